@@ -1,18 +1,44 @@
 #include "app/TerminalConsole.h"
 
+#include "GUI/SW3Interface.h"
 #include "GUI/Sw3Dialog.h"
+#include "GUI/Sw3VehicleList.h"
+#include "GUI/hud/CSw3Actions.h"
+#include "GUI/hud/CSw3Objectives.h"
+#include "GUI/hud/CSw3VehicleBrowser.h"
+#include "Game/commands/ECommand.h"
+#include "Game/effects/EFireObject.h"
+#include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPEvent.h"
+#include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/mission/EMission.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/scene.h"
+#include "Game/state/Game.h"
+#include "Game/vehicles/EVehicle.h"
+#include "app/CommandLine.h"
 #include "platform/engine/vapp.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/vvideo.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
 #include "ui/core/UIElement.h"
 #include "ui/core/UIManager.h"
+#include "ui/core/UIScreen.h"
+#include "ui/core/UISelectable.h"
+#include "ui/elements/UIStaticText.h"
+#include "ui/widgets/UIButton.h"
+#include "ui/widgets/UIList.h"
+
+#include <strings.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 int TerminalConsole::Poll() {
     if (mClosed || mFd < 0) return 0;
@@ -101,5 +127,298 @@ bool MoneyCommand(const BLCommand&) {
 }
 
 BLCommand g_moneyCommand("money", MoneyCommand);
+
+} // namespace
+
+// Questions a script that plays through a real window asks to aim its clicks, as a player
+// aims by looking: where an element of the interface is, where a thing of the world is on
+// the screen, what the screen's texts say and how the game stands. Each answers one line
+// on standard output, starting with its own name; positions are window pixels.
+namespace {
+
+void TerminalAnswer(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Depth first, front-most first: the first match on the screen, else none.
+UIElement* TerminalFindShown(UIContainer* container, const char* id) {
+    UIManager* manager = UIManager::GetInstance();
+    for (UIElement* child : container->GetChildren()) {
+        if (!child) continue;
+        if (child->HasId(id) && manager && manager->IsShownOnScreen(child)) return child;
+        if (UIContainer* sub = child->AsContainer())
+            if (UIElement* found = TerminalFindShown(sub, id)) return found;
+    }
+    return nullptr;
+}
+
+// "Dialog/child/...": each step below the one before.
+UIElement* TerminalFindPath(const std::string& path) {
+    UIManager* manager = UIManager::GetInstance();
+    UIContainer* at = manager ? manager->GetRoot() : nullptr;
+    UIElement* found = nullptr;
+    size_t start = 0;
+    while (at && start <= path.size()) {
+        const size_t end = path.find('/', start);
+        const std::string part =
+            path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!part.empty()) {
+            found = TerminalFindShown(at, part.c_str());
+            if (!found) return nullptr;
+            at = found->AsContainer();
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return found;
+}
+
+bool TerminalElementRect(const UIElement* element, float& x, float& y, float& w, float& h) {
+    if (!element) return false;
+    UITransform t;
+    element->GetScreenTransform(t);
+    t.GetScreenRect(x, y, w, h);
+    if (!(w > 0.0f) || !(h > 0.0f)) return false;
+    const float s = ui::GetWindowScale();
+    x *= s, y *= s, w *= s, h *= s;
+    return true;
+}
+
+std::string TerminalRectText(const UIElement* element) {
+    float x, y, w, h;
+    if (!TerminalElementRect(element, x, y, w, h)) return "-";
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%d %d %d %d %d %d", int(x + w / 2), int(y + h / 2), int(x), int(y),
+                  int(w), int(h));
+    return buffer;
+}
+
+// "where <path>": the element's middle and rectangle, "where <path> -" when it is not on
+// the screen.
+bool WhereCommand(const BLString& args) {
+    const std::string path = args.GetText();
+    TerminalAnswer("where " + path + " " + TerminalRectText(TerminalFindPath(path)));
+    return true;
+}
+
+BLCommand g_whereCommand("where", WhereCommand);
+
+// A world point in the window; "-" behind the camera or outside.
+std::string TerminalWorldText(const VisVector_cl& p) {
+    VisRenderContext_cl* context = Vision::Contexts.GetMainRenderContext();
+    float x = 0.0f, y = 0.0f;
+    if (!context || context->GetWidth() <= 0 || !context->Project2D(p, x, y)) return "-";
+    x *= float(VVideo::GetXRes()) / float(context->GetWidth());
+    y *= float(VVideo::GetYRes()) / float(context->GetHeight());
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%d %d %s", int(x), int(y),
+                  x >= 0 && y >= 0 && x < VVideo::GetXRes() && y < VVideo::GetYRes() ? "in" : "out");
+    return buffer;
+}
+
+EVehicle* TerminalSquadVehicle(int type) {
+    EScene* scene = GetScene();
+    for (auto* n = scene ? scene->mVehicles.First() : nullptr; n; n = scene->mVehicles.Next(n))
+        if (EVehicle* v = Actor::AsVehicle(n->GetValue());
+            v && v->mIsSquadUnit && v->GetVehicleType() == type)
+            return v;
+    return nullptr;
+}
+
+// The n-th squad person (from 0) with the order, standing in the world.
+EPerson* TerminalSquadPerson(const char* command, int n) {
+    EScene* scene = GetScene();
+    for (auto* node = scene ? scene->mPersons.First() : nullptr; node; node = scene->mPersons.Next(node))
+        if (EPerson* p = Actor::AsPerson(node->GetValue());
+            p && p->mIsSquadUnit && !p->IsSeatedInVehicle() && p->HasCommand(command) && n-- == 0)
+            return p;
+    return nullptr;
+}
+
+EFPEvent* TerminalEvent(const char16_t* className) {
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    for (int i = 0; freeplay && i < freeplay->GetEventCount(); ++i)
+        if (freeplay->GetEvent(i)->GetClassName() == BLWString(className)) return freeplay->GetEvent(i);
+    return nullptr;
+}
+
+EFireObject* TerminalIncidentFire() {
+    EFPEvent* event = TerminalEvent(u"EFPRandomFire");
+    EScene* scene = GetScene();
+    if (!event || !scene) return nullptr;
+    for (auto* n = scene->mFireObjects.First(); n; n = scene->mFireObjects.Next(n))
+        if (auto* f = dynamic_cast<EFireObject*>(n->GetValue());
+            f && f->mIncidentTag == event->GetSequenceNumber())
+            return f;
+    return nullptr;
+}
+
+EPerson* TerminalVictim() {
+    auto* event = static_cast<EFPMedicalEvent*>(TerminalEvent(u"EFPEventHeartAttack"));
+    EScene* scene = GetScene();
+    return event && scene ? Actor::AsPerson(scene->FindPerson(event->mVictimId)) : nullptr;
+}
+
+// "locate <thing>": where a thing of the running game is on the screen ("x y in", "x y
+// out" off the window, "-" behind the camera or without the thing): "vehicle <type>",
+// "person <order> <n>" (the n-th squad person on foot who has the order), "victim", "fire"
+// (the burning object of the fire incident), "hydrant" (the free one nearest the fire
+// truck), "incident fire|heart" (the incident's place); "command <order>" gives the
+// command bar's button of the order, "objective fire|heart" the objectives panel's row,
+// "row <list path> <item>" a list's row, "vehiclerow <department> <unit>" a browser's row,
+// "armed" the name of the order waiting for its target.
+bool LocateCommand(const BLString& args) {
+    std::vector<std::string> words;
+    for (const std::string& w : SplitCommandLine(args.GetText())) words.push_back(w);
+    const std::string what = args.GetText();
+    std::string answer = "-";
+    EScene* scene = GetScene();
+    const std::string kind = words.empty() ? "" : words[0];
+    const std::string arg = words.size() > 1 ? words[1] : "";
+    const int n = words.size() > 2 ? std::atoi(words[2].c_str()) : 0;
+    if (kind == "vehicle") {
+        if (EVehicle* v = TerminalSquadVehicle(std::atoi(arg.c_str())))
+            answer = TerminalWorldText(v->mPosition);
+    } else if (kind == "person") {
+        if (EPerson* p = TerminalSquadPerson(arg.c_str(), n)) answer = TerminalWorldText(p->mPosition);
+    } else if (kind == "victim") {
+        if (EPerson* p = TerminalVictim()) answer = TerminalWorldText(p->mPosition);
+    } else if (kind == "fire") {
+        if (EFireObject* f = TerminalIncidentFire())
+            answer = TerminalWorldText(f->mParent ? f->mParent->mPosition : f->mPosition);
+    } else if (kind == "hydrant" && scene) {
+        EVehicle* truck = TerminalSquadVehicle(4);
+        EGenericObject* best = nullptr;
+        float bestGap = 0.0f;
+        for (auto* node = scene->mObjects.First(); truck && node; node = scene->mObjects.Next(node)) {
+            auto* o = static_cast<EGenericObject*>(node->GetValue());
+            if (!o || !o->mIsHydrant || o->mHoseConnected > 0) continue;
+            const float dx = o->mPosition.x - truck->mPosition.x, dy = o->mPosition.y - truck->mPosition.y;
+            if (!best || dx * dx + dy * dy < bestGap) best = o, bestGap = dx * dx + dy * dy;
+        }
+        if (best) answer = TerminalWorldText(best->mPosition);
+    } else if (kind == "command") {
+        if (CSw3Actions* bar = SW3Interface::Actions) {
+            const std::vector<ECommand*>& offered = bar->GetOffered();
+            for (size_t i = 0; i < offered.size(); ++i)
+                if (offered[i] && ::strcasecmp(offered[i]->GetName().GetText(), arg.c_str()) == 0) {
+                    UIElement* button = bar->GetButton(int(i));
+                    UIManager* manager = UIManager::GetInstance();
+                    if (button && manager && manager->IsShownOnScreen(button))
+                        answer = TerminalRectText(button);
+                }
+        }
+    } else if (kind == "armed") {
+        // "armed": the order waiting on the cursor for its target.
+        if (CSw3Actions* bar = SW3Interface::Actions; bar && bar->GetArmedCommand())
+            answer = bar->GetArmedCommand()->GetName().GetText();
+    } else if (kind == "row") {
+        // "row <list path> <item>": the list's row showing the item ("-" scrolled away).
+        if (auto* list = dynamic_cast<UIList*>(TerminalFindPath(arg))) {
+            const int row = n - list->GetFirstShown();
+            if (row >= 0 && row < int(list->GetRows().size()))
+                answer = TerminalRectText(list->GetRows()[size_t(row)]);
+        }
+    } else if (kind == "vehiclerow") {
+        // "vehiclerow <department> <unit>": the row of the unit in the department's browser.
+        const std::string unit = words.size() > 2 ? words[2] : "";
+        if (CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(os::Utf8ToWide(arg)))
+            if (UISw3VehicleList* list = browser->GetVehicleList()) {
+                VehicleListItem* item = browser->FindUnit(os::Utf8ToWide(unit));
+                for (int i = 0; item && i < list->GetItemCount(); ++i) {
+                    const int row = i - list->GetFirstShown();
+                    if (list->GetItem(i) == item && row >= 0 && row < int(list->GetRows().size()))
+                        answer = TerminalRectText(list->GetRows()[size_t(row)]);
+                }
+            }
+    } else if (kind == "objective" || kind == "incident") {
+        const bool fire = arg == "fire";
+        EFPEvent* event = TerminalEvent(fire ? u"EFPRandomFire" : u"EFPEventHeartAttack");
+        VisVector_cl at(0, 0, 0, 1);
+        int32_t actor = -1;
+        if (fire) {
+            if (EFireObject* f = TerminalIncidentFire(); f && f->mParent)
+                at = f->mParent->mPosition, actor = f->mParent->GetID();
+        } else if (EPerson* p = TerminalVictim()) {
+            at = p->mPosition, actor = p->GetID();
+        }
+        if (kind == "incident" && event && event->IsRunning()) answer = TerminalWorldText(at);
+        CSw3Objectives* objectives = SW3Interface::Objectives;
+        for (size_t i = 0; kind == "objective" && objectives && i < objectives->GetEvents().size(); ++i) {
+            const CSw3FreeplayEventEntry& e = objectives->GetEvents()[i];
+            const float dx = e.x - at.x, dy = e.y - at.y;
+            if (e.actorId != actor && dx * dx + dy * dy > 100.0f * 100.0f) continue;
+            const int row = int(i) - objectives->GetFirstRow();
+            answer = TerminalRectText(TerminalFindPath("Objectives/btnFPSelect_vis3_" + std::to_string(row)));
+            break;
+        }
+    }
+    TerminalAnswer("locate " + what + " " + answer);
+    return true;
+}
+
+BLCommand g_locateCommand("locate", LocateCommand);
+
+void TerminalCollectTexts(const UIElement* element, std::vector<std::string>& out) {
+    if (!element || element->IsHidden() || element->IsFadedOut()) return;
+    if (const auto* text = dynamic_cast<const UIStaticText*>(element))
+        if (!text->GetText().IsEmpty()) out.push_back(os::WideToUtf8(text->GetText().GetText()));
+    if (const auto* container = dynamic_cast<const UIContainer*>(element))
+        for (const UIElement* child : container->GetChildren()) TerminalCollectTexts(child, out);
+}
+
+// "texts": each text the interface shows now ("text <text>", line feeds as spaces), then
+// "texts <count>"; the tooltip under the pointer is among them as "tooltip <text>".
+bool TextsCommand(const BLCommand&) {
+    std::vector<std::string> texts;
+    UIManager* manager = UIManager::GetInstance();
+    if (manager && manager->GetRoot()) TerminalCollectTexts(manager->GetRoot(), texts);
+    for (std::string t : texts) {
+        for (char& c : t)
+            if (c == '\n' || c == '\r') c = ' ';
+        TerminalAnswer("text " + t);
+    }
+    if (manager)
+        if (UISelectable* focus = manager->GetFocusSelectable(); focus && !focus->GetTooltip().IsEmpty())
+            TerminalAnswer("tooltip " + os::WideToUtf8(focus->GetTooltip().GetText()));
+    TerminalAnswer("texts " + std::to_string(texts.size()));
+    return true;
+}
+
+BLCommand g_textsCommand("texts", TextsCommand);
+
+// "state": the running free play's clock (hh:mm:ss), game time, money, points, whether the
+// fire and the heart attack run, the squad's vehicles and persons, the fire truck's place;
+// "state -" without one.
+bool StateCommand(const BLCommand&) {
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    if (!freeplay || !scene || !Game::Current()) {
+        TerminalAnswer("state -");
+        return true;
+    }
+    int vehicles = 0, persons = 0;
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+        if (EVehicle* v = Actor::AsVehicle(n->GetValue()); v && v->mIsSquadUnit) ++vehicles;
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+        if (EPerson* p = Actor::AsPerson(n->GetValue()); p && p->mIsSquadUnit) ++persons;
+    EFPEvent* fire = TerminalEvent(u"EFPRandomFire");
+    EFPEvent* heart = TerminalEvent(u"EFPEventHeartAttack");
+    EVehicle* truck = TerminalSquadVehicle(4);
+    const auto& clock = scene->GetTimeOfDay();
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer,
+                  "state %02d:%02d:%02d %.1f money %d points %d fire %d heart %d vehicles %d persons %d "
+                  "truck %.0f %.0f",
+                  clock.mHours, clock.mMinutes, clock.mSeconds, double(Game::Current()->GetGameTime()),
+                  int(freeplay->GetMoney()), int(freeplay->GetPoints()), fire && fire->IsRunning() ? 1 : 0,
+                  heart && heart->IsRunning() ? 1 : 0, vehicles, persons,
+                  truck ? double(truck->mPosition.x) : 0.0, truck ? double(truck->mPosition.y) : 0.0);
+    TerminalAnswer(buffer);
+    return true;
+}
+
+BLCommand g_stateCommand("state", StateCommand);
 
 } // namespace

@@ -113,7 +113,8 @@ TEST_F(SaveGameTest, WriterStoresHeaderAndLoadingPageNumbersBeforeTheWorld) {
     game.SetFreeplay(1, 5);
     game.FrameStep(2.0f, SimulationSettings{});
     EXPECT_FALSE(SaveGame(u"save:savegame00.qsg", u"My fire")) << "no world to write yet";
-    EXPECT_NE(LastConsoleLine().find("Serialization to 'save:savegame00.qsg' failed"), std::string::npos);
+    EXPECT_NE(LastConsoleLine().find("Serialization to 'save:savegame00.qsg' failed"),
+              std::string::npos);
 
     SaveGameHeader h;
     ASSERT_TRUE(ReadSaveGameHeader(u"save:savegame00.qsg", h));

@@ -1,169 +1,368 @@
 #include "tests/support/playerinput.h"
 
+#include "GUI/SW3Interface.h"
+#include "GUI/Sw3Dialog.h"
+#include "platform/engine/vapp.h"
 #include "platform/engine/vcontext.h"
+#include "platform/engine/vinput.h"
 #include "platform/engine/vmath.h"
 #include "platform/engine/vvideo.h"
 #include "ui/core/UIElement.h"
+#include "ui/core/UIManager.h"
 #include "ui/core/UIScreen.h"
-#include "ui/core/UITransform.h"
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <utility>
+#include <thread>
+#include <vector>
 
 namespace playerinput {
 
 namespace {
 
-std::function<bool()> g_step;
-float g_x = 0.0f, g_y = 0.0f;
-
-bool PlayerInputFrame() {
-    return g_step && g_step();
-}
-
-void PlayerInputPush(SDL_Event& event) {
-    event.common.timestamp = SDL_GetTicks();
-    SDL_PushEvent(&event);
-}
-
-void PlayerInputMotion(float x, float y) {
-    // In a real window the pointer is the window system's: it is moved there, and its
-    // own motion event follows.
-    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) {
-        SDL_WarpMouseInWindow(window, int(std::lround(x)), int(std::lround(y)));
-        g_x = x, g_y = y;
-        return;
+std::vector<std::string> SplitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = path.find('/', start);
+        const std::string part =
+            path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!part.empty()) parts.push_back(part);
+        if (end == std::string::npos) break;
+        start = end + 1;
     }
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = int(std::lround(x));
-    event.motion.y = int(std::lround(y));
-    event.motion.xrel = int(std::lround(x - g_x));
-    event.motion.yrel = int(std::lround(y - g_y));
-    PlayerInputPush(event);
-    g_x = x, g_y = y;
+    return parts;
 }
 
-void PlayerInputButton(int button, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.button = Uint8(button);
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = int(std::lround(g_x));
-    event.button.y = int(std::lround(g_y));
-    PlayerInputPush(event);
-}
-
-bool PlayerInputKeyEvent(SDL_Scancode code, bool down) {
-    if (code == SDL_SCANCODE_UNKNOWN) return false;
-    // Without a window SDL has no key map: the symbol follows from the key's place on a
-    // US keyboard, as a window would report it there.
-    SDL_Keycode key = SDL_GetKeyFromScancode(code);
-    if (key == SDLK_UNKNOWN) {
-        if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
-            key = SDLK_a + (code - SDL_SCANCODE_A);
-        else if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
-            key = SDLK_1 + (code - SDL_SCANCODE_1);
-        else if (code == SDL_SCANCODE_0)
-            key = SDLK_0;
-        else
-            key = SDL_SCANCODE_TO_KEYCODE(code);
+// Depth first below the container, front-most first: the first match on the screen wins,
+// else the first match at all (the caller then finds it is not shown).
+UIElement* PlayerInputFind(UIContainer* container, const char* id, UIElement*& hidden) {
+    UIManager* manager = UIManager::GetInstance();
+    for (UIElement* child : container->GetChildren()) {
+        if (!child) continue;
+        if (child->HasId(id)) {
+            if (manager && manager->IsShownOnScreen(child)) return child;
+            if (!hidden) hidden = child;
+        }
+        if (UIContainer* sub = child->AsContainer())
+            if (UIElement* found = PlayerInputFind(sub, id, hidden)) return found;
     }
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = code;
-    PlayerInputPush(event);
-    return true;
+    return nullptr;
+}
+
+// The window's pixels per pixel of the interface's canvas.
+float WindowScale() {
+    return ui::GetWindowScale();
+}
+
+void PushMotion(float x, float y) {
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.x = int(std::lround(x));
+    ev.motion.y = int(std::lround(y));
+    SDL_PushEvent(&ev);
+}
+
+void PushButton(float x, float y, Button button, bool down) {
+    SDL_Event ev{};
+    ev.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    ev.button.button = Uint8(button);
+    ev.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ev.button.clicks = 1;
+    ev.button.x = int(std::lround(x));
+    ev.button.y = int(std::lround(y));
+    SDL_PushEvent(&ev);
+}
+
+// The keycode a US layout gives the key: its character for the keys that type one, the
+// scancode's own code for the others (as SDL's default key map does).
+SDL_Keycode PlayerInputKeycode(SDL_Scancode sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return SDL_Keycode('a' + (sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return SDL_Keycode('1' + (sc - SDL_SCANCODE_1));
+    switch (sc) {
+        case SDL_SCANCODE_0: return SDLK_0;
+        case SDL_SCANCODE_RETURN: return SDLK_RETURN;
+        case SDL_SCANCODE_ESCAPE: return SDLK_ESCAPE;
+        case SDL_SCANCODE_BACKSPACE: return SDLK_BACKSPACE;
+        case SDL_SCANCODE_TAB: return SDLK_TAB;
+        case SDL_SCANCODE_SPACE: return SDLK_SPACE;
+        case SDL_SCANCODE_MINUS: return SDLK_MINUS;
+        case SDL_SCANCODE_PERIOD: return SDLK_PERIOD;
+        case SDL_SCANCODE_COMMA: return SDLK_COMMA;
+        case SDL_SCANCODE_DELETE: return SDLK_DELETE;
+        default: return SDL_SCANCODE_TO_KEYCODE(sc);
+    }
+}
+
+SDL_Scancode ScancodeOfChar(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (std::isalpha(u)) return SDL_Scancode(SDL_SCANCODE_A + (std::tolower(u) - 'a'));
+    if (c == '0') return SDL_SCANCODE_0;
+    if (c >= '1' && c <= '9') return SDL_Scancode(SDL_SCANCODE_1 + (c - '1'));
+    if (c == ' ') return SDL_SCANCODE_SPACE;
+    if (c == '-' || c == '_') return SDL_SCANCODE_MINUS;
+    if (c == '.') return SDL_SCANCODE_PERIOD;
+    if (c == ',') return SDL_SCANCODE_COMMA;
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+void PushScancode(SDL_Scancode sc, bool down, Uint16 mod) {
+    SDL_Event ev{};
+    ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    ev.key.keysym.scancode = sc;
+    ev.key.keysym.sym = PlayerInputKeycode(sc);
+    ev.key.keysym.mod = mod;
+    SDL_PushEvent(&ev);
 }
 
 } // namespace
 
-void SetFrameStep(std::function<bool()> step) {
-    g_step = std::move(step);
-}
-
 bool ScreenOf(const VisVector_cl& world, float& x, float& y) {
-    if (!Vision::Contexts.GetMainRenderContext()->Project2D(world, x, y)) return false;
+    VisRenderContext_cl* context = Vision::Contexts.GetMainRenderContext();
+    if (!context || context->GetWidth() <= 0 || context->GetHeight() <= 0) return false;
+    float cx = 0.0f, cy = 0.0f;
+    if (!context->Project2D(world, cx, cy)) return false;
+    // The world is drawn over the whole window through this context.
+    const float sx = float(VVideo::GetXRes()) / float(context->GetWidth());
+    const float sy = float(VVideo::GetYRes()) / float(context->GetHeight());
+    x = cx * sx;
+    y = cy * sy;
     return x >= 0.0f && y >= 0.0f && x < float(VVideo::GetXRes()) && y < float(VVideo::GetYRes());
 }
 
-bool ScreenOf(const UIElement* element, float& x, float& y) {
-    if (!element) return false;
-    for (const UIElement* e = element; e; e = e->GetParent())
-        if (e->IsHidden()) return false;
+bool OverInterface(float x, float y) {
+    UIManager* manager = UIManager::GetInstance();
+    if (!manager || !manager->GetRoot()) return false;
+    const float s = WindowScale();
+    const float ux = UIManager::ScreenToUIX(x / s), uy = UIManager::ScreenToUIY(y / s);
+    UIElement* hit = nullptr;
+    manager->GetRoot()->HitTest(ux, uy, manager->GetRootTransform(), &hit);
+    return hit && hit != manager->GetRoot() && hit != SW3Interface::IngamePage;
+}
+
+UIElement* FindElement(const std::string& path) {
+    UIManager* manager = UIManager::GetInstance();
+    if (!manager || !manager->GetRoot()) return nullptr;
+    UIContainer* at = manager->GetRoot();
+    UIElement* found = nullptr;
+    for (const std::string& part : SplitPath(path)) {
+        if (!at) return nullptr;
+        UIElement* hidden = nullptr;
+        found = PlayerInputFind(at, part.c_str(), hidden);
+        if (!found) found = hidden;
+        if (!found) return nullptr;
+        at = found->AsContainer();
+    }
+    return found;
+}
+
+bool ElementRect(const UIElement* element, Rect& rect) {
+    UIManager* manager = UIManager::GetInstance();
+    if (!element || !manager || !manager->IsShownOnScreen(element)) return false;
     UITransform t;
     element->GetScreenTransform(t);
-    if (t.IsEmpty()) return false;
-    // As the pointer's hit test places the rectangle (UITransform::Contains), in pixels of
-    // the interface's canvas, which is drawn scaled onto the window.
-    const float cx =
-        t.x * ui::GetViewWidth() / ui::kVirtualWidth + t.left + std::trunc(t.offsetX) + t.width * 0.5f;
-    const float cy =
-        t.y * ui::GetViewHeight() / ui::kVirtualHeight + t.top + std::trunc(t.offsetY) + t.height * 0.5f;
-    x = cx * ui::GetWindowScale();
-    y = cy * ui::GetWindowScale();
+    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+    t.GetScreenRect(x, y, w, h);
+    if (!(w > 0.0f) || !(h > 0.0f)) return false;
+    const float s = WindowScale();
+    rect = Rect{x * s, y * s, w * s, h * s};
     return true;
 }
 
-bool MoveTo(float x, float y) {
-    PlayerInputMotion(x, y);
-    return PlayerInputFrame();
+std::string WhyNotShown(const UIElement* element) {
+    if (!element) return "no such element";
+    UIManager* manager = UIManager::GetInstance();
+    if (!manager) return "no interface";
+    for (const UIElement* e = element; e; e = e->GetParent()) {
+        const std::string name = std::string(e->GetId().GetText()) + " (" + e->GetClassName() + ")";
+        if (e->IsHidden()) return name + " hidden";
+        if (e->IsFadedOut()) return name + " faded out";
+        if (e == manager->GetRoot()) {
+            UITransform t;
+            element->GetScreenTransform(t);
+            float x = 0, y = 0, w = 0, h = 0;
+            t.GetScreenRect(x, y, w, h);
+            return "shown at " + std::to_string(int(x)) + "," + std::to_string(int(y)) + " size " +
+                   std::to_string(int(w)) + "x" + std::to_string(int(h));
+        }
+    }
+    return "not attached";
 }
 
-bool Click(float x, float y, int button, bool shift) {
-    if (shift) PlayerInputKeyEvent(SDL_SCANCODE_LSHIFT, true);
-    PlayerInputMotion(x, y);
-    if (!PlayerInputFrame()) return false;
-    PlayerInputButton(button, true);
-    if (!PlayerInputFrame()) return false;
-    PlayerInputButton(button, false);
-    if (shift) PlayerInputKeyEvent(SDL_SCANCODE_LSHIFT, false);
-    return PlayerInputFrame();
+std::string WhyNotShown(const std::string& path) {
+    return WhyNotShown(FindElement(path));
 }
 
-bool Drag(float x0, float y0, float x1, float y1, bool shift) {
-    if (shift) PlayerInputKeyEvent(SDL_SCANCODE_LSHIFT, true);
-    PlayerInputMotion(x0, y0);
-    if (!PlayerInputFrame()) return false;
-    PlayerInputButton(1, true);
-    if (!PlayerInputFrame()) return false;
-    constexpr int kSteps = 4;
+bool ElementRect(const std::string& path, Rect& rect) {
+    return ElementRect(FindElement(path), rect);
+}
+
+Player::Player(IVisApp_cl& app) : mApp(app) {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+        // Our own signal handlers stay (a headless game ends on Ctrl+C by them).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        mOwnsQueue = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    }
+}
+
+Player::~Player() {
+    if (mOwnsQueue) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+bool Player::Frames(int n) {
+    for (int i = 0; i < n; ++i)
+        if (!mApp.RunFrame()) return false;
+    return true;
+}
+
+bool Player::Until(int frames, const std::function<bool()>& done) {
+    for (int i = 0; i < frames; ++i) {
+        if (done()) return true;
+        if (!mApp.RunFrame()) return false;
+    }
+    return done();
+}
+
+namespace {
+
+bool PlayerInputMoving(const UIElement& element) {
+    if (element.IsHidden()) return false;
+    if (element.IsAnimating() || element.IsWidthRolling()) return true;
+    if (const auto* dialog = dynamic_cast<const CSw3Dialog*>(&element); dialog && dialog->IsAnimating())
+        return true;
+    if (const auto* container = dynamic_cast<const UIContainer*>(&element))
+        for (const UIElement* child : container->GetChildren())
+            if (child && PlayerInputMoving(*child)) return true;
+    return false;
+}
+
+bool PlayerInputInterfaceMoving() {
+    UIManager* manager = UIManager::GetInstance();
+    if (!manager || !manager->GetRoot()) return false;
+    for (const UIElement* child : manager->GetRoot()->GetChildren())
+        if (child && !child->IsHidden() && !child->IsFadedOut() && PlayerInputMoving(*child)) return true;
+    return false;
+}
+
+} // namespace
+
+bool Player::Settle(int frames) {
+    int calm = 0;
+    for (int i = 0; i < frames; ++i) {
+        if (!mApp.RunFrame()) return false;
+        calm = PlayerInputInterfaceMoving() ? 0 : calm + 1;
+        if (calm >= 2) return true;
+    }
+    return false;
+}
+
+bool Player::MoveTo(float x, float y) {
+    mX = x, mY = y;
+    PushMotion(x, y);
+    return Frames(2);
+}
+
+bool Player::Click(float x, float y, Button button, bool shift) {
+    if (shift && !KeyDown("Left Shift")) return false;
+    if (!MoveTo(x, y)) return false;
+    // A person's clicks on two things are more than a double click's time apart (the
+    // interface tells a double click by the clock, not by the frames).
+    const auto now = std::chrono::steady_clock::now();
+    const auto gap = now - mLastPress;
+    if (gap < std::chrono::milliseconds(450))
+        std::this_thread::sleep_for(std::chrono::milliseconds(450) - gap);
+    mLastPress = std::chrono::steady_clock::now();
+    PushButton(x, y, button, true);
+    if (!Frames(1)) return false;
+    PushButton(x, y, button, false);
+    if (!Frames(2)) return false;
+    return !shift || KeyUp("Left Shift");
+}
+
+bool Player::ClickElement(const std::string& path, Button button) {
+    Rect r;
+    if (!ElementRect(path, r)) return false;
+    return Click(r, button);
+}
+
+bool Player::Drag(float x0, float y0, float x1, float y1) {
+    if (!MoveTo(x0, y0)) return false;
+    PushButton(x0, y0, kLeft, true);
+    if (!Frames(1)) return false;
+    constexpr int kSteps = 6;
     for (int i = 1; i <= kSteps; ++i) {
-        const float t = float(i) / kSteps;
-        PlayerInputMotion(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t);
-        if (!PlayerInputFrame()) return false;
+        PushMotion(x0 + (x1 - x0) * float(i) / kSteps, y0 + (y1 - y0) * float(i) / kSteps);
+        if (!Frames(1)) return false;
     }
-    PlayerInputButton(1, false);
-    if (shift) PlayerInputKeyEvent(SDL_SCANCODE_LSHIFT, false);
-    return PlayerInputFrame();
+    PushButton(x1, y1, kLeft, false);
+    mX = x1, mY = y1;
+    return Frames(2);
 }
 
-bool Wheel(float x, float y, int notches) {
-    PlayerInputMotion(x, y);
-    if (!PlayerInputFrame()) return false;
-    // One notch a frame: the wheel reports what arrived since the last one.
-    for (int i = 0; i < std::abs(notches); ++i) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEWHEEL;
-        event.wheel.y = notches > 0 ? 1 : -1;
-        event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-        PlayerInputPush(event);
-        if (!PlayerInputFrame()) return false;
+bool Player::Wheel(float x, float y, int notches) {
+    if (!MoveTo(x, y)) return false;
+    const int step = notches > 0 ? 1 : -1;
+    for (int i = 0; i != notches; i += step) {
+        SDL_Event ev{};
+        ev.type = SDL_MOUSEWHEEL;
+        ev.wheel.y = step;
+        ev.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        SDL_PushEvent(&ev);
+        if (!Frames(1)) return false;
     }
+    return Frames(1);
+}
+
+bool Player::PushKey(const std::string& name, bool down) {
+    const SDL_Scancode sc = SDL_GetScancodeFromName(name.c_str());
+    if (sc == SDL_SCANCODE_UNKNOWN) return false;
+    PushScancode(sc, down, 0);
     return true;
 }
 
-bool Key(const char* name) {
-    const SDL_Scancode key = SDL_GetScancodeFromName(name);
-    if (!PlayerInputKeyEvent(key, true) || !PlayerInputFrame()) return false;
-    PlayerInputKeyEvent(key, false);
-    return PlayerInputFrame();
+bool Player::KeyDown(const std::string& name) {
+    return PushKey(name, true) && Frames(1);
+}
+
+bool Player::KeyUp(const std::string& name) {
+    return PushKey(name, false) && Frames(1);
+}
+
+bool Player::Key(const std::string& name, bool shift, bool ctrl, int hold) {
+    if (shift && !KeyDown("Left Shift")) return false;
+    if (ctrl && !KeyDown("Left Ctrl")) return false;
+    if (!PushKey(name, true) || !Frames(std::max(1, hold))) return false;
+    if (!PushKey(name, false) || !Frames(1)) return false;
+    if (ctrl && !KeyUp("Left Ctrl")) return false;
+    return !shift || KeyUp("Left Shift");
+}
+
+bool Player::Type(const std::string& text) {
+    const bool composes = VInputDeviceManagerPC::GetKeyboard().HasTextInput();
+    for (char c : text) {
+        const SDL_Scancode sc = ScancodeOfChar(c);
+        if (sc == SDL_SCANCODE_UNKNOWN) return false;
+        const bool upper = std::isupper(static_cast<unsigned char>(c)) || c == '_';
+        if (upper) PushScancode(SDL_SCANCODE_LSHIFT, true, 0);
+        PushScancode(sc, true, upper ? KMOD_LSHIFT : 0);
+        // A window system with text input on hands the character over as well.
+        if (composes) {
+            SDL_Event ev{};
+            ev.type = SDL_TEXTINPUT;
+            ev.text.text[0] = c;
+            SDL_PushEvent(&ev);
+        }
+        if (!Frames(1)) return false;
+        PushScancode(sc, false, upper ? KMOD_LSHIFT : 0);
+        if (upper) PushScancode(SDL_SCANCODE_LSHIFT, false, 0);
+        if (!Frames(1)) return false;
+    }
+    return true;
 }
 
 } // namespace playerinput

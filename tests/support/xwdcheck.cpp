@@ -8,6 +8,8 @@
 //   panel x0 y0 x1 y1   its colours (16 levels a channel) have less than 0.4 of their
 //                       histogram in common with the 16 pixels wide band around it
 //                       (clipped to the image)
+//   magenta x0 y0 x1 y1 at most 40 pixels there of the stand-in magenta (red and blue
+//                       from 220, green to 40) that a missing texture or effect shows
 // Rectangles are in pixels, x1 and y1 excluded. Each check prints one line with what it
 // measured. Exits 0 when every check holds, 1 when one fails, 2 for a bad file or usage.
 //
@@ -213,6 +215,21 @@ bool XwdCheckPanel(const XwdCheckImage& image, const XwdCheckRect& r) {
     return ok;
 }
 
+bool XwdCheckMagenta(const XwdCheckImage& image, const XwdCheckRect& r) {
+    const XwdCheckRect c = XwdCheckClip(r, image);
+    long found = 0;
+    for (int y = c.y0; y < c.y1; ++y)
+        for (int x = c.x0; x < c.x1; ++x) {
+            const uint32_t p = image.pixels[size_t(y) * size_t(image.width) + size_t(x)];
+            const uint32_t red = p >> 16 & 0xFF, green = p >> 8 & 0xFF, blue = p & 0xFF;
+            if (red >= 220 && blue >= 220 && green <= 40) ++found;
+        }
+    const bool ok = found <= 40;
+    std::printf("magenta %d %d %d %d: %ld pixels: %s\n", r.x0, r.y0, r.x1, r.y1, found,
+                ok ? "none missing" : "something missing drawn");
+    return ok;
+}
+
 bool XwdCheckNumber(const char* text, int& value) {
     char* end = nullptr;
     const long v = std::strtol(text, &end, 10);
@@ -225,7 +242,7 @@ bool XwdCheckNumber(const char* text, int& value) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: xwdcheck <file.xwd> (world|panel x0 y0 x1 y1)...\n");
+        std::fprintf(stderr, "usage: xwdcheck <file.xwd> (world|panel|magenta x0 y0 x1 y1)...\n");
         return 2;
     }
     XwdCheckImage image;
@@ -238,14 +255,18 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; i += 5) {
         XwdCheckRect r{};
         const bool world = std::strcmp(argv[i], "world") == 0;
-        if ((!world && std::strcmp(argv[i], "panel") != 0) || i + 4 >= argc ||
+        const bool magenta = std::strcmp(argv[i], "magenta") == 0;
+        if ((!world && !magenta && std::strcmp(argv[i], "panel") != 0) || i + 4 >= argc ||
             !XwdCheckNumber(argv[i + 1], r.x0) || !XwdCheckNumber(argv[i + 2], r.y0) ||
             !XwdCheckNumber(argv[i + 3], r.x1) || !XwdCheckNumber(argv[i + 4], r.y1) || r.x0 >= r.x1 ||
             r.y0 >= r.y1) {
             std::fprintf(stderr, "xwdcheck: bad check at '%s'\n", argv[i]);
             return 2;
         }
-        ok = (world ? XwdCheckWorld(image, r) : XwdCheckPanel(image, r)) && ok;
+        ok = (world     ? XwdCheckWorld(image, r)
+              : magenta ? XwdCheckMagenta(image, r)
+                        : XwdCheckPanel(image, r)) &&
+             ok;
     }
     return ok ? 0 : 1;
 }

@@ -22,7 +22,8 @@ be32() {
 
 # dump <file> <image> <bits a pixel> <byte order 0|1> [version] [format]: a 48 x 48 true
 # colour dump. Image "varied": a pattern of 120 colours, alike everywhere (the world going
-# on); "framed": the same with a flat square of #C86432 from 16 to 32; "black": all black.
+# on); "framed": the same with a flat square of #C86432 from 16 to 32; "blob": the same
+# with a square of the missing stand-in's magenta from 16 to 24; "black": all black.
 dump() {
     bpp=$3 order=$4
     {
@@ -39,6 +40,8 @@ dump() {
                     r=0 g=0 b=0
                 elif [ "$2" = framed ] && [ $x -ge 16 ] && [ $x -lt 32 ] && [ $y -ge 16 ] && [ $y -lt 32 ]; then
                     r=200 g=100 b=50
+                elif [ "$2" = blob ] && [ $x -ge 16 ] && [ $x -lt 24 ] && [ $y -ge 16 ] && [ $y -lt 24 ]; then
+                    r=255 g=0 b=255
                 fi
                 if [ $bpp = 32 ] && [ $order = 0 ]; then
                     eval "printf \"\$o_$b\$o_$g\$o_$r\$o_0\""
@@ -85,6 +88,12 @@ for form in "32 0" "32 1" "24 0" "24 1"; do
     # One failing check of several fails the whole.
     expect 1 "$work/varied-$tag.xwd" "" -- world 0 0 48 48 panel 16 16 32 32
 done
+# The missing stand-in's magenta: 64 pixels of it are seen, the world's own colours are not
+# taken for it, and a region beside the blob holds none.
+dump "$work/blob.xwd" blob 32 0
+expect 1 "$work/blob.xwd" "64 pixels" -- magenta 0 0 48 48
+expect 0 "$work/varied-32-0.xwd" "0 pixels" -- magenta 0 0 48 48
+expect 0 "$work/blob.xwd" "0 pixels" -- magenta 24 0 48 48
 dump "$work/black.xwd" black 32 0
 expect 1 "$work/black.xwd" "#000000 on 2304 of 2304 pixels" -- world 0 0 48 48
 # A region reaching out of the image is cut to it.

@@ -3,10 +3,14 @@
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/verror.h"
+#include "platform/engine/vinput.h"
 #include "platform/engine/vmemory.h"
 #include "platform/engine/vprofiling.h"
 #include "platform/engine/vthreads.h"
 #include "platform/engine/vtimer.h"
+#include "platform/engine/vvideo.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +112,44 @@ TEST_F(AppTest, HeadlessStartIsLogged) {
     ASSERT_FALSE(s_reports.empty());
     EXPECT_NE(s_reports[0].find("headless"), std::string::npos) << s_reports[0];
     EXPECT_EQ(Vision::Contexts.GetMainRenderContext()->GetHeight(), 480);
+}
+
+// A headless frame reads SDL's event queue, which a headless start keeps without a window:
+// a script's or a test's pushed events reach the devices as a window system's would.
+TEST_F(AppTest, HeadlessFrameReadsTheEventQueue) {
+    ASSERT_TRUE(VVideo::IsHeadless());
+    const bool wasUp = SDL_WasInit(SDL_INIT_EVENTS) != 0;
+    if (!wasUp) ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.x = 40;
+    ev.motion.y = 20;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+    ev = SDL_Event{};
+    ev.type = SDL_MOUSEBUTTONDOWN;
+    ev.button.button = SDL_BUTTON_RIGHT;
+    ev.button.x = 41;
+    ev.button.y = 21;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+    ev = SDL_Event{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    ev.key.keysym.sym = SDLK_ESCAPE;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(VInputDeviceManagerPC::GetMouse().GetControlValue(CT_MOUSE_ABS_X), 41);
+    EXPECT_EQ(VInputDeviceManagerPC::GetMouse().GetControlValue(CT_MOUSE_ABS_Y), 21);
+    EXPECT_NE(VInputDeviceManagerPC::GetMouse().GetControlValue(CT_MOUSE_RIGHT_BUTTON), 0);
+    EXPECT_NE(VInputDeviceManagerPC::GetKeyboard().GetControlValue(89), 0) << "Escape down";
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0) << "all read";
+    // A quit request in the queue ends the loop as closing the window does.
+    ev = SDL_Event{};
+    ev.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&ev), 1);
+    EXPECT_FALSE(app.RunFrame());
+    VInputDeviceManagerPC::GetMouse().ReleaseAll();
+    VInputDeviceManagerPC::GetKeyboard().ReleaseAll();
+    if (!wasUp) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(AppTest, FrameRunsThePhasesInOrder) {
