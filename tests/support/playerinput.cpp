@@ -10,6 +10,7 @@
 #include "ui/core/UIElement.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIScreen.h"
+#include "ui/core/UITransform.h"
 
 #include <SDL.h>
 
@@ -17,7 +18,9 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace playerinput {
@@ -60,6 +63,12 @@ float WindowScale() {
 }
 
 void PushMotion(float x, float y) {
+    // In a real window the pointer is the window system's: it is moved there, and its own
+    // motion event follows.
+    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) {
+        SDL_WarpMouseInWindow(window, int(std::lround(x)), int(std::lround(y)));
+        return;
+    }
     SDL_Event ev{};
     ev.type = SDL_MOUSEMOTION;
     ev.motion.x = int(std::lround(x));
@@ -166,11 +175,20 @@ bool ElementRect(const UIElement* element, Rect& rect) {
     if (!element || !manager || !manager->IsShownOnScreen(element)) return false;
     UITransform t;
     element->GetScreenTransform(t);
-    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
-    t.GetScreenRect(x, y, w, h);
-    if (!(w > 0.0f) || !(h > 0.0f)) return false;
+    if (t.IsEmpty()) return false;
+    // As the pointer's hit test places the rectangle (UITransform::Contains): the offsets in
+    // whole pixels.
+    const float x = t.GetPixelX() + t.left + std::trunc(t.offsetX);
+    const float y = t.GetPixelY() + t.top + std::trunc(t.offsetY);
     const float s = WindowScale();
-    rect = Rect{x * s, y * s, w * s, h * s};
+    rect = Rect{x * s, y * s, t.width * s, t.height * s};
+    return true;
+}
+
+bool ScreenOf(const UIElement* element, float& x, float& y) {
+    Rect r;
+    if (!ElementRect(element, r)) return false;
+    x = r.CentreX(), y = r.CentreY();
     return true;
 }
 
@@ -202,7 +220,9 @@ bool ElementRect(const std::string& path, Rect& rect) {
     return ElementRect(FindElement(path), rect);
 }
 
-Player::Player(IVisApp_cl& app) : mApp(app) {
+Player::Player(IVisApp_cl& app) : Player(std::function<bool()>([&app] { return app.RunFrame(); })) {}
+
+Player::Player(std::function<bool()> step) : mStep(std::move(step)) {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) {
         // Our own signal handlers stay (a headless game ends on Ctrl+C by them).
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -216,14 +236,14 @@ Player::~Player() {
 
 bool Player::Frames(int n) {
     for (int i = 0; i < n; ++i)
-        if (!mApp.RunFrame()) return false;
+        if (!mStep || !mStep()) return false;
     return true;
 }
 
 bool Player::Until(int frames, const std::function<bool()>& done) {
     for (int i = 0; i < frames; ++i) {
         if (done()) return true;
-        if (!mApp.RunFrame()) return false;
+        if (!mStep || !mStep()) return false;
     }
     return done();
 }
@@ -254,7 +274,7 @@ bool PlayerInputInterfaceMoving() {
 bool Player::Settle(int frames) {
     int calm = 0;
     for (int i = 0; i < frames; ++i) {
-        if (!mApp.RunFrame()) return false;
+        if (!mStep || !mStep()) return false;
         calm = PlayerInputInterfaceMoving() ? 0 : calm + 1;
         if (calm >= 2) return true;
     }
@@ -290,7 +310,8 @@ bool Player::ClickElement(const std::string& path, Button button) {
     return Click(r, button);
 }
 
-bool Player::Drag(float x0, float y0, float x1, float y1) {
+bool Player::Drag(float x0, float y0, float x1, float y1, bool shift) {
+    if (shift && !KeyDown("Left Shift")) return false;
     if (!MoveTo(x0, y0)) return false;
     PushButton(x0, y0, kLeft, true);
     if (!Frames(1)) return false;
@@ -301,7 +322,8 @@ bool Player::Drag(float x0, float y0, float x1, float y1) {
     }
     PushButton(x1, y1, kLeft, false);
     mX = x1, mY = y1;
-    return Frames(2);
+    if (!Frames(2)) return false;
+    return !shift || KeyUp("Left Shift");
 }
 
 bool Player::Wheel(float x, float y, int notches) {
@@ -363,6 +385,35 @@ bool Player::Type(const std::string& text) {
         if (!Frames(1)) return false;
     }
     return true;
+}
+
+namespace {
+std::unique_ptr<Player> g_player;
+} // namespace
+
+void SetFrameStep(std::function<bool()> step) {
+    g_player.reset();
+    if (step) g_player = std::make_unique<Player>(std::move(step));
+}
+
+bool MoveTo(float x, float y) {
+    return g_player && g_player->MoveTo(x, y);
+}
+
+bool Click(float x, float y, int button, bool shift) {
+    return g_player && g_player->Click(x, y, Button(button), shift);
+}
+
+bool Drag(float x0, float y0, float x1, float y1, bool shift) {
+    return g_player && g_player->Drag(x0, y0, x1, y1, shift);
+}
+
+bool Wheel(float x, float y, int notches) {
+    return g_player && g_player->Wheel(x, y, notches);
+}
+
+bool Key(const char* name) {
+    return g_player && name && g_player->Key(name);
 }
 
 } // namespace playerinput

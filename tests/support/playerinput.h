@@ -31,6 +31,9 @@ enum Button { kLeft = 1, kMiddle = 2, kRight = 3 }; // SDL's button numbers
 // render context the world is drawn with); false behind the camera or outside the window.
 // x and y are set for any point in front of the camera, inside the window or not.
 bool ScreenOf(const VisVector_cl& world, float& x, float& y);
+// The window point in the middle of an element that is on the screen now; false when it is
+// not (see ElementRect).
+bool ScreenOf(const UIElement* element, float& x, float& y);
 // Whether the interface takes the pointer at the window point (a click there goes to an
 // element, not to the world).
 bool OverInterface(float x, float y);
@@ -53,6 +56,8 @@ public:
     // Starts SDL's event queue should nothing have started it (a window or a headless start
     // does) and stops it again at the end.
     explicit Player(IVisApp_cl& app);
+    // The same hands over any way of stepping a frame (false: the game ended).
+    explicit Player(std::function<bool()> step);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -77,8 +82,8 @@ public:
     // on the screen.
     bool ClickElement(const std::string& path, Button button = kLeft);
     // The left button pressed at the first point, moved in steps and released at the
-    // second.
-    bool Drag(float x0, float y0, float x1, float y1);
+    // second, with Shift held around it when asked.
+    bool Drag(float x0, float y0, float x1, float y1, bool shift = false);
     // Wheel notches over the point (positive away from the player).
     bool Wheel(float x, float y, int notches);
     // A key pressed and released by its SDL name ("Escape", "Return", "Down", "F1", "A"),
@@ -93,10 +98,20 @@ public:
 
 private:
     bool PushKey(const std::string& name, bool down);
-    IVisApp_cl& mApp;
+    std::function<bool()> mStep;
     bool mOwnsQueue = false;
     float mX = 0.0f, mY = 0.0f;
     std::chrono::steady_clock::time_point mLastPress{};
 };
+
+// The same hands without a Player object of the test's own: one Player the free functions
+// below share, over the frame step set here (null ends it). Each returns false when no
+// step is set or the game ended.
+void SetFrameStep(std::function<bool()> step);
+bool MoveTo(float x, float y);
+bool Click(float x, float y, int button = kLeft, bool shift = false);
+bool Drag(float x0, float y0, float x1, float y1, bool shift = false);
+bool Wheel(float x, float y, int notches);
+bool Key(const char* name);
 
 } // namespace playerinput
