@@ -369,7 +369,7 @@ void TerminalCollectTexts(const UIElement* element, std::vector<std::string>& ou
 }
 
 // "texts": each text the interface shows now ("text <text>", line feeds as spaces), then
-// "texts <count>"; the tooltip under the pointer is among them as "tooltip <text>".
+// "texts <count>"; the tooltip shown next to the pointer is among them as "tooltip <text>".
 bool TextsCommand(const BLCommand&) {
     std::vector<std::string> texts;
     UIManager* manager = UIManager::GetInstance();
@@ -379,9 +379,9 @@ bool TextsCommand(const BLCommand&) {
             if (c == '\n' || c == '\r') c = ' ';
         TerminalAnswer("text " + t);
     }
-    if (manager)
-        if (UISelectable* focus = manager->GetFocusSelectable(); focus && !focus->GetTooltip().IsEmpty())
-            TerminalAnswer("tooltip " + os::WideToUtf8(focus->GetTooltip().GetText()));
+    // The tooltip as its box shows it (the element holds its text id, the box its text).
+    if (manager && manager->GetTooltipFade() > 0.0f && !manager->GetTooltipText().IsEmpty())
+        TerminalAnswer("tooltip " + os::WideToUtf8(manager->GetTooltipText().GetText()));
     TerminalAnswer("texts " + std::to_string(texts.size()));
     return true;
 }

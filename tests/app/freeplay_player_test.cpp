@@ -141,6 +141,11 @@ bool FppClickWorld(Player& player, const VisVector_cl& at, playerinput::Button b
     return player.Click(x, y, button, shift);
 }
 
+// The middle of an object's body (a house is aimed at its walls, not at its ground).
+VisVector_cl FppMiddle(const EGenericObject* object) {
+    return (object->mBoxMin + object->mBoxMax) * 0.5f;
+}
+
 // The command bar's button for the order of that name, clicked; false when the bar does
 // not offer it on the screen.
 // An order that waits for its target once pressed (armed) and is meant for the unit
@@ -167,6 +172,41 @@ bool FppClickCommand(Player& player, const char* name, EGenericObject* self = nu
             return true;
         }
     return false;
+}
+
+// The order of that name given on a target as a player gives it: with its button on the
+// bar when the bar shows one (then the target clicked), otherwise by the order click on
+// the target (the right button in the usual scheme) once the pointer over it shows that
+// order. False, with the reason, when neither way offers it.
+std::string FppOffered();
+::testing::AssertionResult FppOrder(Player& player, const char* name, const VisVector_cl& target) {
+    CSw3Actions* bar = SW3Interface::Actions;
+    if (!bar) return ::testing::AssertionFailure() << "no command bar";
+    Rect box;
+    if (!ElementRect("Infobar/boxCommands", box) && ElementRect("Infobar/btnOpen", box))
+        if (!player.Click(box) || !player.Settle()) return ::testing::AssertionFailure() << "the game ended";
+    const std::vector<ECommand*>& offered = bar->GetOffered();
+    for (size_t i = 0; i < offered.size(); ++i) {
+        if (!offered[i] || ::strcasecmp(offered[i]->GetName().GetText(), name) != 0) continue;
+        if (Rect r; ElementRect(bar->GetButton(int(i)), r)) {
+            if (!player.Click(r)) return ::testing::AssertionFailure() << "the game ended";
+            if (!FppClickWorld(player, target))
+                return ::testing::AssertionFailure() << "the target out of reach";
+            return ::testing::AssertionSuccess();
+        }
+    }
+    if (!FppBringIntoView(player, target)) return ::testing::AssertionFailure() << "the target out of view";
+    float x = 0.0f, y = 0.0f;
+    if (!FppAimable(target, x, y)) return ::testing::AssertionFailure() << "the target under a panel";
+    if (!player.MoveTo(x, y)) return ::testing::AssertionFailure() << "the game ended";
+    if (!bar->IsArmedCommand(name)) {
+        ECommand* armed = bar->GetArmedCommand();
+        return ::testing::AssertionFailure()
+               << "no button for " << name << " and the pointer over the target offers "
+               << (armed ? armed->GetName().GetText() : "nothing") << "; the bar offers " << FppOffered();
+    }
+    if (!player.Click(x, y, playerinput::kRight)) return ::testing::AssertionFailure() << "the game ended";
+    return ::testing::AssertionSuccess();
 }
 
 std::string FppOffered() {
@@ -547,23 +587,25 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     // house put out.
     ASSERT_TRUE(FppSelect(player, firefighter)) << "a left click selects the firefighter";
     EXPECT_FALSE(truck->IsSelectedBy(0)) << "the click selected him alone";
-    ASSERT_TRUE(FppClickCommand(player, "GetExtinguisher")) << "offered: " << FppOffered();
-    ASSERT_TRUE(FppClickWorld(player, truck->mPosition)) << "the truck as the target";
+    ASSERT_TRUE(FppOrder(player, "GetExtinguisher", truck->mPosition)) << "the truck as the target";
     EXPECT_TRUE(player.Until(kMinute / 2,
                              [&] {
                                  return firefighter->IsIdle() &&
                                         (firefighter->mEquipment & int32_t(equipment::kExtinguisher));
                              }))
         << "equipment " << firefighter->mEquipment;
-    const int32_t pointsBeforeFire = freeplay->GetPoints(), moneyBeforeFire = freeplay->GetMoney();
+    // A free play's incident earns points (money only in the static campaign): the fire's
+    // rating is its points and the ticker's line about them.
+    const int32_t pointsBeforeFire = freeplay->GetPoints();
+    const size_t tickerBeforeFire = SW3Interface::GetTickerMessages().size();
     ASSERT_TRUE(FppSelect(player, firefighter));
-    ASSERT_TRUE(FppClickCommand(player, "Extinguish")) << "offered: " << FppOffered();
-    ASSERT_TRUE(FppClickWorld(player, house->mPosition)) << "the burning house as the target";
+    ASSERT_TRUE(FppOrder(player, "Extinguish", FppMiddle(house))) << "the burning house as the target";
     EXPECT_TRUE(player.Until(2 * kMinute, [&] { return !starts[0].event->IsRunning(); }))
         << "fuel " << fire->mFuel;
     EXPECT_FALSE(fire->IsBurning());
     EXPECT_NE(freeplay->GetPoints(), pointsBeforeFire) << "the fire rated in points";
-    EXPECT_NE(freeplay->GetMoney(), moneyBeforeFire) << "the fire rated in money";
+    EXPECT_GT(SW3Interface::GetTickerMessages().size(), tickerBeforeFire)
+        << "the ticker tells the fire's rating";
 
     // A second firefighter takes the hose from the truck and couples it to the hydrant
     // nearest the truck.
@@ -577,14 +619,12 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     }
     ASSERT_NE(hydrant, nullptr);
     ASSERT_TRUE(FppSelect(player, hoseman)) << "a left click selects the second firefighter";
-    ASSERT_TRUE(FppClickCommand(player, "GetFirehose")) << "offered: " << FppOffered();
-    ASSERT_TRUE(FppClickWorld(player, truck->mPosition)) << "the truck as the target";
+    ASSERT_TRUE(FppOrder(player, "GetFirehose", truck->mPosition)) << "the truck as the target";
     EXPECT_TRUE(player.Until(
         kMinute / 2, [&] { return hoseman->IsIdle() && hoseman->mEquipment == int32_t(equipment::kHose); }))
         << "equipment " << hoseman->mEquipment;
     ASSERT_TRUE(FppSelect(player, hoseman));
-    ASSERT_TRUE(FppClickCommand(player, "AttachFireHose")) << "offered: " << FppOffered();
-    ASSERT_TRUE(FppClickWorld(player, hydrant->mPosition)) << "the hydrant as the target";
+    ASSERT_TRUE(FppOrder(player, "AttachFireHose", hydrant->mPosition)) << "the hydrant as the target";
     EXPECT_TRUE(player.Until(kMinute, [&] { return hoseman->mHose != nullptr; })) << "the hose coupled";
 
     // --- The heart attack: the ambulance's crew let out, a paramedic selected by a click
@@ -594,26 +634,32 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     ASSERT_TRUE(FppSelect(player, ambulance)) << "a left click selects the ambulance";
     ASSERT_TRUE(FppClickCommand(player, "EmptyCar", ambulance)) << "offered: " << FppOffered();
     ASSERT_TRUE(player.Until(kMinute / 2, [&] { return ambulance->GetPassengerCount() == 0; }));
+    // The paramedic nearest the ambulance, of those standing in the street.
     EPerson* medic = nullptr;
-    for (auto* n = scene->mPersons.First(); n && !medic; n = scene->mPersons.Next(n))
-        if (EPerson* p = Actor::AsPerson(n->GetValue()); p && p->mIsSquadUnit && p->HasCommand("Heal"))
-            medic = p;
-    ASSERT_NE(medic, nullptr);
+    float medicDistance = 0.0f;
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+        if (EPerson* p = Actor::AsPerson(n->GetValue());
+            p && p->mIsSquadUnit && !p->mHidden && p->HasCommand("Heal")) {
+            const float dx = p->mPosition.x - ambulance->mPosition.x,
+                        dy = p->mPosition.y - ambulance->mPosition.y;
+            if (!medic || dx * dx + dy * dy < medicDistance) medic = p, medicDistance = dx * dx + dy * dy;
+        }
+    ASSERT_NE(medic, nullptr) << "a paramedic out of the ambulance";
     ASSERT_TRUE(player.Until(kMinute / 4, [&] { return medic->IsIdle(); }));
     FppZoomTo(player, medic->mPosition, 40.0f);
-    ASSERT_TRUE(FppSelect(player, medic)) << "a left click selects the paramedic";
-    ASSERT_TRUE(FppClickCommand(player, "Heal")) << "offered: " << FppOffered();
-    ASSERT_TRUE(FppClickWorld(player, victim->mPosition)) << "the victim as the target";
+    ASSERT_TRUE(FppSelect(player, medic))
+        << "a left click selects the paramedic at " << medic->mPosition.x << " " << medic->mPosition.y << " "
+        << medic->mPosition.z << ", the ambulance at " << ambulance->mPosition.x << " "
+        << ambulance->mPosition.y;
+    ASSERT_TRUE(FppOrder(player, "Heal", victim->mPosition)) << "the victim as the target";
     EXPECT_TRUE(player.Until(kMinute, [&] { return victim->mTreated && medic->IsIdle(); }))
         << "examined and treated";
     ASSERT_TRUE(FppSelect(player, medic));
-    ASSERT_TRUE(FppClickCommand(player, "Lift")) << "offered: " << FppOffered();
-    ASSERT_TRUE(FppClickWorld(player, victim->mPosition)) << "the victim lifted";
+    ASSERT_TRUE(FppOrder(player, "Lift", victim->mPosition)) << "the victim lifted";
     EXPECT_TRUE(
         player.Until(kMinute / 2, [&] { return medic->mCarriedPersonId == victimId && medic->IsIdle(); }));
     ASSERT_TRUE(FppSelect(player, medic));
-    ASSERT_TRUE(FppClickCommand(player, "PutInCar")) << "offered: " << FppOffered();
-    ASSERT_TRUE(FppClickWorld(player, ambulance->mPosition)) << "the ambulance as the target";
+    ASSERT_TRUE(FppOrder(player, "PutInCar", ambulance->mPosition)) << "the ambulance as the target";
     EXPECT_TRUE(player.Until(kMinute / 2, [&] {
         return ambulance->GetTransportCount() == 1 && medic->IsIdle();
     })) << "the victim in the ambulance";

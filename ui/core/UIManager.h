@@ -171,6 +171,8 @@ public:
     float GetTooltipLineSpacing() const { return mTooltip.lineSpacing; }
     void ResetTooltipFade() { mTooltip.fade = 0.0f; }
     float GetTooltipFade() const { return mTooltip.fade; }
+    // The text the tooltip box shows (looked up in the string table), empty while none is.
+    const BLWString& GetTooltipText() const { return mTooltip.text; }
     Bitmap* GetTooltipBackground() const { return mTooltip.background; }
     // How often the box was measured for a new text.
     int GetTooltipMeasureCount() const { return mTooltip.measured; }
