@@ -97,9 +97,9 @@ std::u16string Sw3FreeplayDisplay::FormatTickerText(const char16_t* textId, int3
 
 void Sw3FreeplayDisplay::ShowTickerText(const char16_t* textId, int32_t number, const BLWString& nameId) {
     if (!SW3Interface::MessageTicker) return;
-    const std::u16string text = FormatTickerText(textId, number, nameId);
+    // Through the interface's one way into the ticker, which keeps the lines it showed.
     // Here only: the host sends the clients events of their own for these.
-    SW3Interface::MessageTicker->AddText(BLWString(std::u16string_view(text)), 1.0f, 1.0f, 1.0f);
+    SW3Interface::ShowTickerMessage(FormatTickerText(textId, number, nameId), 1.0f, 1.0f, 1.0f);
 }
 
 void Sw3FreeplayDisplay::SetPointsText(const char* text) {

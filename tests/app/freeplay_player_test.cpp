@@ -234,6 +234,12 @@ std::string FppCommandsOf(EGenericObject* unit) {
     return names;
 }
 
+std::string FppScreenText(const VisVector_cl& at) {
+    float x = -1.0f, y = -1.0f;
+    const bool in = ScreenOf(at, x, y);
+    return std::to_string(int(x)) + "," + std::to_string(int(y)) + (in ? "" : " (off the screen)");
+}
+
 // A unit selected by a left click on it, alone.
 ::testing::AssertionResult FppSelect(Player& player, EGenericObject* unit) {
     if (!unit) return ::testing::AssertionFailure() << "no unit";
@@ -259,7 +265,10 @@ std::string FppCommandsOf(EGenericObject* unit) {
            << (selection ? selection->GetCount() : -1)
            << (selection && selection->GetHead() && selection->GetHead()->value
                    ? ", first " + std::to_string(selection->GetHead()->value->GetID())
-                   : std::string());
+                   : std::string())
+           << "; the unit at " << unit->mPosition.x << " " << unit->mPosition.y << " " << unit->mPosition.z
+           << (unit->mHidden ? " hidden" : "") << ", its feet on the screen at "
+           << FppScreenText(unit->mPosition);
 }
 
 // The objectives panel's row of the incident clicked: the camera flies there.

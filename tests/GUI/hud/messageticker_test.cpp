@@ -480,6 +480,9 @@ TEST_F(TickerFreeplayDisplayTest, RatingTextsTakeTheNumberAndTheNameOrTheNameAlo
         SCOPED_TRACE(c.shown);
         ASSERT_EQ(ticker->GetQueue().size(), 1u);
         EXPECT_EQ(Narrow(ticker->GetQueue()[0].text), c.shown);
+        // The interface keeps the line among those the ticker showed, as it keeps its own.
+        ASSERT_FALSE(SW3Interface::GetTickerMessages().empty());
+        EXPECT_EQ(Narrow(SW3Interface::GetTickerMessages().back().text), c.shown);
     }
     GetStringTable()->Add(u"ID_RATE_EMPTY", u"");
     ticker->Clear();
