@@ -179,7 +179,10 @@ bool FppClickCommand(Player& player, const char* name, EGenericObject* self = nu
 // the target (the right button in the usual scheme) once the pointer over it shows that
 // order. False, with the reason, when neither way offers it.
 std::string FppOffered();
-::testing::AssertionResult FppOrder(Player& player, const char* name, const VisVector_cl& target) {
+// `wait`: frames the player keeps the pointer there for the order to come (a victim is
+// carried once the treatment has made the victim stable enough).
+::testing::AssertionResult FppOrder(Player& player, const char* name, const VisVector_cl& target,
+                                    int wait = 0) {
     CSw3Actions* bar = SW3Interface::Actions;
     if (!bar) return ::testing::AssertionFailure() << "no command bar";
     Rect box;
@@ -199,7 +202,7 @@ std::string FppOffered();
     float x = 0.0f, y = 0.0f;
     if (!FppAimable(target, x, y)) return ::testing::AssertionFailure() << "the target under a panel";
     if (!player.MoveTo(x, y)) return ::testing::AssertionFailure() << "the game ended";
-    if (!bar->IsArmedCommand(name)) {
+    if (!player.Until(wait, [&] { return bar->IsArmedCommand(name); })) {
         ECommand* armed = bar->GetArmedCommand();
         return ::testing::AssertionFailure()
                << "no button for " << name << " and the pointer over the target offers "
@@ -240,6 +243,28 @@ std::string FppScreenText(const VisVector_cl& at) {
     return std::to_string(int(x)) + "," + std::to_string(int(y)) + (in ? "" : " (off the screen)");
 }
 
+// What the ray through a window point meets (for a failure message).
+std::string FppRayText(float x, float y) {
+    VisVector_cl start, end, ground;
+    ScreenToWorldRay(x, y, start, end);
+    std::string text;
+    TraceHitRecord hit;
+    if (TraceRay(start, end, TRACE_ENGINE, hit) && hit.object) {
+        EGenericObject* o = GetScene() ? GetScene()->FindObjectByEntity(hit.object) : nullptr;
+        text += "the ray hits " +
+                (o ? "object " + std::to_string(o->GetID()) + " of type " + std::to_string(o->GetType())
+                   : std::string("an entity of no object"));
+    } else {
+        text += "the ray hits no entity";
+    }
+    if (PickGroundPoint(x, y, ground))
+        text += ", the ground at " + std::to_string(int(ground.x)) + " " + std::to_string(int(ground.y)) +
+                " " + std::to_string(int(ground.z));
+    else
+        text += ", no ground";
+    return text;
+}
+
 // A unit selected by a left click on it, alone.
 ::testing::AssertionResult FppSelect(Player& player, EGenericObject* unit) {
     if (!unit) return ::testing::AssertionFailure() << "no unit";
@@ -268,7 +293,7 @@ std::string FppScreenText(const VisVector_cl& at) {
                    : std::string())
            << "; the unit at " << unit->mPosition.x << " " << unit->mPosition.y << " " << unit->mPosition.z
            << (unit->mHidden ? " hidden" : "") << ", its feet on the screen at "
-           << FppScreenText(unit->mPosition);
+           << FppScreenText(unit->mPosition) << "; " << FppRayText(x, y);
 }
 
 // The objectives panel's row of the incident clicked: the camera flies there.
@@ -664,7 +689,7 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     EXPECT_TRUE(player.Until(kMinute, [&] { return victim->mTreated && medic->IsIdle(); }))
         << "examined and treated";
     ASSERT_TRUE(FppSelect(player, medic));
-    ASSERT_TRUE(FppOrder(player, "Lift", victim->mPosition)) << "the victim lifted";
+    ASSERT_TRUE(FppOrder(player, "Lift", victim->mPosition, 2 * kMinute)) << "the victim lifted";
     EXPECT_TRUE(
         player.Until(kMinute / 2, [&] { return medic->mCarriedPersonId == victimId && medic->IsIdle(); }));
     ASSERT_TRUE(FppSelect(player, medic));
@@ -769,6 +794,11 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     EXPECT_FLOAT_EQ(loaded.truckX, saved.truckX);
     EXPECT_FLOAT_EQ(loaded.truckY, saved.truckY);
     ASSERT_TRUE(player.Settle());
+    // Behind the loading page the world stands still until its Start.
+    const FppWorld waiting = FppRead(fireSeq, fireSeq);
+    EXPECT_TRUE(game->IsPaused()) << "the loaded game waits for the loading page's Start";
+    EXPECT_FLOAT_EQ(waiting.gameTime, loaded.gameTime) << "no time passes behind the loading page";
+    EXPECT_FLOAT_EQ(waiting.fuel, loaded.fuel) << "the fire does not burn behind the loading page";
     ASSERT_TRUE(FppHit(player, "LoadingPage/LoadingMissionBtnStart"));
     ASSERT_TRUE(player.Until(40, [] { return !SW3Interface::LoadingPage->IsAttached(); }));
     ASSERT_TRUE(player.Frames(8));
