@@ -175,6 +175,10 @@ bool LoadSaveGame(const std::u16string& fileName) {
     // The panels took the starting state of the kind of game the save holds before their
     // own saved states were read (Game::SerializeFrom).
     display->ShowIngameGui(false, false);
+    // The world read stands still behind the loading page until its Start, as a freshly
+    // loaded map does: the game running before (or resumed by a menu closing) would
+    // otherwise go on from the saved moment while the page still shows.
+    if (Game* game = Game::Current(); game && !game->IsPaused()) game->Pause(false, false);
     EnableLoadingPageStart();
     return true;
 }

@@ -269,12 +269,34 @@ std::string FppRayText(float x, float y) {
 ::testing::AssertionResult FppSelect(Player& player, EGenericObject* unit) {
     if (!unit) return ::testing::AssertionFailure() << "no unit";
     // A person is aimed at in the middle of the body, a vehicle at its middle.
-    const VisVector_cl aim(unit->mPosition.x, unit->mPosition.y,
-                           unit->mPosition.z + (unit->GetType() == kActorPerson ? 90.0f : 60.0f), 1);
+    const bool person = unit->GetType() == kActorPerson;
+    const VisVector_cl aim(unit->mPosition.x, unit->mPosition.y, unit->mPosition.z + (person ? 90.0f : 60.0f),
+                           1);
     if (!FppBringIntoView(player, aim))
         return ::testing::AssertionFailure() << "the unit is not brought into view";
     float x, y;
     if (!FppAimable(aim, x, y)) return ::testing::AssertionFailure() << "the unit is under a panel";
+    // A player clicks on the part of the figure he sees: one standing behind a house or a
+    // tree is aimed at where he shows, or the camera is moved a little until he does.
+    bool seen = false;
+    for (int tries = 0; tries < 8 && !seen; ++tries) {
+        for (float up : {person ? 90.0f : 60.0f, 140.0f, 40.0f, 160.0f, 15.0f}) {
+            float sx, sy;
+            if (!FppAimable(VisVector_cl(unit->mPosition.x, unit->mPosition.y, unit->mPosition.z + up, 1), sx,
+                            sy))
+                continue;
+            VisVector_cl start, end;
+            ScreenToWorldRay(sx, sy, start, end);
+            TraceHitRecord hit;
+            if (TraceRay(start, end, TRACE_ENGINE, hit) && hit.object && GetScene() &&
+                GetScene()->FindObjectByEntity(hit.object) == unit) {
+                x = sx, y = sy, seen = true;
+                break;
+            }
+        }
+        if (!seen && !player.Key(tries % 2 ? "D" : "A", false, false, 2 + tries))
+            return ::testing::AssertionFailure();
+    }
     // What the game's own pick finds under that pixel (read only, for the message).
     EGenericObject* picked = Game::Current() ? Game::Current()->FindUnitAtScreenPoint(x, y) : nullptr;
     if (!player.Click(x, y)) return ::testing::AssertionFailure() << "the game ended";

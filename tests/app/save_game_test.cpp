@@ -113,8 +113,7 @@ TEST_F(SaveGameTest, WriterStoresHeaderAndLoadingPageNumbersBeforeTheWorld) {
     game.SetFreeplay(1, 5);
     game.FrameStep(2.0f, SimulationSettings{});
     EXPECT_FALSE(SaveGame(u"save:savegame00.qsg", u"My fire")) << "no world to write yet";
-    EXPECT_NE(LastConsoleLine().find("Serialization to 'save:savegame00.qsg' failed"),
-              std::string::npos);
+    EXPECT_NE(LastConsoleLine().find("Serialization to 'save:savegame00.qsg' failed"), std::string::npos);
 
     SaveGameHeader h;
     ASSERT_TRUE(ReadSaveGameHeader(u"save:savegame00.qsg", h));
@@ -176,6 +175,16 @@ TEST_F(SaveGameTest, ARunningFreeplayComesBackWithItsEventsMoneyAndPoints) {
     EXPECT_EQ(loaded->GetEvent(5)->GetSequenceNumber(), 4);
     EXPECT_EQ(loaded->TakeEventNumber(), 5);
     game.Reset();
+}
+
+TEST_F(SaveGameTest, ALoadedWorldStandsStillUntilTheLoadingPagesStart) {
+    scenetest::ScopedScene scene;
+    Game game;
+    ASSERT_TRUE(SaveGame(u"save:savegame03.qsg", u"Still")) << LastConsoleLine();
+    ASSERT_FALSE(game.IsPaused()) << "the game ran when the load was chosen";
+    ASSERT_TRUE(LoadSaveGame(u"save:savegame03.qsg")) << LastConsoleLine();
+    EXPECT_TRUE(game.IsPaused()) << "no step runs behind the loading page";
+    game.Resume();
 }
 
 TEST_F(SaveGameTest, FolderAndSlotNamesFollowTheActiveModification) {
