@@ -125,6 +125,36 @@ command() {
     at "$@"
 }
 
+# order <order> [wait] <thing...>: the order given on the thing as a player gives it: with
+# the bar's button when the bar shows one, then a click on the thing; otherwise (the orders
+# the pointer chooses by what it is over) the pointer held on the thing until the order's
+# cursor shows (at most [wait] seconds, a number), then the order click (the right button).
+order() {
+    order=$1
+    shift
+    wait=0
+    case $1 in [0-9]*) wait=$1; shift ;; esac
+    ask "locate command $order" || return 1
+    if [ "$(echo "$answer" | awk '{ print $NF }')" != "-" ]; then
+        click "$(echo "$answer" | awk '{ print $(NF - 5) }')" "$(echo "$answer" | awk '{ print $(NF - 4) }')" || return 1
+        at "$@"
+        return
+    fi
+    aim "$@" || { bad "$* is not on the screen"; return 1; }
+    xdotool mousemove "$x" "$y"
+    settle || return 1
+    i=0
+    while :; do
+        ask "locate armed" || return 1
+        [ "$(echo "$answer" | awk '{ print $NF }')" != "$order" ] || break
+        [ $i -lt $((wait * 2)) ] || { bad "no button for $order and the pointer over $* offers: $answer"; return 1; }
+        sleep 0.5
+        i=$((i + 1))
+    done
+    xdotool click 3
+    settle
+}
+
 # state: the free play's state line in $state.
 state() {
     ask state || return 1
@@ -306,26 +336,26 @@ way() {
     settle || return 1
     shot 11-crew-out game
     at person GetExtinguisher 0 || return 1
-    command GetExtinguisher && at vehicle 4
+    order GetExtinguisher vehicle 4
     sleep 10
-    at person GetExtinguisher 0 && command Extinguish && at fire
+    at person GetExtinguisher 0 && order Extinguish fire
     shot 12-extinguishing game
     until_state 120 '$9 == 0' || bad "the fire still burns: $state"
     shot 13-fire-out game
-    at person GetFirehose 1 && command GetFirehose && at vehicle 4
+    at person GetFirehose 1 && order GetFirehose vehicle 4
     sleep 10
-    at person AttachFireHose 0 && command AttachFireHose && at hydrant
+    at person AttachFireHose 0 && order AttachFireHose hydrant
     shot 14-hose game
 
     # The heart attack.
     at vehicle 24 && command EmptyCar vehicle 24
     sleep 8
-    at person Heal 0 && command Heal && at victim
+    at person Heal 0 && order Heal victim
     shot 15-treating game
     sleep 30
-    at person Heal 0 && command Lift && at victim
+    at person Heal 0 && order Lift 60 victim
     sleep 15
-    at person Heal 0 && command PutInCar && at vehicle 24
+    at person Heal 0 && order PutInCar vehicle 24
     sleep 15
     at vehicle 24 && command GoHomeButton vehicle 24
     until_state 180 '$11 == 0' || bad "the heart attack was not rated: $state"
