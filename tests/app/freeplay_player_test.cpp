@@ -146,6 +146,32 @@ VisVector_cl FppMiddle(const EGenericObject* object) {
     return (object->mBoxMin + object->mBoxMax) * 0.5f;
 }
 
+// Where a player clicks on an object he sees: one standing behind a house, a tree or a
+// person is aimed at where it shows, or the camera is moved a little until it does; x and
+// y are left as they were when it never shows (false only when the game ended).
+bool FppSeen(Player& player, const EGenericObject* unit, float& x, float& y) {
+    const bool person = unit->GetType() == kActorPerson;
+    bool seen = false;
+    for (int tries = 0; tries < 8 && !seen; ++tries) {
+        for (float up : {person ? 90.0f : 60.0f, 140.0f, 40.0f, 160.0f, 15.0f, 5.0f}) {
+            float sx, sy;
+            if (!FppAimable(VisVector_cl(unit->mPosition.x, unit->mPosition.y, unit->mPosition.z + up, 1), sx,
+                            sy))
+                continue;
+            VisVector_cl start, end;
+            ScreenToWorldRay(sx, sy, start, end);
+            TraceHitRecord hit;
+            if (TraceRay(start, end, TRACE_ENGINE, hit) && hit.object && GetScene() &&
+                GetScene()->FindObjectByEntity(hit.object) == unit) {
+                x = sx, y = sy, seen = true;
+                break;
+            }
+        }
+        if (!seen && !player.Key(tries % 2 ? "D" : "A", false, false, 2 + tries)) return false;
+    }
+    return true;
+}
+
 // The command bar's button for the order of that name, clicked; false when the bar does
 // not offer it on the screen.
 // An order that waits for its target once pressed (armed) and is meant for the unit
@@ -182,7 +208,7 @@ std::string FppOffered();
 // `wait`: frames the player keeps the pointer there for the order to come (a victim is
 // carried once the treatment has made the victim stable enough).
 ::testing::AssertionResult FppOrder(Player& player, const char* name, const VisVector_cl& target,
-                                    int wait = 0) {
+                                    int wait = 0, const EGenericObject* object = nullptr) {
     CSw3Actions* bar = SW3Interface::Actions;
     if (!bar) return ::testing::AssertionFailure() << "no command bar";
     Rect box;
@@ -201,6 +227,7 @@ std::string FppOffered();
     if (!FppBringIntoView(player, target)) return ::testing::AssertionFailure() << "the target out of view";
     float x = 0.0f, y = 0.0f;
     if (!FppAimable(target, x, y)) return ::testing::AssertionFailure() << "the target under a panel";
+    if (object && !FppSeen(player, object, x, y)) return ::testing::AssertionFailure() << "the game ended";
     if (!player.MoveTo(x, y)) return ::testing::AssertionFailure() << "the game ended";
     if (!player.Until(wait, [&] { return bar->IsArmedCommand(name); })) {
         ECommand* armed = bar->GetArmedCommand();
@@ -276,27 +303,8 @@ std::string FppRayText(float x, float y) {
         return ::testing::AssertionFailure() << "the unit is not brought into view";
     float x, y;
     if (!FppAimable(aim, x, y)) return ::testing::AssertionFailure() << "the unit is under a panel";
-    // A player clicks on the part of the figure he sees: one standing behind a house or a
-    // tree is aimed at where he shows, or the camera is moved a little until he does.
-    bool seen = false;
-    for (int tries = 0; tries < 8 && !seen; ++tries) {
-        for (float up : {person ? 90.0f : 60.0f, 140.0f, 40.0f, 160.0f, 15.0f}) {
-            float sx, sy;
-            if (!FppAimable(VisVector_cl(unit->mPosition.x, unit->mPosition.y, unit->mPosition.z + up, 1), sx,
-                            sy))
-                continue;
-            VisVector_cl start, end;
-            ScreenToWorldRay(sx, sy, start, end);
-            TraceHitRecord hit;
-            if (TraceRay(start, end, TRACE_ENGINE, hit) && hit.object && GetScene() &&
-                GetScene()->FindObjectByEntity(hit.object) == unit) {
-                x = sx, y = sy, seen = true;
-                break;
-            }
-        }
-        if (!seen && !player.Key(tries % 2 ? "D" : "A", false, false, 2 + tries))
-            return ::testing::AssertionFailure();
-    }
+    // A player clicks on the part of the figure he sees.
+    if (!FppSeen(player, unit, x, y)) return ::testing::AssertionFailure() << "the game ended";
     // What the game's own pick finds under that pixel (read only, for the message).
     EGenericObject* picked = Game::Current() ? Game::Current()->FindUnitAtScreenPoint(x, y) : nullptr;
     if (!player.Click(x, y)) return ::testing::AssertionFailure() << "the game ended";
@@ -707,11 +715,11 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
         << "a left click selects the paramedic at " << medic->mPosition.x << " " << medic->mPosition.y << " "
         << medic->mPosition.z << ", the ambulance at " << ambulance->mPosition.x << " "
         << ambulance->mPosition.y;
-    ASSERT_TRUE(FppOrder(player, "Heal", victim->mPosition)) << "the victim as the target";
+    ASSERT_TRUE(FppOrder(player, "Heal", victim->mPosition, 0, victim)) << "the victim as the target";
     EXPECT_TRUE(player.Until(kMinute, [&] { return victim->mTreated && medic->IsIdle(); }))
         << "examined and treated";
     ASSERT_TRUE(FppSelect(player, medic));
-    ASSERT_TRUE(FppOrder(player, "Lift", victim->mPosition, 2 * kMinute)) << "the victim lifted";
+    ASSERT_TRUE(FppOrder(player, "Lift", victim->mPosition, 2 * kMinute, victim)) << "the victim lifted";
     EXPECT_TRUE(
         player.Until(kMinute / 2, [&] { return medic->mCarriedPersonId == victimId && medic->IsIdle(); }));
     ASSERT_TRUE(FppSelect(player, medic));
