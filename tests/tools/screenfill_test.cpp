@@ -376,6 +376,17 @@ TEST_P(ScreenFill, SeatAndEquipmentPicturesAreTheSizeOfTheirButtons) {
         EXPECT_TRUE(float(size.first) == e.width && float(size.second) == e.height)
             << file.string() << " is " << size.first << " x " << size.second << ", the button " << e.width
             << " x " << e.height;
+    // The command bar's buttons show the orders' pictures whole ("EC", not "E").
+    UIElement* command = ScreenFillElement(infos, "button0");
+    ASSERT_NE(command, nullptr);
+    const UITransform& c = command->GetTransform();
+    const auto commandPictures =
+        ScreenFillPictures(kScreenFillMedia / "gui" / "Icons" / "Commands", {"btn_action-", "missing"});
+    ASSERT_GE(commandPictures.size(), 4u);
+    for (const auto& [file, size] : commandPictures)
+        EXPECT_TRUE(float(size.first) == c.width && float(size.second) == c.height)
+            << file.string() << " is " << size.first << " x " << size.second << ", the command button "
+            << c.width << " x " << c.height;
 }
 
 // The side window hangs from the top edge with only its lowest strip in sight: the tip
