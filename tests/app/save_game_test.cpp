@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string LastConsoleLine() {
+std::string LastSaveConsoleLine() {
     BLString* line = GetConsole()->GetLines()[BLConsole::kLines - 1];
     return line ? std::string(line->View()) : std::string();
 }
@@ -104,9 +104,9 @@ TEST_F(SaveGameTest, DamagedFilesAreRefusedWithTheirText) {
     for (const Case& c : cases) {
         SaveGameHeader h;
         EXPECT_FALSE(ReadSaveGameHeader(c.file, h)) << c.message;
-        EXPECT_NE(LastConsoleLine().find(c.message), std::string::npos) << LastConsoleLine();
+        EXPECT_NE(LastSaveConsoleLine().find(c.message), std::string::npos) << LastSaveConsoleLine();
         EXPECT_FALSE(LoadSaveGame(c.file)) << c.message;
-        EXPECT_NE(LastConsoleLine().find(c.message), std::string::npos) << LastConsoleLine();
+        EXPECT_NE(LastSaveConsoleLine().find(c.message), std::string::npos) << LastSaveConsoleLine();
     }
 }
 
@@ -115,7 +115,7 @@ TEST_F(SaveGameTest, WriterStoresHeaderAndLoadingPageNumbersBeforeTheWorld) {
     game.SetFreeplay(1, 5);
     game.FrameStep(2.0f, SimulationSettings{});
     EXPECT_FALSE(SaveGame(u"save:savegame00.qsg", u"My fire")) << "no world to write yet";
-    EXPECT_NE(LastConsoleLine().find("Serialization to 'save:savegame00.qsg' failed"), std::string::npos);
+    EXPECT_NE(LastSaveConsoleLine().find("Serialization to 'save:savegame00.qsg' failed"), std::string::npos);
 
     SaveGameHeader h;
     ASSERT_TRUE(ReadSaveGameHeader(u"save:savegame00.qsg", h));
@@ -136,7 +136,7 @@ TEST_F(SaveGameTest, WriterStoresHeaderAndLoadingPageNumbersBeforeTheWorld) {
     EXPECT_EQ(mode, 1) << "freeplay mode";
 
     EXPECT_FALSE(LoadSaveGame(u"save:savegame00.qsg"));
-    EXPECT_NE(LastConsoleLine().find("Serialization failed"), std::string::npos);
+    EXPECT_NE(LastSaveConsoleLine().find("Serialization failed"), std::string::npos);
 }
 
 TEST_F(SaveGameTest, TheSceneIsTheWorldThatIsSavedAndLoaded) {
@@ -144,10 +144,10 @@ TEST_F(SaveGameTest, TheSceneIsTheWorldThatIsSavedAndLoaded) {
     Game game;
     scene->mMapName = "Harbour";
     scene->mNextActorID = 33;
-    ASSERT_TRUE(SaveGame(u"save:savegame01.qsg", u"Harbour")) << LastConsoleLine();
+    ASSERT_TRUE(SaveGame(u"save:savegame01.qsg", u"Harbour")) << LastSaveConsoleLine();
     scene->mMapName = "Other";
     scene->mNextActorID = 0;
-    ASSERT_TRUE(LoadSaveGame(u"save:savegame01.qsg")) << LastConsoleLine();
+    ASSERT_TRUE(LoadSaveGame(u"save:savegame01.qsg")) << LastSaveConsoleLine();
     EXPECT_EQ(scene->mMapName, BLString("Harbour"));
     EXPECT_EQ(scene->mNextActorID, 33);
 }
@@ -164,9 +164,9 @@ TEST_F(SaveGameTest, ARunningFreeplayComesBackWithItsEventsMoneyAndPoints) {
         freeplay->GetEvent(5)->mRunning = true;
         freeplay->GetEvent(5)->mSequenceNumber = 4;
         freeplay->mNextEventNumber = 5;
-        ASSERT_TRUE(SaveGame(u"save:savegame02.qsg", u"Fire")) << LastConsoleLine();
+        ASSERT_TRUE(SaveGame(u"save:savegame02.qsg", u"Fire")) << LastSaveConsoleLine();
     }
-    ASSERT_TRUE(LoadSaveGame(u"save:savegame02.qsg")) << LastConsoleLine();
+    ASSERT_TRUE(LoadSaveGame(u"save:savegame02.qsg")) << LastSaveConsoleLine();
     EFreeplay* loaded = EFreeplay::GetRunning();
     ASSERT_NE(loaded, nullptr);
     EXPECT_TRUE(game.IsFreeplay());
