@@ -10,6 +10,7 @@
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameVariables.h"
+#include "platform/engine/vcallback.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vvideo.h"
@@ -106,6 +107,33 @@ protected:
         for (const EGenericObject* u : units) ids.push_back(u->mID);
         std::sort(ids.begin(), ids.end());
         return ids;
+    }
+};
+
+// The screen lines queued for each frame's drawing, as the frame's drawing finds them.
+struct BoxOutlineWatch : IVisCallbackHandler_cl {
+    std::vector<std::vector<VisDebugLine_t>> frames;
+    BoxOutlineWatch() { Vision::Callbacks.OnFrameUpdatePreRender.RegisterCallback(this); }
+    ~BoxOutlineWatch() override { Vision::Callbacks.OnFrameUpdatePreRender.DeregisterCallback(this); }
+    void OnHandleCallback(IVisCallbackDataObject_cl*) override {
+        frames.push_back(Vision::Game.GetQueuedLines2D());
+    }
+    // Lines across the screen: the vehicles' badge lines go straight up.
+    static int Horizontal(const std::vector<VisDebugLine_t>& lines) {
+        return int(std::count_if(lines.begin(), lines.end(), [](const VisDebugLine_t& l) {
+            return std::fabs(l.a.y - l.b.y) < 0.5f && std::fabs(l.a.x - l.b.x) > 0.5f;
+        }));
+    }
+    // The four edges of the rectangle from (x0, y0) to (x1, y1) are among the lines.
+    static bool Outlines(const std::vector<VisDebugLine_t>& lines, float x0, float y0, float x1, float y1) {
+        auto near = [](float a, float b) { return std::fabs(a - b) < 1.5f; };
+        auto edge = [&](float ax, float ay, float bx, float by) {
+            return std::any_of(lines.begin(), lines.end(), [&](const VisDebugLine_t& l) {
+                return (near(l.a.x, ax) && near(l.a.y, ay) && near(l.b.x, bx) && near(l.b.y, by)) ||
+                       (near(l.a.x, bx) && near(l.a.y, by) && near(l.b.x, ax) && near(l.b.y, ay));
+            });
+        };
+        return edge(x0, y0, x1, y0) && edge(x1, y0, x1, y1) && edge(x1, y1, x0, y1) && edge(x0, y1, x0, y0);
     }
 };
 
@@ -206,7 +234,17 @@ TEST_P(FreeplaySelectSchemes, ClicksSelectTheTruckLetTheCrewOutAndPickFirefighte
         left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
         bottom = std::max(bottom, y);
     }
+    BoxOutlineWatch watch;
     ASSERT_TRUE(playerinput::Drag(left - 3.0f, top - 3.0f, right + 3.0f, bottom + 3.0f));
+    // While it was dragged its outline was on the screen, up to the pointer; the frame of
+    // the release draws none.
+    ASSERT_GE(watch.frames.size(), 2u);
+    EXPECT_TRUE(std::any_of(watch.frames.begin(), watch.frames.end() - 1, [&](const auto& lines) {
+        return BoxOutlineWatch::Outlines(lines, left - 3.0f, top - 3.0f, right + 3.0f, bottom + 3.0f);
+    })) << "the outline of the box while it is dragged";
+    EXPECT_EQ(BoxOutlineWatch::Horizontal(watch.frames.back()), 0) << "no outline after the release";
+    app.RunFrame();
+    EXPECT_EQ(BoxOutlineWatch::Horizontal(watch.frames.back()), 0);
     const std::vector<int32_t> boxed = Selected();
     Shot(app, c.leftClickScheme ? "left-crew-boxed" : "right-crew-boxed");
     for (EPerson* p : crew) EXPECT_TRUE(std::count(boxed.begin(), boxed.end(), p->mID)) << p->mID;
