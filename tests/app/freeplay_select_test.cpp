@@ -13,6 +13,7 @@
 #include "platform/engine/vcallback.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
+#include "platform/engine/vrecorder.h"
 #include "platform/engine/vvideo.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "tests/support/playerinput.h"
@@ -20,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,6 +95,26 @@ protected:
     static bool ClickOn(const EGenericObject* unit, int button = 1, bool shift = false) {
         float x = 0.0f, y = 0.0f;
         return Aim(unit, x, y) && playerinput::Click(x, y, button, shift);
+    }
+
+    // The draws of one frame that come each right after a pass with the selection ring's
+    // texture.
+    static int RingDrawsOfAFrame(GameApp& app) {
+        Vision::Recorder.Clear();
+        Vision::Recorder.SetEnabled(true);
+        app.RunFrame();
+        Vision::Recorder.SetEnabled(false);
+        int draws = 0;
+        bool ring = false;
+        for (const VisRecordedEvent_t& e : Vision::Recorder.GetEvents())
+            if (e.kind == VREC_PASS)
+                ring = std::any_of(e.textures.begin(), e.textures.end(), [](const std::string& t) {
+                    return t.find("selector.dds") != std::string::npos;
+                });
+            else if (e.kind == VREC_DRAW)
+                draws += std::exchange(ring, false) ? 1 : 0;
+        Vision::Recorder.Clear();
+        return draws;
     }
 
     static std::vector<int32_t> Selected() {
@@ -173,6 +196,9 @@ TEST_P(FreeplaySelectSchemes, ClicksSelectTheTruckLetTheCrewOutAndPickFirefighte
         const VisVector_cl middle = (truck->mBoxMin + truck->mBoxMax) * 0.5f;
         EXPECT_NEAR(ring.x, middle.x, 10.0f);
         EXPECT_NEAR(ring.y, middle.y, 10.0f);
+        // The scene's render loops draw it: in the pass of the ground and once more over
+        // what lies on the ground.
+        EXPECT_EQ(RingDrawsOfAFrame(app), 2);
     }
     Shot(app, c.leftClickScheme ? "left-truck-selected" : "right-truck-selected");
 
