@@ -8,6 +8,7 @@
 
 #include "GUI/hud/CSw3Actions.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
+#include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameVariables.h"
 #include "platform/engine/vcallback.h"
@@ -388,6 +389,52 @@ TEST_P(FreeplayOrderClicks, TheClickOnTheBurningHouseGivesTheFirefighterTheOrder
     ASSERT_TRUE(OrderClickOn(fire->mParent, c.leftClickScheme));
     EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return !event->IsRunning(); })) << "fuel " << fire->mFuel;
     EXPECT_FALSE(fire->IsBurning());
+}
+
+// The heart attack by the mouse: the ambulance called in, its crew let out with its bar, a
+// paramedic picked out with a click and given the order click on the victim, which has the
+// victim treated; the ambulance is then picked with a click again.
+TEST_P(FreeplayOrderClicks, TheOrderClickOnTheVictimHasTheParamedicTreatTheVictim) {
+    const SelectCase& c = GetParam();
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(Start(app, c.width, c.height));
+    q4_leftclicksystem.SetBool(c.leftClickScheme);
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    EFPEvent* event = freeplaytest::FindEventOfClass(freeplay, u"EFPEventHeartAttack");
+    ASSERT_NE(event, nullptr);
+    VisVector_cl place(0, 0, 0, 1);
+    EGenericObject* focus = nullptr;
+    ASSERT_GE(event->Start(place, focus, false), 2);
+    ASSERT_TRUE(freeplay->TriggerEvent(event, place, focus));
+    const int32_t victimId = static_cast<EFPMedicalEvent*>(event)->mVictimId;
+    EPerson* victim = Actor::AsPerson(scene->FindPerson(victimId));
+    ASSERT_NE(victim, nullptr);
+    const VisVector_cl to = freeplaytest::StreetBy(place);
+    ASSERT_GT(BuyAndCallIn(app, u"Ambulance", u"AmbulanceCar", to), 0);
+    EVehicle* ambulance = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (ambulance = FindSquadVehicle(scene, 24)) != nullptr; }));
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] {
+        const float dx = ambulance->mPosition.x - to.x, dy = ambulance->mPosition.y - to.y;
+        return ambulance->IsIdle() && dx * dx + dy * dy < 150.0f * 150.0f;
+    }));
+
+    std::vector<EPerson*> crew = LetOut(app, ambulance);
+    auto found = std::find_if(crew.begin(), crew.end(), [](EPerson* p) { return p->HasCommand("Heal"); });
+    ASSERT_NE(found, crew.end()) << "a paramedic beside the ambulance";
+    EPerson* medic = *found;
+    // The player looks at the victim from close by.
+    GetSceneCamera()->LookAt(victim->mPosition);
+    EXPECT_TRUE(playerinput::Wheel(float(VVideo::GetXRes()) * 0.5f, float(VVideo::GetYRes()) * 0.6f, 12));
+    ASSERT_TRUE(ClickOn(medic));
+    ASSERT_EQ(Selected(), Ids({medic}));
+    ASSERT_TRUE(OrderClickOn(victim, c.leftClickScheme));
+    EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return victim->mTreated && medic->IsIdle(); }))
+        << "treated " << int(victim->mTreated) << ", life " << victim->mLife;
+    // The ambulance is picked with a click where the camera shows it, past its crew.
+    GetSceneCamera()->LookAt(ambulance->mPosition);
+    ASSERT_TRUE(ClickOn(ambulance));
+    EXPECT_EQ(Selected(), Ids({ambulance}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, FreeplayOrderClicks,
