@@ -339,6 +339,9 @@ public:
     static void RegisterInputActions();
     static bool AreInputActionsRegistered();
     static void ResetInputActionsForTest();
+    // The selection box the player drags with the left button: its outline is queued for
+    // this frame's drawing while it is dragged.
+    static void DrawSelectionBox();
     // The number keys 1-3 choose the game speed in every context; the editor removes them.
     static void BindSpeedKeys();
     static void UnbindSpeedKeys();
