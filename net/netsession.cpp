@@ -79,6 +79,16 @@ void NetServerSession::CloseWaiting(NetClientSlot* client) {
 }
 
 void NetServerSession::MakeRoomForWaiting(const std::string* address) {
+    if (address) {
+        // Oldest first: the first open one of the address is the victim (a burst of
+        // hundreds accepted in one frame stays linear).
+        for (const auto& w : mWaiting)
+            if (!w->mClosing && w->mAddress == *address) {
+                CloseWaiting(w.get());
+                return;
+            }
+        return;
+    }
     NetClientSlot* victim = nullptr;
     int most = 0;
     for (const auto& w : mWaiting) {

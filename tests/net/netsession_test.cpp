@@ -1,8 +1,10 @@
 #include "net/netsession.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/bitstream.h"
@@ -247,6 +249,35 @@ TEST_F(NetSessionTest, IdleConnectionsTakeNoSlotAndAreLimitedPerAddress) {
     ASSERT_TRUE(Until([&] { return mServer->GetClientCount() == 3; }));
     EXPECT_EQ((std::vector<std::string>{"joined 0", "joined 1", "joined 2"}), Joins());
     EXPECT_GE(mServer->GetWaitingCount(), 1) << "idle ones are still open";
+}
+
+// A burst of connections that send junk and close, and idle ones held open, are all
+// taken within a frame or two: a player who connects behind them is in within a second
+// of frames at 60 a second.
+TEST_F(NetSessionTest, APlayerJoinsWithinASecondBehindABurstOfConnections) {
+    const NetsessionBytes junk(3072, 0x5A);
+    for (int i = 0; i < 600; ++i) {
+        RawPeer p;
+        ASSERT_TRUE(p.Connect(mPort)) << i;
+        p.Send(junk);
+    }
+    std::vector<std::unique_ptr<RawPeer>> idle;
+    for (int i = 0; i < 150; ++i) {
+        idle.push_back(std::make_unique<RawPeer>());
+        ASSERT_TRUE(idle.back()->Connect(mPort)) << i;
+    }
+    FakeGame a;
+    NetClientSession& client = Join(a);
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::seconds(1);
+    while (mServer->GetClientCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+        mServer->Update();
+        client.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    EXPECT_EQ(1, mServer->GetClientCount()) << "not in within a second";
+    EXPECT_EQ((std::vector<std::string>{"joined 0"}), Joins());
+    EXPECT_LE(mServer->GetWaitingCount(), NetServerSession::kMaxWaitingPerAddress);
 }
 
 int64_t g_counterShift = 0;
