@@ -455,8 +455,8 @@ public:
     void StopServer();
     // Leaves the host: the connection closes, session type 0 with every player record reset.
     void StopClient();
-    // One step of this side's network handling at once: what arrived is handed over and
-    // the queued events go out.
+    // One step of this side's network handling at once: what arrived is handed over, the
+    // queued events go out and the discovery socket is read (a hosted lobby opens it).
     void UpdateNetwork();
     // The player leaves on purpose: the connection's end shows no broken-connection notice.
     // Cleared by the next lobby's start.

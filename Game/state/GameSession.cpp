@@ -363,6 +363,12 @@ void Game::StopClient() {
 void Game::UpdateNetwork() {
     PumpNetwork();
     if (!mSession || !IsMultiplayerType(mSessionType) || mLeavingSession) return;
+    // The screens that run instead of the game's frame read the discovery socket here:
+    // a hosted lobby answers the finder's queries from its first frame.
+    if (IsServerType(mSessionType) && IsLobbyType(mSessionType))
+        GetGameFinder().Update();
+    else if (mSession->finder)
+        mSession->finder->Update();
     if (IsServerType(mSessionType) && mSession->server) {
         FlushServerEvents();
         mLastFlushTick[0] = mTick;
