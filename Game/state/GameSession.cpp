@@ -700,7 +700,10 @@ void Game::CheckClientTimeouts() {
             RejectClient(p, "ID_MULTIPLAYER_CONNECTION_BROKEN");
             continue;
         }
-        if (inGrace || record.IsPaused()) {
+        // A client marks itself paused when it leaves a running match for its result
+        // screens; anywhere else its word would hold a slot for as long as it stays open.
+        const bool pauseHolds = record.IsPaused() && IsMatchType(mSessionType);
+        if (inGrace || pauseHolds) {
             record.SetLastReceiveTime(now);
         } else if (now - record.GetLastReceiveTime() >= timeout) {
             RejectClient(p, "ID_MULTIPLAYER_CONNECTION_BROKEN");
