@@ -278,7 +278,8 @@ public:
     void SetPlayerName(int index, const std::u16string& name) {
         GetPlayer(index).SetName(name);
     }
-    // Exact comparison (case included) with every in-use, named record, the host's too.
+    // Compared with every in-use, named record, the host's too, without case and without
+    // the blanks around either name.
     bool IsPlayerNameTaken(const std::u16string& name) const;
     // Record 0's name, then ", " and the name of each in-use, named record 1-3.
     std::u16string GetPlayerNames(bool highlight) const;

@@ -269,7 +269,9 @@ TEST_F(GameSessionTest, TheJoinCheckRefusesInItsOrder) {
         {"only the other checksums differ", good, nullptr},
         {"password wrong", good, "ID_MULTIPLAYER_WRONGPASSWORD"},
         {"the host's name exactly", good, "ID_MULTIPLAYER_DUPLICATE_NAME"},
-        {"the host's name in another case", good, nullptr},
+        {"the host's name in another case", good, "ID_MULTIPLAYER_DUPLICATE_NAME"},
+        {"the host's name with a blank behind", good, "ID_MULTIPLAYER_DUPLICATE_NAME"},
+        {"the host's name between blanks, in capitals", good, "ID_MULTIPLAYER_DUPLICATE_NAME"},
         {"the game's own sender in front", good, "ID_MULTIPLAYER_INVALID_NAME"},
         {"a thousand characters", good, "ID_MULTIPLAYER_INVALID_NAME"},
         {"sixty-four characters", good, nullptr},
@@ -286,10 +288,12 @@ TEST_F(GameSessionTest, TheJoinCheckRefusesInItsOrder) {
     cases[5].hello.password = u"Secre";
     cases[6].hello.name = u"Host";
     cases[7].hello.name = u"HOST";
-    cases[8].hello.name = u"\u0001Host";
-    cases[9].hello.name = std::u16string(1000, u'n');
-    cases[10].hello.name = std::u16string(64, u'n');
-    cases[11].hello.name = u"Bo\nb";
+    cases[8].hello.name = u"Host ";
+    cases[9].hello.name = u"  hOST ";
+    cases[10].hello.name = u"\u0001Host";
+    cases[11].hello.name = std::u16string(1000, u'n');
+    cases[12].hello.name = std::u16string(64, u'n');
+    cases[13].hello.name = u"Bo\nb";
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         ConsoleMark mark;
