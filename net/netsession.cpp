@@ -3,6 +3,7 @@
 #include "net/bitstream.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,6 +13,8 @@ namespace {
 BLVariable game_server_port("game_server_port", 58282, BLVariable::kPersistent);
 BLVariable q4_bandwidthadaptionmethod("q4_bandwidthadaptionmethod", 1, BLVariable::kPersistent);
 BLVariable q4_netcompression("q4_netcompression", true, BLVariable::kReadOnly);
+// A port of 0 would listen on whatever port the system gives: nobody could join.
+[[maybe_unused]] const bool kSessionPortRange = (SetVariableRange(game_server_port, 1, 65535), true);
 
 constexpr int kBudgetBase = 8000;
 constexpr int kUnlimitedBudget = 1000000;
