@@ -1,6 +1,7 @@
 #include "net/netsession.h"
 
 #include "net/bitstream.h"
+#include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 #include "re_dodeziz/variablerange.h"
@@ -19,6 +20,14 @@ BLVariable q4_netcompression("q4_netcompression", true, BLVariable::kReadOnly);
 constexpr int kBudgetBase = 8000;
 constexpr int kUnlimitedBudget = 1000000;
 constexpr uint32_t kMaxHostBatch = 16u << 20;
+
+double (*gBudgetClock)() = nullptr;
+uint64_t gBudgetBytes = 0;
+
+double BudgetSeconds() {
+    if (gBudgetClock) return gBudgetClock();
+    return double(os::QueryPerformanceCounter()) / double(os::QueryPerformanceFrequency());
+}
 
 } // namespace
 
@@ -232,6 +241,11 @@ void NetServerSession::OnClientDisconnected(NetServerConnection* connection) {
 
 // --- NetClientSession ---
 
+void NetClientSession::SetBudgetForTests(double (*clock)(), uint64_t bytesPerSecond) {
+    gBudgetClock = clock;
+    gBudgetBytes = bytesPerSecond;
+}
+
 NetClientSession::NetClientSession(const char* host, int port, NetSessionGame* game)
     : mClient(NetTcpClient::Create()), mGame(game) {
     if (!mClient->Connect(host, port, this, GetBandwidthAdaptionMethod() == 0, 0))
@@ -279,9 +293,28 @@ void NetClientSession::OnMessage(NetBitStream* stream, uint32_t) {
         mGame->OnHostMessage(*stream);
         return;
     }
-    // A batch that does not decompress, or would pass 16 MiB, is dropped whole.
-    std::unique_ptr<NetBitStream> plain = stream->Decompress(kMaxHostBatch);
-    if (plain) mGame->OnHostMessage(*plain);
+    const double now = BudgetSeconds();
+    if (now - mBudgetStart >= 1.0 || now < mBudgetStart) {
+        mBudgetStart = now;
+        mBudgetUsed = 0;
+    }
+    const uint64_t budget = gBudgetBytes ? gBudgetBytes : kDecompressedBytesPerSecond;
+    const uint64_t left = budget - std::min(mBudgetUsed, budget);
+    const uint32_t limit = uint32_t(std::min<uint64_t>(kMaxHostBatch, left));
+    if (limit == 0) {
+        ++mOverBudget;
+        return;
+    }
+    // A batch that does not decompress, or would pass 16 MiB or what is left of this
+    // second's budget, is dropped whole; the work it cost is charged all the same.
+    std::unique_ptr<NetBitStream> plain = stream->Decompress(limit);
+    if (!plain) {
+        mBudgetUsed += limit;
+        ++mOverBudget;
+        return;
+    }
+    mBudgetUsed += plain->GetByteCount();
+    mGame->OnHostMessage(*plain);
 }
 
 void NetClientSession::OnConnectionClosed() {

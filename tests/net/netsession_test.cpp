@@ -207,6 +207,38 @@ TEST_F(NetSessionTest, HostMessagesAreCompressedAndClientMessagesAreNot) {
 
 // A host's batch whose code announces, behind the escape, a byte that already has its
 // leaf is damaged: the client drops it whole and reads the next one.
+double g_budgetNow = 0.0;
+double BudgetTestClock() {
+    return g_budgetNow;
+}
+
+// Batches that each expand to a quarter of the budget (here 1 MiB): four fit in a
+// second, the rest of that second are dropped unexpanded, and the next second takes
+// batches again.
+TEST_F(NetSessionTest, TheClientDecompressesAtMostItsBudgetInASecond) {
+    g_budgetNow = 100.0;
+    NetClientSession::SetBudgetForTests(&BudgetTestClock, 1u << 20);
+    FakeGame a;
+    NetClientSession& client = Join(a);
+    ASSERT_TRUE(Until([&] { return mServer->GetClientCount() == 1 && client.IsConnected(); }));
+    NetBitStream big;
+    const NetsessionBytes zeros(256u << 10, 0);
+    big.WriteBytes(zeros.data(), uint32_t(zeros.size()));
+    const std::unique_ptr<NetBitStream> packed = big.Compress();
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(mServer->GetConnection(0)->Send(packed.get()));
+    const auto handled = [&] { return a.received.size() + size_t(client.GetDroppedBatches()); };
+    ASSERT_TRUE(Until([&] { return handled() == 10; }));
+    EXPECT_EQ(4u, a.received.size());
+    EXPECT_EQ(6, client.GetDroppedBatches());
+    g_budgetNow += 1.0;
+    NetBitStream small;
+    small.Write32(84);
+    mServer->SendToClient(0, small);
+    ASSERT_TRUE(Until([&] { return a.received.size() == 5; }));
+    EXPECT_EQ(StreamBytes(small), a.received.back());
+    NetClientSession::SetBudgetForTests(nullptr, 0);
+}
+
 TEST_F(NetSessionTest, AHostBatchWithAnEscapeForAKnownByteIsDroppedWhole) {
     FakeGame a;
     NetClientSession& client = Join(a);
