@@ -106,6 +106,15 @@ void Sw3FreeplayDisplay::SetPointsText(const char* text) {
     if (SW3Interface::Navigator) SW3Interface::Navigator->SetPointsText(BLString(text ? text : ""));
 }
 
+void Sw3FreeplayDisplay::BlinkNavigatorField(int field, float seconds) {
+    CSw3Navigator* navigator = SW3Interface::Navigator;
+    if (!navigator) return;
+    if (field == 1)
+        navigator->SetBudgetBlinking(true, seconds);
+    else
+        navigator->SetPointsBlinking(true, seconds);
+}
+
 void Sw3FreeplayDisplay::ShowNoonNotice() {
     // Noon pays the day's earnings.
     CSw3Earning::Instance().PayEarning();

@@ -25,6 +25,8 @@ public:
     void SetEventListResult(int32_t number, bool success, int32_t reward) override;
     void ShowTickerText(const char16_t* textId, int32_t number, const BLWString& nameId) override;
     void SetPointsText(const char* text) override;
+    // The navigator's points (0) or money (1) draw the eye for a while.
+    void BlinkNavigatorField(int field, float seconds) override;
     void ShowNoonNotice() override;
     bool GetRemainingCount(const BLWString& prototype, int& count) override;
     bool SetRemainingCount(const BLWString& prototype, int count) override;

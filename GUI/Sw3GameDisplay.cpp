@@ -245,7 +245,9 @@ void Sw3GameDisplay::ClosePopUpMenu() {
 }
 
 void Sw3GameDisplay::ArmCommand(ECommand* command) {
-    if (CSw3Actions* bar = SW3Interface::Actions) bar->SetArmedCommand(command);
+    // The game arms an order for the player to pick its target (an order given on its own
+    // unit that wants another target).
+    if (CSw3Actions* bar = SW3Interface::Actions) bar->SetArmedCommand(command, true);
 }
 
 void Sw3GameDisplay::UpdateCommandPointer() {

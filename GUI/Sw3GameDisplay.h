@@ -85,6 +85,8 @@ public:
     void ClearUnitInfo() override;
     void ShowUnitInfoText(const char* textId) override;
     void SetCommandCursor(const BLWString& file) override;
+    bool IsPointerOverInterface() override;
+    void ShowOrderTargetHint(bool shown) override;
     void ShowTargetMarkers(const std::vector<TargetMarker>& markers) override;
     // Back to the plain cursor and no markers (a new game starts).
     void ResetPointerLook();

@@ -2,8 +2,10 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3OrderHint.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
+#include "Game/state/PlayerCamera.h"
 #include "Game/world/highlightring.h"
 #include "ui/core/UIManager.h"
 #include "ui/cursor/UIMouseCursor.h"
@@ -46,7 +48,39 @@ void Sw3GameDisplay::SetCommandCursor(const BLWString& file) {
     mCommandCursor = file;
     UIMouseCursor* cursor = Sw3GameDisplayPointerCursor();
     if (!cursor) return;
-    cursor->SetImage(file.IsEmpty() ? BLWString(UISoftwareCursor::kDefaultImage) : file, 0, 0);
+    // The command cursors point with their arrow's tip at the corner; the cross hairs of a
+    // waiting order with their middle.
+    const int hotspot = file == BLWString(kOrderTargetCursor) ? kOrderTargetCursorHotspot : 0;
+    cursor->SetImage(file.IsEmpty() ? BLWString(UISoftwareCursor::kDefaultImage) : file, hotspot, hotspot);
+}
+
+bool Sw3GameDisplay::IsPointerOverInterface() {
+    UIManager* manager = UIManager::GetInstance();
+    if (!manager || !manager->IsInitialized() || !manager->GetRoot()) return false;
+    float x = 0.0f, y = 0.0f;
+    manager->GetPointerPosition(x, y);
+    // The pick of the interface's own clicks: a closed panel whose frame still spans the
+    // screen lets the pointer through, and the page behind the panels is the world's.
+    auto takes = [manager](float px, float py) {
+        UIElement* hit = nullptr;
+        manager->GetRoot()->HitTest(px, py, manager->GetRootTransform(), &hit);
+        return hit && hit != manager->GetRoot() && hit != SW3Interface::IngamePage;
+    };
+    if (takes(x, y)) return true;
+    // A panel standing in the strip along the window's edge where the pointer scrolls
+    // (the order menu a hair off the left edge) has the pointer resting at the edge beside
+    // it: the player points at the panel, not past it.
+    const float edge = kPlayerCameraEdge;
+    const float inX = std::clamp(x, edge, 1024.0f - edge), inY = std::clamp(y, edge, 768.0f - edge);
+    return (inX != x || inY != y) && takes(inX, inY);
+}
+
+void Sw3GameDisplay::ShowOrderTargetHint(bool shown) {
+    CSw3OrderHint& hint = CSw3OrderHint::Instance();
+    if (shown)
+        hint.ShowHint(BLWString(BLString(kOrderTargetHint).ToWide()));
+    else if (hint.IsShowing())
+        hint.HideHint();
 }
 
 void Sw3GameDisplay::ShowTargetMarkers(const std::vector<TargetMarker>& markers) {
@@ -73,6 +107,7 @@ void Sw3GameDisplay::ShowTargetMarkers(const std::vector<TargetMarker>& markers)
 
 void Sw3GameDisplay::ResetPointerLook() {
     SetCommandCursor(BLWString());
+    ShowOrderTargetHint(false);
     // Rings of objects that are still there would show again with the next markers.
     ShowTargetMarkers({});
 }

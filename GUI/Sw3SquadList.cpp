@@ -232,7 +232,7 @@ void UISw3SquadListElement::SetContent(UIList* list, int item, int row, bool sel
                                            : BLWString();
         mButton->SetTooltip(enabled ? tooltip : record->unavailableTooltip);
         const int32_t price = record->GetPrice();
-        mPrice->SetText(FormatNumberString(double(price), true));
+        mPrice->SetText(FormatMoney(double(price)));
         const auto& budget = UISw3SquadList::GetNeighbours().remainingBudget;
         const bool tooDear = budget && budget() < price && !record->disabled;
         mPrice->SetColor(tooDear ? UIColor{255, 0, 0, 255} : UIColor{255, 255, 255, 255});

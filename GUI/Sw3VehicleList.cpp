@@ -386,7 +386,12 @@ void UISw3VehicleListElement::SetContent(UIList* list, int item, int row, bool s
             mButton->SetStateImage(BLWString((folder + image.name).c_str()), image.state);
         mButton->SetBlinking(record->blinking, false);
         if (const EVehicleUnitEntry* entry = record->GetEntry()) {
-            mPrice->SetText(FormatNumberString(double(entry->mPrice), false));
+            // What one call-out of the vehicle costs, named, in the money form of every
+            // other price on the screen (the purchase price is another figure).
+            const std::u16string format =
+                GetStringTable()->Lookup(BLWString(u"ID_VEHICLELIST_PRICE")).GetText();
+            const std::u16string price(FormatMoney(double(entry->mPrice)).View());
+            mPrice->SetText(BLWString(bl::FormatSafe(format, {price}).c_str()));
             mButton->SetTooltip(entry->mTexts.mTexts[UnitTextSet::kTooltip]);
         }
         if (StockFreeplay()) {

@@ -122,6 +122,9 @@ int EngineApp::Init(const EngineAppOptions& options) {
     VisAppConfig config;
     config.sleepMs = options.frameSleepMs;
     config.video.headless = options.headless;
+    if (options.headlessWidth > 0 && options.headlessHeight > 0)
+        config.video.virtualWidth = options.headlessWidth,
+        config.video.virtualHeight = options.headlessHeight;
     ReadStartSettings(config);
     Trace("engine and window");
     if (!InitEngine(config)) return kInitFailed;

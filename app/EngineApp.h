@@ -38,6 +38,8 @@ struct EngineAppOptions {
     bool changeDirectory = true;
     // Ask for the engine's headless mode (it also goes headless without a display).
     bool headless = false;
+    // The view's size when headless (0: 1024 x 768), as a window of that size would have it.
+    int headlessWidth = 0, headlessHeight = 0;
     // The frame sleeps this long first (1 ms; tests set 0).
     unsigned int frameSleepMs = 1;
     // Ends the frame loop after this many frames (0: no limit); for smoke runs and tests.

@@ -7,6 +7,7 @@
 
 #include "GUI/CSw3FullscreenVideo.h"
 #include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3PopUpMenu.h"
@@ -30,6 +31,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -53,18 +55,46 @@ bool FilmPlaying() {
     return CSw3FullscreenVideo::Instance().IsPlaying();
 }
 
+// While a modal dialog is shown, nothing behind it (the world, the panels' shortcuts)
+// takes a key or a click.
+bool GameInputBehindModal() {
+    UIManager* manager = UIManager::GetInstance();
+    return manager && manager->IsInitialized() && manager->GetModalDialog();
+}
+
+// An action of the world or the panels: under a modal dialog its presses, repeats and
+// releases are dropped, but for the release of a press it took before the dialog came (a
+// camera key held stops moving the camera). Some act on the release (the objectives key).
+template <InputActionCallback Action>
+void UnlessModal(float value) {
+    static bool s_pressTaken = false;
+    const bool blocked = GameInputBehindModal();
+    if (value > 0.0f) {
+        if (blocked) return;
+        s_pressTaken = true;
+    } else if (value < 0.0f) {
+        const bool taken = std::exchange(s_pressTaken, false);
+        if (blocked && !taken) return;
+    } else if (blocked) {
+        return;
+    }
+    Action(value);
+}
+
 // Whether the interface takes the pointer at a point: the pick the interface's own clicks
 // use, so a closed panel whose frame still spans the screen (the vehicle browsers' do) or
 // a sheet of styles lets the click through to the world; the page behind the panels is
-// the world's.
+// the world's. A modal dialog takes every point.
 bool GameInputInterfaceTakes(UIManager& manager, float ux, float uy) {
+    if (manager.GetModalDialog()) return true;
     UIElement* hit = nullptr;
     manager.GetRoot()->HitTest(ux, uy, manager.GetRootTransform(), &hit);
     return hit && hit != manager.GetRoot() && hit != SW3Interface::IngamePage;
 }
 
-// The pointer in screen pixels when it is over the world: inside the window and over no
-// element of the interface that takes the pointer.
+// The pointer in pixels of the 3-D view when it is over the world: inside the window and
+// over no element of the interface that takes the pointer. The view covers the window, not
+// the interface's canvas: at 1280 x 720 a canvas pixel is not a window pixel.
 bool GameInputWorldPointer(float& x, float& y) {
     UIManager* manager = UIManager::GetInstance();
     if (!manager || !manager->IsInitialized() || !manager->GetRoot()) return false;
@@ -72,8 +102,8 @@ bool GameInputWorldPointer(float& x, float& y) {
     manager->GetPointerPosition(ux, uy);
     if (ux == -1.0f && uy == -1.0f) return false;
     if (GameInputInterfaceTakes(*manager, ux, uy)) return false;
-    x = UIManager::UIToScreenX(ux);
-    y = UIManager::UIToScreenY(uy);
+    x = UIManager::UIToViewX(ux);
+    y = UIManager::UIToViewY(uy);
     return true;
 }
 
@@ -92,13 +122,71 @@ void GameInputOrderClick(bool alternative) {
     game->ExecuteArmedCommand(x, y, alternative);
 }
 
+// A left press over the world, until its release: a drag farther than kGameInputDragReach
+// view pixels makes it a selection box; otherwise the release is the click where the press
+// went down: on a unit it selects, beside the player's units in the left-click scheme it
+// is the order click.
+constexpr float kGameInputDragReach = 6.0f;
+struct GameInputLeftPress {
+    bool down = false;
+    bool shift = false;
+    bool orderAtRelease = false;
+    float x = 0.0f, y = 0.0f;
+};
+GameInputLeftPress s_leftPress;
+
+bool GameInputShiftHeld() {
+    return os::IsKeyDown(os::VK_SHIFT) || os::IsKeyDown(os::VK_LSHIFT) || os::IsKeyDown(os::VK_RSHIFT);
+}
+
+// The pointer in pixels of the 3-D view, over the interface or not (a box may end there).
+bool GameInputViewPointer(float& x, float& y) {
+    UIManager* manager = UIManager::GetInstance();
+    if (!manager || !manager->IsInitialized()) return false;
+    float ux = 0.0f, uy = 0.0f;
+    manager->GetPointerPosition(ux, uy);
+    if (ux == -1.0f && uy == -1.0f) return false;
+    x = UIManager::UIToViewX(ux);
+    y = UIManager::UIToViewY(uy);
+    return true;
+}
+
+// The release of a left press over the world: the box over what the pointer dragged
+// across selects the player's units in it (Shift adds them to the selection), or the
+// click is given where the press went down.
+void GameInputLeftRelease() {
+    const GameInputLeftPress press = std::exchange(s_leftPress, GameInputLeftPress{});
+    Game* game = Game::Current();
+    EScene* scene = GetScene();
+    if (!press.down || !game || !scene || scene->IsWorldInputBlocked()) return;
+    float x = press.x, y = press.y;
+    GameInputViewPointer(x, y);
+    if (std::fabs(x - press.x) > kGameInputDragReach || std::fabs(y - press.y) > kGameInputDragReach) {
+        if (!press.shift) scene->DeselectAllForPlayer(game->GetCurrentPlayerIndex(), false);
+        scene->SelectInRectangle(press.x, press.y, x, y);
+        // Only the player's units stay selected: the box also crosses walkers and houses.
+        scene->KeepOnlyOwnSquadUnits();
+        return;
+    }
+    if (press.orderAtRelease)
+        GameInputOrderClick(false);
+    else
+        // Shift adds to the selection (or takes a selected unit out of it).
+        game->SelectAtScreenPoint(press.x, press.y, press.shift);
+}
+
 void OnLeftClick(float value) {
     // While a film plays the click reaches nothing else; its release skips the film.
     if (FilmPlaying()) {
         if (IsRelease(value)) CSw3FullscreenVideo::Instance().Stop();
         return;
     }
+    if (IsRelease(value)) {
+        GameInputLeftRelease();
+        return;
+    }
     if (!IsPress(value)) return;
+    s_leftPress = GameInputLeftPress{};
     GameInputClosePopUp();
     // In the left-click scheme the left button gives the orders, but for a click on one
     // of the player's units with no order on the cursor, which selects it.
@@ -113,13 +201,21 @@ void OnLeftClick(float value) {
         game->PlaceAwaitingOrdersAtScreenPoint(x, y);
         return;
     }
-    const bool armed = GetGameDisplay()->GetArmedCommand() != nullptr;
-    if (armed || (leftScheme && !game->FindUnitAtScreenPoint(x, y))) {
+    // An order the player armed (its button, an order that wants another target) takes the
+    // click. One the pointer armed by itself over the world is the order click's, which in
+    // the left-click scheme is this one unless the click is on one of the player's units:
+    // a left click on a unit selects it.
+    CSw3Actions* bar = SW3Interface::Actions;
+    const bool armedByPlayer = bar ? bar->IsArmedByPlayer() : GetGameDisplay()->GetArmedCommand() != nullptr;
+    if (armedByPlayer) {
         GameInputOrderClick(false);
         return;
     }
-    // Shift adds to the selection (or takes a selected unit out of it).
-    game->SelectAtScreenPoint(x, y, os::IsKeyDown(os::VK_SHIFT) || os::IsKeyDown(os::VK_LSHIFT));
+    const bool shift = GameInputShiftHeld();
+    s_leftPress = GameInputLeftPress{true, shift, false, x, y};
+    // What the press means shows at its release: a box, or the click on the unit or the
+    // order click where it went down.
+    s_leftPress.orderAtRelease = leftScheme && !game->FindUnitAtScreenPoint(x, y);
 }
 
 void OnRightClick(float value) {
@@ -208,8 +304,10 @@ void OnSwitchMenu(float value) {
         CSw3FullscreenVideo::Instance().Stop();
         return;
     }
-    // A question is answered No (a message put away); a wait goes on. A loading page is
-    // left by starting the mission.
+    // The modal dialog in front closes as its cancel button does (a question is answered
+    // No, a message put away); a wait goes on. A loading page is left by starting the
+    // mission.
+    if (UIManager* manager = UIManager::GetInstance(); manager && manager->EscapeModalDialog()) return;
     if (CSw3Notice::Instance().IsAttached()) {
         CSw3Notice::Instance().CancelByKey();
         return;
@@ -232,8 +330,9 @@ void OnStartOrSkip(float value) {
 // The selectable Return pressed, until its release clicks it.
 UISelectable* s_keyPressed = nullptr;
 
-// Return and Enter: start a loaded mission, answer a question Yes, or press the focused
-// control of the screen in front (its release clicks it, as the mouse's does).
+// Return and Enter: start a loaded mission, or press the control the keys chose on the
+// screen in front, else the default button of the dialog in front (a question's Yes); its
+// release clicks it, as the mouse's does.
 void OnConfirm(float value) {
     UIManager* manager = UIManager::GetInstance();
     if (IsRelease(value)) {
@@ -251,12 +350,8 @@ void OnConfirm(float value) {
         return;
     }
     if (FilmDialogAttached()) return;
-    if (CSw3Notice::Instance().IsAttached()) {
-        CSw3Notice::Instance().ConfirmByKey();
-        return;
-    }
     if (!manager || !manager->IsInitialized()) return;
-    UISelectable* focus = manager->GetKeyFocus();
+    UISelectable* focus = manager->TakeReturnTarget();
     if (!focus) return;
     s_keyPressed = focus;
     manager->HandleAction(ActionDispatcher::kClickControl, 1.0f);
@@ -317,8 +412,8 @@ struct ActionRow {
 };
 
 const ActionRow kActions[] = {
-    {"LeftClick", OnLeftClick, {"Mouse0.Button0", nullptr, nullptr}},
-    {"RightClick", OnRightClick, {"Mouse0.Button1", nullptr, nullptr}},
+    {"LeftClick", UnlessModal<OnLeftClick>, {"Mouse0.Button0", nullptr, nullptr}},
+    {"RightClick", UnlessModal<OnRightClick>, {"Mouse0.Button1", nullptr, nullptr}},
     {"ScrollUp", OnScrollUp, {"Mouse0.Z0+", nullptr, nullptr}},
     {"ScrollDown", OnScrollDown, {"Mouse0.Z0-", nullptr, nullptr}},
     {"SwitchMenu", OnSwitchMenu, {"Keyboard0.Escape", nullptr, nullptr}},
@@ -327,29 +422,33 @@ const ActionRow kActions[] = {
     {"PrevControl", OnPrevControl, {"Keyboard0.Up", nullptr, nullptr}},
     {"EnableHighlightingIcons", OnStartOrSkip, {"Keyboard0.Space", nullptr, nullptr}},
     {"SwitchBaseFireDept",
-     OnSwitchBase<&CSw3Navigator::ToggleFireDepartment>,
+     UnlessModal<OnSwitchBase<&CSw3Navigator::ToggleFireDepartment>>,
      {"Keyboard0.F1", nullptr, nullptr}},
-    {"SwitchBasePolice", OnSwitchBase<&CSw3Navigator::TogglePolice>, {"Keyboard0.F2", nullptr, nullptr}},
+    {"SwitchBasePolice",
+     UnlessModal<OnSwitchBase<&CSw3Navigator::TogglePolice>>,
+     {"Keyboard0.F2", nullptr, nullptr}},
     {"SwitchBaseAmbulance",
-     OnSwitchBase<&CSw3Navigator::ToggleAmbulance>,
+     UnlessModal<OnSwitchBase<&CSw3Navigator::ToggleAmbulance>>,
      {"Keyboard0.F3", nullptr, nullptr}},
-    {"SwitchBaseTHW", OnSwitchBase<&CSw3Navigator::ToggleTechnical>, {"Keyboard0.F4", nullptr, nullptr}},
-    {"SpeedOne", OnSpeed<1>, {nullptr, nullptr, nullptr}},
-    {"SpeedTwo", OnSpeed<2>, {nullptr, nullptr, nullptr}},
-    {"SpeedThree", OnSpeed<3>, {nullptr, nullptr, nullptr}},
+    {"SwitchBaseTHW",
+     UnlessModal<OnSwitchBase<&CSw3Navigator::ToggleTechnical>>,
+     {"Keyboard0.F4", nullptr, nullptr}},
+    {"SpeedOne", UnlessModal<OnSpeed<1>>, {nullptr, nullptr, nullptr}},
+    {"SpeedTwo", UnlessModal<OnSpeed<2>>, {nullptr, nullptr, nullptr}},
+    {"SpeedThree", UnlessModal<OnSpeed<3>>, {nullptr, nullptr, nullptr}},
     {"RouteFinderDebug", OnRouteFinderDebug, {"Keyboard0.F9", nullptr, nullptr}},
-    {"SwitchObjectives", OnSwitchObjectives, {"Keyboard0.O", nullptr, nullptr}},
-    {"Chat", OnChat, {"Keyboard0.T", nullptr, nullptr}},
+    {"SwitchObjectives", UnlessModal<OnSwitchObjectives>, {"Keyboard0.O", nullptr, nullptr}},
+    {"Chat", UnlessModal<OnChat>, {"Keyboard0.T", nullptr, nullptr}},
     // The player's camera (Game/state/PlayerCamera.h); the arrow keys stay with the menus'
     // focus.
-    {"Up", OnCameraScroll<1, 1>, {"Keyboard0.W", nullptr, nullptr}},
-    {"Down", OnCameraScroll<1, -1>, {"Keyboard0.S", nullptr, nullptr}},
-    {"Left", OnCameraScroll<0, -1>, {"Keyboard0.A", nullptr, nullptr}},
-    {"Right", OnCameraScroll<0, 1>, {"Keyboard0.D", nullptr, nullptr}},
-    {"ZoomIn", OnCameraZoom<1>, {"Keyboard0.PgUp", nullptr, nullptr}},
-    {"ZoomOut", OnCameraZoom<-1>, {"Keyboard0.PgDown", nullptr, nullptr}},
-    {"RotateLeft", OnCameraRotate<1>, {"Keyboard0.Q", nullptr, nullptr}},
-    {"RotateRight", OnCameraRotate<-1>, {"Keyboard0.E", nullptr, nullptr}},
+    {"Up", UnlessModal<OnCameraScroll<1, 1>>, {"Keyboard0.W", nullptr, nullptr}},
+    {"Down", UnlessModal<OnCameraScroll<1, -1>>, {"Keyboard0.S", nullptr, nullptr}},
+    {"Left", UnlessModal<OnCameraScroll<0, -1>>, {"Keyboard0.A", nullptr, nullptr}},
+    {"Right", UnlessModal<OnCameraScroll<0, 1>>, {"Keyboard0.D", nullptr, nullptr}},
+    {"ZoomIn", UnlessModal<OnCameraZoom<1>>, {"Keyboard0.PgUp", nullptr, nullptr}},
+    {"ZoomOut", UnlessModal<OnCameraZoom<-1>>, {"Keyboard0.PgDown", nullptr, nullptr}},
+    {"RotateLeft", UnlessModal<OnCameraRotate<1>>, {"Keyboard0.Q", nullptr, nullptr}},
+    {"RotateRight", UnlessModal<OnCameraRotate<-1>>, {"Keyboard0.E", nullptr, nullptr}},
 };
 
 } // namespace
@@ -385,9 +484,9 @@ void Game::BindSpeedKeys() {
     InputManager* input = InputManager::GetInstance();
     if (!input) return;
     // The number keys change the speed whatever the binding context and input mode.
-    input->HardBind("Keyboard0.1", OnSpeed<1>);
-    input->HardBind("Keyboard0.2", OnSpeed<2>);
-    input->HardBind("Keyboard0.3", OnSpeed<3>);
+    input->HardBind("Keyboard0.1", UnlessModal<OnSpeed<1>>);
+    input->HardBind("Keyboard0.2", UnlessModal<OnSpeed<2>>);
+    input->HardBind("Keyboard0.3", UnlessModal<OnSpeed<3>>);
 }
 
 void Game::UnbindSpeedKeys() {

@@ -146,8 +146,10 @@ void EngineApp::InitRenderPipeline() {
     VisRenderer_SetRendererNode(0, mRenderer);
     const BLVariable* shadowDetail = GetVariableManager()->Find("start_shadowdetail");
     const BLVariable* postDetail = GetVariableManager()->Find("start_postdetail");
+    const BLVariable* antialias = GetVariableManager()->Find("start_antialias");
     const RenderQuality quality =
-        GetRenderQuality(shadowDetail ? shadowDetail->GetInt() : 0, postDetail ? postDetail->GetInt() : 0);
+        GetRenderQuality(shadowDetail ? shadowDetail->GetInt() : 0, postDetail ? postDetail->GetInt() : 0,
+                         antialias ? antialias->GetInt() : 0);
     mRenderer->SetSunShadowsEnabled(quality.sunShadows);
     mRenderer->SetSunAdjuster([this](VisLightSource_cl& sun) { AdjustSunLight(&sun); });
     if (quality.sunShadowRange > 0.0f) mSunShadowRange = quality.sunShadowRange;

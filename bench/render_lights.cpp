@@ -268,7 +268,7 @@ void BM_DeferredFrameGpu(benchmark::State& state) {
     main->SetClipPlanes(5, 10000);
     Vision::GetMainCamera()->Set(VisMath_cl::EulerToMatrix(0, 50, 0), VisVector_cl(-1200, 0, 1500));
     const int level = int(state.range(0));
-    const RenderQuality q = GetRenderQuality(level, level);
+    const RenderQuality q = GetRenderQuality(level, level, 1); // edges smoothed
     std::map<VisRenderContext_cl*, std::string> names;
     std::map<std::string, double> ms;
     int timed = 0;

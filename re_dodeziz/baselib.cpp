@@ -197,6 +197,10 @@ BLWString FormatNumberString(double number, bool money) {
     return BLWString(std::u16string_view(out));
 }
 
+BLWString FormatMoney(double amount) {
+    return FormatNumberString(amount, true);
+}
+
 bool ParseDateTime(const char* text, uint64_t& fileTime) {
     if (!text || std::strlen(text) < 18) return false;
     auto num = [&](int pos, int len) {

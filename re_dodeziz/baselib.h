@@ -45,6 +45,8 @@ void RequestQuit();
 // "%.0f" of the number with the first character of s_thousands_separator between
 // groups of three digits (not after a minus sign), and ",-" after it for money.
 BLWString FormatNumberString(double number, bool money);
+// An amount of money as every screen shows it: FormatNumberString with the money suffix.
+BLWString FormatMoney(double amount);
 // In every run of more than three digits, the separator before each group of three
 // counted from the run's end.
 BLWString GroupDigits(const BLWString& text);

@@ -1,6 +1,6 @@
 #include "render/renderquality.h"
 
-RenderQuality GetRenderQuality(int shadowDetail, int postDetail) {
+RenderQuality GetRenderQuality(int shadowDetail, int postDetail, int antialias) {
     RenderQuality q;
     // Shadows: none at the lowest level; from 2 to 5 the filters PCF4, PCF8, PCF16 and
     // PCSS16 and a sun shadow reaching 2500 to 4500 units.
@@ -14,7 +14,7 @@ RenderQuality GetRenderQuality(int shadowDetail, int postDetail) {
     // glow, a plain copy at the end); the second adds smoothing and an occlusion of 8
     // samples; the middle one (and an unset level) 16 samples and the glow, 32 and 64 above.
     q.ambientOcclusion = postDetail != 1;
-    q.antiAlias = postDetail != 1;
+    q.antiAlias = postDetail != 1 && antialias == 1;
     q.occlusionSamples = postDetail == 1 || postDetail == 2 ? 0
                          : postDetail == 4                  ? 2
                          : postDetail == 5                  ? 3

@@ -2,7 +2,8 @@
 // What the picture settings' shadow and post-processing levels (1 to 5; any other value
 // counts as unset) make of the frame's passes. The low levels drop or shrink the passes
 // that cost the most per pixel: the sun's shadow filter, the ambient occlusion, the edge
-// smoothing and the glow.
+// smoothing and the glow. The edges are smoothed only while the "smooth edges" setting is
+// on (`start_antialias` 1; 2 is off, and so is anything else, as the settings page shows it).
 
 struct RenderQuality {
     bool sunShadows = true;
@@ -15,4 +16,4 @@ struct RenderQuality {
     bool toneMapping = true;      // false: the frame ends with a plain copy
 };
 
-RenderQuality GetRenderQuality(int shadowDetail, int postDetail);
+RenderQuality GetRenderQuality(int shadowDetail, int postDetail, int antialias);

@@ -152,8 +152,16 @@ void CSw3Actions::Pick(float x, float y) {
     VisVector_cl ground;
     if (!PickGroundPoint(x, y, ground)) return;
     // A trace through nothing gives the ground point; so does a hit far below the ground
-    // (under the terrain, through a gap).
-    if (!found || ground.z - 50.0f > hitZ) {
+    // (under the terrain, through a gap). The ground pick meets the physics bodies too, whose
+    // shapes may reach beyond the object's own box (a house's): a ground point on the hit
+    // object's body is no ground in front of it.
+    EGenericObject* hitObject = mTargetId >= 0 && scene ? scene->FindObject(mTargetId) : nullptr;
+    constexpr float kBodyReach = 150.0f;
+    const bool onHitBody =
+        hitObject && ground.z >= hitObject->mBoxMin.z - 50.0f && ground.z <= hitObject->mBoxMax.z + 50.0f &&
+        ground.x >= hitObject->mBoxMin.x - kBodyReach && ground.x <= hitObject->mBoxMax.x + kBodyReach &&
+        ground.y >= hitObject->mBoxMin.y - kBodyReach && ground.y <= hitObject->mBoxMax.y + kBodyReach;
+    if (!found || (ground.z - 50.0f > hitZ && !onHitBody)) {
         mTargetPosition = VisVector_cl(ground.x, ground.y, ground.z, 1.0f);
         mTargetId = -1;
         mTargetPart = 0;
@@ -300,8 +308,15 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
             ECommand* c = mOfferedList[size_t(i)];
             const char* name = c->GetName().GetText();
             const int priority = ActionsPriority(c);
-            bool usable = false, executable = false, visible = true;
+            bool usable = false, executable = false, visible = true, onItself = false;
             for (EGenericObject* u : controllable) {
+                // A targeted order a unit carries out on itself (the crew leaving its vehicle,
+                // unloading) gets a button as well: its press gives it on the unit, as a
+                // click on the selected unit would, so the player finds it on the bar.
+                if (priority >= 0 && !onItself && c->mGroup != 100 && !c->IsButtonOnly() &&
+                    c->IsAvailableFor(u) && c->CheckTarget(u, u, 0) &&
+                    (!mission || mission->MayUnitRunCommand(name, u, u)))
+                    onItself = true;
                 Actor* checkTarget = target;
                 int checkPart = mTargetPart;
                 if (mTargetIsSelection || targetIsSelection) {
@@ -330,7 +345,7 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
                 state = selfTarget && ActionsArmOnPress(c) ? kAvailable : kExecutable;
                 mExecutable.push_back(c);
             }
-            if (priority >= 0 || !visible) state = kHidden;
+            if ((priority >= 0 && !onItself) || !visible) state = kHidden;
             if (i < kButtons) mStates[i] = state;
             if (usable && executable && priority >= 0 && priority > best) {
                 best = priority;
@@ -412,8 +427,12 @@ void CSw3Actions::ClearToggles() {
         if (UIToggleButton* t = b ? b->AsToggleButton() : nullptr) t->SetToggled(false);
 }
 
-void CSw3Actions::SetArmedCommand(ECommand* command) {
-    if (command == mArmed) return;
+void CSw3Actions::SetArmedCommand(ECommand* command, bool byPlayer) {
+    if (command == mArmed) {
+        if (byPlayer) mPlayerArmed = command;
+        return;
+    }
+    mPlayerArmed = byPlayer ? command : nullptr;
     ClearToggles();
     mArmed = command;
     if (command) {
@@ -444,7 +463,9 @@ bool CSw3Actions::OnEvent(UIEvent* event) {
 
 void CSw3Actions::PressCommand(int index, UIGeneralButton* pressed) {
     ECommand* c = mOfferedList[size_t(index)];
-    if (c == mArmed) {
+    // A button order pressed again is put away. A targeted order the pointer armed over
+    // the unit itself has its button for the unit alone: the press gives it there.
+    if (c == mArmed && ActionsPriority(c) < 0) {
         ClearToggles();
         mArmed = nullptr;
         RefreshButtons(false);
@@ -458,7 +479,7 @@ void CSw3Actions::PressCommand(int index, UIGeneralButton* pressed) {
     if (selection && selection->GetCount() > 1) mTargetIsSelection = true;
     Game* game = Game::Current();
     const bool ran = game && unit ? game->ExecuteCommandOnTarget(c, unit, 0) : false;
-    if (!ran && !ActionsNoArmAfterPress(c)) SetArmedCommand(c);
+    if (!ran && !ActionsNoArmAfterPress(c)) SetArmedCommand(c, true);
     if (ran && !ActionsArmOnPress(c) && pressed)
         if (UIToggleButton* t = pressed->AsToggleButton()) t->SetToggled(false);
     mTargetIsSelection = false;
@@ -538,7 +559,7 @@ bool CSw3Actions::IsPointInCommandBox(float x, float y) const {
 void CSw3Actions::ArmCommandByName(const char* name) {
     for (ECommand* c : mOfferedList)
         if (ActionsSameName(c->GetName().GetText(), name)) {
-            SetArmedCommand(c);
+            SetArmedCommand(c, true);
             return;
         }
 }
@@ -604,22 +625,27 @@ void CSw3Actions::UpdatePointer() {
     float ux = 0.0f, uy = 0.0f;
     manager->GetPointerPosition(ux, uy);
     const bool inWindow = !(ux == -1.0f && uy == -1.0f);
-    const float px = inWindow ? UIManager::UIToScreenX(ux) : -1.0f;
-    const float py = inWindow ? UIManager::UIToScreenY(uy) : -1.0f;
+    // The world's pick takes pixels of the 3-D view, which covers the whole window.
+    const float px = inWindow ? UIManager::UIToViewX(ux) : -1.0f;
+    const float py = inWindow ? UIManager::UIToViewY(uy) : -1.0f;
     ECommandManager* commands = ECommandManager::GetInstance();
     ECommand* armed = bar->GetArmedCommand();
     const bool moveArmed = armed && commands && (armed == commands->mMoveTo || armed == commands->mFlyTo);
 
-    // Over the interface: the deepest element under the pointer, the page behind the
-    // panels not counted.
+    // Over the interface: the element that takes the pointer there, as for the clicks; the
+    // page behind the panels, a closed panel's frame spanning the screen and a sheet of
+    // styles are the world's.
     UIElement* over = nullptr;
     if (inWindow && manager->GetRoot()) {
-        over = manager->GetRoot()->FindElementAt(ux, uy, manager->GetRootTransform());
+        manager->GetRoot()->HitTest(ux, uy, manager->GetRootTransform(), &over);
         if (over == manager->GetRoot() || over == SW3Interface::IngamePage) over = nullptr;
     }
-    if (over) {
-        CSw3Radar* radar = SW3Interface::Radar;
-        if (radar && radar->IsOpen() && radar->FindElementAt(ux, uy, manager->GetRootTransform()) && !armed) {
+    // The open radar counts wherever it is drawn, its map taking the pointer or not.
+    CSw3Radar* radar = SW3Interface::Radar;
+    const bool overRadar =
+        inWindow && radar && radar->IsOpen() && radar->FindElementAt(ux, uy, manager->GetRootTransform());
+    if (over || overRadar) {
+        if (overRadar && !armed) {
             bar->UpdateCommands(-1.0f, -1.0f, 0.0f, false);
             return;
         }
@@ -630,7 +656,9 @@ void CSw3Actions::UpdatePointer() {
             bar->UpdateCommands(px, py, 1.0f, true);
         return;
     }
-    if (armed && !moveArmed)
+    // An order the player armed waits for its target; the one the pointer armed by itself
+    // is chosen again for whatever the pointer is over now.
+    if (armed && !moveArmed && bar->IsArmedByPlayer())
         bar->UpdateArmedTarget(px, py);
     else
         bar->UpdateCommands(px, py, 1.0f, false);

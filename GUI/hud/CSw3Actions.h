@@ -58,9 +58,14 @@ public:
     // Looks and places of the buttons from their states; reset hides every button first
     // and sets all states to hidden.
     void RefreshButtons(bool reset);
-    // Arms the order (null disarms); the same order again changes nothing.
-    void SetArmedCommand(ECommand* command);
+    // Arms the order (null disarms); the same order again changes nothing. byPlayer: the
+    // player chose it (its button, an order that picks its target), rather than the pointer
+    // over the world, which arms the order that applies there.
+    void SetArmedCommand(ECommand* command, bool byPlayer = false);
     ECommand* GetArmedCommand() const { return mArmed; }
+    // The armed order waits for the target the player chose it for: the next world click
+    // gives it, whatever the click scheme.
+    bool IsArmedByPlayer() const { return mArmed && mArmed == mPlayerArmed; }
     // Picks at the screen pixel for the armed order and answers whether the selection can
     // carry it out there; drops the armed order when no selected unit can take it at all.
     bool UpdateArmedTarget(float x, float y);
@@ -159,6 +164,7 @@ private:
     int32_t mTargetPart = 0;
     bool mTargetIsSelection = false;
     ECommand* mArmed = nullptr;
+    ECommand* mPlayerArmed = nullptr;
     int32_t mBlinkingCommand = -1;
     int32_t mBlinkingEquipment = -1;
     std::vector<int32_t> mRememberedSelection;

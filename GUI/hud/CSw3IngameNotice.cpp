@@ -122,6 +122,22 @@ bool CSw3IngameNotice::OnEvent(UIEvent* event) {
     return CSw3Dialog::OnEvent(event);
 }
 
+namespace {
+bool IngameNoticeShown(const UIElement* button) {
+    return button && !button->IsHidden();
+}
+} // namespace
+
+UISelectable* CSw3IngameNotice::GetDefaultButton() {
+    if (IngameNoticeShown(mOk)) return mOk;
+    return IngameNoticeShown(mOverall) ? mOverall : nullptr;
+}
+
+UISelectable* CSw3IngameNotice::GetCancelButton() {
+    if (IngameNoticeShown(mCancel)) return mCancel;
+    return GetDefaultButton();
+}
+
 CSw3NoticeAwardMP& CSw3NoticeAwardMP::Instance() {
     static CSw3NoticeAwardMP notice;
     return notice;

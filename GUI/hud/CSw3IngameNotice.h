@@ -40,7 +40,11 @@ public:
     // Each shown box centred there.
     void SetCentre(float x, float y);
     bool WasConfirmed() const { return mConfirmed; }
-    bool IsModal() const { return mModal; }
+    bool IsModal() const override { return mModal; }
+    // Return: OK (or the button over the whole notice). Escape: Cancel, or OK where the
+    // notice only tells.
+    UISelectable* GetDefaultButton() override;
+    UISelectable* GetCancelButton() override;
 
     UIElement* GetButtonsBox() const { return mBoxButtons; }
     UIElement* GetPlainBox() const { return mBoxNoButtons; }

@@ -252,7 +252,7 @@ void CSw3Navigator::UpdateTexts() {
         mTimeOfDay->SetText(Wide(buffer));
     }
     SetShown(mBudget, game->IsFreeplay() || Game::IsMultiplayer());
-    mBudget->SetText(FormatNumberString(double(mission->GetMoney()), true));
+    mBudget->SetText(FormatMoney(double(mission->GetMoney())));
     std::snprintf(buffer, sizeof buffer, "%d", mission->GetStatistic("Injured Persons"));
     mSurvivors->SetText(Wide(buffer));
     std::snprintf(buffer, sizeof buffer, "%d", mission->GetStatistic("Gangsters"));

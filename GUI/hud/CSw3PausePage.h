@@ -17,6 +17,9 @@ public:
 
     ~CSw3PausePage() override;
     const char* GetClassName() const override { return "CSw3PausePage"; }
+    // The page takes every click (one resumes the game) but not the keys: the speed keys
+    // resume a paused game and the camera keys look around it.
+    bool IsModal() const override { return false; }
     void Clear() override;
     // Hides the black picture, then draws as any modal dialog.
     int Render(const UITransform& parent, int drawOrder) override;

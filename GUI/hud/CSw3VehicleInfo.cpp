@@ -20,6 +20,7 @@
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/safeformat.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
 #include "ui/core/UIEvent.h"
@@ -70,7 +71,16 @@ BLWString InfoNumber(const char* format, int a, int b = 0) {
 }
 
 BLWString InfoMoney(int64_t amount) {
-    return FormatNumberString(double(amount), true);
+    return FormatMoney(double(amount));
+}
+
+// What is left of the budget once the vehicle and its crew are sent, named: outside free
+// play it stands below the budget with no label of its own.
+BLWString InfoRemaining(int64_t amount) {
+    const BLStringTable* table = GetStringTable();
+    const std::u16string format(table ? table->Lookup(BLWString(u"ID_VEHICLEINFO_REMAINING")).GetText()
+                                      : u"%s");
+    return BLWString(bl::FormatSafe(format, {std::u16string(InfoMoney(amount).View())}).c_str());
 }
 
 BLWString InfoWide(const char16_t* a, const BLWString& b, const char16_t* c = u"") {
@@ -436,7 +446,7 @@ void CSw3VehicleInfo::RefreshSheet() {
     if (mBudgetText) mBudgetText->SetText(InfoMoney(budget));
     mShownBudget = budget;
     mRemainingBudget = InfoClamp(double(budget) - double(sheet.price));
-    if (mRemainingBudgetText) mRemainingBudgetText->SetText(InfoMoney(mRemainingBudget));
+    if (mRemainingBudgetText) mRemainingBudgetText->SetText(InfoRemaining(mRemainingBudget));
     UpdateOrderButton();
     InfoSetShown(mPersonnelPic, false);
 }
@@ -551,7 +561,7 @@ void CSw3VehicleInfo::RefreshTotals() {
         mRemainingBudget = InfoClamp(double(mRemainingBudget) + double(shown) - double(mShownBudget));
         mShownBudget = shown;
         mBudgetText->SetText(InfoMoney(shown));
-        if (mRemainingBudgetText) mRemainingBudgetText->SetText(InfoMoney(mRemainingBudget));
+        if (mRemainingBudgetText) mRemainingBudgetText->SetText(InfoRemaining(mRemainingBudget));
     }
     const double total = double(mCount) * unit;
     mTotalPrice = InfoClamp(total);

@@ -27,11 +27,8 @@ int32_t CSw3Earning::EarningFor(int32_t money, int32_t earnings, int32_t maxBudg
 }
 
 BLWString CSw3Earning::FormatEarning(int32_t amount) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", int(amount));
-    std::u16string wide;
-    for (const char* c = digits; *c; ++c) wide += char16_t(*c);
-    const BLWString grouped = GroupDigits(BLWString(wide.c_str()));
+    // The amount in the money form of the budget it goes into.
+    const BLWString grouped = FormatMoney(double(amount));
     BLStringTable* table = GetStringTable();
     const BLWString format = table ? table->Lookup("ID_FREEPLAY_EARNING") : BLWString(u"ID_FREEPLAY_EARNING");
     // The text comes from a modification: only its first "%d" or "%s" takes the amount.

@@ -19,6 +19,8 @@ public:
     const char* GetClassName() const override { return "CSw3Earning"; }
     bool Create() override;
     bool OnEvent(UIEvent* event) override;
+    // Return puts the window away as its button does.
+    UISelectable* GetDefaultButton() override { return mClose ? mClose->AsSelectable() : nullptr; }
     // The running freeplay's earning of today; nothing without a mission or a freeplay.
     virtual void PayEarning();
     // The text shown for an amount: "ID_FREEPLAY_EARNING" with the amount's digits grouped.

@@ -99,6 +99,14 @@ bool CSw3FreeplayQuit::Create() {
     return true;
 }
 
+UISelectable* CSw3FreeplayQuit::GetDefaultButton() {
+    return mContinue;
+}
+
+UISelectable* CSw3FreeplayQuit::GetCancelButton() {
+    return mContinue;
+}
+
 UIGeneralButton* CSw3FreeplayQuit::GetButton(const char* id) const {
     return dynamic_cast<UIGeneralButton*>(const_cast<CSw3FreeplayQuit*>(this)->FindById(id));
 }
@@ -250,6 +258,14 @@ bool CSw3FreeplayBuySell::Create() {
     return true;
 }
 
+UISelectable* CSw3FreeplayBuySell::GetDefaultButton() {
+    return mOk;
+}
+
+UISelectable* CSw3FreeplayBuySell::GetCancelButton() {
+    return mClose;
+}
+
 UIStaticText* CSw3FreeplayBuySell::GetText(const char* id) const {
     for (int i = 0; i < 8; ++i)
         if (std::string(kBuySellTexts[i]) == id) return mTexts[i];
@@ -288,7 +304,7 @@ void CSw3FreeplayBuySell::Fill(const VehicleOrderSheet& sheet, int mode) {
             BLWString(buying ? u"ID_FREEPLAY_BUY_PRICE" : u"ID_FREEPLAY_SELL_PRICE"));
     const int32_t buyPrice = BuyPrice(sheet.price, p->mBuyFactor);
     const int32_t shown = buying ? buyPrice : SellPrice(buyPrice, p->mSellFactor);
-    if (mTexts[kPriceValue]) mTexts[kPriceValue]->SetText(FormatNumberString(double(shown), true));
+    if (mTexts[kPriceValue]) mTexts[kPriceValue]->SetText(FormatMoney(double(shown)));
     if (mTexts[kBudgetTitle]) mTexts[kBudgetTitle]->SetTextId(BLWString(u"ID_FREEPLAY_BUYSELL_BUDGET"));
     RefreshBudget();
     if (mTexts[kMessage])
@@ -307,7 +323,7 @@ void CSw3FreeplayBuySell::Fill(const VehicleOrderSheet& sheet, int mode) {
 void CSw3FreeplayBuySell::RefreshBudget() {
     const EMission* mission = Game::GetMission();
     if (mTexts[kBudgetValue])
-        mTexts[kBudgetValue]->SetText(FormatNumberString(double(mission ? mission->GetMoney() : 0), true));
+        mTexts[kBudgetValue]->SetText(FormatMoney(double(mission ? mission->GetMoney() : 0)));
 }
 
 bool CSw3FreeplayBuySell::OnEvent(UIEvent* event) {

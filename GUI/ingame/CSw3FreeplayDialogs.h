@@ -28,6 +28,9 @@ public:
     // main menu here, a frame later, out of the step that ended it.
     void Update() override;
     void LeaveNextFrame() { mLeavePending = true; }
+    // Return and Escape go back to work.
+    UISelectable* GetDefaultButton() override;
+    UISelectable* GetCancelButton() override;
 
     // The buttons for the game's role, shown, the game of one player paused (unless it is
     // already), in front of the other windows.
@@ -72,6 +75,11 @@ public:
     // Loads the layout and centres "FreeplayBuySell"; false without one of its elements.
     bool Create() override;
     bool OnEvent(UIEvent* event) override;
+    // A question: nothing behind it moves until it is answered; Return buys or sells,
+    // Escape closes.
+    bool IsModal() const override { return true; }
+    UISelectable* GetDefaultButton() override;
+    UISelectable* GetCancelButton() override;
 
     void OpenForBuy(const VehicleOrderSheet& sheet);
     void OpenForSell(const VehicleOrderSheet& sheet);

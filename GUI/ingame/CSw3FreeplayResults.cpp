@@ -130,7 +130,10 @@ void EndGameFromResultScreen() {
 namespace sw3 {
 
 void RouteFreeplayResult(EFPHighscoreTable& table, int32_t points, int32_t seconds, int32_t rank) {
-    if (table.Qualifies(points) && OpenFreeplayHighscoreEntry(table, points, seconds)) return;
+    // A shift ended again after a load is asked about only when it did better than before.
+    const EFreeplay* freeplay = EFreeplay::GetRunning();
+    const uint64_t shift = freeplay ? freeplay->GetShift() : 0;
+    if (table.Qualifies(points, shift) && OpenFreeplayHighscoreEntry(table, points, seconds)) return;
     CSw3LocalFreeplayHighscore::Instance().ShowTable(table, rank, points, seconds);
 }
 

@@ -253,6 +253,15 @@ void CSw3GameFiles::ShowPreview(int selected) {
 bool CSw3GameFiles::OnEvent(UIEvent* event) {
     UIElement* sender = event->GetSender();
     const int type = event->GetType();
+    // A double click on a row (a saved game or the new slot) loads or saves it, as the
+    // dialog's button does: saving over a game still asks.
+    if (type == 1 && sender && mList && sender->GetId() == "btnSelect") {
+        for (const UIElement* e = sender->GetParent(); e; e = e->GetParent())
+            if (e == mList) {
+                PressButton(GetDefaultButton());
+                return true;
+            }
+    }
     if (type == 2 && sender) {
         if (sender == mBack) {
             RequestClose();
@@ -286,14 +295,23 @@ bool CSw3GameFiles::OnEvent(UIEvent* event) {
     return CSw3Dialog::OnEvent(event);
 }
 
+// The questions are modal: the dialog behind waits for the answer.
 void CSw3GameFiles::AskDelete() {
     mPending = mDelete;
-    CSw3Notice::Instance().Ask(BLWString(u"ID_LOADSAVE_REALLYDELETE"), false, this, BLWString(u""), false);
+    CSw3Notice::Instance().Ask(BLWString(u"ID_LOADSAVE_REALLYDELETE"), true, this, BLWString(u""), false);
 }
 
 void CSw3GameFiles::AskOverwrite() {
     mPending = mSave;
-    CSw3Notice::Instance().Ask(BLWString(u"ID_LOADSAVE_REALLYOVERWRITE"), false, this, BLWString(u""), false);
+    CSw3Notice::Instance().Ask(BLWString(u"ID_LOADSAVE_REALLYOVERWRITE"), true, this, BLWString(u""), false);
+}
+
+UISelectable* CSw3GameFiles::GetDefaultButton() {
+    return mFilesMode == kSave ? mSave : mLoad;
+}
+
+UISelectable* CSw3GameFiles::GetCancelButton() {
+    return mBack;
 }
 
 void CSw3GameFiles::LoadSelected() {

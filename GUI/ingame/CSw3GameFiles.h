@@ -2,8 +2,9 @@
 // The in-game load and save dialog: the save games with the chosen one's picture, date and
 // time, and Load or Save (by its mode), Delete, scrolling and Back. Deleting, and saving
 // over an existing game, ask first through the notice. The game stays paused while it is
-// open. The preview is an engine texture of its own, given up when the elements go or the
-// graphics device loses its resources.
+// open, and the dialog takes every key and click: Return (or a double click on a row)
+// loads or saves, Escape goes back. The preview is an engine texture of its own, given up
+// when the elements go or the graphics device loses its resources.
 
 #include "GUI/Sw3Dialog.h"
 #include "platform/engine/vcallback.h"
@@ -38,6 +39,9 @@ public:
     // The preview goes before the elements.
     void Clear() override;
     void OnHandleCallback(IVisCallbackDataObject_cl* data) override;
+    bool IsModal() const override { return true; }
+    UISelectable* GetDefaultButton() override;
+    UISelectable* GetCancelButton() override;
 
     void OpenForLoading();
     void OpenForSaving();

@@ -40,6 +40,12 @@ void EntrySetEnabled(UIGeneralButton* button, bool enabled) {
     if (!enabled && !button->IsDisabled()) button->Disable();
 }
 
+// The running free play's shift: its entry replaces an earlier one of the same shift.
+uint64_t EntryShift() {
+    const EFreeplay* freeplay = EFreeplay::GetRunning();
+    return freeplay ? freeplay->GetShift() : 0;
+}
+
 std::unique_ptr<EFPHighscoreTable>& EntryOnlineList() {
     static std::unique_ptr<EFPHighscoreTable> list;
     return list;
@@ -345,7 +351,7 @@ bool CSw3NewHighscore::OnEvent(UIEvent* event) {
 }
 
 void CSw3NewHighscore::Next() {
-    const int32_t rank = mTable ? mTable->AddEntry(mName->GetText(), mPoints, mSeconds) : 0;
+    const int32_t rank = mTable ? mTable->AddEntry(mName->GetText(), mPoints, mSeconds, EntryShift()) : 0;
     if (rank > 0) mTable->Save();
     Hide();
     sw3::ShowFreeplayHighscoreView(mTable, rank, mPoints, mSeconds, false);
@@ -361,7 +367,7 @@ void CSw3NewHighscore::Publish() {
         Next();
         return;
     }
-    const int32_t rank = mTable ? mTable->AddEntry(mName->GetText(), mPoints, mSeconds) : 0;
+    const int32_t rank = mTable ? mTable->AddEntry(mName->GetText(), mPoints, mSeconds, EntryShift()) : 0;
     if (rank > 0) mTable->Save();
     Hide();
     sw3::ShowFreeplayHighscoreView(mTable, 0, mPoints, mSeconds, true);

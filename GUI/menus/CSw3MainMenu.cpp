@@ -3,11 +3,13 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
 
+#include "GUI/menus/CSw3AchievementsMenu.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "GUI/menus/CSw3CreditsMenu.h"
 #include "GUI/menus/CSw3LoadSaveMenu.h"
+#include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3Matchmaking.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
@@ -54,6 +56,15 @@ void SelectOnly(BLVariable& edition) {
     edition.SetBool(true);
 }
 
+// The edition the player chose last stays chosen when the menu is made again (after a
+// game, at the next start): only without a single chosen one does the newest one become
+// the active edition.
+void KeepChosenEdition() {
+    const int chosen = int(za2012_mode_active.GetBool()) + int(sw2013_mode_active.GetBool()) +
+                       int(sw2014_mode_active.GetBool());
+    if (chosen != 1) SelectOnly(sw2014_mode_active);
+}
+
 template <class F, class... A>
 auto Ask(const F& f, A&&... a) {
     using R = decltype(f(a...));
@@ -84,6 +95,10 @@ CSw3MainMenu::Neighbours CSw3MainMenu::DefaultNeighbours() {
         if (Game* game = Game::Current()) game->Pause(false, true);
     };
     n.resumeGame = [] {
+        // A game the loading page stands in front of (a save game read from the load
+        // menu) waits for the page's start, which resumes it.
+        CSw3LoadingPage* loading = SW3Interface::LoadingPage;
+        if (loading && loading->IsAttached()) return;
         if (Game* game = Game::Current()) game->Resume();
     };
     n.pauseLevelMusic = [] {
@@ -121,7 +136,7 @@ CSw3MainMenu::CSw3MainMenu()
     : mPairs{{"campaign", "campaign2"},         {"freeplay", "freeplay2"}, {"multiplayer", "multiplayer2"},
              {"achievements", "achievements2"}, {"options", "options2"},   {"checkpatch", "checkpatch2"},
              {"credits", "credits2"},           {"quit", "quit2"}} {
-    SelectEdition2014();
+    KeepChosenEdition();
 }
 
 CSw3MainMenu::~CSw3MainMenu() {
@@ -192,7 +207,7 @@ bool CSw3MainMenu::Create() {
         UIDualButton::Pair(pair.a, pair.b);
     }
     if (UIBase* right = FindById("SliderDownRight"); right && right->AsElement()) right->AsElement()->Hide();
-    SelectEdition2014();
+    KeepChosenEdition();
     mSliderTopLeftBitmap->SetBitmap(BLWString(u"base:gui/MainMenu/sm_menubtn-frame01-04.dds"), false);
     mRestingX = mSliderTopLeft->GetTransform().offsetX;
 
@@ -426,7 +441,8 @@ void CSw3MainMenu::AskReallyQuit() {
     CSw3Notice& notice = CSw3Notice::Instance();
     if (notice.IsAttached()) return;
     mNoticePurpose = mPairs[kQuit].a;
-    notice.Ask(BLWString(u"ID_REALLY_QUIT"), false, this, BLWString(u""), true);
+    // Modal: a click beside the question must not start something behind it.
+    notice.Ask(BLWString(u"ID_REALLY_QUIT"), true, this, BLWString(u""), true);
 }
 
 bool CSw3MainMenu::IsSliding() const {
@@ -647,6 +663,7 @@ void CSw3MainMenu::OpenCredits() {
 }
 void CSw3MainMenu::OpenAchievements() {
     g_opened.push_back("CSw3AchievementsMenu");
+    OpenOnce(CSw3AchievementsMenu::Instance());
 }
 void CSw3MainMenu::OpenMatchmaking() {
     g_opened.push_back("CSw3Matchmaking");

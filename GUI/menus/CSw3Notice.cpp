@@ -188,6 +188,16 @@ bool Shown(const UIElement* button) {
 }
 } // namespace
 
+UISelectable* CSw3Notice::GetDefaultButton() {
+    if (Shown(mOk)) return mOk;
+    return Shown(mOkSingle) ? mOkSingle : nullptr;
+}
+
+UISelectable* CSw3Notice::GetCancelButton() {
+    if (Shown(mCancel)) return mCancel;
+    return Shown(mOkSingle) ? mOkSingle : nullptr;
+}
+
 bool CSw3Notice::ConfirmByKey() {
     if (!IsAttached() || !(Shown(mOk) || Shown(mOkSingle))) return false;
     Answer(true);

@@ -25,6 +25,11 @@ public:
     bool OnEvent(UIEvent* event) override;
     // Modal: every position is the notice's, so nothing behind it can be pointed at.
     bool HitTest(float x, float y, const UITransform& parent, UIElement** out) override;
+    bool IsModal() const override { return mModal; }
+    // Return: the OK shown. Escape: a question's Cancel, or the OK of a message (it is only
+    // read). A wait offers neither.
+    UISelectable* GetDefaultButton() override;
+    UISelectable* GetCancelButton() override;
 
     using CSw3Dialog::Show;
     // A message: the single OK, or no button at all.
@@ -33,7 +38,6 @@ public:
     void Ask(const BLWString& messageId, bool modal, UIElement* owner, BLWString headerId, bool plainStyle);
     bool WasConfirmed() const { return mConfirmed; }
     UIElement* GetOwner() const { return mOwner; }
-    bool IsModal() const { return mModal; }
     bool IsQuestion() const { return mQuestion; }
     // The message id of the last opening (also when the layout was missing).
     const BLWString& GetMessageId() const { return mMessageId; }

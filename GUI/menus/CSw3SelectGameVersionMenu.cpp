@@ -5,7 +5,6 @@
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "GUI/menus/CSw3MainMenu.h"
-#include "GUI/menus/CSw3Notice.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/state/Game.h"
 #include "ui/core/UIEvent.h"
@@ -217,12 +216,8 @@ void CSw3SelectGameVersionMenu::RunChoice() {
             if (main) main->OpenMatchmaking();
             break;
         case CSw3MainMenu::kPurposeAchievements:
-            // That screen does not exist yet: rather than an empty screen, the player stays
-            // at this choice, told so.
             if (main) main->OpenAchievements();
-            SlideIn(true);
-            CSw3Notice::Instance().Show(BLWString(u"ID_ACHIEVEMENTS_NOT_YET"), true, false, this, false);
-            return;
+            break;
         case CSw3MainMenu::kPurposeFreeplay:
             if (main) main->OpenFreeplay();
             break;

@@ -1,6 +1,7 @@
 #include "GUI/menus/MenuEscape.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3AchievementsMenu.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
@@ -29,6 +30,7 @@ void MenuEscape::InstallMenus() {
     (void)g_installed;
     SetScreen(kMods, ScreenOf(&CSw3ModsMenu::Instance));
     SetScreen(kOtherMenus, ScreenOf(&CSw3VoiceMenu::Instance));
+    SetScreen(kAchievements, ScreenOf(&CSw3AchievementsMenu::Instance));
     SetScreen(kCredits, ScreenOf(&CSw3CreditsMenu::Instance));
     SetScreen(kLoadSave, ScreenOf(&CSw3LoadSaveMenu::Instance));
     SetScreen(kCampaignGildra, ScreenOf(&CSw3CampaignMenuGildra::Instance));

@@ -19,6 +19,7 @@ public:
         kFreeplay2014,
         kOtherMenus,
         kCampaignHighscore,
+        kAchievements,
         kCredits,
         kLoadSave,
         kCampaignGildra,

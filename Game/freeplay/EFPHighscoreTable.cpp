@@ -73,6 +73,7 @@ void EFPHighscoreTable::Load(int32_t mode, int32_t players, int32_t map) {
         entry.mScore = ReadHighscoreNumber(e->Attribute("score"));
         entry.mPlayTime = ReadHighscoreNumber(e->Attribute("playtime"));
         entry.mDate = ReadHighscoreDate(date);
+        if (const char16_t* shift = e->Attribute("shift")) entry.mShift = ReadHighscoreDate(shift);
         mEntries.push_back(entry);
     }
 }
@@ -91,21 +92,39 @@ bool EFPHighscoreTable::Save() const {
         e->SetAttribute("name", entry.mName);
         e->SetAttribute("playtime", entry.mPlayTime);
         e->SetAttribute("date", date);
+        if (entry.mShift != 0) {
+            std::snprintf(date, sizeof date, "%08x:%08x", unsigned(entry.mShift >> 32),
+                          unsigned(entry.mShift));
+            e->SetAttribute("shift", date);
+        }
     }
     return document.SaveFile(mFileName.GetText());
 }
 
-int32_t EFPHighscoreTable::AddEntry(const BLWString& name, int32_t score, int32_t seconds) {
+int32_t EFPHighscoreTable::AddEntry(const BLWString& name, int32_t score, int32_t seconds, uint64_t shift) {
+    if (const EFPHighscoreEntry* earlier = FindShift(shift)) {
+        if (score <= earlier->mScore) return 0;
+        mEntries.erase(mEntries.begin() + (earlier - mEntries.data()));
+    }
     EFPHighscoreEntry entry;
     entry.mName = name;
     entry.mScore = score;
     entry.mPlayTime = seconds;
     entry.mDate = g_fpHighscoreClock();
+    entry.mShift = shift;
     return InsertHighscoreEntry(mEntries, entry, kMaxEntries);
 }
 
-bool EFPHighscoreTable::Qualifies(int32_t score) const {
+bool EFPHighscoreTable::Qualifies(int32_t score, uint64_t shift) const {
+    if (const EFPHighscoreEntry* earlier = FindShift(shift)) return score > earlier->mScore;
     return int(mEntries.size()) < kMaxEntries || score > mEntries.back().mScore;
+}
+
+const EFPHighscoreEntry* EFPHighscoreTable::FindShift(uint64_t shift) const {
+    if (shift == 0) return nullptr;
+    for (const EFPHighscoreEntry& entry : mEntries)
+        if (entry.mShift == shift) return &entry;
+    return nullptr;
 }
 
 bool EFPHighscoreTable::LoadFromText(std::string_view text) {

@@ -28,10 +28,15 @@ public:
     void Load(int32_t mode, int32_t players, int32_t map);
     // Writes the table to its file; nothing (false) while it has no name.
     bool Save() const;
-    // The new entry's rank once sorted and cut to ten; 0 when it did not stay.
-    int32_t AddEntry(const BLWString& name, int32_t score, int32_t seconds);
-    // Room left, or a score above the last entry's.
-    bool Qualifies(int32_t score) const;
+    // The new entry's rank once sorted and cut to ten; 0 when it did not stay. A shift
+    // (non-zero) has one entry at most: a better result of it takes its entry's place, a
+    // result no better than its entry is not entered.
+    int32_t AddEntry(const BLWString& name, int32_t score, int32_t seconds, uint64_t shift = 0);
+    // Room left, or a score above the last entry's; for a shift that has an entry, a score
+    // above that entry's.
+    bool Qualifies(int32_t score, uint64_t shift = 0) const;
+    // The entry of the shift, or null (and null for shift 0).
+    const EFPHighscoreEntry* FindShift(uint64_t shift) const;
     int GetEntryCount() const { return int(mEntries.size()); }
     const EFPHighscoreEntry& GetEntry(int position) const { return mEntries[size_t(position)]; }
     // The online reply: up to ten "{rank,name,score,seconds,date}" records in reply order.

@@ -550,6 +550,9 @@ public:
 
     int32_t GetMode() const { return mMode; }
     int32_t GetPoints() const { return mPoints; }
+    // The shift this game belongs to: the local time (file time) at which it was set up,
+    // kept through saves, so that a shift ended again after a load is still the same one.
+    uint64_t GetShift() const { return mShift; }
     // A player's medals are the star level over this (21 levels, three medals); 0 medals
     // while it is not above 0.
     static constexpr int32_t kStarsPerMedal = 7;
@@ -574,7 +577,7 @@ public:
     int32_t mObserverPassDepth = 0;
     // Prototype name -> count (names compare without regard to case).
     std::map<BLWString, int32_t> mBaseVehicles;
-    int32_t mReserved = 0;
+    uint64_t mShift = 0;
     int32_t mTickCount = 0;
     int32_t mMode = 0;
     int32_t mAnnouncedCount = 0;
@@ -611,7 +614,6 @@ public:
     int32_t mPreviousTimeZone = 0;
     int32_t mTimeZoneSince = 0;
     bool mMorning = false;
-    int32_t mReserved2 = 0;
     BLWString mSoundName;
     BLWString mSound2Name;
     EFreeplayLoopingSound mSound;

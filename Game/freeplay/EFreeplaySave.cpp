@@ -162,7 +162,8 @@ bool EFreeplay::SerializeTo(EArchive& archive) {
         archive.Write(count);
     }
 
-    archive.Write(mReserved);
+    // The shift's two halves stand where the block keeps two spare integers.
+    archive.Write(int32_t(uint32_t(mShift >> 32)));
     archive.Write(mAnnouncedCount);
     archive.Write(mStartAttempts);
     for (int32_t value : mStatistics) archive.Write(value);
@@ -172,7 +173,7 @@ bool EFreeplay::SerializeTo(EArchive& archive) {
     archive.Write(mPreviousTimeZone);
     archive.Write(mTimeZoneSince);
     archive.Write(mMorning);
-    archive.Write(mReserved2);
+    archive.Write(int32_t(uint32_t(mShift)));
     archive.Write(mPendingMusicLevel);
     archive.Write(mMusicLevelTime);
     archive.Write(mSoundName);
@@ -323,7 +324,8 @@ bool EFreeplay::SerializeFrom(EArchive& archive) {
         if (mBaseVehicles.find(prototype) == mBaseVehicles.end()) mBaseVehicles[prototype] = units;
     }
 
-    archive.Read(mReserved);
+    int32_t shiftHigh = 0, shiftLow = 0;
+    archive.Read(shiftHigh);
     archive.Read(mAnnouncedCount);
     archive.Read(mStartAttempts);
     for (int32_t& value : mStatistics) archive.Read(value);
@@ -333,7 +335,9 @@ bool EFreeplay::SerializeFrom(EArchive& archive) {
     archive.Read(mPreviousTimeZone);
     archive.Read(mTimeZoneSince);
     archive.Read(mMorning);
-    archive.Read(mReserved2);
+    archive.Read(shiftLow);
+    // A save without a shift (zeros there) keeps the one this load set up.
+    if (shiftHigh != 0 || shiftLow != 0) mShift = (uint64_t(uint32_t(shiftHigh)) << 32) | uint32_t(shiftLow);
     archive.Read(mPendingMusicLevel);
     archive.Read(mMusicLevelTime);
     BLWString soundName, sound2Name;

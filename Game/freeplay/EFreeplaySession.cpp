@@ -10,10 +10,12 @@
 #include "Game/shapes/trigger.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
+#include "platform/os/time.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -51,7 +53,10 @@ void EFreeplay::StartSession(int mode, const BLWString& mapName) {
     const int mapNumber = GetMapNumber(mapName);
 
     mMode = mode;
-    mReserved = 0;
+    // A loaded game takes the shift of its save back. Two set-ups never share one.
+    static uint64_t lastShift = 0;
+    mShift = std::max(os::FileTimeToU64(os::GetLocalTimeAsFileTime()), lastShift + 1);
+    lastShift = mShift;
     mParameterLoadCount = 0;
     mRecentEvents.clear();
     mRecentEventLimit = 2;

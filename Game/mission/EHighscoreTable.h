@@ -17,6 +17,7 @@ struct EHighscoreEntry {
     int32_t mMedal = 0;    // 0 none, 1 gold, 2 silver, 3 bronze
     int32_t mPlayTime = 0; // seconds
     uint64_t mDate = 0;    // local time as a Windows file time
+    uint64_t mShift = 0;   // the free-play shift it was made in (its start), 0 none
 
     // "%d:%02d:%02d": hours, minutes, seconds of the play time.
     void FormatPlayTime(BLWString& text) const;

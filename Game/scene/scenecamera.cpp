@@ -37,8 +37,10 @@ VisMatrix3x3_cl RotationZDeg(float degrees) {
 } // namespace
 
 ESceneCamera* GetSceneCamera() {
-    if (!GetScene()) return nullptr;
-    return dynamic_cast<ESceneCamera*>(FindNamedCamera(ESceneCamera::kRegistryName));
+    // The running scene's own: the registry keeps the first camera of the name for the
+    // whole process, which a later scene (a second game in one run) does not look through.
+    EScene* scene = GetScene();
+    return scene ? scene->GetCamera() : nullptr;
 }
 
 ESceneCamera::ESceneCamera(const char* name)

@@ -116,16 +116,25 @@ void ComputeCameraLookAt(const VisVector_cl& point, const VisVector_cl& angles, 
     outRotation = rotation;
 }
 
+CameraLookAtLimits SceneCameraLookAtLimits(const ESceneCamera& camera) {
+    // A view that hardly looks down has no height to speak of: its distance is the height.
+    auto along = [](float height, float pitch) {
+        const float sine = std::sin(pitch / kDegrees);
+        return sine > 0.05f ? height / sine : height;
+    };
+    CameraLookAtLimits limits;
+    limits.minDistance = along(camera.mMinHeight, camera.mMinPitch);
+    limits.maxDistance = along(camera.mMaxHeight, camera.mMaxPitch);
+    limits.minPitch = camera.mMinPitch;
+    limits.maxPitch = camera.mMaxPitch;
+    return limits;
+}
+
 void ComputeCameraLookAt(const VisVector_cl& point, const VisVector_cl& angles, VisVector_cl& outPosition,
                          VisVector_cl& outRotation, float distance, bool aboveTerrain) {
     const ESceneCamera* camera = GetSceneCamera();
     CameraLookAtLimits limits;
-    if (camera) {
-        limits.minDistance = camera->mMinHeight;
-        limits.maxDistance = camera->mMaxHeight;
-        limits.minPitch = camera->mMinPitch;
-        limits.maxPitch = camera->mMaxPitch;
-    }
+    if (camera) limits = SceneCameraLookAtLimits(*camera);
     const CameraGroundHeightFn ground = [](float x, float y) { return GetGroundHeight(x, y); };
     ComputeCameraLookAt(point, angles, outPosition, outRotation, distance, aboveTerrain,
                         camera ? &limits : nullptr, ground);

@@ -16,9 +16,10 @@
 //   and the camera slides along its view line until that spot lies within the distance
 //   limits. A pose already within the limits comes back unchanged, bit for bit.
 //
-// The limits are the scene camera's: its mMinHeight and mMaxHeight bound the distance
-// from the camera to the spot it looks at (the zoom range), mMinPitch and mMaxPitch the
-// pitch of the target form. Without limits nothing is clamped.
+// The limits bound the distance from the camera to the spot it looks at (the zoom range)
+// and the pitch of the target form. Without limits nothing is clamped. The scene camera's
+// are heights over the spot (mMinHeight at mMinPitch nearest, mMaxHeight at mMaxPitch
+// farthest; SceneCameraLookAtLimits turns them into distances along the view).
 //
 // With aboveTerrain set, a camera lower than kCameraTerrainClearance above the ground
 // under it is lifted to that height; when it has a spot to look at, it is turned to keep
@@ -26,6 +27,7 @@
 //
 // The outputs may be the same objects as the inputs.
 
+class ESceneCamera;
 class VisVector_cl;
 
 struct CameraLookAtLimits {
@@ -34,6 +36,10 @@ struct CameraLookAtLimits {
     float minPitch = 0.0f;
     float maxPitch = 0.0f;
 };
+
+// The scene camera's limits as distances: the lowest height seen at the smallest pitch
+// and the highest at the largest.
+CameraLookAtLimits SceneCameraLookAtLimits(const ESceneCamera& camera);
 
 // Ground height at (x, y); null stands for flat ground at z 0.
 using CameraGroundHeightFn = float (*)(float x, float y);

@@ -222,8 +222,12 @@ void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
     // The player's camera keys, wheel and window edges, once a rendered frame.
     {
         float pointerX = -1.0f, pointerY = -1.0f;
-        if (UIManager* manager = UIManager::GetInstance(); manager && manager->IsInitialized())
+        // A modal dialog takes the pointer: the window's edges scroll nothing behind it.
+        if (UIManager* manager = UIManager::GetInstance();
+            manager && manager->IsInitialized() && !manager->GetModalDialog())
             manager->GetPointerPosition(pointerX, pointerY);
+        // Only over the world does the window's edge scroll: not over a panel standing there.
+        if (GetGameDisplay()->IsPointerOverInterface()) pointerX = pointerY = -1.0f;
         UpdatePlayerCamera(frameTime, pointerX, pointerY);
     }
     // The cursor's look and the target markers follow what the pointer handling picked.

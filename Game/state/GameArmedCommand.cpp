@@ -217,6 +217,15 @@ std::vector<EGameDisplay::TargetMarker> Game::CollectTargetMarkers(const VisVect
 
 void Game::UpdateMouseOver() {
     EGameDisplay* display = GetGameDisplay();
+    // Vehicle orders waiting for their place have the pointer: it says so until the place
+    // is clicked or the orders are called off, whatever lies under it.
+    const bool placing = IsWaitingForTarget() || !GetOrderStack().GetAwaiting().empty();
+    display->ShowOrderTargetHint(placing);
+    if (placing) {
+        display->SetCommandCursor(BLWString(EGameDisplay::kOrderTargetCursor));
+        display->ShowTargetMarkers({});
+        return;
+    }
     const GameArmedCommandTarget target = GameArmedCommandPicked(*display);
     ECommand* command = display->GetArmedCommand();
     if (command && !display->CanSelectionExecute(command, target.object, target.part, true))

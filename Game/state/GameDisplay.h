@@ -180,6 +180,17 @@ public:
     virtual void ShowUnitInfoText(const char* /*textId*/) {}
     // The mouse cursor picture while a command is under it (empty: the default one).
     virtual void SetCommandCursor(const BLWString& /*file*/) {}
+    // Whether an element of the interface that takes the pointer lies under it (a panel at
+    // the window's edge keeps the pointer from scrolling the view).
+    virtual bool IsPointerOverInterface() { return false; }
+    // The line telling the player that sent vehicles wait for the place they go to (the
+    // text of kOrderTargetHint), shown or taken away.
+    virtual void ShowOrderTargetHint(bool /*shown*/) {}
+    // What the pointer shows while vehicle orders wait for the place they go to: cross
+    // hairs (their hot spot in the middle) and the hint's line.
+    static constexpr const char16_t* kOrderTargetCursor = u"base:gui/Icons/Cursor/cur_target.dds";
+    static constexpr int kOrderTargetCursorHotspot = 16;
+    static constexpr const char* kOrderTargetHint = "ID_HINT_ORDER_TARGET";
     // The target markers of this frame: a symbol above each object; an empty list
     // removes them.
     struct TargetMarker {

@@ -989,9 +989,6 @@ bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int paramete
     GameSessionState& s = Session();
     const bool replay = s.commandContext;
     EGameDisplay* display = GetGameDisplay();
-    // The whole selection must be able to take the order, unless the caller has asked
-    // already (the command bar's press) or a client's order is replayed.
-    if (!skipCheck && !replay && !display->CanSelectionExecute(command, target, parameter)) return false;
     // While the bar takes the selection as the target, each unit is its own target.
     const bool targetIsSelection = !replay && display->IsCommandTargetSelection();
     const int player = replay ? s.commandPlayer : GetCurrentPlayerIndex();
@@ -1015,6 +1012,10 @@ bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int paramete
         }
         onOwnUnit = GameSessionIsSelected(units, target);
     }
+    // The whole selection must be able to take the order, on the source of its equipment
+    // when it is an equipment order given on the units themselves (their button), unless
+    // the caller has asked already or a client's order is replayed.
+    if (!skipCheck && !replay && !display->CanSelectionExecute(command, target, parameter)) return false;
     if (command->mGroup == 17) onOwnUnit = false;
     if (onOwnUnit && command->mPickOnOwnUnit && !replay) {
         // The player picks the real target next.

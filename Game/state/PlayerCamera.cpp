@@ -98,17 +98,21 @@ bool UpdatePlayerCamera(float frameTime, float pointerX, float pointerY, ESceneC
     spot.z = GetGroundHeight(spot.x, spot.y);
     angles.x += turn * kPlayerCameraTurnRate * dt;
 
-    // Zooming over the distance range; the pitch follows from the smallest at the nearest
-    // to the largest at the farthest.
-    const float nearest = camera->mMinHeight, farthest = std::max(camera->mMaxHeight, nearest);
-    const float range = farthest - nearest;
+    // Zooming over the height range over the spot: the lowest height at the smallest
+    // pitch, the highest at the largest, the distance along the view following from both.
+    const float lowest = camera->mMinHeight, highest = std::max(camera->mMaxHeight, lowest);
+    const float range = highest - lowest;
     if (zoom != 0.0f && range > 0.0f) {
-        distance = std::clamp(distance - zoom * range, nearest, farthest);
-        const float t = (distance - nearest) / range;
+        const float sine = std::sin(angles.y * 3.14159265f / 180.0f);
+        float height = sine > 0.05f ? distance * sine : distance;
+        height = std::clamp(height - zoom * range, lowest, highest);
+        const float t = (height - lowest) / range;
         angles.y = camera->mMinPitch + (camera->mMaxPitch - camera->mMinPitch) * t;
+        const float newSine = std::sin(angles.y * 3.14159265f / 180.0f);
+        distance = newSine > 0.05f ? height / newSine : height;
     }
     VisVector_cl newPosition, newAngles;
-    const CameraLookAtLimits limits{nearest, farthest, camera->mMinPitch, camera->mMaxPitch};
+    const CameraLookAtLimits limits = SceneCameraLookAtLimits(*camera);
     ComputeCameraLookAt(spot, angles, newPosition, newAngles, distance, true, &limits,
                         [](float x, float y) { return GetGroundHeight(x, y); });
     camera->SetPosition(newPosition);

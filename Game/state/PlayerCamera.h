@@ -3,9 +3,9 @@
 // (CameraScrollVelocity, CameraZoomVelocity, CameraRotateVelocity, Game.h), the mouse
 // wheel over the world adds zoom steps, and the pointer at the window's edge scrolls.
 // Once a frame the scene camera then moves over the ground it looks at: scrolling along
-// its heading, turning about that ground spot and zooming between the camera's nearest
-// and farthest distance, its pitch following from the smallest to the largest (the
-// limits of ESceneCamera, kept by ComputeCameraLookAt), the spot kept within the map's
+// its heading, turning about that ground spot and zooming between the camera's lowest
+// and highest height over that spot, its pitch following from the smallest to the
+// largest (the limits of ESceneCamera, kept by ComputeCameraLookAt), the spot kept within the map's
 // bounds when the map has them. Scripted camera moves, flights
 // and cut-scenes have the camera to themselves; each switch (CameraScrollEnabled ...)
 // stops its part.
@@ -18,7 +18,7 @@ void AddPlayerCameraZoomSteps(float steps);
 
 // Ground units a second per unit of distance to the ground spot at full scroll velocity.
 inline constexpr float kPlayerCameraScrollRate = 0.9f;
-// A wheel notch: this part of the distance range.
+// A wheel notch: this part of the height range.
 inline constexpr float kPlayerCameraZoomStep = 0.1f;
 // Degrees a second at full rotation velocity.
 inline constexpr float kPlayerCameraTurnRate = 90.0f;

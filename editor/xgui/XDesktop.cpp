@@ -14,7 +14,7 @@ namespace {
 constexpr int kMaxPasses = 64;
 constexpr int kMaxPopupChain = 64;
 
-enum { kKeyTab = 71 };
+enum { kKeyShiftLeft = 64, kKeyAltRight = 69, kKeyTab = 71 };
 
 } // namespace
 
@@ -319,11 +319,24 @@ bool XDesktop::DispatchPass(bool firstOfFrame) {
     // 2. One keyboard event.
     bool hasKeyDown = false, hasKeyUp = false, tab = false;
     int keyDown = 0, keyUp = 0, character = 0;
+    // Without queued events the keyboard's own state is the one in force.
+    if (input.GetKeyEventCount() == 0) mQueuedModifierSeen = 0;
     if (step == 0 && input.GetKeyEventCount() > 0) {
         int kind = 0, code = 0;
         char16_t wide = 0;
         bool pressed = false;
         input.PopKeyEvent(kind, code, wide, pressed);
+        if (kind == 0 && code >= kKeyShiftLeft && code <= kKeyAltRight) {
+            const int bit = 1 << (code - kKeyShiftLeft);
+            mQueuedModifierSeen |= bit;
+            mQueuedModifierKeys = pressed ? mQueuedModifierKeys | bit : mQueuedModifierKeys & ~bit;
+        }
+        // A modifier held when this event came, as far as the queue told; else as the
+        // keyboard holds it now.
+        auto held = [&](int key) {
+            const int bit = 1 << (key - kKeyShiftLeft);
+            return (mQueuedModifierSeen & bit) ? (mQueuedModifierKeys & bit) != 0 : input.IsKeyDown(key);
+        };
         if (kind == 1) {
             if (pressed) {
                 const char16_t text[2] = {wide, 0};
@@ -331,9 +344,9 @@ bool XDesktop::DispatchPass(bool firstOfFrame) {
             }
         } else if (pressed) {
             int modifiers = 0;
-            if (input.IsKeyDown(64) || input.IsKeyDown(65)) modifiers |= XKEY_SHIFT;
-            if (input.IsKeyDown(66) || input.IsKeyDown(67)) modifiers |= XKEY_CTRL;
-            if (input.IsKeyDown(68) || input.IsKeyDown(69)) modifiers |= XKEY_ALT;
+            if (held(64) || held(65)) modifiers |= XKEY_SHIFT;
+            if (held(66) || held(67)) modifiers |= XKEY_CTRL;
+            if (held(68) || held(69)) modifiers |= XKEY_ALT;
             mPendingKey = code | modifiers;
             keyDown = mPendingKey;
             hasKeyDown = true;

@@ -109,6 +109,11 @@ private:
     int mSynthStep = 0, mSynthX = 0, mSynthY = 0;
     XElement* mSavedFocus = nullptr;
     int mPendingKey = 0;
+    // The shift, control and alt keys (codes 64 to 69, a bit each) as the queued key
+    // events left them, and which of them such an event has told of since the queue was
+    // last empty: a frame's events are dispatched after the frame read them all, when the
+    // keyboard already shows the keys as they are at its end.
+    int mQueuedModifierKeys = 0, mQueuedModifierSeen = 0;
     XElement* mLastClickTarget = nullptr;
     // The element the running pass sends pointer input to.
     XElement* mTarget = nullptr;

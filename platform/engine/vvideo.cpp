@@ -31,6 +31,10 @@ VideoState g_video;
 // would make its remaining allocations look like leaks, and a restart of the engine in the
 // same process can use them again.
 bool g_sdlVideoUp = false;
+// A headless run keeps SDL's event queue without a window: what is put into it (a test
+// playing the player's way puts its mouse and key events there) reaches the input devices
+// as the window system's events would.
+bool g_sdlEventsUp = false;
 
 // Ctrl+C or a termination request ends a headless run like closing the window would.
 volatile std::sig_atomic_t g_signalQuit = 0;
@@ -74,6 +78,11 @@ void GoHeadless(const VVideoConfig& cfg, const std::string& reason) {
         g_oldInt = std::signal(SIGINT, OnQuitSignal);
         g_oldTerm = std::signal(SIGTERM, OnQuitSignal);
         g_signalsInstalled = true;
+    }
+    if (!g_sdlEventsUp) {
+        // Our own handlers above end the run on Ctrl+C; SDL is not to take them over.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        g_sdlEventsUp = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     }
     g_video.headless = true;
     g_video.headlessReason = reason;
@@ -294,7 +303,7 @@ bool VVideo::PumpMessages() {
     VMousePC& mouse = VInputDeviceManagerPC::GetMouse();
     VKeyboardPC& keyboard = VInputDeviceManagerPC::GetKeyboard();
     mouse.BeginFrame();
-    if (g_video.sdlVideo) {
+    if (g_video.sdlVideo || g_sdlEventsUp) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             switch (ev.type) {

@@ -208,10 +208,11 @@ TEST_F(Sw3VehicleListTest, ARowShowsThePriceImagesTooltipAndNoCountOutsideFreepl
     AddUnit(u"LF", 0, 12500, u"mod:lf.q4p");
     Campaign();
     UISw3VehicleList* list = List();
+    GetStringTable()->Add(u"ID_VEHICLELIST_PRICE", u"Send %s");
     list->Fill(BLWString(u"Fire Dept"), false);
     UISw3VehicleListElement* row = Row(list, 0);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(Shown(row, "textPrice"), u"12.500") << "thousands grouped, no money sign";
+    EXPECT_EQ(Shown(row, "textPrice"), u"Send 12.500,-") << "named, in the money form of every price";
     EXPECT_EQ(Shown(row, "textCount"), u"<hidden>");
     EXPECT_EQ(std::u16string(row->GetButton()->GetTooltip().GetText()), u"ID_TIP_LF");
     EXPECT_FALSE(row->GetButton()->IsDisabled());

@@ -162,9 +162,11 @@ TEST(CameraLookAt, TheGameFormUsesTheSceneCameraLimits) {
     camera->mMinPitch = 40.0f;
     ComputeCameraLookAt(target, angles, position, rotation, 500.0f, false);
     EXPECT_EQ(rotation, VisVector_cl(0, 40, 0));
-    EXPECT_NEAR(position.GetDistanceTo(target), 1000.0f, 0.05f);
+    // The lowest height is over the spot: at the smallest pitch that is farther along the view.
+    EXPECT_NEAR(target.z - position.z, -1000.0f, 0.5f);
+    EXPECT_NEAR(position.GetDistanceTo(target), 1000.0f / std::sin(40.0f * 3.14159265f / 180.0f), 0.5f);
 
-    ComputeCameraLookAt(VisVector_cl(0, 0, -50), angles, position, rotation, 1500.0f, true);
-    EXPECT_NEAR(position.GetDistanceTo(VisVector_cl(0, 0, -50)), 1500.0f, 0.05f)
+    ComputeCameraLookAt(VisVector_cl(0, 0, -50), angles, position, rotation, 2000.0f, true);
+    EXPECT_NEAR(position.GetDistanceTo(VisVector_cl(0, 0, -50)), 2000.0f, 0.05f)
         << "no terrain: the ground is at 0, far below";
 }

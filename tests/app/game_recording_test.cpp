@@ -12,6 +12,7 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
 #include "tests/Game/scene/scenefixture.h"
+#include "tests/Game/scene/scenetestutil.h"
 #include "tests/support/bytebuilder.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string LastConsoleLine() {
-    BLString* line = GetConsole()->GetLines()[BLConsole::kLines - 1];
-    return line ? std::string(line->View()) : std::string();
-}
+using scenetest::LastConsoleLine;
 
 class GameRecordingTest : public ::testing::Test {
 protected:

@@ -1,5 +1,5 @@
 // The player's camera over flat ground: scrolling along the heading, turning about the
-// ground spot looked at, zooming within the distance range with the pitch following, the
+// ground spot looked at, zooming within the height range with the pitch following, the
 // window's edges, the switches, and scripted moves keeping the camera to themselves.
 
 #include "Game/state/PlayerCamera.h"
@@ -119,25 +119,30 @@ TEST_F(PlayerCameraTest, ScrollingFollowsTheHeadingAndTurningKeepsTheSpot) {
     EXPECT_NEAR(PlayerCameraTestDistance(camera), 2600.0f, 0.5f);
 }
 
-// Wheel notches move a tenth of the range each, the pitch following, up to the limits.
-TEST_F(PlayerCameraTest, TheWheelZoomsWithinTheRangeAndThePitchFollows) {
+// Wheel notches move a tenth of the height range over the spot each, the pitch following,
+// up to the limits: the lowest height at the smallest pitch, the highest at the largest.
+TEST_F(PlayerCameraTest, TheWheelZoomsWithinTheHeightRangeAndThePitchFollows) {
     struct Case {
-        float steps, distance, pitch;
+        float steps, height, pitch;
     };
+    // The start: 2600 along a view at 51 degrees, 2020.6 over the spot.
     const Case cases[] = {
-        {1, 2440, 50.2f},   // 2600 - 160
-        {2, 2120, 48.6f},   // 320 nearer
-        {-3, 2600, 51.0f},  // back
+        {1, 1860.6f, 47.303f}, // 160 lower, 60.6 above the lowest
+        {-3, 2340.6f, 49.703f},
         {20, 1800, 47.0f},  // the nearest
         {-50, 3400, 55.0f}, // the farthest
     };
     for (const Case& c : cases) {
         AddPlayerCameraZoomSteps(c.steps);
         ASSERT_TRUE(Frame(0.02f)) << c.steps;
-        EXPECT_NEAR(PlayerCameraTestDistance(camera), c.distance, 0.5f) << c.steps;
-        VisVector_cl angles;
+        VisVector_cl position, angles;
+        camera.GetPosition(position);
         camera.GetOrientation(angles);
+        EXPECT_NEAR(position.z, c.height, 0.5f) << c.steps;
         EXPECT_NEAR(angles.y, c.pitch, 0.01f) << c.steps;
+        EXPECT_NEAR(PlayerCameraTestDistance(camera), c.height / std::sin(c.pitch * kPlayerCameraTestRad),
+                    0.5f)
+            << c.steps;
         EXPECT_NEAR(PlayerCameraTestSpot(camera).y, 0.0f, 0.5f) << "the spot stays";
     }
 }

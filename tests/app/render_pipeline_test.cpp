@@ -163,8 +163,12 @@ TEST_F(RenderPipelineApp, QualityLevelsDropOrShrinkTheCostlyPasses) {
     };
     BLVariable* shadow = GetVariableManager()->Find("start_shadowdetail");
     BLVariable* post = GetVariableManager()->Find("start_postdetail");
+    BLVariable* smooth = GetVariableManager()->Find("start_antialias");
     ASSERT_NE(shadow, nullptr);
     ASSERT_NE(post, nullptr);
+    ASSERT_NE(smooth, nullptr);
+    // The edges are smoothed with the picture page's "on" (1) only.
+    smooth->SetInt(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         // The previous start's saved settings would win over the levels set here.
@@ -191,8 +195,27 @@ TEST_F(RenderPipelineApp, QualityLevelsDropOrShrinkTheCostlyPasses) {
         EXPECT_EQ(app.GetToneMapping() != nullptr, c.toneMapping);
         app.DeInit();
     }
+    // "Off" (2), or nothing chosen yet (0), which the page shows as off: no smoothing at
+    // any level.
+    for (int off : {2, 0}) {
+        for (int level : {2, 3, 5}) {
+            SCOPED_TRACE(testing::Message() << "smooth edges " << off << ", level " << level);
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            smooth->SetInt(off);
+            post->SetInt(level);
+            EngineApp app;
+            ASSERT_EQ(app.Init(options), EngineApp::kInitOk);
+            ASSERT_NE(app.GetAntiAlias(), nullptr);
+            EXPECT_FALSE(app.GetAntiAlias()->IsActive());
+            ASSERT_NE(app.GetAmbientOcclusion(), nullptr);
+            EXPECT_TRUE(app.GetAmbientOcclusion()->IsActive()) << "the other passes stay";
+            app.DeInit();
+        }
+    }
     shadow->SetInt(0);
     post->SetInt(0);
+    smooth->SetInt(0);
 }
 
 TEST(ScratchTextures, EqualRequestsShareDifferentKeysDoNot) {

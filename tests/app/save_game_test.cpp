@@ -11,6 +11,7 @@
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
 #include "tests/Game/scene/scenefixture.h"
+#include "tests/Game/scene/scenetestutil.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string LastConsoleLine() {
-    BLString* line = GetConsole()->GetLines()[BLConsole::kLines - 1];
-    return line ? std::string(line->View()) : std::string();
-}
+using scenetest::LastConsoleLine;
 
 float g_saveGameNow = 0.0f;
 float SaveGameFakeNow() {

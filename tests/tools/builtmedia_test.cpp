@@ -223,6 +223,12 @@ TEST_F(BuiltMedia, CampaignLoadingPicturesAndHonourTooltips) {
     for (int n = 1; n <= 46; ++n) {
         const std::string id = std::string("tooltip_achievement_") + (n < 10 ? "0" : "") + std::to_string(n);
         EXPECT_NE(table.Find(BLWString(id.c_str()).GetText()), nullptr) << id;
+        // The honours screen's tooltip names the honour the pop-up announced.
+        const std::string title = ("Title_" + std::to_string(n));
+        ASSERT_NE(table.Find(BLWString(title.c_str()).GetText()), nullptr) << title;
+        const std::u16string tooltip(table.Lookup(BLWString(id.c_str())).View());
+        const std::u16string named(table.Lookup(BLWString(title.c_str())).View());
+        EXPECT_EQ(tooltip.rfind(named, 0), 0u) << id;
     }
 }
 

@@ -454,6 +454,7 @@ const std::vector<Required>& RequiredIds() {
         {"gui/MainMenu/Achievements/achievements.xml",
          {"AchievementsBmpSliderDownLeft", "AchievementsFrame"},
          Kind::Bitmap},
+        {"gui/MainMenu/Achievements/achievements.xml", {"textAchievementsNone"}, Kind::Text},
         {"gui/Multiplayer/createserver.xml",
          {"CreateServerBtnCreate", "CreateServerBtnCreate2", "CreateServerBtnBack", "CreateServerBtnBack2"},
          Kind::Pair},

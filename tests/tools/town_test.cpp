@@ -381,6 +381,17 @@ TEST_F(TownMedia, FloorRadarAndParameterFilesRead) {
     std::set<std::string> enabled(EnabledFreeplayEvents().begin(), EnabledFreeplayEvents().end());
     EXPECT_EQ(sections, enabled);
     EXPECT_TRUE(enabled.count("EFPRandomFire") && enabled.count("EFPEventHeartAttack"));
+    // Each of them earns points worth a player's effort, not the single point a missing
+    // key leaves; the keys are those the game reads.
+    EXPECT_EQ(FreeplayScoreKey("EFPEventHeartAttack"), "ScoreHeartAttack");
+    EXPECT_EQ(FreeplayScoreKey("EFPRandomFireNoHouses"), "ScoreRandomFireNoHouses");
+    for (const std::string& name : enabled) {
+        const BLXmlElement* score = doc.RootElement()->FirstChildElement(FreeplayScoreKey(name).c_str());
+        ASSERT_NE(score, nullptr) << name;
+        const char16_t* value = score->Attribute("value");
+        ASSERT_NE(value, nullptr) << name;
+        EXPECT_GE(std::atoi(BLWString(value).ToNarrow().GetText()), 40) << name;
+    }
 }
 
 } // namespace

@@ -91,6 +91,26 @@ Image DrawShiftKey() {
     return canvas.ToImage();
 }
 
+// Cross hairs for picking a place on the map: a ring, four ticks pointing in and a dot
+// on the spot, white with a black rim and an amber ring so that it shows on road and grass.
+Image DrawTargetCross() {
+    Canvas canvas(32, 32);
+    const Segment ticks[] = {{16, 1, 16, 9}, {16, 23, 16, 31}, {1, 16, 9, 16}, {23, 16, 31, 16}};
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            const float ring = std::fabs(std::hypot(px - 16, py - 16) - 10);
+            float tick = 1e9f;
+            for (const Segment& s : ticks) tick = std::min(tick, SegmentDistance(s, px, py));
+            const float dot = std::hypot(px - 16, py - 16) - 1.5f;
+            const float shape = std::min({ring - 1.2f, tick - 1.0f, dot});
+            canvas.Blend(x, y, {0, 0, 0}, Cover(shape - 1.2f));
+            canvas.Blend(x, y, {1, 1, 1}, Cover(std::min(tick - 1.0f, dot)));
+            canvas.Blend(x, y, {1.0f, 0.62f, 0.15f}, Cover(ring - 1.2f));
+        }
+    return canvas.ToImage();
+}
+
 bool CursorShape(const std::string& shape, Image& out) {
     static const Colour ready = {0.2f, 0.75f, 0.3f};
     if (shape == "arrow")
@@ -105,6 +125,8 @@ bool CursorShape(const std::string& shape, Image& out) {
         out = DrawMouse(true, true);
     else if (shape == "shift")
         out = DrawShiftKey();
+    else if (shape == "target")
+        out = DrawTargetCross();
     else
         return false;
     return true;

@@ -4,6 +4,7 @@
 #include "tools/mediagen/output.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace mediagen {
@@ -97,6 +98,37 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
     return rows;
 }
 
+// The points a solved incident earns, by its danger and the work it asks. The start's 100
+// points stand for a quiet day; the penalty for hurting a civilian (500) weighs more than
+// any one rescue.
+const std::vector<std::pair<const char*, int>>& FreeplayEventScores() {
+    static const std::vector<std::pair<const char*, int>> scores = {
+        {"EFPRandomFire", 100},
+        {"EFPRandomFireNoHouses", 60},
+        {"EFPEventCigarette", 60},
+        {"EFPEventCigaretteNoHouses", 40},
+        {"EFPEventHeartAttack", 80},
+        {"EFPEventFall", 50},
+        {"EFPEventShock", 50},
+        {"EFPEventCirculatoryCollapse", 50},
+        {"EFPEventFoodPoisoning", 50},
+        {"EFPEventStroke", 80},
+        {"EFPEventSuicideDrowning", 120},
+        {"EFPRabidDog", 80},
+        {"EFPDemonstration", 150},
+        {"EFPRiotMob", 150},
+        {"EFPPunchFest", 100},
+        {"EFPEventCarAccident", 100},
+        {"EFPPickpocketing", 60},
+        {"EFPBecomingMurderer", 120},
+        {"EFPRunningAmok", 150},
+        {"EFPRowdy", 60},
+        {"EFPArsonist", 120},
+        {"EFPBomber", 150},
+    };
+    return scores;
+}
+
 std::string FreeplayNumber(float v) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", double(v));
@@ -156,6 +188,8 @@ bool FreeplayWriteMain(MediaOut& out) {
         {"MinEventRepeatDistance", "2"},
     };
     for (const auto& [key, value] : globals) FreeplayValue(root, key, value);
+    for (const auto& [className, points] : FreeplayEventScores())
+        FreeplayValue(root, FreeplayScoreKey(className).c_str(), std::to_string(points));
 
     BLXmlElement* events = FreeplayChild(root, "events");
     for (const FreeplayEventRow& row : FreeplayEventRows()) {
@@ -240,6 +274,13 @@ bool FreeplayWriteMain(MediaOut& out) {
 }
 
 } // namespace
+
+std::string FreeplayScoreKey(const std::string& className) {
+    // Every event of ours is named regularly: "Score" and the class without its prefix.
+    for (const char* prefix : {"EFPEvent", "EFP"})
+        if (className.rfind(prefix, 0) == 0) return "Score" + className.substr(std::strlen(prefix));
+    return "Score" + className;
+}
 
 const std::vector<const char*>& EnabledFreeplayEvents() {
     static const std::vector<const char*> names = [] {

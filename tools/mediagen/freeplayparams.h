@@ -5,6 +5,7 @@
 // town are switched on (the house and object fires and the medical cases); every other
 // event has no section and so stays off.
 
+#include <string>
 #include <vector>
 
 namespace mediagen {
@@ -13,6 +14,9 @@ class MediaOut;
 
 // The event classes the main file switches on.
 const std::vector<const char*>& EnabledFreeplayEvents();
+
+// The main file's key of an event's points for solving it ("ScoreRandomFire").
+std::string FreeplayScoreKey(const std::string& className);
 
 // Writes the files through the program's XML writer; needs "mod:" on the output folder.
 bool WriteFreeplayParameters(MediaOut& out);

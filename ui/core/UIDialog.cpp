@@ -6,6 +6,8 @@
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIScreen.h"
+#include "ui/core/UISelectable.h"
+#include "ui/widgets/UITextEdit.h"
 
 bool UIDialog::SetAttribute(UIParseContext& context, const char16_t* name, const char16_t* value) {
     bool handled = false;
@@ -37,6 +39,41 @@ void UIDialog::Close() {
     UIEvent closed(6, this);
     if (UIManager* manager = UIManager::GetInstance()) manager->BroadcastEvent(&closed);
     Clear();
+}
+
+bool UIDialog::PressButton(UISelectable* button) {
+    UIManager* manager = UIManager::GetInstance();
+    if (!button || button->GetState() == UISelectable::kDisabled) return false;
+    if (manager && !manager->IsShownOnScreen(button)) return false;
+    button->Press(0);
+    // A press refused (a restricted pointer) clicks nothing.
+    if (button->GetState() != UISelectable::kPressed) return false;
+    button->Release(0);
+    return true;
+}
+
+bool UIDialog::OnEvent(UIEvent* event) {
+    if (UIWindow::OnEvent(event)) return true;
+    if (!event || event->GetType() != UITextEdit::kEventReturn) return false;
+    UIElement* sender = event->GetSender();
+    if (!sender || !sender->AsTextEdit()) return false;
+    for (const UIElement* e = sender->GetParent(); e; e = e->GetParent())
+        if (e == this) return PressButton(GetDefaultButton());
+    return false;
+}
+
+bool UIDialog::HitTest(float x, float y, const UITransform& parent, UIElement** out) {
+    if (!IsModal() || IsFadedOut()) return UIWindow::HitTest(x, y, parent, out);
+    if (!UIWindow::HitTest(x, y, parent, out) && out) *out = nullptr;
+    return true;
+}
+
+bool UIDialog::HoverTest(float x, float y, const UITransform& parent, bool covered, UIElement** out) {
+    if (!IsModal() || IsFadedOut()) return UIWindow::HoverTest(x, y, parent, covered, out);
+    UIElement* found = nullptr;
+    UIWindow::HoverTest(x, y, parent, covered, &found);
+    if (out) *out = found ? found : UIModalBlocker::Get();
+    return true;
 }
 
 // --- UIModalBlocker ---

@@ -102,6 +102,14 @@ float UIManager::UIToScreenY(float y) {
     return y * ui::GetViewHeight() / ui::kVirtualHeight;
 }
 
+float UIManager::UIToViewX(float x) {
+    return UIToScreenX(x) * ui::GetWindowScale();
+}
+
+float UIManager::UIToViewY(float y) {
+    return UIToScreenY(y) * ui::GetWindowScale();
+}
+
 float UIManager::GetScreenWidth() {
     return ui::GetScreenWidth();
 }

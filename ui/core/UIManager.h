@@ -15,6 +15,7 @@ class Bitmap;
 class UIBase;
 class UISelectable;
 class UIContainer;
+class UIDialog;
 class UIMouseCursor;
 class UIPage;
 class UIElement;
@@ -71,6 +72,17 @@ public:
     // The focus the keys moved to and would move from: the focus element when it is one
     // of the stops and the pointer has not chosen it since.
     UISelectable* GetKeyFocus() const;
+    // The front-most modal dialog on the screen (attached, shown), or null: while there is
+    // one, the keys and clicks meant for what lies behind it (the world, the panels'
+    // shortcuts) are not given.
+    UIDialog* GetModalDialog() const;
+    // What Return presses: the keys' focus, else the default button of the modal dialog
+    // in front, or without one of the front-most dialog that offers one; it becomes the
+    // keys' focus. Null when there is nothing to press.
+    UISelectable* TakeReturnTarget();
+    // Escape for the modal dialog in front: its cancel button clicked. False (the key
+    // left to the menus and the game) without a modal dialog or when it names none.
+    bool EscapeModalDialog();
     UIMouseCursor* GetCursor() const { return mCursor; }
     ActionContext* GetSavedContext() const { return mSavedContext; }
     void UpdateCursorVisibility();
@@ -82,6 +94,10 @@ public:
     static float ScreenToUIX(float x);
     static float ScreenToUIY(float y);
     static float UIToScreenX(float x);
+    // A point in interface units as pixels of the 3-D view, which covers the whole window
+    // (the interface's canvas is drawn scaled onto it): what a pick into the world takes.
+    static float UIToViewX(float x);
+    static float UIToViewY(float y);
     static float UIToScreenY(float y);
     // The UI's screen in pixels (the window the root covers).
     static float GetScreenWidth();

@@ -132,12 +132,20 @@ void CollectKeyStops(UIElement* element, std::vector<UISelectable*>& out) {
             CollectKeyStops(node->value, out);
 }
 
+bool ShownModalDialog(UIElement* element) {
+    auto* dialog = dynamic_cast<UIDialog*>(element);
+    return dialog && dialog->IsModal() && !dialog->IsHidden() && !dialog->IsFadedOut();
+}
+
 std::vector<UISelectable*> KeyStops(UIContainer* root) {
     std::vector<UISelectable*> stops;
     // The front-most screen (the root's first child) with anything to focus: a question
-    // in front of a menu keeps the keys to itself.
-    for (auto* node = root->GetChildren().GetHead(); node && stops.empty(); node = node->next)
+    // in front of a menu keeps the keys to itself, and so does a modal dialog with nothing
+    // to focus.
+    for (auto* node = root->GetChildren().GetHead(); node && stops.empty(); node = node->next) {
         CollectKeyStops(node->value, stops);
+        if (ShownModalDialog(node->value)) break;
+    }
     struct Stop {
         UISelectable* selectable;
         int rank;
@@ -189,13 +197,66 @@ UISelectable* UIManager::GetKeyFocus() const {
     return i < 0 ? nullptr : stops[size_t(i)];
 }
 
+UIDialog* UIManager::GetModalDialog() const {
+    if (!mRoot) return nullptr;
+    for (auto* node = mRoot->GetChildren().GetHead(); node; node = node->next)
+        if (ShownModalDialog(node->value)) return static_cast<UIDialog*>(node->value);
+    return nullptr;
+}
+
+namespace {
+
+UISelectable* UsableButton(const UIManager& manager, UISelectable* button) {
+    if (!button || button->GetState() == UISelectable::kDisabled || !manager.IsShownOnScreen(button))
+        return nullptr;
+    return button;
+}
+
+} // namespace
+
+UISelectable* UIManager::TakeReturnTarget() {
+    if (!mInitialised || !mRoot) return nullptr;
+    if (UISelectable* focus = GetKeyFocus()) return focus;
+    UISelectable* target = nullptr;
+    if (UIDialog* modal = GetModalDialog()) {
+        target = UsableButton(*this, modal->GetDefaultButton());
+    } else {
+        for (auto* node = mRoot->GetChildren().GetHead(); node && !target; node = node->next) {
+            auto* dialog = dynamic_cast<UIDialog*>(node->value);
+            if (dialog && !dialog->IsHidden() && !dialog->IsFadedOut())
+                target = UsableButton(*this, dialog->GetDefaultButton());
+        }
+    }
+    if (!target) return nullptr;
+    // Lit as the keys' choice: the release of Return clicks it, as the keys' focus does.
+    mPointerDecidesFocus = 0;
+    SetFocus(target);
+    return GetFocusSelectable() == target ? target : nullptr;
+}
+
+bool UIManager::EscapeModalDialog() {
+    UIDialog* modal = mInitialised ? GetModalDialog() : nullptr;
+    UISelectable* cancel = modal ? UsableButton(*this, modal->GetCancelButton()) : nullptr;
+    if (!cancel) return false;
+    UIDialog::PressButton(cancel);
+    return true;
+}
+
 bool UIManager::MoveFocusByKey(bool forward) {
     if (!mInitialised) return false;
     mPointerDecidesFocus = 0;
     const std::vector<UISelectable*> stops = KeyStops(mRoot);
     if (stops.empty()) return false;
     const int n = int(stops.size());
-    const int at = StopIndex(stops, GetFocusSelectable());
+    int at = StopIndex(stops, GetFocusSelectable());
+    // Nothing chosen yet: a blinking control is the one that looks lit, and the first key
+    // moves on from it (onto it, it would seem to do nothing).
+    for (int i = 0; i < n && at < 0; ++i) {
+        const UIGeneralButton* button = stops[size_t(i)]->AsGeneralButton();
+        if (button && button->IsBlinking() && button->GetState() == UISelectable::kNormal &&
+            !button->IsBlinkPaused())
+            at = i;
+    }
     const int next = at < 0 ? (forward ? 0 : n - 1) : (at + (forward ? 1 : n - 1)) % n;
     FinishFocusMove(stops[size_t(next)]);
     return true;

@@ -369,6 +369,10 @@ TEST_F(ActionsTest, StatesByUsableExecutableAndVisible) {
         {"ignores its target", -1, true, true, true, false, true, 0, CSw3Actions::kAvailable, false},
         {"invisible", -1, true, true, false, false, false, 0, CSw3Actions::kHidden, true},
         {"automatic order: hidden", 1, true, true, true, false, false, 0, CSw3Actions::kHidden, true},
+        // A targeted order the unit carries out on itself (the crew leaving its vehicle)
+        // has a button, which gives it there.
+        {"automatic order on itself: shown", 1, true, true, true, false, false, 0, CSw3Actions::kExecutable,
+         true},
         {"arm on press on itself", -1, true, false, true, true, false, 0, CSw3Actions::kAvailable, true},
     };
     for (const Case& c : cases) {
@@ -381,9 +385,14 @@ TEST_F(ActionsTest, StatesByUsableExecutableAndVisible) {
         EGenericObject* u = Unit(1, {{"X", true}});
         if (!c.available) x->mUnavailableFor.insert(u);
         if (!c.visible) x->mInvisibleFor.insert(u);
-        x->mAccepts = [&](EGenericObject*, Actor*) { return c.accepts; };
+        const bool onItself = std::string(c.what).find("on itself: shown") != std::string::npos;
+        if (c.level >= 0 && !onItself)
+            x->mAccepts = [&](EGenericObject* unit, Actor* target) { return c.accepts && target != unit; };
+        else
+            x->mAccepts = [&](EGenericObject*, Actor*) { return c.accepts; };
         CSw3Actions* a = BuildBar();
-        const std::vector<ECommand*> executable = a->UpdateCommands(512, 384, 1.0f, true);
+        // The automatic order is seen on a target other than the unit.
+        const std::vector<ECommand*> executable = a->UpdateCommands(512, 384, 1.0f, c.level < 0 || onItself);
         EXPECT_EQ(a->GetButtonState(0), c.state);
         EXPECT_EQ(executable.size(), c.executable ? 1u : 0u);
     }
@@ -418,7 +427,9 @@ TEST_F(ActionsTest, ButtonsTakeTheOrdersLooksAndStandInARow) {
     ActionsTestCommand* x = Command("X", -1);
     ActionsTestCommand* y = Command("Y", -1);
     Command("Z", -1);
-    Command("W", 2);
+    // An automatic order for other targets than the unit itself.
+    ActionsTestCommand* w = Command("W", 2);
+    w->mAccepts = [](EGenericObject* unit, Actor* target) { return target != unit; };
     EGenericObject* u = Unit(1, {{"Lead", true}, {"X", true}, {"Y", true}, {"W", true}, {"Z", true}});
     y->mUnavailableFor.insert(u);
     x->mAccepts = [](EGenericObject*, Actor*) { return true; };

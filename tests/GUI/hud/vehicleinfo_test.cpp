@@ -11,10 +11,12 @@
 #include "Game/state/GameVariables.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/baselib.h"
+#include "re_dodeziz/safeformat.h"
 #include "ui/cursor/UIMouseCursor.h"
 #include "ui/elements/UIStaticBitmap.h"
 
 #include <cmath>
+#include <sstream>
 
 namespace {
 
@@ -675,6 +677,103 @@ TEST_F(VehicleInfoTest, TheVoiceCommandsSendTheSheetAndAskForCrewKinds) {
     EXPECT_EQ(game->GetOrderStack().GetAwaiting().size(), 2u);
     EXPECT_TRUE(game->IsWaitingForTarget());
     EXPECT_EQ(Info()->GetCount(), 1) << "the count starts again";
+}
+
+} // namespace
+
+namespace {
+
+// Every figure of a vehicle, where the player meets it, is named by a text of our own
+// table next to it and written in the one money form: the call-out price in the list, the
+// panel's vehicle, crew and total prices, the budget, the remaining budget and the prices
+// of the buy and sell buttons.
+class VehiclePriceTextsTest : public VehicleInfoTest {
+protected:
+    // The shipped English table, as the game reads it.
+    void LoadShippedStrings() {
+        std::istringstream lines(ordertest::Shipped("strings/en.tsv"));
+        for (std::string line; std::getline(lines, line);) {
+            const size_t tab = line.find('\t');
+            if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+            GetStringTable()->Add(BLString(line.substr(0, tab).c_str()).ToWide().GetText(),
+                                  BLString(line.substr(tab + 1).c_str()).ToWide().GetText());
+        }
+    }
+    std::u16string English(const char* id) {
+        return GetStringTable()->Lookup(BLString(id).ToWide()).GetText();
+    }
+    std::u16string Money(double amount) { return FormatMoney(amount).GetText(); }
+    std::u16string RowPrice() {
+        for (UIListElement* row : Fire()->GetVehicleList()->GetRows())
+            if (auto* r = dynamic_cast<UISw3VehicleListElement*>(row); r && r->GetItemIndex() == 0)
+                if (auto* price = dynamic_cast<UIStaticText*>(r->FindById("textPrice")))
+                    return price->GetText().GetText();
+        return u"<none>";
+    }
+};
+
+TEST_F(VehiclePriceTextsTest, TheMoneyFormGroupsThousandsAndEndsEveryAmountTheSameWay) {
+    s_thousands_separator = ".";
+    const struct {
+        double amount;
+        const char16_t* text;
+    } cases[] = {
+        {0, u"0,-"},
+        {999, u"999,-"},
+        {1200, u"1.200,-"},
+        {1688, u"1.688,-"},
+        {12000, u"12.000,-"},
+        {-300, u"-300,-"},
+        {65000.4, u"65.000,-"},
+        {999999.5, u"1.000.000,-"},
+        {-1234567, u"-1.234.567,-"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Money(c.amount), std::u16string(c.text)) << c.amount;
+}
+
+TEST_F(VehiclePriceTextsTest, EachPriceOfAVehicleCarriesItsLabelAndTheOneMoneyForm) {
+    StartFreeplay(65000);
+    // Crew prices that do not grow with each member keep the sums plain.
+    freeplay->mParameters.mSquadPriceGrowth = 0.0f;
+    LoadShippedStrings();
+    EVehicleUnit* unit = Vehicle(3, {{CrewSpec{u"A", 244, 1, u"mod:a.q4p"}, 2}});
+    BuildPanels();
+    sw3::PrepareOrderingForGame(true);
+    Fire()->GetVehicleList()->GetItem(0)->stock = 1;
+    Fire()->GetVehicleList()->RefreshItem(0);
+    EXPECT_EQ(RowPrice(), bl::FormatSafe(English("ID_VEHICLELIST_PRICE"), {Money(1200)}))
+        << "the list names its figure: the price of one call-out";
+    Choose(unit);
+    Frame(0.016f);
+
+    // Each label is an English text (not its id), each value the money form of its amount.
+    const struct {
+        const char* label;
+        const char* labelId;
+        const char* value;
+        double amount;
+    } figures[] = {
+        {"textPriceLabel", "ID_VEHICLEINFO_PRICE", "textPrice", 1200},
+        {"textTotalLabel", "ID_VEHICLEINFO_TOTAL", "textTotalPrice", 1200 + 2 * 244},
+        {"textBudgetLabel", "ID_VEHICLEINFO_BUDGET", "budget_p", 65000},
+        {"textAddInfoPriceLabel", "ID_VEHICLEINFO_CREW_PRICE", "textAddInfoPrice", 2 * 244},
+    };
+    for (const auto& f : figures) {
+        EXPECT_NE(English(f.labelId).rfind(u"ID_", 0), 0u) << f.labelId << " is in the table";
+        EXPECT_EQ(TextOf(f.label), English(f.labelId)) << f.label;
+        EXPECT_EQ(TextOf(f.value), Money(f.amount)) << f.value;
+    }
+    EXPECT_EQ(TextOf("textRemainingBudget"),
+              bl::FormatSafe(English("ID_VEHICLEINFO_REMAINING"), {Money(65000 - 1200 - 2 * 244)}));
+    // The buy and sell buttons name their price: the purchase is ten calls-out, the sale half.
+    const std::u16string buy =
+        English("ID_TOOLTIP_BUY") + u" " + English("ID_FREEPLAY_BUY_PRICE") + u" " + Money(12000);
+    EXPECT_EQ(std::u16string(Info()->GetBuyButton()->GetTooltip().GetText()), buy);
+    const std::u16string sell =
+        English("ID_TOOLTIP_SELL") + u" " + English("ID_FREEPLAY_SELL_PRICE") + u" " + Money(6000);
+    EXPECT_EQ(std::u16string(Info()->GetSellButton()->GetTooltip().GetText()), sell);
+    EXPECT_NE(English("ID_FREEPLAY_BUY_PRICE"), English("ID_VEHICLEINFO_PRICE"))
+        << "the purchase and the call-out are told apart";
 }
 
 } // namespace

@@ -82,7 +82,7 @@ TEST_F(EarningTest, NoonPaysTheRestUpToTheCeilingAndSaysSoWithGroupedDigits) {
     earning->PayEarning();
     EXPECT_EQ(freeplay->GetMoney(), 200000);
     ASSERT_TRUE(earning->IsOpen());
-    EXPECT_EQ(Message(), "Paid 5.000 today, 100% sure");
+    EXPECT_EQ(Message(), "Paid 5.000,- today, 100% sure") << "in the form of the budget it goes into";
     // The window, which bears the dialog's own name, is centred; the dialog stays put.
     UIBase* window = earning->FindChildById("Earning");
     ASSERT_NE(window, nullptr);
@@ -102,13 +102,13 @@ TEST_F(EarningTest, AClientShowsTheWindowButKeepsItsBudget) {
     earning->PayEarning();
     EXPECT_EQ(freeplay->GetMoney(), 100000);
     EXPECT_TRUE(earning->IsOpen());
-    EXPECT_EQ(Message(), "Paid 10.000 today, 100% sure");
+    EXPECT_EQ(Message(), "Paid 10.000,- today, 100% sure");
 }
 
 TEST_F(EarningTest, AFormatWithoutPlaceOrWithAStringPlaceStaysSafe) {
     GetStringTable()->Clear();
     GetStringTable()->Add(u"ID_FREEPLAY_EARNING", u"%s and %s %n");
-    EXPECT_EQ(CSw3Earning::FormatEarning(1234567).ToNarrow(), BLString("1.234.567 and %s %n"));
+    EXPECT_EQ(CSw3Earning::FormatEarning(1234567).ToNarrow(), BLString("1.234.567,- and %s %n"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "GUI/hud/CSw3PausePage.h"
 #include "GUI/ingame/CSw3FreeplayDialogs.h"
 #include "GUI/ingame/CSw3FreeplayResults.h"
+#include "GUI/ingame/CSw3NewHighscore.h"
 #include "GUI/menus/CSw3LocalFreeplayHighscore.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Notice.h"
@@ -21,6 +22,7 @@
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
+#include "ui/widgets/UITextEdit.h"
 
 #include <filesystem>
 #include <fstream>
@@ -263,6 +265,75 @@ TEST_F(FreeplayResultsTest, ContinueLeadsToTheTownsTableUnlessThePointsEarnAPlac
         EXPECT_EQ(name->GetColor().r, local().GetNormalColour().r) << "no row lit: " << i;
     }
     EXPECT_FALSE(SW3Interface::FreeplayMPScore->IsShown() && !SW3Interface::FreeplayMPScore->IsHidden());
+}
+
+TEST_F(FreeplayResultsTest, AShiftSavedLoadedAndEndedAgainKeepsOneEntryItsBest) {
+    Write("gui/MissionResult/NewHighscore.xml",
+          "<dialog id=\"N\" version=\"1\"><Box id=\"NewHighscore\" width=\"480\" height=\"320\">" +
+              ResultsButton("btnNext") + ResultsButton("btnPublishHighscore") + ResultsText("textMessage") +
+              ResultsText("textEnterName") + ResultsText("textScore") +
+              "<TextEdit id=\"editName\" font=\"base:Fonts/t\" cursorimage=\"base:gui/px.dds\" width=\"300\" "
+              "height=\"20\" maxtextlength=\"20\"/><StaticBitmap id=\"bmpBackground\" "
+              "image=\"base:gui/px.dds\"/></Box></dialog>");
+    StartFreeplay(0, 0);
+    freeplay->StartSession(0, u"2012_fp1.q4m");
+    AttachAll();
+    CSw3NewHighscore& entry = CSw3NewHighscore::Instance();
+    ASSERT_TRUE(entry.UIDialog::Open(nullptr));
+    entry.Hide();
+    WriteSave("highscores1fp.xml", ResultsTableFile(3));
+    freeplay->SetPoints(2500);
+    const std::vector<uint8_t> save = Saved([&](EArchive& a) { return freeplay->SerializeTo(a); });
+
+    // Ended: the entry takes its place among the three.
+    auto end = [&](int32_t points) {
+        freeplay->SetPoints(points);
+        finished().ShowResult();
+        Click(Find(finished(), "btnContinue"));
+        const bool asked = entry.GetParent() && !entry.IsHidden();
+        if (asked) {
+            entry.GetNameField()->SetText(BLWString(u"Crew"));
+            Click(entry.GetNextButton());
+        }
+        local().Hide();
+        return asked;
+    };
+    EXPECT_TRUE(end(2500));
+    auto entries = [] {
+        EFPHighscoreTable table;
+        table.Load(0, 1, 1);
+        return table;
+    };
+    ASSERT_EQ(entries().GetEntryCount(), 4);
+
+    // The save loaded into a new game and ended again, worse and then better: never a
+    // second entry; the better result takes the shift's place.
+    const struct {
+        int32_t points;
+        bool asked;
+        int32_t kept;
+    } ends[] = {{1500, false, 2500}, {2500, false, 2500}, {3500, true, 3500}};
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.points);
+        EFreeplay::SetRunning(nullptr);
+        freeplay = std::make_unique<EFreeplay>();
+        EFreeplay::SetRunning(freeplay.get());
+        freeplay->StartSession(0, u"2012_fp1.q4m");
+        ASSERT_TRUE(Loaded(save, [&](EArchive& a) { return freeplay->SerializeFrom(a); }));
+        EXPECT_EQ(end(e.points), e.asked);
+        const EFPHighscoreTable table = entries();
+        ASSERT_EQ(table.GetEntryCount(), 4) << "one shift, one entry";
+        int32_t best = 0;
+        for (int i = 0; i < table.GetEntryCount(); ++i)
+            if (table.GetEntry(i).mShift == freeplay->GetShift()) best = table.GetEntry(i).mScore;
+        EXPECT_EQ(best, e.kept);
+    }
+
+    // A new shift enters beside it.
+    freeplay->StartSession(0, u"2012_fp1.q4m");
+    EXPECT_TRUE(end(1500));
+    EXPECT_EQ(entries().GetEntryCount(), 5);
+    entry.UIDialog::Close();
 }
 
 TEST_F(FreeplayResultsTest, InAMatchContinueShowsThePlayersRankedByStarLevel) {

@@ -6,11 +6,15 @@
 # them; the order menu's fire department button opens the vehicle browser, its first
 # vehicle the vehicle info, BUY asks in the buy and sell dialog and its OK takes ten times
 # the vehicle's catalogue price (free play's rate) from the budget, GO sends it. The money is asked on the program's terminal.
-# Usage: buyvehicle_x11.sh <q4 executable> <xwdcheck executable>. Exits 77 (skipped)
+# The pointer is asked of the display (a window dump leaves it out): an arrow over the town,
+# the cross hairs while the sent vehicle waits for its place, the arrow again once a right
+# click called the order off.
+# Usage: buyvehicle_x11.sh <q4 executable> <xwdcheck executable> <xcursor executable>. Exits 77 (skipped)
 # without Xvfb, xdotool or xwd. With Q4_X11_SHOTS naming a folder, a screenshot of each
 # step is kept there (window dumps: "ffmpeg -i running.xwd running.png" shows one).
 q4=$1
 xwdcheck=$2
+xcursor=$3
 for tool in xvfb-run xdotool xwd; do
     command -v "$tool" >/dev/null 2>&1 || { echo "no $tool"; exit 77; }
 done
@@ -40,6 +44,15 @@ navigator="panel 772 614 1020 764"
 ordermenu="panel 2 642 232 706"
 # The free game's budget and the first vehicle's catalogue price.
 budget=65000 price=1200
+
+# looks <hot x> <hot y> <what>: the pointer shown is a picture with that hot spot and more than
+# a few pixels a person sees.
+looks() {
+    seen=$("$xcursor") || { x11_fail "the display tells nothing of its pointer: $seen"; return 1; }
+    set -- "$@" $seen
+    [ "${13}" -gt 40 ] || { x11_fail "no pointer to be seen $3: $seen"; return 1; }
+    [ "${10} ${11}" = "$1 $2" ] || { x11_fail "not the pointer $3: $seen"; return 1; }
+}
 
 # money: the running mission's money, asked on the terminal.
 money() {
@@ -80,6 +93,7 @@ xwd -root -silent >"$work/running.xwd" || { x11_fail "xwd failed"; exit 1; }
 "$xwdcheck" "$work/running.xwd" $world $navigator $ordermenu || { x11_fail "not the running game"; exit 1; }
 m=$(money) || exit 1
 [ "$m" = $budget ] || { x11_fail "a budget of $m at the start, not $budget"; exit 1; }
+looks 1 2 "over the running town (the arrow)" || exit 1
 
 click $fd_x $fd_y || exit 1
 keep browser
@@ -95,8 +109,14 @@ m=$(money) || exit 1
 [ "$m" = $((budget - 10 * price)) ] || { x11_fail "a budget of $m after buying, not $((budget - 10 * price))"; exit 1; }
 click $go_x $go_y || exit 1
 keep sent
+looks 16 16 "while the vehicle waits for its place (the cross hairs)" || exit 1
 m=$(money) || exit 1
 [ "$m" = $((budget - 10 * price)) ] || { x11_fail "a budget of $m after sending, not $((budget - 10 * price))"; exit 1; }
+xdotool mousemove 600 560
+settle || exit 1
+xdotool click 3
+settle || exit 1
+looks 1 2 "once the order was called off (the arrow)" || exit 1
 
 # No complaint ("?") nor warning ("!") in the log but the machine's missing sound device.
 x11_expected="!No sound: no sound output could be opened"

@@ -177,12 +177,19 @@ TEST_F(MainMenuTest, BuildsFromItsLayoutLinksThePairsAndPlacesItsParts) {
     BLVariable* v2013 = GetVariableManager()->Find("sw2013_mode_active");
     BLVariable* v2012 = GetVariableManager()->Find("za2012_mode_active");
     ASSERT_TRUE(v2013 && v2012);
-    v2013->SetBool(true); // all three on: the opening still leaves only 2014
+    v2013->SetBool(true); // two on: the opening leaves only 2014
     MakeMenu()->Open();
     ASSERT_TRUE(menu->IsAttached());
     EXPECT_TRUE(CSw3MainMenu::IsEdition2014());
     EXPECT_FALSE(CSw3MainMenu::IsEdition2013());
     EXPECT_FALSE(CSw3MainMenu::IsEdition2012());
+    // The one edition chosen stays chosen when the menu is made again.
+    menu->Close();
+    CSw3MainMenu::SelectEdition2012();
+    menu->Open();
+    ASSERT_TRUE(menu->IsAttached());
+    EXPECT_TRUE(CSw3MainMenu::IsEdition2012());
+    EXPECT_FALSE(CSw3MainMenu::IsEdition2014());
     for (size_t i = 0; i < std::size(kPairIds); i += 2) {
         auto* a = Get<UIDualButton>(*menu, kPairIds[i]);
         auto* b = Get<UIDualButton>(*menu, kPairIds[i + 1]);
@@ -630,7 +637,7 @@ TEST_F(MainMenuTest, EscapeAsksToQuitOnlyAtRestAndCancelChangesNothing) {
     CSw3Notice& notice = CSw3Notice::Instance();
     ASSERT_TRUE(notice.IsAttached());
     EXPECT_TRUE(notice.IsQuestion());
-    EXPECT_FALSE(notice.IsModal());
+    EXPECT_TRUE(notice.IsModal()) << "a click beside the question reaches nothing behind it";
     EXPECT_EQ(notice.GetOwner(), menu);
     EXPECT_EQ(notice.GetTextId(), "ID_REALLY_QUIT");
     Click(Get(*menu, "quit")); // a second quit while the notice is open

@@ -142,19 +142,8 @@ TEST_F(SelectVersionTest, EachEditionLeadsToTheMenuOfThePurpose) {
         EXPECT_TRUE(selection().IsBusy());
         EXPECT_TRUE(CSw3MainMenu::GetOpenedMenus().empty()) << "nothing before the slide-out";
         Frames(60);
-        // The honours do not exist yet: the choice stays, with a word why, rather than an
-        // empty screen.
-        const bool notYet = c.purpose == CSw3MainMenu::kPurposeAchievements;
-        EXPECT_EQ(selection().IsAttached(), notYet);
+        EXPECT_FALSE(selection().IsAttached());
         EXPECT_FALSE(selection().IsBusy());
-        if (notYet) {
-            EXPECT_TRUE(CSw3Notice::IsOpenNow());
-            EXPECT_EQ(CSw3Notice::GetTextId(), "ID_ACHIEVEMENTS_NOT_YET");
-            CSw3Notice::Instance().Dismiss();
-            Frames(60);
-            EXPECT_FALSE(selection().IsSliding()) << "its panels back in place";
-            selection().Close();
-        }
         if (*c.opened) {
             EXPECT_EQ(CSw3MainMenu::GetOpenedMenus(), std::vector<std::string>{c.opened});
         } else {

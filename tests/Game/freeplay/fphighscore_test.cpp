@@ -118,6 +118,47 @@ TEST_F(FPHighscoreTest, ResultsAreOrderedCutToTenAndRankedAndTheTableRoundTrips)
         << text;
 }
 
+TEST_F(FPHighscoreTest, AShiftKeepsOneEntryItsBestResultThroughTheFile) {
+    const uint64_t shift = 0x01dc1234abcd5678ull;
+    EFPHighscoreTable table;
+    table.Load(0, 1, 1);
+    EXPECT_EQ(table.AddEntry(u"other", 900, 10), 1);
+    EXPECT_EQ(table.AddEntry(u"first", 500, 100, shift), 2);
+    ASSERT_TRUE(table.Save());
+
+    // The same shift ended again after a load: read from the file, it still knows its entry.
+    EFPHighscoreTable again;
+    again.Load(0, 1, 1);
+    ASSERT_EQ(again.GetEntryCount(), 2);
+    ASSERT_NE(again.FindShift(shift), nullptr);
+    EXPECT_EQ(again.FindShift(shift)->mScore, 500);
+    EXPECT_EQ(again.FindShift(0), nullptr) << "an entry without shift belongs to none";
+    const struct {
+        int32_t score;
+        bool qualifies;
+        int32_t rank;
+        int32_t kept;
+    } results[] = {{400, false, 0, 500}, {500, false, 0, 500}, {1200, true, 1, 1200}, {700, false, 0, 1200}};
+    for (const auto& r : results) {
+        SCOPED_TRACE(r.score);
+        EXPECT_EQ(again.Qualifies(r.score, shift), r.qualifies);
+        EXPECT_EQ(again.AddEntry(u"again", r.score, 200, shift), r.rank);
+        EXPECT_EQ(again.GetEntryCount(), 2) << "one entry for the shift";
+        EXPECT_EQ(again.FindShift(shift)->mScore, r.kept);
+    }
+    // Another shift and results without one enter as before, even with equal points.
+    EXPECT_TRUE(again.Qualifies(400, shift + 1));
+    EXPECT_GT(again.AddEntry(u"next", 1200, 5, shift + 1), 0);
+    EXPECT_GT(again.AddEntry(u"plain", 1200, 5), 0);
+    EXPECT_GT(again.AddEntry(u"plain", 1200, 5), 0);
+    EXPECT_EQ(again.GetEntryCount(), 5);
+    ASSERT_TRUE(again.Save());
+    EFPHighscoreTable read;
+    read.Load(0, 1, 1);
+    ASSERT_EQ(read.GetEntryCount(), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(read.GetEntry(i).mShift, again.GetEntry(i).mShift) << i;
+}
+
 TEST_F(FPHighscoreTest, ReadingStopsAtAnIncompleteEntryAndAfterTheTenth) {
     std::string xml = "<anything>";
     for (int i = 0; i < 11; ++i)

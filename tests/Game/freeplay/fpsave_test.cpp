@@ -195,6 +195,24 @@ TEST_F(FpSaveTest, AGameReadIntoAFreshSetUpWritesTheSameBytesAgain) {
     EXPECT_EQ(loaded.mMissionSection.mQuestTasks.at(0).mUpgradeLevel, 2);
 }
 
+TEST_F(FpSaveTest, ALoadedGameIsTheShiftThatWasSavedAndANewGameIsANewShift) {
+    std::vector<uint8_t> bytes;
+    uint64_t shift = 0;
+    {
+        EFreeplay saved;
+        saved.StartSession(0, u"2012_fp1.q4m");
+        shift = saved.GetShift();
+        EXPECT_NE(shift, 0u);
+        bytes = Write(saved);
+    }
+    EFreeplay loaded;
+    ASSERT_TRUE(Read(loaded, bytes));
+    EXPECT_EQ(loaded.GetShift(), shift);
+    EFreeplay fresh;
+    fresh.StartSession(0, u"2012_fp1.q4m");
+    EXPECT_GT(fresh.GetShift(), shift);
+}
+
 TEST_F(FpSaveTest, TheLessonsObserverIsReadAndDropped) {
     std::vector<uint8_t> bytes;
     {

@@ -321,6 +321,67 @@ TEST_F(SchedulerTest, ASuccessBooksItsScoreHalvedWhileTheDeathCountdownRuns) {
     EXPECT_EQ(freeplay.mSuccessStreak, 0);
 }
 
+// An event that its own watch (its per-tick update) ends once the test says how.
+class WatchedTestEvent : public SchedulerTestEvent {
+public:
+    using SchedulerTestEvent::SchedulerTestEvent;
+    void Update() override {
+        if (IsRunning() && mOutcome != 0) Finish(mOutcome == 1, true);
+    }
+    int mOutcome = 0; // 1 solved, 2 lost
+};
+
+TEST_F(SchedulerTest, TheTickRatesWhatAnEventsOwnWatchEndsInPointsOrMoneyByMode) {
+    // In the static campaign (mode 2) money instead of points; a twentieth of it once the
+    // campaign's quest is done (no task left open).
+    const struct {
+        int mode;
+        int outcome;
+        bool dying, questOpen;
+        int32_t points, money; // gained
+        const char* ticker;
+    } cases[] = {{0, 1, false, false, 7, 0, "ticker ID_FREEPLAY_POINTS 7 ID_EFPW"},
+                 {0, 1, true, false, 3, 0, "ticker ID_FREEPLAY_POINTS 3 ID_EFPW"},
+                 {0, 2, false, false, 0, 0, "ticker ID_FREEPLAY_EVENT_FAILED 0 ID_EFPW"},
+                 {1, 2, true, false, 0, 0, "ticker ID_FREEPLAY_EVENT_FAILED 0 ID_EFPW"},
+                 {2, 1, false, true, 0, 2500, "ticker ID_CAMP_CREDITS 2500 ID_EFPW"},
+                 {2, 1, true, true, 0, 1250, "ticker ID_CAMP_CREDITS 1250 ID_EFPW"},
+                 {2, 1, false, false, 0, 125, "ticker ID_CAMP_CREDITS 125 ID_EFPW"},
+                 {2, 2, false, true, 0, 0, "ticker ID_FREEPLAY_EVENT_FAILED 0 ID_EFPW"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " outcome " << c.outcome << " dying "
+                                        << c.dying << " quest open " << c.questOpen);
+        Begin(c.mode);
+        freeplay.mMissionSection.mQuestTasks.clear();
+        if (c.questOpen) {
+            EFPQuestTask task;
+            task.mType = 3;
+            task.mEventId = u"EFPOther";
+            task.mEventNumber = 1;
+            freeplay.mMissionSection.mQuestTasks.push_back(task);
+        }
+        auto* event = new WatchedTestEvent(u"EFPW");
+        event->mResolveValue = 2500;
+        freeplay.mEvents.emplace_back(event);
+        // The scheduler of the tick starts it; the event runs on for a while.
+        for (int i = 0; i < 5; ++i) freeplay.Update();
+        ASSERT_TRUE(event->IsRunning());
+        const int32_t points = freeplay.GetPoints(), money = freeplay.GetMoney();
+        if (c.dying) event->mDeathCountdown = 30.0f;
+        freeplayDisplay.log.clear();
+        event->mOutcome = c.outcome;
+        freeplay.Update();
+        EXPECT_FALSE(event->IsRunning());
+        EXPECT_EQ(freeplay.GetPoints() - points, c.points);
+        EXPECT_EQ(freeplay.GetMoney() - money, c.money);
+        EXPECT_TRUE(freeplayDisplay.Has(c.ticker)) << testing::PrintToString(freeplayDisplay.log);
+        EXPECT_TRUE(freeplayDisplay.Has(c.outcome == 1 ? "sample mod:Audio/FX/misc/points.wav"
+                                                       : "sample mod:Audio/FX/misc/failed.wav"));
+        if (c.outcome == 1 && c.mode != 2)
+            EXPECT_TRUE(freeplayDisplay.Has("points " + std::to_string(points + c.points)));
+    }
+}
+
 TEST_F(SchedulerTest, EachFinishedEventRaisesTheRunningLimitAndTheLastStepWaitsForEventThree) {
     Begin();
     SchedulerTestEvent* e = Add(u"EFPA");

@@ -242,6 +242,11 @@ VisVector_cl GroundSpot(const VisVector_cl& position, const VisVector_cl& rotati
     return position + dir * (position.z / -dir.z);
 }
 
+// The scene camera's limits along the view: its lowest height (1800) seen at its smallest
+// pitch (47), its highest (3400) at its largest (55).
+const float kCameraMoveTestNearest = 1800.0f / std::sin(47.0f * 3.14159265f / 180.0f);
+const float kCameraMoveTestFarthest = 3400.0f / std::sin(55.0f * 3.14159265f / 180.0f);
+
 class StoredRotationsMission : public HookLog {
 public:
     bool IsCameraPathHeld() override { return true; }
@@ -250,8 +255,8 @@ public:
 } // namespace
 
 TEST_F(CameraMoveTest, InAGameMovesAreKeptWithinTheCameraLimits) {
-    // The scene camera's distance limits: 1800 to 3400 to the ground looked at. A pose
-    // keeps its rotation.
+    // The scene camera's limits along the view to the ground looked at. A pose keeps its
+    // rotation.
     struct Case {
         VisVector_cl position, rotation;
         bool kept;
@@ -282,8 +287,9 @@ TEST_F(CameraMoveTest, InAGameMovesAreKeptWithinTheCameraLimits) {
             }
             EXPECT_EQ(move->mRotation, c.rotation) << c.what;
             const float d = move->mPosition.GetDistanceTo(GroundSpot(move->mPosition, move->mRotation));
-            EXPECT_GE(d, 1800.0f - 0.5f) << c.what;
-            EXPECT_LE(d, 3400.0f + 0.5f) << c.what;
+            // The lowest height (1800) at the smallest pitch, the highest (3400) at the largest.
+            EXPECT_GE(d, kCameraMoveTestNearest - 0.5f) << c.what;
+            EXPECT_LE(d, kCameraMoveTestFarthest + 0.5f) << c.what;
             EXPECT_EQ(move->mPosition == c.position, c.kept) << c.what;
             scene->ClearCameraMoves();
             scene->RemoveCameraLocation("Spot");
@@ -306,7 +312,7 @@ TEST_F(CameraMoveTest, InAGameAFlightEndsWithinTheCameraLimits) {
             EXPECT_EQ(endRotation, VisVector_cl(0, 20, 0));
         } else {
             EXPECT_EQ(endRotation, VisVector_cl(0, 20, 0));
-            EXPECT_NEAR(end.GetDistanceTo(GroundSpot(end, endRotation)), 1800.0f, 0.5f);
+            EXPECT_NEAR(end.GetDistanceTo(GroundSpot(end, endRotation)), kCameraMoveTestNearest, 0.5f);
             const ERouterPath& look = *scene->mCameraTargetPath;
             const VisVector_cl lookEnd = look.GetNode(look.GetNodeCount() - 1).mPosition;
             EXPECT_NEAR((lookEnd - end).GetNormalized().z, -std::sin(20.0f * 3.14159265f / 180.0f), 1e-4f)

@@ -54,14 +54,15 @@ TEST_F(SceneCameraTest, FreshCameraTakesTheDefaults) {
 }
 
 TEST_F(SceneCameraTest, HeightVariablesReachTheSceneCameraAtOncePitchesOnlyNewCameras) {
-    auto* camera = new ESceneCamera;
-    ASSERT_TRUE(RegisterNamedCamera("SceneCamera", camera));
+    ESceneCamera alone;
     // No scene yet: nothing follows.
     EXPECT_TRUE(Var("q4_maxcamz")->SetInt(3900));
-    EXPECT_EQ(camera->mMaxHeight, 3400.0f);
+    EXPECT_EQ(alone.mMaxHeight, 3400.0f);
 
     EScene scene;
     SetScene(&scene);
+    ESceneCamera* camera = scene.GetCamera();
+    ASSERT_NE(camera, nullptr);
     EXPECT_EQ(GetSceneCamera(), camera);
     EXPECT_TRUE(Var("q4_maxcamz")->SetInt(4000));
     EXPECT_EQ(camera->mMaxHeight, 4000.0f);
@@ -75,6 +76,23 @@ TEST_F(SceneCameraTest, HeightVariablesReachTheSceneCameraAtOncePitchesOnlyNewCa
     EXPECT_EQ(later.mMaxPitch, 60.0f);
     EXPECT_EQ(later.mMinPitch, 40.0f);
     EXPECT_EQ(later.mMaxHeight, 4000.0f);
+}
+
+// A second scene in one run (a new game) looks through its own camera, not the first
+// scene's, which the registry of named cameras keeps for the whole process.
+TEST_F(SceneCameraTest, EachSceneIsSeenThroughItsOwnCamera) {
+    {
+        EScene first;
+        SetScene(&first);
+        EXPECT_EQ(GetSceneCamera(), first.GetCamera());
+        SetScene(nullptr);
+    }
+    EScene second;
+    SetScene(&second);
+    ASSERT_NE(second.GetCamera(), nullptr);
+    EXPECT_EQ(GetSceneCamera(), second.GetCamera());
+    EXPECT_TRUE(Var("q4_mincamz")->SetInt(1500));
+    EXPECT_EQ(second.GetCamera()->mMinHeight, 1500.0f);
 }
 
 TEST_F(SceneCameraTest, TargetPointAndLookAt) {

@@ -827,6 +827,44 @@ TEST_F(DlgEditTest, TheMenuEntryAndTheCloseButtonShowAndHideTheWindow) {
     EXPECT_STREQ(entry->GetText().GetText(), "Show >Dialog Editor");
 }
 
+// The player's two ways to the editor through the desktop's dispatch: the pointer on
+// "Tools" and on the entry; the keys Alt+T and D, each chord pressed and let go within one
+// slow frame (the keyboard shows the keys up again by the time they are dispatched).
+TEST_F(DlgEditTest, TheToolsMenuShowsTheWindowByPointerAndByKeys) {
+    XMenu* tools = g_pXFrame->GetToolsMenu();
+    ASSERT_NE(tools, nullptr);
+    XMenuItem* title = tools->GetParentItem();
+    ASSERT_NE(title, nullptr) << "the menu's entry on the frame's bar";
+    XMenuItem* entry = editor->GetMenuEntry();
+    g_pXDesktop->SetFocus(g_pXDesktop);
+    Frame(700, 500);
+
+    ClickOn(title);
+    ASSERT_TRUE(tools->IsShown()) << "Tools opened by a click";
+    ClickOn(entry);
+    EXPECT_TRUE(editor->GetWindow()->IsShown()) << "a click on the entry shows the editor";
+    EXPECT_FALSE(tools->IsShown());
+    EXPECT_EQ(g_pXDesktop->GetTopWindow(), editor->GetWindow());
+    ClickOn(editor->GetWindow()->GetCloseButton());
+    ASSERT_FALSE(editor->GetWindow()->IsShown());
+
+    constexpr int kAlt = 68, kT = 127 + 19, kD = 127 + 3;
+    g_pXDesktop->SetFocus(g_pXDesktop);
+    Frame(700, 500);
+    input.keysDown.clear();
+    for (int code : {kAlt, kT}) input.KeyDown(code);
+    for (int code : {kT, kAlt}) input.KeyUp(code);
+    Frame();
+    // The entry's hotkey clicks it in the passes that follow.
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_TRUE(tools->IsShown()) << "Alt+T opened Tools";
+    input.KeyDown(kD);
+    input.KeyUp(kD);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(editor->GetWindow()->IsShown()) << "D chose Show Dialog Editor";
+    EXPECT_STREQ(entry->GetText().GetText(), "Hide >Dialog Editor");
+}
+
 TEST_F(DlgEditTest, ResizingTheWindowKeepsThePropertiesAlongItsBottom) {
     const XRect palette = editor->GetPalette()->GetRect();
     const XRect canvas = editor->GetCanvas()->GetRect();

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Editor mode in a real window on a private Xvfb display: F10 opens the console window,
-# "quit" typed there and Return end the program with 0; a second run ends through Ctrl+Q.
+# "quit" typed there and Return end the program with 0; a second run ends through Ctrl+Q
+# pressed and let go at once.
 # A third run looks at the first screen: the menu bar spans the window, the console's
 # lines stand out from their ground (4.5 : 1 at least), and what is typed into the
 # console and what it answers reach the log; "quit" typed there ends it. A fourth run
@@ -58,6 +59,9 @@ run() {
     for k in "$@"; do
         case $k in
         type:*) xdotool type --delay 80 "${k#type:}" ;;
+        # A chord pressed and let go at once, as a quick hand on a slow machine gives it:
+        # all its key events fall into one frame.
+        chord:*) xdotool key --delay 0 "${k#chord:}" ;;
         *) xdotool key --delay 80 "$k" ;;
         esac
         sleep 0.5
@@ -273,4 +277,4 @@ dlgedit() {
     return $failed
 }
 
-resend= run console F10 type:quit Return && resend=1 run ctrlq ctrl+q && looks && dlgedit
+resend= run console F10 type:quit Return && resend= run ctrlq chord:ctrl+q && looks && dlgedit

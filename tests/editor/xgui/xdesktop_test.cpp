@@ -360,6 +360,40 @@ TEST_F(DesktopTest, HotkeysFireOnReleaseToTheFocusedWindowThenTheMenuBar) {
     EXPECT_TRUE(input.keys.empty()); // all three in one frame
 }
 
+// A slow frame takes a whole chord at once: the keyboard shows the control key up again
+// by the time its events are dispatched, yet the Q pressed while it was held is Ctrl+Q.
+TEST_F(DesktopTest, AChordWithinOneFrameKeepsItsModifiers) {
+    auto* bar = new RecordingWindow(XdesktopRect(0, 0, 800, 20), "bar");
+    g_pXDesktop->SetClient(bar);
+    auto hotkeys = [&] {
+        std::vector<int> codes;
+        for (const XEvent& e : bar->inputs)
+            if (e.mType == 15 && (codes.empty() || codes.back() != e.mA.i)) codes.push_back(e.mA.i);
+        bar->inputs.clear();
+        return codes; // each hotkey once, however many ways it reached the bar
+    };
+    struct Case {
+        std::vector<std::pair<int, bool>> keys; // code, pressed; all in one frame
+        std::vector<int> hotkeys;
+    };
+    const Case cases[] = {
+        // Ctrl+Q pressed and let go within one frame.
+        {{{66, true}, {143, true}, {143, false}, {66, false}}, {0x20000 | 143}},
+        // The right control key, shift and alt, likewise.
+        {{{67, true}, {65, true}, {143, true}, {143, false}, {65, false}, {67, false}}, {0x30000 | 143}},
+        {{{68, true}, {131, true}, {131, false}, {68, false}}, {0x40000 | 131}},
+        // Q let go before the control key went down: a plain Q, then the control key.
+        {{{143, true}, {143, false}, {66, true}, {66, false}}, {143, 0x20000 | 66}},
+    };
+    for (const Case& c : cases) {
+        input.keysDown.clear(); // as the keyboard stands at the frame's end
+        for (const auto& [code, pressed] : c.keys) pressed ? input.KeyDown(code) : input.KeyUp(code);
+        Frame();
+        EXPECT_TRUE(input.keys.empty());
+        EXPECT_EQ(hotkeys(), c.hotkeys) << c.keys.size() << " keys, first " << c.keys.front().first;
+    }
+}
+
 TEST_F(DesktopTest, AModalWindowTakesHotkeysAlone) {
     RecordingWindow* other = AddWindow(XdesktopRect(0, 0, 200, 200));
     auto* bar = new RecordingWindow(XdesktopRect(0, 0, 800, 20), "bar");

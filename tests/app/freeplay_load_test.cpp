@@ -1,0 +1,130 @@
+// A shift of the town saved while an incident burns and read back through the load
+// dialogs goes on from the moment it was saved: the clock, the game time, the burning
+// incident with its fire, the units and the budget.
+#include "tests/app/freeplay_session.h"
+
+#include "GUI/Sw3SaveGameList.h"
+#include "GUI/ingame/CSw3GameFiles.h"
+#include "GUI/ingame/CSw3MainMenuInGame.h"
+#include "GUI/menus/CSw3LoadSaveMenu.h"
+#include "Game/vehicles/EVehicle.h"
+
+namespace {
+
+using freeplaytest::FindEventOfClass;
+using freeplaytest::FindIncidentFire;
+using freeplaytest::FindSquadVehicle;
+
+class FreeplayLoad : public freeplaytest::FreeplayGame {
+protected:
+    // The playthrough's seed: its fire start lights a house.
+    FreeplayLoad() : FreeplayGame("fpload_", 0.25f, 34) {}
+    void SaveAndLoad(bool fromMainMenu);
+};
+
+int ClockSeconds(const EScene* scene) {
+    return scene->GetTimeOfDay().ToSeconds();
+}
+
+void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    Game* game = Game::Current();
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    scene->SetTimeOfDay(19, 16, 0);
+    EFPEvent* fireEvent = FindEventOfClass(freeplay, u"EFPRandomFire");
+    ASSERT_NE(fireEvent, nullptr);
+    VisVector_cl at(0, 0, 0, 1);
+    EGenericObject* focus = nullptr;
+    ASSERT_GE(fireEvent->Start(at, focus, false), 2);
+    ASSERT_TRUE(freeplay->TriggerEvent(fireEvent, at, focus));
+    const int32_t tag = fireEvent->GetSequenceNumber();
+    // A fire truck on its way to the fire.
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireTruck", freeplaytest::StreetBy(at)), 0);
+    EVehicle* truck = nullptr;
+    ASSERT_TRUE(RunUntil(app, 15.0f, [&] { return (truck = FindSquadVehicle(scene, 4)) != nullptr; }));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(app.RunFrame());
+    ASSERT_TRUE(fireEvent->IsRunning());
+    EFireObject* fire = FindIncidentFire(scene, tag, true);
+    ASSERT_NE(fire, nullptr);
+
+    const int savedClock = ClockSeconds(scene);
+    const float savedGameTime = game->GetGameTime();
+    const int32_t savedMoney = freeplay->GetMoney(), savedPoints = freeplay->GetPoints();
+    const float savedFuel = fire->mFuel;
+    const VisVector_cl savedTruck = truck->mPosition;
+    const int savedCrew = truck->GetPassengerCount();
+    // Saved as the player saves: the in-game save dialog's new entry and its Save.
+    CSw3GameFiles* files = SW3Interface::GameFiles;
+    ASSERT_NE(files, nullptr);
+    files->OpenForSaving();
+    ASSERT_TRUE(app.RunFrame());
+    ASSERT_NE(files->GetList(), nullptr);
+    ASSERT_NE(files->GetList()->GetSelectedEntry(), nullptr) << "a new entry, chosen";
+    files->SaveSelected();
+    ASSERT_TRUE(UISw3SaveGameList::SlotExists(0));
+
+    if (fromMainMenu) {
+        // Back to the main menu, then its load menu (reached from the campaign menu).
+        ASSERT_NE(SW3Interface::MainMenuInGame, nullptr);
+        SW3Interface::MainMenuInGame->LeaveForMainMenu();
+        for (int i = 0; i < 8; ++i) ASSERT_TRUE(app.RunFrame());
+        CSw3LoadSaveMenu& menu = CSw3LoadSaveMenu::Instance();
+        menu.Open();
+        for (int i = 0; i < 8; ++i) ASSERT_TRUE(app.RunFrame());
+        ASSERT_NE(menu.GetList(), nullptr);
+        ASSERT_GE(menu.GetList()->SetSelected(0), 0);
+        ASSERT_TRUE(app.RunFrame());
+        menu.LoadSelected();
+    } else {
+        // The in-game menu's load dialog: the save chosen in its list, then its Load.
+        files->OpenForLoading();
+        ASSERT_TRUE(app.RunFrame());
+        ASSERT_NE(files->GetList(), nullptr);
+        ASSERT_GE(files->GetList()->SetSelected(0), 0);
+        ASSERT_TRUE(app.RunFrame());
+        files->LoadSelected();
+    }
+    // The player reads the loading page a while before pressing its start.
+    for (int i = 0; i < 120; ++i) ASSERT_TRUE(app.RunFrame());
+    // Until then the world stands as it was saved.
+    EXPECT_EQ(ClockSeconds(GetScene()), savedClock);
+    EXPECT_FLOAT_EQ(game->GetGameTime(), savedGameTime);
+    truck = FindSquadVehicle(GetScene(), 4);
+    ASSERT_NE(truck, nullptr) << "the fire truck is there again";
+    EXPECT_EQ(truck->GetPassengerCount(), savedCrew);
+    EXPECT_FLOAT_EQ(truck->mPosition.x, savedTruck.x);
+    EXPECT_FLOAT_EQ(truck->mPosition.y, savedTruck.y);
+    SW3Interface::LoadingPage->StartIfEnabled();
+    for (int i = 0; i < 16; ++i) ASSERT_TRUE(app.RunFrame());
+
+    scene = GetScene();
+    freeplay = EFreeplay::GetRunning();
+    ASSERT_NE(freeplay, nullptr);
+    const int speed = scene->GetTimeSpeed();
+    const int ahead = ClockSeconds(scene) - savedClock;
+    EXPECT_GE(ahead, 0);
+    EXPECT_LE(ahead, 5 * speed) << "four seconds on at " << speed << " clock seconds a second";
+    EXPECT_NEAR(game->GetGameTime(), savedGameTime + 4.0f, 1.0f);
+    fireEvent = FindEventOfClass(freeplay, u"EFPRandomFire");
+    EXPECT_TRUE(fireEvent->IsRunning()) << "the incident burns on";
+    EXPECT_EQ(fireEvent->GetSequenceNumber(), tag);
+    fire = FindIncidentFire(scene, tag, true);
+    ASSERT_NE(fire, nullptr) << "its fire burns on";
+    EXPECT_LE(fire->mFuel, savedFuel);
+    EXPECT_GT(fire->mFuel, savedFuel - 0.1f) << "four seconds of burning, not more";
+    EXPECT_EQ(freeplay->GetMoney(), savedMoney);
+    EXPECT_EQ(freeplay->GetPoints(), savedPoints);
+    app.DeInit();
+}
+
+TEST_F(FreeplayLoad, FromTheInGameLoadDialog) {
+    SaveAndLoad(false);
+}
+
+TEST_F(FreeplayLoad, FromTheMainMenusLoadMenu) {
+    SaveAndLoad(true);
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+// The rating of incidents in the running town, as the freeplay's own step makes it: a
+// house fire the scheduler's start lit is put out once it has burnt a while, a heart
+// attack's patient dies and lies there; the game only runs its frames. The solved fire
+// earns its score in points (a never-ending free play pays no money for it), the lost
+// patient costs nothing, and each ending puts its line into the message ticker and shows
+// on the navigator.
+#include "tests/app/freeplay_session.h"
+
+#include "GUI/Sw3Buttons.h"
+#include "GUI/hud/CSw3MessageTicker.h"
+#include "GUI/hud/CSw3Navigator.h"
+#include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/persons/EPerson.h"
+#include "re_dodeziz/stringtable.h"
+#include "ui/elements/UIStaticText.h"
+
+#include <set>
+#include <string>
+
+namespace {
+
+using freeplaytest::FindEventOfClass;
+using freeplaytest::FindIncidentFire;
+
+class FreeplayRating : public freeplaytest::FreeplayGame {
+protected:
+    FreeplayRating() : FreeplayGame("rating_", 0.25f, 34) {}
+
+    // Frames until done, keeping every text the ticker queued meanwhile.
+    template <class Pred>
+    bool RunCollecting(GameApp& app, float seconds, Pred done) {
+        return RunUntil(app, seconds, [&] {
+            if (CSw3MessageTicker* ticker = SW3Interface::MessageTicker)
+                for (const CSw3MessageTicker::Message& m : ticker->GetQueue())
+                    tickerLines.insert(BLWString(std::u16string_view(m.text)).ToNarrow().GetText());
+            return done();
+        });
+    }
+    static std::string Text(const BLWString& id) { return GetStringTable()->Lookup(id).ToNarrow().GetText(); }
+    static UISw3BlinkText* NavigatorText(const char* id) {
+        return SW3Interface::Navigator ? dynamic_cast<UISw3BlinkText*>(SW3Interface::Navigator->FindById(id))
+                                       : nullptr;
+    }
+    static std::string NavigatorPoints() {
+        auto* text = SW3Interface::Navigator
+                         ? dynamic_cast<UIStaticText*>(SW3Interface::Navigator->FindById("points"))
+                         : nullptr;
+        return text ? text->GetText().ToNarrow().GetText() : "?";
+    }
+
+    std::set<std::string> tickerLines;
+};
+
+TEST_F(FreeplayRating, ASavedFireEarnsItsScoreAndALostPatientFailsWithTheirTickerLines) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    // Started as the console's "fpevent" starts them: the scheduler's own start and
+    // announcement.
+    ASSERT_GE(freeplay->ForceStartEvent(BLWString(u"EFPRandomFire")), 2);
+    ASSERT_GE(freeplay->ForceStartEvent(BLWString(u"EFPEventHeartAttack")), 2);
+    EFPEvent* fireEvent = FindEventOfClass(freeplay, u"EFPRandomFire");
+    auto* heart = static_cast<EFPMedicalEvent*>(FindEventOfClass(freeplay, u"EFPEventHeartAttack"));
+    ASSERT_TRUE(fireEvent->IsRunning() && heart->IsRunning());
+    const BLWString fireName = fireEvent->GetDisplayName(), heartName = heart->GetDisplayName();
+    EFireObject* fire = FindIncidentFire(scene, fireEvent->GetSequenceNumber());
+    ASSERT_NE(fire, nullptr);
+    EPerson* victim = Actor::AsPerson(scene->FindPerson(heart->mVictimId));
+    ASSERT_NE(victim, nullptr);
+
+    // The fire burns a while; then it goes out with most of its fuel left.
+    EXPECT_TRUE(RunCollecting(app, 60.0f, [&] { return fire->mFuel < 0.97f; })) << "fuel " << fire->mFuel;
+    const int32_t points = freeplay->GetPoints(), money = freeplay->GetMoney();
+    const int32_t score = fireEvent->GetScore();
+    EXPECT_GE(score, 40) << "a fire is worth the work";
+    fire->Extinguish();
+    EXPECT_TRUE(RunCollecting(app, 10.0f, [&] { return !fireEvent->IsRunning(); }));
+    EXPECT_EQ(freeplay->GetPoints(), points + score);
+    EXPECT_EQ(freeplay->GetMoney(), money);
+    EXPECT_EQ(NavigatorPoints(), std::to_string(points + score));
+    ASSERT_NE(NavigatorText("points"), nullptr);
+    EXPECT_TRUE(NavigatorText("points")->IsBlinking()) << "the points draw the eye";
+    ASSERT_NE(NavigatorText("Budget"), nullptr);
+    EXPECT_FALSE(NavigatorText("Budget")->IsBlinking()) << "no money was earned";
+    EXPECT_TRUE(tickerLines.count(std::to_string(score) + " points for: " + Text(fireName)))
+        << "ticker: " << testing::PrintToString(tickerLines);
+
+    // The patient dies; once the body has lain there past the event's wait, it fails.
+    // (The wait is shortened from minutes to seconds.)
+    freeplay->mCleanup.mWaitMin = 6.0f;
+    victim->mLife = 1.0f;
+    EXPECT_TRUE(RunCollecting(app, 60.0f, [&] { return !heart->IsRunning(); }))
+        << "life state " << victim->mLifeState << ", countdown " << heart->mDeathCountdown;
+    EXPECT_EQ(freeplay->GetPoints(), points + score) << "a failure costs no points";
+    EXPECT_EQ(freeplay->GetMoney(), money) << "nor money";
+    EXPECT_TRUE(tickerLines.count("Failed: " + Text(heartName)))
+        << "ticker: " << testing::PrintToString(tickerLines);
+}
+
+} // namespace

@@ -1,0 +1,334 @@
+// Selecting the town's units and giving them orders with the mouse as a player does, in
+// both click schemes and at two window shapes: the mouse's events go into the window
+// system's queue at the points where the camera shows the units and where the layouts put
+// the buttons. A fire truck is bought and called in to the crossing, its crew let out with
+// the command bar's button, a firefighter picked out of the crew with a click, two with
+// Shift, all four with a box.
+#include "tests/app/freeplay_session.h"
+
+#include "GUI/hud/CSw3Actions.h"
+#include "Game/actions/equipment/EquipmentKinds.h"
+#include "Game/persons/EPerson.h"
+#include "Game/state/GameVariables.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vmeshbuffer.h"
+#include "platform/engine/vvideo.h"
+#include "re_dodeziz/enginehelpers.h"
+#include "tests/support/playerinput.h"
+#include "ui/widgets/UIButton.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using freeplaytest::FindSquadVehicle;
+
+class FreeplaySelect : public freeplaytest::FreeplayGame {
+protected:
+    FreeplaySelect() : FreeplayGame("select_", 0.25f, 34) {}
+    void TearDown() override {
+        q4_leftclicksystem.SetBool(false);
+        playerinput::SetFrameStep(nullptr);
+        FreeplayGame::TearDown();
+    }
+
+    // The town in a view of w x h pixels, the day's money notice closed with its button.
+    void Start(GameApp& app, int w, int h) {
+        options.headlessWidth = w, options.headlessHeight = h;
+        // A game earlier in this process bound the default keys to its own input manager.
+        Game::ResetInputActionsForTest();
+        ASSERT_NO_FATAL_FAILURE(StartTown(app));
+        playerinput::SetFrameStep([&app] { return app.RunFrame(); });
+        CSw3Earning& noon = CSw3Earning::Instance();
+        float x = 0.0f, y = 0.0f;
+        if (noon.IsAttached() && !noon.IsHidden()) {
+            UIBase* ok = noon.FindById("btnClose");
+            ASSERT_TRUE(ok && playerinput::ScreenOf(ok->AsElement(), x, y));
+            ASSERT_TRUE(playerinput::Click(x, y));
+            EXPECT_TRUE(noon.IsHidden());
+        }
+    }
+
+    // The fire truck bought and called in to the crossing at the town's middle, there and
+    // idle; the camera over it at its nearest, zoomed by the wheel.
+    EVehicle* TruckAtTheCrossing(GameApp& app) {
+        EScene* scene = GetScene();
+        const VisVector_cl to(0, 0, 0, 1);
+        EXPECT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireTruck", to), 0);
+        EVehicle* truck = nullptr;
+        EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(scene, 4)) != nullptr; }));
+        if (!truck) return nullptr;
+        EXPECT_TRUE(RunUntil(app, 90.0f, [&] {
+            const float dx = truck->mPosition.x - to.x, dy = truck->mPosition.y - to.y;
+            return truck->IsIdle() && dx * dx + dy * dy < 150.0f * 150.0f;
+        }));
+        // The player scrolls there; the wheel over the world brings the camera down.
+        GetSceneCamera()->LookAt(truck->mPosition);
+        EXPECT_TRUE(playerinput::Wheel(float(VVideo::GetXRes()) * 0.5f, float(VVideo::GetYRes()) * 0.6f, 12));
+        return truck;
+    }
+
+    // Where the player clicks on a unit: a point of it the camera sees, high up on it
+    // first (looking down, that shows above whoever stands in front of it).
+    static bool Aim(const EGenericObject* unit, float& x, float& y) {
+        if (!unit) return false;
+        for (float up : {0.85f, 0.6f, 0.35f}) {
+            VisVector_cl at = (unit->mBoxMin + unit->mBoxMax) * 0.5f;
+            at.z = unit->mBoxMin.z + (unit->mBoxMax.z - unit->mBoxMin.z) * up;
+            if (!playerinput::ScreenOf(at, x, y)) continue;
+            VisVector_cl start, end;
+            ScreenToWorldRay(x, y, start, end);
+            TraceHitRecord hit;
+            if (TraceRay(start, end, TRACE_ENGINE, hit) && hit.object && hit.object == unit->mEntity)
+                return true;
+        }
+        VisVector_cl at = (unit->mBoxMin + unit->mBoxMax) * 0.5f;
+        at.z = unit->mBoxMin.z + (unit->mBoxMax.z - unit->mBoxMin.z) * 0.85f;
+        return playerinput::ScreenOf(at, x, y);
+    }
+    static bool ClickOn(const EGenericObject* unit, int button = 1, bool shift = false) {
+        float x = 0.0f, y = 0.0f;
+        return Aim(unit, x, y) && playerinput::Click(x, y, button, shift);
+    }
+
+    static std::vector<int32_t> Selected() {
+        std::vector<int32_t> ids;
+        if (EScene* scene = GetScene())
+            for (auto* n = scene->GetPlayerSelection(0)->GetHead(); n; n = n->next)
+                ids.push_back(n->value->mID);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    static std::vector<int32_t> Ids(std::vector<const EGenericObject*> units) {
+        std::vector<int32_t> ids;
+        for (const EGenericObject* u : units) ids.push_back(u->mID);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+};
+
+struct SelectCase {
+    const char* name;
+    bool leftClickScheme;
+    int width, height;
+};
+
+class FreeplaySelectSchemes : public FreeplaySelect, public ::testing::WithParamInterface<SelectCase> {};
+
+// The whole way from the truck to a chosen firefighter, by clicks alone.
+TEST_P(FreeplaySelectSchemes, ClicksSelectTheTruckLetTheCrewOutAndPickFirefighters) {
+    const SelectCase& c = GetParam();
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(Start(app, c.width, c.height));
+    q4_leftclicksystem.SetBool(c.leftClickScheme);
+    EScene* scene = GetScene();
+    EVehicle* truck = TruckAtTheCrossing(app);
+    ASSERT_NE(truck, nullptr);
+    ESceneCamera* camera = GetSceneCamera();
+    VisVector_cl eye, angles;
+    camera->GetPosition(eye);
+    camera->GetOrientation(angles);
+    EXPECT_NEAR(angles.y, camera->mMinPitch, 0.01f) << "the nearest the wheel goes";
+    EXPECT_NEAR(eye.z - truck->mPosition.z, camera->mMinHeight, 60.0f)
+        << "the lowest height over the town: " << eye.z << " over " << truck->mPosition.z;
+
+    // A click on the truck selects it alone; its selection ring lies on it, in the middle
+    // of what the camera shows of it.
+    ASSERT_TRUE(ClickOn(truck));
+    EXPECT_EQ(Selected(), Ids({truck}));
+    app.RunFrame();
+    ASSERT_NE(truck->mMarkerObject, nullptr);
+    {
+        const VisVector_cl ring = truck->mMarkerObject->GetPosition();
+        const VisVector_cl middle = (truck->mBoxMin + truck->mBoxMax) * 0.5f;
+        EXPECT_NEAR(ring.x, middle.x, 10.0f);
+        EXPECT_NEAR(ring.y, middle.y, 10.0f);
+    }
+    Shot(app, c.leftClickScheme ? "left-truck-selected" : "right-truck-selected");
+
+    // Its command bar offers letting the crew out, named by its text id; its button lets
+    // the crew out.
+    CSw3Actions* bar = SW3Interface::Actions;
+    ASSERT_NE(bar, nullptr);
+    // The bar shows the selection's orders from the next frame on.
+    EXPECT_TRUE(RunUntil(app, 1.0f, [&] { return bar->GetOfferedCount() > 0; }));
+    UIGeneralButton* leave = nullptr;
+    for (int i = 0; i < bar->GetOfferedCount() && i < CSw3Actions::kButtons; ++i)
+        if (bar->GetOffered()[size_t(i)]->GetName().Compare("EmptyCar") == 0) leave = bar->GetButton(i);
+    ASSERT_NE(leave, nullptr) << "the truck's orders have EmptyCar; offered " << bar->GetOfferedCount()
+                              << " armed "
+                              << (bar->GetArmedCommand() ? bar->GetArmedCommand()->GetName().GetText() : "-");
+    float bx = 0.0f, by = 0.0f;
+    ASSERT_TRUE(playerinput::ScreenOf(leave, bx, by)) << "its button is on the bar";
+    EXPECT_EQ(leave->GetTooltip(), BLWString(u"EmptyCar"));
+    EXPECT_FALSE(leave->IsDisabled());
+    ASSERT_TRUE(playerinput::Click(bx, by));
+    EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return truck->GetPassengerCount() == 0; }));
+    std::vector<EPerson*> crew;
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+        if (EPerson* p = Actor::AsPerson(n->GetValue()); p && p->mIsSquadUnit && p->IsFirefighter())
+            crew.push_back(p);
+    ASSERT_EQ(crew.size(), 4u);
+    EXPECT_TRUE(RunUntil(app, 10.0f, [&] {
+        return std::all_of(crew.begin(), crew.end(), [](EPerson* p) { return p->IsIdle(); });
+    }));
+
+    // With the truck selected, a click on a firefighter selects that firefighter, and the
+    // truck stays where it is.
+    ASSERT_TRUE(ClickOn(truck));
+    ASSERT_EQ(Selected(), Ids({truck}));
+    const VisVector_cl parked = truck->mPosition;
+    // The nearest to the camera of the crew: no one else stands in front of it.
+    std::sort(crew.begin(), crew.end(), [&](EPerson* a, EPerson* b) {
+        return (a->mPosition - eye).GetLength() < (b->mPosition - eye).GetLength();
+    });
+    ASSERT_TRUE(ClickOn(crew[0]));
+    EXPECT_EQ(Selected(), Ids({crew[0]}));
+    Shot(app, c.leftClickScheme ? "left-firefighter-selected" : "right-firefighter-selected");
+    RunUntil(app, 2.0f, [] { return false; });
+    EXPECT_TRUE(truck->IsIdle());
+    EXPECT_LT((truck->mPosition - parked).GetLength(), 1.0f) << "the click was no order for the truck";
+
+    // Shift adds the next one; Shift on a selected one takes it out again.
+    ASSERT_TRUE(ClickOn(crew[1], 1, true));
+    EXPECT_EQ(Selected(), Ids({crew[0], crew[1]}));
+    ASSERT_TRUE(ClickOn(crew[0], 1, true));
+    EXPECT_EQ(Selected(), Ids({crew[1]}));
+
+    // A box over the crew selects the four (and only units of the player's), in place of
+    // what was selected.
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (EPerson* p : crew) {
+        float x = 0.0f, y = 0.0f;
+        ASSERT_TRUE(playerinput::ScreenOf((p->mBoxMin + p->mBoxMax) * 0.5f, x, y));
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+        bottom = std::max(bottom, y);
+    }
+    ASSERT_TRUE(playerinput::Drag(left - 3.0f, top - 3.0f, right + 3.0f, bottom + 3.0f));
+    const std::vector<int32_t> boxed = Selected();
+    Shot(app, c.leftClickScheme ? "left-crew-boxed" : "right-crew-boxed");
+    for (EPerson* p : crew) EXPECT_TRUE(std::count(boxed.begin(), boxed.end(), p->mID)) << p->mID;
+    for (int32_t id : boxed) {
+        EGenericObject* o = scene->FindObject(id);
+        EXPECT_TRUE(o && o->mIsSquadUnit) << id;
+    }
+
+    // A box with Shift adds to the selection.
+    ASSERT_TRUE(ClickOn(crew[2]));
+    ASSERT_EQ(Selected(), Ids({crew[2]}));
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    ASSERT_TRUE(playerinput::ScreenOf((crew[0]->mBoxMin + crew[0]->mBoxMax) * 0.5f, x0, y0));
+    ASSERT_TRUE(playerinput::ScreenOf((crew[1]->mBoxMin + crew[1]->mBoxMax) * 0.5f, x1, y1));
+    ASSERT_TRUE(playerinput::Drag(std::min(x0, x1) - 3.0f, std::min(y0, y1) - 3.0f, std::max(x0, x1) + 3.0f,
+                                  std::max(y0, y1) + 3.0f, true));
+    const std::vector<int32_t> added = Selected();
+    for (EPerson* p : {crew[0], crew[1], crew[2]})
+        EXPECT_TRUE(std::count(added.begin(), added.end(), p->mID)) << "kept or added " << p->mID;
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, FreeplaySelectSchemes,
+                         ::testing::Values(SelectCase{"RightClickScheme1024x768", false, 1024, 768},
+                                           SelectCase{"RightClickScheme1280x720", false, 1280, 720},
+                                           SelectCase{"LeftClickScheme1024x768", true, 1024, 768},
+                                           SelectCase{"LeftClickScheme1280x720", true, 1280, 720}),
+                         [](const ::testing::TestParamInfo<SelectCase>& info) { return info.param.name; });
+
+// The order click on an incident: a firefighter who took an extinguisher with the bar's
+// button and is clicked onto the burning house puts it out; the right button gives the
+// order in the usual scheme, the left one in the left-click scheme.
+class FreeplayOrderClicks : public FreeplaySelect, public ::testing::WithParamInterface<SelectCase> {
+protected:
+    // The unit's button on the command bar, found by its order's name.
+    static UIGeneralButton* BarButton(const char* name) {
+        CSw3Actions* bar = SW3Interface::Actions;
+        for (int i = 0; bar && i < bar->GetOfferedCount() && i < CSw3Actions::kButtons; ++i)
+            if (bar->GetOffered()[size_t(i)]->GetName().Compare(name) == 0) return bar->GetButton(i);
+        return nullptr;
+    }
+    bool ClickBarButton(GameApp& app, const char* name) {
+        UIGeneralButton* button = nullptr;
+        RunUntil(app, 1.0f, [&] { return (button = BarButton(name)) != nullptr && !button->IsHidden(); });
+        float x = 0.0f, y = 0.0f;
+        return button && playerinput::ScreenOf(button, x, y) && playerinput::Click(x, y);
+    }
+    // The vehicle's crew let out from its bar: the vehicle clicked, then its button.
+    std::vector<EPerson*> LetOut(GameApp& app, EVehicle* vehicle) {
+        std::vector<int32_t> before;
+        for (auto* n = GetScene()->mPersons.First(); n; n = GetScene()->mPersons.Next(n))
+            before.push_back(n->GetValue()->mID);
+        GetSceneCamera()->LookAt(vehicle->mPosition);
+        EXPECT_TRUE(ClickOn(vehicle));
+        EXPECT_EQ(Selected(), Ids({vehicle}))
+            << "the vehicle " << vehicle->mID << " passengers " << vehicle->GetPassengerCount();
+        EXPECT_TRUE(ClickBarButton(app, "EmptyCar"));
+        EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return vehicle->GetPassengerCount() == 0; }));
+        std::vector<EPerson*> crew;
+        for (auto* n = GetScene()->mPersons.First(); n; n = GetScene()->mPersons.Next(n))
+            if (EPerson* p = Actor::AsPerson(n->GetValue()); p && p->mIsSquadUnit && !p->mHidden)
+                crew.push_back(p);
+        RunUntil(app, 10.0f, [&] {
+            return std::all_of(crew.begin(), crew.end(), [](EPerson* p) { return p->IsIdle(); });
+        });
+        return crew;
+    }
+    // The order click at the middle of the target as the camera shows it.
+    bool OrderClickOn(const EGenericObject* target, bool leftScheme) {
+        float x = 0.0f, y = 0.0f;
+        if (!playerinput::ScreenOf((target->mBoxMin + target->mBoxMax) * 0.5f, x, y)) return false;
+        return playerinput::Click(x, y, leftScheme ? 1 : 3);
+    }
+};
+
+TEST_P(FreeplayOrderClicks, TheClickOnTheBurningHouseGivesTheFirefighterTheOrderToPutItOut) {
+    const SelectCase& c = GetParam();
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(Start(app, c.width, c.height));
+    q4_leftclicksystem.SetBool(c.leftClickScheme);
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    // The house fire, started as the scheduler starts it; the fire truck called in to the
+    // street by it.
+    EFPEvent* event = freeplaytest::FindEventOfClass(freeplay, u"EFPRandomFire");
+    ASSERT_NE(event, nullptr);
+    VisVector_cl place(0, 0, 0, 1);
+    EGenericObject* focus = nullptr;
+    ASSERT_GE(event->Start(place, focus, false), 2);
+    ASSERT_TRUE(freeplay->TriggerEvent(event, place, focus));
+    EFireObject* fire = freeplaytest::FindIncidentFire(scene, event->GetSequenceNumber());
+    ASSERT_NE(fire, nullptr);
+    ASSERT_NE(fire->mParent, nullptr);
+    const VisVector_cl to = freeplaytest::StreetBy(place);
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireTruck", to), 0);
+    EVehicle* truck = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(scene, 4)) != nullptr; }));
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] {
+        const float dx = truck->mPosition.x - to.x, dy = truck->mPosition.y - to.y;
+        return truck->IsIdle() && dx * dx + dy * dy < 150.0f * 150.0f;
+    }));
+
+    // A firefighter takes an extinguisher with the bar's button and is clicked onto the
+    // burning house.
+    std::vector<EPerson*> crew = LetOut(app, truck);
+    auto firefighter = std::find_if(crew.begin(), crew.end(), [](EPerson* p) { return p->IsFirefighter(); });
+    ASSERT_NE(firefighter, crew.end());
+    EPerson* ff = *firefighter;
+    ASSERT_TRUE(ClickOn(ff));
+    ASSERT_EQ(Selected(), Ids({ff}));
+    ASSERT_TRUE(ClickBarButton(app, "GetExtinguisher"));
+    EXPECT_TRUE(RunUntil(
+        app, 30.0f, [&] { return ff->IsIdle() && (ff->mEquipment & int32_t(equipment::kExtinguisher)); }))
+        << "equipment " << ff->mEquipment;
+    GetSceneCamera()->LookAt(fire->mParent->mPosition);
+    ASSERT_TRUE(OrderClickOn(fire->mParent, c.leftClickScheme));
+    EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return !event->IsRunning(); })) << "fuel " << fire->mFuel;
+    EXPECT_FALSE(fire->IsBurning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, FreeplayOrderClicks,
+                         ::testing::Values(SelectCase{"RightClickScheme", false, 1280, 720},
+                                           SelectCase{"LeftClickScheme", true, 1280, 720}),
+                         [](const ::testing::TestParamInfo<SelectCase>& info) { return info.param.name; });
+
+} // namespace
