@@ -895,83 +895,84 @@ TEST_F(UIRoutingTest, APressedControlWhoseClickDeletesItIsLetGoSafely) {
         if (!s.bGone) manager->DestroyElement(s.b);
         if (!s.panelGone) manager->DestroyElement(s.panel);
     }
+}
 
-    namespace {
+namespace {
 
-    // A window (not of the modal dialog class) that says whether it is modal and names the
-    // buttons Return and Escape press.
-    class UiroutingAsking : public UINonModalDialog {
-    public:
-        bool Create() override { return true; }
-        bool IsModal() const override { return modal; }
-        UISelectable* GetDefaultButton() override { return yes; }
-        UISelectable* GetCancelButton() override { return no; }
-        bool modal = true;
-        UISelectable* yes = nullptr;
-        UISelectable* no = nullptr;
-    };
+// A window (not of the modal dialog class) that says whether it is modal and names the
+// buttons Return and Escape press.
+class UiroutingAsking : public UINonModalDialog {
+public:
+    bool Create() override { return true; }
+    bool IsModal() const override { return modal; }
+    UISelectable* GetDefaultButton() override { return yes; }
+    UISelectable* GetCancelButton() override { return no; }
+    bool modal = true;
+    UISelectable* yes = nullptr;
+    UISelectable* no = nullptr;
+};
 
-    } // namespace
+} // namespace
 
-    TEST_F(UIRoutingTest, AModalDialogTakesEveryPointAndTheKeysAndNamesTheButtonsTheyPress) {
-        Sel* behind = Add<Sel>("behind", 100, 100);
-        behind->SetSelectionPriority(1);
-        auto* dialog = new UiroutingAsking();
-        dialog->SetId("asking");
-        dialog->SetRect(0, 0, 200, 100);
-        dialog->GetTransform().SetPosition(400, 300);
-        Sel* yes = Add<Sel>("yes", 120, 60, 20, 20, dialog);
-        Sel* no = Add<Sel>("no", 20, 60, 20, 20, dialog);
-        dialog->yes = yes;
-        dialog->no = no;
-        ASSERT_TRUE(dialog->Open(nullptr));
-        EXPECT_EQ(manager->GetModalDialog(), dialog);
-        // The pointer over the control behind: nothing lit, a click reaches nothing.
-        Frame(105, 105);
-        EXPECT_EQ(manager->GetFocusElement(), nullptr);
-        EXPECT_EQ(manager->GetHoverElement(), UIModalBlocker::Get())
-            << "the blocker is hovered, not what lies behind";
-        g_uiroutingLog.clear();
-        Frame(105, 105, true);
-        Frame(105, 105);
-        EXPECT_TRUE(std::find(g_uiroutingLog.begin(), g_uiroutingLog.end(), "behind down") ==
-                    g_uiroutingLog.end());
-        // Its own controls take the pointer.
-        Frame(525, 365);
-        EXPECT_EQ(manager->GetFocusElement(), yes);
-        // The keys stay inside it, and the pointer's choice is not theirs: Return falls to the
-        // default button.
-        Frame(900, 700);
-        EXPECT_EQ(manager->TakeReturnTarget(), yes);
-        EXPECT_EQ(manager->GetFocusElement(), yes) << "lit as the keys' choice";
-        std::vector<std::string> stops;
-        for (int i = 0; i < 3; ++i) {
-            manager->MoveFocusByKey(true);
-            stops.emplace_back(manager->GetFocusElement()->GetId().GetText());
-        }
-        EXPECT_EQ(stops, (std::vector<std::string>{"no", "yes", "no"}));
-        EXPECT_EQ(manager->TakeReturnTarget(), no) << "what the keys chose comes first";
-        // Escape clicks the cancel button (a press and a release: the click event).
-        manager->ClearFocus();
-        g_uiroutingLog.clear();
-        EXPECT_TRUE(manager->EscapeModalDialog());
-        EXPECT_TRUE(std::find(g_uiroutingLog.begin(), g_uiroutingLog.end(), "event 2@no") !=
-                    g_uiroutingLog.end());
-        // A disabled or hidden button is pressed by no key; Escape is then left to the others.
-        no->Disable();
-        g_uiroutingLog.clear();
-        EXPECT_FALSE(manager->EscapeModalDialog());
-        yes->Hide();
-        EXPECT_EQ(manager->TakeReturnTarget(), nullptr);
-        EXPECT_TRUE(g_uiroutingLog.empty());
-        yes->Show();
-        no->Enable();
-        // Not modal: what lies behind takes the pointer again, and Escape is not the dialog's.
-        dialog->modal = false;
-        EXPECT_EQ(manager->GetModalDialog(), nullptr);
-        EXPECT_FALSE(manager->EscapeModalDialog());
-        Frame(104, 104);
-        EXPECT_EQ(manager->GetFocusElement(), behind);
-        dialog->Close();
-        manager->DestroyElement(dialog);
+TEST_F(UIRoutingTest, AModalDialogTakesEveryPointAndTheKeysAndNamesTheButtonsTheyPress) {
+    Sel* behind = Add<Sel>("behind", 100, 100);
+    behind->SetSelectionPriority(1);
+    auto* dialog = new UiroutingAsking();
+    dialog->SetId("asking");
+    dialog->SetRect(0, 0, 200, 100);
+    dialog->GetTransform().SetPosition(400, 300);
+    Sel* yes = Add<Sel>("yes", 120, 60, 20, 20, dialog);
+    Sel* no = Add<Sel>("no", 20, 60, 20, 20, dialog);
+    dialog->yes = yes;
+    dialog->no = no;
+    ASSERT_TRUE(dialog->Open(nullptr));
+    EXPECT_EQ(manager->GetModalDialog(), dialog);
+    // The pointer over the control behind: nothing lit, a click reaches nothing.
+    Frame(105, 105);
+    EXPECT_EQ(manager->GetFocusElement(), nullptr);
+    EXPECT_EQ(manager->GetHoverElement(), UIModalBlocker::Get())
+        << "the blocker is hovered, not what lies behind";
+    g_uiroutingLog.clear();
+    Frame(105, 105, true);
+    Frame(105, 105);
+    EXPECT_TRUE(std::find(g_uiroutingLog.begin(), g_uiroutingLog.end(), "behind down") ==
+                g_uiroutingLog.end());
+    // Its own controls take the pointer.
+    Frame(525, 365);
+    EXPECT_EQ(manager->GetFocusElement(), yes);
+    // The keys stay inside it, and the pointer's choice is not theirs: Return falls to the
+    // default button.
+    Frame(900, 700);
+    EXPECT_EQ(manager->TakeReturnTarget(), yes);
+    EXPECT_EQ(manager->GetFocusElement(), yes) << "lit as the keys' choice";
+    std::vector<std::string> stops;
+    for (int i = 0; i < 3; ++i) {
+        manager->MoveFocusByKey(true);
+        stops.emplace_back(manager->GetFocusElement()->GetId().GetText());
     }
+    EXPECT_EQ(stops, (std::vector<std::string>{"no", "yes", "no"}));
+    EXPECT_EQ(manager->TakeReturnTarget(), no) << "what the keys chose comes first";
+    // Escape clicks the cancel button (a press and a release: the click event).
+    manager->ClearFocus();
+    g_uiroutingLog.clear();
+    EXPECT_TRUE(manager->EscapeModalDialog());
+    EXPECT_TRUE(std::find(g_uiroutingLog.begin(), g_uiroutingLog.end(), "event 2@no") !=
+                g_uiroutingLog.end());
+    // A disabled or hidden button is pressed by no key; Escape is then left to the others.
+    no->Disable();
+    g_uiroutingLog.clear();
+    EXPECT_FALSE(manager->EscapeModalDialog());
+    yes->Hide();
+    EXPECT_EQ(manager->TakeReturnTarget(), nullptr);
+    EXPECT_TRUE(g_uiroutingLog.empty());
+    yes->Show();
+    no->Enable();
+    // Not modal: what lies behind takes the pointer again, and Escape is not the dialog's.
+    dialog->modal = false;
+    EXPECT_EQ(manager->GetModalDialog(), nullptr);
+    EXPECT_FALSE(manager->EscapeModalDialog());
+    Frame(104, 104);
+    EXPECT_EQ(manager->GetFocusElement(), behind);
+    dialog->Close();
+    manager->DestroyElement(dialog);
+}
