@@ -157,13 +157,14 @@ const FireFxLayer kFireFxSparks = {kFireFxSpark, false, false, 6,  1.4f, 0.5f, 1
                                    260,          80,    220,   10, 5,    255,  200, 120, 1.0f, 0.8f, 0};
 
 // Water thrown up where it lands or a body falls in: pale blue drops shot upwards that
-// shrink as they fall back. The splashes differ only in how many, how long, how wide and
-// how fast.
+// shrink as they fall back. The splashes differ only in how many, how long, how wide, how
+// fast and how big.
 FireFxLayer FireFxSplashDrops(bool burst, float birth, float life, float lifeVariation, int maxParticles,
-                              float radius, float spread, float speedStart, float speedEnd, float gravity) {
-    return {kFireFxDroplet, true, burst, birth, life,   lifeVariation, maxParticles,
-            radius,         0,    0,     1,     spread, speedStart,    speedEnd,
-            gravity,        16,   10,    220,   235,    255,           0.9f,
+                              float radius, float spread, float speedStart, float speedEnd, float gravity,
+                              float sizeStart = 16, float sizeEnd = 10) {
+    return {kFireFxDroplet, true,      burst,   birth, life,   lifeVariation, maxParticles,
+            radius,         0,         0,       1,     spread, speedStart,    speedEnd,
+            gravity,        sizeStart, sizeEnd, 220,   235,    255,           0.9f,
             0.6f,           0};
 }
 
@@ -187,29 +188,7 @@ const std::vector<FireFxEffect>& FireFxEffects() {
                          0.8f,           0.5f, 0}}},
         // Where water lands: droplets thrown up and a low mist.
         {"splash",
-         {{kFireFxDroplet,
-           true,
-           false,
-           30,
-           0.7f,
-           0.2f,
-           30,
-           30,
-           0,
-           0,
-           1,
-           0.7f,
-           220,
-           80,
-           500,
-           14,
-           8,
-           220,
-           235,
-           255,
-           0.9f,
-           0.6f,
-           0},
+         {FireFxSplashDrops(false, 30, 0.7f, 0.2f, 30, 30, 0.7f, 220, 80, 500, 14, 8),
           {kFireFxPuff, true, false, 5,  1.5f, 0.4f, 10,  40,  0,    0,     1, 0.4f,
            60,          20,   0,     50, 140,  235,  240, 250, 0.0f, 0.35f, 0}}},
         {"watersplashes01", {FireFxSplashDrops(false, 24, 0.8f, 0.2f, 30, 40, 0.8f, 200, 60, 450)}},
