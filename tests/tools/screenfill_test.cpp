@@ -33,6 +33,7 @@
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
+#include "tests/tools/builtinterface.h"
 #include "ui/BitmapManager.h"
 #include "ui/TextManager.h"
 #include "ui/core/UIManager.h"
@@ -55,6 +56,7 @@ namespace {
 
 namespace fs = std::filesystem;
 const fs::path kScreenFillMedia = Q4_BUILD_MEDIA;
+const builtinterface::Parts kScreenFillParts{.units = true};
 
 struct ScreenFillWindow {
     int w, h;
@@ -96,32 +98,11 @@ protected:
         // The application's own variables when it is linked, else ours for the test.
         for (const char* name : {"r_xres", "r_xres_view"}) SetScreenVariable(name, mCanvas.width);
         for (const char* name : {"r_yres", "r_yres_view"}) SetScreenVariable(name, mCanvas.height);
-        BLFileSystem::RemoveDevice(u"base");
-        BLFileSystem::AddDevice(u"base", BLWString((kScreenFillMedia.string() + "/").c_str()));
-        BLFileSystem::AddDevice(u"mod", BLWString((kScreenFillMedia.string() + "/").c_str()));
-        Vision::File.GetDiskManager().ClearDataDirectories();
-        Vision::File.GetDiskManager().AddDataDirectory(kScreenFillMedia.string());
-        os::InvalidatePathCache();
-        VInputDeviceManagerPC::Init();
-        InitInput(false);
-        BitmapManager::CreateInstance();
-        TextManager::CreateInstance();
-        GetUnitCatalogue()->ScanUnits();
-        ASSERT_TRUE(SW3Interface::Init());
-        GetConsole()->Clear();
+        ASSERT_TRUE(builtinterface::Start(kScreenFillMedia, kScreenFillParts));
     }
     void TearDown() override {
         for (UIElement* e : mOpened) UIManager::GetInstance()->DestroyElement(e);
-        if (UIManager* m = UIManager::GetInstance()) m->Shutdown();
-        StopUI();
-        GetUnitCatalogue()->DeleteUnits();
-        DestroyInput();
-        TextManager::DestroyInstance();
-        BitmapManager::DestroyInstance();
-        BLFileSystem::RemoveDevice(u"base");
-        BLFileSystem::RemoveDevice(u"mod");
-        Vision::File.GetDiskManager().ClearDataDirectories();
-        os::InvalidatePathCache();
+        builtinterface::Stop(kScreenFillParts);
         for (auto& [variable, before] : mRestore) variable->SetInt(before);
         GetStringTable()->Clear();
     }
