@@ -415,8 +415,8 @@ bool BLXmlDocument::SaveFile() const {
     BLWString name(mFileName.c_str());
     BLFile* f = BLFileSystem::Open(name, BLFM_WRITE, false, 0);
     bool ok = f && f->Write(data.data(), static_cast<int>(data.size())) == static_cast<int>(data.size());
-    if (f && !f->Flush()) ok = false;
-    BLFileSystem::Close(&f);
+    if (f && !ok) f->Abandon();
+    if (!BLFileSystem::Close(&f)) ok = false;
     if (!ok) {
         SetError(kErrorWrite, "cannot write file");
         ConPrintAndLog("?BLXmlDocument::SaveFile(\"%S\"): cannot write the file", name.GetText());
