@@ -263,9 +263,13 @@ BLFile* BLFileSystem::Open(const BLWString& name, int mode, bool followMounts, i
     }
 
     bool exists = mode == BLFM_APPEND && os::IsFile(path);
-    if (mode == BLFM_WRITE) {
+    struct stat existing;
+    const bool special = ::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode);
+    if (mode == BLFM_WRITE && !special) {
         // Written beside the target, which it replaces when closed (BLFile::Finish). A
-        // file left there by a program killed while writing is overwritten.
+        // file left there by a program killed while writing is overwritten. A device or a
+        // link in the target's place is written through in place: replacing it would
+        // put a plain file where the device or link was.
         std::string temp;
         if (!os::ResolvePathForCreate(path + kWriteSuffix, temp)) return nullptr;
         f->mFp = std::fopen(temp.c_str(), "w+be");

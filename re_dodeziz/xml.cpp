@@ -594,3 +594,16 @@ std::string BLXmlDocument::Print() const {
     doc.save(w, "    ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
     return std::string(out.begin(), out.end());
 }
+
+BLPlayerFileRead LoadPlayerFile(BLXmlDocument& document, const BLWString& fileName) {
+    if (!BLFileSystem::Exists(fileName, false)) return BLPlayerFileRead::Missing;
+    if (document.LoadFile(fileName) && document.RootElement()) return BLPlayerFileRead::Loaded;
+    document.Clear();
+    const BLWString aside = fileName + kDamagedSuffix;
+    if (BLFileSystem::Rename(fileName, aside))
+        ConPrintAndLog("?\"%S\" is damaged: kept as \"%S\", the defaults are used", fileName.GetText(),
+                       aside.GetText());
+    else
+        ConPrintAndLog("?\"%S\" is damaged and could not be kept aside", fileName.GetText());
+    return BLPlayerFileRead::Damaged;
+}

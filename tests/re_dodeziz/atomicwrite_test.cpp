@@ -177,6 +177,16 @@ TEST_F(AtomicWriteTest, AWriterKilledAtAnyPointLeavesTheOldFileWhole) {
     EXPECT_TRUE(Leftovers("slot.qsg").empty());
 }
 
+TEST_F(AtomicWriteTest, ALinkInTheTargetsPlaceIsWrittenThroughNotReplaced) {
+    WriteText(dir / "elsewhere/real.cfg", "old");
+    std::filesystem::create_symlink(dir / "elsewhere/real.cfg", dir / "save/linked.cfg");
+    const std::string text = "new";
+    ASSERT_TRUE(
+        WriteThroughFile(u"save:linked.cfg", std::vector<unsigned char>(text.begin(), text.end()), 0));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "save/linked.cfg"));
+    EXPECT_EQ(ReadText(dir / "elsewhere/real.cfg"), "new");
+}
+
 TEST_F(AtomicWriteTest, AbandonedWriteKeepsThePreviousFile) {
     ASSERT_TRUE(WriteThroughFile(u"save:slot.qsg", Pattern(1000, 6), 0));
     BLFile* f = BLFileSystem::Open(u"save:slot.qsg", BLFM_WRITE, false, 0);
