@@ -80,8 +80,10 @@ bool BLFile::Finish() {
         SyncFolderOf(mTargetPath);
     } else {
         ::unlink(mTempPath.c_str());
-        ConPrintAndLog("?BLFile::Close(\"%S\"): the file could not be written (%s); the previous one is kept",
-                       mName.GetText(), error ? std::strerror(error) : "abandoned");
+        if (!mAbandoned)
+            ConPrintAndLog(
+                "?BLFile::Close(\"%S\"): the file could not be written (%s); the previous one is kept",
+                mName.GetText(), error ? std::strerror(error) : "a write fell short");
     }
     os::InvalidatePathCache();
     return ok;

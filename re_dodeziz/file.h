@@ -59,7 +59,10 @@ public:
     // the disk first: a full disk, a failed write or a killed program leaves the previous
     // file whole. The writer that gives up calls Abandon: the close then keeps the
     // previous file too.
-    void Abandon() { mFailed = true; }
+    void Abandon() {
+        mFailed = true;
+        mAbandoned = true;
+    }
     // True while nothing written so far went wrong.
     bool IsGood() const { return !mFailed; }
     // Closes the file and deletes this object; false when what was written could not be
@@ -89,8 +92,9 @@ private:
     // Writing beside the target: the operating-system paths of both.
     std::string mTempPath;
     std::string mTargetPath;
-    bool mFailed = false;   // a write went wrong, or the writer gave up
-    bool mFinished = false; // closed (and put in place)
+    bool mFailed = false;    // a write went wrong, or the writer gave up
+    bool mAbandoned = false; // the writer gave up (and says why itself)
+    bool mFinished = false;  // closed (and put in place)
     // Compressed reading: header fields.
     unsigned mStreamSize = 0;
     unsigned mAdler = 0;
