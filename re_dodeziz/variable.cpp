@@ -440,15 +440,10 @@ bool BLVariableManager::SaveConfig(const BLWString& fileName) {
         e->SetAttribute("Name", kv.first.c_str());
         e->SetAttribute("Value", kv.second.c_str());
     }
-    BLWString temp = fileName + u".tmp";
-    if (!doc.SaveFile(temp.GetText())) {
+    // The file system writes beside the old file and replaces it only when the new one
+    // is whole.
+    if (!doc.SaveFile(fileName.GetText())) {
         ConPrintAndLog("?Configuration file \"%S\" could not be written", fileName.GetText());
-        BLFileSystem::Delete(temp, false);
-        return false;
-    }
-    if (!BLFileSystem::Rename(temp, fileName)) {
-        ConPrintAndLog("?Configuration file \"%S\" could not be replaced", fileName.GetText());
-        BLFileSystem::Delete(temp, false);
         return false;
     }
     return true;

@@ -312,7 +312,8 @@ TEST_F(ConfigTest, ForeignOrBrokenFilesAreRefusedWithTheirName) {
 TEST_F(ConfigTest, FailedWriteKeepsThePreviousFile) {
     BLVariable a("t_cfg_d", 4, BLVariable::kPersistent);
     WriteText(dir / "q4.cfg", "previous");
-    std::filesystem::create_directories(dir / "q4.cfg.tmp"); // the temporary file cannot be made
+    // The new file, written beside the old one, cannot be made.
+    std::filesystem::create_directories(dir / (std::string("q4.cfg") + kWriteSuffix));
     EXPECT_FALSE(GetVariableManager()->SaveConfig(Cfg()));
     EXPECT_EQ(ReadText(dir / "q4.cfg"), "previous");
     EXPECT_TRUE(ConsoleHas("q4.cfg", 2));
