@@ -263,6 +263,7 @@ bool EngineApp::OnUpdatePhase(VisAppPhase_e phase) {
 }
 
 void EngineApp::OnPreRender() {
+    if (Game::Current()) Game::DrawSelectionBox();
     if (ParticleManager::Exists()) ParticleManager::Instance().CollectRenderObjects();
 }
 

@@ -20,6 +20,7 @@
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/PlayerCamera.h"
+#include "platform/engine/ventity.h"
 #include "platform/os/keys.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
@@ -173,6 +174,21 @@ void GameInputLeftRelease() {
     else
         // Shift adds to the selection (or takes a selected unit out of it).
         game->SelectAtScreenPoint(press.x, press.y, press.shift);
+}
+
+// The box shows while it is dragged: its outline between the press and the pointer, drawn
+// over the world and the interface alike, gone with the release.
+constexpr unsigned char kGameInputBoxShade[4] = {230, 255, 230, 220};
+
+bool GameInputBoxDragged(float& x0, float& y0, float& x1, float& y1) {
+    if (!s_leftPress.down || s_leftPress.orderAtRelease) return false;
+    float x = s_leftPress.x, y = s_leftPress.y;
+    if (!GameInputViewPointer(x, y)) return false;
+    if (std::fabs(x - s_leftPress.x) <= kGameInputDragReach &&
+        std::fabs(y - s_leftPress.y) <= kGameInputDragReach)
+        return false;
+    x0 = s_leftPress.x, y0 = s_leftPress.y, x1 = x, y1 = y;
+    return true;
 }
 
 void OnLeftClick(float value) {
@@ -452,6 +468,18 @@ const ActionRow kActions[] = {
 };
 
 } // namespace
+
+void Game::DrawSelectionBox() {
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    EScene* scene = GetScene();
+    if (!scene || scene->IsWorldInputBlocked() || !GameInputBoxDragged(x0, y0, x1, y1)) return;
+    const VColorRef shade(kGameInputBoxShade[0], kGameInputBoxShade[1], kGameInputBoxShade[2],
+                          kGameInputBoxShade[3]);
+    Vision::Game.DrawLine2D(x0, y0, x1, y0, shade);
+    Vision::Game.DrawLine2D(x1, y0, x1, y1, shade);
+    Vision::Game.DrawLine2D(x1, y1, x0, y1, shade);
+    Vision::Game.DrawLine2D(x0, y1, x0, y0, shade);
+}
 
 void Game::RegisterInputActions() {
     InputManager* input = InputManager::GetInstance();

@@ -8,6 +8,7 @@
 #include "platform/sound/dsound.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 
 #include <cmath>
 
@@ -52,6 +53,10 @@ BLVariable soundMaxDistance("soundMaxDistance", 3300.0f, BLVariable::kPersistent
 BLVariable a_mixchannels("a_mixchannels", 2, BLVariable::kPersistent, &OnMixSettingChanged);
 BLVariable a_mixfrequency("a_mixfrequency", 22050, BLVariable::kPersistent, &OnMixSettingChanged);
 BLVariable a_mixbitrate("a_mixbitrate", 16, BLVariable::kPersistent, &OnMixSettingChanged);
+// The formats the primary buffer takes.
+[[maybe_unused]] const bool kMixFormatRanges =
+    (SetVariableRange(a_mixchannels, 1, 2), SetVariableRange(a_mixfrequency, 8000, 48000),
+     SetVariableRange(a_mixbitrate, 8, 16), true);
 BLVariable a_mixspeakercfg("a_mixspeakercfg", u"unknown", BLVariable::kReadOnly);
 
 namespace {

@@ -1,8 +1,10 @@
 #include "net/netsession.h"
 
 #include "net/bitstream.h"
+#include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,10 +14,20 @@ namespace {
 BLVariable game_server_port("game_server_port", 58282, BLVariable::kPersistent);
 BLVariable q4_bandwidthadaptionmethod("q4_bandwidthadaptionmethod", 1, BLVariable::kPersistent);
 BLVariable q4_netcompression("q4_netcompression", true, BLVariable::kReadOnly);
+// A port of 0 would listen on whatever port the system gives: nobody could join.
+[[maybe_unused]] const bool kSessionPortRange = (SetVariableRange(game_server_port, 1, 65535), true);
 
 constexpr int kBudgetBase = 8000;
 constexpr int kUnlimitedBudget = 1000000;
 constexpr uint32_t kMaxHostBatch = 16u << 20;
+
+double (*gBudgetClock)() = nullptr;
+uint64_t gBudgetBytes = 0;
+
+double BudgetSeconds() {
+    if (gBudgetClock) return gBudgetClock();
+    return double(os::QueryPerformanceCounter()) / double(os::QueryPerformanceFrequency());
+}
 
 } // namespace
 
@@ -79,6 +91,16 @@ void NetServerSession::CloseWaiting(NetClientSlot* client) {
 }
 
 void NetServerSession::MakeRoomForWaiting(const std::string* address) {
+    if (address) {
+        // Oldest first: the first open one of the address is the victim (a burst of
+        // hundreds accepted in one frame stays linear).
+        for (const auto& w : mWaiting)
+            if (!w->mClosing && w->mAddress == *address) {
+                CloseWaiting(w.get());
+                return;
+            }
+        return;
+    }
     NetClientSlot* victim = nullptr;
     int most = 0;
     for (const auto& w : mWaiting) {
@@ -219,6 +241,11 @@ void NetServerSession::OnClientDisconnected(NetServerConnection* connection) {
 
 // --- NetClientSession ---
 
+void NetClientSession::SetBudgetForTests(double (*clock)(), uint64_t bytesPerSecond) {
+    gBudgetClock = clock;
+    gBudgetBytes = bytesPerSecond;
+}
+
 NetClientSession::NetClientSession(const char* host, int port, NetSessionGame* game)
     : mClient(NetTcpClient::Create()), mGame(game) {
     if (!mClient->Connect(host, port, this, GetBandwidthAdaptionMethod() == 0, 0))
@@ -266,9 +293,28 @@ void NetClientSession::OnMessage(NetBitStream* stream, uint32_t) {
         mGame->OnHostMessage(*stream);
         return;
     }
-    // A batch that does not decompress, or would pass 16 MiB, is dropped whole.
-    std::unique_ptr<NetBitStream> plain = stream->Decompress(kMaxHostBatch);
-    if (plain) mGame->OnHostMessage(*plain);
+    const double now = BudgetSeconds();
+    if (now - mBudgetStart >= 1.0 || now < mBudgetStart) {
+        mBudgetStart = now;
+        mBudgetUsed = 0;
+    }
+    const uint64_t budget = gBudgetBytes ? gBudgetBytes : kDecompressedBytesPerSecond;
+    const uint64_t left = budget - std::min(mBudgetUsed, budget);
+    const uint32_t limit = uint32_t(std::min<uint64_t>(kMaxHostBatch, left));
+    if (limit == 0) {
+        ++mOverBudget;
+        return;
+    }
+    // A batch that does not decompress, or would pass 16 MiB or what is left of this
+    // second's budget, is dropped whole; the work it cost is charged all the same.
+    std::unique_ptr<NetBitStream> plain = stream->Decompress(limit);
+    if (!plain) {
+        mBudgetUsed += limit;
+        ++mOverBudget;
+        return;
+    }
+    mBudgetUsed += plain->GetByteCount();
+    mGame->OnHostMessage(*plain);
 }
 
 void NetClientSession::OnConnectionClosed() {

@@ -145,6 +145,11 @@ private:
 
 class NetClientSession final : public NetConnectionHandler {
 public:
+    // The bytes the host's batches may decompress to in one second: a host that sends
+    // batches which each expand to just under the cap of one is dropped past it, so it
+    // can neither grow the client's memory nor put it seconds behind.
+    static constexpr uint64_t kDecompressedBytesPerSecond = 64u << 20;
+
     NetClientSession(const char* host, int port, NetSessionGame* game);
     ~NetClientSession();
     NetClientSession(const NetClientSession&) = delete;
@@ -161,10 +166,19 @@ public:
     void OnMessage(NetBitStream* stream, uint32_t sequence) override;
     void OnConnectionClosed() override;
 
+    // Host batches dropped: damaged, over the cap or past this second's budget.
+    int GetDroppedBatches() const { return mOverBudget; }
+    // Tests: the seconds the budget is counted in (null: the performance counter) and
+    // the budget (0: kDecompressedBytesPerSecond).
+    static void SetBudgetForTests(double (*clock)(), uint64_t bytesPerSecond);
+
 private:
     NetTcpClient* mClient;
     bool mConnected = false;
     NetSessionGame* mGame;
+    double mBudgetStart = -1.0e18;
+    uint64_t mBudgetUsed = 0;
+    int mOverBudget = 0;
 };
 
 // The session variables.

@@ -673,27 +673,35 @@ bool NetTcpServer::IsWorkerRunning() const {
 
 bool NetTcpServer::Update() {
     if (!mStarted) return false;
-    if (mMaxConnections == 0 || int(mConnections.size()) < mMaxConnections) {
+    // Every connection the system holds for us, up to the frame's budget: one a frame
+    // would let a burst of junk connections queue honest players behind it for minutes.
+    for (int taken = 0; taken < kAcceptsPerUpdate; ++taken) {
+        if (mMaxConnections != 0 && int(mConnections.size()) >= mMaxConnections) break;
         int ready = 0;
         const int r = os::SelectOne(mSocket, true, false, false, 0, ready);
         if (r == os::SOCKET_ERROR) return false;
-        if (r > 0 && (ready & 1)) {
-            sockaddr_in peer{};
-            const os::SOCKET s = os::accept(mSocket, &peer);
-            if (s == os::INVALID_SOCKET) return false;
-            os::SetStreamOptions(s, true);
-            os::SetNonBlocking(s, true);
-            int64_t acceptTime = Counter();
-            if (acceptTime <= mLastAcceptTime) acceptTime = mLastAcceptTime + 1;
-            mLastAcceptTime = acceptTime;
-            NetServerConnection* c = ServerConnectionPool().Take<NetServerConnection>(this, s, acceptTime);
-            c->mState->remote = peer;
-            c->mState->pingSide = mPing;
-            mConnections[acceptTime] = c;
-            mHandler->OnClientConnected(c);
-            c->mState->PostApc(NetConnectionState::kStartReceive);
-            if (mPing) c->mState->PostApc(NetConnectionState::kControl, nullptr, 1);
+        if (r <= 0 || !(ready & 1)) break;
+        sockaddr_in peer{};
+        const os::SOCKET s = os::accept(mSocket, &peer);
+        if (s == os::INVALID_SOCKET) {
+            // The peer gave up between the poll and the accept: nothing is lost.
+            const int error = os::WSAGetLastError();
+            if (error == os::WSAEWOULDBLOCK || error == os::WSAECONNABORTED || error == os::WSAECONNRESET)
+                break;
+            return false;
         }
+        os::SetStreamOptions(s, true);
+        os::SetNonBlocking(s, true);
+        int64_t acceptTime = Counter();
+        if (acceptTime <= mLastAcceptTime) acceptTime = mLastAcceptTime + 1;
+        mLastAcceptTime = acceptTime;
+        NetServerConnection* c = ServerConnectionPool().Take<NetServerConnection>(this, s, acceptTime);
+        c->mState->remote = peer;
+        c->mState->pingSide = mPing;
+        mConnections[acceptTime] = c;
+        mHandler->OnClientConnected(c);
+        c->mState->PostApc(NetConnectionState::kStartReceive);
+        if (mPing) c->mState->PostApc(NetConnectionState::kControl, nullptr, 1);
     }
     DispatchAll();
     return true;

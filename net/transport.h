@@ -131,8 +131,12 @@ public:
     int GetSocket() const { return mSocket; }
     // The port listened on (host order); 0 when not started.
     int GetPort() const;
-    // Accepts at most one connection and hands every connection's messages over;
-    // false on a socket error.
+    // Connections accepted in one Update at most: a burst of a few thousand is drained
+    // within a second of frames.
+    static constexpr int kAcceptsPerUpdate = 256;
+
+    // Accepts the waiting connections (up to kAcceptsPerUpdate and the maximum) and
+    // hands every connection's messages over; false on a socket error.
     bool Update();
     void Stop();
 

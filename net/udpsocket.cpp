@@ -113,37 +113,31 @@ bool NetUdpSocket::Send(int port, const NetKeyValues* record, const std::string&
 
 bool NetUdpSocket::Update() {
     if (!mOpen) return false;
-    int ready = 0;
-    const int selected = os::SelectOne(mSocket, true, false, false, 0, ready);
-    if (selected == os::SOCKET_ERROR) return false;
-    if (selected == 0 || !(ready & 1)) return true;
+    // Every waiting datagram up to the budget: one a frame lets a trickle of junk hide
+    // the honest queries behind it.
+    for (int handled = 0; handled < kDatagramsPerUpdate; ++handled) {
+        int ready = 0;
+        const int selected = os::SelectOne(mSocket, true, false, false, 0, ready);
+        if (selected == os::SOCKET_ERROR) return false;
+        if (selected == 0 || !(ready & 1)) return true;
+        if (!HandleOneDatagram()) return false;
+    }
+    return true;
+}
 
-    uint8_t header[4];
-    sockaddr_in from{};
-    const int peeked = os::recvfrom(mSocket, header, sizeof(header), &from, true);
-    auto discard = [this] {
-        uint8_t byte;
-        os::recvfrom(mSocket, &byte, 1, nullptr, false);
-    };
-    if (peeked == os::SOCKET_ERROR && os::WSAGetLastError() != os::WSAEMSGSIZE) {
-        discard();
-        return false;
-    }
-    if (peeked != os::SOCKET_ERROR && peeked < 4) {
-        discard();
-        return true;
-    }
-    const uint16_t id = uint16_t((header[0] << 8) | header[1]);
-    const uint16_t flags = uint16_t((header[2] << 8) | header[3]);
-    const size_t length = flags & 0x7FFF;
-    if (length > kMaxText) {
-        discard();
-        return true;
-    }
+bool NetUdpSocket::HandleOneDatagram() {
+    // One read takes the datagram whatever it holds; junk costs that read and a few
+    // compares. One longer than the largest text we take is cut and dropped.
     uint8_t datagram[4 + kMaxText];
-    const int got = os::recvfrom(mSocket, datagram, 4 + length, &from, false);
+    sockaddr_in from{};
+    const int got = os::recvfrom(mSocket, datagram, sizeof(datagram), &from, false);
     if (got == os::SOCKET_ERROR) return os::WSAGetLastError() == os::WSAEMSGSIZE;
-    if (size_t(got) < 4 + length) return true;
+    if (got < 4) return true;
+    const uint16_t id = uint16_t((datagram[0] << 8) | datagram[1]);
+    const uint16_t flags = uint16_t((datagram[2] << 8) | datagram[3]);
+    const size_t length = flags & 0x7FFF;
+    // The text must be exactly as long as announced.
+    if (length > kMaxText || size_t(got) != 4 + length) return true;
 
     NetKeyValues record;
     if (!record.Parse(std::string(reinterpret_cast<const char*>(datagram + 4), length))) return true;

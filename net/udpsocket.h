@@ -1,7 +1,7 @@
 #pragma once
 // The discovery socket: one UDP socket on the matchmaking port that sends queries
 // (broadcast or to one address) and answers them. It has no thread: the game thread
-// polls it, one datagram per Update, and sends synchronously.
+// polls it, every waiting datagram up to a budget per Update, and sends synchronously.
 //
 // Datagram (header in network byte order): query id (16 bits), then 16 bits holding the
 // reply flag in bit 15 and the text's length in bits 0-14, then the text of a key/value
@@ -45,7 +45,11 @@ public:
     // One query to the address at the port (the empty address: broadcast). Without
     // keepId a new query id is drawn first.
     bool Send(int port, const NetKeyValues* record, const std::string& address, bool keepId);
-    // Handles at most one waiting datagram; false on a socket error or when not open.
+    // Datagrams handled in one Update at most.
+    static constexpr int kDatagramsPerUpdate = 256;
+
+    // Handles the waiting datagrams (up to kDatagramsPerUpdate); false on a socket
+    // error or when not open.
     bool Update();
 
     bool IsOpen() const { return mOpen; }
@@ -61,6 +65,8 @@ private:
     // stays untouched by searches.
     uint16_t NextQueryId();
     bool SendText(const std::string& text, uint16_t id, bool reply, uint32_t addressNet, int port);
+    // Reads one datagram and hands it over when it is whole; false on a socket error.
+    bool HandleOneDatagram();
 
     int mSocket = -1;
     NetUdpHandler* mHandler = nullptr;

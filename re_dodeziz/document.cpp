@@ -369,7 +369,8 @@ bool BLBinXmlDocument::SaveFile() const {
     std::vector<unsigned char> data = SaveToMemory();
     BLFile* f = BLFileSystem::Open(mFileName, BLFM_WRITE, false, 0);
     bool ok = f && f->Write(data.data(), static_cast<int>(data.size())) == static_cast<int>(data.size());
-    BLFileSystem::Close(&f);
+    if (f && !ok) f->Abandon();
+    if (!BLFileSystem::Close(&f)) ok = false;
     if (!ok)
         ConPrintAndLog("?BLBinXmlDocument::SaveFile(\"%S\"): cannot write the file", mFileName.GetText());
     return ok;

@@ -1,21 +1,92 @@
 #include "re_dodeziz/file.h"
 
+#include "platform/os/files.h"
 #include "re_dodeziz/compressedfile.h"
 #include "re_dodeziz/console/console.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
-BLFile::~BLFile() {
-    Flush();
-    if (mFp) std::fclose(mFp);
+namespace {
+
+// The new name of a file lives in its folder: that is synced too, so that after a crash
+// the folder names the new file or the old one, whole.
+void SyncFolderOf(const std::string& path) {
+    const size_t sep = path.rfind('/');
+    const std::string folder = sep == std::string::npos ? "." : sep == 0 ? "/" : path.substr(0, sep);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
-void BLFile::Close() {
+} // namespace
+
+BLFile::~BLFile() {
+    Finish();
+}
+
+bool BLFile::Close() {
+    const bool ok = Finish();
     delete this;
+    return ok;
+}
+
+bool BLFile::EscapeMagic() {
+    // Reading takes a file that begins with the compressed form's magic for a compressed
+    // one; a plain file that happens to begin so is stored compressed instead, and reads
+    // back as it was written.
+    if (mCompressed || mMode == BLFM_READ || !mFp || mLength < 4) return true;
+    unsigned char head[4];
+    if (std::fseek(mFp, 0, SEEK_SET) != 0 || std::fread(head, 1, 4, mFp) != 4) return false;
+    mFilePos = -1;
+    if (std::memcmp(head, bl_compressed::kMagic, 4) != 0) return true;
+    std::vector<unsigned char> plain(static_cast<size_t>(mLength));
+    if (std::fseek(mFp, 0, SEEK_SET) != 0 || std::fread(plain.data(), 1, plain.size(), mFp) != plain.size())
+        return false;
+    const std::vector<unsigned char> packed = bl_compressed::Pack(plain.data(), plain.size());
+    return !packed.empty() && std::fseek(mFp, 0, SEEK_SET) == 0 &&
+           std::fwrite(packed.data(), 1, packed.size(), mFp) == packed.size() && std::fflush(mFp) == 0 &&
+           ::ftruncate(fileno(mFp), static_cast<off_t>(packed.size())) == 0;
+}
+
+bool BLFile::Finish() {
+    if (mFinished) return true;
+    mFinished = true;
+    bool ok = Flush();
+    if (mMode != BLFM_READ && !EscapeMagic()) ok = false;
+    if (mTempPath.empty()) {
+        if (mFp && std::fclose(mFp) != 0 && mMode != BLFM_READ) ok = false;
+        mFp = nullptr;
+        return ok;
+    }
+    ok = ok && !mFailed && mFp && std::fflush(mFp) == 0 && ::fsync(fileno(mFp)) == 0;
+    int error = ok ? 0 : errno;
+    if (mFp && std::fclose(mFp) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    mFp = nullptr;
+    if (ok && ::rename(mTempPath.c_str(), mTargetPath.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (ok) {
+        SyncFolderOf(mTargetPath);
+    } else {
+        ::unlink(mTempPath.c_str());
+        if (!mAbandoned)
+            ConPrintAndLog(
+                "?BLFile::Close(\"%S\"): the file could not be written (%s); the previous one is kept",
+                mName.GetText(), error ? std::strerror(error) : "a write fell short");
+    }
+    os::InvalidatePathCache();
+    return ok;
 }
 
 bool BLFile::Inflate() {
@@ -75,8 +146,12 @@ int BLFile::Write(const void* buf, int n) {
         if (mPos > mLength) mLength = mPos;
         return n;
     }
-    if (!mFp || !SyncPosition(true)) return 0;
+    if (!mFp || !SyncPosition(true)) {
+        mFailed = true;
+        return 0;
+    }
     int put = static_cast<int>(std::fwrite(buf, 1, size_t(n), mFp));
+    if (put != n) mFailed = true;
     mFilePos = mPos + put;
     mPos += put;
     if (mPos > mLength) mLength = mPos;
@@ -141,7 +216,9 @@ bool BLFile::Flush() {
     bool ok = !packed.empty() && mFp && std::fseek(mFp, 0, SEEK_SET) == 0 &&
               std::fwrite(packed.data(), 1, packed.size(), mFp) == packed.size() && std::fflush(mFp) == 0 &&
               ::ftruncate(fileno(mFp), static_cast<off_t>(packed.size())) == 0;
-    if (!ok)
+    if (!ok) {
+        mFailed = true;
         ConPrintAndLog("?BLFile::Close(\"%S\"): the compressed file could not be written", mName.GetText());
+    }
     return ok;
 }

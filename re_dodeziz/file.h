@@ -6,6 +6,7 @@
 #include "re_dodeziz/string.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 enum { BLFM_READ = 0, BLFM_WRITE = 1, BLFM_APPEND = 2 };
@@ -13,6 +14,9 @@ enum { BLFM_READ = 0, BLFM_WRITE = 1, BLFM_APPEND = 2 };
 enum { BLFH_COMPRESSED = 1 };
 // Seek origins (not the C library's numbering).
 enum { BLFS_BEGIN = 0, BLFS_END = 1, BLFS_CURRENT = 2 };
+// Added to a target's name for the file that is written before it takes the target's
+// place; listings leave such names out.
+inline constexpr char kWriteSuffix[] = ".q4tmp";
 
 class BLFile {
 public:
@@ -50,14 +54,28 @@ public:
     bool WriteLine(const char* text);
     // Writes pending compressed data; false when that failed. Called by the close.
     bool Flush();
-    // Closes the file and deletes this object.
-    void Close();
+    // A file opened with BLFM_WRITE is written beside its target (the target's name with
+    // kWriteSuffix added) and only the close puts it in the target's place, flushed to
+    // the disk first: a full disk, a failed write or a killed program leaves the previous
+    // file whole. The writer that gives up calls Abandon: the close then keeps the
+    // previous file too.
+    void Abandon() {
+        mFailed = true;
+        mAbandoned = true;
+    }
+    // True while nothing written so far went wrong.
+    bool IsGood() const { return !mFailed; }
+    // Closes the file and deletes this object; false when what was written could not be
+    // put in place (the previous file is kept, and a line in the log says so).
+    bool Close();
 
 private:
     friend class BLFileSystem;
     BLFile() = default;
     bool Inflate();
     bool SyncPosition(bool writing);
+    bool Finish();
+    bool EscapeMagic();
 
     BLWString mName;
     std::FILE* mFp = nullptr;
@@ -71,6 +89,12 @@ private:
     int mFilePos = -1; // where the C library's stream stands; -1 unknown
     bool mLastWasWrite = false;
     std::vector<unsigned char> mData;
+    // Writing beside the target: the operating-system paths of both.
+    std::string mTempPath;
+    std::string mTargetPath;
+    bool mFailed = false;    // a write went wrong, or the writer gave up
+    bool mAbandoned = false; // the writer gave up (and says why itself)
+    bool mFinished = false;  // closed (and put in place)
     // Compressed reading: header fields.
     unsigned mStreamSize = 0;
     unsigned mAdler = 0;

@@ -263,6 +263,24 @@ BLFile* BLFileSystem::Open(const BLWString& name, int mode, bool followMounts, i
     }
 
     bool exists = mode == BLFM_APPEND && os::IsFile(path);
+    struct stat existing;
+    const bool special = ::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode);
+    if (mode == BLFM_WRITE && !special) {
+        // Written beside the target, which it replaces when closed (BLFile::Finish). A
+        // file left there by a program killed while writing is overwritten. A device or a
+        // link in the target's place is written through in place: replacing it would
+        // put a plain file where the device or link was.
+        std::string temp;
+        if (!os::ResolvePathForCreate(path + kWriteSuffix, temp)) return nullptr;
+        f->mFp = std::fopen(temp.c_str(), "w+be");
+        os::InvalidatePathCache();
+        if (!f->mFp) return nullptr;
+        f->mTempPath = temp;
+        f->mTargetPath = path;
+        f->mCompressed = (headerFlags & BLFH_COMPRESSED) != 0;
+        f->mDirty = f->mCompressed;
+        return f.release();
+    }
     if (!exists) {
         f->mFp = os::OpenFile(path, "w+b");
         if (!f->mFp) return nullptr;
@@ -299,10 +317,11 @@ BLFile* BLFileSystem::Open(const BLWString& name, int mode, bool followMounts, i
     return f.release();
 }
 
-void BLFileSystem::Close(BLFile** file) {
-    if (!file || !*file) return;
-    delete *file;
+bool BLFileSystem::Close(BLFile** file) {
+    if (!file || !*file) return true;
+    const bool ok = (*file)->Close();
     *file = nullptr;
+    return ok;
 }
 
 bool BLFileSystem::Exists(const BLWString& name, bool followMounts) {
@@ -345,6 +364,10 @@ BLFindData* BLFileSystem::FindFirst(const BLWString& pattern, bool followMounts)
         do {
             const os::FindEntry& e = search.Entry();
             if (e.name == "." || e.name == "..") continue;
+            // A file being written (or left by a write that never finished) is no entry.
+            const size_t suffix = sizeof kWriteSuffix - 1;
+            if (e.name.size() > suffix && e.name.compare(e.name.size() - suffix, suffix, kWriteSuffix) == 0)
+                continue;
             std::u16string w = os::Utf8ToWide(e.name);
             if (!seen.insert(w).second) continue;
             find->mEntries.push_back({BLWString(w.c_str()), e.isFolder});

@@ -62,13 +62,16 @@ public:
     static const BLWString& GetRootPath();
     static void SetRootPath(const BLWString& path);
 
-    // Mode BLFM_READ, BLFM_WRITE (creates or truncates) or BLFM_APPEND; header flag
-    // BLFH_COMPRESSED writes the compressed form, which reading recognises by itself.
-    // Null when the file cannot be opened; a damaged compressed file also prints an
-    // error naming it.
+    // Mode BLFM_READ, BLFM_WRITE (a new file that replaces the old one when it is closed,
+    // see BLFile::Close) or BLFM_APPEND (in place); header flag BLFH_COMPRESSED writes the
+    // compressed form, which reading recognises by itself. A plain file whose content
+    // begins like the compressed form is stored compressed, so that it reads back as
+    // written. Null when the file cannot be opened; a damaged compressed file also prints
+    // an error naming it.
     static BLFile* Open(const BLWString& name, int mode, bool followMounts = true, int headerFlags = 0);
-    // Closes the file and sets the pointer to null; null is allowed.
-    static void Close(BLFile** file);
+    // Closes the file and sets the pointer to null; null is allowed (true). False when a
+    // written file could not be put in place.
+    static bool Close(BLFile** file);
     static bool Exists(const BLWString& name, bool followMounts = true);
     static bool Delete(const BLWString& name, bool followMounts = false);
     static bool Rename(const BLWString& from, const BLWString& to);

@@ -1,4 +1,5 @@
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 
 #include "platform/os/convert.h"
 #include "platform/os/text.h"
@@ -8,6 +9,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -110,7 +112,79 @@ BLVariable::BLVariable(const char* name, const char16_t* value, int flags, BLVar
     GetVariableManager()->Register(this);
 }
 
+namespace {
+
+struct VariableRange {
+    double min = 0.0, max = 0.0;
+    bool refusalLogged = false;
+};
+
+// Never destroyed: variables are static objects whose destructors may run after it.
+std::map<const BLVariable*, VariableRange>& VariableRanges() {
+    static auto* ranges = new std::map<const BLVariable*, VariableRange>;
+    return *ranges;
+}
+
+// The whole text (blanks around it aside) as a number of the type: "abc", "12abc" and an
+// empty text are none.
+bool ParseWholeNumber(const std::u16string& text, bool integer, double& out) {
+    std::string s = os::WideToNarrow(text);
+    size_t begin = s.find_first_not_of(" \t");
+    size_t end = s.find_last_not_of(" \t");
+    if (begin == std::string::npos) return false;
+    s = s.substr(begin, end - begin + 1);
+    if (!s.empty() && s[0] == '+') s.erase(0, 1);
+    const char* first = s.data();
+    const char* last = s.data() + s.size();
+    if (integer) {
+        long long v = 0;
+        const auto r = std::from_chars(first, last, v);
+        if (r.ec != std::errc() || r.ptr != last) return false;
+        out = double(v);
+        return true;
+    }
+    double v = 0.0;
+    const auto r = std::from_chars(first, last, v);
+    if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+} // namespace
+
+void SetVariableRange(BLVariable& variable, double min, double max) {
+    VariableRanges()[&variable] = VariableRange{min, max, false};
+}
+
+void ResetVariableRefusal(BLVariable& variable) {
+    auto it = VariableRanges().find(&variable);
+    if (it != VariableRanges().end()) it->second.refusalLogged = false;
+}
+
+namespace {
+
+// False, and the first time named in the log, for a text outside the variable's range.
+bool VariableAccepts(const BLVariable& variable, const std::u16string& text) {
+    auto it = VariableRanges().find(&variable);
+    const BLVariable::Type type = variable.GetType();
+    if (it == VariableRanges().end() || (type != BLVariable::kInt && type != BLVariable::kFloat)) return true;
+    double value = 0.0;
+    if (ParseWholeNumber(text, type == BLVariable::kInt, value) && value >= it->second.min &&
+        value <= it->second.max)
+        return true;
+    if (!it->second.refusalLogged) {
+        it->second.refusalLogged = true;
+        ConPrintAndLog("!Variable %s: \"%S\" refused (valid: %g to %g), %S kept",
+                       variable.GetName().GetText(), BLWString(text.c_str()).GetText(), it->second.min,
+                       it->second.max, variable.GetWString().GetText());
+    }
+    return false;
+}
+
+} // namespace
+
 BLVariable::~BLVariable() {
+    VariableRanges().erase(this);
     GetVariableManager()->Unregister(this);
 }
 
@@ -157,12 +231,14 @@ bool BLVariable::Apply(const std::u16string& newText) {
 }
 
 bool BLVariable::SetFloat(float value) {
+    if (!VariableAccepts(*this, FloatText(value))) return false;
     if (mType == kInt) return Apply(IntText(bl::ToIntClamped(value)));
     if (mType == kBool) return Apply(value != 0.0f ? u"1" : u"0");
     return Apply(FloatText(value));
 }
 
 bool BLVariable::SetInt(int value) {
+    if (!VariableAccepts(*this, IntText(value))) return false;
     if (mType == kBool) return Apply(value ? u"1" : u"0");
     if (mType == kFloat) return Apply(FloatText(static_cast<float>(value)));
     return Apply(IntText(value));
@@ -182,6 +258,7 @@ bool BLVariable::SetWString(const char16_t* value) {
 
 bool BLVariable::SetFromText(const BLWString& text) {
     std::u16string t(text.View());
+    if (!VariableAccepts(*this, t)) return false;
     switch (mType) {
         case kFloat: return Apply(FloatText(TextToFloat(t)));
         case kInt: return Apply(IntText(TextToInt(t)));
@@ -363,15 +440,10 @@ bool BLVariableManager::SaveConfig(const BLWString& fileName) {
         e->SetAttribute("Name", kv.first.c_str());
         e->SetAttribute("Value", kv.second.c_str());
     }
-    BLWString temp = fileName + u".tmp";
-    if (!doc.SaveFile(temp.GetText())) {
+    // The file system writes beside the old file and replaces it only when the new one
+    // is whole.
+    if (!doc.SaveFile(fileName.GetText())) {
         ConPrintAndLog("?Configuration file \"%S\" could not be written", fileName.GetText());
-        BLFileSystem::Delete(temp, false);
-        return false;
-    }
-    if (!BLFileSystem::Rename(temp, fileName)) {
-        ConPrintAndLog("?Configuration file \"%S\" could not be replaced", fileName.GetText());
-        BLFileSystem::Delete(temp, false);
         return false;
     }
     return true;

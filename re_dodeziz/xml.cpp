@@ -415,8 +415,8 @@ bool BLXmlDocument::SaveFile() const {
     BLWString name(mFileName.c_str());
     BLFile* f = BLFileSystem::Open(name, BLFM_WRITE, false, 0);
     bool ok = f && f->Write(data.data(), static_cast<int>(data.size())) == static_cast<int>(data.size());
-    if (f && !f->Flush()) ok = false;
-    BLFileSystem::Close(&f);
+    if (f && !ok) f->Abandon();
+    if (!BLFileSystem::Close(&f)) ok = false;
     if (!ok) {
         SetError(kErrorWrite, "cannot write file");
         ConPrintAndLog("?BLXmlDocument::SaveFile(\"%S\"): cannot write the file", name.GetText());
@@ -593,4 +593,17 @@ std::string BLXmlDocument::Print() const {
     w.out = &out;
     doc.save(w, "    ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
     return std::string(out.begin(), out.end());
+}
+
+BLPlayerFileRead LoadPlayerFile(BLXmlDocument& document, const BLWString& fileName) {
+    if (!BLFileSystem::Exists(fileName, false)) return BLPlayerFileRead::Missing;
+    if (document.LoadFile(fileName) && document.RootElement()) return BLPlayerFileRead::Loaded;
+    document.Clear();
+    const BLWString aside = fileName + kDamagedSuffix;
+    if (BLFileSystem::Rename(fileName, aside))
+        ConPrintAndLog("?\"%S\" is damaged: kept as \"%S\", the defaults are used", fileName.GetText(),
+                       aside.GetText());
+    else
+        ConPrintAndLog("?\"%S\" is damaged and could not be kept aside", fileName.GetText());
+    return BLPlayerFileRead::Damaged;
 }

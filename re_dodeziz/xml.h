@@ -199,3 +199,11 @@ private:
     mutable int mErrorId = 0;
     mutable std::string mErrorDesc;
 };
+
+// Reads a file the game keeps for the player (achievements, highscores, campaign
+// progress). One that is there but cannot be read is put aside under its name with
+// kDamagedSuffix added (replacing an older one) and named in the log, so that the
+// defaults that follow and the next save never overwrite it unseen.
+enum class BLPlayerFileRead { Loaded, Missing, Damaged };
+inline constexpr char16_t kDamagedSuffix[] = u".damaged";
+BLPlayerFileRead LoadPlayerFile(BLXmlDocument& document, const BLWString& fileName);

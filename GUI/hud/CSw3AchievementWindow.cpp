@@ -100,7 +100,10 @@ void CSw3AchievementWindow::Next() {
         SetAchievement(id);
         return;
     }
+    if (mClosing) return;
+    mClosing = true;
     Close();
+    mClosing = false;
     if (const auto& closed = GetNeighbours().windowClosed) closed();
 }
 

@@ -69,4 +69,6 @@ private:
     std::deque<int> mQueue;
     bool mHistoric = false;
     bool mPausedGame = false;
+    // While the window closes: a held OK let go then clicks, and that is no second close.
+    bool mClosing = false;
 };

@@ -329,7 +329,15 @@ void CSw3GameFiles::SaveSelected() {
     const SaveGameEntry* entry = mList->GetSelectedEntry();
     if (!entry) return;
     const std::u16string file = entry->fileName, comment = entry->header.GetComment();
-    if (!SaveGame(file, comment)) ConPrint("?CSw3GameFiles: the game could not be saved");
+    if (!SaveGame(file, comment)) {
+        // The slot keeps what it held (the file system replaces a file only with a whole
+        // one); the player hears of it and may choose another slot or go back.
+        ConPrint("?CSw3GameFiles: the game could not be saved");
+        mList->Scan();
+        mList->EnterSaveMode();
+        CSw3Notice::ShowMessage("ID_LOADSAVE_SAVEFAILED");
+        return;
+    }
     Hide();
     if (Game* game = Game::Current(); game && game->IsPaused()) GameFilesResume();
 }

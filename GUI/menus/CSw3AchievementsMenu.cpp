@@ -3,6 +3,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
+#include "GUI/menus/MenuElements.h"
 #include "GUI/menus/MenuEscape.h"
 #include "Game/mission/EAchievements.h"
 #include "re_dodeziz/console/console.h"
@@ -15,24 +16,6 @@
 namespace {
 
 constexpr float kAchievementsPanelTime = 300.0f, kAchievementsPairTime = 250.0f;
-
-UIElement* AchievementsElement(UIContainer& in, const char* id) {
-    UIBase* found = in.FindById(id);
-    return found ? found->AsElement() : nullptr;
-}
-
-UIGeneralButton* AchievementsButton(UIContainer& in, const char* id) {
-    UIBase* found = in.FindById(id);
-    return found ? found->AsGeneralButton() : nullptr;
-}
-
-void AchievementsShow(UIElement* element, bool shown) {
-    if (!element) return;
-    if (shown)
-        element->Show();
-    else
-        element->Hide();
-}
 
 } // namespace
 
@@ -68,15 +51,15 @@ void CSw3AchievementsMenu::ForgetElements() {
 bool CSw3AchievementsMenu::Create() {
     ForgetElements();
     if (!Load(kLayout)) return false;
-    mBack = AchievementsButton(*this, "btnAchievementsBack");
-    mBack2 = AchievementsButton(*this, "btnAchievementsBack2");
-    mScrollDown = AchievementsButton(*this, "btnScrollDown");
-    mScrollUp = AchievementsButton(*this, "btnScrollUp");
-    mVisible = AchievementsElement(*this, "AchievementsVisibleBox");
-    mInside = AchievementsElement(*this, "AchievementsInside");
-    mLeft = AchievementsElement(*this, "AchievementsSliderLeft");
-    mRight = AchievementsElement(*this, "AchievementsSliderRight");
-    UIElement* menu = AchievementsElement(*this, "AchievementsMenu");
+    mBack = MenuElements::Button(*this, "btnAchievementsBack");
+    mBack2 = MenuElements::Button(*this, "btnAchievementsBack2");
+    mScrollDown = MenuElements::Button(*this, "btnScrollDown");
+    mScrollUp = MenuElements::Button(*this, "btnScrollUp");
+    mVisible = MenuElements::Element(*this, "AchievementsVisibleBox");
+    mInside = MenuElements::Element(*this, "AchievementsInside");
+    mLeft = MenuElements::Element(*this, "AchievementsSliderLeft");
+    mRight = MenuElements::Element(*this, "AchievementsSliderRight");
+    UIElement* menu = MenuElements::Element(*this, "AchievementsMenu");
     const char* missing = !mBack    ? "btnAchievementsBack"
                           : !mBack2 ? "btnAchievementsBack2"
                           : !mLeft  ? "AchievementsSliderLeft"
@@ -99,11 +82,11 @@ bool CSw3AchievementsMenu::Create() {
 
     // Only the chosen edition's group stands, and only the first edition's list scrolls.
     const char* const groups[] = {"za2012Achievments", "sw2013Achievments", "sw2014Achievments"};
-    for (const char* group : groups) AchievementsShow(AchievementsElement(*this, group), false);
+    for (const char* group : groups) MenuElements::ShowIf(MenuElements::Element(*this, group), false);
     const int edition = CSw3MainMenu::IsEdition2014() ? 2 : CSw3MainMenu::IsEdition2013() ? 1 : 0;
-    AchievementsShow(AchievementsElement(*this, groups[edition]), true);
-    AchievementsShow(mScrollDown, edition == 0);
-    AchievementsShow(mScrollUp, edition == 0);
+    MenuElements::ShowIf(MenuElements::Element(*this, groups[edition]), true);
+    MenuElements::ShowIf(mScrollDown, edition == 0);
+    MenuElements::ShowIf(mScrollUp, edition == 0);
 
     int first = 1, last = 0;
     GetEditionRange(first, last);
@@ -112,19 +95,19 @@ bool CSw3AchievementsMenu::Create() {
     for (int n = first; n <= last; ++n) {
         char id[24];
         std::snprintf(id, sizeof id, "Achievement_%d", n);
-        UIElement* badge = AchievementsElement(*this, id);
+        UIElement* badge = MenuElements::Element(*this, id);
         mBadges[n - 1] = badge;
         if (!badge) continue;
         char tooltip[32];
         std::snprintf(tooltip, sizeof tooltip, "tooltip_achievement_%02d", n);
         if (auto* selectable = dynamic_cast<UISelectable*>(badge)) selectable->SetTooltip(BLWString(tooltip));
         const bool shown = held && held->IsAchieved(n - 1);
-        AchievementsShow(badge, shown);
+        MenuElements::ShowIf(badge, shown);
         anyHeld = anyHeld || shown;
     }
     // An empty window would look broken: it says why it is empty.
-    mNone = AchievementsElement(*this, "textAchievementsNone");
-    AchievementsShow(mNone, !anyHeld);
+    mNone = MenuElements::Element(*this, "textAchievementsNone");
+    MenuElements::ShowIf(mNone, !anyHeld);
     mSliderPicture = dynamic_cast<UIStaticBitmap*>(FindById("AchievementsBmpSliderDownLeft"));
     mFrame = dynamic_cast<UIStaticBitmap*>(FindById("AchievementsFrame"));
 

@@ -6,6 +6,7 @@
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
+#include "GUI/menus/MenuElements.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EMission.h"
 #include "Game/state/Game.h"
@@ -25,16 +26,6 @@ namespace {
 
 // Slide timings, milliseconds.
 constexpr float kLoadSavePanelTime = 300.0f, kLoadSavePairTime = 250.0f;
-
-UIGeneralButton* LoadSaveMenuButtonById(UIContainer& in, const char* id) {
-    UIBase* found = in.FindById(id);
-    return found ? found->AsGeneralButton() : nullptr;
-}
-
-UIElement* LoadSaveMenuElementById(UIContainer& in, const char* id) {
-    UIBase* found = in.FindById(id);
-    return found ? found->AsElement() : nullptr;
-}
 
 } // namespace
 
@@ -88,20 +79,20 @@ bool CSw3LoadSaveMenu::Create() {
         if (!e && !missing) missing = id;
     };
     for (Pair& pair : mPairs) {
-        pair.a = LoadSaveMenuButtonById(*this, pair.first);
-        pair.b = LoadSaveMenuButtonById(*this, pair.second);
+        pair.a = MenuElements::Button(*this, pair.first);
+        pair.b = MenuElements::Button(*this, pair.second);
         need(pair.a, pair.first);
         need(pair.b, pair.second);
         UIDualButton::Pair(pair.a, pair.b);
     }
-    mScrollDown = LoadSaveMenuButtonById(*this, "btnScrollDown");
-    mScrollUp = LoadSaveMenuButtonById(*this, "btnScrollUp");
+    mScrollDown = MenuElements::Button(*this, "btnScrollDown");
+    mScrollUp = MenuElements::Button(*this, "btnScrollUp");
     mList = dynamic_cast<UISw3SaveGameList*>(FindById("listSavegames"));
     mThumb = dynamic_cast<UIStaticBitmap*>(FindById("SavegameThumb"));
-    mTopLeft = LoadSaveMenuElementById(*this, "LoadSaveSliderTopLeft");
-    mDownLeft = LoadSaveMenuElementById(*this, "LoadSaveSliderDownLeft");
-    mRight = LoadSaveMenuElementById(*this, "LoadSaveRightSlider");
-    UIElement* frame = LoadSaveMenuElementById(*this, "loadsavemenu");
+    mTopLeft = MenuElements::Element(*this, "LoadSaveSliderTopLeft");
+    mDownLeft = MenuElements::Element(*this, "LoadSaveSliderDownLeft");
+    mRight = MenuElements::Element(*this, "LoadSaveRightSlider");
+    UIElement* frame = MenuElements::Element(*this, "loadsavemenu");
     need(mScrollDown, "btnScrollDown");
     need(mScrollUp, "btnScrollUp");
     need(mList, "listSavegames");
@@ -127,7 +118,7 @@ bool CSw3LoadSaveMenu::Create() {
     frame->CenterOnScreen();
     mMenuWidth = frame->GetTransform().width;
     mRightFrame = dynamic_cast<UIStaticBitmap*>(FindById("BmpLoadSaveRight"));
-    if (UIElement* background = LoadSaveMenuElementById(*this, "bmpBackgroundFrame")) background->Hide();
+    if (UIElement* background = MenuElements::Element(*this, "bmpBackgroundFrame")) background->Hide();
     SlideIn(true);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "GUI/menus/CSw3Notice.h"
 
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/MenuElements.h"
 #include "Game/state/Game.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticBitmap.h"
@@ -16,8 +17,7 @@ T* NoticeFind(UIContainer& in, const char* id);
 
 template <>
 UIGeneralButton* NoticeFind<UIGeneralButton>(UIContainer& in, const char* id) {
-    UIBase* found = in.FindById(id);
-    return found ? found->AsGeneralButton() : nullptr;
+    return MenuElements::Button(in, id);
 }
 
 template <>
@@ -30,14 +30,6 @@ template <>
 UIStaticBitmap* NoticeFind<UIStaticBitmap>(UIContainer& in, const char* id) {
     UIBase* found = in.FindById(id);
     return found ? dynamic_cast<UIStaticBitmap*>(found) : nullptr;
-}
-
-void ShowIf(UIElement* element, bool shown) {
-    if (!element) return;
-    if (shown)
-        element->Show();
-    else
-        element->Hide();
 }
 
 } // namespace
@@ -53,12 +45,12 @@ bool CSw3Notice::Create() {
     if (!Load(kLayout)) return false;
     mMessage = NoticeFind<UIStaticText>(*this, "textMessage");
     mHeader = NoticeFind<UIStaticText>(*this, "textHeader");
-    ShowIf(mHeader, false);
+    MenuElements::ShowIf(mHeader, false);
     mTitle = NoticeFind<UIStaticText>(*this, "textTitle");
     mOk = NoticeFind<UIGeneralButton>(*this, "btnOk");
     mCancel = NoticeFind<UIGeneralButton>(*this, "btnCancel");
     mOkSingle = NoticeFind<UIGeneralButton>(*this, "btnOkSingle");
-    ShowIf(mOkSingle, false);
+    MenuElements::ShowIf(mOkSingle, false);
     mWindow = NoticeFind<UIStaticBitmap>(*this, "bmpBackground");
     if (UIBase* box = FindById("Dialog_Notice"); box && box->AsElement()) box->AsElement()->CenterOnScreen();
     mOwner = nullptr;
@@ -79,9 +71,9 @@ void CSw3Notice::Show(const BLWString& messageId, bool modal, bool noButtons, UI
     if (mTitle)
         mTitle->SetTextId(BLWString(noButtons ? u"ID_NOTICE_TITLE_WAIT" : u"ID_NOTICE_TITLE_MESSAGE"));
     if (noButtons) {
-        ShowIf(mCancel, false);
-        ShowIf(mOk, false);
-        ShowIf(mOkSingle, false);
+        MenuElements::ShowIf(mCancel, false);
+        MenuElements::ShowIf(mOk, false);
+        MenuElements::ShowIf(mOkSingle, false);
     }
     ApplySkin(plainStyle);
 }
@@ -109,10 +101,10 @@ void CSw3Notice::Ask(const BLWString& messageId, bool modal, UIElement* owner, B
 }
 
 void CSw3Notice::LayoutButtons() {
-    ShowIf(mOk, true);
-    ShowIf(mCancel, mQuestion);
-    ShowIf(mOk, mQuestion);
-    ShowIf(mOkSingle, !mQuestion);
+    MenuElements::ShowIf(mOk, true);
+    MenuElements::ShowIf(mCancel, mQuestion);
+    MenuElements::ShowIf(mOk, mQuestion);
+    MenuElements::ShowIf(mOkSingle, !mQuestion);
     if (mWindow)
         mWindow->SetBitmap(mQuestion ? BLWString(u"base:gui/MainMenu/sm_textwindow.dds")
                                      : BLWString(u"base:gui/MainMenu/sm_textwindow_01.dds"),

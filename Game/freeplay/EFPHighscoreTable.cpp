@@ -56,7 +56,8 @@ void EFPHighscoreTable::Load(int32_t mode, int32_t players, int32_t map) {
     if (name.IsEmpty()) return;
     mFileName = name;
     BLXmlDocument document;
-    if (!document.LoadFile(mFileName)) return;
+    // A damaged table is put aside before an empty one takes its place.
+    if (LoadPlayerFile(document, mFileName) != BLPlayerFileRead::Loaded) return;
     const BLXmlElement* root = document.RootElement();
     if (!root) return;
     for (int i = 0; i < kMaxEntries; ++i) {

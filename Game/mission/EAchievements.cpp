@@ -27,7 +27,8 @@ int32_t EAchievements::GetGroupStart(int number) {
 void EAchievements::Load() {
     mFileName = kAchievementsFile;
     BLXmlDocument document;
-    if (!document.LoadFile(mFileName)) {
+    // A damaged file is put aside (and named in the log) before the defaults take its place.
+    if (LoadPlayerFile(document, mFileName) != BLPlayerFileRead::Loaded) {
         Save();
         if (!document.LoadFile(mFileName)) return;
     }

@@ -112,7 +112,8 @@ bool ECampaignProgress::LoadProgress() {
     const BLWString name = mod.empty() ? BLWString(kProgressFile)
                                        : BLString(("save:" + mod + "/campaignprogress.xml").c_str()).ToWide();
     BLXmlDocument document;
-    if (!document.LoadFile(name)) return false;
+    // Damaged progress is put aside before the next save writes the fresh start.
+    if (LoadPlayerFile(document, name) != BLPlayerFileRead::Loaded) return false;
     const BLXmlElement* root = document.RootElement();
     if (!root) return false;
     CampaignEachChild(CampaignChild(root, u"missions"), u"mission", [&](const BLXmlElement* e) {

@@ -64,7 +64,8 @@ void EHighscoreTable::Load(int32_t missionIndex) {
     std::snprintf(name, sizeof name, "save:highscores%d.xml", missionIndex);
     mFileName = BLString(name).ToWide();
     BLXmlDocument document;
-    if (!document.LoadFile(mFileName)) return;
+    // A damaged table is put aside before an empty one takes its place.
+    if (LoadPlayerFile(document, mFileName) != BLPlayerFileRead::Loaded) return;
     const BLXmlElement* root = document.RootElement();
     if (!root) return;
     for (int i = 0; i < kMaxEntries; ++i) {

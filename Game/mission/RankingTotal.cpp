@@ -3,9 +3,11 @@
 // count.
 #include "Game/mission/ECampaignProgress.h"
 
+#include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/random.h"
+#include "re_dodeziz/xml.h"
 
 #include <unistd.h>
 
@@ -102,9 +104,15 @@ bool ECampaignProgress::LoadScore() {
     bool read = file->GetSize() == 12;
     for (uint32_t& word : words) read = read && file->ReadU32(word);
     BLFileSystem::Close(&file);
-    if (!read) return false;
     const uint32_t key = GetMachineKey();
-    if (words[0] != key || ((words[0] + words[1]) ^ kScoreCheckConstant) != words[2]) return false;
+    if (!read || ((words[0] + words[1]) ^ kScoreCheckConstant) != words[2]) {
+        // Not a file we wrote whole: put aside before the next save replaces it.
+        const BLWString aside = name + kDamagedSuffix;
+        if (BLFileSystem::Rename(name, aside))
+            ConPrintAndLog("?\"%S\" is damaged: kept as \"%S\"", name.GetText(), aside.GetText());
+        return false;
+    }
+    if (words[0] != key) return false;
     mRankingTotal.Set(words[0] ^ words[1]);
     return true;
 }

@@ -31,6 +31,10 @@ namespace {
 // Position, texture coordinates, colour (blue, green, red, alpha).
 constexpr int kMarkerStride = 24;
 constexpr float kMarkerLift = 15.0f;
+// The render stages of the two marker objects (the ground's, the translucent one after the
+// scene) and their places in them: lower keys draw later, over the flat shadows.
+constexpr unsigned int kMarkerGroundStage = 8, kMarkerLateStage = 0x8000;
+constexpr int kMarkerGroundSubOrder = -2000, kMarkerLateSubOrder = 119998;
 
 bool MarkersHidden() {
     EMission* mission = GetRunningMission();
@@ -62,17 +66,25 @@ void EGenericObject::CreateSelectionMarker() {
     d.m_iPosOfs = 0;
     d.m_iTexCoordOfs[0] = 12;
     d.m_iColorOfs = 20;
+    // The colour is written blue first (SetMarkerColour).
+    d.m_bColorBGRA = true;
     mMarkerMesh = new VisMeshBuffer_cl(d, 4, MB_PRIMTYPE_TRISTRIP);
     mMarkerMesh->AddRef();
     mMarkerMesh->SetChannelTexture("base:Textures/selector.dds", 0);
+    // Alpha blended over the ground, no depth writes.
+    mMarkerMesh->SetDefaultRenderState(VSimpleRenderState_t(2, 16));
     char params[64];
     const VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
     std::snprintf(params, sizeof params, "gScreenResolution=%d,%d;", main ? main->GetWidth() : 0,
                   main ? main->GetHeight() : 0);
     if (VCompiledTechnique* technique = Vision::Shaders.CreateTechnique("selector", params))
         mMarkerMesh->SetDefaultTechnique(technique);
+    // Drawn in the stages the scene's loops draw: with the ground, and once more after the
+    // scene over what lies on the ground (water, decals), as the flat shadows are.
     mMarkerObject = new VisMeshBufferObject_cl(mMarkerMesh);
+    mMarkerObject->SetOrder(kMarkerGroundStage, kMarkerGroundSubOrder);
     mMarkerObjectTop = new VisMeshBufferObject_cl(mMarkerMesh);
+    mMarkerObjectTop->SetOrder(kMarkerLateStage, kMarkerLateSubOrder);
     SetMarkerColour(0.5f, 0.9f, 0.9f, 0.8f);
 }
 

@@ -200,6 +200,23 @@ int EArchive::Put(const void* bytes, int count) {
     return count;
 }
 
+bool EArchive::CloseWrite() {
+    if (!mFile || !mOpenedForWrite) return false;
+    FlushPending();
+    if (mWriteFailed) mFile->Abandon();
+    const bool placed = BLFileSystem::Close(&mFile);
+    mFile = nullptr;
+    return placed && !mWriteFailed;
+}
+
+void EArchive::AbandonWrite() {
+    if (!mFile || !mOpenedForWrite) return;
+    mPendingSize = 0;
+    mFile->Abandon();
+    BLFileSystem::Close(&mFile);
+    mFile = nullptr;
+}
+
 bool EArchive::Flush() {
     if (mFile && mOpenedForWrite) {
         FlushPending();

@@ -152,6 +152,12 @@ public:
     // it fails instead of leaving a cut file behind.
     bool Flush();
     bool HasWriteFailed() const { return mWriteFailed; }
+    // Ends a file opened with OpenWrite: it takes the place of the previous file of that
+    // name only when every write went through; false otherwise, and the previous file is
+    // kept. AbandonWrite ends it keeping the previous file in any case (a writer that
+    // failed half-way).
+    bool CloseWrite();
+    void AbandonWrite();
 
     // Bytes in the file (while writing: written so far); a memory archive answers bits.
     virtual int GetSize();

@@ -10,16 +10,23 @@
 #include "platform/os/text.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/filesystem.h"
 
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-// The save file of the argument: "base:<name>.qsg", "base:test.qsg" without one.
+// The save file of the argument, "<name>.qsg" ("test.qsg" without one) in the folder of
+// the save games (the program's own folders are no place for the player's files).
 std::u16string QuickSaveName(const BLCommand& command) {
     const std::string name = command.HasArgs() ? command.GetArgs().GetText() : "test";
-    return os::NarrowToWide("base:" + name + ".qsg");
+    std::u16string folder = GetSaveFolder();
+    if (folder.back() != u':') {
+        BLFileSystem::CreateDirectory(BLWString(folder.c_str()));
+        folder += u'/';
+    }
+    return folder + os::NarrowToWide(name + ".qsg");
 }
 
 bool SceneInfo(const BLCommand&) {

@@ -43,6 +43,7 @@
 #include "net/mpevent.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vmeshbuffer.h"
+#include "platform/os/text.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
@@ -548,9 +549,29 @@ void Game::SetLocalPlayerName(const std::u16string& name) {
     mLocalPlayerName = name.substr(first, last - first);
 }
 
+namespace {
+
+// Blanks a name may carry around it unseen: the lists show "Host " as "Host". Control
+// characters are not blanks: they make a name invalid.
+bool IsNameBlank(char16_t c) {
+    return c == u' ' || c == u'\u00a0' || (c >= u'\u2000' && c <= u'\u200b') || c == u'\u3000' ||
+           c == u'\ufeff';
+}
+
+std::u16string_view TrimmedName(std::u16string_view name) {
+    while (!name.empty() && IsNameBlank(name.front())) name.remove_prefix(1);
+    while (!name.empty() && IsNameBlank(name.back())) name.remove_suffix(1);
+    return name;
+}
+
+} // namespace
+
 bool Game::IsPlayerNameTaken(const std::u16string& name) const {
+    // Two players the lists show alike would be one name to the others.
+    const std::u16string_view wanted = TrimmedName(name);
     for (const Player& p : mPlayers)
-        if (p.IsInUse() && p.HasName() && p.GetName() == name) return true;
+        if (p.IsInUse() && p.HasName() && os::CompareNoCase(TrimmedName(p.GetName()), wanted) == 0)
+            return true;
     return false;
 }
 

@@ -278,7 +278,8 @@ public:
     void SetPlayerName(int index, const std::u16string& name) {
         GetPlayer(index).SetName(name);
     }
-    // Exact comparison (case included) with every in-use, named record, the host's too.
+    // Compared with every in-use, named record, the host's too, without case and without
+    // the blanks around either name.
     bool IsPlayerNameTaken(const std::u16string& name) const;
     // Record 0's name, then ", " and the name of each in-use, named record 1-3.
     std::u16string GetPlayerNames(bool highlight) const;
@@ -339,6 +340,9 @@ public:
     static void RegisterInputActions();
     static bool AreInputActionsRegistered();
     static void ResetInputActionsForTest();
+    // The selection box the player drags with the left button: its outline is queued for
+    // this frame's drawing while it is dragged.
+    static void DrawSelectionBox();
     // The number keys 1-3 choose the game speed in every context; the editor removes them.
     static void BindSpeedKeys();
     static void UnbindSpeedKeys();
@@ -455,8 +459,8 @@ public:
     void StopServer();
     // Leaves the host: the connection closes, session type 0 with every player record reset.
     void StopClient();
-    // One step of this side's network handling at once: what arrived is handed over and
-    // the queued events go out.
+    // One step of this side's network handling at once: what arrived is handed over, the
+    // queued events go out and the discovery socket is read (a hosted lobby opens it).
     void UpdateNetwork();
     // The player leaves on purpose: the connection's end shows no broken-connection notice.
     // Cleared by the next lobby's start.

@@ -363,6 +363,12 @@ void Game::StopClient() {
 void Game::UpdateNetwork() {
     PumpNetwork();
     if (!mSession || !IsMultiplayerType(mSessionType) || mLeavingSession) return;
+    // The screens that run instead of the game's frame read the discovery socket here:
+    // a hosted lobby answers the finder's queries from its first frame.
+    if (IsServerType(mSessionType) && IsLobbyType(mSessionType))
+        GetGameFinder().Update();
+    else if (mSession->finder)
+        mSession->finder->Update();
     if (IsServerType(mSessionType) && mSession->server) {
         FlushServerEvents();
         mLastFlushTick[0] = mTick;
@@ -694,7 +700,10 @@ void Game::CheckClientTimeouts() {
             RejectClient(p, "ID_MULTIPLAYER_CONNECTION_BROKEN");
             continue;
         }
-        if (inGrace || record.IsPaused()) {
+        // A client marks itself paused when it leaves a running match for its result
+        // screens; anywhere else its word would hold a slot for as long as it stays open.
+        const bool pauseHolds = record.IsPaused() && IsMatchType(mSessionType);
+        if (inGrace || pauseHolds) {
             record.SetLastReceiveTime(now);
         } else if (now - record.GetLastReceiveTime() >= timeout) {
             RejectClient(p, "ID_MULTIPLAYER_CONNECTION_BROKEN");

@@ -16,6 +16,32 @@ BLWString Wide(const std::u16string& s) {
     return BLWString(s.c_str());
 }
 
+// A folder with its "name/.." steps taken out ("/opt/q4/bin/../mods/" is "/opt/q4/mods/"):
+// the program's folder is absolute, so its parent is known without climbing. A ".."
+// with no named folder before it stays.
+std::u16string ModFolderWithoutClimbing(const std::u16string& folder) {
+    std::vector<std::u16string> parts;
+    const bool absolute = !folder.empty() && (folder[0] == u'/' || folder[0] == u'\\');
+    size_t start = 0;
+    while (start <= folder.size()) {
+        size_t end = folder.find_first_of(u"/\\", start);
+        if (end == std::u16string::npos) end = folder.size();
+        std::u16string part = folder.substr(start, end - start);
+        if (part == u"..") {
+            if (!parts.empty() && parts.back() != u"..")
+                parts.pop_back();
+            else if (!absolute)
+                parts.push_back(part);
+        } else if (!part.empty() && part != u".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::u16string out = absolute ? u"/" : u"";
+    for (const std::u16string& part : parts) out += part + u"/";
+    return out.empty() ? u"./" : out;
+}
+
 } // namespace
 
 ModManager::ModManager() {
@@ -65,6 +91,12 @@ void ModManager::Refresh() {
     plain.iconPath = u"base:gui/MainMenu/mm_icon_moddefault.dds";
     mMods.push_back(plain);
 
+    // The pictures of the packages are read through the engine, which refuses names that
+    // climb with ".." and paths outside its devices: the folder of the modifications is a
+    // device of its own, "mods:".
+    BLFileSystem::RemoveDevice(u"mods");
+    BLFileSystem::AddDevice(u"mods", Wide(ModFolderWithoutClimbing(GetModFolder(u""))));
+
     std::u16string pattern = GetModFolder(u"*");
     BLFindData* find = BLFileSystem::FindFirst(Wide(pattern), false);
     if (!find) return;
@@ -81,7 +113,7 @@ void ModManager::Refresh() {
         ModInfo info;
         if (!ReadModInfo(GetModFolder(folder) + u"/q4mod.info", info)) continue;
         info.folder = folder;
-        info.iconPath = GetModFolder(folder) + u"/icon.dds";
+        info.iconPath = u"mods:" + folder + u"/icon.dds";
         mMods.push_back(info);
     }
 }

@@ -137,7 +137,13 @@ bool SaveGame(const std::u16string& fileName, const std::u16string& comment) {
         archive.Write(int32_t(game->GetLoadingPageNumber()));
         archive.Write(int32_t(game->GetLoadingPageMode()));
         ok = SerializeWorldTo(archive);
-        if (!ok) ConPrintAndLog("Serialization to '%s' failed", narrowName.c_str());
+        if (!ok) {
+            ConPrintAndLog("Serialization to '%s' failed", narrowName.c_str());
+            archive.AbandonWrite(); // the previous save of that name stays
+        } else if (!archive.CloseWrite()) {
+            ok = false;
+            ConPrintAndLog("Can't write file '%s': the previous save is kept", narrowName.c_str());
+        }
     }
     HideSavingNotice();
     return ok;

@@ -10,12 +10,15 @@
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 
 #include <cmath>
 #include <cstdlib>
 
 BLVariable match_making_port("match_making_port", 12345, BLVariable::kPersistent);
 BLVariable master_server_port("master_server_port", 54322, 0);
+[[maybe_unused]] const bool kFinderPortRanges =
+    (SetVariableRange(match_making_port, 1, 65535), SetVariableRange(master_server_port, 1, 65535), true);
 // No master server is named by default: a plain build asks no outside service.
 BLVariable master_server_addr("master_server_addr", "", BLVariable::kPersistent);
 

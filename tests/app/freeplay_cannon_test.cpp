@@ -10,10 +10,10 @@
 
 namespace {
 
-using freeplaytest::FindEventOfClass;
 using freeplaytest::FindIncidentFire;
 using freeplaytest::FindSquadVehicle;
 using freeplaytest::Order;
+using freeplaytest::StartEventOfClass;
 using freeplaytest::StreetBy;
 
 class FreeplayCannon : public freeplaytest::FreeplayGame {
@@ -27,12 +27,9 @@ TEST_F(FreeplayCannon, ABoughtTankEngineSentAtABurningHouseSpraysItUntilItIsOut)
     EFreeplay* freeplay = EFreeplay::GetRunning();
     EScene* scene = GetScene();
 
-    EFPEvent* event = FindEventOfClass(freeplay, u"EFPRandomFire");
-    ASSERT_NE(event, nullptr);
-    VisVector_cl at(0, 0, 0, 1);
-    EGenericObject* focus = nullptr;
-    ASSERT_GE(event->Start(at, focus, false), 2);
-    ASSERT_TRUE(freeplay->TriggerEvent(event, at, focus));
+    EFPEvent* event = nullptr;
+    VisVector_cl at;
+    ASSERT_NO_FATAL_FAILURE(StartEventOfClass(freeplay, u"EFPRandomFire", event, at));
     EFireObject* fire = FindIncidentFire(scene, event->GetSequenceNumber());
     ASSERT_NE(fire, nullptr);
     ASSERT_NE(fire->mParent, nullptr);

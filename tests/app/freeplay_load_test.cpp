@@ -33,12 +33,9 @@ void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
     EFreeplay* freeplay = EFreeplay::GetRunning();
     EScene* scene = GetScene();
     scene->SetTimeOfDay(19, 16, 0);
-    EFPEvent* fireEvent = FindEventOfClass(freeplay, u"EFPRandomFire");
-    ASSERT_NE(fireEvent, nullptr);
-    VisVector_cl at(0, 0, 0, 1);
-    EGenericObject* focus = nullptr;
-    ASSERT_GE(fireEvent->Start(at, focus, false), 2);
-    ASSERT_TRUE(freeplay->TriggerEvent(fireEvent, at, focus));
+    EFPEvent* fireEvent = nullptr;
+    VisVector_cl at;
+    ASSERT_NO_FATAL_FAILURE(freeplaytest::StartEventOfClass(freeplay, u"EFPRandomFire", fireEvent, at));
     const int32_t tag = fireEvent->GetSequenceNumber();
     // A fire truck on its way to the fire.
     ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireTruck", freeplaytest::StreetBy(at)), 0);

@@ -85,12 +85,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
         VisVector_cl position;
     } starts[] = {{u"EFPRandomFire", nullptr, {}}, {u"EFPEventHeartAttack", nullptr, {}}};
     for (Start& s : starts) {
-        s.event = FindEventOfClass(freeplay, s.className);
-        ASSERT_NE(s.event, nullptr);
-        s.position = VisVector_cl(0, 0, 0, 1);
-        EGenericObject* focus = nullptr;
-        ASSERT_GE(s.event->Start(s.position, focus, false), 2) << "started, to be announced";
-        ASSERT_TRUE(freeplay->TriggerEvent(s.event, s.position, focus));
+        ASSERT_NO_FATAL_FAILURE(freeplaytest::StartEventOfClass(freeplay, s.className, s.event, s.position));
         EXPECT_TRUE(s.event->IsRunning());
     }
     const int32_t fireTag = starts[0].event->GetSequenceNumber();

@@ -8,10 +8,13 @@
 
 #include "GUI/hud/CSw3Actions.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
+#include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameVariables.h"
+#include "platform/engine/vcallback.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
+#include "platform/engine/vrecorder.h"
 #include "platform/engine/vvideo.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "tests/support/playerinput.h"
@@ -19,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,6 +98,26 @@ protected:
         return Aim(unit, x, y) && playerinput::Click(x, y, button, shift);
     }
 
+    // The draws of one frame that come each right after a pass with the selection ring's
+    // texture.
+    static int RingDrawsOfAFrame(GameApp& app) {
+        Vision::Recorder.Clear();
+        Vision::Recorder.SetEnabled(true);
+        app.RunFrame();
+        Vision::Recorder.SetEnabled(false);
+        int draws = 0;
+        bool ring = false;
+        for (const VisRecordedEvent_t& e : Vision::Recorder.GetEvents())
+            if (e.kind == VREC_PASS)
+                ring = std::any_of(e.textures.begin(), e.textures.end(), [](const std::string& t) {
+                    return t.find("selector.dds") != std::string::npos;
+                });
+            else if (e.kind == VREC_DRAW)
+                draws += std::exchange(ring, false) ? 1 : 0;
+        Vision::Recorder.Clear();
+        return draws;
+    }
+
     static std::vector<int32_t> Selected() {
         std::vector<int32_t> ids;
         if (EScene* scene = GetScene())
@@ -106,6 +131,33 @@ protected:
         for (const EGenericObject* u : units) ids.push_back(u->mID);
         std::sort(ids.begin(), ids.end());
         return ids;
+    }
+};
+
+// The screen lines queued for each frame's drawing, as the frame's drawing finds them.
+struct BoxOutlineWatch : IVisCallbackHandler_cl {
+    std::vector<std::vector<VisDebugLine_t>> frames;
+    BoxOutlineWatch() { Vision::Callbacks.OnFrameUpdatePreRender.RegisterCallback(this); }
+    ~BoxOutlineWatch() override { Vision::Callbacks.OnFrameUpdatePreRender.DeregisterCallback(this); }
+    void OnHandleCallback(IVisCallbackDataObject_cl*) override {
+        frames.push_back(Vision::Game.GetQueuedLines2D());
+    }
+    // Lines across the screen: the vehicles' badge lines go straight up.
+    static int Horizontal(const std::vector<VisDebugLine_t>& lines) {
+        return int(std::count_if(lines.begin(), lines.end(), [](const VisDebugLine_t& l) {
+            return std::fabs(l.a.y - l.b.y) < 0.5f && std::fabs(l.a.x - l.b.x) > 0.5f;
+        }));
+    }
+    // The four edges of the rectangle from (x0, y0) to (x1, y1) are among the lines.
+    static bool Outlines(const std::vector<VisDebugLine_t>& lines, float x0, float y0, float x1, float y1) {
+        auto near = [](float a, float b) { return std::fabs(a - b) < 1.5f; };
+        auto edge = [&](float ax, float ay, float bx, float by) {
+            return std::any_of(lines.begin(), lines.end(), [&](const VisDebugLine_t& l) {
+                return (near(l.a.x, ax) && near(l.a.y, ay) && near(l.b.x, bx) && near(l.b.y, by)) ||
+                       (near(l.a.x, bx) && near(l.a.y, by) && near(l.b.x, ax) && near(l.b.y, ay));
+            });
+        };
+        return edge(x0, y0, x1, y0) && edge(x1, y0, x1, y1) && edge(x1, y1, x0, y1) && edge(x0, y1, x0, y0);
     }
 };
 
@@ -145,6 +197,9 @@ TEST_P(FreeplaySelectSchemes, ClicksSelectTheTruckLetTheCrewOutAndPickFirefighte
         const VisVector_cl middle = (truck->mBoxMin + truck->mBoxMax) * 0.5f;
         EXPECT_NEAR(ring.x, middle.x, 10.0f);
         EXPECT_NEAR(ring.y, middle.y, 10.0f);
+        // The scene's render loops draw it: in the pass of the ground and once more over
+        // what lies on the ground.
+        EXPECT_EQ(RingDrawsOfAFrame(app), 2);
     }
     Shot(app, c.leftClickScheme ? "left-truck-selected" : "right-truck-selected");
 
@@ -206,7 +261,17 @@ TEST_P(FreeplaySelectSchemes, ClicksSelectTheTruckLetTheCrewOutAndPickFirefighte
         left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
         bottom = std::max(bottom, y);
     }
+    BoxOutlineWatch watch;
     ASSERT_TRUE(playerinput::Drag(left - 3.0f, top - 3.0f, right + 3.0f, bottom + 3.0f));
+    // While it was dragged its outline was on the screen, up to the pointer; the frame of
+    // the release draws none.
+    ASSERT_GE(watch.frames.size(), 2u);
+    EXPECT_TRUE(std::any_of(watch.frames.begin(), watch.frames.end() - 1, [&](const auto& lines) {
+        return BoxOutlineWatch::Outlines(lines, left - 3.0f, top - 3.0f, right + 3.0f, bottom + 3.0f);
+    })) << "the outline of the box while it is dragged";
+    EXPECT_EQ(BoxOutlineWatch::Horizontal(watch.frames.back()), 0) << "no outline after the release";
+    app.RunFrame();
+    EXPECT_EQ(BoxOutlineWatch::Horizontal(watch.frames.back()), 0);
     const std::vector<int32_t> boxed = Selected();
     Shot(app, c.leftClickScheme ? "left-crew-boxed" : "right-crew-boxed");
     for (EPerson* p : crew) EXPECT_TRUE(std::count(boxed.begin(), boxed.end(), p->mID)) << p->mID;
@@ -324,6 +389,52 @@ TEST_P(FreeplayOrderClicks, TheClickOnTheBurningHouseGivesTheFirefighterTheOrder
     ASSERT_TRUE(OrderClickOn(fire->mParent, c.leftClickScheme));
     EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return !event->IsRunning(); })) << "fuel " << fire->mFuel;
     EXPECT_FALSE(fire->IsBurning());
+}
+
+// The heart attack by the mouse: the ambulance called in, its crew let out with its bar, a
+// paramedic picked out with a click and given the order click on the victim, which has the
+// victim treated; the ambulance is then picked with a click again.
+TEST_P(FreeplayOrderClicks, TheOrderClickOnTheVictimHasTheParamedicTreatTheVictim) {
+    const SelectCase& c = GetParam();
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(Start(app, c.width, c.height));
+    q4_leftclicksystem.SetBool(c.leftClickScheme);
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    EFPEvent* event = freeplaytest::FindEventOfClass(freeplay, u"EFPEventHeartAttack");
+    ASSERT_NE(event, nullptr);
+    VisVector_cl place(0, 0, 0, 1);
+    EGenericObject* focus = nullptr;
+    ASSERT_GE(event->Start(place, focus, false), 2);
+    ASSERT_TRUE(freeplay->TriggerEvent(event, place, focus));
+    const int32_t victimId = static_cast<EFPMedicalEvent*>(event)->mVictimId;
+    EPerson* victim = Actor::AsPerson(scene->FindPerson(victimId));
+    ASSERT_NE(victim, nullptr);
+    const VisVector_cl to = freeplaytest::StreetBy(place);
+    ASSERT_GT(BuyAndCallIn(app, u"Ambulance", u"AmbulanceCar", to), 0);
+    EVehicle* ambulance = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (ambulance = FindSquadVehicle(scene, 24)) != nullptr; }));
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] {
+        const float dx = ambulance->mPosition.x - to.x, dy = ambulance->mPosition.y - to.y;
+        return ambulance->IsIdle() && dx * dx + dy * dy < 150.0f * 150.0f;
+    }));
+
+    std::vector<EPerson*> crew = LetOut(app, ambulance);
+    auto found = std::find_if(crew.begin(), crew.end(), [](EPerson* p) { return p->HasCommand("Heal"); });
+    ASSERT_NE(found, crew.end()) << "a paramedic beside the ambulance";
+    EPerson* medic = *found;
+    // The player looks at the victim from close by.
+    GetSceneCamera()->LookAt(victim->mPosition);
+    EXPECT_TRUE(playerinput::Wheel(float(VVideo::GetXRes()) * 0.5f, float(VVideo::GetYRes()) * 0.6f, 12));
+    ASSERT_TRUE(ClickOn(medic));
+    ASSERT_EQ(Selected(), Ids({medic}));
+    ASSERT_TRUE(OrderClickOn(victim, c.leftClickScheme));
+    EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return victim->mTreated && medic->IsIdle(); }))
+        << "treated " << int(victim->mTreated) << ", life " << victim->mLife;
+    // The ambulance is picked with a click where the camera shows it, past its crew.
+    GetSceneCamera()->LookAt(ambulance->mPosition);
+    ASSERT_TRUE(ClickOn(ambulance));
+    EXPECT_EQ(Selected(), Ids({ambulance}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, FreeplayOrderClicks,

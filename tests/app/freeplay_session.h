@@ -216,6 +216,19 @@ inline EFPEvent* FindEventOfClass(EFreeplay* freeplay, const char16_t* className
     return nullptr;
 }
 
+// Starts the free play's event of the class as the scheduler starts one: the event's own
+// start, which places it, then the announcing trigger. The event and where it stands come
+// back; a fatal failure where the free play has no such event or it does not start.
+inline void StartEventOfClass(EFreeplay* freeplay, const char16_t* className, EFPEvent*& event,
+                              VisVector_cl& at) {
+    event = FindEventOfClass(freeplay, className);
+    ASSERT_NE(event, nullptr) << BLString(className).GetText();
+    at = VisVector_cl(0, 0, 0, 1);
+    EGenericObject* focus = nullptr;
+    ASSERT_GE(event->Start(at, focus, false), 2) << "started, to be announced";
+    ASSERT_TRUE(freeplay->TriggerEvent(event, at, focus));
+}
+
 // The first squad vehicle of the type in the scene.
 inline EVehicle* FindSquadVehicle(EScene* scene, int type) {
     for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))

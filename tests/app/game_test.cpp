@@ -201,8 +201,11 @@ TEST_F(GameTest, PlayerNamesAndLookups) {
     game.GetPlayer(1).SetName(u"Ghost"); // not in use
     EXPECT_EQ(game.GetPlayerNames(false), u"Host, Cleo");
     EXPECT_EQ(game.GetPlayerNames(true), u"\u00a7(1)Host\u00a7(-1), Cleo");
-    EXPECT_TRUE(game.IsPlayerNameTaken(u"Cleo"));
-    EXPECT_FALSE(game.IsPlayerNameTaken(u"cleo")) << "exact, case included";
+    for (const char16_t* same :
+         {u"Cleo", u"cleo", u"CLEO", u" Cleo", u"Cleo  ", u" cLeo\u00a0", u"\u3000Cleo"})
+        EXPECT_TRUE(game.IsPlayerNameTaken(same)) << "case and surrounding blanks folded";
+    EXPECT_FALSE(game.IsPlayerNameTaken(u"Cl eo")) << "blanks inside count";
+    EXPECT_FALSE(game.IsPlayerNameTaken(u"Cleos"));
     EXPECT_FALSE(game.IsPlayerNameTaken(u"Host")) << "record 0 is not in use";
     EXPECT_FALSE(game.IsPlayerNameTaken(u"Ghost"));
     EXPECT_FALSE(game.IsPlayerNameTaken(u""));

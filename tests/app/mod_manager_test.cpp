@@ -1,5 +1,6 @@
 #include "Game/state/GameVariables.h"
 #include "Game/state/ModManager.h"
+#include "app/EngineFileStream.h"
 #include "platform/os/files.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
@@ -57,6 +58,7 @@ protected:
         fs_execdir.ResetToDefault();
         BLFileSystem::RemoveDevice(u"mod");
         BLFileSystem::RemoveDevice(u"base");
+        BLFileSystem::RemoveDevice(u"mods");
         fs::remove_all(root);
     }
     fs::path root;
@@ -83,6 +85,27 @@ TEST_F(ModManagerTest, ListsThePlainGameThenEveryDescribedPackage) {
     os::InvalidatePathCache();
     mods->Refresh();
     EXPECT_EQ(mods->GetMods().size(), 4u);
+}
+
+TEST_F(ModManagerTest, EachPackagesIconIsReadThroughTheEngineWithoutClimbing) {
+    WriteText(root / "mods/firemod/icon.dds", "fire icon");
+    os::InvalidatePathCache();
+    ModManager* mods = ModManager::CreateInstance();
+    const ModInfo* fire = mods->FindMod(u"FireMod");
+    ASSERT_NE(fire, nullptr);
+    const std::string icon = os::WideToUtf8(fire->iconPath);
+    EXPECT_EQ(icon.find(".."), std::string::npos) << icon;
+    // The engine's reader refuses names that climb and paths outside its devices; the
+    // icon must pass it, as the list of modifications loads it.
+    EngineFileStreamManager reader;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(reader.ReadFile(icon.c_str(), bytes)) << icon;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "fire icon");
+    // A package without a picture of its own has a name that reads nothing (the list then
+    // shows the default picture).
+    const ModInfo* future = mods->FindMod(u"Future");
+    ASSERT_NE(future, nullptr);
+    EXPECT_FALSE(reader.ReadFile(os::WideToUtf8(future->iconPath).c_str(), bytes));
 }
 
 TEST_F(ModManagerTest, SwitchingPointsTheModDeviceAndReloadsThroughTheCallbacks) {

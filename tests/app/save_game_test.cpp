@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -114,6 +116,20 @@ TEST_F(SaveGameTest, WriterStoresHeaderAndLoadingPageNumbersBeforeTheWorld) {
     game.FrameStep(2.0f, SimulationSettings{});
     EXPECT_FALSE(SaveGame(u"save:savegame00.qsg", u"My fire")) << "no world to write yet";
     EXPECT_NE(LastConsoleLine().find("Serialization to 'save:savegame00.qsg' failed"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(folder)) << "a save that failed half-way leaves no cut file behind";
+    {
+        scenetest::ScopedScene scene;
+        new EFreeplay(); // the freeplay's mission, which the game's saved form holds
+        ASSERT_TRUE(SaveGame(u"save:savegame00.qsg", u"My fire")) << LastConsoleLine();
+    }
+    // Failing again keeps the good save in the slot.
+    const auto bytes = [&] {
+        std::ifstream in(folder / "savegame00.qsg", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string good = bytes();
+    EXPECT_FALSE(SaveGame(u"save:savegame00.qsg", u"Other"));
+    EXPECT_EQ(bytes(), good);
 
     SaveGameHeader h;
     ASSERT_TRUE(ReadSaveGameHeader(u"save:savegame00.qsg", h));

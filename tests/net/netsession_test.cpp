@@ -1,8 +1,10 @@
 #include "net/netsession.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/bitstream.h"
@@ -205,6 +207,38 @@ TEST_F(NetSessionTest, HostMessagesAreCompressedAndClientMessagesAreNot) {
 
 // A host's batch whose code announces, behind the escape, a byte that already has its
 // leaf is damaged: the client drops it whole and reads the next one.
+double g_budgetNow = 0.0;
+double BudgetTestClock() {
+    return g_budgetNow;
+}
+
+// Batches that each expand to a quarter of the budget (here 1 MiB): four fit in a
+// second, the rest of that second are dropped unexpanded, and the next second takes
+// batches again.
+TEST_F(NetSessionTest, TheClientDecompressesAtMostItsBudgetInASecond) {
+    g_budgetNow = 100.0;
+    NetClientSession::SetBudgetForTests(&BudgetTestClock, 1u << 20);
+    FakeGame a;
+    NetClientSession& client = Join(a);
+    ASSERT_TRUE(Until([&] { return mServer->GetClientCount() == 1 && client.IsConnected(); }));
+    NetBitStream big;
+    const NetsessionBytes zeros(256u << 10, 0);
+    big.WriteBytes(zeros.data(), uint32_t(zeros.size()));
+    const std::unique_ptr<NetBitStream> packed = big.Compress();
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(mServer->GetConnection(0)->Send(packed.get()));
+    const auto handled = [&] { return a.received.size() + size_t(client.GetDroppedBatches()); };
+    ASSERT_TRUE(Until([&] { return handled() == 10; }));
+    EXPECT_EQ(4u, a.received.size());
+    EXPECT_EQ(6, client.GetDroppedBatches());
+    g_budgetNow += 1.0;
+    NetBitStream small;
+    small.Write32(84);
+    mServer->SendToClient(0, small);
+    ASSERT_TRUE(Until([&] { return a.received.size() == 5; }));
+    EXPECT_EQ(StreamBytes(small), a.received.back());
+    NetClientSession::SetBudgetForTests(nullptr, 0);
+}
+
 TEST_F(NetSessionTest, AHostBatchWithAnEscapeForAKnownByteIsDroppedWhole) {
     FakeGame a;
     NetClientSession& client = Join(a);
@@ -247,6 +281,35 @@ TEST_F(NetSessionTest, IdleConnectionsTakeNoSlotAndAreLimitedPerAddress) {
     ASSERT_TRUE(Until([&] { return mServer->GetClientCount() == 3; }));
     EXPECT_EQ((std::vector<std::string>{"joined 0", "joined 1", "joined 2"}), Joins());
     EXPECT_GE(mServer->GetWaitingCount(), 1) << "idle ones are still open";
+}
+
+// A burst of connections that send junk and close, and idle ones held open, are all
+// taken within a frame or two: a player who connects behind them is in within a second
+// of frames at 60 a second.
+TEST_F(NetSessionTest, APlayerJoinsWithinASecondBehindABurstOfConnections) {
+    const NetsessionBytes junk(3072, 0x5A);
+    for (int i = 0; i < 600; ++i) {
+        RawPeer p;
+        ASSERT_TRUE(p.Connect(mPort)) << i;
+        p.Send(junk);
+    }
+    std::vector<std::unique_ptr<RawPeer>> idle;
+    for (int i = 0; i < 150; ++i) {
+        idle.push_back(std::make_unique<RawPeer>());
+        ASSERT_TRUE(idle.back()->Connect(mPort)) << i;
+    }
+    FakeGame a;
+    NetClientSession& client = Join(a);
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::seconds(1);
+    while (mServer->GetClientCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+        mServer->Update();
+        client.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    EXPECT_EQ(1, mServer->GetClientCount()) << "not in within a second";
+    EXPECT_EQ((std::vector<std::string>{"joined 0"}), Joins());
+    EXPECT_LE(mServer->GetWaitingCount(), NetServerSession::kMaxWaitingPerAddress);
 }
 
 int64_t g_counterShift = 0;

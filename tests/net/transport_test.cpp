@@ -422,15 +422,14 @@ TEST_F(TransportTest, ConnectFailuresAndClosingWhileConnecting) {
     EXPECT_EQ(before, os::GetWSAStartupCount());
 }
 
-TEST_F(TransportTest, ServerAcceptsOnePerUpdateWithOptionsAndDispatchesInAcceptOrder) {
+TEST_F(TransportTest, ServerAcceptsEveryWaitingConnectionWithOptionsAndDispatchesInAcceptOrder) {
     StartServer();
     RawPeer a, b;
     ASSERT_TRUE(a.Connect(mPort));
     ASSERT_TRUE(b.Connect(mPort));
-    // Both wait in the backlog; each update takes one.
-    ASSERT_TRUE(ServerUntil([&] { return mServerUser.connections.size() >= 1; }));
-    EXPECT_EQ(1u, mServerUser.connections.size());
-    ASSERT_TRUE(ServerUntil([&] { return mServerUser.connections.size() == 2; }));
+    // Both wait in the backlog; one update takes both.
+    mServer.Update();
+    ASSERT_EQ(2u, mServerUser.connections.size());
     for (NetServerConnection* c : mServerUser.connections) {
         int value = 0;
         os::getsockopt(c->GetSocket(), IPPROTO_TCP, TCP_NODELAY, value);
@@ -469,6 +468,17 @@ TEST_F(TransportTest, ServerAcceptsOnePerUpdateWithOptionsAndDispatchesInAcceptO
     EXPECT_EQ((std::vector<int>{0, 1}), order);
 }
 
+// An update takes at most its budget of waiting connections; the rest come next update.
+TEST_F(TransportTest, AnUpdateAcceptsUpToItsBudget) {
+    StartServer();
+    std::vector<RawPeer> peers(size_t(NetTcpServer::kAcceptsPerUpdate) + 10);
+    for (RawPeer& p : peers) ASSERT_TRUE(p.Connect(mPort));
+    mServer.Update();
+    EXPECT_EQ(size_t(NetTcpServer::kAcceptsPerUpdate), mServerUser.connections.size());
+    mServer.Update();
+    EXPECT_EQ(peers.size(), mServerUser.connections.size());
+}
+
 TEST_F(TransportTest, AServerAtItsMaximumLeavesNewcomersWaiting) {
     StartServer(false, 1);
     RawPeer a = RawToServer();
@@ -496,7 +506,7 @@ TEST_F(TransportTest, AConnectionStormAgainstAFullServerLeavesNothingBehind) {
         mServer.Update();
     }
     EXPECT_EQ(1u, mServer.GetConnectionCount());
-    // Once the held client goes, the waiting ones are taken one per update and end at once.
+    // Once the held client goes, the waiting ones are taken and end at once.
     held.Close();
     ASSERT_TRUE(ServerUntil([&] { return mServerUser.disconnected.size() == 501; }));
     EXPECT_EQ(0u, mServer.GetConnectionCount());

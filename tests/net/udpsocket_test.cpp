@@ -142,16 +142,49 @@ TEST_F(UdpSocketTest, ArrivalsThatAreIgnored) {
         for (int i = 0; i < 20; ++i) socket.Update();
         EXPECT_TRUE(handler.replies.empty() && handler.queries.empty()) << c.what;
     }
-    // What follows still arrives: one datagram per Update.
+    // What follows still arrives, both in one Update.
     peer.SendTo(port, Datagram(id, true, "a=1"));
     peer.SendTo(port, Datagram(id, true, "b=2"));
-    Pump();
-    EXPECT_EQ(handler.replies.size(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     socket.Update();
     ASSERT_EQ(handler.replies.size(), 2u);
     EXPECT_EQ(handler.replies[0], "127.0.0.1 a=1");
     EXPECT_EQ(handler.replies[1], "127.0.0.1 b=2");
     EXPECT_GE(handler.lastRoundTrip, 0.0);
+}
+
+// A second of frames at 60 a second while junk arrives at about 1,000 datagrams a
+// second: every honest query is answered in the frame it arrived in.
+TEST_F(UdpSocketTest, HonestQueriesAreAnsweredUnderAThousandJunkDatagramsASecond) {
+    handler.answers = {"x=1"};
+    RawUdp junk, honest;
+    const std::vector<std::vector<uint8_t>> kinds = {
+        {0x00, 0x01},
+        Datagram(7, false, std::string(3000, 'a'), 0x7FFF),
+        Datagram(7, false, "a=1", 10),
+        Datagram(7, false, "=;="),
+        Datagram(7, true, "a=1"),
+        std::vector<uint8_t>(600, 0xEE),
+    };
+    int answered = 0, asked = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        for (int i = 0; i < 17; ++i) junk.SendTo(port, kinds[size_t(frame + i) % kinds.size()]);
+        const bool ask = frame % 6 == 0;
+        if (ask) {
+            honest.SendTo(port, Datagram(uint16_t(100 + frame), false, "game=ZA2012"));
+            ++asked;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        const size_t before = handler.queries.size();
+        socket.Update();
+        if (ask) {
+            EXPECT_EQ(before + 1, handler.queries.size()) << "frame " << frame;
+            std::vector<uint8_t> reply = honest.Receive(200);
+            if (reply.size() >= 2 && ((reply[0] << 8) | reply[1]) == 100 + frame) ++answered;
+        }
+    }
+    EXPECT_EQ(asked, answered);
+    EXPECT_EQ(size_t(asked), handler.queries.size()) << "junk never reaches the handler";
 }
 
 TEST_F(UdpSocketTest, AcceptAnyTakesRepliesOfOtherIds) {

@@ -269,7 +269,9 @@ TEST_F(GameSessionTest, TheJoinCheckRefusesInItsOrder) {
         {"only the other checksums differ", good, nullptr},
         {"password wrong", good, "ID_MULTIPLAYER_WRONGPASSWORD"},
         {"the host's name exactly", good, "ID_MULTIPLAYER_DUPLICATE_NAME"},
-        {"the host's name in another case", good, nullptr},
+        {"the host's name in another case", good, "ID_MULTIPLAYER_DUPLICATE_NAME"},
+        {"the host's name with a blank behind", good, "ID_MULTIPLAYER_DUPLICATE_NAME"},
+        {"the host's name between blanks, in capitals", good, "ID_MULTIPLAYER_DUPLICATE_NAME"},
         {"the game's own sender in front", good, "ID_MULTIPLAYER_INVALID_NAME"},
         {"a thousand characters", good, "ID_MULTIPLAYER_INVALID_NAME"},
         {"sixty-four characters", good, nullptr},
@@ -286,10 +288,12 @@ TEST_F(GameSessionTest, TheJoinCheckRefusesInItsOrder) {
     cases[5].hello.password = u"Secre";
     cases[6].hello.name = u"Host";
     cases[7].hello.name = u"HOST";
-    cases[8].hello.name = u"\u0001Host";
-    cases[9].hello.name = std::u16string(1000, u'n');
-    cases[10].hello.name = std::u16string(64, u'n');
-    cases[11].hello.name = u"Bo\nb";
+    cases[8].hello.name = u"Host ";
+    cases[9].hello.name = u"  hOST ";
+    cases[10].hello.name = u"\u0001Host";
+    cases[11].hello.name = std::u16string(1000, u'n');
+    cases[12].hello.name = std::u16string(64, u'n');
+    cases[13].hello.name = u"Bo\nb";
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         ConsoleMark mark;
@@ -422,16 +426,44 @@ TEST_F(GameSessionTest, SilentClientsAreKeptThroughTheGraceThenDropped) {
     host.CheckClientTimeouts();
     EXPECT_EQ(g_netNow, host.GetPlayer(1).GetLastReceiveTime()) << "refreshed within the grace";
     g_netNow += 2.5;
+    host.SetSessionType(session::Host);
     host.GetPlayer(1).SetPaused(true);
     host.CheckClientTimeouts();
-    EXPECT_EQ(g_netNow, host.GetPlayer(1).GetLastReceiveTime()) << "a paused player is refreshed";
+    EXPECT_EQ(g_netNow, host.GetPlayer(1).GetLastReceiveTime())
+        << "a player paused in the match is refreshed";
     host.GetPlayer(1).SetPaused(false);
+    host.SetSessionType(session::ServerLobby);
     g_netNow += 1.5;
     host.CheckClientTimeouts();
     EXPECT_FALSE(r.peer.Readable());
     g_netNow += 0.5;
     host.CheckClientTimeouts();
     EXPECT_EQ(NoticeOf("ID_MULTIPLAYER_CONNECTION_BROKEN"), r.Receive());
+}
+
+// A client's own paused record keeps it from the time-outs only in a match: in the
+// lobby three such clients would keep a four-player lobby full for as long as they stay.
+TEST_F(GameSessionTest, AClientsPauseInTheLobbyHoldsNoSlot) {
+    Game& host = StartHost();
+    host.SetConnectionTimeout(0.5f); // the floor of 2 s holds
+    const Bytes paused = SessionRecordOf(new MPNetworkPausedEvent);
+    std::vector<RawClient*> squatters;
+    for (int i = 1; i <= 3; ++i) {
+        RawClient& r = JoinRaw(i, u"S" + std::u16string(1, char16_t(u'0' + i)));
+        Deliver(r, paused, i);
+        ASSERT_TRUE(host.GetPlayer(i).IsPaused());
+        squatters.push_back(&r);
+    }
+    g_netNow += 60.0 + 2.0; // past the grace and the time-out
+    host.CheckClientTimeouts();
+    ASSERT_TRUE(Until([&] { return host.CountConnectedPlayers() == 1; })) << "the pause held the slots";
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(NoticeOf("ID_MULTIPLAYER_CONNECTION_BROKEN"), squatters[size_t(i - 1)]->Receive());
+    }
+    StartClient(u"Real");
+    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }, true));
+    EXPECT_EQ(u"Real", host.GetPlayer(1).GetName());
 }
 
 TEST_F(GameSessionTest, AClientWhoseHostFallsSilentEndsItsSession) {

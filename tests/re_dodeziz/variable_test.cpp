@@ -2,6 +2,7 @@
 
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 #include "re_dodeziz/xml.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,49 @@ TEST(Variable, DiffersFromIgnoresCase) {
     EXPECT_TRUE(v.DiffersFrom(u""));
 }
 
+// A ranged variable takes only a whole number of its type within its range, from any
+// source; a refused text keeps the value, and only the first refusal is logged.
+TEST(Variable, ARangedVariableRefusesTextsOutsideItsRange) {
+    BLVariable port("t_ranged_port", 58282, 0);
+    SetVariableRange(port, 1, 65535);
+    BLVariable rate("t_ranged_rate", 1.5f, 0);
+    SetVariableRange(rate, 0.5, 4.0);
+    struct Case {
+        BLVariable* variable;
+        const char16_t* text;
+        bool taken;
+        const char* value; // after the case
+    } cases[] = {
+        {&port, u"abc", false, "58282"},    {&port, u"-99999999999", false, "58282"},
+        {&port, u"999999", false, "58282"}, {&port, u"0", false, "58282"},
+        {&port, u"12abc", false, "58282"},  {&port, u"", false, "58282"},
+        {&port, u"65535", true, "65535"},   {&port, u" 8080 ", true, "8080"},
+        {&port, u"+1", true, "1"},          {&port, u"2.5", false, "1"},
+        {&rate, u"2.5", true, "2.5"},       {&rate, u"nan", false, "2.5"},
+        {&rate, u"inf", false, "2.5"},      {&rate, u"4.01", false, "2.5"},
+        {&rate, u"0.5", true, "0.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable->GetName().GetText()) + " " + os::WideToNarrow(c.text));
+        EXPECT_EQ(c.variable->SetFromText(BLWString(c.text)), c.taken);
+        EXPECT_STREQ(c.variable->GetString().GetText(), c.value);
+    }
+    // Named once per variable, with the refused text, the range and the value kept.
+    int portLines = 0, rateLines = 0;
+    for (int i = 0; i < 40; ++i) {
+        portLines += LastLine(i).find("Variable t_ranged_port:") != std::string::npos;
+        rateLines += LastLine(i).find("Variable t_ranged_rate:") != std::string::npos;
+    }
+    EXPECT_EQ(portLines, 1);
+    EXPECT_EQ(rateLines, 1);
+    EXPECT_TRUE(ConsoleHas("Variable t_ranged_port: \"abc\" refused (valid: 1 to 65535), 58282 kept", 40));
+    // Code is held to the range too.
+    EXPECT_FALSE(port.SetInt(70000));
+    EXPECT_FALSE(rate.SetFloat(-1.0f));
+    EXPECT_EQ(port.GetInt(), 1);
+    EXPECT_TRUE(port.SetInt(443));
+}
+
 TEST(VariableManager, FindUnregisterAndSetCommand) {
     BLVariableManager* m = GetVariableManager();
     {
@@ -233,6 +277,24 @@ TEST_F(ConfigTest, DamagedEntriesAreSkippedAndUnknownOnesKept) {
     EXPECT_TRUE(found);
 }
 
+TEST_F(ConfigTest, RefusedValuesKeepTheDefaultAndAreNotWrittenBack) {
+    BLVariable port("t_cfg_port", 58282, BLVariable::kPersistent);
+    SetVariableRange(port, 1, 65535);
+    WriteText(dir / "q4.cfg", "<Q4Config Version=\"1\">\n"
+                              "  <Var Name=\"t_cfg_port\" Value=\"abc\"/>\n"
+                              "</Q4Config>\n");
+    ASSERT_TRUE(GetVariableManager()->LoadConfig(Cfg()));
+    EXPECT_EQ(port.GetInt(), 58282);
+    EXPECT_TRUE(ConsoleHas("Variable t_cfg_port: \"abc\" refused", 5));
+    ASSERT_TRUE(GetVariableManager()->SaveConfig(Cfg()));
+    BLXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFile(Cfg()));
+    std::u16string written;
+    for (BLXmlElement* e = doc.RootElement()->FirstChildElement("Var"); e; e = e->NextSiblingElement("Var"))
+        if (os::wcsicmp(e->Attribute("Name"), u"t_cfg_port") == 0) written = e->Attribute("Value");
+    EXPECT_EQ(written, u"58282");
+}
+
 TEST_F(ConfigTest, ForeignOrBrokenFilesAreRefusedWithTheirName) {
     BLVariable a("t_cfg_c", 4, BLVariable::kPersistent);
     const char* bodies[] = {"<Settings><Var Name=\"t_cfg_c\" Value=\"9\"/></Settings>",
@@ -250,7 +312,8 @@ TEST_F(ConfigTest, ForeignOrBrokenFilesAreRefusedWithTheirName) {
 TEST_F(ConfigTest, FailedWriteKeepsThePreviousFile) {
     BLVariable a("t_cfg_d", 4, BLVariable::kPersistent);
     WriteText(dir / "q4.cfg", "previous");
-    std::filesystem::create_directories(dir / "q4.cfg.tmp"); // the temporary file cannot be made
+    // The new file, written beside the old one, cannot be made.
+    std::filesystem::create_directories(dir / (std::string("q4.cfg") + kWriteSuffix));
     EXPECT_FALSE(GetVariableManager()->SaveConfig(Cfg()));
     EXPECT_EQ(ReadText(dir / "q4.cfg"), "previous");
     EXPECT_TRUE(ConsoleHas("q4.cfg", 2));

@@ -12,6 +12,7 @@
 #include "platform/os/files.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
+#include "tests/tools/builtinterface.h"
 #include "ui/BitmapManager.h"
 #include "ui/TextManager.h"
 #include "ui/core/UIManager.h"
@@ -29,37 +30,15 @@ namespace {
 
 namespace fs = std::filesystem;
 const fs::path kHudlayoutsMedia = Q4_BUILD_MEDIA;
+const builtinterface::Parts kHudlayoutsParts{.units = true};
 
 class HudLayouts : public ::testing::Test {
 protected:
     void SetUp() override {
-        BLFileSystem::RemoveDevice(u"base");
-        BLFileSystem::AddDevice(u"base", BLWString((kHudlayoutsMedia.string() + "/").c_str()));
-        BLFileSystem::AddDevice(u"mod", BLWString((kHudlayoutsMedia.string() + "/").c_str()));
-        Vision::File.GetDiskManager().ClearDataDirectories();
-        Vision::File.GetDiskManager().AddDataDirectory(kHudlayoutsMedia.string());
-        os::InvalidatePathCache();
-        VInputDeviceManagerPC::Init();
-        InitInput(false);
-        BitmapManager::CreateInstance();
-        TextManager::CreateInstance();
         // The units' folders hold the portraits of the personnel, as in the game.
-        GetUnitCatalogue()->ScanUnits();
-        ASSERT_TRUE(SW3Interface::Init());
-        GetConsole()->Clear();
+        ASSERT_TRUE(builtinterface::Start(kHudlayoutsMedia, kHudlayoutsParts));
     }
-    void TearDown() override {
-        if (UIManager* m = UIManager::GetInstance()) m->Shutdown();
-        StopUI();
-        GetUnitCatalogue()->DeleteUnits();
-        DestroyInput();
-        TextManager::DestroyInstance();
-        BitmapManager::DestroyInstance();
-        BLFileSystem::RemoveDevice(u"base");
-        BLFileSystem::RemoveDevice(u"mod");
-        Vision::File.GetDiskManager().ClearDataDirectories();
-        os::InvalidatePathCache();
-    }
+    void TearDown() override { builtinterface::Stop(kHudlayoutsParts); }
     // Complaints ("?" and "!" lines) printed since the fixture started.
     static std::vector<std::string> Complaints() {
         std::vector<std::string> out;

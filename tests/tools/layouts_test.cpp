@@ -10,6 +10,7 @@
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
 #include "tests/support/filebytes.h"
+#include "tests/tools/builtinterface.h"
 #include "tools/mediagen/layouts.h"
 #include "ui/BitmapManager.h"
 #include "ui/TextManager.h"
@@ -139,6 +140,7 @@ TEST(LayoutSource, OnlyVersionOneDialogsPagesAndStyleSheets) {
 // ---- The layouts the build makes, built by the interface.
 
 const fs::path kLayoutsMedia = Q4_BUILD_MEDIA;
+const builtinterface::Parts kBuiltLayoutsParts{.startUI = true};
 
 class AnyDialog : public UIDialog {
 public:
@@ -160,33 +162,8 @@ private:
 
 class BuiltLayouts : public ::testing::Test {
 protected:
-    void SetUp() override {
-        BLFileSystem::RemoveDevice(u"base");
-        BLFileSystem::AddDevice(u"base", BLWString((kLayoutsMedia.string() + "/").c_str()));
-        BLFileSystem::AddDevice(u"mod", BLWString((kLayoutsMedia.string() + "/").c_str()));
-        Vision::File.GetDiskManager().ClearDataDirectories();
-        Vision::File.GetDiskManager().AddDataDirectory(kLayoutsMedia.string());
-        os::InvalidatePathCache();
-        VInputDeviceManagerPC::Init();
-        InitInput(false);
-        ASSERT_TRUE(StartUI());
-        BitmapManager::CreateInstance();
-        TextManager::CreateInstance();
-        // The game's own element classes (lists, scroll texts, ...) as the program has them.
-        ASSERT_TRUE(SW3Interface::Init());
-        GetConsole()->Clear();
-    }
-    void TearDown() override {
-        if (UIManager* manager = UIManager::GetInstance()) manager->Shutdown();
-        StopUI();
-        DestroyInput();
-        TextManager::DestroyInstance();
-        BitmapManager::DestroyInstance();
-        BLFileSystem::RemoveDevice(u"base");
-        BLFileSystem::RemoveDevice(u"mod");
-        Vision::File.GetDiskManager().ClearDataDirectories();
-        os::InvalidatePathCache();
-    }
+    void SetUp() override { ASSERT_TRUE(builtinterface::Start(kLayoutsMedia, kBuiltLayoutsParts)); }
+    void TearDown() override { builtinterface::Stop(kBuiltLayoutsParts); }
     // The console lines written since the last call that report a fault ('?') or a
     // warning ('!').
     static std::vector<std::string> Complaints() {

@@ -33,6 +33,7 @@
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
+#include "tests/tools/builtinterface.h"
 #include "ui/BitmapManager.h"
 #include "ui/TextManager.h"
 #include "ui/core/UIManager.h"
@@ -55,6 +56,7 @@ namespace {
 
 namespace fs = std::filesystem;
 const fs::path kScreenFillMedia = Q4_BUILD_MEDIA;
+const builtinterface::Parts kScreenFillParts{.units = true};
 
 struct ScreenFillWindow {
     int w, h;
@@ -96,32 +98,11 @@ protected:
         // The application's own variables when it is linked, else ours for the test.
         for (const char* name : {"r_xres", "r_xres_view"}) SetScreenVariable(name, mCanvas.width);
         for (const char* name : {"r_yres", "r_yres_view"}) SetScreenVariable(name, mCanvas.height);
-        BLFileSystem::RemoveDevice(u"base");
-        BLFileSystem::AddDevice(u"base", BLWString((kScreenFillMedia.string() + "/").c_str()));
-        BLFileSystem::AddDevice(u"mod", BLWString((kScreenFillMedia.string() + "/").c_str()));
-        Vision::File.GetDiskManager().ClearDataDirectories();
-        Vision::File.GetDiskManager().AddDataDirectory(kScreenFillMedia.string());
-        os::InvalidatePathCache();
-        VInputDeviceManagerPC::Init();
-        InitInput(false);
-        BitmapManager::CreateInstance();
-        TextManager::CreateInstance();
-        GetUnitCatalogue()->ScanUnits();
-        ASSERT_TRUE(SW3Interface::Init());
-        GetConsole()->Clear();
+        ASSERT_TRUE(builtinterface::Start(kScreenFillMedia, kScreenFillParts));
     }
     void TearDown() override {
         for (UIElement* e : mOpened) UIManager::GetInstance()->DestroyElement(e);
-        if (UIManager* m = UIManager::GetInstance()) m->Shutdown();
-        StopUI();
-        GetUnitCatalogue()->DeleteUnits();
-        DestroyInput();
-        TextManager::DestroyInstance();
-        BitmapManager::DestroyInstance();
-        BLFileSystem::RemoveDevice(u"base");
-        BLFileSystem::RemoveDevice(u"mod");
-        Vision::File.GetDiskManager().ClearDataDirectories();
-        os::InvalidatePathCache();
+        builtinterface::Stop(kScreenFillParts);
         for (auto& [variable, before] : mRestore) variable->SetInt(before);
         GetStringTable()->Clear();
     }
@@ -376,6 +357,17 @@ TEST_P(ScreenFill, SeatAndEquipmentPicturesAreTheSizeOfTheirButtons) {
         EXPECT_TRUE(float(size.first) == e.width && float(size.second) == e.height)
             << file.string() << " is " << size.first << " x " << size.second << ", the button " << e.width
             << " x " << e.height;
+    // The command bar's buttons show the orders' pictures whole ("EC", not "E").
+    UIElement* command = ScreenFillElement(infos, "button0");
+    ASSERT_NE(command, nullptr);
+    const UITransform& c = command->GetTransform();
+    const auto commandPictures =
+        ScreenFillPictures(kScreenFillMedia / "gui" / "Icons" / "Commands", {"btn_action-", "missing"});
+    ASSERT_GE(commandPictures.size(), 4u);
+    for (const auto& [file, size] : commandPictures)
+        EXPECT_TRUE(float(size.first) == c.width && float(size.second) == c.height)
+            << file.string() << " is " << size.first << " x " << size.second << ", the command button "
+            << c.width << " x " << c.height;
 }
 
 // The side window hangs from the top edge with only its lowest strip in sight: the tip

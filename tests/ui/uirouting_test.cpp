@@ -822,6 +822,81 @@ TEST_F(UIRoutingTest, AtMostOneControlIsLitAndOnlyWhileItCanBeSeen) {
     }
 }
 
+// A pressed control clicks as the manager lets go of it, and that click may close the
+// screen and delete the control, the screen or the control the focus moves to (a pop-up
+// timing out under a held button): the manager then touches none of them again.
+TEST_F(UIRoutingTest, APressedControlWhoseClickDeletesItIsLetGoSafely) {
+    enum Deleted { kPanel, kA, kB };
+    struct Scene {
+        UIBox* panel;
+        Sel *a, *b;
+        bool panelGone, aGone, bGone;
+    };
+    struct Case {
+        const char* what;
+        Deleted deleted; // by the click of a
+        std::function<void(Scene&)> letGo;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"the panel is taken off the screen", kPanel, [&](Scene& s) { manager->RemoveElement(s.panel); }, ""},
+        {"the panel is taken off, the click deletes only a", kA,
+         [&](Scene& s) { manager->RemoveElement(s.panel); }, ""},
+        {"the focus is dropped", kA, [&](Scene&) { manager->ClearFocus(); }, ""},
+        {"the focus is dropped, the click deletes the panel", kPanel, [&](Scene&) { manager->ClearFocus(); },
+         ""},
+        {"the focus moves to another control", kA, [&](Scene& s) { manager->SetFocus(s.b); }, "b"},
+        {"the focus moves to another control, which the click deletes", kB,
+         [&](Scene& s) { manager->SetFocus(s.b); }, ""},
+        {"the keys move the focus on", kA, [&](Scene&) { manager->MoveFocusByKey(true); }, "b"},
+        {"the keys move the focus onto a control the click deletes", kB,
+         [&](Scene&) { manager->MoveFocusByKey(true); }, ""},
+        {"the other button picks another control", kA, [&](Scene&) { Frame(505, 105, true, true); }, "b"},
+        {"the panel fades out under the held button", kPanel,
+         [&](Scene& s) {
+             s.panel->StartFade(1.0f, 0.0f, 50.0f, 0.0f);
+             for (int i = 0; i < 20 && !s.panelGone && s.panel->IsAnimating(); ++i) Frame(105, 105, true);
+             Frame(105, 105, true);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene s{};
+        s.panel = Add<UIBox>("panel", 100, 100, 300, 100);
+        s.a = Add<Sel>("a", 0, 0, 10, 10, s.panel);
+        s.a->SetSelectionPriority(1);
+        // Beside the panel, so that the focus can move to it whatever goes.
+        s.b = Add<Sel>("b", 500, 100);
+        s.b->SetSelectionPriority(2);
+        Frame(105, 105);
+        Frame(105, 105, true);
+        ASSERT_EQ(s.a->GetState(), UISelectable::kPressed);
+        int clicks = 0;
+        g_uiroutingOnEvent = [&](UIEvent* e) {
+            if (e->GetType() != 2 || s.aGone || e->GetSender() != s.a) return;
+            ++clicks;
+            if (c.deleted == kB) {
+                s.bGone = true;
+                manager->DestroyElement(s.b);
+                return;
+            }
+            s.aGone = true;
+            if (c.deleted == kPanel) s.panelGone = true;
+            manager->DestroyElement(c.deleted == kPanel ? static_cast<UIElement*>(s.panel) : s.a);
+        };
+        c.letGo(s);
+        g_uiroutingOnEvent = nullptr;
+        EXPECT_EQ(clicks, 1) << "letting go of a pressed control clicks it once";
+        UIElement* focus = manager->GetFocusElement();
+        EXPECT_EQ(focus ? std::string(focus->GetId().GetText()) : std::string(), c.focus);
+        Frame(800, 600);
+        manager->ClearFocus();
+        if (!s.bGone) manager->DestroyElement(s.b);
+        if (!s.panelGone) manager->DestroyElement(s.panel);
+    }
+}
+
 namespace {
 
 // A window (not of the modal dialog class) that says whether it is modal and names the

@@ -67,11 +67,13 @@ Image DrawIcon(Colour base, const std::string& text, State state) {
     const int size = kIconSize;
     Canvas canvas(size, size);
     const float half = float(size) / 2;
-    const std::vector<Segment> strokes = TextStrokes(text, 9, 18 + shift, float(size) - 18, float(size) - 36);
+    // The letters' box and the rim's rounding scale with the picture.
+    const float f = float(size) / 64.0f;
+    const std::vector<Segment> strokes = TextStrokes(text, 9 * f, 18 * f + shift, 46 * f, 28 * f);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            const float d = RoundRectDistance(px, py, half, half, half - 1, half - 1, 10);
+            const float d = RoundRectDistance(px, py, half, half, half - 1, half - 1, 10 * f);
             if (d > 1) continue;
             // Lighter towards the top.
             const float light = 1.15f - 0.3f * py / float(size);

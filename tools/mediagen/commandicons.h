@@ -18,7 +18,9 @@ namespace commandicons {
 
 enum class State { Normal, Disabled, Over, Down };
 
-inline constexpr int kIconSize = 64;
+// The command bar's and the pop-up menu's buttons are 48 x 48 and draw their picture at
+// their own size, cropping what is larger.
+inline constexpr int kIconSize = 48;
 inline constexpr int kCursorSize = 32;
 // The arrow's tip, where every generated arrow cursor points.
 inline constexpr int kArrowHotspotX = 1, kArrowHotspotY = 2;

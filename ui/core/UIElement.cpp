@@ -51,7 +51,17 @@ void Destroy(UIBase* element) {
 
 // --- UIElement ---
 
+UIDeletionWatch::UIDeletionWatch(UIElement* element)
+    : mElement(element), mOuter(element ? element->mWatch : nullptr) {
+    if (element) element->mWatch = this;
+}
+
+UIDeletionWatch::~UIDeletionWatch() {
+    if (mElement && !mDeleted) mElement->mWatch = mOuter;
+}
+
 UIElement::~UIElement() {
+    for (UIDeletionWatch* watch = mWatch; watch; watch = watch->mOuter) watch->mDeleted = true;
     // An element deleted while still listed leaves its parent's list.
     if (mParent) mParent->DetachChild(this);
 }

@@ -10,6 +10,26 @@
 #include "ui/core/UIBase.h"
 #include "ui/core/UITransform.h"
 
+class UIElement;
+
+// Tells whether an element was deleted while it was watched: a control's click may close
+// the screen that holds it and delete both, and whoever let go of the control must not
+// touch either again. Watches live on the stack and nest.
+class UIDeletionWatch {
+public:
+    explicit UIDeletionWatch(UIElement* element);
+    ~UIDeletionWatch();
+    UIDeletionWatch(const UIDeletionWatch&) = delete;
+    UIDeletionWatch& operator=(const UIDeletionWatch&) = delete;
+    bool IsDeleted() const { return mDeleted; }
+
+private:
+    friend class UIElement;
+    UIElement* mElement;
+    UIDeletionWatch* mOuter;
+    bool mDeleted = false;
+};
+
 class UIElement : public UIBase {
 public:
     UIElement() = default;
@@ -138,7 +158,10 @@ protected:
     Fade mFade;
 
 private:
+    friend class UIDeletionWatch;
     void UpdateAnimations(float dt);
+    // The innermost watch on the element; the outer ones hang from it.
+    UIDeletionWatch* mWatch = nullptr;
 };
 
 class UIContainer : public UIElement {

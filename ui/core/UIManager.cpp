@@ -251,11 +251,15 @@ void UIManager::AppendRootElement(UIElement* element) {
 }
 
 void UIManager::RemoveElement(UIElement* element) {
+    // A pressed focus clicks as it is let go, and that click may delete the element.
+    UIDeletionWatch watch(element);
     ClearFocus();
     if (!element) return;
-    if (UIContainer* parent = element->GetParent()) parent->DetachChild(element);
+    const bool deleted = watch.IsDeleted();
+    if (!deleted)
+        if (UIContainer* parent = element->GetParent()) parent->DetachChild(element);
     UpdateCursorVisibility();
-    element->HideRenderObjects();
+    if (!deleted) element->HideRenderObjects();
     mLastPointerX = mLastPointerY = -1.0f;
 }
 

@@ -265,8 +265,9 @@ bool UIManager::MoveFocusByKey(bool forward) {
 void UIManager::FinishFocusMove(UIElement* best) {
     UISelectable* selectable = best ? best->AsSelectable() : nullptr;
     SetFocus(selectable);
-    // A text edit reached by the keyboard starts editing at once.
-    if (selectable && selectable->IsTextEdit()) {
+    // A text edit reached by the keyboard starts editing at once, if it is still the focus:
+    // the click of a pressed old focus may have moved the focus on or deleted the edit.
+    if (selectable && GetFocusSelectable() == selectable && selectable->IsTextEdit()) {
         selectable->UISelectable::Press(0);
         selectable->UISelectable::Release(0);
     }

@@ -198,7 +198,12 @@ void UISelectable::Highlight() {
 
 void UISelectable::Unhighlight() {
     if (mState == kDisabled || mState == kNormal) return;
-    if (mState == kPressed) Release(0);
+    if (mState == kPressed) {
+        // The click may close the screen and delete this control with it.
+        UIDeletionWatch watch(this);
+        Release(0);
+        if (watch.IsDeleted()) return;
+    }
     // The release may have left the state anywhere; only a highlight returns to normal.
     if (mState == kHighlighted || mState == kPressed) ChangeState(kNormal);
 }

@@ -70,7 +70,8 @@ public:
     void Enable();
     void Disable();
     void Highlight();
-    // A pressed element is released first (a click).
+    // A pressed element is released first (a click); when that click deletes it, nothing
+    // more is done.
     void Unhighlight();
     UISelectableState GetState() const { return mState; }
     bool IsDisabled() const { return mState == kDisabled; }

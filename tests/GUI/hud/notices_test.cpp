@@ -10,7 +10,9 @@
 #include "GUI/hud/CSw3IngameNotice.h"
 #include "hudtestutil.h"
 #include "ui/core/UIEvent.h"
+#include "ui/core/UIManager.h"
 #include "ui/core/UIScreen.h"
+#include "ui/cursor/UIMouseCursor.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
@@ -213,6 +215,40 @@ TEST_F(NoticesTest, TwoAchievementsInOneFrameFollowEachOtherWhileTheMissionWaits
     }
     EXPECT_FALSE(w->IsAttached());
     EXPECT_FALSE(game->IsPaused());
+    EXPECT_EQ(closed, 1);
+}
+
+// The pointer holds OK down while the window's time runs out (a slow frame between the
+// press and the release does the same): the window goes once, the held OK clicks as it is
+// let go, and nothing of the closed window is touched again.
+TEST_F(NoticesTest, AnAchievementWindowTimingOutUnderAHeldOkGoesOnce) {
+    StartGame();
+    int closed = 0;
+    CSw3AchievementWindow::GetNeighbours().windowClosed = [&closed] { ++closed; };
+    CSw3AchievementWindow* w = Achievements();
+    ASSERT_TRUE(w->ShowAchievement(1));
+    ASSERT_NE(w->GetContinue(), nullptr);
+    UITransform t;
+    w->GetContinue()->GetScreenTransform(t);
+    const int x = int(t.x + t.offsetX + t.width / 2), y = int(t.y + t.offsetY + t.height / 2);
+    VMousePC& mouse = VInputDeviceManagerPC::GetMouse();
+    auto frame = [&](float dt, bool left) {
+        Step(dt);
+        mouse.HandleMotion(x, y);
+        mouse.HandleButton(0, left);
+        InputManager::GetInstance()->Update();
+        manager->GetCursor()->Update();
+        manager->Update();
+    };
+    frame(0.0f, false);
+    frame(0.0f, true);
+    ASSERT_EQ(w->GetContinue()->GetState(), UISelectable::kPressed);
+    for (int i = 0; i < 11 && w->IsAttached(); ++i) frame(1.0f, true);
+    EXPECT_FALSE(w->IsAttached());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(manager->GetFocusElement(), nullptr);
+    EXPECT_FALSE(game->IsPaused());
+    frame(0.0f, false);
     EXPECT_EQ(closed, 1);
 }
 

@@ -33,6 +33,8 @@
 #include "ui/widgets/UIButton.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,6 +236,7 @@ TEST_F(GameMenusTest, OpeningForSavingPausesAndOffersANewEntryOnTop) {
 }
 
 TEST_F(GameMenusTest, SavingOverAnEntryAsksOnlyWhenTheQuestionHasAText) {
+    scenetest::ScopedScene scene; // a world to save
     WriteSave("savegame00.qsg", u"Morning", 1);
     files->Show();
     files->OpenForSaving();
@@ -255,6 +258,28 @@ TEST_F(GameMenusTest, SavingOverAnEntryAsksOnlyWhenTheQuestionHasAText) {
     EXPECT_EQ(files->GetPending(), files->GetButton("save"));
     Answer(false);
     EXPECT_FALSE(files->IsHidden()) << "Cancel shows the dialog again";
+}
+
+TEST_F(GameMenusTest, ASaveThatCannotBeWrittenKeepsTheSlotAndSaysSo) {
+    scenetest::ScopedScene scene;
+    WriteSave("savegame00.qsg", u"Morning", 1);
+    const auto before = [&] {
+        std::ifstream in(root / "save/savegame00.qsg", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string old = before();
+    // The new file, written beside the old one, cannot be made.
+    std::filesystem::create_directories(root / "save" / (std::string("savegame00.qsg") + kWriteSuffix));
+    files->Show();
+    files->OpenForSaving();
+    List().SetSelected(1);
+    Frame();
+    Click(files->GetButton("save"));
+    ASSERT_TRUE(CSw3Notice::Instance().IsAttached());
+    EXPECT_EQ(CSw3Notice::Instance().GetMessageId(), BLWString(u"ID_LOADSAVE_SAVEFAILED"));
+    EXPECT_EQ(before(), old);
+    EXPECT_FALSE(files->IsHidden()) << "another slot may be chosen";
+    EXPECT_TRUE(game->IsPaused());
 }
 
 TEST_F(GameMenusTest, SavingTheNewEntryWritesTheGameAndLetsItRunOn) {

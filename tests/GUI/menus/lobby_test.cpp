@@ -19,9 +19,11 @@
 #include "net/game/mpeventtable.h"
 #include "net/game/mpsessionevents.h"
 #include "net/game/onlineservice.h"
+#include "platform/os/sockets.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/variable.h"
 #include "support/bytebuilder.h"
+#include "support/net/fakeservices.h"
 #include "ui/BitmapManager.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticBitmap.h"
@@ -538,6 +540,27 @@ TEST_F(LobbyTest, PublicServerIsAdvertisedOnceUp) {
     ASSERT_TRUE(game->GetServer());
     EXPECT_NE(game->GetMasterServerClient(), nullptr);
     EXPECT_EQ(game->GetLobbyRoster().GetGameMode(), 4);
+}
+
+// While the lobby screen stands the game's own frame does not run: the screen's frames
+// read the discovery socket, and every query a finder sends is answered.
+TEST_F(LobbyTest, AHostedLobbyAnswersTheFindersQueries) {
+    const int port = nettest::RawUdp().Port();
+    match_making_port.SetInt(port);
+    CSw3Lobby& lobby = HostLobby();
+    Frames(lobby, 4);
+    ASSERT_TRUE(game->GetServer());
+    nettest::RawUdp finder;
+    for (uint16_t id = 1; id <= 3; ++id) {
+        finder.SendTo(port, nettest::Datagram(id, false, std::string("game=") + kDiscoveryGameId));
+        Frames(lobby, 2);
+        const std::vector<uint8_t> reply = finder.Receive(1000);
+        ASSERT_GE(reply.size(), 4u) << "query " << id << " unanswered";
+        EXPECT_EQ(id, (reply[0] << 8) | reply[1]);
+        EXPECT_EQ(0x80, reply[2] & 0x80) << "a reply";
+        EXPECT_NE(std::string(reply.begin() + 4, reply.end()).find("server_name=Station"), std::string::npos);
+    }
+    match_making_port.ResetToDefault();
 }
 
 TEST_F(LobbyTest, FinishedServiceLeavesTheLobby) {

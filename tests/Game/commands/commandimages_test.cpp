@@ -88,8 +88,8 @@ TEST_F(BuiltMediaTest, ButtonStatesAreGreyLighterAndDarkerThanTheNormalButton) {
         const VisImage_t normal = Decode(base + ".dds"), disabled = Decode(base + "_disabled.dds"),
                          over = Decode(base + "_over.dds"), down = Decode(base + "_down.dds");
         for (const VisImage_t* image : {&normal, &disabled, &over, &down}) {
-            EXPECT_EQ(image->width, 64) << name;
-            EXPECT_EQ(image->height, 64) << name;
+            EXPECT_EQ(image->width, 48) << name;
+            EXPECT_EQ(image->height, 48) << name;
         }
         EXPECT_GT(Brightness(over), Brightness(normal) + 10) << name;
         EXPECT_LT(Brightness(down), Brightness(normal) - 10) << name;

@@ -118,6 +118,25 @@ TEST_F(FPHighscoreTest, ResultsAreOrderedCutToTenAndRankedAndTheTableRoundTrips)
         << text;
 }
 
+TEST_F(FPHighscoreTest, ADamagedTableIsKeptAsideAndTheNextSaveDoesNotReplaceIt) {
+    EFPHighscoreTable table;
+    table.Load(0, 1, 4);
+    for (int i = 0; i < 3; ++i) table.AddEntry(u"p", 1000 + i, 60);
+    ASSERT_TRUE(table.Save());
+    std::ifstream in(root / "highscores4fp.xml", std::ios::binary);
+    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string damaged = good.substr(0, good.size() / 2);
+    WriteText("highscores4fp.xml", damaged);
+
+    EFPHighscoreTable read;
+    read.Load(0, 1, 4);
+    EXPECT_EQ(read.GetEntryCount(), 0);
+    read.AddEntry(u"new", 5, 1);
+    ASSERT_TRUE(read.Save());
+    std::ifstream kept(root / "highscores4fp.xml.damaged", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), damaged);
+}
+
 TEST_F(FPHighscoreTest, AShiftKeepsOneEntryItsBestResultThroughTheFile) {
     const uint64_t shift = 0x01dc1234abcd5678ull;
     EFPHighscoreTable table;

@@ -389,6 +389,64 @@ TEST_F(PlayerFilesTest, AchievementsReadTheirFileAndUnlockWritesItAtOnce) {
     EXPECT_EQ(text.find("value=\"3\""), std::string::npos) << "run counters are not written";
 }
 
+TEST_F(PlayerFilesTest, ADamagedAchievementsFileIsKeptAsideAndNamedBeforeTheDefaults) {
+    EAchievements writer;
+    writer.Load();
+    writer.Unlock(0);
+    writer.Unlock(5);
+    const std::vector<uint8_t> good = ReadBytes("achievements.xml");
+    ASSERT_GT(good.size(), 100u);
+    std::vector<uint8_t> cut(good.begin(), good.end() - 40);
+    std::vector<uint8_t> extra = good;
+    extra.insert(extra.begin() + 200, {'<', 0}); // one '<' more (UTF-16)
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {{"cut by 40 bytes", cut}, {"one < added", extra}, {"empty", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(root / "achievements.xml.damaged");
+        WriteBytes("achievements.xml", c.bytes);
+        ConsoleMark mark;
+        EAchievements achievements;
+        achievements.Load();
+        EXPECT_FALSE(achievements.IsAchieved(0));
+        EXPECT_EQ(ReadBytes("achievements.xml.damaged"), c.bytes) << "the damaged file is kept as it was";
+        EXPECT_TRUE(
+            mark.Has("?\"save:achievements.xml\" is damaged: kept as \"save:achievements.xml.damaged\", "
+                     "the defaults are used"));
+        EXPECT_NE(Print("achievements.xml").find("<Achievement_1 achieved=\"0\""), std::string::npos);
+    }
+    // A good file is read and left alone.
+    WriteBytes("achievements.xml", good);
+    std::filesystem::remove(root / "achievements.xml.damaged");
+    EAchievements again;
+    again.Load();
+    EXPECT_TRUE(again.IsAchieved(0));
+    EXPECT_TRUE(again.IsAchieved(5));
+    EXPECT_FALSE(Exists("achievements.xml.damaged"));
+}
+
+TEST_F(PlayerFilesTest, ADamagedScoreFileIsKeptAsideButOneOfAnotherMachineIsNot) {
+    {
+        ECampaignProgress writer;
+        writer.SetRankingTotal(1000);
+    }
+    const std::vector<uint8_t> good = ReadBytes("score.sav");
+    std::vector<uint8_t> changed = good;
+    changed[5] ^= 0x01;
+    WriteBytes("score.sav", changed);
+    ECampaignProgress progress;
+    EXPECT_FALSE(progress.LoadScore());
+    EXPECT_EQ(ReadBytes("score.sav.damaged"), changed);
+    EXPECT_FALSE(Exists("score.sav"));
+
+    WriteBytes("score.sav", good);
+    ECampaignProgress::SetMachineKeyForTest(0x87654321u);
+    EXPECT_FALSE(progress.LoadScore());
+    EXPECT_TRUE(Exists("score.sav")) << "a whole file of another machine is no damage";
+}
+
 } // namespace
 
 // --- The campaign file and the progress file ----------------------------------------------------
@@ -564,6 +622,31 @@ TEST_F(CampaignFilesTest, TheProgressIsWrittenAsTheFileSaysAndReadBack) {
     EXPECT_TRUE(q.IsTutorialDone());
     EXPECT_TRUE(q.IsMissionUnplayed(3));
     EXPECT_FALSE(q.IsMissionUnplayed(1));
+}
+
+TEST_F(CampaignFilesTest, DamagedProgressIsKeptAsideAndTheFreshStartDoesNotOverwriteIt) {
+    Campaign(Main12());
+    {
+        ECampaignProgress p;
+        ASSERT_TRUE(p.LoadCampaign());
+        Score(p, 1, 120000);
+        p.SaveProgress();
+    }
+    const std::string good = [&] {
+        std::ifstream in(saveRoot / "campaignprogress.xml", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    SaveText("campaignprogress.xml", good.substr(0, good.size() - 40));
+    testsupport::ConsoleMark mark;
+    ECampaignProgress p;
+    ASSERT_TRUE(p.LoadCampaign());
+    EXPECT_TRUE(p.IsMissionUnplayed(1)) << "a fresh start";
+    EXPECT_TRUE(mark.Has("?\"save:campaignprogress.xml\" is damaged: kept as "
+                         "\"save:campaignprogress.xml.damaged\", the defaults are used"));
+    p.SaveProgress();
+    std::ifstream in(saveRoot / "campaignprogress.xml.damaged", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              good.substr(0, good.size() - 40));
 }
 
 TEST_F(CampaignFilesTest, ReadingSkipsWhatTheCampaignCannotHold) {

@@ -523,6 +523,8 @@ TEST(EArchive, AWriteTheFileRefusesMakesFlushFail) {
         ASSERT_TRUE(fine.OpenWrite(path.c_str(), nullptr, 0));
         fine.Write(blob.data(), c.bytes);
         EXPECT_TRUE(fine.Flush());
+        // The file takes its name when it is closed whole.
+        EXPECT_TRUE(fine.CloseWrite());
         EXPECT_EQ(ReadFileBytes(path).size(), size_t(1 + 4 + 4 + c.bytes));
         // The same archive opened again starts without the old failure.
         ASSERT_TRUE(full.OpenWrite(path.c_str(), nullptr, 0));

@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -137,30 +139,35 @@ TEST_F(SceneConsoleTest, TransToStartsAThreeSecondMoveThatEasesOut) {
     EXPECT_EQ(location->mEaseIn, 0.0f);
 }
 
-TEST_F(SceneConsoleTest, QuickSavesGoToTheBaseDevice) {
+TEST_F(SceneConsoleTest, QuickSavesGoWhereSavesGoNeverIntoTheProgramsMedia) {
     const auto folder =
         std::filesystem::temp_directory_path() / ("q4_quicksave_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    BLWString oldBase;
-    const bool hadBase = BLFileSystem::FindDevice(u"base") != nullptr;
-    if (hadBase) oldBase = BLFileSystem::FindDevice(u"base")->GetFolder();
+    std::filesystem::create_directories(folder / "save");
+    std::filesystem::create_directories(folder / "media");
+    std::vector<std::pair<const char16_t*, BLWString>> kept;
+    for (const char16_t* device : {u"base", u"save"})
+        if (BLDevice* d = BLFileSystem::FindDevice(device)) kept.emplace_back(device, d->GetFolder());
     BLFileSystem::RemoveDevice(u"base");
-    BLFileSystem::AddDevice(u"base", BLWString((folder.string() + "/").c_str()));
+    BLFileSystem::RemoveDevice(u"save");
+    BLFileSystem::AddDevice(u"base", BLWString(((folder / "media").string() + "/").c_str()));
+    BLFileSystem::AddDevice(u"save", BLWString(((folder / "save").string() + "/").c_str()));
     os::InvalidatePathCache();
     {
         Game game;
         S().mMapName = "Harbour";
         EXPECT_TRUE(Command("serto"));
-        EXPECT_TRUE(std::filesystem::exists(folder / "test.qsg"));
+        EXPECT_TRUE(std::filesystem::exists(folder / "save/test.qsg"));
         EXPECT_TRUE(Command("serto night"));
-        EXPECT_TRUE(std::filesystem::exists(folder / "night.qsg"));
+        EXPECT_TRUE(std::filesystem::exists(folder / "save/night.qsg"));
+        EXPECT_TRUE(std::filesystem::is_empty(folder / "media"));
         S().mMapName = "Other";
         EXPECT_TRUE(Command("serfrom"));
         EXPECT_EQ(S().mMapName, BLString("Harbour"));
         EXPECT_FALSE(Command("serfrom missing"));
     }
     BLFileSystem::RemoveDevice(u"base");
-    if (hadBase) BLFileSystem::AddDevice(u"base", oldBase);
+    BLFileSystem::RemoveDevice(u"save");
+    for (const auto& [device, path] : kept) BLFileSystem::AddDevice(device, path);
     std::filesystem::remove_all(folder);
     os::InvalidatePathCache();
 }
