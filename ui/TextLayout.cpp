@@ -660,6 +660,7 @@ TextManager::CachedBox* TextManager::FindCachedBox(const TextLayout& layout, con
     std::memcpy(key.params, params, sizeof(params));
     key.key = layout.key;
     std::memcpy(key.colour, mColour, 4);
+    key.windowScale = ui::GetWindowScale();
     size_t length = 0;
     while (text[length]) ++length;
     const uintptr_t fonts[2] = {reinterpret_cast<uintptr_t>(key.font),
@@ -671,11 +672,12 @@ TextManager::CachedBox* TextManager::FindCachedBox(const TextLayout& layout, con
     hash = HashWords(hash, fonts, sizeof(fonts));
     hash = HashWords(hash, key.params, sizeof(key.params));
     hash = HashWords(hash, small, sizeof(small));
+    hash = HashWords(hash, &key.windowScale, sizeof(key.windowScale));
     CachedBox& box = mBoxCache[hash];
     const bool same = box.drawn && box.key.font == key.font && box.key.defaultFont == key.defaultFont &&
                       std::memcmp(box.key.params, key.params, sizeof(key.params)) == 0 &&
                       box.key.key == key.key && std::memcmp(box.key.colour, key.colour, 4) == 0 &&
-                      box.text.size() == length &&
+                      box.key.windowScale == key.windowScale && box.text.size() == length &&
                       std::char_traits<char16_t>::compare(box.text.data(), text, length) == 0;
     box.lastFrame = mFrameCount;
     if (same) return &box;

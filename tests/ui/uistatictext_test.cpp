@@ -306,4 +306,22 @@ TEST_F(UIStaticTextTest, GlyphsOfACanvasDrawnScaledCoverWholeWindowPixels) {
     ui::SetWindowScale(1.0f);
 }
 
+// A kept text box is laid out again when the window's scale changed: what it queued at the
+// old scale would sit across the new window's pixels.
+TEST_F(UIStaticTextTest, AKeptTextBoxIsLaidOutAgainAtAnotherWindowScale) {
+    UIColor colour;
+    for (const float scale : {1.0f, 0.9375f}) {
+        ui::SetWindowScale(scale);
+        text->EndFrame(); // a new frame
+        UITransform t;
+        t.SetRect(0, 0, 300, 100);
+        t.DrawTextBox(u"abc", BLWString(u"base:Fonts/t"), 1.0f, 0.0f, 0.0f, colour, 5, 0, 0, 200);
+        const auto q = Quads();
+        ASSERT_EQ(q.size(), 3u) << scale;
+        EXPECT_FLOAT_EQ(q[1].x * scale, std::round(8.0f * scale)) << scale;
+        EXPECT_FLOAT_EQ(q[1].width * scale, std::round(8.0f * scale)) << scale;
+    }
+    ui::SetWindowScale(1.0f);
+}
+
 } // namespace
