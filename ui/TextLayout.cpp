@@ -111,11 +111,11 @@ void QueueGlyphQuad(FontPageSet* set, const Glyph& g, float dx, float dy, float 
             // Whole pixels of the window, not of the interface's canvas: a canvas drawn
             // scaled puts a glyph snapped to canvas pixels across window pixels, and linear
             // sampling then smears a glyph one texel thick (the money figures' "-") into a
-            // faint half-covered line. Each glyph keeps at least one window pixel.
+            // faint half-covered line.
             const float scale = ui::GetWindowScale();
             record.x = Round(rx * scale) / scale, record.y = Round(ry * scale) / scale;
-            record.width = std::max(1.0f, Round(dw * scale)) / scale;
-            record.height = std::max(1.0f, Round(dh * scale)) / scale;
+            record.width = Round(dw * scale) / scale;
+            record.height = Round(dh * scale) / scale;
             record.colour[0] = rgba[2], record.colour[1] = rgba[1], record.colour[2] = rgba[0];
             record.colour[3] = rgba[3];
             record.flags = 1u << 16;
