@@ -108,14 +108,14 @@ void QueueGlyphQuad(FontPageSet* set, const Glyph& g, float dx, float dy, float 
         if (page.bitmap) {
             BitmapQuadRecord record;
             record.srcX = sx, record.srcY = sy, record.srcWidth = sw, record.srcHeight = sh;
-            // Whole pixels of the window, not of the interface's canvas: a canvas drawn
-            // scaled puts a glyph snapped to canvas pixels across window pixels, and linear
-            // sampling then smears a glyph one texel thick (the money figures' "-") into a
-            // faint half-covered line.
+            // Rows on whole pixels of the window, not of the interface's canvas: a canvas
+            // drawn scaled puts a glyph snapped to canvas rows across window rows, and linear
+            // sampling then smears a glyph one texel tall (the money figures' "-") into a
+            // faint half-covered line. Columns keep to canvas pixels: rounding every glyph
+            // to window columns would make the gaps between letters uneven by a pixel.
             const float scale = ui::GetWindowScale();
-            record.x = Round(rx * scale) / scale, record.y = Round(ry * scale) / scale;
-            record.width = Round(dw * scale) / scale;
-            record.height = Round(dh * scale) / scale;
+            record.x = Round(rx), record.width = Round(dw);
+            record.y = Round(ry * scale) / scale, record.height = Round(dh * scale) / scale;
             record.colour[0] = rgba[2], record.colour[1] = rgba[1], record.colour[2] = rgba[0];
             record.colour[3] = rgba[3];
             record.flags = 1u << 16;

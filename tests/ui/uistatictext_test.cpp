@@ -262,9 +262,10 @@ TEST_F(UIStaticTextTest, AlignedTextsShowEveryGlyphWholeInsideTheElementOnEveryC
 }
 
 // A 1280 x 720 window shows the 1365 x 768 canvas at 0.9375: each glyph of the figure covers
-// whole window pixels, at least one each way, so that linear sampling shows the one texel
-// thick "-" at full strength instead of smeared over two half-lit rows.
-TEST_F(UIStaticTextTest, GlyphsOfACanvasDrawnScaledCoverWholeWindowPixels) {
+// whole window rows, at least one, so that linear sampling shows the one texel tall "-" at
+// full strength instead of smeared over two half-lit rows; columns stay whole canvas pixels,
+// so the gaps between letters stay even.
+TEST_F(UIStaticTextTest, GlyphsOfACanvasDrawnScaledCoverWholeWindowRows) {
     for (const char* name : {"Fonts/default.fnt", "Fonts/default.dds"}) {
         std::ifstream in(std::string(Q4_BUILD_MEDIA) + "/" + name, std::ios::binary);
         ASSERT_TRUE(in) << name;
@@ -293,13 +294,17 @@ TEST_F(UIStaticTextTest, GlyphsOfACanvasDrawnScaledCoverWholeWindowPixels) {
             });
             ASSERT_EQ(quads.size(), 7u) << where;
             auto whole = [scale](float v) { return std::fabs(v * scale - std::round(v * scale)) < 1e-3f; };
+            float pen = 0.0f;
             for (size_t i = 0; i < quads.size(); ++i) {
                 const BitmapQuadRecord& q = quads[i];
-                EXPECT_TRUE(whole(q.x) && whole(q.y))
-                    << where << " glyph " << i << " at " << q.x << " " << q.y;
-                EXPECT_TRUE(whole(q.width) && whole(q.height))
-                    << where << " glyph " << i << " " << q.width << " x " << q.height;
+                const Glyph& g = real->GetGlyph(figure[i]);
+                EXPECT_TRUE(whole(q.y) && whole(q.height))
+                    << where << " glyph " << i << " at " << q.y << " height " << q.height;
                 EXPECT_GE(q.height * scale, 1.0f - 1e-3f) << where << " glyph " << i;
+                EXPECT_EQ(q.width, g.width) << where << " glyph " << i;
+                EXPECT_EQ(q.x - quads[0].x, pen + g.xoffset - real->GetGlyph(figure[0]).xoffset)
+                    << where << " glyph " << i;
+                pen += g.advance;
             }
         }
     }
@@ -315,11 +320,11 @@ TEST_F(UIStaticTextTest, AKeptTextBoxIsLaidOutAgainAtAnotherWindowScale) {
         text->EndFrame(); // a new frame
         UITransform t;
         t.SetRect(0, 0, 300, 100);
-        t.DrawTextBox(u"abc", BLWString(u"base:Fonts/t"), 1.0f, 0.0f, 0.0f, colour, 5, 0, 0, 200);
+        t.DrawTextBox(u"abc", BLWString(u"base:Fonts/t"), 1.0f, 0.0f, 0.0f, colour, 5, 0, 5, 200);
         const auto q = Quads();
         ASSERT_EQ(q.size(), 3u) << scale;
-        EXPECT_FLOAT_EQ(q[1].x * scale, std::round(8.0f * scale)) << scale;
-        EXPECT_FLOAT_EQ(q[1].width * scale, std::round(8.0f * scale)) << scale;
+        EXPECT_FLOAT_EQ(q[1].y * scale, std::round(5.0f * scale)) << scale;
+        EXPECT_FLOAT_EQ(q[1].height * scale, std::round(16.0f * scale)) << scale;
     }
     ui::SetWindowScale(1.0f);
 }
