@@ -108,7 +108,14 @@ void QueueGlyphQuad(FontPageSet* set, const Glyph& g, float dx, float dy, float 
         if (page.bitmap) {
             BitmapQuadRecord record;
             record.srcX = sx, record.srcY = sy, record.srcWidth = sw, record.srcHeight = sh;
-            record.x = Round(rx), record.y = Round(ry), record.width = Round(dw), record.height = Round(dh);
+            // Rows on whole pixels of the window, not of the interface's canvas: a canvas
+            // drawn scaled puts a glyph snapped to canvas rows across window rows, and linear
+            // sampling then smears a glyph one texel tall (the money figures' "-") into a
+            // faint half-covered line. Columns keep to canvas pixels: rounding every glyph
+            // to window columns would make the gaps between letters uneven by a pixel.
+            const float scale = ui::GetWindowScale();
+            record.x = Round(rx), record.width = Round(dw);
+            record.y = Round(ry * scale) / scale, record.height = Round(dh * scale) / scale;
             record.colour[0] = rgba[2], record.colour[1] = rgba[1], record.colour[2] = rgba[0];
             record.colour[3] = rgba[3];
             record.flags = 1u << 16;
@@ -653,6 +660,7 @@ TextManager::CachedBox* TextManager::FindCachedBox(const TextLayout& layout, con
     std::memcpy(key.params, params, sizeof(params));
     key.key = layout.key;
     std::memcpy(key.colour, mColour, 4);
+    key.windowScale = ui::GetWindowScale();
     size_t length = 0;
     while (text[length]) ++length;
     const uintptr_t fonts[2] = {reinterpret_cast<uintptr_t>(key.font),
@@ -664,11 +672,12 @@ TextManager::CachedBox* TextManager::FindCachedBox(const TextLayout& layout, con
     hash = HashWords(hash, fonts, sizeof(fonts));
     hash = HashWords(hash, key.params, sizeof(key.params));
     hash = HashWords(hash, small, sizeof(small));
+    hash = HashWords(hash, &key.windowScale, sizeof(key.windowScale));
     CachedBox& box = mBoxCache[hash];
     const bool same = box.drawn && box.key.font == key.font && box.key.defaultFont == key.defaultFont &&
                       std::memcmp(box.key.params, key.params, sizeof(key.params)) == 0 &&
                       box.key.key == key.key && std::memcmp(box.key.colour, key.colour, 4) == 0 &&
-                      box.text.size() == length &&
+                      box.key.windowScale == key.windowScale && box.text.size() == length &&
                       std::char_traits<char16_t>::compare(box.text.data(), text, length) == 0;
     box.lastFrame = mFrameCount;
     if (same) return &box;

@@ -273,6 +273,7 @@ private:
         float params[12] = {};
         int key = 0;
         unsigned char colour[4] = {};
+        float windowScale = 1.0f; // glyphs snap to the window's pixels
     };
     struct CachedBox {
         BoxKey key;

@@ -2,15 +2,21 @@
 // string-table ids, alignment, wrapping line by line and the clip rectangle.
 
 #include "re_dodeziz/stringtable.h"
+#include "re_dodeziz/variable.h"
 #include "re_dodeziz/xml.h"
 #include "support/bytebuilder.h"
 #include "ui/core/UIManager.h"
+#include "ui/core/UIScreen.h"
 #include "ui/core/UIStartup.h"
 #include "ui/core/UITransform.h"
 #include "ui/elements/UIBox.h"
 #include "ui/elements/UIStaticText.h"
 #include "uitestutil.h"
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -197,6 +203,130 @@ TEST_F(UIStaticTextTest, TextBoxesThroughATransformClipFromTheTransformsRectangl
     EXPECT_EQ(q[0].srcX, ('b' % 16) * 8 + 2);
     EXPECT_EQ(q[0].srcWidth, 6);
     EXPECT_EQ(q[3].x, 32);
+}
+
+// The money figures of the vehicle panel: "1.200,-" aligned right (and centred) in an element
+// 122 pixels wide, in the bitmap font the build makes, on the canvas of a 1024 x 768 window and
+// on the wider one of a 1280 x 720 window. Every glyph is queued whole and lies inside the
+// element, and the element's drawn extent covers them.
+TEST_F(UIStaticTextTest, AlignedTextsShowEveryGlyphWholeInsideTheElementOnEveryCanvas) {
+    for (const char* name : {"Fonts/default.fnt", "Fonts/default.dds"}) {
+        std::ifstream in(std::string(Q4_BUILD_MEDIA) + "/" + name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        Write(name, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    }
+    Font* real = text->GetFont(u"base:Fonts/default");
+    ASSERT_GT(real->GetGlyphCount(), 90);
+    struct Case {
+        int viewW, viewH;
+        const char* align;
+    };
+    const Case cases[] = {
+        {1024, 768, "right"}, {1365, 768, "right"}, {1024, 768, "center"}, {1365, 768, "center"}};
+    const char16_t* figure = u"1.200,-";
+    for (const Case& c : cases) {
+        BLVariable w("r_xres_view", c.viewW);
+        BLVariable h("r_yres_view", c.viewH);
+        const std::string where = std::to_string(c.viewW) + " " + c.align;
+        ASSERT_TRUE(Build(std::string("<Box id=\"r\"><Box id=\"info\" x=\"192\" y=\"0\" width=\"300\" "
+                                      "height=\"600\"><StaticText id=\"s\" x=\"166\" y=\"422\" width=\"122\" "
+                                      "height=\"18\" font=\"base:Fonts/default\" textHAlign=\"") +
+                          c.align + "\"/></Box></Box>"));
+        UIStaticText* s = Find("s");
+        ASSERT_TRUE(s);
+        s->SetText(BLWString(figure));
+        Render();
+        std::vector<BitmapQuadRecord> quads;
+        real->ForEachPageSet([&](FontPageSet& set) {
+            for (const BitmapQuadRecord& q : set.GetPage(0).buffers[set.GetPage(0).current])
+                quads.push_back(q);
+        });
+        ASSERT_EQ(quads.size(), 7u) << where;
+        UITransform t;
+        s->GetScreenTransform(t);
+        float left, top, width, height;
+        t.GetScreenRect(left, top, width, height);
+        // Quads are placed from the element's position.
+        const float originX = t.GetPixelX();
+        for (size_t i = 0; i < quads.size(); ++i) {
+            const Glyph& g = real->GetGlyph(figure[i]);
+            EXPECT_EQ(quads[i].srcWidth, g.width) << where << " glyph " << i;
+            EXPECT_EQ(quads[i].width, g.width) << where << " glyph " << i;
+            EXPECT_GE(quads[i].x + originX, left) << where << " glyph " << i;
+            EXPECT_LE(quads[i].x + originX + quads[i].width, left + width) << where << " glyph " << i;
+        }
+        float drawnW, drawnH;
+        s->GetDrawnSize(drawnW, drawnH);
+        EXPECT_GE(drawnW, real->MeasureLine(figure, real->GetLineHeight(), 0.0f)) << where;
+    }
+}
+
+// A 1280 x 720 window shows the 1365 x 768 canvas at 0.9375: each glyph of the figure covers
+// whole window rows, at least one, so that linear sampling shows the one texel tall "-" at
+// full strength instead of smeared over two half-lit rows; columns stay whole canvas pixels,
+// so the gaps between letters stay even.
+TEST_F(UIStaticTextTest, GlyphsOfACanvasDrawnScaledCoverWholeWindowRows) {
+    for (const char* name : {"Fonts/default.fnt", "Fonts/default.dds"}) {
+        std::ifstream in(std::string(Q4_BUILD_MEDIA) + "/" + name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        Write(name, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    }
+    Font* real = text->GetFont(u"base:Fonts/default");
+    BLVariable w("r_xres_view", 1365);
+    BLVariable h("r_yres_view", 768);
+    const char16_t* figure = u"1.200,-";
+    for (const float scale : {0.9375f, 1.25f, 1.0f}) {
+        ui::SetWindowScale(scale);
+        // Rows 422 and 440 of the panel: two phases of the canvas against the window.
+        for (const int row : {422, 440}) {
+            const std::string where = std::to_string(scale) + " row " + std::to_string(row);
+            ASSERT_TRUE(Build("<Box id=\"r\"><Box id=\"info\" x=\"192\" y=\"0\" width=\"300\" height=\"600\">"
+                              "<StaticText id=\"s\" x=\"166\" y=\"" +
+                              std::to_string(row) +
+                              "\" width=\"122\" height=\"18\" font=\"base:Fonts/default\" "
+                              "textHAlign=\"right\"/></Box></Box>"));
+            Find("s")->SetText(BLWString(figure));
+            Render();
+            std::vector<BitmapQuadRecord> quads;
+            real->ForEachPageSet([&](FontPageSet& set) {
+                for (const BitmapQuadRecord& q : set.GetPage(0).buffers[set.GetPage(0).current])
+                    quads.push_back(q);
+            });
+            ASSERT_EQ(quads.size(), 7u) << where;
+            auto whole = [scale](float v) { return std::fabs(v * scale - std::round(v * scale)) < 1e-3f; };
+            float pen = 0.0f;
+            for (size_t i = 0; i < quads.size(); ++i) {
+                const BitmapQuadRecord& q = quads[i];
+                const Glyph& g = real->GetGlyph(figure[i]);
+                EXPECT_TRUE(whole(q.y) && whole(q.height))
+                    << where << " glyph " << i << " at " << q.y << " height " << q.height;
+                EXPECT_GE(q.height * scale, 1.0f - 1e-3f) << where << " glyph " << i;
+                EXPECT_EQ(q.width, g.width) << where << " glyph " << i;
+                EXPECT_EQ(q.x - quads[0].x, pen + g.xoffset - real->GetGlyph(figure[0]).xoffset)
+                    << where << " glyph " << i;
+                pen += g.advance;
+            }
+        }
+    }
+    ui::SetWindowScale(1.0f);
+}
+
+// A kept text box is laid out again when the window's scale changed: what it queued at the
+// old scale would sit across the new window's pixels.
+TEST_F(UIStaticTextTest, AKeptTextBoxIsLaidOutAgainAtAnotherWindowScale) {
+    UIColor colour;
+    for (const float scale : {1.0f, 0.9375f}) {
+        ui::SetWindowScale(scale);
+        text->EndFrame(); // a new frame
+        UITransform t;
+        t.SetRect(0, 0, 300, 100);
+        t.DrawTextBox(u"abc", BLWString(u"base:Fonts/t"), 1.0f, 0.0f, 0.0f, colour, 5, 0, 5, 200);
+        const auto q = Quads();
+        ASSERT_EQ(q.size(), 3u) << scale;
+        EXPECT_FLOAT_EQ(q[1].y * scale, std::round(5.0f * scale)) << scale;
+        EXPECT_FLOAT_EQ(q[1].height * scale, std::round(16.0f * scale)) << scale;
+    }
+    ui::SetWindowScale(1.0f);
 }
 
 } // namespace
