@@ -148,3 +148,38 @@ quit() {
     echo quit >&3
     ends "${1:-20}"
 }
+
+# front_has <id>: the interface's front-most shown element is that one.
+front_has() {
+    settle || return 1
+    case ",$front," in
+        ",$1,"*) return 0 ;;
+    esac
+    x11_fail "expected $1 in front, found $front"
+}
+
+# shift_to_best_results: in a window of 1024 x 768, the town's free game started from the
+# terminal, its loading page's Start, Escape -> End the shift -> OK; the finished screen's
+# Continue, the name entry's Next, up to the town's best results with the first place's
+# honour popped up in front. Where the layouts put those buttons at that size: the loading
+# page's Start, the quit dialog's End the shift, the question's OK, the finished screen's
+# Continue and the name entry's Next.
+shift_to_best_results() {
+    echo "freeplay 2012_fp1.q4m" >&3
+    i=0
+    until grep -q "Map '2012_fp1.q4m' loaded" "$log" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt 120 ] && { x11_fail "the town was not loaded"; return 1; }
+        sleep 0.5
+    done
+    click 860 702 || return 1
+    key Escape || return 1
+    click 510 461 || return 1
+    click 636 455 || return 1
+    front_has FreeplayFinishedDialog || return 1
+    click 511 497 || return 1
+    front_has NewHighscoreDialog || return 1
+    click 652 508 || return 1
+    # First place in the town's table: the achievement's pop-up comes up in front of it.
+    front_has AchievementWindow,ShowLocalHighscoreDialog
+}

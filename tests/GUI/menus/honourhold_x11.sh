@@ -16,43 +16,15 @@ fi
 . "$(dirname "$0")/../../support/x11menu.sh"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# Where the layouts put things at 1024 x 768 (as in freeplayresult_x11.sh), and the
-# honour pop-up's OK, centred on the screen.
-loadingstart_x=860 loadingstart_y=702
-finish_x=510 finish_y=461
-ok_x=636 ok_y=455
-continue_x=511 continue_y=497
-next_x=652 next_y=508
+# Where the layouts put the honour pop-up's OK, centred on the screen, and the best
+# results' Main menu at 1024 x 768.
 honourok_x=512 honourok_y=462
 mainmenu_x=291 mainmenu_y=647
 # Longer than the pop-up stays.
 hold_seconds=12
 
-front_has() {
-    settle || return 1
-    case ",$front," in
-        ",$1,"*) return 0 ;;
-    esac
-    x11_fail "expected $1 in front, found $front"
-}
-
 start honourhold || exit 1
-echo "freeplay 2012_fp1.q4m" >&3
-i=0
-until grep -q "Map '2012_fp1.q4m' loaded" "$log" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 120 ] && { x11_fail "the town was not loaded"; exit 1; }
-    sleep 0.5
-done
-click $loadingstart_x $loadingstart_y || exit 1
-key Escape || exit 1
-click $finish_x $finish_y || exit 1
-click $ok_x $ok_y || exit 1
-front_has FreeplayFinishedDialog || exit 1
-click $continue_x $continue_y || exit 1
-front_has NewHighscoreDialog || exit 1
-click $next_x $next_y || exit 1
-front_has AchievementWindow,ShowLocalHighscoreDialog || exit 1
+shift_to_best_results || exit 1
 xdotool mousemove $honourok_x $honourok_y
 settle || exit 1
 xdotool mousedown 1
