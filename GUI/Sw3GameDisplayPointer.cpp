@@ -8,6 +8,7 @@
 #include "Game/state/PlayerCamera.h"
 #include "Game/world/highlightring.h"
 #include "ui/core/UIManager.h"
+#include "ui/core/UIScreen.h"
 #include "ui/cursor/UIMouseCursor.h"
 
 #include <algorithm>
@@ -71,7 +72,8 @@ bool Sw3GameDisplay::IsPointerOverInterface() {
     // (the order menu a hair off the left edge) has the pointer resting at the edge beside
     // it: the player points at the panel, not past it.
     const float edge = kPlayerCameraEdge;
-    const float inX = std::clamp(x, edge, 1024.0f - edge), inY = std::clamp(y, edge, 768.0f - edge);
+    const float inX = std::clamp(x, edge, ui::GetScreenWidth() - edge),
+                inY = std::clamp(y, edge, ui::GetScreenHeight() - edge);
     return (inX != x || inY != y) && takes(inX, inY);
 }
 

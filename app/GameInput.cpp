@@ -93,19 +93,27 @@ bool GameInputInterfaceTakes(UIManager& manager, float ux, float uy) {
     return hit && hit != manager.GetRoot() && hit != SW3Interface::IngamePage;
 }
 
+// The pointer in pixels of the 3-D view, over the interface or not (a box may end there).
+bool GameInputViewPointer(float& x, float& y) {
+    UIManager* manager = UIManager::GetInstance();
+    if (!manager || !manager->IsInitialized()) return false;
+    float ux = 0.0f, uy = 0.0f;
+    manager->GetPointerPosition(ux, uy);
+    if (ux == -1.0f && uy == -1.0f) return false;
+    x = UIManager::UIToViewX(ux);
+    y = UIManager::UIToViewY(uy);
+    return true;
+}
+
 // The pointer in pixels of the 3-D view when it is over the world: inside the window and
 // over no element of the interface that takes the pointer. The view covers the window, not
 // the interface's canvas: at 1280 x 720 a canvas pixel is not a window pixel.
 bool GameInputWorldPointer(float& x, float& y) {
     UIManager* manager = UIManager::GetInstance();
-    if (!manager || !manager->IsInitialized() || !manager->GetRoot()) return false;
+    if (!manager || !GameInputViewPointer(x, y) || !manager->GetRoot()) return false;
     float ux = 0.0f, uy = 0.0f;
     manager->GetPointerPosition(ux, uy);
-    if (ux == -1.0f && uy == -1.0f) return false;
-    if (GameInputInterfaceTakes(*manager, ux, uy)) return false;
-    x = UIManager::UIToViewX(ux);
-    y = UIManager::UIToViewY(uy);
-    return true;
+    return !GameInputInterfaceTakes(*manager, ux, uy);
 }
 
 // Each click closes the pop-up menu unless the game keeps it open.
@@ -138,18 +146,6 @@ GameInputLeftPress s_leftPress;
 
 bool GameInputShiftHeld() {
     return os::IsKeyDown(os::VK_SHIFT) || os::IsKeyDown(os::VK_LSHIFT) || os::IsKeyDown(os::VK_RSHIFT);
-}
-
-// The pointer in pixels of the 3-D view, over the interface or not (a box may end there).
-bool GameInputViewPointer(float& x, float& y) {
-    UIManager* manager = UIManager::GetInstance();
-    if (!manager || !manager->IsInitialized()) return false;
-    float ux = 0.0f, uy = 0.0f;
-    manager->GetPointerPosition(ux, uy);
-    if (ux == -1.0f && uy == -1.0f) return false;
-    x = UIManager::UIToViewX(ux);
-    y = UIManager::UIToViewY(uy);
-    return true;
 }
 
 // The release of a left press over the world: the box over what the pointer dragged

@@ -7,6 +7,7 @@
 #include "Game/state/Game.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/enginehelpers.h"
+#include "ui/core/UIScreen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,10 +61,14 @@ bool UpdatePlayerCamera(float frameTime, float pointerX, float pointerY, ESceneC
     // What is asked of the camera this frame: the keys' velocities and the pointer at an edge.
     float scrollX = CameraScrollVelocity[0], scrollY = CameraScrollVelocity[1];
     if (pointerX >= 0.0f && pointerY >= 0.0f) {
+        // The pointer is in the interface's pixels, whose screen is wider than 1024 in a
+        // window wider than 4:3.
+        const float right = ui::GetScreenWidth() - kPlayerCameraEdge,
+                    bottom = ui::GetScreenHeight() - kPlayerCameraEdge;
         if (pointerX < kPlayerCameraEdge) scrollX = -1.0f;
-        if (pointerX > 1024.0f - kPlayerCameraEdge) scrollX = 1.0f;
+        if (pointerX > right) scrollX = 1.0f;
         if (pointerY < kPlayerCameraEdge) scrollY = 1.0f;
-        if (pointerY > 768.0f - kPlayerCameraEdge) scrollY = -1.0f;
+        if (pointerY > bottom) scrollY = -1.0f;
     }
     if (!CameraScrollEnabled) scrollX = scrollY = 0.0f;
     const float turn = CameraRotateEnabled ? CameraRotateVelocity : 0.0f;

@@ -9,6 +9,7 @@
 #include "Game/shapes/polygon.h"
 #include "Game/state/Game.h"
 #include "platform/engine/vmath.h"
+#include "re_dodeziz/variable.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,26 @@ TEST_F(PlayerCameraTest, ScrollingFollowsTheHeadingAndTurningKeepsTheSpot) {
     EXPECT_NEAR(angles.x, 90.0f + kPlayerCameraTurnRate * 0.1f, 0.01f);
     ExpectPlayerCameraNear(PlayerCameraTestSpot(camera), spot, 0.5f, "turned");
     EXPECT_NEAR(PlayerCameraTestDistance(camera), 2600.0f, 0.5f);
+}
+
+// In a window wider than 4:3 the interface's screen is wider than 1024: its right edge
+// scrolls, a pointer between 1024 and that edge (over the navigator) does not.
+TEST_F(PlayerCameraTest, AWideScreensRightEdgeIsItsOwn) {
+    BLVariable* w = GetVariableManager()->Find("r_xres");
+    ASSERT_NE(w, nullptr);
+    const int before = w->GetInt();
+    w->SetInt(1365);
+    struct Restore {
+        BLVariable* v;
+        int value;
+        ~Restore() { v->SetInt(value); }
+    } restore{w, before};
+    const float step = kPlayerCameraScrollRate * 2600.0f * 0.05f;
+    const VisVector_cl spot = PlayerCameraTestSpot(camera);
+    EXPECT_FALSE(Frame(0.05f, 1200.0f, 384.0f)) << "inside the wide screen";
+    ExpectPlayerCameraNear(PlayerCameraTestSpot(camera), spot, 0.01f, "inside");
+    ASSERT_TRUE(Frame(0.05f, 1364.0f, 384.0f)) << "at its right edge";
+    ExpectPlayerCameraNear(PlayerCameraTestSpot(camera), spot + VisVector_cl(step, 0, 0), 0.5f, "right edge");
 }
 
 // Wheel notches move a tenth of the height range over the spot each, the pitch following,
