@@ -217,6 +217,16 @@ std::string TerminalWorldText(const VisVector_cl& p) {
     return buffer;
 }
 
+// Where a player looks at a thing to click it: a person at the middle of the body, a
+// vehicle, a house or another object at the middle of its bounding box (a house's walls,
+// not the ground it stands on).
+VisVector_cl TerminalAim(const EGenericObject* o) {
+    if (o->GetType() == kActorPerson)
+        return VisVector_cl(o->mPosition.x, o->mPosition.y, o->mPosition.z + 90.0f, 1.0f);
+    if (o->mBoxEmpty) return o->mPosition;
+    return (o->mBoxMin + o->mBoxMax) * 0.5f;
+}
+
 EVehicle* TerminalSquadVehicle(int type) {
     EScene* scene = GetScene();
     for (auto* n = scene ? scene->mVehicles.First() : nullptr; n; n = scene->mVehicles.Next(n))
@@ -279,14 +289,14 @@ bool LocateCommand(const BLString& args) {
     const int n = words.size() > 2 ? std::atoi(words[2].c_str()) : 0;
     if (kind == "vehicle") {
         if (EVehicle* v = TerminalSquadVehicle(std::atoi(arg.c_str())))
-            answer = TerminalWorldText(v->mPosition);
+            answer = TerminalWorldText(TerminalAim(v));
     } else if (kind == "person") {
-        if (EPerson* p = TerminalSquadPerson(arg.c_str(), n)) answer = TerminalWorldText(p->mPosition);
+        if (EPerson* p = TerminalSquadPerson(arg.c_str(), n)) answer = TerminalWorldText(TerminalAim(p));
     } else if (kind == "victim") {
-        if (EPerson* p = TerminalVictim()) answer = TerminalWorldText(p->mPosition);
+        if (EPerson* p = TerminalVictim()) answer = TerminalWorldText(TerminalAim(p));
     } else if (kind == "fire") {
         if (EFireObject* f = TerminalIncidentFire())
-            answer = TerminalWorldText(f->mParent ? f->mParent->mPosition : f->mPosition);
+            answer = TerminalWorldText(TerminalAim(f->mParent ? f->mParent : f));
     } else if (kind == "hydrant" && scene) {
         EVehicle* truck = TerminalSquadVehicle(4);
         EGenericObject* best = nullptr;
@@ -389,8 +399,8 @@ bool TextsCommand(const BLCommand&) {
 BLCommand g_textsCommand("texts", TextsCommand);
 
 // "state": the running free play's clock (hh:mm:ss), game time, money, points, whether the
-// fire and the heart attack run, the squad's vehicles and persons, the fire truck's place;
-// "state -" without one.
+// fire and the heart attack run, the squad's vehicles and persons, the fire truck's place,
+// the lines the message ticker has shown; "state -" without one.
 bool StateCommand(const BLCommand&) {
     EFreeplay* freeplay = EFreeplay::GetRunning();
     EScene* scene = GetScene();
@@ -410,11 +420,12 @@ bool StateCommand(const BLCommand&) {
     char buffer[256];
     std::snprintf(buffer, sizeof buffer,
                   "state %02d:%02d:%02d %.1f money %d points %d fire %d heart %d vehicles %d persons %d "
-                  "truck %.0f %.0f",
+                  "truck %.0f %.0f ticker %d",
                   clock.mHours, clock.mMinutes, clock.mSeconds, double(Game::Current()->GetGameTime()),
                   int(freeplay->GetMoney()), int(freeplay->GetPoints()), fire && fire->IsRunning() ? 1 : 0,
                   heart && heart->IsRunning() ? 1 : 0, vehicles, persons,
-                  truck ? double(truck->mPosition.x) : 0.0, truck ? double(truck->mPosition.y) : 0.0);
+                  truck ? double(truck->mPosition.x) : 0.0, truck ? double(truck->mPosition.y) : 0.0,
+                  int(SW3Interface::GetTickerMessages().size()));
     TerminalAnswer(buffer);
     return true;
 }

@@ -77,8 +77,10 @@ bool ECommandHeal::AcceptsTarget(GameObject& unit, EActorRef& target, int) {
         return false;
     if (!MedicalInjured(patient) && patient->GetRoleType() != EPerson::kRoleSquad && !biological)
         return false;
-    return !patient->IsDrowning() && !patient->IsAnimal() && !patient->HasAnimation("bark") &&
-           !patient->IsSeatedInVehicle() && patient->mHolderId == -1;
+    // A patient under treatment is left to the medic at work: a click on him then gives the
+    // next order (carrying him off) instead of a second treatment.
+    return !patient->IsDrowning() && !patient->mBeingTreated && !patient->IsAnimal() &&
+           !patient->HasAnimation("bark") && !patient->IsSeatedInVehicle() && patient->mHolderId == -1;
 }
 
 void ECommandHeal::OnExecute(GameObject& unit, EActorRef& target, int) {

@@ -733,8 +733,10 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     EXPECT_TRUE(player.Until(2 * kMinute, [&] { return !starts[1].event->IsRunning(); }))
         << "the ambulance left with the victim";
     EXPECT_NE(freeplay->GetPoints(), pointsBeforeHeart) << "the heart attack rated in points";
-    EXPECT_NE(freeplay->GetMoney(), moneyBeforeHeart) << "the heart attack rated in money";
-    EXPECT_NE(freeplay->GetMoney(), startMoney);
+    // A free play pays no money for an incident (only the static campaign does): the budget
+    // moved by what was bought, and stays put through the rating.
+    EXPECT_EQ(freeplay->GetMoney(), moneyBeforeHeart) << "no money for an incident outside the campaign";
+    EXPECT_LT(freeplay->GetMoney(), startMoney) << "the two vehicles paid for";
     EXPECT_GE(SW3Interface::GetTickerMessages().size(), tickerBefore + 2) << "a ticker line for each rating";
     // What the ticker said is English, not a text id of the string table.
     const auto& ticker = SW3Interface::GetTickerMessages();

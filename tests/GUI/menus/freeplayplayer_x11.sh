@@ -272,7 +272,8 @@ way() {
     echo "fpevent EFPEventHeartAttack" >&3
     until_state 20 '$9 == 1 && $11 == 1' || bad "the incidents did not start: $state"
     settle || return 1
-    tickers0=$(grep -c "ShowTickerMessage" "$log")
+    # The lines the message ticker has shown so far, as a player counts them.
+    tickers0=$(field ticker)
 
     # The fire truck, bought and sent to the fire; the ambulance to the heart attack.
     # row <thing...>: a click on the row "locate" finds.
@@ -363,7 +364,7 @@ way() {
     state
     [ "$(field points)" != "$points0" ] || bad "the points did not change: $state"
     [ "$(field money)" != "$money0" ] || bad "the money did not change: $state"
-    [ $(($(grep -c "ShowTickerMessage" "$log") - tickers0)) -ge 2 ] || bad "no ticker line for each rating"
+    [ $(($(field ticker) - tickers0)) -ge 2 ] || bad "no ticker line for each rating: $tickers0 before, $state"
 
     # Saved over the first slot: the question, Yes.
     key Escape || return 1
@@ -373,11 +374,12 @@ way() {
     hit GameFiles/save || return 1
     shot 17-overwrite-question
     [ "$(stat -c %Y.%y "$first" 2>/dev/null)" = "$firsttime" ] || bad "the slot was written over before the question"
+    # The game stands still behind the question: the world now is the one its Yes saves.
+    state
+    saved=$state
     hit Notice/btnOk || bad "no question before saving over the slot"
     settle
     [ "$(stat -c %Y.%y "$first" 2>/dev/null)" != "$firsttime" ] || bad "the slot was not written over"
-    state
-    saved=$state
 
     # The main menu, and the save loaded from the campaign menu's load and save menu.
     key Escape || return 1

@@ -127,6 +127,13 @@ TEST_F(MedicalCommandsTest, HealAcceptsTheInjuredAndHurtSquadButNotHealthyCivili
          },
          false},
         {"injured animal", EPerson::kRoleAnimal, [](EPerson* p) { Injure(p); }, false},
+        // A patient another medic is treating: the pointer offers the next order (carrying).
+        {"injured and under treatment", EPerson::kRoleCivilian,
+         [](EPerson* p) {
+             Injure(p);
+             p->mBeingTreated = 1;
+         },
+         false},
         {"dead, under care and treated", EPerson::kRoleCivilian,
          [](EPerson* p) {
              Injure(p);
