@@ -220,10 +220,11 @@ std::string TerminalWorldText(const VisVector_cl& p) {
 // Where a player looks at a thing to click it: a person at the middle of the body, a
 // vehicle, a house or another object at the middle of its bounding box (a house's walls,
 // not the ground it stands on).
-VisVector_cl TerminalAim(const EGenericObject* o) {
-    if (o->GetType() == kActorPerson)
-        return VisVector_cl(o->mPosition.x, o->mPosition.y, o->mPosition.z + 90.0f, 1.0f);
-    if (o->mBoxEmpty) return o->mPosition;
+VisVector_cl TerminalAim(Actor* o) {
+    VisVector_cl at;
+    o->GetPosition(at);
+    if (o->GetType() == kActorPerson) return VisVector_cl(at.x, at.y, at.z + 90.0f, 1.0f);
+    if (o->mBoxEmpty) return at;
     return (o->mBoxMin + o->mBoxMax) * 0.5f;
 }
 
@@ -296,7 +297,7 @@ bool LocateCommand(const BLString& args) {
         if (EPerson* p = TerminalVictim()) answer = TerminalWorldText(TerminalAim(p));
     } else if (kind == "fire") {
         if (EFireObject* f = TerminalIncidentFire())
-            answer = TerminalWorldText(TerminalAim(f->mParent ? f->mParent : f));
+            answer = TerminalWorldText(f->mParent ? TerminalAim(f->mParent) : TerminalAim(f));
     } else if (kind == "hydrant" && scene) {
         EVehicle* truck = TerminalSquadVehicle(4);
         EGenericObject* best = nullptr;
