@@ -223,7 +223,7 @@ std::string TerminalWorldText(const VisVector_cl& p) {
 VisVector_cl TerminalAim(Actor* o) {
     VisVector_cl at;
     o->GetPosition(at);
-    if (o->GetType() == kActorPerson) return VisVector_cl(at.x, at.y, at.z + 90.0f, 1.0f);
+    if (o->GetType() == kActorPerson) return VisVector_cl(at.x, at.y, at.z + 50.0f, 1.0f); // 1.8 m tall
     if (o->mBoxEmpty) return at;
     return (o->mBoxMin + o->mBoxMax) * 0.5f;
 }

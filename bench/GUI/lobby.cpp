@@ -10,6 +10,7 @@
 #include "ui/core/UIStartup.h"
 
 #include "bench/GUI/buildmediaui.h"
+#include "tests/support/net/nettestutil.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +33,7 @@ void BM_LobbyFrame(benchmark::State& state) {
         Game game;
         game.MakeCurrent();
         // Any free port does for a host nobody joins.
-        if (BLVariable* port = GetVariableManager()->Find("game_server_port")) *port = 0;
+        if (BLVariable* port = GetVariableManager()->Find("game_server_port")) *port = nettest::FreeTcpPort();
         CSw3Lobby::SetClock(&LobbyBenchClock);
         CSw3Lobby& lobby = CSw3Lobby::Instance();
         const uint32_t sums[4] = {};

@@ -44,6 +44,7 @@
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
 #include "support/net/impairmentproxy.h"
+#include "support/net/nettestutil.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIStartup.h"
@@ -474,7 +475,8 @@ int RunLobbyHost() {
     LobbyInterface ui;
     Game game;
     game.MakeCurrent();
-    if (BLVariable* port = GetVariableManager()->Find("game_server_port")) *port = 0;
+    // A port of its own: the configured one may be taken by a test beside this one.
+    if (BLVariable* port = GetVariableManager()->Find("game_server_port")) *port = nettest::FreeTcpPort();
     CSw3CreateServerMenu& menu = CSw3CreateServerMenu::Instance();
     menu.Open();
     if (!menu.IsAttached()) return Say("lobbyhost: no create-server menu"), 3;

@@ -25,6 +25,21 @@ inline std::string LastLine() {
     return line ? line->GetText() : "";
 }
 
+// A TCP port on 127.0.0.1 that nothing listens on now, for a host that must not take the
+// configured port (tests run side by side, and a player's port 0 is refused).
+inline int FreeTcpPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(a);
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 &&
+                    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0;
+    ::close(fd);
+    return ok ? ntohs(a.sin_port) : 0;
+}
+
 // Polls until the condition holds; false when `ms` passed first.
 // The default deadline only matters when something goes wrong: a loaded machine running
 // the sanitized build may take seconds for what takes microseconds on an idle one.
