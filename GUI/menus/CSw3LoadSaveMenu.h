@@ -84,6 +84,7 @@ private:
     UIStaticBitmap* mRightFrame = nullptr;
     UIGeneralButton* mClicked = nullptr;
     bool mBusy = false;
+    bool mAskingDelete = false; // the notice's question is the delete question
     UIElement* mTopLeft = nullptr;
     UIElement* mDownLeft = nullptr;
     UIElement* mRight = nullptr;

@@ -153,6 +153,7 @@ protected:
         ASSERT_TRUE(a.OpenWrite(BLWString(os::NarrowToWide("save:" + name).c_str()), block.data(),
                                 int(block.size())));
         a.Write(int32_t(0));
+        ASSERT_TRUE(WriteSaveGameEnd(a)) << "ends as a whole save ends";
     }
     bool SaveExists(const std::string& name) { return std::filesystem::exists(root / "save" / name); }
     void Frame() {
