@@ -20,8 +20,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <set>
-#include <tuple>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <zlib.h>
@@ -87,28 +87,56 @@ SaveEnd CheckSaveEnd(const uint8_t* end, size_t size, const uint8_t* all) {
     return uint32_t(crc) == SaveEndU32(end + 8) ? SaveEnd::Whole : SaveEnd::Changed;
 }
 
-// The files found damaged in this run, by their place on the disk, their length and the
-// time of their last change: a slot written again (or a file put there behind the
-// program's back) is a new file.
-using DamagedSaveKey = std::tuple<std::string, int, uint64_t>;
-std::set<DamagedSaveKey>& KnownDamagedSaves() {
-    static std::set<DamagedSaveKey> files;
+// The files found damaged in this run, by their place on the disk, with their length and
+// the time of their last change then: a slot written again (or a file put there behind
+// the program's back) is a new file. One entry a place, whatever was tried there. A whole
+// file whose world this program could not read is kept apart: it would fail again, and
+// it is refused before the running game is given up for it a second time.
+struct DamagedSaveStamp {
+    int size = 0;
+    uint64_t changed = 0;
+    bool operator==(const DamagedSaveStamp&) const = default;
+};
+struct KnownDamage {
+    DamagedSaveStamp stamp;
+    bool worldFailed = false;
+};
+std::map<std::string, KnownDamage>& KnownDamagedSaves() {
+    static std::map<std::string, KnownDamage> files;
     return files;
 }
-DamagedSaveKey DamagedSaveKeyOf(const std::u16string& fileName, int size) {
+std::string DamagedSavePlace(const std::u16string& fileName) {
     BLWString real;
     const BLWString name(fileName.c_str());
     if (!BLFileSystem::TransformFilename(real, name)) real = name;
-    const std::string path = real.ToNarrow().GetText();
-    os::FILETIME changed{};
-    if (!os::GetFileModificationTime(path, changed)) changed = os::FILETIME{};
-    return {path, size, uint64_t(changed.dwHighDateTime) << 32 | changed.dwLowDateTime};
+    return real.ToNarrow().GetText();
 }
-void RememberSaveDamage(const std::u16string& fileName, int size, bool damaged) {
+DamagedSaveStamp DamagedSaveStampOf(const std::string& place, int size) {
+    os::FILETIME changed{};
+    if (!os::GetFileModificationTime(place, changed)) changed = os::FILETIME{};
+    return {size, uint64_t(changed.dwHighDateTime) << 32 | changed.dwLowDateTime};
+}
+void RememberSaveDamage(const std::u16string& fileName, int size, bool damaged, bool worldFailed = false) {
+    const std::string place = DamagedSavePlace(fileName);
     if (damaged)
-        KnownDamagedSaves().insert(DamagedSaveKeyOf(fileName, size));
+        KnownDamagedSaves()[place] = KnownDamage{DamagedSaveStampOf(place, size), worldFailed};
     else
-        KnownDamagedSaves().erase(DamagedSaveKeyOf(fileName, size));
+        KnownDamagedSaves().erase(place);
+}
+// What is known of the file as it is now: null when nothing.
+const KnownDamage* KnownSaveDamage(const std::u16string& fileName, int size) {
+    const std::string place = DamagedSavePlace(fileName);
+    const auto known = KnownDamagedSaves().find(place);
+    if (known == KnownDamagedSaves().end() || !(known->second.stamp == DamagedSaveStampOf(place, size)))
+        return nullptr;
+    return &known->second;
+}
+int SaveFileSize(const std::u16string& fileName) {
+    BLFile* file = BLFileSystem::Open(SaveGameWide(fileName), 0, true, 0);
+    if (!file) return -1;
+    const int size = file->GetSize();
+    BLFileSystem::Close(&file);
+    return size;
 }
 
 // Interface parts of saving and loading that join with the in-game interface.
@@ -222,11 +250,7 @@ bool SaveGame(const std::u16string& fileName, const std::u16string& comment) {
             ConPrintAndLog("Can't write file '%s': the previous save is kept", narrowName.c_str());
         }
     }
-    if (ok)
-        if (BLFile* written = BLFileSystem::Open(SaveGameWide(fileName), 0, true, 0)) {
-            RememberSaveDamage(fileName, written->GetSize(), false);
-            BLFileSystem::Close(&written);
-        }
+    if (ok) RememberSaveDamage(fileName, SaveFileSize(fileName), false);
     HideSavingNotice();
     return ok;
 }
@@ -271,6 +295,10 @@ SaveGameResult CheckSaveGame(const std::u16string& fileName) {
             RememberSaveDamage(fileName, size, true);
             return SaveGameResult::Damaged;
     }
+    if (const KnownDamage* known = KnownSaveDamage(fileName, size); known && known->worldFailed) {
+        ConPrintAndLog("Save game '%S' is damaged: its world could not be read", fileName.c_str());
+        return SaveGameResult::Damaged;
+    }
     RememberSaveDamage(fileName, size, false);
     // The start of the world's form: the loading page's two numbers, then the world's
     // version and the modification it was saved with (the world's reader refuses the
@@ -310,7 +338,7 @@ bool IsSaveGameKnownDamaged(const std::u16string& fileName) {
                       file->Read(end, kSaveEndBytes) == kSaveEndBytes;
     BLFileSystem::Close(&file);
     if (!tail || CheckSaveEnd(end, size_t(size), nullptr) != SaveEnd::Whole) return true;
-    return KnownDamagedSaves().count(DamagedSaveKeyOf(fileName, size)) != 0;
+    return KnownSaveDamage(fileName, size) != nullptr;
 }
 
 bool LoadSaveGame(const std::u16string& fileName) {
@@ -342,6 +370,7 @@ SaveGameResult LoadCheckedSaveGame(const std::u16string& fileName) {
     if (!SerializeWorldFrom(archive)) {
         ConPrintAndLog("Serialization failed");
         CloseLoadingPage();
+        RememberSaveDamage(fileName, SaveFileSize(fileName), true, true);
         return SaveGameResult::ReadFailed;
     }
     // The panels took the starting state of the kind of game the save holds before their

@@ -1,6 +1,7 @@
 // A damaged save as the player meets it, with a player's hands alone on the load lists and
 // their Load buttons: a save cut at half and one with changed bytes in its world are
-// refused before anything is given up. The notice says why and names the file, the menu
+// refused before anything is given up (a whole one whose world does not read only after
+// the reset: the player then comes to the main menu). The notice says why and names the file, the menu
 // (or the running game under the in-game load dialog) stays as it was and usable, the rows
 // of the two saves carry the damage mark, and the good save loads after them.
 #include "tests/app/freeplay_session.h"
@@ -10,7 +11,9 @@
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3Notice.h"
+#include "Game/scene/archive.h"
 #include "Game/state/SaveGame.h"
+#include "Game/state/SaveGameHeader.h"
 #include "re_dodeziz/filesystem.h"
 #include "support/playerinput.h"
 #include "ui/elements/UIStaticText.h"
@@ -38,11 +41,11 @@ protected:
         Game::ResetInputActionsForTest();
         FreeplayGame::TearDown();
     }
-    // In the running town: the game saved as the player saves it, and the two damaged
-    // copies beside it.
+    // In the running town: the game saved as the player saves it, and beside it the two
+    // damaged copies and a whole save whose world does not read.
     void SaveAndDamage(Player& player);
 
-    std::u16string good, cut, changed;
+    std::u16string good, cut, changed, unreadable;
 };
 
 ::testing::AssertionResult DsvHit(Player& player, const std::string& path) {
@@ -187,6 +190,22 @@ void DamagedSave::SaveAndDamage(Player& player) {
         out << content;
         ASSERT_TRUE(out.good());
     }
+    // Whole and closed as a save is closed, but its world is no world.
+    unreadable = GetSaveSlotName(17);
+    {
+        SaveGameHeader header;
+        ASSERT_TRUE(ReadSaveGameHeader(good, header));
+        const std::vector<uint8_t> block = header.Write();
+        EArchive a;
+        ASSERT_TRUE(a.OpenWrite(BLWString(unreadable.c_str()), block.data(), int(block.size())));
+        a.Write(int32_t(1));
+        a.Write(int32_t(0));
+        a.Write(uint32_t(EScene::kSaveVersion));
+        a.Write("");
+        for (int i = 0; i < 64; ++i) a.Write(uint32_t(0xffffffffu));
+        ASSERT_TRUE(WriteSaveGameEnd(a));
+        ASSERT_TRUE(a.CloseWrite());
+    }
     os::InvalidatePathCache();
     ASSERT_TRUE(player.Frames(4)); // the town runs on after the save
 }
@@ -198,12 +217,14 @@ void DsvOpenInGameLoad(CSw3GameFiles* files) {
     files->OpenForLoading();
 }
 
-// The notice in front telling of the damaged file, its text naming the file; the player
-// reads it and lets it go with Return.
-::testing::AssertionResult DsvReadTheNotice(Player& player, const std::u16string& file) {
+// The notice in front telling why the file did not load (its text id, a word of its text
+// and the file's name); the player reads it and lets it go with Return.
+::testing::AssertionResult DsvReadTheNotice(Player& player, const std::u16string& file,
+                                            const char* id = "ID_LOADSAVE_DAMAGED",
+                                            const char16_t* word = u"damaged") {
     CSw3Notice& notice = CSw3Notice::Instance();
     if (!notice.IsAttached() || notice.IsHidden()) return ::testing::AssertionFailure() << "no notice shows";
-    if (CSw3Notice::GetTextId() != "ID_LOADSAVE_DAMAGED")
+    if (CSw3Notice::GetTextId() != id)
         return ::testing::AssertionFailure() << "the notice says " << CSw3Notice::GetTextId();
     Rect r;
     if (!ElementRect("Notice/textMessage", r))
@@ -211,7 +232,7 @@ void DsvOpenInGameLoad(CSw3GameFiles* files) {
     auto* message = dynamic_cast<UIStaticText*>(FindElement("Notice/textMessage"));
     const std::u16string text = message ? message->GetText().GetText() : u"";
     const std::u16string name = file.substr(file.find_last_of(u":/") + 1);
-    if (text.find(name) == std::u16string::npos || text.find(u"damaged") == std::u16string::npos)
+    if (text.find(name) == std::u16string::npos || text.find(word) == std::u16string::npos)
         return ::testing::AssertionFailure() << "its text: " << DsvNarrow(text);
     if (!player.Key("Return") || !player.Settle()) return ::testing::AssertionFailure() << "the game ended";
     if (notice.IsAttached() && !notice.IsHidden()) return ::testing::AssertionFailure() << "Return left it";
@@ -231,7 +252,7 @@ TEST_F(DamagedSave, FromTheInGameLoadDialogTheRunningGameStaysAsItWas) {
     ASSERT_TRUE(player.Settle());
     UISw3SaveGameList* list = DsvList("GameFiles/listSavegames");
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->GetItemCount(), 3);
+    ASSERT_EQ(list->GetItemCount(), 4);
     EXPECT_NE(DsvRowName(list, cut).find(u"(damaged)"), std::u16string::npos)
         << "the cut save is marked when listed: " << DsvNarrow(DsvRowName(list, cut));
     EXPECT_EQ(DsvRowName(list, changed).find(u"(damaged)"), std::u16string::npos)
@@ -299,12 +320,22 @@ TEST_F(DamagedSave, FromTheMainMenusLoadMenuTheMenusStay) {
     CSw3LoadSaveMenu& menu = CSw3LoadSaveMenu::Instance();
     UISw3SaveGameList* list = DsvList("LoadSave/listSavegames");
     ASSERT_NE(list, nullptr) << "the load and save menu";
-    ASSERT_EQ(list->GetItemCount(), 3);
+    ASSERT_EQ(list->GetItemCount(), 4);
     EXPECT_NE(DsvRowName(list, cut).find(u"(damaged)"), std::u16string::npos)
         << DsvNarrow(DsvRowName(list, cut));
     const BLString menuMap = GetScene()->mMapName;
 
-    for (const std::u16string* file : {&cut, &changed}) {
+    // The world of the last one is read after the reset and fails: the menus' own world
+    // comes back behind them.
+    const struct {
+        const std::u16string* file;
+        const char* id;
+        const char16_t* word;
+    } tries[] = {{&cut, "ID_LOADSAVE_DAMAGED", u"damaged"},
+                 {&changed, "ID_LOADSAVE_DAMAGED", u"damaged"},
+                 {&unreadable, "ID_LOADSAVE_READFAILED", u"could not be read"}};
+    for (const auto& attempt : tries) {
+        const std::u16string* file = attempt.file;
         SCOPED_TRACE(DsvNarrow(*file));
         ASSERT_TRUE(DsvClickItem(player, list, *file));
         ASSERT_TRUE(DsvHit(player, "LoadSave/LoadSaveBtnLoadGame"));
@@ -312,7 +343,7 @@ TEST_F(DamagedSave, FromTheMainMenusLoadMenuTheMenusStay) {
             << "the menu's panels slide out, then the notice";
         ASSERT_TRUE(player.Settle());
         EXPECT_FALSE(SW3Interface::LoadingPage->IsAttached()) << "no loading page";
-        ASSERT_TRUE(DsvReadTheNotice(player, *file));
+        ASSERT_TRUE(DsvReadTheNotice(player, *file, attempt.id, attempt.word));
         EXPECT_TRUE(menu.IsAttached() && !menu.IsHidden()) << "the load menu stays";
         EXPECT_TRUE(SW3Interface::MainMenu->IsAttached()) << "and the main menu behind it";
         EXPECT_EQ(EFreeplay::GetRunning(), nullptr) << "no game started";
@@ -332,7 +363,7 @@ TEST_F(DamagedSave, FromTheMainMenusLoadMenuTheMenusStay) {
     ASSERT_TRUE(player.Settle());
     list = DsvList("LoadSave/listSavegames");
     ASSERT_NE(list, nullptr);
-    for (const std::u16string* file : {&cut, &changed})
+    for (const std::u16string* file : {&cut, &changed, &unreadable})
         EXPECT_NE(DsvRowName(list, *file).find(u"(damaged)"), std::u16string::npos) << DsvNarrow(*file);
     EXPECT_EQ(DsvRowName(list, good).find(u"(damaged)"), std::u16string::npos);
     ASSERT_TRUE(DsvClickItem(player, list, good));
@@ -341,6 +372,48 @@ TEST_F(DamagedSave, FromTheMainMenusLoadMenuTheMenusStay) {
         return SW3Interface::LoadingPage->IsAttached() && EFreeplay::GetRunning() != nullptr;
     })) << "the good save loads";
     EXPECT_FALSE(menu.IsAttached());
+    app.DeInit();
+}
+
+// A whole save whose world does not read is found after the running game was given up for
+// it: the player is not left in the half-read world but taken to the main menu and told,
+// and the main menu works.
+TEST_F(DamagedSave, AWholeSaveWhoseWorldDoesNotReadLeavesTheRunningGameForTheMainMenu) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    Player player(app);
+    ASSERT_NO_FATAL_FAILURE(SaveAndDamage(player));
+    CSw3GameFiles* files = SW3Interface::GameFiles;
+    ASSERT_NE(files, nullptr);
+    DsvOpenInGameLoad(files);
+    ASSERT_TRUE(player.Settle());
+    UISw3SaveGameList* list = DsvList("GameFiles/listSavegames");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(DsvRowName(list, unreadable).find(u"(damaged)"), std::u16string::npos) << "it looks whole";
+    ASSERT_TRUE(DsvClickItem(player, list, unreadable));
+    ASSERT_TRUE(DsvHit(player, "GameFiles/load"));
+    ASSERT_TRUE(player.Until(200, [] { return SW3Interface::MainMenu->IsAttached(); })) << "the main menu";
+    ASSERT_TRUE(player.Settle());
+    EXPECT_FALSE(SW3Interface::LoadingPage->IsAttached()) << "no loading page left standing";
+    EXPECT_EQ(EFreeplay::GetRunning(), nullptr) << "no half-read game goes on";
+    EXPECT_TRUE(!files->IsAttached() || files->IsHidden());
+    ASSERT_TRUE(DsvReadTheNotice(player, unreadable, "ID_LOADSAVE_READFAILED", u"could not be read"));
+    // The main menu takes the player on: its load menu lists the file as damaged, and the
+    // good save loads from it.
+    ASSERT_TRUE(DsvHit(player, "MainMenu/campaign"));
+    ASSERT_TRUE(player.Settle());
+    ASSERT_TRUE(DsvHit(player, "SelectGameVersion/btnSV_sw2014"));
+    ASSERT_TRUE(player.Settle());
+    ASSERT_TRUE(DsvHit(player, "Campaign/loadsavegame"));
+    ASSERT_TRUE(player.Settle());
+    list = DsvList("LoadSave/listSavegames");
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(DsvRowName(list, unreadable).find(u"(damaged)"), std::u16string::npos);
+    ASSERT_TRUE(DsvClickItem(player, list, good));
+    ASSERT_TRUE(DsvHit(player, "LoadSave/LoadSaveBtnLoadGame"));
+    ASSERT_TRUE(player.Until(400, [] {
+        return SW3Interface::LoadingPage->IsAttached() && EFreeplay::GetRunning() != nullptr;
+    })) << "the good save loads";
     app.DeInit();
 }
 

@@ -1,6 +1,7 @@
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/scene/archive.h"
+#include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/SaveGame.h"
@@ -266,6 +267,44 @@ TEST_F(SaveGameTest, ADamagedSaveIsRefusedBeforeTheRunningGameIsGivenUp) {
     ASSERT_EQ(LoadCheckedSaveGame(u"save:savegame04.qsg"), SaveGameResult::Ok) << LastConsoleLine();
     EXPECT_EQ(scene->mMapName, BLString("Harbour"));
     EXPECT_EQ(scene->mNextActorID, 33);
+    game.Resume();
+}
+
+// A whole save whose world the reader gives up on is found only after the reset: the
+// load says so (the caller then takes the player out of the half-read world), and the file
+// is known from then on, so that a second try refuses it before giving anything up.
+TEST_F(SaveGameTest, AWholeSaveWhoseWorldDoesNotReadIsRefusedBeforeTheResetTheSecondTime) {
+    scenetest::ScopedScene scene;
+    Game game;
+    {
+        const std::vector<uint8_t> block = Sample().Write();
+        EArchive a;
+        ASSERT_TRUE(a.OpenWrite(BLWString(u"save:savegame07.qsg"), block.data(), int(block.size())));
+        a.Write(int32_t(1));
+        a.Write(int32_t(0));
+        a.Write(uint32_t(EScene::kSaveVersion));
+        a.Write("");
+        for (int i = 0; i < 64; ++i) a.Write(uint32_t(0xffffffffu));
+        ASSERT_TRUE(WriteSaveGameEnd(a));
+        ASSERT_TRUE(a.CloseWrite());
+    }
+    EXPECT_EQ(CheckSaveGame(u"save:savegame07.qsg"), SaveGameResult::Ok) << "whole: " << LastConsoleLine();
+    EXPECT_FALSE(IsSaveGameKnownDamaged(u"save:savegame07.qsg"));
+    EXPECT_EQ(LoadCheckedSaveGame(u"save:savegame07.qsg"), SaveGameResult::ReadFailed);
+    EXPECT_EQ(LastConsoleLine(), "Serialization failed");
+    EXPECT_TRUE(IsSaveGameKnownDamaged(u"save:savegame07.qsg"));
+
+    scene->mMapName = "Running";
+    game.FrameStep(0.5f, SimulationSettings{});
+    const int tick = game.GetTick();
+    EXPECT_EQ(LoadCheckedSaveGame(u"save:savegame07.qsg"), SaveGameResult::Damaged);
+    EXPECT_NE(LastConsoleLine().find("its world could not be read"), std::string::npos) << LastConsoleLine();
+    EXPECT_EQ(scene->mMapName, BLString("Running")) << "the second time nothing is given up";
+    EXPECT_EQ(game.GetTick(), tick);
+    // Saved over by the game: a new file, loaded.
+    ASSERT_TRUE(SaveGame(u"save:savegame07.qsg", u"New")) << LastConsoleLine();
+    EXPECT_FALSE(IsSaveGameKnownDamaged(u"save:savegame07.qsg"));
+    EXPECT_EQ(LoadCheckedSaveGame(u"save:savegame07.qsg"), SaveGameResult::Ok) << LastConsoleLine();
     game.Resume();
 }
 
