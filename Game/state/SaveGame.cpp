@@ -287,7 +287,7 @@ SaveGameResult CheckSaveGame(const std::u16string& fileName) {
     switch (end ? CheckSaveEnd(end, bytes.size(), bytes.data()) : SaveEnd::Cut) {
         case SaveEnd::Whole: break;
         case SaveEnd::Cut:
-            ConPrintAndLog("Save game '%S' is damaged: it ends before its end", fileName.c_str());
+            ConPrintAndLog("Save game '%S' is damaged: it does not end as a save ends", fileName.c_str());
             RememberSaveDamage(fileName, size, true);
             return SaveGameResult::Damaged;
         case SaveEnd::Changed:

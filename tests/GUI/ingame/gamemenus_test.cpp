@@ -325,6 +325,28 @@ TEST_F(GameMenusTest, DeletingAsksAndCancelKeepsTheFileWhileOkRescansWithANewEnt
     EXPECT_TRUE(List().GetItem(0)->isNew) << "save mode gets its new entry again";
 }
 
+// A save that does not load keeps the dialog with the reason in the notice, and the
+// notice's OK is no answer to an earlier question: the delete asked and cancelled before
+// does not follow it.
+TEST_F(GameMenusTest, ASaveThatDoesNotLoadKeepsTheDialogAndItsNoticeAnswersNoQuestion) {
+    WriteSave("savegame00.qsg", u"Morning", 1);
+    files->Show();
+    files->OpenForLoading();
+    List().SetSelected(0);
+    Frame();
+    Click(files->GetButton("delete"));
+    Answer(false); // the pending delete stays, unanswered
+    ASSERT_TRUE(SaveExists("savegame00.qsg"));
+    Click(files->GetButton("load"));
+    ASSERT_TRUE(CSw3Notice::Instance().IsAttached());
+    EXPECT_EQ(CSw3Notice::GetTextId(), "ID_LOADSAVE_DAMAGED") << "the fixture's save holds no world";
+    EXPECT_FALSE(files->IsHidden()) << "the dialog stays for another choice";
+    EXPECT_TRUE(List().GetItem(0)->damaged);
+    Answer(true);
+    EXPECT_TRUE(SaveExists("savegame00.qsg")) << "the OK of a message deletes nothing";
+    EXPECT_FALSE(files->IsHidden());
+}
+
 TEST_F(GameMenusTest, ANoticeOfAnotherOwnerIsNotTaken) {
     files->Show();
     files->OpenForLoading();
