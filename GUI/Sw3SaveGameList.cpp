@@ -2,6 +2,7 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3Notice.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/SaveGame.h"
 #include "platform/engine/vresource.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <new>
 #include <vector>
 
@@ -60,7 +62,47 @@ std::u16string ShownComment(const std::u16string& comment) {
     return text ? std::u16string(text) + u" " + comment.substr(cut + 1) : comment;
 }
 
+// The row's name: the comment as shown, and the damage mark after it.
+std::u16string RowName(const SaveGameEntry& entry) {
+    std::u16string name = ShownComment(entry.header.GetComment());
+    if (!entry.damaged) return name;
+    const BLStringTable* table = GetStringTable();
+    const char16_t* mark = table ? table->Find(u"ID_LOADSAVE_DAMAGEDMARK") : nullptr;
+    return name + u" " + (mark ? std::u16string(mark) : std::u16string(u"ID_LOADSAVE_DAMAGEDMARK"));
+}
+
+// The text with each "%s" in turn replaced by the next of the values.
+std::u16string FillIn(std::u16string text, std::initializer_list<std::u16string> values) {
+    size_t at = 0;
+    for (const std::u16string& value : values) {
+        at = text.find(u"%s", at);
+        if (at == std::u16string::npos) break;
+        text.replace(at, 2, value);
+        at += value.size();
+    }
+    return text;
+}
+
 } // namespace
+
+void ShowSaveGameLoadFailure(SaveGameResult result, const SaveGameEntry& entry, UIElement* owner) {
+    const char16_t* id = u"ID_LOADSAVE_DAMAGED";
+    switch (result) {
+        case SaveGameResult::Unreadable: id = u"ID_LOADSAVE_UNREADABLE"; break;
+        case SaveGameResult::Incompatible: id = u"ID_LOADSAVE_INCOMPATIBLE"; break;
+        case SaveGameResult::ReadFailed: id = u"ID_LOADSAVE_READFAILED"; break;
+        case SaveGameResult::Ok:
+        case SaveGameResult::Damaged: break;
+    }
+    const BLStringTable* table = GetStringTable();
+    const char16_t* text = table ? table->Find(id) : nullptr;
+    // The file as the player finds it in the save folder: its name without the folders.
+    const size_t cut = entry.fileName.find_last_of(u":/");
+    const std::u16string file = cut == std::u16string::npos ? entry.fileName : entry.fileName.substr(cut + 1);
+    const std::u16string message = FillIn(text ? std::u16string(text) : std::u16string(id),
+                                          {ShownComment(entry.header.GetComment()), file});
+    CSw3Notice::Instance().ShowText(BLWString(id), BLWString(message.c_str()), true, owner);
+}
 
 // --- Entry ---
 
@@ -121,6 +163,7 @@ void UISw3SaveGameList::Scan() {
             }
             entry->SetTimes(os::FILETIME{entry->header.createdLow, entry->header.createdHigh});
             entry->isNew = false;
+            entry->damaged = IsSaveGameKnownDamaged(entry->fileName);
             entry->SetPlayTime();
             found.push_back(entry);
         } while (BLFileSystem::FindNext(find));
@@ -135,6 +178,12 @@ void UISw3SaveGameList::Scan() {
     Refresh(1);
     mMode = 0;
     mFreeSlot = -1;
+}
+
+void UISw3SaveGameList::RefreshDamageMarks() {
+    for (int i = 0; i < mItems.GetCount(); ++i)
+        if (!mItems[i]->isNew) mItems[i]->damaged = IsSaveGameKnownDamaged(mItems[i]->fileName);
+    Refresh(1);
 }
 
 void UISw3SaveGameList::EnterSaveMode() {
@@ -261,7 +310,7 @@ void UISw3SaveGameListElement::SetContent(UIList* list, int item, int row, bool 
                 mNameSelected->Hide();
             } else {
                 mEditName->Hide();
-                SetText(mNameSelected, ShownComment(comment));
+                SetText(mNameSelected, RowName(*entry));
                 mNameSelected->Show();
             }
             mNameNormal->Hide();
@@ -277,7 +326,7 @@ void UISw3SaveGameListElement::SetContent(UIList* list, int item, int row, bool 
             }
             mSelectedBG->Show();
         } else {
-            SetText(mNameNormal, ShownComment(comment));
+            SetText(mNameNormal, RowName(*entry));
             ShowOneOf(mNameNormal, mNameSelected);
             SetText(mNumberNormal, number);
             ShowOneOf(mNumberNormal, mNumberSelected);

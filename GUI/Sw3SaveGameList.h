@@ -4,6 +4,7 @@
 // free slot, whose comment the player edits in place on the selected row.
 
 #include "GUI/Sw3GameList.h"
+#include "Game/state/SaveGame.h"
 #include "Game/state/SaveGameHeader.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/string.h"
@@ -12,6 +13,7 @@
 #include <string>
 
 class Bitmap;
+class UIElement;
 class UISelectable;
 class UIStaticBitmap;
 class UIStaticText;
@@ -27,6 +29,8 @@ struct SaveGameEntry {
     SaveGameHeader header;
     std::u16string timeText, dateText, playTimeText;
     bool isNew = false; // stands for a save game not written yet
+    // Known not to load as it is (cut short or changed): its row says so.
+    bool damaged = false;
 
     // Stores the time and builds "%02d:%02d" and "%d.%d.%d" from it as it stands (no
     // time-zone conversion); a time past the calendar's end shows its last day.
@@ -34,6 +38,11 @@ struct SaveGameEntry {
     // "%d min", whole minutes of the play time.
     void SetPlayTime();
 };
+
+// Tells the player in the menus' notice why the save game of the entry was not loaded (the
+// result of LoadCheckedSaveGame other than Ok), naming it by its comment and its file; the
+// owner gets the notice's closing.
+void ShowSaveGameLoadFailure(SaveGameResult result, const SaveGameEntry& entry, UIElement* owner);
 
 // A row's own picture name, made once for the row position it first showed.
 struct SaveGameThumbnailSlot {
@@ -68,6 +77,9 @@ public:
     static bool SlotExists(int slot);
     // Every entry deleted.
     void Clear() override;
+    // The entries' damage marks taken again from what is known of their files (after a
+    // load found one damaged), the rows drawn anew.
+    void RefreshDamageMarks();
 
     // Null outside the items.
     SaveGameEntry* GetItem(int item) const;

@@ -3,6 +3,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3SaveGameList.h"
 #include "GUI/hud/CSw3Navigator.h"
+#include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/mission/EMission.h"
@@ -318,9 +319,30 @@ void CSw3GameFiles::LoadSelected() {
     const SaveGameEntry* entry = mList ? mList->GetSelectedEntry() : nullptr;
     // Nothing chosen: nothing to read, and the dialog stays.
     if (!entry) return;
-    const std::u16string file = entry->fileName;
-    LoadSaveGame(file);
+    const SaveGameEntry chosen = *entry;
+    const SaveGameResult result = LoadCheckedSaveGame(chosen.fileName);
+    if (result == SaveGameResult::Ok) {
+        Hide();
+        return;
+    }
+    // No earlier question's action may follow the notice's OK.
+    mPending = nullptr;
+    if (result != SaveGameResult::ReadFailed) {
+        // Nothing was given up: the running game waits under the dialog as it was, and
+        // the player reads why before choosing another save or going back.
+        mList->RefreshDamageMarks();
+        mPreviewed = -1;
+        ShowSaveGameLoadFailure(result, chosen, this);
+        return;
+    }
+    // The world was given up for a file that then did not read to its end: what was read
+    // of it is no game to go on with, so the player is taken to the main menu and told.
     Hide();
+    if (CSw3MainMenuInGame* menu = SW3Interface::MainMenuInGame)
+        menu->LeaveForMainMenu();
+    else if (Game* game = Game::Current())
+        game->Reset();
+    ShowSaveGameLoadFailure(result, chosen, nullptr);
 }
 
 void CSw3GameFiles::SaveSelected() {

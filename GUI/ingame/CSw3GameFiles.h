@@ -3,7 +3,9 @@
 // time, and Load or Save (by its mode), Delete, scrolling and Back. Deleting, and saving
 // over an existing game, ask first through the notice. The game stays paused while it is
 // open, and the dialog takes every key and click: Return (or a double click on a row)
-// loads or saves, Escape goes back. The preview is an engine texture of its own, given up
+// loads or saves, Escape goes back. A save refused before the running game is given up
+// for it keeps the dialog and the game under it as they were, with the reason in the
+// notice and the damage mark on its row. The preview is an engine texture of its own, given up
 // when the elements go or the graphics device loses its resources.
 
 #include "GUI/Sw3Dialog.h"

@@ -9,6 +9,7 @@
 #include "GUI/menus/MenuElements.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EMission.h"
+#include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/SaveGame.h"
 #include "Game/state/SaveGameHeader.h"
@@ -214,6 +215,7 @@ bool CSw3LoadSaveMenu::OnEvent(UIEvent* event) {
             return true;
         }
         if (pair == kDelete) {
+            mAskingDelete = true;
             CSw3Notice::Instance().Ask(BLWString(u"ID_LOADSAVE_REALLYDELETE"), true, this, BLWString(u""),
                                        false);
             return true;
@@ -225,7 +227,9 @@ bool CSw3LoadSaveMenu::OnEvent(UIEvent* event) {
     }
     if (type == 6 && sender == &CSw3Notice::Instance()) {
         if (CSw3Notice::Instance().GetOwner() != this) return CSw3Dialog::OnEvent(event);
-        if (CSw3Notice::Instance().WasConfirmed()) DeleteSelected();
+        // Only the answer to the delete question deletes (a message's OK answers nothing).
+        if (mAskingDelete && CSw3Notice::Instance().WasConfirmed()) DeleteSelected();
+        mAskingDelete = false;
         return true;
     }
     return CSw3Dialog::OnEvent(event);
@@ -314,12 +318,26 @@ void CSw3LoadSaveMenu::LoadSelected() {
     const SaveGameEntry* entry = mList ? mList->GetSelectedEntry() : nullptr;
     // Nothing chosen: nothing to load, and the menu stays.
     if (!entry) return;
-    LoadSaveGame(entry->fileName);
-    if (CSw3MainMenu* main = SW3Interface::MainMenu) {
-        main->StopMusic();
-        main->Close();
+    const SaveGameEntry chosen = *entry;
+    const SaveGameResult result = LoadCheckedSaveGame(chosen.fileName);
+    if (result == SaveGameResult::Ok) {
+        if (CSw3MainMenu* main = SW3Interface::MainMenu) {
+            main->StopMusic();
+            main->Close();
+        }
+        Close();
+        return;
     }
-    Close();
+    // The menus stay as they were for another choice, and the player reads why. A world
+    // read half-way is no world to show behind them: the menus' own comes back.
+    if (result == SaveGameResult::ReadFailed) {
+        if (Game* game = Game::Current()) game->Reset();
+        if (EScene* scene = GetScene()) scene->LoadDefaultMap();
+    }
+    SlideIn(true);
+    mList->RefreshDamageMarks();
+    mAskingDelete = false;
+    ShowSaveGameLoadFailure(result, chosen, this);
 }
 
 void CSw3LoadSaveMenu::DeleteSelected() {

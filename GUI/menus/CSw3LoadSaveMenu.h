@@ -1,8 +1,9 @@
 #pragma once
 // The load and save menu of the main menu's family: the stored save games with the chosen
 // one's thumbnail, Load, Delete (after a question) and Back to the campaign menu of the
-// active edition. Its panels slide in when it opens; a chosen action waits until they have
-// slid out. The preview is an engine texture of its own, given up when it closes or the
+// active edition. A save that does not load keeps the menus for another choice, with the
+// reason in the notice and the damage mark on its row. Its panels slide in when it opens; a chosen action
+// waits until they have slid out. The preview is an engine texture of its own, given up when it closes or the
 // graphics device loses its resources. It also answers whether the running game may be
 // saved.
 
@@ -84,6 +85,7 @@ private:
     UIStaticBitmap* mRightFrame = nullptr;
     UIGeneralButton* mClicked = nullptr;
     bool mBusy = false;
+    bool mAskingDelete = false; // the notice's question is the delete question
     UIElement* mTopLeft = nullptr;
     UIElement* mDownLeft = nullptr;
     UIElement* mRight = nullptr;

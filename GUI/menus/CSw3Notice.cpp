@@ -78,6 +78,11 @@ void CSw3Notice::Show(const BLWString& messageId, bool modal, bool noButtons, UI
     ApplySkin(plainStyle);
 }
 
+void CSw3Notice::ShowText(const BLWString& messageId, const BLWString& text, bool modal, UIElement* owner) {
+    Show(messageId, modal, false, owner, false);
+    if (IsAttached() && mMessage) mMessage->SetText(text);
+}
+
 void CSw3Notice::Ask(const BLWString& messageId, bool modal, UIElement* owner, BLWString headerId,
                      bool plainStyle) {
     CSw3Dialog::Open();

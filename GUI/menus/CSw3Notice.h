@@ -34,6 +34,9 @@ public:
     using CSw3Dialog::Show;
     // A message: the single OK, or no button at all.
     void Show(const BLWString& messageId, bool modal, bool noButtons, UIElement* owner, bool plainStyle);
+    // A message with the single OK whose text is given whole (a table's text with its blanks
+    // filled in); the message id names it for the owner and GetMessageId.
+    void ShowText(const BLWString& messageId, const BLWString& text, bool modal, UIElement* owner);
     // A question with OK and Cancel; the header text is set but stays hidden.
     void Ask(const BLWString& messageId, bool modal, UIElement* owner, BLWString headerId, bool plainStyle);
     bool WasConfirmed() const { return mConfirmed; }

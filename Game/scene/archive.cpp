@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <zlib.h>
+
 const VisVector_cl kUnsetPosition(-65500.0f, 65500.0f, -65500.0f);
 
 namespace {
@@ -82,6 +84,7 @@ bool EArchive::OpenWrite(const BLWString& name, const void* header, int headerSi
     mOpenedForWrite = true;
     mDamaged = false;
     mWriteFailed = false;
+    mWriteCrc = 0;
     if (!mPending) mPending = std::make_unique<uint8_t[]>(kWriteBufferSize);
     const uint8_t flag = 0;
     Put(&flag, 1);
@@ -187,6 +190,7 @@ void EArchive::FlushPending() {
 
 int EArchive::Put(const void* bytes, int count) {
     if (count <= 0) return 0;
+    mWriteCrc = uint32_t(crc32(mWriteCrc, static_cast<const Bytef*>(bytes), uInt(count)));
     if (count > kWriteBufferSize - mPendingSize) {
         FlushPending();
         if (count >= kWriteBufferSize) {

@@ -152,6 +152,10 @@ public:
     // it fails instead of leaving a cut file behind.
     bool Flush();
     bool HasWriteFailed() const { return mWriteFailed; }
+    // The CRC-32 of every byte written since OpenWrite (the flag and the header blob
+    // included), in file order: a writer may close its file with it so that a reader can
+    // tell a whole file from a cut or changed one before it reads a value.
+    uint32_t GetWrittenChecksum() const { return mWriteCrc; }
     // Ends a file opened with OpenWrite: it takes the place of the previous file of that
     // name only when every write went through; false otherwise, and the previous file is
     // kept. AbandonWrite ends it keeping the previous file in any case (a writer that
@@ -251,6 +255,7 @@ private:
     bool mOpenedForWrite = false;
     bool mDamaged = false;
     bool mWriteFailed = false;
+    uint32_t mWriteCrc = 0;
     std::unique_ptr<uint8_t[]> mPending;
     int mPendingSize = 0;
 };

@@ -7,16 +7,24 @@
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/SaveGameHeader.h"
+#include "platform/os/files.h"
 #include "platform/os/text.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
 #include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -32,6 +40,103 @@ bool SerializeWorldTo(EArchive& archive) {
 bool SerializeWorldFrom(EArchive& archive) {
     EScene* scene = GetScene();
     return scene && scene->SerializeFrom(archive);
+}
+
+// A save game ends with a closing block that a reader checks before it gives the running
+// game up for the file: the mark "Q4SV", the count of the bytes before the block and
+// their CRC-32. A file cut anywhere lacks it; a changed byte breaks the CRC.
+constexpr uint8_t kSaveEndMark[4] = {'Q', '4', 'S', 'V'};
+constexpr int kSaveEndBytes = 12;
+
+uint32_t SaveEndU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+} // namespace
+
+bool WriteSaveGameEnd(EArchive& archive) {
+    const uint32_t crc = archive.GetWrittenChecksum();
+    const int size = archive.GetSize();
+    if (size <= 0) return false;
+    uint8_t end[kSaveEndBytes];
+    std::memcpy(end, kSaveEndMark, 4);
+    const uint32_t values[2] = {uint32_t(size), crc};
+    for (int v = 0; v < 2; ++v)
+        for (int b = 0; b < 4; ++b) end[4 + 4 * v + b] = uint8_t(values[v] >> (8 * b));
+    for (uint8_t byte : end) archive.Write(byte);
+    return archive.Flush();
+}
+
+namespace {
+
+// Whether the closing block at the end of these bytes says they are whole: the mark, the
+// count of the bytes before it, and (when asked) their CRC-32.
+enum class SaveEnd { Whole, Cut, Changed };
+SaveEnd CheckSaveEnd(const uint8_t* end, size_t size, const uint8_t* all) {
+    if (size < size_t(kSaveEndBytes)) return SaveEnd::Cut;
+    const size_t body = size - size_t(kSaveEndBytes);
+    if (std::memcmp(end, kSaveEndMark, 4) != 0 || SaveEndU32(end + 4) != body) return SaveEnd::Cut;
+    if (!all) return SaveEnd::Whole;
+    uLong crc = crc32(0, nullptr, 0);
+    // zlib takes at most a uInt at a time.
+    for (size_t done = 0; done < body;) {
+        const size_t step = std::min<size_t>(body - done, 1u << 30);
+        crc = crc32(crc, all + done, uInt(step));
+        done += step;
+    }
+    return uint32_t(crc) == SaveEndU32(end + 8) ? SaveEnd::Whole : SaveEnd::Changed;
+}
+
+// The files found damaged in this run, by their place on the disk, with their length and
+// the time of their last change then: a slot written again (or a file put there behind
+// the program's back) is a new file. One entry a place, whatever was tried there. A whole
+// file whose world this program could not read is kept apart: it would fail again, and
+// it is refused before the running game is given up for it a second time.
+struct DamagedSaveStamp {
+    int size = 0;
+    uint64_t changed = 0;
+    bool operator==(const DamagedSaveStamp&) const = default;
+};
+struct KnownDamage {
+    DamagedSaveStamp stamp;
+    bool worldFailed = false;
+};
+std::map<std::string, KnownDamage>& KnownDamagedSaves() {
+    static std::map<std::string, KnownDamage> files;
+    return files;
+}
+std::string DamagedSavePlace(const std::u16string& fileName) {
+    BLWString real;
+    const BLWString name(fileName.c_str());
+    if (!BLFileSystem::TransformFilename(real, name)) real = name;
+    return real.ToNarrow().GetText();
+}
+DamagedSaveStamp DamagedSaveStampOf(const std::string& place, int size) {
+    os::FILETIME changed{};
+    if (!os::GetFileModificationTime(place, changed)) changed = os::FILETIME{};
+    return {size, uint64_t(changed.dwHighDateTime) << 32 | changed.dwLowDateTime};
+}
+void RememberSaveDamage(const std::u16string& fileName, int size, bool damaged, bool worldFailed = false) {
+    const std::string place = DamagedSavePlace(fileName);
+    if (damaged)
+        KnownDamagedSaves()[place] = KnownDamage{DamagedSaveStampOf(place, size), worldFailed};
+    else
+        KnownDamagedSaves().erase(place);
+}
+// What is known of the file as it is now: null when nothing.
+const KnownDamage* KnownSaveDamage(const std::u16string& fileName, int size) {
+    const std::string place = DamagedSavePlace(fileName);
+    const auto known = KnownDamagedSaves().find(place);
+    if (known == KnownDamagedSaves().end() || !(known->second.stamp == DamagedSaveStampOf(place, size)))
+        return nullptr;
+    return &known->second;
+}
+int SaveFileSize(const std::u16string& fileName) {
+    BLFile* file = BLFileSystem::Open(SaveGameWide(fileName), 0, true, 0);
+    if (!file) return -1;
+    const int size = file->GetSize();
+    BLFileSystem::Close(&file);
+    return size;
 }
 
 // Interface parts of saving and loading that join with the in-game interface.
@@ -136,7 +241,7 @@ bool SaveGame(const std::u16string& fileName, const std::u16string& comment) {
     } else {
         archive.Write(int32_t(game->GetLoadingPageNumber()));
         archive.Write(int32_t(game->GetLoadingPageMode()));
-        ok = SerializeWorldTo(archive);
+        ok = SerializeWorldTo(archive) && WriteSaveGameEnd(archive);
         if (!ok) {
             ConPrintAndLog("Serialization to '%s' failed", narrowName.c_str());
             archive.AbandonWrite(); // the previous save of that name stays
@@ -145,26 +250,115 @@ bool SaveGame(const std::u16string& fileName, const std::u16string& comment) {
             ConPrintAndLog("Can't write file '%s': the previous save is kept", narrowName.c_str());
         }
     }
+    if (ok) RememberSaveDamage(fileName, SaveFileSize(fileName), false);
     HideSavingNotice();
     return ok;
 }
 
+SaveGameResult CheckSaveGame(const std::u16string& fileName) {
+    const BLWString name = SaveGameWide(fileName);
+    EArchive archive;
+    std::vector<uint8_t> block;
+    if (!archive.OpenRead(name, &block, 0)) {
+        ConPrintAndLog("Can't open file '%S'", fileName.c_str());
+        return SaveGameResult::Unreadable;
+    }
+    SaveGameHeader header;
+    switch (header.Read(block.data(), block.size(), false)) {
+        case SaveGameHeader::ReadResult::Ok: break;
+        case SaveGameHeader::ReadResult::WrongSize:
+            ConPrintAndLog("Invalid save game '%S'", fileName.c_str());
+            return SaveGameResult::Unreadable;
+        case SaveGameHeader::ReadResult::WrongVersion:
+            ConPrintAndLog("Save game '%S': version %d not supported", fileName.c_str(), int(header.version));
+            return SaveGameResult::Unreadable;
+    }
+    std::vector<unsigned char> bytes;
+    BLFile* file = BLFileSystem::Open(name, 0, true, 0);
+    const bool read = file && file->ReadAll(bytes);
+    if (file) BLFileSystem::Close(&file);
+    if (!read) {
+        ConPrintAndLog("Can't open file '%S'", fileName.c_str());
+        return SaveGameResult::Unreadable;
+    }
+    const int size = int(bytes.size());
+    const uint8_t* end =
+        bytes.size() >= size_t(kSaveEndBytes) ? bytes.data() + size - kSaveEndBytes : nullptr;
+    switch (end ? CheckSaveEnd(end, bytes.size(), bytes.data()) : SaveEnd::Cut) {
+        case SaveEnd::Whole: break;
+        case SaveEnd::Cut:
+            ConPrintAndLog("Save game '%S' is damaged: it does not end as a save ends", fileName.c_str());
+            RememberSaveDamage(fileName, size, true);
+            return SaveGameResult::Damaged;
+        case SaveEnd::Changed:
+            ConPrintAndLog("Save game '%S' is damaged: its bytes are not the ones written", fileName.c_str());
+            RememberSaveDamage(fileName, size, true);
+            return SaveGameResult::Damaged;
+    }
+    if (const KnownDamage* known = KnownSaveDamage(fileName, size); known && known->worldFailed) {
+        ConPrintAndLog("Save game '%S' is damaged: its world could not be read", fileName.c_str());
+        return SaveGameResult::Damaged;
+    }
+    RememberSaveDamage(fileName, size, false);
+    // The start of the world's form: the loading page's two numbers, then the world's
+    // version and the modification it was saved with (the world's reader refuses the
+    // same two after the reset).
+    int32_t number = 0, mode = 0;
+    uint32_t version = 0;
+    BLString mod;
+    archive.Read(number);
+    archive.Read(mode);
+    archive.Read(version);
+    archive.Read(mod);
+    // What was read must lie before the closing block.
+    if (archive.IsDamaged() || archive.GetRemainingBytes() < kSaveEndBytes) {
+        ConPrintAndLog("Save game '%S' is damaged: it holds no world", fileName.c_str());
+        RememberSaveDamage(fileName, size, true);
+        return SaveGameResult::Damaged;
+    }
+    if (version > uint32_t(EScene::kSaveVersion)) {
+        ConPrintAndLog("Save game '%S': world version %u is newer than this program's %d", fileName.c_str(),
+                       version, int(EScene::kSaveVersion));
+        return SaveGameResult::Incompatible;
+    }
+    if (mod.Compare(GetActiveModVariable().c_str()) != 0) {
+        ConPrintAndLog("Save game '%S' was saved with the modification '%s'", fileName.c_str(),
+                       mod.GetText());
+        return SaveGameResult::Incompatible;
+    }
+    return SaveGameResult::Ok;
+}
+
+bool IsSaveGameKnownDamaged(const std::u16string& fileName) {
+    BLFile* file = BLFileSystem::Open(SaveGameWide(fileName), 0, true, 0);
+    if (!file) return false;
+    const int size = file->GetSize();
+    uint8_t end[kSaveEndBytes] = {};
+    const bool tail = size >= kSaveEndBytes && file->Seek(size - kSaveEndBytes, BLFS_BEGIN) >= 0 &&
+                      file->Read(end, kSaveEndBytes) == kSaveEndBytes;
+    BLFileSystem::Close(&file);
+    if (!tail || CheckSaveEnd(end, size_t(size), nullptr) != SaveEnd::Whole) return true;
+    return KnownSaveDamage(fileName, size) != nullptr;
+}
+
 bool LoadSaveGame(const std::u16string& fileName) {
+    return LoadCheckedSaveGame(fileName) == SaveGameResult::Ok;
+}
+
+SaveGameResult LoadCheckedSaveGame(const std::u16string& fileName) {
+    // Nothing of the running game is given up for a file that is not whole.
+    if (const SaveGameResult check = CheckSaveGame(fileName); check != SaveGameResult::Ok) return check;
     EArchive archive;
     std::vector<uint8_t> bytes;
     if (!archive.OpenRead(SaveGameWide(fileName), &bytes, 0)) {
         ConPrintAndLog("Can't open file '%S'", fileName.c_str());
-        return false;
+        return SaveGameResult::Unreadable;
     }
     SaveGameHeader header;
-    switch (header.Read(bytes.data(), bytes.size())) {
-        case SaveGameHeader::ReadResult::Ok: break;
-        case SaveGameHeader::ReadResult::WrongSize:
-            ConPrintAndLog("Invalid save game '%S'", fileName.c_str());
-            return false;
-        case SaveGameHeader::ReadResult::WrongVersion:
-            ConPrintAndLog("Save game '%S': version %d not supported", fileName.c_str(), int(header.version));
-            return false;
+    if (header.Read(bytes.data(), bytes.size()) != SaveGameHeader::ReadResult::Ok) {
+        // Replaced between the check and here.
+        ConPrintAndLog("Invalid save game '%S'", fileName.c_str());
+        return SaveGameResult::Unreadable;
     }
     int32_t number = 0, mode = 0;
     archive.Read(number);
@@ -176,7 +370,8 @@ bool LoadSaveGame(const std::u16string& fileName) {
     if (!SerializeWorldFrom(archive)) {
         ConPrintAndLog("Serialization failed");
         CloseLoadingPage();
-        return false;
+        RememberSaveDamage(fileName, SaveFileSize(fileName), true, true);
+        return SaveGameResult::ReadFailed;
     }
     // The panels took the starting state of the kind of game the save holds before their
     // own saved states were read (Game::SerializeFrom).
@@ -186,7 +381,7 @@ bool LoadSaveGame(const std::u16string& fileName) {
     // otherwise go on from the saved moment while the page still shows.
     if (Game* game = Game::Current(); game && !game->IsPaused()) game->Pause(false, false);
     EnableLoadingPageStart();
-    return true;
+    return SaveGameResult::Ok;
 }
 
 std::u16string GetDefaultSaveGameComment(bool unique, const CommentCheck& isUnused) {

@@ -10,6 +10,7 @@
 #include "Game/scene/archive.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/ModManager.h"
+#include "Game/state/SaveGame.h"
 #include "Game/state/SaveGameHeader.h"
 #include "guitestutil.h"
 #include "platform/os/text.h"
@@ -174,6 +175,7 @@ protected:
         ASSERT_TRUE(a.OpenWrite(BLWString(os::NarrowToWide("save:" + name).c_str()), block.data(),
                                 int(block.size())));
         a.Write(int32_t(4));
+        ASSERT_TRUE(WriteSaveGameEnd(a)) << "ends as a whole save ends";
     }
     static os::FILETIME Time(int year, int month, int day, int hour, int minute) {
         os::SYSTEMTIME st;
@@ -571,6 +573,33 @@ TEST_F(Sw3ListsTest, AScanListsTheReadableSavesNewestFirstWithTheirTexts) {
 }
 
 // A default comment is a text id, with "_2" ... when taken: the rows show its text.
+// A save that does not end as a whole save ends is listed with the damage mark after its
+// name, chosen or not; a whole one shows its name alone.
+TEST_F(Sw3ListsTest, ASaveCutShortIsListedWithTheDamageMark) {
+    GetStringTable()->Add(u"ID_LOADSAVE_DAMAGEDMARK", u"(damaged)");
+    WriteSave("whole.qsg", u"Whole", 10);
+    WriteSave("cut.qsg", u"Cut", 20);
+    const auto cut = root / "save/cut.qsg";
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 5);
+    os::InvalidatePathCache();
+    UISw3SaveGameList* list = SaveList();
+    ASSERT_NE(list, nullptr);
+    list->Scan();
+    ASSERT_EQ(Comments(list), (std::vector<std::u16string>{u"Cut", u"Whole"}));
+    EXPECT_TRUE(list->GetItem(0)->damaged);
+    EXPECT_FALSE(list->GetItem(1)->damaged);
+    EXPECT_EQ(Shown(list->GetRows()[0], "textNameNormal"), u"Cut (damaged)");
+    EXPECT_EQ(Shown(list->GetRows()[1], "textNameNormal"), u"Whole");
+    list->SetSelected(0);
+    list->Refresh(0);
+    EXPECT_EQ(Shown(list->GetRows()[0], "textNameSelected"), u"Cut (damaged)");
+    // Written whole again: the mark goes with the next look.
+    WriteSave("cut.qsg", u"Cut", 20);
+    list->RefreshDamageMarks();
+    EXPECT_FALSE(list->GetItem(0)->damaged);
+    EXPECT_EQ(Shown(list->GetRows()[0], "textNameSelected"), u"Cut");
+}
+
 TEST_F(Sw3ListsTest, ARowShowsADefaultCommentAsItsText) {
     GetStringTable()->Clear();
     GetStringTable()->Add(u"ID_FREEPLAY_NEVERENDING", u"Open end");

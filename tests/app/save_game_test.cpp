@@ -1,6 +1,7 @@
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/scene/archive.h"
+#include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/SaveGame.h"
@@ -201,6 +202,129 @@ TEST_F(SaveGameTest, ALoadedWorldStandsStillUntilTheLoadingPagesStart) {
     ASSERT_TRUE(LoadSaveGame(u"save:savegame03.qsg")) << LastConsoleLine();
     EXPECT_TRUE(game.IsPaused()) << "no step runs behind the loading page";
     game.Resume();
+}
+
+// A save cut short or changed anywhere after it was written is found by the whole file's
+// check, before anything of the running game is given up for it: the world, the clock and
+// the interface stay as they were, the console names the file, and the file is known as
+// damaged from then on (a cut one already when it is listed).
+TEST_F(SaveGameTest, ADamagedSaveIsRefusedBeforeTheRunningGameIsGivenUp) {
+    scenetest::ScopedScene scene;
+    Game game;
+    scene->mMapName = "Harbour";
+    scene->mNextActorID = 33;
+    ASSERT_TRUE(SaveGame(u"save:savegame04.qsg", u"Harbour")) << LastConsoleLine();
+    const auto fileBytes = [&](const char* name) {
+        std::ifstream in(folder / name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string good = fileBytes("savegame04.qsg");
+    // The flag byte, the header's length and its block come before the world.
+    const size_t world = 1 + 4 + size_t(SaveGameHeader::kSize);
+    ASSERT_GT(good.size(), world + 100);
+    struct Case {
+        const char* what;
+        void (*damage)(std::string& bytes, size_t world);
+        bool seenAtListing; // the end alone shows it
+    } cases[] = {
+        {"cut at half", [](std::string& b, size_t) { b.resize(b.size() / 2); }, true},
+        {"its last byte gone", [](std::string& b, size_t) { b.pop_back(); }, true},
+        {"a byte added", [](std::string& b, size_t) { b += 'x'; }, true},
+        {"a byte of the world changed", [](std::string& b, size_t w) { b[w + (b.size() - w) / 2] ^= 0x40; },
+         false},
+        {"the world's first byte changed", [](std::string& b, size_t w) { b[w] ^= 0x01; }, false},
+        {"a byte of the comment changed", [](std::string& b, size_t) { b[1 + 4 + 16] ^= 0x20; }, false},
+        {"sixteen bytes of the world zeroed",
+         [](std::string& b, size_t w) { std::fill_n(b.begin() + long(w + 200), 16, '\0'); }, false},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        c.damage(bytes, world);
+        {
+            std::ofstream out(folder / "savegame05.qsg", std::ios::binary | std::ios::trunc);
+            out << bytes;
+        }
+        os::InvalidatePathCache();
+        scene->mMapName = "Running";
+        scene->mNextActorID = 7;
+        game.FrameStep(0.5f, SimulationSettings{});
+        const int tick = game.GetTick();
+        EXPECT_EQ(IsSaveGameKnownDamaged(u"save:savegame05.qsg"), c.seenAtListing) << c.what;
+        EXPECT_EQ(LoadCheckedSaveGame(u"save:savegame05.qsg"), SaveGameResult::Damaged) << c.what;
+        EXPECT_NE(LastConsoleLine().find("Save game 'save:savegame05.qsg' is damaged"), std::string::npos)
+            << c.what << ": " << LastConsoleLine();
+        EXPECT_EQ(scene->mMapName, BLString("Running")) << c.what << ": the world was kept";
+        EXPECT_EQ(scene->mNextActorID, 7) << c.what;
+        EXPECT_EQ(game.GetTick(), tick) << c.what << ": the game was not reset";
+        EXPECT_FALSE(game.IsPaused()) << c.what << ": nor held behind a loading page";
+        EXPECT_TRUE(IsSaveGameKnownDamaged(u"save:savegame05.qsg")) << c.what << ": known from now on";
+    }
+    // The slot written again by the game is whole, and known so.
+    ASSERT_TRUE(SaveGame(u"save:savegame05.qsg", u"Again")) << LastConsoleLine();
+    EXPECT_FALSE(IsSaveGameKnownDamaged(u"save:savegame05.qsg"));
+    EXPECT_EQ(CheckSaveGame(u"save:savegame05.qsg"), SaveGameResult::Ok) << LastConsoleLine();
+    EXPECT_FALSE(IsSaveGameKnownDamaged(u"save:savegame04.qsg")) << "the untouched save";
+    ASSERT_EQ(LoadCheckedSaveGame(u"save:savegame04.qsg"), SaveGameResult::Ok) << LastConsoleLine();
+    EXPECT_EQ(scene->mMapName, BLString("Harbour"));
+    EXPECT_EQ(scene->mNextActorID, 33);
+    game.Resume();
+}
+
+// A whole save whose world the reader gives up on is found only after the reset: the
+// load says so (the caller then takes the player out of the half-read world), and the file
+// is known from then on, so that a second try refuses it before giving anything up.
+TEST_F(SaveGameTest, AWholeSaveWhoseWorldDoesNotReadIsRefusedBeforeTheResetTheSecondTime) {
+    scenetest::ScopedScene scene;
+    Game game;
+    {
+        const std::vector<uint8_t> block = Sample().Write();
+        EArchive a;
+        ASSERT_TRUE(a.OpenWrite(BLWString(u"save:savegame07.qsg"), block.data(), int(block.size())));
+        a.Write(int32_t(1));
+        a.Write(int32_t(0));
+        a.Write(uint32_t(EScene::kSaveVersion));
+        a.Write("");
+        for (int i = 0; i < 64; ++i) a.Write(uint32_t(0xffffffffu));
+        ASSERT_TRUE(WriteSaveGameEnd(a));
+        ASSERT_TRUE(a.CloseWrite());
+    }
+    EXPECT_EQ(CheckSaveGame(u"save:savegame07.qsg"), SaveGameResult::Ok) << "whole: " << LastConsoleLine();
+    EXPECT_FALSE(IsSaveGameKnownDamaged(u"save:savegame07.qsg"));
+    EXPECT_EQ(LoadCheckedSaveGame(u"save:savegame07.qsg"), SaveGameResult::ReadFailed);
+    EXPECT_EQ(LastConsoleLine(), "Serialization failed");
+    EXPECT_TRUE(IsSaveGameKnownDamaged(u"save:savegame07.qsg"));
+
+    scene->mMapName = "Running";
+    game.FrameStep(0.5f, SimulationSettings{});
+    const int tick = game.GetTick();
+    EXPECT_EQ(LoadCheckedSaveGame(u"save:savegame07.qsg"), SaveGameResult::Damaged);
+    EXPECT_NE(LastConsoleLine().find("its world could not be read"), std::string::npos) << LastConsoleLine();
+    EXPECT_EQ(scene->mMapName, BLString("Running")) << "the second time nothing is given up";
+    EXPECT_EQ(game.GetTick(), tick);
+    // Saved over by the game: a new file, loaded.
+    ASSERT_TRUE(SaveGame(u"save:savegame07.qsg", u"New")) << LastConsoleLine();
+    EXPECT_FALSE(IsSaveGameKnownDamaged(u"save:savegame07.qsg"));
+    EXPECT_EQ(LoadCheckedSaveGame(u"save:savegame07.qsg"), SaveGameResult::Ok) << LastConsoleLine();
+    game.Resume();
+}
+
+// A whole save that this program cannot read as it runs (a newer world, another
+// modification) is refused as well before the reset; it is not damaged.
+TEST_F(SaveGameTest, ASaveOfAnotherModificationIsRefusedBeforeTheReset) {
+    scenetest::ScopedScene scene;
+    Game game;
+    SetActiveModVariable("firemod");
+    scene->mMapName = "Harbour";
+    ASSERT_TRUE(SaveGame(u"save:savegame06.qsg", u"Mod")) << LastConsoleLine();
+    SetActiveModVariable("");
+    scene->mMapName = "Running";
+    EXPECT_EQ(LoadCheckedSaveGame(u"save:savegame06.qsg"), SaveGameResult::Incompatible);
+    EXPECT_NE(LastConsoleLine().find("saved with the modification 'firemod'"), std::string::npos)
+        << LastConsoleLine();
+    EXPECT_EQ(scene->mMapName, BLString("Running"));
+    EXPECT_FALSE(IsSaveGameKnownDamaged(u"save:savegame06.qsg"));
+    SetActiveModVariable("firemod");
+    EXPECT_EQ(CheckSaveGame(u"save:savegame06.qsg"), SaveGameResult::Ok) << LastConsoleLine();
 }
 
 TEST_F(SaveGameTest, FolderAndSlotNamesFollowTheActiveModification) {

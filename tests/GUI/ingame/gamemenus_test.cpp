@@ -153,6 +153,7 @@ protected:
         ASSERT_TRUE(a.OpenWrite(BLWString(os::NarrowToWide("save:" + name).c_str()), block.data(),
                                 int(block.size())));
         a.Write(int32_t(0));
+        ASSERT_TRUE(WriteSaveGameEnd(a)) << "ends as a whole save ends";
     }
     bool SaveExists(const std::string& name) { return std::filesystem::exists(root / "save" / name); }
     void Frame() {
@@ -322,6 +323,28 @@ TEST_F(GameMenusTest, DeletingAsksAndCancelKeepsTheFileWhileOkRescansWithANewEnt
     EXPECT_FALSE(std::filesystem::exists(root / "save" / os::WideToUtf8(chosen.substr(5))));
     ASSERT_EQ(List().GetItemCount(), 2);
     EXPECT_TRUE(List().GetItem(0)->isNew) << "save mode gets its new entry again";
+}
+
+// A save that does not load keeps the dialog with the reason in the notice, and the
+// notice's OK is no answer to an earlier question: the delete asked and cancelled before
+// does not follow it.
+TEST_F(GameMenusTest, ASaveThatDoesNotLoadKeepsTheDialogAndItsNoticeAnswersNoQuestion) {
+    WriteSave("savegame00.qsg", u"Morning", 1);
+    files->Show();
+    files->OpenForLoading();
+    List().SetSelected(0);
+    Frame();
+    Click(files->GetButton("delete"));
+    Answer(false); // the pending delete stays, unanswered
+    ASSERT_TRUE(SaveExists("savegame00.qsg"));
+    Click(files->GetButton("load"));
+    ASSERT_TRUE(CSw3Notice::Instance().IsAttached());
+    EXPECT_EQ(CSw3Notice::GetTextId(), "ID_LOADSAVE_DAMAGED") << "the fixture's save holds no world";
+    EXPECT_FALSE(files->IsHidden()) << "the dialog stays for another choice";
+    EXPECT_TRUE(List().GetItem(0)->damaged);
+    Answer(true);
+    EXPECT_TRUE(SaveExists("savegame00.qsg")) << "the OK of a message deletes nothing";
+    EXPECT_FALSE(files->IsHidden());
 }
 
 TEST_F(GameMenusTest, ANoticeOfAnotherOwnerIsNotTaken) {

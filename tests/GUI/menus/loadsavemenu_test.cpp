@@ -9,14 +9,17 @@
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/scene/archive.h"
+#include "Game/state/SaveGame.h"
 #include "Game/state/SaveGameHeader.h"
 #include "platform/engine/vcallback.h"
 #include "platform/engine/vtexture.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/stringtable.h"
 #include "support/bytebuilder.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticBitmap.h"
+#include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
 
 #include <filesystem>
@@ -114,6 +117,7 @@ protected:
         ASSERT_TRUE(a.OpenWrite(BLWString(os::NarrowToWide("save:" + name).c_str()), block.data(),
                                 int(block.size())));
         a.Write(int32_t(0));
+        ASSERT_TRUE(WriteSaveGameEnd(a)) << "ends as a whole save ends";
     }
     void Frames(int n, float dt = 0.1f) {
         for (int i = 0; i < n; ++i) {
@@ -280,7 +284,10 @@ TEST_F(LoadSaveMenuTest, DeleteAsksFirstAndOnlyOkDeletes) {
     EXPECT_EQ(list->GetItem(0)->header.GetComment(), u"A");
 }
 
+// The save of this fixture holds no world: the load tried after the slide-out refuses it
+// before anything is given up, and the menu comes back with the reason in the notice.
 TEST_F(LoadSaveMenuTest, ADoubleClickOnARowLoadsAfterTheSlideOut) {
+    GetStringTable()->Add(u"ID_LOADSAVE_DAMAGED", u"\"%s\" (%s) is damaged.");
     WriteSave("a.qsg", u"A", 1);
     menu->Open();
     Frames(10);
@@ -292,11 +299,38 @@ TEST_F(LoadSaveMenuTest, ADoubleClickOnARowLoadsAfterTheSlideOut) {
     Click(rowButton, 1);
     EXPECT_TRUE(menu->IsBusy());
     EXPECT_TRUE(menu->IsAttached()) << "not before the panels are out";
+    CSw3Notice& notice = CSw3Notice::Instance();
+    EXPECT_FALSE(notice.IsAttached());
+    Frames(10);
+    const std::vector<std::string> lines = ConsoleLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Save game 'save:a.qsg' is damaged: it holds no world"),
+              lines.end())
+        << "the save was looked at: " << ::testing::PrintToString(lines);
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "Serialization failed"), lines.end())
+        << "and not read into the world";
+    EXPECT_TRUE(menu->IsAttached()) << "the menu stays for another choice";
+    ASSERT_TRUE(notice.IsAttached());
+    EXPECT_EQ(CSw3Notice::GetTextId(), "ID_LOADSAVE_DAMAGED");
+    EXPECT_EQ(notice.GetOwner(), menu);
+    const auto* message = dynamic_cast<UIStaticText*>(notice.FindById("textMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(std::u16string(message->GetText().GetText()), u"\"A\" (a.qsg) is damaged.")
+        << "the notice names the save and its file";
+    EXPECT_TRUE(list->GetItem(0)->damaged) << "its row is marked";
+    Frames(10); // the panels slide in again
+    EXPECT_FALSE(menu->IsSliding());
+    EXPECT_FALSE(menu->IsBusy());
+
+    // The notice's OK answers nothing: the chosen save stays (a delete question's OK
+    // would delete it).
+    Click(dynamic_cast<UIElement*>(notice.FindById("btnOk")));
+    EXPECT_FALSE(notice.IsAttached());
+    EXPECT_TRUE(std::filesystem::exists(root / "save/a.qsg"));
+    EXPECT_TRUE(menu->IsAttached());
+    // Back works as before.
+    menu->OnBack();
     Frames(10);
     EXPECT_FALSE(menu->IsAttached());
-    const std::vector<std::string> lines = ConsoleLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Serialization failed"), lines.end())
-        << "the save was read (it holds no world)";
 }
 
 // The list shows three rows of five saves: the down button moves the shown rows on by one,
