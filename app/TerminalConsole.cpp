@@ -217,15 +217,18 @@ std::string TerminalWorldText(const VisVector_cl& p) {
     return buffer;
 }
 
-// Where a player looks at a thing to click it: a person at the middle of the body, a
-// vehicle, a house or another object at the middle of its bounding box (a house's walls,
-// not the ground it stands on).
+// Where a player looks at a thing to click it: a person at the middle of the body (1.8 m
+// tall), a vehicle a little above its wheels, a house or another standing object at the
+// middle of its bounding box (its walls, not the ground it stands on). Moving things keep
+// the box they were placed with, so only a box around the thing is taken.
 VisVector_cl TerminalAim(Actor* o) {
     VisVector_cl at;
     o->GetPosition(at);
-    if (o->GetType() == kActorPerson) return VisVector_cl(at.x, at.y, at.z + 50.0f, 1.0f); // 1.8 m tall
-    if (o->mBoxEmpty) return at;
-    return (o->mBoxMin + o->mBoxMax) * 0.5f;
+    if (o->GetType() == kActorPerson) return VisVector_cl(at.x, at.y, at.z + 50.0f, 1.0f);
+    if (o->GetType() == kActorVehicle) return VisVector_cl(at.x, at.y, at.z + 60.0f, 1.0f);
+    const bool around = !o->mBoxEmpty && at.x >= o->mBoxMin.x && at.x <= o->mBoxMax.x &&
+                        at.y >= o->mBoxMin.y && at.y <= o->mBoxMax.y;
+    return around ? (o->mBoxMin + o->mBoxMax) * 0.5f : at;
 }
 
 EVehicle* TerminalSquadVehicle(int type) {

@@ -66,6 +66,12 @@ endfunction()
 function(q4_tests_o0 target)
   if(Q4_TESTS_O0)
     target_compile_options(${target} PRIVATE -O0)
+    # The tests' and benchmarks' own code leaves the undefined-behaviour checks to the
+    # libraries it drives, which keep them: in a test batch those checks were a third of
+    # its compile, and a test's own code is not what the checks are there for.
+    if(Q4_SANITIZE OR Q4_FUZZ)
+      target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+    endif()
   endif()
 endfunction()
 
