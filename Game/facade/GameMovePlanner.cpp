@@ -4,6 +4,7 @@
 
 #include "Game/commands/ECommandMoveTo.h"
 #include "Game/facade/MoveToPlan.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/state/Game.h"
 
 #include "Game/effects/EFireHose.h"
@@ -91,8 +92,7 @@ EOpenHouse* MovePlannerHouseOf(const GameObject& object) {
     return id == -1 || !scene ? nullptr : Actor::AsOpenHouse(scene->FindOpenHouse(id));
 }
 
-// The ladder's, crane's and light mast's set-up comes with their controllers; until
-// then a vehicle counts as driving-ready (nothing set up, nothing busy).
+// A hose-connector truck may not drive off while a hose is coupled to any connector.
 bool MovePlannerConnectorInUse(EVehicle* vehicle) {
     auto* kind = dynamic_cast<EVehicleKindGTF*>(vehicle->GetKind());
     if (!kind) return false;
@@ -103,9 +103,26 @@ bool MovePlannerConnectorInUse(EVehicle* vehicle) {
 
 void MovePlannerVehicle(MoveToPlan& plan, GameObject& unit, EVehicle* vehicle, const VisVector_cl& point) {
     switch (vehicle->GetVehicleType()) {
-        case 1:
-            if (unit.HasAttachedObjects()) plan.mKind = MoveToPlan::kNoMove;
+        case 1: {
+            // The crane's drive-off test and arm state come with its controller; until
+            // then only what hangs on it holds it, and it counts as set up once installed.
+            if (unit.HasAttachedObjects()) {
+                plan.mKind = MoveToPlan::kNoMove;
+                break;
+            }
+            plan.mUndeployFirst = VehicleObject(vehicle).IsInstalled();
             break;
+        }
+        case 6: {
+            const VehicleObject ladder(vehicle);
+            if (ladder.IsLadderBasketMoving()) {
+                plan.mKind = MoveToPlan::kNoMove;
+                break;
+            }
+            plan.mUndeployFirst = ladder.IsInstalled();
+            plan.mLowerBasketFirst = ladder.IsLadderBasketUp();
+            break;
+        }
         case 10:
         case 12:
             if (!Game::IsInsideVirtualObject(point, true)) plan.mKind = MoveToPlan::kNoMove;

@@ -13,10 +13,13 @@
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/GameObject.h"
+#include "Game/mission/EMission.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/state/Game.h"
 #include "Game/state/Player.h"
+#include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
+#include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
@@ -436,26 +439,112 @@ TEST_F(MoveFireCommandsTest, TheHoseRuleWalksBackToTheCouplingFrom1200) {
 }
 
 TEST_F(MoveFireCommandsTest, ALadderFoldsAndLowersItsBasketBeforeDriving) {
-    EVehicle* ladder = Vehicle(6, 40);
-    ECommandMoveTo moveTo;
-    moveTo.mPlan.mKind = MoveToPlan::kStraight;
-    moveTo.mPlan.mTargetPosition = VisVector_cl(2000, 0, 0);
-    moveTo.mPlan.mUndeployFirst = true;
-    moveTo.mPlan.mLowerBasketFirst = true;
-    moveTo.Execute(ladder, nullptr, 0);
-    // Each goes before the first action: the basket comes down first, then the ladder
-    // folds, then the moves run.
-    std::vector<std::string> names = Names(ladder);
-    ASSERT_GE(names.size(), 3u);
-    EXPECT_EQ(names[0], "EActionBasketDown");
-    EXPECT_EQ(names[1], "EActionDeinstall");
+    // The planner reads the ladder's state; the order puts each preparation before the
+    // first action, so the basket comes down first, then the ladder folds, then the moves.
+    struct Row {
+        bool installed, basketUp, basketMoving, missionLowers;
+        bool accepted;
+        std::vector<std::string> first;
+    } rows[] = {
+        {false, false, false, false, true, {"EActionFindPath"}},
+        {true, false, false, false, true, {"EActionDeinstall", "EActionFindPath"}},
+        {true, true, false, false, true, {"EActionBasketDown", "EActionDeinstall", "EActionFindPath"}},
+        {true, false, false, true, true, {"EActionBasketDown", "EActionDeinstall", "EActionFindPath"}},
+        {true, true, true, false, false, {}},
+    };
+    int id = 40;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.installed << r.basketUp << r.basketMoving << r.missionLowers);
+        struct LowersBasket : EMission {
+            bool IsTargetCheckRelaxed() override { return true; }
+        } lowers;
+        SetRunningMission(r.missionLowers ? &lowers : nullptr);
+        EVehicle* ladder = Vehicle(6, id++);
+        auto* kind = dynamic_cast<EVehicleKindDLK*>(ladder->GetKind());
+        ASSERT_NE(kind, nullptr);
+        kind->mInstalled = r.installed;
+        kind->mBasketUp = r.basketUp;
+        kind->mBasketMoving = r.basketMoving;
+        SetCommandPosition(2000.0f, 0.0f);
+        ECommandMoveTo moveTo;
+        EXPECT_EQ(moveTo.CheckTarget(ladder, nullptr, 0), r.accepted);
+        EXPECT_EQ(moveTo.mPlan.mUndeployFirst, r.installed && !r.basketMoving);
+        EXPECT_EQ(moveTo.mPlan.mLowerBasketFirst, r.basketUp && !r.basketMoving);
+        if (r.accepted) moveTo.Execute(ladder, nullptr, 0);
+        std::vector<std::string> names = Names(ladder);
+        names.resize(std::min(names.size(), r.first.size()));
+        EXPECT_EQ(names, r.first);
+        SetRunningMission(nullptr);
+    }
+}
 
-    ladder->ClearActions();
-    moveTo.mPlan.mLowerBasketFirst = false;
-    moveTo.Execute(ladder, nullptr, 0);
-    names = Names(ladder);
-    ASSERT_GE(names.size(), 2u);
-    EXPECT_EQ(names[0], "EActionDeinstall");
+TEST_F(MoveFireCommandsTest, ALitLightMastSwitchesOffBeforeDrivingOrGoingHome) {
+    SetRunningMission(&StartMission());
+    EVehicle* mast = Vehicle(7, 45);
+    auto* kind = dynamic_cast<EVehicleKindRW*>(mast->GetKind());
+    ASSERT_NE(kind, nullptr);
+    for (bool lit : {false, true}) {
+        SCOPED_TRACE(lit);
+        mast->ClearActions();
+        kind->mLightsOn = lit;
+        SetCommandPosition(1500.0f, 0.0f);
+        ECommandMoveTo moveTo;
+        ASSERT_TRUE(moveTo.CheckTarget(mast, nullptr, 0));
+        moveTo.Execute(mast, nullptr, 0);
+        std::vector<std::string> names = Names(mast);
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(names.front() == "EActionLightOn", lit);
+
+        mast->ClearActions();
+        ECommandGoHomeButton goHome;
+        ASSERT_TRUE(goHome.IsAvailableFor(mast));
+        ASSERT_TRUE(goHome.CheckTarget(mast, mast, 0));
+        goHome.Execute(mast, nullptr, 0);
+        names = Names(mast);
+        const std::vector<std::string> home =
+            lit ? std::vector<std::string>{"EActionLightOn", "EActionReturnToBase"}
+                : std::vector<std::string>{"EActionReturnToBase"};
+        EXPECT_EQ(names, home);
+    }
+}
+
+TEST_F(MoveFireCommandsTest, GoHomeRefusesBusyEquipmentAndFoldsWhatIsSetUp) {
+    SetRunningMission(&StartMission());
+    // A ladder set up with its basket up comes down, folds and then drives home; one
+    // whose basket moves is not offered the button.
+    EVehicle* ladder = Vehicle(6, 46);
+    auto* dlk = dynamic_cast<EVehicleKindDLK*>(ladder->GetKind());
+    ASSERT_NE(dlk, nullptr);
+    dlk->mInstalled = true;
+    dlk->mBasketUp = true;
+    ECommandGoHomeButton goHome;
+    ASSERT_TRUE(goHome.IsAvailableFor(ladder));
+    ASSERT_TRUE(goHome.CheckTarget(ladder, ladder, 0));
+    goHome.Execute(ladder, nullptr, 0);
+    EXPECT_EQ(Names(ladder),
+              (std::vector<std::string>{"EActionBasketDown", "EActionDeinstall", "EActionReturnToBase"}));
+    dlk->mBasketMoving = true;
+    EXPECT_FALSE(goHome.IsAvailableFor(ladder));
+
+    // A hose-connector truck with a hose on a connector stays.
+    EVehicle* truck = Vehicle(200, 47);
+    auto* gtf = dynamic_cast<EVehicleKindGTF*>(truck->GetKind());
+    ASSERT_NE(gtf, nullptr);
+    EXPECT_TRUE(goHome.IsAvailableFor(truck));
+    EGenericObject* connector = Object(48, 0.0f);
+    gtf->mConnectors[0] = connector;
+    GiveHose(connector, nullptr);
+    EXPECT_FALSE(goHome.IsAvailableFor(truck));
+    gtf->mConnectors[0] = nullptr;
+
+    // A rope helicopter with a person on its rope.
+    EVehicle* heli = Vehicle(102, 49);
+    auto* rope = dynamic_cast<EVehicleKindHelicopter*>(heli->GetKind());
+    ASSERT_NE(rope, nullptr);
+    EXPECT_TRUE(goHome.IsAvailableFor(heli));
+    rope->mStretcherPersonId = 50;
+    EXPECT_FALSE(goHome.IsAvailableFor(heli));
+    rope->mStretcherPersonId = -1;
 }
 
 TEST_F(MoveFireCommandsTest, AFirefighterLetsGoOfAHurtPersonButKeepsAnUnhurtOne) {
