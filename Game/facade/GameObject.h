@@ -250,6 +250,8 @@ public:
     void DetachSound(int handle);
     void SetSpecialLights(bool on);
     void SetBlinkers(int state);
+    // The traffic lights of a crossing object: the phase to switch to (see EGenericObject).
+    void SetTrafficLightsEnabled(int state);
     void SetBrakeLights(bool on);
     void SetLightEnabled(int id, bool on);
     bool AreSpecialLightsOn() const;
@@ -287,6 +289,11 @@ public:
     void GetHoseCornerData(int corner, VisVector_cl& behind, VisVector_cl& ahead) const;
     int GetHoseSegmentAt(float x, float y) const;
     bool HasAttachedObjects() const;
+    // Coupled to another object whose position and rotation it keeps relative to (a
+    // pulled object, a hooked load).
+    bool IsCoupled() const;
+    // A water-cannon truck (code 18) with its water running; false for every other object.
+    bool IsWaterRunning() const;
     // One handle per attached identifier, in order; an invalid one for an identifier the
     // scene no longer has.
     GameObjectList GetAttachedObjects() const;

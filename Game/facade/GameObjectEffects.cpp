@@ -4,6 +4,8 @@
 #include "Game/facade/GameObject.h"
 #include "Game/facade/GameObjectList.h"
 #include "Game/facade/PathObject.h"
+#include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindWater.h"
 
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/ParticleEffect.h"
@@ -277,6 +279,21 @@ void GameObject::SetBrakeLights(bool on) {
 
 void GameObject::SetLightEnabled(int id, bool on) {
     if (IsValid()) mObject->SetLightEnabled(id, on);
+}
+
+void GameObject::SetTrafficLightsEnabled(int state) {
+    if (IsValid()) mObject->SetTrafficLightsEnabled(state);
+}
+
+bool GameObject::IsCoupled() const {
+    return IsValid() && mObject->mAttachedToId > 0;
+}
+
+bool GameObject::IsWaterRunning() const {
+    const EVehicle* vehicle = IsValid() ? Actor::AsVehicle(mObject) : nullptr;
+    if (!vehicle || vehicle->GetVehicleType() != 18) return false;
+    const auto* truck = dynamic_cast<const EVehicleKindWaW*>(vehicle->GetKind());
+    return truck && truck->IsWaterOn();
 }
 
 bool GameObject::AreSpecialLightsOn() const {
