@@ -3,6 +3,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/facade/GameObject.h"
+#include "Game/facade/PersonObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
@@ -98,6 +99,8 @@ bool ECommandLeadAway::AcceptsTarget(GameObject& unit, EActorRef& target, int) {
     if (p->mLedObjectId != -1 || p->IsSeatedInVehicle() || LeadPulls(*p)) return false;
     EPerson* other = Actor::AsPerson(target.mActor);
     if (!other || other->mLifeState != EPerson::kHealthy) return false;
+    // A person switched on by a script stays, unless the script's value 4 lets it go.
+    if (PersonObject(other).GetToggleState() != 0 && !(other->mToggleState & 4)) return false;
     const int role = other->GetRoleType();
     if (role == EPerson::kRoleGangster || role == EPerson::kRoleAnimal || role == EPerson::kRoleSquad)
         return false;

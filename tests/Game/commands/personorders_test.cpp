@@ -123,22 +123,29 @@ TEST_F(PersonOrdersTest, OnlyHealthyBystandersAreLedAwayWithTheGlovesPutOnFirst)
     new ECommand("GetGloves");
     EPerson* medic = Unit(0);
     medic->AssignCommand("GetGloves", true);
+    // The toggle a script sets: 1 on, 2 off; on with 4 also set lets the person be led.
     struct Case {
         int role;
         int lifeState;
+        int toggle;
         bool accepted;
     } cases[] = {
-        {EPerson::kRoleCivilian, EPerson::kHealthy, true},
-        {EPerson::kRoleCivilian, EPerson::kInjured, false},
-        {EPerson::kRoleGangster, EPerson::kHealthy, false},
-        {EPerson::kRoleAnimal, EPerson::kHealthy, false},
-        {EPerson::kRoleSquad, EPerson::kHealthy, false},
+        {EPerson::kRoleCivilian, EPerson::kHealthy, 0, true},
+        {EPerson::kRoleCivilian, EPerson::kInjured, 0, false},
+        {EPerson::kRoleGangster, EPerson::kHealthy, 0, false},
+        {EPerson::kRoleAnimal, EPerson::kHealthy, 0, false},
+        {EPerson::kRoleSquad, EPerson::kHealthy, 0, false},
+        {EPerson::kRoleCivilian, EPerson::kHealthy, 1, false},
+        {EPerson::kRoleCivilian, EPerson::kHealthy, 2, true},
+        {EPerson::kRoleCivilian, EPerson::kHealthy, 1 | 4, true},
     };
     int32_t id = 30;
     for (const Case& c : cases) {
         EPerson* other = Civilian(id++, 300.0f, c.role);
         other->mLifeState = c.lifeState;
-        EXPECT_EQ(lead.CheckTarget(medic, other, 0), c.accepted) << c.role << " " << c.lifeState;
+        other->mToggleState = c.toggle;
+        EXPECT_EQ(lead.CheckTarget(medic, other, 0), c.accepted)
+            << c.role << " " << c.lifeState << " toggle " << c.toggle;
     }
     EPerson* bystander = Civilian(id++, 400.0f);
     medic->mLedObjectId = 77;
