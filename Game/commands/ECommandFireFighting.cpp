@@ -5,6 +5,7 @@
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/GameObject.h"
+#include "Game/facade/PersonObject.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
@@ -157,9 +158,22 @@ bool ECommandWaterOrder::AcceptsTarget(GameObject& unit, EActorRef& target, int)
         if (person->mEquipment == kFireEquipmentExtinguisher && (code == 4 || code == 5) &&
             FireFightingEnterable(house) && (mCooling || !object.IsBurningInside()))
             return false;
-        // Working from the ladder's basket comes with the basket orders; until then a
-        // person in a vehicle is refused.
-        if (person->IsSeatedInVehicle()) return false;
+        const PersonObject handle(person);
+        if (handle.IsLadderBasketOccupant() && handle.IsLadderTargetBurningOrNone()) {
+            // From the basket: the ladder's own object when it is set against one,
+            // never the ladder itself, and only what the basket reaches.
+            mLadderFlag = true;
+            const int ladderTarget = handle.GetLadderTargetId();
+            if (ladderTarget >= 0 && target.GetID() != ladderTarget) return false;
+            if (target.GetID() == handle.GetVehicleId() || !handle.CanReachFromLadder(object)) return false;
+            if (mCooling) {
+                if (ladderTarget < 0 && object.IsBurningOutside()) return false;
+            } else if (ladderTarget >= 0 ? !object.IsBurningInside() : !object.IsBurningOutside()) {
+                return false;
+            }
+        } else if (person->IsSeatedInVehicle()) {
+            return false;
+        }
     }
     if (EVehicle* vehicle = Actor::AsVehicle(self)) {
         if (vehicle->GetVehicleType() == 6 && house && mCooling &&
@@ -167,13 +181,23 @@ bool ECommandWaterOrder::AcceptsTarget(GameObject& unit, EActorRef& target, int)
             return false;
     }
     if (mCooling && target.HasName("home_base")) return false;
-    if (Actor::AsVehicle(self)) return true;
+    if (Actor::AsVehicle(self) || mLadderFlag) return true;
     if (!person) return false;
     if (person->mEquipment == kFireEquipmentHose) {
         mHoseFlag = true;
         return true;
     }
     return person->mEquipment == kFireEquipmentExtinguisher;
+}
+
+void ECommandWaterOrder::PushBasketCannon(GameObject& unit, EActorRef& target, float strength, bool cooling) {
+    // A ladder set against nothing first turns its base to the target.
+    if (PersonObject(Actor::AsPerson(unit.GetObject())).GetLadderTargetId() < 0) {
+        unit.PushActionTurnBase(kPushInterrupt, &target);
+        unit.PushActionCannonExtinguish(kPushAppend, &target, strength, cooling);
+        return;
+    }
+    unit.PushActionCannonExtinguish(kPushInterrupt, &target, strength, cooling);
 }
 
 EGenericObject* ECommandWaterOrder::FindWaterSource(EGenericObject* unit, EGenericObject* target) {
@@ -255,6 +279,10 @@ void ECommandExtinguish::OnExecute(GameObject& unit, EActorRef& target, int part
     }
     EPerson* person = Actor::AsPerson(self);
     if (!person) return;
+    if (mLadderFlag) {
+        PushBasketCannon(unit, target, 25.0f, false);
+        return;
+    }
     if (Actor::AsVehicle(aim)) {
         self->MoveToObject(first, aim, kApproachVehicleFire, 0.0f, 50.0f, 200.0f);
         unit.PushActionTurnToPoint(kPushAppend, FireFightingApproach(aim, self, kApproachVehicleFireTurn),
@@ -331,6 +359,10 @@ void ECommandCool::OnExecute(GameObject& unit, EActorRef& target, int part) {
         return;
     }
     if (!Actor::AsPerson(self)) return;
+    if (mLadderFlag) {
+        PushBasketCannon(unit, target, 100.0f, true);
+        return;
+    }
     if (vehicleTarget) {
         self->MoveToObject(first, aim, kApproachVehicleFire, 0.0f, 50.0f, 200.0f);
         unit.PushActionTurnToPoint(kPushAppend, FireFightingApproach(aim, self, kApproachVehicleFireTurn),

@@ -39,6 +39,9 @@ protected:
     // The hose's source part of the step: true when it pushed actions (the moves after it
     // are appended then).
     bool PrepareWaterSource(GameObject& unit, EGenericObject* target, int part);
+    // The person in the ladder's basket works the basket's cannon: extinguishing, or
+    // cooling (the cannon keeps its target though it does not burn).
+    static void PushBasketCannon(GameObject& unit, EActorRef& target, float strength, bool cooling);
 
     bool mCooling;
 };

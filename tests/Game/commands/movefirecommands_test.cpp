@@ -707,4 +707,57 @@ TEST_F(MoveFireCommandsTest, CoolRefusesSquadVehiclesAndHoseCarriersInsideHouses
     EXPECT_FALSE(cool.CheckTarget(p, inside, 0));
 }
 
+TEST_F(MoveFireCommandsTest, AFirefighterInTheRaisedBasketWorksTheBasketCannon) {
+    EVehicle* ladder = Vehicle(6, 800, 0.0f);
+    auto* dlk = dynamic_cast<EVehicleKindDLK*>(ladder->GetKind());
+    ASSERT_NE(dlk, nullptr);
+    dlk->mInstalled = dlk->mBasketUp = true;
+    EPerson* p = Firefighter(0, 801);
+    p->mInVehicle = 1;
+    p->mTransportVehicleId = ladder->mID;
+    dlk->mBasketPersonId = p->mID;
+    EGenericObject* nearFire = Burning(802, 600.0f);
+    EGenericObject* farFire = Burning(803, 2000.0f);
+    ECommandExtinguish extinguish;
+    ECommandCool cool;
+    // Set against nothing: what burns outside within the basket's reach.
+    EXPECT_FALSE(extinguish.CheckTarget(p, farFire, 0)) << "out of reach";
+    ASSERT_TRUE(extinguish.CheckTarget(p, nearFire, 0));
+    EXPECT_TRUE(extinguish.mLadderFlag);
+    extinguish.Execute(p, nearFire, 0);
+    EXPECT_EQ(Names(p), (std::vector<std::string>{"EActionTurnBase", "EActionCannonExtinguish"}));
+    auto* cannon = static_cast<EActionCannonExtinguish*>(p->FindAction(EActionCannonExtinguish::kClassName));
+    ASSERT_NE(cannon, nullptr);
+    EXPECT_FLOAT_EQ(cannon->mPower, 25.0f);
+    EXPECT_FALSE(cannon->mKeepTarget);
+    // Cooling keeps the target and is refused on what burns outside.
+    EXPECT_FALSE(cool.CheckTarget(p, nearFire, 0));
+    EGenericObject* hot = Object(804, 500.0f);
+    hot->mObjectFlags |= 0x80;
+    auto* fire = new EFireObject();
+    fire->mID = 960;
+    fire->mParent = hot;
+    fire->mPosition = hot->mPosition;
+    scene->get()->AddActor(fire, false);
+    hot->mFireChildren.push_back(fire);
+    ASSERT_TRUE(cool.CheckTarget(p, hot, 0));
+    EXPECT_TRUE(cool.mLadderFlag);
+    p->ClearActions();
+    cool.Execute(p, hot, 0);
+    cannon = static_cast<EActionCannonExtinguish*>(p->FindAction(EActionCannonExtinguish::kClassName));
+    ASSERT_NE(cannon, nullptr);
+    EXPECT_TRUE(cannon->mKeepTarget);
+    EXPECT_FLOAT_EQ(cannon->mPower, 1000.0f) << "100, ten times while keeping the target";
+
+    // Set against a burning object: that one only, at once, without turning.
+    dlk->mHouseId = farFire->mID;
+    EXPECT_FALSE(extinguish.CheckTarget(p, nearFire, 0)) << "not the ladder's object";
+    EXPECT_FALSE(extinguish.CheckTarget(p, farFire, 0)) << "it burns outside, not inside";
+    // Without the basket a seated person is refused.
+    dlk->mHouseId = -1;
+    dlk->mBasketPersonId = -1;
+    EXPECT_FALSE(extinguish.CheckTarget(p, nearFire, 0));
+    EXPECT_FALSE(extinguish.mLadderFlag);
+}
+
 } // namespace
