@@ -1,8 +1,17 @@
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 
+#include "Game/objects/EObject.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypechild.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 #include "net/game/mpeffectevents.h"
+#include "platform/engine/ventity.h"
+#include "platform/os/text.h"
+
+#include <algorithm>
 
 void EVehicleKindLF::SetTarget(const VisVector_cl& point) {
     mTarget = VisVector_cl(point.x, point.y, 0.0f, 1.0f);
@@ -15,6 +24,29 @@ void EVehicleKindLF::SetTarget(const VisVector_cl& point) {
 bool EVehicleKindRW::Init() {
     if (!mVehicle || mVehicle->mWreck) return true;
     mLightsOn = false;
+    // A second Init makes the mast again instead of leaving the first one behind.
+    ReleaseResources();
+    if (!mVehicle->mPrototype) return true;
+    for (const auto& child : mVehicle->mPrototype->mChildren) {
+        if (!child || os::stricmp(child->mName.ToNarrow().GetText(), "spotlight") != 0) continue;
+        if (!child->ResolvePrototype() || !child->mPrototype) continue;
+        auto* mast = new EObject(child->mPrototype, false);
+        mast->mID = -1;
+        mast->mInSceneGrid = false;
+        mMountOffset = VisVector_cl(child->mPosition.x, child->mPosition.y, child->mPosition.z, 1.0f);
+        mMountRotation = child->mRotation;
+        mast->mPosition = mVehicle->mPosition + mVehicle->mRotation * mMountOffset;
+        mast->mPosition.w = 1.0f;
+        mast->OnAddedToScene();
+        if (mast->mEntity) {
+            mast->mEntity->SetUserData(mVehicle);
+            mast->mEntity->SetUserType(mVehicle->mType);
+        }
+        mast->SetRotation(mVehicle->mRotation * mMountRotation);
+        mAttachedObjects.push_back(mast);
+        mMast = mast;
+        break;
+    }
     return true;
 }
 
@@ -33,7 +65,14 @@ void EVehicleKindRW::OnDestroyed() {
 }
 
 void EVehicleKindRW::ReleaseResources() {
-    // The mast belongs to the scene; the controller only lets go of it.
+    // The controller deletes the mast it made (filed among its parts); one handed to it
+    // belongs to the scene.
+    auto made = std::find(mAttachedObjects.begin(), mAttachedObjects.end(), mMast);
+    if (mMast && made != mAttachedObjects.end()) {
+        mAttachedObjects.erase(made);
+        if (EScene* scene = GetScene()) scene->GetGrid().RemoveActor(mMast, false);
+        delete mMast;
+    }
     mMast = nullptr;
 }
 

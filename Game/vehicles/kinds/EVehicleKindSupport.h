@@ -37,17 +37,17 @@ protected:
     void OnTargetSet() override { mDropRadius = 0.0f; }
 };
 
-// The light mast (code 7): the mast is an object of its own, raised with "Light_on" and
-// lowered with "Light_off"; its lamps light with the vehicle's special lights. Making the
-// mast from the prototype's "spotlight" child (and keeping it across save games) comes
-// with the vehicle kinds' parts; until then a vehicle without a mast ignores the switch.
+// The light mast (code 7): the mast is an object of its own, made by Init from the
+// prototype's "spotlight" child, raised with "Light_on" and lowered with "Light_off"; its
+// lamps light with the vehicle's special lights. Keeping the mast's pose across save games
+// comes with the vehicle kinds' saved forms; a vehicle without a mast ignores the switch.
 class EVehicleKindRW : public EVehicleKind {
 public:
     static constexpr int32_t kTypeCode = 7;
 
     EVehicleKindRW(EVehicle* vehicle, int32_t code) : EVehicleKind(vehicle, code) {}
 
-    // Lights off (a wreck keeps what it had).
+    // Lights off and the mast made (a wreck keeps what it had).
     bool Init() override;
     // The mast follows the vehicle at its mount.
     bool UpdateChildTransforms(const VisVector_cl& motion) override;
