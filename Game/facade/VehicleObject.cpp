@@ -38,7 +38,7 @@ EVehicle* VehicleOfActor(Actor* actor) {
 // The kind controllers the handle asks, by type code. A controller class not built yet
 // has no row: its vehicles keep the base controller and the handle answers the neutral
 // value. Each new controller class adds its row here.
-//   1 crane, 2 pontoon boat, 5 decontamination, 12 motor boat, 13 boat transporter,
+//   1 crane, 2 pontoon boat, 12 motor boat, 13 boat transporter,
 //   100 wheel loader, 101 loader transporter, 400 evacuation transporter: no class yet.
 //   16, 22, 102, 301 helicopters: the rope load through the base's HasRopeLoad.
 EVehicleKindDLK* VehicleObjectLadder(EVehicle* v) {
@@ -380,7 +380,11 @@ bool VehicleObject::IsLoaderTransporterLoaded() const {
     return false;
 }
 bool VehicleObject::GetDecontaminationFlag() const {
-    return false;
+    EVehicle* v = GetVehicle();
+    auto* dekon = v && v->GetVehicleType() == EVehicleKindDekon::kTypeCode
+                      ? dynamic_cast<EVehicleKindDekon*>(v->GetKind())
+                      : nullptr;
+    return dekon && dekon->IsDecontaminating();
 }
 bool VehicleObject::GetPontoonFlag() const {
     return false;

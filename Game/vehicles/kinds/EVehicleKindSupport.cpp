@@ -3,9 +3,12 @@
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
+#include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/sound/soundplayer.h"
 #include "Game/state/GameState.h"
+#include "Game/state/Player.h"
 #include "Game/vehicles/EVehicle.h"
 #include "net/game/mpeffectevents.h"
 #include "platform/engine/ventity.h"
@@ -17,6 +20,83 @@ void EVehicleKindLF::SetTarget(const VisVector_cl& point) {
     mTarget = VisVector_cl(point.x, point.y, 0.0f, 1.0f);
     mDropped = false;
     OnTargetSet();
+}
+
+// ---- decontamination ----
+
+namespace {
+
+constexpr char16_t kDekonSound[] = u"mod:Audio/FX/Vehicles/decontaminate.wav";
+constexpr int kDekonScoreCounter = 14;
+
+} // namespace
+
+EVehicleKindDekon::~EVehicleKindDekon() {
+    if (mSound) ESoundPlayer::StopSample(mSound);
+}
+
+bool EVehicleKindDekon::SerializeTo(EArchive& archive) {
+    archive.Write(mElapsed);
+    archive.Write(mDecontaminating);
+    archive.Write(mSound);
+    return true;
+}
+
+bool EVehicleKindDekon::SerializeFrom(EArchive& archive) {
+    if (archive.Read(mElapsed) <= 0 || archive.Read(mDecontaminating) <= 0 || archive.Read(mSound) <= 0)
+        return false;
+    if (mSound != 0 && mVehicle) {
+        const VisVector_cl& at = mVehicle->mPosition;
+        mSound = ESoundPlayer::PlaySample3d(BLWString(kDekonSound), at.x, at.y, at.z, true);
+    }
+    return true;
+}
+
+void EVehicleKindDekon::StartDecontamination() {
+    mElapsed = 0.0f;
+    mDecontaminating = true;
+    if (!mVehicle) return;
+    mVehicle->SetCommandsEnabled(false);
+    if (mSound == 0) {
+        const VisVector_cl& at = mVehicle->mPosition;
+        mSound = ESoundPlayer::PlaySample3d(BLWString(kDekonSound), at.x, at.y, at.z, true);
+    }
+}
+
+bool EVehicleKindDekon::Update() {
+    if (!mVehicle || mVehicle->mWreck) return true;
+    if (!mDecontaminating) {
+        if (mVehicle->GetTransportCount() > 0) ReleasePersons();
+        return true;
+    }
+    GameState* game = GameState::Current();
+    mElapsed += game ? game->GetStepTime() : 0.0f;
+    // Once the time is up the vehicle lets its passengers out where it stands.
+    if (mElapsed > kDuration && !mVehicle->IsMoving()) {
+        ReleasePersons();
+        mDecontaminating = false;
+        if (mSound) ESoundPlayer::StopSample(mSound);
+        mSound = 0;
+        mVehicle->SetCommandsEnabled(true);
+    }
+    return true;
+}
+
+void EVehicleKindDekon::ReleasePersons() {
+    EScene* scene = GetScene();
+    if (!scene || !mVehicle) return;
+    // A copy: each leave changes the places.
+    const std::vector<int32_t> places = mVehicle->mTransports;
+    GameState* game = GameState::Current();
+    for (int32_t id : places) {
+        EPerson* person = id ? Actor::AsPerson(scene->FindPerson(id)) : nullptr;
+        if (!person || person->HasAction("EActionLeaveCar")) continue;
+        for (int kind = 0; kind < 3; ++kind) person->Decontaminate(kind);
+        person->PushActionLeaveCar(0, mVehicle, -1, -1);
+        // A multiplayer server scores each person cleaned for the vehicle's player.
+        if (game && GameState::IsMultiplayer() && game->IsServer())
+            game->GetPlayer(mVehicle->mOwnerPlayer).AddCounter(kDekonScoreCounter, game->GetScoreTable());
+    }
 }
 
 // ---- light mast ----
