@@ -41,10 +41,9 @@ bool MovePlannerPassable(GameObject& target, const GameObject& unit) {
     return target.GetTerrainFactorFor(&unit) > 0.0f;
 }
 
-// A plain object that carries no load (the load flag comes with the vehicles'
-// equipment controllers and is clear until then), no jump pad and no road block.
+// A plain object that carries no load, no jump pad and no road block.
 bool MovePlannerFreeObject(const GameObject& target) {
-    return target.IsValid() && target.GetType() == kActorObject && !target.IsJumpPad() &&
+    return target.IsValid() && target.GetType() == kActorObject && !target.HasLoad() && !target.IsJumpPad() &&
            !target.IsRoadBlock();
 }
 
@@ -103,16 +102,14 @@ bool MovePlannerConnectorInUse(EVehicle* vehicle) {
 
 void MovePlannerVehicle(MoveToPlan& plan, GameObject& unit, EVehicle* vehicle, const VisVector_cl& point) {
     switch (vehicle->GetVehicleType()) {
-        case 1: {
-            // The crane's drive-off test and arm state come with its controller; until
-            // then only what hangs on it holds it, and it counts as set up once installed.
-            if (unit.HasAttachedObjects()) {
+        case 1:
+            // Nothing may hang on a crane that drives off; set up, it folds first.
+            if (unit.HasAttachedObjects() || unit.HasLoad()) {
                 plan.mKind = MoveToPlan::kNoMove;
                 break;
             }
             plan.mUndeployFirst = VehicleObject(vehicle).IsInstalled();
             break;
-        }
         case 6: {
             const VehicleObject ladder(vehicle);
             if (ladder.IsLadderBasketMoving()) {
@@ -273,7 +270,7 @@ MoveToPlan Game::PlanMoveTo(GameObject* unit, EActorRef* target, int value) {
         plan.mKind = MoveToPlan::kStraight;
     } else if (target->GetType() == kActorObject) {
         GameObject aim(*target);
-        if ((aim.HasContainmentVolume() || MovePlannerPassable(aim, *unit)) &&
+        if (!aim.HasLoad() && (aim.HasContainmentVolume() || MovePlannerPassable(aim, *unit)) &&
             MovePlannerSpeedTest(*unit, point) && !aim.IsJumpPad())
             plan.mKind = MoveToPlan::kStraight;
     }

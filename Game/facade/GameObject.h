@@ -294,6 +294,11 @@ public:
     bool IsCoupled() const;
     // A water-cannon truck (code 18) with its water running; false for every other object.
     bool IsWaterRunning() const;
+    // The load a vehicle's equipment holds (the crane's hooked load): whether there is one,
+    // its identifier (-1 none or invalid) and its burn state (0 none, 1 invalid).
+    bool HasLoad() const;
+    int GetLoadID() const;
+    int GetLoadBurnState() const;
     // One handle per attached identifier, in order; an invalid one for an identifier the
     // scene no longer has.
     GameObjectList GetAttachedObjects() const;

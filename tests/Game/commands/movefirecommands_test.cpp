@@ -18,6 +18,7 @@
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/state/Game.h"
 #include "Game/state/Player.h"
+#include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
@@ -506,6 +507,42 @@ TEST_F(MoveFireCommandsTest, ALitLightMastSwitchesOffBeforeDrivingOrGoingHome) {
                 : std::vector<std::string>{"EActionReturnToBase"};
         EXPECT_EQ(names, home);
     }
+}
+
+TEST_F(MoveFireCommandsTest, ACraneHoldingALoadNeitherDrivesNorGoesHomeAndFoldsWhenSetUp) {
+    SetRunningMission(&StartMission());
+    EVehicle* crane = Vehicle(1, 850);
+    auto* bkf = dynamic_cast<EVehicleKindBKF*>(crane->GetKind());
+    ASSERT_NE(bkf, nullptr);
+    EGenericObject* load = Object(851, 300.0f);
+    load->mBurnState = EGenericObject::kBurnHalf;
+    GameObject handle(crane);
+    EXPECT_FALSE(handle.HasLoad());
+    EXPECT_EQ(handle.GetLoadID(), -1);
+    EXPECT_EQ(handle.GetLoadBurnState(), 0);
+    EXPECT_EQ(GameObject().GetLoadBurnState(), 1) << "invalid handle";
+    struct Row {
+        bool supportsOut, loaded;
+        bool moves, undeploy, homeOffered;
+    } rows[] = {
+        {false, false, true, false, true},
+        {true, false, true, true, true},
+        {true, true, false, false, false},
+    };
+    ECommandMoveTo moveTo;
+    ECommandGoHomeButton goHome;
+    SetCommandPosition(2000.0f, 0.0f);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.supportsOut << r.loaded);
+        bkf->mSupportsOut = r.supportsOut;
+        bkf->mHookedLoadId = r.loaded ? load->mID : -1;
+        EXPECT_EQ(moveTo.CheckTarget(crane, nullptr, 0), r.moves);
+        EXPECT_EQ(moveTo.mPlan.mUndeployFirst, r.undeploy);
+        EXPECT_EQ(goHome.IsAvailableFor(crane), r.homeOffered);
+    }
+    EXPECT_TRUE(handle.HasLoad());
+    EXPECT_EQ(handle.GetLoadID(), 851);
+    EXPECT_EQ(handle.GetLoadBurnState(), int(EGenericObject::kBurnHalf));
 }
 
 TEST_F(MoveFireCommandsTest, GoHomeRefusesBusyEquipmentAndFoldsWhatIsSetUp) {
