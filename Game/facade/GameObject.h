@@ -453,6 +453,28 @@ public:
     EAction* PushActionLiftDown(int mode, float a, float b, bool flag);
     EAction* PushActionAppear(int mode, float value);
     EAction* PushActionThrowMolotov(int mode, const VisVector_cl& point, float heat, float radius);
+    EAction* PushActionPush(int mode, const EActorRef* target, float value);
+    // The target must be a person.
+    EAction* PushActionLiftPerson(int mode, const EActorRef* person);
+    EAction* PushActionShootAtID(int mode, int targetId);
+    // Along the path the handle names, forwards or (reverse not 0) backwards.
+    EAction* PushActionFlyToObject(int mode, const EActorRef* path, int reverse);
+    EAction* PushActionCallDog(int mode, const EActorRef* dog);
+    // The value is the scripts' own and not used.
+    EAction* PushActionFistFight(int mode, const EActorRef* opponent, int value);
+    EAction* PushActionEmptyBoat(int mode);
+    EAction* PushActionWolfpackWait(int mode, const EActorRef* area, int value);
+    // The target may be none; check not 0 tests the command's target first.
+    EAction* PushActionExecuteCommand(int mode, const char* command, const EActorRef* target, int value,
+                                      int check);
+    EAction* PushActionEquipmentToObject(int mode, const EActorRef* target);
+    // A target that is none or not found contaminates from no object.
+    EAction* PushActionContaminationByObject(int mode, const EActorRef* source, int value, float amount);
+    EAction* PushActionLinkPerson(int mode, const EActorRef* person);
+    // To the marker's position (its height offset as z while it is placed freely) and
+    // rotation, arriving at the speed within the time.
+    EAction* PushActionMoveToPoint(int mode, const EActorRef* marker, float endSpeed, float duration);
+    EAction* PushActionCheckVictim(int mode, const EActorRef* victim, float duration);
 
     EGenericObject* mObject = nullptr;
 };
