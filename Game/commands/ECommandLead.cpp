@@ -4,6 +4,7 @@
 #include "Game/effects/EFireHose.h"
 #include "Game/facade/GameObject.h"
 #include "Game/facade/PersonObject.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
@@ -63,7 +64,12 @@ bool CommandHandHoseBack(EGenericObject* unit, int part, bool& handedOver) {
     VisVector_cl at;
     const uint32_t type = coupling->GetType();
     if (type != kActorObject && type != kActorVehicle) return true;
-    coupling->GetApproachPosition(at, p, 6, nullptr);
+    if (type == kActorObject) {
+        coupling->GetApproachPosition(at, p, 6, nullptr);
+    } else if (!VehicleObject(Actor::AsVehicle(coupling)).GetHoseConnectorPosition(GameObject(p), at)) {
+        // A vehicle holding none of the unit's hose: nowhere to put it down, no order.
+        return false;
+    }
     p->PushActionMoveWithHose(kPushAppend, at.x, at.y, at.z);
     p->PushActionUseEquipmentOnObject(kPushAppend, coupling, part, 10.0f);
     handedOver = true;

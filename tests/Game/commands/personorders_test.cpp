@@ -12,6 +12,7 @@
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/mission/EMission.h"
+#include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"
 
 #include <memory>
@@ -181,6 +182,32 @@ TEST_F(PersonOrdersTest, ADraggedHoseGoesBackToItsCouplingBeforeTheWalk) {
             EXPECT_FLOAT_EQ(handBack->mDuration, 10.0f);
             EXPECT_EQ(handBack->mDoor, 4);
         }
+}
+
+TEST_F(PersonOrdersTest, AHoseCoupledToAVehicleGoesBackToItsConnectorOrTheOrderIsDropped) {
+    ECommandLeadAway lead;
+    EPerson* fighter = Unit(256);
+    EVehicle* truck = Truck(200, 70, -600.0f);
+    auto* gtf = dynamic_cast<EVehicleKindGTF*>(truck->GetKind());
+    ASSERT_NE(gtf, nullptr);
+    GiveHose(fighter, truck);
+    EPerson* bystander = Civilian(32, 400.0f);
+    // No connector of the truck holds this hose: nothing is pushed.
+    ASSERT_TRUE(lead.CheckTarget(fighter, bystander, 0));
+    lead.Execute(fighter, bystander, 0);
+    EXPECT_TRUE(PersonOrdersNames(fighter).empty());
+    // Coupled at a connector: back there first, then the walk.
+    EObject* connector = Thing(71, -500.0f);
+    connector->mHose = fighter->mHose;
+    gtf->mConnectors[0] = connector;
+    lead.Execute(fighter, bystander, 0);
+    const std::vector<std::string> names = PersonOrdersNames(fighter);
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names.front(), "EActionMoveWithHose");
+    EXPECT_EQ(names[1], "EActionUseEquipment");
+    EXPECT_EQ(names.back(), "EActionArrestPerson");
+    gtf->mConnectors[0] = nullptr;
+    connector->mHose = nullptr;
 }
 
 TEST_F(PersonOrdersTest, PullingIsOfferedOnlyOverSomethingHoldingATrappedPerson) {
