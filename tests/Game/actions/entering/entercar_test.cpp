@@ -375,6 +375,30 @@ TEST_F(EnterCarTest, TheDecontaminationVehicleCleansForTenSecondsThenLetsThePers
     EXPECT_TRUE(other->HasAction("EActionLeaveCar"));
 }
 
+TEST_F(EnterCarTest, TheDecontaminationSavedFormKeepsItsStateAndRestartsTheLoop) {
+    auto* dekon = dynamic_cast<EVehicleKindDekon*>(Vehicle(5, 610, 2, 2)->GetKind());
+    ASSERT_NE(dekon, nullptr);
+    dekon->mElapsed = 4.5f;
+    dekon->mDecontaminating = true;
+    dekon->mSound = 6;
+    EMemoryArchive out;
+    ASSERT_TRUE(dekon->SerializeTo(out));
+    auto* copy = dynamic_cast<EVehicleKindDekon*>(Vehicle(5, 611, 2, 2)->GetKind());
+    ASSERT_NE(copy, nullptr);
+    sounds.clear();
+    EMemoryArchive in(*out.GetStream());
+    ASSERT_TRUE(copy->SerializeFrom(in));
+    EXPECT_FLOAT_EQ(copy->mElapsed, 4.5f);
+    EXPECT_TRUE(copy->mDecontaminating);
+    EXPECT_EQ(sounds, std::vector<std::string>{"mod:Audio/FX/Vehicles/decontaminate.wav"})
+        << "the loop again";
+    // Cut short: refused.
+    EMemoryArchive cut;
+    cut.Write(1.0f);
+    EMemoryArchive cutIn(*cut.GetStream());
+    EXPECT_FALSE(copy->SerializeFrom(cutIn));
+}
+
 TEST_F(EnterCarTest, InFreePlayTheAmbulanceStaysAndTheIntensiveCareCrewGetsOutAgain) {
     game->SetFreeplay(0, 0);
     EVehicle* ambulance = Vehicle(24, 50, 2, 1);
