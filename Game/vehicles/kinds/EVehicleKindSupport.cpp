@@ -101,6 +101,10 @@ void EVehicleKindDekon::ReleasePersons() {
 
 // ---- light mast ----
 
+EVehicleKindRW::~EVehicleKindRW() {
+    ReleaseResources();
+}
+
 bool EVehicleKindRW::Init() {
     if (!mVehicle || mVehicle->mWreck) return true;
     mLightsOn = false;

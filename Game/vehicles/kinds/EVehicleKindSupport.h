@@ -75,6 +75,8 @@ public:
     static constexpr int32_t kTypeCode = 7;
 
     EVehicleKindRW(EVehicle* vehicle, int32_t code) : EVehicleKind(vehicle, code) {}
+    // The mast it made goes with it.
+    ~EVehicleKindRW() override;
 
     // Lights off and the mast made (a wreck keeps what it had).
     bool Init() override;

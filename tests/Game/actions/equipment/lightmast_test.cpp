@@ -152,6 +152,9 @@ TEST_F(LightMastTest, TheTrucksControllerMakesTheMastFromItsSpotlightRecordAndLi
     kind->ReleaseResources();
     EXPECT_EQ(kind->mMast, nullptr);
     EXPECT_TRUE(kind->mAttachedObjects.empty());
+    // A truck removed with its mast up takes the mast along (the leak check sees it).
+    ASSERT_TRUE(kind->Init());
+    ASSERT_NE(kind->mMast, nullptr);
 }
 
 } // namespace
