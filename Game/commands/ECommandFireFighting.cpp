@@ -6,6 +6,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/GameObject.h"
 #include "Game/facade/PersonObject.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
@@ -35,6 +36,7 @@ constexpr int kApproachHose = 33;
 constexpr int kApproachHoseTurn = 28;
 constexpr int kApproachHouseFire = 34;
 constexpr int kApproachHouseFireTurn = 30;
+constexpr int kApproachLadderCannon = 9;
 
 float FireFightingDistance(const VisVector_cl& a, const VisVector_cl& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -190,6 +192,32 @@ bool ECommandWaterOrder::AcceptsTarget(GameObject& unit, EActorRef& target, int)
     return person->mEquipment == kFireEquipmentExtinguisher;
 }
 
+bool ECommandWaterOrder::PrepareLadderCannon(GameObject& unit, EVehicle* vehicle, EActorRef& target,
+                                             int mode) {
+    EMission* mission = GameState::GetMission();
+    if (vehicle->GetVehicleType() != 6 || !mission || !mission->IsTargetCheckRelaxed()) return false;
+    auto* aim = dynamic_cast<EGenericObject*>(target.mActor);
+    if (!aim) return false;
+    const VehicleObject ladder(vehicle);
+    auto* dlk = dynamic_cast<EVehicleKindDLK*>(vehicle->GetKind());
+    const EGenericObject* basket = dlk && dlk->mBasket ? dlk->mBasket : vehicle;
+    const bool inReach =
+        FireFightingDistance(basket->mPosition, aim->mPosition) <= mission->GetCoolingRange();
+    // Out of reach it drives up and sets up; set up in reach it only turns to the target.
+    if (!inReach) {
+        const GameObject aimHandle(aim);
+        unit.MoveToObject(mode, &aimHandle, kApproachLadderCannon, 0);
+        unit.PushActionInstall(kPushAppend, &target);
+    } else if (!ladder.IsInstalled()) {
+        unit.PushActionInstall(mode, &target);
+    } else {
+        unit.PushActionTurnBase(mode, &target);
+        return true;
+    }
+    unit.PushActionTurnBase(kPushAppend, &target);
+    return true;
+}
+
 void ECommandWaterOrder::PushBasketCannon(GameObject& unit, EActorRef& target, float strength, bool cooling) {
     // A ladder set against nothing first turns its base to the target.
     if (PersonObject(Actor::AsPerson(unit.GetObject())).GetLadderTargetId() < 0) {
@@ -269,6 +297,10 @@ void ECommandExtinguish::OnExecute(GameObject& unit, EActorRef& target, int part
 
     if (EVehicle* vehicle = Actor::AsVehicle(self)) {
         const float strength = FireFightingVehicleStrength(vehicle->GetVehicleType());
+        if (PrepareLadderCannon(unit, vehicle, target, first)) {
+            unit.PushActionCannonExtinguish(kPushAppend, &target, strength, false);
+            return;
+        }
         int mode = first;
         if (self->GetDistanceTo(aim) > FireFightingReach(vehicle)) {
             unit.MoveToObject(mode, &aimHandle, kApproachFire, 0);
@@ -349,10 +381,16 @@ void ECommandCool::OnExecute(GameObject& unit, EActorRef& target, int part) {
     const bool vehicleTarget = Actor::AsVehicle(aim) != nullptr;
 
     if (EVehicle* vehicle = Actor::AsVehicle(self)) {
+        if (PrepareLadderCannon(unit, vehicle, target, first)) {
+            unit.PushActionCool(kPushAppend, &target);
+            return;
+        }
         int mode = first;
+        // A turntable ladder without its cannon drives up as to a fire.
+        const bool ladder = vehicle->GetVehicleType() == 6;
         if (self->GetDistanceTo(aim) > FireFightingReach(vehicle)) {
-            self->MoveToObject(mode, aim, vehicleTarget ? kApproachVehicleFire : kApproachFire, 0.0f, 50.0f,
-                               200.0f);
+            self->MoveToObject(mode, aim, vehicleTarget && !ladder ? kApproachVehicleFire : kApproachFire,
+                               0.0f, 50.0f, 200.0f);
             mode = kPushAppend;
         }
         unit.PushActionCool(mode, &target);

@@ -797,4 +797,40 @@ TEST_F(MoveFireCommandsTest, AFirefighterInTheRaisedBasketWorksTheBasketCannon) 
     EXPECT_FALSE(extinguish.mLadderFlag);
 }
 
+TEST_F(MoveFireCommandsTest, ALadderWithItsMissionsCannonDrivesUpSetsUpAndTurnsToTheFire) {
+    struct LadderCannon : EMission {
+        bool IsTargetCheckRelaxed() override { return true; }
+        float GetCoolingRange() override { return 1500.0f; }
+    } mission;
+    struct Row {
+        float fireX;
+        bool installed;
+        std::vector<std::string> actions;
+    } rows[] = {
+        {3000.0f, false, {"EActionFindPath", "EActionInstall", "EActionTurnBase", "EActionCannonExtinguish"}},
+        {1000.0f, false, {"EActionInstall", "EActionTurnBase", "EActionCannonExtinguish"}},
+        {1000.0f, true, {"EActionTurnBase", "EActionCannonExtinguish"}},
+    };
+    int id = 870;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.fireX << " " << r.installed);
+        SetRunningMission(&mission);
+        EVehicle* ladder = Vehicle(6, id++);
+        dynamic_cast<EVehicleKindDLK*>(ladder->GetKind())->mInstalled = r.installed;
+        EGenericObject* fire = Burning(id++, r.fireX);
+        ECommandExtinguish extinguish;
+        ASSERT_TRUE(extinguish.CheckTarget(ladder, fire, 0));
+        extinguish.Execute(ladder, fire, 0);
+        EXPECT_EQ(Names(ladder), r.actions);
+    }
+    // Without the mission's cannon the ladder works as any water-cannon vehicle.
+    SetRunningMission(nullptr);
+    EVehicle* plain = Vehicle(6, 890);
+    EGenericObject* fire = Burning(891, 1000.0f);
+    ECommandExtinguish extinguish;
+    ASSERT_TRUE(extinguish.CheckTarget(plain, fire, 0));
+    extinguish.Execute(plain, fire, 0);
+    EXPECT_EQ(Names(plain), (std::vector<std::string>{"EActionExtinguish"}));
+}
+
 } // namespace
