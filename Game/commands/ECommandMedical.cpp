@@ -2,7 +2,6 @@
 
 #include "Game/actions/rescue/CareSupport.h"
 #include "Game/facade/GameObject.h"
-#include "Game/facade/PersonObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"
@@ -78,8 +77,6 @@ bool ECommandHeal::AcceptsTarget(GameObject& unit, EActorRef& target, int) {
         return false;
     if (!MedicalInjured(patient) && patient->GetRoleType() != EPerson::kRoleSquad && !biological)
         return false;
-    // A patient another medic already works on is left to that one.
-    if (PersonObject(patient).IsTreatmentBlocked()) return false;
     return !patient->IsDrowning() && !patient->IsAnimal() && !patient->HasAnimation("bark") &&
            !patient->IsSeatedInVehicle() && patient->mHolderId == -1;
 }

@@ -127,12 +127,6 @@ TEST_F(MedicalCommandsTest, HealAcceptsTheInjuredAndHurtSquadButNotHealthyCivili
          },
          false},
         {"injured animal", EPerson::kRoleAnimal, [](EPerson* p) { Injure(p); }, false},
-        {"injured and treated by another medic", EPerson::kRoleCivilian,
-         [](EPerson* p) {
-             Injure(p);
-             p->mBeingTreated = 1;
-         },
-         false},
         {"dead, under care and treated", EPerson::kRoleCivilian,
          [](EPerson* p) {
              Injure(p);
