@@ -1,12 +1,16 @@
 #include "Game/commands/ECommandBoarding.h"
 
+#include "Game/actions/PushAction.h"
 #include "Game/actions/rescue/CareSupport.h"
 #include "Game/facade/GameObject.h"
+#include "Game/facade/PersonObject.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/scene.h"
+#include "Game/state/Game.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 
@@ -48,8 +52,7 @@ ECommandEnterCar::ECommandEnterCar() : ECommand("EnterCar") {
 }
 
 bool ECommandEnterCar::IsAvailable(GameObject& unit) {
-    EPerson* self = Actor::AsPerson(unit.GetObject());
-    return self && !self->IsSeatedInVehicle();
+    return Game::HasVehicleToEnter(&unit);
 }
 
 bool ECommandEnterCar::MayBoardType(GameObject& unit, int type, int freeSeats, int freeTransport) {
@@ -72,7 +75,9 @@ bool ECommandEnterCar::MayBoardType(GameObject& unit, int type, int freeSeats, i
         case 30:
         case 200:
         case 203: return has("Extinguish") || has("GetShears") || has("Dive");
-        case kBoardingDecontamination: return has("DriveAwayPerson") || self->IsContaminated();
+        case kBoardingDecontamination:
+            return (has("DriveAwayPerson") || self->IsContaminated()) &&
+                   PersonObject(self).MayEnterDecontaminationVehicle();
         case kBoardingBoat: return has("Dive");
         case 14:
         case 16:
@@ -102,7 +107,8 @@ bool ECommandEnterCar::AcceptsTarget(GameObject& unit, EActorRef& target, int) {
     EGenericObject* object = unit.GetObject();
     EVehicle* vehicle = target.IsValid() ? Actor::AsVehicle(target.mActor) : nullptr;
     if (!object || !vehicle) return false;
-    mPriority = 200;
+    // E or Delete held makes boarding win over the other orders on a vehicle.
+    mPriority = Game::IsDeleteKeyDown() ? 2000 : 200;
     if (!(vehicle->mHealth > 0.1f * vehicle->mMaxHealth)) return false;
     EPerson* self = Actor::AsPerson(object);
     if (GameState::IsMultiplayer() && vehicle->mOwnerPlayer != object->mOwnerPlayer &&
@@ -132,7 +138,16 @@ bool ECommandEnterCar::AcceptsTarget(GameObject& unit, EActorRef& target, int) {
         return false;
     }
     if ((carries || leads) && freeTransport < 1) return false;
-    if (BoardingHelicopterAirborne(vehicle)) return false;
+    if (BoardingHelicopterAirborne(vehicle) || unit.IsCoupled()) return false;
+    if (type == kBoardingBoat) {
+        // At a landing stage anybody may board: the boat waits there for its passengers.
+        const VehicleObject boat(vehicle);
+        mBoatWaitingPointMissing = false;
+        if (boat.FindWaitingPointNearVehicle(false, mBoatBoardingPoint, -0.2f) != -1 ||
+            boat.FindWaitingPointNearVehicle(true, mBoatBoardingPoint, -0.2f) != -1)
+            return true;
+        mBoatWaitingPointMissing = true;
+    }
     if (!MayBoardType(unit, type, freeSeats, freeTransport)) return false;
     // Firefighters bringing somebody and contaminated persons go to the cleaning only.
     const bool bringsSomebody = unit.HasCommand("Extinguish") && (carries || leads);
@@ -161,7 +176,7 @@ void ECommandEnterCar::OnExecute(GameObject& unit, EActorRef& target, int part) 
         kind = 4;
     else if (type == 102)
         kind = 5;
-    else if (type == kBoardingBoat)
+    else if (type == kBoardingBoat && mBoatWaitingPointMissing)
         kind = 38;
     else if (self->IsStretcherBearer() || (unit.HasCommand("Heal") && vehicle->GetTransportCount() > 0))
         kind = 5;
@@ -169,7 +184,9 @@ void ECommandEnterCar::OnExecute(GameObject& unit, EActorRef& target, int part) 
         ((unit.HasCommand("Extinguish") && (leads || self->mCarriedPersonId != -1)) ||
          self->IsContaminated()))
         kind = 5;
-    if (unit.HasCommand("SendDog") && leads) {
+    if (type == kBoardingBoat && !mBoatWaitingPointMissing) {
+        unit.MoveTo(kPushAppend, mBoatBoardingPoint, false);
+    } else if (unit.HasCommand("SendDog") && leads) {
         self->MoveToObject(0, vehicle, 5, 0.0f, 0.0f, 0.0f);
         self->PushActionTurnToObject(0, vehicle, 0.0f);
         self->PushActionPutInCar(0, vehicle);

@@ -16,6 +16,12 @@ protected:
     bool IsAvailable(GameObject& unit) override;
     bool AcceptsTarget(GameObject& unit, EActorRef& target, int part) override;
     void OnExecute(GameObject& unit, EActorRef& target, int part) override;
+
+public:
+    // The motor boat's boarding point at its waiting point, and whether none was found
+    // (then only divers board, swimming to it).
+    VisVector_cl mBoatBoardingPoint{0, 0, 0, 1};
+    bool mBoatWaitingPointMissing = false;
 };
 
 class ECommandEmptyCar : public ECommand {

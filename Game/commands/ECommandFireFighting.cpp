@@ -5,6 +5,8 @@
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/GameObject.h"
+#include "Game/facade/PersonObject.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
@@ -34,6 +36,7 @@ constexpr int kApproachHose = 33;
 constexpr int kApproachHoseTurn = 28;
 constexpr int kApproachHouseFire = 34;
 constexpr int kApproachHouseFireTurn = 30;
+constexpr int kApproachLadderCannon = 9;
 
 float FireFightingDistance(const VisVector_cl& a, const VisVector_cl& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -157,9 +160,22 @@ bool ECommandWaterOrder::AcceptsTarget(GameObject& unit, EActorRef& target, int)
         if (person->mEquipment == kFireEquipmentExtinguisher && (code == 4 || code == 5) &&
             FireFightingEnterable(house) && (mCooling || !object.IsBurningInside()))
             return false;
-        // Working from the ladder's basket comes with the basket orders; until then a
-        // person in a vehicle is refused.
-        if (person->IsSeatedInVehicle()) return false;
+        const PersonObject handle(person);
+        if (handle.IsLadderBasketOccupant() && handle.IsLadderTargetBurningOrNone()) {
+            // From the basket: the ladder's own object when it is set against one,
+            // never the ladder itself, and only what the basket reaches.
+            mLadderFlag = true;
+            const int ladderTarget = handle.GetLadderTargetId();
+            if (ladderTarget >= 0 && target.GetID() != ladderTarget) return false;
+            if (target.GetID() == handle.GetVehicleId() || !handle.CanReachFromLadder(object)) return false;
+            if (mCooling) {
+                if (ladderTarget < 0 && object.IsBurningOutside()) return false;
+            } else if (ladderTarget >= 0 ? !object.IsBurningInside() : !object.IsBurningOutside()) {
+                return false;
+            }
+        } else if (person->IsSeatedInVehicle()) {
+            return false;
+        }
     }
     if (EVehicle* vehicle = Actor::AsVehicle(self)) {
         if (vehicle->GetVehicleType() == 6 && house && mCooling &&
@@ -167,13 +183,49 @@ bool ECommandWaterOrder::AcceptsTarget(GameObject& unit, EActorRef& target, int)
             return false;
     }
     if (mCooling && target.HasName("home_base")) return false;
-    if (Actor::AsVehicle(self)) return true;
+    if (Actor::AsVehicle(self) || mLadderFlag) return true;
     if (!person) return false;
     if (person->mEquipment == kFireEquipmentHose) {
         mHoseFlag = true;
         return true;
     }
     return person->mEquipment == kFireEquipmentExtinguisher;
+}
+
+bool ECommandWaterOrder::PrepareLadderCannon(GameObject& unit, EVehicle* vehicle, EActorRef& target,
+                                             int mode) {
+    EMission* mission = GameState::GetMission();
+    if (vehicle->GetVehicleType() != 6 || !mission || !mission->IsTargetCheckRelaxed()) return false;
+    auto* aim = dynamic_cast<EGenericObject*>(target.mActor);
+    if (!aim) return false;
+    const VehicleObject ladder(vehicle);
+    auto* dlk = dynamic_cast<EVehicleKindDLK*>(vehicle->GetKind());
+    const EGenericObject* basket = dlk && dlk->mBasket ? dlk->mBasket : vehicle;
+    const bool inReach =
+        FireFightingDistance(basket->mPosition, aim->mPosition) <= mission->GetCoolingRange();
+    // Out of reach it drives up and sets up; set up in reach it only turns to the target.
+    if (!inReach) {
+        const GameObject aimHandle(aim);
+        unit.MoveToObject(mode, &aimHandle, kApproachLadderCannon, 0);
+        unit.PushActionInstall(kPushAppend, &target);
+    } else if (!ladder.IsInstalled()) {
+        unit.PushActionInstall(mode, &target);
+    } else {
+        unit.PushActionTurnBase(mode, &target);
+        return true;
+    }
+    unit.PushActionTurnBase(kPushAppend, &target);
+    return true;
+}
+
+void ECommandWaterOrder::PushBasketCannon(GameObject& unit, EActorRef& target, float strength, bool cooling) {
+    // A ladder set against nothing first turns its base to the target.
+    if (PersonObject(Actor::AsPerson(unit.GetObject())).GetLadderTargetId() < 0) {
+        unit.PushActionTurnBase(kPushInterrupt, &target);
+        unit.PushActionCannonExtinguish(kPushAppend, &target, strength, cooling);
+        return;
+    }
+    unit.PushActionCannonExtinguish(kPushInterrupt, &target, strength, cooling);
 }
 
 EGenericObject* ECommandWaterOrder::FindWaterSource(EGenericObject* unit, EGenericObject* target) {
@@ -245,6 +297,10 @@ void ECommandExtinguish::OnExecute(GameObject& unit, EActorRef& target, int part
 
     if (EVehicle* vehicle = Actor::AsVehicle(self)) {
         const float strength = FireFightingVehicleStrength(vehicle->GetVehicleType());
+        if (PrepareLadderCannon(unit, vehicle, target, first)) {
+            unit.PushActionCannonExtinguish(kPushAppend, &target, strength, false);
+            return;
+        }
         int mode = first;
         if (self->GetDistanceTo(aim) > FireFightingReach(vehicle)) {
             unit.MoveToObject(mode, &aimHandle, kApproachFire, 0);
@@ -255,6 +311,10 @@ void ECommandExtinguish::OnExecute(GameObject& unit, EActorRef& target, int part
     }
     EPerson* person = Actor::AsPerson(self);
     if (!person) return;
+    if (mLadderFlag) {
+        PushBasketCannon(unit, target, 25.0f, false);
+        return;
+    }
     if (Actor::AsVehicle(aim)) {
         self->MoveToObject(first, aim, kApproachVehicleFire, 0.0f, 50.0f, 200.0f);
         unit.PushActionTurnToPoint(kPushAppend, FireFightingApproach(aim, self, kApproachVehicleFireTurn),
@@ -321,16 +381,26 @@ void ECommandCool::OnExecute(GameObject& unit, EActorRef& target, int part) {
     const bool vehicleTarget = Actor::AsVehicle(aim) != nullptr;
 
     if (EVehicle* vehicle = Actor::AsVehicle(self)) {
+        if (PrepareLadderCannon(unit, vehicle, target, first)) {
+            unit.PushActionCool(kPushAppend, &target);
+            return;
+        }
         int mode = first;
+        // A turntable ladder without its cannon drives up as to a fire.
+        const bool ladder = vehicle->GetVehicleType() == 6;
         if (self->GetDistanceTo(aim) > FireFightingReach(vehicle)) {
-            self->MoveToObject(mode, aim, vehicleTarget ? kApproachVehicleFire : kApproachFire, 0.0f, 50.0f,
-                               200.0f);
+            self->MoveToObject(mode, aim, vehicleTarget && !ladder ? kApproachVehicleFire : kApproachFire,
+                               0.0f, 50.0f, 200.0f);
             mode = kPushAppend;
         }
         unit.PushActionCool(mode, &target);
         return;
     }
     if (!Actor::AsPerson(self)) return;
+    if (mLadderFlag) {
+        PushBasketCannon(unit, target, 100.0f, true);
+        return;
+    }
     if (vehicleTarget) {
         self->MoveToObject(first, aim, kApproachVehicleFire, 0.0f, 50.0f, 200.0f);
         unit.PushActionTurnToPoint(kPushAppend, FireFightingApproach(aim, self, kApproachVehicleFireTurn),

@@ -7,6 +7,7 @@
 #include "Game/commands/ECommand.h"
 
 class EGenericObject;
+class EVehicle;
 
 class ECommandAttachFireHose : public ECommand {
 public:
@@ -39,6 +40,14 @@ protected:
     // The hose's source part of the step: true when it pushed actions (the moves after it
     // are appended then).
     bool PrepareWaterSource(GameObject& unit, EGenericObject* target, int part);
+    // The person in the ladder's basket works the basket's cannon: extinguishing, or
+    // cooling (the cannon keeps its target though it does not burn).
+    static void PushBasketCannon(GameObject& unit, EActorRef& target, float strength, bool cooling);
+    // A turntable ladder whose mission lets it use the ladder's cannon: from out of reach it
+    // drives up (approach kind 9) and sets up, set up or not it turns its base to the
+    // target; true when it pushed that and the cannon's action follows. False for every
+    // other vehicle, which works as a water-cannon vehicle.
+    static bool PrepareLadderCannon(GameObject& unit, EVehicle* vehicle, EActorRef& target, int mode);
 
     bool mCooling;
 };

@@ -3,6 +3,8 @@
 #include "Game/actions/EActionList.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/facade/GameObject.h"
+#include "Game/facade/PersonObject.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
@@ -62,7 +64,12 @@ bool CommandHandHoseBack(EGenericObject* unit, int part, bool& handedOver) {
     VisVector_cl at;
     const uint32_t type = coupling->GetType();
     if (type != kActorObject && type != kActorVehicle) return true;
-    coupling->GetApproachPosition(at, p, 6, nullptr);
+    if (type == kActorObject) {
+        coupling->GetApproachPosition(at, p, 6, nullptr);
+    } else if (!VehicleObject(Actor::AsVehicle(coupling)).GetHoseConnectorPosition(GameObject(p), at)) {
+        // A vehicle holding none of the unit's hose: nowhere to put it down, no order.
+        return false;
+    }
     p->PushActionMoveWithHose(kPushAppend, at.x, at.y, at.z);
     p->PushActionUseEquipmentOnObject(kPushAppend, coupling, part, 10.0f);
     handedOver = true;
@@ -98,6 +105,8 @@ bool ECommandLeadAway::AcceptsTarget(GameObject& unit, EActorRef& target, int) {
     if (p->mLedObjectId != -1 || p->IsSeatedInVehicle() || LeadPulls(*p)) return false;
     EPerson* other = Actor::AsPerson(target.mActor);
     if (!other || other->mLifeState != EPerson::kHealthy) return false;
+    // A person switched on by a script stays, unless the script's value 4 lets it go.
+    if (PersonObject(other).GetToggleState() != 0 && !(other->mToggleState & 4)) return false;
     const int role = other->GetRoleType();
     if (role == EPerson::kRoleGangster || role == EPerson::kRoleAnimal || role == EPerson::kRoleSquad)
         return false;

@@ -4,6 +4,8 @@
 #include "Game/actions/rescue/CareSupport.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/facade/ConsoleFunctions.h"
+#include "Game/facade/VehicleObject.h"
+#include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleSquad.h"
@@ -28,15 +30,14 @@ bool ECommandMoveToHas(const EGenericObject* unit, const char* command) {
     return unit->HasCommand(command);
 }
 
-// The vehicle's set-up state comes with the controllers of the light mast, crane and
-// ladder; until then nothing counts as switched on, set up or busy.
-bool ECommandMoveToLightMastOn(EVehicle*) {
-    return false;
+bool ECommandMoveToLightMastOn(EVehicle* vehicle) {
+    return VehicleObject(vehicle).IsLightMastOn();
 }
 
-// The mission hook that makes turntable ladders always lower the basket before driving.
+// The mission may make turntable ladders always lower the basket before driving.
 bool ECommandMoveToLowerBasketBeforeDriving() {
-    return false;
+    EMission* mission = GameState::GetMission();
+    return mission && mission->IsTargetCheckRelaxed();
 }
 
 // What a fire fighter lets go of at the destination: the pulled object (with gloves),
@@ -293,10 +294,16 @@ bool ECommandGoHomeIsAllowed() {
     return game && game->IsFreeplay() && !(type >= 1 && type <= 12);
 }
 
-// A load on the rope (the helicopters 16, 22 and 102) comes with the rope actions; the
-// decontamination flag with the decontamination vehicle's controller.
-bool ECommandGoHomeHasRopeLoad(EVehicle*) {
-    return false;
+// Set-up equipment that may not fold away now: a crane whose arm is turned or that holds a
+// load, a ladder whose basket moves, a hose-connector truck.
+bool ECommandGoHomeEquipmentBusy(EVehicle* vehicle) {
+    const VehicleObject handle(vehicle);
+    switch (vehicle->GetVehicleType()) {
+        case 1: return !handle.IsCraneArmParked() || !vehicle->mAttachedIds.empty();
+        case 6: return handle.IsLadderBasketMoving();
+        case 200: return true;
+        default: return false;
+    }
 }
 
 } // namespace
@@ -306,7 +313,13 @@ bool ECommandGoHomeButton::IsAvailable(GameObject& unit) {
     mUndeployFirst = false;
     if (!unit.IsValid()) return false;
     if (EVehicle* vehicle = Actor::AsVehicle(unit.GetObject())) {
-        if (ECommandGoHomeHasRopeLoad(vehicle)) return false;
+        const VehicleObject handle(vehicle);
+        if (handle.GetDecontaminationFlag()) return false;
+        if (handle.IsInstalled()) {
+            if (ECommandGoHomeEquipmentBusy(vehicle)) return false;
+            mUndeployFirst = true;
+        }
+        if (handle.HasRopeLoad()) return false;
     }
     return true;
 }
@@ -326,7 +339,12 @@ void ECommandGoHomeButton::OnExecute(GameObject& unit, EActorRef&, int) {
     if (type >= 1 && type <= 12 && !ECommandGoHomeIsCampaign()) return;
     EVehicle* vehicle = Actor::AsVehicle(unit.GetObject());
     if (mUndeployFirst) {
-        unit.PushActionDeinstall(kPushInterrupt);
+        int mode = kPushInterrupt;
+        if (vehicle && vehicle->GetVehicleType() == 6 && VehicleObject(vehicle).IsLadderBasketUp()) {
+            unit.PushActionBasketDown(kPushInterrupt, VisVector_cl(0, 0, 0));
+            mode = kPushAppend;
+        }
+        unit.PushActionDeinstall(mode);
         unit.PushActionReturnToBase(kPushAppend);
         return;
     }
@@ -335,7 +353,7 @@ void ECommandGoHomeButton::OnExecute(GameObject& unit, EActorRef&, int) {
         unit.PushActionReturnToBase(kPushAppend);
         return;
     }
-    if (vehicle && vehicle->GetVehicleType() == 102 && ECommandGoHomeHasRopeLoad(vehicle)) {
+    if (vehicle && vehicle->GetVehicleType() == 102 && VehicleObject(vehicle).HasRopeLoad()) {
         rescue::ShowMessageTo(vehicle, "HINT_FGRT_NOBACKTOBASE", 1.0f, 1.0f, 1.0f);
         return;
     }

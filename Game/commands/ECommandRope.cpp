@@ -13,6 +13,7 @@
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "Game/vehicles/kinds/EVehicleKindSupport.h"
 
 #include <cmath>
 #include <memory>
@@ -316,15 +317,21 @@ void ECommandPickSendFirePlanePosition::Execute(EGenericObject* unit, Actor* tar
     if (target == unit) return;
     EVehicle* plane = CommandFindIdleFirePlane();
     if (!plane) return;
-    const VisVector_cl point = Game::GetCommandPosition();
+    const VisVector_cl picked = Game::GetCommandPosition();
+    const VisVector_cl point(picked.x, picked.y, 0.0f);
     // A hidden aircraft starts from where it waits out of sight.
-    const VisVector_cl start = plane->mPosition;
+    const bool hidden = plane->mHidden;
+    const VisVector_cl& at = hidden ? plane->mInitialPosition : plane->mPosition;
+    const VisVector_cl start(at.x, at.y, 0.0f);
     const VisVector_cl end = CommandFirePlaneExit(start, point, plane->GetRadius() + 2200.0f);
     float heading = std::atan2(point.y - start.y, point.x - start.x);
     if (heading < 0.0f) heading += 2.0f * float(M_PI);
-    plane->SetRotation(VisMath_cl::EulerToMatrix(heading * 180.0f / float(M_PI), 0.0f, 0.0f));
-    if (plane->mObjectFlags & EGenericObject::kFlagHidden) plane->Show();
     const VisVector_cl from = plane->mPosition;
+    plane->SetRotation(VisMath_cl::EulerToMatrix(heading * 180.0f / float(M_PI), 0.0f, 0.0f));
+    if (hidden) plane->Show();
+    if (plane->IsHelicopter()) plane->mMissionFlag = false;
+    // The aircraft drops its water when it passes over the picked point.
+    if (auto* aircraft = dynamic_cast<EVehicleKindLF*>(plane->GetKind())) aircraft->SetTarget(point);
     plane->PushActionFlyTo(kPushInterrupt, end.x, end.y, 0.0f, false, -1.0f);
     plane->PushActionShowHide(kPushAppend, true);
     plane->PushActionSetInitialPosition(kPushAppend, from);

@@ -4,6 +4,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/UseEquipment.h"
 #include "Game/facade/GameObject.h"
+#include "Game/facade/OpenHouseObject.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
@@ -86,7 +87,7 @@ bool ECommandUseAxe::IsAvailable(GameObject& unit) {
     return CommandStatisticAboveZero("Cutable_Objects", kUseEquipmentCutable) || UseEquipmentHasLockedHouse();
 }
 
-bool ECommandUseAxe::AcceptsTarget(GameObject& unit, EActorRef& target, int) {
+bool ECommandUseAxe::AcceptsTarget(GameObject& unit, EActorRef& target, int part) {
     if (!unit.IsValid() || !target.IsValid() || target.GetID() == unit.GetID()) return false;
     EPerson* person = UseEquipmentPerson(unit);
     EGenericObject* object = UseEquipmentTargetObject(target);
@@ -100,6 +101,12 @@ bool ECommandUseAxe::AcceptsTarget(GameObject& unit, EActorRef& target, int) {
     EOpenHouse* house = UseEquipmentOpenHouse(target);
     if (!house) return false;
     if (house->IsEntranceLocked()) {
+        SetCursor(BLWString("useaxe"));
+        return true;
+    }
+    // A locked inner door, named by the clicked part.
+    const OpenHouseObject handle(house);
+    if (part != 0 && handle.HasDoorState(part) && handle.IsDoorLocked(part)) {
         SetCursor(BLWString("useaxe"));
         return true;
     }
@@ -119,12 +126,23 @@ void ECommandUseAxe::OnExecute(GameObject& unit, EActorRef& target, int part) {
         return;
     }
     EOpenHouse* house = UseEquipmentOpenHouse(target);
-    if (!house || !house->IsEntranceLocked()) return;
-    // In front of the entrance, facing through it.
-    const VisVector_cl front = house->GetEntrancePosition(true);
-    const VisVector_cl behind = house->GetEntrancePosition(false);
+    if (!house) return;
+    if (house->IsEntranceLocked()) {
+        // In front of the entrance, facing through it.
+        const VisVector_cl front = house->GetEntrancePosition(true);
+        const VisVector_cl behind = house->GetEntrancePosition(false);
+        o->MoveToPosition(kPushInterrupt, front, true);
+        o->PushActionTurnToPoint(kPushAppend, behind.x, behind.y, behind.z, 0.0f);
+        o->PushActionUseEquipmentOnObject(kPushAppend, house, part, 7.0f);
+        return;
+    }
+    OpenHouseObject handle(house);
+    if (part == 0 || !handle.HasDoorState(part) || !handle.IsDoorLocked(part)) return;
+    // On the person's side of the inner door, facing the door itself.
+    const VisVector_cl front = handle.GetDoorSidePosition(part, true);
+    const VisVector_cl door = GameObject(house).GetChildPosition(part);
     o->MoveToPosition(kPushInterrupt, front, true);
-    o->PushActionTurnToPoint(kPushAppend, behind.x, behind.y, behind.z, 0.0f);
+    o->PushActionTurnToPoint(kPushAppend, door.x, door.y, door.z, 0.0f);
     o->PushActionUseEquipmentOnObject(kPushAppend, house, part, 7.0f);
 }
 

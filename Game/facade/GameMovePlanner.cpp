@@ -4,6 +4,7 @@
 
 #include "Game/commands/ECommandMoveTo.h"
 #include "Game/facade/MoveToPlan.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/state/Game.h"
 
 #include "Game/effects/EFireHose.h"
@@ -40,10 +41,9 @@ bool MovePlannerPassable(GameObject& target, const GameObject& unit) {
     return target.GetTerrainFactorFor(&unit) > 0.0f;
 }
 
-// A plain object that carries no load (the load flag comes with the vehicles'
-// equipment controllers and is clear until then), no jump pad and no road block.
+// A plain object that carries no load, no jump pad and no road block.
 bool MovePlannerFreeObject(const GameObject& target) {
-    return target.IsValid() && target.GetType() == kActorObject && !target.IsJumpPad() &&
+    return target.IsValid() && target.GetType() == kActorObject && !target.HasLoad() && !target.IsJumpPad() &&
            !target.IsRoadBlock();
 }
 
@@ -91,8 +91,7 @@ EOpenHouse* MovePlannerHouseOf(const GameObject& object) {
     return id == -1 || !scene ? nullptr : Actor::AsOpenHouse(scene->FindOpenHouse(id));
 }
 
-// The ladder's, crane's and light mast's set-up comes with their controllers; until
-// then a vehicle counts as driving-ready (nothing set up, nothing busy).
+// A hose-connector truck may not drive off while a hose is coupled to any connector.
 bool MovePlannerConnectorInUse(EVehicle* vehicle) {
     auto* kind = dynamic_cast<EVehicleKindGTF*>(vehicle->GetKind());
     if (!kind) return false;
@@ -104,8 +103,23 @@ bool MovePlannerConnectorInUse(EVehicle* vehicle) {
 void MovePlannerVehicle(MoveToPlan& plan, GameObject& unit, EVehicle* vehicle, const VisVector_cl& point) {
     switch (vehicle->GetVehicleType()) {
         case 1:
-            if (unit.HasAttachedObjects()) plan.mKind = MoveToPlan::kNoMove;
+            // Nothing may hang on a crane that drives off; set up, it folds first.
+            if (unit.HasAttachedObjects() || unit.HasLoad()) {
+                plan.mKind = MoveToPlan::kNoMove;
+                break;
+            }
+            plan.mUndeployFirst = VehicleObject(vehicle).IsInstalled();
             break;
+        case 6: {
+            const VehicleObject ladder(vehicle);
+            if (ladder.IsLadderBasketMoving()) {
+                plan.mKind = MoveToPlan::kNoMove;
+                break;
+            }
+            plan.mUndeployFirst = ladder.IsInstalled();
+            plan.mLowerBasketFirst = ladder.IsLadderBasketUp();
+            break;
+        }
         case 10:
         case 12:
             if (!Game::IsInsideVirtualObject(point, true)) plan.mKind = MoveToPlan::kNoMove;
@@ -256,7 +270,7 @@ MoveToPlan Game::PlanMoveTo(GameObject* unit, EActorRef* target, int value) {
         plan.mKind = MoveToPlan::kStraight;
     } else if (target->GetType() == kActorObject) {
         GameObject aim(*target);
-        if ((aim.HasContainmentVolume() || MovePlannerPassable(aim, *unit)) &&
+        if (!aim.HasLoad() && (aim.HasContainmentVolume() || MovePlannerPassable(aim, *unit)) &&
             MovePlannerSpeedTest(*unit, point) && !aim.IsJumpPad())
             plan.mKind = MoveToPlan::kStraight;
     }

@@ -250,6 +250,8 @@ public:
     void DetachSound(int handle);
     void SetSpecialLights(bool on);
     void SetBlinkers(int state);
+    // The traffic lights of a crossing object: the phase to switch to (see EGenericObject).
+    void SetTrafficLightsEnabled(int state);
     void SetBrakeLights(bool on);
     void SetLightEnabled(int id, bool on);
     bool AreSpecialLightsOn() const;
@@ -287,6 +289,16 @@ public:
     void GetHoseCornerData(int corner, VisVector_cl& behind, VisVector_cl& ahead) const;
     int GetHoseSegmentAt(float x, float y) const;
     bool HasAttachedObjects() const;
+    // Coupled to another object whose position and rotation it keeps relative to (a
+    // pulled object, a hooked load).
+    bool IsCoupled() const;
+    // A water-cannon truck (code 18) with its water running; false for every other object.
+    bool IsWaterRunning() const;
+    // The load a vehicle's equipment holds (the crane's hooked load): whether there is one,
+    // its identifier (-1 none or invalid) and its burn state (0 none, 1 invalid).
+    bool HasLoad() const;
+    int GetLoadID() const;
+    int GetLoadBurnState() const;
     // One handle per attached identifier, in order; an invalid one for an identifier the
     // scene no longer has.
     GameObjectList GetAttachedObjects() const;
@@ -441,6 +453,28 @@ public:
     EAction* PushActionLiftDown(int mode, float a, float b, bool flag);
     EAction* PushActionAppear(int mode, float value);
     EAction* PushActionThrowMolotov(int mode, const VisVector_cl& point, float heat, float radius);
+    EAction* PushActionPush(int mode, const EActorRef* target, float value);
+    // The target must be a person.
+    EAction* PushActionLiftPerson(int mode, const EActorRef* person);
+    EAction* PushActionShootAtID(int mode, int targetId);
+    // Along the path the handle names, forwards or (reverse not 0) backwards.
+    EAction* PushActionFlyToObject(int mode, const EActorRef* path, int reverse);
+    EAction* PushActionCallDog(int mode, const EActorRef* dog);
+    // The value is the scripts' own and not used.
+    EAction* PushActionFistFight(int mode, const EActorRef* opponent, int value);
+    EAction* PushActionEmptyBoat(int mode);
+    EAction* PushActionWolfpackWait(int mode, const EActorRef* area, int value);
+    // The target may be none; check not 0 tests the command's target first.
+    EAction* PushActionExecuteCommand(int mode, const char* command, const EActorRef* target, int value,
+                                      int check);
+    EAction* PushActionEquipmentToObject(int mode, const EActorRef* target);
+    // A target that is none or not found contaminates from no object.
+    EAction* PushActionContaminationByObject(int mode, const EActorRef* source, int value, float amount);
+    EAction* PushActionLinkPerson(int mode, const EActorRef* person);
+    // To the marker's position (its height offset as z while it is placed freely) and
+    // rotation, arriving at the speed within the time.
+    EAction* PushActionMoveToPoint(int mode, const EActorRef* marker, float endSpeed, float duration);
+    EAction* PushActionCheckVictim(int mode, const EActorRef* victim, float duration);
 
     EGenericObject* mObject = nullptr;
 };

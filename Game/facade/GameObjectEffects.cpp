@@ -4,6 +4,9 @@
 #include "Game/facade/GameObject.h"
 #include "Game/facade/GameObjectList.h"
 #include "Game/facade/PathObject.h"
+#include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindCrane.h"
+#include "Game/vehicles/kinds/EVehicleKindWater.h"
 
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/ParticleEffect.h"
@@ -277,6 +280,41 @@ void GameObject::SetBrakeLights(bool on) {
 
 void GameObject::SetLightEnabled(int id, bool on) {
     if (IsValid()) mObject->SetLightEnabled(id, on);
+}
+
+void GameObject::SetTrafficLightsEnabled(int state) {
+    if (IsValid()) mObject->SetTrafficLightsEnabled(state);
+}
+
+bool GameObject::IsCoupled() const {
+    return IsValid() && mObject->mAttachedToId > 0;
+}
+
+bool GameObject::IsWaterRunning() const {
+    const EVehicle* vehicle = IsValid() ? Actor::AsVehicle(mObject) : nullptr;
+    if (!vehicle || vehicle->GetVehicleType() != 18) return false;
+    const auto* truck = dynamic_cast<const EVehicleKindWaW*>(vehicle->GetKind());
+    return truck && truck->IsWaterOn();
+}
+
+bool GameObject::HasLoad() const {
+    return GetLoadID() != -1;
+}
+
+int GameObject::GetLoadID() const {
+    const EVehicle* vehicle = IsValid() ? Actor::AsVehicle(mObject) : nullptr;
+    const auto* crane = vehicle && vehicle->GetVehicleType() == 1
+                            ? dynamic_cast<const EVehicleKindBKF*>(vehicle->GetKind())
+                            : nullptr;
+    return crane && crane->mHookedLoadId >= 0 ? crane->mHookedLoadId : -1;
+}
+
+int GameObject::GetLoadBurnState() const {
+    if (!IsValid()) return 1;
+    EScene* scene = GetScene();
+    const int id = GetLoadID();
+    auto* load = id != -1 && scene ? dynamic_cast<EGenericObject*>(scene->FindActor(id)) : nullptr;
+    return load ? int(load->mBurnState) : 0;
 }
 
 bool GameObject::AreSpecialLightsOn() const {

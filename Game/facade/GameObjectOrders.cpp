@@ -18,6 +18,7 @@
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/shapes/path.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "platform/engine/ventity.h"
@@ -610,4 +611,105 @@ EAction* GameObject::PushActionThrowMolotov(int mode, const VisVector_cl& point,
     return IsValid() ? mObject->PushActionThrowMolotov(mode, VisVector_cl(point.x, point.y, point.z, 1.0f),
                                                        heat, radius)
                      : nullptr;
+}
+
+// ---- the further pushes: objects, persons and paths named by handles ----
+
+namespace {
+
+// The target's own object, without a lookup ("direct" in the push table); null for a
+// missing or invalid handle.
+EGenericObject* GameObjectOrdersDirect(const EActorRef* target) {
+    return target && target->IsValid() ? dynamic_cast<EGenericObject*>(target->mActor) : nullptr;
+}
+
+} // namespace
+
+EAction* GameObject::PushActionPush(int mode, const EActorRef* target, float value) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(target, kOrdersObject);
+    return object ? mObject->PushActionPush(mode, object, value) : nullptr;
+}
+
+EAction* GameObject::PushActionLiftPerson(int mode, const EActorRef* person) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(person, kOrdersObject, kActorPerson);
+    return object ? mObject->PushActionLiftPerson(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionShootAtID(int mode, int targetId) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFindById(targetId);
+    return object ? mObject->PushActionShoot(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionFlyToObject(int mode, const EActorRef* path, int reverse) {
+    if (!IsValid() || !path || !path->IsValid()) return nullptr;
+    auto* route = dynamic_cast<EPath*>(path->mActor);
+    return route ? mObject->PushActionFlyToObject(mode, route, reverse != 0) : nullptr;
+}
+
+EAction* GameObject::PushActionCallDog(int mode, const EActorRef* dog) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(dog, kOrdersPerson);
+    return object ? mObject->PushActionCallDog(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionFistFight(int mode, const EActorRef* opponent, int /*value*/) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersFind(opponent, kOrdersObject);
+    return object ? mObject->PushActionFistFight(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionEmptyBoat(int mode) {
+    return IsValid() ? mObject->PushActionEmptyBoat(mode) : nullptr;
+}
+
+EAction* GameObject::PushActionWolfpackWait(int mode, const EActorRef* area, int value) {
+    if (!IsValid() || !area || !area->IsValid()) return nullptr;
+    return mObject->PushActionWolfpackWait(mode, area->mActor, value);
+}
+
+EAction* GameObject::PushActionExecuteCommand(int mode, const char* command, const EActorRef* target,
+                                              int value, int check) {
+    if (!IsValid()) return nullptr;
+    return mObject->PushActionExecuteCommand(mode, command, GameObjectOrdersDirect(target), value,
+                                             check != 0);
+}
+
+EAction* GameObject::PushActionEquipmentToObject(int mode, const EActorRef* target) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersDirect(target);
+    return object ? mObject->PushActionEquipmentToObject(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionContaminationByObject(int mode, const EActorRef* source, int value,
+                                                     float amount) {
+    if (!IsValid()) return nullptr;
+    return mObject->PushActionContaminationByObject(mode, GameObjectOrdersFind(source, kOrdersObject), value,
+                                                    amount);
+}
+
+EAction* GameObject::PushActionLinkPerson(int mode, const EActorRef* person) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersDirect(person);
+    return object ? mObject->PushActionLinkPerson(mode, object) : nullptr;
+}
+
+EAction* GameObject::PushActionMoveToPoint(int mode, const EActorRef* marker, float endSpeed,
+                                           float duration) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* point = GameObjectOrdersDirect(marker);
+    if (!point) return nullptr;
+    // Read from the marker's own state, which a hidden marker keeps as well.
+    VisVector_cl at = point->mPosition;
+    if (point->GetPlacementMode() == 0) at.z = point->mHeightOffset;
+    at.w = 1.0f;
+    return mObject->PushActionMoveToPoint(mode, at, point->mRotation, endSpeed, duration);
+}
+
+EAction* GameObject::PushActionCheckVictim(int mode, const EActorRef* victim, float duration) {
+    if (!IsValid()) return nullptr;
+    EGenericObject* object = GameObjectOrdersDirect(victim);
+    return object ? mObject->PushActionCheckVictim(mode, object, duration) : nullptr;
 }

@@ -82,6 +82,8 @@ enum StatisticsCounter {
     kEnclosed,
     kFreeDLKs,
     kRepairable,
+    kAskable,
+    kAreaLights,
     kStatisticsCounterCount
 };
 
@@ -112,6 +114,8 @@ const char* const kStatisticsNames[kStatisticsCounterCount] = {
     "Car with enclosed person",
     "Free DLKs",
     "Repairable cars",
+    "Askable Persons",
+    "AreaLights",
 };
 
 bool StatisticsVisible(const EGenericObject* o) {
@@ -143,6 +147,7 @@ void StatisticsCountPerson(EPerson* p, std::array<int, kStatisticsCounterCount>&
             if (!inVehicle) ++c[kInjuredNotInCar];
         }
     }
+    if (visible && p->IsAskable()) ++c[kAskable];
     if (role == EPerson::kRoleSquad && visible) {
         if (!p->CanBark() && p->mHealth < p->mMaxHealth) ++c[kWoundedSquads];
         if (p->CanBark() && p->mLifeState == EPerson::kHealthy && p->mTakerId == -1) ++c[kFreeRescueDogs];
@@ -207,6 +212,8 @@ void Game::UpdateStatistics() {
                 ++c[kInstalledRoadblocks];
             else if (o->mIsBarrierTape)
                 ++c[kInstalledBarriertape];
+            else if (o->mIsAreaLight)
+                ++c[kAreaLights];
         }
         if (EPerson* p = Actor::AsPerson(o)) {
             StatisticsCountPerson(p, c, scene);

@@ -221,7 +221,9 @@ bool PersonObject::IsHostage() const {
 bool PersonObject::IsGazing() const {
     auto* civilian =
         IsValid() ? PersonObjectRole<PersonRoleCivilian>(mPerson, EPerson::kRoleCivilian) : nullptr;
-    return civilian && civilian->GetBehaviour() == PersonRoleCivilian::kGazer && civilian->mAtWaitingPoint;
+    // Both gaze values: a spot to watch from, and standing at it.
+    return civilian && civilian->GetBehaviour() == PersonRoleCivilian::kGazer &&
+           civilian->mWaitingPointLink != -1 && civilian->mAtWaitingPoint;
 }
 bool PersonObject::IsAnimalKind12() const {
     auto* animal = IsValid() ? PersonObjectRole<PersonRoleAnimal>(mPerson, EPerson::kRoleAnimal) : nullptr;

@@ -18,6 +18,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "Game/vehicles/kinds/EVehicleKindCivilCars.h"
+#include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
@@ -38,9 +39,14 @@ EVehicle* VehicleOfActor(Actor* actor) {
 // The kind controllers the handle asks, by type code. A controller class not built yet
 // has no row: its vehicles keep the base controller and the handle answers the neutral
 // value. Each new controller class adds its row here.
-//   1 crane, 2 pontoon boat, 5 decontamination, 12 motor boat, 13 boat transporter,
+//   1 crane: supports out and the hooked load; the lift computation and drop tests
+//   come with its boom.
+//   2 pontoon boat, 12 motor boat, 13 boat transporter,
 //   100 wheel loader, 101 loader transporter, 400 evacuation transporter: no class yet.
 //   16, 22, 102, 301 helicopters: the rope load through the base's HasRopeLoad.
+EVehicleKindBKF* VehicleObjectCrane(EVehicle* v) {
+    return v && v->GetVehicleType() == 1 ? dynamic_cast<EVehicleKindBKF*>(v->GetKind()) : nullptr;
+}
 EVehicleKindDLK* VehicleObjectLadder(EVehicle* v) {
     return v && v->GetVehicleType() == 6 ? dynamic_cast<EVehicleKindDLK*>(v->GetKind()) : nullptr;
 }
@@ -345,6 +351,7 @@ int VehicleObject::PlayAnimCloseDoorByName(const char* name, float speed, GameOb
 bool VehicleObject::IsInstalled() const {
     EVehicle* v = GetVehicle();
     if (EVehicleKindDLK* ladder = VehicleObjectLadder(v)) return ladder->mInstalled;
+    if (EVehicleKindBKF* crane = VehicleObjectCrane(v)) return crane->mSupportsOut;
     if (EVehicleKindGTF* truck = VehicleObjectHoseTruck(v)) {
         for (int i = 0; i < EVehicleKindGTF::kConnectors; ++i) {
             EGenericObject* c = truck->GetConnector(i);
@@ -380,7 +387,11 @@ bool VehicleObject::IsLoaderTransporterLoaded() const {
     return false;
 }
 bool VehicleObject::GetDecontaminationFlag() const {
-    return false;
+    EVehicle* v = GetVehicle();
+    auto* dekon = v && v->GetVehicleType() == EVehicleKindDekon::kTypeCode
+                      ? dynamic_cast<EVehicleKindDekon*>(v->GetKind())
+                      : nullptr;
+    return dekon && dekon->IsDecontaminating();
 }
 bool VehicleObject::GetPontoonFlag() const {
     return false;
@@ -494,7 +505,10 @@ bool VehicleObject::CanLetDownEngineer(const GameObject* /*object*/, const VisVe
     return false;
 }
 bool VehicleObject::IsCraneArmParked() const {
-    return false;
+    // The boom's motions end in the step they are asked: it rests whenever nothing hangs
+    // on the hook.
+    EVehicleKindBKF* crane = VehicleObjectCrane(GetVehicle());
+    return crane && crane->mHookedLoadId < 0;
 }
 bool VehicleObject::GetCraneLiftPosition(const GameObject& /*object*/, VisVector_cl& /*out*/) const {
     return false;

@@ -132,6 +132,17 @@ GlbModel ObjWaterCannon() {
     return k.Finish();
 }
 
+// The equipment truck's light mast, its foot at the origin: a pole with a bar of four
+// lamps on top.
+GlbModel ObjLightMast() {
+    MeshKit k;
+    k.Box(kObjChassis, -10, -10, 0, 10, 10, 12);
+    k.Box(kObjSilver, -4, -4, 12, 4, 4, 160);
+    k.Box(kObjChassis, -6, -40, 160, 6, 40, 166);
+    for (float y : {-34.0f, -12.0f, 12.0f, 34.0f}) k.Box(kObjWhite, -5, y - 8, 166, 7, y + 8, 180);
+    return k.Finish();
+}
+
 GlbModel ObjAmbulance() {
     MeshKit k;
     const ObjVehicleShape s{320, 110, 145, 80, 22, 24};
@@ -565,6 +576,7 @@ std::vector<NamedModel> MakeObjectModels() {
         models.push_back({base + "_wheel.MODEL", ObjWheel(v.wheelRadius, v.wheelWidth)});
         models.push_back({base + "_door.MODEL", ObjVehicleDoor(v.doorLength, v.doorHeight, v.doorColour)});
         if (v.taskType == 8) models.push_back({base + "_cannon.MODEL", ObjWaterCannon()});
+        if (v.taskType == 7) models.push_back({base + "_mast.MODEL", ObjLightMast()});
     }
     models.push_back({"Models/Objects/Wrecks/wreck01.MODEL", ObjWreck()});
     for (int i = 0; i < kObjHouseCount; ++i)
@@ -785,6 +797,22 @@ bool ObjWriteVehicles(MediaOut& out) {
             c->mName = BLWString(u"cannon");
             c->mPosition = VisVector_cl(20, 0, 164);
             ObjCommands(*p, {"Extinguish", "Cool"});
+        }
+        // The equipment truck's light mast: an object of its own at the back of the roof,
+        // which the truck's controller makes from the record named "spotlight". Its lamps
+        // are the truck's special lights.
+        if (v.taskType == 7) {
+            const std::string part = std::string("Objects/Vehicle Parts/") + v.name + "_mast";
+            auto mast = ObjNewPrototype(out, EPrototype::kObject, part);
+            if (!mast) return false;
+            mast->mModelName = ObjW("mod:Models/" + base + "_mast.MODEL");
+            mast->mCollision = false;
+            for (float y : {-34.0f, -12.0f, 12.0f, 34.0f})
+                ObjLight(*mast, ELightDefinition::kSpecialLight, 1, y, 173, 0xFFFFFBE8u, 0, 0, 160);
+            if (!ObjSave(out, *mast, part)) return false;
+            EPrototypeChild* c = p->AddChild(mast.get());
+            c->mName = BLWString(u"spotlight");
+            c->mPosition = VisVector_cl(-150, 0, 150);
         }
         if (!ObjSave(out, *p, base)) return false;
     }

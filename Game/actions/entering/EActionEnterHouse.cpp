@@ -12,6 +12,7 @@
 #include "Game/sound/soundplayer.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "re_dodeziz/console/console.h"
 
 #include <cmath>
@@ -146,8 +147,10 @@ int32_t EActionEnterHouse::Arrive(EOpenHouse& house) {
 }
 
 int32_t EActionEnterHouse::EnterFromBasket(EOpenHouse& house, EGenericObject& vehicle) {
-    // The basket's moving flag belongs to the turntable ladder's controller; the basket
-    // counts as resting until that controller exists.
+    EVehicle* ladderVehicle = Actor::AsVehicle(&vehicle);
+    auto* ladder = ladderVehicle ? dynamic_cast<EVehicleKindDLK*>(ladderVehicle->GetKind()) : nullptr;
+    // Nobody steps out of a basket on the move.
+    if (ladder && ladder->mBasketMoving) return kActionContinue;
     EGenericObject& owner = *mOwner;
     VisVector_cl inside = house.GetEntrancePosition(false);
     inside.w = 1.0f;
@@ -174,6 +177,7 @@ int32_t EActionEnterHouse::EnterFromBasket(EOpenHouse& house, EGenericObject& ve
     } else if (owner.mLedObjectId < 0) {
         EnterHouseRegister(EnterHouseFindPerson(owner.mCarriedPersonId), &house);
     }
+    if (ladder) ladder->mBasketPersonId = -1;
     house.RefreshOpenState();
     return kActionFinished;
 }

@@ -131,7 +131,8 @@ std::set<int32_t>& EnteringHoldPoses() {
 } // namespace
 
 bool IsStunned(const EGenericObject& person) {
-    return person.HasAction("EActionSetStunned");
+    const auto* p = dynamic_cast<const EPerson*>(&person);
+    return p && p->mStunned;
 }
 
 bool HoldsPose(const EGenericObject& person) {

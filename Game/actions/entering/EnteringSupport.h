@@ -64,8 +64,8 @@ bool SitsInVehicle(const EPerson& person);
 } // namespace entering
 
 namespace entering {
-// The stunned state (the stun action's) and the hold-pose mark of a person overpowered
-// in a fight, which the person's own state does not carry yet.
+// The person's stunned flag (a flash grenade's), and the hold-pose mark of a person
+// overpowered in a fight, which the person's own state does not carry yet.
 bool IsStunned(const EGenericObject& person);
 bool HoldsPose(const EGenericObject& person);
 void SetHoldPose(const EGenericObject& person, bool hold);

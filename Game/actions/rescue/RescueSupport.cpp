@@ -54,8 +54,15 @@ EVehicleKindCannon* CannonOf(EGenericObject* owner) {
 }
 
 EVehicleKindDLK* LadderOf(EGenericObject* owner) {
-    EVehicle* vehicle = Actor::AsVehicle(owner);
-    return vehicle ? dynamic_cast<EVehicleKindDLK*>(vehicle->GetKind()) : nullptr;
+    if (EVehicle* vehicle = Actor::AsVehicle(owner))
+        return dynamic_cast<EVehicleKindDLK*>(vehicle->GetKind());
+    // The person standing in the basket works the ladder's cannon.
+    EPerson* person = Actor::AsPerson(owner);
+    EScene* scene = GetScene();
+    if (!person || person->mTransportVehicleId < 0 || !scene) return nullptr;
+    EVehicle* vehicle = Actor::AsVehicle(scene->FindVehicle(person->mTransportVehicleId));
+    auto* ladder = vehicle ? dynamic_cast<EVehicleKindDLK*>(vehicle->GetKind()) : nullptr;
+    return ladder && ladder->mBasketPersonId == person->mID ? ladder : nullptr;
 }
 
 bool IsWaterJetOn(EPerson* person) {

@@ -35,7 +35,8 @@ int CountEffectPoints(const EFireObject* fire);
 int32_t EquipmentOf(EGenericObject* owner);
 // The water-cannon controller of a vehicle owner (codes 8, 10, 11, 30), or null.
 EVehicleKindCannon* CannonOf(EGenericObject* owner);
-// The turntable ladder's controller (code 6), or null.
+// The turntable ladder's controller (code 6) of a ladder owner or of the person standing
+// in its basket, or null.
 EVehicleKindDLK* LadderOf(EGenericObject* owner);
 
 // The squad role's water jet and extinguisher effect; nothing for other roles.

@@ -48,10 +48,10 @@ void TransportPlayAt(EGenericObject* at, const char16_t* file) {
     ESoundPlayer::PlaySample3d(BLWString(file), at->mPosition.x, at->mPosition.y, at->mPosition.z, false);
 }
 
-// The mission's say on sending a loaded police transporter home; missions do not
-// decide it yet, so a transporter with a gangster aboard may always go.
-bool TransportCanSendVehicleHome(EMission* /*mission*/, EVehicle* /*vehicle*/) {
-    return true;
+// The mission's say on sending a loaded police transporter home; without a mission it
+// may go.
+bool TransportCanSendVehicleHome(EMission* mission, EVehicle* vehicle) {
+    return !mission || mission->MayPutInBase(vehicle);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "Game/shapes/stoppingpoint.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "re_dodeziz/geometry.h"
 
 #include <cmath>
@@ -199,6 +200,13 @@ int32_t EActionReturnToBase::FirstStep(EVehicle& vehicle) {
     }
 
     switch (code) {
+        case EVehicleKindDekon::kTypeCode:
+            // Nobody drives home with people being cleaned inside.
+            if (auto* dekon = dynamic_cast<EVehicleKindDekon*>(vehicle.GetKind());
+                dekon && dekon->IsDecontaminating())
+                return kActionClearList;
+            mTargetTerrain = kGround;
+            break;
         case 9:
         case 203:
             // The fire-fighting aircraft leave at once, crew and all.

@@ -35,6 +35,7 @@ EVehicleKind* EVehicleKind::Create(EVehicle* vehicle, int32_t code) {
         case 0: return new EVehicleKind(vehicle, code);
         case 1: return new EVehicleKindBKF(vehicle, code);
         case 2: return new EVehicleKindBLF(vehicle, code);
+        case 5: return new EVehicleKindDekon(vehicle, code);
         case 6: return new EVehicleKindDLK(vehicle, code);
         case 7: return new EVehicleKindRW(vehicle, code);
         case 8: return new EVehicleKindTLF(vehicle, code);

@@ -37,17 +37,48 @@ protected:
     void OnTargetSet() override { mDropRadius = 0.0f; }
 };
 
-// The light mast (code 7): the mast is an object of its own, raised with "Light_on" and
-// lowered with "Light_off"; its lamps light with the vehicle's special lights. Making the
-// mast from the prototype's "spotlight" child (and keeping it across save games) comes
-// with the vehicle kinds' parts; until then a vehicle without a mast ignores the switch.
+// The decontamination vehicle (code 5): who boards it contaminated is taken in, cleaned
+// for 10 seconds of game time while the vehicle takes no orders, and let out clean once the
+// vehicle stands; a person who boards while nothing is being cleaned is let out at once.
+// The progress bar over the vehicle comes with the screen masks of the interface. Saved
+// form: float elapsed | bool decontaminating | int32 sound.
+class EVehicleKindDekon : public EVehicleKind {
+public:
+    static constexpr int32_t kTypeCode = 5;
+    static constexpr float kDuration = 10.0f;
+
+    EVehicleKindDekon(EVehicle* vehicle, int32_t code) : EVehicleKind(vehicle, code) {}
+    ~EVehicleKindDekon() override;
+
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+    bool Update() override;
+    void StartDecontamination() override;
+    bool IsDecontaminating() const { return mDecontaminating; }
+
+    float mElapsed = 0.0f;
+    bool mDecontaminating = false;
+    int32_t mSound = 0;
+
+private:
+    // Every transported person not yet on the way out is cleaned of all three kinds and
+    // leaves.
+    void ReleasePersons();
+};
+
+// The light mast (code 7): the mast is an object of its own, made by Init from the
+// prototype's "spotlight" child, raised with "Light_on" and lowered with "Light_off"; its
+// lamps light with the vehicle's special lights. Keeping the mast's pose across save games
+// comes with the vehicle kinds' saved forms; a vehicle without a mast ignores the switch.
 class EVehicleKindRW : public EVehicleKind {
 public:
     static constexpr int32_t kTypeCode = 7;
 
     EVehicleKindRW(EVehicle* vehicle, int32_t code) : EVehicleKind(vehicle, code) {}
+    // The mast it made goes with it.
+    ~EVehicleKindRW() override;
 
-    // Lights off (a wreck keeps what it had).
+    // Lights off and the mast made (a wreck keeps what it had).
     bool Init() override;
     // The mast follows the vehicle at its mount.
     bool UpdateChildTransforms(const VisVector_cl& motion) override;

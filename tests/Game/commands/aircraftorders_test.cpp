@@ -11,6 +11,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/shapes/polygon.h"
 #include "Game/state/Player.h"
+#include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"
 
 #include <cmath>
@@ -149,6 +150,40 @@ TEST_F(AircraftOrdersTest, AFirePlaneIsSentOnlyWhenOneIsIdleAndTheMissionAgrees)
     ASSERT_NE(back, nullptr) << "it waits out of sight where it started";
     EXPECT_FLOAT_EQ(back->mPosition.x, idle->mPosition.x);
     EXPECT_FLOAT_EQ(back->mPosition.y, idle->mPosition.y);
+}
+
+TEST_F(AircraftOrdersTest, AHiddenFirePlaneStartsWhereItWaitsAndIsToldWhereToDrop) {
+    auto* pick = new ECommandPickSendFirePlanePosition();
+    EVehicle* command = Armed(201, 50, "SendFirePlane", "PickSendFirePlanePosition");
+    // Parked out of sight far to the west, though its last flight left it in the east.
+    EVehicle* plane = Truck(9, 51, 9000.0f);
+    plane->mInitialPosition = VisVector_cl(-5000.0f, 0.0f, 0.0f, 1.0f);
+    plane->Hide();
+    ASSERT_TRUE(plane->mHidden);
+    Point(1000, 0);
+    pick->Execute(command, nullptr, 0);
+    EActionFlyTo* fly = AircraftOrdersFlight(plane);
+    ASSERT_NE(fly, nullptr);
+    // From the west over the point it flies on east, out of the world.
+    EXPECT_NEAR(fly->mTargetPosition.x, 32000.0f, 0.5f);
+    EXPECT_NEAR(fly->mTargetPosition.y, 0.0f, 0.5f);
+    EXPECT_FALSE(plane->mHidden) << "shown for the flight";
+    auto* aircraft = dynamic_cast<EVehicleKindLF*>(plane->GetKind());
+    ASSERT_NE(aircraft, nullptr);
+    EXPECT_FLOAT_EQ(aircraft->GetTarget().x, 1000.0f);
+    EXPECT_FLOAT_EQ(aircraft->GetTarget().y, 0.0f);
+
+    // A fire-fighting helicopter held by a mission is let go of.
+    EVehicle* heli = Truck(203, 52, -3000.0f);
+    plane->ClearActions();
+    plane->PushActionWait(kPushAppend, 5.0f);
+    heli->mMissionFlag = true;
+    command->DisableCommandsExceptOne("PickSendFirePlanePosition");
+    Point(0, 2000);
+    pick->Execute(command, nullptr, 0);
+    ASSERT_NE(AircraftOrdersFlight(heli), nullptr);
+    EXPECT_FALSE(heli->mMissionFlag);
+    EXPECT_FLOAT_EQ(dynamic_cast<EVehicleKindLF*>(heli->GetKind())->GetTarget().y, 2000.0f);
 }
 
 TEST_F(AircraftOrdersTest, TheSpecialForcesAreLetDownOnlyOntoTheGround) {

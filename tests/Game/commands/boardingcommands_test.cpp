@@ -9,9 +9,11 @@
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/scene.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/vehicles/EVehicle.h"
+#include "platform/os/keys.h"
 
 #include "tests/Game/scene/scenefixture.h"
 
@@ -97,6 +99,50 @@ TEST_F(BoardingCommandsTest, WhoMayBoardByTypeCode) {
         EPerson* unit = Person(id++, c.command);
         EVehicle* vehicle = Vehicle(id++, c.type, 4, 4);
         EXPECT_EQ(enter.CheckTarget(unit, vehicle, 0), c.accepted) << c.command << " into " << c.type;
+    }
+}
+
+TEST_F(BoardingCommandsTest, AtAMotorBoatWithAWaitingPointAnyPersonMayBoard) {
+    ECommandEnterCar enter;
+    EVehicle* boat = Vehicle(60, 12, 4, 0);
+    EPerson* unit = Person(61, "Extinguish", 250.0f);
+    EXPECT_FALSE(enter.CheckTarget(unit, boat, 0)) << "no waiting point: divers only";
+    EXPECT_TRUE(enter.mBoatWaitingPointMissing);
+    auto* stage = static_cast<EWaitingPoint*>(scene->AddActor(new EWaitingPoint(), false));
+    stage->mKind = EWaitingPoint::kSmallLandingStage;
+    stage->mCenter = VisVector_cl(300, 0, 0, 1);
+    stage->mDirection = VisVector_cl(1, 0, 0);
+    stage->mRadius = 100.0f;
+    stage->mCatchmentRadius = 200.0f;
+    stage->Rebuild();
+    ASSERT_TRUE(enter.CheckTarget(unit, boat, 0));
+    EXPECT_FALSE(enter.mBoatWaitingPointMissing);
+    // The boarding point lies a fifth of the stage's radius back along its direction.
+    EXPECT_FLOAT_EQ(enter.mBoatBoardingPoint.x, 280.0f);
+    enter.Execute(unit, boat, 0);
+    ASSERT_NE(unit->FindAction("EActionEnterCar"), nullptr);
+    EXPECT_NE(unit->GetActionList()->GetFirst(), unit->FindAction("EActionEnterCar")) << "walks there first";
+}
+
+TEST_F(BoardingCommandsTest, EnterCarIsOfferedOnlyWithAVehicleToEnterAndWinsWithTheDeleteKey) {
+    ECommandEnterCar enter;
+    EPerson* unit = Person(70, "Extinguish");
+    unit->SetRole(EPerson::kRoleCivilian, false);
+    EXPECT_FALSE(enter.IsAvailableFor(unit)) << "no vehicle in the scene";
+    EVehicle* boat = Vehicle(71, 12, 4, 0);
+    // Filed while it had no type yet, the boat joins the squad's vehicles now.
+    scene->mSquadVehicles.Insert(boat->mID, boat);
+    EXPECT_TRUE(enter.IsAvailableFor(unit));
+    struct Row {
+        int key;
+        int priority;
+    } rows[] = {{0, 200}, {'E', 2000}, {os::VK_DELETE, 2000}};
+    unit->AssignCommand("Dive", true);
+    for (const Row& r : rows) {
+        if (r.key) os::SetKeyDown(r.key, true);
+        EXPECT_TRUE(enter.CheckTarget(unit, boat, 0));
+        EXPECT_EQ(enter.mPriority, r.priority) << r.key;
+        if (r.key) os::SetKeyDown(r.key, false);
     }
 }
 

@@ -13,10 +13,14 @@
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/GameObject.h"
+#include "Game/mission/EMission.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/state/Game.h"
 #include "Game/state/Player.h"
+#include "Game/vehicles/kinds/EVehicleKindCrane.h"
+#include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
+#include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
@@ -436,26 +440,148 @@ TEST_F(MoveFireCommandsTest, TheHoseRuleWalksBackToTheCouplingFrom1200) {
 }
 
 TEST_F(MoveFireCommandsTest, ALadderFoldsAndLowersItsBasketBeforeDriving) {
-    EVehicle* ladder = Vehicle(6, 40);
-    ECommandMoveTo moveTo;
-    moveTo.mPlan.mKind = MoveToPlan::kStraight;
-    moveTo.mPlan.mTargetPosition = VisVector_cl(2000, 0, 0);
-    moveTo.mPlan.mUndeployFirst = true;
-    moveTo.mPlan.mLowerBasketFirst = true;
-    moveTo.Execute(ladder, nullptr, 0);
-    // Each goes before the first action: the basket comes down first, then the ladder
-    // folds, then the moves run.
-    std::vector<std::string> names = Names(ladder);
-    ASSERT_GE(names.size(), 3u);
-    EXPECT_EQ(names[0], "EActionBasketDown");
-    EXPECT_EQ(names[1], "EActionDeinstall");
+    // The planner reads the ladder's state; the order puts each preparation before the
+    // first action, so the basket comes down first, then the ladder folds, then the moves.
+    struct Row {
+        bool installed, basketUp, basketMoving, missionLowers;
+        bool accepted;
+        std::vector<std::string> first;
+    } rows[] = {
+        {false, false, false, false, true, {"EActionFindPath"}},
+        {true, false, false, false, true, {"EActionDeinstall", "EActionFindPath"}},
+        {true, true, false, false, true, {"EActionBasketDown", "EActionDeinstall", "EActionFindPath"}},
+        {true, false, false, true, true, {"EActionBasketDown", "EActionDeinstall", "EActionFindPath"}},
+        {true, true, true, false, false, {}},
+    };
+    int id = 40;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.installed << r.basketUp << r.basketMoving << r.missionLowers);
+        struct LowersBasket : EMission {
+            bool IsTargetCheckRelaxed() override { return true; }
+        } lowers;
+        SetRunningMission(r.missionLowers ? &lowers : nullptr);
+        EVehicle* ladder = Vehicle(6, id++);
+        auto* kind = dynamic_cast<EVehicleKindDLK*>(ladder->GetKind());
+        ASSERT_NE(kind, nullptr);
+        kind->mInstalled = r.installed;
+        kind->mBasketUp = r.basketUp;
+        kind->mBasketMoving = r.basketMoving;
+        SetCommandPosition(2000.0f, 0.0f);
+        ECommandMoveTo moveTo;
+        EXPECT_EQ(moveTo.CheckTarget(ladder, nullptr, 0), r.accepted);
+        EXPECT_EQ(moveTo.mPlan.mUndeployFirst, r.installed && !r.basketMoving);
+        EXPECT_EQ(moveTo.mPlan.mLowerBasketFirst, r.basketUp && !r.basketMoving);
+        if (r.accepted) moveTo.Execute(ladder, nullptr, 0);
+        std::vector<std::string> names = Names(ladder);
+        names.resize(std::min(names.size(), r.first.size()));
+        EXPECT_EQ(names, r.first);
+        SetRunningMission(nullptr);
+    }
+}
 
-    ladder->ClearActions();
-    moveTo.mPlan.mLowerBasketFirst = false;
-    moveTo.Execute(ladder, nullptr, 0);
-    names = Names(ladder);
-    ASSERT_GE(names.size(), 2u);
-    EXPECT_EQ(names[0], "EActionDeinstall");
+TEST_F(MoveFireCommandsTest, ALitLightMastSwitchesOffBeforeDrivingOrGoingHome) {
+    SetRunningMission(&StartMission());
+    EVehicle* mast = Vehicle(7, 45);
+    auto* kind = dynamic_cast<EVehicleKindRW*>(mast->GetKind());
+    ASSERT_NE(kind, nullptr);
+    for (bool lit : {false, true}) {
+        SCOPED_TRACE(lit);
+        mast->ClearActions();
+        kind->mLightsOn = lit;
+        SetCommandPosition(1500.0f, 0.0f);
+        ECommandMoveTo moveTo;
+        ASSERT_TRUE(moveTo.CheckTarget(mast, nullptr, 0));
+        moveTo.Execute(mast, nullptr, 0);
+        std::vector<std::string> names = Names(mast);
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(names.front() == "EActionLightOn", lit);
+
+        mast->ClearActions();
+        ECommandGoHomeButton goHome;
+        ASSERT_TRUE(goHome.IsAvailableFor(mast));
+        ASSERT_TRUE(goHome.CheckTarget(mast, mast, 0));
+        goHome.Execute(mast, nullptr, 0);
+        names = Names(mast);
+        const std::vector<std::string> home =
+            lit ? std::vector<std::string>{"EActionLightOn", "EActionReturnToBase"}
+                : std::vector<std::string>{"EActionReturnToBase"};
+        EXPECT_EQ(names, home);
+    }
+}
+
+TEST_F(MoveFireCommandsTest, ACraneHoldingALoadNeitherDrivesNorGoesHomeAndFoldsWhenSetUp) {
+    SetRunningMission(&StartMission());
+    EVehicle* crane = Vehicle(1, 850);
+    auto* bkf = dynamic_cast<EVehicleKindBKF*>(crane->GetKind());
+    ASSERT_NE(bkf, nullptr);
+    EGenericObject* load = Object(851, 300.0f);
+    load->mBurnState = EGenericObject::kBurnHalf;
+    GameObject handle(crane);
+    EXPECT_FALSE(handle.HasLoad());
+    EXPECT_EQ(handle.GetLoadID(), -1);
+    EXPECT_EQ(handle.GetLoadBurnState(), 0);
+    EXPECT_EQ(GameObject().GetLoadBurnState(), 1) << "invalid handle";
+    struct Row {
+        bool supportsOut, loaded;
+        bool moves, undeploy, homeOffered;
+    } rows[] = {
+        {false, false, true, false, true},
+        {true, false, true, true, true},
+        {true, true, false, false, false},
+    };
+    ECommandMoveTo moveTo;
+    ECommandGoHomeButton goHome;
+    SetCommandPosition(2000.0f, 0.0f);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.supportsOut << r.loaded);
+        bkf->mSupportsOut = r.supportsOut;
+        bkf->mHookedLoadId = r.loaded ? load->mID : -1;
+        EXPECT_EQ(moveTo.CheckTarget(crane, nullptr, 0), r.moves);
+        EXPECT_EQ(moveTo.mPlan.mUndeployFirst, r.undeploy);
+        EXPECT_EQ(goHome.IsAvailableFor(crane), r.homeOffered);
+    }
+    EXPECT_TRUE(handle.HasLoad());
+    EXPECT_EQ(handle.GetLoadID(), 851);
+    EXPECT_EQ(handle.GetLoadBurnState(), int(EGenericObject::kBurnHalf));
+}
+
+TEST_F(MoveFireCommandsTest, GoHomeRefusesBusyEquipmentAndFoldsWhatIsSetUp) {
+    SetRunningMission(&StartMission());
+    // A ladder set up with its basket up comes down, folds and then drives home; one
+    // whose basket moves is not offered the button.
+    EVehicle* ladder = Vehicle(6, 46);
+    auto* dlk = dynamic_cast<EVehicleKindDLK*>(ladder->GetKind());
+    ASSERT_NE(dlk, nullptr);
+    dlk->mInstalled = true;
+    dlk->mBasketUp = true;
+    ECommandGoHomeButton goHome;
+    ASSERT_TRUE(goHome.IsAvailableFor(ladder));
+    ASSERT_TRUE(goHome.CheckTarget(ladder, ladder, 0));
+    goHome.Execute(ladder, nullptr, 0);
+    EXPECT_EQ(Names(ladder),
+              (std::vector<std::string>{"EActionBasketDown", "EActionDeinstall", "EActionReturnToBase"}));
+    dlk->mBasketMoving = true;
+    EXPECT_FALSE(goHome.IsAvailableFor(ladder));
+
+    // A hose-connector truck with a hose on a connector stays.
+    EVehicle* truck = Vehicle(200, 47);
+    auto* gtf = dynamic_cast<EVehicleKindGTF*>(truck->GetKind());
+    ASSERT_NE(gtf, nullptr);
+    EXPECT_TRUE(goHome.IsAvailableFor(truck));
+    EGenericObject* connector = Object(48, 0.0f);
+    gtf->mConnectors[0] = connector;
+    GiveHose(connector, nullptr);
+    EXPECT_FALSE(goHome.IsAvailableFor(truck));
+    gtf->mConnectors[0] = nullptr;
+
+    // A rope helicopter with a person on its rope.
+    EVehicle* heli = Vehicle(102, 49);
+    auto* rope = dynamic_cast<EVehicleKindHelicopter*>(heli->GetKind());
+    ASSERT_NE(rope, nullptr);
+    EXPECT_TRUE(goHome.IsAvailableFor(heli));
+    rope->mStretcherPersonId = 50;
+    EXPECT_FALSE(goHome.IsAvailableFor(heli));
+    rope->mStretcherPersonId = -1;
 }
 
 TEST_F(MoveFireCommandsTest, AFirefighterLetsGoOfAHurtPersonButKeepsAnUnhurtOne) {
@@ -616,6 +742,95 @@ TEST_F(MoveFireCommandsTest, CoolRefusesSquadVehiclesAndHoseCarriersInsideHouses
     EXPECT_TRUE(cool.mHoseFlag);
     inside->mContainingHouseId = 502;
     EXPECT_FALSE(cool.CheckTarget(p, inside, 0));
+}
+
+TEST_F(MoveFireCommandsTest, AFirefighterInTheRaisedBasketWorksTheBasketCannon) {
+    EVehicle* ladder = Vehicle(6, 800, 0.0f);
+    auto* dlk = dynamic_cast<EVehicleKindDLK*>(ladder->GetKind());
+    ASSERT_NE(dlk, nullptr);
+    dlk->mInstalled = dlk->mBasketUp = true;
+    EPerson* p = Firefighter(0, 801);
+    p->mInVehicle = 1;
+    p->mTransportVehicleId = ladder->mID;
+    dlk->mBasketPersonId = p->mID;
+    EGenericObject* nearFire = Burning(802, 600.0f);
+    EGenericObject* farFire = Burning(803, 2000.0f);
+    ECommandExtinguish extinguish;
+    ECommandCool cool;
+    // Set against nothing: what burns outside within the basket's reach.
+    EXPECT_FALSE(extinguish.CheckTarget(p, farFire, 0)) << "out of reach";
+    ASSERT_TRUE(extinguish.CheckTarget(p, nearFire, 0));
+    EXPECT_TRUE(extinguish.mLadderFlag);
+    extinguish.Execute(p, nearFire, 0);
+    EXPECT_EQ(Names(p), (std::vector<std::string>{"EActionTurnBase", "EActionCannonExtinguish"}));
+    auto* cannon = static_cast<EActionCannonExtinguish*>(p->FindAction(EActionCannonExtinguish::kClassName));
+    ASSERT_NE(cannon, nullptr);
+    EXPECT_FLOAT_EQ(cannon->mPower, 25.0f);
+    EXPECT_FALSE(cannon->mKeepTarget);
+    // Cooling keeps the target and is refused on what burns outside.
+    EXPECT_FALSE(cool.CheckTarget(p, nearFire, 0));
+    EGenericObject* hot = Object(804, 500.0f);
+    hot->mObjectFlags |= 0x80;
+    auto* fire = new EFireObject();
+    fire->mID = 960;
+    fire->mParent = hot;
+    fire->mPosition = hot->mPosition;
+    scene->get()->AddActor(fire, false);
+    hot->mFireChildren.push_back(fire);
+    ASSERT_TRUE(cool.CheckTarget(p, hot, 0));
+    EXPECT_TRUE(cool.mLadderFlag);
+    p->ClearActions();
+    cool.Execute(p, hot, 0);
+    cannon = static_cast<EActionCannonExtinguish*>(p->FindAction(EActionCannonExtinguish::kClassName));
+    ASSERT_NE(cannon, nullptr);
+    EXPECT_TRUE(cannon->mKeepTarget);
+    EXPECT_FLOAT_EQ(cannon->mPower, 1000.0f) << "100, ten times while keeping the target";
+
+    // Set against a burning object: that one only, at once, without turning.
+    dlk->mHouseId = farFire->mID;
+    EXPECT_FALSE(extinguish.CheckTarget(p, nearFire, 0)) << "not the ladder's object";
+    EXPECT_FALSE(extinguish.CheckTarget(p, farFire, 0)) << "it burns outside, not inside";
+    // Without the basket a seated person is refused.
+    dlk->mHouseId = -1;
+    dlk->mBasketPersonId = -1;
+    EXPECT_FALSE(extinguish.CheckTarget(p, nearFire, 0));
+    EXPECT_FALSE(extinguish.mLadderFlag);
+}
+
+TEST_F(MoveFireCommandsTest, ALadderWithItsMissionsCannonDrivesUpSetsUpAndTurnsToTheFire) {
+    struct LadderCannon : EMission {
+        bool IsTargetCheckRelaxed() override { return true; }
+        float GetCoolingRange() override { return 1500.0f; }
+    } mission;
+    struct Row {
+        float fireX;
+        bool installed;
+        std::vector<std::string> actions;
+    } rows[] = {
+        {3000.0f, false, {"EActionFindPath", "EActionInstall", "EActionTurnBase", "EActionCannonExtinguish"}},
+        {1000.0f, false, {"EActionInstall", "EActionTurnBase", "EActionCannonExtinguish"}},
+        {1000.0f, true, {"EActionTurnBase", "EActionCannonExtinguish"}},
+    };
+    int id = 870;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.fireX << " " << r.installed);
+        SetRunningMission(&mission);
+        EVehicle* ladder = Vehicle(6, id++);
+        dynamic_cast<EVehicleKindDLK*>(ladder->GetKind())->mInstalled = r.installed;
+        EGenericObject* fire = Burning(id++, r.fireX);
+        ECommandExtinguish extinguish;
+        ASSERT_TRUE(extinguish.CheckTarget(ladder, fire, 0));
+        extinguish.Execute(ladder, fire, 0);
+        EXPECT_EQ(Names(ladder), r.actions);
+    }
+    // Without the mission's cannon the ladder works as any water-cannon vehicle.
+    SetRunningMission(nullptr);
+    EVehicle* plain = Vehicle(6, 890);
+    EGenericObject* fire = Burning(891, 1000.0f);
+    ECommandExtinguish extinguish;
+    ASSERT_TRUE(extinguish.CheckTarget(plain, fire, 0));
+    extinguish.Execute(plain, fire, 0);
+    EXPECT_EQ(Names(plain), (std::vector<std::string>{"EActionExtinguish"}));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/mission/EMission.h"
+#include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"
 
 #include <memory>
@@ -123,22 +124,29 @@ TEST_F(PersonOrdersTest, OnlyHealthyBystandersAreLedAwayWithTheGlovesPutOnFirst)
     new ECommand("GetGloves");
     EPerson* medic = Unit(0);
     medic->AssignCommand("GetGloves", true);
+    // The toggle a script sets: 1 on, 2 off; on with 4 also set lets the person be led.
     struct Case {
         int role;
         int lifeState;
+        int toggle;
         bool accepted;
     } cases[] = {
-        {EPerson::kRoleCivilian, EPerson::kHealthy, true},
-        {EPerson::kRoleCivilian, EPerson::kInjured, false},
-        {EPerson::kRoleGangster, EPerson::kHealthy, false},
-        {EPerson::kRoleAnimal, EPerson::kHealthy, false},
-        {EPerson::kRoleSquad, EPerson::kHealthy, false},
+        {EPerson::kRoleCivilian, EPerson::kHealthy, 0, true},
+        {EPerson::kRoleCivilian, EPerson::kInjured, 0, false},
+        {EPerson::kRoleGangster, EPerson::kHealthy, 0, false},
+        {EPerson::kRoleAnimal, EPerson::kHealthy, 0, false},
+        {EPerson::kRoleSquad, EPerson::kHealthy, 0, false},
+        {EPerson::kRoleCivilian, EPerson::kHealthy, 1, false},
+        {EPerson::kRoleCivilian, EPerson::kHealthy, 2, true},
+        {EPerson::kRoleCivilian, EPerson::kHealthy, 1 | 4, true},
     };
     int32_t id = 30;
     for (const Case& c : cases) {
         EPerson* other = Civilian(id++, 300.0f, c.role);
         other->mLifeState = c.lifeState;
-        EXPECT_EQ(lead.CheckTarget(medic, other, 0), c.accepted) << c.role << " " << c.lifeState;
+        other->mToggleState = c.toggle;
+        EXPECT_EQ(lead.CheckTarget(medic, other, 0), c.accepted)
+            << c.role << " " << c.lifeState << " toggle " << c.toggle;
     }
     EPerson* bystander = Civilian(id++, 400.0f);
     medic->mLedObjectId = 77;
@@ -174,6 +182,32 @@ TEST_F(PersonOrdersTest, ADraggedHoseGoesBackToItsCouplingBeforeTheWalk) {
             EXPECT_FLOAT_EQ(handBack->mDuration, 10.0f);
             EXPECT_EQ(handBack->mDoor, 4);
         }
+}
+
+TEST_F(PersonOrdersTest, AHoseCoupledToAVehicleGoesBackToItsConnectorOrTheOrderIsDropped) {
+    ECommandLeadAway lead;
+    EPerson* fighter = Unit(256);
+    EVehicle* truck = Truck(200, 70, -600.0f);
+    auto* gtf = dynamic_cast<EVehicleKindGTF*>(truck->GetKind());
+    ASSERT_NE(gtf, nullptr);
+    GiveHose(fighter, truck);
+    EPerson* bystander = Civilian(32, 400.0f);
+    // No connector of the truck holds this hose: nothing is pushed.
+    ASSERT_TRUE(lead.CheckTarget(fighter, bystander, 0));
+    lead.Execute(fighter, bystander, 0);
+    EXPECT_TRUE(PersonOrdersNames(fighter).empty());
+    // Coupled at a connector: back there first, then the walk.
+    EObject* connector = Thing(71, -500.0f);
+    connector->mHose = fighter->mHose;
+    gtf->mConnectors[0] = connector;
+    lead.Execute(fighter, bystander, 0);
+    const std::vector<std::string> names = PersonOrdersNames(fighter);
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names.front(), "EActionMoveWithHose");
+    EXPECT_EQ(names[1], "EActionUseEquipment");
+    EXPECT_EQ(names.back(), "EActionArrestPerson");
+    gtf->mConnectors[0] = nullptr;
+    connector->mHose = nullptr;
 }
 
 TEST_F(PersonOrdersTest, PullingIsOfferedOnlyOverSomethingHoldingATrappedPerson) {

@@ -69,6 +69,32 @@ TEST_F(UseEquipmentCommandTest, TheAxeCutsACutableObjectInItsWorkingTime) {
     EXPECT_FALSE(axe.IsAvailableFor(p));
 }
 
+TEST_F(UseEquipmentCommandTest, TheAxeBreaksALockedInnerDoorNamedByTheClickedPart) {
+    ECommandUseAxe axe;
+    EPerson* p = Unit(512);
+    EPrototypeHouse* proto = HouseProto();
+    HouseDoor(proto, 1, VisVector_cl(200, 0, 0), 0, 0, true); // the entrance, open
+    HouseDoor(proto, 2, VisVector_cl(100, 300, 0), 17);       // locked
+    HouseDoor(proto, 3, VisVector_cl(-100, 300, 0));          // open
+    EOpenHouse* house = House(proto, 510);
+    ASSERT_TRUE(house->IsDoorLocked(2));
+    struct Row {
+        int part;
+        bool accepted;
+    } rows[] = {{0, false}, {1, false}, {2, true}, {3, false}, {9, false}};
+    for (const Row& r : rows) {
+        EXPECT_EQ(axe.CheckTarget(p, house, r.part), r.accepted) << "part " << r.part;
+    }
+    axe.Execute(p, house, 2);
+    const std::vector<std::string> names = UseEquipmentCommandNames(p);
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[names.size() - 2], "EActionTurnTo");
+    EActionUseEquipment* use = UseEquipmentCommandLast(p);
+    ASSERT_NE(use, nullptr);
+    EXPECT_EQ(use->mDoor, 2);
+    EXPECT_FLOAT_EQ(use->mDuration, 7.0f);
+}
+
 TEST_F(UseEquipmentCommandTest, ASecondChainsawOrderOnTheSameObjectPushesNothing) {
     ECommandUseChainSaw saw;
     EXPECT_EQ(saw.mTargetFlags, 0x800080);

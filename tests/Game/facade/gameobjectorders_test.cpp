@@ -103,4 +103,67 @@ TEST_F(GameObjectOrdersTest, OnlyTheBridgeLayerInstallsAtABridgePoint) {
     }
 }
 
+TEST_F(GameObjectOrdersTest, TheHandlePushesForPersonsObjectsAndPathsReachTheirActions) {
+    RegisterActionClasses();
+    EPerson* p = Add(Proto(EPerson::kRoleSquad), 10);
+    EPerson* other = Add(Proto(EPerson::kRoleCivilian), 11);
+    other->SetPosition(20, 0, 0);
+    auto* thing = new EGenericObject(kActorObject);
+    thing->mID = 30;
+    scene->get()->AddActor(thing, false);
+    thing->SetPosition(30, 0, 0);
+    GameObject unit(p);
+    const EActorRef person(other), object(thing), none;
+    struct Row {
+        const char* what;
+        EAction* (*push)(GameObject&, const EActorRef*);
+        const EActorRef* target;
+        bool pushed;
+    } rows[] = {
+        {"push an object", [](GameObject& u, const EActorRef* t) { return u.PushActionPush(0, t, 1.0f); },
+         &object, true},
+        {"push nothing", [](GameObject& u, const EActorRef* t) { return u.PushActionPush(0, t, 1.0f); },
+         &none, false},
+        {"lift a person", [](GameObject& u, const EActorRef* t) { return u.PushActionLiftPerson(0, t); },
+         &person, true},
+        {"lift an object", [](GameObject& u, const EActorRef* t) { return u.PushActionLiftPerson(0, t); },
+         &object, false},
+        {"shoot by identifier", [](GameObject& u, const EActorRef*) { return u.PushActionShootAtID(0, 11); },
+         nullptr, true},
+        {"shoot nobody", [](GameObject& u, const EActorRef*) { return u.PushActionShootAtID(0, 99); },
+         nullptr, false},
+        {"fight", [](GameObject& u, const EActorRef* t) { return u.PushActionFistFight(0, t, 0); }, &person,
+         true},
+        {"fight nobody", [](GameObject& u, const EActorRef* t) { return u.PushActionFistFight(0, t, 0); },
+         &none, false},
+        {"execute on nothing",
+         [](GameObject& u, const EActorRef* t) { return u.PushActionExecuteCommand(0, "MoveTo", t, 0, 0); },
+         &none, true},
+        {"equipment to nothing",
+         [](GameObject& u, const EActorRef* t) { return u.PushActionEquipmentToObject(0, t); }, &none, false},
+        {"check a victim",
+         [](GameObject& u, const EActorRef* t) { return u.PushActionCheckVictim(0, t, 2.0f); }, &person,
+         true},
+        {"check nobody",
+         [](GameObject& u, const EActorRef* t) { return u.PushActionCheckVictim(0, t, 2.0f); }, &none, false},
+        {"move to a marker",
+         [](GameObject& u, const EActorRef* t) { return u.PushActionMoveToPoint(0, t, 0.0f, 1.0f); }, &object,
+         true},
+        {"fly along no path",
+         [](GameObject& u, const EActorRef* t) { return u.PushActionFlyToObject(0, t, 0); }, &object, false},
+    };
+    for (const Row& r : rows) {
+        p->ClearActions();
+        EXPECT_EQ(r.push(unit, r.target) != nullptr, r.pushed) << r.what;
+    }
+    // An object contaminates around itself, the source none when the handle names none.
+    GameObject barrel(thing);
+    EXPECT_NE(barrel.PushActionContaminationByObject(0, &none, 0, 300.0f), nullptr);
+    EXPECT_NE(barrel.PushActionContaminationByObject(0, &object, 0, 300.0f), nullptr);
+    // An invalid unit pushes nothing whatever the target.
+    GameObject gone;
+    EXPECT_EQ(gone.PushActionPush(0, &object, 1.0f), nullptr);
+    EXPECT_EQ(gone.PushActionEmptyBoat(0), nullptr);
+}
+
 } // namespace

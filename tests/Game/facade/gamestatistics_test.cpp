@@ -60,6 +60,17 @@ TEST_F(GameStatisticsTest, ThePassCountsEachCategoryOfTheScene) {
     Add(Proto(EPerson::kRoleDrowning), 12)->mLifeState = EPerson::kHealthy;
     EPerson* squad = Add(Proto(EPerson::kRoleSquad), 13);
     squad->mHealth = squad->mMaxHealth - 1.0f;
+    // Askable: a witness who answers, and one who would but is hidden.
+    EPerson* witness = Add(Proto(EPerson::kRoleCivilian), 14);
+    witness->mCanBeAsked = 1;
+    EPerson* away = Add(Proto(EPerson::kRoleCivilian), 15);
+    away->mCanBeAsked = 1;
+    away->mHidden = true;
+    // Area lights, one of them hidden.
+    Object(7, 0)->mIsAreaLight = true;
+    EGenericObject* dark = Object(8, 0);
+    dark->mIsAreaLight = true;
+    dark->mHidden = true;
     // Vehicles: a damaged squad car is repairable, a wreck-near one is not.
     EVehicle* car = AddVehicle(VProto(0), 20);
     car->SetVehicleType(4);
@@ -77,7 +88,9 @@ TEST_F(GameStatisticsTest, ThePassCountsEachCategoryOfTheScene) {
         {"Extinguishable Objects", 1},
         {"Cutable_Objects", 1},
         {"Free hose connections", 1},
-        {"Persons", 4},
+        {"Persons", 6},
+        {"Askable Persons", 1},
+        {"AreaLights", 1},
         {"Injured Persons", 1},
         {"Injured Persons NotInCar", 1},
         {"Drowning", 1},
@@ -98,6 +111,7 @@ TEST_F(GameStatisticsTest, ThePassCountsEachCategoryOfTheScene) {
     EXPECT_TRUE(Game::HasCoolableObjects());
     EXPECT_TRUE(Game::HasExtinguishableObjects());
     EXPECT_TRUE(Game::HasUninjuredPersons());
+    EXPECT_TRUE(Game::HasAskablePersons());
     EXPECT_TRUE(Game::HasObjectsWithFlag(128));
     // 3 is no flag of the table: false without reading a counter.
     mission->SetStatistic("Usable Objects", 5);

@@ -317,13 +317,20 @@ TEST_F(UnitWrappersTest, HousesHoldersAndTheDecontaminationRules) {
     EXPECT_FALSE(person.IsLedPersonContaminated());
     p->mCarriedPersonId = p->mLedObjectId = -1;
 
-    // A gazer gazes while it stands at its waiting point.
+    // A gazer gazes while it has a spot to watch from and stands at it.
     EPerson* gazer = Add(Proto(EPerson::kRoleCivilian), 40);
     gazer->SetBehaviour(PersonRoleCivilian::kGazer);
     PersonObject g{EActorRef(gazer)};
-    EXPECT_FALSE(g.IsGazing());
-    static_cast<PersonRoleCivilian*>(gazer->GetRole())->mAtWaitingPoint = true;
-    EXPECT_TRUE(g.IsGazing());
+    auto* civilian = static_cast<PersonRoleCivilian*>(gazer->GetRole());
+    struct GazeRow {
+        int32_t spot;
+        bool at, gazing;
+    } gazeRows[] = {{-1, false, false}, {-1, true, false}, {41, false, false}, {41, true, true}};
+    for (const GazeRow& r : gazeRows) {
+        civilian->mWaitingPointLink = r.spot;
+        civilian->mAtWaitingPoint = r.at;
+        EXPECT_EQ(g.IsGazing(), r.gazing) << r.spot << " " << r.at;
+    }
     EXPECT_FALSE(g.IsHostage());
 
     // The four rules of the decontamination vehicle.

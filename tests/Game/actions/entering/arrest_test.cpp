@@ -186,6 +186,21 @@ TEST_F(ArrestTest, ADriveAwayAttackerNeverHurtsNorDecides) {
     EXPECT_EQ(fight->mExchanges, 69) << "counting on past the decision";
 }
 
+TEST_F(ArrestTest, AStunnedOpponentIsOverpoweredAtOnce) {
+    // Blinded by a flash grenade whose stun action already ended its own list: the flag
+    // alone decides.
+    for (bool stunned : {false, true}) {
+        SCOPED_TRACE(stunned);
+        EPerson* officer = Person(stunned ? 20 : 22, 0.0f);
+        EPerson* gangster = Person(stunned ? 21 : 23, 30.0f, EPerson::kRoleGangster);
+        gangster->mStunned = stunned;
+        ASSERT_FALSE(gangster->HasAction("EActionSetStunned"));
+        ASSERT_NE(officer->PushActionFistFight(kPushAppend, gangster), nullptr);
+        EXPECT_EQ(officer->GetActionList()->Update(), stunned ? kActionFinished : kActionContinue);
+        EXPECT_FLOAT_EQ(gangster->mHealth, gangster->mMaxHealth);
+    }
+}
+
 TEST_F(ArrestTest, AGangsterAttackerNeverWinsByDecision) {
     EPerson* gangster = Person(10, 0.0f, EPerson::kRoleGangster);
     EPerson* victim = Person(11, 30.0f, EPerson::kRoleCivilian);

@@ -6,12 +6,15 @@
 #include "Game/actions/EActionLeaveCar.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/entering/EActionEnterCar.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
+#include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "net/mpvehicleevents.h"
 #include "re_dodeziz/console/console.h"
 #include "tests/Game/actions/routefake.h"
@@ -331,6 +334,69 @@ TEST_F(EnterCarTest, TheDecontaminationVehicleTakesContaminatedPersonsIntoItsTra
         EXPECT_EQ(v->GetPassengerSeat(p) >= 0, c.seated);
         id += 2;
     }
+}
+
+TEST_F(EnterCarTest, TheDecontaminationVehicleCleansForTenSecondsThenLetsThePersonOutWhereItStands) {
+    EVehicle* v = Vehicle(5, 600, 2, 2);
+    auto* dekon = dynamic_cast<EVehicleKindDekon*>(v->GetKind());
+    ASSERT_NE(dekon, nullptr);
+    if (!ECommandManager::GetInstance()->FindCommand("MoveTo")) (new ECommand("MoveTo"))->Init();
+    v->AssignCommand("MoveTo", true);
+    ASSERT_TRUE(v->IsCommandEnabled("MoveTo"));
+    EPerson* p = Person(60, {"Extinguish"});
+    p->mContaminated[0] = p->mContaminated[2] = 1;
+    ASSERT_NE(Enter(p, v), nullptr);
+    ASSERT_EQ(Run(p), kActionFinished);
+    ASSERT_EQ(v->GetTransportCount(), 1);
+    EXPECT_TRUE(dekon->IsDecontaminating());
+    EXPECT_TRUE(VehicleObject(v).GetDecontaminationFlag());
+    EXPECT_FALSE(v->IsCommandEnabled("MoveTo")) << "no orders while cleaning";
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "mod:Audio/FX/Vehicles/decontaminate.wav"),
+              sounds.end());
+
+    // Still driving when the time is up: the person waits inside until the vehicle stands.
+    v->mNetMoving = true;
+    const int steps = int(std::ceil(EVehicleKindDekon::kDuration / game->GetStepTime())) + 1;
+    for (int i = 0; i < steps; ++i) dekon->Update();
+    EXPECT_TRUE(p->IsContaminated());
+    EXPECT_FALSE(p->HasAction("EActionLeaveCar"));
+    v->mNetMoving = false;
+    dekon->Update();
+    EXPECT_FALSE(p->IsContaminated()) << "clean of every kind";
+    EXPECT_TRUE(p->HasAction("EActionLeaveCar"));
+    EXPECT_FALSE(dekon->IsDecontaminating());
+    EXPECT_TRUE(v->IsCommandEnabled("MoveTo"));
+    EXPECT_EQ(dekon->mSound, 0);
+
+    // Somebody taken in while nothing is being cleaned is let out at the next update.
+    EPerson* other = Person(61, {}, 0.0f, EPerson::kRoleCivilian);
+    v->AddTransport(other);
+    dekon->Update();
+    EXPECT_TRUE(other->HasAction("EActionLeaveCar"));
+}
+
+TEST_F(EnterCarTest, TheDecontaminationSavedFormKeepsItsStateAndRestartsTheLoop) {
+    auto* dekon = dynamic_cast<EVehicleKindDekon*>(Vehicle(5, 610, 2, 2)->GetKind());
+    ASSERT_NE(dekon, nullptr);
+    dekon->mElapsed = 4.5f;
+    dekon->mDecontaminating = true;
+    dekon->mSound = 6;
+    EMemoryArchive out;
+    ASSERT_TRUE(dekon->SerializeTo(out));
+    auto* copy = dynamic_cast<EVehicleKindDekon*>(Vehicle(5, 611, 2, 2)->GetKind());
+    ASSERT_NE(copy, nullptr);
+    sounds.clear();
+    EMemoryArchive in(*out.GetStream());
+    ASSERT_TRUE(copy->SerializeFrom(in));
+    EXPECT_FLOAT_EQ(copy->mElapsed, 4.5f);
+    EXPECT_TRUE(copy->mDecontaminating);
+    EXPECT_EQ(sounds, std::vector<std::string>{"mod:Audio/FX/Vehicles/decontaminate.wav"})
+        << "the loop again";
+    // Cut short: refused.
+    EMemoryArchive cut;
+    cut.Write(1.0f);
+    EMemoryArchive cutIn(*cut.GetStream());
+    EXPECT_FALSE(copy->SerializeFrom(cutIn));
 }
 
 TEST_F(EnterCarTest, InFreePlayTheAmbulanceStaysAndTheIntensiveCareCrewGetsOutAgain) {

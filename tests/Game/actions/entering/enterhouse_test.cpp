@@ -15,6 +15,7 @@
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "re_dodeziz/console/console.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/persons/persontestutil.h"
@@ -301,6 +302,27 @@ TEST_F(EnterHouseTest, FromATurntableBasketThePersonStepsStraightInside) {
     EXPECT_EQ(p->GetContainingHouse(), house);
     EXPECT_EQ(led->GetContainingHouse(), house);
     EXPECT_STREQ(p->GetActionList()->GetFirst()->GetName(), "EActionUpdateEnteredHouse");
+}
+
+TEST_F(EnterHouseTest, FromAMovingBasketThePersonWaitsAndLeavesTheBasketEmpty) {
+    auto* ladder = new EVehicle(nullptr, false);
+    ladder->mID = 61;
+    scene->get()->AddActor(ladder, false);
+    ladder->SetVehicleType(6);
+    auto* dlk = dynamic_cast<EVehicleKindDLK*>(ladder->GetKind());
+    ASSERT_NE(dlk, nullptr);
+    EPerson* p = Person(12, 1250.0f, EPerson::kRoleSquad);
+    p->SetParentObject(ladder);
+    dlk->mBasketPersonId = p->mID;
+    dlk->mBasketMoving = true;
+    ASSERT_NE(p->PushActionEnterHouse(kPushAppend, house), nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p->GetActionList()->Update(), kActionContinue);
+    EXPECT_EQ(p->GetContainingHouse(), nullptr) << "still in the basket";
+    EXPECT_NEAR(p->GetLogicalPosition().x, 1250.0f, 1e-3f);
+    dlk->mBasketMoving = false;
+    EXPECT_EQ(p->GetActionList()->Update(), kActionFinished);
+    EXPECT_EQ(p->GetContainingHouse(), house);
+    EXPECT_EQ(dlk->mBasketPersonId, -1) << "the basket is free again";
 }
 
 TEST_F(EnterHouseTest, AHighEntranceLetsThePersonOutAtOnceAndClosesTheHouse) {

@@ -2,6 +2,7 @@
 // message to its clients, and the saved form.
 
 #include "Game/actions/equipment/LightMast.h"
+#include "Game/objects/prototypechild.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "net/game/mpeffectevents.h"
@@ -115,6 +116,45 @@ TEST_F(LightMastTest, AClientRepeatsTheHostsMastAndLightsWithoutSendingAnything)
     Kind(v)->mMast = nullptr;
     kind->SetLightState(true);
     EXPECT_TRUE(Kind(v)->mLightsOn);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LightMastTest, TheTrucksControllerMakesTheMastFromItsSpotlightRecordAndLightsIt) {
+    EPrototype part(EPrototype::kObject, BLWString(u""), BLWString(u"mast"),
+                    BLWString(u"mod:Prototypes/Objects/mast.q4p"), EPrototype::New{});
+    EPrototypeVehicle* proto = VProto(0);
+    auto child = std::make_unique<EPrototypeChild>();
+    child->mName = u"Spotlight"; // the name is compared without letter case
+    child->mPrototype = &part;
+    child->mPosition = VisVector_cl(-150, 0, 150);
+    proto->mChildren.push_back(std::move(child));
+    EVehicle* v = AddVehicle(proto, 60);
+    v->SetVehicleType(7);
+    Place(v, 500.0f);
+    EVehicleKindRW* kind = Kind(v);
+    ASSERT_NE(kind, nullptr);
+    ASSERT_TRUE(kind->Init());
+    ASSERT_NE(kind->mMast, nullptr);
+    EXPECT_FLOAT_EQ(kind->mMountOffset.x, -150.0f);
+    EXPECT_FLOAT_EQ(kind->mMast->mPosition.x, 350.0f) << "at the mount behind the truck's centre";
+    // A second Init makes it again instead of leaving the first behind.
+    ASSERT_TRUE(kind->Init());
+    EXPECT_EQ(kind->mAttachedObjects.size(), 1u);
+
+    auto* on = static_cast<EActionLightOn*>(v->PushActionLightOn(0, true));
+    ASSERT_NE(on, nullptr);
+    int steps = 0;
+    while (on->Update() == kActionContinue && ++steps < 100) {}
+    EXPECT_TRUE(kind->mLightsOn);
+    kind->ReleaseResources();
+    EXPECT_EQ(kind->mMast, nullptr);
+    EXPECT_TRUE(kind->mAttachedObjects.empty());
+    // A truck removed with its mast up takes the mast along (the leak check sees it).
+    ASSERT_TRUE(kind->Init());
+    ASSERT_NE(kind->mMast, nullptr);
 }
 
 } // namespace

@@ -542,6 +542,27 @@ TEST_F(PutInCarTest, NoInjuredLeftSendsEveryLoadedAmbulanceHome) {
     SetRunningMission(nullptr);
 }
 
+TEST_F(PutInCarTest, ThePoliceTransporterWithAGangsterGoesHomeOnlyAsTheMissionAllows) {
+    struct Mission : CareTestMission {
+        bool MayPutInBase(EVehicle*) override { return allowed; }
+        bool allowed = true;
+    } mission;
+    SetRunningMission(&mission);
+    mission.SetStatistic("Gangsters NotInCar", 0);
+    for (bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        mission.allowed = allowed;
+        mission.mSentHomeRequests.clear();
+        EVehicle* transporter = Vehicle(14, allowed ? 7 : 8, 4);
+        EPerson* gangster = nullptr;
+        EPerson* officer = Team(allowed ? 20 : 22, &gangster);
+        gangster->SetRole(EPerson::kRoleGangster, false);
+        EXPECT_EQ(Load(officer, transporter), kActionFinished);
+        EXPECT_EQ(mission.mSentHomeRequests, allowed ? std::vector<int32_t>{1} : std::vector<int32_t>{});
+    }
+    SetRunningMission(nullptr);
+}
+
 TEST_F(PutInCarTest, PutInBaseHandsThePatientOver) {
     EPerson* p = nullptr;
     EPerson* team = Team(10, &p);

@@ -18,6 +18,7 @@
 #include "Game/shapes/stoppingpoint.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
+#include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "re_dodeziz/geometry.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
@@ -266,6 +267,18 @@ TEST_F(ArrivalTest, AFireFightingPlaneLeavesAtOnceWithItsCrew) {
         EXPECT_EQ(plane->GetActionList()->Update(), kActionRemoveOwner) << type;
         EXPECT_EQ(scene->get()->FindPerson(100 + type), nullptr) << "the crew went with it";
     }
+}
+
+TEST_F(ArrivalTest, ADecontaminationVehicleStaysWhileItCleansSomebody) {
+    EVehicle* v = Vehicle(5, 60);
+    auto* dekon = dynamic_cast<EVehicleKindDekon*>(v->GetKind());
+    ASSERT_NE(dekon, nullptr);
+    dekon->mDecontaminating = true;
+    ASSERT_NE(Return(v), nullptr);
+    EXPECT_EQ(v->GetActionList()->Update(), kActionClearList);
+    dekon->mDecontaminating = false;
+    ASSERT_NE(Return(v), nullptr);
+    EXPECT_NE(v->GetActionList()->Update(), kActionClearList) << "clean: on its way";
 }
 
 TEST_F(ArrivalTest, InFreeplayAGroundVehicleDrivesToTheNearestExitOfItsKindAndIsRemovedThere) {
