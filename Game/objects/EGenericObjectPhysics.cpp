@@ -68,8 +68,9 @@ void EGenericObject::OnAddedToScene() {
             }
     }
     mMarkerState = 0;
-    // A full bar stands for the fire children's average highest heat.
-    mBarMaximum = GetAverageFireMaxTemp();
+    // A full bar stands for the fire children's average highest heat; an object read back
+    // keeps the one it was saved with (its fire children are not read yet).
+    if (!netCopy) mBarMaximum = GetAverageFireMaxTemp();
 
     // Emitters keep the values of each layer that intensity changes scale from, and run.
     if (IsParticlePrototype())

@@ -357,6 +357,10 @@ bool EGenericObject::SerializeFrom(EArchive& archive) {
     archive.Read(mBoundsCentre.z);
     archive.Read(mBoundingRadius);
     archive.Read(mRadius);
+    // The model made again below measures the bounds afresh; the sphere saved is the one
+    // the object had (one hidden since keeps an older one than its model gives).
+    const VisVector_cl savedCentre = mBoundsCentre;
+    const float savedRadius = mBoundingRadius, savedRadius2D = mRadius;
     archive.Read(mPosition);
     archive.Read(mHeightOffset);
     archive.Read(mRotation);
@@ -512,6 +516,9 @@ bool EGenericObject::SerializeFrom(EArchive& archive) {
             LoadModelWide(mPrototype->mFullBurnedModelName.GetText());
         else
             LoadModel(nullptr);
+        mBoundsCentre = savedCentre;
+        mBoundingRadius = savedRadius;
+        mRadius = savedRadius2D;
     } else {
         mCurrentAnimation = mPrototype ? mPrototype->FindAnimation(mPendingAnimation.GetText()) : nullptr;
     }

@@ -199,7 +199,7 @@ void EOpenHouse::BindDoorEntities() {
 void EOpenHouse::InitDoors() {
     const EPrototypeHouse* house = HousePrototype();
     if (!house) return;
-    const bool copying = GetScene() && GetScene()->mMakingNetCopy;
+    const bool copying = mIsNetCopy;
     CreatePartModels(house->mDoors, mDoorParts);
     CreatePartModels(house->mWalls, mWallParts);
     BuildCeiling(true);

@@ -24,11 +24,6 @@ constexpr int kChildStateBytes = 4 + 1 + 36 + 12 + 4 + 1 + 1;
 // A door record: id, state, centre, then the turn (three floats and the state).
 constexpr int kDoorRecordBytes = 4 + 4 + 12 + 16;
 
-bool Copying() {
-    EScene* scene = GetScene();
-    return scene && scene->mMakingNetCopy;
-}
-
 // A count read from the archive that cannot fit into what is left is refused.
 bool OpenHouseStoredReadCount(EArchive& archive, uint32_t& count, int entryBytes) {
     count = 0;
@@ -157,7 +152,9 @@ bool EOpenHouse::SerializeTo(EArchive& archive) {
 
 bool EOpenHouse::SerializeFrom(EArchive& archive) {
     if (!EGenericObject::SerializeFrom(archive)) return false;
-    const bool copying = Copying();
+    // Only the network copy keeps its parts without entities: the scene raises its copying
+    // flag while it reads a save game as well, whose houses get their doors and walls again.
+    const bool copying = mIsNetCopy;
     const bool damagedBefore = archive.IsDamaged();
     auto failed = [](const char* what) {
         ConPrintAndLog("?EOpenHouse::SerializeFrom failed (%s)", what);

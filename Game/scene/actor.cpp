@@ -252,7 +252,9 @@ bool Actor::SerializeTo(EArchive& archive) {
     archive.Write(mCellMinY);
     archive.Write(mCellMaxX);
     archive.Write(mCellMaxY);
-    archive.Write(mQueryStamp);
+    // The stamp counts the running grid's queries, which start again from 0 in a game read
+    // back (every actor joins the grid anew): the form keeps its place, with 0.
+    archive.Write(int32_t(0));
     archive.Write(mBoxMin);
     archive.Write(mBoxMax);
     archive.Write(mBoxEmpty);
@@ -274,12 +276,16 @@ bool Actor::SerializeFrom(EArchive& archive) {
         return false;
     }
     archive.Read(mID);
+    // An empty name is stored as no text: it stays empty, not the new actor's "Unnamed".
+    mName = BLWString();
     archive.Read(mName);
     archive.Read(mCellMinX);
     archive.Read(mCellMinY);
     archive.Read(mCellMaxX);
     archive.Read(mCellMaxY);
-    archive.Read(mQueryStamp);
+    int32_t stamp = 0;
+    archive.Read(stamp);
+    mQueryStamp = 0;
     archive.Read(mBoxMin);
     archive.Read(mBoxMax);
     archive.Read(mBoxEmpty);

@@ -372,6 +372,8 @@ bool EScene::FinishRestoredActor(Actor* actor) {
 
 void EScene::MakeNetCopy(Actor* actor) {
     if (!actor) return;
+    // A copy made while a save game is read leaves the reading's flag raised behind it.
+    const bool wasCopying = mMakingNetCopy, wasCopyingFx = mMakingNetCopyFx;
     mMakingNetCopyFx = mMakingNetCopy = true;
     Actor* copy = CreateActorOfType(actor->GetType(), actor->mID, true);
     if (copy) {
@@ -386,7 +388,8 @@ void EScene::MakeNetCopy(Actor* actor) {
         actor->mNetCopy = copy;
         actor->ClearNameChanged();
     }
-    mMakingNetCopyFx = mMakingNetCopy = false;
+    mMakingNetCopy = wasCopying;
+    mMakingNetCopyFx = wasCopyingFx;
 }
 
 void EScene::RemoveNetCopy(Actor* actor) {

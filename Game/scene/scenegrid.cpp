@@ -642,7 +642,9 @@ bool ESceneGrid::ReadMapChunk(BLFile* file) {
 bool ESceneGrid::SerializeTo(EArchive& archive) {
     archive.Write(int32_t(W));
     archive.Write(mAreas.get(), kCellCount);
-    archive.Write(int32_t(mQueryCounter));
+    // The query count is the running grid's own (the actors' stamps are saved as 0): the
+    // form keeps its place, with 0, so that a game read back saves the same again.
+    archive.Write(int32_t(0));
     return true;
 }
 
@@ -661,7 +663,8 @@ bool ESceneGrid::SerializeFrom(EArchive& archive) {
     int32_t counter = 0;
     if (archive.Read(counter) <= 0) return false;
     std::copy(areas.begin(), areas.end(), mAreas.get());
-    mQueryCounter = counter;
+    // The count goes on from the queries made while the game was read, which stamped the
+    // actors already read: a stored count could meet one of those stamps.
     return true;
 }
 

@@ -166,6 +166,7 @@ bool EStartEntryPoint::SerializeFrom(EArchive& archive) {
     mDirection = direction;
     mPosition = position;
     EScene* scene = GetScene();
-    if (!scene || !scene->mMakingNetCopy) UpdateMarker();
+    // Only a network copy goes without its marker; one read from a save game shows it.
+    if (!scene || !scene->mMakingNetCopyFx) UpdateMarker();
     return true;
 }

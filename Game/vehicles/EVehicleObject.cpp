@@ -38,16 +38,17 @@ bool VehicleObjectInGame() {
     return GameState::Current() && !EScene::IsEditorRunning();
 }
 
-// The scene's loading flag: set while it reads a save game and while it copies an
-// actor for the network.
+// The scene's loading flag: raised while it reads a save game and while it copies an
+// actor for the network. What the vehicle had comes with what is read.
 bool SceneLoading() {
     EScene* scene = GetScene();
-    return scene && scene->mMakingNetCopyFx;
+    return scene && scene->mMakingNetCopy;
 }
 
+// Raised only while the scene copies an actor for the network.
 bool SceneCopying() {
     EScene* scene = GetScene();
-    return scene && scene->mMakingNetCopy;
+    return scene && scene->mMakingNetCopyFx;
 }
 
 void RegisterProfilingElement(const char* name) {
@@ -224,7 +225,9 @@ void EVehicle::SetVehicleType(int32_t code) {
     }
     if (EVehicleKind* kind = EVehicleKind::Create(this, code)) {
         mKind.reset(kind);
-        if (VehicleObjectInGame() && !SceneCopying()) mKind->Init();
+        // A vehicle read from a save game gets its controller's parts too (a cannon, a
+        // mast); a network copy only keeps values to compare with.
+        if (VehicleObjectInGame() && !mIsNetCopy && !SceneCopying()) mKind->Init();
     } else if (mKind) {
         mKind->SetTypeCode(code);
     } else {

@@ -132,13 +132,6 @@ bool EVehicle::ReadMapChunk(BLFile* file) {
 
 namespace {
 
-// The scene copies an object for the network: links stay unresolved, nothing outside the
-// object is touched.
-bool MakingNetCopy() {
-    EScene* scene = GetScene();
-    return scene && scene->mMakingNetCopy;
-}
-
 // A count that cannot fit into what is left (each entry at least entryBytes) is refused.
 bool CountFits(EArchive& archive, uint32_t count, uint32_t entryBytes) {
     if (archive.IsDamaged()) return false;
@@ -287,7 +280,10 @@ bool EVehicle::SerializeFrom(EArchive& archive) {
         ConPrintAndLog("?EVehicle::SerializeFrom failed (%s)", what);
         return false;
     };
-    const bool cloning = MakingNetCopy();
+    // Only the network copy itself leaves its links unresolved and the world untouched: the
+    // scene raises its copying flag while it reads a save game as well, whose vehicles
+    // take their fire, wreck, parts and number back.
+    const bool cloning = mIsNetCopy;
     EScene* scene = GetScene();
     if (!cloning) ClearPartStates();
     if (!ReadStates(archive, mDoorStates, true) || !ReadStates(archive, mWheelStates, true) ||

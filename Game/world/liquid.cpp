@@ -746,9 +746,10 @@ bool ELiquid::SerializeFrom(EArchive& archive) {
     mBaseTextureFolder = baseFolder;
     mNormalMapFolder = normalFolder;
     mCubeMapFolder = cubeFolder;
-    // A copy made through a memory archive gets its mesh from its own rebuild later.
+    // A copy made through a memory archive gets its mesh from its own rebuild later; a
+    // liquid read from a save game (the scene's other flag) is built now.
     EScene* scene = GetScene();
-    if (!scene || !scene->mMakingNetCopy) Rebuild();
+    if (!scene || !scene->mMakingNetCopyFx) Rebuild();
     mTime = 0.0f;
     return true;
 }

@@ -509,10 +509,11 @@ bool EFPObserverSnowChaos::SerializeFrom(EArchive& archive) {
 
 namespace fpobservers {
 
-// The loader restores the plunder only: the other three keep no factory, so a save made
-// while one of them lives does not load.
 void RegisterIncidentObservers() {
     SetFactory(EFPObserverPlunder::kTypeId, &fpobservers::MakeObserver<EFPObserverPlunder>);
+    SetFactory(EFPObserverSwineFlu::kTypeId, &fpobservers::MakeObserver<EFPObserverSwineFlu>);
+    SetFactory(EFPObserverKillerBees::kTypeId, &fpobservers::MakeObserver<EFPObserverKillerBees>);
+    SetFactory(EFPObserverSnowChaos::kTypeId, &fpobservers::MakeObserver<EFPObserverSnowChaos>);
 }
 
 } // namespace fpobservers

@@ -31,9 +31,17 @@
 
 namespace {
 
-bool CannonSceneCopying() {
+// The cannon's stored form has two shapes: the save game's carries the cannon's turn, the
+// network copy's leaves it out. The writer writes the short one while the scene makes the
+// copy (its copy flag alone: the scene raises its other flag while it reads a save game
+// too), and only the copy itself reads it, so a save game written whole is read whole.
+bool CannonWritingNetCopy() {
     EScene* scene = GetScene();
-    return scene && scene->mMakingNetCopy;
+    return scene && scene->mMakingNetCopyFx;
+}
+
+bool CannonIsNetCopy(const EVehicle* vehicle) {
+    return vehicle && vehicle->mIsNetCopy;
 }
 
 // The yaw (degrees, -180..180) of a direction in the ground plane.
@@ -115,7 +123,7 @@ bool CannonIsBurnableType(uint32_t type) {
 
 // A multiplayer state copy only keeps values to compare with: it gets no jet of its own.
 EVehicleKindCannon::EVehicleKindCannon(EVehicle* vehicle, int32_t code)
-    : EVehicleKind(vehicle, code), mWaterJet(CannonSceneCopying() ? nullptr : new EWaterJet(vehicle)) {}
+    : EVehicleKind(vehicle, code), mWaterJet(CannonIsNetCopy(vehicle) ? nullptr : new EWaterJet(vehicle)) {}
 
 EVehicleKindCannon::~EVehicleKindCannon() {
     ReleaseResources();
@@ -403,7 +411,7 @@ bool EVehicleKindCannon::SerializeTo(EArchive& archive) {
     archive.Write(mTargetGroup);
     archive.Write(mElevation);
     archive.Write(mTargetTag);
-    if (!CannonSceneCopying() && mCannon) archive.Write(mCannon->mRotation);
+    if (!CannonWritingNetCopy() && mCannon) archive.Write(mCannon->mRotation);
     return true;
 }
 
@@ -421,7 +429,7 @@ bool EVehicleKindCannon::SerializeFrom(EArchive& archive) {
     mTarget = targetId >= 0 && scene ? scene->FindActor(targetId) : nullptr;
     if (targetId < 0) mTargetActorId = -1;
     mReceivedElevation = mElevation;
-    if (!CannonSceneCopying() && mCannon && archive.GetVersion() > kLastArchiveWithoutRotation)
+    if (!CannonIsNetCopy(mVehicle) && mCannon && archive.GetVersion() > kLastArchiveWithoutRotation)
         return CannonReadRotation(archive, mCannon);
     return true;
 }
@@ -520,7 +528,7 @@ void EVehicleKindCannon::InterpolateNetState() {
 // ---- EVehicleKindWaW -----------------------------------------------------------------------
 
 EVehicleKindWaW::EVehicleKindWaW(EVehicle* vehicle, int32_t code)
-    : EVehicleKind(vehicle, code), mWaterJet(CannonSceneCopying() ? nullptr : new EWaterJet(vehicle)) {}
+    : EVehicleKind(vehicle, code), mWaterJet(CannonIsNetCopy(vehicle) ? nullptr : new EWaterJet(vehicle)) {}
 
 EVehicleKindWaW::~EVehicleKindWaW() {
     ReleaseResources();
@@ -699,7 +707,7 @@ bool EVehicleKindWaW::SerializeTo(EArchive& archive) {
     archive.Write(mNozzlePoint);
     archive.Write(int32_t(mTarget ? mTarget->mID : -1));
     archive.Write(mSprayLoop);
-    if (!CannonSceneCopying() && mCannon) archive.Write(mCannon->mRotation);
+    if (!CannonWritingNetCopy() && mCannon) archive.Write(mCannon->mRotation);
     return true;
 }
 
@@ -714,7 +722,7 @@ bool EVehicleKindWaW::SerializeFrom(EArchive& archive) {
     mCannonOffset.w = mNozzlePoint.w = 1.0f;
     EScene* scene = GetScene();
     mTarget = targetId >= 0 && scene ? scene->FindObject(targetId) : nullptr;
-    const bool copying = CannonSceneCopying();
+    const bool copying = CannonIsNetCopy(mVehicle);
     if (mSprayLoop > 0 && !copying) ESoundPlayer::StopSample(mSprayLoop);
     if (!copying) {
         mSprayLoop = sound > 0 && mVehicle

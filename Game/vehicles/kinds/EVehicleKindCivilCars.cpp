@@ -34,6 +34,13 @@
 
 namespace {
 
+// The scene's loading flag: raised while it reads a save game (and while it copies an
+// actor for the network).
+bool CarSceneLoading() {
+    EScene* scene = GetScene();
+    return scene && scene->mMakingNetCopy;
+}
+
 constexpr float kStopReach = 500.0f;
 
 float CarRandomFraction() {
@@ -215,7 +222,8 @@ bool EVehicleKindTaxi::SerializeFrom(EArchive& archive) {
 }
 
 bool EVehicleKindTaxi::Init() {
-    if (mVehicle) mVehicle->SetPassengerCapacity(1, true);
+    // A car read from a save game keeps the seats and passengers read with it.
+    if (mVehicle && !CarSceneLoading()) mVehicle->SetPassengerCapacity(1, true);
     return true;
 }
 
@@ -298,7 +306,8 @@ bool EVehicleKindBus::SerializeFrom(EArchive& archive) {
 }
 
 bool EVehicleKindBus::Init() {
-    if (mVehicle) mVehicle->SetPassengerCapacity(8, true);
+    // A car read from a save game keeps the seats and passengers read with it.
+    if (mVehicle && !CarSceneLoading()) mVehicle->SetPassengerCapacity(8, true);
     return true;
 }
 
@@ -420,7 +429,7 @@ bool EVehicleKindDriverCar::Init() {
     if (!van) return true;
     van->SetPassengerCapacity(1, false);
     EScene* scene = GetScene();
-    if (!scene || scene->mMakingNetCopyFx) return true; // the driver comes with the save game
+    if (!scene || CarSceneLoading()) return true; // the driver comes with the save game
     BLWString path(u"mod:Prototypes/Persons/Civil/civildeliveryman.q4p");
     if (van->mPrototype && van->mPrototype->GetClassCode() == EPrototype::kVehicle)
         path = static_cast<EPrototypeVehicle*>(van->mPrototype)->mDriver;

@@ -209,11 +209,12 @@ TEST_F(PlunderTest, TheSavedFormRoundTripsAndRefusesBadCounts) {
         EXPECT_FALSE(LoadWith(broken, [&](EArchive& a) { return untouched.SerializeFrom(a); }));
         EXPECT_EQ(untouched.mMembers, std::vector<int32_t>{9});
     }
-    std::unique_ptr<EFPObserver> made(fpobservers::Create(EFPObserverPlunder::kTypeId));
-    EXPECT_NE(made, nullptr);
-    for (int32_t type :
-         {EFPObserverSwineFlu::kTypeId, EFPObserverKillerBees::kTypeId, EFPObserverSnowChaos::kTypeId})
-        EXPECT_EQ(fpobservers::Create(type), nullptr) << "the loader restores the plunder only";
+    for (int32_t type : {EFPObserverPlunder::kTypeId, EFPObserverSwineFlu::kTypeId,
+                         EFPObserverKillerBees::kTypeId, EFPObserverSnowChaos::kTypeId}) {
+        std::unique_ptr<EFPObserver> made(fpobservers::Create(type));
+        ASSERT_NE(made, nullptr) << "the loader makes type " << type;
+        EXPECT_EQ(made->GetTypeId(), type);
+    }
 }
 
 // --- Swine flu -----------------------------------------------------------------------------

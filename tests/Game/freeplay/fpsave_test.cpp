@@ -4,8 +4,10 @@
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPEventStub.h"
+#include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
 #include "Game/freeplay/observers/EFPObserver.h"
+#include "Game/freeplay/observers/EFPObserverIncidents.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EObject.h"
@@ -85,6 +87,8 @@ protected:
     FpSaveTest() {
         SetFreeplayDisplay(&sounds);
         SetMissionDisplay(&missionDisplay);
+        // The game's own kinds first, so that the stand-ins below take their places.
+        fpcommon::RegisterBuiltEventClasses();
         for (int32_t type : {0, 31, 42, 44})
             oldObservers.emplace_back(type, fpobservers::SetFactory(type, nullptr));
         fpobservers::SetFactory(0, &FpSaveObserver<0>::Make);
@@ -243,6 +247,8 @@ TEST_F(FpSaveTest, ForeignOrDamagedBlocksFailWithTheirLine) {
          [](EFreeplay& f) { f.mEvents.emplace_back(new EFPEventStub(BLWString(u"EFPExtra"))); },
          "EFreeplay::SerializeFrom: invalid number of events in savegame"},
         {"observer type 45", [](EFreeplay& f) { f.AddObserver(new FpSaveObserver<45>()); },
+         "EFreeplay::SerializeFrom: unknown observer type found"},
+        {"observer type -1", [](EFreeplay& f) { f.AddObserver(new FpSaveObserver<-1>()); },
          "EFreeplay::SerializeFrom: unknown observer type found"},
         {"observer type without class", [](EFreeplay& f) { f.AddObserver(new FpSaveObserver<5>()); },
          "EFreeplay::SerializeFrom: unknown observer type found"},
@@ -491,6 +497,106 @@ TEST_F(FpSaveTest, TheGameSavesAndLoadsItsRunningFreeplay) {
     EXPECT_EQ(loaded->GetObserverCount(), 1);
     EXPECT_TRUE(game->IsFreeplay());
     game->Reset();
+}
+
+// The game's own observers, each kind the loader must make again from its type id.
+class FpSaveObserversTest : public freeplaytest::FreeplayTest {
+protected:
+    static std::vector<uint8_t> Write(EFreeplay& f) {
+        return SaveWith([&](EArchive& a) { return f.SerializeTo(a); });
+    }
+    static std::vector<uint8_t> WriteObserver(EFPObserver& observer) {
+        return SaveWith([&](EArchive& a) { return observer.SerializeTo(a); });
+    }
+    // An observer of the type with fields of its own set where the kind has them public.
+    static EFPObserver* Made(int32_t type) {
+        EFPObserver* observer = fpobservers::Create(type);
+        if (auto* flu = dynamic_cast<EFPObserverSwineFlu*>(observer)) {
+            flu->mSequenceNumber = 12;
+            flu->mPatientId = 4001;
+            flu->mRadius = 350.0f;
+            flu->mChance = 40;
+            flu->mTried = {4002, 4003};
+        } else if (auto* bees = dynamic_cast<EFPObserverKillerBees*>(observer)) {
+            bees->mFinished = true;
+            bees->mPathName = u"bees path";
+            bees->mSwarmId = 5005;
+            bees->mSequenceNumber = 13;
+            bees->mIgnored = {6, 7, 8};
+            bees->mSinglePlayer = false;
+        } else if (auto* snow = dynamic_cast<EFPObserverSnowChaos*>(observer)) {
+            snow->mAreaObjects = {71, 72};
+            snow->mEffectObjects = {73};
+            snow->mFinished = true;
+        } else if (auto* plunder = dynamic_cast<EFPObserverPlunder*>(observer)) {
+            plunder->mMembers = {81, 82};
+            plunder->mArrived = {82};
+            plunder->mLeadId = 81;
+            plunder->mTruckId = 83;
+            plunder->mStopPoint = VisVector_cl(1, 2, 3, 1);
+            plunder->mArrivals = 1;
+            plunder->mStopped = true;
+        }
+        return observer;
+    }
+};
+
+TEST_F(FpSaveObserversTest, EveryObserverKindOfTheGameComesBackFromAFreeplaySave) {
+    // The lessons' observer belongs to the run that saved it: the loader makes it, reads it
+    // and drops it (a test of its own), so the block here holds every other kind.
+    constexpr int32_t kLessons = 42;
+    std::vector<uint8_t> first;
+    std::vector<std::vector<uint8_t>> forms;
+    {
+        EFreeplay saved;
+        saved.StartSession(0, u"2012_fp1.q4m");
+        for (int32_t type = 0; type < EFPObserver::kTypeCount; ++type) {
+            EFPObserver* observer = Made(type);
+            ASSERT_NE(observer, nullptr)
+                << "the loader makes type " << type << " (" << fpobservers::GetTypeName(type) << ")";
+            EXPECT_EQ(observer->GetTypeId(), type) << fpobservers::GetTypeName(type);
+            if (type == kLessons) {
+                delete observer;
+                continue;
+            }
+            forms.push_back(WriteObserver(*observer));
+            saved.AddObserver(observer);
+        }
+        // The statistics' clock starts again on loading; the music's level is the display's.
+        saved.mLastStatisticsTime = -10.0f;
+        saved.mMusicLevelTime = 0.0f;
+        first = Write(saved);
+    }
+    EFreeplay loaded;
+    loaded.StartSession(0, u"2012_fp1.q4m");
+    ConsoleMark mark;
+    ASSERT_TRUE(LoadWith(first, [&](EArchive& a) { return loaded.SerializeFrom(a); }));
+    EXPECT_FALSE(mark.Has("EFreeplay::SerializeFrom: unknown observer type found"));
+    ASSERT_EQ(loaded.GetObserverCount(), EFPObserver::kTypeCount - 1);
+    for (int i = 0; i < loaded.GetObserverCount(); ++i) {
+        const int32_t type = i < kLessons ? i : i + 1;
+        EFPObserver* back = loaded.GetObserver(i);
+        ASSERT_EQ(back->GetTypeId(), type);
+        EXPECT_EQ(WriteObserver(*back), forms[size_t(i)]) << "fields of " << fpobservers::GetTypeName(type);
+    }
+    auto* flu = dynamic_cast<EFPObserverSwineFlu*>(loaded.GetObserver(EFPObserverSwineFlu::kTypeId));
+    ASSERT_NE(flu, nullptr);
+    EXPECT_EQ(flu->mPatientId, 4001);
+    EXPECT_FLOAT_EQ(flu->mRadius, 350.0f);
+    EXPECT_EQ(flu->mTried, (std::vector<int32_t>{4002, 4003}));
+    auto* bees = dynamic_cast<EFPObserverKillerBees*>(loaded.GetObserver(EFPObserverKillerBees::kTypeId));
+    ASSERT_NE(bees, nullptr);
+    EXPECT_EQ(bees->mPathName, u"bees path");
+    EXPECT_EQ(bees->mSwarmId, 5005);
+    EXPECT_EQ(bees->mIgnored, (std::vector<int32_t>{6, 7, 8}));
+    EXPECT_FALSE(bees->mSinglePlayer);
+    auto* snow = dynamic_cast<EFPObserverSnowChaos*>(loaded.GetObserver(EFPObserverSnowChaos::kTypeId - 1));
+    ASSERT_NE(snow, nullptr);
+    EXPECT_EQ(snow->mAreaObjects, (std::vector<int32_t>{71, 72}));
+    EXPECT_EQ(snow->mEffectObjects, std::vector<int32_t>{73});
+    EXPECT_TRUE(snow->mFinished);
+    // What follows the observers in the block is read in step: the game writes the same again.
+    EXPECT_EQ(Write(loaded), first);
 }
 
 } // namespace

@@ -431,6 +431,27 @@ TEST_F(ObjectSaveTest, EveryFieldComesBackAndSavesToTheSameBytes) {
 
 // The scene raises its copying flag while it reads a save game; an object read there is
 // no network copy and reads its whole form back, its lights and every value after them.
+// An object hidden since its model last measured it (or whose sphere the route finder set)
+// has another sphere than its model gives: it comes back as it was saved.
+TEST_F(ObjectSaveTest, TheSphereSavedComesBackThoughTheModelMeasuresAnother) {
+    ASSERT_NE(Crate(), nullptr);
+    auto o = Filled();
+    o->mRouteFinderSphere = false;
+    o->LoadModel(nullptr);
+    const VisVector_cl measured = o->mBoundsCentre;
+    o->mBoundsCentre = VisVector_cl(measured.x + 40.0f, measured.y, measured.z - 7.0f, 1.0f);
+    o->mBoundingRadius = 58.5f;
+    o->mRadius = 19.75f;
+    const std::vector<uint8_t> first = Save(*o);
+    EGenericObject back(kActorObject);
+    ASSERT_TRUE(Load(first, back));
+    EXPECT_FLOAT_EQ(back.mBoundsCentre.x, measured.x + 40.0f);
+    EXPECT_FLOAT_EQ(back.mBoundsCentre.z, measured.z - 7.0f);
+    EXPECT_FLOAT_EQ(back.mBoundingRadius, 58.5f);
+    EXPECT_FLOAT_EQ(back.mRadius, 19.75f);
+    EXPECT_EQ(Save(back), first);
+}
+
 TEST_F(ObjectSaveTest, AnObjectReadFromASaveGameKeepsItsLights) {
     struct Case {
         bool sceneCopying;

@@ -302,6 +302,28 @@ TEST_F(ActorMapChunk, RefusesNewerAndDamagedChunks) {
 
 // ---- save form ----
 
+// An actor without a name (the map's fire children have none) reads back without one,
+// not as the "Unnamed" a new actor starts with, so that it saves the same again.
+TEST(ActorSaveForm, AnEmptyNameStaysEmpty) {
+    TempDir dir;
+    const std::string path = dir.File("actor.sav");
+    Actor a(kActorFireObject);
+    a.SetName(u"");
+    {
+        EArchive out;
+        ASSERT_TRUE(out.OpenWrite(path.c_str(), nullptr, 0));
+        out.SetVersion(291);
+        EXPECT_TRUE(a.SerializeTo(out));
+    }
+    EArchive in;
+    ASSERT_TRUE(in.OpenRead(path.c_str(), nullptr));
+    in.SetVersion(291);
+    Actor b(kActorFireObject);
+    ASSERT_TRUE(b.mName.EqualsExact(u"Unnamed"));
+    ASSERT_TRUE(b.SerializeFrom(in));
+    EXPECT_TRUE(b.mName.IsEmpty()) << b.GetNarrowName().GetText();
+}
+
 TEST(ActorSaveForm, RoundTripAndVersionGate) {
     TempDir dir;
     const std::string path = dir.File("actor.sav");
@@ -333,6 +355,7 @@ TEST(ActorSaveForm, RoundTripAndVersionGate) {
         b.mSaveValue = -5;
         b.mNetWaitCount = -6;
         b.mBurning = true;
+        b.mQueryStamp = 5;
         ASSERT_TRUE(b.SerializeFrom(in)) << version;
         EXPECT_EQ(b.mType, uint32_t(kActorTrigger));
         EXPECT_EQ(b.mID, 42);
@@ -341,7 +364,8 @@ TEST(ActorSaveForm, RoundTripAndVersionGate) {
         EXPECT_EQ(b.mCellMinY, 2);
         EXPECT_EQ(b.mCellMaxX, 3);
         EXPECT_EQ(b.mCellMaxY, 4);
-        EXPECT_EQ(b.mQueryStamp, 77);
+        // The stamp counts the running grid's queries, which start again in a game read back.
+        EXPECT_EQ(b.mQueryStamp, 0);
         EXPECT_TRUE(b.mBoxMin == VisVector_cl(-1, -2, -3));
         EXPECT_TRUE(b.mBoxMax == VisVector_cl(4, 5, 6));
         EXPECT_FALSE(b.mBoxEmpty);

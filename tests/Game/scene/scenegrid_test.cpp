@@ -598,13 +598,16 @@ TEST_F(SceneGridTest, SaveFormRoundTripAndWrongWidth) {
     ByteBuilder head;
     head.U8(0).I32(0).I32(ScenegridW).I32(ScenegridW * ScenegridW);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 13), head.bytes);
+    // The count of the two queries is the running grid's own: the form carries 0.
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()), std::vector<uint8_t>(4, 0));
     {
         EArchive in;
         ASSERT_TRUE(in.OpenRead(path.c_str(), nullptr));
         ESceneGrid back;
+        for (int i = 0; i < 3; ++i) back.FindActorsInSquare(0, 0, 0, 10, 1);
         ASSERT_TRUE(back.SerializeFrom(in));
         EXPECT_EQ(back.GetAreas()[5], 42);
-        EXPECT_EQ(back.GetQueryCounter(), 2);
+        EXPECT_EQ(back.GetQueryCounter(), 3) << "it goes on from the queries made while the game is read";
     }
     ByteBuilder wrong;
     wrong.U8(0).I32(0).I32(128).I32(4).U32(0);

@@ -375,6 +375,54 @@ TEST_F(CannonTest, TheSavedFormRoundTripsAndAnOldArchiveHasNoCannonRotation) {
     EXPECT_EQ(KindOf<EVehicleKindCannon>(other)->mTarget, nullptr);
 }
 
+// The scene raises its loading flag for the whole read of a save game and both flags while
+// it makes a network copy; the cannon's turn is in the save game's form and not in the
+// copy's, and each reader reads exactly what its writer wrote.
+TEST_F(CannonTest, ASaveGameCarriesTheCannonsTurnWhileTheSceneReadsItAndOnlyTheNetworkCopyGoesWithout) {
+    struct Case {
+        const char* form;
+        bool writerCopying, readerIsCopy;
+        float yawRead;
+    } cases[] = {{"save game", false, false, 40.0f}, {"network copy", true, true, 0.0f}};
+    int32_t id = 70;
+    for (int code : {8, 18}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.form << ", code " << code);
+            EVehicle* v = Engine(code, id++);
+            EVehicleKind* kind = v->GetKind();
+            auto* cannon = dynamic_cast<EVehicleKindCannon*>(kind);
+            auto* truck = dynamic_cast<EVehicleKindWaW*>(kind);
+            EObject* part = cannon ? cannon->GetCannon() : truck ? truck->GetCannon() : nullptr;
+            ASSERT_NE(part, nullptr);
+            part->SetRotation(VisMath_cl::EulerToMatrix(40.0f, 0.0f, 0.0f));
+            EMemoryArchive out;
+            out.SetVersion(291);
+            scene->get()->mMakingNetCopy = scene->get()->mMakingNetCopyFx = c.writerCopying;
+            EXPECT_TRUE(kind->SerializeTo(out));
+            scene->get()->mMakingNetCopy = scene->get()->mMakingNetCopyFx = false;
+
+            EVehicle* back = Engine(code, id++);
+            back->mIsNetCopy = c.readerIsCopy;
+            EMemoryArchive in(*out.GetStream());
+            in.SetVersion(291);
+            // Raised for a save game's read too.
+            scene->get()->mMakingNetCopy = true;
+            scene->get()->mMakingNetCopyFx = c.readerIsCopy;
+            const bool read = back->GetKind()->SerializeFrom(in);
+            scene->get()->mMakingNetCopy = scene->get()->mMakingNetCopyFx = false;
+            ASSERT_TRUE(read);
+            EXPECT_EQ(in.GetRemainingBytes(), 0) << "every byte written is read, none more";
+            auto* backCannon = dynamic_cast<EVehicleKindCannon*>(back->GetKind());
+            auto* backTruck = dynamic_cast<EVehicleKindWaW*>(back->GetKind());
+            EObject* backPart = backCannon  ? backCannon->GetCannon()
+                                : backTruck ? backTruck->GetCannon()
+                                            : nullptr;
+            ASSERT_NE(backPart, nullptr);
+            EXPECT_NEAR(Yaw(backPart), c.yawRead, 1e-3f);
+        }
+    }
+}
+
 TEST_F(CannonTest, TheNetworkFormSendsTargetAndElevationAndResetsOnANewTarget) {
     EVehicle* host = Engine(8, 70);
     auto* cannon = KindOf<EVehicleKindCannon>(host);

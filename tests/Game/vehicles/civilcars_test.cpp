@@ -105,6 +105,12 @@ TEST_F(CivilCarsTest, TypeCodes25To28HaveTheirControllersAndSeats) {
     taxi->mPassengers[0] = 77;
     taxi->GetKind()->Init();
     EXPECT_EQ(taxi->mPassengers[0], 0);
+    // One read from a save game keeps the passenger read with it.
+    taxi->mPassengers[0] = 78;
+    scene->get()->mMakingNetCopy = true;
+    taxi->GetKind()->Init();
+    scene->get()->mMakingNetCopy = false;
+    EXPECT_EQ(taxi->mPassengers[0], 78);
     // A civil car is turned into a getaway car at run time.
     taxi->SetVehicleType(28);
     EXPECT_NE(KindOf<EVehicleKindGetawayCar>(taxi), nullptr);
@@ -120,9 +126,9 @@ TEST_F(CivilCarsTest, TheDeliveryVanMakesNoDriverOnAMatchClientOrWhileASaveIsRea
         EXPECT_EQ(KindOf<EVehicleKindDriverCar>(van)->mDriverId, -1);
     }
     game->SetSessionType(0);
-    scene->get()->mMakingNetCopyFx = true;
+    scene->get()->mMakingNetCopy = true;
     EVehicle* loading = Car(27, 30, 0, 0, 4);
-    scene->get()->mMakingNetCopyFx = false;
+    scene->get()->mMakingNetCopy = false;
     EXPECT_EQ(loading->mPassengerCapacity, 1);
     EXPECT_EQ(KindOf<EVehicleKindDriverCar>(loading)->mDriverId, -1);
 }

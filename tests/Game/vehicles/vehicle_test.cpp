@@ -160,8 +160,10 @@ TEST_F(VehicleTest, TheControllerInitRunsInAGameAndDuringLoadingButNotInTheEdito
         const int32_t number = v->mVoiceNumber;
         v->SetCommandsEnabled(false);
         v->SetBlueLights(false);
-        scene->get()->mMakingNetCopyFx = c.loading;
-        scene->get()->mMakingNetCopy = c.copying;
+        // The loading flag is raised while a save game is read and while a copy is made;
+        // the copy flag only for the copy.
+        scene->get()->mMakingNetCopy = c.loading;
+        scene->get()->mMakingNetCopyFx = c.copying;
         v->SetVehicleType(900);
         scene->get()->mMakingNetCopyFx = scene->get()->mMakingNetCopy = false;
         auto* kind = dynamic_cast<CountingKind*>(v->GetKind());
@@ -452,9 +454,9 @@ TEST_F(VehicleTest, NoFireObjectOutsideAGameOnClientsWhileLoadingOrForMarkedCopi
     game->SetSessionType(6);
     EXPECT_EQ(AddVehicle(VProto(6), 12)->mFireObject, nullptr) << "client";
     game->SetSessionType(0);
-    scene->get()->mMakingNetCopyFx = true;
+    scene->get()->mMakingNetCopy = true;
     EXPECT_EQ(AddVehicle(VProto(6), 13)->mFireObject, nullptr) << "loading";
-    scene->get()->mMakingNetCopyFx = false;
+    scene->get()->mMakingNetCopy = false;
     auto* marked = new EVehicle(VProto(6), true);
     marked->mID = 14;
     scene->get()->AddActor(marked, false);

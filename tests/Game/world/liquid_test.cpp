@@ -734,21 +734,32 @@ TEST_F(LiquidFormsTest, FullbrightIsReadOnlyFromArchive289) {
     EXPECT_STREQ(old.mCubeMapFolder.GetText(), "base:textures/skyboxes/");
 }
 
-TEST_F(LiquidFormsTest, ASaveReadDuringAnActorCopyDoesNotRebuild) {
+// The scene raises its loading flag while it reads a save game and both flags while it
+// copies an actor: only the copy goes without its mesh.
+TEST_F(LiquidFormsTest, ASaveReadDuringAnActorCopyDoesNotRebuildButOneOfASaveGameDoes) {
     ELiquid liquid;
     SetPoints(liquid, kSquare);
     liquid.Rebuild();
+    ASSERT_GT(liquid.GetVertexCount(), 0);
     const std::vector<uint8_t> bytes = Saved(liquid);
-    scenetest::ScopedScene scene;
-    scene->mMakingNetCopy = true;
-    ELiquid copy;
-    ASSERT_TRUE(worldtest::ReadStored(bytes, [&](EArchive& a) {
-        a.SetVersion(291);
-        return copy.SerializeFrom(a);
-    }));
-    scene->mMakingNetCopy = false;
-    EXPECT_EQ(copy.mPoints.GetPointCount(), 4);
-    EXPECT_EQ(copy.GetVertexCount(), 0);
+    struct Case {
+        const char* what;
+        bool copying;
+        bool built;
+    } cases[] = {{"network copy", true, false}, {"save game", false, true}};
+    for (const Case& c : cases) {
+        scenetest::ScopedScene scene;
+        scene->mMakingNetCopy = true;
+        scene->mMakingNetCopyFx = c.copying;
+        ELiquid copy;
+        ASSERT_TRUE(worldtest::ReadStored(bytes, [&](EArchive& a) {
+            a.SetVersion(291);
+            return copy.SerializeFrom(a);
+        })) << c.what;
+        scene->mMakingNetCopy = scene->mMakingNetCopyFx = false;
+        EXPECT_EQ(copy.mPoints.GetPointCount(), 4) << c.what;
+        EXPECT_EQ(copy.GetVertexCount() > 0, c.built) << c.what;
+    }
 }
 
 } // namespace

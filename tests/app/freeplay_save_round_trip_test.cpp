@@ -1,0 +1,191 @@
+// A free play of the town with every unit its departments' browsers offer bought and
+// called in, some of them at work (crews out, a hose coupled to a hydrant, a roof cannon
+// turned on a burning house), saved and read back: the save loads, the game read back
+// saves and loads and saves again byte for byte, and the units read back are at work as
+// they were.
+#include "tests/app/freeplay_session.h"
+
+#include "Game/actions/equipment/EquipmentKinds.h"
+#include "Game/effects/EFireHose.h"
+#include "Game/effects/EWaterJet.h"
+#include "Game/objects/EObject.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/archive.h"
+#include "Game/state/SaveGame.h"
+#include "Game/vehicles/kinds/EVehicleKindWater.h"
+#include "platform/os/text.h"
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <vector>
+
+namespace {
+
+namespace fs = freeplaytest::fs;
+using freeplaytest::FindIncidentFire;
+using freeplaytest::FindSquadVehicle;
+using freeplaytest::Order;
+using freeplaytest::StartEventOfClass;
+using freeplaytest::StreetBy;
+
+class FreeplaySaveRoundTrip : public freeplaytest::FreeplayGame {
+protected:
+    // The playthrough's seed: its fire start lights a house.
+    FreeplaySaveRoundTrip() : FreeplayGame("fpround_", 0.25f, 34) {}
+
+    // The save's body: what follows the flag byte and the header (its picture and time
+    // differ from save to save).
+    std::vector<uint8_t> SavedBody(const std::u16string& slot) {
+        EArchive archive;
+        std::vector<uint8_t> header;
+        if (!archive.OpenRead(BLWString(slot.c_str()), &header)) return {};
+        const int body = archive.GetRemainingBytes();
+        std::string name = os::WideToNarrow(slot);
+        name = name.substr(name.find_last_of(":/") + 1);
+        fs::path file;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.path().filename() == name) file = entry.path();
+        std::ifstream in(file, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (body <= 0 || size_t(body) > bytes.size()) return {};
+        return std::vector<uint8_t>(bytes.end() - body, bytes.end());
+    }
+};
+
+TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBytes) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    EFPEvent* fireEvent = nullptr;
+    VisVector_cl at;
+    ASSERT_NO_FATAL_FAILURE(StartEventOfClass(freeplay, u"EFPRandomFire", fireEvent, at));
+    EFireObject* fire = FindIncidentFire(scene, fireEvent->GetSequenceNumber());
+    ASSERT_NE(fire, nullptr);
+    ASSERT_NE(fire->mParent, nullptr);
+    EGenericObject* house = fire->mParent;
+    const VisVector_cl street = StreetBy(at);
+
+    // Every unit of the four browsers, bought and called in along the street by the fire.
+    freeplay->SetMoney(100000000);
+    std::vector<std::u16string> refused;
+    int bought = 0;
+    for (const char16_t* department : {u"Fire Dept", u"Police", u"Ambulance", u"THW"}) {
+        CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(department);
+        ASSERT_NE(browser, nullptr);
+        ASSERT_NE(browser->GetVehicleList(), nullptr);
+        std::set<std::u16string> names;
+        for (int i = 0; i < browser->GetEntryCount(); ++i)
+            if (VehicleListItem* item = browser->GetVehicleList()->GetItem(i))
+                names.insert(item->GetUnitName());
+        for (const std::u16string& unit : names) {
+            // The tank engine to the street by the house, the others along beside it.
+            const int slot = unit == u"TankEngine" ? 0 : bought + 1;
+            const VisVector_cl to(street.x + float(slot % 6) * 150.0f, street.y + float(slot / 6) * 150.0f,
+                                  street.z, 1);
+            int before = 0;
+            for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) ++before;
+            if (BuyAndCallIn(app, department, unit.c_str(), to) > 0) {
+                // It comes in before the next is called, so that they do not block the entry.
+                RunUntil(app, 20.0f, [&] {
+                    int now = 0;
+                    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) ++now;
+                    return now > before;
+                });
+                for (int i = 0; i < 40; ++i) app.RunFrame();
+                ++bought;
+            } else
+                refused.push_back(unit);
+        }
+    }
+    for (const std::u16string& unit : refused) ADD_FAILURE() << "not bought: " << os::WideToNarrow(unit);
+    ASSERT_GT(bought, 0);
+
+    // The fire truck's crew out, one of them coupling the hose to the nearest hydrant; the
+    // ambulance's crew out; the tank engine's roof cannon on the house.
+    EVehicle* truck = nullptr;
+    EVehicle* engine = nullptr;
+    EVehicle* ambulance = nullptr;
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] {
+        truck = FindSquadVehicle(scene, 4), engine = FindSquadVehicle(scene, 8);
+        ambulance = FindSquadVehicle(scene, 24);
+        return truck && engine && ambulance;
+    }));
+    auto idle = [](EVehicle* v) { return v->IsIdle(); };
+    EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return idle(truck) && idle(engine) && idle(ambulance); }));
+    ASSERT_TRUE(Order("Extinguish", engine, house));
+    auto* cannon = dynamic_cast<EVehicleKindTLF*>(engine->GetKind());
+    ASSERT_NE(cannon, nullptr);
+    EXPECT_TRUE(RunUntil(app, 30.0f, [&] {
+        return cannon->GetWaterJet() && cannon->GetWaterJet()->IsActive();
+    })) << "the cannon sprays the house";
+    ASSERT_TRUE(Order("EmptyCar", truck, truck));
+    ASSERT_TRUE(Order("EmptyCar", ambulance, ambulance));
+    EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return truck->GetPassengerCount() == 0; }));
+    EPerson* hoseman = nullptr;
+    for (auto* n = scene->mPersons.First(); n && !hoseman; n = scene->mPersons.Next(n))
+        if (EPerson* p = Actor::AsPerson(n->GetValue()); p && p->mIsSquadUnit && p->IsFirefighter())
+            hoseman = p;
+    ASSERT_NE(hoseman, nullptr);
+    EGenericObject* hydrant = nullptr;
+    float nearest = 0.0f;
+    for (auto* n = scene->mObjects.First(); n; n = scene->mObjects.Next(n)) {
+        auto* o = static_cast<EGenericObject*>(n->GetValue());
+        if (!o || !o->mIsHydrant) continue;
+        const float dx = o->mPosition.x - truck->mPosition.x, dy = o->mPosition.y - truck->mPosition.y;
+        if (!hydrant || dx * dx + dy * dy < nearest) hydrant = o, nearest = dx * dx + dy * dy;
+    }
+    ASSERT_NE(hydrant, nullptr);
+    EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return hoseman->IsIdle(); }));
+    ASSERT_TRUE(Order("GetFirehose", hoseman, truck));
+    EXPECT_TRUE(RunUntil(
+        app, 30.0f, [&] { return hoseman->IsIdle() && hoseman->mEquipment == int32_t(equipment::kHose); }));
+    ASSERT_TRUE(Order("AttachFireHose", hoseman, hydrant));
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return hoseman->mHose != nullptr; })) << "the hose coupled";
+    ASSERT_NE(cannon->GetCannon(), nullptr);
+    const VisMatrix3x3_cl aimed = cannon->GetCannon()->mRotation;
+    float turned = 0.0f;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            turned = std::max(turned, std::abs(aimed(r, c) - engine->mRotation(r, c)));
+    EXPECT_GT(turned, 0.01f) << "the cannon turned away from the engine's heading";
+    const int32_t engineId = engine->mID, hosemanId = hoseman->mID, savedTag = cannon->mTargetTag;
+
+    // Saved, read back, saved and read back again, and saved a third time.
+    const std::u16string slots[3] = {GetSaveSlotName(0), GetSaveSlotName(1), GetSaveSlotName(2)};
+    ASSERT_TRUE(SaveGame(slots[0], u"Every unit"));
+    ASSERT_TRUE(LoadSaveGame(slots[0])) << "the save of the running game loads";
+    ASSERT_TRUE(SaveGame(slots[1], u"Every unit again"));
+    ASSERT_TRUE(LoadSaveGame(slots[1]));
+    ASSERT_TRUE(SaveGame(slots[2], u"Every unit a third time"));
+    const std::vector<uint8_t> first = SavedBody(slots[0]), second = SavedBody(slots[1]),
+                               third = SavedBody(slots[2]);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(second.size(), first.size())
+        << "every part of the game read back has the size it was saved with";
+    // A game read back writes what it read, byte for byte.
+    size_t differs = 0;
+    while (differs < std::min(second.size(), third.size()) && second[differs] == third[differs]) ++differs;
+    EXPECT_TRUE(second == third) << "the saves part at byte " << differs << " of " << second.size();
+
+    // The units read back are at work as they were.
+    scene = GetScene();
+    auto* engineBack = dynamic_cast<EVehicle*>(scene->FindVehicle(engineId));
+    ASSERT_NE(engineBack, nullptr);
+    auto* cannonBack = dynamic_cast<EVehicleKindTLF*>(engineBack->GetKind());
+    ASSERT_NE(cannonBack, nullptr);
+    ASSERT_NE(cannonBack->GetCannon(), nullptr) << "the roof cannon is there again";
+    EXPECT_NE(cannonBack->GetWaterJet(), nullptr) << "and can spray";
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_FLOAT_EQ(cannonBack->GetCannon()->mRotation(r, c), aimed(r, c))
+                << "turned as it was aimed";
+    EXPECT_EQ(cannonBack->mTargetTag, savedTag);
+    EPerson* hosemanBack = Actor::AsPerson(scene->FindPerson(hosemanId));
+    ASSERT_NE(hosemanBack, nullptr);
+    EXPECT_NE(hosemanBack->mHose, nullptr) << "the hose is coupled still";
+    app.DeInit();
+}
+
+} // namespace
