@@ -17,6 +17,7 @@
 #include "platform/engine/vrecorder.h"
 #include "platform/engine/vvideo.h"
 #include "re_dodeziz/enginehelpers.h"
+#include "re_dodeziz/variable.h"
 #include "tests/support/playerinput.h"
 #include "ui/widgets/UIButton.h"
 
