@@ -18,9 +18,10 @@
 //                          the host, an honest client and the hostile peer of the soak
 //                          under floods, each following the driver's commands
 //   floodsoak [seconds] [lobby seconds] [match seconds]
-//                          rounds of a lobby and a match for that long (1800 s, lobbies
-//                          of 75 s and matches of 45 s when not given) with the hostile peer
-//                          flooding every lobby; exit code 0 when everything held
+//                          rounds of a lobby and a match for at least that long (1800 s,
+//                          lobbies of 75 s and matches of 45 s when not given) with the
+//                          hostile peer flooding every lobby; exit code 0 when everything
+//                          held
 // Every peer writes a digest at its end: the actors it has with their positions and
 // counters, the host also its pool block counts; each passes its console's error lines on
 // to the driver, which allows only those of a peer without media. Everything runs on
@@ -1127,8 +1128,8 @@ int RunFloodSoak(double seconds, double lobbySeconds, double matchSeconds) {
     int rounds = 0, digestsCompared = 0, rejoins = 0, squattersDropped = 0;
     double slowestJoin = 0.0;
     long firstHostMemory = 0, lastHostMemory = 0;
-    const double roundSeconds = lobbySeconds + matchSeconds + 12.0;
-    while (rounds == 0 || Seconds(start) + roundSeconds <= seconds) {
+    // Rounds begin until the time given has passed: the soak lasts at least that long.
+    while (rounds == 0 || Seconds(start) < seconds) {
         ++rounds;
         for (Child* c : all) c->lines.clear();
         send(host, "lobby");
