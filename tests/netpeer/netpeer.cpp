@@ -1060,7 +1060,7 @@ int RunFloodSoak(double seconds, double lobbySeconds, double matchSeconds) {
     uint16_t queryId = 1;
     double nextQuery = 0.0;
     bool searching = false;
-    std::vector<std::pair<uint16_t, double>> open; // queries awaiting an answer, sent when
+    std::vector<std::pair<uint16_t, double>> open; // (id, time sent) of the unanswered
     // Everything runs while the driver waits; honest searches go out twice a second while
     // `searching`, and count as answered when the answer comes within a second.
     const auto pump = [&] {
@@ -1087,7 +1087,7 @@ int RunFloodSoak(double seconds, double lobbySeconds, double matchSeconds) {
             ++asked;
         }
     };
-    bool ending = false;
+    bool ending = false, endedEarly = false;
     const auto until = [&](const std::function<bool()>& condition, double limit) {
         const auto end = Clock::now() + std::chrono::duration<double>(limit);
         while (Clock::now() < end) {
@@ -1095,7 +1095,11 @@ int RunFloodSoak(double seconds, double lobbySeconds, double matchSeconds) {
             if (condition()) return true;
             // A peer that ends before it is told to has failed: nothing more will come.
             for (Child* c : all)
-                if (c->Exited() && !ending) return false;
+                if (c->Exited() && !ending) {
+                    if (!endedEarly) fail(c->name + " ended early with " + std::to_string(c->status));
+                    endedEarly = true;
+                    return false;
+                }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return false;
