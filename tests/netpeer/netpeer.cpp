@@ -1142,8 +1142,11 @@ int RunFloodSoak(double seconds, double lobbySeconds, double matchSeconds) {
         const int port = std::atoi(host.Line("port ").c_str() + 5);
         const auto lobbyStart = Clock::now();
         send(hostile, "target " + std::to_string(port) + " " + std::to_string(discoveryPort));
+        // The floods under way, the squatter in. The searches start after the lobby's first
+        // frames: the junk that came while no lobby read the socket fills its queue, and a
+        // datagram that meets a full queue is lost before the game can see it.
+        wait(1.0);
         searching = true;
-        wait(1.0); // the floods under way, the squatter in
         for (Child* c : {&anna, &ben}) {
             const double took = join(*c, port);
             if (took < 0)
@@ -1162,8 +1165,10 @@ int RunFloodSoak(double seconds, double lobbySeconds, double matchSeconds) {
             return fail(leaver.name + " could not rejoin in round " + std::to_string(rounds)), finish(1);
         slowestJoin = std::max(slowestJoin, took);
         ++rejoins;
-        until([] { return false; }, lobbySeconds - Seconds(lobbyStart));
+        // The last searches end a second before the lobby, so that their answers are in.
+        until([] { return false; }, lobbySeconds - 1.5 - Seconds(lobbyStart));
         searching = false;
+        until([] { return false; }, lobbySeconds - Seconds(lobbyStart));
         // Past the grace (60 s) and the time-out the squatter's own pause holds nothing.
         int dropsThisLobby = 0;
         for (const auto& line : host.lines)
@@ -1205,8 +1210,8 @@ int RunFloodSoak(double seconds, double lobbySeconds, double matchSeconds) {
     }
     for (Child* c : all)
         if (c->status != 0) fail(c->name + " ended with " + std::to_string(c->status));
-    // Every honest search is answered, the junk notwithstanding (a few may be lost with a
-    // lobby's end).
+    // Every honest search is answered within a second, the junk notwithstanding (one a
+    // round may miss its second on a loaded machine).
     if (answered < asked - rounds)
         fail("searches answered: " + std::to_string(answered) + " of " + std::to_string(asked));
     if (slowestJoin > 5.0) fail("a join took " + std::to_string(slowestJoin) + " s");
