@@ -19,6 +19,7 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 #include "render/postprocess/glow.h"
 #include "ui/BitmapManager.h"
 #include "ui/TextManager.h"
@@ -41,6 +42,12 @@ BLVariable start_shadowdetail("start_shadowdetail", 0, BLVariable::kPersistent);
 BLVariable start_postdetail("start_postdetail", 0, BLVariable::kPersistent);
 BLVariable start_effectdetail("start_effectdetail", 0, BLVariable::kPersistent);
 BLVariable start_antialias("start_antialias", 0, BLVariable::kPersistent);
+// A resolution of 0 is the desktop's; the five levels run from 1 to 5, 0 being unset.
+[[maybe_unused]] const bool kStartSettingChecks =
+    (SetVariableRange(start_resolution_x, 0, 16384), SetVariableRange(start_resolution_y, 0, 16384),
+     SetVariableRange(start_lightingdetail, 0, 5), SetVariableRange(start_upscale, 0, 5),
+     SetVariableRange(start_shadowdetail, 0, 5), SetVariableRange(start_postdetail, 0, 5),
+     SetVariableRange(start_effectdetail, 0, 5), SetVariableTyped(start_antialias), true);
 
 // The window's and the 3-D view's size in pixels, set once the window is open. The
 // interface lays itself out in 1024 x 768 points and scales by the view's size, so until

@@ -18,6 +18,7 @@
 #include "platform/engine/vvisibility.h"
 #include "platform/engine/vworld.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 #include "render/deferred/deferredrenderingsystem.h"
 #include "render/lights/deferredshadinglights.h"
 #include "render/postprocess/antialias.h"
@@ -35,6 +36,7 @@
 
 // High-range G-buffer targets where the device can mix bit depths (read at start-up).
 BLVariable r_hdr("r_hdr", true, BLVariable::kPersistent);
+[[maybe_unused]] const bool kHdrSwitchTyped = (SetVariableTyped(r_hdr), true);
 
 namespace {
 bool OnShadowOffsetChanged(BLVariable*, bool before, const BLWString&) {

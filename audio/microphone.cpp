@@ -5,6 +5,7 @@
 #include "platform/sound/capture.h"
 #include "platform/sound/inputmixer.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/variablerange.h"
 #include "ui/TimeManager.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <vector>
 
 BLVariable q4_voicevolume("q4_voicevolume", -1.0f, BLVariable::kPersistent);
+// -1 until the microphone was calibrated.
+[[maybe_unused]] const bool kVoiceVolumeTyped = (SetVariableTyped(q4_voicevolume), true);
 
 namespace {
 

@@ -50,6 +50,11 @@ BLVariable a_voicevolume("a_voicevolume", 1.0f, BLVariable::kPersistent, &OnVolu
 BLVariable a_musicvolume("a_musicvolume", 0.3f, BLVariable::kPersistent, &OnVolumeVariableChanged);
 BLVariable a_videovolume("a_videovolume", 1.0f, BLVariable::kPersistent, &OnVolumeVariableChanged);
 BLVariable soundMaxDistance("soundMaxDistance", 3300.0f, BLVariable::kPersistent);
+// Volumes outside 0 to 1 are clamped where they are used.
+[[maybe_unused]] const bool kVolumeChecks =
+    (SetVariableTyped(a_2dvolume), SetVariableTyped(a_3dvolume), SetVariableTyped(a_voicevolume),
+     SetVariableTyped(a_musicvolume), SetVariableTyped(a_videovolume), SetVariableTyped(soundMaxDistance),
+     true);
 BLVariable a_mixchannels("a_mixchannels", 2, BLVariable::kPersistent, &OnMixSettingChanged);
 BLVariable a_mixfrequency("a_mixfrequency", 22050, BLVariable::kPersistent, &OnMixSettingChanged);
 BLVariable a_mixbitrate("a_mixbitrate", 16, BLVariable::kPersistent, &OnMixSettingChanged);

@@ -14,6 +14,9 @@ namespace {
 BLVariable game_server_port("game_server_port", 58282, BLVariable::kPersistent);
 BLVariable q4_bandwidthadaptionmethod("q4_bandwidthadaptionmethod", 1, BLVariable::kPersistent);
 BLVariable q4_netcompression("q4_netcompression", true, BLVariable::kReadOnly);
+// 0 and 1 are the two budgets; 2 sends without one.
+[[maybe_unused]] const bool kSendBudgetMethodRange =
+    (SetVariableRange(q4_bandwidthadaptionmethod, 0, 2), true);
 // A port of 0 would listen on whatever port the system gives: nobody could join.
 [[maybe_unused]] const bool kSessionPortRange = (SetVariableRange(game_server_port, 1, 65535), true);
 

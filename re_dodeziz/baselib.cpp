@@ -11,6 +11,7 @@
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/log.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,8 @@ bool OnLanguage(BLVariable*, bool before, const BLWString& language) {
 
 BLVariable s_debug("s_debug", false, BLVariable::kPersistent);
 BLVariable s_debuglevel("s_debuglevel", 2, BLVariable::kPersistent);
+[[maybe_unused]] const bool kDebugSettingsTyped =
+    (SetVariableTyped(s_debug), SetVariableTyped(s_debuglevel), true);
 // Our texts are English: the language folder and every text follow this code.
 BLVariable s_language("s_language", u"en", BLVariable::kPersistent, &OnLanguage);
 BLVariable s_appguid("s_appguid", "", 0);

@@ -7,9 +7,11 @@
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
 
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -114,8 +116,10 @@ BLVariable::BLVariable(const char* name, const char16_t* value, int flags, BLVar
 
 namespace {
 
+// A checked variable: its range when it has one, and whether a refusal of it was logged.
 struct VariableRange {
     double min = 0.0, max = 0.0;
+    bool ranged = false;
     bool refusalLogged = false;
 };
 
@@ -150,10 +154,25 @@ bool ParseWholeNumber(const std::u16string& text, bool integer, double& out) {
     return true;
 }
 
+// A switch's words, or a number (0 is off).
+bool IsSwitchText(const std::u16string& text) {
+    std::u16string_view v = text;
+    while (!v.empty() && (v.front() == u' ' || v.front() == u'\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == u' ' || v.back() == u'\t')) v.remove_suffix(1);
+    for (auto word : {u"true", u"yes", u"on", u"false", u"no", u"off"})
+        if (os::CompareNoCase(v, std::u16string_view(word)) == 0) return true;
+    double number = 0.0;
+    return ParseWholeNumber(text, false, number);
+}
+
 } // namespace
 
 void SetVariableRange(BLVariable& variable, double min, double max) {
-    VariableRanges()[&variable] = VariableRange{min, max, false};
+    VariableRanges()[&variable] = VariableRange{min, max, true, false};
+}
+
+void SetVariableTyped(BLVariable& variable) {
+    VariableRanges()[&variable] = VariableRange{};
 }
 
 void ResetVariableRefusal(BLVariable& variable) {
@@ -163,20 +182,39 @@ void ResetVariableRefusal(BLVariable& variable) {
 
 namespace {
 
-// False, and the first time named in the log, for a text outside the variable's range.
-bool VariableAccepts(const BLVariable& variable, const std::u16string& text) {
+// False, and the first time named in the log, for a text a checked variable cannot take:
+// not wholly a number of an integer or float variable's type (nor a switch's word or a
+// number for a boolean one), or outside its range. Values the code sets (fromText false)
+// are held to a range only: their type is the variable's by construction.
+bool VariableAccepts(const BLVariable& variable, const std::u16string& text, bool fromText) {
     auto it = VariableRanges().find(&variable);
+    if (it == VariableRanges().end()) return true;
+    VariableRange& entry = it->second;
     const BLVariable::Type type = variable.GetType();
-    if (it == VariableRanges().end() || (type != BLVariable::kInt && type != BLVariable::kFloat)) return true;
-    double value = 0.0;
-    if (ParseWholeNumber(text, type == BLVariable::kInt, value) && value >= it->second.min &&
-        value <= it->second.max)
+    char reason[96] = "";
+    if (type == BLVariable::kInt || type == BLVariable::kFloat) {
+        if (!entry.ranged && !fromText) return true;
+        const bool integer = type == BLVariable::kInt;
+        const double min = entry.ranged ? entry.min : integer ? double(INT_MIN) : -double(FLT_MAX);
+        const double max = entry.ranged ? entry.max : integer ? double(INT_MAX) : double(FLT_MAX);
+        double value = 0.0;
+        if (ParseWholeNumber(text, integer, value) && value >= min && value <= max) return true;
+        if (entry.ranged)
+            std::snprintf(reason, sizeof(reason), "valid: %g to %g", min, max);
+        else if (integer)
+            std::snprintf(reason, sizeof(reason), "valid: whole numbers %d to %d", INT_MIN, INT_MAX);
+        else
+            std::snprintf(reason, sizeof(reason), "not a number");
+    } else if (type == BLVariable::kBool) {
+        if (!fromText || IsSwitchText(text)) return true;
+        std::snprintf(reason, sizeof(reason), "valid: 1, 0, on, off, yes, no, true, false");
+    } else {
         return true;
-    if (!it->second.refusalLogged) {
-        it->second.refusalLogged = true;
-        ConPrintAndLog("!Variable %s: \"%S\" refused (valid: %g to %g), %S kept",
-                       variable.GetName().GetText(), BLWString(text.c_str()).GetText(), it->second.min,
-                       it->second.max, variable.GetWString().GetText());
+    }
+    if (!entry.refusalLogged) {
+        entry.refusalLogged = true;
+        ConPrintAndLog("!Variable %s: \"%S\" refused (%s), %S kept", variable.GetName().GetText(),
+                       BLWString(text.c_str()).GetText(), reason, variable.GetWString().GetText());
     }
     return false;
 }
@@ -231,14 +269,14 @@ bool BLVariable::Apply(const std::u16string& newText) {
 }
 
 bool BLVariable::SetFloat(float value) {
-    if (!VariableAccepts(*this, FloatText(value))) return false;
+    if (!VariableAccepts(*this, FloatText(value), false)) return false;
     if (mType == kInt) return Apply(IntText(bl::ToIntClamped(value)));
     if (mType == kBool) return Apply(value != 0.0f ? u"1" : u"0");
     return Apply(FloatText(value));
 }
 
 bool BLVariable::SetInt(int value) {
-    if (!VariableAccepts(*this, IntText(value))) return false;
+    if (!VariableAccepts(*this, IntText(value), false)) return false;
     if (mType == kBool) return Apply(value ? u"1" : u"0");
     if (mType == kFloat) return Apply(FloatText(static_cast<float>(value)));
     return Apply(IntText(value));
@@ -258,7 +296,7 @@ bool BLVariable::SetWString(const char16_t* value) {
 
 bool BLVariable::SetFromText(const BLWString& text) {
     std::u16string t(text.View());
-    if (!VariableAccepts(*this, t)) return false;
+    if (!VariableAccepts(*this, t, true)) return false;
     switch (mType) {
         case kFloat: return Apply(FloatText(TextToFloat(t)));
         case kInt: return Apply(IntText(TextToInt(t)));

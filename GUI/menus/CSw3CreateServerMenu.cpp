@@ -11,6 +11,7 @@
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
@@ -24,6 +25,8 @@ BLVariable q4_createserver_visibility("q4_createserver_visibility", 1, 0);
 BLVariable q4_createserver_gamemode("q4_createserver_gamemode", 3, 0);
 BLVariable q4_createserver_numplayers("q4_createserver_numplayers", 4, 0);
 BLVariable q2012_multiplay_map("q2012_multiplay_map", 0, BLVariable::kPersistent);
+// A map index the edition lacks falls back to the first map on opening.
+[[maybe_unused]] const bool kMultiplayMapTyped = (SetVariableTyped(q2012_multiplay_map), true);
 
 namespace {
 

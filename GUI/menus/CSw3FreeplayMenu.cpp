@@ -9,6 +9,7 @@
 #include "Game/state/Game.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
@@ -21,6 +22,9 @@ BLVariable q2012_freeplay_endless("q2012_freeplay_endless", true, BLVariable::kP
 BLVariable q2012_freeplay_training("q2012_freeplay_training", false, BLVariable::kPersistent);
 BLVariable q2013_freeplay_training("q2013_freeplay_training", false, BLVariable::kPersistent);
 BLVariable q2014_freeplay_training("q2014_freeplay_training", false, BLVariable::kPersistent);
+[[maybe_unused]] const bool kFreeplaySwitchesTyped =
+    (SetVariableTyped(q2012_freeplay_endless), SetVariableTyped(q2012_freeplay_training),
+     SetVariableTyped(q2013_freeplay_training), SetVariableTyped(q2014_freeplay_training), true);
 
 // Slide timings, milliseconds.
 constexpr float kFreeplayMenuPanelTime = 300.0f, kFreeplayMenuPairTime = 250.0f;

@@ -28,6 +28,7 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 #include "ui/TimeManager.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
@@ -46,6 +47,9 @@ namespace {
 BLVariable za2012_mode_active("za2012_mode_active", false, BLVariable::kPersistent);
 BLVariable sw2013_mode_active("sw2013_mode_active", false, BLVariable::kPersistent);
 BLVariable sw2014_mode_active("sw2014_mode_active", false, BLVariable::kPersistent);
+[[maybe_unused]] const bool kEditionSwitchesTyped =
+    (SetVariableTyped(za2012_mode_active), SetVariableTyped(sw2013_mode_active),
+     SetVariableTyped(sw2014_mode_active), true);
 
 constexpr const char16_t* kFolder = u"base:gui/MainMenu/";
 

@@ -12,6 +12,7 @@
 #include "audio/stream.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/input/InputManager.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 
 BLVariable q4_scrollspeed("q4_scrollspeed", 1.0f, BLVariable::kPersistent);
+[[maybe_unused]] const bool kScrollSpeedTyped = (SetVariableTyped(q4_scrollspeed), true);
 
 namespace {
 

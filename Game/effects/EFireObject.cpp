@@ -17,6 +17,7 @@
 #include "Game/world/circlebillboard.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,7 @@
 
 // Heat of a fire that has been put out by cooling; the lowest heat cooling reaches.
 BLVariable q4_minfiretemp("q4_minfiretemp", -30000.0f, BLVariable::kPersistent);
+[[maybe_unused]] const bool kMinFireTempTyped = (SetVariableTyped(q4_minfiretemp), true);
 
 namespace {
 

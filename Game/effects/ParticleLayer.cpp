@@ -6,12 +6,15 @@
 #include "platform/engine/vlight.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 
 #include <algorithm>
 #include <cmath>
 
 // How much speed a particle keeps when it bounces off the world.
 BLVariable r_particlebounce("r_particlebounce", 0.3f, BLVariable::kPersistent);
+// The share of its speed a particle keeps from a bounce.
+[[maybe_unused]] const bool kParticleBounceRange = (SetVariableRange(r_particlebounce, 0, 1), true);
 
 namespace {
 

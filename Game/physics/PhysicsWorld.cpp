@@ -9,6 +9,7 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include <cstring>
 
 BLVariable r_physx_usethread("r_physx_usethread", true, BLVariable::kPersistent);
+[[maybe_unused]] const bool kPhysicsThreadTyped = (SetVariableTyped(r_physx_usethread), true);
 
 namespace {
 

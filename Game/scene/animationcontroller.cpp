@@ -7,6 +7,7 @@
 #include "platform/engine/vthreads.h"
 #include "platform/engine/vtimer.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 
 #include <algorithm>
 
@@ -15,6 +16,7 @@ namespace {
 BLVariable gAnimSpeed("q4_animspeed", 1.0f);
 BLVariable gHardwareSkinning("r_hwskinning", false);
 BLVariable gAnimThreads("r_anim_usethread", true, BLVariable::kPersistent);
+[[maybe_unused]] const bool kAnimThreadsTyped = (SetVariableTyped(gAnimThreads), true);
 
 float EngineClock() {
     return float(Vision::Timer.GetTime());

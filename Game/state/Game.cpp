@@ -564,13 +564,64 @@ std::u16string_view TrimmedName(std::u16string_view name) {
     return name;
 }
 
+// Characters a name may hold that show as nothing between its letters.
+bool IsNameInvisible(char16_t c) {
+    return c == u'\u00ad' || (c >= u'\u200b' && c <= u'\u200f') || c == u'\u2060' || c == u'\ufeff';
+}
+
+// The plain letters (lower case) a letter of the Windows-1252 set shows as: its accents
+// and marks dropped. Empty for a character that is none of them.
+std::u16string_view PlainLetters(char16_t c) {
+    // U+00C0-U+00FF, upper and lower case alike; "" keeps the character (the signs of
+    // multiplication and division, the sharp s).
+    static const char16_t* const kLatin1[64] = {
+        u"a", u"a", u"a", u"a", u"a", u"a", u"ae", u"c", u"e", u"e", u"e", u"e", u"i", u"i", u"i", u"i",
+        u"d", u"n", u"o", u"o", u"o", u"o", u"o",  u"",  u"o", u"u", u"u", u"u", u"u", u"y", u"p", u"",
+        u"a", u"a", u"a", u"a", u"a", u"a", u"ae", u"c", u"e", u"e", u"e", u"e", u"i", u"i", u"i", u"i",
+        u"d", u"n", u"o", u"o", u"o", u"o", u"o",  u"",  u"o", u"u", u"u", u"u", u"u", u"y", u"p", u"y"};
+    if (c >= u'\u00c0' && c <= u'\u00ff') return kLatin1[c - u'\u00c0'];
+    switch (c) {
+        case u'\u0160':
+        case u'\u0161': return u"s";
+        case u'\u017d':
+        case u'\u017e': return u"z";
+        case u'\u0178': return u"y";
+        case u'\u0152':
+        case u'\u0153': return u"oe";
+        case u'\u0192': return u"f";
+        case u'\u00b5': return u"u";
+        case u'\u00a1': return u"i";
+        case u'\u00a6': return u"l";
+        default: return u"";
+    }
+}
+
+// The form two names are compared in: what the lists show alike is one name. Blanks
+// around it and invisible characters in it go, accented letters become plain ones, case
+// goes, and the letters a player's font draws alike become one: i, l, 1 and | (I and l
+// are one stroke each), 0 and o.
+std::u16string LookAlikeForm(std::u16string_view name) {
+    std::u16string out;
+    for (char16_t c : TrimmedName(name)) {
+        if (IsNameInvisible(c)) continue;
+        const std::u16string_view plain = PlainLetters(c);
+        for (char16_t p : plain.empty() ? std::u16string_view(&c, 1) : plain) {
+            if (p >= u'A' && p <= u'Z') p = char16_t(p - u'A' + u'a');
+            if (p == u'i' || p == u'1' || p == u'|') p = u'l';
+            if (p == u'0') p = u'o';
+            out += p;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 bool Game::IsPlayerNameTaken(const std::u16string& name) const {
     // Two players the lists show alike would be one name to the others.
-    const std::u16string_view wanted = TrimmedName(name);
+    const std::u16string wanted = LookAlikeForm(name);
     for (const Player& p : mPlayers)
-        if (p.IsInUse() && p.HasName() && os::CompareNoCase(TrimmedName(p.GetName()), wanted) == 0)
+        if (p.IsInUse() && p.HasName() && os::CompareNoCase(LookAlikeForm(p.GetName()), wanted) == 0)
             return true;
     return false;
 }

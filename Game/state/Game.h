@@ -278,8 +278,10 @@ public:
     void SetPlayerName(int index, const std::u16string& name) {
         GetPlayer(index).SetName(name);
     }
-    // Compared with every in-use, named record, the host's too, without case and without
-    // the blanks around either name.
+    // Compared with every in-use, named record, the host's too, as the lists show them:
+    // without case, the blanks around and invisible characters, with accented letters as
+    // plain ones and look-alike characters (i, l, 1, |; 0, o) as one. The record keeps the
+    // name as typed.
     bool IsPlayerNameTaken(const std::u16string& name) const;
     // Record 0's name, then ", " and the name of each in-use, named record 1-3.
     std::u16string GetPlayerNames(bool highlight) const;

@@ -12,6 +12,7 @@
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ BLVariable q4_gamespeed("q4_gamespeed", 1.0f, 0, OnGameSpeedChanged);
 BLVariable q4_tickspersecond("q4_tickspersecond", 20, BLVariable::kReadOnly);
 BLVariable q4_nettickdivider("q4_nettickdivider", 3);
 BLVariable q4_difficulty("q4_difficulty", 1, BLVariable::kPersistent);
+// 0 easy, 1 medium, any other value hard.
+[[maybe_unused]] const bool kDifficultyTyped = (SetVariableTyped(q4_difficulty), true);
 BLVariable q4_firesteps("q4_firesteps", 5);
 
 bool OnGameSpeedChanged(BLVariable* variable, bool before, const BLWString&) {
@@ -132,6 +135,14 @@ BLVariable q4_showFireHelicopterHint("q4_showFireHelicopterHint", true, BLVariab
 BLVariable r_gamma("r_gamma", 1.0f, BLVariable::kPersistent, OnGammaChanged);
 BLVariable q4_fakeshadow("q4_fakeshadow", true, BLVariable::kPersistent);
 BLVariable q4_voiceactive("q4_voiceactive", true, BLVariable::kPersistent);
+// Footprints last up to an hour; the brightness slider clamps a gamma outside 0 to 4.
+[[maybe_unused]] const bool kGameSettingChecks =
+    (SetVariableTyped(q4_highlightnewvehicles), SetVariableTyped(q4_detaillevel),
+     SetVariableTyped(q4_shadow_object), SetVariableTyped(q4_shadow_terrain), SetVariableTyped(q4_footprints),
+     SetVariableRange(q4_footprinttime, 0, 3600), SetVariableTyped(q4_make_screenshot),
+     SetVariableTyped(q4_tutorialenabled), SetVariableTyped(q4_showFireDroneHint),
+     SetVariableTyped(q4_showFireHelicopterHint), SetVariableTyped(r_gamma), SetVariableTyped(q4_fakeshadow),
+     SetVariableTyped(q4_voiceactive), true);
 BLVariable q4_novistest("q4_novistest", false);
 BLVariable q4_fastchildupdate("q4_fastchildupdate", false);
 BLVariable q4_mp_noragdolls("q4_mp_noragdolls", true);

@@ -5,6 +5,7 @@
 #include "Game/state/GameTimeOfDay.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,11 @@ bool AcceptAnyValue(BLVariable*, bool, const BLWString&) {
 }
 BLVariable gSunSwitch("q4_sun", true, BLVariable::kPersistent, AcceptAnyValue);
 BLVariable gShadowSwitch("q4_shadow", true, BLVariable::kPersistent, AcceptAnyValue);
+// Sunrise and sunset are hours of the day; the light factor scales the brightness.
+[[maybe_unused]] const bool kDaylightChecks =
+    (SetVariableRange(gLightFactor, 0, 100), SetVariableRange(gSunrise, 0, 24),
+     SetVariableRange(gSunset, 0, 24), SetVariableTyped(gSunX), SetVariableTyped(gSunY),
+     SetVariableTyped(gSunZ), SetVariableTyped(gSunHeight), true);
 
 // Shader commands the console knows; the shaders are managed by the renderer, so they
 // succeed without doing anything.

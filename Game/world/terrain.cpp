@@ -15,6 +15,7 @@
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,7 @@
 #include <cstring>
 
 BLVariable e_terrainthread("e_terrainthread", true, BLVariable::kPersistent);
+[[maybe_unused]] const bool kTerrainThreadTyped = (SetVariableTyped(e_terrainthread), true);
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "Game/state/GameVariables.h"
 #include "net/mpevent.h"
 #include "platform/engine/vtimer.h"
+#include "platform/os/text.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,56 @@ TEST_F(GameTest, PlayerNamesAndLookups) {
     EXPECT_FALSE(game.IsNearAnyPlayerView(9000.0f, 9000.0f));
 }
 
+// Names the lists would show alike are one name: accents, case, invisible characters and
+// the characters a font draws alike do not make a second player of the same name. The
+// records keep the names as typed.
+TEST_F(GameTest, LookAlikeNamesAreTaken) {
+    Game game;
+    const char16_t* const names[] = {u"Host", u"Cleo", u"Ilona", u"Zo\u00eb"};
+    for (int i = 0; i < 4; ++i) {
+        game.GetPlayer(i).SetInUse(true);
+        game.GetPlayer(i).SetName(names[i]);
+    }
+    EXPECT_EQ(game.GetPlayerNames(false), u"Host, Cleo, Ilona, Zo\u00eb");
+    struct Case {
+        const char16_t* name;
+        bool taken;
+    } cases[] = {
+        {u"H\u00f6st", true},
+        {u"H\u00d2ST", true},
+        {u"H0ST", true},
+        {u"h0st", true},
+        {u"Ho\u00adst", true},
+        {u"Ho\u200bst ", true},
+        {u"\u00c7leo", true},
+        {u"C1eo", true},
+        {u"CIeo", true},
+        {u"C|eo", true},
+        {u"C\u00a6\u00e9\u00f6", true},
+        {u"lIona", true},
+        {u"1lona", true},
+        {u"\u00ccl\u00f5na", true},
+        {u"Zoe", true},
+        {u"ZO\u00cb", true},
+        {u"Z0\u00e9", true},
+        {u"Hosts", false},
+        {u"Hast", false},
+        {u"Ho st", false},
+        {u"Cleon", false},
+        {u"Zo\u00eb\u00eb", false},
+        {u"Ilonka", false},
+        {u"\u00d7\u00f7", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game.IsPlayerNameTaken(c.name), c.taken) << os::WideToNarrow(c.name);
+    // An accented name nobody looks like is a name of its own.
+    game.GetPlayer(3).SetInUse(false);
+    EXPECT_FALSE(game.IsPlayerNameTaken(u"\u0160ana"));
+    game.GetPlayer(3).SetInUse(true);
+    game.GetPlayer(3).SetName(u"\u0160ana");
+    EXPECT_TRUE(game.IsPlayerNameTaken(u"sana"));
+    EXPECT_EQ(game.GetPlayer(3).GetName(), u"\u0160ana") << "kept as typed";
+}
 TEST_F(GameTest, LocalAndActivePlayer) {
     Game game;
     game.SetLocalPlayerIndex(2);

@@ -276,6 +276,9 @@ TEST_F(GameSessionTest, TheJoinCheckRefusesInItsOrder) {
         {"a thousand characters", good, "ID_MULTIPLAYER_INVALID_NAME"},
         {"sixty-four characters", good, nullptr},
         {"a line break inside", good, "ID_MULTIPLAYER_INVALID_NAME"},
+        {"the host's name with an accented letter", good, "ID_MULTIPLAYER_DUPLICATE_NAME"},
+        {"the host's name with a zero for its o and a soft hyphen", good, "ID_MULTIPLAYER_DUPLICATE_NAME"},
+        {"an accented name nobody has, kept as typed", good, nullptr},
     };
     cases[0].hello.type = "F";
     cases[1].hello.minor = "2";
@@ -294,6 +297,9 @@ TEST_F(GameSessionTest, TheJoinCheckRefusesInItsOrder) {
     cases[11].hello.name = std::u16string(1000, u'n');
     cases[12].hello.name = std::u16string(64, u'n');
     cases[13].hello.name = u"Bo\nb";
+    cases[14].hello.name = u"H\u00d6ST";
+    cases[15].hello.name = u"H0\u00adst";
+    cases[16].hello.name = u"Zo\u00eb";
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         ConsoleMark mark;

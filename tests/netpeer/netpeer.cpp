@@ -14,6 +14,14 @@
 //   soak                   starts a host and three clients (the third through an impaired
 //                          path), runs the soak's timeline and compares what host and
 //                          client saw; exit code 0 when everything held
+//   floodhost <discovery port> <match seconds>, floodclient <name>, hostile
+//                          the host, an honest client and the hostile peer of the soak
+//                          under floods, each following the driver's commands
+//   floodsoak [seconds] [lobby seconds] [match seconds]
+//                          rounds of a lobby and a match for at least that long (1800 s,
+//                          lobbies of 75 s and matches of 45 s when not given) with the
+//                          hostile peer flooding every lobby; exit code 0 when everything
+//                          held
 // Every peer writes a digest at its end: the actors it has with their positions and
 // counters, the host also its pool block counts; each passes its console's error lines on
 // to the driver, which allows only those of a peer without media. Everything runs on
@@ -31,6 +39,7 @@
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
+#include "net/game/gamefinder.h"
 #include "net/game/mpeffectevents.h"
 #include "net/game/mpinputevents.h"
 #include "net/game/mpsessionevents.h"
@@ -44,6 +53,7 @@
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
 #include "support/net/impairmentproxy.h"
+#include "support/net/lobbyflooder.h"
 #include "support/net/nettestutil.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
@@ -174,6 +184,19 @@ void AddMovingActors(EScene& scene, bool host) {
     }
 }
 
+// One step of the soak's world on the host: every moving actor moves, and two actors a
+// second come while the oldest go once ten are there.
+void StepSoakWorld(EScene& scene, int32_t tick, std::vector<int32_t>& created, int32_t& nextCreated) {
+    for (int32_t id = 1; id <= kMovingActors; ++id) static_cast<SoakActor*>(scene.FindActor(id))->Move(tick);
+    if (tick % 10 != 0 || nextCreated >= kFirstCreatedId + kCreatedIdRange) return;
+    if (Actor* a = scene.CreateActorOfType(kActorPath, nextCreated++, false))
+        scene.AddActor(a, false), created.push_back(a->mID);
+    if (created.size() > 10) {
+        if (Actor* old = scene.FindActor(created.front())) scene.RemoveActor(old);
+        created.erase(created.begin());
+    }
+}
+
 // The session's clock: real seconds (the program has no frame loop to move the
 // application's time).
 double RealTime() {
@@ -229,14 +252,15 @@ double Pace(Clock::time_point& last) {
     return std::min(dt, 0.25);
 }
 
-// A command line from the driver, when one is there.
+// A command line from the driver, when one is there; "quit" once the driver is gone (its
+// end of the pipe closed), so that no peer outlives it.
 std::string ReadCommand() {
     static std::string pending;
     char buffer[256];
     const ssize_t n = ::read(0, buffer, sizeof(buffer));
     if (n > 0) pending.append(buffer, size_t(n));
     const size_t end = pending.find('\n');
-    if (end == std::string::npos) return "";
+    if (end == std::string::npos) return n == 0 ? "quit" : "";
     std::string line = pending.substr(0, end);
     pending.erase(0, end + 1);
     return line;
@@ -327,17 +351,7 @@ int RunHost(double matchSeconds) {
         if (t < matchSeconds) {
             // The simulation's changes, once per step that ran.
             for (int32_t tick = tickBefore + 1; tick <= game.GetTick(); ++tick) {
-                for (int32_t id = 1; id <= kMovingActors; ++id)
-                    static_cast<SoakActor*>(p.scene->FindActor(id))->Move(tick);
-                if (tick % 10 == 0 && nextCreated < kFirstCreatedId + kCreatedIdRange) {
-                    // Two actors a second come, and the oldest go once ten are there.
-                    if (Actor* a = p.scene->CreateActorOfType(kActorPath, nextCreated++, false))
-                        p.scene->AddActor(a, false), created.push_back(a->mID);
-                    if (created.size() > 10) {
-                        if (Actor* old = p.scene->FindActor(created.front())) p.scene->RemoveActor(old);
-                        created.erase(created.begin());
-                    }
-                }
+                StepSoakWorld(*p.scene, tick, created, nextCreated);
                 if (tick % 2 == 0) {
                     // Ten sounds a second, every fifth looping until three seconds later.
                     const int32_t handle = ESoundPlayer::Instance().NextNetworkedSampleId();
@@ -549,6 +563,203 @@ int RunLobbyClient(int port) {
     }
     Say("lobbyclient: deadline passed");
     return 3;
+}
+
+// ---- the soak under a hostile client: host, honest client and hostile peer -----------------
+
+// The process's highest resident memory in KiB (0 when it cannot be read).
+long PeakResidentKiB() {
+    long peak = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof(line), f))
+            if (std::sscanf(line, "VmHWM: %ld", &peak) == 1) break;
+        std::fclose(f);
+    }
+    return peak;
+}
+
+// The host of round after round: "lobby" opens a lobby (it prints "port <n>"), "start"
+// loads the match once the honest players are in, which runs for matchSeconds; then the
+// last states go out, the digest is printed, the session ends and it says "round over".
+// "quit" ends it. The discovery socket listens on discoveryPort from the first lobby on.
+int RunFloodHost(int discoveryPort, double matchSeconds) {
+    Peer p;
+    Game& game = *p.game;
+    ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+    AddMovingActors(*p.scene, true);
+    GetStringTable()->Add(u"ID_MULTIPLAY_LEAVE", u"%s has left the game");
+    game.SetLocalPlayerName(u"Host");
+    if (BLVariable* port = GetVariableManager()->Find("match_making_port")) port->SetInt(discoveryPort);
+    enum { kIdle, kLobby, kLoading, kMatch, kFlush } state = kIdle;
+    auto last = Clock::now();
+    Clock::time_point phaseStart = last;
+    std::vector<int32_t> created;
+    int32_t nextCreated = kFirstCreatedId;
+    std::u16string names[4];
+    int quietFlushes = 0;
+    for (;;) {
+        const double dt = Pace(last);
+        const std::string command = ReadCommand();
+        if (command == "quit") break;
+        const int32_t tickBefore = game.GetTick();
+        p.Frame(dt);
+        PrintSystemLines(game, "host");
+        // Who comes and goes, by name: the driver tells the squatter from the players.
+        for (int i = 1; i < 4; ++i) {
+            const Player& record = game.GetPlayer(i);
+            const std::u16string now = record.IsInUse() && record.HasName() ? record.GetName() : u"";
+            if (now == names[i]) continue;
+            if (!names[i].empty())
+                Say("host: %s player %d %s gone", state == kLobby ? "lobby" : "match", i,
+                    Narrow(names[i]).c_str());
+            if (!now.empty()) Say("host: player %d %s in", i, Narrow(now).c_str());
+            names[i] = now;
+        }
+        if (state == kIdle && command == "lobby") {
+            game.StartServerLobby(0, "127.0.0.1");
+            if (!game.GetServer()) return Say("host: no server"), 2;
+            game.GetGameFinder();
+            Say("port %d", game.GetServer()->GetListeningPort());
+            state = kLobby;
+        } else if (state == kLobby && command == "start") {
+            game.StartLobbyMatch(3, u"soak.q4m");
+            state = kLoading;
+            phaseStart = Clock::now();
+        } else if (state == kLoading) {
+            // The honest players load; the squatter, paused, never says it has.
+            int honest = 1;
+            bool loaded = true;
+            for (int i = 1; i < 4; ++i) {
+                const Player& record = game.GetPlayer(i);
+                if (!record.IsInUse() || record.IsPaused()) continue;
+                ++honest;
+                loaded &= record.IsMapLoaded();
+            }
+            if (loaded && honest >= 3) {
+                game.StartMatch();
+                state = kMatch;
+                phaseStart = Clock::now();
+                Say("match started");
+            } else if (Seconds(phaseStart) > 30.0) {
+                return Say("host: the players did not load"), 3;
+            }
+        } else if (state == kMatch) {
+            for (int32_t tick = tickBefore + 1; tick <= game.GetTick(); ++tick)
+                StepSoakWorld(*p.scene, tick, created, nextCreated);
+            if (Seconds(phaseStart) >= matchSeconds) {
+                state = kFlush;
+                quietFlushes = 0;
+            }
+        } else if (state == kFlush) {
+            bool pending = false;
+            for (int32_t id = 1; id <= kMovingActors && !pending; ++id) {
+                EMemoryArchive scratch;
+                pending = static_cast<SoakActor*>(p.scene->FindActor(id))->WriteNetState(scratch, 0) != 0;
+            }
+            quietFlushes = pending ? 0 : quietFlushes + 1;
+            if (quietFlushes < 40) continue; // two seconds without anything left to send
+            Say("digest %s", Digest(*p.scene).c_str());
+            Say("memory %ld KiB", ResidentKiB());
+            game.EndSession();
+            for (int i = 0; i < 20; ++i) p.Frame(Pace(last));
+            state = kIdle;
+            Say("round over");
+        }
+    }
+    Say("peak %ld KiB", PeakResidentKiB());
+    return 0;
+}
+
+// An honest client of round after round: "join <port>" joins (it prints "lobby as player
+// <n>" once the host gave it its index, or "refused <text id>"), "leave" leaves the lobby
+// on purpose, "quit" ends it. When the host ends the match it prints its digest.
+int RunFloodClient(const std::u16string& name) {
+    Peer p;
+    Game& game = *p.game;
+    ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+    AddMovingActors(*p.scene, false);
+    game.SetLocalPlayerName(name);
+    const std::string who = Narrow(name);
+    auto last = Clock::now();
+    bool inSession = false, joined = false, played = false;
+    double lastChat = 0;
+    Clock::time_point joinStart = last;
+    for (;;) {
+        p.Frame(Pace(last));
+        const std::string command = ReadCommand();
+        if (command == "quit") break;
+        if (command.rfind("join ", 0) == 0 && !inSession) {
+            game.SetLocalPlayerIndex(0);
+            game.StartClientLobby("127.0.0.1", std::atoi(command.c_str() + 5));
+            inSession = true;
+            joined = played = false;
+            joinStart = Clock::now();
+            continue;
+        }
+        if (command == "leave" && inSession) {
+            game.MarkDisconnectIntended();
+            game.StopClient();
+            inSession = false;
+            Say("%s: left", who.c_str());
+            continue;
+        }
+        if (!inSession) continue;
+        if (game.GetClient() == nullptr) {
+            inSession = false;
+            if (!joined) {
+                Say("refused %s", CSw3Notice::GetTextId().c_str());
+            } else {
+                Say("%s: session ended (%s)", who.c_str(), CSw3Notice::GetTextId().c_str());
+                if (played) Say("digest %s", Digest(*p.scene).c_str());
+            }
+            continue;
+        }
+        if (!joined && game.GetLocalPlayerIndex() > 0) {
+            joined = true;
+            Say("lobby as player %d after %.3f s", game.GetLocalPlayerIndex(), Seconds(joinStart));
+        }
+        if (!played && game.GetSessionType() == session::Client) {
+            played = true;
+            Say("%s: in the match", who.c_str());
+        }
+        if (played && Seconds(joinStart) - lastChat >= 1.0) {
+            lastChat = Seconds(joinStart);
+            SW3Interface::SendChatLine(name, u"hello");
+        }
+    }
+    Say("peak %ld KiB", PeakResidentKiB());
+    return 0;
+}
+
+// The hostile peer: "target <game port> <discovery port>" points its floods at a lobby,
+// "stop" stops them, "quit" prints what it sent and ends it.
+int RunHostile() {
+    ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
+    NetHuffmanCoder::Create();
+    CreateSerialStringTable();
+    nettest::LobbyFlooder flooder;
+    const auto start = Clock::now();
+    for (;;) {
+        const std::string command = ReadCommand();
+        if (command == "quit") break;
+        int gamePort = 0, discoveryPort = 0;
+        if (std::sscanf(command.c_str(), "target %d %d", &gamePort, &discoveryPort) == 2)
+            flooder.Target(gamePort, discoveryPort);
+        else if (command == "stop")
+            flooder.Stop();
+        flooder.Step(Seconds(start));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const nettest::LobbyFloodCounts& n = flooder.Counts();
+    Say("floods %llu bursts %llu connections %llu idle %llu squatters %llu dropped %llu datagrams",
+        static_cast<unsigned long long>(n.bursts), static_cast<unsigned long long>(n.burstConnections),
+        static_cast<unsigned long long>(n.idleConnections), static_cast<unsigned long long>(n.squatters),
+        static_cast<unsigned long long>(n.squattersDropped),
+        static_cast<unsigned long long>(n.junkDatagrams));
+    Say("peak %ld KiB", PeakResidentKiB());
+    NetHuffmanCoder::Destroy();
+    return 0;
 }
 
 // ---- the driver ---------------------------------------------------------------------------
@@ -821,6 +1032,213 @@ int RunLobbyPair() {
     return finish(failures ? 1 : 0);
 }
 
+// A host and two honest clients play round after round, each a lobby and a match, while
+// a hostile peer floods every lobby with bursts of connections, a squatter and junk
+// datagrams. Each round: both clients join (and one leaves and joins again) within a
+// bound, the driver's honest searches are answered, and at the match's end the three
+// honest players' digests are equal. A lobby that outlasts the time-outs' grace sees its
+// squatter dropped. Figures at the end; exit code 0 when everything held.
+int RunFloodSoak(double seconds, double lobbySeconds, double matchSeconds) {
+    const auto start = Clock::now();
+    int failures = 0;
+    const auto fail = [&](const std::string& what) {
+        std::printf("FLOOD SOAK FAILED: %s\n", what.c_str());
+        ++failures;
+    };
+    // A port for the host's discovery socket, and the driver's own searching socket.
+    const int discoveryPort = nettest::RawUdp().Port();
+    nettest::RawUdp search;
+    Child host = Spawn("host", {"floodhost", std::to_string(discoveryPort), std::to_string(matchSeconds)});
+    Child anna = Spawn("Anna", {"floodclient", "Anna"});
+    Child ben = Spawn("Ben", {"floodclient", "Ben"});
+    Child hostile = Spawn("hostile", {"hostile"});
+    std::vector<Child*> all{&host, &anna, &ben, &hostile};
+    const auto send = [](Child& c, const std::string& line) {
+        const std::string text = line + "\n";
+        if (::write(c.in, text.data(), text.size()) != ssize_t(text.size()))
+            std::printf("[%s] lost a command\n", c.name.c_str());
+    };
+    int asked = 0, answered = 0;
+    uint16_t queryId = 1;
+    double nextQuery = 0.0;
+    bool searching = false;
+    std::vector<std::pair<uint16_t, double>> open; // (id, time sent) of the unanswered
+    // Everything runs while the driver waits; honest searches go out twice a second while
+    // `searching`, and count as answered when the answer comes within a second.
+    const auto pump = [&] {
+        for (Child* c : all) Pump(*c);
+        for (std::vector<uint8_t> d; !(d = search.Receive(0)).empty();) {
+            if (d.size() < 4 || !(d[2] & 0x80)) continue;
+            const uint16_t id = uint16_t(d[0] << 8 | d[1]);
+            for (size_t i = 0; i < open.size(); ++i)
+                if (open[i].first == id) {
+                    if (Seconds(start) - open[i].second <= 1.0) ++answered;
+                    open.erase(open.begin() + long(i));
+                    break;
+                }
+        }
+        const double now = Seconds(start);
+        open.erase(
+            std::remove_if(open.begin(), open.end(), [&](const auto& q) { return now - q.second > 1.0; }),
+            open.end());
+        if (searching && now >= nextQuery) {
+            nextQuery = now + 0.5;
+            search.SendTo(discoveryPort,
+                          nettest::Datagram(queryId, false, std::string("game=") + kDiscoveryGameId));
+            open.push_back({queryId++, now});
+            ++asked;
+        }
+    };
+    bool ending = false, endedEarly = false;
+    const auto until = [&](const std::function<bool()>& condition, double limit) {
+        const auto end = Clock::now() + std::chrono::duration<double>(limit);
+        while (Clock::now() < end) {
+            pump();
+            if (condition()) return true;
+            // A peer that ends before it is told to has failed: nothing more will come.
+            for (Child* c : all)
+                if (c->Exited() && !ending) {
+                    if (!endedEarly) fail(c->name + " ended early with " + std::to_string(c->status));
+                    endedEarly = true;
+                    return false;
+                }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    };
+    const auto wait = [&](double limit) { until([] { return false; }, limit); };
+    const auto finish = [&](int code) {
+        for (Child* c : all)
+            if (!c->Exited()) ::kill(c->pid, SIGKILL), ::waitpid(c->pid, nullptr, 0);
+        return code;
+    };
+    // Joins the client to the lobby on the port, again after a refusal; the seconds it
+    // took (negative when it did not get in within ten).
+    int refusals = 0;
+    const auto join = [&](Child& c, int port) {
+        const auto begin = Clock::now();
+        c.lines.clear();
+        send(c, "join " + std::to_string(port));
+        while (Seconds(begin) < 10.0) {
+            if (!until([&] { return c.Has("lobby as player ") || c.Has("refused "); }, 10.0 - Seconds(begin)))
+                break;
+            if (c.Has("lobby as player ")) return Seconds(begin);
+            ++refusals;
+            std::printf("[driver] %s refused: %s\n", c.name.c_str(), c.Line("refused ").c_str());
+            c.lines.clear();
+            wait(0.5);
+            send(c, "join " + std::to_string(port));
+        }
+        return -1.0;
+    };
+    int rounds = 0, digestsCompared = 0, rejoins = 0, squattersDropped = 0;
+    double slowestJoin = 0.0;
+    long firstHostMemory = 0, lastHostMemory = 0;
+    // Rounds begin until the time given has passed: the soak lasts at least that long.
+    while (rounds == 0 || Seconds(start) < seconds) {
+        ++rounds;
+        for (Child* c : all) c->lines.clear();
+        send(host, "lobby");
+        if (!until([&] { return host.Has("port "); }, 10))
+            return fail("no lobby in round " + std::to_string(rounds)), finish(1);
+        const int port = std::atoi(host.Line("port ").c_str() + 5);
+        const auto lobbyStart = Clock::now();
+        send(hostile, "target " + std::to_string(port) + " " + std::to_string(discoveryPort));
+        // The floods under way, the squatter in. The searches start after the lobby's first
+        // frames: the junk that came while no lobby read the socket fills its queue, and a
+        // datagram that meets a full queue is lost before the game can see it.
+        wait(1.0);
+        searching = true;
+        for (Child* c : {&anna, &ben}) {
+            const double took = join(*c, port);
+            if (took < 0)
+                return fail(c->name + " could not join in round " + std::to_string(rounds)), finish(1);
+            slowestJoin = std::max(slowestJoin, took);
+        }
+        // Halfway through the lobby one of them leaves and comes back.
+        until([] { return false; }, lobbySeconds / 2 - Seconds(lobbyStart));
+        Child& leaver = rounds % 2 ? ben : anna;
+        send(leaver, "leave");
+        if (!until([&] { return leaver.Has(leaver.name + ": left"); }, 5))
+            fail(leaver.name + " did not leave");
+        wait(0.5);
+        const double took = join(leaver, port);
+        if (took < 0)
+            return fail(leaver.name + " could not rejoin in round " + std::to_string(rounds)), finish(1);
+        slowestJoin = std::max(slowestJoin, took);
+        ++rejoins;
+        // The last searches end a second before the lobby, so that their answers are in.
+        until([] { return false; }, lobbySeconds - 1.5 - Seconds(lobbyStart));
+        searching = false;
+        until([] { return false; }, lobbySeconds - Seconds(lobbyStart));
+        // Past the grace (60 s) and the time-out the squatter's own pause holds nothing.
+        int dropsThisLobby = 0;
+        for (const auto& line : host.lines)
+            dropsThisLobby +=
+                line.rfind("host: lobby player ", 0) == 0 && line.find(" Squatter gone") != std::string::npos;
+        squattersDropped += dropsThisLobby;
+        if (Seconds(lobbyStart) > 66.0 && dropsThisLobby == 0)
+            fail("the squatter held its slot through round " + std::to_string(rounds));
+        send(host, "start");
+        if (!until([&] { return host.Has("match started"); }, 40))
+            return fail("no match in round " + std::to_string(rounds)), finish(1);
+        if (!until([&] { return host.Has("round over") && anna.Has("digest") && ben.Has("digest"); },
+                   matchSeconds + 40))
+            return fail("round " + std::to_string(rounds) + " did not end"), finish(1);
+        const std::string digest = host.Line("digest");
+        for (Child* c : {&anna, &ben}) {
+            ++digestsCompared;
+            if (c->Line("digest") != digest)
+                fail(c->name + "'s digest differs from the host's in round " + std::to_string(rounds));
+        }
+        if (digest.find("missing") != std::string::npos) fail("the host lost actors");
+        const long memory = std::atol(host.Line("memory ").c_str() + 7);
+        if (rounds == 1) firstHostMemory = memory;
+        lastHostMemory = memory;
+        std::printf("[driver] round %d: digests %s, slowest join %.3f s, searches answered %d of %d\n",
+                    rounds,
+                    anna.Line("digest") == digest && ben.Line("digest") == digest ? "equal" : "DIFFER",
+                    slowestJoin, answered, asked);
+        std::fflush(stdout);
+    }
+    ending = true;
+    send(hostile, "quit");
+    for (Child* c : {&host, &anna, &ben}) send(*c, "quit");
+    if (!until([&] { return host.Exited() && anna.Exited() && ben.Exited() && hostile.Exited(); }, 30)) {
+        std::string left;
+        for (Child* c : all)
+            if (!c->Exited()) left += " " + c->name;
+        return fail("these peers did not end:" + left), finish(1);
+    }
+    for (Child* c : all)
+        if (c->status != 0) fail(c->name + " ended with " + std::to_string(c->status));
+    // Every honest search is answered within a second, the junk notwithstanding (one a
+    // round may miss its second on a loaded machine).
+    if (answered < asked - rounds)
+        fail("searches answered: " + std::to_string(answered) + " of " + std::to_string(asked));
+    if (slowestJoin > 5.0) fail("a join took " + std::to_string(slowestJoin) + " s");
+    if (refusals) fail("honest players were refused " + std::to_string(refusals) + " times");
+    unsigned long long bursts = 0, connections = 0, idle = 0, squatters = 0, dropped = 0, datagrams = 0;
+    std::sscanf(hostile.Line("floods ").c_str(),
+                "floods %llu bursts %llu connections %llu idle %llu squatters %llu dropped %llu datagrams",
+                &bursts, &connections, &idle, &squatters, &dropped, &datagrams);
+    if (connections == 0 || squatters == 0 || datagrams == 0)
+        fail("the hostile peer flooded nothing: " + hostile.Line("floods "));
+    std::printf("flood soak: %d rounds in %.0f s, %d digests compared with the host's, %d rejoins, %d "
+                "refusals, slowest join %.3f s\n",
+                rounds, Seconds(start), digestsCompared, rejoins, refusals, slowestJoin);
+    std::printf("flood soak: sent %llu bursts (%llu connections), %llu idle connections, %llu squatters "
+                "(%llu dropped by the host, %d in a lobby), %llu junk datagrams\n",
+                bursts, connections, idle, squatters, dropped, squattersDropped, datagrams);
+    std::printf("flood soak: %d of %d honest searches answered\n", answered, asked);
+    std::printf("flood soak: host memory %ld KiB after round 1, %ld KiB after the last; peaks: host %s, anna "
+                "%s, ben %s, hostile %s\n",
+                firstHostMemory, lastHostMemory, host.Line("peak ").c_str(), anna.Line("peak ").c_str(),
+                ben.Line("peak ").c_str(), hostile.Line("peak ").c_str());
+    std::printf("flood soak: %s\n", failures ? "FAILED" : "passed");
+    return finish(failures ? 1 : 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -838,8 +1256,18 @@ int main(int argc, char** argv) {
     if (role == "lobbyclient" && argc > 2) return RunLobbyClient(std::atoi(argv[2]));
     if (role == "lobby") return RunLobbyPair();
     if (role == "soak") return RunSoak(argc > 2 ? std::atof(argv[2]) : 150.0);
+    if (role == "floodhost" && argc > 3) return RunFloodHost(std::atoi(argv[2]), std::atof(argv[3]));
+    if (role == "floodclient" && argc > 2) {
+        std::u16string name;
+        for (const char* c = argv[2]; *c; ++c) name += char16_t(*c);
+        return RunFloodClient(name);
+    }
+    if (role == "hostile") return RunHostile();
+    if (role == "floodsoak")
+        return RunFloodSoak(argc > 2 ? std::atof(argv[2]) : 1800.0, argc > 3 ? std::atof(argv[3]) : 75.0,
+                            argc > 4 ? std::atof(argv[4]) : 45.0);
     std::fprintf(stderr, "usage: q4_netpeer host|client <port> <name> [seconds]|join "
                          "<port>|lobbyhost|lobbyclient <port>|lobby|soak "
-                         "[seconds]\n");
+                         "[seconds]|floodsoak [seconds] [lobby seconds] [match seconds]\n");
     return 2;
 }

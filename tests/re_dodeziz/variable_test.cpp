@@ -184,6 +184,59 @@ TEST(Variable, ARangedVariableRefusesTextsOutsideItsRange) {
     EXPECT_TRUE(port.SetInt(443));
 }
 
+// A variable checked for its type alone takes from a text only a whole value of its
+// type; values the code sets are converted as for any variable.
+TEST(Variable, ATypedVariableRefusesTextsOfAnotherType) {
+    BLVariable count("t_typed_count", 3, 0);
+    BLVariable scale("t_typed_scale", 1.5f, 0);
+    BLVariable on("t_typed_on", true, 0);
+    for (BLVariable* v : {&count, &scale, &on}) SetVariableTyped(*v);
+    struct Case {
+        BLVariable* variable;
+        const char16_t* text;
+        bool taken;
+        const char* value; // after the case
+    } cases[] = {
+        {&count, u"abc", false, "3"},
+        {&count, u"1.9", false, "3"},
+        {&count, u"-7xyz", false, "3"},
+        {&count, u"", false, "3"},
+        {&count, u"2147483648", false, "3"},
+        {&count, u"-2147483648", true, "-2147483648"},
+        {&count, u" 12 ", true, "12"},
+        {&scale, u"nan", false, "1.5"},
+        {&scale, u"-inf", false, "1.5"},
+        {&scale, u"3.4e39", false, "1.5"},
+        {&scale, u"0,5", false, "1.5"},
+        {&scale, u"-2", true, "-2"},
+        {&scale, u"2.5e3", true, "2500"},
+        {&on, u"maybe", false, "1"},
+        {&on, u"", false, "1"},
+        {&on, u"OFF", true, "0"},
+        {&on, u"yes", true, "1"},
+        {&on, u"0", true, "0"},
+        {&on, u"2", true, "1"},
+        {&on, u"onward", false, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable->GetName().GetText()) + " " + os::WideToNarrow(c.text));
+        EXPECT_EQ(c.variable->SetFromText(BLWString(c.text)), c.taken);
+        EXPECT_STREQ(c.variable->GetString().GetText(), c.value);
+    }
+    EXPECT_TRUE(ConsoleHas("Variable t_typed_count: \"abc\" refused (valid: whole numbers -2147483648 to "
+                           "2147483647), 3 kept",
+                           60));
+    EXPECT_TRUE(ConsoleHas("Variable t_typed_scale: \"nan\" refused (not a number), 1.5 kept", 60));
+    EXPECT_TRUE(ConsoleHas("Variable t_typed_on: \"maybe\" refused (valid: 1, 0, on, off, yes, no, true, "
+                           "false), 1 kept",
+                           60));
+    // The code's values are the variable's type by construction.
+    EXPECT_TRUE(count.SetFloat(7.8f));
+    EXPECT_EQ(count.GetInt(), 7);
+    EXPECT_TRUE(on.SetInt(5));
+    EXPECT_TRUE(on.GetBool());
+}
+
 TEST(VariableManager, FindUnregisterAndSetCommand) {
     BLVariableManager* m = GetVariableManager();
     {

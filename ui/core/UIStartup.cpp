@@ -2,6 +2,7 @@
 
 #include "re_dodeziz/factory.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 #include "ui/core/ActionDispatcher.h"
 #include "ui/core/UIDefine.h"
 #include "ui/core/UIManager.h"
@@ -38,6 +39,8 @@ BLVariable ui_tooltips("ui_tooltips", true, BLVariable::kPersistent);
 BLVariable ui_tooltipfadetime("ui_tooltipfadetime", 0.8f);
 BLVariable hud_visible("hud_visible", false, 0, OnHudVisibleChanged);
 BLVariable ui_novideostream("ui_novideostream", false, BLVariable::kPersistent);
+[[maybe_unused]] const bool kStartupSwitchesTyped =
+    (SetVariableTyped(ui_tooltips), SetVariableTyped(ui_novideostream), true);
 
 // The framework's element factories, in their registration order.
 void RegisterFactories() {

@@ -6,6 +6,7 @@
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
+#include "re_dodeziz/variablerange.h"
 #include "ui/TimeManager.h"
 #include "ui/core/UIScreen.h"
 
@@ -60,6 +61,8 @@ bool OnMouseSpeedChanged(BLVariable*, bool before, const BLWString& text) {
 }
 
 BLVariable s_mousespeed("s_mousespeed", 60, BLVariable::kPersistent, OnMouseSpeedChanged);
+// Its handler keeps it within 1 to 100.
+[[maybe_unused]] const bool kMouseSpeedTyped = (SetVariableTyped(s_mousespeed), true);
 
 } // namespace
 
