@@ -48,8 +48,12 @@ protected:
             if (entry.path().filename() == name) file = entry.path();
         std::ifstream in(file, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (body <= 0 || size_t(body) > bytes.size()) return {};
-        return std::vector<uint8_t>(bytes.end() - body, bytes.end());
+        // The closing block ("Q4SV", the count and the checksum of every byte before it)
+        // covers the header too, whose comment differs from save to save: the world alone
+        // is compared.
+        constexpr int kClosingBlock = 12;
+        if (body <= kClosingBlock || size_t(body) > bytes.size()) return {};
+        return std::vector<uint8_t>(bytes.end() - body, bytes.end() - kClosingBlock);
     }
 };
 
