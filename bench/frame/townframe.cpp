@@ -167,8 +167,10 @@ private:
 
 void BM_TownFrame(benchmark::State& state) {
     const int level = int(state.range(0));
-    // The sanitizer build's smoke run draws the default and the lowest level only.
-    if (BenchSmoke() && level != 0 && level != 1) {
+    // The sanitizer build's smoke run draws the lowest level only, whose smaller view the
+    // other tests reach least; a start of the town under the sanitizers costs some twenty
+    // seconds.
+    if (BenchSmoke() && level != 1) {
         for (auto _ : state) {}
         state.SetLabel("not drawn in the smoke run");
         return;
