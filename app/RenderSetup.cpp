@@ -146,6 +146,9 @@ void EngineApp::InitRenderPipeline() {
     mRenderer =
         new VDeferredRenderingSystem(Vision::Contexts.GetMainRenderContext(), false, hdr, mVisibilitySource);
     VisRenderer_SetRendererNode(0, mRenderer);
+    // The game resolution: set before any pass is added, so nothing is made twice.
+    if (const BLVariable* upscale = GetVariableManager()->Find("start_upscale"))
+        mRenderer->SetRenderScale(GetRenderScale(upscale->GetInt()));
     const BLVariable* shadowDetail = GetVariableManager()->Find("start_shadowdetail");
     const BLVariable* postDetail = GetVariableManager()->Find("start_postdetail");
     const BLVariable* antialias = GetVariableManager()->Find("start_antialias");

@@ -1,5 +1,11 @@
 #include "render/renderquality.h"
 
+float GetRenderScale(int upscaleLevel) {
+    // The pixels drawn are what a software renderer pays for most: a half of each side is
+    // a quarter of the work.
+    return upscaleLevel == 1 ? 0.5f : upscaleLevel == 2 ? 0.75f : 1.0f;
+}
+
 RenderQuality GetRenderQuality(int shadowDetail, int postDetail, int antialias) {
     RenderQuality q;
     // Shadows: none at the lowest level; from 2 to 5 the filters PCF4, PCF8, PCF16 and

@@ -17,3 +17,10 @@ struct RenderQuality {
 };
 
 RenderQuality GetRenderQuality(int shadowDetail, int postDetail, int antialias);
+
+// The share of the window's width and height the 3-D view is drawn at for the picture
+// settings' game resolution level (`start_upscale`, 1 to 5; any other value counts as
+// unset, the middle level): the two lowest levels draw the view smaller and scale it up
+// (a half and three quarters), the others at the window's own size. The interface is
+// drawn at the window's size whatever the level.
+float GetRenderScale(int upscaleLevel);

@@ -86,7 +86,9 @@ void VRendererNodeHelper::Update() {
     m_bValid = true;
     Drop(m_pScreenMesh);
     VisRenderContext_cl* ref = m_pNode ? m_pNode->GetReferenceContext() : nullptr;
-    const float w = ref ? float(ref->GetWidth()) : 1.0f, h = ref ? float(ref->GetHeight()) : 1.0f;
+    int viewWidth = 1, viewHeight = 1;
+    if (m_pNode) m_pNode->GetViewSize(viewWidth, viewHeight);
+    const float w = float(viewWidth), h = float(viewHeight);
     // Corners as (x, y) in 0..1 of the view from the top left: two triangles.
     const float corner[6][2] = {{0, 0}, {0, 1}, {1, 1}, {0, 0}, {1, 1}, {1, 0}};
     for (int i = 0; i < 6; ++i) {
@@ -179,6 +181,11 @@ VisMeshBuffer_cl* VRendererNodeHelper::GetUnitConeMesh() {
 }
 
 // ---- IVRendererNode ----
+
+void IVRendererNode::GetViewSize(int& width, int& height) {
+    VisRenderContext_cl* ref = GetReferenceContext();
+    width = ref ? ref->GetWidth() : 1, height = ref ? ref->GetHeight() : 1;
+}
 
 IVRendererNode::IVRendererNode(VisRenderContext_cl* outputContext) : m_pOutput(outputContext) {}
 

@@ -45,7 +45,7 @@ public:
     VRendererNodeHelper(const VRendererNodeHelper&) = delete;
     VRendererNodeHelper& operator=(const VRendererNodeHelper&) = delete;
 
-    // Two triangles (6 vertices) in pixels of the reference context ((0, 0) top left),
+    // Two triangles (6 vertices) in pixels of the node's view size ((0, 0) top left),
     // over the whole view or its top-left quarter (half width and height); uv 0..1 with v
     // = 1 at the top, so a render target reads upright.
     const VisRenderVertex_t* GetScreenQuad();
@@ -87,6 +87,9 @@ public:
     void SetOutputContext(VisRenderContext_cl* c);
     VisRenderContext_cl* GetOutputContext() const { return m_pOutput; }
     virtual VisRenderContext_cl* GetReferenceContext() { return m_pOutput; }
+    // The size in pixels of the node's own views (the helper's screen quads): the reference
+    // context's, unless the node draws its view at a size of its own.
+    virtual void GetViewSize(int& width, int& height);
 
     IVRenderContextContainer* GetContextContainer() { return &m_contexts; }
     VRendererNodeHelper* GetRendererNodeHelper() { return &m_helper; }

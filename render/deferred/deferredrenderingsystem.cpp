@@ -204,6 +204,21 @@ void VDeferredRenderingSystem::SetTargetSize(int width, int height) {
     Rebuild();
 }
 
+void VDeferredRenderingSystem::SetRenderScale(float scale) {
+    scale = std::clamp(scale, 0.25f, 1.0f);
+    if (scale == m_fRenderScale) return;
+    m_fRenderScale = scale;
+    if (m_bInitialized) Rebuild();
+}
+
+void VDeferredRenderingSystem::GetViewSize(int& width, int& height) {
+    if (m_iTargetWidth > 0 && m_iTargetHeight > 0) {
+        width = m_iTargetWidth, height = m_iTargetHeight;
+        return;
+    }
+    IVRendererNode::GetViewSize(width, height);
+}
+
 template <class F>
 void VDeferredRenderingSystem::ForEachViewContext(F f) {
     for (int i = 0; i < GetComponentCount(); ++i)
@@ -248,6 +263,11 @@ void VDeferredRenderingSystem::InstallShaderProvider() {
 void VDeferredRenderingSystem::CreateTargets(int width, int height) {
     VisRenderContext_cl* out = GetFinalOutputContext();
     if (width == 0 || height == 0) width = out->GetWidth(), height = out->GetHeight();
+    // A view drawn smaller keeps the output's shape; the final pass scales it up.
+    if (m_fRenderScale < 1.0f) {
+        width = int(std::lround(float(width) * m_fRenderScale));
+        height = int(std::lround(float(height) * m_fRenderScale));
+    }
     const int limit = Vision::Renderer.GetMaxRenderTargetSize();
     if (width > limit || height > limit) {
         Vision::Error.Warning(
@@ -257,6 +277,8 @@ void VDeferredRenderingSystem::CreateTargets(int width, int height) {
     }
     width = std::max(width, 1), height = std::max(height, 1);
     m_iTargetWidth = width, m_iTargetHeight = height;
+    // The screen quads follow the view's size.
+    GetRendererNodeHelper()->InvalidateFrustum();
 
     int format = VTF_R8G8B8A8;
     if (UseHDR) {

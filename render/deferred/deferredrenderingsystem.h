@@ -112,6 +112,13 @@ public:
     void SetUseHDR(bool on);
     bool GetUseHDR() const { return UseHDR; }
     void SetTargetSize(int width, int height);
+    // The share of the output's width and height the view is drawn at (0.25 to 1): the
+    // G-buffer and every pass before the final one draw at that size, and the final pass
+    // scales the picture up to the output. A change rebuilds the targets.
+    void SetRenderScale(float scale);
+    float GetRenderScale() const { return m_fRenderScale; }
+    // The G-buffer's size once its targets are made, else the reference context's.
+    void GetViewSize(int& width, int& height) override;
     void GetTargetSize(int& width, int& height) const { width = m_iTargetWidth, height = m_iTargetHeight; }
     // Links the shadow-map generator to the sun light and enables it, or unlinks and
     // disables it (a generator is only made with the sun); stores the flag.
@@ -186,6 +193,7 @@ private:
     IVisibilityCollectorSource* m_pVisibilitySource = nullptr;
     float m_fFovX = 0, m_fFovY = 0, m_fNear = 0, m_fFar = 0;
     int m_iTargetWidth = 0, m_iTargetHeight = 0;
+    float m_fRenderScale = 1.0f;
     DeferredShadingRenderLoop_cl* m_pGBufferLoop = nullptr;
     TranslucencyRenderLoop_cl* m_pTranslucencyLoop = nullptr;
     VisRenderContext_cl* m_pGBufferContext = nullptr;

@@ -33,9 +33,18 @@ void GatherMeshesAndParticles(VisRenderContext_cl& ctx, VisMeshBufferObjectColle
         VisParticleGroup_cl* g = VisParticleGroup_cl::GetElement(i);
         if (!g->GetVisibilityObject() && (g->GetVisibleBitmask() & filter)) particles.AppendEntry(g);
     }
+    // An object bound to no zone is tested on its own box: the ground's tiles alone cover
+    // the whole map, and each one out of view would still cost its vertices and clipping.
+    const VisFrustum_cl& frustum = collector->GetViewFrustum();
     for (int i = 0; i < VisMeshBufferObject_cl::GetObjectCount(); ++i) {
         VisMeshBufferObject_cl* m = VisMeshBufferObject_cl::GetObject(i);
-        if (!m->GetVisibilityObject() && (m->GetVisibleBitmask() & filter)) meshes.AppendEntry(m);
+        if (m->GetVisibilityObject() || !(m->GetVisibleBitmask() & filter)) continue;
+        if (m->GetUseVisibilityTest()) {
+            const VisBoundingBox_cl box = m->GetLocalBoundingBox();
+            if (box.IsValid() && !frustum.Overlaps(box.Transformed(m->GetRotationMatrix(), m->GetPosition())))
+                continue;
+        }
+        meshes.AppendEntry(m);
     }
     particles.Sort(VisParticleGroup_cl::GetParticleGroupSorter());
 }

@@ -12,7 +12,9 @@ namespace deferred {
 
 // Empties both collections, then fills them from the collector's visible zones and from
 // the engine's groups and objects bound to no zone, whose visible bitmask meets the
-// context's render filter mask; particles end sorted. Without a collector both stay empty.
+// context's render filter mask; of those objects, one that takes the visibility test and
+// whose box lies wholly outside the collector's frustum is left out. Particles end sorted.
+// Without a collector both stay empty.
 void GatherMeshesAndParticles(VisRenderContext_cl& ctx, VisMeshBufferObjectCollection_cl& meshes,
                               VisParticleGroupCollection_cl& particles);
 // Meshes, then particles of the stage; then the render hook of that stage when fireHook.

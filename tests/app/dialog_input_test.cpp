@@ -141,6 +141,9 @@ protected:
         int x = 0, y = 0;
         UIManager* manager = UIManager::GetInstance();
         if (!DialogCentre(element, x, y) || !manager || !manager->IsShownOnScreen(element)) return false;
+        // A click of its own, as a person's: a second passes since the one before, so that
+        // quick frames never join two of them into a double click.
+        g_dialogClockShift += 1.0;
         ClickAt(app, x, y);
         return true;
     }

@@ -140,6 +140,35 @@ TEST_F(RenderPipelineApp, TheLowestPostDetailEndsTheFrameWithAPlainCopy) {
     detail->SetInt(0);
 }
 
+// The game resolution level draws the 3-D view at a share of the window (headless 1024 x
+// 768): a half and three quarters at the two lowest levels, the whole window otherwise.
+TEST_F(RenderPipelineApp, GameResolutionLevelsDrawTheViewSmaller) {
+    struct Case {
+        int level, width, height;
+    };
+    const Case cases[] = {{1, 512, 384}, {2, 768, 576}, {3, 1024, 768}, {5, 1024, 768}, {0, 1024, 768}};
+    BLVariable* upscale = GetVariableManager()->Find("start_upscale");
+    ASSERT_NE(upscale, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        upscale->SetInt(c.level);
+        EngineApp app;
+        ASSERT_EQ(app.Init(options), EngineApp::kInitOk);
+        VDeferredRenderingSystem* r = app.GetRenderer();
+        ASSERT_NE(r, nullptr);
+        ASSERT_NE(r->GetGBufferTarget(0), nullptr);
+        EXPECT_EQ(r->GetGBufferTarget(0)->GetConfig().m_iWidth, c.width);
+        EXPECT_EQ(r->GetGBufferTarget(0)->GetConfig().m_iHeight, c.height);
+        EXPECT_EQ(r->GetGBufferContext()->GetWidth(), c.width);
+        // The final pass still fills the window.
+        EXPECT_EQ(Vision::Contexts.GetMainRenderContext()->GetWidth(), 1024);
+        app.DeInit();
+    }
+    upscale->SetInt(0);
+}
+
 // What the shadow and post-processing levels make of the frame: the low levels drop the
 // sun's shadow and the costly screen passes, the high ones widen the shadow filter and the
 // occlusion's samples.

@@ -130,6 +130,49 @@ TEST_F(FrameSmokeGL, ThreeFramesOfASceneReachTheWindowThroughToneMapping) {
     }
 }
 
+// The view drawn at half the window's size through the application's chain: the passes
+// draw over their whole (smaller) targets and the final pass scales the picture up over
+// the whole window.
+TEST_F(FrameSmokeGL, AViewDrawnAtHalfSizeFillsTheWindow) {
+    if (!gl.Started()) return;
+    streams.Put("noiseNormalMap.tga", rendertest::SolidTga(230, 90, 128, 255));
+    Make();
+    renderer->SetRenderScale(0.5f);
+    new VPostProcessSSAO(renderer.get(), 48.0f, 1, 2, true, VPostProcessSSAO::ADAPTIVE);
+    new VDeferredShadingAntiAlias(renderer.get(), 0.25f);
+    auto* tm = new VPostProcessToneMapping(renderer.get(), VPostProcessToneMapping::SCALE, 0.8f, 1.4f, 0, 0);
+    ASSERT_EQ(renderer->GetAccumulationTarget()->GetConfig().m_iWidth, 32);
+    Box(300);
+    Vision::World.SetSceneLoaded(true);
+    g_reports.clear();
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(app.RunFrame()) << "frame " << frame;
+        glFinish();
+        EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR)) << "frame " << frame;
+    }
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+    // The box in the middle of the smaller view, lit as at full size.
+    const Rgb lit = {0.8f * (0.2f + 0.2f), 0.4f * 0.2f, 0.2f * 0.2f};
+    const Rgb middle = Accumulation(16, 36);
+    EXPECT_GE(middle[0], 0.95f * lit[0]);
+    EXPECT_LT(middle[0], lit[0] + 0.1f);
+    EXPECT_LT(Accumulation(1, 25)[0], Accumulation(1, 25)[2]) << "the sky in the view's corner";
+    // Each probe of the window shows the view's pixel under it, through the colour matrix:
+    // the middle and all four corners.
+    const float* m = tm->GetColorMatrix();
+    for (auto [x, y] :
+         {std::pair{32, 24}, std::pair{1, 1}, std::pair{62, 1}, std::pair{1, 46}, std::pair{62, 46}}) {
+        const Rgb a = Accumulation(x / 2, 24 + y / 2), got = Window(x, y);
+        for (int row = 0; row < 3; ++row) {
+            const float want =
+                std::clamp(m[row * 4] * a[0] + m[row * 4 + 1] * a[1] + m[row * 4 + 2] * a[2] + m[row * 4 + 3],
+                           0.0f, 1.0f);
+            EXPECT_NEAR(got[size_t(row)], want, 6.0f / 255)
+                << "pixel " << x << "," << y << " channel " << row;
+        }
+    }
+}
+
 TEST_F(FrameSmokeGL, TheApplicationsEffectsRunCleanAndKeepAFlatFaceLit) {
     if (!gl.Started()) return;
     streams.Put("noiseNormalMap.tga", rendertest::SolidTga(230, 90, 128, 255));

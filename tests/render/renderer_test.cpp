@@ -294,6 +294,43 @@ TEST_F(RendererTest, RebuildsOnChangesOnly) {
     EXPECT_EQ(r.GetGBufferTarget(0)->GetConfig().m_iHeight, 60);
 }
 
+// A view drawn at a share of the output: the G-buffer, its context and the screen quads of
+// the passes at that size; the output keeps its own.
+TEST_F(RendererTest, TheRenderScaleShrinksTheViewButNotTheOutput) {
+    Make();
+    VDeferredRenderingSystem& r = *renderer;
+    struct Case {
+        float scale, kept;
+        int width, height;
+    };
+    const Case cases[] = {
+        {0.5f, 0.5f, 32, 24}, {0.75f, 0.75f, 48, 36}, {0.1f, 0.25f, 16, 12}, {2.0f, 1.0f, 64, 48}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        r.SetRenderScale(c.scale);
+        EXPECT_EQ(r.GetRenderScale(), c.kept);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(r.GetGBufferTarget(i)->GetConfig().m_iWidth, c.width) << i;
+            EXPECT_EQ(r.GetGBufferTarget(i)->GetConfig().m_iHeight, c.height) << i;
+        }
+        EXPECT_EQ(r.GetGBufferContext()->GetWidth(), c.width);
+        EXPECT_EQ(r.GetTranslucencyContext()->GetHeight(), c.height);
+        int w = 0, h = 0;
+        r.GetViewSize(w, h);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        // The quad's far corner: the view's bottom right, in its pixels.
+        const VisRenderVertex_t* quad = r.GetRendererNodeHelper()->GetScreenQuad();
+        EXPECT_EQ(quad[2].pos[0], float(c.width));
+        EXPECT_EQ(quad[2].pos[1], float(c.height));
+        EXPECT_EQ(r.GetFinalOutputContext()->GetWidth(), 64);
+    }
+    // The same scale again changes nothing.
+    const int rebuilds = r.GetRebuildCount();
+    r.SetRenderScale(1.0f);
+    EXPECT_EQ(r.GetRebuildCount(), rebuilds);
+}
+
 TEST_F(RendererTest, PropertyUpdatesHoldTheRebuild) {
     Make();
     VDeferredRenderingSystem& r = *renderer;

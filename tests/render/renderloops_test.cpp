@@ -5,16 +5,20 @@
 #include "renderer_fixture.h"
 
 #include "platform/engine/vcallback.h"
+#include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vparticlegroup.h"
 #include "platform/engine/vrenderloophelper.h"
 #include "platform/engine/vshader.h"
 #include "render/deferred/deferredshadingrenderloop.h"
+#include "render/deferred/renderloopgather.h"
 #include "render/deferred/translucencyrenderloop.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -201,6 +205,59 @@ TEST_F(RenderLoopsTest, GatheringTakesZonesThenUnboundElementsOnce) {
                                                "draw 'ParticleGroup'#8 particles 1"}));
     zone.RemoveObject3D(&inZone);
     far.RemoveObject3D(&inHiddenZone);
+}
+
+// Objects bound to no zone are tested on their own boxes against the view (the camera at
+// the origin looking along +x, 90 degrees, clip planes 5 and 1000).
+TEST_F(RenderLoopsTest, GatheringLeavesOutObjectsWhollyOutOfView) {
+    Make();
+    VisMBVertexDescriptor_t d;
+    d.m_iStride = 12;
+    d.m_iPosOfs = 0;
+    auto* mb = new VisMeshBuffer_cl(d, 3, MB_PRIMTYPE_TRILIST);
+    mb->AddRef();
+    if (auto* v = static_cast<float*>(mb->LockVertices())) {
+        const float tri[9] = {0, -10, -10, 0, 10, -10, 0, 0, 10};
+        std::copy(tri, tri + 9, v);
+        mb->UnLockVertices();
+    }
+    struct Case {
+        const char* name;
+        VisVector_cl position;
+        bool ownBox, tested, gathered;
+    };
+    const VisBoundingBox_cl wide(VisVector_cl(-2000, -2000, -20), VisVector_cl(2000, 2000, 20));
+    const Case cases[] = {
+        {"ahead", {100, 0, 0}, false, true, true},
+        {"behind", {-100, 0, 0}, false, true, false},
+        {"beyond the far plane", {1500, 0, 0}, false, true, false},
+        {"off to the side", {100, 400, 0}, false, true, false},
+        {"straddling the view's edge", {100, 105, 0}, false, true, true},
+        // The box of its own decides, not the vertices.
+        {"behind with a box reaching into view", {-100, 0, 0}, true, true, true},
+        {"behind, out of the test", {-100, 0, 0}, false, false, true},
+    };
+    std::vector<std::unique_ptr<VisMeshBufferObject_cl>> objects;
+    for (const Case& c : cases) {
+        objects.push_back(std::make_unique<VisMeshBufferObject_cl>(mb));
+        objects.back()->SetPosition(c.position);
+        if (c.ownBox) objects.back()->SetVisibilityBoundingBox(&wide);
+        objects.back()->SetUseVisibilityTest(c.tested);
+    }
+    VisRenderContext_cl* g = renderer->GetGBufferContext();
+    ASSERT_NE(g->GetVisibilityCollector(), nullptr);
+    g->GetVisibilityCollector()->PerformVisibilityDetermination();
+    VisMeshBufferObjectCollection_cl meshes;
+    VisParticleGroupCollection_cl particles;
+    deferred::GatherMeshesAndParticles(*g, meshes, particles);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        bool found = false;
+        for (int k = 0; k < meshes.GetNumEntries(); ++k)
+            found = found || meshes.GetEntry(k) == objects[i].get();
+        EXPECT_EQ(found, cases[i].gathered) << cases[i].name;
+    }
+    objects.clear();
+    mb->Release();
 }
 
 TEST_F(RenderLoopsTest, GBufferLoopFollowsTheWorld) {
