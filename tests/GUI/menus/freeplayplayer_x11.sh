@@ -238,6 +238,15 @@ frametime() {
 # way: the player's whole way in one run of the program, step by step; false at the first
 # step that leaves the rest without its ground (the program is ended then).
 way() {
+    # The picture settings at their lowest level first, as a player on a slow machine sets
+    # them (kept by a start of its own, read at the next): at the sanitized build's frame
+    # at the default level the player's clicks fall behind the town's clock.
+    start player || return 1
+    for v in start_lightingdetail start_upscale start_shadowdetail start_postdetail start_effectdetail; do
+        echo "set $v 1" >&3
+    done
+    quit 60 || return 1
+    rm -f "$log" "$work/player.in" "$work/player.out"
     start player || return 1
     shot 01-main-menu
     hit MainMenu/freeplay || return 1
@@ -263,7 +272,7 @@ way() {
     # The noon notice of the first day's money, put away with its OK.
     if where Earning/btnClose; then click "$x" "$y" || return 1; fi
     shot 05-running game
-    echo "frame time at the start's quality: $(frametime 5)"
+    echo "frame time at the lowest quality: $(frametime 5)"
     state
     money0=$(field money) points0=$(field points)
 
