@@ -71,18 +71,6 @@ std::u16string RowName(const SaveGameEntry& entry) {
     return name + u" " + (mark ? std::u16string(mark) : std::u16string(u"ID_LOADSAVE_DAMAGEDMARK"));
 }
 
-// The text with each "%s" in turn replaced by the next of the values.
-std::u16string FillIn(std::u16string text, std::initializer_list<std::u16string> values) {
-    size_t at = 0;
-    for (const std::u16string& value : values) {
-        at = text.find(u"%s", at);
-        if (at == std::u16string::npos) break;
-        text.replace(at, 2, value);
-        at += value.size();
-    }
-    return text;
-}
-
 } // namespace
 
 void ShowSaveGameLoadFailure(SaveGameResult result, const SaveGameEntry& entry, UIElement* owner) {
@@ -99,8 +87,8 @@ void ShowSaveGameLoadFailure(SaveGameResult result, const SaveGameEntry& entry, 
     // The file as the player finds it in the save folder: its name without the folders.
     const size_t cut = entry.fileName.find_last_of(u":/");
     const std::u16string file = cut == std::u16string::npos ? entry.fileName : entry.fileName.substr(cut + 1);
-    const std::u16string message = FillIn(text ? std::u16string(text) : std::u16string(id),
-                                          {ShownComment(entry.header.GetComment()), file});
+    const std::u16string message = FillInTextValues(text ? std::u16string(text) : std::u16string(id),
+                                                    {ShownComment(entry.header.GetComment()), file});
     CSw3Notice::Instance().ShowText(BLWString(id), BLWString(message.c_str()), true, owner);
 }
 

@@ -87,3 +87,14 @@ BLStringTable* GetStringTable() {
     static BLStringTable* table = new BLStringTable;
     return table;
 }
+
+std::u16string FillInTextValues(std::u16string text, std::initializer_list<std::u16string> values) {
+    size_t at = 0;
+    for (const std::u16string& value : values) {
+        at = text.find(u"%s", at);
+        if (at == std::u16string::npos) break;
+        text.replace(at, 2, value);
+        at += value.size();
+    }
+    return text;
+}

@@ -8,6 +8,9 @@
 
 #include "re_dodeziz/string.h"
 
+#include <initializer_list>
+#include <string>
+
 class BLStringTable {
 public:
     BLStringTable();
@@ -37,3 +40,7 @@ private:
 
 // The program's table ("mod:Specs/metastrings.xml", loaded during start-up).
 BLStringTable* GetStringTable();
+
+// A table text with each "%s" in turn replaced by the next of the values; values beyond
+// the text's places are left out.
+std::u16string FillInTextValues(std::u16string text, std::initializer_list<std::u16string> values);

@@ -1315,14 +1315,7 @@ void Game::DownloadAndRunUpdate(const std::string& url) {
     // The page's text: the format's two "%s" are the version and the address.
     std::u16string text = format.GetText();
     if (text.find(u"%s") == std::u16string::npos) text += u" %s: %s";
-    const std::u16string values[2] = {os::NarrowToWide(service.GetVersionText()), os::NarrowToWide(url)};
-    size_t at = 0;
-    for (const std::u16string& value : values) {
-        at = text.find(u"%s", at);
-        if (at == std::u16string::npos) break;
-        text.replace(at, 2, value);
-        at += value.size();
-    }
+    text = FillInTextValues(text, {os::NarrowToWide(service.GetVersionText()), os::NarrowToWide(url)});
     if (EGameDisplay* display = GetGameDisplay()) display->ShowUpdateDownloadPage(text);
     // As after a cancelled download: the update was offered, and is not offered again.
     service.MarkFinished();
