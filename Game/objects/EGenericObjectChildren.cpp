@@ -150,7 +150,10 @@ void EGenericObject::Vanish() {
     }
     for (VisMeshBufferObject_cl* shadow : mFakeShadow) HideMesh(shadow);
     if (mWaitingPoint) mWaitingPoint->SetEnabled(false);
-    if (PrototypeInGrid() && !IsParticlePrototype()) SetInSceneGrid(false);
+    // Out of the grid as a hidden object is, but still one that collides once it is shown:
+    // the flag is the object's own and is saved with it.
+    if (PrototypeInGrid() && !IsParticlePrototype())
+        if (EScene* scene = GetScene()) scene->GetGrid().RemoveActor(this, true);
     ERouteFinder::Get().UpdateObject(this);
     ERouteFinder::Get().RemoveObject(this);
 }

@@ -498,8 +498,10 @@ void EVehicle::Show() {
     SetPartsVisible(true);
 }
 
+// A vehicle read from a save already says it is hidden, so the hide that stops at that
+// flag would leave it in the world: the vanish takes it out whatever the flag says.
 void EVehicle::Vanish() {
-    EGenericObject::Hide();
+    EGenericObject::Vanish();
     SetPartsVisible(false);
 }
 

@@ -136,7 +136,8 @@ void EVehicle::SetLightsOff(bool off) {
     if (mConstructFlag) return;
     for (ELightSource* light : mLights) {
         if (!light) continue;
-        if (off) {
+        // A hidden vehicle's lamps stay dark; showing it switches them as the map says.
+        if (off || mHidden) {
             light->SetEnabled(false);
         } else {
             auto state = mLightStates.find(light->GetId());

@@ -10,13 +10,17 @@
 #include "Game/effects/EWaterJet.h"
 #include "Game/objects/EObject.h"
 #include "Game/persons/EPerson.h"
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/archive.h"
 #include "Game/state/SaveGame.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
+#include "Game/world/lightsource.h"
+#include "platform/engine/ventity.h"
 #include "platform/os/text.h"
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -33,6 +37,8 @@ class FreeplaySaveRoundTrip : public freeplaytest::FreeplayGame {
 protected:
     // The playthrough's seed: its fire start lights a house.
     FreeplaySaveRoundTrip() : FreeplayGame("fpround_", 0.25f, 34) {}
+
+    static constexpr int kEndBlock = 12;
 
     // The save's body: what follows the flag byte and the header (its picture and time
     // differ from save to save).
@@ -51,9 +57,8 @@ protected:
         // The closing block ("Q4SV", the count and the checksum of every byte before it)
         // covers the header too, whose comment differs from save to save: the world alone
         // is compared.
-        constexpr int kClosingBlock = 12;
-        if (body <= kClosingBlock || size_t(body) > bytes.size()) return {};
-        return std::vector<uint8_t>(bytes.end() - body, bytes.end() - kClosingBlock);
+        if (body <= kEndBlock || size_t(body) > bytes.size()) return {};
+        return std::vector<uint8_t>(bytes.end() - body, bytes.end() - kEndBlock);
     }
 };
 
@@ -158,8 +163,47 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
 
     // Saved, read back, saved and read back again, and saved a third time.
     const std::u16string slots[3] = {GetSaveSlotName(0), GetSaveSlotName(1), GetSaveSlotName(2)};
+    // What a hidden actor is out of the world by: its entity undrawn, its lamps dark, out
+    // of the scene grid and of the route finder; and whether it collides once shown.
+    struct Hidden {
+        bool drawn, lit, inGrid, obstacle, collides;
+    };
+    auto hiddenActors = [](EScene* in) {
+        std::map<int32_t, Hidden> out;
+        for (auto* n = in->mGameObjects.First(); n; n = in->mGameObjects.Next(n)) {
+            auto* o = dynamic_cast<EGenericObject*>(n->GetValue());
+            if (!o || !o->mHidden) continue;
+            bool lit = false;
+            for (ELightSource* light : o->mLights) lit = lit || (light && light->IsEnabled());
+            out[o->mID] = {o->mEntity && o->mEntity->GetVisibleBitmask() != 0, lit, o->mCellMinX >= 0,
+                           ERouteFinder::Get().GetObjectShape(o) != nullptr, o->mInSceneGrid};
+        }
+        return out;
+    };
+    const std::map<int32_t, Hidden> hiddenLive = hiddenActors(scene);
+    ASSERT_FALSE(hiddenLive.empty()) << "the town's parked cars and the crews in the vehicles are hidden";
+    for (const auto& [id, state] : hiddenLive) {
+        EXPECT_FALSE(state.drawn || state.lit || state.inGrid || state.obstacle)
+            << "hidden actor " << id << " out of the world";
+    }
+
     ASSERT_TRUE(SaveGame(slots[0], u"Every unit"));
     ASSERT_TRUE(LoadSaveGame(slots[0])) << "the save of the running game loads";
+    scene = GetScene();
+    const std::map<int32_t, Hidden> hiddenBack = hiddenActors(scene);
+    EXPECT_EQ(hiddenBack.size(), hiddenLive.size());
+    for (const auto& [id, state] : hiddenLive) {
+        auto back = hiddenBack.find(id);
+        if (back == hiddenBack.end()) {
+            ADD_FAILURE() << "actor " << id << " is hidden again";
+            continue;
+        }
+        EXPECT_FALSE(back->second.drawn) << "hidden actor " << id << " undrawn";
+        EXPECT_FALSE(back->second.lit) << "hidden actor " << id << " dark";
+        EXPECT_FALSE(back->second.inGrid) << "hidden actor " << id << " out of the grid";
+        EXPECT_FALSE(back->second.obstacle) << "hidden actor " << id << " no obstacle";
+        EXPECT_EQ(back->second.collides, state.collides) << "hidden actor " << id << " collides as it did";
+    }
     ASSERT_TRUE(SaveGame(slots[1], u"Every unit again"));
     ASSERT_TRUE(LoadSaveGame(slots[1]));
     ASSERT_TRUE(SaveGame(slots[2], u"Every unit a third time"));
@@ -189,6 +233,18 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
     EPerson* hosemanBack = Actor::AsPerson(scene->FindPerson(hosemanId));
     ASSERT_NE(hosemanBack, nullptr);
     EXPECT_NE(hosemanBack->mHose, nullptr) << "the hose is coupled still";
+    // A hidden person read back, shown again and set down by the street, is in the scene
+    // grid and collides.
+    EPerson* shown = nullptr;
+    for (auto* n = scene->mPersons.First(); n && !shown; n = scene->mPersons.Next(n))
+        if (EPerson* p = Actor::AsPerson(n->GetValue());
+            p && p->mHidden && hiddenLive.count(p->mID) && hiddenLive.at(p->mID).collides)
+            shown = p;
+    ASSERT_NE(shown, nullptr);
+    shown->Show();
+    shown->SetPositionVector(VisVector_cl(street.x, street.y + 300.0f, street.z, 1));
+    EXPECT_GE(shown->mCellMinX, 0) << "the person shown is in the scene grid";
+    EXPECT_TRUE(shown->mInSceneGrid) << "and collides";
     app.DeInit();
 }
 

@@ -550,7 +550,8 @@ TEST_F(ObjectModelTest, VanishingHidesEverythingButKeepsTheObject) {
     EXPECT_EQ(o->mChildModels[child->mId].mEntity->GetVisibleBitmask(), 0u);
     EXPECT_FALSE(o->mChildModels[child->mId].mVisible);
     EXPECT_FALSE(o->mLights[0]->IsEnabled());
-    EXPECT_FALSE(o->mInSceneGrid);
+    EXPECT_LT(o->mCellMinX, 0) << "out of the scene grid";
+    EXPECT_TRUE(o->mInSceneGrid) << "but it still collides once shown";
 }
 
 TEST_F(ObjectModelTest, AnotherPrototypeRebuildsModelCommandsFlagsAndLights) {
