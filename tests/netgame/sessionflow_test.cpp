@@ -376,11 +376,15 @@ TEST_F(SessionFlowTest, AFullLobbyRefusesAStormOfConnectionsAndKeepsItsPlayers) 
     last.Close();
     ASSERT_TRUE(World().Until([&] { return host.GetServer()->GetConnectionCount() == 3; }));
     for (int p = 1; p <= 3; ++p) EXPECT_TRUE(host.GetPlayer(p).HasName()) << p;
+    // The pools hold at most what one update's accepts take in beside the players (a busy
+    // machine lets a whole budget of the storm wait for one update), never the storm: 500
+    // connections held at once would double them past this.
     const NetTransportPoolCounts after = GetNetTransportPoolCounts();
-    EXPECT_LE(after.apc, std::max<size_t>(2 * before.apc, 1));
-    EXPECT_LE(after.sendRecords, std::max<size_t>(2 * before.sendRecords, 1));
-    EXPECT_LE(after.entries, std::max<size_t>(2 * before.entries, 1));
-    EXPECT_LE(after.chunks, std::max<size_t>(2 * before.chunks, 1));
+    const size_t burst = NetTcpServer::kAcceptsPerUpdate;
+    EXPECT_LE(after.apc, 2 * (before.apc + burst));
+    EXPECT_LE(after.sendRecords, 2 * (before.sendRecords + burst));
+    EXPECT_LE(after.entries, 2 * (before.entries + burst));
+    EXPECT_LE(after.chunks, std::max<size_t>(2 * before.chunks, 1) + burst);
 }
 
 TEST_F(SessionFlowTest, TheLoadOrderStartsTheStringTableAfreshOnBothSides) {
