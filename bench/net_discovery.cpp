@@ -6,6 +6,7 @@
 #include "net/game/gamefinder.h"
 #include "net/keyvalues.h"
 #include "platform/os/sockets.h"
+#include "tests/support/net/nettestutil.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -37,21 +38,8 @@ void BM_KeyValuesParse(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyValuesParse);
 
-// A free UDP port on 127.0.0.1.
-int FreePort() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-    socklen_t len = sizeof(a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 void BM_FinderUpdate(benchmark::State& state) {
-    const int port = FreePort();
+    const int port = nettest::FreeLoopbackPort(SOCK_DGRAM);
     NetGameFinder finder(port, nullptr);
     const int receiveBuffer = 8 << 20;
     ::setsockopt(finder.GetSocket().GetSocket(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer,
@@ -64,7 +52,7 @@ void BM_FinderUpdate(benchmark::State& state) {
     // A search of our own, so that the replies carry its id.
     NetKeyValues query;
     query.Set("game", kDiscoveryGameId);
-    finder.Send(FreePort(), &query, "127.0.0.1", false);
+    finder.Send(nettest::FreeLoopbackPort(SOCK_DGRAM), &query, "127.0.0.1", false);
     const uint16_t id = finder.GetSocket().GetQueryId();
     const std::string text = "game_mode=2;map=town;maxpl=4;numpl=2;password=0;players=Anna, "
                              "Ben;server_name=bench;server_port=58282";

@@ -33,7 +33,8 @@ void BM_LobbyFrame(benchmark::State& state) {
         Game game;
         game.MakeCurrent();
         // Any free port does for a host nobody joins.
-        if (BLVariable* port = GetVariableManager()->Find("game_server_port")) *port = nettest::FreeTcpPort();
+        if (BLVariable* port = GetVariableManager()->Find("game_server_port"))
+            *port = nettest::FreeLoopbackPort();
         CSw3Lobby::SetClock(&LobbyBenchClock);
         CSw3Lobby& lobby = CSw3Lobby::Instance();
         const uint32_t sums[4] = {};

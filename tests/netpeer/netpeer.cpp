@@ -490,7 +490,8 @@ int RunLobbyHost() {
     Game game;
     game.MakeCurrent();
     // A port of its own: the configured one may be taken by a test beside this one.
-    if (BLVariable* port = GetVariableManager()->Find("game_server_port")) *port = nettest::FreeTcpPort();
+    if (BLVariable* port = GetVariableManager()->Find("game_server_port"))
+        *port = nettest::FreeLoopbackPort();
     CSw3CreateServerMenu& menu = CSw3CreateServerMenu::Instance();
     menu.Open();
     if (!menu.IsAttached()) return Say("lobbyhost: no create-server menu"), 3;

@@ -25,10 +25,11 @@ inline std::string LastLine() {
     return line ? line->GetText() : "";
 }
 
-// A TCP port on 127.0.0.1 that nothing listens on now, for a host that must not take the
-// configured port (tests run side by side, and a player's port 0 is refused).
-inline int FreeTcpPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+// A port on 127.0.0.1 that nothing holds now, of the socket type (SOCK_STREAM for a host
+// that must not take the configured port: tests run side by side, and a player's port 0
+// is refused; SOCK_DGRAM for a finder's).
+inline int FreeLoopbackPort(int type = SOCK_STREAM) {
+    const int fd = ::socket(AF_INET, type, 0);
     if (fd < 0) return 0;
     sockaddr_in a{};
     a.sin_family = AF_INET;
