@@ -345,6 +345,33 @@ TEST_F(CareTest, TreatedHookOncePerTreatmentAndNeverForTheContaminated) {
     SetRunningMission(nullptr);
 }
 
+// The mission hears of a treated person once its life has come to three quarters of its
+// maximum, not before: a victim treated up from 60 % is not reported on the way.
+TEST_F(CareTest, TheMissionHearsOfATreatmentOnlyAtThreeQuartersOfTheMaximum) {
+    CareTestMission mission;
+    SetRunningMission(&mission);
+    EPerson* medic = Healer(70);
+    EPerson* victim = Victim(EPerson::kInjured, 600.0f, 20.0f, 71);
+    victim->mMaxLife = 1000.0f;
+    EActionTreatPerson treat;
+    ASSERT_TRUE(treat.Init(medic, victim, false, false));
+    Run(treat, 4);
+    ASSERT_EQ(treat.mState, EActionTreatPerson::kTreatingInjured);
+    bool reported = false;
+    for (int i = 0; i < 20000 && !reported; ++i) {
+        const float before = victim->mLife;
+        ASSERT_EQ(Run(treat, 1), kActionContinue);
+        if (before < 750.0f) {
+            ASSERT_TRUE(mission.treated.empty()) << "reported at a life of " << before;
+        } else {
+            EXPECT_EQ(mission.treated.size(), 1u) << "reported at three quarters, life " << before;
+            reported = true;
+        }
+    }
+    EXPECT_TRUE(reported) << "the life came to " << victim->mLife;
+    SetRunningMission(nullptr);
+}
+
 TEST_F(CareTest, HealerWithChainGoesOnToTheNextPatient) {
     CareTestMission mission;
     SetRunningMission(&mission);
