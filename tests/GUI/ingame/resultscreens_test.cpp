@@ -625,6 +625,14 @@ TEST(LeaderboardQuery, TheQueryIsLettersAndDecodesToItsCheckedRecord) {
         EXPECT_FALSE(DecodeLeaderboardQuery(changed, record)) << at;
     }
     EXPECT_FALSE(DecodeLeaderboardQuery("abcz", record));
+    // A letter past 'p' is refused for itself: as the high half of a pair, 'q' would
+    // otherwise read as the 'a' it stands for, and the check code would pass.
+    size_t high = 4;
+    while (high < text.size() && text[high] != 'a') high += 2;
+    ASSERT_LT(high, text.size()) << "a pair whose high half is 'a': " << text;
+    std::string past = text;
+    past[high] = 'q';
+    EXPECT_FALSE(DecodeLeaderboardQuery(past, record)) << past;
     EXPECT_FALSE(DecodeLeaderboardQuery(text.substr(0, text.size() - 1), record));
 }
 
