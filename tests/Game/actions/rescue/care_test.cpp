@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -469,6 +470,19 @@ TEST_F(CareTest, ExaminationSavedFormRoundTrips) {
     EXPECT_FLOAT_EQ(loaded.mDuration, 3.5f);
     EXPECT_EQ(loaded.mState, 2);
     EXPECT_FLOAT_EQ(loaded.mElapsed, 1.25f);
+    // The step follows the duration; one outside the examination's steps is refused.
+    const float duration = 3.5f;
+    size_t at = 0;
+    while (at + 8 <= bytes.size() && std::memcmp(&bytes[at], &duration, 4) != 0) ++at;
+    ASSERT_LE(at + 8, bytes.size());
+    for (const int32_t step : {-1, 4, int32_t(EActionCheckVictim::kStandingUp)}) {
+        std::vector<uint8_t> changed = bytes;
+        std::memcpy(&changed[at + 4], &step, 4);
+        EActionCheckVictim reader;
+        EXPECT_EQ(worldtest::ReadStored(changed, [&](EArchive& in) { return reader.SerializeFrom(in); }),
+                  step == EActionCheckVictim::kStandingUp)
+            << "step " << step;
+    }
     EActionInfo info;
     check.GetInfo(info);
     EXPECT_EQ(info.Data0.GetInt(), 20);
