@@ -803,8 +803,11 @@ TEST_F(ResultScreensTest, TheFreeplayEntryOffersPublishingOnlyInTheChallenges) {
             ASSERT_TRUE(CSw3NewHighscore::Instance().UIDialog::Open(nullptr));
         }
         CSw3NewHighscore& d = CSw3NewHighscore::Instance();
-        d.GetNameField()->SetText(BLWString(u"Crew"));
         EFPHighscoreTable table;
+        // The entry seen once in this kind of game (a network game's entry before, in
+        // another test, starts its name afresh), then a name typed, then opened again.
+        d.Open(&table, 1, 1);
+        d.GetNameField()->SetText(BLWString(u"Crew"));
         d.Open(&table, 4321, 600);
         d.Update();
         const bool challenge = mode == 1 || mode == 4;
