@@ -73,7 +73,7 @@ fuzz_run() {
         rm -rf "$fuzzdir/seeds/$n"
         echo "$n"
     done | xargs -P "$jobs" -I{} sh -c '
-        '"$fuzzers"'/fuzz_{} -q4_seeds='"$fuzzdir"'/seeds/{} >/dev/null
+        '"$fuzzers"'/fuzz_{} -q4_seeds='"$fuzzdir"'/seeds/{} >/dev/null 2>'"$out"'/{}.seeds.log
         '"$fuzzers"'/fuzz_{} '"$corpus"'/{} '"$fuzzdir"'/seeds/{} -max_total_time='"$secs"' '"$extra"' \
             -timeout=25 -rss_limit_mb=2560 -malloc_limit_mb=1024 -close_fd_mask=1 \
             -print_final_stats=1 -artifact_prefix='"$fuzzdir"'/findings/{}- >'"$out"'/{}.log 2>&1
