@@ -187,7 +187,8 @@ void EArchive::FoldPendingIntoChecksum() const {
     // The checksum runs over the buffer as it fills, not over each small value: a call
     // per value cost a third of a save.
     if (mPendingSize > mPendingChecked)
-        mWriteCrc = uint32_t(crc32(mWriteCrc, mPending.get() + mPendingChecked, uInt(mPendingSize - mPendingChecked)));
+        mWriteCrc = uint32_t(
+            crc32(mWriteCrc, mPending.get() + mPendingChecked, uInt(mPendingSize - mPendingChecked)));
     mPendingChecked = mPendingSize;
 }
 

@@ -413,7 +413,8 @@ SaveGameResult LoadCheckedSaveGame(const std::u16string& fileName, bool keepRunn
     // found only after the running game was reset: a copy of it is kept until then.
     const std::u16string copy = RunningGameCopyName();
     const bool kept = keepRunningGame && GetScene() && WriteSaveGameFile(copy, u"", false);
-    if (keepRunningGame && !kept) ConPrintAndLog("The running game could not be kept while '%S' loads", fileName.c_str());
+    if (keepRunningGame && !kept)
+        ConPrintAndLog("The running game could not be kept while '%S' loads", fileName.c_str());
     const SaveGameResult result = ReadCheckedSaveGame(fileName);
     if (result == SaveGameResult::ReadFailed && kept) {
         ConPrintAndLog("Save game '%S' did not read: the running game is put back", fileName.c_str());

@@ -30,10 +30,10 @@ bool LoadSaveGame(const std::u16string& fileName);
 // What became of a save game looked at or loaded.
 enum class SaveGameResult {
     Ok,
-    Unreadable,   // missing, or its header is refused
-    Damaged,      // cut short or changed since it was written
-    Incompatible, // written by a newer program or with another modification active
-    ReadFailed,   // whole, but the world could not be read: the running game is given up
+    Unreadable,         // missing, or its header is refused
+    Damaged,            // cut short or changed since it was written
+    Incompatible,       // written by a newer program or with another modification active
+    ReadFailed,         // whole, but the world could not be read: the running game is given up
     ReadFailedGameKept, // as ReadFailed, but the running game it replaced was put back as it was
 };
 

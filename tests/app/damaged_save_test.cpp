@@ -1,9 +1,9 @@
 // A damaged save as the player meets it, with a player's hands alone on the load lists and
 // their Load buttons: a save cut at half and one with changed bytes in its world are
 // refused before anything is given up (a whole one whose world does not read only after
-// the reset: the running game is then put back from a copy kept while it loads). The notice says why and names the file, the menu
-// (or the running game under the in-game load dialog) stays as it was and usable, the rows
-// of the two saves carry the damage mark, and the good save loads after them.
+// the reset: the running game is then put back from a copy kept while it loads). The notice says why and
+// names the file, the menu (or the running game under the in-game load dialog) stays as it was and usable,
+// the rows of the two saves carry the damage mark, and the good save loads after them.
 #include "tests/app/freeplay_session.h"
 
 #include "GUI/Sw3SaveGameList.h"
@@ -426,7 +426,8 @@ TEST_F(DamagedSave, AWholeSaveWhoseWorldDoesNotReadPutsTheRunningGameBack) {
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(DsvClickItem(player, list, good));
     ASSERT_TRUE(DsvHit(player, "GameFiles/load"));
-    ASSERT_TRUE(player.Until(200, [] { return SW3Interface::LoadingPage->IsAttached(); })) << "the good save loads";
+    ASSERT_TRUE(player.Until(200, [] { return SW3Interface::LoadingPage->IsAttached(); }))
+        << "the good save loads";
     app.DeInit();
 }
 

@@ -174,14 +174,16 @@ TEST_F(PictureSettings, SettingsWithValuesTheGameCannotUseAreNamedOnceAndKeepThe
         const std::string text = os::WideToUtf8(message->GetText().GetText());
         EXPECT_NE(text.find("game_server_port"), std::string::npos) << text;
         EXPECT_NE(text.find("s_mousespeed"), std::string::npos) << text;
-        EXPECT_EQ(text.find("start_shadowdetail"), std::string::npos) << "a good value is not named: " << text;
+        EXPECT_EQ(text.find("start_shadowdetail"), std::string::npos)
+            << "a good value is not named: " << text;
         EXPECT_EQ(text.find("ID_"), std::string::npos) << "the text is the string table's: " << text;
         ASSERT_TRUE(player.Key("Return"));
         ASSERT_TRUE(player.Settle());
         EXPECT_FALSE(notice.IsAttached() && !notice.IsHidden()) << "Return lets it go";
         EXPECT_TRUE(SW3Interface::MainMenu->IsAttached()) << "the main menu behind it";
         EXPECT_EQ(Int("start_shadowdetail"), 3);
-        EXPECT_EQ(std::string(GetVariableManager()->Find("game_server_port")->GetString().GetText()), usualPort);
+        EXPECT_EQ(std::string(GetVariableManager()->Find("game_server_port")->GetString().GetText()),
+                  usualPort);
         ASSERT_TRUE(player.Frames(10));
         EXPECT_FALSE(notice.IsAttached() && !notice.IsHidden()) << "named once";
         app.DeInit();

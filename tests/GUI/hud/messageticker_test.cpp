@@ -331,8 +331,9 @@ TEST_F(MessageTickerTest, ADamagedSaveFailsAndAHugeCountAllocatesNothing) {
     EXPECT_TRUE(other.GetQueue().empty());
     // The state (after the paused flag, the counter, the scrolling flag, the speed and the
     // base) is one of closing to scrolling.
-    for (const int32_t state : {int32_t(CSw3MessageTicker::kClosing) - 1, int32_t(CSw3MessageTicker::kScrolling) + 1,
-                                int32_t(CSw3MessageTicker::kScrolling)}) {
+    for (const int32_t state :
+         {int32_t(CSw3MessageTicker::kClosing) - 1, int32_t(CSw3MessageTicker::kScrolling) + 1,
+          int32_t(CSw3MessageTicker::kScrolling)}) {
         std::vector<uint8_t> changed = bytes;
         std::memcpy(&changed[14], &state, 4);
         CSw3MessageTicker read;

@@ -165,7 +165,8 @@ TEST_F(OrderMenuTest, AFireTruckIsOrderedAndArrivesWithItsCrew) {
     // The manager outlives a test: another test may have made the truck already, and a
     // second is refused.
     EPrototype* made = GetPrototypeManager()->GetPrototype(BLWString(u"mod:truck.q4p"));
-    if (!made) made = GetPrototypeManager()->CreatePrototype(3, BLWString(u"Test"), BLWString(u"mod:truck.q4p"));
+    if (!made)
+        made = GetPrototypeManager()->CreatePrototype(3, BLWString(u"Test"), BLWString(u"mod:truck.q4p"));
     auto* truck = dynamic_cast<EPrototypeVehicle*>(made);
     ASSERT_NE(truck, nullptr);
     truck->mTaskType = 1;

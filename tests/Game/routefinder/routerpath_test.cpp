@@ -197,7 +197,8 @@ TEST(RouterPath, APathReadBackSavesTheBytesItWasReadFrom) {
         if (bytes(again) != bytes(out) && turned++ == 0) first = hundredths;
         if (HasFailure()) break;
     }
-    EXPECT_EQ(turned, 0) << "headings that turned on a load and save, the first at " << first << " hundredths";
+    EXPECT_EQ(turned, 0) << "headings that turned on a load and save, the first at " << first
+                         << " hundredths";
 }
 
 TEST(RouterPath, MultiplayerFormsCarryNoDistances) {

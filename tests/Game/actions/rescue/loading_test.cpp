@@ -212,7 +212,8 @@ TEST_F(LoadingTest, TheBoatTransporterRefusesABoatWithAnybodyAboard) {
         ASSERT_NE(kind, nullptr);
         boat->SetPassengerCapacity(2, true);
         boat->SetTransportCapacity(2, true);
-        for (int i = 0; i < c.passengers; ++i) ASSERT_TRUE(boat->AddPassenger(Add(Proto(EPerson::kRoleSquad), id++)));
+        for (int i = 0; i < c.passengers; ++i)
+            ASSERT_TRUE(boat->AddPassenger(Add(Proto(EPerson::kRoleSquad), id++)));
         for (int i = 0; i < c.transports; ++i)
             ASSERT_TRUE(boat->AddTransport(Add(Proto(EPerson::kRoleCivilian), id++)));
         ASSERT_NE(transporter->PushActionLoadUp(kPushAppend, boat), nullptr);
