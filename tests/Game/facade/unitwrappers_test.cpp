@@ -23,7 +23,9 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"
+#include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "tests/Game/actions/routefake.h"
@@ -690,6 +692,65 @@ TEST_F(UnitWrappersTest, KindAnswersComeOnlyFromTheirOwnControllers) {
     EXPECT_FALSE(VehicleObject{GameObject(ladderVehicle)}.IsLadderBasketEmpty());
     VehicleObject{GameObject(ladderVehicle)}.SetCannonEnabled(false);
     EXPECT_FALSE(ladder->mCannonOn);
+}
+
+// The transporters, the wheel loader, the motor boat and the bridge layer answer from
+// their own controllers, and only for their own codes.
+TEST_F(UnitWrappersTest, TransportersLoaderBoatAndBridgeLayerAnswerFromTheirControllers) {
+    EVehicle* boatTransporter = Vehicle(13, 20);
+    EVehicle* loaderTransporter = Vehicle(101, 21);
+    EVehicle* loader = Vehicle(100, 22);
+    EVehicle* boat = Vehicle(12, 23);
+    EVehicle* layer = Vehicle(2, 24);
+    VehicleObject tfmb{GameObject(boatTransporter)}, trl{GameObject(loaderTransporter)},
+        rl{GameObject(loader)}, fmb{GameObject(boat)}, blf{GameObject(layer)};
+    EXPECT_FALSE(tfmb.IsBoatTransporterLoaded());
+    EXPECT_FALSE(trl.IsLoaderTransporterLoaded());
+    dynamic_cast<EVehicleKindTFMB*>(boatTransporter->GetKind())->mLoaded = true;
+    dynamic_cast<EVehicleKindTRL*>(loaderTransporter->GetKind())->mLoaded = true;
+    EXPECT_TRUE(tfmb.IsBoatTransporterLoaded());
+    EXPECT_TRUE(trl.IsLoaderTransporterLoaded());
+    EXPECT_FALSE(tfmb.IsLoaderTransporterLoaded()) << "each transporter answers only its own question";
+    EXPECT_FALSE(trl.IsBoatTransporterLoaded());
+
+    auto* bucket = dynamic_cast<EVehicleKindRL*>(loader->GetKind());
+    ASSERT_NE(bucket, nullptr);
+    EXPECT_FALSE(rl.GetLoaderFlagA());
+    EXPECT_TRUE(rl.GetLoaderFlagB()) << "the bucket starts raised";
+    bucket->SetBucketMoving(true);
+    bucket->SetBucketPosition(false);
+    EXPECT_TRUE(rl.GetLoaderFlagA());
+    EXPECT_FALSE(rl.GetLoaderFlagB());
+    EXPECT_FALSE(trl.GetLoaderFlagB()) << "not a loader";
+
+    // The reach: both radii and 50 on the ground plane.
+    loader->mRadius = 200.0f;
+    EGenericObject* rock = Place(Object(50), 300.0f, 0.0f, 400.0f);
+    rock->mRadius = 60.0f;
+    EXPECT_TRUE(rl.CanLoaderReach(GameObject(rock)));
+    rock->SetPosition(300.0f, 100.0f, 0.0f);
+    rock->mRadius = 60.0f;
+    EXPECT_FALSE(rl.CanLoaderReach(GameObject(rock)));
+    EXPECT_FALSE(rl.CanLoaderReach(GameObject()));
+    EXPECT_FALSE(trl.CanLoaderReach(GameObject(rock)));
+
+    EXPECT_FALSE(fmb.IsInstalled());
+    EXPECT_FALSE(rl.IsInstalled());
+    dynamic_cast<EVehicleKindFMB*>(boat->GetKind())->mInstalled = true;
+    bucket->mInstalled = true;
+    EXPECT_TRUE(fmb.IsInstalled());
+    EXPECT_TRUE(rl.IsInstalled());
+
+    auto* bridge = dynamic_cast<EVehicleKindBLF*>(layer->GetKind());
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_FALSE(blf.GetPontoonFlag());
+    EBridgeInstallPoint point;
+    bridge->mInstallPoint = &point;
+    EXPECT_TRUE(blf.GetPontoonFlag()) << "working an install point";
+    bridge->mInstallPoint = nullptr;
+    bridge->mBridgeInstalled = true;
+    EXPECT_TRUE(blf.GetPontoonFlag()) << "its bridge is laid";
+    EXPECT_FALSE(tfmb.GetPontoonFlag());
 }
 
 // The rope load and the transporter's hold are their controllers' own: a rescue
