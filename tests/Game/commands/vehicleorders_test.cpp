@@ -388,7 +388,8 @@ TEST_F(VehicleOrdersTest, TheCraneAlwaysFoldsDrivesAndLifts) {
     EVehicle* crane = Truck(1, 40, 0.0f);
     EVehicle* wreck = Truck(8, 41, 900.0f);
     wreck->mWreck = true;
-    EXPECT_FALSE(lift.CheckTarget(crane, wreck, 0)) << "a wreck without shapes gives the hook nothing to reach";
+    EXPECT_FALSE(lift.CheckTarget(crane, wreck, 0))
+        << "a wreck without shapes gives the hook nothing to reach";
     // A vehicle that passes only by its lights being off needs the recoverable flag.
     EXPECT_FALSE(CommandIsWreckCondition(Truck(8, 42, 0.0f)));
 
