@@ -1063,9 +1063,9 @@ public:
     // The point scripts and freeplay events read back as where the object belongs (the
     // crash site of a helicopter crash); moving the object leaves it as it is.
     VisVector_cl mInitialPosition{0, 0, 0, 1};
-    // Objects a getaway car drives through, hitting its tyres (fences, bins); no object is
-    // marked so yet.
-    bool IsBreakable() const { return false; }
+    // What a getaway car drives into and through with its tyres burst: a laid police
+    // roadblock (it carries the roadblock mark), which is what the roadblock is there for.
+    bool IsBreakable() const { return mIsRoadBlock; }
     int32_t mPlacementMode = kPlaceNone;
     float mPhysicsHeightAccum = 0.0f;
     bool mPhysicsPlaced = false;

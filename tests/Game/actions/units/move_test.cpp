@@ -243,6 +243,18 @@ TEST_F(MoveTest, AGetawayCarRunsOverCiviliansButAGangsterAVehicleOrAWallStopsIt)
         EXPECT_EQ(MoveTestGetawayKind::log, row.log);
         shapes.clear();
     }
+    // A laid roadblock bursts the tyres and lets the car through.
+    MoveTestGetawayKind::log.clear();
+    move->mWaiting = false;
+    auto* roadblock = new EGenericObject(kActorObject);
+    roadblock->mIsRoadBlock = true;
+    Obstacle(scene->get()->AddActor(roadblock, false));
+    EXPECT_EQ(Step(car), kActionContinue);
+    EXPECT_FALSE(move->mWaiting) << "driven through";
+    ASSERT_FALSE(MoveTestGetawayKind::log.empty());
+    for (const std::string& call : MoveTestGetawayKind::log)
+        EXPECT_EQ(call, "tyres") << "each test of the step (the car's tyres burst once)";
+    shapes.clear();
     // A waiting car runs nobody over.
     EPerson* bystander = Add(Proto(EPerson::kRoleCivilian), 63);
     move->mWaiting = true;
