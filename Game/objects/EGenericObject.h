@@ -357,6 +357,8 @@ public:
     // ---- scene entry and physics (EGenericObjectPhysics.cpp) ----
     // The object's entity as a physics entity; null when it has none.
     SwPhysXEntity* GetPhysXEntity() const;
+    // The body of the object's entity comes to rest (nothing without one).
+    void FreezePhysicsBody();
     void ReleasePhysicsActors();
     void SetPhysicsDriven(bool driven);
     // Contact reports of the entity's bodies (without a threshold) and of the child
@@ -878,6 +880,7 @@ public:
     EAction* PushActionInterruptAnimWithTime(int32_t mode, const char* animation, float value, bool flag);
     EAction* PushActionEvacuate(int32_t mode, EGenericObject* object);
     EAction* PushActionLiftWithRope(int32_t mode, EGenericObject* object);
+    EAction* PushActionUse(int32_t mode, EGenericObject* object, float duration);
     EAction* PushActionUse(int32_t mode, EGenericObject* object);
     EAction* PushActionRotateTarget(int32_t mode, EGenericObject* target, float a, float b, float c, float d);
     EAction* PushActionHeliFollow(int32_t mode, EGenericObject* object);
