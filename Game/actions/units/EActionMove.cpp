@@ -5,6 +5,8 @@
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/PushAction.h"
 #include "Game/common/Rotation.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
@@ -16,6 +18,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
@@ -69,7 +72,9 @@ int GetStepsInAdvance() {
 }
 } // namespace moveaction
 
-EActionMove::~EActionMove() = default;
+EActionMove::~EActionMove() {
+    ReleaseGroundEffect();
+}
 
 EVehicle* EActionMove::OwnerVehicle() const {
     return mOwner ? Actor::AsVehicle(mOwner) : nullptr;
@@ -199,6 +204,7 @@ int32_t EActionMove::Update() {
     }
     if (mMapPathId >= 0 && mOwner->mPhysicsDriven) {
         if (!mWaiting) Stop();
+        StopGroundEffect();
         return kActionContinue;
     }
     // Out of sight a mover takes three steps at once every third update.
@@ -273,6 +279,7 @@ int32_t EActionMove::Update() {
     }
 
     if (c == 0 && mWaiting) {
+        StopGroundEffect();
         mWaitingTime += GetTickLength();
         if (mWaitingTime >= kWaitRelease) {
             if (GameState::IsServerSide()) mOwner->mNetPathDistance = mRouteDistance;
@@ -308,6 +315,7 @@ int32_t EActionMove::Update() {
     else
         mOwner->SetTransformSmoothed(position, rotation, false);
     mOwner->mCurrentSpeed = mCurrentSpeed;
+    if (OwnerVehicle()) UpdateGroundEffect(position);
     mOwner->OnMoved(VisVector_cl(std::cos(h), std::sin(h), 0.0f), position);
     mRouteDistance = d1;
     if (GameState::IsServerSide()) mOwner->mNetPathDistance = mRouteDistance;
@@ -322,8 +330,56 @@ int32_t EActionMove::Update() {
     return result;
 }
 
+void EActionMove::UpdateGroundEffect(const VisVector_cl& position) {
+    EScene* scene = GetScene();
+    if (!scene) return;
+    ESceneGrid& grid = scene->GetGrid();
+    if (!(grid.GetNodeFlags(position.x, position.y) & ESceneGrid::kDust)) {
+        StopGroundEffect();
+        return;
+    }
+    if (!grid.FindActorsInSquare(position.x, position.y, position.z, 10.0f, kActorVirtualObject)) return;
+    BLString name;
+    for (int i = 0; i < grid.GetResultCount() && name.IsEmpty(); ++i) {
+        auto* area = dynamic_cast<EVirtualObject*>(grid.GetResult(i));
+        if (area && area->mDustEffects && !area->mDustEffectFile.IsEmpty()) name = area->mDustEffectFile;
+    }
+    if (name.IsEmpty()) {
+        if (mGroundEffect) mGroundEffect->SetFinished();
+        return;
+    }
+    if (mGroundEffect && mGroundEffectName == name) {
+        if (mGroundEffect->IsFinished()) mGroundEffect->Restart();
+        if (mGroundEffect->IsStopped()) mGroundEffect->Resume();
+        mGroundEffect->SetPosition(position);
+        return;
+    }
+    ReleaseGroundEffect();
+    mGroundEffect = ParticleManager::Instance().CreateEffect(name);
+    if (!mGroundEffect) return;
+    mGroundEffect->SetPosition(position);
+    mGroundEffectName = name;
+    BroadcastParticleEffect(mGroundEffect);
+}
+
+void EActionMove::StopGroundEffect() {
+    if (mGroundEffect && !mGroundEffect->IsStopped()) mGroundEffect->Stop();
+}
+
+void EActionMove::ReleaseGroundEffect() {
+    if (!mGroundEffect) return;
+    mGroundEffect->Stop();
+    mGroundEffect->SetFinished();
+    if (ParticleManager::Exists() && ParticleManager::Instance().HoldsEffect(mGroundEffect))
+        ParticleManager::Instance().DestroyEffect(mGroundEffect);
+    else
+        delete mGroundEffect;
+    mGroundEffect = nullptr;
+}
+
 int32_t EActionMove::Blocked(int32_t c) {
     if (mCollisionMode == kWaitOnly || (c & kBlockedByMover)) {
+        StopGroundEffect();
         if (!mWaiting) {
             Stop();
             mWaiting = true;
@@ -510,7 +566,8 @@ bool EActionMove::SerializeTo(EArchive& archive) {
     archive.Write(mWaitingTime);
     archive.Write(mGetawayMode);
     archive.WriteInt(mSkippedUpdates);
-    archive.Write(false);
+    archive.Write(mGroundEffect != nullptr);
+    if (mGroundEffect) archive.Write(*mGroundEffect);
     archive.Write(mGroundEffectName);
     archive.Write(mBlinkerEnd);
     archive.Write(uint32_t(mBlinkerState));
@@ -527,8 +584,14 @@ bool EActionMove::SerializeFrom(EArchive& archive) {
         archive.Read(mRouteDistance) <= 0 || archive.Read(mWaiting) <= 0 || archive.Read(mWaitingTime) <= 0 ||
         archive.Read(mGetawayMode) <= 0 || archive.ReadInt(mSkippedUpdates) <= 0 || archive.Read(effect) <= 0)
         return false;
-    // Ground effects are not kept by this build; a form that carries one is not ours.
-    if (effect) return false;
+    // A kept effect is made again from the default template and takes the saved state;
+    // without the effect system the state is read and dropped.
+    if (effect) {
+        ReleaseGroundEffect();
+        mGroundEffect = ParticleManager::Instance().CreateEffect(BLString("default"));
+        ParticleEffect dropped;
+        if (archive.Read(mGroundEffect ? *mGroundEffect : dropped) <= 0) return false;
+    }
     if (!ReadText(archive, mGroundEffectName) || archive.Read(mBlinkerEnd) <= 0 ||
         archive.Read(blinkerState) <= 0)
         return false;

@@ -1,20 +1,26 @@
 // Straight and map-path moves: the route, acceleration, arrival and the end-of-path hook,
 // waiting for movers with the 0.6-s release, stop mode 1, the mission's verdicts, the
-// detour of a person, a vanished map path, and the saved form with its bad input.
+// detour of a person, a vanished map path, the dust under a vehicle, and the saved form
+// with its bad input.
 
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/units/EActionMove.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/scene/memoryarchive.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/state/Game.h"
 #include "platform/engine/vcontext.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
+#include "tests/Game/world/worldarchive.h"
 
 #include <gtest/gtest.h>
 
@@ -391,6 +397,62 @@ TEST_F(MoveTest, AMoveSavedHalfwayGoesOnAfterLoading) {
     EXPECT_GT(v->mPosition.x, at);
     Run(v);
     EXPECT_NEAR(v->mPosition.x, 2000.0f, 1e-2f);
+}
+
+// A vehicle crossing a dust area raises the area's effect under it, stops it while it
+// waits, keeps it in its saved form and gives it back when the move goes.
+TEST_F(MoveTest, AVehicleRaisesTheDustOfTheAreaItCrossesAndStopsItWhileWaiting) {
+    auto* area = new EVirtualObject();
+    area->mID = 80;
+    for (auto [x, y] : {std::pair{-10.0f, -100.0f}, {3000.0f, -100.0f}, {3000.0f, 100.0f}, {-10.0f, 100.0f}})
+        area->mPolygon.AddPoint(x, y, 0.0f, false);
+    area->ExtendBoundingBox(VisVector_cl(-10, -100, 0), VisVector_cl(3000, 100, area->mHeight));
+    area->mDustEffects = true;
+    area->mDustEffectFile = "dusttrail";
+    ASSERT_EQ(scene->get()->AddActor(area, false), area);
+    if (!(scene->get()->GetGrid().GetNodeFlags(0, 0) & ESceneGrid::kDust))
+        scene->get()->GetGrid().AddActor(area);
+    ASSERT_TRUE(scene->get()->GetGrid().GetNodeFlags(0, 0) & ESceneGrid::kDust);
+
+    const int before = ParticleManager::Instance().GetEffectCount();
+    EVehicle* v = Car(50);
+    EActionMove* move = Move(v, VisVector_cl(2000, 0, 0));
+    ASSERT_NE(move, nullptr);
+    for (int i = 0; i < 5; ++i) Step(v);
+    ASSERT_NE(move->mGroundEffect, nullptr) << "dust under the moving vehicle";
+    EXPECT_STREQ(move->mGroundEffectName.GetText(), "dusttrail");
+    EXPECT_FALSE(move->mGroundEffect->IsStopped());
+    EXPECT_EQ(ParticleManager::Instance().GetEffectCount(), before + 1);
+
+    // Blocked by a mover: it waits, and the dust settles; on its way again it rises.
+    EVehicle* other = Car(51);
+    other->SetMoving(true);
+    Obstacle(other);
+    Step(v);
+    ASSERT_TRUE(move->mWaiting);
+    EXPECT_TRUE(move->mGroundEffect->IsStopped());
+    shapes.clear();
+    for (int i = 0; i < 30 && move->mWaiting; ++i) Step(v);
+    Step(v);
+    EXPECT_FALSE(move->mGroundEffect->IsStopped());
+
+    // The saved form carries it.
+    const std::vector<uint8_t> body =
+        worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(move->SerializeTo(out)); });
+    EActionMove back;
+    ASSERT_TRUE(worldtest::ReadStored(body, [&](EArchive& in) { return back.SerializeFrom(in); }));
+    EXPECT_NE(back.mGroundEffect, nullptr);
+    EXPECT_STREQ(back.mGroundEffectName.GetText(), "dusttrail");
+
+    // A person raises none; the vehicle's move gives its effect back when it goes.
+    EPerson* p = Add(Proto(EPerson::kRoleCivilian), 60);
+    EActionMove* walk = Move(p, VisVector_cl(500, 0, 0));
+    ASSERT_NE(walk, nullptr);
+    for (int i = 0; i < 5; ++i) Step(p);
+    EXPECT_EQ(walk->mGroundEffect, nullptr);
+    v->GetActionList()->Clear();
+    Step(v);
+    EXPECT_EQ(ParticleManager::Instance().GetEffectCount(), before + 1) << "only the read copy's";
 }
 
 TEST_F(MoveTest, DamagedSavedFormsAreRefusedOrBroughtIntoRange) {
