@@ -9,11 +9,13 @@
 #include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routergrid.h"
+#include "Game/routefinder/routertarget.h"
 #include "Game/scene/curve.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
@@ -400,28 +402,67 @@ void EActionMove::PlanDetour() {
     mOwner->mSteerAngle = 0.0f;
     const int count = mRoute.GetNodeCount();
     if (count == 0) return;
-    // Rejoin the route past the look-ahead at up to three free nodes; without any, at its
-    // end.
-    const float beyond =
-        float(moveaction::GetStepsInAdvance()) * GetBaseSpeed() * (OwnerPerson() ? 5.0f : 3.3333333f) +
-        mRouteDistance;
     EScene* scene = GetScene();
     auto onFloor = [&](VisVector_cl at) {
         at.z += 150.0f;
         if (scene) at.z = scene->GetGrid().GetFloorHeight(at);
+        at.w = 1.0f;
         return at;
     };
+    // The rejoin points: free nodes past the look-ahead, up to three, all in one area. The
+    // first such node decides the area: the owner's own open house (none outdoors and for
+    // vehicles) or another open house the route runs into; points of the own area closer
+    // than 500 to the one taken before are left out.
+    EOpenHouse* own = nullptr;
+    if (EPerson* person = OwnerPerson(); person && scene && person->mContainingHouseId != -1)
+        own = dynamic_cast<EOpenHouse*>(scene->FindObject(person->mContainingHouseId));
+    const float beyond =
+        float(moveaction::GetStepsInAdvance()) * GetBaseSpeed() * (OwnerPerson() ? 5.0f : 3.3333333f) +
+        mRouteDistance;
     std::vector<VisVector_cl> points;
+    EOpenHouse* goal = own;
+    bool goalFixed = false;
     for (int i = 0; i < count && points.size() < 3; ++i) {
         const ERouterPathNode& node = mRoute.GetNode(i);
         if (node.mDistance <= beyond) continue;
         if (ERouteFinder::Get().HasCollision(mOwner, node.mPosition, HeadingRotation(node.mHeading), 2,
                                              50.0f))
             continue;
+        EOpenHouse* house = FindOpenHouseAt(node.mPosition, false);
+        if (!goalFixed) {
+            goal = house;
+            goalFixed = true;
+        }
+        if (house != goal) continue;
+        if (house == own && !points.empty()) {
+            const VisVector_cl d = node.mPosition - points.back();
+            if (d.x * d.x + d.y * d.y + d.z * d.z < 500.0f * 500.0f) continue;
+        }
         points.push_back(onFloor(node.mPosition));
     }
-    const VisVector_cl end = points.empty() ? onFloor(mRoute.GetNode(count - 1).mPosition) : points.back();
-    mOwner->PushActionFindPathToPoint(kPushRunNext, end.x, end.y, end.z);
+    auto pushPoints = [&]() {
+        if (points.empty()) {
+            const VisVector_cl end = onFloor(mRoute.GetNode(count - 1).mPosition);
+            mOwner->PushActionFindPathToPoint(kPushRunNext, end.x, end.y, end.z);
+            return;
+        }
+        EPointListTarget target(points);
+        mOwner->PushActionFindPathToTarget(kPushRunNext, &target);
+    };
+    if (goal == own || !goal->IsEntranceLow()) {
+        pushPoints();
+        return;
+    }
+    // The route goes on in another house that is entered at ground level: out of the own
+    // house (if any) and in through the goal's entrance first. Each push runs right after
+    // this action, so they run in the reverse order.
+    pushPoints();
+    mOwner->PushActionEnterHouse(kPushRunNext, goal);
+    if (own) mOwner->PushActionLeaveHouse(kPushRunNext, own);
+    EOpenHouse* doorHouse = own ? own : goal;
+    VisVector_cl door = doorHouse->GetDoorPosition(doorHouse->GetEntranceDoorId(), VisVector_cl(0, 0, 0));
+    door.z += 150.0f;
+    mOwner->PushActionFindPathToPoint(kPushRunNext, door.x, door.y, door.z);
 }
 
 void EActionMove::UpdateBlinkers(float distance) {

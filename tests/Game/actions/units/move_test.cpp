@@ -10,6 +10,7 @@
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scenegrid.h"
@@ -18,6 +19,7 @@
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/Game.h"
 #include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 #include "tests/Game/world/worldarchive.h"
@@ -342,6 +344,42 @@ TEST_F(MoveTest, APersonDetoursAroundAStandingObstacleByPathFinding) {
     ASSERT_TRUE(p->IsCurrentAction("EActionFindPath")) << "the detour runs next";
     auto* detour = static_cast<EActionFindPath*>(p->GetCurrentAction());
     EXPECT_NEAR(detour->mTargetPosition.x, 2000.0f, 1e-3f) << "no free node on the way: the route's end";
+}
+
+// A route that goes on in an open house entered at ground level: the detour walks to its
+// entrance, goes in and then on to the rejoin point inside.
+TEST_F(MoveTest, APersonsDetourIntoAnOpenHouseGoesThroughItsEntranceFirst) {
+    if (!Vision::GetTypeManager().FindType("VisBaseEntity_cl"))
+        Vision::GetTypeManager().RegisterType(&VisBaseEntity_cl::classVisBaseEntity_cl);
+    auto* house = new EOpenHouse();
+    house->mID = 70;
+    scene->get()->AddActor(house, false);
+    VisBaseEntity_cl* entity = Vision::Game.CreateEntity("VisBaseEntity_cl", VisVector_cl(2000, 0, 0));
+    const VisBoundingBox_cl walls(VisVector_cl(-300, -300, -50), VisVector_cl(300, 300, 50));
+    entity->SetCustomTraceBBox(&walls);
+    entity->SetUserData(static_cast<Actor*>(house));
+    entity->SetUserType(kActorOpenHouse);
+    house->mEntity = entity;
+    ASSERT_EQ(FindOpenHouseAt(VisVector_cl(2000, 0, 0), false), house);
+    ASSERT_TRUE(house->IsEntranceLow()) << "no entrance door high up";
+
+    EPerson* p = Add(Proto(EPerson::kRoleCivilian), 11);
+    p->mPosition = VisVector_cl(0, 0, 0, 1);
+    Obstacle(Car(51));
+    ASSERT_NE(Move(p, VisVector_cl(2000, 0, 0)), nullptr);
+    EXPECT_EQ(Step(p), kActionFinished);
+    std::vector<std::string> names;
+    for (const EActionList::Node* n = p->GetActionList()->GetHead(); n; n = n->next)
+        names.push_back(n->value->GetName());
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[names.size() - 3], "EActionFindPath") << "to the entrance";
+    EXPECT_EQ(names[names.size() - 2], "EActionEnterHouse");
+    EXPECT_EQ(names.back(), "EActionFindPath") << "then on inside";
+    auto* inside = static_cast<EActionFindPath*>(p->GetActionList()->GetLast());
+    EXPECT_NEAR(inside->mTargetPosition.x, 2000.0f, 1e-3f);
+    p->GetActionList()->Clear();
+    house->mEntity = nullptr;
+    Vision::Game.RemoveEntity(entity);
 }
 
 TEST_F(MoveTest, AMovementOnAVanishedMapPathEndsWithoutMoving) {
