@@ -19,6 +19,7 @@
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "Game/vehicles/kinds/EVehicleKindCivilCars.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
+#include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
@@ -517,22 +518,38 @@ bool VehicleObject::HasRopeLoad() const {
     return v && VehicleObjectIsHelicopterCode(v->GetVehicleType(), false) && v->GetKind() &&
            v->GetKind()->HasRopeLoad();
 }
-float VehicleObject::GetLandingValue(const GameObject* /*object*/, const VisVector_cl& /*point*/) const {
-    return -1.0f;
+// The helicopter controller of the codes that land (and let down ropes); null else.
+EVehicleKindHelicopter* VehicleObjectHelicopter(EVehicle* v, bool tv) {
+    return v && VehicleObjectIsHelicopterCode(v->GetVehicleType(), tv)
+               ? dynamic_cast<EVehicleKindHelicopter*>(v->GetKind())
+               : nullptr;
 }
-float VehicleObject::GetLandingValueXYZ(const GameObject* /*object*/, float /*x*/, float /*y*/,
-                                        float /*z*/) const {
-    return 0.0f;
+EGenericObject* VehicleObjectGround(const GameObject* object) {
+    return object ? object->GetObject() : nullptr;
 }
-bool VehicleObject::CanRopeOperate(const EActorRef* /*object*/, const VisVector_cl& /*point*/) const {
-    return false;
+float VehicleObject::GetLandingValue(const GameObject* object, const VisVector_cl& point) const {
+    EVehicleKindHelicopter* heli = VehicleObjectHelicopter(GetVehicle(), false);
+    return heli ? heli->FindLandingHeading(VehicleObjectGround(object), point) : -1.0f;
 }
-bool VehicleObject::CanRopeOperateXYZ(const EActorRef* /*object*/, float /*x*/, float /*y*/,
-                                      float /*z*/) const {
-    return false;
+float VehicleObject::GetLandingValueXYZ(const GameObject* object, float x, float y, float z) const {
+    if (!VehicleObjectHelicopter(GetVehicle(), false)) return 0.0f;
+    return GetLandingValue(object, VisVector_cl(x, y, z, 1.0f));
 }
-bool VehicleObject::CanLetDownEngineer(const GameObject* /*object*/, const VisVector_cl& /*point*/) const {
-    return false;
+bool VehicleObject::CanRopeOperate(const EActorRef* object, const VisVector_cl& point) const {
+    EVehicle* v = GetVehicle();
+    const int code = v ? v->GetVehicleType() : 0;
+    EVehicleKindHelicopter* heli = code == 22 || code == 102 ? VehicleObjectHelicopter(v, false) : nullptr;
+    if (!heli) return false;
+    Actor* actor = object && object->IsValid() ? object->mActor : nullptr;
+    return heli->CanLetDownAt(dynamic_cast<EGenericObject*>(actor), heli->GetStretcherPerson(), point);
+}
+bool VehicleObject::CanRopeOperateXYZ(const EActorRef* object, float x, float y, float z) const {
+    return CanRopeOperate(object, VisVector_cl(x, y, z, 1.0f));
+}
+bool VehicleObject::CanLetDownEngineer(const GameObject* object, const VisVector_cl& point) const {
+    EVehicle* v = GetVehicle();
+    auto* heli = v && v->GetVehicleType() == 102 ? dynamic_cast<EVehicleKindBH*>(v->GetKind()) : nullptr;
+    return heli && heli->CanLetDownEngineerAt(VehicleObjectGround(object), point);
 }
 bool VehicleObject::IsCraneArmParked() const {
     // The boom's motions end in the step they are asked: it rests whenever nothing hangs

@@ -24,6 +24,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
+#include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
@@ -775,6 +776,65 @@ TEST_F(UnitWrappersTest, RopeLoadAndEvacueesComeFromTheHelicopterAndTheTransport
     EXPECT_TRUE(t.AddEvacuee(PersonObject(GameObject(person))));
     EXPECT_TRUE(t.HasEvacuees());
     EXPECT_TRUE(person->mHidden) << "aboard, out of sight";
+}
+
+// The helicopters' landing value is the first free heading of 0, 45, 90 and 135; the rope
+// and engineer tests are the rope helicopters' own.
+TEST_F(UnitWrappersTest, HelicoptersLandAtTheFirstFreeHeadingAndLetDownOnlyWhatTheyCarry) {
+    actiontest::FakeRouter router;
+    EVehicle* police = Vehicle(16, 20);
+    VehicleObject heli{GameObject(police)};
+    const VisVector_cl spot(500, 0, 0, 1);
+    EXPECT_EQ(heli.GetLandingValue(nullptr, spot), 0.0f) << "free at once";
+    std::vector<float> tried;
+    router.classCollision = [&](Actor*, const VisVector_cl&, const VisMatrix3x3_cl& r, int32_t terrainClass) {
+        EXPECT_EQ(terrainClass, EVehicleKindHelicopter::kLandingClass);
+        const float heading = std::round(std::atan2(r(1, 0), r(0, 0)) * 180.0f / 3.14159265f);
+        tried.push_back(heading);
+        return heading < 90.0f;
+    };
+    EXPECT_EQ(heli.GetLandingValue(nullptr, spot), 90.0f) << "0 and 45 collide";
+    EXPECT_EQ(tried, (std::vector<float>{0.0f, 45.0f, 90.0f}));
+    router.classCollision = [](Actor*, const VisVector_cl&, const VisMatrix3x3_cl&, int32_t) { return true; };
+    EXPECT_EQ(heli.GetLandingValue(nullptr, spot), -1.0f) << "every heading collides";
+    EXPECT_EQ(heli.GetLandingValueXYZ(nullptr, 500, 0, 0), -1.0f);
+    router.classCollision = nullptr;
+    router.classSpeedFactor = [](int32_t, const VisVector_cl&) { return 0.0f; };
+    EXPECT_EQ(heli.GetLandingValue(nullptr, spot), -1.0f) << "the ground takes no helicopter";
+    router.classSpeedFactor = nullptr;
+    VehicleObject engine{GameObject(Vehicle(9, 21))};
+    EXPECT_EQ(engine.GetLandingValue(nullptr, spot), -1.0f);
+    EXPECT_EQ(engine.GetLandingValueXYZ(nullptr, 500, 0, 0), 0.0f);
+
+    // The rescue helicopter's rope lets down only the load on it.
+    EVehicle* rescue = Vehicle(22, 22);
+    VehicleObject rope{GameObject(rescue)};
+    EXPECT_FALSE(rope.CanRopeOperate(nullptr, spot)) << "nothing on the rope";
+    EPerson* load = Add(Proto(EPerson::kRoleCivilian), 30);
+    rescue->GetKind()->SetStretcherPerson(load);
+    EXPECT_TRUE(rope.CanRopeOperate(nullptr, spot));
+    EXPECT_TRUE(rope.CanRopeOperateXYZ(nullptr, 500, 0, 0));
+    router.classSpeedFactor = [](int32_t, const VisVector_cl&) { return 0.0f; };
+    EXPECT_FALSE(rope.CanRopeOperate(nullptr, spot)) << "no footing for persons";
+    router.classSpeedFactor = nullptr;
+    police->GetKind()->SetStretcherPerson(load);
+    EXPECT_FALSE(heli.CanRopeOperate(nullptr, spot)) << "the police helicopter lets down no rope";
+    police->GetKind()->SetStretcherPerson(nullptr);
+    rescue->GetKind()->SetStretcherPerson(nullptr);
+
+    // The engineer: the first passenger who repairs, only from the rope rescue helicopter.
+    new ECommand("Repair");
+    EVehicle* winch = Vehicle(102, 23, 4);
+    VehicleObject bh{GameObject(winch)};
+    EXPECT_FALSE(bh.CanLetDownEngineer(nullptr, spot)) << "nobody aboard repairs";
+    EPerson* engineer = Squad(4, {"Repair"}, 31);
+    winch->mPassengers = {0, engineer->mID, 0, 0};
+    EXPECT_TRUE(bh.CanLetDownEngineer(nullptr, spot));
+    router.classSpeedFactor = [](int32_t, const VisVector_cl&) { return 0.0f; };
+    EXPECT_FALSE(bh.CanLetDownEngineer(nullptr, spot));
+    router.classSpeedFactor = nullptr;
+    rescue->mPassengers = {engineer->mID};
+    EXPECT_FALSE(rope.CanLetDownEngineer(nullptr, spot)) << "only code 102";
 }
 
 TEST_F(UnitWrappersTest, CoolingReachesTheNearestRimOfTheTargetsFires) {
