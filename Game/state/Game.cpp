@@ -617,6 +617,11 @@ std::u16string LookAlikeForm(std::u16string_view name) {
 
 } // namespace
 
+bool Game::IsPlayerNameShowable(const std::u16string& name) {
+    // A name of blanks and invisible characters alone would show as nobody in the lists.
+    return !LookAlikeForm(name).empty();
+}
+
 bool Game::IsPlayerNameTaken(const std::u16string& name) const {
     // Two players the lists show alike would be one name to the others.
     const std::u16string wanted = LookAlikeForm(name);

@@ -283,6 +283,8 @@ public:
     // plain ones and look-alike characters (i, l, 1, |; 0, o) as one. The record keeps the
     // name as typed.
     bool IsPlayerNameTaken(const std::u16string& name) const;
+    // False for a name that shows as nothing: empty, or blanks and invisible characters.
+    static bool IsPlayerNameShowable(const std::u16string& name);
     // Record 0's name, then ", " and the name of each in-use, named record 1-3.
     std::u16string GetPlayerNames(bool highlight) const;
     // From index + 1 round the four records, the first that has joined (the host, or a
