@@ -84,6 +84,12 @@ EGenericObject* EVehicleKindBKF::GetHookedLoad() const {
     return scene && mHookedLoadId >= 0 ? scene->FindObject(mHookedLoadId) : nullptr;
 }
 
+void EVehicleKindBKF::OnLoaded() {
+    EVehicle* truck = GetVehicle();
+    if (truck && mHookedLoadId < 0 && !truck->mAttachedIds.empty())
+        mHookedLoadId = truck->mAttachedIds.front();
+}
+
 void EVehicleKindBKF::SetHookedLoad(EGenericObject* load) {
     // The load hangs on the truck as an attached object, which is what the drop order
     // and the return home look for; a load the scene has lost leaves only its identifier.

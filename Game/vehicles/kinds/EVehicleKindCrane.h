@@ -20,6 +20,10 @@ public:
 
     using EVehicleKind::EVehicleKind;
 
+    // The crane writes no form of its own: after a load the load that hangs on the truck
+    // (its attached object) is on the hook again.
+    void OnLoaded() override;
+
     // The hooked load, found by identifier; null for none.
     EGenericObject* GetHookedLoad() const;
     void SetHookedLoad(EGenericObject* load);

@@ -324,6 +324,11 @@ TEST_F(CraneTest, TheOrdersLiftFromTheStandingPlaceDropWhereTheLoadFitsAndFoldFi
     point(1700, 0);
     EXPECT_FALSE(drop.CheckTarget(truck, nullptr, 0)) << "out of reach";
 
+    // A loaded game finds the load on the hook again through the truck's attached object.
+    crane->mHookedLoadId = -1;
+    truck->OnSaveGameLoaded();
+    EXPECT_EQ(crane->GetHookedLoad(), target);
+
     ECommandGoHome home;
     auto* base = new EHouse();
     base->mID = 600;
