@@ -123,7 +123,43 @@ bool EVehicleKindBKF::ReachesFrom(const VisVector_cl& base, const VisVector_cl& 
     return std::atan2(base.z - point.z, ground) <= kSteepestDown;
 }
 
+namespace {
+
+// The last standing-place query of any crane and its answer: the order's cursor asks the
+// same question every frame while the pointer rests on a target.
+struct CraneQueryCache {
+    bool valid = false;
+    VisVector_cl wished, target, answer;
+    bool found = false;
+};
+CraneQueryCache s_craneQuery;
+
+bool CraneSamePoint(const VisVector_cl& a, const VisVector_cl& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+} // namespace
+
+void EVehicleKindBKF::ForgetLastCraneQuery() {
+    s_craneQuery = CraneQueryCache{};
+}
+
 bool EVehicleKindBKF::FindCranePosition(VisVector_cl& position, EGenericObject& target) const {
+    const VisVector_cl& targetAt = target.GetLogicalPosition();
+    if (s_craneQuery.valid && CraneSamePoint(s_craneQuery.wished, position) &&
+        CraneSamePoint(s_craneQuery.target, targetAt)) {
+        if (s_craneQuery.found) position = s_craneQuery.answer;
+        return s_craneQuery.found;
+    }
+    s_craneQuery.valid = true;
+    s_craneQuery.wished = position;
+    s_craneQuery.target = targetAt;
+    s_craneQuery.found = SearchCranePosition(position, target);
+    s_craneQuery.answer = position;
+    return s_craneQuery.found;
+}
+
+bool EVehicleKindBKF::SearchCranePosition(VisVector_cl& position, EGenericObject& target) const {
     EVehicle* crane = GetVehicle();
     EScene* scene = GetScene();
     VisVector_cl above;

@@ -37,8 +37,10 @@ public:
     // toward the wished place come first, nearest the target first; then points on a
     // circle every 20 degrees at the first distance that has any, the one nearest the
     // wished place (no further from it than twice its distance from the target). Each
-    // point must leave the crane a free spot within 50.
+    // point must leave the crane a free spot within 50. The last question of any crane
+    // (wished place and target position) is answered again without a search.
     bool FindCranePosition(VisVector_cl& position, EGenericObject& target) const;
+    static void ForgetLastCraneQuery();
     // Whether the hooked load may be set down at the point: its shapes, standing on the
     // floor there, touch nothing but the ground objects a load may rest on (objects
     // placed on the terrain), and never the crane itself. False without a load.
@@ -63,6 +65,9 @@ public:
     int32_t mHookedLoadId = -1;
     // A boom, hook or load motion could not be completed.
     bool mBlocked = false;
+
+private:
+    bool SearchCranePosition(VisVector_cl& position, EGenericObject& target) const;
 };
 
 // Code 2: the bridge layer. Its winch drives the rope towards the length last asked for;

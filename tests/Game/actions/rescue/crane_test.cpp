@@ -52,6 +52,7 @@ protected:
         });
         truck = AddVehicle(VProto(1), 50);
         crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
+        EVehicleKindBKF::ForgetLastCraneQuery();
     }
     void TearDown() override {
         ESoundPlayer::SetRequestObserver(nullptr);
@@ -226,6 +227,14 @@ TEST_F(CraneTest, TheLiftPositionLiesOnTheLineToTheCraneOrElseOnACircleNearestIt
     EXPECT_NEAR(at.x, 2000.0f - 0.25f * EVehicleKindBKF::kReach, 0.5f) << "a quarter of the reach out";
     EXPECT_NEAR(at.y, 0.0f, 0.5f);
 
+    // The same question again is answered without a search.
+    const size_t searches = router->nearRadii.size();
+    VisVector_cl again;
+    ASSERT_TRUE(handle.GetCraneLiftPosition(GameObject(target), again));
+    EXPECT_EQ(router->nearRadii.size(), searches);
+    EXPECT_FLOAT_EQ(again.x, at.x);
+    EVehicleKindBKF::ForgetLastCraneQuery();
+
     // A spot found further than 50 from the candidate does not count; every point on the
     // line (y 0) is taken.
     router->freeNear = [](Actor*, VisVector_cl& spot, float) {
@@ -241,6 +250,7 @@ TEST_F(CraneTest, TheLiftPositionLiesOnTheLineToTheCraneOrElseOnACircleNearestIt
     EXPECT_TRUE(handle.GetCraneLiftPositionXYZ(GameObject(target), x, y, z));
     EXPECT_FLOAT_EQ(x, at.x);
 
+    EVehicleKindBKF::ForgetLastCraneQuery();
     router->freeNear = [](Actor*, VisVector_cl&, float) { return false; };
     EXPECT_FALSE(handle.GetCraneLiftPosition(GameObject(target), at)) << "nowhere to stand";
     router->freeNear = nullptr;
