@@ -12,6 +12,7 @@
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameState.h"
+#include "Game/state/Player.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/enginehelpers.h"
@@ -655,6 +656,14 @@ void CSw3Actions::UpdatePointer() {
         if (navigator && navigator->IsOpen() && (!armed || moveArmed) && bar->IsPointInCommandBox(ux, uy))
             bar->UpdateCommands(px, py, 1.0f, true);
         return;
+    }
+    // Over the world the player's ground cursor follows the pointer: a sharpshooter's free
+    // aim turns toward it and a client reports it to the host while aiming. Off the
+    // ground (the sky) it keeps its last point.
+    VisVector_cl ground;
+    if (inWindow && PickGroundPoint(px, py, ground)) {
+        Game* game = Game::Current();
+        game->GetPlayer(game->GetLocalPlayerIndex()).SetGroundCursor({ground.x, ground.y, ground.z, 1.0f});
     }
     // An order the player armed waits for its target; the one the pointer armed by itself
     // is chosen again for whatever the pointer is over now.

@@ -357,6 +357,8 @@ public:
     // ---- scene entry and physics (EGenericObjectPhysics.cpp) ----
     // The object's entity as a physics entity; null when it has none.
     SwPhysXEntity* GetPhysXEntity() const;
+    // The body of the object's entity comes to rest (nothing without one).
+    void FreezePhysicsBody();
     void ReleasePhysicsActors();
     void SetPhysicsDriven(bool driven);
     // Contact reports of the entity's bodies (without a threshold) and of the child
@@ -878,6 +880,7 @@ public:
     EAction* PushActionInterruptAnimWithTime(int32_t mode, const char* animation, float value, bool flag);
     EAction* PushActionEvacuate(int32_t mode, EGenericObject* object);
     EAction* PushActionLiftWithRope(int32_t mode, EGenericObject* object);
+    EAction* PushActionUse(int32_t mode, EGenericObject* object, float duration);
     EAction* PushActionUse(int32_t mode, EGenericObject* object);
     EAction* PushActionRotateTarget(int32_t mode, EGenericObject* target, float a, float b, float c, float d);
     EAction* PushActionHeliFollow(int32_t mode, EGenericObject* object);
@@ -1063,9 +1066,9 @@ public:
     // The point scripts and freeplay events read back as where the object belongs (the
     // crash site of a helicopter crash); moving the object leaves it as it is.
     VisVector_cl mInitialPosition{0, 0, 0, 1};
-    // Objects a getaway car drives through, hitting its tyres (fences, bins); no object is
-    // marked so yet.
-    bool IsBreakable() const { return false; }
+    // What a getaway car drives into and through with its tyres burst: a laid police
+    // roadblock (it carries the roadblock mark), which is what the roadblock is there for.
+    bool IsBreakable() const { return mIsRoadBlock; }
     int32_t mPlacementMode = kPlaceNone;
     float mPhysicsHeightAccum = 0.0f;
     bool mPhysicsPlaced = false;

@@ -439,6 +439,10 @@ public:
     uint8_t mIsRescueDog = 0;
     int32_t mHoldCounter = 0;
     uint8_t mIdleAnimationPlaying = 0;
+    // The next move animation starts from its beginning even when it is the one playing
+    // (set when the person lets go of what it dragged). Not saved.
+    bool mMoveAnimationAfresh = false;
+    bool mPlayAfresh = false;
     int32_t mUpgradeLevel = 0;
     uint8_t mHideEscapeIcon = 0;
     int32_t mRepairTargetId = -1;

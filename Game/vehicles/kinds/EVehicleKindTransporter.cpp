@@ -49,3 +49,13 @@ EWaitingPoint* EVehicleKindFMB::FindLandingStage() const {
     }
     return nullptr;
 }
+
+bool EVehicleKindRL::CanReach(EGenericObject& object) const {
+    EVehicle* loader = GetVehicle();
+    if (!loader) return false;
+    const VisVector_cl& a = loader->GetLogicalPosition();
+    const VisVector_cl& b = object.GetLogicalPosition();
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float reach = loader->GetRadius() + object.GetRadius() + 50.0f;
+    return dx * dx + dy * dy <= reach * reach;
+}

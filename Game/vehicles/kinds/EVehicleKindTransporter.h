@@ -64,6 +64,8 @@ public:
     using EVehicleKind::EVehicleKind;
     // The first such waiting point the scene grid files at the boat; null for none.
     EWaitingPoint* FindLandingStage() const;
+    // The boat's equipment is set up (no action of ours sets it up yet).
+    bool mInstalled = false;
 };
 
 // Code 100: the wheel loader. Its bucket is up or down; a bucket move that is asked for
@@ -76,9 +78,14 @@ public:
     void SetBucketMoving(bool moving) { mBucketMoving = moving; }
     bool GetBucketPosition() const { return mBucketPosition; }
     void SetBucketPosition(bool up) { mBucketPosition = up; }
+    // The object lies within the loader's reach: on the ground plane no further than the
+    // two radii and 50 (where the loader puts down what it carries).
+    bool CanReach(EGenericObject& object) const;
 
     bool mBucketMoving = false;
     bool mBucketPosition = true;
+    // The loader's equipment is set up (no action of ours sets it up yet).
+    bool mInstalled = false;
 };
 
 // Codes 303 (police) and 411 (fire): a drone, flying while it is off its carrier.
