@@ -126,6 +126,9 @@ public:
     VisVector_cl GetDoorCenter(int32_t door) { return GetDoorPosition(door, VisVector_cl(0, 0, 0)); }
     // The house's prototype has a door of that id.
     bool HasDoor(int32_t door) const;
+    // Whether the value (a clicked part) names one of the house's doors; kinds of house
+    // with doors of their own answer for those.
+    virtual bool QueryDoor(int32_t value) const { return HasDoor(value); }
     // Broken down for good: BreakDoor.
     void DestroyDoor(int32_t door) { BreakDoor(door); }
 
