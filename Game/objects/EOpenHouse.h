@@ -203,7 +203,9 @@ public:
     void RefreshIfShownOpen();
     // 0 off, 1 and 2 the two house lights at the entrance; other modes only stored.
     void SetHouseLight(int32_t mode);
-    void MarkExtinguished() { mExtinguishCounter = kExtinguishHold; }
+    // Water on the house holds its opened view a few steps more while a fire still burns
+    // in it (in a match or on a free map, where the view opens only for a reason).
+    void KeepOpen() { mExtinguishCounter = kExtinguishHold; }
 
     // ---- the jump pad target of the prototype ----
     bool HasJumppadTarget() const;
