@@ -12,6 +12,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandGetEquipment.h"
 #include "Game/state/GameVariables.h"
 #include "Game/world/highlightring.h"
 #include "platform/engine/vcollision.h"
@@ -675,10 +676,11 @@ TEST_F(ActionsTest, ThePointerArmsTheAutomaticOrderAndTheClickRunsIt) {
     UIMouseCursor* cursor = manager->GetCursor();
     ASSERT_NE(cursor, nullptr);
 
-    // Over the burning house.
+    // Over the burning house, which the orders that need a free pointer hear of.
     cursor->SetPosition(512, 384);
     game->FrameStep(0.0f);
     EXPECT_EQ(actions->GetArmedCommand(), extinguish);
+    EXPECT_TRUE(CommandBarHasPointedObject());
     EXPECT_TRUE(game->ExecuteArmedCommand(512, 384, false));
     EXPECT_EQ(extinguish->mExecuted, (std::vector<ActionsTestCommand::Run>{{1, 50, 0}}));
     EXPECT_EQ(actions->GetArmedCommand(), nullptr) << "disarmed after it ran";
@@ -686,6 +688,7 @@ TEST_F(ActionsTest, ThePointerArmsTheAutomaticOrderAndTheClickRunsIt) {
     cursor->SetPosition(512, 200);
     game->FrameStep(0.0f);
     EXPECT_EQ(actions->GetArmedCommand(), move);
+    EXPECT_FALSE(CommandBarHasPointedObject());
     EXPECT_TRUE(game->ExecuteArmedCommand(512, 200, false));
     EXPECT_EQ(move->mExecuted, (std::vector<ActionsTestCommand::Run>{{1, -1, 0}}));
 
@@ -695,6 +698,7 @@ TEST_F(ActionsTest, ThePointerArmsTheAutomaticOrderAndTheClickRunsIt) {
     cursor->SetPosition(int(UIManager::UIToScreenX(x0 + 10)), int(UIManager::UIToScreenY(y0 + 10)));
     game->FrameStep(0.0f);
     EXPECT_EQ(actions->GetTargetObject(), scene->get()->GetSelection()->GetHead()->value);
+    EXPECT_FALSE(CommandBarHasPointedObject()) << "a button pressed here finds its own source";
     // Over another part of the bar: the target is cleared.
     cursor->SetPosition(int(UIManager::UIToScreenX(x0 + 10)), int(UIManager::UIToScreenY(y0 + 100)));
     game->FrameStep(0.0f);
