@@ -11,6 +11,7 @@
 #include "Game/state/Player.h"
 #include "Game/scene/objectupdatestats.h"
 #include "Game/vehicles/EVehicle.h"
+#include "audio/helper.h"
 #include "net/game/mpeffectevents.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
@@ -69,7 +70,8 @@ void EVehicleKindDekon::StartDecontamination() {
     mDecontaminating = true;
     if (!mVehicle) return;
     mVehicle->SetCommandsEnabled(false);
-    if (mSound == 0) {
+    const AHelper* audio = AHelper::GetInstance();
+    if (mSound == 0 && !(audio && audio->IsMuted())) {
         const VisVector_cl& at = mVehicle->mPosition;
         mSound = ESoundPlayer::PlaySample3d(BLWString(kDekonSound), at.x, at.y, at.z, true);
     }

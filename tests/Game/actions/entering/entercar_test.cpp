@@ -15,6 +15,7 @@
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
+#include "audio/helper.h"
 #include "net/mpvehicleevents.h"
 #include "platform/engine/vcontext.h"
 #include "ui/core/UIManager.h"
@@ -478,7 +479,15 @@ TEST_F(EnterCarTest, TheCleaningBarFillsOverTheTenSecondsAndGoesWithTheCleaning)
     EPerson* p = Person(64, {"Extinguish"});
     p->mContaminated[1] = 1;
     v->AddTransport(p);
+    // With the audio muted the cleaning runs without its loop.
+    std::unique_ptr<AHelper> audio;
+    if (!AHelper::GetInstance()) audio = std::make_unique<AHelper>();
+    AHelper::GetInstance()->SetMute(true);
+    sounds.clear();
     dekon->StartDecontamination();
+    AHelper::GetInstance()->SetMute(false);
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(dekon->mSound, 0);
     const int half = int(0.5f * EVehicleKindDekon::kDuration / game->GetStepTime());
     for (int i = 0; i < half; ++i) dekon->Update();
     ASSERT_NE(dekon->GetProgressFrame(), nullptr);
