@@ -483,7 +483,19 @@ TEST_F(ActionsTest, PressesArmOrRunTheOrder) {
     EXPECT_TRUE(a->GetButton(0)->IsBlinking());
 
     // Run at once on the unit itself: not armed, the toggled look cleared, blinking off.
+    // The last frame saw a house under the pointer; the press is on the bar all the same.
+    EGenericObject* house = Unit(50, {}, false);
+    house->SetCommandsEnabled(false);
+    Body(house, VisVector_cl(1000, 0, 0));
+    a->UpdateCommands(512, 384, 0.0f, false);
+    ASSERT_TRUE(CommandBarHasPointedObject());
+    bool pointedWhileRunning = true;
+    get->mAccepts = [&](EGenericObject*, Actor*) {
+        pointedWhileRunning = CommandBarHasPointedObject();
+        return true;
+    };
     a->GetButton(0)->Press(0);
+    EXPECT_FALSE(pointedWhileRunning);
     EXPECT_EQ(get->mExecuted, (std::vector<ActionsTestCommand::Run>{{7, 7, 0}}));
     EXPECT_EQ(a->GetArmedCommand(), nullptr);
     EXPECT_FALSE(a->GetButton(0)->AsToggleButton()->IsToggled());
