@@ -12,8 +12,8 @@
 #include "Game/shapes/polygon.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/GameState.h"
-#include "audio/helper.h"
 #include "Game/state/GameVariables.h"
+#include "audio/helper.h"
 #include "platform/os/random.h"
 
 #include <cmath>

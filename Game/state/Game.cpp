@@ -329,8 +329,8 @@ void Game::UpdateFireObjects(int fireSteps) {
         Actor* actor = scene->mActiveFireObjects.Get(i);
         if (!actor) break;
         auto* fire = static_cast<EFireObject*>(actor);
-        if (!mFirePassSkipped.empty() &&
-            std::find(mFirePassSkipped.begin(), mFirePassSkipped.end(), fire->mParent) != mFirePassSkipped.end())
+        if (!mFirePassSkipped.empty() && std::find(mFirePassSkipped.begin(), mFirePassSkipped.end(),
+                                                   fire->mParent) != mFirePassSkipped.end())
             continue;
         fire->Update();
     }

@@ -9,9 +9,9 @@
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
 #include "Game/state/GameVariables.h"
+#include "audio/helper.h"
 #include "tests/Game/persons/persontestutil.h"
 #include "tests/support/audio/recordedsounds.h"
-#include "audio/helper.h"
 
 using persontest::PersonTest;
 

@@ -18,10 +18,10 @@
 #include "audio/helper.h"
 #include "net/mpvehicleevents.h"
 #include "platform/engine/vcontext.h"
-#include "ui/core/UIManager.h"
 #include "re_dodeziz/console/console.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
+#include "ui/core/UIManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,11 +4,10 @@
 
 #include "Game/actions/equipment/Felling.h"
 #include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
-#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"
