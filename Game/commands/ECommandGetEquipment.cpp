@@ -23,7 +23,6 @@ constexpr int32_t kGetEquipmentNotBurning = 0x800000;
 constexpr int32_t kGetEquipmentIntactVehicle = 0x800;
 
 bool (*g_pointedObjectQuery)() = nullptr;
-bool g_equipmentButtonsShown = false;
 
 struct GetEquipmentStatisticName {
     uint32_t flag;
@@ -90,18 +89,6 @@ void SetCommandBarPointedObjectQuery(bool (*query)()) {
 
 bool CommandBarHasPointedObject() {
     return g_pointedObjectQuery && g_pointedObjectQuery();
-}
-
-void SetCommandBarShowsEquipmentButtons(bool shown) {
-    g_equipmentButtonsShown = shown;
-}
-
-bool CommandBarShowsEquipmentButtons() {
-    return g_equipmentButtonsShown;
-}
-
-bool CommandBarRefusesPointedFetch() {
-    return g_equipmentButtonsShown && CommandBarHasPointedObject();
 }
 
 // ---- the seven fetches from a source ----
@@ -177,7 +164,7 @@ ECommandGetFirehose::ECommandGetFirehose()
 
 bool ECommandGetFirehose::AcceptsTarget(GameObject& unit, EActorRef& target, int part) {
     // Only through the automatic choice of a source after a button click.
-    if (CommandBarRefusesPointedFetch()) return false;
+    if (CommandBarHasPointedObject()) return false;
     return ECommandGetEquipmentBase::AcceptsTarget(unit, target, part);
 }
 

@@ -91,11 +91,3 @@ bool CommandSourceStatisticAboveZero(uint32_t sourceFlag);
 // the query (none: no object).
 void SetCommandBarPointedObjectQuery(bool (*query)());
 bool CommandBarHasPointedObject();
-// Whether the bar offers the fetches as buttons of its equipment page (off until a bar
-// with one says so). Only then are the fetches that refuse a pointed object left to the
-// button and its automatic choice of a source; without the page the pointer on the
-// source (or on the unit) is the player's one way to give them.
-void SetCommandBarShowsEquipmentButtons(bool shown);
-bool CommandBarShowsEquipmentButtons();
-// A fetch from the button alone: refused while the pointer rests on an object.
-bool CommandBarRefusesPointedFetch();

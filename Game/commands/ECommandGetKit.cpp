@@ -77,7 +77,7 @@ ECommandGetGloves::ECommandGetGloves() : ECommandGetKitBase("GetGloves", "gloves
 
 bool ECommandGetGloves::AcceptsTarget(GameObject& unit, EActorRef& target, int part) {
     if (target.mActor != unit.GetObject() || !target.IsValid()) return false;
-    if (CommandBarRefusesPointedFetch()) return false;
+    if (CommandBarHasPointedObject()) return false;
     return ECommandGetKitBase::AcceptsTarget(unit, target, part);
 }
 

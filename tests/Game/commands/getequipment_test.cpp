@@ -21,7 +21,6 @@ class GetEquipmentTest : public EquipmentTest {
 protected:
     void TearDown() override {
         SetCommandBarPointedObjectQuery(nullptr);
-        SetCommandBarShowsEquipmentButtons(false);
         SetRunningMission(nullptr);
         EquipmentTest::TearDown();
     }
@@ -167,11 +166,7 @@ TEST_F(GetEquipmentTest, RoadBlockRefusesAWreckAndFirehoseAPointedObject) {
     truck->mWreck = false;
 
     EXPECT_TRUE(firehose.CheckTarget(p, truck, 0));
-    // Without an equipment page the pointer on the truck is the way to the hose.
     SetCommandBarPointedObjectQuery([] { return true; });
-    EXPECT_TRUE(firehose.CheckTarget(p, truck, 0));
-    // With one, the hose is the button's: the pointer on anything refuses it.
-    SetCommandBarShowsEquipmentButtons(true);
     EXPECT_FALSE(firehose.CheckTarget(p, truck, 0));
     SetCommandBarPointedObjectQuery([] { return false; });
     EXPECT_TRUE(firehose.CheckTarget(p, truck, 0));

@@ -97,10 +97,7 @@ TEST_F(GetKitTest, GlovesNeedTheUnitItselfAndNoPointedObject) {
     EXPECT_FALSE(gloves.CheckTarget(p, other, 0));
     EXPECT_FALSE(gloves.CheckTarget(p, nullptr, 0));
     SetCommandBarPointedObjectQuery([] { return true; });
-    EXPECT_TRUE(gloves.CheckTarget(p, p, 0)) << "no equipment page: the pointer on the unit gives it";
-    SetCommandBarShowsEquipmentButtons(true);
     EXPECT_FALSE(gloves.CheckTarget(p, p, 0)) << "the pointer rests on an object";
-    SetCommandBarShowsEquipmentButtons(false);
     SetCommandBarPointedObjectQuery(nullptr);
     p->mEquipment = 0x200000;
     EXPECT_FALSE(gloves.IsAvailableFor(p));
