@@ -5,6 +5,7 @@
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandGetEquipment.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
@@ -64,7 +65,19 @@ bool ActionsInSelection(EScene::Selection* selection, const Actor* target) {
 
 } // namespace
 
-CSw3Actions::~CSw3Actions() = default;
+namespace {
+
+// What the orders ask of the bar: an object of the world under the pointer.
+bool ActionsHasCursorObject() {
+    CSw3Actions* bar = SW3Interface::Actions;
+    return bar && bar->GetCursorObject();
+}
+
+} // namespace
+
+CSw3Actions::~CSw3Actions() {
+    if (mQueryInstalled) SetCommandBarPointedObjectQuery(nullptr);
+}
 
 bool CSw3Actions::Create() {
     if (!SW3Interface::Navigator) return false;
@@ -80,6 +93,8 @@ bool CSw3Actions::Create() {
     }
     UIBase* box = bar ? bar->FindById("boxCommands") : nullptr;
     mBox = box ? box->AsElement() : nullptr;
+    SetCommandBarPointedObjectQuery(ActionsHasCursorObject);
+    mQueryInstalled = true;
     return true;
 }
 
@@ -129,6 +144,11 @@ EGenericObject* CSw3Actions::GetTargetObject() const {
     return scene && mTargetId >= 0 ? scene->FindObject(mTargetId) : nullptr;
 }
 
+EGenericObject* CSw3Actions::GetCursorObject() const {
+    EScene* scene = GetScene();
+    return scene && mCursorObjectId >= 0 ? scene->FindObject(mCursorObjectId) : nullptr;
+}
+
 void CSw3Actions::Pick(float x, float y) {
     mTargetId = -1;
     mTargetPart = 0;
@@ -173,6 +193,7 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
                                                           bool targetIsSelection) {
     ClearLists();
     mTargetId = -1;
+    mCursorObjectId = -1;
     mTargetPart = 0;
     if (IsHidden()) return mOfferedList;
 
@@ -272,6 +293,7 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
         } else {
             Pick(x, y);
         }
+        mCursorObjectId = mTargetId;
         if (targetIsSelection) {
             EGenericObject* first =
                 selection ? selection->GetHead() ? selection->GetHead()->value : nullptr : nullptr;
@@ -464,6 +486,8 @@ bool CSw3Actions::OnEvent(UIEvent* event) {
 
 void CSw3Actions::PressCommand(int index, UIGeneralButton* pressed) {
     ECommand* c = mOfferedList[size_t(index)];
+    // The pointer is on the button, whatever the last frame saw under it.
+    mCursorObjectId = -1;
     // A button order pressed again is put away. A targeted order the pointer armed over
     // the unit itself has its button for the unit alone: the press gives it there.
     if (c == mArmed && ActionsPriority(c) < 0) {
@@ -492,6 +516,7 @@ void CSw3Actions::PressCommand(int index, UIGeneralButton* pressed) {
 bool CSw3Actions::UpdateArmedTarget(float x, float y) {
     if (!mArmed) return false;
     Pick(x, y);
+    mCursorObjectId = mTargetId;
     const bool result = CanSelectionExecute(mArmed, GetTargetObject(), mTargetPart);
     int capable = 0;
     if (EScene::Selection* selection = ActionsSelection())
@@ -655,6 +680,8 @@ void CSw3Actions::UpdatePointer() {
         CSw3Navigator* navigator = SW3Interface::Navigator;
         if (navigator && navigator->IsOpen() && (!armed || moveArmed) && bar->IsPointInCommandBox(ux, uy))
             bar->UpdateCommands(px, py, 1.0f, true);
+        // Over the interface nothing of the world lies under the pointer.
+        bar->mCursorObjectId = -1;
         return;
     }
     // Over the world the player's ground cursor follows the pointer: a sharpshooter's free

@@ -222,6 +222,9 @@ public:
     virtual void SetBrakeLights(bool on);
     virtual void PlayAnimation(const BLString& name, bool loop, bool restart, bool wait);
     virtual void PauseAnimations();
+    // Every running animation of the object and of its child models plays to its end
+    // and stops there (a looping one ends its present round).
+    virtual void StopAnimations();
     virtual void ResumeAnimations();
     virtual void UpdateChildTransforms(const VisVector_cl& delta);
     virtual void UpdateSmoothedTransform(float frameTime);
@@ -1158,8 +1161,11 @@ public:
     bool mMouseOverHighlight = false;
     bool mTutorialHighlight = false;
     // Set by mission scripts on objects they hold for themselves (the tutorial sets it
-    // with its highlight): the drone recall leaves such a drone alone. Not saved.
-    bool mMissionFlag = false;
+    // with its highlight and marks what it has dealt with): the drone recall leaves such
+    // a drone alone. Not saved.
+    int32_t mMissionFlag = 0;
+    // The object keeps a waiting point (persons and vehicles allow it when made).
+    bool mMayUseWaitingPoints = false;
     bool mDroneHighlight = false;
     VCompiledTechnique* mDroneTechnique = nullptr;
     float mDarken = 0.0f;

@@ -305,8 +305,10 @@ public:
     static int32_t GetScreamSlot(int index);
     static void SetScreamSlot(int index, int32_t handle);
     // Empties the slots; stillPlaying (null: the sound layer) tells whether a handle
-    // still plays.
-    static void ResetScreamSlots(bool (*stillPlaying)(int32_t) = nullptr);
+    // still plays where it is heard from (the point the scene camera looks at; zero
+    // without a camera: anywhere).
+    using ScreamPlayingQuery = bool (*)(int32_t handle, const VisVector_cl& heardAt);
+    static void ResetScreamSlots(ScreamPlayingQuery stillPlaying = nullptr);
 
     // ---- equipment (EPersonEquipment.cpp) ----
     // The model file of an equipment value under "mod:/Models/Objects/Equipment/"; null

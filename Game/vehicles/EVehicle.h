@@ -304,8 +304,7 @@ public:
     float mEndangeredDelay = 2.0f;
     bool mHistoricBreakdown = false;
     bool mHistoricLost = false;
-    // Waiting-point permission and the transport-wreck trait of the map form.
-    bool mMayUseWaitingPoints = true;
+    // The transport-wreck trait of the map form.
     bool mTransportWreck = false;
     int32_t mEventId = -1;
     // Offenders of the freeplay: damage leaves a vehicle with this flag untouched (a

@@ -10,6 +10,7 @@
 #include "re_dodeziz/string.h"
 
 class EWaitingPoint;
+class ParticleEffect;
 
 class EVehicleKindLoadingTransporter : public EVehicleKind {
 public:
@@ -74,6 +75,17 @@ public:
 class EVehicleKindRL : public EVehicleKind {
 public:
     using EVehicleKind::EVehicleKind;
+    ~EVehicleKindRL() override;
+    // The bucket up and its dust ready ("thud03").
+    bool Init() override;
+    void ReleaseResources() override;
+    // Replaces the dust by the named effect, finished until it is started.
+    void SetDustEffect(const char* name);
+    // The dust plays once from the point (made first when Init has not run); null
+    // without the effect system.
+    ParticleEffect* StartDust(const VisVector_cl& at);
+    ParticleEffect* GetDustEffect() const { return mDustEffect; }
+    ParticleEffect* mDustEffect = nullptr;
     bool IsBucketMoving() const { return mBucketMoving; }
     void SetBucketMoving(bool moving) { mBucketMoving = moving; }
     bool GetBucketPosition() const { return mBucketPosition; }
