@@ -26,6 +26,7 @@
 #include "platform/os/folders.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/variable.h"
+#include "render/postprocess/ssao.h"
 #include "ui/core/UIEvent.h"
 
 #include "bench/smoke.h"
@@ -107,6 +108,9 @@ public:
         });
         Vision::Timer.SetFixedTimeStep(1.0f / 30.0f);
         os::srand(5);
+        // The occlusion's kernel from its first draw: each level's pictures are the same
+        // whether it runs alone or after the others.
+        VPostProcessSSAO::SeedKernelRandom(1);
     }
     ~TownFrame() {
         app.DeInit();

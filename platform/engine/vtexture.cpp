@@ -68,7 +68,21 @@ size_t VisDXTSize(int format, int w, int h) {
 }
 
 void VisDecompressDXT(int format, const uint8_t* blocks, int w, int h, uint8_t* rgba) {
-    squish::DecompressImage(rgba, w, h, blocks, SquishFlags(format));
+    // Block by block on the calling thread: the decoder's whole-image call runs a parallel
+    // region per call, whose worker threads then spin for every core between the calls the
+    // ground's streaming makes each frame, taking the cores the renderer needs.
+    const int flags = SquishFlags(format);
+    const size_t blockBytes = format == VTF_DXT1 ? 8 : 16;
+    const uint8_t* block = blocks;
+    uint8_t texels[16 * 4];
+    for (int by = 0; by < h; by += 4)
+        for (int bx = 0; bx < w; bx += 4, block += blockBytes) {
+            squish::Decompress(texels, block, flags);
+            const int cols = std::min(4, w - bx);
+            for (int r = 0; r < 4 && by + r < h; ++r)
+                std::memcpy(rgba + (size_t(by + r) * size_t(w) + size_t(bx)) * 4, texels + r * 16,
+                            size_t(cols) * 4);
+        }
 }
 
 bool VisDecodeDDS(const uint8_t* d, size_t size, VisImage_t& out, std::string& error) {
@@ -352,9 +366,7 @@ bool VTextureObject::UpdateRect(int mip, int x, int y, int w, int h, int pitch, 
         if (m_blocks.size() != VisDXTSize(m_iFormat, m_iWidth, m_iHeight))
             m_blocks.assign(VisDXTSize(m_iFormat, m_iWidth, m_iHeight), 0);
         std::vector<uint8_t> tmp(size_t(w) * size_t(h) * 4);
-        // The rectangle's blocks gathered into one piece and decoded in a single call: the
-        // decoder runs each call in parallel, and a call per block row costs far more in
-        // thread start-up than in decoding.
+        // The rectangle's blocks gathered into one piece and decoded in a single call.
         std::vector<uint8_t> rect(size_t(w / 4) * size_t(h / 4) * blockBytes);
         for (int by = 0; by < h / 4; ++by) {
             std::memcpy(&m_blocks[(size_t(y / 4 + by) * size_t(bw) + size_t(x / 4)) * blockBytes],

@@ -301,6 +301,10 @@ void VPostProcessSSAO::SendConstants(VCompiledShaderPass* occlusion, const VisMa
     Put(occlusion, kVertexStage, "InvTexSize", m_iTargetWidth > 0 ? 1.0f / float(m_iTargetWidth) : 0.0f,
         m_iTargetHeight > 0 ? 1.0f / float(m_iTargetHeight) : 0.0f, 0, 0);
     Put(occlusion, kPixelStage, "fOcclusionParams", RangeFactor, Offset, 10000.0f, 0.0f);
+    // Blurs that follow read each pixel's depth from the occlusion's own texel; without
+    // them the occlusion multiplies the picture and must be grey.
+    Put(occlusion, kPixelStage, "fPackDepth", std::clamp(NumBlurPasses, 0, kMaxBlurPasses) > 0 ? 1.0f : 0.0f,
+        0, 0, 0);
     IVConstantBuffer* pixel = occlusion->GetConstantBuffer(kPixelStage);
     if (m_bProjectionSheared)
         pixel->SetSingleParameterF("mProjectionMatrix", projection.m, 4);
@@ -325,8 +329,6 @@ void VPostProcessSSAO::BlurPass(VisRenderContext_cl* into, VisRenderableTexture_
     Switch(into);
     VisRenderLoopHelper_cl& h = Vision::RenderLoopHelper;
     h.BeginOverlayRendering();
-    // The bilateral filters keep edges by the depth on their second sampler.
-    if (filter->GetSamplerCount() > 1) filter->SetSamplerTexture(1, GetSourceTexture(0));
     h.DrawTexturedQuad(quad, from, filter);
     h.EndOverlayRendering();
 }
@@ -383,7 +385,6 @@ void VPostProcessSSAO::Execute() {
             BlurPass(m_pBlurContextB, m_pBlurTextureB, filter, down, quad);
         }
         filter->SetSamplerTexture(0, nullptr);
-        if (filter->GetSamplerCount() > 1) filter->SetSamplerTexture(1, nullptr);
     }
 
     Switch(m_pTargetContext);

@@ -4,7 +4,9 @@
 // depths the scene left; the share of points that lie behind nearby geometry darkens the
 // pixel. The result is blurred in separable passes (at half resolution by default) and
 // multiplied onto the accumulation buffer by a copy pass; without blur passes the
-// occlusion pass multiplies the accumulation buffer itself.
+// occlusion pass multiplies the accumulation buffer itself. Before blurs the occlusion
+// pass writes each pixel's depth beside its occlusion ("fPackDepth"), and the blurs keep
+// their edges by that depth: one texel read per tap instead of two.
 //
 // With a normal buffer the kernel is a hemisphere turned along each pixel's normal (points
 // between a tenth of the range and the range); without one it fills the whole sphere and

@@ -12,6 +12,7 @@
 #include "platform/engine/vtimer.h"
 #include "render/postprocess/deferredshadingcopy.h"
 #include "render/postprocess/simplecopypostprocess.h"
+#include "render/postprocess/ssao.h"
 #include "render/postprocess/tonemapping.h"
 
 #include <epoxy/gl.h>
@@ -102,6 +103,45 @@ TEST_F(PostProcessGL, PlainCopyReproducesTheAccumulationBuffer) {
             for (int k = 0; k < 3; ++k)
                 EXPECT_NEAR(got[size_t(k)], want[size_t(k)], 1.0f / 255 + 1e-4f)
                     << "band " << band << " row " << y << " channel " << k;
+        }
+}
+
+// The occlusion carries each pixel's depth beside it through its blurs; over the sky and
+// over a wall facing the camera nothing is occluded, and the picture comes out of the
+// occlusion's copy as it went in, untinted by the depth's bytes.
+TEST_F(PostProcessGL, UnoccludedPixelsKeepTheirColourThroughTheOcclusionAndItsBlurs) {
+    if (!gl.Started()) return;
+    new VSimpleCopyPostprocess(renderer.get());
+    auto* ssao = new VPostProcessSSAO(renderer.get(), 48.0f, 1, 2, true, VPostProcessSSAO::ADAPTIVE);
+    ASSERT_TRUE(ssao->IsActive());
+    const std::vector<PostprocessRgb> white = {{1, 1, 1}};
+    FillAccumulation(white);
+    // Left half the sky (depth 1), right half a wall at 0.3 of the far plane whose normal
+    // points back along the camera's view.
+    const VisVector_cl facing =
+        Vision::Contexts.GetMainRenderContext()->GetCamera()->GetRotationMatrix().GetColumn(0);
+    std::vector<float> depth(size_t(64 * 48 * 4)), normal(size_t(64 * 48 * 4));
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            float* d = &depth[size_t((y * 64 + x) * 4)];
+            float* n = &normal[size_t((y * 64 + x) * 4)];
+            d[0] = x < 32 ? 1.0f : 0.3f, d[1] = 0, d[2] = 1, d[3] = 0;
+            for (int k = 0; k < 3; ++k) n[k] = -facing[k] * 0.5f + 0.5f;
+            n[3] = 1;
+        }
+    glBindTexture(GL_TEXTURE_2D, renderer->GetDepthSpecTarget()->GetGLHandle());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 64, 48, GL_RGBA, GL_FLOAT, depth.data());
+    glBindTexture(GL_TEXTURE_2D, renderer->GetGBufferTarget(2)->GetGLHandle());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 64, 48, GL_RGBA, GL_FLOAT, normal.data());
+    VisRenderContext_cl::SetCurrentContext(ssao->GetTargetContext());
+    ssao->GetTargetContext()->Render();
+    VisRenderContext_cl::SetCurrentContext(nullptr);
+    Draw();
+    for (int x : {2, 20, 31, 33, 44, 61})
+        for (int y : {1, 24, 46}) {
+            const PostprocessRgb got = Window(x, y);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(got[size_t(k)], 1.0f, 2.0f / 255) << "x " << x << " y " << y << " channel " << k;
         }
 }
 

@@ -381,6 +381,9 @@ TEST_F(AoGlowTest, AFrameClearsBlursAndMultipliesWithItsConstants) {
     EXPECT_FLOAT_EQ(inv[1], 1.0f / 48);
     const float* params = Constant(occlusion, "fOcclusionParams");
     EXPECT_EQ(std::vector<float>(params, params + 4), (std::vector<float>{0.0001f, 3.0f, 10000.0f, 0.0f}));
+    const float* pack = Constant(occlusion, "fPackDepth");
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(pack[0], 1.0f) << "the blurs read the depth beside the occlusion";
     const VisMatrix4x4_cl projection = ssao->GetTargetContext()->GetProjectionMatrix();
     const float* proj = Constant(occlusion, "fProjectionParams");
     EXPECT_EQ(std::vector<float>(proj, proj + 4),
@@ -425,6 +428,9 @@ TEST_F(AoGlowTest, WithoutBlurPassesTheOcclusionMultipliesThePictureDirectly) {
         Vision::Recorder.Clear();
         RunContext(ssao->GetTargetContext());
         EXPECT_TRUE(Lines(VREC_CLEAR).empty()) << "no blur target is touched";
+        const float* pack = Constant(Pass(ssao->GetOcclusionTechnique()), "fPackDepth");
+        ASSERT_NE(pack, nullptr);
+        EXPECT_EQ(pack[0], 0.0f) << "grey: it multiplies the picture";
         const std::vector<std::string> draws = Lines(VREC_DRAW);
         ASSERT_EQ(draws.size(), 1u);
         EXPECT_NE(draws[0].find("'DeferredShadingSSAO16'"), std::string::npos);

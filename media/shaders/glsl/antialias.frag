@@ -16,19 +16,27 @@ uniform sampler2D AccumulationBuffer;
 uniform sampler2D DepthSpecBuffer;
 uniform sampler2D NormalBuffer;
 
+// A target's texel at a pixel of the view, unfiltered (edges clamped): the reads lie on
+// texel centres, where a filtered read gives the same at four times the reads on a
+// software renderer.
+vec4 Fetch(sampler2D map, vec2 uv) {
+    ivec2 size = textureSize(map, 0);
+    return texelFetch(map, clamp(ivec2(uv * vec2(size)), ivec2(0), size - 1), 0);
+}
+
 void main() {
-    vec4 centre = texture(AccumulationBuffer, vUv);
-    vec3 n = texture(NormalBuffer, vUv).xyz * 2.0 - 1.0;
-    float d = texture(DepthSpecBuffer, vUv).r;
+    vec4 centre = Fetch(AccumulationBuffer, vUv);
+    vec3 n = Fetch(NormalBuffer, vUv).xyz * 2.0 - 1.0;
+    float d = Fetch(DepthSpecBuffer, vUv).r;
     const vec2 kSides[4] = vec2[](vec2(-1.0, 0.0), vec2(1.0, 0.0), vec2(0.0, -1.0), vec2(0.0, 1.0));
     vec4 sum = centre;
     float normalEdges = 0.0, depthEdges = 0.0;
     for (int i = 0; i < 4; ++i) {
         vec2 uv = vUv + kSides[i] * InvTexSize.xy;
-        sum += texture(AccumulationBuffer, uv);
-        vec3 m = texture(NormalBuffer, uv).xyz * 2.0 - 1.0;
+        sum += Fetch(AccumulationBuffer, uv);
+        vec3 m = Fetch(NormalBuffer, uv).xyz * 2.0 - 1.0;
         if (dot(normalize(n), normalize(m)) < vBarrier.x) normalEdges += 1.0;
-        if (abs(texture(DepthSpecBuffer, uv).r - d) > vBarrier.y) depthEdges += 1.0;
+        if (abs(Fetch(DepthSpecBuffer, uv).r - d) > vBarrier.y) depthEdges += 1.0;
     }
     float blend = clamp(normalEdges * vWeights.x + depthEdges * vWeights.y, 0.0, 1.0) * vKernel.x;
     oColour = mix(centre, sum * 0.2, blend);

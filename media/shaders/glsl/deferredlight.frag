@@ -143,8 +143,11 @@ float ShadowTerm(vec3 pos) {
 
 void main() {
     vec2 uv = gl_FragCoord.xy * InvTexSizeMask.xy;
-    vec4 diffuse = texture(DiffuseBuffer, uv);
-    vec4 depthSpec = texture(DepthSpecBuffer, uv);
+    // The pixel's own texels, unfiltered: the targets have the light's size, and a filtered
+    // read of a float target costs a software renderer four reads for the same value.
+    ivec2 texel = ivec2(uv * vec2(textureSize(DiffuseBuffer, 0)));
+    vec4 diffuse = texelFetch(DiffuseBuffer, texel, 0);
+    vec4 depthSpec = texelFetch(DepthSpecBuffer, texel, 0);
     // Empty pixels (no geometry) and the far plane take no light.
     if (diffuse.a < 0.5 || depthSpec.r >= 1.0) discard;
 #if defined(DEBUGLIGHT)
@@ -153,7 +156,7 @@ void main() {
 #endif
     vec3 ray = UpperLeftCorner.xyz + uv.x * RightDir.xyz + (1.0 - uv.y) * DownDir.xyz;
     vec3 pos = uEyePos.xyz + ray * depthSpec.r;
-    vec3 n = normalize(texture(NormalBuffer, uv).xyz * 2.0 - 1.0);
+    vec3 n = normalize(texelFetch(NormalBuffer, texel, 0).xyz * 2.0 - 1.0);
     vec3 l;
     float atten = 1.0;
 #if defined(LIGHT_DIRECTIONAL)

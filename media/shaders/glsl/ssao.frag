@@ -10,12 +10,14 @@
 // the hemisphere above the surface and the result is 1 - occluded share; without them the
 // whole sphere is sampled, a flat surface hides half of it, and 1 - 2 x (share - 1/2) is
 // used. The sky (depth 1) stays unoccluded. Output: (ao, ao, ao, 1), multiplied onto the
-// picture later or at once.
+// picture at once; with fPackDepth.x 1 (blurs follow) (ao, depth in two bytes, 1), so that
+// the blurs find each tap's depth in the one texel they read (glsl/ssaoblur.frag).
 in vec2 vUv;
 layout(location = 0) out vec4 oColour;
 uniform vec4 InvTexSizeNoiseNormalMap;
 uniform vec4 InvTexSize;
 uniform vec4 fOcclusionParams;
+uniform vec4 fPackDepth;
 #if defined(SHEARED)
 uniform vec4 mProjectionMatrix[4];
 #else
@@ -51,10 +53,17 @@ vec2 ScreenUv(vec3 p) {
 #endif
 }
 
+// The depth fraction d as its 8 high bits in green and the next 8 in blue.
+vec4 Result(float ao, float d) {
+    if (fPackDepth.x < 0.5) return vec4(ao, ao, ao, 1.0);
+    float scaled = clamp(d, 0.0, 1.0) * 255.0;
+    return vec4(ao, floor(scaled) / 255.0, fract(scaled), 1.0);
+}
+
 void main() {
     float stored = texture(DepthSpecBuffer, vUv).r;
     if (stored >= 0.99999) {
-        oColour = vec4(1.0);
+        oColour = Result(1.0, 1.0);
         return;
     }
     float depth = stored * uFarClip;
@@ -74,6 +83,9 @@ void main() {
 #endif
         vec3 q = p + s;
         vec2 uv = ScreenUv(q);
+        // Filtered: the depth between texels is the surface's there. Unfiltered, a
+        // surface seen at a grazing angle far off would occlude itself by half a texel's
+        // slope.
         float scene = texture(DepthSpecBuffer, clamp(uv, 0.0, 1.0)).r * uFarClip;
         float inFront = -q.z - scene;
         float reach = length(s) * (1.0 + fOcclusionParams.x * fOcclusionParams.z) + fOcclusionParams.y;
@@ -85,5 +97,5 @@ void main() {
 #else
     float ao = 1.0 - share;
 #endif
-    oColour = vec4(ao, ao, ao, 1.0);
+    oColour = Result(ao, stored);
 }

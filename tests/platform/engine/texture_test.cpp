@@ -5,6 +5,7 @@
 #include <png.h>
 #include <squish.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -426,6 +427,37 @@ TEST_F(MediaTest, BitmapsHoldBGRAAndAreSharedByName) {
     EXPECT_EQ(VisBitmap_cl::LoadBitmapFromFile(VisStockMedia::kBoxTexture)->LookupTexelColor(7, 7),
               VColorRef(0, 255, 0));
     EXPECT_EQ(VisBitmap_cl::GetManager().PurgeUnusedResources(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The block-by-block decoder gives what the library's whole-image decoder gives, texel for
+// texel, including the clipped blocks on the right and bottom edges of sizes that are not
+// a multiple of four.
+TEST(TextureDXT, DecodesLikeTheWholeImageDecoderAtEverySize) {
+    struct Case {
+        int format, squishFlags, w, h;
+    };
+    const Case cases[] = {{VTF_DXT1, squish::kDxt1, 8, 8},  {VTF_DXT1, squish::kDxt1, 6, 5},
+                          {VTF_DXT3, squish::kDxt3, 9, 3},  {VTF_DXT5, squish::kDxt5, 4, 7},
+                          {VTF_DXT5, squish::kDxt5, 13, 2}, {VTF_DXT5, squish::kDxt5, 1, 1}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> source(size_t(c.w) * size_t(c.h) * 4);
+        for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 37 + (i >> 2) * 11);
+        std::vector<uint8_t> blocks(size_t(squish::GetStorageRequirements(c.w, c.h, c.squishFlags)));
+        squish::CompressImage(source.data(), c.w, c.h, blocks.data(), c.squishFlags);
+        ASSERT_EQ(blocks.size(), VisDXTSize(c.format, c.w, c.h));
+        // Texels the decoder must not write past are marked on both sides of the image.
+        std::vector<uint8_t> expected(source.size()), decoded(source.size() + 8, 0xAB);
+        squish::DecompressImage(expected.data(), c.w, c.h, blocks.data(), c.squishFlags);
+        VisDecompressDXT(c.format, blocks.data(), c.w, c.h, decoded.data() + 4);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), decoded.begin() + 4))
+            << c.w << " x " << c.h << " format " << c.format;
+        for (int i : {0, 1, 2, 3}) EXPECT_EQ(decoded[size_t(i)], 0xAB);
+        for (size_t i = decoded.size() - 4; i < decoded.size(); ++i) EXPECT_EQ(decoded[i], 0xAB);
+    }
 }
 
 } // namespace
