@@ -278,6 +278,23 @@ GlbModel ObjBin() {
     return k.Finish();
 }
 
+// What a storm throws down: a broken slab of a wall with its bricks, and roof beams.
+GlbModel ObjDebrisSlab() {
+    MeshKit k;
+    k.Box(kObjGrey, -70, -45, 0, 70, 45, 14);
+    k.Box(kObjDarkRed, -60, -40, 14, -10, 0, 30);
+    k.Box(kObjDarkRed, 5, 5, 14, 55, 38, 26);
+    return k.Finish();
+}
+
+GlbModel ObjDebrisBeams() {
+    MeshKit k;
+    k.Box(kObjBrown, -90, -40, 0, 90, -22, 16);
+    k.Box(kObjBrown, -80, 10, 0, 85, 28, 16);
+    k.Box(kObjBrown, -20, -50, 16, 2, 50, 32);
+    return k.Finish();
+}
+
 GlbModel ObjHydrant() {
     MeshKit k;
     k.Cylinder(kObjRed, 'z', 0, 0, 20, 7, 40, 10);
@@ -562,6 +579,8 @@ const std::vector<ObjPropKind>& ObjProps() {
         {"Misc/hydrant01", "Misc/hydrant01", ObjHydrant, false},
         {"Misc/streetlamp01", "Misc/streetlamp01", ObjStreetLamp, false},
         {"Misc/trafficlight01", "Misc/trafficlight01", ObjTrafficLight, false},
+        {"Debris/debris01", "Debris/debris01", ObjDebrisSlab, false},
+        {"Debris/debris02", "Debris/debris02", ObjDebrisBeams, false},
     };
     return props;
 }

@@ -164,6 +164,11 @@ TownLayout MakeTown() {
         const TownRect& r = t.blocks[9];
         t.people.push_back({"Prototypes/Persons/Animals/Dog 01.q4p", r.x1 + TownLayout::kSidewalk / 2,
                             (r.y0 + r.y1) / 2 + 150, kTownPi / 2});
+        // The rabid pack's pattern, hidden until an outbreak lets its dogs loose on the
+        // sidewalk of block 10, where the passers-by walk.
+        const TownRect& pack = t.blocks[10];
+        t.people.push_back({"Prototypes/Persons/Animals/Dog 01.q4p", pack.x0 - TownLayout::kSidewalk / 2,
+                            (pack.y0 + pack.y1) / 2 - 200, kTownPi / 2, "hydrophobiadog1"});
     }
     // Lamps along the middle streets, their arm over the road.
     for (float along : {-3000.0f, -1000.0f, 1000.0f, 3000.0f})
