@@ -80,6 +80,7 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
     ASSERT_TRUE(RunUntil(app, 90.0f, [] { return false; }) || true);
 
     std::vector<std::string> enabled, started, refused;
+    size_t built = 0;
     for (int i = 0; i < freeplay->GetEventCount(); ++i) {
         EFPEvent* event = freeplay->GetEvent(i);
         const std::string name = event->GetClassName().ToNarrow().GetText();
@@ -87,6 +88,8 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
             EXPECT_FALSE(event->IsEnabled()) << name << ": enabled but not built";
             continue;
         }
+        ++built;
+        EXPECT_TRUE(event->IsEnabled()) << name << ": built but not enabled";
         if (!event->IsEnabled()) continue;
         enabled.push_back(name);
         if (const char16_t* weather = IncidentsWeatherFor(event->GetClassName())) {
@@ -100,11 +103,11 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
         }
         // As the scheduler draws it again and again: a few tries, game seconds apart, for
         // a passer-by of the right kind to come by.
-        // Running already: the scheduler itself started it while the town filled.
-        int result = event->IsRunning() ? 1 : 0;
+        int result = 0;
         const int attempts = IncidentsLacksPlace(name) ? 2 : 20;
         for (int attempt = 0; attempt < attempts && result < 1; ++attempt) {
-            result = freeplay->ForceStartEvent(event->GetClassName());
+            // Running already: the scheduler itself started it meanwhile.
+            result = event->IsRunning() ? 1 : freeplay->ForceStartEvent(event->GetClassName());
             for (int f = 0; f < 4; ++f) ASSERT_TRUE(app.RunFrame());
         }
         (result >= 1 ? started : refused).push_back(name);
@@ -116,10 +119,10 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
     for (const std::string& name : refused)
         if (!IncidentsLacksPlace(name)) ADD_FAILURE() << name << " could not start on the town";
     for (const std::string& name : started)
-        EXPECT_FALSE(IncidentsLacksPlace(name)) << name << " starts now: take it off the list of those without place";
+        EXPECT_FALSE(IncidentsLacksPlace(name))
+            << name << " starts now: take it off the list of those without place";
     std::printf("incidents: %zu enabled, %zu started\n", enabled.size(), started.size());
     for (const std::string& name : started) std::printf("incidents: started %s\n", name.c_str());
-    EXPECT_GE(enabled.size(), 40u) << "every built incident is enabled";
 
     // The game runs on with all of them.
     for (float t = 0.0f; t < 180.0f; t += 0.5f) ASSERT_TRUE(app.RunFrame());
