@@ -304,7 +304,7 @@ TEST_F(SceneSaveTest, AMarkCountTheBodyCannotHoldFailsWithItsKindsText) {
 TEST_F(SceneSaveTest, ANewerBodyIsRefusedBeforeAnythingElseIsRead) {
     S().mNextActorID = 55;
     std::vector<uint8_t> bytes = Save();
-    PutU32(bytes, kBodyStart, 292);
+    PutU32(bytes, kBodyStart, uint32_t(EScene::kSaveVersion) + 1);
     bytes.resize(kBodyStart + 4);
     EXPECT_FALSE(Load(bytes));
     EXPECT_EQ(scenetest::LastConsoleLine(), "Wrong fileversion detected!");
