@@ -51,7 +51,6 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPEventMassCarambolage", "the hidden sets of a pile-up"},
     {"EFPEventShopLifting", "a shop (an open house named \"shop\")"},
     {"EFPEventCarTheft", "gangster walkers, a parked \"stolencar\" and a \"carthief\" path"},
-    {"EFPBomber", "hidden objects named \"bomb\""},
     {"EFPHostageTaking", "an open house named \"hostages\" with people inside"},
     {"EFPBankRobbery", "a bank (an open house named \"bank\" with its marker person)"},
     {"EFPEventSuicideTrack", "a railway with its suicide path"},
@@ -101,10 +100,11 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
             EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return event->GetFrequency() > 0.0f; }))
                 << name << " may be drawn in " << BLString(weather).GetText();
         }
-        // As the scheduler draws it again and again: a few tries, game seconds apart, for
-        // a passer-by of the right kind to come by.
+        // As the scheduler draws it again and again: tries two game seconds apart for up
+        // to two minutes, for a passer-by of the right kind to come by (the scheduler's own
+        // starts meanwhile take some of them).
         int result = 0;
-        const int attempts = IncidentsLacksPlace(name) ? 2 : 20;
+        const int attempts = IncidentsLacksPlace(name) ? 2 : 60;
         for (int attempt = 0; attempt < attempts && result < 1; ++attempt) {
             // Running already: the scheduler itself started it meanwhile.
             result = event->IsRunning() ? 1 : freeplay->ForceStartEvent(event->GetClassName());

@@ -414,7 +414,8 @@ private:
         bool all = true, due = mNow - job.orderedAt >= kSoakReorder, ordered = false;
         for (int32_t id : job.crew) {
             EPerson* p = Person(id);
-            if (!p || vehicle->GetPassengerSeat(p) >= 0) continue;
+            // A hurt crew member waits for an ambulance, not for the truck.
+            if (!p || p->mLifeState != EPerson::kHealthy || vehicle->GetPassengerSeat(p) >= 0) continue;
             all = false;
             if (due && p->IsIdle() && SoakOrder("EnterCar", p, vehicle)) ordered = true;
         }
@@ -634,6 +635,17 @@ private:
         if (!job.event->IsRunning() || job.event->GetSequenceNumber() != job.number) {
             job.done = true;
             return;
+        }
+        if (job.stage == 1) {
+            // On the spot, the unit's part is done: the crimes, crowds and traffic
+            // incidents need more than a unit standing by, which this player does not give;
+            // their own ends (a get-away, a culprit calming down, a time limit) finish them.
+            EVehicle* v = Vehicle(job.vehicleId);
+            if (!v || Arrived(v, job)) {
+                job.done = true;
+                return;
+            }
+            return Resend(job, v);
         }
         if (job.stage != 0) return;
         if (EVehicle* v = NearestAnyFree(job.street)) {

@@ -58,7 +58,7 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
         // Animals.
         {"EFPRabidDog", 1, 15, false, {{"MaxDistance", "40"}, {"Resistance", "100"}}},
         {"EFPSavageDogs", 1, 20, false, {{"AttackRadius", "5"}}},
-        {"EFPHydrophobia", 1, 20, false, {{"CountSpawnDogs", "3"}, {"AttackRadius", "30"}, {"MapType", "1"}}},
+        {"EFPHydrophobia", 1, 20, false, {{"CountSpawnDogs", "3"}, {"AttackRadius", "50"}, {"MapType", "1"}}},
         // Crowds.
         {"EFPDemonstration",
          1,

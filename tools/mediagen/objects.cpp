@@ -295,6 +295,44 @@ GlbModel ObjDebrisBeams() {
     return k.Finish();
 }
 
+// What offenders carry: a pistol, a bottle for a fire bomb, a brick to throw and a
+// demonstrator's sign on its pole.
+GlbModel ObjGun() {
+    MeshKit k;
+    k.Box(kObjBlack, 0, -1.5f, 0, 12, 1.5f, 3);
+    k.Box(kObjBlack, 0, -1.5f, -6, 3, 1.5f, 0);
+    return k.Finish();
+}
+
+GlbModel ObjBottle() {
+    MeshKit k;
+    k.Cylinder(kObjGreen, 'z', 0, 0, 0, 3, 16, 8);
+    k.Cylinder(kObjWhite, 'z', 0, 0, 16, 1.5f, 5, 6);
+    return k.Finish();
+}
+
+GlbModel ObjBrick() {
+    MeshKit k;
+    k.Box(kObjDarkRed, -5, -2.5f, 0, 5, 2.5f, 3);
+    return k.Finish();
+}
+
+GlbModel ObjDemoSign() {
+    MeshKit k;
+    k.Box(kObjBrown, -1.5f, -1.5f, 0, 1.5f, 1.5f, 90);
+    k.Box(kObjWhite, -1, -30, 70, 1, 30, 110);
+    return k.Finish();
+}
+
+// A bomb left on a sidewalk: a bag with a box and its timer on top.
+GlbModel ObjBomb() {
+    MeshKit k;
+    k.Box(kObjNavy, -20, -12, 0, 20, 12, 22);
+    k.Box(kObjBlack, -10, -8, 22, 10, 8, 30);
+    k.Box(kObjRed, -4, -4, 30, 4, 4, 33);
+    return k.Finish();
+}
+
 GlbModel ObjHydrant() {
     MeshKit k;
     k.Cylinder(kObjRed, 'z', 0, 0, 20, 7, 40, 10);
@@ -558,6 +596,9 @@ const std::vector<ObjEquipmentKind>& ObjEquipment() {
          0},
         {"barriertape_preview_red", "barrier_tape2_red", [] { return ObjBarrierTapePreview(kObjRed); }, 0},
         {"roadblock_preview", "roadblock02", ObjRoadBlock, 0},
+        {"gun", "gun", ObjGun, 0},
+        {"bottle", "bottle", ObjBottle, 0},
+        {"demonstr_brick01", "demonstr_brick01", ObjBrick, 0},
     };
     return items;
 }
@@ -579,6 +620,7 @@ const std::vector<ObjPropKind>& ObjProps() {
         {"Misc/hydrant01", "Misc/hydrant01", ObjHydrant, false},
         {"Misc/streetlamp01", "Misc/streetlamp01", ObjStreetLamp, false},
         {"Misc/trafficlight01", "Misc/trafficlight01", ObjTrafficLight, false},
+        {"Misc/bomb01", "Misc/bomb01", ObjBomb, true},
         {"Debris/debris01", "Debris/debris01", ObjDebrisSlab, false},
         {"Debris/debris02", "Debris/debris02", ObjDebrisBeams, false},
     };
@@ -608,6 +650,8 @@ std::vector<NamedModel> MakeObjectModels() {
         models.push_back({std::string("Models/Objects/") + p.model + ".MODEL", p.make()});
     for (const ObjEquipmentKind& e : ObjEquipment())
         models.push_back({std::string("Models/Objects/Equipment/") + e.model + ".MODEL", e.make()});
+    // The sign a demonstration's leader holds up, under the name the crowd asks for.
+    models.push_back({"Models/Objects/Equipment/demosign02.q4p", ObjDemoSign()});
     for (const ObjPersonKind& p : ObjPersons())
         models.push_back({std::string("Models/Persons/") + p.model + ".MODEL", MakePersonModel(p.look)});
     return models;

@@ -149,6 +149,10 @@ TownLayout MakeTown() {
             if (t.props.size() < 20) t.props.push_back({file, s + walk, along - 300, kTownPi});
         }
     }
+    // The bombs a bomber may come for, hidden until then: on the middle street's north
+    // sidewalk west of the centre and on the east sidewalk of the street through it.
+    t.props.push_back({"Prototypes/Objects/Misc/bomb01.q4p", -1500, walk, 0, "bomb"});
+    t.props.push_back({"Prototypes/Objects/Misc/bomb01.q4p", walk, -1700, 0, "bomb"});
     // A few people about from the start, on the sidewalks of the middle blocks.
     for (int b : {5, 6, 9, 10}) {
         const TownRect& r = t.blocks[size_t(b)];
