@@ -47,8 +47,6 @@ std::vector<std::string> IncidentsConsoleLines() {
 // true: one that starts here fails the test until it leaves the list.
 const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPGasExplosion", "a gas object with fuel around it"},
-    {"EFPCarAccidentNoWater", "a hidden accident set of its own"},
-    {"EFPEventMassCarambolage", "the hidden sets of a pile-up"},
     {"EFPEventShopLifting", "a shop (an open house named \"shop\")"},
     {"EFPEventCarTheft", "gangster walkers, a parked \"stolencar\" and a \"carthief\" path"},
     {"EFPHostageTaking", "an open house named \"hostages\" with people inside"},

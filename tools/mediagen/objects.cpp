@@ -7,6 +7,7 @@
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/world/lightdefinition.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/families.h"
@@ -945,6 +946,20 @@ bool ObjWriteObjects(MediaOut& out) {
         p->mModelName = ObjW(std::string("mod:Models/Objects/Equipment/") + k.model + ".MODEL");
         p->mFlags = k.flags | EPrototype::kUseable;
         p->mCastShadow = false;
+        // What is thrown flies on a moving body of its own: a box of its model's size (a
+        // prototype without a body gets a still one when it is placed).
+        if (std::string(k.prototype) == "bottle" || std::string(k.prototype) == "demonstr_brick01") {
+            const bool bottle = std::string(k.prototype) == "bottle";
+            EPhysicsObjectDesc& physics = p->GetPhysics();
+            physics.mLoaded = physics.mEnabled = true;
+            physics.mStatic = false;
+            auto box = std::make_unique<EPhysicsGeomDesc>();
+            box->mClass = PHYS_GEOM_BOX;
+            box->mSize = bottle ? VisVector_cl(6, 6, 21, 1) : VisVector_cl(10, 5, 3, 1);
+            box->mPosition = VisVector_cl(0, 0, bottle ? 10.5f : 1.5f, 1);
+            box->mMass = bottle ? 1.0f : 2.0f;
+            physics.AddBody()->AddGeom(std::move(box));
+        }
         if (!ObjSave(out, *p, rel)) return false;
     }
     return true;

@@ -237,9 +237,22 @@ TownLayout MakeTown() {
     t.cameraPitch = 50;
     // A traffic accident set on the east street south of the middle, far from the start
     // camera: the free-play accident events stage copies of it (the sources stay hidden).
-    t.accident.push_back({kTownCars[0], 2100, -2600, kTownPi / 2, "ccar1"});
-    t.accident.push_back({kTownCivilians[0], 2100, -2600, kTownPi / 2, "ccarp1"});
-    t.accident.push_back({kTownCars[1], 1900, -2380, -kTownPi / 2 + 0.4f, "ccard1"});
+    // Three sets, so that one staged accident leaves the others to the next: on the east
+    // street south of the middle, on the north street east of the middle and on the west
+    // street south of the middle.
+    const struct {
+        float x, y, heading, dx, dy;
+    } sets[] = {{2100, -2600, kTownPi / 2, -200, 220},
+                {2600, 2100, kTownPi, -220, -200},
+                {-2100, -2600, kTownPi / 2, 200, 220}};
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i + 1);
+        const auto& a = sets[i];
+        t.accident.push_back({kTownCars[size_t(i) % 3], a.x, a.y, a.heading, "ccar" + n});
+        t.accident.push_back({kTownCivilians[size_t(i) % 6], a.x, a.y, a.heading, "ccarp" + n});
+        t.accident.push_back(
+            {kTownCars[size_t(i + 1) % 3], a.x + a.dx, a.y + a.dy, a.heading + kTownPi + 0.4f, "ccard" + n});
+    }
     return t;
 }
 
@@ -330,11 +343,13 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
             if (!TownPlace(out, scene, p, placed)) return false;
     // The accident car names its trapped driver (the copy the accident makes holds the
     // driver's copy; the hidden source needs no hold of its own).
-    if (auto* car = static_cast<EGenericObject*>(scene.FindVehicleByName("ccar1")))
-        if (scene.FindPersonByName("ccarp1")) {
-            car->mHasEnclosedPerson = true;
-            car->mEnclosedPersonName = TownW("ccarp1");
-        }
+    for (const char* n : {"1", "2", "3"})
+        if (auto* car =
+                static_cast<EGenericObject*>(scene.FindVehicleByName((std::string("ccar") + n).c_str())))
+            if (scene.FindPersonByName((std::string("ccarp") + n).c_str())) {
+                car->mHasEnclosedPerson = true;
+                car->mEnclosedPersonName = TownW(std::string("ccarp") + n);
+            }
     // Then, as after a map read, the stored transforms (which make the fire points) and
     // the placement, and the route finder's registration.
     for (EGenericObject* object : placed) {
