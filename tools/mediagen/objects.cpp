@@ -325,6 +325,14 @@ GlbModel ObjDemoSign() {
     return k.Finish();
 }
 
+// The grey box a crossing's traffic lights are switched from.
+GlbModel ObjControlBox() {
+    MeshKit k;
+    k.Box(kObjGrey, -20, -12, 0, 20, 12, 70);
+    k.Box(kObjSilver, -21, -8, 50, -20, 8, 65);
+    return k.Finish();
+}
+
 // A bomb left on a sidewalk: a bag with a box and its timer on top.
 GlbModel ObjBomb() {
     MeshKit k;
@@ -622,6 +630,7 @@ const std::vector<ObjPropKind>& ObjProps() {
         {"Misc/streetlamp01", "Misc/streetlamp01", ObjStreetLamp, false},
         {"Misc/trafficlight01", "Misc/trafficlight01", ObjTrafficLight, false},
         {"Misc/bomb01", "Misc/bomb01", ObjBomb, true},
+        {"Misc/controlbox01", "Misc/controlbox01", ObjControlBox, false},
         {"Debris/debris01", "Debris/debris01", ObjDebrisSlab, false},
         {"Debris/debris02", "Debris/debris02", ObjDebrisBeams, false},
     };

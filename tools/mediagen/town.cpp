@@ -12,6 +12,7 @@
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/spawnpoint.h"
 #include "Game/shapes/street.h"
+#include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/MapFile.h"
 #include "Game/state/camera.h"
@@ -149,6 +150,17 @@ TownLayout MakeTown() {
             if (t.props.size() < 20) t.props.push_back({file, s + walk, along - 300, kTownPi});
         }
     }
+    // Traffic lights at the middle crossing, a group of two phases (named "traffic_<group>_
+    // <phase>_<seconds>" as the lights set themselves up): north-south on two corners,
+    // east-west on the other two; the control box they fail and are repaired at
+    // ("trafficobj_<group>") on the sidewalk south of the crossing.
+    t.props.push_back(
+        {"Prototypes/Objects/Misc/trafficlight01.q4p", walk, -walk, kTownPi / 2, "traffic_1_1_20"});
+    t.props.push_back(
+        {"Prototypes/Objects/Misc/trafficlight01.q4p", -walk, walk, -kTownPi / 2, "traffic_1_1_20"});
+    t.props.push_back({"Prototypes/Objects/Misc/trafficlight01.q4p", walk, walk, kTownPi, "traffic_1_2_20"});
+    t.props.push_back({"Prototypes/Objects/Misc/trafficlight01.q4p", -walk, -walk, 0, "traffic_1_2_20"});
+    t.props.push_back({"Prototypes/Objects/Misc/controlbox01.q4p", walk, -480, kTownPi, "trafficobj_1"});
     // The bombs a bomber may come for, hidden until then: on the middle street's north
     // sidewalk west of the centre and on the east sidewalk of the street through it.
     t.props.push_back({"Prototypes/Objects/Misc/bomb01.q4p", -1500, walk, 0, "bomb"});
@@ -185,7 +197,9 @@ TownLayout MakeTown() {
     const float far = TownLayout::kExtent - 60;
     for (size_t i = 0; i < t.streets.size(); ++i) {
         const float s = t.streets[i];
-        TownPath we{"cars_we_" + std::to_string(i), {}, false}, sn{"cars_sn_" + std::to_string(i), {}, false};
+        // Named as the traffic jam looks for the paths whose cars may queue up.
+        TownPath we{"traffic_car_we_" + std::to_string(i), {}, false},
+            sn{"traffic_car_sn_" + std::to_string(i), {}, false};
         for (float a : {-far, -2000.0f, 0.0f, 2000.0f, far}) {
             we.points.push_back({a, s});
             sn.points.push_back({s, a});
@@ -223,8 +237,8 @@ TownLayout MakeTown() {
         t.spawners.push_back({"people_" + std::to_string(b), true, civilians, "walk_" + std::to_string(b),
                               r.x0 - TownLayout::kSidewalk / 2, (r.y0 + r.y1) / 2, 40, 15});
     }
-    t.spawners.push_back({"traffic_in_north", false, cars, "cars_sn_0", -2000, -far, 25, 10});
-    t.spawners.push_back({"traffic_in_south", false, cars, "cars_we_2", -far, 2000, 25, 10});
+    t.spawners.push_back({"traffic_in_north", false, cars, "traffic_car_sn_0", -2000, -far, 25, 10});
+    t.spawners.push_back({"traffic_in_south", false, cars, "traffic_car_we_2", -far, 2000, 25, 10});
 
     // Units come in on the middle street from the west and leave to the east; aircraft at
     // the north-west corner.
@@ -431,6 +445,20 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         const TownRect& fest = t.blocks[9];
         area("PUNCHFEST", (fest.x0 + fest.x1) / 2 - 300, fest.y1 + 10, (fest.x0 + fest.x1) / 2 + 300,
              fest.y1 + walk + 100);
+    }
+
+    // The crossing's area, where failed lights make cars crash ("traffic" and the group).
+    {
+        ETrigger* crossing = scene.CreateTrigger();
+        crossing->SetName(TownW("traffic1"));
+        EPolygon square;
+        const float h = TownLayout::kStreetHalfWidth;
+        for (const auto& [x, y] : {std::pair{-h, -h}, std::pair{h, -h}, std::pair{h, h}, std::pair{-h, h}})
+            square.AddPoint(x, y, TownLayout::kGround, false);
+        square.SetClosed(true);
+        crossing->SetPoints(square);
+        crossing->mFlags = ETrigger::kVehicles;
+        crossing->UpdateShape();
     }
 
     for (const TownSpawner& s : t.spawners) {
