@@ -794,9 +794,11 @@ TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsO
     int startedTotal = 0;
     for (const auto& [name, count] : started) startedTotal += count;
     // A few minutes see two incidents or more start and end (the first waits for the
-    // game's first half minute, and one runs at a time until one ended); a long soak more.
+    // game's first half minute, and one runs at a time until one ended); a long soak more,
+    // one ended in four minutes at least (a crowd, a storm's casualties or a crime the
+    // player leaves alone run for many minutes).
     EXPECT_GE(startedTotal, std::max(2, int(minutes / 2.0f))) << "incidents started";
-    EXPECT_GE(endedTotal, std::max(2, int(minutes / 3.0f))) << "incidents ended";
+    EXPECT_GE(endedTotal, std::max(2, int(minutes / 4.0f))) << "incidents ended";
     EXPECT_FALSE(player.bought.empty());
     // Memory after the first incidents ended against the end. The sanitizer's allocator
     // keeps up to 256 MiB of freed blocks in quarantine before it reuses any, which the

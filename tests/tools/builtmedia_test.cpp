@@ -343,7 +343,9 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
         VisImage_t image;
         return (ext == ".dds" ? VisDecodeDDS : VisDecodeTGA)(bytes.data(), bytes.size(), image, why);
     }
-    if (ext == ".model") {
+    // Below Models/ everything is a model, whatever its name ends in: a demonstration's
+    // leader holds up the model the crowd asks for as "equipment/demosign02.q4p".
+    if (ext == ".model" || top == "Models") {
         VisModel_cl model(nullptr);
         return VisGLTFLoader_cl::ParseModel(bytes.data(), bytes.size(), model, why);
     }

@@ -160,7 +160,7 @@ TEST_F(TownMedia, LoadsInAGameWithoutAnErrorAndQuickly) {
     int accidentCars = 0;
     for (const TownPlacement& p : town.accident)
         accidentCars += p.prototype.rfind("Prototypes/Vehicles", 0) == 0;
-    EXPECT_EQ(accidentCars, 2);
+    EXPECT_EQ(accidentCars, 6) << "three accident sets of two cars";
     EXPECT_EQ(vehicles, int(town.cars.size()) + accidentCars);
     int spawners = 0;
     for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n)) {

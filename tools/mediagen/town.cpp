@@ -154,17 +154,22 @@ TownLayout MakeTown() {
     // <phase>_<seconds>" as the lights set themselves up): north-south on two corners,
     // east-west on the other two; the control box they fail and are repaired at
     // ("trafficobj_<group>") on the sidewalk south of the crossing.
+    // They stand by the kerb a little back from the corners, off the walkers' paths along
+    // the sidewalks' middle and their turns at the corners.
+    const float kerb = TownLayout::kStreetHalfWidth + 25, back = TownLayout::kStreetHalfWidth + 220;
     t.props.push_back(
-        {"Prototypes/Objects/Misc/trafficlight01.q4p", walk, -walk, kTownPi / 2, "traffic_1_1_20"});
+        {"Prototypes/Objects/Misc/trafficlight01.q4p", kerb, -back, kTownPi / 2, "traffic_1_1_20"});
     t.props.push_back(
-        {"Prototypes/Objects/Misc/trafficlight01.q4p", -walk, walk, -kTownPi / 2, "traffic_1_1_20"});
-    t.props.push_back({"Prototypes/Objects/Misc/trafficlight01.q4p", walk, walk, kTownPi, "traffic_1_2_20"});
-    t.props.push_back({"Prototypes/Objects/Misc/trafficlight01.q4p", -walk, -walk, 0, "traffic_1_2_20"});
-    t.props.push_back({"Prototypes/Objects/Misc/controlbox01.q4p", walk, -480, kTownPi, "trafficobj_1"});
+        {"Prototypes/Objects/Misc/trafficlight01.q4p", -kerb, back, -kTownPi / 2, "traffic_1_1_20"});
+    t.props.push_back({"Prototypes/Objects/Misc/trafficlight01.q4p", back, kerb, kTownPi, "traffic_1_2_20"});
+    t.props.push_back({"Prototypes/Objects/Misc/trafficlight01.q4p", -back, -kerb, 0, "traffic_1_2_20"});
+    t.props.push_back(
+        {"Prototypes/Objects/Misc/controlbox01.q4p", kerb, -back - 150, kTownPi, "trafficobj_1"});
     // The bombs a bomber may come for, hidden until then: on the middle street's north
-    // sidewalk west of the centre and on the east sidewalk of the street through it.
-    t.props.push_back({"Prototypes/Objects/Misc/bomb01.q4p", -1500, walk, 0, "bomb"});
-    t.props.push_back({"Prototypes/Objects/Misc/bomb01.q4p", walk, -1700, 0, "bomb"});
+    // sidewalk west of the centre and on the east sidewalk of the street through it, by the
+    // kerb.
+    t.props.push_back({"Prototypes/Objects/Misc/bomb01.q4p", -1500, kerb, 0, "bomb"});
+    t.props.push_back({"Prototypes/Objects/Misc/bomb01.q4p", kerb, -1700, 0, "bomb"});
     // A few people about from the start, on the sidewalks of the middle blocks.
     for (int b : {5, 6, 9, 10}) {
         const TownRect& r = t.blocks[size_t(b)];
@@ -180,11 +185,12 @@ TownLayout MakeTown() {
         const TownRect& r = t.blocks[9];
         t.people.push_back({"Prototypes/Persons/Animals/Dog 01.q4p", r.x1 + TownLayout::kSidewalk / 2,
                             (r.y0 + r.y1) / 2 + 150, kTownPi / 2});
-        // The rabid pack's pattern, hidden until an outbreak lets its dogs loose on the
-        // sidewalk of block 10, where the passers-by walk.
+        // The rabid pack's pattern, hidden until an outbreak lets its dogs loose beside the
+        // sidewalk of block 10, where the passers-by walk (off their path, which it would
+        // block).
         const TownRect& pack = t.blocks[10];
-        t.people.push_back({"Prototypes/Persons/Animals/Dog 01.q4p", pack.x0 - TownLayout::kSidewalk / 2,
-                            (pack.y0 + pack.y1) / 2 - 200, kTownPi / 2, "hydrophobiadog1"});
+        t.people.push_back({"Prototypes/Persons/Animals/Dog 01.q4p", pack.x0 + 50, pack.y0 + 300, kTownPi / 2,
+                            "hydrophobiadog1"});
     }
     // Lamps along the middle streets, their arm over the road.
     for (float along : {-3000.0f, -1000.0f, 1000.0f, 3000.0f})
@@ -251,14 +257,15 @@ TownLayout MakeTown() {
     t.cameraPitch = 50;
     // A traffic accident set on the east street south of the middle, far from the start
     // camera: the free-play accident events stage copies of it (the sources stay hidden).
-    // Three sets, so that one staged accident leaves the others to the next: on the east
-    // street south of the middle, on the north street east of the middle and on the west
-    // street south of the middle.
+    // Three sets, so that one staged accident leaves the others to the next, each on a
+    // street without through traffic (a passing car keeps an accident from being staged): on
+    // the east street south of the middle, on the south street west of the middle and on the
+    // east street north of the middle.
     const struct {
         float x, y, heading, dx, dy;
     } sets[] = {{2100, -2600, kTownPi / 2, -200, 220},
-                {2600, 2100, kTownPi, -220, -200},
-                {-2100, -2600, kTownPi / 2, 200, 220}};
+                {-2600, -2100, 0, 220, 200},
+                {2100, 2600, kTownPi / 2, -200, 220}};
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
         const auto& a = sets[i];
