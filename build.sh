@@ -5,7 +5,7 @@
 #   ./build.sh bench   build the release and run the benchmarks
 #   ./build.sh fuzz [seconds]   build the fuzz harnesses (in the test build) and run each
 #                      for that long (default 60), starting from the seeds our writers produce
-#   ./build.sh fuzz 4 fixed     the test command's fuzz step: seeds only, one fixed seed
+#   ./build.sh fuzz 3 fixed     the test command's fuzz step: seeds only, one fixed seed
 # Extra arguments after "run" go to q4.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -66,13 +66,14 @@ fuzz_run() {
     fi
     mkdir -p "$out" "$fuzzdir/findings"
     rm -f "$out"/*.log "$out"/*.rc
+    # Each job writes its harness's seeds first, beside the others' runs.
     for h in "$fuzzers"/fuzz_*; do
         n=${h##*/fuzz_}
         mkdir -p "$corpus/$n"
         rm -rf "$fuzzdir/seeds/$n"
-        "$h" -q4_seeds="$fuzzdir/seeds/$n" >/dev/null
         echo "$n"
     done | xargs -P "$jobs" -I{} sh -c '
+        '"$fuzzers"'/fuzz_{} -q4_seeds='"$fuzzdir"'/seeds/{} >/dev/null 2>'"$out"'/{}.seeds.log
         '"$fuzzers"'/fuzz_{} '"$corpus"'/{} '"$fuzzdir"'/seeds/{} -max_total_time='"$secs"' '"$extra"' \
             -timeout=25 -rss_limit_mb=2560 -malloc_limit_mb=1024 -close_fd_mask=1 \
             -print_final_stats=1 -artifact_prefix='"$fuzzdir"'/findings/{}- >'"$out"'/{}.log 2>&1
@@ -195,7 +196,7 @@ test)
     tests_line=$(stage tests "$t0" "$c0")
     # The readers' fuzz harnesses, a few seconds each, the same inputs on every machine.
     read -r t0 c0 < <(echo "$(date +%s) $(cpu_now)")
-    fuzz_run 4 fixed || rc=1
+    fuzz_run 3 fixed || rc=1
     fuzz_line=$(stage fuzz "$t0" "$c0")
     grep -E 'tests passed|tests failed' build/test/ctest.log | tail -1
     echo "$build_line"

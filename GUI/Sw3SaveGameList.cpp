@@ -78,7 +78,8 @@ void ShowSaveGameLoadFailure(SaveGameResult result, const SaveGameEntry& entry, 
     switch (result) {
         case SaveGameResult::Unreadable: id = u"ID_LOADSAVE_UNREADABLE"; break;
         case SaveGameResult::Incompatible: id = u"ID_LOADSAVE_INCOMPATIBLE"; break;
-        case SaveGameResult::ReadFailed: id = u"ID_LOADSAVE_READFAILED"; break;
+        case SaveGameResult::ReadFailed:
+        case SaveGameResult::ReadFailedGameKept: id = u"ID_LOADSAVE_READFAILED"; break;
         case SaveGameResult::Ok:
         case SaveGameResult::Damaged: break;
     }

@@ -8,6 +8,7 @@
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
+#include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3OptionsMenu.h"
 #include "GUI/voice/voiceinterpreter.h"
 #include "Game/actions/ActionRegistry.h"
@@ -460,4 +461,18 @@ void GameApp::DestroyScene() {
 void GameApp::OpenMainMenu() {
     Trace("main menu");
     if (SW3Interface::MainMenu) SW3Interface::MainMenu->Open();
+    TellRefusedSettings();
+}
+
+void GameApp::TellRefusedSettings() {
+    const std::vector<std::string> refused = GetVariableManager()->TakeRefusedConfigEntries();
+    if (refused.empty()) return;
+    std::u16string names;
+    for (const std::string& name : refused) names += (names.empty() ? u"" : u", ") + os::NarrowToWide(name);
+    const BLStringTable* table = GetStringTable();
+    const char16_t* text = table ? table->Find(u"ID_CONFIG_VALUES_REFUSED") : nullptr;
+    const std::u16string message =
+        FillInTextValues(text ? std::u16string(text) : std::u16string(u"ID_CONFIG_VALUES_REFUSED"), {names});
+    CSw3Notice::Instance().ShowText(BLWString(u"ID_CONFIG_VALUES_REFUSED"), BLWString(message.c_str()), true,
+                                    nullptr);
 }

@@ -79,6 +79,9 @@ private:
     void PlayIntroFilms();
     // The main menu over whatever runs; the first frame with time slides it in.
     void OpenMainMenu();
+    // A notice naming the settings whose values in the configuration file the game could
+    // not use (each kept its default), once, over the first main menu.
+    void TellRefusedSettings();
     // A game hides the widget toolkit when it has one.
     void HideEditorDesktop();
     void ResetGameManagers() { Trace("reset game managers"); }

@@ -338,6 +338,8 @@ struct BLVariableManager::Impl {
     bool orderValid = false;
     // Entries of the configuration file that name no registered variable.
     std::map<std::string, std::u16string, NoCaseLess> unknown;
+    // Variables whose value in the configuration file was refused at the last load.
+    std::vector<std::string> refused;
 
     void Rebuild() {
         if (orderValid) return;
@@ -445,6 +447,7 @@ bool BLVariableManager::LoadConfig(const BLWString& fileName) {
         return false;
     }
     int bad = 0;
+    mImpl->refused.clear();
     for (BLXmlElement* e = root->FirstChildElement("Var"); e; e = e->NextSiblingElement("Var")) {
         const char16_t* name = e->Attribute("Name");
         const char16_t* value = e->Attribute("Value");
@@ -459,10 +462,19 @@ bool BLVariableManager::LoadConfig(const BLWString& fileName) {
             continue;
         }
         if (!v->IsPersistent()) continue;
-        if (!v->SetFromText(BLWString(value))) ++bad;
+        if (!v->SetFromText(BLWString(value))) {
+            ++bad;
+            mImpl->refused.push_back(v->GetName().GetText());
+        }
     }
     if (bad) ConPrintAndLog("!Configuration file \"%S\": %d entries ignored", fileName.GetText(), bad);
     return true;
+}
+
+std::vector<std::string> BLVariableManager::TakeRefusedConfigEntries() {
+    std::vector<std::string> refused;
+    refused.swap(mImpl->refused);
+    return refused;
 }
 
 bool BLVariableManager::SaveConfig(const BLWString& fileName) {

@@ -8,6 +8,8 @@
 // 2 persistent (written to the configuration file at shut-down, read at start-up).
 
 #include "re_dodeziz/string.h"
+#include <string>
+#include <vector>
 
 class BLVariable;
 
@@ -113,6 +115,10 @@ public:
     bool SaveConfig(const BLWString& fileName);
     // Forgets the remembered unknown entries.
     void ClearUnknownConfig();
+    // The variables whose value in the configuration file the last load refused (each
+    // kept its default), in the file's order; they are forgotten once taken, so that
+    // the player is told once.
+    std::vector<std::string> TakeRefusedConfigEntries();
 
     void Register(BLVariable* variable);
     void Unregister(BLVariable* variable);

@@ -5,6 +5,7 @@
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandGetEquipment.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
@@ -12,6 +13,7 @@
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameState.h"
+#include "Game/state/Player.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/enginehelpers.h"
@@ -63,7 +65,19 @@ bool ActionsInSelection(EScene::Selection* selection, const Actor* target) {
 
 } // namespace
 
-CSw3Actions::~CSw3Actions() = default;
+namespace {
+
+// What the orders ask of the bar: an object of the world under the pointer.
+bool ActionsHasCursorObject() {
+    CSw3Actions* bar = SW3Interface::Actions;
+    return bar && bar->GetCursorObject();
+}
+
+} // namespace
+
+CSw3Actions::~CSw3Actions() {
+    if (mQueryInstalled) SetCommandBarPointedObjectQuery(nullptr);
+}
 
 bool CSw3Actions::Create() {
     if (!SW3Interface::Navigator) return false;
@@ -79,6 +93,8 @@ bool CSw3Actions::Create() {
     }
     UIBase* box = bar ? bar->FindById("boxCommands") : nullptr;
     mBox = box ? box->AsElement() : nullptr;
+    SetCommandBarPointedObjectQuery(ActionsHasCursorObject);
+    mQueryInstalled = true;
     return true;
 }
 
@@ -128,6 +144,11 @@ EGenericObject* CSw3Actions::GetTargetObject() const {
     return scene && mTargetId >= 0 ? scene->FindObject(mTargetId) : nullptr;
 }
 
+EGenericObject* CSw3Actions::GetCursorObject() const {
+    EScene* scene = GetScene();
+    return scene && mCursorObjectId >= 0 ? scene->FindObject(mCursorObjectId) : nullptr;
+}
+
 void CSw3Actions::Pick(float x, float y) {
     mTargetId = -1;
     mTargetPart = 0;
@@ -172,6 +193,7 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
                                                           bool targetIsSelection) {
     ClearLists();
     mTargetId = -1;
+    mCursorObjectId = -1;
     mTargetPart = 0;
     if (IsHidden()) return mOfferedList;
 
@@ -271,6 +293,7 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
         } else {
             Pick(x, y);
         }
+        mCursorObjectId = mTargetId;
         if (targetIsSelection) {
             EGenericObject* first =
                 selection ? selection->GetHead() ? selection->GetHead()->value : nullptr : nullptr;
@@ -463,6 +486,8 @@ bool CSw3Actions::OnEvent(UIEvent* event) {
 
 void CSw3Actions::PressCommand(int index, UIGeneralButton* pressed) {
     ECommand* c = mOfferedList[size_t(index)];
+    // The pointer is on the button, whatever the last frame saw under it.
+    mCursorObjectId = -1;
     // A button order pressed again is put away. A targeted order the pointer armed over
     // the unit itself has its button for the unit alone: the press gives it there.
     if (c == mArmed && ActionsPriority(c) < 0) {
@@ -491,6 +516,7 @@ void CSw3Actions::PressCommand(int index, UIGeneralButton* pressed) {
 bool CSw3Actions::UpdateArmedTarget(float x, float y) {
     if (!mArmed) return false;
     Pick(x, y);
+    mCursorObjectId = mTargetId;
     const bool result = CanSelectionExecute(mArmed, GetTargetObject(), mTargetPart);
     int capable = 0;
     if (EScene::Selection* selection = ActionsSelection())
@@ -654,7 +680,17 @@ void CSw3Actions::UpdatePointer() {
         CSw3Navigator* navigator = SW3Interface::Navigator;
         if (navigator && navigator->IsOpen() && (!armed || moveArmed) && bar->IsPointInCommandBox(ux, uy))
             bar->UpdateCommands(px, py, 1.0f, true);
+        // Over the interface nothing of the world lies under the pointer.
+        bar->mCursorObjectId = -1;
         return;
+    }
+    // Over the world the player's ground cursor follows the pointer: a sharpshooter's free
+    // aim turns toward it and a client reports it to the host while aiming. Off the
+    // ground (the sky) it keeps its last point.
+    VisVector_cl ground;
+    if (inWindow && PickGroundPoint(px, py, ground)) {
+        Game* game = Game::Current();
+        game->GetPlayer(game->GetLocalPlayerIndex()).SetGroundCursor({ground.x, ground.y, ground.z, 1.0f});
     }
     // An order the player armed waits for its target; the one the pointer armed by itself
     // is chosen again for whatever the pointer is over now.

@@ -105,6 +105,10 @@ public:
 
     // The target of the last pick, read by the order dispatch.
     EGenericObject* GetTargetObject() const;
+    // The object of the world the pointer was last over (none over the interface, where
+    // the target may be the selection itself); "GetFirehose" and "GoHomeButton" refuse
+    // while there is one. The bar answers for it from its Create on.
+    EGenericObject* GetCursorObject() const;
     int GetTargetPart() const { return mTargetPart; }
     const VisVector_cl& GetTargetPosition() const { return mTargetPosition; }
     void SetTargetPosition(float x, float y, float z, float w) { mTargetPosition = VisVector_cl(x, y, z, w); }
@@ -161,6 +165,8 @@ private:
     bool mTallyBuilt = false;
     VisVector_cl mTargetPosition{0, 0, 0, 1};
     int32_t mTargetId = -1;
+    int32_t mCursorObjectId = -1;
+    bool mQueryInstalled = false;
     int32_t mTargetPart = 0;
     bool mTargetIsSelection = false;
     ECommand* mArmed = nullptr;

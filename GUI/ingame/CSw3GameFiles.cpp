@@ -320,7 +320,7 @@ void CSw3GameFiles::LoadSelected() {
     // Nothing chosen: nothing to read, and the dialog stays.
     if (!entry) return;
     const SaveGameEntry chosen = *entry;
-    const SaveGameResult result = LoadCheckedSaveGame(chosen.fileName);
+    const SaveGameResult result = LoadCheckedSaveGame(chosen.fileName, true);
     if (result == SaveGameResult::Ok) {
         Hide();
         return;
@@ -328,15 +328,17 @@ void CSw3GameFiles::LoadSelected() {
     // No earlier question's action may follow the notice's OK.
     mPending = nullptr;
     if (result != SaveGameResult::ReadFailed) {
-        // Nothing was given up: the running game waits under the dialog as it was, and
-        // the player reads why before choosing another save or going back.
+        // Nothing was given up (or the running game was put back as it stood): it waits
+        // under the dialog as it was, and the player reads why before choosing another
+        // save or going back.
         mList->RefreshDamageMarks();
         mPreviewed = -1;
         ShowSaveGameLoadFailure(result, chosen, this);
         return;
     }
-    // The world was given up for a file that then did not read to its end: what was read
-    // of it is no game to go on with, so the player is taken to the main menu and told.
+    // The world was given up for a file that then did not read to its end, and the copy
+    // of the running game could not be read back: what was read is no game to go on
+    // with, so the player is taken to the main menu and told.
     Hide();
     if (CSw3MainMenuInGame* menu = SW3Interface::MainMenuInGame)
         menu->LeaveForMainMenu();

@@ -159,6 +159,10 @@ void CSw3Lobby::ResetElements() {
 
 void CSw3Lobby::ResetSession() {
     for (int i = 0; i < kRows; ++i) mRows[i] = mShownRows[i] = LobbyRow();
+    // A session entered knows its own row only when the host names it (or as the host):
+    // one kept from a lobby whose screen never opened would toggle another player's.
+    mOwnRow = -1;
+    mSelectedRow = -1;
     if (Game* game = Game::Current()) game->EndSession(1);
     mServerStartPending = mClientConnectPending = false;
     mFrameCountdown = 3;

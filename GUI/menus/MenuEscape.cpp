@@ -45,6 +45,7 @@ void MenuEscape::SetScreen(Place place, Screen screen) {
 
 void MenuEscape::ClearScreens() {
     for (Screen& screen : g_screens) screen = {};
+    InstallMenus();
 }
 
 bool MenuEscape::OnSwitchMenu() {

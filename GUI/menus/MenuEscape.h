@@ -35,6 +35,8 @@ public:
         std::function<void()> onBack;
     };
     static void SetScreen(Place place, Screen screen);
+    // Forgets every screen set since the start: the table is again as at start, with the
+    // menus that exist for the whole run in their places.
     static void ClearScreens();
     // The places of the menus that exist, filled as at start (the table starts so).
     static void InstallMenus();

@@ -3,6 +3,7 @@
 // order of a right click on a vehicle) and "EmptyCar" (everybody leaves).
 
 #include "Game/commands/ECommand.h"
+#include "platform/engine/vmath.h"
 
 class ECommandEnterCar : public ECommand {
 public:

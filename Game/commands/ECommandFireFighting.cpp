@@ -178,8 +178,10 @@ bool ECommandWaterOrder::AcceptsTarget(GameObject& unit, EActorRef& target, int)
         }
     }
     if (EVehicle* vehicle = Actor::AsVehicle(self)) {
-        if (vehicle->GetVehicleType() == 6 && house && mCooling &&
-            (house->HasSquadInside() || house->HasNonSquadInside()))
+        // A turntable ladder leaves a house where persons wait for rescue: any person
+        // inside for cooling, somebody at a window for extinguishing.
+        if (vehicle->GetVehicleType() == 6 && house &&
+            (mCooling ? house->HasSquadInside() || house->HasNonSquadInside() : house->HasWindowInjured()))
             return false;
     }
     if (mCooling && target.HasName("home_base")) return false;

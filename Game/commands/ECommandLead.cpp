@@ -11,6 +11,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/scene.h"
+#include "Game/vehicles/EVehicle.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "Game/actions/PushAction.h"
 #include "Game/actions/rescue/CareSupport.h"
+#include "Game/commands/ECommandGetEquipment.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/facade/ConsoleFunctions.h"
 #include "Game/facade/VehicleObject.h"
@@ -325,7 +326,8 @@ bool ECommandGoHomeButton::IsAvailable(GameObject& unit) {
 }
 
 bool ECommandGoHomeButton::AcceptsTarget(GameObject& unit, EActorRef&, int) {
-    if (!unit.IsValid()) return false;
+    // The button's order: never while the pointer rests on something in the world.
+    if (!unit.IsValid() || CommandBarHasPointedObject()) return false;
     mPriority = 0;
     if (EVehicle* vehicle = Actor::AsVehicle(unit.GetObject())) {
         const int type = vehicle->GetVehicleType();

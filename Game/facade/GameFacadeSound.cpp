@@ -1,6 +1,7 @@
 // The facade's sound, music and settings functions, the order's position and a few
 // small requests of the interface and the scene.
 
+#include "Game/mission/EMission.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
@@ -85,6 +86,21 @@ bool Game::LoadMap(const char* name) {
     const BLWString wide = GameFacadeSoundWide(name);
     if (Game* game = Current()) return game->LoadMap(std::u16string(wide.GetText()));
     return s_gameFacadeEditorMapLoader && s_gameFacadeEditorMapLoader(wide);
+}
+
+bool Game::SendMissionNameWithText(const char* name, const char* text, int value) {
+    EMission* mission = GetRunningMission();
+    return mission && mission->OnScriptNameWithText(name, text, value);
+}
+
+bool Game::SendMissionName(const char* name) {
+    EMission* mission = GetRunningMission();
+    return mission && mission->OnScriptName(name);
+}
+
+bool Game::AskMissionAboutName(const char* name) {
+    EMission* mission = GetRunningMission();
+    return mission && mission->OnScriptNameQuery(name);
 }
 
 void Game::SetEditorMapLoader(EditorMapLoader loader) {

@@ -54,7 +54,7 @@ bool MovePlannerUsableHouse(EOpenHouse* house) {
 // A house accepts the clicked part when the part is none or names no door of it.
 bool MovePlannerAcceptsValue(const EOpenHouse* house, int value) {
     if (value == 0) return true;
-    return !house->HasDoorChild(value) && house->mDoorStates.count(value) == 0;
+    return !house->HasDoorChild(value) && house->mDoorStates.count(value) == 0 && !house->QueryDoor(value);
 }
 
 VisVector_cl MovePlannerOnFloor(VisVector_cl point) {

@@ -194,6 +194,10 @@ public:
     // True when invalid.
     bool IsPathForward() const;
     float GetPathSpeed() const;
+    // The coordinates of the path point the object heads for; unchanged without one.
+    void GetPathTarget(float& x, float& y, float& z) const;
+    bool UsesWaitingPoint() const;
+    void SetUsesWaitingPoint(bool uses);
     bool HasWaitingPoint() const;
     bool CreateWaitingPoint();
     bool SetWaitingPointRadii(float radius, float catchmentRadius);
@@ -235,6 +239,10 @@ public:
     void ChangeModel(const char* fileName);
     bool HasContainmentVolume() const;
     void SetAnimationTime(float time, bool keepPaused);
+    // Every running animation of the object and its child models plays out and stops.
+    bool StopAnimations();
+    // The mark missions set on objects they deal with for themselves.
+    void SetMissionMark(int mark);
     void StartParticleEffect();
     void StopParticleEffect();
     void StopParticleEmission();

@@ -282,6 +282,16 @@ void GameObject::SetLightEnabled(int id, bool on) {
     if (IsValid()) mObject->SetLightEnabled(id, on);
 }
 
+bool GameObject::StopAnimations() {
+    if (!IsValid()) return false;
+    mObject->StopAnimations();
+    return true;
+}
+
+void GameObject::SetMissionMark(int mark) {
+    if (IsValid()) mObject->mMissionFlag = mark;
+}
+
 void GameObject::SetTrafficLightsEnabled(int state) {
     if (IsValid()) mObject->SetTrafficLightsEnabled(state);
 }

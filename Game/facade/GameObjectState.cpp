@@ -211,6 +211,22 @@ float GameObject::GetPathSpeed() const {
     return IsValid() ? mObject->mPathSpeed : 0.0f;
 }
 
+void GameObject::GetPathTarget(float& x, float& y, float& z) const {
+    if (!IsValid() || !mObject->mPathNode) return;
+    const auto* point = static_cast<const EPolygonPoint*>(mObject->mPathNode);
+    x = point->x;
+    y = point->y;
+    z = point->z;
+}
+
+bool GameObject::UsesWaitingPoint() const {
+    return IsValid() && mObject->mMayUseWaitingPoints;
+}
+
+void GameObject::SetUsesWaitingPoint(bool uses) {
+    if (IsValid()) mObject->mMayUseWaitingPoints = uses;
+}
+
 bool GameObject::HasWaitingPoint() const {
     return IsValid() && mObject->mWaitingPoint;
 }

@@ -11,6 +11,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 
 #include <array>
@@ -164,15 +165,20 @@ void StatisticsCountPerson(EPerson* p, std::array<int, kStatisticsCounterCount>&
 void StatisticsCountVehicle(EVehicle* v, std::array<int, kStatisticsCounterCount>& c) {
     if (!StatisticsVisible(v) || v->mDefective) return;
     const int type = v->GetVehicleType();
-    // The loaded and busy states come with the transporters' and ladder's controllers:
-    // until then a transporter counts as empty and a ladder as free.
-    if (type == 13) ++c[kFreeTFMB];
+    // A transporter with its vehicle on board is not free; a ladder is busy only while it
+    // is set up with its basket raised.
+    const auto* transporter = dynamic_cast<const EVehicleKindLoadingTransporter*>(v->GetKind());
+    const bool loaded = transporter && transporter->IsLoaded();
+    if (type == 13 && !loaded) ++c[kFreeTFMB];
     if (type == 12 && v->mAttachedToId <= 0 && v->GetPassengerCount() == 0 && v->GetTransportCount() == 0)
         ++c[kFreeFMB];
-    if (type == 101) ++c[kEmptyTrailer];
+    if (type == 101 && !loaded) ++c[kEmptyTrailer];
     if (type == 100 && v->mAttachedIds.empty()) ++c[kEmptyLoader];
     if (v->HasEnclosedPerson()) ++c[kEnclosed];
-    if (type == 6) ++c[kFreeDLKs];
+    if (type == 6) {
+        const auto* ladder = dynamic_cast<const EVehicleKindDLK*>(v->GetKind());
+        if (!ladder || !ladder->mInstalled || !ladder->mBasketUp) ++c[kFreeDLKs];
+    }
     if (!v->IsCivilVehicle() && v->mHealth < v->mMaxHealth && v->mHealth > 0.1f * v->mMaxHealth)
         ++c[kRepairable];
 }

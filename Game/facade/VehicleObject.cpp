@@ -19,8 +19,10 @@
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "Game/vehicles/kinds/EVehicleKindCivilCars.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
+#include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "platform/os/text.h"
@@ -36,16 +38,25 @@ EVehicle* VehicleOfActor(Actor* actor) {
     return actor && actor->GetType() == kActorVehicle ? static_cast<EVehicle*>(actor) : nullptr;
 }
 
-// The kind controllers the handle asks, by type code. A controller class not built yet
-// has no row: its vehicles keep the base controller and the handle answers the neutral
-// value. Each new controller class adds its row here.
-//   1 crane: supports out and the hooked load; the lift computation and drop tests
-//   come with its boom.
-//   2 pontoon boat, 12 motor boat, 13 boat transporter,
-//   100 wheel loader, 101 loader transporter, 400 evacuation transporter: no class yet.
+// The kind controllers the handle asks, by type code; a vehicle whose code has no row
+// here answers the neutral value.
+//   1 crane: supports out, the hooked load, the standing place and the drop test.
+//   2 bridge layer: its bridge laid or being laid (the pontoon flag).
+//   5 decontamination: cleaning.
+//   6 turntable ladder, 7 light mast, 8/10/11/30 water cannons, 28 getaway car.
+//   12 motor boat, 100 wheel loader: their set-up flags; the loader's bucket and reach.
+//   13 boat transporter, 101 loader transporter: loaded.
 //   16, 22, 102, 301 helicopters: the rope load through the base's HasRopeLoad.
+//   200 hose truck, 400 evacuation transporter.
+template <class Kind>
+Kind* VehicleObjectKind(EVehicle* v, int code) {
+    return v && v->GetVehicleType() == code ? dynamic_cast<Kind*>(v->GetKind()) : nullptr;
+}
 EVehicleKindBKF* VehicleObjectCrane(EVehicle* v) {
-    return v && v->GetVehicleType() == 1 ? dynamic_cast<EVehicleKindBKF*>(v->GetKind()) : nullptr;
+    return VehicleObjectKind<EVehicleKindBKF>(v, 1);
+}
+EVehicleKindRL* VehicleObjectLoader(EVehicle* v) {
+    return VehicleObjectKind<EVehicleKindRL>(v, 100);
 }
 EVehicleKindDLK* VehicleObjectLadder(EVehicle* v) {
     return v && v->GetVehicleType() == 6 ? dynamic_cast<EVehicleKindDLK*>(v->GetKind()) : nullptr;
@@ -352,6 +363,8 @@ bool VehicleObject::IsInstalled() const {
     EVehicle* v = GetVehicle();
     if (EVehicleKindDLK* ladder = VehicleObjectLadder(v)) return ladder->mInstalled;
     if (EVehicleKindBKF* crane = VehicleObjectCrane(v)) return crane->mSupportsOut;
+    if (auto* boat = VehicleObjectKind<EVehicleKindFMB>(v, 12)) return boat->mInstalled;
+    if (EVehicleKindRL* loader = VehicleObjectLoader(v)) return loader->mInstalled;
     if (EVehicleKindGTF* truck = VehicleObjectHoseTruck(v)) {
         for (int i = 0; i < EVehicleKindGTF::kConnectors; ++i) {
             EGenericObject* c = truck->GetConnector(i);
@@ -381,10 +394,12 @@ int VehicleObject::GetLadderTargetId() const {
     return ladder ? ladder->mHouseId : -1;
 }
 bool VehicleObject::IsBoatTransporterLoaded() const {
-    return false;
+    auto* transporter = VehicleObjectKind<EVehicleKindTFMB>(GetVehicle(), 13);
+    return transporter && transporter->IsLoaded();
 }
 bool VehicleObject::IsLoaderTransporterLoaded() const {
-    return false;
+    auto* transporter = VehicleObjectKind<EVehicleKindTRL>(GetVehicle(), 101);
+    return transporter && transporter->IsLoaded();
 }
 bool VehicleObject::GetDecontaminationFlag() const {
     EVehicle* v = GetVehicle();
@@ -394,16 +409,23 @@ bool VehicleObject::GetDecontaminationFlag() const {
     return dekon && dekon->IsDecontaminating();
 }
 bool VehicleObject::GetPontoonFlag() const {
-    return false;
+    // The bridge layer lays one bridge: busy while it works an install point, done after.
+    auto* layer = VehicleObjectKind<EVehicleKindBLF>(GetVehicle(), 2);
+    return layer && (layer->mBridgeInstalled || layer->mInstallPoint);
 }
 bool VehicleObject::GetLoaderFlagA() const {
-    return false;
+    EVehicleKindRL* loader = VehicleObjectLoader(GetVehicle());
+    return loader && loader->IsBucketMoving();
 }
 bool VehicleObject::GetLoaderFlagB() const {
-    return false;
+    // The bucket is raised.
+    EVehicleKindRL* loader = VehicleObjectLoader(GetVehicle());
+    return loader && loader->GetBucketPosition();
 }
-bool VehicleObject::CanLoaderReach(const GameObject& /*object*/) const {
-    return false;
+bool VehicleObject::CanLoaderReach(const GameObject& object) const {
+    EVehicleKindRL* loader = VehicleObjectLoader(GetVehicle());
+    EGenericObject* target = object.GetObject();
+    return loader && target && loader->CanReach(*target);
 }
 bool VehicleObject::IsLightMastOn() const {
     EVehicleKindRW* mast = VehicleObjectLightMast(GetVehicle());
@@ -419,16 +441,25 @@ int VehicleObject::SetCannonValue(int value) {
     if (EVehicleKindCannon* cannon = VehicleObjectCannon(v)) cannon->mTargetGroup = value;
     return GetVehicleType();
 }
-float VehicleObject::GetCannonPartValueA() const {
-    return -1.0f;
+// The water cannon that has its cannon part; null for any other vehicle.
+EVehicleKindCannon* VehicleObjectCannonPart(EVehicle* v) {
+    EVehicleKindCannon* cannon = VehicleObjectCannon(v);
+    return cannon && cannon->GetCannon() ? cannon : nullptr;
 }
-int VehicleObject::SetCannonPartValueA(float /*value*/) {
+float VehicleObject::GetCannonPartValueA() const {
+    EVehicleKindCannon* cannon = VehicleObjectCannonPart(GetVehicle());
+    return cannon ? cannon->mPartValueA : -1.0f;
+}
+int VehicleObject::SetCannonPartValueA(float value) {
+    if (EVehicleKindCannon* cannon = VehicleObjectCannonPart(GetVehicle())) cannon->mPartValueA = value;
     return GetVehicleType();
 }
 float VehicleObject::GetCannonPartValueB() const {
-    return -1.0f;
+    EVehicleKindCannon* cannon = VehicleObjectCannonPart(GetVehicle());
+    return cannon ? cannon->mPartValueB : -1.0f;
 }
-int VehicleObject::SetCannonPartValueB(float /*value*/) {
+int VehicleObject::SetCannonPartValueB(float value) {
+    if (EVehicleKindCannon* cannon = VehicleObjectCannonPart(GetVehicle())) cannon->mPartValueB = value;
     return GetVehicleType();
 }
 bool VehicleObject::CanCoolFrom(const GameObject& target) const {
@@ -487,22 +518,38 @@ bool VehicleObject::HasRopeLoad() const {
     return v && VehicleObjectIsHelicopterCode(v->GetVehicleType(), false) && v->GetKind() &&
            v->GetKind()->HasRopeLoad();
 }
-float VehicleObject::GetLandingValue(const GameObject* /*object*/, const VisVector_cl& /*point*/) const {
-    return -1.0f;
+// The helicopter controller of the codes that land (and let down ropes); null else.
+EVehicleKindHelicopter* VehicleObjectHelicopter(EVehicle* v, bool tv) {
+    return v && VehicleObjectIsHelicopterCode(v->GetVehicleType(), tv)
+               ? dynamic_cast<EVehicleKindHelicopter*>(v->GetKind())
+               : nullptr;
 }
-float VehicleObject::GetLandingValueXYZ(const GameObject* /*object*/, float /*x*/, float /*y*/,
-                                        float /*z*/) const {
-    return 0.0f;
+EGenericObject* VehicleObjectGround(const GameObject* object) {
+    return object ? object->GetObject() : nullptr;
 }
-bool VehicleObject::CanRopeOperate(const EActorRef* /*object*/, const VisVector_cl& /*point*/) const {
-    return false;
+float VehicleObject::GetLandingValue(const GameObject* object, const VisVector_cl& point) const {
+    EVehicleKindHelicopter* heli = VehicleObjectHelicopter(GetVehicle(), false);
+    return heli ? heli->FindLandingHeading(VehicleObjectGround(object), point) : -1.0f;
 }
-bool VehicleObject::CanRopeOperateXYZ(const EActorRef* /*object*/, float /*x*/, float /*y*/,
-                                      float /*z*/) const {
-    return false;
+float VehicleObject::GetLandingValueXYZ(const GameObject* object, float x, float y, float z) const {
+    if (!VehicleObjectHelicopter(GetVehicle(), false)) return 0.0f;
+    return GetLandingValue(object, VisVector_cl(x, y, z, 1.0f));
 }
-bool VehicleObject::CanLetDownEngineer(const GameObject* /*object*/, const VisVector_cl& /*point*/) const {
-    return false;
+bool VehicleObject::CanRopeOperate(const EActorRef* object, const VisVector_cl& point) const {
+    EVehicle* v = GetVehicle();
+    const int code = v ? v->GetVehicleType() : 0;
+    EVehicleKindHelicopter* heli = code == 22 || code == 102 ? VehicleObjectHelicopter(v, false) : nullptr;
+    if (!heli) return false;
+    Actor* actor = object && object->IsValid() ? object->mActor : nullptr;
+    return heli->CanLetDownAt(dynamic_cast<EGenericObject*>(actor), heli->GetStretcherPerson(), point);
+}
+bool VehicleObject::CanRopeOperateXYZ(const EActorRef* object, float x, float y, float z) const {
+    return CanRopeOperate(object, VisVector_cl(x, y, z, 1.0f));
+}
+bool VehicleObject::CanLetDownEngineer(const GameObject* object, const VisVector_cl& point) const {
+    EVehicle* v = GetVehicle();
+    auto* heli = v && v->GetVehicleType() == 102 ? dynamic_cast<EVehicleKindBH*>(v->GetKind()) : nullptr;
+    return heli && heli->CanLetDownEngineerAt(VehicleObjectGround(object), point);
 }
 bool VehicleObject::IsCraneArmParked() const {
     // The boom's motions end in the step they are asked: it rests whenever nothing hangs
@@ -510,18 +557,28 @@ bool VehicleObject::IsCraneArmParked() const {
     EVehicleKindBKF* crane = VehicleObjectCrane(GetVehicle());
     return crane && crane->mHookedLoadId < 0;
 }
-bool VehicleObject::GetCraneLiftPosition(const GameObject& /*object*/, VisVector_cl& /*out*/) const {
-    return false;
+bool VehicleObject::GetCraneLiftPosition(const GameObject& object, VisVector_cl& out) const {
+    EVehicleKindBKF* crane = VehicleObjectCrane(GetVehicle());
+    EGenericObject* target = object.GetObject();
+    if (!crane || !target) return false;
+    VisVector_cl at = mVehicle->GetLogicalPosition();
+    if (!crane->FindCranePosition(at, *target)) return false;
+    out = at;
+    return true;
 }
-bool VehicleObject::GetCraneLiftPositionXYZ(const GameObject& /*object*/, float& /*x*/, float& /*y*/,
-                                            float& /*z*/) const {
-    return false;
+bool VehicleObject::GetCraneLiftPositionXYZ(const GameObject& object, float& x, float& y, float& z) const {
+    VisVector_cl at;
+    if (!GetCraneLiftPosition(object, at)) return false;
+    x = at.x, y = at.y, z = at.z;
+    return true;
 }
-bool VehicleObject::CanCraneDropAt(const VisVector_cl& /*point*/) const {
-    return false;
+bool VehicleObject::CanCraneDropAt(const VisVector_cl& point) const {
+    EVehicleKindBKF* crane = VehicleObjectCrane(GetVehicle());
+    return crane && EVehicleKindBKF::ReachesFrom(mVehicle->GetLogicalPosition(), point) &&
+           crane->CanPlaceLoadAt(point);
 }
-bool VehicleObject::CanCraneDropAtXYZ(float /*x*/, float /*y*/, float /*z*/) const {
-    return false;
+bool VehicleObject::CanCraneDropAtXYZ(float x, float y, float z) const {
+    return CanCraneDropAt(VisVector_cl(x, y, z, 1.0f));
 }
 bool VehicleObject::PrepareCraneLift(const GameObject& /*object*/) {
     // The crane-lift order always drives to its own lift position: whatever the crane
@@ -582,7 +639,7 @@ bool VehicleObject::AddEvacuee(const PersonObject& person) {
 GameObject VehicleObject::GetFollowTarget() const {
     // The object the helicopter's running follow action keeps behind.
     EVehicle* v = GetVehicle();
-    EActionList* list = v ? v->GetActionList() : nullptr;
+    EActionList* list = v && v->GetVehicleType() == 16 ? v->GetActionList() : nullptr;
     EAction* first = list ? list->GetFirst() : nullptr;
     if (!first || std::string_view(first->GetName()) != EActionHeliFollow::kClassName) return GameObject();
     EScene* scene = GetScene();

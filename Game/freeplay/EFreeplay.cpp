@@ -1,8 +1,10 @@
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/actions/person/Attacks.h"
 
 #include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPEventTable.h"
+#include "Game/freeplay/events/EFPSeasonalEvents.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
 #include "Game/freeplay/observers/EFPObserver.h"
@@ -196,6 +198,8 @@ void EFreeplay::RegisterEvents() {
     // A client runs no events of its own: the host's reach it as multiplayer messages.
     if (IsClientGame()) return;
     fpcommon::RegisterBuiltEventClasses();
+    // A bitten civilian turns into a zombie only while the Halloween event allows one more.
+    EActionZombieBite::SetMayAddZombie(&EFPHalloweenZombie::MayAddZombieInRunningGame);
     mEvents.reserve(kEventCount);
     int row = 0;
     auto add = [&](int slot) {

@@ -481,6 +481,14 @@ public:
     // Outside the hook table: the police drone lost the gangster it had revealed; told once
     // per 2-s wait while it stays lost.
     virtual void OnFoundPersonLost() {}
+    // Outside the hook table: the scripts hand the mission a name (with a text and a
+    // number, a bare name, or a name it is asked about). The base takes a name with its
+    // text, takes any bare name, and knows no name it is asked about.
+    virtual bool OnScriptNameWithText(const char* name, const char* text, int /*value*/) {
+        return name && text;
+    }
+    virtual bool OnScriptName(const char* /*name*/) { return true; }
+    virtual bool OnScriptNameQuery(const char* /*name*/) { return false; }
 
     // --- Members of every mission ----------------------------------------------------
     EObjectiveList& GetObjectives() { return mObjectives; }

@@ -222,6 +222,9 @@ public:
     virtual void SetBrakeLights(bool on);
     virtual void PlayAnimation(const BLString& name, bool loop, bool restart, bool wait);
     virtual void PauseAnimations();
+    // Every running animation of the object and of its child models plays to its end
+    // and stops there (a looping one ends its present round).
+    virtual void StopAnimations();
     virtual void ResumeAnimations();
     virtual void UpdateChildTransforms(const VisVector_cl& delta);
     virtual void UpdateSmoothedTransform(float frameTime);
@@ -357,6 +360,8 @@ public:
     // ---- scene entry and physics (EGenericObjectPhysics.cpp) ----
     // The object's entity as a physics entity; null when it has none.
     SwPhysXEntity* GetPhysXEntity() const;
+    // The body of the object's entity comes to rest (nothing without one).
+    void FreezePhysicsBody();
     void ReleasePhysicsActors();
     void SetPhysicsDriven(bool driven);
     // Contact reports of the entity's bodies (without a threshold) and of the child
@@ -878,6 +883,7 @@ public:
     EAction* PushActionInterruptAnimWithTime(int32_t mode, const char* animation, float value, bool flag);
     EAction* PushActionEvacuate(int32_t mode, EGenericObject* object);
     EAction* PushActionLiftWithRope(int32_t mode, EGenericObject* object);
+    EAction* PushActionUse(int32_t mode, EGenericObject* object, float duration);
     EAction* PushActionUse(int32_t mode, EGenericObject* object);
     EAction* PushActionRotateTarget(int32_t mode, EGenericObject* target, float a, float b, float c, float d);
     EAction* PushActionHeliFollow(int32_t mode, EGenericObject* object);
@@ -1063,9 +1069,9 @@ public:
     // The point scripts and freeplay events read back as where the object belongs (the
     // crash site of a helicopter crash); moving the object leaves it as it is.
     VisVector_cl mInitialPosition{0, 0, 0, 1};
-    // Objects a getaway car drives through, hitting its tyres (fences, bins); no object is
-    // marked so yet.
-    bool IsBreakable() const { return false; }
+    // What a getaway car drives into and through with its tyres burst: a laid police
+    // roadblock (it carries the roadblock mark), which is what the roadblock is there for.
+    bool IsBreakable() const { return mIsRoadBlock; }
     int32_t mPlacementMode = kPlaceNone;
     float mPhysicsHeightAccum = 0.0f;
     bool mPhysicsPlaced = false;
@@ -1155,8 +1161,11 @@ public:
     bool mMouseOverHighlight = false;
     bool mTutorialHighlight = false;
     // Set by mission scripts on objects they hold for themselves (the tutorial sets it
-    // with its highlight): the drone recall leaves such a drone alone. Not saved.
-    bool mMissionFlag = false;
+    // with its highlight and marks what it has dealt with): the drone recall leaves such
+    // a drone alone. Not saved.
+    int32_t mMissionFlag = 0;
+    // The object keeps a waiting point (persons and vehicles allow it when made).
+    bool mMayUseWaitingPoints = false;
     bool mDroneHighlight = false;
     VCompiledTechnique* mDroneTechnique = nullptr;
     float mDarken = 0.0f;

@@ -108,6 +108,12 @@ void EGenericObject::ClearWaitForAnimation() {
     if (mWaitForAnimation && IsAnimationFinished()) mWaitForAnimation = false;
 }
 
+void EGenericObject::StopAnimations() {
+    mAnimController.EndAll();
+    for (auto& [id, state] : mChildModels)
+        if (state.mController) state.mController->EndAll();
+}
+
 void EGenericObject::PauseAnimations() {
     mAnimController.PauseAll();
     for (auto& [id, state] : mChildModels)

@@ -162,6 +162,10 @@ void EGenericObject::EnablePhysics() {
             new MPEnablePhysicsEvent(mID, mPosition, VisQuaternion_cl(mRotation)));
 }
 
+void EGenericObject::FreezePhysicsBody() {
+    if (SwPhysXEntity* physics = GetPhysXEntity()) physics->Freeze();
+}
+
 void EGenericObject::DisablePhysics() {
     SwPhysXEntity* physics = GetPhysXEntity();
     if (!mPhysicsStatic && mPhysicsActive && physics && !IsParticlePrototype()) {

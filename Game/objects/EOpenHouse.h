@@ -126,6 +126,9 @@ public:
     VisVector_cl GetDoorCenter(int32_t door) { return GetDoorPosition(door, VisVector_cl(0, 0, 0)); }
     // The house's prototype has a door of that id.
     bool HasDoor(int32_t door) const;
+    // Whether the value (a clicked part) names one of the house's doors; kinds of house
+    // with doors of their own answer for those.
+    virtual bool QueryDoor(int32_t value) const { return HasDoor(value); }
     // Broken down for good: BreakDoor.
     void DestroyDoor(int32_t door) { BreakDoor(door); }
 
@@ -200,7 +203,9 @@ public:
     void RefreshIfShownOpen();
     // 0 off, 1 and 2 the two house lights at the entrance; other modes only stored.
     void SetHouseLight(int32_t mode);
-    void MarkExtinguished() { mExtinguishCounter = kExtinguishHold; }
+    // Water on the house holds its opened view a few steps more while a fire still burns
+    // in it (in a match or on a free map, where the view opens only for a reason).
+    void KeepOpen() { mExtinguishCounter = kExtinguishHold; }
 
     // ---- the jump pad target of the prototype ----
     bool HasJumppadTarget() const;

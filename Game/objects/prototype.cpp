@@ -346,6 +346,11 @@ EAnimationInfo* EPrototype::FindAnimation(const char* name) const {
     return it == mAnimations.end() ? nullptr : it->second.get();
 }
 
+void EPrototype::SetAnimationFlag(const char* name, bool value) {
+    if (!name || BLString(name) == "none") return;
+    if (EAnimationInfo* info = FindAnimation(name)) info->mOwnerFlag = value;
+}
+
 namespace {
 bool IsNone(const char* name) {
     return name && BLString(name) == "none";

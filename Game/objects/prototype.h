@@ -140,6 +140,9 @@ public:
     bool HasSkeletalAnimations() const;
     bool HasVertexAnimations() const;
     EAnimationInfo* FindAnimation(const char* name) const;
+    // Sets the flag of the named animation record (shared by every object of the
+    // prototype); "none" and names the prototype does not have are ignored.
+    void SetAnimationFlag(const char* name, bool value);
 
     // Commands and lights.
     void AddCommand(const char* name);

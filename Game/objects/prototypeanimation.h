@@ -19,6 +19,7 @@ public:
     float mSpeed = 1.0f; // 1 = normal
     bool mAnimateAlways = false;
     bool mForceUnique = false;
-    bool mOwnerFlag = false; // set by owners that mark their own records (open-house doors)
+    bool mOwnerFlag = false; // set by owners that mark their own records (open-house doors,
+                             // the pull's drag walk)
     bool mValid = false;     // the model still has this sequence
 };

@@ -305,8 +305,10 @@ public:
     static int32_t GetScreamSlot(int index);
     static void SetScreamSlot(int index, int32_t handle);
     // Empties the slots; stillPlaying (null: the sound layer) tells whether a handle
-    // still plays.
-    static void ResetScreamSlots(bool (*stillPlaying)(int32_t) = nullptr);
+    // still plays where it is heard from (the point the scene camera looks at; zero
+    // without a camera: anywhere).
+    using ScreamPlayingQuery = bool (*)(int32_t handle, const VisVector_cl& heardAt);
+    static void ResetScreamSlots(ScreamPlayingQuery stillPlaying = nullptr);
 
     // ---- equipment (EPersonEquipment.cpp) ----
     // The model file of an equipment value under "mod:/Models/Objects/Equipment/"; null
@@ -439,6 +441,10 @@ public:
     uint8_t mIsRescueDog = 0;
     int32_t mHoldCounter = 0;
     uint8_t mIdleAnimationPlaying = 0;
+    // The next move animation starts from its beginning even when it is the one playing
+    // (set when the person lets go of what it dragged). Not saved.
+    bool mMoveAnimationAfresh = false;
+    bool mPlayAfresh = false;
     int32_t mUpgradeLevel = 0;
     uint8_t mHideEscapeIcon = 0;
     int32_t mRepairTargetId = -1;
@@ -507,7 +513,7 @@ public:
     // event-engaged mark is mEventEngaged above).
     uint8_t mCulprit = 0;
     // The save body version from which a person's save part ends with the incidents' marks.
-    static constexpr int kIncidentMarksVersion = 292;
+    static constexpr int kIncidentMarksVersion = 293;
     // A hit of the kind (2 shot, 5 a vehicle's impact) with that strength from the
     // source. Outside the map bounds only kinds 3, 7 and 8 reach the person; the mission
     // hears of every hit first; a negative strength or a hurt person ends it there; kinds

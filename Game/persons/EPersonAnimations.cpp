@@ -17,6 +17,7 @@
 #include "re_dodeziz/string.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -39,7 +40,7 @@ int32_t CivilianBehaviour(const EPerson& person) {
 } // namespace
 
 void EPerson::Play(const char* name) {
-    PlayAnimation(BLString(name), true, false, false);
+    PlayAnimation(BLString(name), true, mPlayAfresh, false);
 }
 
 void EPerson::Play(const char* run, const char* walk, bool running) {
@@ -51,6 +52,11 @@ void EPerson::PlayDrowning() {
 }
 
 void EPerson::PlayMoveAnimation(bool forceWalk, bool forceRun) {
+    mPlayAfresh = std::exchange(mMoveAnimationAfresh, false);
+    struct AfreshReset {
+        bool& flag;
+        ~AfreshReset() { flag = false; }
+    } afreshReset{mPlayAfresh};
     bool running = forceWalk ? false : forceRun ? true : ShouldRun();
     if (mInDeepWater) running = false;
     bool chosen = true;

@@ -14,6 +14,7 @@
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/voicesamples.h"
 #include "Game/state/GameState.h"
@@ -28,13 +29,17 @@ namespace {
 
 // At most three injured persons scream at once; the slots hold the sounds' handles.
 int32_t s_careScreamSlots[EPerson::kScreamSlotCount] = {0, 0, 0};
-bool (*s_careScreamPlaying)(int32_t) = nullptr;
+EPerson::ScreamPlayingQuery s_careScreamPlaying = nullptr;
 
+// A scream counts as playing only while it is heard where the camera looks: one far
+// behind the view leaves its slot to somebody nearer.
 bool CareScreamStillPlays(int32_t handle) {
     if (handle == 0) return false;
-    if (s_careScreamPlaying) return s_careScreamPlaying(handle);
+    VisVector_cl heardAt(0, 0, 0, 1);
+    if (const ESceneCamera* camera = GetSceneCamera()) camera->GetTargetPoint(heardAt);
+    if (s_careScreamPlaying) return s_careScreamPlaying(handle, heardAt);
     AHelper* helper = AHelper::GetInstance();
-    return helper && helper->IsSamplePlaying(handle);
+    return helper && helper->IsSamplePlaying(handle, heardAt.x, heardAt.y, heardAt.z);
 }
 
 float CareRandomFloat() {
@@ -95,7 +100,7 @@ void EPerson::SetScreamSlot(int index, int32_t handle) {
     if (index >= 0 && index < kScreamSlotCount) s_careScreamSlots[index] = handle;
 }
 
-void EPerson::ResetScreamSlots(bool (*stillPlaying)(int32_t)) {
+void EPerson::ResetScreamSlots(ScreamPlayingQuery stillPlaying) {
     for (int32_t& slot : s_careScreamSlots) slot = 0;
     s_careScreamPlaying = stillPlaying;
 }

@@ -90,6 +90,7 @@ EPerson::~EPerson() {
 }
 
 void EPerson::InitDefaults() {
+    mMayUseWaitingPoints = true;
     mLifeState = kHealthy;
     mHealth = mMaxHealth = 1000.0f;
     mDangerHealthThreshold = 700.0f;

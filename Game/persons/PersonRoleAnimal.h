@@ -36,6 +36,9 @@ public:
     bool Roam();
     // The sample file of the kind's sounds ("mod:Audio/FX/Animals/" + name).
     static BLWString SoundFile(const char* name);
+    // The audio is muted: animals (and the rescue dogs) start no calls of their own; what
+    // a hurt or attacking animal cries out is heard all the same.
+    static bool AreSoundsSuppressed();
 
     int32_t mAnimalKind = 0;
     int32_t mAnimalState = 0;

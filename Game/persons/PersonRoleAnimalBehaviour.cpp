@@ -13,6 +13,7 @@
 #include "Game/sound/soundplayer.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
+#include "audio/helper.h"
 #include "platform/os/random.h"
 
 #include <cmath>
@@ -91,6 +92,11 @@ BLWString PersonRoleAnimal::SoundFile(const char* name) {
     return BLWString((BLString("mod:Audio/FX/Animals/") + name).GetText());
 }
 
+bool PersonRoleAnimal::AreSoundsSuppressed() {
+    const AHelper* helper = AHelper::GetInstance();
+    return helper && helper->IsMuted();
+}
+
 void PersonRoleAnimal::PlaySound(const char* name) {
     if (!name || !mPerson) return;
     ESoundPlayer::PlaySample3dAt(SoundFile(name), mPerson->mPosition);
@@ -163,6 +169,7 @@ void PersonRoleAnimal::GroundStep() {
     if (mAnimalKind != 6 && p->mPath) {
         mIdleTime -= AnimalTickTime();
         if (mIdleTime < 0.0f) {
+            if (AreSoundsSuppressed()) return;
             PlaySound(AnimalPick(info.pathSamples));
             mIdleTime = float(info.callBase + os::rand() % info.callSpread);
         }
@@ -192,7 +199,8 @@ void PersonRoleAnimal::BirdStep() {
     }
     mIdleTime -= AnimalTickTime();
     if (mIdleTime < 0.0f) {
-        PlaySound(AnimalPick(info.pathSamples));
+        // The seagull calls whatever the audio says.
+        if (mAnimalKind == 9 || !AreSoundsSuppressed()) PlaySound(AnimalPick(info.pathSamples));
         mIdleTime = float(info.callBase + os::rand() % info.callSpread);
     }
 }
@@ -205,10 +213,12 @@ void PersonRoleAnimal::WolfStep() {
         return;
     }
     const AnimalKindInfo& info = *AnimalInfo(mAnimalKind);
-    mIdleTime -= AnimalTickTime();
-    if (mIdleTime < 0.0f) {
-        PlaySound(AnimalPick(info.pathSamples));
-        mIdleTime = float(info.callBase + os::rand() % info.callSpread);
+    if (!AreSoundsSuppressed()) {
+        mIdleTime -= AnimalTickTime();
+        if (mIdleTime < 0.0f) {
+            PlaySound(AnimalPick(info.pathSamples));
+            mIdleTime = float(info.callBase + os::rand() % info.callSpread);
+        }
     }
     if (wolf->IsCurrentAction("EActionWait")) return;
     EScene* scene = GetScene();
@@ -226,7 +236,7 @@ void PersonRoleAnimal::WolfStep() {
         wolf->MoveToObject(4, prey, 0, 0.0f, 50.0f, 200.0f);
         wolf->PushActionWolfAttack(0, prey, false, false, 1.0f);
         wolf->PushActionWait(0, 2.0f);
-        if (os::rand() % 6 == 1) PlaySound("wolf01.wav");
+        if (os::rand() % 6 == 1 && !AreSoundsSuppressed()) PlaySound("wolf01.wav");
         return;
     }
 }
@@ -277,7 +287,7 @@ void PersonRoleAnimal::BearStep() {
                                 bear->mPathSpeed);
         mIdleTime -= AnimalTickTime();
         if (mIdleTime < 0.0f) {
-            PlaySound("Polarbear01.wav");
+            if (!AreSoundsSuppressed()) PlaySound("Polarbear01.wav");
             mIdleTime = float(8 + os::rand() % 25);
         }
         return;

@@ -122,3 +122,16 @@ bool PersonRoleSquad::ReadMapChunk(BLFile* file, uint32_t version) {
     mSquadType = squadType;
     return true;
 }
+
+// ---- the historic fire fighter's marker ----
+
+void PersonRoleSquad::ShowHistoricMarker(float left, float top, float right, float bottom) {
+    if (!mPerson || !mPerson->IsHistoricFirefighter()) return;
+    if (!mHistoricMarker) mHistoricMarker = std::make_unique<TargetMarkerArrow>();
+    mHistoricMarker->Update(mPerson, left, top, right, bottom);
+}
+
+void PersonRoleSquad::HideHistoricMarker() {
+    if (!mPerson || !mPerson->IsHistoricFirefighter() || !mHistoricMarker) return;
+    mHistoricMarker->Update(mPerson, -1.0f, -1.0f, -1.0f, -1.0f);
+}

@@ -3,6 +3,9 @@
 // historic fire fighter) and of the squad's rescue dogs.
 
 #include "Game/persons/PersonRoleInfo.h"
+#include "Game/world/TargetMarkerArrow.h"
+
+#include <memory>
 
 class EGenericObject;
 class EWaterJet;
@@ -68,6 +71,10 @@ public:
     // The extinguisher's spray "useextinguish" at the hand or the nozzle.
     void StartExtinguishEffect();
     void StopExtinguishEffect();
+    // A historic fire fighter's green arrow in the screen rectangle (made on first use;
+    // it shows after its own delay) and hidden again; nothing for any other person.
+    void ShowHistoricMarker(float left, float top, float right, float bottom);
+    void HideHistoricMarker();
     void UpdateExtinguishEffect();
     bool IsExtinguishEffectActive() const { return mExtinguishEffectActive; }
     // The defibrillator's two paddles and their looping sound.
@@ -109,7 +116,7 @@ public:
     ParticleEffect* mExtinguishEffect = nullptr;
     bool mExtinguishEffectActive = false;
     float mWaterJetTimer = 20.0f;
-    void* mHistoricMarker = nullptr; // the green target arrow, when markers exist
+    std::unique_ptr<TargetMarkerArrow> mHistoricMarker; // the green target arrow, once used
     bool mHandEntitiesActive = false;
     VisBaseEntity_cl* mRightHandEntity = nullptr;
     VisBaseEntity_cl* mLeftHandEntity = nullptr;

@@ -12,6 +12,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleAnimal.h"
 #include "Game/scene/objectupdatestats.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
@@ -150,7 +151,7 @@ void PersonRoleSquad::Update() {
                     break;
                 }
                 mBarkTimer -= SquadStepTime();
-                if (mBarkTimer <= 0.0f) {
+                if (mBarkTimer <= 0.0f && !PersonRoleAnimal::AreSoundsSuppressed()) {
                     mBarkSample = ESoundPlayer::PlaySample3dAt(BLWString(kSquadBarkSound), p->mPosition);
                     mBarkTimer = 5.0f;
                 }

@@ -563,6 +563,18 @@ void SwPhysXEntity::UpdateFromActors() {
     if (mGraceCount > 0) --mGraceCount;
 }
 
+void SwPhysXEntity::Freeze() {
+    for (NxActor* a : mActors) {
+        a->setLinearVelocity({0, 0, 0});
+        a->setAngularVelocity({0, 0, 0});
+        a->putToSleep();
+    }
+    mAsleep = true;
+    mGraceCount = 0;
+    mCalmCount = 0;
+    mSlowCount = 0;
+}
+
 void SwPhysXEntity::SetPosition(const VisVector_cl& p) {
     if (!mRagdoll && mMainActor && HasScene()) {
         const bool disabled = EPhysicsWorld::GetInstance()->IsSimulationDisabled();

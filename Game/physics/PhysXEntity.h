@@ -90,6 +90,8 @@ public:
     virtual bool DisablePhysics();
     virtual bool IsPhysicsEnabled() const { return mEnabled; }
     void SuspendSimulation();
+    // The bodies come to rest where they are: no motion, asleep, no grace fetches.
+    void Freeze();
     void ResumeSimulation();
     virtual void SetContactReporting(bool on, ContactCallback callback, float threshold);
 

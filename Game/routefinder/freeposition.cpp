@@ -208,6 +208,9 @@ bool ERouterEnvironment::WalkCandidates(Actor* mover, VisVector_cl& position, fl
                        (zone && OutsideZoneSlab(*zone, c)) ||
                        ((flags & kNoOpenHouse) && FindOpenHouseAt(c, false));
         if (!blocked) {
+            // The mover's shapes stand at the candidate once, whatever they are tried
+            // against.
+            bool placed = false;
             for (ECollisionObject* C : obstacles) {
                 Actor* owner = C->GetOwner();
                 if (!(flags & kOwnShapesCount) && owner == mover) continue;
@@ -217,9 +220,14 @@ bool ERouterEnvironment::WalkCandidates(Actor* mover, VisVector_cl& position, fl
                 if (C->GetKind() == ECollisionObject::kVolume && ERouterGrid::IsWaterVolume(*C) &&
                     ((flags & ERouterGrid::kIgnoreWater) || IgnoresWater(mover)))
                     continue;
+                if (!placed) {
+                    for (const auto& box : boxes) {
+                        box->SetPlacement(c, R, false);
+                        box->RefreshOutline();
+                    }
+                    placed = true;
+                }
                 for (const auto& box : boxes) {
-                    box->SetPlacement(c, R, false);
-                    box->RefreshOutline();
                     if (box->Intersects(*C)) {
                         blocked = true;
                         break;

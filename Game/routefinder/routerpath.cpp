@@ -308,6 +308,20 @@ int ERouterPath::FindFirstDifference(const ERouterPath& other) const {
     return n == m ? -1 : common;
 }
 
+namespace {
+// A heading is kept in hundredths, cut toward zero. The quotient read back is the float
+// nearest to it, which may lie a hair below the hundredth (2.11 reads as 2.1099999): cut
+// again it would write 210 for the 211 read, and every load and save would turn a path a
+// hundredth further. The value read is nudged away from zero until it writes what it read.
+float ReadBackHeading(int16_t stored) {
+    float heading = float(stored) / 100.0f;
+    const float away = stored < 0 ? -1.0e9f : 1.0e9f;
+    for (int step = 0; step < 16 && int16_t(heading * 100.0f) != stored; ++step)
+        heading = std::nextafter(heading, away);
+    return heading;
+}
+} // namespace
+
 bool ERouterPath::WriteNode(EArchive& archive, const ERouterPathNode& node, bool withDistance) const {
     archive.WritePackedVector(node.mPosition);
     archive.Write(int16_t(node.mHeading * 100.0f));
@@ -355,7 +369,7 @@ bool ERouterPath::SerializeFrom(EArchive& archive) {
         if (!ReadPackedPoint(archive, node.mPosition) || !archive.Read(heading) ||
             (withDistance && !archive.Read(node.mDistance)) || !archive.Read(gear) || archive.IsDamaged())
             return false;
-        node.mHeading = float(heading) / 100.0f;
+        node.mHeading = ReadBackHeading(heading);
         node.mGear = uint8_t(gear);
         mNodes.Add(node);
     }

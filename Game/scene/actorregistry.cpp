@@ -41,7 +41,7 @@ namespace {
 bool gEditorRunning = false;
 
 // The save-game version that network copies are written and read with.
-constexpr int kNetCopyArchiveVersion = 292;
+constexpr int kNetCopyArchiveVersion = EScene::kSaveVersion;
 
 bool IsCivilVehicle(Actor* actor) {
     EVehicle* vehicle = dynamic_cast<EVehicle*>(actor);

@@ -200,6 +200,11 @@ void EAnimationController::PauseAll() {
         if (channel.mControl) channel.mControl->Pause();
 }
 
+void EAnimationController::EndAll() {
+    for (Channel& channel : mChannels)
+        if (channel.mControl) channel.mControl->SetFlags(channel.mControl->GetFlags() & ~VANIMCTRL_LOOP);
+}
+
 void EAnimationController::ResumeAll() {
     for (Channel& channel : mChannels)
         if (channel.mControl) channel.mControl->Play(false);

@@ -47,6 +47,8 @@ public:
     Channel* FindChannel(const EAnimationInfo* info);
     void PauseAll();
     void ResumeAll();
+    // Each channel plays to its end and stops there: a looping one ends its present round.
+    void EndAll();
     bool IsPlaying() const;
 
     // The channel started last.

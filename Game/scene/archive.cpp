@@ -85,6 +85,8 @@ bool EArchive::OpenWrite(const BLWString& name, const void* header, int headerSi
     mDamaged = false;
     mWriteFailed = false;
     mWriteCrc = 0;
+    mPendingSize = 0;
+    mPendingChecked = 0;
     if (!mPending) mPending = std::make_unique<uint8_t[]>(kWriteBufferSize);
     const uint8_t flag = 0;
     Put(&flag, 1);
@@ -181,19 +183,35 @@ int EArchive::Remaining() {
 
 // ---- writing ----
 
+void EArchive::FoldPendingIntoChecksum() const {
+    // The checksum runs over the buffer as it fills, not over each small value: a call
+    // per value cost a third of a save.
+    if (mPendingSize > mPendingChecked)
+        mWriteCrc = uint32_t(
+            crc32(mWriteCrc, mPending.get() + mPendingChecked, uInt(mPendingSize - mPendingChecked)));
+    mPendingChecked = mPendingSize;
+}
+
+uint32_t EArchive::GetWrittenChecksum() const {
+    FoldPendingIntoChecksum();
+    return mWriteCrc;
+}
+
 void EArchive::FlushPending() {
     if (mPendingSize == 0) return;
+    FoldPendingIntoChecksum();
     const int count = mPendingSize;
     mPendingSize = 0;
+    mPendingChecked = 0;
     if (!mFile || mFile->Write(mPending.get(), count) != count) mWriteFailed = true;
 }
 
 int EArchive::Put(const void* bytes, int count) {
     if (count <= 0) return 0;
-    mWriteCrc = uint32_t(crc32(mWriteCrc, static_cast<const Bytef*>(bytes), uInt(count)));
     if (count > kWriteBufferSize - mPendingSize) {
         FlushPending();
         if (count >= kWriteBufferSize) {
+            mWriteCrc = uint32_t(crc32(mWriteCrc, static_cast<const Bytef*>(bytes), uInt(count)));
             const int put = mFile->Write(bytes, count);
             if (put != count) mWriteFailed = true;
             return put;
@@ -216,6 +234,7 @@ bool EArchive::CloseWrite() {
 void EArchive::AbandonWrite() {
     if (!mFile || !mOpenedForWrite) return;
     mPendingSize = 0;
+    mPendingChecked = 0;
     mFile->Abandon();
     BLFileSystem::Close(&mFile);
     mFile = nullptr;

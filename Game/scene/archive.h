@@ -155,7 +155,7 @@ public:
     // The CRC-32 of every byte written since OpenWrite (the flag and the header blob
     // included), in file order: a writer may close its file with it so that a reader can
     // tell a whole file from a cut or changed one before it reads a value.
-    uint32_t GetWrittenChecksum() const { return mWriteCrc; }
+    uint32_t GetWrittenChecksum() const;
     // Ends a file opened with OpenWrite: it takes the place of the previous file of that
     // name only when every write went through; false otherwise, and the previous file is
     // kept. AbandonWrite ends it keeping the previous file in any case (a writer that
@@ -244,6 +244,7 @@ private:
     // what the file took of a straight write.
     int Put(const void* bytes, int count);
     void FlushPending();
+    void FoldPendingIntoChecksum() const;
     void Close();
     uint8_t* Scratch();
 
@@ -255,9 +256,12 @@ private:
     bool mOpenedForWrite = false;
     bool mDamaged = false;
     bool mWriteFailed = false;
-    uint32_t mWriteCrc = 0;
+    // The checksum covers the bytes written before the buffer and the buffer's first
+    // mPendingChecked bytes.
+    mutable uint32_t mWriteCrc = 0;
     std::unique_ptr<uint8_t[]> mPending;
     int mPendingSize = 0;
+    mutable int mPendingChecked = 0;
 };
 
 // The program-wide marker of a position that is not set.

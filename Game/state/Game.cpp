@@ -324,11 +324,24 @@ void Game::RunStep(const SimulationSettings& settings) {
 void Game::UpdateFireObjects(int fireSteps) {
     EScene* scene = GetScene();
     if (!scene || fireSteps <= 0) return;
+    mFirePassRunning = true;
     for (int i = mFireSlice; i < EFixedActorList::kCapacity; i += fireSteps) {
         Actor* actor = scene->mActiveFireObjects.Get(i);
         if (!actor) break;
-        static_cast<EFireObject*>(actor)->Update();
+        auto* fire = static_cast<EFireObject*>(actor);
+        if (!mFirePassSkipped.empty() && std::find(mFirePassSkipped.begin(), mFirePassSkipped.end(),
+                                                   fire->mParent) != mFirePassSkipped.end())
+            continue;
+        fire->Update();
     }
+    mFirePassRunning = false;
+    mFirePassSkipped.clear();
+}
+
+void Game::SkipFiresOfObject(const EGenericObject* object) {
+    Game* game = Current();
+    if (!game || !object || !game->mFirePassRunning) return;
+    game->mFirePassSkipped.push_back(object);
 }
 
 void Game::NetworkStep(const SimulationSettings& settings) {
@@ -616,6 +629,11 @@ std::u16string LookAlikeForm(std::u16string_view name) {
 }
 
 } // namespace
+
+bool Game::IsPlayerNameShowable(const std::u16string& name) {
+    // A name of blanks and invisible characters alone would show as nobody in the lists.
+    return !LookAlikeForm(name).empty();
+}
 
 bool Game::IsPlayerNameTaken(const std::u16string& name) const {
     // Two players the lists show alike would be one name to the others.

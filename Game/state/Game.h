@@ -122,6 +122,9 @@ public:
     // Updates the listed fire objects of this step's slice: the scene's update-list
     // entries slice, slice + fireSteps, ... up to the first empty entry.
     void UpdateFireObjects(int fireSteps);
+    // Before an object's model is exchanged (its fires go with the old one): a fire pass
+    // that is running leaves the object's fires it has not reached yet; nothing otherwise.
+    static void SkipFiresOfObject(const EGenericObject* object);
     // Physics time owed: what the steps of this frame added, handed to the physics
     // world once per frame by the application.
     float TakePhysicsTimeOwed();
@@ -283,6 +286,8 @@ public:
     // plain ones and look-alike characters (i, l, 1, |; 0, o) as one. The record keeps the
     // name as typed.
     bool IsPlayerNameTaken(const std::u16string& name) const;
+    // False for a name that shows as nothing: empty, or blanks and invisible characters.
+    static bool IsPlayerNameShowable(const std::u16string& name);
     // Record 0's name, then ", " and the name of each in-use, named record 1-3.
     std::u16string GetPlayerNames(bool highlight) const;
     // From index + 1 round the four records, the first that has joined (the host, or a
@@ -755,6 +760,9 @@ private:
     StepTimer mStepTimer;
     int32_t mStepClockStart = 0;
     float mPhysicsTimeOwed = 0.0f;
+    // While UpdateFireObjects runs: the owners whose fires the pass leaves.
+    bool mFirePassRunning = false;
+    std::vector<const EGenericObject*> mFirePassSkipped;
     bool mCameraJumped = false;
 
     // Mode and mission.

@@ -29,7 +29,7 @@ class GameRecording {
 public:
     // Archive version of the recording's files: the save games' (version-gated fields
     // of objects and actions are read as in a save game).
-    static constexpr int kArchiveVersion = 291;
+    static constexpr int kArchiveVersion = 292;
     static constexpr const char kStepMark[] = "endstep";
     static constexpr const char kObjectStepEnd[] = "---";
 

@@ -746,7 +746,7 @@ void Game::OnHelloEvent(const MPHelloEvent& hello) {
         refusal = "ID_MULTIPLAYER_WRONGPASSWORD";
     } else if (IsPlayerNameTaken(hello.mPlayerName)) {
         refusal = "ID_MULTIPLAYER_DUPLICATE_NAME";
-    } else if (hello.mPlayerName.size() > kMaxPlayerName ||
+    } else if (hello.mPlayerName.size() > kMaxPlayerName || !IsPlayerNameShowable(hello.mPlayerName) ||
                std::any_of(hello.mPlayerName.begin(), hello.mPlayerName.end(),
                            [](char16_t c) { return c < u' '; })) {
         // Nobody may pass for the game's own lines (sender U+0001) or flood the lists.

@@ -213,12 +213,14 @@ bool ReadSaveGameHeader(const std::u16string& fileName, SaveGameHeader& header, 
     return false;
 }
 
-bool SaveGame(const std::u16string& fileName, const std::u16string& comment) {
+namespace {
+
+// The save's file: its header (with the window's picture when asked), the loading page's
+// two numbers, the world and the closing block. The previous file of the name stays
+// unless the whole new one was written.
+bool WriteSaveGameFile(const std::u16string& fileName, const std::u16string& comment, bool withPicture) {
     Game* game = Game::Current();
     if (!game) return false;
-    ShowSavingNotice();
-    if (EAppView* app = EAppView::Current()) app->RunModalFrame();
-
     SaveGameHeader header;
     os::FILETIME now = os::GetLocalTimeAsFileTime();
     header.createdLow = now.dwLowDateTime;
@@ -226,7 +228,7 @@ bool SaveGame(const std::u16string& fileName, const std::u16string& comment) {
     // Summed step lengths fall a hair short of whole seconds: round to the nearest.
     header.playSeconds = uint32_t(std::lround(std::max(0.0f, game->GetClock().GetRealStepTime())));
     header.SetComment(comment);
-    if (!CaptureThumbnail(header)) {
+    if (!withPicture || !CaptureThumbnail(header)) {
         // No picture: zero size, zero pixels, three bytes per pixel.
         header.width = header.height = 0;
         header.bytesPerPixel = 3;
@@ -251,6 +253,16 @@ bool SaveGame(const std::u16string& fileName, const std::u16string& comment) {
         }
     }
     if (ok) RememberSaveDamage(fileName, SaveFileSize(fileName), false);
+    return ok;
+}
+
+} // namespace
+
+bool SaveGame(const std::u16string& fileName, const std::u16string& comment) {
+    if (!Game::Current()) return false;
+    ShowSavingNotice();
+    if (EAppView* app = EAppView::Current()) app->RunModalFrame();
+    const bool ok = WriteSaveGameFile(fileName, comment, true);
     HideSavingNotice();
     return ok;
 }
@@ -345,9 +357,17 @@ bool LoadSaveGame(const std::u16string& fileName) {
     return LoadCheckedSaveGame(fileName) == SaveGameResult::Ok;
 }
 
-SaveGameResult LoadCheckedSaveGame(const std::u16string& fileName) {
-    // Nothing of the running game is given up for a file that is not whole.
-    if (const SaveGameResult check = CheckSaveGame(fileName); check != SaveGameResult::Ok) return check;
+namespace {
+
+// The copy of the running game a load from inside it keeps until the chosen save has
+// been read: beside the saves, under a name their lists do not show.
+std::u16string RunningGameCopyName() {
+    std::u16string folder = GetSaveFolder();
+    if (folder.back() != u':') folder += u'/';
+    return folder + u"running.qsk";
+}
+
+SaveGameResult ReadCheckedSaveGame(const std::u16string& fileName) {
     EArchive archive;
     std::vector<uint8_t> bytes;
     if (!archive.OpenRead(SaveGameWide(fileName), &bytes, 0)) {
@@ -382,6 +402,33 @@ SaveGameResult LoadCheckedSaveGame(const std::u16string& fileName) {
     if (Game* game = Game::Current(); game && !game->IsPaused()) game->Pause(false, false);
     EnableLoadingPageStart();
     return SaveGameResult::Ok;
+}
+
+} // namespace
+
+SaveGameResult LoadCheckedSaveGame(const std::u16string& fileName, bool keepRunningGame) {
+    // Nothing of the running game is given up for a file that is not whole.
+    if (const SaveGameResult check = CheckSaveGame(fileName); check != SaveGameResult::Ok) return check;
+    // A whole file may still hold a world this program cannot read to its end, which is
+    // found only after the running game was reset: a copy of it is kept until then.
+    const std::u16string copy = RunningGameCopyName();
+    const bool kept = keepRunningGame && GetScene() && WriteSaveGameFile(copy, u"", false);
+    if (keepRunningGame && !kept)
+        ConPrintAndLog("The running game could not be kept while '%S' loads", fileName.c_str());
+    const SaveGameResult result = ReadCheckedSaveGame(fileName);
+    if (result == SaveGameResult::ReadFailed && kept) {
+        ConPrintAndLog("Save game '%S' did not read: the running game is put back", fileName.c_str());
+        if (Game* game = Game::Current()) game->Reset();
+        if (ReadCheckedSaveGame(copy) == SaveGameResult::Ok) {
+            // Back where the player stood, under the dialog he loaded from: no loading page.
+            CloseLoadingPage();
+            BLFileSystem::Delete(SaveGameWide(copy), true);
+            return SaveGameResult::ReadFailedGameKept;
+        }
+        ConPrintAndLog("The running game could not be put back");
+    }
+    if (kept) BLFileSystem::Delete(SaveGameWide(copy), true);
+    return result;
 }
 
 std::u16string GetDefaultSaveGameComment(bool unique, const CommentCheck& isUnused) {

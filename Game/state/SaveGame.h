@@ -30,10 +30,11 @@ bool LoadSaveGame(const std::u16string& fileName);
 // What became of a save game looked at or loaded.
 enum class SaveGameResult {
     Ok,
-    Unreadable,   // missing, or its header is refused
-    Damaged,      // cut short or changed since it was written
-    Incompatible, // written by a newer program or with another modification active
-    ReadFailed,   // whole, but the world could not be read: the running game is given up
+    Unreadable,         // missing, or its header is refused
+    Damaged,            // cut short or changed since it was written
+    Incompatible,       // written by a newer program or with another modification active
+    ReadFailed,         // whole, but the world could not be read: the running game is given up
+    ReadFailedGameKept, // as ReadFailed, but the running game it replaced was put back as it was
 };
 
 // Reads the whole file and checks it as a save game before anything of the running game
@@ -44,8 +45,10 @@ enum class SaveGameResult {
 SaveGameResult CheckSaveGame(const std::u16string& fileName);
 // LoadSaveGame after CheckSaveGame: a refused file leaves the running game, the interface
 // and the loading page untouched; Ok when loaded, ReadFailed after the reset when the
-// world's reader gave up.
-SaveGameResult LoadCheckedSaveGame(const std::u16string& fileName);
+// world's reader gave up. With keepRunningGame (a load from inside a running game) a copy
+// of the running game is written first and read back when the world's reader gives up:
+// ReadFailedGameKept, the game as it stood and no loading page.
+SaveGameResult LoadCheckedSaveGame(const std::u16string& fileName, bool keepRunningGame = false);
 
 // Whether the file is one CheckSaveGame found damaged, or one that does not end as a
 // whole save ends (a cheap look at its end, for listing many saves).

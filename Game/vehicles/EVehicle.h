@@ -304,8 +304,7 @@ public:
     float mEndangeredDelay = 2.0f;
     bool mHistoricBreakdown = false;
     bool mHistoricLost = false;
-    // Waiting-point permission and the transport-wreck trait of the map form.
-    bool mMayUseWaitingPoints = true;
+    // The transport-wreck trait of the map form.
     bool mTransportWreck = false;
     int32_t mEventId = -1;
     // Offenders of the freeplay: damage leaves a vehicle with this flag untouched (a
@@ -313,7 +312,7 @@ public:
     // blows up (-1 none), counted down while it smokes. Saved from kIncidentMarksVersion on.
     bool mIgnoreDamage = false;
     float mExplosionCountdown = -1.0f;
-    static constexpr int kIncidentMarksVersion = 292;
+    static constexpr int kIncidentMarksVersion = 293;
     // A vehicle a mission keeps hidden until it lets it enter.
     bool mWaitingToArrive = false;
     // The damage smoke and the explosion that stays on the wreck, and their names.

@@ -54,6 +54,12 @@ EGenericObject* RescueBurningBlock(EScene& scene, int32_t& nextId, float x, floa
     return block;
 }
 
+// A step of 200 firefighters around one burning block. With extinguishers each of them turns
+// to its aim and asks the route finder for room every step (a turn may push the body into a
+// neighbour's), so in this crowd, packed closer than a body's width, every one of the 25 spots
+// around each of them is tried against each neighbour: that search, not the fire, is the
+// extinguisher's cost over the hose's, and it grows with the crowd around one person, not
+// with the number of persons.
 void ExtinguishStep(benchmark::State& state) {
     const int32_t equipment = int32_t(state.range(0));
     RescueWorld world;

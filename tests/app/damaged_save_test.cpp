@@ -1,9 +1,9 @@
 // A damaged save as the player meets it, with a player's hands alone on the load lists and
 // their Load buttons: a save cut at half and one with changed bytes in its world are
 // refused before anything is given up (a whole one whose world does not read only after
-// the reset: the player then comes to the main menu). The notice says why and names the file, the menu
-// (or the running game under the in-game load dialog) stays as it was and usable, the rows
-// of the two saves carry the damage mark, and the good save loads after them.
+// the reset: the running game is then put back from a copy kept while it loads). The notice says why and
+// names the file, the menu (or the running game under the in-game load dialog) stays as it was and usable,
+// the rows of the two saves carry the damage mark, and the good save loads after them.
 #include "tests/app/freeplay_session.h"
 
 #include "GUI/Sw3SaveGameList.h"
@@ -375,10 +375,11 @@ TEST_F(DamagedSave, FromTheMainMenusLoadMenuTheMenusStay) {
     app.DeInit();
 }
 
-// A whole save whose world does not read is found after the running game was given up for
-// it: the player is not left in the half-read world but taken to the main menu and told,
-// and the main menu works.
-TEST_F(DamagedSave, AWholeSaveWhoseWorldDoesNotReadLeavesTheRunningGameForTheMainMenu) {
+// A whole save whose world does not read is found only after the running game was reset
+// for it: the game is put back as it stood from the copy kept for that, the player reads why
+// under the load dialog, and the game runs on when he goes back to it. The file is known as
+// damaged from then on, and the good save loads after it.
+TEST_F(DamagedSave, AWholeSaveWhoseWorldDoesNotReadPutsTheRunningGameBack) {
     GameApp app;
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
     Player player(app);
@@ -390,30 +391,43 @@ TEST_F(DamagedSave, AWholeSaveWhoseWorldDoesNotReadLeavesTheRunningGameForTheMai
     UISw3SaveGameList* list = DsvList("GameFiles/listSavegames");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(DsvRowName(list, unreadable).find(u"(damaged)"), std::u16string::npos) << "it looks whole";
+    const DsvWorld before = DsvRead();
+    ASSERT_GT(before.persons + before.vehicles, 0);
     ASSERT_TRUE(DsvClickItem(player, list, unreadable));
     ASSERT_TRUE(DsvHit(player, "GameFiles/load"));
-    ASSERT_TRUE(player.Until(200, [] { return SW3Interface::MainMenu->IsAttached(); })) << "the main menu";
     ASSERT_TRUE(player.Settle());
+    EXPECT_FALSE(SW3Interface::MainMenu->IsAttached()) << "no main menu";
     EXPECT_FALSE(SW3Interface::LoadingPage->IsAttached()) << "no loading page left standing";
-    EXPECT_EQ(EFreeplay::GetRunning(), nullptr) << "no half-read game goes on";
-    EXPECT_TRUE(!files->IsAttached() || files->IsHidden());
+    ASSERT_NE(EFreeplay::GetRunning(), nullptr) << "the free play is there again";
+    EXPECT_EQ(DsvRead(), before) << "the running game as it stood";
     ASSERT_TRUE(DsvReadTheNotice(player, unreadable, "ID_LOADSAVE_READFAILED", u"could not be read"));
-    // The main menu takes the player on: its load menu lists the file as damaged, and the
-    // good save loads from it.
-    ASSERT_TRUE(DsvHit(player, "MainMenu/campaign"));
-    ASSERT_TRUE(player.Settle());
-    ASSERT_TRUE(DsvHit(player, "SelectGameVersion/btnSV_sw2014"));
-    ASSERT_TRUE(player.Settle());
-    ASSERT_TRUE(DsvHit(player, "Campaign/loadsavegame"));
-    ASSERT_TRUE(player.Settle());
-    list = DsvList("LoadSave/listSavegames");
-    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(files->IsHidden()) << "the load dialog stays for another choice";
     EXPECT_NE(DsvRowName(list, unreadable).find(u"(damaged)"), std::u16string::npos);
+    // The copy kept of the running game lies beside the saves only while a load runs.
+    std::string copy = DsvRealPath(good);
+    copy.replace(copy.find_last_of('/') + 1, std::string::npos, "running.qsk");
+    EXPECT_FALSE(std::filesystem::exists(copy)) << "the copy of the running game is gone";
+
+    // Back to the game: it runs on from where it stood.
+    ASSERT_TRUE(player.Key("Escape"));
+    ASSERT_TRUE(player.Settle());
+    EXPECT_TRUE(files->IsHidden() || !files->IsAttached());
+    if (SW3Interface::MainMenuInGame && SW3Interface::MainMenuInGame->IsAttached()) {
+        ASSERT_TRUE(player.Key("Escape"));
+        ASSERT_TRUE(player.Settle());
+    }
+    ASSERT_TRUE(player.Frames(8));
+    EXPECT_GT(DsvRead().tick, before.tick) << "the running game goes on";
+
+    // The good save loads from the same dialog.
+    DsvOpenInGameLoad(files);
+    ASSERT_TRUE(player.Settle());
+    list = DsvList("GameFiles/listSavegames");
+    ASSERT_NE(list, nullptr);
     ASSERT_TRUE(DsvClickItem(player, list, good));
-    ASSERT_TRUE(DsvHit(player, "LoadSave/LoadSaveBtnLoadGame"));
-    ASSERT_TRUE(player.Until(400, [] {
-        return SW3Interface::LoadingPage->IsAttached() && EFreeplay::GetRunning() != nullptr;
-    })) << "the good save loads";
+    ASSERT_TRUE(DsvHit(player, "GameFiles/load"));
+    ASSERT_TRUE(player.Until(200, [] { return SW3Interface::LoadingPage->IsAttached(); }))
+        << "the good save loads";
     app.DeInit();
 }
 

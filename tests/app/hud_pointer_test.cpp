@@ -4,7 +4,7 @@
 //   waits for the place it should drive to, and the pointer says so: the cursor is the
 //   cross hairs and a line above the bottom panels asks for the place, until a click on
 //   the map places the order or a right click calls it off, both of which take the two
-//   away again;
+//   away again; over the town the player's ground cursor follows the pointer;
 // - the window's edge scrolls the view, but not where a panel stands at the edge and takes
 //   the pointer.
 
@@ -15,7 +15,9 @@
 #include "Game/mission/EOrderStack.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/state/GameDisplay.h"
+#include "Game/state/Player.h"
 #include "Game/state/PlayerCamera.h"
+#include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/stringtable.h"
 #include "ui/core/UIManager.h"
 #include "ui/cursor/UIMouseCursor.h"
@@ -167,6 +169,22 @@ TEST_F(HudPointer, GoShowsTheCrossHairsAndTheHintUntilThePlaceIsClickedOrCalledO
     EXPECT_LT(EFreeplay::GetRunning()->GetMoney(), money) << "the call-out is paid as it goes";
     EXPECT_NE(CursorImage(), target);
     EXPECT_EQ(HintLine().find(hint), std::u16string::npos);
+
+    // The player's ground cursor follows the pointer over the town: where the order went
+    // down, then elsewhere (a sharpshooter's free aim turns toward it).
+    Game* game = Game::Current();
+    const Player& player = game->GetPlayer(game->GetLocalPlayerIndex());
+    MoveTo(app, 620, 560);
+    float ux = 0.0f, uy = 0.0f;
+    UIManager::GetInstance()->GetPointerPosition(ux, uy);
+    VisVector_cl under;
+    ASSERT_TRUE(PickGroundPoint(UIManager::UIToViewX(ux), UIManager::UIToViewY(uy), under));
+    const Player::Position cursor = player.GetGroundCursor();
+    EXPECT_NEAR(cursor.x, under.x, 1.0f) << "the ground under the pointer";
+    EXPECT_NEAR(cursor.y, under.y, 1.0f);
+    MoveTo(app, 420, 380);
+    const Player::Position moved = player.GetGroundCursor();
+    EXPECT_GT(std::hypot(moved.x - cursor.x, moved.y - cursor.y), 50.0f) << "and moves with it";
     app.DeInit();
 }
 

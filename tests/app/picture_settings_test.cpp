@@ -4,11 +4,14 @@
 // changes only what the player changed, and the next start draws what the page says.
 #include "tests/app/freeplay_session.h"
 
+#include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3OptionsMenu.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/variable.h"
 #include "render/postprocess/antialias.h"
+#include "support/playerinput.h"
 #include "ui/core/UIManager.h"
 #include "ui/elements/UIStaticText.h"
 
@@ -141,6 +144,54 @@ TEST_F(PictureSettings, SavingKeepsWhatThePageShowsAndChangesNothingElse) {
         EXPECT_EQ(ShownAntialias(*page), u"ID_STATIC_OFF");
         app.DeInit();
     }
+}
+
+// A configuration file the player edited by hand with values the game cannot use: the first
+// main menu names those settings in a notice (once), each keeps its usual value, a good
+// value beside them is taken, and the file written at the end holds what the game used.
+TEST_F(PictureSettings, SettingsWithValuesTheGameCannotUseAreNamedOnceAndKeepTheirUsualValues) {
+    // The game binds its default keys anew, as a fresh start does.
+    Game::ResetInputActionsForTest();
+    const std::string usualPort = GetVariableManager()->Find("game_server_port")->GetString().GetText();
+    {
+        std::ofstream out(folder / ("q4" + std::string("picture_") + ".cfg"), std::ios::binary);
+        out << "<?xml version=\"1.0\"?>\n<Q4Config Version=\"1\">\n"
+               "  <Var Name=\"game_server_port\" Value=\"abc\" />\n"
+               "  <Var Name=\"s_mousespeed\" Value=\"60%\" />\n"
+               "  <Var Name=\"start_shadowdetail\" Value=\"3\" />\n"
+               "</Q4Config>\n";
+    }
+    {
+        GameApp app;
+        ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+        playerinput::Player player(app);
+        ASSERT_TRUE(player.Settle());
+        CSw3Notice& notice = CSw3Notice::Instance();
+        ASSERT_TRUE(notice.IsAttached() && !notice.IsHidden()) << "a notice over the main menu";
+        EXPECT_EQ(CSw3Notice::GetTextId(), "ID_CONFIG_VALUES_REFUSED");
+        auto* message = dynamic_cast<UIStaticText*>(notice.FindById("textMessage"));
+        ASSERT_NE(message, nullptr);
+        const std::string text = os::WideToUtf8(message->GetText().GetText());
+        EXPECT_NE(text.find("game_server_port"), std::string::npos) << text;
+        EXPECT_NE(text.find("s_mousespeed"), std::string::npos) << text;
+        EXPECT_EQ(text.find("start_shadowdetail"), std::string::npos)
+            << "a good value is not named: " << text;
+        EXPECT_EQ(text.find("ID_"), std::string::npos) << "the text is the string table's: " << text;
+        ASSERT_TRUE(player.Key("Return"));
+        ASSERT_TRUE(player.Settle());
+        EXPECT_FALSE(notice.IsAttached() && !notice.IsHidden()) << "Return lets it go";
+        EXPECT_TRUE(SW3Interface::MainMenu->IsAttached()) << "the main menu behind it";
+        EXPECT_EQ(Int("start_shadowdetail"), 3);
+        EXPECT_EQ(std::string(GetVariableManager()->Find("game_server_port")->GetString().GetText()),
+                  usualPort);
+        ASSERT_TRUE(player.Frames(10));
+        EXPECT_FALSE(notice.IsAttached() && !notice.IsHidden()) << "named once";
+        app.DeInit();
+    }
+    const std::map<std::string, std::string> after = ReadConfig();
+    EXPECT_EQ(after.at("game_server_port"), usualPort);
+    EXPECT_EQ(after.at("start_shadowdetail"), "3");
+    Game::ResetInputActionsForTest();
 }
 
 } // namespace

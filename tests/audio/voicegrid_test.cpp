@@ -106,7 +106,9 @@ TEST(VoiceGrid, RecordsStayTwentySixSquareWhateverTheGridAndTheirLabelsAreMadeOn
     };
     for (const Case& c :
          {Case{0, 0, "letter1", "number1", ""}, Case{8, 25, "letter26", "number9", ""},
-          Case{14, 2, "letter3", "number1", "number5"}, Case{25, 9, "letter10", "number2", "number6"}}) {
+          // Row 10 is the first with two digit pictures.
+          Case{9, 0, "letter1", "number1", "number0"}, Case{14, 2, "letter3", "number1", "number5"},
+          Case{25, 9, "letter10", "number2", "number6"}}) {
         const EVoiceGrid::CellRecord& r = grid.GetRecord(c.row, c.column);
         EXPECT_NE(VoiceGridTexture(r.letter).find(c.letter + ".dds"), std::string::npos)
             << VoiceGridTexture(r.letter);

@@ -279,6 +279,9 @@ TEST_F(GameSessionTest, TheJoinCheckRefusesInItsOrder) {
         {"the host's name with an accented letter", good, "ID_MULTIPLAYER_DUPLICATE_NAME"},
         {"the host's name with a zero for its o and a soft hyphen", good, "ID_MULTIPLAYER_DUPLICATE_NAME"},
         {"an accented name nobody has, kept as typed", good, nullptr},
+        {"nothing but invisible characters", good, "ID_MULTIPLAYER_INVALID_NAME"},
+        {"nothing but blanks", good, "ID_MULTIPLAYER_INVALID_NAME"},
+        {"no name at all", good, "ID_MULTIPLAYER_INVALID_NAME"},
     };
     cases[0].hello.type = "F";
     cases[1].hello.minor = "2";
@@ -300,6 +303,9 @@ TEST_F(GameSessionTest, TheJoinCheckRefusesInItsOrder) {
     cases[14].hello.name = u"H\u00d6ST";
     cases[15].hello.name = u"H0\u00adst";
     cases[16].hello.name = u"Zo\u00eb";
+    cases[17].hello.name = u"\u200b\u00ad\ufeff";
+    cases[18].hello.name = u"   ";
+    cases[19].hello.name = u"";
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
         ConsoleMark mark;

@@ -246,6 +246,8 @@ const std::vector<FireFxEffect>& FireFxActionEffects() {
            50,          10,   60,    20, 80,   200,  170, 120, 0.7f, 0.45f, 0, true},
           sawChips}},
         {"doorsplints01", {chips}},
+        // Earth thrown up where a wheel loader's blade flattens a bush.
+        {"thud03", {impactDust}},
         {"axsplints01", {chips}},
         {"sawssplints01", {sawChips}},
         // Snow thrown up behind a digging dog, and a little powder.

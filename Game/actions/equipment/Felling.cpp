@@ -10,8 +10,10 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/variable.h"
@@ -286,6 +288,11 @@ int32_t EActionPlanate::Update() {
     mTimer += GetTickLength();
     EMission* mission = GetRunningMission();
     if (mTimer > 1.0f && mState == kBefore) {
+        // The blade throws up earth where the bush stands.
+        if (auto* loader = Actor::AsVehicle(mOwner))
+            if (auto* kind = dynamic_cast<EVehicleKindRL*>(loader->GetKind()))
+                if (ParticleEffect* dust = kind->StartDust(bush->mPosition + VisVector_cl(0, 0, 20.0f)))
+                    BroadcastParticleEffect(dust);
         mState = kDusting;
         if (mission) mission->OnBushBulldozing(bush, mOwner);
         return kActionContinue;
@@ -293,6 +300,7 @@ int32_t EActionPlanate::Update() {
     if (mTimer <= 2.0f) return kActionContinue;
     bush->RemoveFlags(8);
     if (mission && !mission->OnBushBulldozed(bush, mOwner)) return kActionFinished;
+    Game::SkipFiresOfObject(bush);
     bush->ChangeModel("mod:Models/Objects/Bushes/destroyedbush.MODEL");
     bush->mTerrainClass = 10;
     bush->ReleasePhysicsActors();

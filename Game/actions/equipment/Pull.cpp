@@ -90,6 +90,7 @@ int32_t EActionPull::Start(EGenericObject* target) {
     }
     if (target->mHolderId != -1) return kActionFinished;
     mOwner->SetRotation(PullLookAt(target->mPosition, mOwner->mPosition));
+    if (mOwner->mPrototype) mOwner->mPrototype->SetAnimationFlag("dragheavyobj", true);
     PullPlay(mOwner, "getheavyobj");
     mOwner->SetTrailingObject(target->mID);
     target->SetHolder(mOwner, false);
@@ -185,6 +186,7 @@ int32_t EActionStopPulling::Update() {
     mOwner->SetRotation(PullLookAt(mOwner->mPosition, object->mPosition));
     mOwner->UpdateEntityTransform();
     PullPlay(mOwner, "idle");
+    if (EPerson* person = Actor::AsPerson(mOwner)) person->mMoveAnimationAfresh = true;
     VisVector_cl at = object->mPosition;
     for (float radius : {50.0f, 100.0f, 200.0f, 500.0f}) {
         VisVector_cl tried = object->mPosition;

@@ -242,9 +242,13 @@ bool EActionUse::SerializeFrom(EArchive& archive) {
     return true;
 }
 
-EAction* EGenericObject::PushActionUse(int32_t mode, EGenericObject* object) {
+EAction* EGenericObject::PushActionUse(int32_t mode, EGenericObject* object, float duration) {
     return PushActionWith<EActionUse>(*this, mode, PushPhysics::kRefuse,
-                                      [&](EActionUse& a) { return a.Init(this, object, 0.0f); });
+                                      [&](EActionUse& a) { return a.Init(this, object, duration); });
+}
+
+EAction* EGenericObject::PushActionUse(int32_t mode, EGenericObject* object) {
+    return PushActionUse(mode, object, 0.0f);
 }
 
 // ---- EActionRepair -----------------------------------------------------------------------

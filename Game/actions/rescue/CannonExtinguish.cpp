@@ -179,7 +179,10 @@ int32_t EActionCannonExtinguish::Update() {
     if (!mOwner) return FinishOrGiveUp();
     if (ladder) ladder->mCannonTarget = mCurrentFire;
     target->ApplyEffect(mOutside ? 7 : 8, -mPower, nullptr);
-    if (EOpenHouse* house = Actor::AsOpenHouse(target)) house->RefreshOpenState();
+    if (EOpenHouse* house = Actor::AsOpenHouse(target)) {
+        house->KeepOpen();
+        house->RefreshOpenState();
+    }
     mHasWorked = true;
     if (!rescue::Burns(mCurrentFire)) {
         mCurrentFire = nullptr;

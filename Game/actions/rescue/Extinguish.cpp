@@ -211,7 +211,10 @@ int32_t EActionExtinguish::Update() {
             mCurrentFire->AddHeat(-mPower, GetTickLength(), nullptr);
         rescue::CountScore(mOwner, 4);
     }
-    if (EOpenHouse* house = Actor::AsOpenHouse(target)) house->RefreshOpenState();
+    if (EOpenHouse* house = Actor::AsOpenHouse(target)) {
+        house->KeepOpen();
+        house->RefreshOpenState();
+    }
     mHasWorked = true;
     return r;
 }

@@ -76,7 +76,12 @@ int32_t EActionLiftPerson::Update() {
         if (!lifter || (held != 0 && held != kLiftGloves && held != kLiftNoEquipmentBit))
             return kActionClearList;
     }
-    if (person->mPhysicsActive) person->DisablePhysics();
+    // Simulated or driven by its body, the person is taken off the simulation and his
+    // body stops where it lies.
+    if (person->mPhysicsActive || person->mPhysicsDriven) {
+        person->DisablePhysics();
+        person->FreezePhysicsBody();
+    }
     if (mStep == kStart) {
         const VisVector_cl a = LiftPlacedPosition(mOwner), b = LiftPlacedPosition(person);
         const float reach = mOwner->GetRadius() + kReach + person->GetRadius();

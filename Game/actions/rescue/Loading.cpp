@@ -3,6 +3,8 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/PushAction.h"
+#include "Game/effects/Emitter.h"
+#include "Game/effects/ParticleEffect.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
@@ -394,6 +396,9 @@ void EChildState::SetVisible(bool visible) {
     mVisible = visible;
     mEntity->SetVisibleBitmask(visible ? 1u : 0u);
     mEntity->SetTraceAccuracy(visible ? 7 : 0);
+    // A child that is an emitter shows or hides its effect with it.
+    if (mParticle)
+        if (ParticleEffect* effect = Emitter_cl::GetEffectOf(mEntity)) effect->SetVisible(visible);
 }
 
 // ---- EActionLoadUpIntoVehicle ----

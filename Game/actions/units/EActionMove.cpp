@@ -5,17 +5,22 @@
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/PushAction.h"
 #include "Game/common/Rotation.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routergrid.h"
+#include "Game/routefinder/routertarget.h"
 #include "Game/scene/curve.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
@@ -69,7 +74,9 @@ int GetStepsInAdvance() {
 }
 } // namespace moveaction
 
-EActionMove::~EActionMove() = default;
+EActionMove::~EActionMove() {
+    ReleaseGroundEffect();
+}
 
 EVehicle* EActionMove::OwnerVehicle() const {
     return mOwner ? Actor::AsVehicle(mOwner) : nullptr;
@@ -199,6 +206,7 @@ int32_t EActionMove::Update() {
     }
     if (mMapPathId >= 0 && mOwner->mPhysicsDriven) {
         if (!mWaiting) Stop();
+        StopGroundEffect();
         return kActionContinue;
     }
     // Out of sight a mover takes three steps at once every third update.
@@ -273,6 +281,7 @@ int32_t EActionMove::Update() {
     }
 
     if (c == 0 && mWaiting) {
+        StopGroundEffect();
         mWaitingTime += GetTickLength();
         if (mWaitingTime >= kWaitRelease) {
             if (GameState::IsServerSide()) mOwner->mNetPathDistance = mRouteDistance;
@@ -308,6 +317,7 @@ int32_t EActionMove::Update() {
     else
         mOwner->SetTransformSmoothed(position, rotation, false);
     mOwner->mCurrentSpeed = mCurrentSpeed;
+    if (OwnerVehicle()) UpdateGroundEffect(position);
     mOwner->OnMoved(VisVector_cl(std::cos(h), std::sin(h), 0.0f), position);
     mRouteDistance = d1;
     if (GameState::IsServerSide()) mOwner->mNetPathDistance = mRouteDistance;
@@ -322,8 +332,56 @@ int32_t EActionMove::Update() {
     return result;
 }
 
+void EActionMove::UpdateGroundEffect(const VisVector_cl& position) {
+    EScene* scene = GetScene();
+    if (!scene) return;
+    ESceneGrid& grid = scene->GetGrid();
+    if (!(grid.GetNodeFlags(position.x, position.y) & ESceneGrid::kDust)) {
+        StopGroundEffect();
+        return;
+    }
+    if (!grid.FindActorsInSquare(position.x, position.y, position.z, 10.0f, kActorVirtualObject)) return;
+    BLString name;
+    for (int i = 0; i < grid.GetResultCount() && name.IsEmpty(); ++i) {
+        auto* area = dynamic_cast<EVirtualObject*>(grid.GetResult(i));
+        if (area && area->mDustEffects && !area->mDustEffectFile.IsEmpty()) name = area->mDustEffectFile;
+    }
+    if (name.IsEmpty()) {
+        if (mGroundEffect) mGroundEffect->SetFinished();
+        return;
+    }
+    if (mGroundEffect && mGroundEffectName == name) {
+        if (mGroundEffect->IsFinished()) mGroundEffect->Restart();
+        if (mGroundEffect->IsStopped()) mGroundEffect->Resume();
+        mGroundEffect->SetPosition(position);
+        return;
+    }
+    ReleaseGroundEffect();
+    mGroundEffect = ParticleManager::Instance().CreateEffect(name);
+    if (!mGroundEffect) return;
+    mGroundEffect->SetPosition(position);
+    mGroundEffectName = name;
+    BroadcastParticleEffect(mGroundEffect);
+}
+
+void EActionMove::StopGroundEffect() {
+    if (mGroundEffect && !mGroundEffect->IsStopped()) mGroundEffect->Stop();
+}
+
+void EActionMove::ReleaseGroundEffect() {
+    if (!mGroundEffect) return;
+    mGroundEffect->Stop();
+    mGroundEffect->SetFinished();
+    if (ParticleManager::Exists() && ParticleManager::Instance().HoldsEffect(mGroundEffect))
+        ParticleManager::Instance().DestroyEffect(mGroundEffect);
+    else
+        delete mGroundEffect;
+    mGroundEffect = nullptr;
+}
+
 int32_t EActionMove::Blocked(int32_t c) {
     if (mCollisionMode == kWaitOnly || (c & kBlockedByMover)) {
+        StopGroundEffect();
         if (!mWaiting) {
             Stop();
             mWaiting = true;
@@ -344,28 +402,67 @@ void EActionMove::PlanDetour() {
     mOwner->mSteerAngle = 0.0f;
     const int count = mRoute.GetNodeCount();
     if (count == 0) return;
-    // Rejoin the route past the look-ahead at up to three free nodes; without any, at its
-    // end.
-    const float beyond =
-        float(moveaction::GetStepsInAdvance()) * GetBaseSpeed() * (OwnerPerson() ? 5.0f : 3.3333333f) +
-        mRouteDistance;
     EScene* scene = GetScene();
     auto onFloor = [&](VisVector_cl at) {
         at.z += 150.0f;
         if (scene) at.z = scene->GetGrid().GetFloorHeight(at);
+        at.w = 1.0f;
         return at;
     };
+    // The rejoin points: free nodes past the look-ahead, up to three, all in one area. The
+    // first such node decides the area: the owner's own open house (none outdoors and for
+    // vehicles) or another open house the route runs into; points of the own area closer
+    // than 500 to the one taken before are left out.
+    EOpenHouse* own = nullptr;
+    if (EPerson* person = OwnerPerson(); person && scene && person->mContainingHouseId != -1)
+        own = dynamic_cast<EOpenHouse*>(scene->FindObject(person->mContainingHouseId));
+    const float beyond =
+        float(moveaction::GetStepsInAdvance()) * GetBaseSpeed() * (OwnerPerson() ? 5.0f : 3.3333333f) +
+        mRouteDistance;
     std::vector<VisVector_cl> points;
+    EOpenHouse* goal = own;
+    bool goalFixed = false;
     for (int i = 0; i < count && points.size() < 3; ++i) {
         const ERouterPathNode& node = mRoute.GetNode(i);
         if (node.mDistance <= beyond) continue;
         if (ERouteFinder::Get().HasCollision(mOwner, node.mPosition, HeadingRotation(node.mHeading), 2,
                                              50.0f))
             continue;
+        EOpenHouse* house = FindOpenHouseAt(node.mPosition, false);
+        if (!goalFixed) {
+            goal = house;
+            goalFixed = true;
+        }
+        if (house != goal) continue;
+        if (house == own && !points.empty()) {
+            const VisVector_cl d = node.mPosition - points.back();
+            if (d.x * d.x + d.y * d.y + d.z * d.z < 500.0f * 500.0f) continue;
+        }
         points.push_back(onFloor(node.mPosition));
     }
-    const VisVector_cl end = points.empty() ? onFloor(mRoute.GetNode(count - 1).mPosition) : points.back();
-    mOwner->PushActionFindPathToPoint(kPushRunNext, end.x, end.y, end.z);
+    auto pushPoints = [&]() {
+        if (points.empty()) {
+            const VisVector_cl end = onFloor(mRoute.GetNode(count - 1).mPosition);
+            mOwner->PushActionFindPathToPoint(kPushRunNext, end.x, end.y, end.z);
+            return;
+        }
+        EPointListTarget target(points);
+        mOwner->PushActionFindPathToTarget(kPushRunNext, &target);
+    };
+    if (goal == own || !goal->IsEntranceLow()) {
+        pushPoints();
+        return;
+    }
+    // The route goes on in another house that is entered at ground level: out of the own
+    // house (if any) and in through the goal's entrance first. Each push runs right after
+    // this action, so they run in the reverse order.
+    pushPoints();
+    mOwner->PushActionEnterHouse(kPushRunNext, goal);
+    if (own) mOwner->PushActionLeaveHouse(kPushRunNext, own);
+    EOpenHouse* doorHouse = own ? own : goal;
+    VisVector_cl door = doorHouse->GetDoorPosition(doorHouse->GetEntranceDoorId(), VisVector_cl(0, 0, 0));
+    door.z += 150.0f;
+    mOwner->PushActionFindPathToPoint(kPushRunNext, door.x, door.y, door.z);
 }
 
 void EActionMove::UpdateBlinkers(float distance) {
@@ -510,7 +607,8 @@ bool EActionMove::SerializeTo(EArchive& archive) {
     archive.Write(mWaitingTime);
     archive.Write(mGetawayMode);
     archive.WriteInt(mSkippedUpdates);
-    archive.Write(false);
+    archive.Write(mGroundEffect != nullptr);
+    if (mGroundEffect) archive.Write(*mGroundEffect);
     archive.Write(mGroundEffectName);
     archive.Write(mBlinkerEnd);
     archive.Write(uint32_t(mBlinkerState));
@@ -527,8 +625,14 @@ bool EActionMove::SerializeFrom(EArchive& archive) {
         archive.Read(mRouteDistance) <= 0 || archive.Read(mWaiting) <= 0 || archive.Read(mWaitingTime) <= 0 ||
         archive.Read(mGetawayMode) <= 0 || archive.ReadInt(mSkippedUpdates) <= 0 || archive.Read(effect) <= 0)
         return false;
-    // Ground effects are not kept by this build; a form that carries one is not ours.
-    if (effect) return false;
+    // A kept effect is made again from the default template and takes the saved state;
+    // without the effect system the state is read and dropped.
+    if (effect) {
+        ReleaseGroundEffect();
+        mGroundEffect = ParticleManager::Instance().CreateEffect(BLString("default"));
+        ParticleEffect dropped;
+        if (archive.Read(mGroundEffect ? *mGroundEffect : dropped) <= 0) return false;
+    }
     if (!ReadText(archive, mGroundEffectName) || archive.Read(mBlinkerEnd) <= 0 ||
         archive.Read(blinkerState) <= 0)
         return false;

@@ -10,8 +10,8 @@
 //   bool needs start | uint32 stop mode | int32 map path id | route (ERouterPath form)
 //   | uint32 collision mode | bool path option | float x, y, z target | float current speed
 //   | float route distance | bool waiting | float waiting time | bool getaway mode
-//   | int32 skipped updates | bool ground effect present (always false: no ground effect
-//   is kept) | text ground effect name | float blinker end | uint32 blinker state
+//   | int32 skipped updates | bool ground effect present (+ the effect's form) | text
+//   ground effect name | float blinker end | uint32 blinker state
 
 #include "Game/actions/EAction.h"
 #include "Game/routefinder/routerpath.h"
@@ -19,6 +19,7 @@
 #include "re_dodeziz/string.h"
 
 class EPath;
+class ParticleEffect;
 class EPerson;
 class EVehicle;
 
@@ -63,6 +64,12 @@ public:
     float GetBaseSpeed();
     // Stops where the unit stands (nothing when it is not moving).
     void Stop();
+    // The dust or spray under a vehicle at the position: the effect that the dust area
+    // there names (the first virtual object within 10 that names one), restarted, resumed
+    // and moved with the vehicle; stopped outside every dust cell.
+    void UpdateGroundEffect(const VisVector_cl& position);
+    void StopGroundEffect();
+    void ReleaseGroundEffect();
 
     bool mNeedsStart = true;
     int32_t mStopMode = 0;
@@ -77,6 +84,7 @@ public:
     float mWaitingTime = 0.0f;
     bool mGetawayMode = false;
     int32_t mSkippedUpdates = 0;
+    ParticleEffect* mGroundEffect = nullptr;
     BLString mGroundEffectName;
     BLWString mPathName;
     float mBlinkerEnd = 0.0f;

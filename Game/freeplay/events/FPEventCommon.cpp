@@ -14,6 +14,7 @@
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPHostageEvents.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/freeplay/events/EFPSeasonalEvents.h"
 #include "Game/freeplay/events/EFPTheftEvents.h"
 #include "Game/freeplay/events/EFPTraining.h"
 #include "Game/freeplay/events/EFPWeatherEvents.h"
@@ -272,6 +273,7 @@ void RegisterBuiltEventClasses() {
     fpobservers::RegisterOffenderObservers();
     RegisterTrainingEvent();
     fpobservers::RegisterTrainingObserver();
+    RegisterSeasonalEvents();
 }
 
 } // namespace fpcommon

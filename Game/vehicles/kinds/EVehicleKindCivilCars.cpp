@@ -718,7 +718,16 @@ void EVehicleKindGetawayCar::TyreStep() {
 bool EVehicleKindGetawayCar::Update() {
     RifleStep();
     TyreStep();
+    if (mRamCooldown > 0.0f) mRamCooldown -= EAction::GetTickLength();
     return true;
+}
+
+void EVehicleKindGetawayCar::RamVehicle(EVehicle* other) {
+    if (!other || other == mVehicle || other->mWreck) return;
+    if (other->mID == mRammedId && mRamCooldown > 0.0f) return;
+    mRammedId = other->mID;
+    mRamCooldown = kRamInterval;
+    other->ChangeHealth(kRamDamageShare * other->mMaxHealth, 0);
 }
 
 bool EVehicleKindGetawayCar::UpdateOnClient() {

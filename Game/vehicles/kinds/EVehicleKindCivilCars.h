@@ -124,6 +124,18 @@ public:
     // Every gangster aboard gets out and goes on as a gangster; only with crew leaves set.
     void LetGangstersOut();
     void ReleaseGangsters() override { LetGangstersOut(); }
+    // The getaway's start arms the gangsters: they get out when the car stops and the
+    // rifle wounds.
+    void SetGangstersArmed(bool armed) override { mCrewLeaves = armed; }
+    // With the bail-out flag a crash on the getaway lets the gangsters out.
+    bool IsCrashFlagSet() const override { return mSecondCrewFlag; }
+    void SetBailOut(bool on) { mSecondCrewFlag = on; }
+    void BailOut() override { LetGangstersOut(); }
+    // A vehicle rammed on the getaway takes a tenth of its full health, once a second
+    // while the contact lasts.
+    void RamVehicle(EVehicle* other) override;
+    static constexpr float kRamDamageShare = 0.1f;
+    static constexpr float kRamInterval = 1.0f;
 
     bool IsStopped() const { return mStopped; }
     EObject* GetRifle() const { return mRifle; }
@@ -143,6 +155,10 @@ public:
     bool mTyresHit = false;
     bool mCrewLeaves = true;
     bool mSecondCrewFlag = false;
+    // The vehicle rammed last and the time until it can be hit again (not saved: a loaded
+    // game may hit it once more).
+    int32_t mRammedId = -1;
+    float mRamCooldown = 0.0f;
 
 private:
     void RifleStep();

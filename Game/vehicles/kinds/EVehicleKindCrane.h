@@ -20,11 +20,31 @@ public:
 
     using EVehicleKind::EVehicleKind;
 
+    // The crane writes no form of its own: after a load the load that hangs on the truck
+    // (its attached object) is on the hook again.
+    void OnLoaded() override;
+
     // The hooked load, found by identifier; null for none.
     EGenericObject* GetHookedLoad() const;
     void SetHookedLoad(EGenericObject* load);
     bool CanReachLoad(const EGenericObject& load) const;
     bool CanReachPosition(const VisVector_cl& point) const;
+    // The reach from a standing place: within the reach on the ground plane, and the arm
+    // would not have to point more than 60 degrees down.
+    static bool ReachesFrom(const VisVector_cl& base, const VisVector_cl& point);
+    // A standing place from which the hook reaches 100 above the top of the target's
+    // shapes: the wished place in, the answer out. Points on the line from the target
+    // toward the wished place come first, nearest the target first; then points on a
+    // circle every 20 degrees at the first distance that has any, the one nearest the
+    // wished place (no further from it than twice its distance from the target). Each
+    // point must leave the crane a free spot within 50. The last question of any crane
+    // (wished place and target position) is answered again without a search.
+    bool FindCranePosition(VisVector_cl& position, EGenericObject& target) const;
+    static void ForgetLastCraneQuery();
+    // Whether the hooked load may be set down at the point: its shapes, standing on the
+    // floor there, touch nothing but the ground objects a load may rest on (objects
+    // placed on the terrain), and never the crane itself. False without a load.
+    bool CanPlaceLoadAt(const VisVector_cl& point) const;
     // Mode 1: the load's x, y and the top of its route-finder shapes; mode 2: 75 above
     // that. False for a load without shapes.
     bool GetLoadPoint(int mode, EGenericObject& load, VisVector_cl& out) const;
@@ -45,6 +65,9 @@ public:
     int32_t mHookedLoadId = -1;
     // A boom, hook or load motion could not be completed.
     bool mBlocked = false;
+
+private:
+    bool SearchCranePosition(VisVector_cl& position, EGenericObject& target) const;
 };
 
 // Code 2: the bridge layer. Its winch drives the rope towards the length last asked for;

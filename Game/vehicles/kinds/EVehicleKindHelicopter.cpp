@@ -3,7 +3,10 @@
 #include "Game/actions/EAction.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/collisionshapes.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/vehicles/EVehicle.h"
 
@@ -331,4 +334,65 @@ bool EVehicleKindSEKHC::Update() {
         person->SetTransform(at, person->mRotation);
     }
     return true;
+}
+
+// ---- landing and letting down ----
+
+namespace {
+
+// The class factor at the position: the ground object's own, else the areas'.
+float HeliGroundFactor(EGenericObject* ground, int32_t terrainClass, const VisVector_cl& position) {
+    return ground ? ground->GetTerrainValue(terrainClass)
+                  : ERouteFinder::Get().GetClassSpeedFactor(terrainClass, position);
+}
+
+VisMatrix3x3_cl HeliTurnZ(float degrees) {
+    return VisMath_cl::EulerToMatrix(degrees, 0.0f, 0.0f);
+}
+
+} // namespace
+
+float EVehicleKindHelicopter::FindLandingHeading(EGenericObject* ground, const VisVector_cl& position) const {
+    EVehicle* heli = GetVehicle();
+    if (!heli || !(HeliGroundFactor(ground, kLandingClass, position) > 0.0f)) return -1.0f;
+    for (float heading : {0.0f, 45.0f, 90.0f, 135.0f})
+        if (!ERouteFinder::Get().HasCollisionForClass(heli, position, HeliTurnZ(heading), 0, 8.0f,
+                                                      kLandingClass))
+            return heading;
+    return -1.0f;
+}
+
+bool EVehicleKindHelicopter::CanLetDownAt(EGenericObject* ground, EGenericObject* load,
+                                          const VisVector_cl& position) const {
+    if (!load) return false;
+    if (!ground && !(ERouteFinder::Get().GetClassSpeedFactor(kPersonClass, position) > 0.0f)) return false;
+    ERouteFinder& router = ERouteFinder::Get();
+    if (router.GetObjectShapeCount(load) == 0) return true;
+    VisVector_cl at = position;
+    if (EScene* scene = GetScene()) {
+        VisVector_cl probe = position;
+        probe.z += 150.0f;
+        at.z = scene->GetGrid().GetFloorHeight(probe);
+    }
+    return !router.HasCollisionForClass(load, at, load->mRotation, 0, 0.0f, kPersonClass);
+}
+
+bool EVehicleKindBH::CanLetDownEngineerAt(EGenericObject* ground, const VisVector_cl& position) const {
+    EVehicle* heli = GetVehicle();
+    EScene* scene = GetScene();
+    if (!heli || !scene) return false;
+    EPerson* engineer = nullptr;
+    for (int32_t id : heli->mPassengers) {
+        EPerson* p = id > 0 ? Actor::AsPerson(scene->FindPerson(id)) : nullptr;
+        if (p && p->HasCommand("Repair")) {
+            engineer = p;
+            break;
+        }
+    }
+    if (!engineer || !(HeliGroundFactor(ground, kPersonClass, position) > 0.0f)) return false;
+    const float side = engineer->GetRadius() + 45.0f;
+    const float height = engineer->mBoxMax.z - engineer->mBoxMin.z;
+    const VisVector_cl half(side * 0.5f, side * 0.5f, height * 0.5f, 0.0f);
+    const VisVector_cl centre(position.x, position.y, position.z + height * 0.5f, 1.0f);
+    return !ERouteFinder::Get().TestBox(half, centre, engineer->mRotation, kPersonClass, 0);
 }

@@ -62,6 +62,19 @@ public:
     bool IsStretcherRopeAtTarget() const { return IsRopeAtTarget(); }
     void SetRopeLoad(EGenericObject* person) { SetStretcherPerson(person); }
 
+    // ---- landing and letting down ----
+    // Unit classes of the landing spot and of a person set down.
+    static constexpr int32_t kLandingClass = 12;
+    static constexpr int32_t kPersonClass = 10;
+    // The first of the headings 0, 45, 90, 135 (degrees) at which the helicopter fits at the
+    // position; -1 when none does or the ground (the object's own factor, else the
+    // area's) takes no helicopter.
+    float FindLandingHeading(EGenericObject* ground, const VisVector_cl& position) const;
+    // The load set down at the position stands free: without a ground object the area
+    // must take persons; a load with shapes is tested on the floor there. False without
+    // a load.
+    bool CanLetDownAt(EGenericObject* ground, EGenericObject* load, const VisVector_cl& position) const;
+
     // ---- flight effects ----
     // The rotor sound at the helicopter, replacing the one playing.
     void PlayRotorSound(const char16_t* file, bool loop);
@@ -136,6 +149,9 @@ public:
 
     void LowerPersonRopeTo(float x, float y, float z, float w, EPerson* person) override;
     void RaisePersonRope(EPerson* person, EPerson* second) override;
+    // The first passenger who repairs can be let down at the position: the ground takes
+    // persons and a box of his radius + 45 by radius + 45 and his height is free there.
+    bool CanLetDownEngineerAt(EGenericObject* ground, const VisVector_cl& position) const;
     bool IsPersonRopeAtTarget() const override;
     void StopPersonRope() override;
 

@@ -5,6 +5,9 @@
 // and their stored forms come with the support vehicles' behaviour.
 
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "Game/world/screenmask.h"
+
+#include <memory>
 
 class EVehicleKindLF : public EVehicleKind {
 public:
@@ -40,21 +43,31 @@ protected:
 // The decontamination vehicle (code 5): who boards it contaminated is taken in, cleaned
 // for 10 seconds of game time while the vehicle takes no orders, and let out clean once the
 // vehicle stands; a person who boards while nothing is being cleaned is let out at once.
-// The progress bar over the vehicle comes with the screen masks of the interface. Saved
-// form: float elapsed | bool decontaminating | int32 sound.
+// While the time runs a bar over the vehicle shows how far the cleaning is. Saved form
+// (archives from version 292 on; older ones carry nothing of the controller):
+//   float elapsed | bool decontaminating | int32 sound.
+// Network state: the running flag (urgent) and the elapsed time (when it moved by more
+// than 0.5); a client shows the same bar from them.
 class EVehicleKindDekon : public EVehicleKind {
 public:
     static constexpr int32_t kTypeCode = 5;
     static constexpr float kDuration = 10.0f;
+    static constexpr int kFirstArchiveWithState = 292;
 
-    EVehicleKindDekon(EVehicle* vehicle, int32_t code) : EVehicleKind(vehicle, code) {}
+    EVehicleKindDekon(EVehicle* vehicle, int32_t code);
     ~EVehicleKindDekon() override;
 
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
     bool Update() override;
+    bool UpdateOnClient() override;
+    int WriteNetState(EArchive& archive, int mode) override;
+    void ReadNetState(EArchive& archive) override;
     void StartDecontamination() override;
     bool IsDecontaminating() const { return mDecontaminating; }
+    // The bar's frame and fill (null until first shown, and again once the cleaning ends).
+    const EScreenMask* GetProgressFrame() const { return mProgressFrame.get(); }
+    const EScreenMask* GetProgressFill() const { return mProgressFill.get(); }
 
     float mElapsed = 0.0f;
     bool mDecontaminating = false;
@@ -64,6 +77,13 @@ private:
     // Every transported person not yet on the way out is cleaned of all three kinds and
     // leaves.
     void ReleasePersons();
+    // The bar 0.6 of the vehicle's height above it, filled by the elapsed share of the
+    // time; hidden while the vehicle is out of view.
+    void ShowProgress();
+    void HideProgress();
+
+    std::unique_ptr<EScreenMask> mProgressFrame;
+    std::unique_ptr<EScreenMask> mProgressFill;
 };
 
 // The light mast (code 7): the mast is an object of its own, made by Init from the

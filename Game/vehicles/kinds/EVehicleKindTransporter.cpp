@@ -1,5 +1,7 @@
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
@@ -48,4 +50,47 @@ EWaitingPoint* EVehicleKindFMB::FindLandingStage() const {
         if (kind && std::sqrt(dx * dx + dy * dy) <= stage->mRadius) return stage;
     }
     return nullptr;
+}
+
+bool EVehicleKindRL::CanReach(EGenericObject& object) const {
+    EVehicle* loader = GetVehicle();
+    if (!loader) return false;
+    const VisVector_cl& a = loader->GetLogicalPosition();
+    const VisVector_cl& b = object.GetLogicalPosition();
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float reach = loader->GetRadius() + object.GetRadius() + 50.0f;
+    return dx * dx + dy * dy <= reach * reach;
+}
+
+// ---- wheel loader ----
+
+EVehicleKindRL::~EVehicleKindRL() {
+    ReleaseResources();
+}
+
+bool EVehicleKindRL::Init() {
+    mBucketPosition = true;
+    SetDustEffect("thud03");
+    return true;
+}
+
+void EVehicleKindRL::ReleaseResources() {
+    if (mDustEffect && ParticleManager::Exists() && ParticleManager::Instance().HoldsEffect(mDustEffect))
+        ParticleManager::Instance().DestroyEffect(mDustEffect);
+    mDustEffect = nullptr;
+}
+
+void EVehicleKindRL::SetDustEffect(const char* name) {
+    ReleaseResources();
+    if (!ParticleManager::Exists()) return;
+    mDustEffect = ParticleManager::Instance().CreateEffect(BLString(name));
+    if (mDustEffect) mDustEffect->SetFinished();
+}
+
+ParticleEffect* EVehicleKindRL::StartDust(const VisVector_cl& at) {
+    if (!mDustEffect) SetDustEffect("thud03");
+    if (!mDustEffect) return nullptr;
+    mDustEffect->Start();
+    mDustEffect->SetPosition(at);
+    return mDustEffect;
 }

@@ -10,6 +10,7 @@
 #include "re_dodeziz/string.h"
 
 class EWaitingPoint;
+class ParticleEffect;
 
 class EVehicleKindLoadingTransporter : public EVehicleKind {
 public:
@@ -64,6 +65,8 @@ public:
     using EVehicleKind::EVehicleKind;
     // The first such waiting point the scene grid files at the boat; null for none.
     EWaitingPoint* FindLandingStage() const;
+    // The boat's equipment is set up (no action of ours sets it up yet).
+    bool mInstalled = false;
 };
 
 // Code 100: the wheel loader. Its bucket is up or down; a bucket move that is asked for
@@ -72,13 +75,29 @@ public:
 class EVehicleKindRL : public EVehicleKind {
 public:
     using EVehicleKind::EVehicleKind;
+    ~EVehicleKindRL() override;
+    // The bucket up and its dust ready ("thud03").
+    bool Init() override;
+    void ReleaseResources() override;
+    // Replaces the dust by the named effect, finished until it is started.
+    void SetDustEffect(const char* name);
+    // The dust plays once from the point (made first when Init has not run); null
+    // without the effect system.
+    ParticleEffect* StartDust(const VisVector_cl& at);
+    ParticleEffect* GetDustEffect() const { return mDustEffect; }
+    ParticleEffect* mDustEffect = nullptr;
     bool IsBucketMoving() const { return mBucketMoving; }
     void SetBucketMoving(bool moving) { mBucketMoving = moving; }
     bool GetBucketPosition() const { return mBucketPosition; }
     void SetBucketPosition(bool up) { mBucketPosition = up; }
+    // The object lies within the loader's reach: on the ground plane no further than the
+    // two radii and 50 (where the loader puts down what it carries).
+    bool CanReach(EGenericObject& object) const;
 
     bool mBucketMoving = false;
     bool mBucketPosition = true;
+    // The loader's equipment is set up (no action of ours sets it up yet).
+    bool mInstalled = false;
 };
 
 // Codes 303 (police) and 411 (fire): a drone, flying while it is off its carrier.

@@ -105,6 +105,10 @@ public:
     // Further "cannon" records of a prototype: owned and moved with the vehicle, never
     // turned.
     std::vector<EObject*> mExtraCannons;
+    // The scripts' two float settings of the cannon part, kept for them (they steer
+    // nothing of the cannon's own); asked only while the vehicle has a cannon part.
+    float mPartValueA = 0.0f;
+    float mPartValueB = 0.0f;
 
 protected:
     // The target, unless the scene no longer knows it.

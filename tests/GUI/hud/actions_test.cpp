@@ -14,6 +14,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandGetEquipment.h"
 #include "Game/state/GameVariables.h"
 #include "Game/world/highlightring.h"
 #include "platform/engine/vcollision.h"
@@ -484,7 +485,19 @@ TEST_F(ActionsTest, PressesArmOrRunTheOrder) {
     EXPECT_TRUE(a->GetButton(0)->IsBlinking());
 
     // Run at once on the unit itself: not armed, the toggled look cleared, blinking off.
+    // The last frame saw a house under the pointer; the press is on the bar all the same.
+    EGenericObject* house = Unit(50, {}, false);
+    house->SetCommandsEnabled(false);
+    Body(house, VisVector_cl(1000, 0, 0));
+    a->UpdateCommands(512, 384, 0.0f, false);
+    ASSERT_TRUE(CommandBarHasPointedObject());
+    bool pointedWhileRunning = true;
+    get->mAccepts = [&](EGenericObject*, Actor*) {
+        pointedWhileRunning = CommandBarHasPointedObject();
+        return true;
+    };
     a->GetButton(0)->Press(0);
+    EXPECT_FALSE(pointedWhileRunning);
     EXPECT_EQ(get->mExecuted, (std::vector<ActionsTestCommand::Run>{{7, 7, 0}}));
     EXPECT_EQ(a->GetArmedCommand(), nullptr);
     EXPECT_FALSE(a->GetButton(0)->AsToggleButton()->IsToggled());
@@ -677,10 +690,11 @@ TEST_F(ActionsTest, ThePointerArmsTheAutomaticOrderAndTheClickRunsIt) {
     UIMouseCursor* cursor = manager->GetCursor();
     ASSERT_NE(cursor, nullptr);
 
-    // Over the burning house.
+    // Over the burning house, which the orders that need a free pointer hear of.
     cursor->SetPosition(512, 384);
     game->FrameStep(0.0f);
     EXPECT_EQ(actions->GetArmedCommand(), extinguish);
+    EXPECT_TRUE(CommandBarHasPointedObject());
     EXPECT_TRUE(game->ExecuteArmedCommand(512, 384, false));
     EXPECT_EQ(extinguish->mExecuted, (std::vector<ActionsTestCommand::Run>{{1, 50, 0}}));
     EXPECT_EQ(actions->GetArmedCommand(), nullptr) << "disarmed after it ran";
@@ -688,6 +702,7 @@ TEST_F(ActionsTest, ThePointerArmsTheAutomaticOrderAndTheClickRunsIt) {
     cursor->SetPosition(512, 200);
     game->FrameStep(0.0f);
     EXPECT_EQ(actions->GetArmedCommand(), move);
+    EXPECT_FALSE(CommandBarHasPointedObject());
     EXPECT_TRUE(game->ExecuteArmedCommand(512, 200, false));
     EXPECT_EQ(move->mExecuted, (std::vector<ActionsTestCommand::Run>{{1, -1, 0}}));
 
@@ -697,6 +712,7 @@ TEST_F(ActionsTest, ThePointerArmsTheAutomaticOrderAndTheClickRunsIt) {
     cursor->SetPosition(int(UIManager::UIToScreenX(x0 + 10)), int(UIManager::UIToScreenY(y0 + 10)));
     game->FrameStep(0.0f);
     EXPECT_EQ(actions->GetTargetObject(), scene->get()->GetSelection()->GetHead()->value);
+    EXPECT_FALSE(CommandBarHasPointedObject()) << "a button pressed here finds its own source";
     // Over another part of the bar: the target is cleared.
     cursor->SetPosition(int(UIManager::UIToScreenX(x0 + 10)), int(UIManager::UIToScreenY(y0 + 100)));
     game->FrameStep(0.0f);

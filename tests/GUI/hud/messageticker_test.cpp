@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -328,6 +329,18 @@ TEST_F(MessageTickerTest, ADamagedSaveFailsAndAHugeCountAllocatesNothing) {
     CSw3MessageTicker other;
     EXPECT_FALSE(Loaded(huge, [&](EArchive& a) { return other.SerializeFrom(a); }));
     EXPECT_TRUE(other.GetQueue().empty());
+    // The state (after the paused flag, the counter, the scrolling flag, the speed and the
+    // base) is one of closing to scrolling.
+    for (const int32_t state :
+         {int32_t(CSw3MessageTicker::kClosing) - 1, int32_t(CSw3MessageTicker::kScrolling) + 1,
+          int32_t(CSw3MessageTicker::kScrolling)}) {
+        std::vector<uint8_t> changed = bytes;
+        std::memcpy(&changed[14], &state, 4);
+        CSw3MessageTicker read;
+        EXPECT_EQ(Loaded(changed, [&](EArchive& a) { return read.SerializeFrom(a); }),
+                  state == CSw3MessageTicker::kScrolling)
+            << "state " << state;
+    }
 }
 
 TEST_F(MessageTickerTest, AtMostOneMessageLeavesInAFrame) {

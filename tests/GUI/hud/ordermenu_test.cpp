@@ -162,8 +162,12 @@ TEST_F(OrderMenuTest, ALayoutWithoutButtonsStillBuilds) {
 // and brings the vehicle in with its crew after its delay.
 TEST_F(OrderMenuTest, AFireTruckIsOrderedAndArrivesWithItsCrew) {
     SetUpGame();
-    auto* truck = dynamic_cast<EPrototypeVehicle*>(
-        GetPrototypeManager()->CreatePrototype(3, BLWString(u"Test"), BLWString(u"mod:truck.q4p")));
+    // The manager outlives a test: another test may have made the truck already, and a
+    // second is refused.
+    EPrototype* made = GetPrototypeManager()->GetPrototype(BLWString(u"mod:truck.q4p"));
+    if (!made)
+        made = GetPrototypeManager()->CreatePrototype(3, BLWString(u"Test"), BLWString(u"mod:truck.q4p"));
+    auto* truck = dynamic_cast<EPrototypeVehicle*>(made);
     ASSERT_NE(truck, nullptr);
     truck->mTaskType = 1;
     menu->ToggleFireDept();

@@ -625,6 +625,14 @@ TEST(LeaderboardQuery, TheQueryIsLettersAndDecodesToItsCheckedRecord) {
         EXPECT_FALSE(DecodeLeaderboardQuery(changed, record)) << at;
     }
     EXPECT_FALSE(DecodeLeaderboardQuery("abcz", record));
+    // A letter past 'p' is refused for itself: as the high half of a pair, 'q' would
+    // otherwise read as the 'a' it stands for, and the check code would pass.
+    size_t high = 4;
+    while (high < text.size() && text[high] != 'a') high += 2;
+    ASSERT_LT(high, text.size()) << "a pair whose high half is 'a': " << text;
+    std::string past = text;
+    past[high] = 'q';
+    EXPECT_FALSE(DecodeLeaderboardQuery(past, record)) << past;
     EXPECT_FALSE(DecodeLeaderboardQuery(text.substr(0, text.size() - 1), record));
 }
 
@@ -795,8 +803,11 @@ TEST_F(ResultScreensTest, TheFreeplayEntryOffersPublishingOnlyInTheChallenges) {
             ASSERT_TRUE(CSw3NewHighscore::Instance().UIDialog::Open(nullptr));
         }
         CSw3NewHighscore& d = CSw3NewHighscore::Instance();
-        d.GetNameField()->SetText(BLWString(u"Crew"));
         EFPHighscoreTable table;
+        // The entry seen once in this kind of game (a network game's entry before, in
+        // another test, starts its name afresh), then a name typed, then opened again.
+        d.Open(&table, 1, 1);
+        d.GetNameField()->SetText(BLWString(u"Crew"));
         d.Open(&table, 4321, 600);
         d.Update();
         const bool challenge = mode == 1 || mode == 4;

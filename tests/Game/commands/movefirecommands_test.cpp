@@ -260,6 +260,16 @@ TEST_F(MoveFireCommandsTest, APersonEntersAnOpenHouseOrLeavesTheOneItIsIn) {
     GiveHose(p, Hydrant(82, 0.0f));
     EXPECT_EQ(Game::PlanMoveTo(&unit, &intoA, 0).mKind, MoveToPlan::kNoMove);
     p->mHose = nullptr;
+    // A click on one of the house's doors is no way in either, even before the door has a
+    // state of its own.
+    EPrototypeHouse doors(u"", u"");
+    auto door = std::make_unique<EPrototypeDoor>();
+    door->mId = 7;
+    doors.mDoors.push_back(std::move(door));
+    a->mPrototype = &doors;
+    EXPECT_EQ(Game::PlanMoveTo(&unit, &intoA, 7).mKind, MoveToPlan::kNoMove);
+    EXPECT_EQ(Game::PlanMoveTo(&unit, &intoA, 8).mKind, MoveToPlan::kEnterHouse);
+    a->mPrototype = nullptr;
     // A house shown closed is no way in.
     a->mShownOpen = false;
     EXPECT_EQ(Game::PlanMoveTo(&unit, &intoA, 0).mKind, MoveToPlan::kNoMove);
@@ -742,6 +752,33 @@ TEST_F(MoveFireCommandsTest, CoolRefusesSquadVehiclesAndHoseCarriersInsideHouses
     EXPECT_TRUE(cool.mHoseFlag);
     inside->mContainingHouseId = 502;
     EXPECT_FALSE(cool.CheckTarget(p, inside, 0));
+}
+
+TEST_F(MoveFireCommandsTest, ATurntableLadderLeavesAHouseWherePersonsWaitForRescue) {
+    EVehicle* ladder = Vehicle(6, 850, 0.0f);
+    auto* house = new EOpenHouse();
+    house->mID = 851;
+    scene->get()->AddActor(house, false);
+    Place(house, 600.0f);
+    auto* fire = new EFireObject();
+    fire->mID = nextFireId++;
+    fire->mBurning = true;
+    fire->mParent = house;
+    scene->get()->AddActor(fire, false);
+    house->mFireChildren.push_back(fire);
+    house->mBurning = true;
+    ECommandExtinguish extinguish;
+    EXPECT_TRUE(extinguish.CheckTarget(ladder, house, 0));
+    // Somebody injured at a window: no water through it.
+    house->mSecondPersonName = u"windowperson";
+    house->mHasSecondPerson = true;
+    EXPECT_FALSE(extinguish.CheckTarget(ladder, house, 0));
+    // The link switched off: nobody waits there any more.
+    house->mHasSecondPerson = false;
+    EXPECT_TRUE(extinguish.CheckTarget(ladder, house, 0));
+    // Another engine is not held back by the window.
+    house->mHasSecondPerson = true;
+    EXPECT_TRUE(extinguish.CheckTarget(Vehicle(8, 852, 0.0f), house, 0));
 }
 
 TEST_F(MoveFireCommandsTest, AFirefighterInTheRaisedBasketWorksTheBasketCannon) {

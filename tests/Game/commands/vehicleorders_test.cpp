@@ -20,6 +20,7 @@
 #include "platform/os/keys.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"
 
+#include <algorithm>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -387,7 +388,8 @@ TEST_F(VehicleOrdersTest, TheCraneAlwaysFoldsDrivesAndLifts) {
     EVehicle* crane = Truck(1, 40, 0.0f);
     EVehicle* wreck = Truck(8, 41, 900.0f);
     wreck->mWreck = true;
-    EXPECT_FALSE(lift.CheckTarget(crane, wreck, 0)) << "the arm is not parked";
+    EXPECT_FALSE(lift.CheckTarget(crane, wreck, 0))
+        << "a wreck without shapes gives the hook nothing to reach";
     // A vehicle that passes only by its lights being off needs the recoverable flag.
     EXPECT_FALSE(CommandIsWreckCondition(Truck(8, 42, 0.0f)));
 
@@ -401,6 +403,52 @@ TEST_F(VehicleOrdersTest, TheCraneAlwaysFoldsDrivesAndLifts) {
     const std::vector<std::string> actions = Actions(crane);
     ASSERT_FALSE(actions.empty());
     EXPECT_EQ(actions.back(), "EActionLiftWithCrane");
+}
+
+// The transporters' and the loader's orders follow what their controllers hold: a loaded
+// transporter offers its unloading, the loader drops only with its bucket raised and
+// lowers a raised bucket before it picks something up.
+TEST_F(VehicleOrdersTest, TheTransportersAndTheLoaderOfferWhatTheirControllersHold) {
+    ECommandUnloadVehicle unload;
+    EVehicle* trl = Truck(101, 40, 0.0f);
+    EXPECT_FALSE(unload.CheckGroupVisibility(trl));
+    EXPECT_FALSE(unload.CheckTarget(trl, trl, 0));
+    dynamic_cast<EVehicleKindTRL*>(trl->GetKind())->mLoaded = true;
+    EXPECT_TRUE(unload.CheckGroupVisibility(trl));
+    ASSERT_TRUE(unload.CheckTarget(trl, trl, 0));
+
+    ECommandShipDropWater launch;
+    EVehicle* tfmb = Truck(13, 41, 0.0f);
+    EXPECT_FALSE(launch.CheckGroupVisibility(tfmb));
+    dynamic_cast<EVehicleKindTFMB*>(tfmb->GetKind())->mLoaded = true;
+    EXPECT_TRUE(launch.CheckGroupVisibility(tfmb));
+
+    ECommandDrop drop;
+    EVehicle* loader = Truck(100, 42, 0.0f);
+    auto* bucket = dynamic_cast<EVehicleKindRL*>(loader->GetKind());
+    ASSERT_NE(bucket, nullptr);
+    loader->AttachObject(Thing(30, 0.0f));
+    EXPECT_TRUE(drop.CheckTarget(loader, loader, 0)) << "the bucket is up with a load in it";
+    bucket->SetBucketPosition(false);
+    EXPECT_FALSE(drop.CheckTarget(loader, loader, 0)) << "the bucket is down";
+
+    ECommandPickUp pickUp;
+    loader->mAttachedIds.clear();
+    EObject* rubble = Thing(31, 400.0f);
+    rubble->mObjectFlags |= 0x8000u;
+    for (bool raised : {true, false}) {
+        bucket->SetBucketPosition(raised);
+        loader->GetActionList()->Clear();
+        PendingPushes().clear();
+        ASSERT_TRUE(pickUp.CheckTarget(loader, rubble, 0)) << raised;
+        pickUp.Execute(loader, rubble, 0);
+        std::vector<std::string> names = Actions(loader);
+        for (const std::string& p : Pending(loader->mID)) names.push_back(p);
+        const auto buckets = std::count_if(names.begin(), names.end(), [](const std::string& n) {
+            return n.find("MoveBucket") != std::string::npos;
+        });
+        EXPECT_EQ(buckets, raised ? 2 : 1) << "lowered first only when raised";
+    }
 }
 
 TEST_F(VehicleOrdersTest, UnloadIsUnavailableWhenAnyLoadWouldCollideAtItsDropPoint) {

@@ -1,6 +1,9 @@
 #include "particletestutil.h"
 
 #include "Game/effects/Emitter.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleLayer.h"
+#include "Game/objects/EGenericObject.h"
 #include "platform/engine/ventity.h"
 
 using fxtest::ParticleTest;
@@ -88,4 +91,28 @@ TEST_F(EmitterTest, EffectStaysWhenTheEntityMovesAndGoesWithIt) {
     ParticleManager::DestroyInstance();
     mGame.RemoveEntity(late);
     EXPECT_FALSE(ParticleManager::Exists());
+}
+
+// A child model that is an emitter (a drone with its glow on the launcher) hides and shows
+// its effect with the model.
+TEST_F(EmitterTest, AChildStateHidesAndShowsItsEmittersEffect) {
+    Emitter_cl* e = Create("EmitterFile=\"smoke01\"");
+    ASSERT_NE(e, nullptr);
+    ParticleEffect* effect = e->GetEffect();
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(effect->GetLayer(0), nullptr);
+    VisMeshBufferObject_cl* mesh = effect->GetLayer(0)->GetMeshObject();
+    ASSERT_NE(mesh, nullptr);
+    EChildState child;
+    child.mEntity = e;
+    child.mParticle = true;
+    child.SetVisible(false);
+    EXPECT_FALSE(child.mVisible);
+    EXPECT_EQ(mesh->GetVisibleBitmask(), 0u);
+    child.SetVisible(true);
+    EXPECT_NE(mesh->GetVisibleBitmask(), 0u);
+    child.mParticle = false;
+    child.SetVisible(false);
+    EXPECT_NE(mesh->GetVisibleBitmask(), 0u) << "a plain model child leaves effects alone";
+    mGame.RemoveEntity(e);
 }

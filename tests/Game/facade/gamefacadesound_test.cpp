@@ -1,6 +1,7 @@
 // The facade's sound, music and settings functions, the order's position and the small
 // requests of the interface and the scene.
 
+#include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"
@@ -99,6 +100,31 @@ TEST_F(GameFacadeSoundTest, LoadMapThroughARunningGameLeavesTheEditorAlone) {
     // No such map: the game's own loader answers false.
     EXPECT_FALSE(Game::LoadMap("mod:Maps/none.q4m"));
     EXPECT_EQ(editorCalls, 0);
+}
+
+// A mission that answers the names it is handed by its own rule.
+class GameFacadeNamedMission : public EMission {
+public:
+    bool OnScriptNameQuery(const char* name) override { return name && std::string(name) == "known"; }
+};
+
+TEST_F(GameFacadeSoundTest, NamesGoToTheRunningMissionWhoseBaseAnswersAreFixed) {
+    // No mission: nobody takes anything.
+    EXPECT_FALSE(Game::SendMissionNameWithText("a", "b", 1));
+    EXPECT_FALSE(Game::SendMissionName("a"));
+    EXPECT_FALSE(Game::AskMissionAboutName("known"));
+    EMission base;
+    SetRunningMission(&base);
+    EXPECT_TRUE(Game::SendMissionNameWithText("a", "b", 1));
+    EXPECT_FALSE(Game::SendMissionNameWithText("a", nullptr, 1)) << "the text is missing";
+    EXPECT_FALSE(Game::SendMissionNameWithText(nullptr, "b", 1));
+    EXPECT_TRUE(Game::SendMissionName("a"));
+    EXPECT_FALSE(Game::AskMissionAboutName("known"));
+    GameFacadeNamedMission own;
+    SetRunningMission(&own);
+    EXPECT_TRUE(Game::AskMissionAboutName("known"));
+    EXPECT_FALSE(Game::AskMissionAboutName("other"));
+    SetRunningMission(nullptr);
 }
 
 TEST_F(GameFacadeSoundTest, ThePopUpMenuClosesAtOnceWhenItIsNoLongerKeptOpen) {

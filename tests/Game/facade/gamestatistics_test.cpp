@@ -5,6 +5,8 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EMission.h"
 #include "Game/state/Game.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
+#include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +137,26 @@ TEST_F(GameStatisticsTest, WithoutAMissionEveryPredicateIsFalse) {
     EXPECT_FALSE(Game::HasInjuredPersons());
     EXPECT_FALSE(Game::HasObjectsWithFlag(128));
     game->UpdateStatistics(); // nothing to store into, no crash
+}
+
+TEST_F(GameStatisticsTest, TransportersCountOnlyEmptyAndLaddersOnlyWhenNotAtWork) {
+    // Each row: a vehicle of the type in the state; the counter it may add to.
+    int32_t id = 30;
+    auto vehicle = [&](int type) { return AddVehicle(VProto(type), id++); };
+    vehicle(13);
+    static_cast<EVehicleKindTFMB*>(vehicle(13)->GetKind())->mLoaded = true;
+    vehicle(101);
+    static_cast<EVehicleKindTRL*>(vehicle(101)->GetKind())->mLoaded = true;
+    vehicle(6); // folded
+    auto* installed = static_cast<EVehicleKindDLK*>(vehicle(6)->GetKind());
+    installed->mInstalled = true; // set up, basket still down: free
+    auto* working = static_cast<EVehicleKindDLK*>(vehicle(6)->GetKind());
+    working->mInstalled = working->mBasketUp = true;
+
+    game->UpdateStatistics();
+    EXPECT_EQ(Stat("Free TFMB"), 1);
+    EXPECT_EQ(Stat("Empty FGRR_TRL"), 1);
+    EXPECT_EQ(Stat("Free DLKs"), 2);
 }
 
 } // namespace

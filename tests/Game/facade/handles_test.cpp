@@ -21,6 +21,7 @@
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/world/terraintype.h"
+#include "platform/engine/vanim.h"
 #include "platform/os/random.h"
 
 #include "../objects/objecttestutil.h"
@@ -410,6 +411,67 @@ TEST_F(HandlesTest, GameObjectPathOfTheOtherDirectionChangesNothingUntilCleared)
     EXPECT_FALSE(handle.IsPathForward());
     EXPECT_EQ(handle.GetPathSpeed(), 3.0f);
     EXPECT_TRUE(GameObject().IsPathForward());
+}
+
+TEST_F(HandlesTest, GameObjectPathTargetIsThePointHeadedForOrLeftAlone) {
+    auto* path = File(new EPath(), u"Lane");
+    for (float x : {0.0f, 500.0f, 1000.0f}) path->mPoints.AddPoint(x, 20.0f, 5.0f, false);
+    path->Refresh(true);
+    ASSERT_GT(path->GetNodeSet().GetPointCount(), 0);
+    EGenericObject* o = Object();
+    GameObject handle(o);
+    float x = -1.0f, y = -2.0f, z = -3.0f;
+    handle.GetPathTarget(x, y, z);
+    EXPECT_EQ(x, -1.0f);
+    EXPECT_EQ(y, -2.0f);
+    EXPECT_EQ(z, -3.0f);
+    const EPolygon& lane = path->GetNodeSet();
+    const EPolygonPoint* last = lane.GetPoint(lane.GetPointCount() - 1);
+    o->mPath = path;
+    o->mPathNode = const_cast<EPolygonPoint*>(last);
+    handle.GetPathTarget(x, y, z);
+    EXPECT_EQ(x, last->x);
+    EXPECT_EQ(y, last->y);
+    EXPECT_EQ(z, last->z);
+    o->mPathNode = nullptr;
+    o->mPath = nullptr;
+}
+
+TEST_F(HandlesTest, GameObjectMarksWaitingPointsAndAnimationsThatPlayOut) {
+    EGenericObject* plain = Object();
+    EGenericObject* person = Object(kActorPerson);
+    GameObject plainHandle(plain), personHandle(person);
+    // Persons keep a waiting point from the start, plain objects only when told.
+    EXPECT_TRUE(personHandle.UsesWaitingPoint());
+    EXPECT_FALSE(plainHandle.UsesWaitingPoint());
+    plainHandle.SetUsesWaitingPoint(true);
+    EXPECT_TRUE(plainHandle.UsesWaitingPoint());
+    EXPECT_FALSE(GameObject().UsesWaitingPoint());
+
+    plainHandle.SetMissionMark(3);
+    EXPECT_EQ(plain->mMissionFlag, 3);
+    plainHandle.SetMissionMark(0);
+    EXPECT_EQ(plain->mMissionFlag, 0);
+
+    // A looping animation of the object and one of a child model stop looping: each plays
+    // its round out and stays at its end.
+    auto looping = [](EAnimationController& controller) {
+        EAnimationController::Channel channel;
+        channel.mVertexControl = VisVertexAnimControl_cl::Create(nullptr, VANIMCTRL_LOOP, 1.0f, true);
+        channel.mVertexControl->AddRef();
+        channel.mControl = channel.mVertexControl;
+        controller.mChannels.push_back(channel);
+        return channel.mControl;
+    };
+    VisAnimControl_cl* own = looping(plain->mAnimController);
+    EChildState child;
+    child.mController = std::make_shared<EAnimationController>();
+    VisAnimControl_cl* childs = looping(*child.mController);
+    plain->mChildModels.emplace(1, child);
+    EXPECT_TRUE(plainHandle.StopAnimations());
+    EXPECT_FALSE(own->IsLooped());
+    EXPECT_FALSE(childs->IsLooped());
+    EXPECT_FALSE(GameObject().StopAnimations());
 }
 
 // ---- paths and spawn points ----

@@ -23,7 +23,10 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"
+#include "Game/vehicles/kinds/EVehicleKindCrane.h"
+#include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "tests/Game/actions/routefake.h"
@@ -692,6 +695,65 @@ TEST_F(UnitWrappersTest, KindAnswersComeOnlyFromTheirOwnControllers) {
     EXPECT_FALSE(ladder->mCannonOn);
 }
 
+// The transporters, the wheel loader, the motor boat and the bridge layer answer from
+// their own controllers, and only for their own codes.
+TEST_F(UnitWrappersTest, TransportersLoaderBoatAndBridgeLayerAnswerFromTheirControllers) {
+    EVehicle* boatTransporter = Vehicle(13, 20);
+    EVehicle* loaderTransporter = Vehicle(101, 21);
+    EVehicle* loader = Vehicle(100, 22);
+    EVehicle* boat = Vehicle(12, 23);
+    EVehicle* layer = Vehicle(2, 24);
+    VehicleObject tfmb{GameObject(boatTransporter)}, trl{GameObject(loaderTransporter)},
+        rl{GameObject(loader)}, fmb{GameObject(boat)}, blf{GameObject(layer)};
+    EXPECT_FALSE(tfmb.IsBoatTransporterLoaded());
+    EXPECT_FALSE(trl.IsLoaderTransporterLoaded());
+    dynamic_cast<EVehicleKindTFMB*>(boatTransporter->GetKind())->mLoaded = true;
+    dynamic_cast<EVehicleKindTRL*>(loaderTransporter->GetKind())->mLoaded = true;
+    EXPECT_TRUE(tfmb.IsBoatTransporterLoaded());
+    EXPECT_TRUE(trl.IsLoaderTransporterLoaded());
+    EXPECT_FALSE(tfmb.IsLoaderTransporterLoaded()) << "each transporter answers only its own question";
+    EXPECT_FALSE(trl.IsBoatTransporterLoaded());
+
+    auto* bucket = dynamic_cast<EVehicleKindRL*>(loader->GetKind());
+    ASSERT_NE(bucket, nullptr);
+    EXPECT_FALSE(rl.GetLoaderFlagA());
+    EXPECT_TRUE(rl.GetLoaderFlagB()) << "the bucket starts raised";
+    bucket->SetBucketMoving(true);
+    bucket->SetBucketPosition(false);
+    EXPECT_TRUE(rl.GetLoaderFlagA());
+    EXPECT_FALSE(rl.GetLoaderFlagB());
+    EXPECT_FALSE(trl.GetLoaderFlagB()) << "not a loader";
+
+    // The reach: both radii and 50 on the ground plane.
+    loader->mRadius = 200.0f;
+    EGenericObject* rock = Place(Object(50), 300.0f, 0.0f, 400.0f);
+    rock->mRadius = 60.0f;
+    EXPECT_TRUE(rl.CanLoaderReach(GameObject(rock)));
+    rock->SetPosition(300.0f, 100.0f, 0.0f);
+    rock->mRadius = 60.0f;
+    EXPECT_FALSE(rl.CanLoaderReach(GameObject(rock)));
+    EXPECT_FALSE(rl.CanLoaderReach(GameObject()));
+    EXPECT_FALSE(trl.CanLoaderReach(GameObject(rock)));
+
+    EXPECT_FALSE(fmb.IsInstalled());
+    EXPECT_FALSE(rl.IsInstalled());
+    dynamic_cast<EVehicleKindFMB*>(boat->GetKind())->mInstalled = true;
+    bucket->mInstalled = true;
+    EXPECT_TRUE(fmb.IsInstalled());
+    EXPECT_TRUE(rl.IsInstalled());
+
+    auto* bridge = dynamic_cast<EVehicleKindBLF*>(layer->GetKind());
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_FALSE(blf.GetPontoonFlag());
+    EBridgeInstallPoint point;
+    bridge->mInstallPoint = &point;
+    EXPECT_TRUE(blf.GetPontoonFlag()) << "working an install point";
+    bridge->mInstallPoint = nullptr;
+    bridge->mBridgeInstalled = true;
+    EXPECT_TRUE(blf.GetPontoonFlag()) << "its bridge is laid";
+    EXPECT_FALSE(tfmb.GetPontoonFlag());
+}
+
 // The rope load and the transporter's hold are their controllers' own: a rescue
 // helicopter answers the rope, only the evacuation transporter takes evacuees.
 TEST_F(UnitWrappersTest, RopeLoadAndEvacueesComeFromTheHelicopterAndTheTransporter) {
@@ -714,6 +776,65 @@ TEST_F(UnitWrappersTest, RopeLoadAndEvacueesComeFromTheHelicopterAndTheTransport
     EXPECT_TRUE(t.AddEvacuee(PersonObject(GameObject(person))));
     EXPECT_TRUE(t.HasEvacuees());
     EXPECT_TRUE(person->mHidden) << "aboard, out of sight";
+}
+
+// The helicopters' landing value is the first free heading of 0, 45, 90 and 135; the rope
+// and engineer tests are the rope helicopters' own.
+TEST_F(UnitWrappersTest, HelicoptersLandAtTheFirstFreeHeadingAndLetDownOnlyWhatTheyCarry) {
+    actiontest::FakeRouter router;
+    EVehicle* police = Vehicle(16, 20);
+    VehicleObject heli{GameObject(police)};
+    const VisVector_cl spot(500, 0, 0, 1);
+    EXPECT_EQ(heli.GetLandingValue(nullptr, spot), 0.0f) << "free at once";
+    std::vector<float> tried;
+    router.classCollision = [&](Actor*, const VisVector_cl&, const VisMatrix3x3_cl& r, int32_t terrainClass) {
+        EXPECT_EQ(terrainClass, EVehicleKindHelicopter::kLandingClass);
+        const float heading = std::round(std::atan2(r(1, 0), r(0, 0)) * 180.0f / 3.14159265f);
+        tried.push_back(heading);
+        return heading < 90.0f;
+    };
+    EXPECT_EQ(heli.GetLandingValue(nullptr, spot), 90.0f) << "0 and 45 collide";
+    EXPECT_EQ(tried, (std::vector<float>{0.0f, 45.0f, 90.0f}));
+    router.classCollision = [](Actor*, const VisVector_cl&, const VisMatrix3x3_cl&, int32_t) { return true; };
+    EXPECT_EQ(heli.GetLandingValue(nullptr, spot), -1.0f) << "every heading collides";
+    EXPECT_EQ(heli.GetLandingValueXYZ(nullptr, 500, 0, 0), -1.0f);
+    router.classCollision = nullptr;
+    router.classSpeedFactor = [](int32_t, const VisVector_cl&) { return 0.0f; };
+    EXPECT_EQ(heli.GetLandingValue(nullptr, spot), -1.0f) << "the ground takes no helicopter";
+    router.classSpeedFactor = nullptr;
+    VehicleObject engine{GameObject(Vehicle(9, 21))};
+    EXPECT_EQ(engine.GetLandingValue(nullptr, spot), -1.0f);
+    EXPECT_EQ(engine.GetLandingValueXYZ(nullptr, 500, 0, 0), 0.0f);
+
+    // The rescue helicopter's rope lets down only the load on it.
+    EVehicle* rescue = Vehicle(22, 22);
+    VehicleObject rope{GameObject(rescue)};
+    EXPECT_FALSE(rope.CanRopeOperate(nullptr, spot)) << "nothing on the rope";
+    EPerson* load = Add(Proto(EPerson::kRoleCivilian), 30);
+    rescue->GetKind()->SetStretcherPerson(load);
+    EXPECT_TRUE(rope.CanRopeOperate(nullptr, spot));
+    EXPECT_TRUE(rope.CanRopeOperateXYZ(nullptr, 500, 0, 0));
+    router.classSpeedFactor = [](int32_t, const VisVector_cl&) { return 0.0f; };
+    EXPECT_FALSE(rope.CanRopeOperate(nullptr, spot)) << "no footing for persons";
+    router.classSpeedFactor = nullptr;
+    police->GetKind()->SetStretcherPerson(load);
+    EXPECT_FALSE(heli.CanRopeOperate(nullptr, spot)) << "the police helicopter lets down no rope";
+    police->GetKind()->SetStretcherPerson(nullptr);
+    rescue->GetKind()->SetStretcherPerson(nullptr);
+
+    // The engineer: the first passenger who repairs, only from the rope rescue helicopter.
+    new ECommand("Repair");
+    EVehicle* winch = Vehicle(102, 23, 4);
+    VehicleObject bh{GameObject(winch)};
+    EXPECT_FALSE(bh.CanLetDownEngineer(nullptr, spot)) << "nobody aboard repairs";
+    EPerson* engineer = Squad(4, {"Repair"}, 31);
+    winch->mPassengers = {0, engineer->mID, 0, 0};
+    EXPECT_TRUE(bh.CanLetDownEngineer(nullptr, spot));
+    router.classSpeedFactor = [](int32_t, const VisVector_cl&) { return 0.0f; };
+    EXPECT_FALSE(bh.CanLetDownEngineer(nullptr, spot));
+    router.classSpeedFactor = nullptr;
+    rescue->mPassengers = {engineer->mID};
+    EXPECT_FALSE(rope.CanLetDownEngineer(nullptr, spot)) << "only code 102";
 }
 
 TEST_F(UnitWrappersTest, CoolingReachesTheNearestRimOfTheTargetsFires) {

@@ -203,6 +203,8 @@ TEST_F(FPContaminationTest, TheCadaverHoldsItsContaminatedCiviliansWhileItsEvent
 }
 
 TEST_F(FPContaminationTest, SavedBodiesRoundTripAndCutOnesChangeNothing) {
+    // The loader knows these kinds as a freeplay's start makes it know them.
+    fpobservers::RegisterContaminationObservers();
     EFPObserverIndustryContamination industry(-1, 5, 6, 1);
     industry.mActive = true;
     EFPObserverFlu flu(9, 10, 250.0f, 33);

@@ -122,6 +122,10 @@ TEST_F(MedicalTest, EachClassTakesOnlyThePersonsItsFilterLetsThrough) {
          [](EPerson* p) { p->mName = u"UNNAMED"; },
          {true, true, true, true, true, true}},
         {"tagged", [](EPerson* p) { p->mSavedInts[0] = 3; }, {false, false, false, false, false, true}},
+        // The first event of a game has number 0: its person is claimed too.
+        {"tagged by incident 0",
+         [](EPerson* p) { p->mSavedInts[0] = 0; },
+         {false, false, false, false, false, true}},
         {"gender 2",
          [](EPerson* p) { static_cast<EPrototypePerson*>(p->mPrototype)->mGender = 2; },
          {false, true, true, false, true, false}},

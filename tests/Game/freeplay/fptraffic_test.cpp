@@ -942,6 +942,8 @@ TEST_F(FPTrainTest, TheRailwaysSavedFormRoundTripsAndRefusesABadCarCount) {
     EFPObserverTrain* t = Railway(2);
     t->mCrossings[0].mClosed[0] = true;
     t->mTickCounter = 77;
+    // A direction no other field holds, so that one read into the wrong member shows.
+    t->mTrackDirection = VisVector_cl(0.6f, -0.8f, 0.25f);
     const std::vector<uint8_t> bytes = Bytes(*t);
     fpobservers::RegisterTrainObserver();
     std::unique_ptr<EFPObserver> copy(fpobservers::Create(4));
@@ -951,6 +953,9 @@ TEST_F(FPTrainTest, TheRailwaysSavedFormRoundTripsAndRefusesABadCarCount) {
     auto* loaded = static_cast<EFPObserverTrain*>(copy.get());
     EXPECT_TRUE(loaded->mCrossings[0].mClosed[0]);
     EXPECT_EQ(loaded->mTickCounter, 77);
+    EXPECT_FLOAT_EQ(loaded->mTrackDirection.x, 0.6f);
+    EXPECT_FLOAT_EQ(loaded->mTrackDirection.y, -0.8f);
+    EXPECT_FLOAT_EQ(loaded->mTrackDirection.z, 0.25f);
 
     EFPObserverTrain fresh;
     std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);

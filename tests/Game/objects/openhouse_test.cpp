@@ -574,14 +574,14 @@ TEST_F(OpenHouseDisplayTest, ABurningHouseStaysOpenUntilFiveUpdatesAfterTheLastE
     Burn(house);
     house->RefreshOpenState();
     EXPECT_FALSE(house->mShownOpen) << "burning alone does not open it";
-    house->MarkExtinguished();
+    house->KeepOpen();
     house->RefreshOpenState();
     ASSERT_TRUE(house->mShownOpen);
     for (int i = 1; i <= 4; ++i) {
         Step(house);
         EXPECT_TRUE(house->mShownOpen) << "update " << i;
     }
-    house->MarkExtinguished(); // another hit
+    house->KeepOpen(); // another hit
     Step(house, 4);
     EXPECT_TRUE(house->mShownOpen);
     Step(house);

@@ -9,6 +9,7 @@
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
 #include "Game/state/GameVariables.h"
+#include "audio/helper.h"
 #include "tests/Game/persons/persontestutil.h"
 #include "tests/support/audio/recordedsounds.h"
 
@@ -261,4 +262,56 @@ TEST_F(PersonAnimalTest, BirdsFlapAndGlideNowAndThen) {
     EXPECT_LT(flying, int(expected * 2.0f) + 2);
     EXPECT_GT(gliding, int(expected * 0.4f));
     EXPECT_LT(gliding, int(expected * 2.0f) + 2);
+}
+
+TEST_F(PersonAnimalTest, WithTheAudioMutedAnimalsCallNoMoreButTheSeagullAndTheHurtCryOut) {
+    StartGame();
+    std::unique_ptr<AHelper> own;
+    if (!AHelper::GetInstance()) own = std::make_unique<AHelper>();
+    AHelper::GetInstance()->SetMute(true);
+    auto path = std::make_unique<EPath>();
+    struct Case {
+        const char* what;
+        int32_t kind;
+        bool onPath;
+        bool calls;
+    } cases[] = {
+        {"cow on its path", 3, true, false},
+        {"crow", 7, false, false},
+        {"seagull", 9, false, true},
+        {"bear without prey", 12, true, false},
+    };
+    int32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EPerson* p = Animal(id++, c.kind, 0, 0);
+        if (c.onPath) p->mPath = path.get();
+        Role(p).mIdleTime = -1.0f; // the call is due
+        audiotest::RecordedSounds sounds;
+        Role(p).Update();
+        EXPECT_EQ(!Files(sounds).empty(), c.calls);
+        p->mPath = nullptr;
+        p->mHidden = true;
+        scene->get()->GetGrid().RemoveActor(p, true);
+    }
+    // A cow keeps its call due, and calls as soon as the audio is on again.
+    EPerson* cow = Animal(id++, 3, 0, 0);
+    cow->mPath = path.get();
+    Role(cow).mIdleTime = -1.0f;
+    Role(cow).Update();
+    EXPECT_LT(Role(cow).mIdleTime, 0.0f);
+    AHelper::GetInstance()->SetMute(false);
+    {
+        audiotest::RecordedSounds sounds;
+        Role(cow).Update();
+        EXPECT_EQ(Files(sounds).size(), 1u);
+    }
+    AHelper::GetInstance()->SetMute(true);
+    {
+        audiotest::RecordedSounds sounds;
+        cow->PlayAnimalHurtSound();
+        EXPECT_EQ(Files(sounds), (std::vector<std::string>{"mod:Audio/FX/Animals/Cowish03.wav"}));
+    }
+    cow->mPath = nullptr;
+    AHelper::GetInstance()->SetMute(false);
 }

@@ -10,6 +10,7 @@
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleCivilian.h"
+#include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
 #include "Game/state/GameVariables.h"
@@ -33,7 +34,14 @@ std::vector<int32_t>& PersonCareTestPlaying() {
     return handles;
 }
 
-bool PersonCareTestStillPlays(int32_t handle) {
+// Where the last question was asked from.
+VisVector_cl& PersonCareTestHeardAt() {
+    static VisVector_cl at;
+    return at;
+}
+
+bool PersonCareTestStillPlays(int32_t handle, const VisVector_cl& heardAt) {
+    PersonCareTestHeardAt() = heardAt;
     for (int32_t h : PersonCareTestPlaying())
         if (h == handle) return true;
     return false;
@@ -245,6 +253,17 @@ TEST_F(PersonCareTest, AFourthInjuredPersonStaysSilentUntilAScreamSlotIsFree) {
     p->UpdateInjured(1);
     EXPECT_EQ(Screams(sounds, "injured"), 0);
     EXPECT_EQ(p->mScreamTimer, 10.0f) << "the timer waits for a slot";
+    // The slots were asked about where the scene camera looks.
+    if (ESceneCamera* camera = GetSceneCamera()) {
+        VisVector_cl target;
+        camera->GetTargetPoint(target);
+        EXPECT_FLOAT_EQ(PersonCareTestHeardAt().x, target.x);
+        EXPECT_FLOAT_EQ(PersonCareTestHeardAt().y, target.y);
+        EXPECT_FLOAT_EQ(PersonCareTestHeardAt().z, target.z);
+        EXPECT_GT(std::fabs(target.x) + std::fabs(target.y) + std::fabs(target.z), 0.0f);
+    } else {
+        ADD_FAILURE() << "the scene has a camera";
+    }
     // The second one has ended: its slot is taken.
     PersonCareTestPlaying() = {101, 103};
     p->UpdateInjured(1);

@@ -42,6 +42,23 @@ TEST_F(PersonTest, DamageUpToTheResistanceChangesNothingAndMoreInjures) {
     EXPECT_EQ(q->mHealth, 990.0f);
 }
 
+// An injury of an incident tags the person with the incident's number; a person an earlier
+// incident already tagged (number 0, the game's first, too) keeps that tag, and an injury of
+// no incident tags nobody.
+TEST_F(PersonTest, AnInjuryTagsThePersonWithItsIncidentUnlessAnotherTaggedItFirst) {
+    struct Case {
+        int32_t tagged, incident, after;
+    } cases[] = {{-1, 7, 7}, {5, 7, 5}, {0, 7, 0}, {-1, -1, -1}, {-1, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tagged " << c.tagged << ", injured by " << c.incident);
+        EPerson* p = Make(Proto(EPerson::kRoleCivilian));
+        p->mSavedInts[0] = c.tagged;
+        p->Injure(EPerson::kReasonFire, 5000.0f, c.incident, true);
+        ASSERT_EQ(p->mLifeState, EPerson::kInjured);
+        EXPECT_EQ(p->mSavedInts[0], c.after);
+    }
+}
+
 // Damage past the resistance comes off the health; the person goes down when nothing is
 // left, and damage that takes exactly the rest is enough.
 TEST_F(PersonTest, DamageTakingExactlyTheRemainingHealthInjures) {

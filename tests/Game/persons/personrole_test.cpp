@@ -162,6 +162,51 @@ TEST_F(PersonTest, RoleSavePartsRoundTripThroughAMemoryArchive) {
     }
 }
 
+// Every field of a gangster's saved part, each set to a value no other field and no default
+// holds, is the same after a save and a load: a field read into its neighbour (the shot
+// cooldown into the shot frequency, say) shows, which writing the bytes again would not.
+TEST_F(PersonTest, AGangstersSavedPartKeepsEachFieldApart) {
+    EPerson* p = Make(Proto(EPerson::kRoleGangster));
+    auto* g = static_cast<PersonRoleGangster*>(p->GetRole());
+    g->mReactionRange = 101.0f;
+    g->mShootRange = 102.0f;
+    g->mSpread = 103.0f;
+    g->mShootPower = 104.0f;
+    g->mShootFrequency = 105;
+    g->mSightAngle = 106.0f;
+    g->SetBehaviour(PersonRoleGangster::kCivilArmed);
+    g->mFleeRequested = true;
+    g->mMissionNotified = true;
+    g->mThrowRange = 107.0f;
+    g->mShootCooldown = 108.0f;
+    g->mAttacksNegotiators = true;
+    g->mCivilsFleeRange = 109.0f;
+    g->mTargetId = 110;
+    g->mScaresCivilians = false;
+    EMemoryArchive out;
+    ASSERT_TRUE(g->SerializeTo(out));
+    EMemoryArchive in(*out.GetStream());
+    EPerson q;
+    q.SetRole(EPerson::kRoleGangster, true);
+    auto* r = static_cast<PersonRoleGangster*>(q.GetRole());
+    ASSERT_TRUE(r->SerializeFrom(in));
+    EXPECT_EQ(r->mReactionRange, 101.0f);
+    EXPECT_EQ(r->mShootRange, 102.0f);
+    EXPECT_EQ(r->mSpread, 103.0f);
+    EXPECT_EQ(r->mShootPower, 104.0f);
+    EXPECT_EQ(r->mShootFrequency, 105);
+    EXPECT_EQ(r->mSightAngle, 106.0f);
+    EXPECT_EQ(r->mBehaviour, int32_t(PersonRoleGangster::kCivilArmed));
+    EXPECT_TRUE(r->mFleeRequested);
+    EXPECT_TRUE(r->mMissionNotified);
+    EXPECT_EQ(r->mThrowRange, 107.0f);
+    EXPECT_EQ(r->mShootCooldown, 108.0f);
+    EXPECT_TRUE(r->mAttacksNegotiators);
+    EXPECT_EQ(r->mCivilsFleeRange, 109.0f);
+    EXPECT_EQ(r->mTargetId, 110);
+    EXPECT_FALSE(r->mScaresCivilians);
+}
+
 TEST_F(PersonTest, TheFleeingFlagIsSentOnlyWhenItChanged) {
     EPerson* p = Make(Proto(EPerson::kRoleCivilian));
     EPerson copy;

@@ -43,7 +43,9 @@ public:
     void OnRoleEvent(int value, EGenericObject* o) override {
         log.push_back("127 " + std::to_string(value) + " " + std::to_string(o ? o->mID : -1));
     }
+    void AdjustCommandValue(float& value) override { value *= delayFactor; }
     int32_t vetoed = -1;
+    float delayFactor = 1.0f;
 };
 
 std::vector<PendingPush>& PersonSquadMoves() {
@@ -590,4 +592,43 @@ TEST_F(PersonSquadTest, TheSnowSearchSoundPlaysWhileSearchingAndStopsWhenTheSear
     for (const auto& r : sounds.Requests())
         if (std::string(r.operation) == "StopSample") ++stops;
     EXPECT_EQ(stops, 2);
+}
+
+// ---- the historic fire fighter's marker ----------------------------------------------------
+
+TEST_F(PersonSquadTest, OnlyAHistoricFireFighterGetsTheGreenArrow) {
+    EPerson* plain = Squad(1, 0, 0);
+    Role(plain).ShowHistoricMarker(10, 10, 30, 40);
+    EXPECT_EQ(Role(plain).mHistoricMarker, nullptr);
+    game->SetHistoricMode(true);
+    EPerson* historic = Squad(2, 0, 0);
+    historic->SetBehaviour(PersonRoleSquad::kHistoricFireFighter);
+    Role(historic).HideHistoricMarker(); // nothing to hide yet
+    EXPECT_EQ(Role(historic).mHistoricMarker, nullptr);
+    Role(historic).ShowHistoricMarker(10, 10, 30, 40);
+    ASSERT_NE(Role(historic).mHistoricMarker, nullptr);
+    EXPECT_EQ(Role(historic).mHistoricMarker->GetMask(), nullptr) << "not before its delay";
+    game->SetHistoricMode(false);
+}
+
+TEST_F(PersonSquadTest, TheArrowShowsAfterItsDelayWhichTheMissionMayChange) {
+    TargetMarkerArrow arrow;
+    EXPECT_FLOAT_EQ(arrow.GetDelay(), 10.0f);
+    arrow.Advance(4.0f, 10, 10, 30, 40);
+    arrow.Advance(4.0f, 10, 10, 30, 40);
+    EXPECT_EQ(arrow.GetMask(), nullptr);
+    // A hidden rectangle does not count towards the delay.
+    arrow.Advance(5.0f, -1, -1, -1, -1);
+    EXPECT_EQ(arrow.GetMask(), nullptr);
+    arrow.Advance(2.0f, 10, 10, 30, 40);
+    ASSERT_NE(arrow.GetMask(), nullptr);
+    EXPECT_TRUE(arrow.GetMask()->IsShown());
+    EXPECT_FLOAT_EQ(arrow.GetMask()->GetWidth(), 20.0f);
+    EXPECT_FLOAT_EQ(arrow.GetMask()->GetHeight(), 30.0f);
+    arrow.Advance(0.1f, -1, -1, -1, -1);
+    EXPECT_FALSE(arrow.GetMask()->IsShown());
+
+    squadMission->delayFactor = 2.0f;
+    TargetMarkerArrow slower;
+    EXPECT_FLOAT_EQ(slower.GetDelay(), 20.0f);
 }

@@ -243,6 +243,26 @@ TEST(PhysXEntityTest, RestRulePutsACalmBodyToSleepAfterTenFetches) {
     EXPECT_EQ(e.GetGraceCount(), 3);
 }
 
+TEST(PhysXEntityTest, AFrozenBodyRestsAtOnceWhereItIs) {
+    WorldScope s(false);
+    SwPhysXEntity e;
+    auto d = OneGeom(PHYS_GEOM_BOX);
+    ASSERT_TRUE(e.Build(*d, false, true, false, VisVector_cl(0, 0, 5000), VisMatrix3x3_cl()));
+    e.GetMainActor()->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+    e.GetMainActor()->setLinearVelocity({4, 0, 0});
+    e.GetMainActor()->setAngularVelocity({0, 0, 2});
+    s.Frame();
+    ASSERT_FALSE(e.IsAsleep());
+    e.Freeze();
+    EXPECT_TRUE(e.IsAsleep());
+    EXPECT_TRUE(e.GetMainActor()->isSleeping());
+    EXPECT_EQ(e.GetMainActor()->getLinearVelocity().magnitude(), 0.0f);
+    EXPECT_EQ(e.GetMainActor()->getAngularVelocity().magnitude(), 0.0f);
+    const float x = e.GetPosition().x;
+    s.Frames(5);
+    EXPECT_NEAR(e.GetPosition().x, x, 1e-3f) << "it stays";
+}
+
 TEST(PhysXEntityTest, SlowBodyCountsAsCalmFromItsTwentyFirstSlowFetch) {
     WorldScope s(false);
     SwPhysXEntity e;

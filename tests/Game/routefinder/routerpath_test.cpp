@@ -1,12 +1,14 @@
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/state/Game.h"
+#include "net/bitstream.h"
 #include "re_dodeziz/console/console.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -169,6 +171,34 @@ TEST(RouterPath, SavedFormRoundTripsWithPackedValues) {
     ASSERT_TRUE(tail.SerializeFrom(rangeIn));
     ASSERT_EQ(tail.GetNodeCount(), 1);
     EXPECT_EQ(tail.GetNode(0).mPosition, VisVector_cl(110, -20, 5));
+}
+
+// A path read back saves the bytes it was read from, for every heading: cut again after a
+// load, 2.11 read as 2.1099999 would save as 2.10, and a path would turn a hundredth with
+// each load and save.
+TEST(RouterPath, APathReadBackSavesTheBytesItWasReadFrom) {
+    auto bytes = [](const EMemoryArchive& archive) {
+        std::vector<uint8_t> out(archive.GetStream()->GetByteCount());
+        archive.GetStream()->CopyBytes(out.data());
+        return out;
+    };
+    int turned = 0, first = 0;
+    for (int hundredths = -32767; hundredths <= 32767; ++hundredths) {
+        ERouterPath path(ERouterPath::kStraight);
+        path.AddNode(VisVector_cl(0, 0, 0), float(hundredths) / 100.0f, 0);
+        EMemoryArchive out;
+        ASSERT_TRUE(path.SerializeTo(out));
+        EMemoryArchive in(*out.GetStream());
+        ERouterPath back;
+        ASSERT_TRUE(back.SerializeFrom(in));
+        EXPECT_NEAR(back.GetNode(0).mHeading, float(hundredths) / 100.0f, 0.0101f);
+        EMemoryArchive again;
+        ASSERT_TRUE(back.SerializeTo(again));
+        if (bytes(again) != bytes(out) && turned++ == 0) first = hundredths;
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(turned, 0) << "headings that turned on a load and save, the first at " << first
+                         << " hundredths";
 }
 
 TEST(RouterPath, MultiplayerFormsCarryNoDistances) {

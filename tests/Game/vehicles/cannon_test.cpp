@@ -6,6 +6,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/effects/EWaterJet.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EObject.h"
 #include "Game/scene/memoryarchive.h"
@@ -143,6 +144,21 @@ TEST_F(CannonTest, WithoutACannonRecordOnlyTheTruckRefusesAndAWreckMakesNothing)
     EXPECT_TRUE(wreck->GetKind()->Init());
     EXPECT_EQ(KindOf<EVehicleKindCannon>(wreck)->GetCannon(), nullptr);
     EXPECT_TRUE(wreck->GetKind()->mAttachedObjects.empty());
+}
+
+// The scripts' two float settings live on an engine that has its cannon part; without
+// the part the handle answers -1 and keeps nothing.
+TEST_F(CannonTest, TheCannonPartKeepsTheScriptsTwoSettingsOnlyWhenItExists) {
+    VehicleObject engine(Engine(8, 70));
+    EXPECT_EQ(engine.SetCannonPartValueA(2.5f), 8);
+    EXPECT_EQ(engine.SetCannonPartValueB(-7.0f), 8);
+    EXPECT_EQ(engine.GetCannonPartValueA(), 2.5f);
+    EXPECT_EQ(engine.GetCannonPartValueB(), -7.0f);
+    VehicleObject bare(Engine(10, 71, {}));
+    EXPECT_EQ(bare.SetCannonPartValueA(2.5f), 10);
+    EXPECT_EQ(bare.GetCannonPartValueA(), -1.0f) << "no cannon part";
+    EXPECT_EQ(bare.GetCannonPartValueB(), -1.0f);
+    EXPECT_EQ(KindOf<EVehicleKindCannon>(bare.GetVehicle())->mPartValueA, 0.0f) << "nothing stored";
 }
 
 TEST_F(CannonTest, SeveralCannonRecordsAreAllOwnedAndTheLastSteersTheTruckTakesTheFirst) {

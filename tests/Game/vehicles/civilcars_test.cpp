@@ -379,6 +379,47 @@ TEST_F(CivilCarsTest, AStoppedGetawayCarLetsItsGangstersOutOnlyWithTheCrewFlag) 
     EXPECT_FALSE(car->HasActions());
 }
 
+// The scripted getaway's hooks reach the real controller: the start arms the gangsters
+// (through the base's virtual), a crash with the bail-out flag lets them out, and a
+// rammed vehicle takes a tenth of its full health once a second while the contact lasts.
+TEST_F(CivilCarsTest, TheGetawayArmsItsGangstersBailsOutOnACrashAndDamagesWhatItRams) {
+    StartGame();
+    GetawayHooks hooks;
+    EVehicle* car = Car(28, 1);
+    EVehicleKind* base = car->GetKind();
+    auto* kind = KindOf<EVehicleKindGetawayCar>(car);
+    ASSERT_NE(kind, nullptr);
+    base->SetGangstersArmed(false);
+    EXPECT_FALSE(kind->mCrewLeaves);
+    base->SetGangstersArmed(true);
+    EXPECT_TRUE(kind->mCrewLeaves);
+
+    EPerson* gangster = Add(Proto(EPerson::kRoleGangster), 40);
+    car->AddPassenger(gangster);
+    EXPECT_FALSE(base->IsCrashFlagSet());
+    kind->SetBailOut(true);
+    ASSERT_TRUE(base->IsCrashFlagSet());
+    base->BailOut();
+    EXPECT_EQ(hooks.left, std::vector<int32_t>{40});
+    EXPECT_TRUE(gangster->HasAction("EActionLeaveCar"));
+
+    EVehicle* rammed = Car(0, 2, 300, 0);
+    rammed->mMaxHealth = rammed->mHealth = 1000.0f;
+    base->RamVehicle(rammed);
+    EXPECT_FLOAT_EQ(rammed->mHealth, 900.0f);
+    base->RamVehicle(rammed);
+    EXPECT_FLOAT_EQ(rammed->mHealth, 900.0f) << "the same contact";
+    EVehicle* second = Car(0, 3, 300, 200);
+    second->mMaxHealth = second->mHealth = 2000.0f;
+    base->RamVehicle(second);
+    EXPECT_FLOAT_EQ(second->mHealth, 1800.0f) << "another vehicle is hit at once";
+    for (int i = 0; i < 25; ++i) kind->Update();
+    base->RamVehicle(rammed);
+    EXPECT_FLOAT_EQ(rammed->mHealth, 800.0f) << "a second on";
+    base->RamVehicle(car);
+    EXPECT_FLOAT_EQ(car->mHealth, car->mMaxHealth) << "never itself";
+}
+
 TEST_F(CivilCarsTest, AShotTyreMakesTheCarSwerveAndStop) {
     StartGame();
     EVehicle* car = Car(28, 1);

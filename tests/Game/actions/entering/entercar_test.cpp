@@ -15,10 +15,13 @@
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
+#include "audio/helper.h"
 #include "net/mpvehicleevents.h"
+#include "platform/engine/vcontext.h"
 #include "re_dodeziz/console/console.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
+#include "ui/core/UIManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -382,11 +385,13 @@ TEST_F(EnterCarTest, TheDecontaminationSavedFormKeepsItsStateAndRestartsTheLoop)
     dekon->mDecontaminating = true;
     dekon->mSound = 6;
     EMemoryArchive out;
+    out.SetVersion(EScene::kSaveVersion);
     ASSERT_TRUE(dekon->SerializeTo(out));
     auto* copy = dynamic_cast<EVehicleKindDekon*>(Vehicle(5, 611, 2, 2)->GetKind());
     ASSERT_NE(copy, nullptr);
     sounds.clear();
     EMemoryArchive in(*out.GetStream());
+    in.SetVersion(EScene::kSaveVersion);
     ASSERT_TRUE(copy->SerializeFrom(in));
     EXPECT_FLOAT_EQ(copy->mElapsed, 4.5f);
     EXPECT_TRUE(copy->mDecontaminating);
@@ -396,7 +401,111 @@ TEST_F(EnterCarTest, TheDecontaminationSavedFormKeepsItsStateAndRestartsTheLoop)
     EMemoryArchive cut;
     cut.Write(1.0f);
     EMemoryArchive cutIn(*cut.GetStream());
+    cutIn.SetVersion(EScene::kSaveVersion);
     EXPECT_FALSE(copy->SerializeFrom(cutIn));
+}
+
+TEST_F(EnterCarTest, AGameSavedBeforeTheCleaningWasKeptReadsItsDecontaminationVehicle) {
+    // Archives of 291 and before carry nothing of the controller: what follows it is read
+    // in its place.
+    auto* dekon = dynamic_cast<EVehicleKindDekon*>(Vehicle(5, 620, 2, 2)->GetKind());
+    ASSERT_NE(dekon, nullptr);
+    dekon->mElapsed = 4.5f;
+    dekon->mDecontaminating = true;
+    EMemoryArchive out;
+    out.SetVersion(EVehicleKindDekon::kFirstArchiveWithState - 1);
+    ASSERT_TRUE(dekon->SerializeTo(out));
+    out.Write(int32_t(77));
+    auto* copy = dynamic_cast<EVehicleKindDekon*>(Vehicle(5, 621, 2, 2)->GetKind());
+    EMemoryArchive in(*out.GetStream());
+    in.SetVersion(EVehicleKindDekon::kFirstArchiveWithState - 1);
+    ASSERT_TRUE(copy->SerializeFrom(in));
+    EXPECT_FALSE(copy->mDecontaminating);
+    int32_t next = 0;
+    in.Read(next);
+    EXPECT_EQ(next, 77);
+}
+
+TEST_F(EnterCarTest, AClientFollowsTheCleaningAndItsOrdersComeBackWhenItEnds) {
+    EVehicle* host = Vehicle(5, 630, 2, 2);
+    EVehicle* client = Vehicle(5, 631, 2, 2);
+    auto* hostKind = dynamic_cast<EVehicleKindDekon*>(host->GetKind());
+    auto* clientKind = dynamic_cast<EVehicleKindDekon*>(client->GetKind());
+    ASSERT_NE(clientKind, nullptr);
+    if (!ECommandManager::GetInstance()->FindCommand("MoveTo")) (new ECommand("MoveTo"))->Init();
+    client->AssignCommand("MoveTo", true);
+    hostKind->mSound = 6; // the host's loop, as a running cleaning has it
+    scene->get()->MakeNetCopy(host);
+    EMemoryArchive none;
+    EXPECT_EQ(hostKind->WriteNetState(none, 0), 0) << "nothing changed";
+
+    hostKind->StartDecontamination();
+    hostKind->mElapsed = 3.0f;
+    EMemoryArchive check;
+    EXPECT_EQ(hostKind->WriteNetState(check, 0), 2) << "the start is urgent";
+    EMemoryArchive out;
+    hostKind->WriteNetState(out, 1);
+    EMemoryArchive in(*out.GetStream());
+    clientKind->ReadNetState(in);
+    EXPECT_TRUE(clientKind->IsDecontaminating());
+    EXPECT_FLOAT_EQ(clientKind->mElapsed, 3.0f);
+    EXPECT_FALSE(client->IsCommandEnabled("MoveTo"));
+    EXPECT_FALSE(in.IsDamaged());
+
+    hostKind->mDecontaminating = false;
+    EMemoryArchive end;
+    hostKind->WriteNetState(end, 1);
+    EMemoryArchive endIn(*end.GetStream());
+    clientKind->ReadNetState(endIn);
+    EXPECT_FALSE(clientKind->IsDecontaminating());
+    EXPECT_TRUE(client->IsCommandEnabled("MoveTo"));
+    // The copy the host compares with plays nothing and leaves the host's loop alone.
+    auto* copy = static_cast<EVehicle*>(host->mNetCopy);
+    EXPECT_EQ(dynamic_cast<EVehicleKindDekon*>(copy->GetKind())->mSound, 0);
+    scene->get()->RemoveNetCopy(host);
+}
+
+TEST_F(EnterCarTest, TheCleaningBarFillsOverTheTenSecondsAndGoesWithTheCleaning) {
+    // The camera looks along +x at the vehicle: the bar stands in the middle of the screen.
+    VisRenderContext_cl* view = Vision::Contexts.GetMainRenderContext();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetCamera(), nullptr);
+    const VisMatrix3x3_cl oldRotation = view->GetCamera()->GetRotationMatrix();
+    const VisVector_cl oldPosition = view->GetCamera()->GetPosition();
+    view->SetSize(1024, 768);
+    view->GetCamera()->Set(VisMatrix3x3_cl(), VisVector_cl(-1000, 0, 0));
+    EVehicle* v = Vehicle(5, 640, 2, 2);
+    auto* dekon = dynamic_cast<EVehicleKindDekon*>(v->GetKind());
+    EPerson* p = Person(64, {"Extinguish"});
+    p->mContaminated[1] = 1;
+    v->AddTransport(p);
+    // With the audio muted the cleaning runs without its loop.
+    std::unique_ptr<AHelper> audio;
+    if (!AHelper::GetInstance()) audio = std::make_unique<AHelper>();
+    AHelper::GetInstance()->SetMute(true);
+    sounds.clear();
+    dekon->StartDecontamination();
+    AHelper::GetInstance()->SetMute(false);
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(dekon->mSound, 0);
+    const int half = int(0.5f * EVehicleKindDekon::kDuration / game->GetStepTime());
+    for (int i = 0; i < half; ++i) dekon->Update();
+    ASSERT_NE(dekon->GetProgressFrame(), nullptr);
+    ASSERT_NE(dekon->GetProgressFill(), nullptr);
+    EXPECT_TRUE(dekon->GetProgressFrame()->IsShown());
+    EXPECT_TRUE(dekon->GetProgressFill()->IsShown());
+    EXPECT_NEAR(dekon->GetProgressFrame()->GetWidth(), 42.0f, 0.01f);
+    EXPECT_NEAR(dekon->GetProgressFill()->GetWidth(), 20.0f, 0.5f) << "half of the fill's 40";
+    EXPECT_NEAR(dekon->GetProgressFrame()->GetX() + 21.0f, 512.0f * UIManager::GetScreenScaleX(), 0.5f);
+    // Turned away from the vehicle: no bar.
+    view->GetCamera()->Set(VisMatrix3x3_cl(), VisVector_cl(1000, 0, 0));
+    dekon->Update();
+    EXPECT_FALSE(dekon->GetProgressFill()->IsShown());
+    for (int i = 0; i < 2 * half; ++i) dekon->Update();
+    EXPECT_FALSE(dekon->IsDecontaminating());
+    EXPECT_EQ(dekon->GetProgressFrame(), nullptr);
+    EXPECT_EQ(dekon->GetProgressFill(), nullptr);
+    view->GetCamera()->Set(oldRotation, oldPosition);
 }
 
 TEST_F(EnterCarTest, InFreePlayTheAmbulanceStaysAndTheIntensiveCareCrewGetsOutAgain) {

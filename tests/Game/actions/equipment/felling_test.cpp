@@ -7,6 +7,7 @@
 #include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"
@@ -206,6 +207,12 @@ TEST_F(FellingTest, AWheelLoaderFlattensTheBushAfterTwoSecondsUnlessTheMissionKe
     while ((result = a->Update()) == kActionContinue && steps < 1000) ++steps;
     EXPECT_EQ(result, kActionFinished);
     EXPECT_GT(a->mTimer, 2.0f);
+    // The blade threw up the loader's dust 20 above where the bush stands.
+    auto* kind = dynamic_cast<EVehicleKindRL*>(loader->GetKind());
+    ASSERT_NE(kind, nullptr);
+    ASSERT_NE(kind->GetDustEffect(), nullptr);
+    EXPECT_FLOAT_EQ(kind->GetDustEffect()->GetPosition().x, bush->mPosition.x);
+    EXPECT_FLOAT_EQ(kind->GetDustEffect()->GetPosition().z, bush->mPosition.z + 20.0f);
     EXPECT_EQ(bush->mObjectFlags & 8u, 0u);
     EXPECT_EQ(bush->mTerrainClass, 10);
     EXPECT_EQ(mission.log, (std::vector<std::string>{"bulldozing 96", "bulldozed 96"}));

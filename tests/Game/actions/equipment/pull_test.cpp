@@ -1,6 +1,6 @@
 // Pulling, letting go and pushing: the reach of a pull, the drag it starts, the enclosed
 // person it frees, the contaminated animal a firefighter takes away, letting go at a free
-// spot or where the object stands, the push's force, and the saved forms.
+// spot or where the object stands (the next walk then starts afresh), the push's force, and the saved forms.
 
 #include "Game/actions/equipment/Pull.h"
 #include "Game/mission/EMission.h"
@@ -28,7 +28,7 @@ protected:
     }
     EPerson* Puller(int32_t equipment = 0, int32_t id = 10) {
         EPerson* p = Unit(equipment, id);
-        Name(p, {"getheavyobj", "putheavyobj", "putobj2", "putobj2_b"});
+        Name(p, {"getheavyobj", "putheavyobj", "putobj2", "putobj2_b", "dragheavyobj"});
         return p;
     }
     PulledMission mission;
@@ -117,6 +117,8 @@ TEST_F(PullTest, LettingGoPlacesTheObjectAtAFreeSpotOrWhereItStands) {
         EPerson* p = Puller();
         EObject* crate = Thing(30, 80.0f, 80.0f);
         ASSERT_EQ(static_cast<EActionPull*>(p->PushActionPull(0, crate))->Update(), kActionContinue);
+        ASSERT_NE(p->mPrototype->FindAnimation("dragheavyobj"), nullptr);
+        EXPECT_TRUE(p->mPrototype->FindAnimation("dragheavyobj")->mOwnerFlag) << "the drag walk is marked";
         p->GetActionList()->Clear();
         router->freeSteps.clear();
         router->freePosition = [free](Actor*, VisVector_cl& at) {
@@ -130,7 +132,11 @@ TEST_F(PullTest, LettingGoPlacesTheObjectAtAFreeSpotOrWhereItStands) {
         EXPECT_EQ(a->Update(), kActionContinue);
         EXPECT_EQ(p->mTrailingObjectId, -1);
         EXPECT_EQ(crate->mHolderId, -1);
+        EXPECT_FALSE(p->mMoveAnimationAfresh);
         EXPECT_EQ(a->Update(), kActionFinished);
+        EXPECT_TRUE(p->mMoveAnimationAfresh) << "the next walk starts afresh";
+        p->PlayMoveAnimation(false);
+        EXPECT_FALSE(p->mMoveAnimationAfresh) << "once";
         if (free) {
             EXPECT_EQ(router->freeSteps, std::vector<float>{50.0f});
             EXPECT_FLOAT_EQ(crate->mPosition.x, 400.0f);

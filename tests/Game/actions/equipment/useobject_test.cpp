@@ -52,6 +52,16 @@ TEST_F(UseObjectTest, AUseEndsAtTheFirstStepPastItsDurationAndZeroTakesOneExtraU
     b->mElapsed = 3.0f - step;
     EXPECT_EQ(b->Update(), kActionContinue);
 
+    // The push with a duration takes it; the push without one uses 0.
+    p->GetActionList()->Clear();
+    auto* pushed = dynamic_cast<EActionUse*>(p->PushActionUse(kPushAppend, device, 2.5f));
+    ASSERT_NE(pushed, nullptr);
+    EXPECT_FLOAT_EQ(pushed->mDuration, 2.5f);
+    auto* plain = dynamic_cast<EActionUse*>(p->PushActionUse(kPushAppend, device));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FLOAT_EQ(plain->mDuration, 0.0f);
+    p->GetActionList()->Clear();
+
     EActionUse* zero = UseOn(p, device, 0.0f);
     EXPECT_EQ(zero->Update(), kActionContinue);
     EXPECT_EQ(zero->Update(), kActionContinue);

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,33 @@ TEST_F(CareTest, TreatedHookOncePerTreatmentAndNeverForTheContaminated) {
     SetRunningMission(nullptr);
 }
 
+// The mission hears of a treated person once its life has come to three quarters of its
+// maximum, not before: a victim treated up from 60 % is not reported on the way.
+TEST_F(CareTest, TheMissionHearsOfATreatmentOnlyAtThreeQuartersOfTheMaximum) {
+    CareTestMission mission;
+    SetRunningMission(&mission);
+    EPerson* medic = Healer(70);
+    EPerson* victim = Victim(EPerson::kInjured, 600.0f, 20.0f, 71);
+    victim->mMaxLife = 1000.0f;
+    EActionTreatPerson treat;
+    ASSERT_TRUE(treat.Init(medic, victim, false, false));
+    Run(treat, 4);
+    ASSERT_EQ(treat.mState, EActionTreatPerson::kTreatingInjured);
+    bool reported = false;
+    for (int i = 0; i < 20000 && !reported; ++i) {
+        const float before = victim->mLife;
+        ASSERT_EQ(Run(treat, 1), kActionContinue);
+        if (before < 750.0f) {
+            ASSERT_TRUE(mission.treated.empty()) << "reported at a life of " << before;
+        } else {
+            EXPECT_EQ(mission.treated.size(), 1u) << "reported at three quarters, life " << before;
+            reported = true;
+        }
+    }
+    EXPECT_TRUE(reported) << "the life came to " << victim->mLife;
+    SetRunningMission(nullptr);
+}
+
 TEST_F(CareTest, HealerWithChainGoesOnToTheNextPatient) {
     CareTestMission mission;
     SetRunningMission(&mission);
@@ -442,6 +470,19 @@ TEST_F(CareTest, ExaminationSavedFormRoundTrips) {
     EXPECT_FLOAT_EQ(loaded.mDuration, 3.5f);
     EXPECT_EQ(loaded.mState, 2);
     EXPECT_FLOAT_EQ(loaded.mElapsed, 1.25f);
+    // The step follows the duration; one outside the examination's steps is refused.
+    const float duration = 3.5f;
+    size_t at = 0;
+    while (at + 8 <= bytes.size() && std::memcmp(&bytes[at], &duration, 4) != 0) ++at;
+    ASSERT_LE(at + 8, bytes.size());
+    for (const int32_t step : {-1, 4, int32_t(EActionCheckVictim::kStandingUp)}) {
+        std::vector<uint8_t> changed = bytes;
+        std::memcpy(&changed[at + 4], &step, 4);
+        EActionCheckVictim reader;
+        EXPECT_EQ(worldtest::ReadStored(changed, [&](EArchive& in) { return reader.SerializeFrom(in); }),
+                  step == EActionCheckVictim::kStandingUp)
+            << "step " << step;
+    }
     EActionInfo info;
     check.GetInfo(info);
     EXPECT_EQ(info.Data0.GetInt(), 20);

@@ -8,6 +8,10 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Crane.h"
 #include "Game/actions/rescue/Install.h"
+#include "Game/commands/ECommandFlight.h"
+#include "Game/commands/ECommandTechnical.h"
+#include "Game/facade/VehicleObject.h"
+#include "Game/objects/EHouse.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysicsObjectDesc.h"
@@ -48,6 +52,7 @@ protected:
         });
         truck = AddVehicle(VProto(1), 50);
         crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
+        EVehicleKindBKF::ForgetLastCraneQuery();
     }
     void TearDown() override {
         ESoundPlayer::SetRequestObserver(nullptr);
@@ -208,6 +213,146 @@ TEST_F(CraneTest, ACompletedDropCountsForThePlayer) {
         EXPECT_TRUE(saved.SerializeTo(out));
     });
     EXPECT_FALSE(worldtest::ReadStored(bad, [&](EArchive& in) { return back.SerializeFrom(in); }));
+}
+
+// The handle's lift position: on the line from the target toward the crane first, nearest
+// the target first; with every point of the line taken, the circle point nearest the
+// crane; none when the target has no shapes or the crane is no crane.
+TEST_F(CraneTest, TheLiftPositionLiesOnTheLineToTheCraneOrElseOnACircleNearestIt) {
+    router = std::make_unique<actiontest::FakeRouter>();
+    EGenericObject* target = Box(60, 2000, 0, 0);
+    VehicleObject handle(truck);
+    VisVector_cl at;
+    ASSERT_TRUE(handle.GetCraneLiftPosition(GameObject(target), at));
+    EXPECT_NEAR(at.x, 2000.0f - 0.25f * EVehicleKindBKF::kReach, 0.5f) << "a quarter of the reach out";
+    EXPECT_NEAR(at.y, 0.0f, 0.5f);
+
+    // The same question again is answered without a search.
+    const size_t searches = router->nearRadii.size();
+    VisVector_cl again;
+    ASSERT_TRUE(handle.GetCraneLiftPosition(GameObject(target), again));
+    EXPECT_EQ(router->nearRadii.size(), searches);
+    EXPECT_FLOAT_EQ(again.x, at.x);
+    EVehicleKindBKF::ForgetLastCraneQuery();
+
+    // A spot found further than 50 from the candidate does not count; every point on the
+    // line (y 0) is taken.
+    router->freeNear = [](Actor*, VisVector_cl& spot, float) {
+        if (std::fabs(spot.y) < 1.0f) spot.y += 60.0f;
+        return true;
+    };
+    ASSERT_TRUE(handle.GetCraneLiftPosition(GameObject(target), at));
+    const float r = 0.25f * EVehicleKindBKF::kReach;
+    EXPECT_NEAR(std::hypot(at.x - 2000.0f, at.y), r, 0.5f) << "the first distance";
+    EXPECT_LT(at.x, 2000.0f - r * 0.9f) << "the circle point nearest the crane (160 or 200 degrees)";
+    EXPECT_GT(std::fabs(at.y), 1.0f);
+    float x = 0, y = 0, z = 0;
+    EXPECT_TRUE(handle.GetCraneLiftPositionXYZ(GameObject(target), x, y, z));
+    EXPECT_FLOAT_EQ(x, at.x);
+
+    EVehicleKindBKF::ForgetLastCraneQuery();
+    router->freeNear = [](Actor*, VisVector_cl&, float) { return false; };
+    EXPECT_FALSE(handle.GetCraneLiftPosition(GameObject(target), at)) << "nowhere to stand";
+    router->freeNear = nullptr;
+    auto* bare = new EGenericObject(kActorObject);
+    bare->mID = 61;
+    scene->get()->AddActor(bare, false);
+    EXPECT_FALSE(handle.GetCraneLiftPosition(GameObject(bare), at)) << "no shapes to reach";
+    EVehicle* engine = AddVehicle(VProto(9), 51);
+    EXPECT_FALSE(VehicleObject(engine).GetCraneLiftPosition(GameObject(target), at));
+}
+
+// The drop test: only with a load, within the reach, and where the load would touch
+// nothing but objects placed on the terrain.
+TEST_F(CraneTest, ALoadIsDroppedOnlyWithinReachOntoTheGround) {
+    router = std::make_unique<actiontest::FakeRouter>();
+    VehicleObject handle(truck);
+    const VisVector_cl point(600, 200, 0, 1);
+    EXPECT_FALSE(handle.CanCraneDropAt(point)) << "nothing on the hook";
+    EGenericObject* load = Box(60, 300, 0, 0);
+    crane->SetHookedLoad(load);
+    EXPECT_TRUE(handle.CanCraneDropAt(point));
+    EXPECT_TRUE(handle.CanCraneDropAtXYZ(600, 200, 0));
+    EXPECT_FALSE(handle.CanCraneDropAt(VisVector_cl(1600, 0, 0, 1))) << "beyond the reach";
+    EXPECT_FALSE(handle.CanCraneDropAt(VisVector_cl(100, 0, -500, 1))) << "more than 60 degrees down";
+
+    EGenericObject* ground = Box(70, 600, 200, -100);
+    EGenericObject* crate = Box(71, 600, 200, 0);
+    ECollisionVObject truckShape;
+    truckShape.mOwner = truck;
+    struct Row {
+        ECollisionObject* shape;
+        int groundMode;
+        bool drops;
+        const char* what;
+    } rows[] = {
+        {ERouteFinder::Get().GetObjectShape(ground), EGenericObject::kPlaceAxisAligned, true,
+         "ground placed on the terrain"},
+        {ERouteFinder::Get().GetObjectShape(ground), EGenericObject::kPlaceSampled, true, "sampled ground"},
+        {ERouteFinder::Get().GetObjectShape(ground), EGenericObject::kPlaceNone, false, "an unplaced object"},
+        {ERouteFinder::Get().GetObjectShape(crate), EGenericObject::kPlacePhysics, false, "a crate"},
+        {&truckShape, EGenericObject::kPlaceAxisAligned, false, "the crane itself"},
+        {ERouteFinder::Get().GetObjectShape(load), EGenericObject::kPlaceNone, true, "the load itself"},
+    };
+    for (const Row& row : rows) {
+        ASSERT_NE(row.shape, nullptr) << row.what;
+        ground->mPlacementMode = row.groundMode;
+        crate->mPlacementMode = EGenericObject::kPlacePhysics;
+        router->collisions = [&](Actor* o, const VisVector_cl&, const VisMatrix3x3_cl&, ECollisionSet& out) {
+            if (o == load) out.insert(row.shape);
+        };
+        EXPECT_EQ(handle.CanCraneDropAt(point), row.drops) << row.what;
+    }
+}
+
+// The crane's orders as a player meets them: a recoverable object is lifted from the
+// crane's own standing place; the hooked load offers the drop, which takes only a point
+// where the load fits; a set-up crane folds before it goes home, but not with a load,
+// and shows the fold order without taking it (the basket test is the ladder's).
+TEST_F(CraneTest, TheOrdersLiftFromTheStandingPlaceDropWhereTheLoadFitsAndFoldFirst) {
+    router = std::make_unique<actiontest::FakeRouter>();
+    ECommandLiftWithCrane lift;
+    EGenericObject* target = Box(60, 2000, 0, 0);
+    EXPECT_FALSE(lift.CheckTarget(truck, target, 0)) << "not recoverable";
+    target->AddFlags(0x800);
+    ASSERT_TRUE(lift.CheckTarget(truck, target, 0));
+    EXPECT_EQ(lift.mReposition, 1);
+    EXPECT_NEAR(lift.mPosition.x, 2000.0f - 0.25f * EVehicleKindBKF::kReach, 0.5f);
+
+    ECommandDropWithCrane drop;
+    EXPECT_FALSE(drop.CheckGroupVisibility(truck)) << "nothing on the hook";
+    crane->SetHookedLoad(target);
+    EXPECT_TRUE(drop.CheckGroupVisibility(truck));
+    EXPECT_FALSE(lift.CheckTarget(truck, Box(61, 300, 0, 0), 0)) << "one load at a time";
+    auto point = [&](float x, float y) {
+        Player::Position p;
+        p.x = x, p.y = y, p.z = 0.0f;
+        game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition(p, 0.0);
+    };
+    point(700, 300);
+    EXPECT_TRUE(drop.CheckTarget(truck, nullptr, 0));
+    point(1700, 0);
+    EXPECT_FALSE(drop.CheckTarget(truck, nullptr, 0)) << "out of reach";
+
+    // A loaded game finds the load on the hook again through the truck's attached object.
+    crane->mHookedLoadId = -1;
+    truck->OnSaveGameLoaded();
+    EXPECT_EQ(crane->GetHookedLoad(), target);
+
+    ECommandGoHome home;
+    auto* base = new EHouse();
+    base->mID = 600;
+    scene->get()->AddActor(base, false);
+    base->SetName(u"home_base");
+    crane->mSupportsOut = true;
+    EXPECT_FALSE(home.CheckTarget(truck, base, 0)) << "a load hangs on the hook";
+    crane->SetHookedLoad(nullptr);
+    EXPECT_TRUE(truck->mAttachedIds.empty());
+    ASSERT_TRUE(home.CheckTarget(truck, base, 0));
+    EXPECT_TRUE(home.mUndeploy) << "folds before it drives";
+    ECommandDeinstall fold;
+    EXPECT_TRUE(fold.CheckGroupVisibility(truck));
+    EXPECT_FALSE(fold.CheckTarget(truck, truck, 0)) << "shown, but only a ladder takes it";
 }
 
 TEST_F(CraneTest, TheLiftSavedFormRoundTripsAndHandsOutItsReleaseRequest) {

@@ -801,6 +801,40 @@ TEST_F(ExtinguishTest, FireFighterInsideABurningHouseWorksOnItsInteriorOnly) {
     p->SetContainingHouse(nullptr);
 }
 
+TEST_F(ExtinguishTest, WaterOnAHouseOnAFreeMapHoldsItsViewOpenAFewStepsMore) {
+    // On a free map nobody inside opens the view; the water does while it flows, and the
+    // view closes a few house steps after it stopped.
+    game->SetFreeMap(true);
+    EPrototypeHouse houseProto(u"", u"");
+    auto* house = new EOpenHouse();
+    house->mPrototype = &houseProto;
+    house->mID = 510;
+    house->mObjectFlags |= EOpenHouse::kFlagAccessible;
+    scene->get()->AddActor(house, false);
+    house->SetTransform(VisVector_cl(100, 0, 0, 1.0f), VisMatrix3x3_cl());
+    Place(house, 100.0f);
+    house->mRadius = 0.0f;
+    // A fire of the house's own, far too hot for one hit of water.
+    houseProto.mFireChildren.push_back(std::make_unique<EPrototypeFireChild>());
+    EFireObject* fire = AddFire(house, VisVector_cl(100, 0, 0), true, false);
+    fire->mActive = true;
+    fire->mHeat = 1.0e6f;
+    EPerson* p = Firefighter(rescue::kEquipmentExtinguisher);
+    auto* action = static_cast<EActionExtinguish*>(p->PushActionExtinguish(0, house, 10.0f));
+    ASSERT_NE(action, nullptr);
+    ASSERT_FALSE(house->IsShownOpen());
+    EXPECT_EQ(action->Update(), kActionContinue);
+    EXPECT_TRUE(house->IsShownOpen());
+    p->ClearActions();
+    for (int i = 0; i < EOpenHouse::kExtinguishHold - 1; ++i) {
+        house->Update();
+        EXPECT_TRUE(house->IsShownOpen()) << i;
+    }
+    house->Update();
+    EXPECT_FALSE(house->IsShownOpen());
+    game->SetFreeMap(false);
+}
+
 TEST_F(ExtinguishTest, WaterCannonCoolsOnceOnTargetAndStopsBeyondItsReach) {
     EVehicle* engine = Vehicle(8, 70);
     auto* cannon = static_cast<EVehicleKindCannon*>(engine->GetKind());

@@ -195,6 +195,35 @@ TEST_F(LoadingTest, AWheelLoaderOrderedOntoItsTransporterLeavesTheGameOnceLoaded
     EXPECT_EQ(transporter->GetActionList()->Update(), kActionFinished);
 }
 
+// The boat transporter takes an empty boat only: one person aboard, in a seat or carried,
+// and the loading is given up before it starts.
+TEST_F(LoadingTest, TheBoatTransporterRefusesABoatWithAnybodyAboard) {
+    struct Case {
+        const char* what;
+        int passengers, transports;
+        bool loads;
+    } cases[] = {{"empty", 0, 0, true}, {"one in a seat", 1, 0, false}, {"one carried", 0, 1, false}};
+    int32_t id = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EVehicle* transporter = AddVehicle(VProto(13), id++);
+        EVehicle* boat = AddVehicle(VProto(12), id++);
+        auto* kind = dynamic_cast<EVehicleKindTFMB*>(transporter->GetKind());
+        ASSERT_NE(kind, nullptr);
+        boat->SetPassengerCapacity(2, true);
+        boat->SetTransportCapacity(2, true);
+        for (int i = 0; i < c.passengers; ++i)
+            ASSERT_TRUE(boat->AddPassenger(Add(Proto(EPerson::kRoleSquad), id++)));
+        for (int i = 0; i < c.transports; ++i)
+            ASSERT_TRUE(boat->AddTransport(Add(Proto(EPerson::kRoleCivilian), id++)));
+        ASSERT_NE(transporter->PushActionLoadUp(kPushAppend, boat), nullptr);
+        const int32_t result = transporter->GetActionList()->Update();
+        EXPECT_EQ(kind->IsLoading() || kind->IsLoaded(), c.loads);
+        if (!c.loads) EXPECT_EQ(result, kActionClearList);
+        EXPECT_EQ(transporter->GetActionList()->GetHead() != nullptr, c.loads);
+    }
+}
+
 TEST_F(LoadingTest, ALoadWhosePlaceIsBlockedStaysOnBoardBehindAClosedDoor) {
     for (bool blocked : {true, false}) {
         SCOPED_TRACE(blocked);

@@ -1,20 +1,28 @@
 // Straight and map-path moves: the route, acceleration, arrival and the end-of-path hook,
 // waiting for movers with the 0.6-s release, stop mode 1, the mission's verdicts, the
-// detour of a person, a vanished map path, and the saved form with its bad input.
+// detour of a person, a vanished map path, the dust under a vehicle, and the saved form
+// with its bad input.
 
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/units/EActionMove.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/scene/memoryarchive.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/state/Game.h"
 #include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
+#include "tests/Game/world/worldarchive.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +251,18 @@ TEST_F(MoveTest, AGetawayCarRunsOverCiviliansButAGangsterAVehicleOrAWallStopsIt)
         EXPECT_EQ(MoveTestGetawayKind::log, row.log);
         shapes.clear();
     }
+    // A laid roadblock bursts the tyres and lets the car through.
+    MoveTestGetawayKind::log.clear();
+    move->mWaiting = false;
+    auto* roadblock = new EGenericObject(kActorObject);
+    roadblock->mIsRoadBlock = true;
+    Obstacle(scene->get()->AddActor(roadblock, false));
+    EXPECT_EQ(Step(car), kActionContinue);
+    EXPECT_FALSE(move->mWaiting) << "driven through";
+    ASSERT_FALSE(MoveTestGetawayKind::log.empty());
+    for (const std::string& call : MoveTestGetawayKind::log)
+        EXPECT_EQ(call, "tyres") << "each test of the step (the car's tyres burst once)";
+    shapes.clear();
     // A waiting car runs nobody over.
     EPerson* bystander = Add(Proto(EPerson::kRoleCivilian), 63);
     move->mWaiting = true;
@@ -326,6 +346,42 @@ TEST_F(MoveTest, APersonDetoursAroundAStandingObstacleByPathFinding) {
     EXPECT_NEAR(detour->mTargetPosition.x, 2000.0f, 1e-3f) << "no free node on the way: the route's end";
 }
 
+// A route that goes on in an open house entered at ground level: the detour walks to its
+// entrance, goes in and then on to the rejoin point inside.
+TEST_F(MoveTest, APersonsDetourIntoAnOpenHouseGoesThroughItsEntranceFirst) {
+    if (!Vision::GetTypeManager().FindType("VisBaseEntity_cl"))
+        Vision::GetTypeManager().RegisterType(&VisBaseEntity_cl::classVisBaseEntity_cl);
+    auto* house = new EOpenHouse();
+    house->mID = 70;
+    scene->get()->AddActor(house, false);
+    VisBaseEntity_cl* entity = Vision::Game.CreateEntity("VisBaseEntity_cl", VisVector_cl(2000, 0, 0));
+    const VisBoundingBox_cl walls(VisVector_cl(-300, -300, -50), VisVector_cl(300, 300, 50));
+    entity->SetCustomTraceBBox(&walls);
+    entity->SetUserData(static_cast<Actor*>(house));
+    entity->SetUserType(kActorOpenHouse);
+    house->mEntity = entity;
+    ASSERT_EQ(FindOpenHouseAt(VisVector_cl(2000, 0, 0), false), house);
+    ASSERT_TRUE(house->IsEntranceLow()) << "no entrance door high up";
+
+    EPerson* p = Add(Proto(EPerson::kRoleCivilian), 11);
+    p->mPosition = VisVector_cl(0, 0, 0, 1);
+    Obstacle(Car(51));
+    ASSERT_NE(Move(p, VisVector_cl(2000, 0, 0)), nullptr);
+    EXPECT_EQ(Step(p), kActionFinished);
+    std::vector<std::string> names;
+    for (const EActionList::Node* n = p->GetActionList()->GetHead(); n; n = n->next)
+        names.push_back(n->value->GetName());
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[names.size() - 3], "EActionFindPath") << "to the entrance";
+    EXPECT_EQ(names[names.size() - 2], "EActionEnterHouse");
+    EXPECT_EQ(names.back(), "EActionFindPath") << "then on inside";
+    auto* inside = static_cast<EActionFindPath*>(p->GetActionList()->GetLast());
+    EXPECT_NEAR(inside->mTargetPosition.x, 2000.0f, 1e-3f);
+    p->GetActionList()->Clear();
+    house->mEntity = nullptr;
+    Vision::Game.RemoveEntity(entity);
+}
+
 TEST_F(MoveTest, AMovementOnAVanishedMapPathEndsWithoutMoving) {
     auto* path = new EPath();
     path->mID = 70;
@@ -379,6 +435,62 @@ TEST_F(MoveTest, AMoveSavedHalfwayGoesOnAfterLoading) {
     EXPECT_GT(v->mPosition.x, at);
     Run(v);
     EXPECT_NEAR(v->mPosition.x, 2000.0f, 1e-2f);
+}
+
+// A vehicle crossing a dust area raises the area's effect under it, stops it while it
+// waits, keeps it in its saved form and gives it back when the move goes.
+TEST_F(MoveTest, AVehicleRaisesTheDustOfTheAreaItCrossesAndStopsItWhileWaiting) {
+    auto* area = new EVirtualObject();
+    area->mID = 80;
+    for (auto [x, y] : {std::pair{-10.0f, -100.0f}, {3000.0f, -100.0f}, {3000.0f, 100.0f}, {-10.0f, 100.0f}})
+        area->mPolygon.AddPoint(x, y, 0.0f, false);
+    area->ExtendBoundingBox(VisVector_cl(-10, -100, 0), VisVector_cl(3000, 100, area->mHeight));
+    area->mDustEffects = true;
+    area->mDustEffectFile = "dusttrail";
+    ASSERT_EQ(scene->get()->AddActor(area, false), area);
+    if (!(scene->get()->GetGrid().GetNodeFlags(0, 0) & ESceneGrid::kDust))
+        scene->get()->GetGrid().AddActor(area);
+    ASSERT_TRUE(scene->get()->GetGrid().GetNodeFlags(0, 0) & ESceneGrid::kDust);
+
+    const int before = ParticleManager::Instance().GetEffectCount();
+    EVehicle* v = Car(50);
+    EActionMove* move = Move(v, VisVector_cl(2000, 0, 0));
+    ASSERT_NE(move, nullptr);
+    for (int i = 0; i < 5; ++i) Step(v);
+    ASSERT_NE(move->mGroundEffect, nullptr) << "dust under the moving vehicle";
+    EXPECT_STREQ(move->mGroundEffectName.GetText(), "dusttrail");
+    EXPECT_FALSE(move->mGroundEffect->IsStopped());
+    EXPECT_EQ(ParticleManager::Instance().GetEffectCount(), before + 1);
+
+    // Blocked by a mover: it waits, and the dust settles; on its way again it rises.
+    EVehicle* other = Car(51);
+    other->SetMoving(true);
+    Obstacle(other);
+    Step(v);
+    ASSERT_TRUE(move->mWaiting);
+    EXPECT_TRUE(move->mGroundEffect->IsStopped());
+    shapes.clear();
+    for (int i = 0; i < 30 && move->mWaiting; ++i) Step(v);
+    Step(v);
+    EXPECT_FALSE(move->mGroundEffect->IsStopped());
+
+    // The saved form carries it.
+    const std::vector<uint8_t> body =
+        worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(move->SerializeTo(out)); });
+    EActionMove back;
+    ASSERT_TRUE(worldtest::ReadStored(body, [&](EArchive& in) { return back.SerializeFrom(in); }));
+    EXPECT_NE(back.mGroundEffect, nullptr);
+    EXPECT_STREQ(back.mGroundEffectName.GetText(), "dusttrail");
+
+    // A person raises none; the vehicle's move gives its effect back when it goes.
+    EPerson* p = Add(Proto(EPerson::kRoleCivilian), 60);
+    EActionMove* walk = Move(p, VisVector_cl(500, 0, 0));
+    ASSERT_NE(walk, nullptr);
+    for (int i = 0; i < 5; ++i) Step(p);
+    EXPECT_EQ(walk->mGroundEffect, nullptr);
+    v->GetActionList()->Clear();
+    Step(v);
+    EXPECT_EQ(ParticleManager::Instance().GetEffectCount(), before + 1) << "only the read copy's";
 }
 
 TEST_F(MoveTest, DamagedSavedFormsAreRefusedOrBroughtIntoRange) {
