@@ -158,6 +158,12 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
           {"minCountBurningHouses", "1"},
           {"maxCountBurningHouses", "1"}},
          kFreeplayDebris},
+        // The season: the Halloween zombies, only around their date.
+        {"EFPHalloweenZombie",
+         1,
+         25,
+         false,
+         {{"IgnoreDate", "0"}, {"MaxZombiesInMap", "5"}, {"MaxInjuredPersons", "4"}}},
         {"EFPInjuredPersonAfterStorm",
          6,
          15,
@@ -216,6 +222,7 @@ const std::vector<std::pair<const char*, int>>& FreeplayEventScores() {
         {"EFPHail", 80},
         {"EFPStormDisaster", 200},
         {"EFPInjuredPersonAfterStorm", 80},
+        {"EFPHalloweenZombie", 120},
     };
     return scores;
 }

@@ -629,7 +629,7 @@ const std::vector<ObjPropKind>& ObjProps() {
         {"Misc/hydrant01", "Misc/hydrant01", ObjHydrant, false},
         {"Misc/streetlamp01", "Misc/streetlamp01", ObjStreetLamp, false},
         {"Misc/trafficlight01", "Misc/trafficlight01", ObjTrafficLight, false},
-        {"Misc/bomb01", "Misc/bomb01", ObjBomb, true},
+        {"Misc/bomb01", "Misc/bomb01", ObjBomb, false},
         {"Misc/controlbox01", "Misc/controlbox01", ObjControlBox, false},
         {"Debris/debris01", "Debris/debris01", ObjDebrisSlab, false},
         {"Debris/debris02", "Debris/debris02", ObjDebrisBeams, false},
