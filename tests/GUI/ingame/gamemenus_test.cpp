@@ -8,7 +8,6 @@
 #include "GUI/Sw3SaveGameList.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3PausePage.h"
-#include "GUI/hud/CSw3PausePage.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/ingame/CSw3FreeplayDialogs.h"
 #include "GUI/ingame/CSw3GameFiles.h"
