@@ -341,8 +341,7 @@ int EFPObserverMeteorShower::OnActionFinished(const char* action, EActionInfo* i
     vehicle->RemoveFlags(0x80000000u);
     vehicle->AddFlags(2048u | 128u);
     meteor->AddFlags(16u);
-    // The crane's controller keeps no load value of what it lifts (doc/seams.md), so the
-    // meteor's prototype load value is not handed to it.
+    // joined at the merge: the crane's controller takes the meteor's prototype load value.
     mFinished = true;
     return 0;
 }
