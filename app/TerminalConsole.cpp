@@ -23,6 +23,7 @@
 #include "platform/os/text.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/enginehelpers.h"
 #include "ui/core/UIElement.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIScreen.h"
@@ -33,6 +34,7 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
@@ -217,6 +219,18 @@ std::string TerminalWorldText(const VisVector_cl& p) {
     return buffer;
 }
 
+// The place a unit stands on: a game object's own place (its feet, its wheels), which
+// follows it as it walks or drives; an actor's bounding box is the middle of its body and
+// may lag behind a walking figure.
+VisVector_cl TerminalFeet(Actor* o) {
+    VisVector_cl at;
+    if (auto* object = dynamic_cast<EGenericObject*>(o))
+        at = object->mPosition;
+    else
+        o->GetPosition(at);
+    return at;
+}
+
 // Where a player looks at a thing to click it: a person at the middle of the body (1.8 m
 // tall), a vehicle a little above its wheels, a house or another standing object at the
 // middle of its bounding box (its walls, not the ground it stands on). Moving things keep
@@ -224,8 +238,10 @@ std::string TerminalWorldText(const VisVector_cl& p) {
 VisVector_cl TerminalAim(Actor* o) {
     VisVector_cl at;
     o->GetPosition(at);
-    if (o->GetType() == kActorPerson) return VisVector_cl(at.x, at.y, at.z + 50.0f, 1.0f);
-    if (o->GetType() == kActorVehicle) return VisVector_cl(at.x, at.y, at.z + 60.0f, 1.0f);
+    if (o->GetType() == kActorPerson || o->GetType() == kActorVehicle) {
+        const VisVector_cl feet = TerminalFeet(o);
+        return VisVector_cl(feet.x, feet.y, feet.z + (o->GetType() == kActorPerson ? 50.0f : 60.0f), 1.0f);
+    }
     const bool around = !o->mBoxEmpty && at.x >= o->mBoxMin.x && at.x <= o->mBoxMax.x &&
                         at.y >= o->mBoxMin.y && at.y <= o->mBoxMax.y;
     return around ? (o->mBoxMin + o->mBoxMax) * 0.5f : at;
@@ -274,14 +290,69 @@ EPerson* TerminalVictim() {
     return event && scene ? Actor::AsPerson(scene->FindPerson(event->mVictimId)) : nullptr;
 }
 
+// The unit a thing of "locate" and "unit" names: "vehicle <type>", "person <order> <n>",
+// "victim" or "id <actor id>" (one the script found before and follows by eye, as a player
+// keeps his eyes on the firefighter he means even when the others change their places).
+Actor* TerminalUnit(const std::vector<std::string>& words) {
+    const std::string kind = words.empty() ? "" : words[0];
+    const std::string arg = words.size() > 1 ? words[1] : "";
+    if (kind == "vehicle") return TerminalSquadVehicle(std::atoi(arg.c_str()));
+    if (kind == "person")
+        return TerminalSquadPerson(arg.c_str(), words.size() > 2 ? std::atoi(words[2].c_str()) : 0);
+    if (kind == "victim") return TerminalVictim();
+    if (kind == "id" && GetScene()) return GetScene()->FindActor(std::atoi(arg.c_str()));
+    return nullptr;
+}
+
+// Where a player clicks on a unit he sees: a point of its figure (the middle of the body
+// first, then higher and lower) whose pixel is in the window, clear of the panels, and
+// shows the unit itself, not a house, a tree or another figure in front of it. "hidden"
+// when no such pixel shows it.
+std::string TerminalSeen(Actor* actor) {
+    auto* unit = dynamic_cast<EGenericObject*>(actor);
+    VisRenderContext_cl* context = Vision::Contexts.GetMainRenderContext();
+    UIManager* manager = UIManager::GetInstance();
+    EScene* scene = GetScene();
+    if (!unit || !context || context->GetWidth() <= 0 || !scene) return "-";
+    const VisVector_cl at = TerminalFeet(unit);
+    const bool person = unit->GetType() == kActorPerson;
+    for (float up : {person ? 50.0f : 60.0f, person ? 70.0f : 140.0f, 30.0f, 85.0f, 15.0f, 5.0f}) {
+        float vx = 0.0f, vy = 0.0f;
+        if (!context->Project2D(VisVector_cl(at.x, at.y, at.z + up, 1.0f), vx, vy)) continue;
+        const float x = vx * float(VVideo::GetXRes()) / float(context->GetWidth());
+        const float y = vy * float(VVideo::GetYRes()) / float(context->GetHeight());
+        if (x < 4.0f || y < 4.0f || x >= float(VVideo::GetXRes()) - 4.0f ||
+            y >= float(VVideo::GetYRes()) - 4.0f)
+            continue;
+        if (manager && manager->GetRoot()) {
+            const float scale = ui::GetWindowScale();
+            UIElement* hit = nullptr;
+            manager->GetRoot()->HitTest(UIManager::ScreenToUIX(x / scale), UIManager::ScreenToUIY(y / scale),
+                                        manager->GetRootTransform(), &hit);
+            if (hit && hit != manager->GetRoot() && hit != SW3Interface::IngamePage) continue;
+        }
+        VisVector_cl start, end;
+        ScreenToWorldRay(vx, vy, start, end);
+        TraceHitRecord hit;
+        if (TraceRay(start, end, TRACE_ENGINE, hit) && hit.object &&
+            scene->FindObjectByEntity(hit.object) == unit) {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%d %d in", int(x), int(y));
+            return buffer;
+        }
+    }
+    return "hidden";
+}
+
 // "locate <thing>": where a thing of the running game is on the screen ("x y in", "x y
 // out" off the window, "-" behind the camera or without the thing): "vehicle <type>",
-// "person <order> <n>" (the n-th squad person on foot who has the order), "victim", "fire"
+// "person <order> <n>" (the n-th squad person on foot who has the order), "id <actor id>", "victim", "fire"
 // (the burning object of the fire incident), "hydrant" (the free one nearest the fire
 // truck), "incident fire|heart" (the incident's place); "command <order>" gives the
 // command bar's button of the order, "objective fire|heart" the objectives panel's row,
 // "row <list path> <item>" a list's row, "vehiclerow <department> <unit>" a browser's row,
-// "armed" the name of the order waiting for its target.
+// "armed" the name of the order waiting for its target; "seen <unit>" the pixel where the
+// unit's figure shows ("hidden" behind something).
 bool LocateCommand(const BLString& args) {
     std::vector<std::string> words;
     for (const std::string& w : SplitCommandLine(args.GetText())) words.push_back(w);
@@ -291,13 +362,11 @@ bool LocateCommand(const BLString& args) {
     const std::string kind = words.empty() ? "" : words[0];
     const std::string arg = words.size() > 1 ? words[1] : "";
     const int n = words.size() > 2 ? std::atoi(words[2].c_str()) : 0;
-    if (kind == "vehicle") {
-        if (EVehicle* v = TerminalSquadVehicle(std::atoi(arg.c_str())))
-            answer = TerminalWorldText(TerminalAim(v));
-    } else if (kind == "person") {
-        if (EPerson* p = TerminalSquadPerson(arg.c_str(), n)) answer = TerminalWorldText(TerminalAim(p));
-    } else if (kind == "victim") {
-        if (EPerson* p = TerminalVictim()) answer = TerminalWorldText(TerminalAim(p));
+    if (kind == "seen") {
+        // "seen <unit>": the pixel where the unit's figure shows, "hidden" where none does.
+        answer = TerminalSeen(TerminalUnit(std::vector<std::string>(words.begin() + 1, words.end())));
+    } else if (kind == "vehicle" || kind == "person" || kind == "victim" || kind == "id") {
+        if (Actor* unit = TerminalUnit(words)) answer = TerminalWorldText(TerminalAim(unit));
     } else if (kind == "fire") {
         if (EFireObject* f = TerminalIncidentFire())
             answer = TerminalWorldText(f->mParent ? TerminalAim(f->mParent) : TerminalAim(f));
@@ -373,6 +442,53 @@ bool LocateCommand(const BLString& args) {
 }
 
 BLCommand g_locateCommand("locate", LocateCommand);
+
+// "unit <thing>" (a thing as "locate" names it): how the unit stands, as a player sees it
+// before he clicks or after an order: "unit <thing> <id> <idle|busy> <still|moving>
+// <selected|-> equipment <mask> carrying <id> hose <0|1> treated <0|1> inside <0|1>
+// passengers <n> transport <n> tall <pixels>", or "unit <thing> -" without it. Moving is
+// whether the unit's place changed since the last question about it; tall is the height
+// of a person of 1.8 m standing there on the screen (how near the camera is).
+bool UnitCommand(const BLString& args) {
+    const std::string what = args.GetText();
+    Actor* actor = TerminalUnit(SplitCommandLine(args.GetText()));
+    auto* unit = dynamic_cast<EGenericObject*>(actor);
+    if (!unit) {
+        TerminalAnswer("unit " + what + " -");
+        return true;
+    }
+    static int32_t s_lastId = -1;
+    static VisVector_cl s_lastAt;
+    const VisVector_cl at = TerminalFeet(unit);
+    const bool moved = s_lastId != unit->GetID() || std::abs(at.x - s_lastAt.x) > 1.0f ||
+                       std::abs(at.y - s_lastAt.y) > 1.0f || std::abs(at.z - s_lastAt.z) > 1.0f;
+    s_lastId = unit->GetID(), s_lastAt = at;
+    EPerson* person = Actor::AsPerson(actor);
+    EVehicle* vehicle = Actor::AsVehicle(actor);
+    int tall = 0;
+    if (VisRenderContext_cl* context = Vision::Contexts.GetMainRenderContext();
+        context && context->GetHeight() > 0) {
+        float x0, y0, x1, y1;
+        if (context->Project2D(at, x0, y0) &&
+            context->Project2D(VisVector_cl(at.x, at.y, at.z + 90.0f, 1.0f), x1, y1))
+            tall = int((y0 - y1) * float(VVideo::GetYRes()) / float(context->GetHeight()));
+    }
+    char buffer[256];
+    std::snprintf(
+        buffer, sizeof buffer,
+        " %d %s %s %s equipment %d carrying %d hose %d treated %d inside %d passengers %d transport %d "
+        "tall %d",
+        int(unit->GetID()), unit->IsIdle() ? "idle" : "busy", moved ? "moving" : "still",
+        unit->IsSelectedBy(Game::Current() ? Game::Current()->GetCurrentPlayerIndex() : 0) ? "selected" : "-",
+        person ? int(person->mEquipment) : 0, int(unit->mCarriedPersonId), unit->mHose ? 1 : 0,
+        person && person->mTreated ? 1 : 0, person && person->IsSeatedInVehicle() ? 1 : 0,
+        vehicle ? int(vehicle->GetPassengerCount()) : 0, vehicle ? int(vehicle->GetTransportCount()) : 0,
+        tall);
+    TerminalAnswer("unit " + what + buffer);
+    return true;
+}
+
+BLCommand g_unitCommand("unit", UnitCommand);
 
 void TerminalCollectTexts(const UIElement* element, std::vector<std::string>& out) {
     if (!element || element->IsHidden() || element->IsFadedOut()) return;
