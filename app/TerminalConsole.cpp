@@ -6,6 +6,8 @@
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
+#include "Game/actions/EAction.h"
+#include "Game/actions/EActionList.h"
 #include "Game/commands/ECommand.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -446,9 +448,11 @@ BLCommand g_locateCommand("locate", LocateCommand);
 // "unit <thing>" (a thing as "locate" names it): how the unit stands, as a player sees it
 // before he clicks or after an order: "unit <thing> <id> <idle|busy> <still|moving>
 // <selected|-> equipment <mask> carrying <id> hose <0|1> treated <0|1> inside <0|1>
-// passengers <n> transport <n> tall <pixels>", or "unit <thing> -" without it. Moving is
+// passengers <n> transport <n> tall <pixels> action <name>", or "unit <thing> -" without
+// it. Idle is the game's own (a walk may be broken off for a new order: idle); moving is
 // whether the unit's place changed since the last question about it; tall is the height
-// of a person of 1.8 m standing there on the screen (how near the camera is).
+// of a person of 1.8 m standing there on the screen (how near the camera is); action the
+// one it does now ("-" none).
 bool UnitCommand(const BLString& args) {
     const std::string what = args.GetText();
     Actor* actor = TerminalUnit(SplitCommandLine(args.GetText()));
@@ -473,17 +477,20 @@ bool UnitCommand(const BLString& args) {
             context->Project2D(VisVector_cl(at.x, at.y, at.z + 90.0f, 1.0f), x1, y1))
             tall = int((y0 - y1) * float(VVideo::GetYRes()) / float(context->GetHeight()));
     }
-    char buffer[256];
+    // What it does now: its first action (a walk, a treatment), "-" when it does nothing.
+    const EAction* first = unit->GetActionList() ? unit->GetActionList()->GetFirst() : nullptr;
+    const char* action = first && first->GetName() && *first->GetName() ? first->GetName() : "-";
+    char buffer[320];
     std::snprintf(
         buffer, sizeof buffer,
         " %d %s %s %s equipment %d carrying %d hose %d treated %d inside %d passengers %d transport %d "
-        "tall %d",
+        "tall %d action %s",
         int(unit->GetID()), unit->IsIdle() ? "idle" : "busy", moved ? "moving" : "still",
         unit->IsSelectedBy(Game::Current() ? Game::Current()->GetCurrentPlayerIndex() : 0) ? "selected" : "-",
         person ? int(person->mEquipment) : 0, int(unit->mCarriedPersonId), unit->mHose ? 1 : 0,
         person && person->mTreated ? 1 : 0, person && person->IsSeatedInVehicle() ? 1 : 0,
         vehicle ? int(vehicle->GetPassengerCount()) : 0, vehicle ? int(vehicle->GetTransportCount()) : 0,
-        tall);
+        tall, action);
     TerminalAnswer("unit " + what + buffer);
     return true;
 }

@@ -108,6 +108,7 @@ aim() {
 # at <thing...>: a left click on the thing, aimed first.
 at() {
     aim "$@" || { bad "$* is not on the screen"; return 1; }
+    if unitthing "$@"; then seen "$@" || { bad "$* does not show"; return 1; }; fi
     click "$x" "$y"
 }
 
@@ -141,6 +142,7 @@ order() {
         return
     fi
     aim "$@" || { bad "$* is not on the screen"; return 1; }
+    if unitthing "$@"; then seen "$@" || { bad "$* does not show"; return 1; }; fi
     xdotool mousemove "$x" "$y"
     settle || return 1
     i=0
@@ -158,16 +160,16 @@ order() {
 # unit <thing...>: how the unit stands ("unit" on the terminal) in $u_id (- without it),
 # $u_idle (idle or busy), $u_still (still or moving since the question before), $u_sel
 # (selected or -), $u_equipment, $u_carrying, $u_hose, $u_treated, $u_inside,
-# $u_passengers, $u_transport and $u_tall (how many pixels a person there stands tall);
-# false without the unit.
+# $u_passengers, $u_transport, $u_tall (how many pixels a person there stands tall) and
+# $u_action (what it does now, - nothing); false without the unit.
 unit() {
     u_id=-
     ask "unit $*" || return 1
     set -- $answer
-    [ "$#" -ge 21 ] && [ "$(eval echo \${$(($# - 1))})" = tall ] || return 1
-    shift $(($# - 20))
+    [ "$#" -ge 23 ] && [ "$(eval echo \${$(($# - 1))})" = action ] || return 1
+    shift $(($# - 22))
     u_id=$1 u_idle=$2 u_still=$3 u_sel=$4 u_equipment=$6 u_carrying=$8 u_hose=${10} u_treated=${12}
-    u_inside=${14} u_passengers=${16} u_transport=${18} u_tall=${20}
+    u_inside=${14} u_passengers=${16} u_transport=${18} u_tall=${20} u_action=${22}
 }
 
 # wait_unit <seconds> <thing> <condition>: the unit asked after until the shell condition
@@ -200,11 +202,12 @@ zoomto() {
 }
 
 # seen <thing...>: $x $y a pixel where the unit's figure shows, clear of the panels and
-# of what stands in front of it; the camera moved a little sideways with A or D while
-# a house or a tree hides it. False when it never showed.
+# of what stands in front of it; while a house or a tree hides it, the camera is turned a
+# little about the place looked at (Q), the unit brought back into the middle, and looked
+# at again. False when it never showed.
 seen() {
     s_what="$*" s_n=0
-    while [ $s_n -lt 8 ]; do
+    while [ $s_n -lt 10 ]; do
         s_n=$((s_n + 1))
         ask "locate seen $s_what" || return 1
         set -- $answer
@@ -213,14 +216,17 @@ seen() {
             x=$1 y=$2
             return 0
         fi
-        [ $((s_n % 2)) = 1 ] && s_k=a || s_k=d
-        xdotool keydown $s_k
-        sleep "0.$((s_n + 1))"
-        xdotool keyup $s_k
+        xdotool keydown q
+        sleep 0.4
+        xdotool keyup q
         settle || return 1
+        aim $s_what || return 1
     done
     return 1
 }
+
+# unitthing <thing...>: whether the thing is a unit or a person "seen" finds.
+unitthing() { case $1 in id | victim | person | vehicle) return 0 ;; esac; return 1; }
 
 # choose <thing...>: the unit selected alone by a left click on it, as a player clicks: he
 # waits until it stands still, brings it near and into the middle, looks again where its
@@ -265,7 +271,7 @@ attempt() {
         a_n=$((a_n + 1))
         step=$a_step
         "$@" && return 0
-        [ $a_n -lt 3 ] && echo "$name: $a_step: $* did not come off (try $a_n); again"
+        [ $a_n -lt 3 ] && echo "$name: $a_step: $* did not come off (try $a_n; $answer); again"
         disarm
         settle || return 1
     done
@@ -480,12 +486,14 @@ way() {
         order "$2" id "$3" || return 1
         wait_unit 40 "id $1" '[ "$u_idle" = idle ] && [ "$u_equipment" != 0 ]'
     }
+    # An order came off when the unit sets out or sets to work.
+    acting='[ "$u_still" = moving ] || [ "$u_action" != - ]'
     # The fire's rating: its points and the ticker's line.
     state
     points1=$(field points) tickers1=$(field ticker)
     attempt 11-extinguisher fetch "$firefighter" GetExtinguisher "$truck" || return 1
     shot 11-extinguisher game
-    douse() { choose id "$firefighter" && order Extinguish fire && wait_unit 20 "id $firefighter" '[ "$u_idle" = busy ]'; }
+    douse() { choose id "$firefighter" && order Extinguish fire && wait_unit 20 "id $firefighter" "$acting"; }
     attempt 12-extinguishing douse || return 1
     shot 12-extinguishing game
     until_state 180 '$9 == 0' || bad "the fire still burns: $state"
@@ -522,7 +530,7 @@ way() {
     # The paramedic treats the victim, lifts and carries the victim (offered once the
     # treatment has made the victim stable enough) and puts the victim in the ambulance;
     # the ambulance is sent home.
-    treat() { choose id "$medic" && order Heal victim && wait_unit 20 "id $medic" '[ "$u_idle" = busy ]'; }
+    treat() { choose id "$medic" && order Heal victim && wait_unit 20 "id $medic" "$acting"; }
     attempt 17-treating treat || return 1
     shot 17-treating game
     wait_unit 120 victim '[ "$u_treated" = 1 ]' || bad "the victim was not treated"
