@@ -292,6 +292,22 @@ EPerson* TerminalVictim() {
     return event && scene ? Actor::AsPerson(scene->FindPerson(event->mVictimId)) : nullptr;
 }
 
+// The free hydrant nearest the fire truck.
+EGenericObject* TerminalHydrant() {
+    EScene* scene = GetScene();
+    EVehicle* truck = TerminalSquadVehicle(4);
+    EGenericObject* best = nullptr;
+    float bestGap = 0.0f;
+    for (auto* node = scene && truck ? scene->mObjects.First() : nullptr; node;
+         node = scene->mObjects.Next(node)) {
+        auto* o = static_cast<EGenericObject*>(node->GetValue());
+        if (!o || !o->mIsHydrant || o->mHoseConnected > 0) continue;
+        const float dx = o->mPosition.x - truck->mPosition.x, dy = o->mPosition.y - truck->mPosition.y;
+        if (!best || dx * dx + dy * dy < bestGap) best = o, bestGap = dx * dx + dy * dy;
+    }
+    return best;
+}
+
 // The unit a thing of "locate" and "unit" names: "vehicle <type>", "person <order> <n>",
 // "victim" or "id <actor id>" (one the script found before and follows by eye, as a player
 // keeps his eyes on the firefighter he means even when the others change their places).
@@ -303,6 +319,10 @@ Actor* TerminalUnit(const std::vector<std::string>& words) {
         return TerminalSquadPerson(arg.c_str(), words.size() > 2 ? std::atoi(words[2].c_str()) : 0);
     if (kind == "victim") return TerminalVictim();
     if (kind == "id" && GetScene()) return GetScene()->FindActor(std::atoi(arg.c_str()));
+    // The burning object of the fire incident and the hydrant, for "locate seen".
+    if (kind == "fire")
+        if (EFireObject* f = TerminalIncidentFire()) return f->mParent ? static_cast<Actor*>(f->mParent) : f;
+    if (kind == "hydrant") return TerminalHydrant();
     return nullptr;
 }
 
@@ -317,10 +337,19 @@ std::string TerminalSeen(Actor* actor) {
     EScene* scene = GetScene();
     if (!unit || !context || context->GetWidth() <= 0 || !scene) return "-";
     const VisVector_cl at = TerminalFeet(unit);
-    const bool person = unit->GetType() == kActorPerson;
-    for (float up : {person ? 50.0f : 60.0f, person ? 70.0f : 140.0f, 30.0f, 85.0f, 15.0f, 5.0f}) {
+    const bool person = unit->GetType() == kActorPerson, vehicle = unit->GetType() == kActorVehicle;
+    // Another object (a house, a tree, a hydrant) is looked at up and down the middle of its box.
+    const VisVector_cl middle = TerminalAim(unit);
+    const float low = unit->mBoxEmpty ? at.z : unit->mBoxMin.z,
+                high = unit->mBoxEmpty ? at.z + 100.0f : unit->mBoxMax.z;
+    const float fractions[] = {0.5f, 0.7f, 0.3f, 0.9f, 0.15f, 0.05f};
+    const float heights[] = {person ? 50.0f : 60.0f, person ? 70.0f : 140.0f, 30.0f, 85.0f, 15.0f, 5.0f};
+    for (int i = 0; i < 6; ++i) {
+        const VisVector_cl point =
+            person || vehicle ? VisVector_cl(at.x, at.y, at.z + heights[i], 1.0f)
+                              : VisVector_cl(middle.x, middle.y, low + (high - low) * fractions[i], 1.0f);
         float vx = 0.0f, vy = 0.0f;
-        if (!context->Project2D(VisVector_cl(at.x, at.y, at.z + up, 1.0f), vx, vy)) continue;
+        if (!context->Project2D(point, vx, vy)) continue;
         const float x = vx * float(VVideo::GetXRes()) / float(context->GetWidth());
         const float y = vy * float(VVideo::GetYRes()) / float(context->GetHeight());
         if (x < 4.0f || y < 4.0f || x >= float(VVideo::GetXRes()) - 4.0f ||
@@ -353,14 +382,14 @@ std::string TerminalSeen(Actor* actor) {
 // truck), "incident fire|heart" (the incident's place); "command <order>" gives the
 // command bar's button of the order, "objective fire|heart" the objectives panel's row,
 // "row <list path> <item>" a list's row, "vehiclerow <department> <unit>" a browser's row,
-// "armed" the name of the order waiting for its target; "seen <unit>" the pixel where the
+// "armed" the name of the order waiting for its target, "target" the object the order
+// would go to; "seen <unit>" the pixel where the
 // unit's figure shows ("hidden" behind something).
 bool LocateCommand(const BLString& args) {
     std::vector<std::string> words;
     for (const std::string& w : SplitCommandLine(args.GetText())) words.push_back(w);
     const std::string what = args.GetText();
     std::string answer = "-";
-    EScene* scene = GetScene();
     const std::string kind = words.empty() ? "" : words[0];
     const std::string arg = words.size() > 1 ? words[1] : "";
     const int n = words.size() > 2 ? std::atoi(words[2].c_str()) : 0;
@@ -372,17 +401,8 @@ bool LocateCommand(const BLString& args) {
     } else if (kind == "fire") {
         if (EFireObject* f = TerminalIncidentFire())
             answer = TerminalWorldText(f->mParent ? TerminalAim(f->mParent) : TerminalAim(f));
-    } else if (kind == "hydrant" && scene) {
-        EVehicle* truck = TerminalSquadVehicle(4);
-        EGenericObject* best = nullptr;
-        float bestGap = 0.0f;
-        for (auto* node = scene->mObjects.First(); truck && node; node = scene->mObjects.Next(node)) {
-            auto* o = static_cast<EGenericObject*>(node->GetValue());
-            if (!o || !o->mIsHydrant || o->mHoseConnected > 0) continue;
-            const float dx = o->mPosition.x - truck->mPosition.x, dy = o->mPosition.y - truck->mPosition.y;
-            if (!best || dx * dx + dy * dy < bestGap) best = o, bestGap = dx * dx + dy * dy;
-        }
-        if (best) answer = TerminalWorldText(best->mPosition);
+    } else if (kind == "hydrant") {
+        if (EGenericObject* hydrant = TerminalHydrant()) answer = TerminalWorldText(hydrant->mPosition);
     } else if (kind == "command") {
         if (CSw3Actions* bar = SW3Interface::Actions) {
             const std::vector<ECommand*>& offered = bar->GetOffered();
@@ -398,6 +418,11 @@ bool LocateCommand(const BLString& args) {
         // "armed": the order waiting on the cursor for its target.
         if (CSw3Actions* bar = SW3Interface::Actions; bar && bar->GetArmedCommand())
             answer = bar->GetArmedCommand()->GetName().GetText();
+    } else if (kind == "target") {
+        // "target": the object the pointer's order would go to ("<id> <type>"), "-" the ground.
+        if (CSw3Actions* bar = SW3Interface::Actions; bar && bar->GetTargetObject())
+            answer = std::to_string(bar->GetTargetObject()->GetID()) + " " +
+                     std::to_string(bar->GetTargetObject()->GetType());
     } else if (kind == "row") {
         // "row <list path> <item>": the list's row showing the item ("-" scrolled away).
         if (auto* list = dynamic_cast<UIList*>(TerminalFindPath(arg))) {

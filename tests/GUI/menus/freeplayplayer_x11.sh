@@ -1,19 +1,22 @@
 #!/bin/sh
 # The whole way of a free play with the mouse and keys in a real window on a private Xvfb
 # display of 1280 x 720, driven by xdotool: main menu -> Free play -> the 2012 edition ->
-# the town -> Start; the loading page's Start; the two incidents started from the terminal
-# ("fpevent", as a player may type it on the console); the camera flown to each from the
-# objectives panel; a fire truck and an ambulance bought and sent with GO and a click on the
-# street; a save into a new slot; the truck selected by a click, its crew let out from the
-# command bar; a firefighter fetches an extinguisher and puts the fire out, another takes
-# the hose and couples it to a hydrant; the ambulance's crew let out, a paramedic treats the
-# victim, carries the victim and puts the victim in; the ambulance sent home; both
-# incidents rated (points and money change, a ticker line each); the game saved over the
-# first slot after the question; the shift ended to the main menu (the finished screen, the
-# name entry, the best results); the save loaded from the campaign menu's load and save
-# menu; the game as it was saved. Where things are is asked on the program's
+# the town -> Start; the loading page's Start; the fire started from the terminal
+# ("fpevent", as a player may type it on the console); the camera flown to it from the
+# objectives panel; a fire truck bought and sent with GO and a click on the street; a save
+# into a new slot; the truck selected by a click, its crew let out from the command bar; a
+# firefighter fetches an extinguisher and puts the fire out, another takes the hose and
+# couples it to a hydrant; then the heart attack started from the terminal, an ambulance
+# bought and sent to it, its crew let out, a paramedic treats the victim, carries the
+# victim and puts the victim in; the ambulance sent home; both incidents rated (points
+# change, a ticker line each, the budget moved only by what was bought); the game saved
+# over the first slot after the question; the shift ended to the main menu (the finished
+# screen, the name entry, the best results); the save loaded from the campaign menu's load
+# and save menu; the game as it was saved. Where things are is asked on the program's
 # terminal ("where" for a layout's element, "locate" for a unit, an incident or a command
-# button, "state" for the clock, money and units), as a player looks before clicking.
+# button, "unit" for how a unit stands, "state" for the clock, money and units), as a
+# player looks before clicking; a step that did not come off is tried again as a person
+# tries again.
 #
 # A screenshot is taken after each step and looked at: no magenta of a missing texture or
 # effect anywhere, and in the running game the world drawn and the navigator, the order
@@ -141,20 +144,45 @@ order() {
         at "$@"
         return
     fi
-    aim "$@" || { bad "$* is not on the screen"; return 1; }
-    if unitthing "$@"; then seen "$@" || { bad "$* does not show"; return 1; }; fi
-    xdotool mousemove "$x" "$y"
-    settle || return 1
-    i=0
+    # The pointer moved a little about the place until its cursor shows the order, as a
+    # person moves the mouse over the thing; for [wait] seconds more when it does not yet.
+    # When it never does there, the view is turned a little (Q) and the thing looked for
+    # anew: from another side another thing may no longer stand in the way.
+    o_end=$(($(date +%s) + wait)) o_what="$*" o_turn=0
     while :; do
-        ask "locate armed" || return 1
-        [ "$(echo "$answer" | awk '{ print $NF }')" != "$order" ] || break
-        [ $i -lt $((wait * 2)) ] || { bad "no button for $order and the pointer over $* offers: $answer"; return 1; }
-        sleep 0.5
-        i=$((i + 1))
+        aim $o_what || { bad "$o_what is not on the screen"; return 1; }
+        if unitthing $o_what; then seen $o_what || { bad "$o_what does not show"; return 1; }; fi
+        o_x=$x o_y=$y
+        for o_d in "0 0" "0 -4" "0 4" "-4 0" "4 0" "0 -8" "0 8" "-8 0" "8 0"; do
+            set -- $o_d
+            xdotool mousemove $((o_x + $1)) $((o_y + $2))
+            sleep 0.2
+            settle || return 1
+            ask "locate armed" || return 1
+            if [ "$(echo "$answer" | awk '{ print $NF }')" = "$order" ]; then
+                xdotool click 3
+                settle
+                return
+            fi
+        done
+        if [ "$(date +%s)" -lt "$o_end" ]; then
+            sleep 1
+        elif [ $o_turn -lt 3 ]; then
+            o_turn=$((o_turn + 1))
+            xdotool keydown q
+            sleep 0.6
+            xdotool keyup q
+            settle || return 1
+        else
+            break
+        fi
     done
-    xdotool click 3
-    settle
+    o_armed=$answer
+    ask "locate target"
+    o_target=$answer
+    unit $o_what
+    bad "no button for $order and the pointer about $o_x $o_y offers: $o_armed ($o_target; the thing is $u_id)"
+    return 1
 }
 
 # unit <thing...>: how the unit stands ("unit" on the terminal) in $u_id (- without it),
@@ -225,8 +253,9 @@ seen() {
     return 1
 }
 
-# unitthing <thing...>: whether the thing is a unit or a person "seen" finds.
-unitthing() { case $1 in id | victim | person | vehicle) return 0 ;; esac; return 1; }
+# unitthing <thing...>: whether "seen" finds the thing (a unit, the victim, the burning
+# object, the hydrant).
+unitthing() { case $1 in id | victim | person | vehicle | fire | hydrant) return 0 ;; esac; return 1; }
 
 # choose <thing...>: the unit selected alone by a left click on it, as a player clicks: he
 # waits until it stands still, brings it near and into the middle, looks again where its
@@ -304,6 +333,9 @@ mkdir -p "$shots"
 shot() {
     step=$1
     file=$shots/$step.xwd
+    # A panel sliding in (the ticker's strip after a rating) is waited for, as a person
+    # looks once it stands.
+    settle || return 1
     xwd -root -silent >"$file" || { bad "xwd failed at $step"; return 1; }
     checks="magenta 0 0 $W $H"
     if [ "$2" = game ]; then
@@ -559,15 +591,18 @@ way() {
     hit FreeplayQuitDialog/btnSave || return 1
     # The new entry heads the list; the first save, the newest, follows it.
     row row GameFiles/listSavegames 1
+    [ "$(stat -c %Y.%y "$first" 2>/dev/null)" = "$firsttime" ] ||
+        bad "the slot was written after its save: $firsttime then, $(stat -c %Y.%y "$first" 2>/dev/null) now ($(ls "$(dirname "$first")"))"
+    slottime=$(stat -c %Y.%y "$first" 2>/dev/null)
     hit GameFiles/save || return 1
     shot 21-overwrite-question
-    [ "$(stat -c %Y.%y "$first" 2>/dev/null)" = "$firsttime" ] || bad "the slot was written over before the question"
+    [ "$(stat -c %Y.%y "$first" 2>/dev/null)" = "$slottime" ] || bad "the slot was written over before the question"
     # The game stands still behind the question: the world now is the one its Yes saves.
     state
     saved=$state
     hit Notice/btnOk || bad "no question before saving over the slot"
     settle
-    [ "$(stat -c %Y.%y "$first" 2>/dev/null)" != "$firsttime" ] || bad "the slot was not written over"
+    [ "$(stat -c %Y.%y "$first" 2>/dev/null)" != "$slottime" ] || bad "the slot was not written over"
 
     # The main menu, and the save loaded from the campaign menu's load and save menu.
     key Escape || return 1
