@@ -344,33 +344,51 @@ std::string TerminalSeen(Actor* actor) {
                 high = unit->mBoxEmpty ? at.z + 100.0f : unit->mBoxMax.z;
     const float fractions[] = {0.5f, 0.7f, 0.3f, 0.9f, 0.15f, 0.05f};
     const float heights[] = {person ? 50.0f : 60.0f, person ? 70.0f : 140.0f, 30.0f, 85.0f, 15.0f, 5.0f};
+    // Whether the pointer on that window pixel points at the unit, the pixel taken the way
+    // the game takes the pointer (the interface's pixels to the view's) and clear of the panels.
+    const float scale = ui::GetWindowScale();
+    auto pointsAt = [&](int px, int py) {
+        if (px < 4 || py < 4 || px >= VVideo::GetXRes() - 4 || py >= VVideo::GetYRes() - 4) return false;
+        const float ux = UIManager::ScreenToUIX(float(px) / scale),
+                    uy = UIManager::ScreenToUIY(float(py) / scale);
+        if (manager && manager->GetRoot()) {
+            UIElement* hit = nullptr;
+            manager->GetRoot()->HitTest(ux, uy, manager->GetRootTransform(), &hit);
+            if (hit && hit != manager->GetRoot() && hit != SW3Interface::IngamePage) return false;
+        }
+        VisVector_cl start, end;
+        ScreenToWorldRay(UIManager::UIToViewX(ux), UIManager::UIToViewY(uy), start, end);
+        TraceHitRecord hit;
+        return TraceRay(start, end, TRACE_ENGINE, hit) && hit.object &&
+               scene->FindObjectByEntity(hit.object) == unit;
+    };
+    // A pixel whose four neighbours point at the unit as well is taken first: a small figure
+    // (a hydrant, a lying victim) leaves the pointer no room for a pixel's rounding.
+    int fallbackX = -1, fallbackY = -1;
     for (int i = 0; i < 6; ++i) {
         const VisVector_cl point =
             person || vehicle ? VisVector_cl(at.x, at.y, at.z + heights[i], 1.0f)
                               : VisVector_cl(middle.x, middle.y, low + (high - low) * fractions[i], 1.0f);
         float vx = 0.0f, vy = 0.0f;
         if (!context->Project2D(point, vx, vy)) continue;
-        const float x = vx * float(VVideo::GetXRes()) / float(context->GetWidth());
-        const float y = vy * float(VVideo::GetYRes()) / float(context->GetHeight());
-        if (x < 4.0f || y < 4.0f || x >= float(VVideo::GetXRes()) - 4.0f ||
-            y >= float(VVideo::GetYRes()) - 4.0f)
-            continue;
-        if (manager && manager->GetRoot()) {
-            const float scale = ui::GetWindowScale();
-            UIElement* hit = nullptr;
-            manager->GetRoot()->HitTest(UIManager::ScreenToUIX(x / scale), UIManager::ScreenToUIY(y / scale),
-                                        manager->GetRootTransform(), &hit);
-            if (hit && hit != manager->GetRoot() && hit != SW3Interface::IngamePage) continue;
-        }
-        VisVector_cl start, end;
-        ScreenToWorldRay(vx, vy, start, end);
-        TraceHitRecord hit;
-        if (TraceRay(start, end, TRACE_ENGINE, hit) && hit.object &&
-            scene->FindObjectByEntity(hit.object) == unit) {
-            char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%d %d in", int(x), int(y));
-            return buffer;
-        }
+        const int x = int(vx * float(VVideo::GetXRes()) / float(context->GetWidth()));
+        const int y = int(vy * float(VVideo::GetYRes()) / float(context->GetHeight()));
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                if (!pointsAt(x + dx, y + dy)) continue;
+                if (fallbackX < 0) fallbackX = x + dx, fallbackY = y + dy;
+                if (pointsAt(x + dx - 1, y + dy) && pointsAt(x + dx + 1, y + dy) &&
+                    pointsAt(x + dx, y + dy - 1) && pointsAt(x + dx, y + dy + 1)) {
+                    char buffer[64];
+                    std::snprintf(buffer, sizeof buffer, "%d %d in", x + dx, y + dy);
+                    return buffer;
+                }
+            }
+    }
+    if (fallbackX >= 0) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%d %d in", fallbackX, fallbackY);
+        return buffer;
     }
     return "hidden";
 }

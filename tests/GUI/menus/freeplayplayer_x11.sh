@@ -153,7 +153,8 @@ order() {
         aim $o_what || { bad "$o_what is not on the screen"; return 1; }
         if unitthing $o_what; then seen $o_what || { bad "$o_what does not show"; return 1; }; fi
         o_x=$x o_y=$y
-        for o_d in "0 0" "0 -4" "0 4" "-4 0" "4 0" "0 -8" "0 8" "-8 0" "8 0"; do
+        for o_d in "0 0" "0 -1" "0 1" "-1 0" "1 0" "0 -2" "0 2" "-2 0" "2 0" "0 -4" "0 4" "-4 0" "4 0" \
+            "0 -8" "0 8"; do
             set -- $o_d
             xdotool mousemove $((o_x + $1)) $((o_y + $2))
             sleep 0.2
@@ -234,16 +235,21 @@ zoomto() {
 # little about the place looked at (Q), the unit brought back into the middle, and looked
 # at again. False when it never showed.
 seen() {
-    s_what="$*" s_n=0
-    while [ $s_n -lt 10 ]; do
+    s_what="$*" s_n=0 s_last=
+    while [ $s_n -lt 16 ]; do
         s_n=$((s_n + 1))
         ask "locate seen $s_what" || return 1
         set -- $answer
         if [ "$(eval echo \${$#})" = in ]; then
             shift $(($# - 3))
             x=$1 y=$2
-            return 0
+            # A still picture: the same place asked twice (the camera may still glide).
+            [ "$s_last" = "$x $y" ] && return 0
+            s_last="$x $y"
+            sleep 0.2
+            continue
         fi
+        s_last=
         xdotool keydown q
         sleep 0.4
         xdotool keyup q
@@ -435,7 +441,8 @@ way() {
     # The fire, typed on the console as "fpevent" when the player is ready for it; the heart
     # attack follows once the fire is dealt with, so that a slow machine's clicks do not
     # fall behind the town's clock while the second incident waits.
-    echo "fpevent EFPRandomFire" >&3
+    state
+    [ "$(field fire)" = 1 ] || echo "fpevent EFPRandomFire" >&3
     until_state 20 '$9 == 1' || bad "the fire did not start: $state"
     settle || return 1
 
@@ -492,9 +499,10 @@ way() {
     settle || return 1
     shot 08-saving
     hit GameFiles/save || return 1
-    first=$(find "$XDG_DATA_HOME" -name 'savegame*.qsg' | head -1)
-    [ -n "$first" ] || bad "nothing saved below $XDG_DATA_HOME"
-    firsttime=$(stat -c %Y.%y "$first" 2>/dev/null)
+    # (Named apart from the helpers' own variables: settle keeps a "first" frame.)
+    slotfile=$(find "$XDG_DATA_HOME" -name 'savegame*.qsg' | head -1)
+    [ -n "$slotfile" ] || bad "nothing saved below $XDG_DATA_HOME"
+    firsttime=$(stat -c %Y.%y "$slotfile" 2>/dev/null)
 
     # The truck's crew: the truck, parked by the fire, selected by a click; the crew let out
     # from the command bar.
@@ -541,7 +549,9 @@ way() {
     shot 14-hose game
 
     # The heart attack, typed on the console; the ambulance bought and sent to it.
-    echo "fpevent EFPEventHeartAttack" >&3
+    # (The town's own scheduler may have started one meanwhile: then that one is played.)
+    state
+    [ "$(field heart)" = 1 ] || echo "fpevent EFPEventHeartAttack" >&3
     until_state 20 '$11 == 1' || bad "the heart attack did not start: $state"
     settle || return 1
     unit victim || return 1
@@ -562,7 +572,11 @@ way() {
     # The paramedic treats the victim, lifts and carries the victim (offered once the
     # treatment has made the victim stable enough) and puts the victim in the ambulance;
     # the ambulance is sent home.
-    treat() { choose id "$medic" && order Heal victim && wait_unit 20 "id $medic" "$acting"; }
+    # A victim the paramedic already treats is no target for a second treatment.
+    treat() {
+        unit victim && [ "$u_treated" = 1 ] && return 0
+        choose id "$medic" && order Heal victim && wait_unit 20 "id $medic" "$acting"
+    }
     attempt 17-treating treat || return 1
     shot 17-treating game
     wait_unit 120 victim '[ "$u_treated" = 1 ]' || bad "the victim was not treated"
@@ -591,18 +605,18 @@ way() {
     hit FreeplayQuitDialog/btnSave || return 1
     # The new entry heads the list; the first save, the newest, follows it.
     row row GameFiles/listSavegames 1
-    [ "$(stat -c %Y.%y "$first" 2>/dev/null)" = "$firsttime" ] ||
-        bad "the slot was written after its save: $firsttime then, $(stat -c %Y.%y "$first" 2>/dev/null) now ($(ls "$(dirname "$first")"))"
-    slottime=$(stat -c %Y.%y "$first" 2>/dev/null)
+    [ "$(stat -c %Y.%y "$slotfile" 2>/dev/null)" = "$firsttime" ] ||
+        bad "the slot was written after its save: $firsttime then, $(stat -c %Y.%y "$slotfile" 2>/dev/null) now"
+    slottime=$(stat -c %Y.%y "$slotfile" 2>/dev/null)
     hit GameFiles/save || return 1
     shot 21-overwrite-question
-    [ "$(stat -c %Y.%y "$first" 2>/dev/null)" = "$slottime" ] || bad "the slot was written over before the question"
+    [ "$(stat -c %Y.%y "$slotfile" 2>/dev/null)" = "$slottime" ] || bad "the slot was written over before the question"
     # The game stands still behind the question: the world now is the one its Yes saves.
     state
     saved=$state
     hit Notice/btnOk || bad "no question before saving over the slot"
     settle
-    [ "$(stat -c %Y.%y "$first" 2>/dev/null)" != "$slottime" ] || bad "the slot was not written over"
+    [ "$(stat -c %Y.%y "$slotfile" 2>/dev/null)" != "$slottime" ] || bad "the slot was not written over"
 
     # The main menu, and the save loaded from the campaign menu's load and save menu.
     key Escape || return 1
