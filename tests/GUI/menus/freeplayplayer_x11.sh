@@ -84,7 +84,7 @@ aim() {
         ax=$(echo "$answer" | awk '{ print $(NF - 2) }')
         ay=$(echo "$answer" | awk '{ print $(NF - 1) }')
         side=$(echo "$answer" | awk '{ print $NF }')
-        [ "$side" = in ] || [ "$side" = out ] || return 1
+        [ "$side" = in ] || [ "$side" = out ] || { echo "$name: $* is not in front of the camera: $answer"; return 1; }
         if [ "$ax" -gt $((W * 3 / 10)) ] && [ "$ax" -lt $((W * 7 / 10)) ] &&
             [ "$ay" -gt $((H / 4)) ] && [ "$ay" -lt $((H * 6 / 10)) ]; then
             x=$ax y=$ay
@@ -105,6 +105,7 @@ aim() {
         xdotool keyup $k
         settle || return 1
     done
+    echo "$name: $* did not come into the middle: last at $ax $ay"
     return 1
 }
 
@@ -272,7 +273,7 @@ choose() {
     for c_dy in 0 -3 3 -6; do
         c_n=$((c_n + 1))
         wait_unit 30 "$*" '[ "$u_idle" = idle ] && [ "$u_still" = still ]' || unit "$@" || return 1
-        zoomto "$@" || return 1
+        zoomto "$@"
         aim "$@" || { bad "$* is not on the screen"; return 1; }
         seen "$@" || { echo "$name: $* does not show"; continue; }
         click "$x" "$((y + c_dy))" || return 1
@@ -635,8 +636,13 @@ way() {
     hit Campaign/loadsavegame || return 1
     shot 24-load-menu
     row row LoadSave/listSavegames 0
-    where LoadSave/LoadSaveBtnLoadGame || return 1
-    press "$x" "$y"
+    if where LoadSave/LoadSaveBtnLoadGame; then
+        press "$x" "$y"
+    else
+        # (A click the list took as a double click loads the save at once.)
+        ask uistate
+        echo "$name: the load menu's Load is not on the screen: $answer"
+    fi
     sleep 5
     settle 120 || return 1
     shot 25-loaded
