@@ -657,7 +657,10 @@ way() {
     hit LoadingPage/LoadingMissionBtnStart
     shot 26-going-on game
 
-    x11_expected="!No sound: no sound output could be opened"
+    # The town's walkers find a path of theirs blocked now and then by the vehicles the
+    # player parked in the street: the spawn point says so and waits.
+    x11_expected='!No sound: no sound output could be opened
+" is blocked.'
     quit 60
 }
 # quality: the town started once at each of the picture settings' five quality levels
@@ -693,6 +696,6 @@ quality() {
 if [ "$3" = quality ]; then
     quality
 else
-    way || failed=1
+    way || { failed=1; echo "$name: the way stopped after the step $step"; }
 fi
 exit $failed
