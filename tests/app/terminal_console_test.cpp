@@ -153,4 +153,3 @@ TEST(TerminalConsole, UnitTellsWhetherTheUnitStandsStillIsSelectedAndWhatItCarri
 }
 
 } // namespace
-

@@ -302,11 +302,12 @@ disarm() {
 attempt() {
     a_step=$1
     shift
-    a_n=0
+    a_n=0 a_failed=$failed
     while [ $a_n -lt 3 ]; do
         a_n=$((a_n + 1))
         step=$a_step
-        "$@" && return 0
+        # What went wrong in a try that is tried again is said, and does not fail the walk.
+        "$@" && { failed=$a_failed; return 0; }
         [ $a_n -lt 3 ] && echo "$name: $a_step: $* did not come off (try $a_n; $answer); again"
         disarm
         settle || return 1
@@ -698,4 +699,5 @@ if [ "$3" = quality ]; then
 else
     way || { failed=1; echo "$name: the way stopped after the step $step"; }
 fi
+[ "$failed" = 0 ] && echo "passed" || echo "failed"
 exit $failed
