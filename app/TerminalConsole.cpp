@@ -6,6 +6,8 @@
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
+#include "Game/actions/EAction.h"
+#include "Game/actions/EActionList.h"
 #include "Game/commands/ECommand.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -23,6 +25,7 @@
 #include "platform/os/text.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/enginehelpers.h"
 #include "ui/core/UIElement.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIScreen.h"
@@ -33,6 +36,7 @@
 
 #include <strings.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
@@ -217,6 +221,18 @@ std::string TerminalWorldText(const VisVector_cl& p) {
     return buffer;
 }
 
+// The place a unit stands on: a game object's own place (its feet, its wheels), which
+// follows it as it walks or drives; an actor's bounding box is the middle of its body and
+// may lag behind a walking figure.
+VisVector_cl TerminalFeet(Actor* o) {
+    VisVector_cl at;
+    if (auto* object = dynamic_cast<EGenericObject*>(o))
+        at = object->mPosition;
+    else
+        o->GetPosition(at);
+    return at;
+}
+
 // Where a player looks at a thing to click it: a person at the middle of the body (1.8 m
 // tall), a vehicle a little above its wheels, a house or another standing object at the
 // middle of its bounding box (its walls, not the ground it stands on). Moving things keep
@@ -224,8 +240,10 @@ std::string TerminalWorldText(const VisVector_cl& p) {
 VisVector_cl TerminalAim(Actor* o) {
     VisVector_cl at;
     o->GetPosition(at);
-    if (o->GetType() == kActorPerson) return VisVector_cl(at.x, at.y, at.z + 50.0f, 1.0f);
-    if (o->GetType() == kActorVehicle) return VisVector_cl(at.x, at.y, at.z + 60.0f, 1.0f);
+    if (o->GetType() == kActorPerson || o->GetType() == kActorVehicle) {
+        const VisVector_cl feet = TerminalFeet(o);
+        return VisVector_cl(feet.x, feet.y, feet.z + (o->GetType() == kActorPerson ? 50.0f : 60.0f), 1.0f);
+    }
     const bool around = !o->mBoxEmpty && at.x >= o->mBoxMin.x && at.x <= o->mBoxMax.x &&
                         at.y >= o->mBoxMin.y && at.y <= o->mBoxMax.y;
     return around ? (o->mBoxMin + o->mBoxMax) * 0.5f : at;
@@ -274,44 +292,135 @@ EPerson* TerminalVictim() {
     return event && scene ? Actor::AsPerson(scene->FindPerson(event->mVictimId)) : nullptr;
 }
 
+// The free hydrant nearest the fire truck.
+EGenericObject* TerminalHydrant() {
+    EScene* scene = GetScene();
+    EVehicle* truck = TerminalSquadVehicle(4);
+    EGenericObject* best = nullptr;
+    float bestGap = 0.0f;
+    for (auto* node = scene && truck ? scene->mObjects.First() : nullptr; node;
+         node = scene->mObjects.Next(node)) {
+        auto* o = static_cast<EGenericObject*>(node->GetValue());
+        if (!o || !o->mIsHydrant || o->mHoseConnected > 0) continue;
+        const float dx = o->mPosition.x - truck->mPosition.x, dy = o->mPosition.y - truck->mPosition.y;
+        if (!best || dx * dx + dy * dy < bestGap) best = o, bestGap = dx * dx + dy * dy;
+    }
+    return best;
+}
+
+// The unit a thing of "locate" and "unit" names: "vehicle <type>", "person <order> <n>",
+// "victim" or "id <actor id>" (one the script found before and follows by eye, as a player
+// keeps his eyes on the firefighter he means even when the others change their places).
+Actor* TerminalUnit(const std::vector<std::string>& words) {
+    const std::string kind = words.empty() ? "" : words[0];
+    const std::string arg = words.size() > 1 ? words[1] : "";
+    if (kind == "vehicle") return TerminalSquadVehicle(std::atoi(arg.c_str()));
+    if (kind == "person")
+        return TerminalSquadPerson(arg.c_str(), words.size() > 2 ? std::atoi(words[2].c_str()) : 0);
+    if (kind == "victim") return TerminalVictim();
+    if (kind == "id" && GetScene()) return GetScene()->FindActor(std::atoi(arg.c_str()));
+    // The burning object of the fire incident and the hydrant, for "locate seen".
+    if (kind == "fire")
+        if (EFireObject* f = TerminalIncidentFire()) return f->mParent ? static_cast<Actor*>(f->mParent) : f;
+    if (kind == "hydrant") return TerminalHydrant();
+    return nullptr;
+}
+
+// Where a player clicks on a unit he sees: a point of its figure (the middle of the body
+// first, then higher and lower) whose pixel is in the window, clear of the panels, and
+// shows the unit itself, not a house, a tree or another figure in front of it. "hidden"
+// when no such pixel shows it.
+std::string TerminalSeen(Actor* actor) {
+    auto* unit = dynamic_cast<EGenericObject*>(actor);
+    VisRenderContext_cl* context = Vision::Contexts.GetMainRenderContext();
+    UIManager* manager = UIManager::GetInstance();
+    EScene* scene = GetScene();
+    if (!unit || !context || context->GetWidth() <= 0 || !scene) return "-";
+    const VisVector_cl at = TerminalFeet(unit);
+    const bool person = unit->GetType() == kActorPerson, vehicle = unit->GetType() == kActorVehicle;
+    // Another object (a house, a tree, a hydrant) is looked at up and down the middle of its box.
+    const VisVector_cl middle = TerminalAim(unit);
+    const float low = unit->mBoxEmpty ? at.z : unit->mBoxMin.z,
+                high = unit->mBoxEmpty ? at.z + 100.0f : unit->mBoxMax.z;
+    const float fractions[] = {0.5f, 0.7f, 0.3f, 0.9f, 0.15f, 0.05f};
+    const float heights[] = {person ? 50.0f : 60.0f, person ? 70.0f : 140.0f, 30.0f, 85.0f, 15.0f, 5.0f};
+    // Whether the pointer on that window pixel points at the unit, the pixel taken the way
+    // the game takes the pointer (the interface's pixels to the view's) and clear of the panels.
+    const float scale = ui::GetWindowScale();
+    auto pointsAt = [&](int px, int py) {
+        if (px < 4 || py < 4 || px >= VVideo::GetXRes() - 4 || py >= VVideo::GetYRes() - 4) return false;
+        const float ux = UIManager::ScreenToUIX(float(px) / scale),
+                    uy = UIManager::ScreenToUIY(float(py) / scale);
+        if (manager && manager->GetRoot()) {
+            UIElement* hit = nullptr;
+            manager->GetRoot()->HitTest(ux, uy, manager->GetRootTransform(), &hit);
+            if (hit && hit != manager->GetRoot() && hit != SW3Interface::IngamePage) return false;
+        }
+        VisVector_cl start, end;
+        ScreenToWorldRay(UIManager::UIToViewX(ux), UIManager::UIToViewY(uy), start, end);
+        TraceHitRecord hit;
+        return TraceRay(start, end, TRACE_ENGINE, hit) && hit.object &&
+               scene->FindObjectByEntity(hit.object) == unit;
+    };
+    // A pixel whose four neighbours point at the unit as well is taken first: a small figure
+    // (a hydrant, a lying victim) leaves the pointer no room for a pixel's rounding.
+    int fallbackX = -1, fallbackY = -1;
+    for (int i = 0; i < 6; ++i) {
+        const VisVector_cl point =
+            person || vehicle ? VisVector_cl(at.x, at.y, at.z + heights[i], 1.0f)
+                              : VisVector_cl(middle.x, middle.y, low + (high - low) * fractions[i], 1.0f);
+        float vx = 0.0f, vy = 0.0f;
+        if (!context->Project2D(point, vx, vy)) continue;
+        const int x = int(vx * float(VVideo::GetXRes()) / float(context->GetWidth()));
+        const int y = int(vy * float(VVideo::GetYRes()) / float(context->GetHeight()));
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                if (!pointsAt(x + dx, y + dy)) continue;
+                if (fallbackX < 0) fallbackX = x + dx, fallbackY = y + dy;
+                if (pointsAt(x + dx - 1, y + dy) && pointsAt(x + dx + 1, y + dy) &&
+                    pointsAt(x + dx, y + dy - 1) && pointsAt(x + dx, y + dy + 1)) {
+                    char buffer[64];
+                    std::snprintf(buffer, sizeof buffer, "%d %d in", x + dx, y + dy);
+                    return buffer;
+                }
+            }
+    }
+    if (fallbackX >= 0) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%d %d in", fallbackX, fallbackY);
+        return buffer;
+    }
+    return "hidden";
+}
+
 // "locate <thing>": where a thing of the running game is on the screen ("x y in", "x y
 // out" off the window, "-" behind the camera or without the thing): "vehicle <type>",
-// "person <order> <n>" (the n-th squad person on foot who has the order), "victim", "fire"
+// "person <order> <n>" (the n-th squad person on foot who has the order), "id <actor id>", "victim", "fire"
 // (the burning object of the fire incident), "hydrant" (the free one nearest the fire
 // truck), "incident fire|heart" (the incident's place); "command <order>" gives the
 // command bar's button of the order, "objective fire|heart" the objectives panel's row,
 // "row <list path> <item>" a list's row, "vehiclerow <department> <unit>" a browser's row,
-// "armed" the name of the order waiting for its target.
+// "armed" the name of the order waiting for its target, "target" the object the order
+// would go to; "seen <unit>" the pixel where the
+// unit's figure shows ("hidden" behind something).
 bool LocateCommand(const BLString& args) {
     std::vector<std::string> words;
     for (const std::string& w : SplitCommandLine(args.GetText())) words.push_back(w);
     const std::string what = args.GetText();
     std::string answer = "-";
-    EScene* scene = GetScene();
     const std::string kind = words.empty() ? "" : words[0];
     const std::string arg = words.size() > 1 ? words[1] : "";
     const int n = words.size() > 2 ? std::atoi(words[2].c_str()) : 0;
-    if (kind == "vehicle") {
-        if (EVehicle* v = TerminalSquadVehicle(std::atoi(arg.c_str())))
-            answer = TerminalWorldText(TerminalAim(v));
-    } else if (kind == "person") {
-        if (EPerson* p = TerminalSquadPerson(arg.c_str(), n)) answer = TerminalWorldText(TerminalAim(p));
-    } else if (kind == "victim") {
-        if (EPerson* p = TerminalVictim()) answer = TerminalWorldText(TerminalAim(p));
+    if (kind == "seen") {
+        // "seen <unit>": the pixel where the unit's figure shows, "hidden" where none does.
+        answer = TerminalSeen(TerminalUnit(std::vector<std::string>(words.begin() + 1, words.end())));
+    } else if (kind == "vehicle" || kind == "person" || kind == "victim" || kind == "id") {
+        if (Actor* unit = TerminalUnit(words)) answer = TerminalWorldText(TerminalAim(unit));
     } else if (kind == "fire") {
         if (EFireObject* f = TerminalIncidentFire())
             answer = TerminalWorldText(f->mParent ? TerminalAim(f->mParent) : TerminalAim(f));
-    } else if (kind == "hydrant" && scene) {
-        EVehicle* truck = TerminalSquadVehicle(4);
-        EGenericObject* best = nullptr;
-        float bestGap = 0.0f;
-        for (auto* node = scene->mObjects.First(); truck && node; node = scene->mObjects.Next(node)) {
-            auto* o = static_cast<EGenericObject*>(node->GetValue());
-            if (!o || !o->mIsHydrant || o->mHoseConnected > 0) continue;
-            const float dx = o->mPosition.x - truck->mPosition.x, dy = o->mPosition.y - truck->mPosition.y;
-            if (!best || dx * dx + dy * dy < bestGap) best = o, bestGap = dx * dx + dy * dy;
-        }
-        if (best) answer = TerminalWorldText(best->mPosition);
+    } else if (kind == "hydrant") {
+        if (EGenericObject* hydrant = TerminalHydrant()) answer = TerminalWorldText(hydrant->mPosition);
     } else if (kind == "command") {
         if (CSw3Actions* bar = SW3Interface::Actions) {
             const std::vector<ECommand*>& offered = bar->GetOffered();
@@ -327,6 +436,11 @@ bool LocateCommand(const BLString& args) {
         // "armed": the order waiting on the cursor for its target.
         if (CSw3Actions* bar = SW3Interface::Actions; bar && bar->GetArmedCommand())
             answer = bar->GetArmedCommand()->GetName().GetText();
+    } else if (kind == "target") {
+        // "target": the object the pointer's order would go to ("<id> <type>"), "-" the ground.
+        if (CSw3Actions* bar = SW3Interface::Actions; bar && bar->GetTargetObject())
+            answer = std::to_string(bar->GetTargetObject()->GetID()) + " " +
+                     std::to_string(bar->GetTargetObject()->GetType());
     } else if (kind == "row") {
         // "row <list path> <item>": the list's row showing the item ("-" scrolled away).
         if (auto* list = dynamic_cast<UIList*>(TerminalFindPath(arg))) {
@@ -373,6 +487,58 @@ bool LocateCommand(const BLString& args) {
 }
 
 BLCommand g_locateCommand("locate", LocateCommand);
+
+// "unit <thing>" (a thing as "locate" names it): how the unit stands, as a player sees it
+// before he clicks or after an order: "unit <thing> <id> <idle|busy> <still|moving>
+// <selected|-> equipment <mask> carrying <id> hose <0|1> treated <0|1> inside <0|1>
+// passengers <n> transport <n> tall <pixels> action <name>", or "unit <thing> -" without
+// it. Idle is the game's own (a walk may be broken off for a new order: idle); moving is
+// whether the unit's place changed since the last question about it; tall is the height
+// of a person of 1.8 m standing there on the screen (how near the camera is); action the
+// one it does now ("-" none).
+bool UnitCommand(const BLString& args) {
+    const std::string what = args.GetText();
+    Actor* actor = TerminalUnit(SplitCommandLine(args.GetText()));
+    auto* unit = dynamic_cast<EGenericObject*>(actor);
+    if (!unit) {
+        TerminalAnswer("unit " + what + " -");
+        return true;
+    }
+    static int32_t s_lastId = -1;
+    static VisVector_cl s_lastAt;
+    const VisVector_cl at = TerminalFeet(unit);
+    const bool moved = s_lastId != unit->GetID() || std::abs(at.x - s_lastAt.x) > 1.0f ||
+                       std::abs(at.y - s_lastAt.y) > 1.0f || std::abs(at.z - s_lastAt.z) > 1.0f;
+    s_lastId = unit->GetID(), s_lastAt = at;
+    EPerson* person = Actor::AsPerson(actor);
+    EVehicle* vehicle = Actor::AsVehicle(actor);
+    int tall = 0;
+    if (VisRenderContext_cl* context = Vision::Contexts.GetMainRenderContext();
+        context && context->GetHeight() > 0) {
+        float x0, y0, x1, y1;
+        if (context->Project2D(at, x0, y0) &&
+            context->Project2D(VisVector_cl(at.x, at.y, at.z + 90.0f, 1.0f), x1, y1))
+            tall = int((y0 - y1) * float(VVideo::GetYRes()) / float(context->GetHeight()));
+    }
+    // What it does now: its first action (a walk, a treatment), "-" when it does nothing.
+    const EAction* first = unit->GetActionList() ? unit->GetActionList()->GetFirst() : nullptr;
+    const char* action = first && first->GetName() && *first->GetName() ? first->GetName() : "-";
+    char buffer[320];
+    std::snprintf(
+        buffer, sizeof buffer,
+        " %d %s %s %s equipment %d carrying %d hose %d treated %d inside %d passengers %d transport %d "
+        "tall %d action %s",
+        int(unit->GetID()), unit->IsIdle() ? "idle" : "busy", moved ? "moving" : "still",
+        unit->IsSelectedBy(Game::Current() ? Game::Current()->GetCurrentPlayerIndex() : 0) ? "selected" : "-",
+        person ? int(person->mEquipment) : 0, int(unit->mCarriedPersonId), unit->mHose ? 1 : 0,
+        person && person->mTreated ? 1 : 0, person && person->IsSeatedInVehicle() ? 1 : 0,
+        vehicle ? int(vehicle->GetPassengerCount()) : 0, vehicle ? int(vehicle->GetTransportCount()) : 0,
+        tall, action);
+    TerminalAnswer("unit " + what + buffer);
+    return true;
+}
+
+BLCommand g_unitCommand("unit", UnitCommand);
 
 void TerminalCollectTexts(const UIElement* element, std::vector<std::string>& out) {
     if (!element || element->IsHidden() || element->IsFadedOut()) return;

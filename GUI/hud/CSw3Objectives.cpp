@@ -24,6 +24,7 @@
 #include "ui/widgets/UIButton.h"
 #include "ui/widgets/UITextEdit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -224,7 +225,25 @@ void CSw3Objectives::OpenAnimated(float delay) {
     ObjectivesSetShown(mClose, true);
 }
 
+// Opened for the ticker, the panel stands lower than its open place by its partial base;
+// closed from there its title bar would slide out of the screen (a save made while the
+// ticker ran and loaded again left the panel so, out of the player's reach). Before it
+// closes, the base goes back to the top with the panel where it is now.
+void CSw3Objectives::LeavePartial() {
+    mPartial = false;
+    if (GetBaseY() == 0.0f) return;
+    const float offset = kVisibleClosed - kHeight;
+    SetProgress(std::clamp(GetProgress() - GetBaseY() / offset, 0.0f, 1.0f));
+    SetBaseY(0.0f);
+}
+
+void CSw3Objectives::CloseNow() {
+    LeavePartial();
+    CSw3Dialog::CloseNow();
+}
+
 void CSw3Objectives::CloseAnimated() {
+    LeavePartial();
     CSw3Dialog::CloseAnimated();
     ObjectivesSetShown(mClose, false);
     ObjectivesSetShown(mOpen, true);

@@ -72,6 +72,7 @@ public:
     bool OnEvent(UIEvent* event) override;
     void OpenAnimated(float delay) override;
     void CloseAnimated() override;
+    void CloseNow() override;
 
     void Toggle();
     void OpenPartial();
@@ -132,6 +133,7 @@ public:
     void InitLayout();
 
 private:
+    void LeavePartial();
     void ForgetElements();
     void ReadColours();
     void UpdateModeElements();

@@ -838,6 +838,12 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     EXPECT_GE(goingOn.gameTime, saved.gameTime);
     EXPECT_LT(goingOn.gameTime, saved.gameTime + 30.0f) << "a few seconds after the saved moment";
     EXPECT_EQ(goingOn.fireRunning, saved.fireRunning) << "no incident ended by the load";
+    // The loaded game's panels are where the running game had them.
+    for (const char* panel : {"Objectives/objectives", "Navigator/navigator", "Ordermenu/btnFireDept"}) {
+        Rect shown;
+        EXPECT_TRUE(ElementRect(panel, shown))
+            << panel << " after the load: " << playerinput::WhyNotShown(panel);
+    }
     app.DeInit();
 }
 

@@ -1,12 +1,15 @@
 #include "Game/mission/EMission.h"
+#include "Game/persons/EPerson.h"
 #include "app/TerminalConsole.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
+#include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +97,59 @@ TEST(TerminalConsole, ACommandsConsoleLinesAreItsAnswerOnTheTerminal) {
     EXPECT_FALSE(BLConsole::GetMirrorToStdout());
     ::close(fds[1]);
     ::close(fds[0]);
+}
+
+// The lines a terminal question prints, typed as a player's script types it.
+std::string TerminalAsk(const std::string& line) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "(no pipe)";
+    TerminalConsole console(fds[0]);
+    const std::string text = line + "\n";
+    if (::write(fds[1], text.data(), text.size()) != ssize_t(text.size())) return "(not written)";
+    testing::internal::CaptureStdout();
+    console.Poll();
+    std::string out = testing::internal::GetCapturedStdout();
+    ::close(fds[1]);
+    ::close(fds[0]);
+    return out;
+}
+
+// "unit" tells a window script how a unit stands before it clicks: whether it moved since
+// the question before (a walking firefighter is missed by a click aimed where he was),
+// whether the click selected it, what it carries; "-" for no such unit.
+TEST(TerminalConsole, UnitTellsWhetherTheUnitStandsStillIsSelectedAndWhatItCarries) {
+    scenetest::ScopedScene scene;
+    auto* person = static_cast<EPerson*>(scene->AddActor(new EPerson(), false));
+    person->mIsSquadUnit = true;
+    person->mPosition = VisVector_cl(100, 200, 0, 1);
+    const std::string id = std::to_string(person->GetID());
+    const std::string ask = "unit id " + id;
+    const std::string head = ask + " " + id + " idle ";
+    // How tall a person shows depends on the camera; the rest is the unit's.
+    const std::string tail = " carrying -1 hose 0 treated 0 inside 0 passengers 0 transport 0 tall";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::string line;
+    } cases[] = {
+        {"first asked", [] {}, head + "moving - equipment 0" + tail},
+        {"asked again in place", [] {}, head + "still - equipment 0" + tail},
+        {"a step aside", [&] { person->mPosition.x += 30.0f; }, head + "moving - equipment 0" + tail},
+        {"standing there", [] {}, head + "still - equipment 0" + tail},
+        {"selected, an extinguisher in hand",
+         [&] {
+             person->mSelectionMask = 1u;
+             person->mEquipment = 2;
+         },
+         head + "still selected equipment 2" + tail},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const std::string line = TerminalAsk(ask);
+        EXPECT_EQ(line.substr(0, line.find(" tall ") + 5), c.line) << c.what;
+    }
+    EXPECT_EQ(TerminalAsk("unit id 999999"), "unit id 999999 -\n");
+    EXPECT_EQ(TerminalAsk("unit vehicle 4"), "unit vehicle 4 -\n") << "no fire truck in the scene";
 }
 
 } // namespace

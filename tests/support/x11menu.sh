@@ -24,10 +24,11 @@ x11_fail() {
 ask() {
     before=$(grep -c "^$1 " "$work/$name.out")
     echo "$1" >&3
-    i=0
+    # A counter of its own: the callers' loops count with theirs around the question.
+    ask_i=0
     while [ "$(grep -c "^$1 " "$work/$name.out")" -le "$before" ]; do
-        i=$((i + 1))
-        [ $i -gt 600 ] && { x11_fail "no answer to $1 on the terminal"; return 1; }
+        ask_i=$((ask_i + 1))
+        [ $ask_i -gt 600 ] && { x11_fail "no answer to $1 on the terminal"; return 1; }
         kill -0 $pid 2>/dev/null || { x11_fail "ended while asked $1"; return 1; }
         sleep 0.05
     done

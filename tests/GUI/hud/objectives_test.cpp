@@ -122,6 +122,34 @@ TEST_F(ObjectivesTest, TogglingOpensClosesAndFromThePartialPlaceGoesOnFromThere)
     EXPECT_FLOAT_EQ(Y(), -194.0f);
 }
 
+// The strip the ticker opened, closed otherwise than by the toggle (the ticker running
+// empty, the panels hidden for a menu, a loaded game's starting state): the panel closes
+// to its tab in sight, not past the top of the screen by the strip's lower place.
+TEST_F(ObjectivesTest, TheTickersStripClosedByAnyWayEndsAtTheTabInSight) {
+    for (bool animated : {true, false}) {
+        panel->OpenForTicker();
+        Frames(5);
+        ASSERT_FLOAT_EQ(Y(), -157.0f) << animated;
+        if (animated) {
+            panel->CloseAnimated();
+            Step(0.001f);
+            panel->Update();
+            EXPECT_NEAR(Y(), -157.0f, 1.0f) << "it goes on from where it stood";
+            Frames(5);
+        } else {
+            panel->CloseNow();
+        }
+        EXPECT_FALSE(panel->IsPartial()) << animated;
+        EXPECT_FLOAT_EQ(panel->GetBaseY(), 0.0f) << animated;
+        EXPECT_FLOAT_EQ(Y(), -194.0f) << animated << ": the twenty-point tab shows";
+        panel->Toggle();
+        Frames(5);
+        EXPECT_FLOAT_EQ(Y(), 0.0f) << animated << ": opened again from its tab";
+        panel->Toggle();
+        Frames(5);
+    }
+}
+
 TEST_F(ObjectivesTest, TogglingWhileTheTickerRunsShrinksToTheStrip) {
     panel->Toggle();
     Frames(5);

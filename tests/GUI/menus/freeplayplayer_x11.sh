@@ -1,19 +1,22 @@
 #!/bin/sh
 # The whole way of a free play with the mouse and keys in a real window on a private Xvfb
 # display of 1280 x 720, driven by xdotool: main menu -> Free play -> the 2012 edition ->
-# the town -> Start; the loading page's Start; the two incidents started from the terminal
-# ("fpevent", as a player may type it on the console); the camera flown to each from the
-# objectives panel; a fire truck and an ambulance bought and sent with GO and a click on the
-# street; a save into a new slot; the truck selected by a click, its crew let out from the
-# command bar; a firefighter fetches an extinguisher and puts the fire out, another takes
-# the hose and couples it to a hydrant; the ambulance's crew let out, a paramedic treats the
-# victim, carries the victim and puts the victim in; the ambulance sent home; both
-# incidents rated (points and money change, a ticker line each); the game saved over the
-# first slot after the question; the shift ended to the main menu (the finished screen, the
-# name entry, the best results); the save loaded from the campaign menu's load and save
-# menu; the game as it was saved. Where things are is asked on the program's
+# the town -> Start; the loading page's Start; the fire started from the terminal
+# ("fpevent", as a player may type it on the console); the camera flown to it from the
+# objectives panel; a fire truck bought and sent with GO and a click on the street; a save
+# into a new slot; the truck selected by a click, its crew let out from the command bar; a
+# firefighter fetches an extinguisher and puts the fire out, another takes the hose and
+# couples it to a hydrant; then the heart attack started from the terminal, an ambulance
+# bought and sent to it, its crew let out, a paramedic treats the victim, carries the
+# victim and puts the victim in; the ambulance sent home; both incidents rated (points
+# change, a ticker line each, the budget moved only by what was bought); the game saved
+# over the first slot after the question; the shift ended to the main menu (the finished
+# screen, the name entry, the best results); the save loaded from the campaign menu's load
+# and save menu; the game as it was saved. Where things are is asked on the program's
 # terminal ("where" for a layout's element, "locate" for a unit, an incident or a command
-# button, "state" for the clock, money and units), as a player looks before clicking.
+# button, "unit" for how a unit stands, "state" for the clock, money and units), as a
+# player looks before clicking; a step that did not come off is tried again as a person
+# tries again.
 #
 # A screenshot is taken after each step and looked at: no magenta of a missing texture or
 # effect anywhere, and in the running game the world drawn and the navigator, the order
@@ -81,7 +84,7 @@ aim() {
         ax=$(echo "$answer" | awk '{ print $(NF - 2) }')
         ay=$(echo "$answer" | awk '{ print $(NF - 1) }')
         side=$(echo "$answer" | awk '{ print $NF }')
-        [ "$side" = in ] || [ "$side" = out ] || return 1
+        [ "$side" = in ] || [ "$side" = out ] || { echo "$name: $* is not in front of the camera: $answer"; return 1; }
         if [ "$ax" -gt $((W * 3 / 10)) ] && [ "$ax" -lt $((W * 7 / 10)) ] &&
             [ "$ay" -gt $((H / 4)) ] && [ "$ay" -lt $((H * 6 / 10)) ]; then
             x=$ax y=$ay
@@ -102,12 +105,14 @@ aim() {
         xdotool keyup $k
         settle || return 1
     done
+    echo "$name: $* did not come into the middle: last at $ax $ay"
     return 1
 }
 
 # at <thing...>: a left click on the thing, aimed first.
 at() {
     aim "$@" || { bad "$* is not on the screen"; return 1; }
+    if unitthing "$@"; then seen "$@" || { bad "$* does not show"; return 1; }; fi
     click "$x" "$y"
 }
 
@@ -140,19 +145,175 @@ order() {
         at "$@"
         return
     fi
-    aim "$@" || { bad "$* is not on the screen"; return 1; }
-    xdotool mousemove "$x" "$y"
-    settle || return 1
-    i=0
+    # The pointer moved a little about the place until its cursor shows the order, as a
+    # person moves the mouse over the thing; for [wait] seconds more when it does not yet.
+    # When it never does there, the view is turned a little (Q) and the thing looked for
+    # anew: from another side another thing may no longer stand in the way.
+    o_end=$(($(date +%s) + wait)) o_what="$*" o_turn=0
     while :; do
-        ask "locate armed" || return 1
-        [ "$(echo "$answer" | awk '{ print $NF }')" != "$order" ] || break
-        [ $i -lt $((wait * 2)) ] || { bad "no button for $order and the pointer over $* offers: $answer"; return 1; }
-        sleep 0.5
-        i=$((i + 1))
+        aim $o_what || { bad "$o_what is not on the screen"; return 1; }
+        if unitthing $o_what; then seen $o_what || { bad "$o_what does not show"; return 1; }; fi
+        o_x=$x o_y=$y
+        for o_d in "0 0" "0 -1" "0 1" "-1 0" "1 0" "0 -2" "0 2" "-2 0" "2 0" "0 -4" "0 4" "-4 0" "4 0" \
+            "0 -8" "0 8"; do
+            set -- $o_d
+            xdotool mousemove $((o_x + $1)) $((o_y + $2))
+            sleep 0.2
+            settle || return 1
+            ask "locate armed" || return 1
+            if [ "$(echo "$answer" | awk '{ print $NF }')" = "$order" ]; then
+                xdotool click 3
+                settle
+                return
+            fi
+        done
+        if [ "$(date +%s)" -lt "$o_end" ]; then
+            sleep 1
+        elif [ $o_turn -lt 3 ]; then
+            o_turn=$((o_turn + 1))
+            xdotool keydown q
+            sleep 0.6
+            xdotool keyup q
+            settle || return 1
+        else
+            break
+        fi
     done
-    xdotool click 3
-    settle
+    o_armed=$answer
+    ask "locate target"
+    o_target=$answer
+    unit $o_what
+    bad "no button for $order and the pointer about $o_x $o_y offers: $o_armed ($o_target; the thing is $u_id)"
+    return 1
+}
+
+# unit <thing...>: how the unit stands ("unit" on the terminal) in $u_id (- without it),
+# $u_idle (idle or busy), $u_still (still or moving since the question before), $u_sel
+# (selected or -), $u_equipment, $u_carrying, $u_hose, $u_treated, $u_inside,
+# $u_passengers, $u_transport, $u_tall (how many pixels a person there stands tall) and
+# $u_action (what it does now, - nothing); false without the unit.
+unit() {
+    u_id=-
+    ask "unit $*" || return 1
+    set -- $answer
+    [ "$#" -ge 23 ] && [ "$(eval echo \${$(($# - 1))})" = action ] || return 1
+    shift $(($# - 22))
+    u_id=$1 u_idle=$2 u_still=$3 u_sel=$4 u_equipment=$6 u_carrying=$8 u_hose=${10} u_treated=${12}
+    u_inside=${14} u_passengers=${16} u_transport=${18} u_tall=${20} u_action=${22}
+}
+
+# wait_unit <seconds> <thing> <condition>: the unit asked after until the shell condition
+# on its fields holds; false when it never did or the unit is gone.
+wait_unit() {
+    w_limit=$(($(date +%s) + $1))
+    while [ "$(date +%s)" -le "$w_limit" ]; do
+        unit $2 || return 1
+        eval "$3" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
+# zoomto <thing...>: the wheel turned over the unit until a person there stands at least
+# 40 pixels tall, or the camera comes no nearer.
+zoomto() {
+    z_last= z_n=0
+    while [ $z_n -lt 16 ]; do
+        z_n=$((z_n + 1))
+        unit "$@" || return 1
+        [ "$u_tall" -lt 40 ] && [ "$u_tall" != "$z_last" ] || return 0
+        z_last=$u_tall
+        aim "$@" || return 1
+        xdotool mousemove "$x" "$y"
+        xdotool click 4
+        sleep 0.3
+        settle || return 1
+    done
+}
+
+# seen <thing...>: $x $y a pixel where the unit's figure shows, clear of the panels and
+# of what stands in front of it; while a house or a tree hides it, the camera is turned a
+# little about the place looked at (Q), the unit brought back into the middle, and looked
+# at again. False when it never showed.
+seen() {
+    s_what="$*" s_n=0 s_last=
+    while [ $s_n -lt 16 ]; do
+        s_n=$((s_n + 1))
+        ask "locate seen $s_what" || return 1
+        set -- $answer
+        if [ "$(eval echo \${$#})" = in ]; then
+            shift $(($# - 3))
+            x=$1 y=$2
+            # A still picture: the same place asked twice (the camera may still glide).
+            [ "$s_last" = "$x $y" ] && return 0
+            s_last="$x $y"
+            sleep 0.2
+            continue
+        fi
+        s_last=
+        xdotool keydown q
+        sleep 0.4
+        xdotool keyup q
+        settle || return 1
+        aim $s_what || return 1
+    done
+    return 1
+}
+
+# unitthing <thing...>: whether "seen" finds the thing (a unit, the victim, the burning
+# object, the hydrant).
+unitthing() { case $1 in id | victim | person | vehicle | fire | hydrant) return 0 ;; esac; return 1; }
+
+# choose <thing...>: the unit selected alone by a left click on it, as a player clicks: he
+# waits until it stands still, brings it near and into the middle, looks again where its
+# figure shows right before the click and, when the click missed, looks at the screen
+# anew and tries again a little higher or lower on the figure.
+choose() {
+    c_n=0
+    for c_dy in 0 -3 3 -6; do
+        c_n=$((c_n + 1))
+        wait_unit 30 "$*" '[ "$u_idle" = idle ] && [ "$u_still" = still ]' || unit "$@" || return 1
+        zoomto "$@"
+        aim "$@" || { bad "$* is not on the screen"; return 1; }
+        seen "$@" || { echo "$name: $* does not show"; continue; }
+        click "$x" "$((y + c_dy))" || return 1
+        unit "$@" || return 1
+        [ "$u_sel" = selected ] && return 0
+        echo "$name: the click at $x $((y + c_dy)) did not select $*; looked again"
+        shot "${a_step:-walk}-missed-$c_n"
+    done
+    bad "no click selected $*"
+    return 1
+}
+
+# disarm: an order left waiting on the pointer for its target put away again with its
+# button, as a player presses it a second time.
+disarm() {
+    ask "locate armed" || return 1
+    d_order=$(echo "$answer" | awk '{ print $NF }')
+    [ "$d_order" != - ] || return 0
+    ask "locate command $d_order" || return 1
+    [ "$(echo "$answer" | awk '{ print $NF }')" != "-" ] || return 0
+    click "$(echo "$answer" | awk '{ print $(NF - 5) }')" "$(echo "$answer" | awk '{ print $(NF - 4) }')"
+}
+
+# attempt <step> <function...>: the step done, tried again up to twice when what it should
+# have done did not come (a person sees that and tries again).
+attempt() {
+    a_step=$1
+    shift
+    a_n=0 a_failed=$failed
+    while [ $a_n -lt 3 ]; do
+        a_n=$((a_n + 1))
+        step=$a_step
+        # What went wrong in a try that is tried again is said, and does not fail the walk.
+        "$@" && { failed=$a_failed; return 0; }
+        [ $a_n -lt 3 ] && echo "$name: $a_step: $* did not come off (try $a_n; $answer); again"
+        disarm
+        settle || return 1
+    done
+    bad "$a_step: $* did not come off in three tries"
+    return 1
 }
 
 # state: the free play's state line in $state.
@@ -180,6 +341,9 @@ mkdir -p "$shots"
 shot() {
     step=$1
     file=$shots/$step.xwd
+    # A panel sliding in (the ticker's strip after a rating) is waited for, as a person
+    # looks once it stands.
+    settle || return 1
     xwd -root -silent >"$file" || { bad "xwd failed at $step"; return 1; }
     checks="magenta 0 0 $W $H"
     if [ "$2" = game ]; then
@@ -276,15 +440,14 @@ way() {
     state
     money0=$(field money) points0=$(field points)
 
-    # The incidents, typed on the console as "fpevent".
-    echo "fpevent EFPRandomFire" >&3
-    echo "fpevent EFPEventHeartAttack" >&3
-    until_state 20 '$9 == 1 && $11 == 1' || bad "the incidents did not start: $state"
+    # The fire, typed on the console as "fpevent" when the player is ready for it; the heart
+    # attack follows once the fire is dealt with, so that a slow machine's clicks do not
+    # fall behind the town's clock while the second incident waits.
+    state
+    [ "$(field fire)" = 1 ] || echo "fpevent EFPRandomFire" >&3
+    until_state 20 '$9 == 1' || bad "the fire did not start: $state"
     settle || return 1
-    # The lines the message ticker has shown so far, as a player counts them.
-    tickers0=$(field ticker)
 
-    # The fire truck, bought and sent to the fire; the ambulance to the heart attack.
     # row <thing...>: a click on the row "locate" finds.
     row() {
         ask "locate $*" || return 1
@@ -302,7 +465,9 @@ way() {
         sleep 2
         settle
     }
-    buy() { # <objective> <order menu button> <department> <unit> <shot>
+    # buy <objective> <order menu button> <department> <unit> <shot>: the vehicle bought in
+    # the department's browser and sent with GO and a click on the street by the incident.
+    buy() {
         objective "$1"
         settle || return 1
         hit "Ordermenu/$2" || return 1
@@ -319,76 +484,141 @@ way() {
         shot "$5-sent" game
     }
     money() { ask money && echo "$answer" | cut -d' ' -f2; }
+
+    # The fire truck, bought and sent to the fire.
     buy fire btnFireDept "Fire Dept" FireTruck 06-truck
-    buy heart btnAmbulance Ambulance AmbulanceCar 07-ambulance
-    until_state 120 '$13 >= 2' || bad "the two vehicles did not come: $state"
+    until_state 120 '$13 >= 1' || bad "the truck did not come: $state"
+    unit vehicle 4 || return 1
+    truck=$u_id
+    [ "$truck" != - ] || { bad "no fire truck in the town"; return 1; }
 
     # A first save into a new slot.
     key Escape || return 1
-    shot 08-quit-dialog
+    shot 07-quit-dialog
     hit FreeplayQuitDialog/btnSave || return 1
     row row GameFiles/listSavegames 0
     xdotool type --delay 40 "Player"
     settle || return 1
-    shot 09-saving
+    shot 08-saving
     hit GameFiles/save || return 1
-    first=$(find "$XDG_DATA_HOME" -name 'savegame*.qsg' | head -1)
-    [ -n "$first" ] || bad "nothing saved below $XDG_DATA_HOME"
-    firsttime=$(stat -c %Y.%y "$first" 2>/dev/null)
+    # (Named apart from the helpers' own variables: settle keeps a "first" frame.)
+    slotfile=$(find "$XDG_DATA_HOME" -name 'savegame*.qsg' | head -1)
+    [ -n "$slotfile" ] || bad "nothing saved below $XDG_DATA_HOME"
+    firsttime=$(stat -c %Y.%y "$slotfile" 2>/dev/null)
 
-    # The truck's crew: the truck by a click, the crew let out from the command bar.
-    sleep 20
-    settle || return 1
-    at vehicle 4 || return 1
-    shot 10-truck-selected game
-    command EmptyCar vehicle 4 || return 1
-    sleep 8
-    settle || return 1
-    shot 11-crew-out game
-    at person GetExtinguisher 0 || return 1
-    order GetExtinguisher vehicle 4
-    sleep 10
-    at person GetExtinguisher 0 && order Extinguish fire
+    # The truck's crew: the truck, parked by the fire, selected by a click; the crew let out
+    # from the command bar.
+    wait_unit 180 "id $truck" '[ "$u_idle" = idle ] && [ "$u_still" = still ]' || bad "the truck did not arrive"
+    attempt 09-truck-selected choose id "$truck" || return 1
+    shot 09-truck-selected game
+    letout() { command EmptyCar id "$1" && wait_unit 30 "id $1" '[ "$u_passengers" = 0 ]'; }
+    attempt 10-crew-out letout "$truck" || return 1
+    # The two firefighters the player keeps his eyes on.
+    unit person GetExtinguisher 0 || return 1
+    firefighter=$u_id
+    unit person GetExtinguisher 1 || return 1
+    hoseman=$u_id
+    [ "$firefighter" != - ] && [ "$hoseman" != - ] || { bad "no two firefighters out of the truck"; return 1; }
+    shot 10-crew-out game
+
+    # fetch <person> <order> <vehicle>: the person, selected by a click, takes the equipment
+    # of the order from the vehicle.
+    fetch() {
+        choose id "$1" || return 1
+        order "$2" id "$3" || return 1
+        wait_unit 40 "id $1" '[ "$u_idle" = idle ] && [ "$u_equipment" != 0 ]'
+    }
+    # An order came off when the unit sets out or sets to work.
+    acting='[ "$u_still" = moving ] || [ "$u_action" != - ]'
+    # The fire's rating: its points and the ticker's line.
+    state
+    points1=$(field points) tickers1=$(field ticker)
+    attempt 11-extinguisher fetch "$firefighter" GetExtinguisher "$truck" || return 1
+    shot 11-extinguisher game
+    douse() { choose id "$firefighter" && order Extinguish fire && wait_unit 20 "id $firefighter" "$acting"; }
+    attempt 12-extinguishing douse || return 1
     shot 12-extinguishing game
-    until_state 120 '$9 == 0' || bad "the fire still burns: $state"
+    until_state 180 '$9 == 0' || bad "the fire still burns: $state"
     shot 13-fire-out game
-    at person GetFirehose 1 && order GetFirehose vehicle 4
-    sleep 10
-    at person AttachFireHose 0 && order AttachFireHose hydrant
+    state
+    [ "$(field points)" != "$points1" ] || bad "the fire's rating left the points as they were: $state"
+    [ "$(field ticker)" -gt "$tickers1" ] || bad "no ticker line told the fire's rating: $tickers1 before, $state"
+
+    # The second firefighter takes the hose and couples it to the hydrant.
+    attempt 14-hose fetch "$hoseman" GetFirehose "$truck" || return 1
+    couple() { choose id "$hoseman" && order AttachFireHose hydrant && wait_unit 60 "id $hoseman" '[ "$u_hose" = 1 ]'; }
+    attempt 14-hose couple || return 1
     shot 14-hose game
 
-    # The heart attack.
-    at vehicle 24 && command EmptyCar vehicle 24
-    sleep 8
-    at person Heal 0 && order Heal victim
-    shot 15-treating game
-    sleep 30
-    at person Heal 0 && order Lift 60 victim
-    sleep 15
-    at person Heal 0 && order PutInCar vehicle 24
-    sleep 15
-    at vehicle 24 && command GoHomeButton vehicle 24
-    until_state 180 '$11 == 0' || bad "the heart attack was not rated: $state"
-    shot 16-rated game
+    # The heart attack, typed on the console; the ambulance bought and sent to it.
+    # (The town's own scheduler may have started one meanwhile: then that one is played.)
     state
-    [ "$(field points)" != "$points0" ] || bad "the points did not change: $state"
-    [ "$(field money)" != "$money0" ] || bad "the money did not change: $state"
-    [ $(($(field ticker) - tickers0)) -ge 2 ] || bad "no ticker line for each rating: $tickers0 before, $state"
+    [ "$(field heart)" = 1 ] || echo "fpevent EFPEventHeartAttack" >&3
+    until_state 20 '$11 == 1' || bad "the heart attack did not start: $state"
+    settle || return 1
+    unit victim || return 1
+    victim=$u_id
+    buy heart btnAmbulance Ambulance AmbulanceCar 15-ambulance
+    until_state 120 '$13 >= 2' || bad "the ambulance did not come: $state"
+    unit vehicle 24 || return 1
+    ambulance=$u_id
+    [ "$ambulance" != - ] || { bad "no ambulance in the town"; return 1; }
+    wait_unit 180 "id $ambulance" '[ "$u_idle" = idle ] && [ "$u_still" = still ]' || bad "the ambulance did not arrive"
+    attempt 16-paramedics choose id "$ambulance" || return 1
+    attempt 16-paramedics letout "$ambulance" || return 1
+    unit person Heal 0 || return 1
+    medic=$u_id
+    [ "$medic" != - ] || { bad "no paramedic out of the ambulance"; return 1; }
+    shot 16-paramedics game
+
+    # The paramedic treats the victim, lifts and carries the victim (offered once the
+    # treatment has made the victim stable enough) and puts the victim in the ambulance;
+    # the ambulance is sent home.
+    # A victim the paramedic already treats is no target for a second treatment.
+    treat() {
+        unit victim && [ "$u_treated" = 1 ] && return 0
+        choose id "$medic" && order Heal victim && wait_unit 20 "id $medic" "$acting"
+    }
+    attempt 17-treating treat || return 1
+    shot 17-treating game
+    wait_unit 120 victim '[ "$u_treated" = 1 ]' || bad "the victim was not treated"
+    wait_unit 60 "id $medic" '[ "$u_idle" = idle ]' || bad "the paramedic did not finish the treatment"
+    lift() { choose id "$medic" && order Lift 60 victim && wait_unit 40 "id $medic" '[ "$u_carrying" = "$victim" ] && [ "$u_idle" = idle ]'; }
+    attempt 18-carrying lift || return 1
+    shot 18-carrying game
+    load() { choose id "$medic" && order PutInCar id "$ambulance" && wait_unit 40 "id $ambulance" '[ "$u_transport" = 1 ]'; }
+    attempt 19-in-ambulance load || return 1
+    shot 19-in-ambulance game
+    state
+    points2=$(field points) tickers2=$(field ticker) money2=$(field money)
+    home() { choose id "$ambulance" && command GoHomeButton id "$ambulance" && wait_unit 20 "id $ambulance" '[ "$u_still" = moving ]'; }
+    attempt 20-rated home || return 1
+    until_state 180 '$11 == 0' || bad "the heart attack was not rated: $state"
+    shot 20-rated game
+    state
+    [ "$(field points)" != "$points2" ] || bad "the heart attack's rating left the points as they were: $state"
+    [ "$(field ticker)" -gt "$tickers2" ] || bad "no ticker line told the heart attack's rating: $tickers2 before, $state"
+    # A free play pays no money for an incident: the budget moved by what was bought.
+    [ "$(field money)" = "$money2" ] || bad "the heart attack's rating changed the budget: $money2 before, $state"
+    [ "$(field money)" -lt "$money0" ] || bad "the two vehicles cost nothing: $money0 at the start, $state"
 
     # Saved over the first slot: the question, Yes.
     key Escape || return 1
     hit FreeplayQuitDialog/btnSave || return 1
     # The new entry heads the list; the first save, the newest, follows it.
     row row GameFiles/listSavegames 1
+    [ "$(stat -c %Y.%y "$slotfile" 2>/dev/null)" = "$firsttime" ] ||
+        bad "the slot was written after its save: $firsttime then, $(stat -c %Y.%y "$slotfile" 2>/dev/null) now"
+    slottime=$(stat -c %Y.%y "$slotfile" 2>/dev/null)
     hit GameFiles/save || return 1
-    shot 17-overwrite-question
-    [ "$(stat -c %Y.%y "$first" 2>/dev/null)" = "$firsttime" ] || bad "the slot was written over before the question"
+    shot 21-overwrite-question
+    [ "$(stat -c %Y.%y "$slotfile" 2>/dev/null)" = "$slottime" ] || bad "the slot was written over before the question"
     # The game stands still behind the question: the world now is the one its Yes saves.
     state
     saved=$state
     hit Notice/btnOk || bad "no question before saving over the slot"
     settle
-    [ "$(stat -c %Y.%y "$first" 2>/dev/null)" != "$firsttime" ] || bad "the slot was not written over"
+    [ "$(stat -c %Y.%y "$slotfile" 2>/dev/null)" != "$slottime" ] || bad "the slot was not written over"
 
     # The main menu, and the save loaded from the campaign menu's load and save menu.
     key Escape || return 1
@@ -396,22 +626,27 @@ way() {
     # results' Main menu.
     hit FreeplayQuitDialog/btnFinish || return 1
     hit Notice/btnOk || return 1
-    shot 18-finished
+    shot 22-finished
     hit FreeplayFinishedDialog/btnContinue || return 1
     hit NewHighscoreDialog/btnNext || return 1
     if where AchievementWindow/btnContinue; then click "$x" "$y"; fi
     hit ShowLocalHighscoreDialog/btnMainMenu || return 1
-    shot 19-main-menu
+    shot 23-main-menu
     hit MainMenu/campaign || return 1
     hit SelectGameVersion/btnSV_sw2014 || return 1
     hit Campaign/loadsavegame || return 1
-    shot 20-load-menu
+    shot 24-load-menu
     row row LoadSave/listSavegames 0
-    where LoadSave/LoadSaveBtnLoadGame || return 1
-    press "$x" "$y"
+    if where LoadSave/LoadSaveBtnLoadGame; then
+        press "$x" "$y"
+    else
+        # (A click the list took as a double click loads the save at once.)
+        ask uistate
+        echo "$name: the load menu's Load is not on the screen: $answer"
+    fi
     sleep 5
     settle 120 || return 1
-    shot 21-loaded
+    shot 25-loaded
     state
     for k in money points fire heart vehicles persons; do
         a=$(echo "$saved" | awk -v k=$k '{ for (i = 1; i < NF; ++i) if ($i == k) print $(i + 1) }')
@@ -421,9 +656,12 @@ way() {
     [ "$(echo "$saved" | cut -d' ' -f2 | cut -c1-5)" = "$(echo "$state" | cut -d' ' -f2 | cut -c1-5)" ] ||
         bad "the clock reads $(echo "$state" | cut -d' ' -f2), $(echo "$saved" | cut -d' ' -f2) when saved"
     hit LoadingPage/LoadingMissionBtnStart
-    shot 22-going-on game
+    shot 26-going-on game
 
-    x11_expected="!No sound: no sound output could be opened"
+    # The town's walkers find a path of theirs blocked now and then by the vehicles the
+    # player parked in the street: the spawn point says so and waits.
+    x11_expected='!No sound: no sound output could be opened
+" is blocked.'
     quit 60
 }
 # quality: the town started once at each of the picture settings' five quality levels
@@ -459,6 +697,7 @@ quality() {
 if [ "$3" = quality ]; then
     quality
 else
-    way || failed=1
+    way || { failed=1; echo "$name: the way stopped after the step $step"; }
 fi
+[ "$failed" = 0 ] && echo "passed" || echo "failed"
 exit $failed
