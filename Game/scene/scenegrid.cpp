@@ -188,6 +188,17 @@ bool ESceneGrid::FindActorsNearActor(Actor* a, float margin, uint32_t mask) {
     return QueryRange(r, mask);
 }
 
+bool ESceneGrid::FindAreaDustEffect(const VisVector_cl& position, BLString& effectFile) {
+    effectFile = BLString();
+    if (!FindActorsInSquare(position.x, position.y, position.z, 10.0f, kActorVirtualObject)) return false;
+    for (int i = 0; i < GetResultCount() && effectFile.IsEmpty(); ++i) {
+        auto* area = dynamic_cast<EVirtualObject*>(GetResult(i));
+        if (area && area->mDustEffects && !area->mDustEffectFile.IsEmpty())
+            effectFile = area->mDustEffectFile;
+    }
+    return true;
+}
+
 bool ESceneGrid::FindActorsInSquare(float x, float y, float /*z*/, float r, uint32_t mask) {
     BeginQuery();
     CellRange range;

@@ -23,6 +23,7 @@
 
 class Actor;
 class BLFile;
+class BLString;
 class EArchive;
 class EPolygon;
 
@@ -72,6 +73,10 @@ public:
     // ---- actor queries (results in GetResult / GetResultCount) ----
     bool FindActorsNearActor(Actor* actor, float margin, uint32_t mask);
     bool FindActorsInSquare(float x, float y, float z, float r, uint32_t mask);
+    // The dust effect a moving unit raises at the point: the file of the first area within
+    // 10 of it that carries dust, empty when the areas there carry none. False when no area
+    // lies there at all (a unit keeps what it raised). Needs the point's dust flag first.
+    bool FindAreaDustEffect(const VisVector_cl& position, BLString& effectFile);
     bool FindActorsInRect(float x, float y, float width, float height, uint32_t mask);
     bool FindVisibleActors(uint32_t mask);
     bool FindFirstActorInSquare(float x, float y, float z, float r, uint32_t mask);

@@ -340,12 +340,8 @@ void EActionMove::UpdateGroundEffect(const VisVector_cl& position) {
         StopGroundEffect();
         return;
     }
-    if (!grid.FindActorsInSquare(position.x, position.y, position.z, 10.0f, kActorVirtualObject)) return;
     BLString name;
-    for (int i = 0; i < grid.GetResultCount() && name.IsEmpty(); ++i) {
-        auto* area = dynamic_cast<EVirtualObject*>(grid.GetResult(i));
-        if (area && area->mDustEffects && !area->mDustEffectFile.IsEmpty()) name = area->mDustEffectFile;
-    }
+    if (!grid.FindAreaDustEffect(position, name)) return;
     if (name.IsEmpty()) {
         if (mGroundEffect) mGroundEffect->SetFinished();
         return;

@@ -48,21 +48,6 @@ std::vector<EPerson*> DogPersonsNear(const VisVector_cl& at, float range) {
     return persons;
 }
 
-// A list saved as a count and its 32-bit entries; the count must fit what remains.
-bool DogReadIds(EArchive& archive, std::vector<int32_t>& out) {
-    int32_t count = 0;
-    archive.Read(count);
-    if (archive.IsDamaged() || count < 0 || count > archive.GetRemainingBytes() / 4) return false;
-    out.resize(size_t(count));
-    for (int32_t& id : out) archive.Read(id);
-    return !archive.IsDamaged();
-}
-
-void DogWriteIds(EArchive& archive, const std::vector<int32_t>& ids) {
-    archive.Write(int32_t(ids.size()));
-    for (int32_t id : ids) archive.Write(id);
-}
-
 // Where a template stands: a hidden one is parked away from the map and keeps its place
 // aside.
 VisVector_cl DogTemplatePosition(const EPerson* person) {
@@ -284,7 +269,7 @@ bool EFPSavageDogs::SerializeTo(EArchive& archive) {
         archive.Write(group);
         archive.Write(id);
     }
-    DogWriteIds(archive, mDogs);
+    fpcommon::WriteIdList(archive, mDogs);
     archive.Write(mRetarget);
     archive.Write(mVictimId);
     archive.Write(mAttackRadius);
@@ -303,7 +288,7 @@ bool EFPSavageDogs::SerializeFrom(EArchive& archive) {
         archive.Read(id);
     }
     std::vector<int32_t> dogs;
-    if (!DogReadIds(archive, dogs)) return false;
+    if (!fpcommon::ReadIdList(archive, dogs)) return false;
     int32_t retarget = 0, victim = kNoVictim;
     float radius = 0.0f;
     uint8_t injured = 0;
@@ -451,9 +436,9 @@ EFPHydrophobia::EFPHydrophobia() : EFPEvent(BLWString(u"EFPHydrophobia")) {
 
 bool EFPHydrophobia::SerializeTo(EArchive& archive) {
     if (!EFPEvent::SerializeTo(archive)) return false;
-    DogWriteIds(archive, mTemplates);
-    DogWriteIds(archive, mDogs);
-    DogWriteIds(archive, mVictims);
+    fpcommon::WriteIdList(archive, mTemplates);
+    fpcommon::WriteIdList(archive, mDogs);
+    fpcommon::WriteIdList(archive, mVictims);
     archive.Write(mCountSpawnDogs);
     archive.Write(mAttackRadius);
     archive.Write(mMapType);
@@ -463,7 +448,8 @@ bool EFPHydrophobia::SerializeTo(EArchive& archive) {
 bool EFPHydrophobia::SerializeFrom(EArchive& archive) {
     if (!EFPEvent::SerializeFrom(archive)) return false;
     std::vector<int32_t> templates, dogs, victims;
-    if (!DogReadIds(archive, templates) || !DogReadIds(archive, dogs) || !DogReadIds(archive, victims))
+    if (!fpcommon::ReadIdList(archive, templates) || !fpcommon::ReadIdList(archive, dogs) ||
+        !fpcommon::ReadIdList(archive, victims))
         return false;
     int32_t count = 0, mapType = 1;
     float radius = 0.0f;

@@ -18,21 +18,6 @@ constexpr int kHalloweenAchievement = 42;
 
 EFPHalloweenZombie::CalendarFn s_calendar = &os::GetLocalTime;
 
-// A list saved as a count and its 32-bit entries; the count must fit what remains.
-bool SeasonalReadIds(EArchive& archive, std::vector<int32_t>& out) {
-    int32_t count = 0;
-    archive.Read(count);
-    if (archive.IsDamaged() || count < 0 || count > archive.GetRemainingBytes() / 4) return false;
-    out.resize(size_t(count));
-    for (int32_t& id : out) archive.Read(id);
-    return !archive.IsDamaged();
-}
-
-void SeasonalWriteIds(EArchive& archive, const std::vector<int32_t>& ids) {
-    archive.Write(int32_t(ids.size()));
-    for (int32_t id : ids) archive.Write(id);
-}
-
 // Out of sight for the season: the hidden flag, hidden, its effect stopped.
 void SeasonalHide(EGenericObject* object) {
     object->AddFlags(EGenericObject::kFlagHidden);
@@ -62,8 +47,8 @@ EFPHalloweenZombie::EFPHalloweenZombie() : EFPEvent(BLWString(u"EFPHalloweenZomb
 
 bool EFPHalloweenZombie::SerializeTo(EArchive& archive) {
     if (!EFPEvent::SerializeTo(archive)) return false;
-    SeasonalWriteIds(archive, mPumpkins);
-    SeasonalWriteIds(archive, mZombieParticles);
+    fpcommon::WriteIdList(archive, mPumpkins);
+    fpcommon::WriteIdList(archive, mZombieParticles);
     archive.Write(uint8_t(mIgnoreDate ? 1 : 0));
     archive.Write(mMaxZombiesInMap);
     archive.Write(mTemplateId);
@@ -74,7 +59,7 @@ bool EFPHalloweenZombie::SerializeTo(EArchive& archive) {
 bool EFPHalloweenZombie::SerializeFrom(EArchive& archive) {
     if (!EFPEvent::SerializeFrom(archive)) return false;
     std::vector<int32_t> pumpkins, particles;
-    if (!SeasonalReadIds(archive, pumpkins) || !SeasonalReadIds(archive, particles)) return false;
+    if (!fpcommon::ReadIdList(archive, pumpkins) || !fpcommon::ReadIdList(archive, particles)) return false;
     uint8_t ignoreDate = 0;
     int32_t maxZombies = 0, templateId = -1, maxInjured = 0;
     archive.Read(ignoreDate);

@@ -25,6 +25,7 @@
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/state/Game.h"
@@ -36,6 +37,20 @@
 #include <vector>
 
 namespace fpcommon {
+
+void WriteIdList(EArchive& archive, const std::vector<int32_t>& ids) {
+    archive.Write(int32_t(ids.size()));
+    for (int32_t id : ids) archive.Write(id);
+}
+
+bool ReadIdList(EArchive& archive, std::vector<int32_t>& out) {
+    int32_t count = 0;
+    archive.Read(count);
+    if (archive.IsDamaged() || count < 0 || count > archive.GetRemainingBytes() / 4) return false;
+    out.resize(size_t(count));
+    for (int32_t& id : out) archive.Read(id);
+    return !archive.IsDamaged();
+}
 
 bool CandidatePicker::Offer() {
     ++mCount;

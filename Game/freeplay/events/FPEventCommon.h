@@ -4,8 +4,10 @@
 // an event, and the removal of a body left lying.
 
 #include <cstdint>
+#include <vector>
 
 class BLXmlElement;
+class EArchive;
 class EFPEvent;
 class EPath;
 class VisVector_cl;
@@ -81,5 +83,10 @@ EGenericObject* CreateObjectCopy(EGenericObject* source);
 // Installs the factories of the event classes that are built (once; later calls keep what
 // the first installed or a caller replaced).
 void RegisterBuiltEventClasses();
+
+// A list of identifiers saved as its count and its 32-bit entries; the count read must
+// fit what remains of the archive, else false and nothing is allocated.
+void WriteIdList(EArchive& archive, const std::vector<int32_t>& ids);
+bool ReadIdList(EArchive& archive, std::vector<int32_t>& out);
 
 } // namespace fpcommon
