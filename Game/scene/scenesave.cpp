@@ -410,9 +410,18 @@ bool EScene::SerializeFrom(EArchive& archive) {
             ConPrintAndLog("node->GetElement()->SerializeFrom failed (ID = %d)", id);
             return fail();
         }
-        if (!actor->SerializeFrom(archive)) {
+        const bool read = actor->SerializeFrom(archive);
+        // The scene keeps the actor under the ID of its index entry: one its own part reads
+        // otherwise (a damaged file) would leave it where no removal finds it again.
+        const int32_t readId = actor->mID;
+        actor->mID = id;
+        if (!read) {
             ConPrintAndLog("node->GetElement()->SerializeFrom failed (name = %S, ID = %d)",
                            actor->GetName().GetText(), id);
+            return fail();
+        }
+        if (readId != id) {
+            ConPrintAndLog("?Actor ID %d is saved as ID %d", id, readId);
             return fail();
         }
         FinishRestoredActor(actor);

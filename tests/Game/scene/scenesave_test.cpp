@@ -357,6 +357,32 @@ TEST_F(SceneSaveTest, EveryCutOfAValidBodyFailsCleanly) {
     }
 }
 
+// An actor whose own part names another ID than its index entry fails the read, and the
+// scene still finds it under its entry: clearing it for the next read once deleted the
+// actor and kept its dangling place, and the next read crashed.
+TEST_F(SceneSaveTest, AnActorSavedUnderAnotherIdFailsTheReadAndTheSceneStillClears) {
+    EPath* path = S().CreatePath();
+    const int32_t id = path->mID;
+    const std::vector<uint8_t> good = Save();
+    // The actor's part: its index entry's ID, then its type (a path) and its own ID; the
+    // directory before it holds the entry's ID and type alone.
+    size_t at = Find(good, uint32_t(id), uint32_t(kActorPath), kBodyStart + 526338);
+    ASSERT_NE(at, 0u);
+    at = Find(good, uint32_t(id), uint32_t(kActorPath), at + 4);
+    ASSERT_NE(at, 0u);
+    std::vector<uint8_t> bytes = good;
+    uint32_t own = 0;
+    std::memcpy(&own, &bytes[at + 8], 4);
+    ASSERT_EQ(own, uint32_t(id));
+    PutU32(bytes, at + 8, 0x7E000001u);
+    EXPECT_FALSE(Load(bytes));
+    EXPECT_EQ(scenetest::LastConsoleLine(), "?Actor ID " + std::to_string(id) + " is saved as ID 2113929217");
+    ASSERT_NE(S().FindActor(id), nullptr) << "kept under its entry";
+    EXPECT_TRUE(Load(good)) << "the scene clears for the next read";
+    ASSERT_NE(S().FindActor(id), nullptr);
+    EXPECT_EQ(S().FindActor(id)->GetType(), uint32_t(kActorPath));
+}
+
 TEST_F(SceneSaveTest, AHoseOrMarkTheSceneCannotRestoreFailsTheRead) {
     std::vector<uint8_t> bytes = Save();
     // The hose count follows the empty directory: count 0, then hoses 0.
