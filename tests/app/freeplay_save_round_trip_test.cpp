@@ -27,6 +27,37 @@
 namespace {
 
 namespace fs = freeplaytest::fs;
+
+// Where two saves part: the names written last before the byte (the prototype, event or
+// class whose part it is) and the bytes around it in each, so that a parting seen once on
+// a loaded machine can be traced to the field that did not come back.
+std::string DescribeAt(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t at) {
+    std::string out;
+    const size_t from = at > 4096 ? at - 4096 : 0;
+    std::vector<std::string> names;
+    std::string run;
+    for (size_t i = from; i + 1 < at; i += 2) {
+        // Names are written as wide text: printable bytes each followed by a zero.
+        const bool printable = a[i] >= 0x20 && a[i] < 0x7f && a[i + 1] == 0;
+        if (printable) run += char(a[i]);
+        if ((!printable || i + 3 >= at) && run.size() >= 4) names.push_back(run);
+        if (!printable) run.clear();
+    }
+    out += "names before it:";
+    for (size_t i = names.size() > 4 ? names.size() - 4 : 0; i < names.size(); ++i)
+        out += " \"" + names[i] + "\"";
+    auto hex = [&](const std::vector<uint8_t>& v) {
+        static const char digits[] = "0123456789abcdef";
+        std::string h;
+        for (size_t i = at > 32 ? at - 32 : 0; i < std::min(v.size(), at + 32); ++i) {
+            if (i == at) h += '|';
+            h += digits[v[i] >> 4];
+            h += digits[v[i] & 15];
+        }
+        return h;
+    };
+    return out + "\nsecond: " + hex(a) + "\nthird:  " + hex(b);
+}
 using freeplaytest::FindIncidentFire;
 using freeplaytest::FindSquadVehicle;
 using freeplaytest::Order;
@@ -215,7 +246,8 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
     // A game read back writes what it read, byte for byte.
     size_t differs = 0;
     while (differs < std::min(second.size(), third.size()) && second[differs] == third[differs]) ++differs;
-    EXPECT_TRUE(second == third) << "the saves part at byte " << differs << " of " << second.size();
+    EXPECT_TRUE(second == third) << "the saves part at byte " << differs << " of " << second.size() << "\n"
+                                 << DescribeAt(second, third, differs);
 
     // The units read back are at work as they were.
     scene = GetScene();

@@ -71,7 +71,8 @@ protected:
     }
     void TearDown() override {
         Vision::Timer.SetFixedTimeStep(0.0f);
-        fs::remove_all(folder);
+        // Q4_KEEP_FOLDER keeps the saves and the log of the game for a look afterwards.
+        if (!std::getenv("Q4_KEEP_FOLDER")) fs::remove_all(folder);
     }
 
     // Frames until the test holds or the frames' time is up; false when it never held.
