@@ -548,6 +548,10 @@ void SwPhysXEntity::UpdateFromActors() {
         }
     }
     if (mAsleep && !calm) {
+        // The bodies the rule put to rest would otherwise stay ready to sleep, and their
+        // island could stop them while they move.
+        for (NxActor* a : mActors)
+            if (!a->isSleeping()) a->wakeUp(NX_SLEEP_INTERVAL);
         mAsleep = false;
         mGraceCount = kGraceFetches;
         mCalmCount = 0; // the next rest needs its own ten calm fetches

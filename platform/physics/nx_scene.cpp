@@ -14,10 +14,11 @@ namespace {
 constexpr float kTouchDistance = 0.01f;
 // Sliding below this speed is taken as resting.
 constexpr float kStickSpeed = 0.02f;
-// A body put to rest stays at rest while it moves slower than this many times its sleep
-// velocities: the owners' rest rules take motion below that as settling (the entity's
-// counts it as calm after a while), and Bullet's own sleep bar lies about there.
-constexpr float kRestBreak = 5.0f;
+// A body put to rest stays at rest until it is woken or is knocked faster than this many
+// times its sleep linear velocity. Its owner wakes it on smaller motion it sees; this bar
+// only catches a hit the owner cannot have seen yet, and lies above the velocity spikes
+// that joint corrections give resting limbs.
+constexpr float kRestBreak = 10.0f;
 
 float combine(NxCombineMode mode, float a, float b) {
     switch (mode) {
@@ -243,10 +244,9 @@ void SceneImpl::afterStep(float h) {
         if (a->atRest) {
             // Its island is awake: a neighbour has not come to rest yet, or a moving body
             // touched it. Still ready to sleep, so that the island sleeps as a whole once
-            // the others are; a push that really moves it ends the rest.
-            const float sl = kRestBreak * a->getSleepLinearVelocity();
-            const float sa = kRestBreak * a->getSleepAngularVelocity();
-            if (v.length2() < sl * sl && w.length2() < sa * sa) {
+            // the others are; a knock that really moves it ends the rest.
+            const float bar = kRestBreak * a->getSleepLinearVelocity();
+            if (v.length2() < bar * bar) {
                 a->wasSleeping = false;
                 a->wakeCounter = 0;
                 b.setActivationState(WANTS_DEACTIVATION);
