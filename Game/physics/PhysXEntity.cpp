@@ -712,6 +712,10 @@ bool SwPhysXEntity::RestoreState(const EPhysicsEntityState& in) {
         a->setLinearVelocity(ToScene(s.mLinearVelocity));
         a->setAngularVelocity(NxVec3(s.mAngularVelocity.x, s.mAngularVelocity.y, s.mAngularVelocity.z));
     }
+    // Rebuilt bodies start awake; an entity saved at rest holds its bodies at rest again, or
+    // they would wait for the SDK's own sleep test while the rule counts them asleep.
+    if (mAsleep && mMode == PHYS_MODE_DYNAMIC)
+        for (NxActor* a : mActors) a->putToSleep();
     return true;
 }
 

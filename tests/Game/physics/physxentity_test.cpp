@@ -424,6 +424,28 @@ TEST(PhysXEntityTest, SavedStateRestoresPosesAndVelocities) {
     EXPECT_TRUE(e.GetActors().empty());
 }
 
+TEST(PhysXEntityTest, EntitySavedAtRestRestsItsRebuiltBodies) {
+    WorldScope s(false);
+    s.Ground();
+    auto d = OneGeom(PHYS_GEOM_BOX);
+    EPhysicsEntityState saved;
+    {
+        SwPhysXEntity e;
+        ASSERT_TRUE(e.Build(*d, false, true, false, VisVector_cl(0, 0, 10), VisMatrix3x3_cl()));
+        s.Frames(60);
+        ASSERT_TRUE(e.IsAsleep());
+        ASSERT_TRUE(e.SaveState(saved));
+    }
+    SwPhysXEntity loaded;
+    ASSERT_TRUE(loaded.Build(*d, false, true, false, VisVector_cl(300, 0, 10), VisMatrix3x3_cl()));
+    ASSERT_FALSE(loaded.GetMainActor()->isSleeping());
+    ASSERT_TRUE(loaded.RestoreState(saved));
+    EXPECT_TRUE(loaded.IsAsleep());
+    EXPECT_TRUE(loaded.GetMainActor()->isSleeping());
+    s.Frames(5);
+    EXPECT_TRUE(loaded.GetMainActor()->isSleeping());
+}
+
 namespace {
 
 // Two bones: the pelvis above the left thigh.
