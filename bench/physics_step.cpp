@@ -1,16 +1,23 @@
 // The physics step of a busy scene: 500 boxes and 50 ten-bone ragdolls falling onto the
-// ground and settling, stepped 600 times at 1/60 s through the physics world and entities.
+// ground and settling, stepped 600 times at 1/60 s through the physics world and entities;
+// and beside it the same bodies copied into a plain Bullet world with Bullet's own sleeping,
+// the bar our layer is held to (run both in one go, e.g. with
+// --benchmark_filter=PhysicsStep --benchmark_repetitions=3
+// --benchmark_enable_random_interleaving=true).
 #include "Game/physics/PhysXEntity.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/physics/PhysicsWorld.h"
 #include "bench/smoke.h"
 #include "platform/engine/vthreads.h"
+#include "platform/physics/bullet_impl.h"
 #include "platform/physics/nx.h"
 #include "re_dodeziz/variable.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -90,14 +97,12 @@ std::unique_ptr<EPhysicsObjectDesc> BoxDesc() {
     return d;
 }
 
-void PhysicsStep(benchmark::State& state) {
-    const bool worker = state.range(0) != 0;
-    r_physx_usethread.SetBool(worker);
-    Vision::GetThreadManager().Init(worker ? 1 : 0);
-    const int steps = BenchPasses(600);
-    for (auto _ : state) {
-        state.PauseTiming();
-        EPhysicsWorld* world = EPhysicsWorld::GetInstance();
+// The scene in the physics world: the ground, the boxes and the ragdolls on their way.
+struct BusyScene {
+    std::vector<std::unique_ptr<StandingSkeleton>> skeletons; // outlive the entities using them
+    std::vector<std::unique_ptr<SwPhysXEntity>> entities;
+
+    BusyScene() {
         NxBoxShapeDesc groundShape;
         groundShape.dimensions = {200, 200, 1};
         NxActorDesc ground;
@@ -105,7 +110,6 @@ void PhysicsStep(benchmark::State& state) {
         ground.globalPose.t = {0, 0, -1};
         EPhysicsWorld::GetScene()->createActor(ground);
 
-        std::vector<std::unique_ptr<SwPhysXEntity>> entities;
         auto box = BoxDesc();
         for (int i = 0; i < 500; ++i) {
             auto e = std::make_unique<SwPhysXEntity>();
@@ -116,7 +120,6 @@ void PhysicsStep(benchmark::State& state) {
             entities.push_back(std::move(e));
         }
         auto ragdoll = RagdollDesc();
-        std::vector<std::unique_ptr<StandingSkeleton>> skeletons;
         for (int i = 0; i < 50; ++i) {
             auto skel = std::make_unique<StandingSkeleton>();
             skel->origin = VisVector_cl(float(i % 10) * 120 - 540, float(i / 10) * 120 + 700, 50);
@@ -128,6 +131,18 @@ void PhysicsStep(benchmark::State& state) {
             entities.push_back(std::move(e));
             skeletons.push_back(std::move(skel));
         }
+    }
+};
+
+void PhysicsStep(benchmark::State& state) {
+    const bool worker = state.range(0) != 0;
+    r_physx_usethread.SetBool(worker);
+    Vision::GetThreadManager().Init(worker ? 1 : 0);
+    const int steps = BenchPasses(600);
+    for (auto _ : state) {
+        state.PauseTiming();
+        EPhysicsWorld* world = EPhysicsWorld::GetInstance();
+        auto scene = std::make_unique<BusyScene>();
         state.ResumeTiming();
 
         for (int step = 0; step < steps; ++step) {
@@ -139,11 +154,134 @@ void PhysicsStep(benchmark::State& state) {
         state.PauseTiming();
         state.counters["actors"] = double(EPhysicsWorld::GetScene()->getNbActors());
         state.counters["joints"] = double(EPhysicsWorld::GetScene()->getNbJoints());
-        entities.clear();
+        // At the end: entities the rest rule holds asleep, bodies asleep in Bullet, and
+        // entities asleep whose bodies are all asleep too.
+        int asleep = 0, bodiesAsleep = 0, agree = 0;
+        for (const auto& e : scene->entities) {
+            bool all = true;
+            for (NxActor* a : e->GetActors()) {
+                bodiesAsleep += a->isSleeping() ? 1 : 0;
+                all = all && a->isSleeping();
+            }
+            asleep += e->IsAsleep() ? 1 : 0;
+            agree += e->IsAsleep() && all ? 1 : 0;
+        }
+        state.counters["asleep"] = asleep;
+        state.counters["bodies_asleep"] = bodiesAsleep;
+        state.counters["asleep_agree"] = agree;
+        scene.reset();
         EPhysicsWorld::DestroyInstance();
         state.ResumeTiming();
     }
     // Seconds per step: the inverse of steps per second.
+    state.counters["s_per_step"] = benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate |
+                                                                 benchmark::Counter::kInvert);
+    Vision::GetThreadManager().DeInit();
+}
+
+// A plain Bullet world holding copies of the bodies and joints of the physics scene as it
+// stands right after the build: same shapes, masses, inertia, poses, velocities, motion
+// sweeps and joint frames, friction combined to the same 0.5, angular damping 0.05, and
+// Bullet's own sleeping at its defaults.
+struct PlainBulletWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<std::unique_ptr<btTypedConstraint>> constraints;
+
+    explicit PlainBulletWorld(btDiscreteDynamicsWorld& from) {
+        world.setGravity(from.getGravity());
+        std::map<const btRigidBody*, btRigidBody*> copies;
+        const btCollisionObjectArray& objects = from.getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            const btRigidBody* src = btRigidBody::upcast(objects[i]);
+            if (!src) continue;
+            const bool dynamic = src->getInvMass() > 0;
+            const btScalar mass = dynamic ? 1 / src->getInvMass() : 0;
+            btVector3 inertia(0, 0, 0);
+            if (dynamic)
+                for (int k = 0; k < 3; ++k)
+                    inertia[k] =
+                        src->getInvInertiaDiagLocal()[k] > 0 ? 1 / src->getInvInertiaDiagLocal()[k] : 0;
+            // The same shape serves both worlds: Bullet only reads it while stepping.
+            btRigidBody::btRigidBodyConstructionInfo info(
+                mass, nullptr, const_cast<btCollisionShape*>(src->getCollisionShape()), inertia);
+            info.m_startWorldTransform = src->getWorldTransform();
+            info.m_friction = std::sqrt(0.5f); // Bullet multiplies the two
+            info.m_restitution = 0;
+            info.m_linearDamping = 0;
+            info.m_angularDamping = 0.05f;
+            auto body = std::make_unique<btRigidBody>(info);
+            body->setLinearVelocity(src->getLinearVelocity());
+            body->setAngularVelocity(src->getAngularVelocity());
+            body->setCcdMotionThreshold(src->getCcdMotionThreshold());
+            body->setCcdSweptSphereRadius(src->getCcdSweptSphereRadius());
+            world.addRigidBody(body.get());
+            copies[src] = body.get();
+            bodies.push_back(std::move(body));
+        }
+        auto copyOf = [&](const btRigidBody& b) -> btRigidBody& {
+            auto it = copies.find(&b);
+            return it != copies.end() ? *it->second : btTypedConstraint::getFixedBody();
+        };
+        for (int i = 0; i < from.getNumConstraints(); ++i) {
+            btTypedConstraint* c = from.getConstraint(i);
+            btRigidBody& a = copyOf(c->getRigidBodyA());
+            btRigidBody& b = copyOf(c->getRigidBodyB());
+            std::unique_ptr<btTypedConstraint> copy;
+            if (c->getConstraintType() == HINGE_CONSTRAINT_TYPE) {
+                auto* h = static_cast<btHingeConstraint*>(c);
+                auto hinge = std::make_unique<btHingeConstraint>(a, b, h->getAFrame(), h->getBFrame(), false);
+                if (h->hasLimit())
+                    hinge->setLimit(h->getLowerLimit(), h->getUpperLimit(), h->getLimitSoftness(),
+                                    h->getLimitBiasFactor(), h->getLimitRelaxationFactor());
+                copy = std::move(hinge);
+            } else if (c->getConstraintType() == D6_SPRING_2_CONSTRAINT_TYPE) {
+                // The layer's fixed joints: a six-axis joint with every axis locked.
+                auto* f = static_cast<btGeneric6DofSpring2Constraint*>(c);
+                copy = std::make_unique<btFixedConstraint>(a, b, f->getFrameOffsetA(), f->getFrameOffsetB());
+            } else {
+                continue;
+            }
+            world.addConstraint(copy.get(), true);
+            constraints.push_back(std::move(copy));
+        }
+    }
+
+    ~PlainBulletWorld() {
+        for (auto& c : constraints) world.removeConstraint(c.get());
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+    }
+};
+
+void PhysicsStepPlainBullet(benchmark::State& state) {
+    r_physx_usethread.SetBool(false);
+    Vision::GetThreadManager().Init(0);
+    const int steps = BenchPasses(600);
+    for (auto _ : state) {
+        state.PauseTiming();
+        EPhysicsWorld::GetInstance();
+        auto scene = std::make_unique<BusyScene>();
+        auto plain = std::make_unique<PlainBulletWorld>(
+            static_cast<nxb::SceneImpl*>(EPhysicsWorld::GetScene())->world);
+        state.ResumeTiming();
+
+        for (int step = 0; step < steps; ++step) plain->world.stepSimulation(1.0f / 60.0f, 0, 1.0f / 60.0f);
+
+        state.PauseTiming();
+        int asleep = 0;
+        for (auto& b : plain->bodies) asleep += b->getInvMass() > 0 && !b->isActive() ? 1 : 0;
+        state.counters["bodies"] = double(plain->bodies.size());
+        state.counters["joints"] = double(plain->constraints.size());
+        state.counters["bodies_asleep"] = asleep;
+        plain.reset(); // before the shapes it borrows go
+        scene.reset();
+        EPhysicsWorld::DestroyInstance();
+        state.ResumeTiming();
+    }
     state.counters["s_per_step"] = benchmark::Counter(steps, benchmark::Counter::kIsIterationInvariantRate |
                                                                  benchmark::Counter::kInvert);
     Vision::GetThreadManager().DeInit();
@@ -155,6 +293,11 @@ BENCHMARK(PhysicsStep)
     ->Arg(0)
     ->Arg(1)
     ->ArgNames({"worker"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchIterations(3))
+    ->UseRealTime();
+
+BENCHMARK(PhysicsStepPlainBullet)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchIterations(3))
     ->UseRealTime();

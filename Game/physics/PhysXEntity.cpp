@@ -548,6 +548,10 @@ void SwPhysXEntity::UpdateFromActors() {
         }
     }
     if (mAsleep && !calm) {
+        // The bodies the rule put to rest would otherwise stay ready to sleep, and their
+        // island could stop them while they move.
+        for (NxActor* a : mActors)
+            if (!a->isSleeping()) a->wakeUp(NX_SLEEP_INTERVAL);
         mAsleep = false;
         mGraceCount = kGraceFetches;
         mCalmCount = 0; // the next rest needs its own ten calm fetches
@@ -708,6 +712,10 @@ bool SwPhysXEntity::RestoreState(const EPhysicsEntityState& in) {
         a->setLinearVelocity(ToScene(s.mLinearVelocity));
         a->setAngularVelocity(NxVec3(s.mAngularVelocity.x, s.mAngularVelocity.y, s.mAngularVelocity.z));
     }
+    // Rebuilt bodies start awake; an entity saved at rest holds its bodies at rest again, or
+    // they would wait for the SDK's own sleep test while the rule counts them asleep.
+    if (mAsleep && mMode == PHYS_MODE_DYNAMIC)
+        for (NxActor* a : mActors) a->putToSleep();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The Bullet side of the SDK interface. Included only by the physics .cpp files.
+// The Bullet side of the SDK interface. Included only by the physics .cpp files and by the
+// physics benchmark, which copies a scene into a plain Bullet world.
 #include "platform/physics/nx.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -194,6 +195,7 @@ public:
     void readd();
     void swapMeshShapes();
     void addVelocityChange(const btVector3& dv, const btVector3& dw);
+    bool wakeForPush(bool wakeup); // false: a sleeping body ignores the push
     NxShape* shapeFromChild(int childIndex) const;
 
     SceneImpl& scene;
@@ -215,6 +217,10 @@ public:
     NxReal sleepLinear = -1, sleepAngular = -1, sleepEnergy = -1;
     NxReal wakeCounter = NX_SLEEP_INTERVAL;
     bool wasSleeping = false;
+    // Put to sleep by its owner's rest rule and not woken since: it counts as ready to sleep
+    // while its island is kept awake by others, until it moves past kRestBreak of its sleep
+    // velocities or is woken.
+    bool atRest = false;
     NxU32 solverIterations = 4;
     NxU32 reportFlags = 0;
     NxReal reportThreshold = NX_MAX_F32;

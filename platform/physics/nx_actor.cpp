@@ -327,7 +327,7 @@ void ActorImpl::clearBodyFlag(NxU32 flag) {
 void ActorImpl::setLinearVelocity(const NxVec3& v) {
     if (!dynamic) return;
     body->setLinearVelocity(toBt(v) * body->getLinearFactor());
-    if (!isKinematic() && v.magnitudeSquared() > 0 && isSleeping()) wakeUp(NX_SLEEP_INTERVAL);
+    if (!isKinematic() && v.magnitudeSquared() > 0 && (isSleeping() || atRest)) wakeUp(NX_SLEEP_INTERVAL);
 }
 
 NxVec3 ActorImpl::getLinearVelocity() const {
@@ -337,7 +337,7 @@ NxVec3 ActorImpl::getLinearVelocity() const {
 void ActorImpl::setAngularVelocity(const NxVec3& w) {
     if (!dynamic) return;
     body->setAngularVelocity(toBt(w) * body->getAngularFactor());
-    if (!isKinematic() && w.magnitudeSquared() > 0 && isSleeping()) wakeUp(NX_SLEEP_INTERVAL);
+    if (!isKinematic() && w.magnitudeSquared() > 0 && (isSleeping() || atRest)) wakeUp(NX_SLEEP_INTERVAL);
 }
 
 NxVec3 ActorImpl::getAngularVelocity() const {
@@ -351,10 +351,7 @@ void ActorImpl::addVelocityChange(const btVector3& dv, const btVector3& dw) {
 
 void ActorImpl::addForceAtPos(const NxVec3& f, const NxVec3& pos, NxForceMode mode, bool wakeup) {
     if (!dynamic || isKinematic() || mass <= 0) return;
-    if (isSleeping()) {
-        if (!wakeup) return;
-        wakeUp(NX_SLEEP_INTERVAL);
-    }
+    if (!wakeForPush(wakeup)) return;
     const btVector3 F = toBt(f);
     const btVector3 r = toBt(pos) - body->getWorldTransform().getOrigin();
     const btMatrix3x3& invI = body->getInvInertiaTensorWorld();
@@ -386,10 +383,7 @@ void ActorImpl::addForce(const NxVec3& f, NxForceMode mode, bool wakeup) {
 
 void ActorImpl::addTorque(const NxVec3& t, NxForceMode mode, bool wakeup) {
     if (!dynamic || isKinematic() || mass <= 0) return;
-    if (isSleeping()) {
-        if (!wakeup) return;
-        wakeUp(NX_SLEEP_INTERVAL);
-    }
+    if (!wakeForPush(wakeup)) return;
     const btVector3 T = toBt(t);
     const btMatrix3x3& invI = body->getInvInertiaTensorWorld();
     switch (mode) {
@@ -400,6 +394,15 @@ void ActorImpl::addTorque(const NxVec3& t, NxForceMode mode, bool wakeup) {
         case NX_SMOOTH_IMPULSE: pendingSmoothDw += invI * T; break;
         case NX_SMOOTH_VELOCITY_CHANGE: pendingSmoothDw += T; break;
     }
+}
+
+bool ActorImpl::wakeForPush(bool wakeup) {
+    if (wakeup) {
+        // A push meant to wake also ends a rest whose island Bullet keeps awake.
+        if (isSleeping() || atRest) wakeUp(NX_SLEEP_INTERVAL);
+        return true;
+    }
+    return !isSleeping();
 }
 
 bool ActorImpl::isSleeping() const {
@@ -413,6 +416,7 @@ void ActorImpl::putToSleep() {
     body->forceActivationState(ISLAND_SLEEPING);
     wakeCounter = 0;
     wasSleeping = true;
+    atRest = true;
     pendingForce = pendingTorque = pendingSmoothDv = pendingSmoothDw = btVector3(0, 0, 0);
 }
 
@@ -422,6 +426,7 @@ void ActorImpl::wakeUp(NxReal counter) {
     body->setDeactivationTime(0);
     wakeCounter = counter;
     wasSleeping = false;
+    atRest = false;
 }
 
 NxReal ActorImpl::getSleepLinearVelocity() const {

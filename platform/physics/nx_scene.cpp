@@ -14,6 +14,11 @@ namespace {
 constexpr float kTouchDistance = 0.01f;
 // Sliding below this speed is taken as resting.
 constexpr float kStickSpeed = 0.02f;
+// A body put to rest stays at rest until it is woken or is knocked faster than this many
+// times its sleep linear velocity. Its owner wakes it on smaller motion it sees; this bar
+// only catches a hit the owner cannot have seen yet, and lies above the velocity spikes
+// that joint corrections give resting limbs.
+constexpr float kRestBreak = 10.0f;
 
 float combine(NxCombineMode mode, float a, float b) {
     switch (mode) {
@@ -231,16 +236,30 @@ void SceneImpl::afterStep(float h) {
             a->wasSleeping = true;
             continue;
         }
-        if (a->wasSleeping) {
-            // Woken by a neighbour: a fresh wake counter.
-            a->wasSleeping = false;
-            a->wakeCounter = NX_SLEEP_INTERVAL;
-        }
         float limit = a->maxAngularVelocity >= 0 ? a->maxAngularVelocity : maxW;
         btVector3 w = b.getAngularVelocity();
         if (limit > 0 && w.length2() > limit * limit) b.setAngularVelocity(w * (limit / w.length()));
         const btVector3 v = b.getLinearVelocity();
         w = b.getAngularVelocity();
+        if (a->atRest) {
+            // Its island is awake: a neighbour has not come to rest yet, or a moving body
+            // touched it. Still ready to sleep, so that the island sleeps as a whole once
+            // the others are; a knock that really moves it ends the rest.
+            const float bar = kRestBreak * a->getSleepLinearVelocity();
+            if (v.length2() < bar * bar) {
+                a->wasSleeping = false;
+                a->wakeCounter = 0;
+                b.setActivationState(WANTS_DEACTIVATION);
+                continue;
+            }
+            a->atRest = false;
+            a->wasSleeping = true;
+        }
+        if (a->wasSleeping) {
+            // Woken by a neighbour: a fresh wake counter.
+            a->wasSleeping = false;
+            a->wakeCounter = NX_SLEEP_INTERVAL;
+        }
         bool calm;
         if (a->bodyFlags & NX_BF_ENERGY_SLEEP_TEST) {
             // Kinetic energy per unit mass.

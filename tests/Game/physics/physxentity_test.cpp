@@ -243,6 +243,40 @@ TEST(PhysXEntityTest, RestRulePutsACalmBodyToSleepAfterTenFetches) {
     EXPECT_EQ(e.GetGraceCount(), 3);
 }
 
+TEST(PhysXEntityTest, WakingFromRestWakesTheBodiesItHadPutToRest) {
+    WorldScope s(false);
+    s.Ground();
+    SwPhysXEntity e;
+    auto d = OneGeom(PHYS_GEOM_BOX);
+    ASSERT_TRUE(e.Build(*d, false, true, false, VisVector_cl(0, 0, 10), VisMatrix3x3_cl()));
+    NxActor* a = e.GetMainActor();
+    // A loose box on top that never sleeps on its own keeps the island awake in Bullet.
+    NxBoxShapeDesc b;
+    b.dimensions = {0.3f, 0.3f, 0.3f};
+    NxBodyDesc body;
+    body.mass = 1;
+    NxActorDesc top;
+    top.shapes.push_back(&b);
+    top.body = &body;
+    top.globalPose.t = {0, 0, 0.7f};
+    NxActor* loose = EPhysicsWorld::GetScene()->createActor(top);
+    loose->wakeUp(1e6f);
+    s.Frames(60);
+    ASSERT_TRUE(e.IsAsleep());
+    ASSERT_FALSE(a->isSleeping());
+
+    // Pushed without a wake-up of its own, below the speed at which the SDK ends a rest
+    // by itself: the rule sees the motion and wakes the entity, and with it its body.
+    a->addForce({8, 0, 0}, NX_IMPULSE, false);
+    s.Frame();
+    ASSERT_FALSE(e.IsAsleep());
+    // Once the neighbour rests, the moving body keeps its island awake.
+    loose->putToSleep();
+    s.Frame();
+    EXPECT_FALSE(a->isSleeping());
+    EXPECT_GT(a->getLinearVelocity().magnitude(), 0.1f);
+}
+
 TEST(PhysXEntityTest, AFrozenBodyRestsAtOnceWhereItIs) {
     WorldScope s(false);
     SwPhysXEntity e;
@@ -388,6 +422,28 @@ TEST(PhysXEntityTest, SavedStateRestoresPosesAndVelocities) {
     EPhysicsEntityState none;
     ASSERT_TRUE(e.RestoreState(none));
     EXPECT_TRUE(e.GetActors().empty());
+}
+
+TEST(PhysXEntityTest, EntitySavedAtRestRestsItsRebuiltBodies) {
+    WorldScope s(false);
+    s.Ground();
+    auto d = OneGeom(PHYS_GEOM_BOX);
+    EPhysicsEntityState saved;
+    {
+        SwPhysXEntity e;
+        ASSERT_TRUE(e.Build(*d, false, true, false, VisVector_cl(0, 0, 10), VisMatrix3x3_cl()));
+        s.Frames(60);
+        ASSERT_TRUE(e.IsAsleep());
+        ASSERT_TRUE(e.SaveState(saved));
+    }
+    SwPhysXEntity loaded;
+    ASSERT_TRUE(loaded.Build(*d, false, true, false, VisVector_cl(300, 0, 10), VisMatrix3x3_cl()));
+    ASSERT_FALSE(loaded.GetMainActor()->isSleeping());
+    ASSERT_TRUE(loaded.RestoreState(saved));
+    EXPECT_TRUE(loaded.IsAsleep());
+    EXPECT_TRUE(loaded.GetMainActor()->isSleeping());
+    s.Frames(5);
+    EXPECT_TRUE(loaded.GetMainActor()->isSleeping());
 }
 
 namespace {

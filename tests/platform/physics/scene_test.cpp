@@ -125,6 +125,69 @@ TEST(NxSceneTest, BodyHitByAnotherWakesUp) {
     EXPECT_TRUE(woke);
 }
 
+// A stack of three boxes that the SDK's own test never lets sleep (energy bar 0), so that
+// only putToSleep, as an owner's rest rule calls it, sends it to sleep.
+struct RestedPile {
+    World w;
+    NxActor* boxes[3];
+    RestedPile() {
+        w.ground();
+        for (int i = 0; i < 3; ++i) {
+            boxes[i] = w.box({0, 0, 0.5f + float(i)}, {0.5f, 0.5f, 0.5f}, 1);
+            boxes[i]->setSleepEnergyThreshold(0);
+        }
+        w.step(60);
+    }
+    int sleeping() const {
+        int n = 0;
+        for (NxActor* b : boxes) n += b->isSleeping() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST(NxSceneTest, PileRestedBodyByBodySleepsAsOneIsland) {
+    RestedPile p;
+    ASSERT_EQ(p.sleeping(), 0);
+    // The rule rests one body a step: each shares its island with bodies still awake.
+    for (NxActor* b : p.boxes) {
+        b->putToSleep();
+        EXPECT_TRUE(b->isSleeping());
+        p.w.step();
+    }
+    p.w.step();
+    EXPECT_EQ(p.sleeping(), 3);
+    p.w.step(120);
+    EXPECT_EQ(p.sleeping(), 3);
+    EXPECT_NEAR(p.boxes[2]->getGlobalPosition().z, 2.5f, 0.05f);
+}
+
+TEST(NxSceneTest, PileAsleepWakesAsOneWhenABodyHitsItAndTheHitBodyKeepsMoving) {
+    RestedPile p;
+    for (NxActor* b : p.boxes) b->putToSleep();
+    p.w.step(2);
+    ASSERT_EQ(p.sleeping(), 3);
+
+    NxActor* ball = p.w.box({-3, 0, 2.5f}, {0.25f, 0.25f, 0.25f}, 2);
+    ball->setLinearVelocity({12, 0, 0});
+    int wokeAt = -1;
+    for (int i = 0; i < 60 && wokeAt < 0; ++i) {
+        p.w.step();
+        if (p.sleeping() < 3) wokeAt = i;
+    }
+    ASSERT_GE(wokeAt, 0) << "the hit did not wake the pile";
+    EXPECT_EQ(p.sleeping(), 0) << "only part of the pile woke";
+
+    // The top box is knocked off; its neighbours' rest and its own earlier rest do not
+    // stop it in the air.
+    for (int i = 0; i < 120; ++i) {
+        p.w.step();
+        if (i == 10) ball->putToSleep();
+    }
+    const NxVec3 top = p.boxes[2]->getGlobalPosition();
+    EXPECT_GT(top.x, 1.0f);
+    EXPECT_LT(top.z, 1.6f);
+}
+
 TEST(NxSceneTest, ForceModesChangeVelocityAsDefined) {
     struct Case {
         NxForceMode mode;
