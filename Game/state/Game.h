@@ -4,9 +4,9 @@
 // steps.
 #pragma once
 
-#include "Game/effects/ParticleManagerListener.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameState.h"
+#include "Game/state/ParticleManagerListener.h"
 #include "Game/state/StepTimer.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
@@ -68,7 +68,7 @@ struct SimulationSettings {
 // The world reads the game through GameState; Game adds what runs the game.
 class Game : public GameState, public ParticleManagerListener {
 public:
-#include "Game/facade/GameFacadeStatics.inc"
+#include "Game/state/GameFacadeStatics.inc"
 
     // Reads the map file (a full path) into the scene, the condition list and the shadow
     // variables; false for a missing or damaged file.

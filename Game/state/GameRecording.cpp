@@ -2,6 +2,7 @@
 
 #include "Game/actions/PushAction.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/SaveGame.h"
