@@ -2,7 +2,6 @@
 // settings, and the small queries of a game object: scene grid and route finder,
 // terrain, camera, map bounds, its box corners, the contamination source.
 
-#include "Game/actions/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
