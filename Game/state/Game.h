@@ -455,7 +455,7 @@ public:
         return mLastFlushTick[1];
     }
 
-    // --- Multiplayer session (Game/state/GameSession.cpp) ------------------------------------
+    // --- Multiplayer session (Game/run/GameSession.cpp) ------------------------------------
     // Opens a server lobby on the port (0 takes a free one; listenAddress limits it to one
     // address): session type 7 with the local player as player 0.
     void StartServerLobby(int port, const char* listenAddress = nullptr);
@@ -537,7 +537,7 @@ public:
         mMatchFinished = finished;
     }
 
-    // --- Game discovery and the master server (Game/state/GameSession.cpp) -------------
+    // --- Game discovery and the master server (Game/run/GameSession.cpp) -------------
     // The discovery socket's owner, made on first use and kept.
     NetGameFinder& GetGameFinder();
     // A new search: the broadcast query, and the query for the master server's list (false

@@ -1,4 +1,4 @@
-#include "Game/state/GameRecording.h"
+#include "Game/run/GameRecording.h"
 
 #include "Game/actions/PushAction.h"
 #include "Game/objects/EGenericObject.h"
