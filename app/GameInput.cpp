@@ -14,7 +14,7 @@
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/MenuEscape.h"
-#include "Game/mission/EOrderStack.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/run/PlayerCamera.h"
 #include "Game/scene/scene.h"

@@ -12,7 +12,7 @@
 
 #include "GUI/hud/CSw3OrderHint.h"
 #include "GUI/hud/CSw3OrderMenu.h"
-#include "Game/mission/EOrderStack.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/run/PlayerCamera.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/state/GameDisplay.h"

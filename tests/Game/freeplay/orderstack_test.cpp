@@ -11,7 +11,7 @@
 #include "Game/commands/ECommandManager.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
-#include "Game/mission/EOrderStack.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
