@@ -14,12 +14,12 @@
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/MenuEscape.h"
-#include "Game/mission/EOrderStack.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/run/PlayerCamera.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
-#include "Game/state/PlayerCamera.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/keys.h"
 #include "re_dodeziz/console/console.h"
@@ -451,7 +451,7 @@ const ActionRow kActions[] = {
     {"RouteFinderDebug", OnRouteFinderDebug, {"Keyboard0.F9", nullptr, nullptr}},
     {"SwitchObjectives", UnlessModal<OnSwitchObjectives>, {"Keyboard0.O", nullptr, nullptr}},
     {"Chat", UnlessModal<OnChat>, {"Keyboard0.T", nullptr, nullptr}},
-    // The player's camera (Game/state/PlayerCamera.h); the arrow keys stay with the menus'
+    // The player's camera (Game/run/PlayerCamera.h); the arrow keys stay with the menus'
     // focus.
     {"Up", UnlessModal<OnCameraScroll<1, 1>>, {"Keyboard0.W", nullptr, nullptr}},
     {"Down", UnlessModal<OnCameraScroll<1, -1>>, {"Keyboard0.S", nullptr, nullptr}},

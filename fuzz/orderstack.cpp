@@ -3,7 +3,7 @@
 // fuzz-link: q4_Game
 #include "fuzz/fuzz.h"
 
-#include "Game/mission/EOrderStack.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/scene/archive.h"
 
 #include <cstdlib>

@@ -5,8 +5,8 @@
 
 #include "Game/actions/ActionRegistry.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/run/GameRecording.h"
 #include "Game/scene/scene.h"
-#include "Game/state/GameRecording.h"
 
 #include <cstdlib>
 #include <memory>

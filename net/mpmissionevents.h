@@ -1,6 +1,6 @@
 #pragma once
 // The events of missions: camera shakes and the order lock (the order itself travels as
-// MPOrderEvent, Game/mission/EOrderStack.h).
+// MPOrderEvent, Game/freeplay/EOrderStack.h).
 
 #include "net/mpevent.h"
 

@@ -2,6 +2,13 @@
 # Fails when a source file includes a header of a library above its own (or of another
 # library on the same level). The levels are those of the root CMakeLists.txt, bottom up;
 # a file's library is the first pattern its path matches.
+#
+# Inside the game library the rooms (the first folder below Game/, and net/game/) stand in
+# an order of their own: a room includes only itself and the rooms below it. The upward
+# includes still waiting for their cut are listed, one "file include" a line, in
+# tools/game_rooms_known.txt; the check fails on an upward include the list does not
+# hold and on a listed line that no longer occurs, so the list only shrinks. Headers get
+# no place on it: an upward include in a header fails at once.
 #   tools/check_layers.sh [source root]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -25,6 +32,37 @@ layers='
 9 tools            ^tools/
 '
 
+# level  room  path pattern (game library only, bottom up; one level per room)
+rooms='
+0  root        ^Game/[^/]+$
+1  common      ^Game/common/
+2  physics     ^Game/physics/
+3  state       ^Game/state/
+4  scene       ^Game/scene/
+5  shapes      ^Game/shapes/
+6  sound       ^Game/sound/
+7  world       ^Game/world/
+8  mission     ^Game/mission/
+9  routefinder ^Game/routefinder/
+10 effects     ^Game/effects/
+11 objects     ^Game/objects/
+12 persons     ^Game/persons/
+13 vehicles    ^Game/vehicles/
+14 actions     ^Game/actions/
+15 freeplay    ^Game/freeplay/
+16 facade      ^Game/facade/
+17 commands    ^Game/commands/
+18 netgame     ^net/game/
+19 run         ^Game/run/
+'
+# floors:  0 foundation (root, common, physics)   1 game view (state)   2 scene
+#          3 map (shapes, sound, world)   4 scenario hooks (mission)   5 movement
+#          (routefinder)   6 actors (effects, objects, persons, vehicles)   7 behaviour
+#          (actions)   8 play modes (freeplay)   9 player and script (facade, commands)
+#          then the multiplayer events and 10 run (frame step, session, recordings)
+known=tools/game_rooms_known.txt
+[ -f "$known" ] || known=/dev/null
+
 # The files git knows when this is the top of a checkout, else every source file below.
 if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
     files=$(git ls-files '*.cpp' '*.h' '*.hpp' '*.inc' '*.c')
@@ -35,25 +73,53 @@ fi
 echo "$files" | grep -E '^(platform|re_dodeziz|render|ui|net|audio|editor|Game|GUI|app|tools)/' |
     xargs grep -HoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' |
     sed -E 's/:[[:space:]]*#[[:space:]]*include[[:space:]]*"/ /; s/"$//' |
-    awk -v layers="$layers" '
-    BEGIN {
-        n = split(layers, rows, "\n")
+    awk -v layers="$layers" -v rooms="$rooms" -v known="$known" '
+    function table(text, l, name, p,   n, rows, f, i, c) {
+        n = split(text, rows, "\n")
         for (i = 1; i <= n; i++) {
             if (split(rows[i], f, " ") < 3) continue
-            k++; lvl[k] = f[1]; lib[k] = f[2]; pat[k] = f[3]
+            c++; l[c] = f[1]; name[c] = f[2]; p[c] = f[3]
         }
+        return c
     }
-    function which(path,   i) {
-        for (i = 1; i <= k; i++) if (path ~ pat[i]) return i
+    function which(path, count, p,   i) {
+        for (i = 1; i <= count; i++) if (path ~ p[i]) return i
         return 0
     }
+    BEGIN {
+        k = table(layers, lvl, lib, pat)
+        r = table(rooms, rlvl, room, rpat)
+        while ((getline line < known) > 0) {
+            if (line ~ /^[[:space:]]*(#|$)/) continue
+            if (split(line, f, " ") != 2) { printf "%s: not a \"file include\" line: %s\n", known, line; bad++; continue }
+            key = f[1] " " f[2]
+            if (f[1] ~ /\.(h|hpp|inc)$/) { printf "%s lists %s: a header may not include upward at all\n", known, key; bad++ }
+            listed[key] = 1
+        }
+    }
     {
-        a = which($1); b = which($2)
-        if (!a || !b || lib[a] == lib[b]) next
+        a = which($1, k, pat); b = which($2, k, pat)
+        if (!a || !b) next
+        if (lib[a] == lib[b]) {
+            if (lib[a] != "Game") next
+            a = which($1, r, rpat); b = which($2, r, rpat)
+            if (!a || !b || room[a] == room[b] || rlvl[b] < rlvl[a]) next
+            key = $1 " " $2
+            if ((key in listed) && $1 !~ /\.(h|hpp|inc)$/) { seen[key] = 1; next }
+            printf "%s includes %s (%s may not include %s)\n", $1, $2, room[a], room[b]
+            climbs++
+            next
+        }
         if (lvl[b] < lvl[a]) next
         printf "%s includes %s (%s may not include %s)\n", $1, $2, lib[a], lib[b]
         bad++
     }
     END {
-        if (bad) { printf "%d includes go against the layer order (root CMakeLists.txt)\n", bad; exit 1 }
+        for (key in listed) if (!(key in seen)) {
+            printf "%s lists %s, which no longer includes upward: delete the line\n", known, key
+            stale++
+        }
+        if (bad) printf "%d includes go against the layer order (root CMakeLists.txt)\n", bad
+        if (climbs) printf "%d includes go against the order of the game library'"'"'s rooms (tools/check_layers.sh)\n", climbs
+        if (bad || climbs || stale) exit 1
     }'

@@ -4,7 +4,7 @@
 #include "GUI/Sw3Buttons.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "Game/freeplay/EFreeplay.h"
-#include "Game/mission/EOrderStack.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"

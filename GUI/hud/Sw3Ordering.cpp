@@ -7,7 +7,7 @@
 #include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
-#include "Game/mission/EOrderStack.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "platform/engine/vmath.h"

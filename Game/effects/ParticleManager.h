@@ -6,7 +6,7 @@
 // Running effects are kept in creation order (a serial number, not their address), so
 // that the update order is the same in every run.
 
-#include "Game/effects/ParticleManagerListener.h"
+#include "Game/state/ParticleManagerListener.h"
 #include "re_dodeziz/string.h"
 
 #include <cstdint>

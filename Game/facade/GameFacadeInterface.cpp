@@ -1,7 +1,7 @@
 // The facade's input: pointer, mouse buttons and keys; the interface's restriction to
 // blinking buttons; the units called in.
 
-#include "Game/mission/EOrderStack.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "platform/os/keys.h"

@@ -1,6 +1,6 @@
 // The facade's game state, mode and time.
 
-#include "Game/mission/EOrderStack.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"

@@ -19,7 +19,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 
-#include "Game/world/terraintype.h"
+#include "Game/shapes/terraintype.h"
 #include <initializer_list>
 
 namespace {

@@ -16,10 +16,10 @@
 #include "Game/objects/prototypechild.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
+#include "Game/shapes/terraintype.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/Game.h"
-#include "Game/world/terraintype.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/text.h"
 

@@ -7,7 +7,6 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypetypes.h"
-#include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/scene/scene.h"

@@ -2,7 +2,6 @@
 // settings, and the small queries of a game object: scene grid and route finder,
 // terrain, camera, map bounds, its box corners, the contamination source.
 
-#include "Game/actions/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
@@ -13,10 +12,10 @@
 #include "Game/shapes/orientedbox.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/GameState.h"
-#include "Game/world/terraintype.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/random.h"

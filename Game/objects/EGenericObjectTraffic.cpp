@@ -12,10 +12,10 @@
 #include "Game/objects/prototype.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
+#include "Game/shapes/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/GameState.h"
 #include "Game/state/SessionType.h"
-#include "Game/world/terraintype.h"
 #include "re_dodeziz/console/console.h"
 
 #include <algorithm>

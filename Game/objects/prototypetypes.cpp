@@ -3,7 +3,7 @@
 #include "Game/effects/ParticleManager.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypexml.h"
-#include "Game/world/terraintypes.h"
+#include "Game/shapes/terraintypes.h"
 #include "platform/os/convert.h"
 #include "re_dodeziz/document.h"
 #include "re_dodeziz/format.h"

@@ -4,7 +4,6 @@
 
 #include "Game/persons/EPerson.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/effects/EBloodSpot.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EMission.h"

@@ -3,7 +3,6 @@
 
 #include "Game/persons/EPerson.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/EWaterJet.h"
 #include "Game/effects/ParticleManager.h"

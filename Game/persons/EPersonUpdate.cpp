@@ -8,7 +8,6 @@
 
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionList.h"
-#include "Game/actions/EActionTurnTo.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleEffect.h"

@@ -3,7 +3,6 @@
 
 #include "Game/persons/PersonRoleAnimal.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"

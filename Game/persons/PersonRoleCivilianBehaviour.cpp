@@ -6,7 +6,6 @@
 
 #include "Game/persons/PersonRoleCivilian.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypetypes.h"

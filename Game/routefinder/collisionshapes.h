@@ -18,7 +18,7 @@
 
 #include "Game/routefinder/routergeometry.h"
 #include "Game/shapes/orientedbox.h"
-#include "Game/world/terraintype.h"
+#include "Game/shapes/terraintype.h"
 #include "re_dodeziz/string.h"
 
 #include <cstdint>

@@ -9,9 +9,9 @@
 #include "Game/routefinder/routergrid.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/world/terraintype.h"
 
 #include <cmath>
 

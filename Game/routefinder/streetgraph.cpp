@@ -5,7 +5,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/street.h"
-#include "Game/world/terraintypes.h"
+#include "Game/shapes/terraintypes.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vvideo.h"
 #include "re_dodeziz/console/console.h"

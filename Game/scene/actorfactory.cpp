@@ -2,34 +2,14 @@
 // objects by prototype class. Nothing here files the actor in the scene except
 // AddObjectFromPrototype.
 //
-// A type's row is added together with its class; until then the type gives null, so
-// reading a map or save game that holds it fails.
+// The type rows are the scene's own (names, which types are copied); the classes come
+// from the rooms that installed them into the ActorFactory.
 
-#include "Game/effects/EFireObject.h"
-#include "Game/objects/EHouse.h"
-#include "Game/objects/EObject.h"
-#include "Game/objects/EOpenHouse.h"
-#include "Game/objects/prototype.h"
-#include "Game/persons/EPerson.h"
+#include "Game/scene/actorfactory.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/ambientpolygon.h"
-#include "Game/shapes/path.h"
-#include "Game/shapes/spawnpoint.h"
-#include "Game/shapes/startentrypoint.h"
-#include "Game/shapes/stoppingpoint.h"
-#include "Game/shapes/street.h"
-#include "Game/shapes/trigger.h"
-#include "Game/shapes/virtualobject.h"
-#include "Game/shapes/waitingpoint.h"
-#include "Game/vehicles/EVehicle.h"
-#include "Game/world/bridgeinstallpoint.h"
-#include "Game/world/decal.h"
-#include "Game/world/detailpolygon.h"
-#include "Game/world/forcefield.h"
-#include "Game/world/liquid.h"
 
-#include <new>
+#include <bit>
 
 namespace {
 
@@ -70,35 +50,46 @@ const TypeRow* FindRow(uint32_t type) {
     return nullptr;
 }
 
-// The class of a type bit; null while the class does not exist yet.
-Actor* ConstructOfType(uint32_t type) {
-    switch (type) {
-        case kActorVirtualObject: return new (std::nothrow) EVirtualObject();
-        case kActorPath: return new (std::nothrow) EPath();
-        case kActorStreet: return new (std::nothrow) EStreet();
-        case kActorAmbientPolygon: return new (std::nothrow) EAmbientPolygon();
-        case kActorObject: return new (std::nothrow) EObject();
-        case kActorHouse: return new (std::nothrow) EHouse();
-        case kActorOpenHouse: return new (std::nothrow) EOpenHouse();
-        case kActorPerson: return new (std::nothrow) EPerson(false);
-        case kActorVehicle: return new (std::nothrow) EVehicle(false);
-        case kActorTrigger: return new (std::nothrow) ETrigger();
-        case kActorSpawnPoint: return new (std::nothrow) ESpawnPoint();
-        case kActorWaitingPoint: return new (std::nothrow) EWaitingPoint();
-        case kActorStoppingPoint: return new (std::nothrow) EStoppingPoint();
-        case kActorStartEntryPoint: return new (std::nothrow) EStartEntryPoint();
-        case kActorFireObject: return new (std::nothrow) EFireObject();
-        case kActorDetailPolygon: return new (std::nothrow) EDetailPolygon();
-        case kActorDecal: return new (std::nothrow) EDecal();
-        case kActorForceField: return new (std::nothrow) EForceField();
-        case kActorForceVolume: return new (std::nothrow) EForceVolume();
-        case kActorBridgeInstallPoint: return new (std::nothrow) EBridgeInstallPoint();
-        case kActorLiquid: return new (std::nothrow) ELiquid();
-        default: return nullptr;
-    }
+// The game object of the prototype's class, as its actor.
+Actor* MakeObjectFromPrototype(EPrototype* prototype, int32_t id) {
+    if (!prototype) return nullptr;
+    const ActorFactory& factory = ActorFactory::Instance();
+    return factory.MakeOfClass(factory.GetClassCode(prototype), prototype, id);
 }
 
 } // namespace
+
+ActorFactory& ActorFactory::Instance() {
+    static ActorFactory factory;
+    return factory;
+}
+
+bool ActorFactory::InstallActorType(uint32_t type, MakeActor make) {
+    if (!std::has_single_bit(type)) return false;
+    mActors[std::countr_zero(type)] = make;
+    return true;
+}
+
+bool ActorFactory::InstallObjectClass(int classCode, MakeObject make) {
+    if (classCode < 0 || classCode >= kClassCodes) return false;
+    mObjects[classCode] = make;
+    return true;
+}
+
+Actor* ActorFactory::MakeOfType(uint32_t type) const {
+    if (!std::has_single_bit(type)) return nullptr;
+    MakeActor make = mActors[std::countr_zero(type)];
+    return make ? make() : nullptr;
+}
+
+Actor* ActorFactory::MakeOfClass(int classCode, EPrototype* prototype, int32_t id) const {
+    if (classCode < 0 || classCode >= kClassCodes || !mObjects[classCode]) return nullptr;
+    return mObjects[classCode](prototype, id);
+}
+
+int ActorFactory::GetClassCode(const EPrototype* prototype) const {
+    return mClassCodeOf ? mClassCodeOf(prototype) : -1;
+}
 
 const char* EScene::GetActorTypeName(uint32_t type) {
     const TypeRow* row = FindRow(type);
@@ -117,7 +108,7 @@ bool EScene::IsCopyableType(uint32_t type) {
 Actor* EScene::CreateActorOfType(uint32_t type, int32_t id, bool copy) {
     if (!FindRow(type)) return nullptr;
     if (copy && !IsCopyableType(type)) return nullptr;
-    Actor* actor = ConstructOfType(type);
+    Actor* actor = ActorFactory::Instance().MakeOfType(type);
     if (!actor) return nullptr;
     actor->mID = id;
     if (copy) actor->mIsNetCopy = true;
@@ -125,48 +116,22 @@ Actor* EScene::CreateActorOfType(uint32_t type, int32_t id, bool copy) {
 }
 
 EGenericObject* EScene::CreateObjectOfClassCode(int classCode, int32_t id) {
-    EGenericObject* object = nullptr;
-    switch (classCode) {
-        case EPrototype::kPerson: object = new (std::nothrow) EPerson(); break;
-        case EPrototype::kVehicle: object = new (std::nothrow) EVehicle(); break;
-        case EPrototype::kOpenHouse: object = new (std::nothrow) EOpenHouse(); break;
-        case EPrototype::kObject:
-        case EPrototype::kVehiclePart:
-        case EPrototype::kOpenHousePart: object = new (std::nothrow) EObject(); break;
-        case EPrototype::kHouse: object = new (std::nothrow) EHouse(); break;
-        default: break;
-    }
+    Actor* object = ActorFactory::Instance().MakeOfClass(classCode, nullptr, id);
     if (!object) return nullptr;
-    if (id >= 0) {
-        object->mID = id;
-        mNextActorID = id;
-    }
-    return object;
+    if (id >= 0) mNextActorID = id;
+    return object->AsGameObject();
 }
 
 EGenericObject* EScene::CreateObjectFromPrototype(EPrototype* prototype, int32_t id) {
-    if (!prototype) return nullptr;
-    if (prototype->GetClassCode() == EPrototype::kPerson ||
-        prototype->GetClassCode() == EPrototype::kVehicle) {
-        // Persons take their role, resistances and voice from the prototype, vehicles
-        // their type code, seats and places.
-        EGenericObject* object = nullptr;
-        if (prototype->GetClassCode() == EPrototype::kPerson)
-            object = new (std::nothrow) EPerson(prototype, false);
-        else
-            object = new (std::nothrow) EVehicle(prototype, false);
-        if (object && id >= 0) {
-            object->mID = id;
-            mNextActorID = id;
-        }
-        return object;
-    }
-    EGenericObject* object = CreateObjectOfClassCode(prototype->GetClassCode(), id);
-    if (object) object->mPrototype = prototype;
-    return object;
+    Actor* object = MakeObjectFromPrototype(prototype, id);
+    if (!object) return nullptr;
+    if (id >= 0) mNextActorID = id;
+    return object->AsGameObject();
 }
 
 Actor* EScene::AddObjectFromPrototype(EPrototype* prototype, int32_t id) {
-    EGenericObject* object = CreateObjectFromPrototype(prototype, id);
-    return object ? AddActor(object, false) : nullptr;
+    Actor* object = MakeObjectFromPrototype(prototype, id);
+    if (!object) return nullptr;
+    if (id >= 0) mNextActorID = id;
+    return AddActor(object, false);
 }

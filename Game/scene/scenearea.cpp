@@ -9,9 +9,9 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/world/bridgeinstallpoint.h"
-#include "Game/world/terraintype.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "Game/shapes/street.h"
 
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/shapes/terraintypes.h"
 #include "Game/state/Helpers.h"
-#include "Game/world/terraintypes.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"

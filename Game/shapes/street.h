@@ -10,7 +10,7 @@
 #include "Game/scene/actor.h"
 #include "Game/shapes/pointvalues.h"
 #include "Game/shapes/polygon.h"
-#include "Game/world/terraintype.h"
+#include "Game/shapes/terraintype.h"
 
 #include <map>
 

@@ -11,7 +11,7 @@
 
 #include "Game/scene/actor.h"
 #include "Game/shapes/polygon.h"
-#include "Game/world/terraintype.h"
+#include "Game/shapes/terraintype.h"
 #include "re_dodeziz/string.h"
 
 #include <vector>

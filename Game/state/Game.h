@@ -4,9 +4,9 @@
 // steps.
 #pragma once
 
-#include "Game/effects/ParticleManagerListener.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameState.h"
+#include "Game/state/ParticleManagerListener.h"
 #include "Game/state/StepTimer.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
@@ -68,7 +68,7 @@ struct SimulationSettings {
 // The world reads the game through GameState; Game adds what runs the game.
 class Game : public GameState, public ParticleManagerListener {
 public:
-#include "Game/facade/GameFacadeStatics.inc"
+#include "Game/state/GameFacadeStatics.inc"
 
     // Reads the map file (a full path) into the scene, the condition list and the shadow
     // variables; false for a missing or damaged file.
@@ -455,7 +455,7 @@ public:
         return mLastFlushTick[1];
     }
 
-    // --- Multiplayer session (Game/state/GameSession.cpp) ------------------------------------
+    // --- Multiplayer session (Game/run/GameSession.cpp) ------------------------------------
     // Opens a server lobby on the port (0 takes a free one; listenAddress limits it to one
     // address): session type 7 with the local player as player 0.
     void StartServerLobby(int port, const char* listenAddress = nullptr);
@@ -537,7 +537,7 @@ public:
         mMatchFinished = finished;
     }
 
-    // --- Game discovery and the master server (Game/state/GameSession.cpp) -------------
+    // --- Game discovery and the master server (Game/run/GameSession.cpp) -------------
     // The discovery socket's owner, made on first use and kept.
     NetGameFinder& GetGameFinder();
     // A new search: the broadcast query, and the query for the master server's list (false

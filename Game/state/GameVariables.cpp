@@ -2,12 +2,8 @@
 
 #include <cstdlib>
 
-#include "Game/mission/EMission.h"
 #include "Game/state/AppView.h"
-#include "Game/state/GameState.h"
-#include "Game/world/detailpolygon.h"
-#include "Game/world/liquid.h"
-#include "net/game/mpsessionevents.h"
+#include "Game/state/GameVariableHooks.h"
 #include "platform/engine/vtimer.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
@@ -31,22 +27,23 @@ bool OnGameSpeedChanged(BLVariable* variable, bool before, const BLWString&) {
     if (before) return true;
     // The game speed is the engine's time scale (0 freezes particles).
     Vision::Timer.SetTimeScale(variable->GetFloat());
-    // A hosting game in a match tells its clients.
-    GameState* game = GameState::Current();
-    const int type = game ? game->GetSessionType() : 0;
-    if (type == session::Host || type == session::HostLoaded || type == session::Host12)
-        game->QueueEventToClients(new MPChangeSpeedEvent(variable->GetFloat()));
+    if (auto changed = GetGameVariableHooks().gameSpeedChanged) changed(variable->GetFloat());
     return true;
 }
 
 // Switching the cheat on fills the running mission's purse.
 bool OnEndlessMoneyChanged(BLVariable* variable, bool before, const BLWString&) {
     if (before || !variable->GetBool()) return true;
-    if (EMission* mission = GetRunningMission()) mission->SetMoney(EMission::kFullMoney);
+    if (auto on = GetGameVariableHooks().endlessMoneyOn) on();
     return true;
 }
 
 } // namespace
+
+GameVariableHooks& GetGameVariableHooks() {
+    static GameVariableHooks hooks;
+    return hooks;
+}
 
 float GetGameSpeed() {
     return q4_gamespeed.GetFloat();
@@ -92,19 +89,13 @@ std::string GetVersionType() {
 
 namespace {
 
-// Liquids, then detail polygons, are rebuilt for a new detail level.
-void RebuildLiquidsAndDetailPolygons() {
-    RebuildLiquids();
-    RebuildDetailPolygons();
-}
-
 bool OnDetailLevelChanged(BLVariable*, bool before, const BLWString& text) {
     if (before) {
         // Checking a value in range has no side effects.
         int level = std::atoi(os::WideToNarrow(text.View()).c_str());
         if (level >= 0 && level <= 2) return true;
     }
-    RebuildLiquidsAndDetailPolygons();
+    if (auto changed = GetGameVariableHooks().detailLevelChanged) changed();
     return true; // never refuses
 }
 

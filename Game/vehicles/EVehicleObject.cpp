@@ -4,7 +4,6 @@
 
 #include "Game/vehicles/EVehicle.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/EWaterJet.h"
 #include "Game/mission/EMission.h"

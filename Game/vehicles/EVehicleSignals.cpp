@@ -4,7 +4,6 @@
 
 #include "Game/vehicles/EVehicle.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"

@@ -10,9 +10,9 @@
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/environment.h"
+#include "Game/shapes/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/world/terraintype.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/geometry.h"
 

@@ -12,8 +12,8 @@
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/orientedbox.h"
+#include "Game/shapes/terraintype.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/world/terraintype.h"
 #include "re_dodeziz/geometry.h"
 
 #include <benchmark/benchmark.h>

@@ -15,10 +15,10 @@
 #include "Game/routefinder/streetsearch.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/street.h"
+#include "Game/shapes/terraintype.h"
+#include "Game/shapes/terraintypes.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/world/terraintype.h"
-#include "Game/world/terraintypes.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/geometry.h"
 

@@ -13,7 +13,7 @@
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
-#include "Game/world/terraintype.h"
+#include "Game/shapes/terraintype.h"
 #include "ui/TimeManager.h"
 
 #include <benchmark/benchmark.h>

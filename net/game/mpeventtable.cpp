@@ -1,6 +1,6 @@
 #include "net/game/mpeventtable.h"
 
-#include "Game/mission/EOrderStack.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/serialstringtable.h"
 #include "net/bitstream.h"

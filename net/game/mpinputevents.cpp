@@ -1,6 +1,6 @@
 #include "net/game/mpinputevents.h"
 
-#include "Game/mission/EOrderStack.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"

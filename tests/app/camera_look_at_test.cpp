@@ -1,4 +1,4 @@
-#include "Game/state/CameraLookAt.h"
+#include "Game/scene/CameraLookAt.h"
 
 #include "Game/scene/scenecamera.h"
 #include "platform/engine/vmath.h"

@@ -7,8 +7,8 @@
 
 #include "GUI/guitestutil.h"
 #include "GUI/menus/MenuEscape.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/mission/EMission.h"
-#include "Game/mission/EOrderStack.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"

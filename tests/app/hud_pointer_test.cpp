@@ -12,11 +12,11 @@
 
 #include "GUI/hud/CSw3OrderHint.h"
 #include "GUI/hud/CSw3OrderMenu.h"
-#include "Game/mission/EOrderStack.h"
+#include "Game/freeplay/EOrderStack.h"
+#include "Game/run/PlayerCamera.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/Player.h"
-#include "Game/state/PlayerCamera.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/stringtable.h"
 #include "ui/core/UIManager.h"

@@ -1,11 +1,11 @@
 // The map file around the scene's section: what each version holds, the messages of a
 // failed load, and the game's loading of a map by its path.
 
+#include "Game/run/MapFile.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
-#include "Game/state/MapFile.h"
 #include "Game/world/conditionlist.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"

@@ -2,7 +2,7 @@
 // ground spot looked at, zooming within the height range with the pitch following, the
 // window's edges, the switches, and scripted moves keeping the camera to themselves.
 
-#include "Game/state/PlayerCamera.h"
+#include "Game/run/PlayerCamera.h"
 
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"

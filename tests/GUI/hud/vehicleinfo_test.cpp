@@ -4,7 +4,7 @@
 
 #include "ordertestutil.h"
 
-#include "Game/mission/EOrderStack.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"

@@ -10,7 +10,7 @@
 #include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/voice/voiceinterpreter.h"
 #include "GUI/voice/voicepanels.h"
-#include "Game/mission/EOrderStack.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/scene/cameramove.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/state/Game.h"

@@ -3,7 +3,7 @@
 
 #include "../commands/commandtestutil.h"
 
-#include "Game/mission/EOrderStack.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/state/Game.h"
 #include "platform/os/keys.h"
 #include "re_dodeziz/variable.h"

@@ -8,7 +8,7 @@
 #include "Game/facade/GameObjectList.h"
 #include "Game/facade/PersonObject.h"
 #include "Game/facade/VehicleObject.h"
-#include "Game/mission/EOrderStack.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypemanager.h"

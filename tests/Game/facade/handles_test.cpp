@@ -18,9 +18,9 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/spawnpoint.h"
+#include "Game/shapes/terraintype.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
-#include "Game/world/terraintype.h"
 #include "platform/engine/vanim.h"
 #include "platform/os/random.h"
 

@@ -7,9 +7,9 @@
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/terraintype.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/bridgeinstallpoint.h"
-#include "Game/world/terraintype.h"
 
 #include "tests/Game/objects/objecttestutil.h"
 

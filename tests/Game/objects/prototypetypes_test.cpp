@@ -4,8 +4,8 @@
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
-#include "Game/world/terraintype.h"
-#include "Game/world/terraintypes.h"
+#include "Game/shapes/terraintype.h"
+#include "Game/shapes/terraintypes.h"
 #include "prototypetestutil.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/scene/archive.h"
-#include "Game/world/terraintypes.h"
+#include "Game/shapes/terraintypes.h"
 #include "platform/engine/ventity.h"
 
 #include "../objects/prototypetestutil.h"

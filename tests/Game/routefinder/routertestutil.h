@@ -6,9 +6,9 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
+#include "Game/shapes/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/world/terraintype.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,5 +1,6 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/scene/actorfactory.h"
 #include "Game/shapes/ambientpolygon.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/street.h"
@@ -153,4 +154,59 @@ TEST(ActorFactory, PrototypesMakeObjectsOfTheirClassAndKeepThePrototype) {
     EXPECT_EQ(box->mPrototype, &plain);
     EXPECT_EQ(box->mID, 7);
     EXPECT_EQ(scene->FindActor(7), nullptr);
+}
+
+// The rooms install one class for every type of the table: each makes an actor of its own
+// type bit (a row wired to the wrong class would write another type into maps and saves).
+TEST(ActorFactory, EveryTypeOfTheTableIsInstalledWithItsOwnClass) {
+    TempMod mod;
+    ScopedScene scene;
+    int made = 0;
+    for (uint32_t type = 2; type <= kActorStartEntryPoint; type <<= 1) {
+        ASSERT_TRUE(EScene::IsKnownActorType(type)) << type;
+        std::unique_ptr<Actor> actor(scene->CreateActorOfType(type, 3, false));
+        ASSERT_NE(actor, nullptr) << EScene::GetActorTypeName(type);
+        EXPECT_EQ(actor->GetType(), type) << EScene::GetActorTypeName(type);
+        made++;
+    }
+    EXPECT_EQ(made, 21);
+    struct Case {
+        int code;
+        uint32_t type;
+    };
+    const Case codes[] = {
+        {EPrototype::kObject, kActorObject},       {EPrototype::kPerson, kActorPerson},
+        {EPrototype::kHouse, kActorHouse},         {EPrototype::kVehicle, kActorVehicle},
+        {EPrototype::kVehiclePart, kActorObject},  {EPrototype::kOpenHouse, kActorOpenHouse},
+        {EPrototype::kOpenHousePart, kActorObject}};
+    for (const Case& c : codes) {
+        std::unique_ptr<EGenericObject> object(scene->CreateObjectOfClassCode(c.code, 9));
+        ASSERT_NE(object, nullptr) << c.code;
+        EXPECT_EQ(object->GetType(), c.type) << c.code;
+        EXPECT_EQ(object->mID, 9) << c.code;
+        EXPECT_EQ(object->mPrototype, nullptr) << c.code;
+    }
+}
+
+TEST(ActorFactory, InstallsOnlySingleTypeBitsAndKnownClassCodes) {
+    ActorFactory factory;
+    auto makePath = []() -> Actor* { return new scenetest::CountedActor(kActorPath); };
+    auto makeObject = [](EPrototype*, int32_t) -> Actor* { return nullptr; };
+    EXPECT_EQ(factory.MakeOfType(kActorPath), nullptr) << "nothing installed yet";
+    EXPECT_EQ(factory.MakeOfClass(EPrototype::kObject, nullptr, -1), nullptr);
+    EXPECT_EQ(factory.GetClassCode(nullptr), -1);
+    for (uint32_t bad : {0u, 3u, 0x300u}) {
+        EXPECT_FALSE(factory.InstallActorType(bad, makePath)) << bad;
+        EXPECT_EQ(factory.MakeOfType(bad), nullptr) << bad;
+    }
+    EXPECT_EQ(factory.MakeOfType(kActorPath), nullptr) << "a refused install leaves no row";
+    EXPECT_EQ(factory.MakeOfType(kActorUnknown), nullptr);
+    EXPECT_FALSE(factory.InstallObjectClass(-1, makeObject));
+    EXPECT_FALSE(factory.InstallObjectClass(7, makeObject));
+    ASSERT_TRUE(factory.InstallActorType(kActorPath, makePath));
+    std::unique_ptr<Actor> path(factory.MakeOfType(kActorPath));
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->GetType(), uint32_t(kActorPath));
+    EXPECT_EQ(factory.MakeOfType(kActorStreet), nullptr);
+    EXPECT_EQ(factory.MakeOfType(0x80000000u), nullptr);
 }

@@ -8,7 +8,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/archive.h"
-#include "Game/world/terraintypes.h"
+#include "Game/shapes/terraintypes.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 

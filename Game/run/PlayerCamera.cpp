@@ -1,9 +1,9 @@
-#include "Game/state/PlayerCamera.h"
+#include "Game/run/PlayerCamera.h"
 
 #include "Game/mission/EMission.h"
+#include "Game/scene/CameraLookAt.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
-#include "Game/state/CameraLookAt.h"
 #include "Game/state/Game.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/enginehelpers.h"

@@ -1,8 +1,8 @@
 // Terrain types read from the modification's terrain definition file.
 
 #include "../objects/prototypetestutil.h"
-#include "Game/world/terraintype.h"
-#include "Game/world/terraintypes.h"
+#include "Game/shapes/terraintype.h"
+#include "Game/shapes/terraintypes.h"
 
 #include <gtest/gtest.h>
 

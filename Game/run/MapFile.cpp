@@ -1,4 +1,4 @@
-#include "Game/state/MapFile.h"
+#include "Game/run/MapFile.h"
 
 #include "Game/scene/scene.h"
 #include "Game/state/GameVariables.h"

@@ -1,4 +1,4 @@
-#include "Game/mission/EOrderStack.h"
+#include "Game/freeplay/EOrderStack.h"
 
 #include <algorithm>
 

@@ -16,12 +16,11 @@
 // damaged entry, an unknown action class or the end of the data ends the replay.
 #pragma once
 
-#include "Game/scene/archive.h"
-
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+class EArchive;
 class EGenericObject;
 class EScene;
 

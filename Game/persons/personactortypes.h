@@ -1,0 +1,6 @@
+#pragma once
+// Installs the person as the scene's actor type and prototype class.
+
+class ActorFactory;
+
+void InstallPersonActorTypes(ActorFactory& factory);

@@ -1,0 +1,52 @@
+#include "Game/run/gamerooms.h"
+
+#include "Game/effects/effectactortypes.h"
+#include "Game/mission/EMission.h"
+#include "Game/objects/objectactortypes.h"
+#include "Game/persons/personactortypes.h"
+#include "Game/scene/actorfactory.h"
+#include "Game/shapes/shapeactortypes.h"
+#include "Game/state/GameState.h"
+#include "Game/state/GameVariableHooks.h"
+#include "Game/vehicles/vehicleactortypes.h"
+#include "Game/world/detailpolygon.h"
+#include "Game/world/liquid.h"
+#include "Game/world/worldactortypes.h"
+#include "net/game/mpsessionevents.h"
+
+void InstallGameRooms() {
+    static const bool installed = [] {
+        ActorFactory& factory = ActorFactory::Instance();
+        InstallShapeActorTypes(factory);
+        InstallWorldActorTypes(factory);
+        InstallEffectActorTypes(factory);
+        InstallObjectActorTypes(factory);
+        InstallPersonActorTypes(factory);
+        InstallVehicleActorTypes(factory);
+
+        GameVariableHooks& hooks = GetGameVariableHooks();
+        hooks.gameSpeedChanged = [](float speed) {
+            // A hosting game in a match tells its clients.
+            GameState* game = GameState::Current();
+            const int type = game ? game->GetSessionType() : 0;
+            if (type == session::Host || type == session::HostLoaded || type == session::Host12)
+                game->QueueEventToClients(new MPChangeSpeedEvent(speed));
+        };
+        hooks.endlessMoneyOn = [] {
+            if (EMission* mission = GetRunningMission()) mission->SetMoney(EMission::kFullMoney);
+        };
+        hooks.detailLevelChanged = [] {
+            RebuildLiquids();
+            RebuildDetailPolygons();
+        };
+        return true;
+    }();
+    (void)installed;
+}
+
+// A static library links only the files something names: the linker is told to take
+// this one (Game/CMakeLists.txt), whose start-up then installs the rooms.
+extern "C" {
+extern const bool q4GameRoomsInstalled;
+const bool q4GameRoomsInstalled = (InstallGameRooms(), true);
+}
