@@ -14,10 +14,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <queue>
-#include <set>
-#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 // Labels the street nodes of the debug drawing with their number and position.
 BLVariable q4_rf_showstreetpos("q4_rf_showstreetpos", false);
@@ -80,9 +81,31 @@ float YAt(const WorkSegment& s, float x) {
     return s.start.y + t * (s.end.y - s.start.y);
 }
 
-struct PositionLess {
+// Node positions are told apart exactly in x, y and z (as the ordered comparison does: a
+// zero is a zero whatever its sign).
+struct PositionHash {
+    static uint64_t Bits(float v) {
+        if (v == 0.0f) v = 0.0f;
+        uint32_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    }
+    size_t operator()(const VisVector_cl& p) const {
+        uint64_t h = Bits(p.x) * 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 29) ^ Bits(p.y)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 31) ^ Bits(p.z)) * 0x94D049BB133111EBull;
+        return size_t(h ^ (h >> 32));
+    }
+};
+struct PositionEqual {
     bool operator()(const VisVector_cl& a, const VisVector_cl& b) const {
-        return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    }
+};
+struct CellHash {
+    size_t operator()(const std::pair<int64_t, int64_t>& c) const {
+        const uint64_t h = (uint64_t(c.first) * 0x9E3779B97F4A7C15ull) ^ uint64_t(c.second);
+        return size_t((h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull >> 16);
     }
 };
 
@@ -388,7 +411,8 @@ void ERouterStreetGraph::SplitSegments() {
         queue.push({1, s.end, int(i), order++});
     }
     std::vector<int> sweep;
-    std::set<std::pair<int, int>> tested;
+    std::unordered_set<uint64_t> tested;
+    tested.reserve(work.size() * 2);
     auto addPiece = [&](const WorkSegment& s, const VisVector_cl& to) {
         ERouterStreetSegment piece;
         piece.mStart = s.start;
@@ -398,7 +422,7 @@ void ERouterStreetGraph::SplitSegments() {
         mPieces.push_back(piece);
     };
     auto test = [&](int lower, int upper) {
-        if (!tested.insert({lower, upper}).second) return;
+        if (!tested.insert(uint64_t(uint32_t(lower)) << 32 | uint32_t(upper)).second) return;
         const WorkSegment& a = work[size_t(lower)];
         const WorkSegment& b = work[size_t(upper)];
         VisVector_cl onA, onB;
@@ -462,30 +486,36 @@ void ERouterStreetGraph::BuildNodes() {
         return entry % 2 == 0 ? mPieces[entry / 2].mStart : mPieces[entry / 2].mEnd;
     };
 
-    std::map<VisVector_cl, int32_t, PositionLess> byPosition;
+    std::unordered_map<VisVector_cl, int32_t, PositionHash, PositionEqual> byPosition;
+    byPosition.reserve(count);
     auto makeNode = [&](const VisVector_cl& p) {
         if (byPosition.emplace(p, int32_t(mNodes.size())).second)
             mNodes.push_back(std::make_unique<ERouterStreetNode>(p));
     };
     // Ends closer than 50 in x and y lie in the same or a neighbouring cell of a 50-unit
-    // grid: each end looks at nine cells instead of every later end. The cells are runs of
-    // the ends sorted by cell and index, so partners come in index order as before.
-    struct CellEntry {
-        int64_t cx, cy;
-        size_t index;
-        bool operator<(const CellEntry& o) const {
-            return std::tie(cx, cy, index) < std::tie(o.cx, o.cy, o.index);
-        }
-    };
+    // grid: each end looks at nine cells instead of every later end. Each cell keeps its
+    // ends in index order, so partners come in index order as before.
     auto cellOf = [](float v) {
         // Far-off coordinates share the outermost cells (and a position that is no number
         // the middle one); the exact test below still decides.
         const double c = std::floor(double(v) / double(kWeldDistance));
         return std::isnan(c) ? int64_t(0) : int64_t(std::clamp(c, -kFarCell, kFarCell));
     };
-    std::vector<CellEntry> cells(count);
-    for (size_t i = 0; i < count; ++i) cells[i] = {cellOf(mEndPoints[i].x), cellOf(mEndPoints[i].y), i};
-    std::sort(cells.begin(), cells.end());
+    std::unordered_map<std::pair<int64_t, int64_t>, int32_t, CellHash> cellSlot;
+    cellSlot.reserve(count);
+    std::vector<int32_t> slotOf(count);
+    for (size_t i = 0; i < count; ++i)
+        slotOf[i] =
+            cellSlot.try_emplace({cellOf(mEndPoints[i].x), cellOf(mEndPoints[i].y)}, int32_t(cellSlot.size()))
+                .first->second;
+    std::vector<int32_t> firstInSlot(cellSlot.size() + 1, 0);
+    for (size_t i = 0; i < count; ++i) ++firstInSlot[size_t(slotOf[i]) + 1];
+    for (size_t c = 1; c < firstInSlot.size(); ++c) firstInSlot[c] += firstInSlot[c - 1];
+    std::vector<size_t> inSlot(count);
+    {
+        std::vector<int32_t> filled(firstInSlot.begin(), firstInSlot.end() - 1);
+        for (size_t i = 0; i < count; ++i) inSlot[size_t(filled[size_t(slotOf[i])]++)] = i;
+    }
 
     std::vector<uint8_t> merged(count, 0);
     std::vector<size_t> partners;
@@ -496,10 +526,13 @@ void ERouterStreetGraph::BuildNodes() {
         const int64_t cx = cellOf(e.x), cy = cellOf(e.y);
         for (int64_t x = cx - 1; x <= cx + 1; ++x)
             for (int64_t y = cy - 1; y <= cy + 1; ++y) {
+                const auto slot = cellSlot.find({x, y});
+                if (slot == cellSlot.end()) continue;
                 // The ends of this cell with a higher index than i.
-                auto it = std::upper_bound(cells.begin(), cells.end(), CellEntry{x, y, i});
-                for (; it != cells.end() && it->cx == x && it->cy == y; ++it) {
-                    const size_t j = it->index;
+                const auto first = inSlot.begin() + firstInSlot[size_t(slot->second)];
+                const auto last = inSlot.begin() + firstInSlot[size_t(slot->second) + 1];
+                for (auto it = std::upper_bound(first, last, i); it != last; ++it) {
+                    const size_t j = *it;
                     if (merged[j]) continue;
                     const VisVector_cl& o = mEndPoints[j];
                     if (std::fabs(o.x - e.x) < kWeldDistance && std::fabs(o.y - e.y) < kWeldDistance &&
