@@ -18,8 +18,11 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 
+#include "bench/smoke.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -65,7 +68,8 @@ EGenericObject* RescueBurningBlock(EScene& scene, int32_t& nextId, float x, floa
 // the three sizes show: the time per firefighter ("items_per_second") stays the same.
 void ExtinguishStep(benchmark::State& state) {
     const int32_t equipment = int32_t(state.range(0));
-    const int crews = int(state.range(1)) / 200;
+    // The smoke run under the sanitizers takes at most four crews: the same paths.
+    const int crews = std::min(int(state.range(1)) / 200, BenchSmoke() ? 4 : 1 << 20);
     RescueWorld world;
     int32_t nextId = 10;
     EPrototypePerson prototype(BLWString(u""), BLWString(u"ff"), BLWString(u"mod:Prototypes/Persons/ff.q4p"),
