@@ -206,7 +206,7 @@ void ERouterHeliSearch::Compute(double /*budget*/) {
 
     for (ECollisionObject* shape : mObstacles) {
         const ERouterOutline& outline = shape->GetOutline();
-        OutlineBox b{0.0f, 0.0f, 0.0f, 0.0f, outline.GetPointCount() == 0};
+        OutlineBox b{0.0f, 0.0f, 0.0f, 0.0f, outline.GetPointCount() == 0, false, 0.0f};
         for (int i = 0; i < outline.GetPointCount(); ++i) {
             const VisVector_cl& p = outline.GetPoint(i);
             if (i == 0) b.minX = b.maxX = p.x, b.minY = b.maxY = p.y;
@@ -271,8 +271,14 @@ void ERouterHeliSearch::Compute(double /*budget*/) {
             if (!mObstacleBoxes[i].empty && ClearlyApart(box, mObstacleBoxes[i], mMargin)) continue;
             if (CurveToOutlineDistance(curve, shape->GetOutline()) >= mMargin) continue;
             ++mBlockings;
-            const VisVector_cl toTarget = ExcessVector(shape->GetOutline(), mT);
-            if (std::hypot(toTarget.x, toTarget.y) < mMargin) {
+            // The target's distance from an obstacle is the same for every curve it blocks.
+            OutlineBox& known = mObstacleBoxes[i];
+            if (!known.targetKnown) {
+                const VisVector_cl toTarget = ExcessVector(shape->GetOutline(), mT);
+                known.targetDistance = std::hypot(toTarget.x, toTarget.y);
+                known.targetKnown = true;
+            }
+            if (known.targetDistance < mMargin) {
                 if (blocked) {
                     given = true;
                     break;

@@ -116,10 +116,13 @@ private:
     std::set<std::pair<int32_t, int32_t>> mUsedCorners; // (shape id, vertex)
     std::vector<ECollisionObject*> mObstacles;
     // Each obstacle's outline box in the ground plane (min x, min y, max x, max y; none for
-    // an outline without points), beside mObstacles.
+    // an outline without points), beside mObstacles, and the target's distance from the
+    // outline once a curve asked for it.
     struct OutlineBox {
         float minX, minY, maxX, maxY;
         bool empty;
+        bool targetKnown;
+        float targetDistance;
     };
     std::vector<OutlineBox> mObstacleBoxes;
     int32_t mNextCurve = 0;
