@@ -7,8 +7,8 @@
 // vehicle's class, flags and position lie on several lines of a 3 KB object and its kind,
 // so 500 vehicles stay in the processor's caches from pass to pass while 8,000 (about
 // 24 MB) come from memory each time, as they would in a running game, where a refresh
-// comes only every 0.6 s. "items_per_second" gives the vehicles per second; it falls from
-// the first size to the second and little after that.
+// comes only every 0.6 s. "items_per_second" gives the vehicles per second: about ten
+// million while they fit in the caches, three to five million from memory.
 
 #include "GUI/hud/CSw3Radar.h"
 #include "Game/objects/prototypetypes.h"

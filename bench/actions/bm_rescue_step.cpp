@@ -65,7 +65,10 @@ EGenericObject* RescueBurningBlock(EScene& scene, int32_t& nextId, float x, floa
 // around each of them is tried against each neighbour: that search, not the fire, is the
 // extinguisher's cost over the hose's (about 50 times), and it grows with the crowd around
 // one person (a tighter crowd costs more per person), not with the number of persons, which
-// the three sizes show: the time per firefighter ("items_per_second") stays the same.
+// the three sizes show: the time per firefighter ("items_per_second") stays about the same
+// with extinguishers. With hoses a step is little more than a read of the person, the action
+// and the fire, and at 3,200 those come from memory rather than the caches: its time per
+// firefighter about doubles there.
 void ExtinguishStep(benchmark::State& state) {
     const int32_t equipment = int32_t(state.range(0));
     // The smoke run under the sanitizers takes at most four crews: the same paths.
