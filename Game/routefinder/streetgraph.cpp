@@ -288,29 +288,37 @@ void ERouterStreetGraph::BuildSearchForm() {
     auto cellY = [&](float y) {
         return std::clamp(int(std::floor((double(y) - mEdgeOriginY) / mEdgeCell)), 0, mEdgeCellsY - 1);
     };
-    // Two passes over the edges: count per cell, then place.
-    std::vector<int32_t> perCell(size_t(mEdgeCellsX) * size_t(mEdgeCellsY) + 1, 0);
-    auto forEachCell = [&](const VisVector_cl& a, const VisVector_cl& b, auto&& visit) {
-        const int x0 = cellX(std::min(a.x, b.x)), x1 = cellX(std::max(a.x, b.x));
-        const int y0 = cellY(std::min(a.y, b.y)), y1 = cellY(std::max(a.y, b.y));
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) visit(size_t(y) * size_t(mEdgeCellsX) + size_t(x));
+    // Each edge's cell rectangle once (the nodes and edges are large and far apart in
+    // memory), then two passes over the rectangles: count per cell, then place.
+    struct EdgeCells {
+        int32_t n, k;
+        int x0, x1, y0, y1;
     };
+    std::vector<EdgeCells> rectangles;
+    rectangles.reserve(size_t(mFirstStep.back()));
     const int32_t nodeCount = int32_t(mNodes.size());
+    for (int32_t n = 0; n < nodeCount; ++n) {
+        const ERouterStreetNode& node = *mNodes[size_t(n)];
+        for (int32_t k = 0; k < int32_t(node.mEdges.size()); ++k) {
+            const int32_t target = node.mEdges[size_t(k)].mTarget;
+            if (target < 0 || target >= nodeCount) continue;
+            const VisVector_cl& a = node.mPosition;
+            const VisVector_cl& b = mNodes[size_t(target)]->mPosition;
+            rectangles.push_back({n, k, cellX(std::min(a.x, b.x)), cellX(std::max(a.x, b.x)),
+                                  cellY(std::min(a.y, b.y)), cellY(std::max(a.y, b.y))});
+        }
+    }
+    std::vector<int32_t> perCell(size_t(mEdgeCellsX) * size_t(mEdgeCellsY) + 1, 0);
     for (int pass = 0; pass < 2; ++pass) {
-        for (int32_t n = 0; n < nodeCount; ++n) {
-            const ERouterStreetNode& node = *mNodes[size_t(n)];
-            for (int32_t k = 0; k < int32_t(node.mEdges.size()); ++k) {
-                const int32_t target = node.mEdges[size_t(k)].mTarget;
-                if (target < 0 || target >= nodeCount) continue;
-                forEachCell(node.mPosition, mNodes[size_t(target)]->mPosition, [&](size_t cell) {
+        for (const EdgeCells& r : rectangles)
+            for (int y = r.y0; y <= r.y1; ++y)
+                for (int x = r.x0; x <= r.x1; ++x) {
+                    const size_t cell = size_t(y) * size_t(mEdgeCellsX) + size_t(x);
                     if (pass == 0)
                         ++perCell[cell + 1];
                     else
-                        mCellEdges[size_t(mFirstCellEdge[cell] + perCell[cell]++)] = {n, k};
-                });
-            }
-        }
+                        mCellEdges[size_t(mFirstCellEdge[cell] + perCell[cell]++)] = {r.n, r.k};
+                }
         if (pass == 0) {
             for (size_t c = 1; c < perCell.size(); ++c) perCell[c] += perCell[c - 1];
             mFirstCellEdge = perCell;
@@ -563,12 +571,25 @@ void ERouterStreetGraph::BuildNodes() {
         pieceEnd(i) = mean;
     }
 
-    for (const ERouterStreetSegment& piece : mPieces) {
-        const auto a = byPosition.find(piece.mStart);
-        const auto b = byPosition.find(piece.mEnd);
+    // The nodes of each piece first, so that every node's edges are reserved once rather
+    // than copied as they grow.
+    std::vector<std::pair<int32_t, int32_t>> pieceNodes(mPieces.size(), {-1, -1});
+    std::vector<int32_t> degree(mNodes.size(), 0);
+    for (size_t i = 0; i < mPieces.size(); ++i) {
+        const auto a = byPosition.find(mPieces[i].mStart);
+        const auto b = byPosition.find(mPieces[i].mEnd);
         if (a == byPosition.end() || b == byPosition.end()) continue;
-        mNodes[size_t(a->second)]->AddEdge(b->second, piece.mWidth, piece.mTerrain, piece.mEnd, mAreas);
-        mNodes[size_t(b->second)]->AddEdge(a->second, piece.mWidth, piece.mTerrain, piece.mStart, mAreas);
+        pieceNodes[i] = {a->second, b->second};
+        ++degree[size_t(a->second)];
+        ++degree[size_t(b->second)];
+    }
+    for (size_t n = 0; n < mNodes.size(); ++n) mNodes[n]->mEdges.reserve(size_t(degree[n]));
+    for (size_t i = 0; i < mPieces.size(); ++i) {
+        const auto [a, b] = pieceNodes[i];
+        if (a < 0) continue;
+        const ERouterStreetSegment& piece = mPieces[i];
+        mNodes[size_t(a)]->AddEdge(b, piece.mWidth, piece.mTerrain, piece.mEnd, mAreas);
+        mNodes[size_t(b)]->AddEdge(a, piece.mWidth, piece.mTerrain, piece.mStart, mAreas);
     }
     if (EScene::IsEditorRunning()) mConnected = CheckConnected();
 }
