@@ -694,18 +694,23 @@ void CSw3Radar::PlaceIcon(const VisVector_cl& world, int iconClass, bool blink) 
         CSw3RadarIcon* found = nullptr;
         float d = 0.0f;
         if (mMergeCellsValid) {
-            const int cx = int(std::floor(x / kMergeDistance)), cy = int(std::floor(y / kMergeDistance));
-            uint32_t best = UINT32_MAX;
-            for (int ix = cx - 1; ix <= cx + 1; ++ix)
-                for (int iy = cy - 1; iy <= cy + 1; ++iy) {
-                    auto cell = mMergeCells.find(MergeCell(ix, iy));
-                    if (cell == mMergeCells.end()) continue;
-                    for (uint32_t index : cell->second) {
-                        float e = 0.0f;
-                        if (index < best && near(mIcons[index], e)) best = index, d = e;
+            const int cx = MergeCellX(x), cy = MergeCellY(y);
+            int32_t best = INT32_MAX;
+            for (int iy = std::max(cy - 1, 0); iy <= std::min(cy + 1, mMergeCellsY - 1); ++iy)
+                for (int ix = std::max(cx - 1, 0); ix <= std::min(cx + 1, mMergeCellsX - 1); ++ix)
+                    for (int32_t index = mMergeHeads[size_t(iy) * size_t(mMergeCellsX) + size_t(ix)];
+                         index >= 0;) {
+                        const MergeSpot& spot = mMergeSpots[size_t(index)];
+                        if (index < best && spot.iconClass == &c) {
+                            const float dx = spot.x - x, dy = spot.y - y;
+                            if (dx * dx + dy * dy <= limit) {
+                                const float e = std::hypot(dx, dy);
+                                if (e <= kMergeDistance) best = index, d = e;
+                            }
+                        }
+                        index = spot.next;
                     }
-                }
-            if (best != UINT32_MAX) found = &mIcons[best];
+            if (best != INT32_MAX) found = &mIcons[size_t(best)];
         } else {
             for (CSw3RadarIcon& icon : mIcons)
                 if (near(icon, d)) {
@@ -772,10 +777,47 @@ void CSw3Radar::PlaceIcon(const VisVector_cl& world, int iconClass, bool blink) 
     if (mMergeCellsValid) FileMergeCell(uint32_t(mIcons.size() - 1));
 }
 
+namespace {
+
+// The cell of a coordinate along one side of the merge grid, the edges taking what lies
+// beyond (and a point that is no number, which merges with nothing).
+int RadarMergeCell(float offset, int cells) {
+    const float c = std::floor(offset / CSw3Radar::kMergeDistance);
+    if (!(c >= 0.0f)) return 0;
+    return c >= float(cells - 1) ? cells - 1 : int(c);
+}
+
+// About one cell per merge distance of the drawn map and one beyond each side; far bigger
+// panels than any layout has share the cells rather than grow the grid.
+int RadarMergeCells(float drawn) {
+    const float c = std::ceil(drawn / CSw3Radar::kMergeDistance) + 2.0f;
+    return c >= 2.0f && c <= 1024.0f ? int(c) : (c > 1024.0f ? 1024 : 2);
+}
+
+} // namespace
+
+int CSw3Radar::MergeCellX(float x) const {
+    return RadarMergeCell(x - mDrawnLeft + kMergeDistance, mMergeCellsX);
+}
+
+int CSw3Radar::MergeCellY(float y) const {
+    return RadarMergeCell(y - mDrawnTop + kMergeDistance, mMergeCellsY);
+}
+
+void CSw3Radar::StartMergeCells() {
+    mMergeCellsX = RadarMergeCells(mDrawnWidth);
+    mMergeCellsY = RadarMergeCells(mDrawnHeight);
+    mMergeHeads.assign(size_t(mMergeCellsX) * size_t(mMergeCellsY), -1);
+    mMergeSpots.clear();
+    for (uint32_t i = 0; i < uint32_t(mIcons.size()); ++i) FileMergeCell(i);
+}
+
 void CSw3Radar::FileMergeCell(uint32_t index) {
     const CSw3RadarIcon& icon = mIcons[index];
-    const int cx = int(std::floor(icon.mX / kMergeDistance)), cy = int(std::floor(icon.mY / kMergeDistance));
-    mMergeCells[MergeCell(cx, cy)].push_back(index);
+    int32_t& head =
+        mMergeHeads[size_t(MergeCellY(icon.mY)) * size_t(mMergeCellsX) + size_t(MergeCellX(icon.mX))];
+    mMergeSpots.push_back({icon.mX, icon.mY, icon.mClass, head});
+    head = int32_t(index);
 }
 
 void CSw3Radar::MarkMissionSpot(const VisVector_cl& world) {
@@ -841,8 +883,7 @@ void CSw3Radar::Refresh() {
         icon.mSeen = false;
         icon.mNearest = 1.0e12f;
     }
-    for (auto& cell : mMergeCells) cell.second.clear();
-    for (uint32_t i = 0; i < uint32_t(mIcons.size()); ++i) FileMergeCell(i);
+    StartMergeCells();
     mMergeCellsValid = true;
     ScanVehicles();
     ScanPersons();
@@ -922,15 +963,44 @@ int CSw3Radar::ClassifyPerson(EPerson& person) {
 void CSw3Radar::ScanVehicles() {
     EScene* scene = GetScene();
     if (!scene) return;
+    // First every vehicle's hit, then the icons: the walk over the vehicles stays one
+    // stream through their memory instead of alternating with the icons' cells. What a
+    // vehicle tells the radar lies on several lines of a large object and its kind; with
+    // thousands of them those come from memory, so the lines of the vehicles a few places
+    // on are asked for while this one is read (the type line first, the rest once it is
+    // there).
+    mHits.clear();
     VisVector_cl p;
-    for (auto it = scene->mVehicles.begin(); it != scene->mVehicles.end(); ++it) {
+    constexpr int kAhead = 8;
+    Actor* coming[kAhead] = {};
+    auto ahead = scene->mVehicles.begin();
+    for (int k = 0; k < kAhead && ahead != scene->mVehicles.end(); ++k, ++ahead) {
+        coming[k] = ahead->value;
+        __builtin_prefetch(coming[k]);
+    }
+    int at = 0;
+    for (auto it = scene->mVehicles.begin(); it != scene->mVehicles.end(); ++it, ++at) {
+        if (ahead != scene->mVehicles.end()) {
+            coming[at % kAhead] = ahead->value; // the place of the vehicle being read now
+            __builtin_prefetch(ahead->value);
+            ++ahead;
+        }
+        // Half way along; near the end a vehicle already read, which does no harm.
+        if (EVehicle* soon = Actor::AsVehicle(coming[(at + kAhead / 2) % kAhead])) {
+            __builtin_prefetch(&soon->mWreck);
+            __builtin_prefetch(&soon->mOutOfService);
+            __builtin_prefetch(&soon->mDefective);
+            __builtin_prefetch(&soon->mBoundsCentre);
+            __builtin_prefetch(soon->GetKind());
+        }
         auto* vehicle = Actor::AsVehicle(it->value);
         if (!vehicle) continue;
         const int c = ClassifyVehicle(*vehicle);
         if (c == kNoIcon) continue;
         if (vehicle->IsCivilVehicle() || mFilters[kFilterVehicles])
-            PlaceIcon(vehicle->GetPosition(p), c, false);
+            mHits.push_back({vehicle->GetPosition(p), c});
     }
+    for (const Hit& hit : mHits) PlaceIcon(hit.position, hit.iconClass, false);
 }
 
 void CSw3Radar::ScanPersons() {

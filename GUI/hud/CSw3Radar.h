@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 class UIElement;
@@ -206,7 +205,12 @@ private:
     void ScanWaitingPoints();
     void ScanMissionSpecials();
     void SetMarkerVisible(int iconClass, const VisVector_cl& world, bool visible);
-    // Reused by every refresh: the running mission's special objects.
+    // Reused by every refresh: the hits of a scan, and the running mission's special objects.
+    struct Hit {
+        VisVector_cl position;
+        int iconClass;
+    };
+    std::vector<Hit> mHits;
     std::vector<EGenericObject*> mSpecials;
     float Now() const;
     static bool CtrlHeld();
@@ -214,10 +218,22 @@ private:
     CSw3RadarIconClass mClasses[kIconClassCount];
     std::vector<CSw3RadarIcon> mIcons;
     // During a refresh's scans the icons stand still: each is filed by its cell of merge
-    // distance, so a new one looks only at the nine cells around it.
-    std::unordered_map<uint64_t, std::vector<uint32_t>> mMergeCells;
+    // distance in a flat grid over the drawn map, so a new one looks only at the nine cells
+    // around it. Points beyond the map share its outermost cells, which keeps every pair
+    // within merge distance in neighbouring cells. A spot copies what the test needs so
+    // that the look stays in a few small arrays however many units there are.
+    struct MergeSpot {
+        float x, y;
+        const CSw3RadarIconClass* iconClass;
+        int32_t next; // the next spot of the cell, -1 at the end
+    };
+    std::vector<int32_t> mMergeHeads;
+    std::vector<MergeSpot> mMergeSpots;
+    int mMergeCellsX = 0, mMergeCellsY = 0;
     bool mMergeCellsValid = false;
-    static uint64_t MergeCell(int cx, int cy) { return (uint64_t(uint32_t(cx)) << 32) | uint32_t(cy); }
+    void StartMergeCells();
+    int MergeCellX(float x) const;
+    int MergeCellY(float y) const;
     void FileMergeCell(uint32_t index);
     float mLastRefresh = 0.0f;
     UIStaticBitmap* mBackground = nullptr;

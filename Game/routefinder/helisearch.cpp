@@ -60,6 +60,34 @@ VisVector_cl ExcessVector(const ERouterOutline& outline, const VisVector_cl& poi
     return VisVector_cl(point.x - closest.x, point.y - closest.y, 0.0f, 0.0f);
 }
 
+// The box of the curve's control points and whether an outline box lies clearly more than
+// the margin away from it in x or y. The control polygon stays inside that box, so its
+// distance to the outline is no smaller than the gap: such an obstacle cannot block the
+// curve, and a look at its box spares the look at each of its edges. The gap must exceed
+// the margin by a little more than rounding could take off the full test.
+struct CurveBox {
+    float minX, minY, maxX, maxY;
+};
+
+CurveBox ControlBox(const ECurve& curve) {
+    CurveBox b{curve.mPoints[0].x, curve.mPoints[0].y, curve.mPoints[0].x, curve.mPoints[0].y};
+    for (int k = 1; k <= curve.GetDegree(); ++k) {
+        b.minX = std::min(b.minX, curve.mPoints[k].x), b.maxX = std::max(b.maxX, curve.mPoints[k].x);
+        b.minY = std::min(b.minY, curve.mPoints[k].y), b.maxY = std::max(b.maxY, curve.mPoints[k].y);
+    }
+    return b;
+}
+
+template <class Box>
+bool ClearlyApart(const CurveBox& a, const Box& b, float margin) {
+    const float gap = std::max({b.minX - a.maxX, a.minX - b.maxX, b.minY - a.maxY, a.minY - b.maxY});
+    const float scale =
+        std::max({std::fabs(a.minX), std::fabs(a.maxX), std::fabs(a.minY), std::fabs(a.maxY),
+                  std::fabs(b.minX), std::fabs(b.maxX), std::fabs(b.minY), std::fabs(b.maxY)});
+    // Written so that a not-a-number anywhere means "look closer".
+    return gap > margin + 1.0f + 1.0e-4f * scale;
+}
+
 } // namespace
 
 std::function<void(ERouterHeliSearch&, ERouterHeliSearch::Stage)>& ERouterHeliSearch::TestHook() {
@@ -122,6 +150,7 @@ void ERouterHeliSearch::Finish(int32_t state) {
     mQueue.clear();
     mUsedCorners.clear();
     mObstacles.clear();
+    mObstacleBoxes.clear();
 }
 
 void ERouterHeliSearch::Compute(double /*budget*/) {
@@ -133,6 +162,7 @@ void ERouterHeliSearch::Compute(double /*budget*/) {
     }
     Finish(kComputing);
     mChain.clear();
+    mCurvesTaken = mBlockings = 0;
     mNoFlightSeen = false;
     const float A = GetCruiseHeight();
     const float radius = mOwner->GetRadius();
@@ -172,6 +202,18 @@ void ERouterHeliSearch::Compute(double /*budget*/) {
                 mObstacles.push_back(shape);
             }
         }
+    }
+
+    for (ECollisionObject* shape : mObstacles) {
+        const ERouterOutline& outline = shape->GetOutline();
+        OutlineBox b{0.0f, 0.0f, 0.0f, 0.0f, outline.GetPointCount() == 0, false, 0.0f};
+        for (int i = 0; i < outline.GetPointCount(); ++i) {
+            const VisVector_cl& p = outline.GetPoint(i);
+            if (i == 0) b.minX = b.maxX = p.x, b.minY = b.maxY = p.y;
+            b.minX = std::min(b.minX, p.x), b.maxX = std::max(b.maxX, p.x);
+            b.minY = std::min(b.minY, p.y), b.maxY = std::max(b.maxY, p.y);
+        }
+        mObstacleBoxes.push_back(b);
     }
 
     // The first curve, straight at the target or swinging round to it.
@@ -222,10 +264,21 @@ void ERouterHeliSearch::Compute(double /*budget*/) {
         }
         const ECurve curve = found->second;
         bool blocked = false, given = false;
-        for (ECollisionObject* shape : mObstacles) {
+        ++mCurvesTaken;
+        const CurveBox box = ControlBox(curve);
+        for (size_t i = 0; i < mObstacles.size(); ++i) {
+            ECollisionObject* shape = mObstacles[i];
+            if (!mObstacleBoxes[i].empty && ClearlyApart(box, mObstacleBoxes[i], mMargin)) continue;
             if (CurveToOutlineDistance(curve, shape->GetOutline()) >= mMargin) continue;
-            const VisVector_cl toTarget = ExcessVector(shape->GetOutline(), mT);
-            if (std::hypot(toTarget.x, toTarget.y) < mMargin) {
+            ++mBlockings;
+            // The target's distance from an obstacle is the same for every curve it blocks.
+            OutlineBox& known = mObstacleBoxes[i];
+            if (!known.targetKnown) {
+                const VisVector_cl toTarget = ExcessVector(shape->GetOutline(), mT);
+                known.targetDistance = std::hypot(toTarget.x, toTarget.y);
+                known.targetKnown = true;
+            }
+            if (known.targetDistance < mMargin) {
                 if (blocked) {
                     given = true;
                     break;

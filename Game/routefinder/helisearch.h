@@ -74,6 +74,12 @@ public:
     const std::vector<int32_t>& GetChain() const { return mChain; }
     // How many transition curves were tried before one fitted (take-off, landing).
     int GetTakeOffTries() const { return mTakeOffTries; }
+    // The last computation's work: the curves taken from the queue, and the (curve,
+    // obstacle) pairs where the obstacle blocked the curve. Every blocking obstacle of a
+    // curve adds its detours, so the second grows with the curves times the obstacles
+    // each one crosses.
+    int GetCurvesTaken() const { return mCurvesTaken; }
+    int GetBlockings() const { return mBlockings; }
 
     // Tests corrupt the search's maps through this hook.
     static std::function<void(ERouterHeliSearch&, Stage)>& TestHook();
@@ -109,9 +115,20 @@ private:
     std::deque<QueueEntry> mQueue;
     std::set<std::pair<int32_t, int32_t>> mUsedCorners; // (shape id, vertex)
     std::vector<ECollisionObject*> mObstacles;
+    // Each obstacle's outline box in the ground plane (min x, min y, max x, max y; none for
+    // an outline without points), beside mObstacles, and the target's distance from the
+    // outline once a curve asked for it.
+    struct OutlineBox {
+        float minX, minY, maxX, maxY;
+        bool empty;
+        bool targetKnown;
+        float targetDistance;
+    };
+    std::vector<OutlineBox> mObstacleBoxes;
     int32_t mNextCurve = 0;
     float mMargin = 0.0f;
     VisVector_cl mT{0, 0, 0, 1};
     std::vector<int32_t> mChain;
     int mTakeOffTries = 0;
+    int mCurvesTaken = 0, mBlockings = 0;
 };

@@ -14,10 +14,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <queue>
-#include <set>
-#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 // Labels the street nodes of the debug drawing with their number and position.
 BLVariable q4_rf_showstreetpos("q4_rf_showstreetpos", false);
@@ -80,9 +81,31 @@ float YAt(const WorkSegment& s, float x) {
     return s.start.y + t * (s.end.y - s.start.y);
 }
 
-struct PositionLess {
+// Node positions are told apart exactly in x, y and z (as the ordered comparison does: a
+// zero is a zero whatever its sign).
+struct PositionHash {
+    static uint64_t Bits(float v) {
+        if (v == 0.0f) v = 0.0f;
+        uint32_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    }
+    size_t operator()(const VisVector_cl& p) const {
+        uint64_t h = Bits(p.x) * 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 29) ^ Bits(p.y)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 31) ^ Bits(p.z)) * 0x94D049BB133111EBull;
+        return size_t(h ^ (h >> 32));
+    }
+};
+struct PositionEqual {
     bool operator()(const VisVector_cl& a, const VisVector_cl& b) const {
-        return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    }
+};
+struct CellHash {
+    size_t operator()(const std::pair<int64_t, int64_t>& c) const {
+        const uint64_t h = (uint64_t(c.first) * 0x9E3779B97F4A7C15ull) ^ uint64_t(c.second);
+        return size_t((h ^ (h >> 31)) * 0xBF58476D1CE4E5B9ull >> 16);
     }
 };
 
@@ -265,29 +288,37 @@ void ERouterStreetGraph::BuildSearchForm() {
     auto cellY = [&](float y) {
         return std::clamp(int(std::floor((double(y) - mEdgeOriginY) / mEdgeCell)), 0, mEdgeCellsY - 1);
     };
-    // Two passes over the edges: count per cell, then place.
-    std::vector<int32_t> perCell(size_t(mEdgeCellsX) * size_t(mEdgeCellsY) + 1, 0);
-    auto forEachCell = [&](const VisVector_cl& a, const VisVector_cl& b, auto&& visit) {
-        const int x0 = cellX(std::min(a.x, b.x)), x1 = cellX(std::max(a.x, b.x));
-        const int y0 = cellY(std::min(a.y, b.y)), y1 = cellY(std::max(a.y, b.y));
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) visit(size_t(y) * size_t(mEdgeCellsX) + size_t(x));
+    // Each edge's cell rectangle once (the nodes and edges are large and far apart in
+    // memory), then two passes over the rectangles: count per cell, then place.
+    struct EdgeCells {
+        int32_t n, k;
+        int x0, x1, y0, y1;
     };
+    std::vector<EdgeCells> rectangles;
+    rectangles.reserve(size_t(mFirstStep.back()));
     const int32_t nodeCount = int32_t(mNodes.size());
+    for (int32_t n = 0; n < nodeCount; ++n) {
+        const ERouterStreetNode& node = *mNodes[size_t(n)];
+        for (int32_t k = 0; k < int32_t(node.mEdges.size()); ++k) {
+            const int32_t target = node.mEdges[size_t(k)].mTarget;
+            if (target < 0 || target >= nodeCount) continue;
+            const VisVector_cl& a = node.mPosition;
+            const VisVector_cl& b = mNodes[size_t(target)]->mPosition;
+            rectangles.push_back({n, k, cellX(std::min(a.x, b.x)), cellX(std::max(a.x, b.x)),
+                                  cellY(std::min(a.y, b.y)), cellY(std::max(a.y, b.y))});
+        }
+    }
+    std::vector<int32_t> perCell(size_t(mEdgeCellsX) * size_t(mEdgeCellsY) + 1, 0);
     for (int pass = 0; pass < 2; ++pass) {
-        for (int32_t n = 0; n < nodeCount; ++n) {
-            const ERouterStreetNode& node = *mNodes[size_t(n)];
-            for (int32_t k = 0; k < int32_t(node.mEdges.size()); ++k) {
-                const int32_t target = node.mEdges[size_t(k)].mTarget;
-                if (target < 0 || target >= nodeCount) continue;
-                forEachCell(node.mPosition, mNodes[size_t(target)]->mPosition, [&](size_t cell) {
+        for (const EdgeCells& r : rectangles)
+            for (int y = r.y0; y <= r.y1; ++y)
+                for (int x = r.x0; x <= r.x1; ++x) {
+                    const size_t cell = size_t(y) * size_t(mEdgeCellsX) + size_t(x);
                     if (pass == 0)
                         ++perCell[cell + 1];
                     else
-                        mCellEdges[size_t(mFirstCellEdge[cell] + perCell[cell]++)] = {n, k};
-                });
-            }
-        }
+                        mCellEdges[size_t(mFirstCellEdge[cell] + perCell[cell]++)] = {r.n, r.k};
+                }
         if (pass == 0) {
             for (size_t c = 1; c < perCell.size(); ++c) perCell[c] += perCell[c - 1];
             mFirstCellEdge = perCell;
@@ -388,7 +419,8 @@ void ERouterStreetGraph::SplitSegments() {
         queue.push({1, s.end, int(i), order++});
     }
     std::vector<int> sweep;
-    std::set<std::pair<int, int>> tested;
+    std::unordered_set<uint64_t> tested;
+    tested.reserve(work.size() * 2);
     auto addPiece = [&](const WorkSegment& s, const VisVector_cl& to) {
         ERouterStreetSegment piece;
         piece.mStart = s.start;
@@ -398,7 +430,7 @@ void ERouterStreetGraph::SplitSegments() {
         mPieces.push_back(piece);
     };
     auto test = [&](int lower, int upper) {
-        if (!tested.insert({lower, upper}).second) return;
+        if (!tested.insert(uint64_t(uint32_t(lower)) << 32 | uint32_t(upper)).second) return;
         const WorkSegment& a = work[size_t(lower)];
         const WorkSegment& b = work[size_t(upper)];
         VisVector_cl onA, onB;
@@ -462,30 +494,36 @@ void ERouterStreetGraph::BuildNodes() {
         return entry % 2 == 0 ? mPieces[entry / 2].mStart : mPieces[entry / 2].mEnd;
     };
 
-    std::map<VisVector_cl, int32_t, PositionLess> byPosition;
+    std::unordered_map<VisVector_cl, int32_t, PositionHash, PositionEqual> byPosition;
+    byPosition.reserve(count);
     auto makeNode = [&](const VisVector_cl& p) {
         if (byPosition.emplace(p, int32_t(mNodes.size())).second)
             mNodes.push_back(std::make_unique<ERouterStreetNode>(p));
     };
     // Ends closer than 50 in x and y lie in the same or a neighbouring cell of a 50-unit
-    // grid: each end looks at nine cells instead of every later end. The cells are runs of
-    // the ends sorted by cell and index, so partners come in index order as before.
-    struct CellEntry {
-        int64_t cx, cy;
-        size_t index;
-        bool operator<(const CellEntry& o) const {
-            return std::tie(cx, cy, index) < std::tie(o.cx, o.cy, o.index);
-        }
-    };
+    // grid: each end looks at nine cells instead of every later end. Each cell keeps its
+    // ends in index order, so partners come in index order as before.
     auto cellOf = [](float v) {
         // Far-off coordinates share the outermost cells (and a position that is no number
         // the middle one); the exact test below still decides.
         const double c = std::floor(double(v) / double(kWeldDistance));
         return std::isnan(c) ? int64_t(0) : int64_t(std::clamp(c, -kFarCell, kFarCell));
     };
-    std::vector<CellEntry> cells(count);
-    for (size_t i = 0; i < count; ++i) cells[i] = {cellOf(mEndPoints[i].x), cellOf(mEndPoints[i].y), i};
-    std::sort(cells.begin(), cells.end());
+    std::unordered_map<std::pair<int64_t, int64_t>, int32_t, CellHash> cellSlot;
+    cellSlot.reserve(count);
+    std::vector<int32_t> slotOf(count);
+    for (size_t i = 0; i < count; ++i)
+        slotOf[i] =
+            cellSlot.try_emplace({cellOf(mEndPoints[i].x), cellOf(mEndPoints[i].y)}, int32_t(cellSlot.size()))
+                .first->second;
+    std::vector<int32_t> firstInSlot(cellSlot.size() + 1, 0);
+    for (size_t i = 0; i < count; ++i) ++firstInSlot[size_t(slotOf[i]) + 1];
+    for (size_t c = 1; c < firstInSlot.size(); ++c) firstInSlot[c] += firstInSlot[c - 1];
+    std::vector<size_t> inSlot(count);
+    {
+        std::vector<int32_t> filled(firstInSlot.begin(), firstInSlot.end() - 1);
+        for (size_t i = 0; i < count; ++i) inSlot[size_t(filled[size_t(slotOf[i])]++)] = i;
+    }
 
     std::vector<uint8_t> merged(count, 0);
     std::vector<size_t> partners;
@@ -496,10 +534,13 @@ void ERouterStreetGraph::BuildNodes() {
         const int64_t cx = cellOf(e.x), cy = cellOf(e.y);
         for (int64_t x = cx - 1; x <= cx + 1; ++x)
             for (int64_t y = cy - 1; y <= cy + 1; ++y) {
+                const auto slot = cellSlot.find({x, y});
+                if (slot == cellSlot.end()) continue;
                 // The ends of this cell with a higher index than i.
-                auto it = std::upper_bound(cells.begin(), cells.end(), CellEntry{x, y, i});
-                for (; it != cells.end() && it->cx == x && it->cy == y; ++it) {
-                    const size_t j = it->index;
+                const auto first = inSlot.begin() + firstInSlot[size_t(slot->second)];
+                const auto last = inSlot.begin() + firstInSlot[size_t(slot->second) + 1];
+                for (auto it = std::upper_bound(first, last, i); it != last; ++it) {
+                    const size_t j = *it;
                     if (merged[j]) continue;
                     const VisVector_cl& o = mEndPoints[j];
                     if (std::fabs(o.x - e.x) < kWeldDistance && std::fabs(o.y - e.y) < kWeldDistance &&
@@ -530,12 +571,25 @@ void ERouterStreetGraph::BuildNodes() {
         pieceEnd(i) = mean;
     }
 
-    for (const ERouterStreetSegment& piece : mPieces) {
-        const auto a = byPosition.find(piece.mStart);
-        const auto b = byPosition.find(piece.mEnd);
+    // The nodes of each piece first, so that every node's edges are reserved once rather
+    // than copied as they grow.
+    std::vector<std::pair<int32_t, int32_t>> pieceNodes(mPieces.size(), {-1, -1});
+    std::vector<int32_t> degree(mNodes.size(), 0);
+    for (size_t i = 0; i < mPieces.size(); ++i) {
+        const auto a = byPosition.find(mPieces[i].mStart);
+        const auto b = byPosition.find(mPieces[i].mEnd);
         if (a == byPosition.end() || b == byPosition.end()) continue;
-        mNodes[size_t(a->second)]->AddEdge(b->second, piece.mWidth, piece.mTerrain, piece.mEnd, mAreas);
-        mNodes[size_t(b->second)]->AddEdge(a->second, piece.mWidth, piece.mTerrain, piece.mStart, mAreas);
+        pieceNodes[i] = {a->second, b->second};
+        ++degree[size_t(a->second)];
+        ++degree[size_t(b->second)];
+    }
+    for (size_t n = 0; n < mNodes.size(); ++n) mNodes[n]->mEdges.reserve(size_t(degree[n]));
+    for (size_t i = 0; i < mPieces.size(); ++i) {
+        const auto [a, b] = pieceNodes[i];
+        if (a < 0) continue;
+        const ERouterStreetSegment& piece = mPieces[i];
+        mNodes[size_t(a)]->AddEdge(b, piece.mWidth, piece.mTerrain, piece.mEnd, mAreas);
+        mNodes[size_t(b)]->AddEdge(a, piece.mWidth, piece.mTerrain, piece.mStart, mAreas);
     }
     if (EScene::IsEditorRunning()) mConnected = CheckConnected();
 }

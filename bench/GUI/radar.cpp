@@ -1,6 +1,14 @@
 // The radar's icon refresh over a world of 500, 2,000 and 8,000 vehicles spread over the
 // map: each pass scans them, merges those of one class that lie close on the map and moves
 // the icons (the clock is moved on by the refresh interval before each pass).
+//
+// The work per vehicle is the same at every size: its state is read once and its hit looks
+// at the icons of nine small cells. What still grows is where that state comes from: a
+// vehicle's class, flags and position lie on several lines of a 3 KB object and its kind,
+// so 500 vehicles stay in the processor's caches from pass to pass while 8,000 (about
+// 24 MB) come from memory each time, as they would in a running game, where a refresh
+// comes only every 0.6 s. "items_per_second" gives the vehicles per second: about ten
+// million while they fit in the caches, three to five million from memory.
 
 #include "GUI/hud/CSw3Radar.h"
 #include "Game/objects/prototypetypes.h"
@@ -75,6 +83,7 @@ void BM_RadarRefresh(benchmark::State& state) {
         radar->Refresh();
     }
     state.counters["icons"] = double(radar->GetIcons().size());
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
     UIManager::GetInstance()->DestroyElement(radar);
     CSw3Radar::GetNeighbours() = {};
 }

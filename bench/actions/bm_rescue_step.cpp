@@ -1,8 +1,9 @@
-// The extinguishing actions' per-step cost: 200 fire fighters (all with extinguishers, or
-// all with hoses) work on one block whose 50 fire objects all burn, one simulation step
-// of every action (the fire choice scans all 50 each step); and the ladder cannon's
-// search for its next burning object among n objects around its basket. Both should
-// grow linearly: 200 x 50 per step, n per search.
+// The extinguishing actions' per-step cost: crews of 200 fire fighters (all with
+// extinguishers, or all with hoses), each crew on a block of its own whose 50 fire objects
+// all burn, one simulation step of every action (the fire choice scans the block's 50 each
+// step), for 200, 800 and 3,200 fire fighters; and the ladder cannon's search for its next
+// burning object among n objects around its basket. Both should grow linearly: 200 x 50
+// per crew and step, n per search.
 
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/rescue/Extinguish.h"
@@ -17,8 +18,11 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 
+#include "bench/smoke.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -54,36 +58,47 @@ EGenericObject* RescueBurningBlock(EScene& scene, int32_t& nextId, float x, floa
     return block;
 }
 
-// A step of 200 firefighters around one burning block. With extinguishers each of them turns
+// A step of crews of 200 firefighters, each crew around a burning block of its own, the
+// blocks far enough apart that no crew meets another. With extinguishers each of them turns
 // to its aim and asks the route finder for room every step (a turn may push the body into a
 // neighbour's), so in this crowd, packed closer than a body's width, every one of the 25 spots
 // around each of them is tried against each neighbour: that search, not the fire, is the
-// extinguisher's cost over the hose's, and it grows with the crowd around one person, not
-// with the number of persons.
+// extinguisher's cost over the hose's (about 50 times), and it grows with the crowd around
+// one person (a tighter crowd costs more per person), not with the number of persons, which
+// the three sizes show: the time per firefighter ("items_per_second") stays about the same
+// with extinguishers. With hoses a step is little more than a read of the person, the action
+// and the fire, and at 3,200 those come from memory rather than the caches: its time per
+// firefighter about doubles there.
 void ExtinguishStep(benchmark::State& state) {
     const int32_t equipment = int32_t(state.range(0));
+    // The smoke run under the sanitizers takes at most four crews: the same paths.
+    const int crews = std::min(int(state.range(1)) / 200, BenchSmoke() ? 4 : 1 << 20);
     RescueWorld world;
     int32_t nextId = 10;
-    EGenericObject* block = RescueBurningBlock(world.scene, nextId, 0.0f, 0.0f, 50);
     EPrototypePerson prototype(BLWString(u""), BLWString(u"ff"), BLWString(u"mod:Prototypes/Persons/ff.q4p"),
                                EPrototype::New{});
     prototype.mRole = EPerson::kRoleSquad;
     EFireHose hose(-1);
     std::vector<EActionExtinguish*> actions;
     std::vector<EPerson*> persons;
-    for (int i = 0; i < 200; ++i) {
-        auto* person = new EPerson(&prototype, false);
-        person->mID = nextId++;
-        world.scene.AddActor(person, false);
-        const float angle = float(i) * 0.0314f;
-        person->mPosition = VisVector_cl(260.0f * std::cos(angle), 260.0f * std::sin(angle), 0, 1);
-        person->mBoundsCentre = person->mPosition;
-        person->mEquipment = equipment;
-        if (equipment == rescue::kEquipmentHose) person->mHose = &hose;
-        auto* action = static_cast<EActionExtinguish*>(person->PushActionExtinguish(0, block, 1e-6f));
-        action->mMovedAway = true; // the hose users stay where they stand
-        actions.push_back(action);
-        persons.push_back(person);
+    for (int crew = 0; crew < crews; ++crew) {
+        const float cx = 2000.0f * float(crew % 8), cy = 2000.0f * float(crew / 8);
+        EGenericObject* block = RescueBurningBlock(world.scene, nextId, cx, cy, 50);
+        for (int i = 0; i < 200; ++i) {
+            auto* person = new EPerson(&prototype, false);
+            person->mID = nextId++;
+            world.scene.AddActor(person, false);
+            const float angle = float(i) * 0.0314f;
+            person->mPosition =
+                VisVector_cl(cx + 260.0f * std::cos(angle), cy + 260.0f * std::sin(angle), 0, 1);
+            person->mBoundsCentre = person->mPosition;
+            person->mEquipment = equipment;
+            if (equipment == rescue::kEquipmentHose) person->mHose = &hose;
+            auto* action = static_cast<EActionExtinguish*>(person->PushActionExtinguish(0, block, 1e-6f));
+            action->mMovedAway = true; // the hose users stay where they stand
+            actions.push_back(action);
+            persons.push_back(person);
+        }
     }
     for (auto _ : state)
         for (EActionExtinguish* action : actions) benchmark::DoNotOptimize(action->Update());
@@ -91,9 +106,9 @@ void ExtinguishStep(benchmark::State& state) {
     for (EPerson* person : persons) person->mHose = nullptr;
 }
 BENCHMARK(ExtinguishStep)
-    ->Arg(rescue::kEquipmentExtinguisher)
-    ->Arg(rescue::kEquipmentHose)
-    ->ArgName("equipment");
+    ->ArgsProduct({{rescue::kEquipmentExtinguisher, rescue::kEquipmentHose}, {200, 800, 3200}})
+    ->ArgNames({"equipment", "firefighters"})
+    ->Unit(benchmark::kMillisecond);
 
 void CannonFindNewTarget(benchmark::State& state) {
     RescueWorld world;

@@ -3,7 +3,12 @@
 // target pairs; beside the full search (attachment, shortest chain, points, path) a plain
 // Dijkstra over the same adjacency arrays from the attached nodes, and Boost.Graph's
 // dijkstra_shortest_paths when its headers are installed. Helicopters: a 6000-unit
-// flight with 0, 3 or 10 "noflight" areas on the way.
+// flight with 0, 3, 10 or 20 "noflight" areas on the way, alternating across the line.
+// The helicopter search takes about 3 curves per area from its queue, but every curve
+// that crosses areas is blocked by each of them, and each such blocking adds that area's
+// detours: the "blockings" counter grows as the square of the areas, and the time with it
+// (per blocking it stays about the same). A curve is tested in full only against areas
+// near its control points, so areas it passes far from cost a box comparison.
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
@@ -208,19 +213,23 @@ void BM_HeliSearch(benchmark::State& state) {
     }
     EPointTarget target(V(6000, 0));
     VisMatrix3x3_cl facing;
-    int64_t found = 0, curves = 0;
+    int64_t found = 0, curves = 0, taken = 0, blockings = 0;
     for (auto _ : state) {
         ERouterHeliSearch search(heli, V(0, 0, 2000), facing, &target, 0, -1.0f);
         search.Compute(0.0);
         found += search.GetState() == ERouterSearch::kSuccess;
         curves += int64_t(search.GetChain().size());
+        taken += search.GetCurvesTaken();
+        blockings += search.GetBlockings();
     }
     state.counters["success"] = double(found) / double(state.iterations());
     state.counters["curves"] = double(curves) / double(state.iterations());
+    state.counters["taken"] = double(taken) / double(state.iterations());
+    state.counters["blockings"] = double(blockings) / double(state.iterations());
     scene.reset();
     SetScene(nullptr);
     ERouteFinder::Get().Clear();
 }
-BENCHMARK(BM_HeliSearch)->ArgName("zones")->Arg(0)->Arg(3)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeliSearch)->ArgName("zones")->Arg(0)->Arg(3)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,11 @@
 // The street graph build: a square town of crossing streets cut into about 500 to 20,000
-// pieces (piece ends are welded through a grid of cells, so the cost grows about as n log n).
+// pieces. Piece ends are welded through hashed cells of the weld distance and each piece
+// finds its nodes by a hashed position, so those parts cost the same per piece at every
+// size. Two parts still grow a little faster: the sweep that splits crossing streets
+// orders its events (n log n), and it keeps the streets the sweep line crosses in a list
+// that each start and end walks (in this square town about the square root of the pieces
+// long). Past a few thousand pieces the nodes and edges no longer stay in the caches
+// either, which shows in the time per piece more than those two do.
 
 #include "Game/routefinder/streetgraph.h"
 #include "Game/shapes/street.h"

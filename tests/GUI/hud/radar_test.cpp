@@ -410,8 +410,11 @@ TEST_F(RadarTest, ARefreshMergesAsTheWalkInListOrderDoes) {
     uint32_t seed = 99;
     for (int i = 0; i < 2000; ++i) {
         seed = seed * 1103515245u + 12345u;
-        // Close enough on the radar for many to merge, across many cells.
-        const float x = float((seed >> 8) % 1000u), y = float((seed >> 18) % 1000u);
+        // Close enough on the radar for many to merge, across many cells; every fifth beyond
+        // the map's edges, where the cells of the edges take them all.
+        const float spread = i % 5 == 0 ? 1600.0f : 1000.0f, from = i % 5 == 0 ? -300.0f : 0.0f;
+        const float x = from + float((seed >> 8) % uint32_t(spread));
+        const float y = from + float((seed >> 18) % uint32_t(spread));
         auto* v = static_cast<EVehicle*>(world->AddActor(new EVehicle(&prototype, false), false));
         v->SetVehicleType(i % 3 == 0 ? 14 : 5);
         v->SetPosition(x, y, 0.0f);

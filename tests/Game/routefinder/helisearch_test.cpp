@@ -163,6 +163,30 @@ TEST_F(HeliSearchTest, ANoFlightAreaIsFlownRound) {
     EXPECT_EQ(Flights(path), 1);
 }
 
+// An area beside the straight flight blocks it when it comes nearer than the margin (the
+// radius and a half) to the curve's control points, on either side and however far off its
+// box's other edges are; one farther off is passed by.
+TEST_F(HeliSearchTest, AnAreaBesideTheFlightBlocksItOnlyWithinTheMargin) {
+    struct Case {
+        float gap; // from the flight line to the area's near edge
+        float side;
+        bool blocks;
+    };
+    const Case cases[] = {{99.0f, 1, true},    {100.0f, 1, true},  {100.4f, -1, true}, {100.6f, 1, false},
+                          {101.0f, -1, false}, {102.0f, 1, false}, {400.0f, -1, false}};
+    for (const Case& c : cases) {
+        EVirtualObject* area = NoFlight(1500, c.side * (c.gap + 100.0f), 100);
+        auto s = Plan(HelisearchV(0, 0, 2000), 0, HelisearchV(3000, 0));
+        ERouterPath path;
+        ASSERT_EQ(s->GetPath(path), ERouterSearch::kSuccess) << c.gap;
+        EXPECT_EQ(s->GetBlockings() > 0, c.blocks) << c.gap;
+        EXPECT_EQ(s->GetChain().size() > 1u, c.blocks) << c.gap;
+        EXPECT_EQ(s->GetCurvesTaken() > 1, c.blocks) << c.gap;
+        ERouteFinder::Get().RemoveVirtualObject(area);
+        (*scene)->RemoveActor(area);
+    }
+}
+
 TEST_F(HeliSearchTest, NoWayOutOfANoFlightAreaReportsTwo) {
     NoFlight(0, 0, 1000);
     auto s = Plan(HelisearchV(0, 0, 2000), 0, HelisearchV(3000, 0));
