@@ -87,7 +87,8 @@ bool BLFile::Finish() {
     }
     mFp = nullptr;
     // Held open across the rename, the replaced file is freed when ReleaseReplaced closes it.
-    const int replaced = ok ? ::open(mTargetPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1;
+    const int replaced =
+        ok ? ::open(mTargetPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK) : -1;
     if (ok && ::rename(mTempPath.c_str(), mTargetPath.c_str()) != 0) {
         ok = false;
         error = errno;
