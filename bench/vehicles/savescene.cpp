@@ -21,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 #include <time.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -42,8 +43,13 @@ double ThreadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// One file a process: two runs at once (the test command's and a measurement) would
+// otherwise replace each other's file under their hands.
 std::string SavePath() {
-    return (std::filesystem::temp_directory_path() / "q4_bench_savescene.sav").string();
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("q4_bench_savescene." + std::to_string(getpid()) + ".sav"))
+            .string();
+    return path;
 }
 
 // The smoke run under the sanitizers takes a tenth of each size.
