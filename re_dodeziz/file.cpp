@@ -11,8 +11,22 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace {
+
+// The file a new one replaces is let go of by a thread of its own: freeing a long file's
+// cached pages and its blocks took as long as the rename took otherwise. Its name is gone
+// by then; only the space it held comes back later.
+void ReleaseReplaced(int fd) {
+    if (fd < 0) return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
+}
 
 // The new name of a file lives in its folder: that is synced too, so that after a crash
 // the folder names the new file or the old one, whole.
@@ -72,10 +86,14 @@ bool BLFile::Finish() {
         error = errno;
     }
     mFp = nullptr;
+    // Held open across the rename, the replaced file is freed when ReleaseReplaced closes it.
+    const int replaced =
+        ok ? ::open(mTargetPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK) : -1;
     if (ok && ::rename(mTempPath.c_str(), mTargetPath.c_str()) != 0) {
         ok = false;
         error = errno;
     }
+    ReleaseReplaced(replaced);
     if (ok) {
         SyncFolderOf(mTargetPath);
     } else {
@@ -207,6 +225,15 @@ bool BLFile::ReadAll(std::vector<unsigned char>& out) {
 bool BLFile::WriteLine(const char* text) {
     int n = text ? static_cast<int>(std::strlen(text)) : 0;
     return Write(text ? text : "", n) == n && Write("\n", 1) == 1;
+}
+
+bool BLFile::SyncWritten() {
+    if (mCompressed || mMode == BLFM_READ || !mFp) return true;
+    if (std::fflush(mFp) != 0) mFailed = true;
+    // A device or a pipe written in place takes no sync: the close is left to do it all.
+    else if (::fdatasync(fileno(mFp)) != 0 && errno != EINVAL && errno != EROFS)
+        mFailed = true;
+    return !mFailed;
 }
 
 bool BLFile::Flush() {

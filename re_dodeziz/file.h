@@ -54,6 +54,11 @@ public:
     bool WriteLine(const char* text);
     // Writes pending compressed data; false when that failed. Called by the close.
     bool Flush();
+    // A plain file being written: puts what it holds so far on the disk and waits for
+    // it, so that a writer that calls it from a thread of its own while it goes on
+    // leaves the close of a long file only its last part to wait for. Nothing for other
+    // files; false when a write went wrong.
+    bool SyncWritten();
     // A file opened with BLFM_WRITE is written beside its target (the target's name with
     // kWriteSuffix added) and only the close puts it in the target's place, flushed to
     // the disk first: a full disk, a failed write or a killed program leaves the previous

@@ -8,7 +8,12 @@
 #include "re_dodeziz/string.h"
 
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <zlib.h>
 
@@ -54,6 +59,115 @@ int16_t PackComponent(float value) {
 
 } // namespace
 
+// The thread that writes an archive's file. The writer hands it each filled buffer and
+// goes on filling the next, while this one adds the bytes to the checksum, writes them
+// and puts each megabyte on the disk: the checksum and the copy into the system took a
+// quarter of a save, and the close waited as long again for the whole file to reach the
+// disk. Whoever looks at the file, its size or the checksum first waits until every
+// buffer handed over is written (Drain); while buffers are on their way only this thread
+// touches the file and the checksum. Without a thread the buffers are written on hand-over.
+struct EArchive::FileWriter {
+    // Buffers handed over and not yet written, at most (4 MB); the writer waits for one
+    // beyond, while the disk is slower than the values come.
+    static constexpr int kInFlight = 64;
+    // What was written is put on the disk after every this many bytes.
+    static constexpr int kSyncBytes = 1 << 20;
+
+    struct Chunk {
+        std::unique_ptr<uint8_t[]> bytes;
+        int size = 0;
+        int checked = 0; // leading bytes already in the checksum
+    };
+
+    explicit FileWriter(EArchive& archive) : owner(archive) {
+        try {
+            thread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the hand-over writes.
+        }
+    }
+    ~FileWriter() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_one();
+        if (thread.joinable()) thread.join();
+    }
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // Takes a filled buffer; answers an empty one to go on with.
+    std::unique_ptr<uint8_t[]> Send(std::unique_ptr<uint8_t[]> bytes, int size, int checked) {
+        if (!thread.joinable()) {
+            if (!Write(bytes.get(), size, checked)) failed = true;
+            return bytes;
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] { return int(queue.size()) + (busy ? 1 : 0) < kInFlight; });
+        queue.push_back({std::move(bytes), size, checked});
+        wake.notify_one();
+        if (spare.empty()) {
+            lock.unlock();
+            return std::make_unique<uint8_t[]>(kWriteBufferSize);
+        }
+        std::unique_ptr<uint8_t[]> next = std::move(spare.back());
+        spare.pop_back();
+        return next;
+    }
+
+    // Waits until every buffer handed over is written; false when a write fell short
+    // since the last call.
+    bool Drain() {
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [this] { return queue.empty() && !busy; });
+        const bool ok = !failed;
+        failed = false;
+        return ok;
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stop || !queue.empty(); });
+            if (queue.empty()) return;
+            Chunk chunk = std::move(queue.front());
+            queue.pop_front();
+            busy = true;
+            lock.unlock();
+            const bool ok = Write(chunk.bytes.get(), chunk.size, chunk.checked);
+            lock.lock();
+            if (!ok) failed = true;
+            busy = false;
+            spare.push_back(std::move(chunk.bytes));
+            idle.notify_all();
+        }
+    }
+
+    bool Write(const uint8_t* bytes, int size, int checked) {
+        if (size > checked)
+            owner.mWriteCrc = uint32_t(crc32(owner.mWriteCrc, bytes + checked, uInt(size - checked)));
+        const bool ok = owner.mFile && owner.mFile->Write(bytes, size) == size;
+        sinceSync += size;
+        if (!ok || sinceSync < kSyncBytes) return ok;
+        sinceSync = 0;
+        return owner.mFile->SyncWritten();
+    }
+
+    EArchive& owner;
+    std::mutex mutex;
+    std::condition_variable wake; // the thread: a buffer to write, or the end
+    std::condition_variable idle; // the writer: a buffer written
+    std::deque<Chunk> queue;
+    std::vector<std::unique_ptr<uint8_t[]>> spare;
+    bool busy = false;
+    bool stop = false;
+    bool failed = false;
+    int sinceSync = 0;
+    std::thread thread;
+};
+
 EArchive::EArchive() : mFileName(std::make_unique<BLWString>()) {}
 
 EArchive::~EArchive() {
@@ -62,6 +176,8 @@ EArchive::~EArchive() {
 
 void EArchive::Close() {
     FlushPending();
+    mPendingRoom = 0;
+    mWriter.reset();
     if (mFile) BLFileSystem::Close(&mFile);
     mFile = nullptr;
 }
@@ -88,6 +204,8 @@ bool EArchive::OpenWrite(const BLWString& name, const void* header, int headerSi
     mPendingSize = 0;
     mPendingChecked = 0;
     if (!mPending) mPending = std::make_unique<uint8_t[]>(kWriteBufferSize);
+    mWriter = std::make_unique<FileWriter>(*this);
+    mPendingRoom = kWriteBufferSize;
     const uint8_t flag = 0;
     Put(&flag, 1);
     if (headerSize < 0 || (headerSize > 0 && !header)) headerSize = 0;
@@ -185,7 +303,8 @@ int EArchive::Remaining() {
 
 void EArchive::FoldPendingIntoChecksum() const {
     // The checksum runs over the buffer as it fills, not over each small value: a call
-    // per value cost a third of a save.
+    // per value cost a third of a save. The buffers handed over come first.
+    if (mWriter && !mWriter->Drain()) mWriteFailed = true;
     if (mPendingSize > mPendingChecked)
         mWriteCrc = uint32_t(
             crc32(mWriteCrc, mPending.get() + mPendingChecked, uInt(mPendingSize - mPendingChecked)));
@@ -197,20 +316,34 @@ uint32_t EArchive::GetWrittenChecksum() const {
     return mWriteCrc;
 }
 
-void EArchive::FlushPending() {
+void EArchive::SendPending() {
     if (mPendingSize == 0) return;
-    FoldPendingIntoChecksum();
     const int count = mPendingSize;
+    const int checked = mPendingChecked;
     mPendingSize = 0;
     mPendingChecked = 0;
+    if (mWriter) {
+        mPending = mWriter->Send(std::move(mPending), count, checked);
+        return;
+    }
+    if (count > checked)
+        mWriteCrc = uint32_t(crc32(mWriteCrc, mPending.get() + checked, uInt(count - checked)));
     if (!mFile || mFile->Write(mPending.get(), count) != count) mWriteFailed = true;
+}
+
+void EArchive::FlushPending() {
+    SendPending();
+    if (mWriter && !mWriter->Drain()) mWriteFailed = true;
 }
 
 int EArchive::Put(const void* bytes, int count) {
     if (count <= 0) return 0;
     if (count > kWriteBufferSize - mPendingSize) {
-        FlushPending();
-        if (count >= kWriteBufferSize) {
+        if (count < kWriteBufferSize) {
+            SendPending();
+        } else {
+            // Straight from the caller's bytes, once the file has every byte before them.
+            FlushPending();
             mWriteCrc = uint32_t(crc32(mWriteCrc, static_cast<const Bytef*>(bytes), uInt(count)));
             const int put = mFile->Write(bytes, count);
             if (put != count) mWriteFailed = true;
@@ -225,6 +358,8 @@ int EArchive::Put(const void* bytes, int count) {
 bool EArchive::CloseWrite() {
     if (!mFile || !mOpenedForWrite) return false;
     FlushPending();
+    mPendingRoom = 0;
+    mWriter.reset();
     if (mWriteFailed) mFile->Abandon();
     const bool placed = BLFileSystem::Close(&mFile);
     mFile = nullptr;
@@ -235,6 +370,9 @@ void EArchive::AbandonWrite() {
     if (!mFile || !mOpenedForWrite) return;
     mPendingSize = 0;
     mPendingChecked = 0;
+    mPendingRoom = 0;
+    if (mWriter) mWriter->Drain();
+    mWriter.reset();
     mFile->Abandon();
     BLFileSystem::Close(&mFile);
     mFile = nullptr;
@@ -257,6 +395,39 @@ int EArchive::WriteValue(int32_t tag, const void* bytes, int count) {
         Put(t, 4);
     }
     return Put(bytes, count);
+}
+
+// Nearly every value of a save is a few bytes: while the buffer has room they go into it
+// as a few stores, without the general path's checks and copy of a variable length.
+template <int N>
+int EArchive::WriteFixed(int32_t tag, const void* bytes) {
+    const int at = mPendingSize;
+    if (N <= mPendingRoom - at) [[likely]] {
+        std::memcpy(mPending.get() + at, bytes, size_t(N));
+        mPendingSize = at + N;
+        return N;
+    }
+    return WriteValue(tag, bytes, N);
+}
+
+// The same for a value of one to four bytes, given as its little-endian number: the
+// common case then needs no stack frame, and the rest is a call to a separate path.
+template <int N>
+int EArchive::WriteWord(int32_t tag, uint32_t bits) {
+    const int at = mPendingSize;
+    if (N <= mPendingRoom - at) [[likely]] {
+        uint8_t* out = mPending.get() + at;
+        for (int i = 0; i < N; ++i) out[i] = uint8_t(bits >> (8 * i));
+        mPendingSize = at + N;
+        return N;
+    }
+    return WriteWordSlow(tag, bits, N);
+}
+
+int EArchive::WriteWordSlow(int32_t tag, uint32_t bits, int count) {
+    uint8_t b[4];
+    PutU32(b, bits);
+    return WriteValue(tag, b, count);
 }
 
 int EArchive::WriteLengthAndBytes(int32_t tag, int32_t length, const void* bytes, int count) {
@@ -284,7 +455,7 @@ int EArchive::Write(const VisQuaternion_cl& value) {
     const float f[4] = {value.x, value.y, value.z, value.w};
     uint8_t b[16];
     PutFloats(b, f, 4);
-    return WriteValue(kTagVector4, b, 16);
+    return WriteFixed<16>(kTagVector4, b);
 }
 
 int EArchive::Write(const ParticleEffect& effect) {
@@ -299,82 +470,85 @@ int EArchive::Write(const ParticleEffect& effect) {
 int EArchive::Write(const VisMatrix4x4_cl& value) {
     uint8_t b[64];
     PutFloats(b, value.m, 16);
-    return WriteValue(kTagMatrix4, b, 64);
+    return WriteFixed<64>(kTagMatrix4, b);
 }
 
 int EArchive::Write(const VisMatrix3x3_cl& value) {
     uint8_t b[36];
     PutFloats(b, value.m, 9);
-    return WriteValue(kTagMatrix3, b, 36);
+    return WriteFixed<36>(kTagMatrix3, b);
 }
 
 int EArchive::Write(bool value) {
-    const uint8_t b = value ? 1 : 0;
-    return WriteValue(kTagBool, &b, 1);
+    return WriteWord<1>(kTagBool, value ? 1u : 0u);
 }
 
 int EArchive::Write(const BLColor& value) {
-    const uint8_t b[4] = {value.r, value.g, value.b, value.a};
-    return WriteValue(kTagColor, b, 4);
+    return WriteWord<4>(kTagColor, uint32_t(value.r) | uint32_t(value.g) << 8 | uint32_t(value.b) << 16 |
+                                       uint32_t(value.a) << 24);
 }
 
 int EArchive::Write(const VColorRef& value) {
-    const uint8_t b[4] = {value.r, value.g, value.b, value.a};
-    return WriteValue(kTagColor, b, 4);
+    return WriteWord<4>(kTagColor, uint32_t(value.r) | uint32_t(value.g) << 8 | uint32_t(value.b) << 16 |
+                                       uint32_t(value.a) << 24);
 }
 
 int EArchive::Write(const VisVector_cl& value) {
     const float f[3] = {value.x, value.y, value.z};
     uint8_t b[12];
     PutFloats(b, f, 3);
-    return WriteValue(kTagVector, b, 12);
+    return WriteFixed<12>(kTagVector, b);
 }
 
 int EArchive::Write(int16_t value) {
-    const uint8_t b[2] = {uint8_t(value), uint8_t(uint16_t(value) >> 8)};
-    return WriteValue(kTagShort, b, 2);
+    return WriteWord<2>(kTagShort, uint16_t(value));
 }
 
 int EArchive::Write(uint16_t value) {
-    const uint8_t b[2] = {uint8_t(value), uint8_t(value >> 8)};
-    return WriteValue(kTagUShort, b, 2);
+    return WriteWord<2>(kTagUShort, value);
 }
 
 int EArchive::Write(unsigned char value) {
-    return WriteValue(kTagUChar, &value, 1);
+    return WriteWord<1>(kTagUChar, value);
 }
 
 int EArchive::Write(char value) {
-    return WriteValue(kTagChar, &value, 1);
+    return WriteWord<1>(kTagChar, uint8_t(value));
 }
 
 int EArchive::Write(float value) {
-    uint8_t b[4];
-    PutFloats(b, &value, 1);
-    return WriteValue(kTagFloat, b, 4);
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return WriteWord<4>(kTagFloat, bits);
 }
 
 int EArchive::Write(long value) {
-    uint8_t b[4];
-    PutU32(b, uint32_t(value));
-    return WriteValue(kTagLong, b, 4);
+    return WriteWord<4>(kTagLong, uint32_t(value));
 }
 
 int EArchive::Write(uint32_t value) {
-    uint8_t b[4];
-    PutU32(b, value);
-    return WriteValue(kTagUInt, b, 4);
+    return WriteWord<4>(kTagUInt, value);
 }
 
 int EArchive::Write(int32_t value) {
-    uint8_t b[4];
-    PutU32(b, uint32_t(value));
-    return WriteValue(kTagInt, b, 4);
+    return WriteWord<4>(kTagInt, uint32_t(value));
 }
 
 int EArchive::Write(const char16_t* text) {
     const int n = BLWcsLen(text);
-    // Names and short texts are turned into bytes on the stack.
+    // A text that fits the buffer goes into it as it is turned into bytes.
+    if (int64_t(n) * 2 + 4 <= mPendingRoom - mPendingSize) {
+        uint8_t* out = mPending.get() + mPendingSize;
+        PutU32(out, uint32_t(n));
+        out += 4;
+        for (int i = 0; i < n; ++i) {
+            out[size_t(i) * 2] = uint8_t(text[i]);
+            out[size_t(i) * 2 + 1] = uint8_t(text[i] >> 8);
+        }
+        mPendingSize += 4 + 2 * n;
+        return 4 + 2 * n;
+    }
+    // Else names and short texts are turned into bytes on the stack.
     uint8_t local[256];
     std::vector<uint8_t> heap;
     uint8_t* bytes = local;
@@ -391,6 +565,13 @@ int EArchive::Write(const char16_t* text) {
 
 int EArchive::Write(const char* text) {
     const int n = text ? int(std::strlen(text)) : 0;
+    if (int64_t(n) + 4 <= mPendingRoom - mPendingSize) {
+        uint8_t* out = mPending.get() + mPendingSize;
+        PutU32(out, uint32_t(n));
+        if (n > 0) std::memcpy(out + 4, text, size_t(n));
+        mPendingSize += 4 + n;
+        return 4 + n;
+    }
     return WriteLengthAndBytes(kTagText, n, text, n);
 }
 

@@ -60,8 +60,9 @@ class EArchive {
 public:
     // The largest packed particle effect state.
     static constexpr int kScratchSize = 4000000;
-    // Written values gather in a buffer of this size and go to the file in one piece;
-    // a value that would not fit sends the buffer on first, one as large goes straight.
+    // Written values gather in a buffer of this size and go to the file in one piece,
+    // written by a thread of the archive's own while the next fills; a value that would
+    // not fit sends the buffer on first, one as large goes straight.
     static constexpr int kWriteBufferSize = 65536;
 
     EArchive();
@@ -233,6 +234,11 @@ protected:
 
 private:
     int WriteValue(int32_t tag, const void* bytes, int count);
+    template <int N>
+    int WriteFixed(int32_t tag, const void* bytes);
+    template <int N>
+    int WriteWord(int32_t tag, uint32_t bits);
+    [[gnu::noinline]] int WriteWordSlow(int32_t tag, uint32_t bits, int count);
     int WriteLengthAndBytes(int32_t tag, int32_t length, const void* bytes, int count);
     // Skips a tag and reads exactly count bytes; false (and damaged) when cut short.
     bool ReadValue(void* bytes, int count);
@@ -243,6 +249,9 @@ private:
     // Appends count bytes to the buffer (or writes them straight); answers count, or
     // what the file took of a straight write.
     int Put(const void* bytes, int count);
+    // Hands the buffered values to the file's thread, which writes them while the
+    // writer goes on; FlushPending also waits until the file has every byte written.
+    void SendPending();
     void FlushPending();
     void FoldPendingIntoChecksum() const;
     void Close();
@@ -255,13 +264,18 @@ private:
     int mVersion = 0;
     bool mOpenedForWrite = false;
     bool mDamaged = false;
-    bool mWriteFailed = false;
+    mutable bool mWriteFailed = false; // also found when the checksum is asked for
     // The checksum covers the bytes written before the buffer and the buffer's first
     // mPendingChecked bytes.
     mutable uint32_t mWriteCrc = 0;
     std::unique_ptr<uint8_t[]> mPending;
     int mPendingSize = 0;
     mutable int mPendingChecked = 0;
+    // The buffer's size while values may go straight into it (a file open for writing,
+    // without tags), 0 otherwise.
+    int mPendingRoom = 0;
+    struct FileWriter;
+    std::unique_ptr<FileWriter> mWriter; // while open for writing
 };
 
 // The program-wide marker of a position that is not set.

@@ -152,29 +152,39 @@ bool EScene::SerializeTo(EArchive& archive) {
         archive.Write(bytes.data(), kHeightBytes);
     }
 
+    // The index in one walk: the actors' own forms follow in the same order.
     std::vector<Actor*> actors;
-    for (auto* n = mActors.First(); n; n = mActors.Next(n)) actors.push_back(n->GetValue());
+    std::vector<int> keys;
+    actors.reserve(size_t(mActors.GetCount()));
+    keys.reserve(size_t(mActors.GetCount()));
+    for (auto* n = mActors.First(); n; n = mActors.Next(n)) {
+        actors.push_back(n->GetValue());
+        keys.push_back(n->GetKey());
+    }
     archive.Write(uint32_t(actors.size()));
     // One look-up per actor: asking the update list itself would walk it for each.
     std::vector<const Actor*> updated;
     updated.reserve(size_t(mUpdateList.GetCount()));
     for (int i = 0; i < mUpdateList.GetCount(); ++i) updated.push_back(mUpdateList.Get(i));
     std::sort(updated.begin(), updated.end(), std::less<const Actor*>());
-    // The view shows the actors' lines once, not once per line.
+    // A line per actor is for looking into a save (s_debug): formatting and logging ten
+    // thousand of them took a fifth of the save. The console always gets the count.
     ConsoleHold hold;
-    for (auto* n = mActors.First(); n; n = mActors.Next(n)) {
-        Actor* actor = n->GetValue();
+    for (size_t i = 0; i < actors.size(); ++i) {
+        Actor* actor = actors[i];
         archive.Write(int32_t(actor->mID));
         archive.Write(int32_t(actor->GetType()));
         if (IsGameObjectType(actor->GetType()))
             archive.Write(
                 !std::binary_search(updated.begin(), updated.end(), actor, std::less<const Actor*>()));
-        ConPrintAndLog("EScene::SerializeTo()  index = %d, ID = %d, name = %S, type = %d", n->GetKey(),
-                       actor->mID, actor->GetName().GetText(), int(actor->GetType()));
+        ConDebugPrintAndLog("EScene::SerializeTo()  index = %d, ID = %d, name = %S, type = %d", keys[i],
+                            actor->mID, actor->GetName().GetText(), int(actor->GetType()));
     }
     hold.Release();
+    ConPrintAndLog("EScene::SerializeTo()  %d actors", int(actors.size()));
     if (!WriteHoses(archive)) return false;
-    for (Actor* actor : actors) {
+    for (size_t i = 0; i < actors.size(); ++i) {
+        Actor* actor = actors[i];
         archive.Write(int32_t(actor->mID));
         if (!actor->SerializeTo(archive)) return false;
     }

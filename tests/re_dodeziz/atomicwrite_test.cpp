@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace bl2test;
@@ -220,6 +223,46 @@ TEST_F(AtomicWriteTest, PlainFilesBeginningWithTheCompressedMagicReadBackAsWritt
         // An ordinary plain file stays plain on disk.
         if (c.content == "just text") EXPECT_EQ(ReadText(dir / "save/servers.txt"), "just text");
     }
+}
+
+// The open descriptors of this process.
+int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+// A long file put on the disk part by part while it is written (plain and compressed)
+// replaces the previous one whole, time after time; each file it replaced is let go of
+// (no descriptor stays open) and nothing but the target is left in the folder.
+TEST_F(AtomicWriteTest, AFileSyncedWhileWrittenReplacesThePreviousOneWhole) {
+    ASSERT_TRUE(WriteThroughFile(u"save:slot.qsg", Pattern(200000, 9), 0));
+    const int before = OpenDescriptors();
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const int flags = round % 3 == 2 ? BLFH_COMPRESSED : 0;
+        const std::vector<unsigned char> data = Pattern(size_t(300000 + 70000 * round), unsigned(round));
+        BLFile* f = BLFileSystem::Open(u"save:slot.qsg", BLFM_WRITE, false, flags);
+        ASSERT_NE(f, nullptr);
+        for (size_t at = 0; at < data.size(); at += 100000) {
+            const int n = int(std::min<size_t>(100000, data.size() - at));
+            ASSERT_EQ(f->Write(data.data() + at, n), n);
+            EXPECT_TRUE(f->SyncWritten());
+        }
+        ASSERT_TRUE(BLFileSystem::Close(&f));
+        EXPECT_EQ(ReadViaFileSystem(u"save:slot.qsg"), data);
+        EXPECT_TRUE(Leftovers("slot.qsg").empty());
+    }
+    // The replaced files are closed by a thread of their own: give it a moment.
+    for (int wait = 0; wait < 200 && OpenDescriptors() > before; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(OpenDescriptors(), before);
+
+    // A file opened for reading takes no sync and is not changed by one.
+    BLFile* in = BLFileSystem::Open(u"save:slot.qsg", BLFM_READ, false, 0);
+    ASSERT_NE(in, nullptr);
+    EXPECT_TRUE(in->SyncWritten());
+    BLFileSystem::Close(&in);
 }
 
 } // namespace

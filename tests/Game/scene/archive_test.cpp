@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <zlib.h>
 
 using scenetest::LastConsoleLine;
 using scenetest::ReadFileBytes;
@@ -544,6 +545,77 @@ TEST(EArchive, AWriteTheFileRefusesMakesFlushFail) {
     EXPECT_EQ(in.Read(nine), 4);
     EXPECT_EQ(nine, 9);
     EXPECT_TRUE(in.Flush());
+}
+
+// A long file goes to the disk buffer by buffer while the values keep coming: across the
+// point where it is put on the disk, in the order written, and the checksum asked for between buffers and in
+// the middle of one covers exactly the bytes before it in that order. A file that refuses the bytes of a
+// buffer handed over shows it at the next look at the file.
+TEST(EArchive, ALongFileReachesTheDiskInOrderWithItsChecksum) {
+    TempDir dir;
+    const std::string path = dir.File("long.sav");
+    const uint8_t header[3] = {1, 2, 3};
+    // About 1.2 MB: values of every small width and texts, in a pattern that shows a
+    // buffer out of place.
+    constexpr int kRounds = 110000;
+    auto crcOf = [](const std::vector<uint8_t>& bytes, size_t count) {
+        return uint32_t(crc32(crc32(0, nullptr, 0), bytes.data(), uInt(count)));
+    };
+    std::vector<std::pair<int, uint32_t>> asked; // bytes before, checksum then
+    {
+        EArchive out;
+        ASSERT_TRUE(out.OpenWrite(path.c_str(), header, 3));
+        for (int i = 0; i < kRounds; ++i) {
+            out.Write(int32_t(i));
+            out.Write(uint16_t(i * 7));
+            out.Write(bool(i & 1));
+            out.Write(float(i) * 0.5f);
+            if (i % 1000 == 0) out.Write("round");
+            if (i % 30000 == 7) {
+                // The checksum first: it takes in the buffer's part so far; the size then
+                // hands the buffer over.
+                const uint32_t crc = out.GetWrittenChecksum();
+                asked.emplace_back(out.GetSize(), crc);
+            }
+        }
+        const uint32_t crc = out.GetWrittenChecksum();
+        asked.emplace_back(out.GetSize(), crc);
+        EXPECT_TRUE(out.CloseWrite());
+    }
+    const std::vector<uint8_t> bytes = ReadFileBytes(path);
+    ASSERT_EQ(asked.size(), 5u);
+    EXPECT_EQ(size_t(asked.back().first), bytes.size());
+    for (const auto& [size, crc] : asked) EXPECT_EQ(crc, crcOf(bytes, size_t(size))) << size;
+
+    EArchive in;
+    ASSERT_TRUE(in.OpenRead(path.c_str(), nullptr));
+    for (int i = 0; i < kRounds; ++i) {
+        int32_t n = -1;
+        uint16_t s = 0;
+        bool b = false;
+        float f = 0;
+        ASSERT_EQ(in.Read(n), 4);
+        ASSERT_EQ(n, i);
+        ASSERT_TRUE(in.Read(s) && in.Read(b) && in.Read(f));
+        ASSERT_EQ(s, uint16_t(i * 7));
+        ASSERT_EQ(b, bool(i & 1));
+        ASSERT_EQ(f, float(i) * 0.5f);
+        if (i % 1000 == 0) {
+            BLString text;
+            ASSERT_EQ(in.Read(text), 9);
+            ASSERT_STREQ(text.GetText(), "round");
+        }
+    }
+    EXPECT_EQ(in.GetRemainingBytes(), 0);
+
+    // Past the first buffer every value goes to a file that takes none of them.
+    EArchive full;
+    ASSERT_TRUE(full.OpenWrite("/dev/full", nullptr, 0));
+    for (int i = 0; i < 3 * EArchive::kWriteBufferSize / 4; ++i) full.Write(int32_t(i));
+    full.GetWrittenChecksum();
+    EXPECT_TRUE(full.HasWriteFailed());
+    EXPECT_FALSE(full.Flush());
+    EXPECT_FALSE(full.CloseWrite());
 }
 
 } // namespace

@@ -152,7 +152,19 @@ TEST_F(SceneSaveTest, TheWorldReadsBackIntoAClearedSceneAndSavesToTheSameBytes) 
     const int32_t next = S().mNextActorID;
     const int32_t crateId = crate->mID, secondId = second->mID;
 
+    // The console gets the count of the actors; a line for each only while s_debug is on.
     const std::vector<uint8_t> first = Save();
+    EXPECT_TRUE(prototest::ConsoleHas("EScene::SerializeTo()  4 actors"));
+    EXPECT_EQ(prototest::ConsoleCount("EScene::SerializeTo()  index = "), 0);
+    {
+        BLVariable* debug = GetVariableManager()->Find("s_debug");
+        ASSERT_NE(debug, nullptr);
+        const bool was = debug->GetBool();
+        debug->SetBool(true);
+        GetConsole()->Clear();
+        EXPECT_EQ(Save(), first);
+        debug->SetBool(was);
+    }
     EXPECT_EQ(prototest::ConsoleCount("EScene::SerializeTo()  index = "), 4);
     EXPECT_TRUE(prototest::ConsoleHas("EScene::SerializeTo()  index = " + std::to_string(path->mID) +
                                       ", ID = " + std::to_string(path->mID)));
