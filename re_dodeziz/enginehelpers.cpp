@@ -175,6 +175,27 @@ bool PickGroundPoint(float sx, float sy, VisVector_cl& point) {
     return true;
 }
 
+bool PickTerrainPoint(float sx, float sy, VisVector_cl& point) {
+    VisVector_cl start, end;
+    ScreenToWorldRay(sx, sy, start, end);
+    TraceHitRecord best, candidate;
+    bool found = false;
+    if (EngineTrace(start, end, 0u, nullptr, candidate)) {
+        best = candidate;
+        found = true;
+    }
+    // The terrain's body has the default group 0; the bodies of entities have 1 (static)
+    // and 2 (moving).
+    constexpr int32_t kTerrainGroups = 1 << 0;
+    if (PhysicsTrace(start, end, kTerrainGroups, candidate) &&
+        (!found || candidate.distance < best.distance)) {
+        best = candidate;
+        found = true;
+    }
+    if (found) point = VisVector_cl(best.point.x, best.point.y, best.point.z, 1.0f);
+    return found;
+}
+
 bool IntersectRayWithHeight(float sx, float sy, float height, VisVector_cl& point) {
     VisVector_cl start, end;
     ScreenToWorldRay(sx, sy, start, end);

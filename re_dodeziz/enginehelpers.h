@@ -72,6 +72,10 @@ bool TraceFromScreen(float sx, float sy, int32_t flags, VisVector_cl& point, flo
 // geometry or the physics scene (entities are not ground), else where the ray meets the
 // plane z = 0 going down; false when it never does.
 bool PickGroundPoint(float sx, float sy, VisVector_cl& point);
+// The same ray's first hit on the land itself: the static world geometry or the terrain's
+// body (physics group 0), not the bodies of objects, units or houses; false when it meets
+// neither.
+bool PickTerrainPoint(float sx, float sy, VisVector_cl& point);
 // The pick ray through the screen point met with the plane z = height; false, with point
 // untouched, when the ray's unit direction has a z below 0.0001 in magnitude.
 bool IntersectRayWithHeight(float sx, float sy, float height, VisVector_cl& point);

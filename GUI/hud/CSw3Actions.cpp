@@ -182,7 +182,12 @@ void CSw3Actions::Pick(float x, float y) {
         hitObject && ground.z >= hitObject->mBoxMin.z - 50.0f && ground.z <= hitObject->mBoxMax.z + 50.0f &&
         ground.x >= hitObject->mBoxMin.x - kBodyReach && ground.x <= hitObject->mBoxMax.x + kBodyReach &&
         ground.y >= hitObject->mBoxMin.y - kBodyReach && ground.y <= hitObject->mBoxMax.y + kBodyReach;
-    if (!found || (ground.z - 50.0f > hitZ && !onHitBody)) {
+    // Only the land itself hides a hit below it: a ground point on some other body in front
+    // (a unit beside a lying victim, a house's hull wider than its walls, where the ray meets
+    // no entity) leaves the object the player points at.
+    VisVector_cl land = ground;
+    const bool landInFront = found && PickTerrainPoint(x, y, land) && land.z - 50.0f > hitZ;
+    if (!found || (landInFront && ground.z - 50.0f > hitZ && !onHitBody)) {
         mTargetPosition = VisVector_cl(ground.x, ground.y, ground.z, 1.0f);
         mTargetId = -1;
         mTargetPart = 0;
