@@ -214,3 +214,40 @@ TEST_F(EngineHelpersTest, ScreenRayAndGroundPick) {
 }
 
 } // namespace
+
+namespace {
+
+// Two physics layers under the centre pixel's ray: an object's body at 4 m in group 1 and
+// the terrain at 2 m in group 0; the ray sees only the groups its filter asks for.
+bool BodyAboveTerrain(const VisVector_cl& s, const VisVector_cl& e, int32_t filter, VisVector_cl& p,
+                      VisVector_cl& n, float& d) {
+    const uint32_t groups = filter == -1 ? 0xFFFFFFFFu : uint32_t(filter);
+    for (const auto& [height, group] : {std::pair{4.0f, 1}, std::pair{2.0f, 0}}) {
+        if (!(groups & (1u << group)) || (s.z - height) * (e.z - height) > 0.0f) continue;
+        const float t = (s.z - height) / (s.z - e.z);
+        p = s + (e - s) * t;
+        n = VisVector_cl(0, 0, 1);
+        d = (e - s).GetLength() * t;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(EngineHelpersTest, TheLandPickSeesTheTerrainAndStaticGeometryButNoBodies) {
+    VisRenderContext_cl* ctx = Vision::Contexts.GetMainRenderContext();
+    ctx->SetSize(800, 600);
+    ctx->SetFOV(90, 0);
+    ctx->GetCamera()->Set(VisMath_cl::EulerToMatrix(0, 45, 0), VisVector_cl(0, 0, 1000));
+    VisVector_cl p;
+    EXPECT_FALSE(PickTerrainPoint(400, 300, p)) << "no land without a terrain or static geometry";
+    SetPhysicsRaycast(&BodyAboveTerrain);
+    ASSERT_TRUE(PickGroundPoint(400, 300, p));
+    EXPECT_TRUE(p.IsEqual({800, 0, 200}, 0.5f)) << "the ground pick meets the object's body first";
+    ASSERT_TRUE(PickTerrainPoint(400, 300, p));
+    EXPECT_TRUE(p.IsEqual({900, 0, 100}, 0.5f)) << "the land pick passes it and meets the terrain";
+    AddGround(300.0f);
+    ASSERT_TRUE(PickTerrainPoint(400, 300, p));
+    EXPECT_TRUE(p.IsEqual({700, 0, 300}, 0.5f)) << "static geometry nearer than the terrain";
+}
