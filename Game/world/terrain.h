@@ -13,6 +13,7 @@
 #include "re_dodeziz/string.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -216,7 +217,12 @@ public:
 
     // Pausing waits until a step already under way has finished.
     void Pause();
-    void Resume() { mPaused = false; }
+    void Resume() {
+        mPaused = false;
+        Wake();
+    }
+    // New work for a resting thread (a tile asked for, uploaded, marked): it goes on at once.
+    void Wake() { mWake.notify_one(); }
     bool IsPaused() const { return mPaused; }
     bool HasThread() const { return mThread.joinable(); }
     bool IsStreaming() const { return HasThread() && !mPaused; }
@@ -275,6 +281,11 @@ private:
     std::unique_ptr<uint32_t[]> mWork;
     std::unique_ptr<uint8_t[]> mComposed;
     std::atomic<int> mPendingTile{-1};
+    // A resting thread sleeps here until woken, or a short while at most (work that comes
+    // without a wake is seen that late).
+    std::mutex mWakeLock;
+    std::condition_variable mWake;
+    void Rest();
 };
 
 class ETerrain : public IVisCallbackHandler_cl {
