@@ -449,6 +449,14 @@ void ETerrainTiles::ReleaseTextures() {
     }
 }
 
+void ETerrainTiles::ReleaseFreeSlotTextures() {
+    for (TextureSlot& s : mSlots) {
+        if (s.mState != kFree) continue;
+        HoldTexture(s.mDiffuse, nullptr);
+        HoldTexture(s.mNormal, nullptr);
+    }
+}
+
 void ETerrainTiles::CloseFloorFile() {
     Pause();
     { std::lock_guard<std::mutex> g(mTileLock); }

@@ -6,8 +6,13 @@
 // earlier start is still at hand.
 
 #include "GUI/SW3Interface.h"
+#include "GUI/ingame/CSw3MainMenuInGame.h"
+#include "GUI/menus/CSw3FreeplayMenu.h"
+#include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "Game/freeplay/EFreeplay.h"
 #include "app/GameApp.h"
+#include "platform/engine/vtimer.h"
 #include "platform/os/files.h"
 
 #include "bench/smoke.h"
@@ -40,10 +45,17 @@ double ResidentMiB() {
 struct StartFigures {
     double seconds = -1.0;
     double residentMiB = 0.0;
+    double afterGameMiB = 0.0;
 };
 
-// In the child: the start and its frames up to the shown main menu.
-StartFigures StartToMainMenu(const fs::path& folder) {
+bool MainMenuShown() {
+    const CSw3MainMenu* menu = SW3Interface::MainMenu;
+    return menu && menu->IsAttached() && !menu->IsHidden();
+}
+
+// In the child: the start and its frames up to the shown main menu; with `playTown`, a
+// town played and left for the main menu after it.
+StartFigures StartToMainMenu(const fs::path& folder, bool playTown) {
     ::setenv("XDG_RUNTIME_DIR", folder.string().c_str(), 1);
     EngineAppOptions options;
     options.savedDataFolder = folder.string();
@@ -56,13 +68,54 @@ StartFigures StartToMainMenu(const fs::path& folder) {
     if (app.Start(StartOptions{}, options) != EngineApp::kInitOk) return figures;
     for (int frame = 0; frame < 10; ++frame) {
         if (!app.RunFrame()) return figures;
-        const CSw3MainMenu* menu = SW3Interface::MainMenu;
-        if (menu && menu->IsAttached() && !menu->IsHidden()) {
+        if (MainMenuShown()) {
             figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
             figures.residentMiB = ResidentMiB();
             break;
         }
     }
+    if (!playTown || figures.seconds < 0.0) return figures;
+    CSw3MainMenu::SelectEdition2012();
+    SW3Interface::MainMenu->OpenFreeplay();
+    CSw3FreeplayMenu& freeplay = CSw3FreeplayMenu::ForActiveEdition();
+    freeplay.StartNeverEnding(1);
+    if (!EFreeplay::GetRunning() || !SW3Interface::LoadingPage) return StartFigures{};
+    SW3Interface::LoadingPage->StartIfEnabled();
+    Vision::Timer.SetFixedTimeStep(1.0f / 30.0f);
+    for (int frame = 0; frame < BenchPasses(300); ++frame)
+        if (!app.RunFrame()) return StartFigures{};
+    CSw3MainMenuInGame* ingame = SW3Interface::MainMenuInGame;
+    if (!ingame) return StartFigures{};
+    ingame->LeaveForMainMenu();
+    for (int frame = 0; frame < 30; ++frame)
+        if (!app.RunFrame()) return StartFigures{};
+    if (!MainMenuShown()) return StartFigures{};
+    figures.afterGameMiB = ResidentMiB();
+    return figures;
+}
+
+// Runs the start in a child process and answers its figures (seconds < 0: it failed).
+StartFigures InChild(const fs::path& folder, bool playTown) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    os::InvalidatePathCache();
+    StartFigures figures;
+    int pipe[2];
+    if (::pipe(pipe) != 0) return figures;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        const StartFigures mine = StartToMainMenu(folder, playTown);
+        const ssize_t written = ::write(pipe[1], &mine, sizeof mine);
+        // Leave at once: the figures are out, and the shut-down is not measured.
+        std::_Exit(written == ssize_t(sizeof mine) ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    const bool read = child > 0 && ::read(pipe[0], &figures, sizeof figures) == ssize_t(sizeof figures);
+    ::close(pipe[0]);
+    int status = 0;
+    if (child > 0) ::waitpid(child, &status, 0);
+    if (!read) figures.seconds = -1.0;
     return figures;
 }
 
@@ -71,29 +124,8 @@ void BM_StartToMainMenu(benchmark::State& state) {
     double resident = 0.0;
     int runs = 0;
     for (auto _ : state) {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        os::InvalidatePathCache();
-        int pipe[2];
-        if (::pipe(pipe) != 0) {
-            state.SkipWithError("no pipe");
-            break;
-        }
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(pipe[0]);
-            const StartFigures figures = StartToMainMenu(folder);
-            const ssize_t written = ::write(pipe[1], &figures, sizeof figures);
-            // Leave at once: the figures are out, and the shut-down is not measured.
-            std::_Exit(written == ssize_t(sizeof figures) ? 0 : 1);
-        }
-        ::close(pipe[1]);
-        StartFigures figures;
-        const bool read = child > 0 && ::read(pipe[0], &figures, sizeof figures) == ssize_t(sizeof figures);
-        ::close(pipe[0]);
-        int status = 0;
-        if (child > 0) ::waitpid(child, &status, 0);
-        if (!read || figures.seconds < 0.0) {
+        const StartFigures figures = InChild(folder, false);
+        if (figures.seconds < 0.0) {
             state.SkipWithError("the main menu did not come up");
             break;
         }
@@ -105,5 +137,21 @@ void BM_StartToMainMenu(benchmark::State& state) {
     if (runs > 0) state.counters["rss_MiB"] = resident / runs;
 }
 BENCHMARK(BM_StartToMainMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
+
+void BM_MenuMemoryAfterGame(benchmark::State& state) {
+    const fs::path folder = fs::temp_directory_path() / ("q4_menumemory_" + std::to_string(::getpid()));
+    for (auto _ : state) {
+        const StartFigures figures = InChild(folder, true);
+        if (figures.seconds < 0.0 || figures.afterGameMiB <= 0.0) {
+            state.SkipWithError("the town did not run or the main menu did not come back");
+            break;
+        }
+        state.counters["menu_MiB"] = figures.residentMiB;
+        state.counters["after_MiB"] = figures.afterGameMiB;
+        state.counters["ratio"] = figures.afterGameMiB / figures.residentMiB;
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_MenuMemoryAfterGame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -414,11 +414,30 @@ bool VTextureObject::UpdateRect(int mip, int x, int y, int w, int h, int pitch, 
     if (mip != 0 || !data || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_iWidth || y + h > m_iHeight)
         return false;
     if (!IsLoaded()) EnsureLoaded();
+    const uint8_t* src = static_cast<const uint8_t*>(data);
+    const bool dxt = m_iFormat == VTF_DXT1 || m_iFormat == VTF_DXT3 || m_iFormat == VTF_DXT5;
+    if (dxt && x == 0 && y == 0 && w == m_iWidth && h == m_iHeight && (w & 3) == 0 && (h & 3) == 0 &&
+        (m_bPixelsDeferred || m_rgba.size() >= size_t(w) * size_t(h) * 4)) {
+        // The whole image anew (the ground's tiles): only the blocks are kept, the pixels
+        // are decoded from them should someone ask.
+        const size_t blockBytes = m_iFormat == VTF_DXT1 ? 8 : 16;
+        std::lock_guard<std::mutex> lock(m_pixelsLock);
+        m_blocks.resize(VisDXTSize(m_iFormat, w, h));
+        for (int by = 0; by < h / 4; ++by)
+            std::memcpy(&m_blocks[size_t(by) * size_t(w / 4) * blockBytes], src + size_t(by) * size_t(pitch),
+                        size_t(w / 4) * blockBytes);
+        m_rgba.clear();
+        m_rgba.shrink_to_fit();
+        m_bPixelsDeferred = true;
+        SetMemoryUsage(m_blocks.size());
+        m_bGLDirty = true;
+        m_iContentVersion = NextContentVersion();
+        UpdateTimeStamp();
+        return true;
+    }
     EnsurePixels();
     // Textures without a CPU copy (depth targets) take no texels this way.
     if (m_rgba.size() < size_t(m_iWidth) * size_t(m_iHeight) * 4) return false;
-    const uint8_t* src = static_cast<const uint8_t*>(data);
-    const bool dxt = m_iFormat == VTF_DXT1 || m_iFormat == VTF_DXT3 || m_iFormat == VTF_DXT5;
     if (dxt) {
         if ((x | y | w | h) & 3) return false;
         const size_t blockBytes = m_iFormat == VTF_DXT1 ? 8 : 16;
