@@ -455,6 +455,12 @@ void ETerrainTiles::ReleaseFreeSlotTextures() {
         HoldTexture(s.mDiffuse, nullptr);
         HoldTexture(s.mNormal, nullptr);
     }
+    // The read buffers of jobs that wait for nothing go too (a reading job holds its lock).
+    std::lock_guard<std::mutex> g(mJobListLock);
+    for (auto& j : mJobs) {
+        std::lock_guard<std::mutex> l(j->mLock);
+        if (!j->mBusy && !j->mReady) j->mData.reset();
+    }
 }
 
 void ETerrainTiles::CloseFloorFile() {

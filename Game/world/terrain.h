@@ -170,8 +170,9 @@ public:
     void UploadReadyTiles();
     void LoadVisibleTilesNow();
     void ReleaseTextures();
-    // Lets go of the textures of the slots no tile uses (a game's ground that ended keeps
-    // them for the next map otherwise); the next request makes them again.
+    // Lets go of the textures of the slots no tile uses and of idle jobs' read buffers (a
+    // game's ground that ended keeps them for the next map otherwise); the next request
+    // makes them again.
     void ReleaseFreeSlotTextures();
     // One step of the streaming thread's walk over the tile ring: false when the thread
     // has to end (file error). Tests call it on their own thread.

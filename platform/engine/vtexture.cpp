@@ -369,7 +369,7 @@ void VTextureObject::SetImage(VisImage_t&& img) {
         std::lock_guard<std::mutex> lock(m_pixelsLock);
         m_rgba = std::move(img.rgba);
         m_blocks = std::move(img.blocks);
-        m_bPixelsDeferred = img.pixelsDeferred && !m_blocks.empty();
+        m_bPixelsDeferred = img.pixelsDeferred && m_rgba.empty();
     }
     m_bGLDirty = true;
     m_iContentVersion = NextContentVersion();
@@ -381,8 +381,8 @@ void VTextureObject::EnsurePixels() const {
     if (!m_bPixelsDeferred) return;
     std::lock_guard<std::mutex> lock(m_pixelsLock);
     if (!m_bPixelsDeferred) return;
-    m_rgba.assign(size_t(m_iWidth) * size_t(m_iHeight) * 4, 0);
-    VisDecompressDXT(m_iFormat, m_blocks.data(), m_iWidth, m_iHeight, m_rgba.data());
+    m_rgba.assign(size_t(m_iWidth) * size_t(m_iHeight) * size_t(m_iLayers) * 4, 0);
+    if (!m_blocks.empty()) VisDecompressDXT(m_iFormat, m_blocks.data(), m_iWidth, m_iHeight, m_rgba.data());
     m_bPixelsDeferred = false;
 }
 
@@ -539,7 +539,7 @@ unsigned int VTextureObject::GetGLHandle() {
 }
 
 bool VTextureObject::Reload() {
-    if (!m_bFromFile) return !m_rgba.empty();
+    if (!m_bFromFile) return !m_rgba.empty() || m_bPixelsDeferred;
     std::vector<uint8_t> bytes;
     VisImage_t img;
     std::string err;
@@ -812,8 +812,9 @@ VisTextureManager_cl::CreateRenderableTexture(const char* name, const VisRendera
     VisImage_t img;
     img.width = cfg.m_iWidth, img.height = cfg.m_iHeight, img.format = cfg.m_eFormat;
     // Depth targets (shadow maps, depth-stencil) keep no CPU copy: nothing reads it, and a
-    // 4096 x 4096 shadow map would hold 64 MB for nothing.
-    if (!t->IsDepthTarget()) img.rgba.assign(size_t(img.width) * size_t(img.height) * 4, 0);
+    // 4096 x 4096 shadow map would hold 64 MB for nothing. A colour target's copy is made
+    // only when someone writes or reads texels through it: the renderer never does.
+    img.pixelsDeferred = !t->IsDepthTarget();
     t->SetImage(std::move(img));
     if (flags & VRESOURCEFLAG_NOPURGING) t->SetResourceFlag(VRESOURCEFLAG_NOPURGING);
     return t;

@@ -45,7 +45,8 @@ struct VisImage_t {
     int mipCount = 1;
     std::vector<uint8_t> rgba;
     std::vector<uint8_t> blocks; // DXT top level of layer 0, as stored
-    // A DXT image decoded with its pixels deferred: only the blocks are kept, rgba is empty.
+    // The pixels are made when first asked for, rgba is empty: from the blocks of a DXT
+    // image decoded with its pixels deferred, else all 0 (a render target's CPU copy).
     bool pixelsDeferred = false;
 };
 
