@@ -420,7 +420,7 @@ bool GameApp::Tick(float frameTime) {
 
 void GameApp::ReleaseEndedGame() {
     if (EScene* scene = GetScene())
-        if (ETerrain* terrain = scene->GetTerrain()) terrain->GetTiles().ReleaseFreeSlotTextures();
+        if (ETerrain* terrain = scene->GetTerrain()) terrain->ReleaseUnusedFloorTextures();
     PurgeResourceCache();
     // Deleting a resource can let go of others it held (a model its textures): twice.
     for (int pass = 0; pass < 2; ++pass) Vision::ResourceSystem.PurgeAllResourceManager(VURO_PURGE_UNUSED);

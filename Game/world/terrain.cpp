@@ -1001,6 +1001,17 @@ void ETerrain::ReleaseDeviceResources() {
     Vision::ResourceSystem.PurgeAllResourceManager(VURO_FORCE);
 }
 
+void ETerrain::ReleaseUnusedFloorTextures() {
+    // The next map opens its own floor file.
+    mTiles.CloseFloorFile();
+    for (auto& m : mMeshes) {
+        VisMeshBuffer_cl* mb = m->GetMeshBuffer();
+        mb->SetChannelTexture(mDefaultDiffuse, 0);
+        mb->SetChannelTexture(mDefaultNormal, 1);
+    }
+    mTiles.ReleaseFreeSlotTextures();
+}
+
 void ETerrain::RestoreDeviceResources() {
     if (ETerrainTiles::IsEditorMode() && mTiles.HasFloorFile()) mTiles.LoadFloorFile(mFloorFile);
     ApplyEditorTextures(false);

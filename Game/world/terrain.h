@@ -335,6 +335,9 @@ public:
     void RegenerateAll();
 
     void ReleaseDeviceResources();
+    // Between maps (back in the menus): the floor file closes, the tiles show the default
+    // textures and the floor textures the last map's ground made go.
+    void ReleaseUnusedFloorTextures();
     void RestoreDeviceResources();
 
     ETerrainTiles& GetTiles() { return mTiles; }
