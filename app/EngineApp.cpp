@@ -168,6 +168,7 @@ int EngineApp::Init(const EngineAppOptions& options) {
     mPictureShown = false;
     mInputEvents = VVideo::GetInputEventCount();
     mLastInput = 0.0;
+    mPacedBefore = false;
     mInitialised = true;
     return kInitOk;
 }
@@ -319,6 +320,12 @@ bool EngineApp::OnNeedsPicture() {
     fold(float(VVideo::GetYRes()));
     const bool lost = VVideo::TakePictureLost();
     const double now = TimerGetTime(2);
+    // The rest counts from the loop's first paced frame (after the start and its films) or
+    // the last input, whichever came later.
+    if (!mPacedBefore) {
+        mPacedBefore = true;
+        mLastInput = now;
+    }
     if (VVideo::GetInputEventCount() != mInputEvents) {
         mInputEvents = VVideo::GetInputEventCount();
         mLastInput = now;

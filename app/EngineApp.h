@@ -275,4 +275,5 @@ private:
     double mFrameStart = 0.0;
     uint32_t mInputEvents = 0;
     double mLastInput = 0.0;
+    bool mPacedBefore = false;
 };
