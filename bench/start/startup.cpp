@@ -139,6 +139,13 @@ void BM_StartToMainMenu(benchmark::State& state) {
 BENCHMARK(BM_StartToMainMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(5));
 
 void BM_MenuMemoryAfterGame(benchmark::State& state) {
+    // The sanitizer build's smoke run leaves the town out: its start there costs some twenty
+    // seconds, and the tests of the free play play the same way in and out.
+    if (BenchSmoke()) {
+        for (auto _ : state) {}
+        state.SetLabel("not played in the smoke run");
+        return;
+    }
     const fs::path folder = fs::temp_directory_path() / ("q4_menumemory_" + std::to_string(::getpid()));
     for (auto _ : state) {
         const StartFigures figures = InChild(folder, true);
