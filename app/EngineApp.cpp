@@ -300,6 +300,16 @@ bool EngineApp::OnNeedsPicture() {
         bitmaps->DrawAll(mOverlay2D);
         mOverlayRecorded = true;
     }
+    if (WorldMoves()) {
+        // Every picture differs while the world moves: no digest to take. A moving world
+        // counts as use: a pause that follows rests only after its own quiet time.
+        VVideo::TakePictureLost();
+        mLastInput = TimerGetTime(2);
+        mPacedBefore = true;
+        mPictureChanged = true;
+        mPictureShown = false;
+        return true;
+    }
     uint64_t digest = mOverlay2D.GetPendingDigest();
     auto fold = [&digest](float f) {
         uint32_t w;
@@ -331,7 +341,7 @@ bool EngineApp::OnNeedsPicture() {
         mLastInput = now;
     }
     const bool resting = r_idle_rest.GetInt() > 0 && now - mLastInput >= r_idle_rest.GetInt();
-    mPictureChanged = WorldMoves() || lost || !mPictureShown || (digest != mShownDigest && !resting);
+    mPictureChanged = lost || !mPictureShown || (digest != mShownDigest && !resting);
     if (!mPictureChanged) {
         mOverlay2D.DiscardPending();
         return false;

@@ -21,6 +21,8 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/environment.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/state/Game.h"
@@ -421,6 +423,10 @@ bool GameApp::Tick(float frameTime) {
 void GameApp::ReleaseEndedGame() {
     if (EScene* scene = GetScene())
         if (ETerrain* terrain = scene->GetTerrain()) terrain->ReleaseUnusedFloorTextures();
+    // The route finder's grids keep their cells from the last map.
+    ERouterEnvironment& routes = ERouteFinder::Get().GetEnvironment();
+    routes.GetObstacleGrid().ReleaseCells();
+    routes.GetAreaGrid().ReleaseCells();
     PurgeResourceCache();
     // Deleting a resource can let go of others it held (a model its textures): twice.
     for (int pass = 0; pass < 2; ++pass) Vision::ResourceSystem.PurgeAllResourceManager(VURO_PURGE_UNUSED);

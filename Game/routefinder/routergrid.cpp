@@ -179,8 +179,17 @@ void ERouterGrid::Remove(ECollisionObject* shape) {
 }
 
 void ERouterGrid::Clear() {
+    if (!mCells) return;
+    for (int i = 0; i < kWidth * kHeight; ++i) mCells[i].SetSize(0);
+}
+
+bool ERouterGrid::ReleaseCells() {
+    if (!mCells) return true;
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        if (mCells[i].GetSize() > 0) return false;
     delete[] mCells;
     mCells = nullptr;
+    return true;
 }
 
 bool ERouterGrid::IsWaterVolume(const ECollisionObject& shape) {

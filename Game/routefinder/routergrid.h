@@ -81,6 +81,9 @@ public:
     void Remove(ECollisionObject* shape);
     // Empties every cell; storage and the shapes' stored ranges stay.
     void Clear();
+    // Gives the cells themselves back when every one is empty (between maps: the next
+    // shape filed makes them again); false, and nothing changes, while any holds a shape.
+    bool ReleaseCells();
 
     bool TestShape(Actor* mover, ECollisionBox& shape, int32_t flags, bool useClass, int32_t terrainClass);
     bool FindShapeCollisions(Actor* mover, ECollisionBox& shape, ECollisionSet& result, int32_t flags,
@@ -115,8 +118,8 @@ private:
     static void StoreRange(ECollisionObject* shape, const CellRange& range);
     static CellRange StoredRange(const ECollisionObject* shape);
 
-    // A map's cells; none (every cell empty) until a shape is filed and again after Clear,
-    // so that the menus between maps do not hold a grid's worth of empty cells.
+    // A map's cells; none (every cell empty) until a shape is filed and again after
+    // ReleaseCells, so that the menus between maps do not hold a grid's worth of cells.
     const BLArray<ECollisionObject*>& CellAt(int32_t index) const {
         return mCells ? mCells[index] : kNoShapes;
     }
