@@ -8,6 +8,7 @@
 #include "audio/soundsystem.h"
 #include "render/ViewHelper.h"
 
+#include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vthreads.h"
@@ -29,6 +30,7 @@
 #include "ui/input/InputManager.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -57,6 +59,11 @@ BLVariable r_xres("r_xres", 1024);
 BLVariable r_yres("r_yres", 768);
 BLVariable r_xres_view("r_xres_view", 1024);
 BLVariable r_yres_view("r_yres_view", 768);
+// Seconds without input after which a still picture (a menu, a paused game) rests: what
+// animates on its own holds still, so that a machine left at the menu does next to no
+// work, above all one that draws in software. 0: never.
+BLVariable r_idle_rest("r_idle_rest", 20, BLVariable::kPersistent);
+[[maybe_unused]] const bool kIdleRestChecks = (SetVariableRange(r_idle_rest, 0, 3600), true);
 
 EngineApp::TraceHook& TraceHookRef() {
     static EngineApp::TraceHook hook;
@@ -158,6 +165,10 @@ int EngineApp::Init(const EngineAppOptions& options) {
     mStartTicks = os::GetTickCount();
     mEngineStart = Vision::Timer.GetTime();
     mTimer.Reset();
+    mPictureShown = false;
+    mInputEvents = VVideo::GetInputEventCount();
+    mLastInput = 0.0;
+    mPacedBefore = false;
     mInitialised = true;
     return kInitOk;
 }
@@ -274,9 +285,90 @@ void EngineApp::OnPreRender() {
     if (ParticleManager::Exists()) ParticleManager::Instance().CollectRenderObjects();
 }
 
+bool EngineApp::WorldMoves() const {
+    return IsEditorMode() || (GetRenderScene() && GetGameSpeed() >= kStillSpeed);
+}
+
+bool EngineApp::OnNeedsPicture() {
+    mOverlayRecorded = false;
+    // Frames stepped by their caller (tests, tools) draw every picture.
+    if (!IsLoopPacing()) return true;
+    if (BitmapManager* bitmaps = BitmapManager::GetInstance()) {
+        // Drawing the interface only records it: its digest tells whether it changed.
+        if (TextManager* text = TextManager::GetInstance()) text->EndFrame();
+        DrawOverlay2D(mOverlay2D);
+        bitmaps->DrawAll(mOverlay2D);
+        mOverlayRecorded = true;
+    }
+    if (WorldMoves()) {
+        // Every picture differs while the world moves: no digest to take. A moving world
+        // counts as use: a pause that follows rests only after its own quiet time.
+        VVideo::TakePictureLost();
+        mLastInput = TimerGetTime(2);
+        mPacedBefore = true;
+        mPictureChanged = true;
+        mPictureShown = false;
+        return true;
+    }
+    uint64_t digest = mOverlay2D.GetPendingDigest();
+    auto fold = [&digest](float f) {
+        uint32_t w;
+        std::memcpy(&w, &f, sizeof w);
+        digest = (digest ^ w) * 1099511628211ull;
+    };
+    if (GetRenderScene()) {
+        fold(1.0f);
+        if (const VisContextCamera_cl* camera = Vision::GetMainCamera()) {
+            const VisVector_cl& p = camera->GetPosition();
+            for (float f : {p.x, p.y, p.z}) fold(f);
+            const VisMatrix3x3_cl& r = camera->GetRotationMatrix();
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) fold(r(i, j));
+        }
+    }
+    fold(float(VVideo::GetXRes()));
+    fold(float(VVideo::GetYRes()));
+    const bool lost = VVideo::TakePictureLost();
+    const double now = TimerGetTime(2);
+    // The rest counts from the loop's first paced frame (after the start and its films) or
+    // the last input, whichever came later.
+    if (!mPacedBefore) {
+        mPacedBefore = true;
+        mLastInput = now;
+    }
+    if (VVideo::GetInputEventCount() != mInputEvents) {
+        mInputEvents = VVideo::GetInputEventCount();
+        mLastInput = now;
+    }
+    const bool resting = r_idle_rest.GetInt() > 0 && now - mLastInput >= r_idle_rest.GetInt();
+    mPictureChanged = lost || !mPictureShown || (digest != mShownDigest && !resting);
+    if (!mPictureChanged) {
+        mOverlay2D.DiscardPending();
+        return false;
+    }
+    mShownDigest = digest;
+    mPictureShown = true;
+    return true;
+}
+
+double EngineApp::GetIdleWait() {
+    if (!mInitialised || WorldMoves()) return 0.0;
+    const double interval = mPictureChanged ? kChangingInterval : kStillInterval;
+    const double spent = TimerGetTime(2) - mFrameStart;
+    return interval > spent ? interval - spent : 0.0;
+}
+
 void EngineApp::OnRenderOverlay() {
     BitmapManager* bitmaps = BitmapManager::GetInstance();
     if (!bitmaps) return;
+    if (mOverlayRecorded) {
+        mOverlayRecorded = false;
+        if (VVideo::IsHeadless())
+            mOverlay2D.DiscardPending();
+        else
+            mOverlay2D.Flush(VVideo::GetXRes(), VVideo::GetYRes(), r_xres.GetInt(), r_yres.GetInt());
+        return;
+    }
     if (TextManager* text = TextManager::GetInstance()) text->EndFrame();
     if (VVideo::IsHeadless()) {
         DrawOverlay2D(mNull2D);
@@ -295,6 +387,7 @@ void EngineApp::ClearParticles() {
 
 void EngineApp::OnAfterPhase(VisAppPhase_e phase) {
     if (phase == VIS_PHASE_MESSAGES) {
+        mFrameStart = TimerGetTime(2);
         mTimer.AddFrame(GetFrameTime());
         if (TimeManager::Exists()) TimeManager::GetInstance()->Update();
     }

@@ -193,6 +193,16 @@ protected:
     virtual void DrawOverlay2D(IVRender2DInterface&) {}
     void OnAfterPhase(VisAppPhase_e phase) override;
     void OnEndOfUpdate() override { OnEndOfUpdateHook(); }
+    // With the program's waiting loop: the picture is drawn while the world moves, and
+    // otherwise only when it differs from the one shown: the interface's drawing (its
+    // digest), the camera, or the window lost its picture.
+    bool OnNeedsPicture() override;
+    // The running world (or the editor) wants every frame. A still picture (the menus, a
+    // paused game) wants a frame only for what moves in it: 25 a second while its picture
+    // changes, else 10 a second for the clocks, sounds and messages; input wakes the loop
+    // at once. After r_idle_rest seconds without input it rests: what moves on its own (a
+    // menu's film, a glowing button) holds still on the screen until the player is back.
+    double GetIdleWait() override;
     void OnPhysicsSimulate() override;
     void OnPhysicsFetch() override;
     void OnPhysicsFinishPending() override;
@@ -252,4 +262,18 @@ private:
     float mSunShadowRange = 2500.0f;
     VGL2DInterface mOverlay2D;
     VNull2DInterface mNull2D;
+    // Below this game speed the world counts as standing still (a pause keeps 0.001).
+    static constexpr float kStillSpeed = 0.01f;
+    static constexpr double kChangingInterval = 1.0 / kInterfaceFramesPerSecond;
+    static constexpr double kStillInterval = 0.1;
+    bool WorldMoves() const;
+    // The overlay of this frame is already in mOverlay2D (recorded for its digest).
+    bool mOverlayRecorded = false;
+    bool mPictureShown = false;
+    bool mPictureChanged = true;
+    uint64_t mShownDigest = 0;
+    double mFrameStart = 0.0;
+    uint32_t mInputEvents = 0;
+    double mLastInput = 0.0;
+    bool mPacedBefore = false;
 };

@@ -45,7 +45,9 @@ int RunProgram(int argc, const char* const* argv, const EngineAppOptions& option
     }
     std::signal(SIGINT, OnTerminate);
     std::signal(SIGTERM, OnTerminate);
-    while (app.RunFrame()) {}
+    // Between frames the loop rests for as long as nothing needs one: a menu or a paused
+    // game costs next to nothing, and input wakes it at once.
+    while (app.RunFrame()) app.WaitForNextFrame();
     app.DeInit();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);

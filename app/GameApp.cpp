@@ -21,6 +21,8 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/environment.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/shapes/terraintypes.h"
@@ -42,6 +44,7 @@
 #include "net/huffman.h"
 #include "net/netinit.h"
 #include "platform/engine/vcontext.h"
+#include "platform/engine/vresource.h"
 #include "platform/engine/vvideo.h"
 #include "platform/engine/vworld.h"
 #include "platform/os/text.h"
@@ -51,6 +54,8 @@
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
+
+#include <malloc.h>
 
 namespace {
 
@@ -386,6 +391,12 @@ bool GameApp::Tick(float frameTime) {
     if (!UpdateWidgetToolkit()) return false;
     Game* game = Game::Current();
     const bool gameRuns = game && !IsFullScreenMenuOpen();
+    if (gameRuns) mGameRanSinceMenu = true;
+    if (mGameRanSinceMenu && !mEditorMode && SW3Interface::MainMenu && SW3Interface::MainMenu->IsAttached() &&
+        !SW3Interface::MainMenu->IsHidden()) {
+        mGameRanSinceMenu = false;
+        ReleaseEndedGame();
+    }
     if (mEditorMode) {
         UpdateEditor();
     } else if (gameRuns) {
@@ -407,6 +418,21 @@ bool GameApp::Tick(float frameTime) {
     UploadReadyTerrainTiles();
     SetRenderScene(gameRuns);
     return true;
+}
+
+void GameApp::ReleaseEndedGame() {
+    if (EScene* scene = GetScene())
+        if (ETerrain* terrain = scene->GetTerrain()) terrain->ReleaseUnusedFloorTextures();
+    // The route finder's grids keep their cells from the last map.
+    ERouterEnvironment& routes = ERouteFinder::Get().GetEnvironment();
+    routes.GetObstacleGrid().ReleaseCells();
+    routes.GetAreaGrid().ReleaseCells();
+    PurgeResourceCache();
+    // Deleting a resource can let go of others it held (a model its textures): twice.
+    for (int pass = 0; pass < 2; ++pass) Vision::ResourceSystem.PurgeAllResourceManager(VURO_PURGE_UNUSED);
+    // The allocator keeps freed memory for the next allocation; the ended game's is not
+    // needed again soon.
+    malloc_trim(0);
 }
 
 namespace {

@@ -114,6 +114,10 @@ private:
     // The main menu covers the world: while it is open the game is not stepped and the
     // 3D scene not drawn (the in-game menu joins when it exists).
     bool IsFullScreenMenuOpen() const;
+    // Back in the main menu after a game: what only the ended game used goes (the caches'
+    // unheld engine resources, the freed heap given back to the system), so that the menu
+    // holds about what it held at the start.
+    void ReleaseEndedGame();
     // Frame parts of the scene, terrain, route finder and widget toolkit.
     void UploadReadyTerrainTiles();
     void UpdateScene() {}
@@ -139,4 +143,6 @@ private:
     std::unique_ptr<Microphone> mMicrophone;
     TerminalConsole mTerminalConsole;
     bool mTerminalConsoleOn = false;
+    // A game ran since the main menu last let go of what games leave behind.
+    bool mGameRanSinceMenu = false;
 };

@@ -70,7 +70,14 @@ bool IsPlainObject(const Actor* owner) {
 
 } // namespace
 
-ERouterGrid::ERouterGrid() : mCells(new BLArray<ECollisionObject*>[kWidth * kHeight]) {}
+const BLArray<ECollisionObject*> ERouterGrid::kNoShapes;
+
+ERouterGrid::ERouterGrid() = default;
+
+BLArray<ECollisionObject*>& ERouterGrid::WritableCell(int32_t index) {
+    if (!mCells) mCells = new BLArray<ECollisionObject*>[kWidth * kHeight];
+    return mCells[index];
+}
 
 ERouterGrid::~ERouterGrid() {
     delete[] mCells;
@@ -106,10 +113,11 @@ ERouterGrid::CellRange ERouterGrid::StoredRange(const ECollisionObject* shape) {
 
 void ERouterGrid::File(ECollisionObject* shape, const CellRange& r) {
     for (int y = r.y0; y <= r.y1; ++y)
-        for (int x = r.x0; x <= r.x1; ++x) mCells[x + y * kWidth].Add(shape);
+        for (int x = r.x0; x <= r.x1; ++x) WritableCell(x + y * kWidth).Add(shape);
 }
 
 void ERouterGrid::Unfile(ECollisionObject* shape, const CellRange& r) {
+    if (!mCells) return;
     for (int y = r.y0; y <= r.y1; ++y) {
         for (int x = r.x0; x <= r.x1; ++x) {
             BLArray<ECollisionObject*>& cell = mCells[x + y * kWidth];
@@ -144,14 +152,14 @@ void ERouterGrid::InsertVolume(ECollisionObject* shape) {
                                  outline.IntersectsSegment(X + s, Y, X + s, Y + s, nullptr, nullptr) ||
                                  outline.IntersectsSegment(X + s, Y + s, X, Y + s, nullptr, nullptr) ||
                                  outline.IntersectsSegment(X, Y + s, X, Y, nullptr, nullptr);
-            if (touches) mCells[i + j * kWidth].Add(shape);
+            if (touches) WritableCell(i + j * kWidth).Add(shape);
         }
     }
     // A volume that touches no corner or edge of its cells (one lying inside a single
     // cell) would be found nowhere: the cell of its first point takes it.
     if (outline.GetPointCount() > 0) {
         const VisVector_cl& p = outline.GetPoint(0);
-        BLArray<ECollisionObject*>& cell = mCells[GetCellIndex(p.x, p.y)];
+        BLArray<ECollisionObject*>& cell = WritableCell(GetCellIndex(p.x, p.y));
         if (cell.Find(shape) < 0) cell.Add(shape);
     }
 }
@@ -171,7 +179,17 @@ void ERouterGrid::Remove(ECollisionObject* shape) {
 }
 
 void ERouterGrid::Clear() {
+    if (!mCells) return;
     for (int i = 0; i < kWidth * kHeight; ++i) mCells[i].SetSize(0);
+}
+
+bool ERouterGrid::ReleaseCells() {
+    if (!mCells) return true;
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        if (mCells[i].GetSize() > 0) return false;
+    delete[] mCells;
+    mCells = nullptr;
+    return true;
 }
 
 bool ERouterGrid::IsWaterVolume(const ECollisionObject& shape) {
@@ -214,7 +232,7 @@ bool ERouterGrid::Collide(Actor* mover, ECollisionBox& shape, ECollisionSet* res
     const CellRange r = GetCellRange(shape.GetBoundsMin(), shape.GetBoundsMax());
     for (int y = r.y0; y <= r.y1; ++y) {
         for (int x = r.x0; x <= r.x1; ++x) {
-            const BLArray<ECollisionObject*>& cell = mCells[x + y * kWidth];
+            const BLArray<ECollisionObject*>& cell = CellAt(x + y * kWidth);
             for (int k = 0; k < cell.GetCount(); ++k) {
                 ECollisionObject* c = cell[k];
                 if (c->mQueryStamp == mQueryCounter) continue;
@@ -285,7 +303,7 @@ void ERouterGrid::QueryBox(const VisVector_cl& a, const VisVector_cl& b, ECollis
     const CellRange r = GetCellRange(a, b);
     for (int y = r.y0; y <= r.y1; ++y) {
         for (int x = r.x0; x <= r.x1; ++x) {
-            const BLArray<ECollisionObject*>& cell = mCells[x + y * kWidth];
+            const BLArray<ECollisionObject*>& cell = CellAt(x + y * kWidth);
             for (int k = 0; k < cell.GetCount(); ++k) {
                 ECollisionObject* c = cell[k];
                 if (c->mQueryStamp == mQueryCounter) continue;
@@ -325,7 +343,7 @@ void ERouterGrid::QueryLine(const VisVector_cl& start, const VisVector_cl& end, 
     const int32_t dx = std::abs(x1 - x), dy = std::abs(y1 - y);
     const int32_t sx = x1 >= x ? 1 : -1, sy = y1 >= y ? 1 : -1;
     auto visit = [&](int32_t cx, int32_t cy) {
-        const BLArray<ECollisionObject*>& cell = mCells[cx + cy * kWidth];
+        const BLArray<ECollisionObject*>& cell = CellAt(cx + cy * kWidth);
         for (int k = 0; k < cell.GetCount(); ++k) {
             ECollisionObject* c = cell[k];
             if (c->mQueryStamp == mQueryCounter) continue;
@@ -366,7 +384,7 @@ float ERouterGrid::GetSpeedFactor(Actor* actor, const VisVector_cl& point) {
     const EPerson* person = Actor::AsPerson(actor);
     const bool diver = person && (person->CanDive() || person->GetRoleType() == EPerson::kRoleDrowning);
     float r = 1.0f;
-    const BLArray<ECollisionObject*>& cell = mCells[index];
+    const BLArray<ECollisionObject*>& cell = CellAt(index);
     for (int k = 0; k < cell.GetCount(); ++k) {
         ECollisionObject* c = cell[k];
         if (!c->ContainsPoint(point)) continue;
@@ -381,7 +399,7 @@ float ERouterGrid::GetSpeedFactor(Actor* actor, const VisVector_cl& point) {
 
 float ERouterGrid::GetClassSpeedFactor(const VisVector_cl& point, int32_t terrainClass) {
     float r = 1.0f;
-    const BLArray<ECollisionObject*>& cell = mCells[GetCellIndex(point.x, point.y)];
+    const BLArray<ECollisionObject*>& cell = CellAt(GetCellIndex(point.x, point.y));
     for (int k = 0; k < cell.GetCount(); ++k) {
         ECollisionObject* c = cell[k];
         if (c->ContainsPoint(point)) r = std::min(r, c->GetFactor(terrainClass));

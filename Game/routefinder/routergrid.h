@@ -81,6 +81,9 @@ public:
     void Remove(ECollisionObject* shape);
     // Empties every cell; storage and the shapes' stored ranges stay.
     void Clear();
+    // Gives the cells themselves back when every one is empty (between maps: the next
+    // shape filed makes them again); false, and nothing changes, while any holds a shape.
+    bool ReleaseCells();
 
     bool TestShape(Actor* mover, ECollisionBox& shape, int32_t flags, bool useClass, int32_t terrainClass);
     bool FindShapeCollisions(Actor* mover, ECollisionBox& shape, ECollisionSet& result, int32_t flags,
@@ -100,7 +103,7 @@ public:
     void OptimizeBoxes(ERouterOwnerMap& owners, ERouterShapeIdMap& shapeIds,
                        const std::function<void(ECollisionObject*)>& released = {});
 
-    const BLArray<ECollisionObject*>& GetCellShapes(int32_t index) const { return mCells[index]; }
+    const BLArray<ECollisionObject*>& GetCellShapes(int32_t index) const { return CellAt(index); }
     int32_t GetQueryCounter() const { return mQueryCounter; }
 
     // Water areas: impassable for cars, passable for boats, ships or divers.
@@ -115,7 +118,14 @@ private:
     static void StoreRange(ECollisionObject* shape, const CellRange& range);
     static CellRange StoredRange(const ECollisionObject* shape);
 
-    BLArray<ECollisionObject*>* mCells;
+    // A map's cells; none (every cell empty) until a shape is filed and again after
+    // ReleaseCells, so that the menus between maps do not hold a grid's worth of cells.
+    const BLArray<ECollisionObject*>& CellAt(int32_t index) const {
+        return mCells ? mCells[index] : kNoShapes;
+    }
+    BLArray<ECollisionObject*>& WritableCell(int32_t index);
+    static const BLArray<ECollisionObject*> kNoShapes;
+    BLArray<ECollisionObject*>* mCells = nullptr;
     int32_t mQueryCounter = 0;
     // Speed-factor cache: one entry (cell, actor, value).
     int32_t mSpeedCell = -1;

@@ -599,7 +599,11 @@ int ETerrainTiles::UploadPendingTile() {
     if (tile.mDiffuse) tile.mDiffuse->UpdateRect(0, 0, 0, 1024, 1024, 4096, mComposed.get(), 1, 0);
     if (tile.mNormal)
         tile.mNormal->UpdateRect(0, 0, 0, 1024, 1024, 2048, mComposed.get() + kDiffuseBlocksBytes, 1, 0);
-    std::lock_guard<std::mutex> g(mTileLock);
-    mPendingTile = -1;
+    {
+        std::lock_guard<std::mutex> g(mTileLock);
+        mPendingTile = -1;
+    }
+    // The composer waited for this upload before its next tile.
+    Wake();
     return index;
 }

@@ -194,6 +194,7 @@ void ETerrainTiles::StartThreadIfWanted() {
 ETerrainTiles::~ETerrainTiles() {
     mPaused = true;
     mRunning = false;
+    Wake();
     if (mThread.joinable()) mThread.join();
     for (TextureSlot& s : mSlots) {
         HoldTexture(s.mDiffuse, nullptr);
@@ -212,7 +213,7 @@ void ETerrainTiles::ThreadMain() {
     int code = 0;
     while (mRunning) {
         if (mPaused) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Rest();
             continue;
         }
         mInStep = true;
@@ -224,7 +225,7 @@ void ETerrainTiles::ThreadMain() {
         const bool ok = StreamStep();
         mInStep = false;
         // Without a floor file, or after a lap that read nothing, the thread rests a moment.
-        if (ok && mIdle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (ok && mIdle) Rest();
         if (!ok) {
             code = -1;
             break;
@@ -232,6 +233,13 @@ void ETerrainTiles::ThreadMain() {
     }
     mExitCode = code;
     mThreadEnded = true;
+}
+
+void ETerrainTiles::Rest() {
+    // Polling every millisecond cost an idle menu a share of a core; a wait on the wake
+    // costs nothing until there is work.
+    std::unique_lock<std::mutex> lock(mWakeLock);
+    mWake.wait_for(lock, std::chrono::milliseconds(10));
 }
 
 void ETerrainTiles::Pause() {
@@ -339,6 +347,7 @@ void ETerrainTiles::UploadReadyTiles() {
         UploadJob(*job);
         job->mReady = false;
         job->mBusy = false;
+        Wake();
     }
 }
 
@@ -412,6 +421,7 @@ bool ETerrainTiles::RequestTileTextures(int column, int row, bool visible, VText
         s.mState = kRequested;
         diffuse = s.mDiffuse;
         normal = s.mNormal;
+        Wake();
         return true;
     }
     return true;
@@ -436,6 +446,20 @@ void ETerrainTiles::ReleaseTextures() {
         HoldTexture(t.mBase, nullptr);
         HoldTexture(t.mDiffuse, nullptr);
         HoldTexture(t.mNormal, nullptr);
+    }
+}
+
+void ETerrainTiles::ReleaseFreeSlotTextures() {
+    for (TextureSlot& s : mSlots) {
+        if (s.mState != kFree) continue;
+        HoldTexture(s.mDiffuse, nullptr);
+        HoldTexture(s.mNormal, nullptr);
+    }
+    // The read buffers of jobs that wait for nothing go too (a reading job holds its lock).
+    std::lock_guard<std::mutex> g(mJobListLock);
+    for (auto& j : mJobs) {
+        std::lock_guard<std::mutex> l(j->mLock);
+        if (!j->mBusy && !j->mReady) j->mData.reset();
     }
 }
 
@@ -975,6 +999,17 @@ void ETerrain::ReleaseDeviceResources() {
     }
     mTiles.ReleaseTextures();
     Vision::ResourceSystem.PurgeAllResourceManager(VURO_FORCE);
+}
+
+void ETerrain::ReleaseUnusedFloorTextures() {
+    // The next map opens its own floor file.
+    mTiles.CloseFloorFile();
+    for (auto& m : mMeshes) {
+        VisMeshBuffer_cl* mb = m->GetMeshBuffer();
+        mb->SetChannelTexture(mDefaultDiffuse, 0);
+        mb->SetChannelTexture(mDefaultNormal, 1);
+    }
+    mTiles.ReleaseFreeSlotTextures();
 }
 
 void ETerrain::RestoreDeviceResources() {

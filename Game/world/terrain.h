@@ -13,6 +13,7 @@
 #include "re_dodeziz/string.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -169,6 +170,10 @@ public:
     void UploadReadyTiles();
     void LoadVisibleTilesNow();
     void ReleaseTextures();
+    // Lets go of the textures of the slots no tile uses and of idle jobs' read buffers (a
+    // game's ground that ended keeps them for the next map otherwise); the next request
+    // makes them again.
+    void ReleaseFreeSlotTextures();
     // One step of the streaming thread's walk over the tile ring: false when the thread
     // has to end (file error). Tests call it on their own thread.
     bool StreamStep();
@@ -216,7 +221,12 @@ public:
 
     // Pausing waits until a step already under way has finished.
     void Pause();
-    void Resume() { mPaused = false; }
+    void Resume() {
+        mPaused = false;
+        Wake();
+    }
+    // New work for a resting thread (a tile asked for, uploaded, marked): it goes on at once.
+    void Wake() { mWake.notify_one(); }
     bool IsPaused() const { return mPaused; }
     bool HasThread() const { return mThread.joinable(); }
     bool IsStreaming() const { return HasThread() && !mPaused; }
@@ -275,6 +285,11 @@ private:
     std::unique_ptr<uint32_t[]> mWork;
     std::unique_ptr<uint8_t[]> mComposed;
     std::atomic<int> mPendingTile{-1};
+    // A resting thread sleeps here until woken, or a short while at most (work that comes
+    // without a wake is seen that late).
+    std::mutex mWakeLock;
+    std::condition_variable mWake;
+    void Rest();
 };
 
 class ETerrain : public IVisCallbackHandler_cl {
@@ -320,6 +335,9 @@ public:
     void RegenerateAll();
 
     void ReleaseDeviceResources();
+    // Between maps (back in the menus): the floor file closes, the tiles show the default
+    // textures and the floor textures the last map's ground made go.
+    void ReleaseUnusedFloorTextures();
     void RestoreDeviceResources();
 
     ETerrainTiles& GetTiles() { return mTiles; }

@@ -53,6 +53,7 @@ bool VisionApp_cl::InitEngine(const VisAppConfig& cfg) {
     m_bInit = true;
     m_bEnded = false;
     m_bWantsToQuit = false;
+    m_bLoopPaces = false;
     Vision::Callbacks.OnEngineInit.TriggerCallbacks();
     OnEngineInitialized();
     return true;
@@ -219,15 +220,26 @@ bool VisionApp_cl::RunFrame() {
     Vision::Callbacks.OnUpdateSceneFinished.TriggerCallbacks();
     OnPreRender();
     Vision::Callbacks.OnFrameUpdatePreRender.TriggerCallbacks();
-    RenderContexts(false);
+    const bool picture = OnNeedsPicture();
+    if (picture) RenderContexts(false);
     OnFinishScene();
     if (m_bPhysicsWorker) OnPhysicsFetch();
-    VVideo::Present();
+    if (picture) {
+        VVideo::Present();
+        ++m_iPictureCount;
+    }
     Vision::Game.ClearDebugQueue();
     VisProfiling_cl::EndFrame();
     Vision::Callbacks.OnFinishFrame.TriggerCallbacks();
     ++m_iFrameCount;
     return true;
+}
+
+void VisionApp_cl::WaitForNextFrame() {
+    if (!m_bInit || m_bEnded) return;
+    m_bLoopPaces = true;
+    const double wait = GetIdleWait();
+    if (wait > 0.0) VVideo::WaitForEvent(wait);
 }
 
 void VisionApp_cl::RunModalFrame() {
@@ -249,7 +261,7 @@ int VisRunApplication(VisionApp_cl& app, const VisAppConfig& cfg) {
         Vision::Error.SystemMessage("The engine could not start");
         return 1;
     }
-    while (app.RunFrame()) {}
+    while (app.RunFrame()) app.WaitForNextFrame();
     app.DeInitEngine();
     return 0;
 }

@@ -14,7 +14,9 @@
 //   (pre-think, think), lights; physics simulate here in worker mode -> upload hook
 //   end-of-update hook (only while the 3D scene renders)
 //   pre-render status update and callbacks; contexts render by priority; overlay;
-//   finish-scene hook (worker-mode physics fetch); present.
+//   finish-scene hook (worker-mode physics fetch); present. When the application says the
+//   picture would be the same as the one shown (OnNeedsPicture), the contexts, the overlay
+//   and the present are left out and the window keeps showing the last picture.
 // A skipped frame (SkipNextFrame) only updates the timer, pumps messages and finishes
 // pending physics. A modal frame (RunModalFrame) runs timer, pump, input, UI and audio
 // and renders only the GUI contexts and the overlay.
@@ -113,6 +115,15 @@ public:
     float GetFrameTime() const { return m_fFrameTime; }
     float GetSmoothedFrameTime() const { return m_fSmoothedFrameTime; }
     int GetFrameCount() const { return m_iFrameCount; }
+    // Frames whose picture was drawn and presented (the others showed an unchanged one).
+    int GetPictureCount() const { return m_iPictureCount; }
+    // Between two frames of the program's loop: waits as long as the application says no
+    // frame is needed (GetIdleWait), and at once goes on when input or a window event
+    // arrives. Loops that step frames themselves (tests, loading) never wait.
+    void WaitForNextFrame();
+    // Whether the frames are stepped by a loop that waits between them (set by its first
+    // WaitForNextFrame): only then are unchanged pictures left out.
+    bool IsLoopPacing() const { return m_bLoopPaces; }
     void SetSleepMs(unsigned int ms) { m_iSleepMs = ms; }
     // The fewest seconds between two frames' starts while a window made to follow its
     // display (vsync asked for) shows them, 0 otherwise: one
@@ -143,6 +154,12 @@ protected:
     virtual void OnPhysicsSimulate() {}
     virtual void OnPhysicsFetch() {}
     virtual void OnPhysicsFinishPending() {}
+    // Asked before the contexts render: false when the picture would be the one already
+    // shown, so that drawing and presenting it again can be left out.
+    virtual bool OnNeedsPicture() { return true; }
+    // Seconds from now until the application next needs a frame when nothing arrives
+    // (0: at once, the running game's case).
+    virtual double GetIdleWait() { return 0.0; }
     // After the engine started (window, input, threads) and before it stops.
     virtual void OnEngineInitialized() {}
     virtual void OnEngineDeInitializing() {}
@@ -166,6 +183,8 @@ private:
     int m_iFrameTimeCount = 0;
     int m_iFrameTimeNext = 0;
     int m_iFrameCount = 0;
+    int m_iPictureCount = 0;
+    bool m_bLoopPaces = false;
     VFramePacer m_pacer;
 };
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -135,10 +136,60 @@ bool VGL2DInterface::InitGL() {
     return true;
 }
 
+namespace {
+
+// FNV-1a over 32-bit words: cheap enough for every vertex of a frame.
+struct Digest {
+    uint64_t value = 14695981039346656037ull;
+    void Word(uint32_t w) { value = (value ^ w) * 1099511628211ull; }
+    void Wide(uint64_t w) {
+        Word(uint32_t(w));
+        Word(uint32_t(w >> 32));
+    }
+    void Float(float f) {
+        uint32_t w;
+        std::memcpy(&w, &f, sizeof w);
+        Word(w);
+    }
+};
+
+} // namespace
+
+uint64_t VGL2DInterface::GetPendingDigest() const {
+    Digest d;
+    for (const Batch& b : mBatches) {
+        d.Wide(reinterpret_cast<uintptr_t>(b.texture));
+        if (b.texture) {
+            d.Word(b.texture->GetContentVersion());
+            d.Word(uint32_t(b.texture->GetTextureWidth()));
+            d.Word(uint32_t(b.texture->GetTextureHeight()));
+        }
+        d.Wide(reinterpret_cast<uintptr_t>(b.pass));
+        d.Word(uint32_t(b.transparency));
+        d.Word(b.flags);
+        for (float f : {b.scissor.left, b.scissor.top, b.scissor.right, b.scissor.bottom}) d.Float(f);
+        d.Word(uint32_t(b.first));
+        d.Word(uint32_t(b.count));
+    }
+    for (const Overlay2DVertex_t& v : mVertices) {
+        d.Float(v.screenPos[0]);
+        d.Float(v.screenPos[1]);
+        d.Float(v.texCoord[0]);
+        d.Float(v.texCoord[1]);
+        d.Word(v.color.ToARGB());
+    }
+    return d.value;
+}
+
 void VGL2DInterface::Add(const Overlay2DVertex_t* v, int count, VTextureObject* texture, int transparency,
                          unsigned int flags, VCompiledShaderPass* pass) {
     if (!v || count < 3) return;
     count -= count % 3;
+    // Blended, a draw whose every corner is see-through leaves no mark (a
+    // faded-out layer over the whole screen would still cost the renderer its pixels).
+    if (!pass && transparency != 0 &&
+        std::all_of(v, v + count, [](const Overlay2DVertex_t& p) { return p.color.a == 0; }))
+        return;
     const VRectanglef& scissor = GetScissorRect();
     Batch* last = mBatches.empty() ? nullptr : &mBatches.back();
     // Only the sampling the flags choose matters for sharing a draw.

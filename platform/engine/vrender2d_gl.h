@@ -40,6 +40,15 @@ public:
     int GetLastDrawCount() const { return mLastDraws; }
     // Gives the GL objects back (the context is going).
     void ReleaseGL();
+    // A digest of everything kept since the last flush: the vertices, each draw's texture
+    // (with its size and the version of its pixels), pass, blending, sampling and scissor.
+    // Two frames with the same digest show the same picture.
+    uint64_t GetPendingDigest() const;
+    // Forgets what was kept without drawing it.
+    void DiscardPending() {
+        mBatches.clear();
+        mVertices.clear();
+    }
 
 private:
     struct Batch {

@@ -9,10 +9,22 @@
 #include <squish.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
 VisTextureManager_cl Vision::TextureManager;
+
+namespace {
+
+// One count for all textures (filled on any thread): a texture made where another was
+// freed never repeats the other's version.
+uint32_t NextContentVersion() {
+    static std::atomic<uint32_t> s_version{0};
+    return ++s_version;
+}
+
+} // namespace
 
 namespace {
 
@@ -55,6 +67,20 @@ uint8_t Channel(uint32_t v, uint32_t mask, uint8_t none) {
     return uint8_t((x * 255u + max / 2) / max);
 }
 
+// Whether every channel's mask is a whole byte of the texel (or absent); the bytes' places
+// in `lane` (-1 for an absent channel) when asked.
+bool ByteLanes(uint32_t r, uint32_t g, uint32_t b, uint32_t a, int bpp, int* lane = nullptr) {
+    const uint32_t masks[4] = {r, g, b, a};
+    for (int c = 0; c < 4; ++c) {
+        int place = -1;
+        for (int k = 0; k < bpp; ++k)
+            if (masks[c] == 0xFFu << (8 * k)) place = k;
+        if (masks[c] != 0 && place < 0) return false;
+        if (lane) lane[c] = place;
+    }
+    return true;
+}
+
 size_t LevelSize(int format, int w, int h, int bytesPerPixel) {
     if (format == VTF_DXT1 || format == VTF_DXT3 || format == VTF_DXT5) return VisDXTSize(format, w, h);
     return size_t(w) * size_t(h) * size_t(bytesPerPixel);
@@ -85,7 +111,7 @@ void VisDecompressDXT(int format, const uint8_t* blocks, int w, int h, uint8_t* 
         }
 }
 
-bool VisDecodeDDS(const uint8_t* d, size_t size, VisImage_t& out, std::string& error) {
+bool VisDecodeDDS(const uint8_t* d, size_t size, VisImage_t& out, std::string& error, bool deferDXT) {
     if (size < 128 || std::memcmp(d, "DDS ", 4) != 0 || Read32(d + 4) != 124) {
         error = size < 128 ? "file too short for its header" : "not a DDS file";
         return false;
@@ -157,6 +183,11 @@ bool VisDecodeDDS(const uint8_t* d, size_t size, VisImage_t& out, std::string& e
         error = "pixel data truncated";
         return false;
     }
+    if (deferDXT && bpp == 0 && layers == 1 && !volume && !cube) {
+        out.blocks.assign(d + pos, d + pos + VisDXTSize(format, width, height));
+        out.pixelsDeferred = true;
+        return true;
+    }
     // Only now that the file holds the pixels is their room taken.
     out.rgba.assign(layerPixels * size_t(layers), 0);
     for (int layer = 0; layer < layers; ++layer) {
@@ -165,6 +196,18 @@ bool VisDecodeDDS(const uint8_t* d, size_t size, VisImage_t& out, std::string& e
         if (bpp == 0) {
             if (layer == 0) out.blocks.assign(src, src + VisDXTSize(format, width, height));
             VisDecompressDXT(format, src, width, height, dst);
+        } else if (ByteLanes(rMask, gMask, bMask, (pfFlags & 0x1) ? aMask : 0, bpp) && format != VTF_L8 &&
+                   !(pfFlags & 0x20000) && !((pfFlags & 0x2) && !(pfFlags & 0x40))) {
+            // Each channel a whole byte (the usual 32- and 24-bit forms): a shuffle of bytes,
+            // without working out every texel's channels from their masks.
+            int lane[4];
+            ByteLanes(rMask, gMask, bMask, (pfFlags & 0x1) ? aMask : 0, bpp, lane);
+            const uint8_t fill[4] = {0, 0, 0, 255};
+            for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i) {
+                const uint8_t* in = src + i * size_t(bpp);
+                uint8_t* px = dst + i * 4;
+                for (int c = 0; c < 4; ++c) px[c] = lane[c] >= 0 ? in[lane[c]] : fill[c];
+            }
         } else {
             for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i) {
                 uint32_t v = 0;
@@ -294,12 +337,13 @@ bool VisDecodePNG(const uint8_t* d, size_t size, VisImage_t& out, std::string& e
     return true;
 }
 
-bool VisDecodeImage(const char* name, const uint8_t* data, size_t size, VisImage_t& out, std::string& error) {
+bool VisDecodeImage(const char* name, const uint8_t* data, size_t size, VisImage_t& out, std::string& error,
+                    bool deferDXT) {
     const std::string n = name ? name : "";
-    if (EndsWithNoCase(n, ".dds")) return VisDecodeDDS(data, size, out, error);
+    if (EndsWithNoCase(n, ".dds")) return VisDecodeDDS(data, size, out, error, deferDXT);
     if (EndsWithNoCase(n, ".tga")) return VisDecodeTGA(data, size, out, error);
     if (EndsWithNoCase(n, ".png")) return VisDecodePNG(data, size, out, error);
-    if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0) return VisDecodeDDS(data, size, out, error);
+    if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0) return VisDecodeDDS(data, size, out, error, deferDXT);
     if (size >= 8 && std::memcmp(data, "\x89PNG", 4) == 0) return VisDecodePNG(data, size, out, error);
     return VisDecodeTGA(data, size, out, error);
 }
@@ -321,14 +365,29 @@ void VTextureObject::FreeGL() {
 void VTextureObject::SetImage(VisImage_t&& img) {
     m_iWidth = img.width, m_iHeight = img.height, m_iLayers = img.layers;
     m_iFormat = img.format, m_iType = img.type, m_iMips = img.mipCount;
-    m_rgba = std::move(img.rgba);
-    m_blocks = std::move(img.blocks);
+    {
+        std::lock_guard<std::mutex> lock(m_pixelsLock);
+        m_rgba = std::move(img.rgba);
+        m_blocks = std::move(img.blocks);
+        m_bPixelsDeferred = img.pixelsDeferred && m_rgba.empty();
+    }
     m_bGLDirty = true;
+    m_iContentVersion = NextContentVersion();
     SetMemoryUsage(m_rgba.size() + m_blocks.size());
     SetLoaded(true);
 }
 
+void VTextureObject::EnsurePixels() const {
+    if (!m_bPixelsDeferred) return;
+    std::lock_guard<std::mutex> lock(m_pixelsLock);
+    if (!m_bPixelsDeferred) return;
+    m_rgba.assign(size_t(m_iWidth) * size_t(m_iHeight) * size_t(m_iLayers) * 4, 0);
+    if (!m_blocks.empty()) VisDecompressDXT(m_iFormat, m_blocks.data(), m_iWidth, m_iHeight, m_rgba.data());
+    m_bPixelsDeferred = false;
+}
+
 uint32_t VTextureObject::GetTexel(int x, int y) const {
+    EnsurePixels();
     if (x < 0 || y < 0 || x >= m_iWidth || y >= m_iHeight || m_rgba.empty()) return 0;
     const uint8_t* p = &m_rgba[(size_t(y) * size_t(m_iWidth) + size_t(x)) * 4];
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
@@ -355,10 +414,30 @@ bool VTextureObject::UpdateRect(int mip, int x, int y, int w, int h, int pitch, 
     if (mip != 0 || !data || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_iWidth || y + h > m_iHeight)
         return false;
     if (!IsLoaded()) EnsureLoaded();
-    // Textures without a CPU copy (depth targets) take no texels this way.
-    if (m_rgba.size() < size_t(m_iWidth) * size_t(m_iHeight) * 4) return false;
     const uint8_t* src = static_cast<const uint8_t*>(data);
     const bool dxt = m_iFormat == VTF_DXT1 || m_iFormat == VTF_DXT3 || m_iFormat == VTF_DXT5;
+    if (dxt && x == 0 && y == 0 && w == m_iWidth && h == m_iHeight && (w & 3) == 0 && (h & 3) == 0 &&
+        (m_bPixelsDeferred || m_rgba.size() >= size_t(w) * size_t(h) * 4)) {
+        // The whole image anew (the ground's tiles): only the blocks are kept, the pixels
+        // are decoded from them should someone ask.
+        const size_t blockBytes = m_iFormat == VTF_DXT1 ? 8 : 16;
+        std::lock_guard<std::mutex> lock(m_pixelsLock);
+        m_blocks.resize(VisDXTSize(m_iFormat, w, h));
+        for (int by = 0; by < h / 4; ++by)
+            std::memcpy(&m_blocks[size_t(by) * size_t(w / 4) * blockBytes], src + size_t(by) * size_t(pitch),
+                        size_t(w / 4) * blockBytes);
+        m_rgba.clear();
+        m_rgba.shrink_to_fit();
+        m_bPixelsDeferred = true;
+        SetMemoryUsage(m_blocks.size());
+        m_bGLDirty = true;
+        m_iContentVersion = NextContentVersion();
+        UpdateTimeStamp();
+        return true;
+    }
+    EnsurePixels();
+    // Textures without a CPU copy (depth targets) take no texels this way.
+    if (m_rgba.size() < size_t(m_iWidth) * size_t(m_iHeight) * 4) return false;
     if (dxt) {
         if ((x | y | w | h) & 3) return false;
         const size_t blockBytes = m_iFormat == VTF_DXT1 ? 8 : 16;
@@ -389,6 +468,7 @@ bool VTextureObject::UpdateRect(int mip, int x, int y, int w, int h, int pitch, 
         }
     }
     m_bGLDirty = true;
+    m_iContentVersion = NextContentVersion();
     UpdateTimeStamp();
     return true;
 }
@@ -398,7 +478,10 @@ unsigned int VTextureObject::GetGLHandle() {
     if (!IsLoaded()) EnsureLoaded();
     UpdateTimeStamp();
     if (!m_bGLDirty && m_glTexture) return m_glTexture;
-    if (m_rgba.empty()) return 0;
+    const bool s3tc = !m_blocks.empty() && epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    // The blocks go up as they are where the GL takes them; otherwise the pixels are needed.
+    if (!s3tc) EnsurePixels();
+    if (m_rgba.empty() && !s3tc) return 0;
     // A cube map needs six square faces; anything else stays without a GL texture.
     if (m_iType == VTEXTURETYPE_CUBEMAP && (m_iLayers != 6 || m_iWidth != m_iHeight ||
                                             m_rgba.size() < size_t(m_iWidth) * size_t(m_iHeight) * 24))
@@ -435,8 +518,7 @@ unsigned int VTextureObject::GetGLHandle() {
     }
     glBindTexture(GL_TEXTURE_2D, m_glTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const bool dxt = !m_blocks.empty() && epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
-    if (dxt) {
+    if (s3tc) {
         const GLenum f = m_iFormat == VTF_DXT1   ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
                          : m_iFormat == VTF_DXT3 ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT
                                                  : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
@@ -457,12 +539,12 @@ unsigned int VTextureObject::GetGLHandle() {
 }
 
 bool VTextureObject::Reload() {
-    if (!m_bFromFile) return !m_rgba.empty();
+    if (!m_bFromFile) return !m_rgba.empty() || m_bPixelsDeferred;
     std::vector<uint8_t> bytes;
     VisImage_t img;
     std::string err;
     if (!Vision::File.ReadFile(GetFilename(), bytes) ||
-        !VisDecodeImage(GetFilename(), bytes.data(), bytes.size(), img, err))
+        !VisDecodeImage(GetFilename(), bytes.data(), bytes.size(), img, err, true))
         return false;
     SetImage(std::move(img));
     return true;
@@ -471,9 +553,14 @@ bool VTextureObject::Reload() {
 bool VTextureObject::Unload() {
     // Textures the program filled cannot come back from a file.
     if (!m_bFromFile) return false;
-    m_rgba.clear();
-    m_rgba.shrink_to_fit();
-    m_blocks.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_pixelsLock);
+        m_rgba.clear();
+        m_rgba.shrink_to_fit();
+        m_blocks.clear();
+        m_blocks.shrink_to_fit();
+        m_bPixelsDeferred = false;
+    }
     FreeGL();
     return true;
 }
@@ -654,7 +741,7 @@ VTextureObject* VisTextureManager_cl::LoadFile(const char* name, int flags, int 
     }
     VisImage_t img;
     std::string err;
-    if (!VisDecodeImage(name, bytes.data(), bytes.size(), img, err)) {
+    if (!VisDecodeImage(name, bytes.data(), bytes.size(), img, err, true)) {
         Vision::Error.Warning("Texture file %s is damaged: %s", name, err.c_str());
         return (flags & VTM_FLAG_NO_FALLBACK) ? nullptr : GetMissingTexture();
     }
@@ -725,8 +812,9 @@ VisTextureManager_cl::CreateRenderableTexture(const char* name, const VisRendera
     VisImage_t img;
     img.width = cfg.m_iWidth, img.height = cfg.m_iHeight, img.format = cfg.m_eFormat;
     // Depth targets (shadow maps, depth-stencil) keep no CPU copy: nothing reads it, and a
-    // 4096 x 4096 shadow map would hold 64 MB for nothing.
-    if (!t->IsDepthTarget()) img.rgba.assign(size_t(img.width) * size_t(img.height) * 4, 0);
+    // 4096 x 4096 shadow map would hold 64 MB for nothing. A colour target's copy is made
+    // only when someone writes or reads texels through it: the renderer never does.
+    img.pixelsDeferred = !t->IsDepthTarget();
     t->SetImage(std::move(img));
     if (flags & VRESOURCEFLAG_NOPURGING) t->SetResourceFlag(VRESOURCEFLAG_NOPURGING);
     return t;

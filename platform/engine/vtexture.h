@@ -9,7 +9,9 @@
 
 #include "platform/engine/vresource.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,14 +45,21 @@ struct VisImage_t {
     int mipCount = 1;
     std::vector<uint8_t> rgba;
     std::vector<uint8_t> blocks; // DXT top level of layer 0, as stored
+    // The pixels are made when first asked for, rgba is empty: from the blocks of a DXT
+    // image decoded with its pixels deferred, else all 0 (a render target's CPU copy).
+    bool pixelsDeferred = false;
 };
 
 // Image decoders; false (with a reason) on anything truncated or unsupported.
-bool VisDecodeDDS(const uint8_t* data, size_t size, VisImage_t& out, std::string& error);
+// deferDXT: a single 2D DXT image keeps only its blocks (pixelsDeferred), its pixels are
+// decoded when someone first asks for them.
+bool VisDecodeDDS(const uint8_t* data, size_t size, VisImage_t& out, std::string& error,
+                  bool deferDXT = false);
 bool VisDecodeTGA(const uint8_t* data, size_t size, VisImage_t& out, std::string& error);
 bool VisDecodePNG(const uint8_t* data, size_t size, VisImage_t& out, std::string& error);
 // By the file name's extension (dds, tga, png); other or no extension: by content.
-bool VisDecodeImage(const char* name, const uint8_t* data, size_t size, VisImage_t& out, std::string& error);
+bool VisDecodeImage(const char* name, const uint8_t* data, size_t size, VisImage_t& out, std::string& error,
+                    bool deferDXT = false);
 // DXT blocks (format VTF_DXT1/3/5) of a w x h image to RGBA8.
 void VisDecompressDXT(int format, const uint8_t* blocks, int w, int h, uint8_t* rgba);
 size_t VisDXTSize(int format, int w, int h);
@@ -75,12 +84,20 @@ public:
     bool UpdateRect(int mip, int x, int y, int w, int h, int pitch, const void* data, int lockFlags = 1,
                     int updateFlags = 0);
 
-    // CPU copy of the top level: RGBA8 rows from the top (all layers).
-    const std::vector<uint8_t>& GetPixels() const { return m_rgba; }
+    // CPU copy of the top level: RGBA8 rows from the top (all layers). A DXT texture read
+    // from a file makes it from its blocks at the first call: a GL that takes the blocks
+    // never needs it, and most textures are never read back.
+    const std::vector<uint8_t>& GetPixels() const {
+        EnsurePixels();
+        return m_rgba;
+    }
     // The texel at (x, y) of layer 0 as RGBA.
     uint32_t GetTexel(int x, int y) const;
     // DXT top level as stored (empty for other formats).
     const std::vector<uint8_t>& GetCompressedTopLevel() const { return m_blocks; }
+    // Counts the changes of the pixels (a new image or an updated rectangle), so that a
+    // drawing that names the texture can tell whether it still shows the same picture.
+    uint32_t GetContentVersion() const { return m_iContentVersion; }
 
     // GL name (uploads on first use); 0 without a GL context.
     virtual unsigned int GetGLHandle();
@@ -94,6 +111,7 @@ private:
     friend class VisTextureManager_cl;
     void SetImage(VisImage_t&& img);
     void FreeGL();
+    void EnsurePixels() const;
 
     int m_iWidth = 0, m_iHeight = 0, m_iLayers = 1;
     int m_iFormat = VTF_R8G8B8A8;
@@ -101,9 +119,13 @@ private:
     int m_iMips = 1;
     bool m_bMissing = false;
     bool m_bFromFile = false;
-    std::vector<uint8_t> m_rgba;
+    mutable std::vector<uint8_t> m_rgba;
     std::vector<uint8_t> m_blocks;
+    // The pixels are still to be decoded from m_blocks (any thread may ask first).
+    mutable std::atomic<bool> m_bPixelsDeferred{false};
+    mutable std::mutex m_pixelsLock;
     bool m_bGLDirty = true;
+    uint32_t m_iContentVersion = 0;
 };
 
 using VTextureObjectPtr = VSmartPtr<VTextureObject>;

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,8 @@ struct VideoState {
     bool headless = true;
     bool sdlVideo = false;
     bool quitRequested = false;
+    bool pictureLost = true;
+    uint32_t inputEvents = 0;
     std::string headlessReason;
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
@@ -295,6 +298,42 @@ bool VVideo::ReadShownFrame(int& w, int& h, std::vector<uint8_t>& rgba) {
     return true;
 }
 
+uint32_t VVideo::GetInputEventCount() {
+    return g_video.inputEvents;
+}
+
+bool VVideo::TakePictureLost() {
+    const bool lost = g_video.pictureLost;
+    g_video.pictureLost = false;
+    return lost;
+}
+
+bool VVideo::WaitForEvent(double seconds) {
+    const bool queue = g_video.sdlVideo || g_sdlEventsUp;
+    if (seconds <= 0.0) return queue && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 end = SDL_GetPerformanceCounter() + Uint64(seconds * double(frequency));
+    for (;;) {
+        if (g_signalQuit || g_video.quitRequested) return false;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (now >= end) return queue && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        const int left = int((end - now) * 1000 / frequency) + 1;
+        if (g_video.window) {
+            // The window system's own wait: the process sleeps until an event arrives.
+            // Slices keep a signal's quit noticed.
+            if (SDL_WaitEventTimeout(nullptr, std::min(left, 50)) == 1) return true;
+            continue;
+        }
+        // Without a window SDL's wait would poll every millisecond: short sleeps, each
+        // followed by a look at the queue, wake nearly as soon for a fraction of the cost.
+        if (queue) {
+            SDL_PumpEvents();
+            if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+        }
+        SDL_Delay(Uint32(std::min(left, 5)));
+    }
+}
+
 void VVideo::RequestQuit() {
     g_video.quitRequested = true;
 }
@@ -306,6 +345,9 @@ bool VVideo::PumpMessages() {
     if (g_video.sdlVideo || g_sdlEventsUp) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
+            if ((ev.type >= SDL_KEYDOWN && ev.type <= SDL_TEXTINPUT) ||
+                (ev.type >= SDL_MOUSEMOTION && ev.type <= SDL_MOUSEWHEEL))
+                ++g_video.inputEvents;
             switch (ev.type) {
                 case SDL_QUIT: g_video.quitRequested = true; break;
                 case SDL_WINDOWEVENT:
@@ -315,6 +357,12 @@ bool VVideo::PumpMessages() {
                         SDL_GL_GetDrawableSize(g_video.window, &w, &h);
                         SizeChanged(w, h);
                     }
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        ev.window.event == SDL_WINDOWEVENT_SHOWN ||
+                        ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                        ev.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                        g_video.pictureLost = true;
                     if (ev.window.event == SDL_WINDOWEVENT_LEAVE) mouse.HandleLeave();
                     if (ev.window.event == SDL_WINDOWEVENT_ENTER) mouse.HandleEnter();
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

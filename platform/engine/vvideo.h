@@ -69,6 +69,15 @@ public:
     static bool ReadShownFrame(int& w, int& h, std::vector<uint8_t>& rgba);
     // Processes the OS messages; false when a quit was requested (window closed).
     static bool PumpMessages();
+    // Waits until an event is queued (input, a window event, an event a test or another
+    // thread put there) or the seconds have passed, without taking the event; true when
+    // one is waiting. A quit request or signal ends the wait too.
+    static bool WaitForEvent(double seconds);
+    // Key, text, mouse and wheel events the pump has handled since the start.
+    static uint32_t GetInputEventCount();
+    // Whether the window lost its picture since the last call (shown again, uncovered,
+    // resized: the next frame must be drawn even if nothing in it changed); clears it.
+    static bool TakePictureLost();
     // Asks the pump to report a quit at its next call.
     static void RequestQuit();
 };

@@ -503,6 +503,11 @@ TEST_F(RouterEnvTest, ClearEmptiesAndTakesLeftHandTrafficFromTheMission) {
     ECollisionSet all;
     env.GetObstacleGrid().QueryBox(EnvironmentV(-100, -100, -100), EnvironmentV(100, 100, 100), all, 0);
     EXPECT_TRUE(all.empty());
+    // The cleared grid let go of its cells; the next map's obstacles are filed anew.
+    env.AddObject(o);
+    env.GetObstacleGrid().QueryBox(EnvironmentV(-100, -100, -100), EnvironmentV(100, 100, 100), all, 0);
+    EXPECT_FALSE(all.empty());
+    env.RemoveObject(o);
 }
 
 TEST_F(RouterEnvTest, OffsetLimitsAreHalfTheGap) {

@@ -120,6 +120,23 @@ TEST(ERouterGrid, OrderKeptByInsertUpdateAndRemove) {
     EXPECT_EQ(a->mCellRange[0], 301); // ranges stay
 }
 
+TEST(ERouterGrid, CellsGoBackOnlyWhenEveryOneIsEmpty) {
+    ERouterGrid grid;
+    auto a = Box(RoutergridV(5, 5, 5), RoutergridV(Mid(300), Mid(300)));
+    grid.Insert(a.get());
+    EXPECT_FALSE(grid.ReleaseCells()) << "a filed shape keeps the cells";
+    EXPECT_EQ(Cell(grid, 300, 300).size(), 1u);
+    grid.Clear();
+    EXPECT_TRUE(grid.ReleaseCells());
+    EXPECT_TRUE(Cell(grid, 300, 300).empty());
+    EXPECT_EQ(grid.GetCellShapes(300 + 300 * 513).GetCapacity(), 0);
+    // The next map's shapes are filed as before.
+    grid.Insert(a.get());
+    EXPECT_EQ(Cell(grid, 300, 300).size(), 1u);
+    grid.Remove(a.get());
+    EXPECT_TRUE(Cell(grid, 300, 300).empty());
+}
+
 TEST(ERouterGrid, QueryBoxGivesEachShapeOnce) {
     ERouterGrid grid;
     auto wide = Box(RoutergridV(150, 100, 10), RoutergridV(32, 0, 0)); // 5 x 4 cells

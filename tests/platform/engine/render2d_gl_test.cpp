@@ -299,3 +299,59 @@ TEST_F(Render2DGL, ShaderQuadsUseTheirPassOrFallBackToThePlainImage) {
 }
 
 } // namespace
+
+namespace {
+
+// The digest of one frame's calls, drawn into an interface of its own (no GL needed:
+// the calls are only kept).
+template <class Calls>
+uint64_t DigestOf(Calls calls) {
+    VGL2DInterface r;
+    calls(r);
+    const uint64_t digest = r.GetPendingDigest();
+    r.DiscardPending();
+    return digest;
+}
+
+} // namespace
+
+TEST_F(Render2DGL, TheDigestTellsWhetherAFrameShowsTheSamePicture) {
+    VTextureObject* image = Texture("digest_image", 2, 2, std::vector<uint8_t>(16, 90));
+    auto frame = [&](float x, VColorRef colour, float scissorRight) {
+        return [=](VGL2DInterface& r) {
+            r.SetScissorRect(0, 0, scissorRight, 100);
+            r.DrawTexturedQuad({x, 0}, {x + 10, 10}, image, {0, 0}, {1, 1}, colour, kAlpha);
+            r.DrawSolidQuad({20, 20}, {30, 30}, VColorRef(1, 2, 3, 255), kOpaque);
+        };
+    };
+    const VColorRef white(255, 255, 255, 255);
+    const uint64_t base = DigestOf(frame(0, white, 100));
+    EXPECT_EQ(DigestOf(frame(0, white, 100)), base) << "the same calls, the same picture";
+    struct Change {
+        const char* what;
+        uint64_t digest;
+    };
+    for (const Change& c : {Change{"moved", DigestOf(frame(1, white, 100))},
+                            Change{"recoloured", DigestOf(frame(0, VColorRef(255, 255, 255, 254), 100))},
+                            Change{"clipped otherwise", DigestOf(frame(0, white, 99))}})
+        EXPECT_NE(c.digest, base) << c.what;
+    // New pixels in the same texture (a film's next frame) are a new picture too.
+    ASSERT_TRUE(image->UpdateRect(0, 0, 0, 2, 2, 8, std::vector<uint8_t>(16, 91).data()));
+    EXPECT_NE(DigestOf(frame(0, white, 100)), base);
+}
+
+TEST_F(Render2DGL, SeeThroughDrawsAreLeftOut) {
+    const uint64_t without = DigestOf([](VGL2DInterface& r) {
+        r.DrawSolidQuad({0, 0}, {10, 10}, VColorRef(9, 9, 9, 255), kOpaque);
+    });
+    VGL2DInterface r;
+    r.DrawSolidQuad({0, 0}, {10, 10}, VColorRef(9, 9, 9, 255), kOpaque);
+    r.DrawSolidQuad({0, 0}, {640, 480}, VColorRef(0, 0, 0, 0), kAlpha);
+    EXPECT_EQ(r.GetPendingBatchCount(), 1) << "a faded-out layer over the screen costs nothing";
+    EXPECT_EQ(r.GetPendingDigest(), without);
+    // Unblended, alpha 0 still replaces what is under it: it is drawn.
+    r.DrawSolidQuad({0, 0}, {10, 10}, VColorRef(0, 0, 0, 0), kOpaque);
+    EXPECT_NE(r.GetPendingDigest(), without);
+    r.DiscardPending();
+    EXPECT_EQ(r.GetPendingBatchCount(), 0);
+}

@@ -54,6 +54,16 @@ std::vector<DecodeCase> DecodeCases() {
         f.insert(f.end(), {10, 20, 30, 1, 2, 3});
         cases.push_back({"dds_bgr8", f, 2, 1, VTF_R8G8B8A8, RGBA(30, 20, 10), RGBA(3, 2, 1)});
     }
+    { // RGBA8: bytes r, g, b, a in memory.
+        auto f = DDSHeader(2, 1, 0x41, nullptr, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+        f.insert(f.end(), {10, 20, 30, 40, 1, 2, 3, 4});
+        cases.push_back({"dds_rgba8", f, 2, 1, VTF_R8G8B8A8, RGBA(10, 20, 30, 40), RGBA(1, 2, 3, 4)});
+    }
+    { // R5G6B5: channels that are not whole bytes, scaled to 0-255.
+        auto f = DDSHeader(2, 1, 0x40, nullptr, 16, 0xF800, 0x07E0, 0x001F, 0);
+        f.insert(f.end(), {0x00, 0xF8, 0x1F, 0x00});
+        cases.push_back({"dds_r5g6b5", f, 2, 1, VTF_R8G8B8A8, RGBA(255, 0, 0), RGBA(0, 0, 255)});
+    }
     { // L8 and A8L8.
         auto f = DDSHeader(2, 1, 0x20000, nullptr, 8, 0xFF, 0, 0, 0);
         f.insert(f.end(), {7, 200});
@@ -133,6 +143,30 @@ TEST_P(TextureDecode, LoadsSizeFormatAndTexels) {
         EXPECT_TRUE(Reported("Texture file " + cutName + " is damaged")) << c.name << " cut at " << cut;
         EXPECT_EQ(Vision::TextureManager.Load2DTexture(cutName.c_str(), VTM_FLAG_NO_FALLBACK), nullptr);
     }
+}
+
+TEST_F(MediaTest, DxtTexturesFromFilesDecodeTheirPixelsOnlyWhenAsked) {
+    uint8_t px[64];
+    for (int i = 0; i < 16; ++i) px[i * 4] = 255, px[i * 4 + 1] = 0, px[i * 4 + 2] = 0, px[i * 4 + 3] = 255;
+    std::vector<uint8_t> blk(16);
+    squish::CompressImage(px, 4, 4, blk.data(), squish::kDxt5);
+    auto f = DDSHeader(4, 4, 0x4, "DXT5", 0, 0, 0, 0, 0);
+    f.insert(f.end(), blk.begin(), blk.end());
+    streams.Put("Textures/deferred.dds", f);
+    VTextureObject* t = Vision::TextureManager.Load2DTexture("Textures/deferred.dds");
+    ASSERT_NE(t, nullptr);
+    ASSERT_FALSE(t->IsMissing());
+    EXPECT_EQ(t->GetMemoryUsage(), blk.size()) << "only the blocks are held until someone reads a texel";
+    EXPECT_EQ(t->GetCompressedTopLevel(), blk);
+    EXPECT_EQ(t->GetTexel(3, 3), RGBA(255, 0, 0));
+    EXPECT_EQ(t->GetPixels().size(), size_t(4 * 4 * 4));
+    // An update of a rectangle works on the decoded pixels and the blocks alike.
+    std::vector<uint8_t> blue(16);
+    for (int i = 0; i < 16; ++i) px[i * 4] = 0, px[i * 4 + 2] = 255;
+    squish::CompressImage(px, 4, 4, blue.data(), squish::kDxt5);
+    ASSERT_TRUE(t->UpdateRect(0, 0, 0, 4, 4, 16, blue.data()));
+    EXPECT_EQ(t->GetTexel(0, 0), RGBA(0, 0, 255));
+    EXPECT_EQ(t->GetCompressedTopLevel(), blue);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, TextureDecode, ::testing::ValuesIn(DecodeCases()),
