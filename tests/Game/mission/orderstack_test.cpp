@@ -16,6 +16,7 @@
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "net/mpmissionevents.h"
