@@ -230,6 +230,7 @@ public:
 
 protected:
     void MarkDamaged() { mDamaged = true; }
+    void ClearDamaged() { mDamaged = false; }
 
 private:
     int WriteValue(int32_t tag, const void* bytes, int count);
