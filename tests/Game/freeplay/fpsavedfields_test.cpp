@@ -1,10 +1,12 @@
-// The freeplay events' saved forms field by field: the part every event saves, and the
-// events' own parts, each field read back into itself.
+// The freeplay events' and observers' saved forms field by field: the part every event
+// saves, and the events' and observers' own parts, each field read back into itself.
 
 #include "Game/freeplay/events/EFPDogEvents.h"
 #include "Game/freeplay/events/EFPEarthquake.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPGasExplosion.h"
+#include "Game/freeplay/observers/EFPContaminationObservers.h"
+#include "Game/persons/EPerson.h"
 #include "platform/os/text.h"
 #include "tests/support/roundtrip.h"
 
@@ -92,6 +94,42 @@ TEST(FPEventSavedFields, TheGasExplosionKeepsItsListOfGasObjects) {
         });
     form.ExpectRoundTrip();
     form.ExpectCutRefused();
+}
+
+// The observers with their watched object's identifier open to the table.
+template <class T>
+struct Opened : T {
+    using EFPObserver::mWatchedId;
+};
+
+TEST(FPObserverSavedFields, TheContaminationObserversKeepEachField) {
+    {
+        SCOPED_TRACE("industry");
+        using Industry = Opened<EFPObserverIndustryContamination>;
+        roundtrip::Form<Industry> form;
+        form.Field("watched", &Industry::mWatchedId)
+            .Field("object", &Industry::mObjectId)
+            .Field("trigger", &Industry::mTriggerId)
+            .Field("kind", &Industry::mKind, 2)
+            .Field("active", &Industry::mActive);
+        form.ExpectRoundTrip();
+        form.ExpectCutRefused();
+        form.ExpectRefused("a kind below 0", [](Industry& o) { o.mKind = -1; });
+        form.ExpectRefused("a kind past the last",
+                           [](Industry& o) { o.mKind = EPerson::kContaminationKinds; });
+    }
+    {
+        SCOPED_TRACE("flu");
+        using Flu = Opened<EFPObserverFlu>;
+        roundtrip::Form<Flu> form;
+        form.Field("watched", &Flu::mWatchedId)
+            .Field("event", &Flu::mEventNumber)
+            .Field("person", &Flu::mPersonId)
+            .Field("radius", &Flu::mRadius)
+            .Field("chance", &Flu::mChance);
+        form.ExpectRoundTrip();
+        form.ExpectCutRefused();
+    }
 }
 
 } // namespace
