@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Checks that test files compile on their own, as they would without the batches.
 
-The test build compiles its test files in batches (cmake/q4.cmake), behind a precompiled
-header of the test framework and the standard library; a file that uses a header only a
-neighbour in its batch or the precompiled header includes compiles there and fails on its
-own. This parses each given test file alone (clang's -fsyntax-only, a fraction of a
-compile) with its batch's flags, without the precompiled header.
+The test build compiles its test files in batches (cmake/q4.cmake); a file that uses a
+header only a neighbour in its batch includes compiles there and fails on its own, as in a
+build without batches. This parses each given test file alone (clang's -fsyntax-only, a
+fraction of a compile) with its batch's flags and precompiled header of the test framework
+and the standard library, as a build without batches has it; with --no-pch without that
+header too, so that a file's own standard includes are checked as well (slower).
 
     tools/check_test_includes.py build/test                    # the files a change touched
     tools/check_test_includes.py build/test --all -j 4         # every test file
@@ -73,19 +74,21 @@ def all_test_files():
     return sorted(out)
 
 
-def strip_pch(args):
-    """The compile's arguments without its output, its source and the precompiled header."""
+def strip_pch(args, pch):
+    """The compile's arguments without its output and its source, and without the
+    precompiled header unless pch."""
     out = []
     i = 0
     while i < len(args):
         a = args[i]
-        if a == "-Xclang" and i + 3 < len(args) and args[i + 1] in ("-include-pch", "-include") and args[i + 2] == "-Xclang":
+        if (not pch and a == "-Xclang" and i + 3 < len(args) and args[i + 1] in ("-include-pch", "-include")
+                and args[i + 2] == "-Xclang"):
             i += 4
             continue
         if a in ("-o", "-c", "-MF", "-MT", "-MQ"):
             i += 2
             continue
-        if a in ("-Winvalid-pch", "-MD", "-MMD"):
+        if a in ("-MD", "-MMD") or (a == "-Winvalid-pch" and not pch):
             i += 1
             continue
         out.append(a)
@@ -93,7 +96,7 @@ def strip_pch(args):
     return out
 
 
-def commands(build):
+def commands(build, pch):
     """For each test file: the compile command of the batch that holds it, or its own."""
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
@@ -101,7 +104,7 @@ def commands(build):
     for e in entries:
         src = os.path.normpath(os.path.join(e["directory"], e["file"]))
         args = e.get("arguments") or shlex.split(e["command"])
-        item = (e["directory"], strip_pch(args))
+        item = (e["directory"], strip_pch(args, pch))
         if src.endswith(".cxx") and "/unity/" in src:
             with open(src, encoding="utf-8") as f:
                 for line in f:
@@ -128,6 +131,7 @@ def main():
     ap.add_argument("files", nargs="*", help="test files to check (default: those a change touched)")
     ap.add_argument("--all", action="store_true", help="every test file")
     ap.add_argument("--base", default="", help="the commit the change starts from")
+    ap.add_argument("--no-pch", action="store_true", help="without the precompiled header")
     ap.add_argument("-j", type=int, default=2, help="files parsed at once")
     args = ap.parse_intermixed_args()
     if args.all:
@@ -139,7 +143,7 @@ def main():
         if files is None:
             print("not a git checkout: no change to check")
             return 0
-    by_file = commands(os.path.abspath(args.build))
+    by_file = commands(os.path.abspath(args.build), not args.no_pch)
     todo = []
     for f in files:
         path = os.path.normpath(os.path.join(ROOT, f))
