@@ -1,8 +1,10 @@
-// Every test ends with the variables back at their defaults and the engine's entity classes
-// made by name as the test found them: a test that changes one (the game speed, a detail
-// level, a cheat; the game's entity classes, with which the world's objects get engine
-// entities of their own) and does not put it back would otherwise change the tests
+// Every test ends with the variables back at their defaults, the engine's entity classes
+// made by name and the main view (its camera, size, angle and depth) as the test found
+// them: a test that changes one (the game speed, a detail level, a cheat; the game's entity
+// classes, with which the world's objects get engine entities of their own; the camera a
+// picture was taken with) and does not put it back would otherwise change the tests
 // that run after it in the same process, in whatever order they run.
+#include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vtypes.h"
 #include "re_dodeziz/variable.h"
@@ -19,6 +21,14 @@ class VariableReset : public testing::EmptyTestEventListener {
         const VTypeManager& types = Vision::GetTypeManager();
         mTypes.clear();
         for (int i = 0; i < types.GetTypeCount(); ++i) mTypes.push_back(types.GetType(i));
+        mMain = Vision::Contexts.GetMainRenderContext();
+        if (mMain) {
+            mCameraObject = mMain->GetCamera();
+            mCamera = *mCameraObject;
+            mMain->GetSize(mWidth, mHeight);
+            mMain->GetFOV(mFovX, mFovY);
+            mMain->GetClipPlanes(mNear, mFar);
+        }
     }
     void OnTestEnd(const testing::TestInfo&) override {
         GetVariableManager()->ForEach([](BLVariable* v) {
@@ -36,8 +46,20 @@ class VariableReset : public testing::EmptyTestEventListener {
                 added.push_back(t);
         for (const VType* t : added) types.UnregisterType(t);
         for (const VType* t : mTypes) types.RegisterType(t);
+        if (mMain && mMain == Vision::Contexts.GetMainRenderContext()) {
+            mMain->SetCamera(mCameraObject);
+            *mCameraObject = mCamera;
+            mMain->SetSize(mWidth, mHeight);
+            mMain->SetFOV(mFovX, mFovY);
+            mMain->SetClipPlanes(mNear, mFar);
+        }
     }
     std::vector<const VType*> mTypes;
+    VisRenderContext_cl* mMain = nullptr;
+    VisContextCamera_cl* mCameraObject = nullptr;
+    VisContextCamera_cl mCamera;
+    int mWidth = 0, mHeight = 0;
+    float mFovX = 0.0f, mFovY = 0.0f, mNear = 0.0f, mFar = 0.0f;
 };
 
 const bool g_variableResetInstalled = [] {
