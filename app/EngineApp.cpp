@@ -128,8 +128,10 @@ int EngineApp::Init(const EngineAppOptions& options) {
     // stock media on disk: the start-up's shader libraries are read before that.
     VisDiskFileStreamManager_cl& disk = Vision::File.GetDiskManager();
     if (const BLDevice* device = BLFileSystem::FindDevice(u"base");
-        device && disk.GetDataDirectoryCount() == 0)
+        device && disk.GetDataDirectoryCount() == 0) {
         disk.AddDataDirectory(os::WideToUtf8(device->GetFolder().GetText()));
+        mAddedDataDirectory = true;
+    }
     mMaxFrames = options.maxFrames;
     mFramesRun = 0;
 
@@ -190,6 +192,10 @@ void EngineApp::DeInit() {
     if (mBaseStarted) {
         mBaseStarted = false;
         Trace("base library shut-down");
+        // The base device's folder goes with the base library: an engine started after
+        // this one in the process finds only what it adds itself.
+        if (mAddedDataDirectory) Vision::File.GetDiskManager().ClearDataDirectories();
+        mAddedDataDirectory = false;
         BLBaseShutdown();
     }
 }

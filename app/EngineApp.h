@@ -236,6 +236,8 @@ private:
 
     bool mInitialised = false;
     bool mBaseStarted = false;
+    // Init gave the engine's file search the base device's folder (it had none).
+    bool mAddedDataDirectory = false;
     int mMaxFrames = 0;
     int mFramesRun = 0;
     FrameTimer mTimer;

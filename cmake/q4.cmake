@@ -149,10 +149,20 @@ function(q4_test name dir lib)
   # rasteriser threads, still winding down when the leak checker stops the process at
   # exit, made that checker crash now and then on a busy machine; the pictures are the
   # same.
+  # The programs named in Q4_SHUFFLED_TESTS run each shard's tests in an order of its own,
+  # so that a test that leans on what another left behind fails; the seed is fixed per
+  # shard (the program prints it), so a failing order is the same on the next run:
+  # `<name>_tests --gtest_shuffle --gtest_random_seed=<seed>` with the shard's GTEST_
+  # variables repeats it.
   set(shards 4)
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
-    add_test(NAME ${name}/${i} COMMAND ${name}_tests WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set(order "")
+    if(name IN_LIST Q4_SHUFFLED_TESTS)
+      math(EXPR seed "${Q4_TEST_SEED} + ${i}")
+      set(order --gtest_shuffle --gtest_random_seed=${seed})
+    endif()
+    add_test(NAME ${name}/${i} COMMAND ${name}_tests ${order} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name}/${i} PROPERTIES ENVIRONMENT
       "Q4_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};LP_NUM_THREADS=0")
   endforeach()

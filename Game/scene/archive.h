@@ -231,6 +231,7 @@ public:
 
 protected:
     void MarkDamaged() { mDamaged = true; }
+    void ClearDamaged() { mDamaged = false; }
 
 private:
     int WriteValue(int32_t tag, const void* bytes, int count);

@@ -213,7 +213,7 @@ int EMemoryArchive::ReadStream(EMemoryArchive* other) {
     if (n == 0) return 0;
     if (n > mStream->GetBitsLeft()) {
         mStream->SetReadPosition(start);
-        mDamaged = true;
+        MarkDamaged();
         return 0;
     }
     mStream->ReadStream(*other->mStream, n);
@@ -316,14 +316,14 @@ int EMemoryArchive::Read(std::unique_ptr<char[]>& text) {
     // before anything is allocated.
     if (n > mStream->GetBitsLeft() / 8) {
         mStream->SetReadPosition(start);
-        mDamaged = true;
+        MarkDamaged();
         return -1;
     }
     auto buffer = std::make_unique<char[]>(size_t(n) + 1);
     buffer[n] = 0;
     if (n > 0 && !mStream->ReadBytes(buffer.get(), n)) {
         mStream->SetReadPosition(start);
-        mDamaged = true;
+        MarkDamaged();
         return -1;
     }
     text = std::move(buffer);
@@ -338,7 +338,7 @@ int EMemoryArchive::ReadWideText(std::unique_ptr<char16_t[]>& text) {
     if (!Ok(mStream->ReadUnsigned32(n, 32))) return -1;
     if (n > mStream->GetBitsLeft() / 16) {
         mStream->SetReadPosition(start);
-        mDamaged = true;
+        MarkDamaged();
         return -1;
     }
     auto buffer = std::make_unique<char16_t[]>(size_t(n) + 1);
@@ -347,7 +347,7 @@ int EMemoryArchive::ReadWideText(std::unique_ptr<char16_t[]>& text) {
         uint16_t unit = 0;
         if (!mStream->ReadUnsigned16(unit, 16)) {
             mStream->SetReadPosition(start);
-            mDamaged = true;
+            MarkDamaged();
             return -1;
         }
         buffer[i] = char16_t(unit);
@@ -377,13 +377,13 @@ int EMemoryArchive::Read(std::vector<uint8_t>& blob) {
     if (!Ok(mStream->ReadUnsigned32(n, 32))) return 0;
     if (n > mStream->GetBitsLeft() / 8) {
         mStream->SetReadPosition(start);
-        mDamaged = true;
+        MarkDamaged();
         return 0;
     }
     std::vector<uint8_t> bytes(n);
     if (n > 0 && !mStream->ReadBytes(bytes.data(), n)) {
         mStream->SetReadPosition(start);
-        mDamaged = true;
+        MarkDamaged();
         return 0;
     }
     blob = std::move(bytes);

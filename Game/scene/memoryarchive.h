@@ -118,10 +118,11 @@ public:
     int GetBitCount() const;
     int GetByteCount() const;
 
-    // Set by every read that failed since construction or the last ClearDamage.
-    bool IsDamaged() const { return mDamaged; }
-    void MarkDamaged() { mDamaged = true; }
-    void ClearDamage() { mDamaged = false; }
+    // Set by every read that failed since construction or the last ClearDamage. It is the
+    // archive's own flag: a reader handed the plain archive sees a failed read too.
+    using EArchive::IsDamaged;
+    void MarkDamaged() { EArchive::MarkDamaged(); }
+    void ClearDamage() { ClearDamaged(); }
 
     NetBitStream* GetStream() { return mStream.get(); }
     const NetBitStream* GetStream() const { return mStream.get(); }
@@ -131,11 +132,10 @@ private:
     int ReadFloats(float* values, int count);
 
     bool Ok(bool read) {
-        if (!read) mDamaged = true;
+        if (!read) MarkDamaged();
         return read;
     }
 
     std::unique_ptr<NetBitStream> mStream;
     bool mConverted = false;
-    bool mDamaged = false;
 };

@@ -109,6 +109,7 @@ public:
     // A new object of the named class, or null when the class is unknown or abstract.
     VTypedObject* CreateInstance(const char* className) const;
     int GetTypeCount() const { return int(m_types.size()); }
+    const VType* GetType(int i) const { return m_types[size_t(i)]; }
 
 private:
     std::vector<const VType*> m_types;

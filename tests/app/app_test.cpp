@@ -239,6 +239,8 @@ TEST_F(AppTest, StartInstallsMediaReadsAndTheNetworkCoderAndShutDownRemovesThem)
 }
 
 TEST_F(AppTest, EditorModeStartsTheEditorAndNoGame) {
+    // The warnings looked for below are this start's, not those of the tests before it.
+    GetConsole()->Clear();
     GameApp app;
     StartOptions start;
     start.editor = true;

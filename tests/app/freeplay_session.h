@@ -69,6 +69,9 @@ protected:
         // Every frame is the same stretch of game time, whatever the machine takes.
         Vision::Timer.SetFixedTimeStep(mFrame);
         os::srand(mSeed);
+        // A game earlier in this process bound the default keys and buttons to its own
+        // input manager, which went with it: this game's manager gets them anew.
+        Game::ResetInputActionsForTest();
     }
     void TearDown() override {
         Vision::Timer.SetFixedTimeStep(0.0f);

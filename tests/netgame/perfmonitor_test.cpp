@@ -4,6 +4,7 @@
 #include "Game/state/GameDisplay.h"
 #include "Game/state/SessionType.h"
 #include "net/game/perfmonitor.h"
+#include "re_dodeziz/stringtable.h"
 #include "support/consolemark.h"
 #include "ui/TimeManager.h"
 

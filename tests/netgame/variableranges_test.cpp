@@ -2,6 +2,7 @@
 // not a valid number for its use keeps the default and is named once in the log.
 #include "audio/soundsystem.h"
 #include "net/game/gamefinder.h"
+#include "platform/os/text.h"
 #include "re_dodeziz/variable.h"
 #include "re_dodeziz/variablerange.h"
 #include "support/consolemark.h"

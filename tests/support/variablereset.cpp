@@ -1,19 +1,65 @@
-// Every test ends with the variables back at their defaults: a test that changes one (the
-// game speed, a detail level, a cheat) and does not put it back would otherwise change the
-// tests that run after it in the same process, in whatever order they run.
+// Every test ends with the variables back at their defaults, the engine's entity classes
+// made by name and the main view (its camera, size, angle and depth) as the test found
+// them: a test that changes one (the game speed, a detail level, a cheat; the game's entity
+// classes, with which the world's objects get engine entities of their own; the camera a
+// picture was taken with) and does not put it back would otherwise change the tests
+// that run after it in the same process, in whatever order they run.
+#include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vtypes.h"
 #include "re_dodeziz/variable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class VariableReset : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        const VTypeManager& types = Vision::GetTypeManager();
+        mTypes.clear();
+        for (int i = 0; i < types.GetTypeCount(); ++i) mTypes.push_back(types.GetType(i));
+        mMain = Vision::Contexts.GetMainRenderContext();
+        if (mMain) {
+            mCameraObject = mMain->GetCamera();
+            mCamera = *mCameraObject;
+            mMain->GetSize(mWidth, mHeight);
+            mMain->GetFOV(mFovX, mFovY);
+            mMain->GetClipPlanes(mNear, mFar);
+        }
+    }
     void OnTestEnd(const testing::TestInfo&) override {
         GetVariableManager()->ForEach([](BLVariable* v) {
             if (v && !v->IsReadOnly() && !v->IsOverridden() && v->DiffersFrom(v->GetDefault().GetText()))
                 v->ResetToDefault();
         });
+        VTypeManager& types = Vision::GetTypeManager();
+        std::vector<const VType*> added;
+        // Only the entity classes, which the game registers at each start: others (the
+        // renderer's pass classes) are registered once for the whole process.
+        for (int i = 0; i < types.GetTypeCount(); ++i)
+            if (const VType* t = types.GetType(i);
+                t->IsDerivedFrom(&VisBaseEntity_cl::classVisBaseEntity_cl) &&
+                std::find(mTypes.begin(), mTypes.end(), t) == mTypes.end())
+                added.push_back(t);
+        for (const VType* t : added) types.UnregisterType(t);
+        for (const VType* t : mTypes) types.RegisterType(t);
+        if (mMain && mMain == Vision::Contexts.GetMainRenderContext()) {
+            mMain->SetCamera(mCameraObject);
+            *mCameraObject = mCamera;
+            mMain->SetSize(mWidth, mHeight);
+            mMain->SetFOV(mFovX, mFovY);
+            mMain->SetClipPlanes(mNear, mFar);
+        }
     }
+    std::vector<const VType*> mTypes;
+    VisRenderContext_cl* mMain = nullptr;
+    VisContextCamera_cl* mCameraObject = nullptr;
+    VisContextCamera_cl mCamera;
+    int mWidth = 0, mHeight = 0;
+    float mFovX = 0.0f, mFovY = 0.0f, mNear = 0.0f, mFar = 0.0f;
 };
 
 const bool g_variableResetInstalled = [] {

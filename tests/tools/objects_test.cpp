@@ -17,6 +17,7 @@
 #include "Game/scene/scene.h"
 #include "Game/world/lightdefinition.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vfilestream.h"
 #include "platform/engine/vgltf.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vtexture.h"

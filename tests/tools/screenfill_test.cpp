@@ -39,6 +39,7 @@
 #include "ui/core/UIManager.h"
 #include "ui/core/UIScreen.h"
 #include "ui/core/UIStartup.h"
+#include "ui/elements/UIStaticText.h"
 #include "ui/input/InputManager.h"
 #include "ui/widgets/UISlider.h"
 

@@ -9,6 +9,7 @@
 #include "Game/objects/prototypetypes.h"
 #include "hudtestutil.h"
 #include "ui/core/UIEvent.h"
+#include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
 

@@ -14,6 +14,7 @@
 #include "hudtestutil.h"
 #include "support/pngwriter.h"
 #include "ui/uigltestutil.h"
+#include "ui/widgets/UIButton.h"
 
 #include "platform/engine/vtexture.h"
 #include "platform/os/files.h"

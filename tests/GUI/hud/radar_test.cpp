@@ -30,6 +30,7 @@
 #include "tests/Game/scene/scenetestutil.h"
 #include "tests/support/world/floorfile.h"
 #include "ui/core/UIEvent.h"
+#include "ui/elements/UIStaticBitmap.h"
 
 #include <cmath>
 #include <fstream>

@@ -3,6 +3,7 @@
 
 #include "commandtestutil.h"
 
+#include "Game/actions/EActionList.h"
 #include "Game/commands/ECommandBoarding.h"
 #include "Game/facade/GameObject.h"
 #include "Game/objects/EGenericObject.h"

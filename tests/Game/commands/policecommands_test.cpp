@@ -3,6 +3,7 @@
 
 #include "commandtestutil.h"
 
+#include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/person/Leading.h"
 #include "Game/commands/ECommandPolice.h"

@@ -21,6 +21,7 @@
 #include "platform/engine/vvisibility.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
+#include "tests/support/roundtrip.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -484,6 +485,81 @@ TEST_F(FireObjectTest, SaveFormRoundTripKeepsTheRunningState) {
     EXPECT_TRUE(std::equal(first.begin() + at, first.end(), second.begin() + at));
     back->LeaveUpdateList();
     (*mScene)->GetGrid().RemoveActor(back, true);
+}
+
+// Every field of a fire object's saved form, the actor's part first, reads back into
+// itself. The object is inactive: an active one's bounds are made again from its radii.
+TEST_F(FireObjectTest, TheSavedFormKeepsEachFieldApart) {
+    using Fire = EFireObject;
+    const auto vector = [](const VisVector_cl& v) {
+        return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z);
+    };
+    const auto matrix = [](const VisMatrix3x3_cl& m) {
+        std::string text;
+        for (float f : m.m) text += std::to_string(f) + " ";
+        return text;
+    };
+    roundtrip::Form<Fire> form;
+    form.Field("id", &Actor::mID)
+        .Field(
+            "name", [](Fire& f) { f.mName = u"blaze"; },
+            [](const Fire& f) { return std::string(f.mName.ToNarrow().GetText()); })
+        .Field("cell min x", &Actor::mCellMinX)
+        .Field("cell min y", &Actor::mCellMinY)
+        .Field("cell max x", &Actor::mCellMaxX)
+        .Field("cell max y", &Actor::mCellMaxY)
+        .Field(
+            "box min", [](Fire& f) { f.mBoxMin = VisVector_cl(-1.25f, -2.5f, -3.75f); },
+            [vector](const Fire& f) { return vector(f.mBoxMin); })
+        .Field(
+            "box max", [](Fire& f) { f.mBoxMax = VisVector_cl(1.25f, 2.5f, 3.75f); },
+            [vector](const Fire& f) { return vector(f.mBoxMax); })
+        .Field("box empty", &Actor::mBoxEmpty)
+        .Field("hidden", &Actor::mHidden)
+        .Field("actor burning", &Actor::mBurning)
+        .Field("save value", &Actor::mSaveValue)
+        .Field("net wait count", &Actor::mNetWaitCount)
+        .Field(
+            "position", [](Fire& f) { f.mPosition = VisVector_cl(10.25f, 20.5f, 30.75f, 1.0f); },
+            [vector](const Fire& f) { return vector(f.mPosition); })
+        .Field(
+            "rotation",
+            [](Fire& f) { f.mRotation = VisMatrix3x3_cl(0.8f, -0.6f, 0, 0.6f, 0.8f, 0, 0, 0, 1); },
+            [matrix](const Fire& f) { return matrix(f.mRotation); })
+        .Field("inner radius", &Fire::mInnerRadius)
+        .Field("outer radius", &Fire::mOuterRadius)
+        .Field("circle shown", &Fire::mCircleShown)
+        .Field("circle wanted", &Fire::mCircleWanted)
+        .Field("heat", &Fire::mHeat)
+        .Field("pending heat", &Fire::mPendingHeat)
+        .Field("fuel", &Fire::mFuel)
+        .Field("burning", &Fire::mBurning)
+        .Field("soot shown", &Fire::mSootShown, 0.25f)   // fractions of full soot
+        .Field("soot target", &Fire::mSootTarget, 0.26f) // within the step a load shows
+        .Field(
+            "soot position", [](Fire& f) { f.mSootPosition = VisVector_cl(4.25f, 5.5f, 6.75f, 1.0f); },
+            [vector](const Fire& f) { return vector(f.mSootPosition); })
+        .Field(
+            "soot rotation", [](Fire& f) { f.mSootRotation = VisMatrix3x3_cl(0, -1, 0, 1, 0, 0, 0, 0, 1); },
+            [matrix](const Fire& f) { return matrix(f.mSootRotation); })
+        .Field("in house", &Fire::mInHouse)
+        .Field("exploded", &Fire::mExploded)
+        .Field(
+            "small list", [](Fire& f) { f.mListState[0] = Fire::kRunning; },
+            [](const Fire& f) { return std::to_string(f.mListState[0]); })
+        .Field(
+            "large list", [](Fire& f) { f.mListState[1] = Fire::kStopping; },
+            [](const Fire& f) { return std::to_string(f.mListState[1]); })
+        .Field("fire child", &Fire::mFireChildId)
+        .Field(
+            "soot texture", [](Fire& f) { f.mSootTexture = "grey.dds"; },
+            [](const Fire& f) { return std::string(f.mSootTexture.GetText()); })
+        .Field("active", &Fire::mActive, false)
+        .Field("unlink", &Fire::mUnlink)
+        .Field("effects done", &Fire::mEffectsDone)
+        .Field("incident tag", &Fire::mIncidentTag);
+    form.ExpectRoundTrip();
+    form.ExpectCutRefused();
 }
 
 TEST_F(FireObjectTest, TheGameUpdatesOneSliceOfTheListPerStep) {

@@ -23,6 +23,7 @@
 #include "Game/shapes/virtualobject.h"
 #include "platform/engine/vanim.h"
 #include "platform/os/random.h"
+#include "re_dodeziz/console/console.h"
 
 #include "../objects/objecttestutil.h"
 

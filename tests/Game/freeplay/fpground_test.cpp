@@ -8,6 +8,7 @@
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/shapes/path.h"
 #include "Game/sound/soundplayer.h"
 #include "platform/os/random.h"
 #include "tests/Game/freeplay/weatherfixture.h"

@@ -5,6 +5,7 @@
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
+#include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/observers/EFPObserverIncidents.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypetypes.h"

@@ -1,6 +1,7 @@
 // The freeplay's object hooks: which trace leaves which destruction marker, the gas cloud
 // of a contaminating wreck and the gangsters of a stopped getaway car.
 
+#include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/freeplay/markers/EFPDestructionMarkerKilledPerson.h"
 #include "Game/freeplay/markers/EFPDestructionMarkerKinds.h"

@@ -9,6 +9,8 @@
 #include "Game/actions/person/Attacks.h"
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
 #include "Game/freeplay/events/FPEventCommon.h"
+#include "Game/freeplay/observers/EFPObserver.h"
+#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleInfo.h"

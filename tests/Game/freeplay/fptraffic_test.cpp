@@ -32,6 +32,7 @@
 #include "re_dodeziz/xml.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
+#include "tests/support/roundtrip.h"
 
 #include <gtest/gtest.h>
 
@@ -961,6 +962,63 @@ TEST_F(FPTrainTest, TheRailwaysSavedFormRoundTripsAndRefusesABadCarCount) {
     std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 1);
     EXPECT_FALSE(LoadWith(cut, [&](EArchive& a) { return fresh.SerializeFrom(a); }));
     EXPECT_EQ(fresh.mCarCount, 0);
+}
+
+// Every field of the railway, the track direction among them, reads back into itself, and
+// a car or crossing count outside the railway's room is refused.
+TEST_F(FPTrainTest, TheRailwaysSavedFormKeepsEachFieldAndRefusesCountsBeyondItsRoom) {
+    using Train = EFPObserverTrain;
+    const auto vector = [](const VisVector_cl& v) {
+        return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z);
+    };
+    roundtrip::Form<Train> form;
+    form.Field("finished", &Train::mFinished)
+        .Field(
+            "suffix", [](Train& t) { t.mSuffix = u"Q"; },
+            [](const Train& t) { return std::string(t.mSuffix.ToNarrow().GetText()); })
+        .Field("cycle", &Train::mTrainCycle)
+        .Field("running", &Train::mRunning)
+        .Field("ticks", &Train::mTickCounter)
+        .Field("wait start", &Train::mWaitStart)
+        .Field("cars", &Train::mCarCount, 7)
+        .Field("crossings", &Train::mCrossingCount, 3)
+        .Field(
+            "track direction", [](Train& t) { t.mTrackDirection = VisVector_cl(0.6f, -0.8f, 0.25f); },
+            [vector](const Train& t) { return vector(t.mTrackDirection); })
+        .Field("closing", &Train::mClosing);
+    for (int i = 0; i < Train::kMaxCars; ++i)
+        form.Field<int32_t>("car " + std::to_string(i), [i](Train& t) -> int32_t& { return t.mCars[i]; });
+    for (int i = 0; i < Train::kSlots; ++i) {
+        const std::string slot = "slot " + std::to_string(i) + " ";
+        form.Field(
+            slot + "car start",
+            [i](Train& t) {
+                t.mCarStart[i] = VisVector_cl(float(i) + 0.25f, -float(i) - 0.5f, 3.0f * float(i));
+            },
+            [i, vector](const Train& t) { return vector(t.mCarStart[i]); });
+        for (int side = 0; side < 2; ++side) {
+            const std::string at = slot + (side ? "b " : "a ");
+            form.Field<int32_t>(at + "light",
+                                [i, side](Train& t) -> int32_t& { return t.mCrossings[i].mLight[side]; })
+                .Field<int32_t>(at + "gate",
+                                [i, side](Train& t) -> int32_t& { return t.mCrossings[i].mGate[side]; })
+                .Field<int32_t>(at + "trigger",
+                                [i, side](Train& t) -> int32_t& { return t.mCrossings[i].mTrigger[side]; })
+                .Field<int32_t>(at + "area",
+                                [i, side](Train& t) -> int32_t& { return t.mCrossings[i].mArea[side]; })
+                .Field<bool>(at + "closed",
+                             [i, side](Train& t) -> bool& { return t.mCrossings[i].mClosed[side]; })
+                .Field<bool>(at + "failed",
+                             [i, side](Train& t) -> bool& { return t.mCrossings[i].mFailed[side]; });
+        }
+    }
+    form.ExpectRoundTrip();
+    form.ExpectCutRefused();
+    form.ExpectRefused("a car count below 0", [](Train& t) { t.mCarCount = -1; });
+    form.ExpectRefused("more cars than a train takes", [](Train& t) { t.mCarCount = Train::kMaxCars + 1; });
+    form.ExpectRefused("a crossing count below 0", [](Train& t) { t.mCrossingCount = -1; });
+    form.ExpectRefused("more crossings than there are slots",
+                       [](Train& t) { t.mCrossingCount = Train::kSlots + 1; });
 }
 
 // --- Damaged installations, meteors and the helicopter crash ------------------------------

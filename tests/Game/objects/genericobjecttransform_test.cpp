@@ -2,6 +2,7 @@
 // following the server's state.
 
 #include "Game/objects/EOpenHouse.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/state/Game.h"
 #include "objecttestutil.h"
 

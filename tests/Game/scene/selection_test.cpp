@@ -596,16 +596,24 @@ public:
         mContext->GetCamera()->Set(VisMatrix3x3_cl(0, 0, 1, 0, 1, 0, -1, 0, 0), VisVector_cl(0, 0, 2000));
         mContext->GetSize(mWidth, mHeight);
         mContext->SetSize(1024, 768);
+        // The view's angle and depth as a new context has them, whatever a test before set.
+        mContext->GetFOV(mFovX, mFovY);
+        mContext->GetClipPlanes(mNear, mFar);
+        mContext->SetFOV(90.0f, 0.0f);
+        mContext->SetClipPlanes(5.0f, 32000.0f);
     }
     ~MainViewFromAbove() {
         *mContext->GetCamera() = mSaved;
         mContext->SetSize(mWidth, mHeight);
+        mContext->SetFOV(mFovX, mFovY);
+        mContext->SetClipPlanes(mNear, mFar);
     }
     VisRenderContext_cl* mContext;
 
 private:
     VisContextCamera_cl mSaved;
     int mWidth = 0, mHeight = 0;
+    float mFovX = 0.0f, mFovY = 0.0f, mNear = 0.0f, mFar = 0.0f;
 };
 
 } // namespace

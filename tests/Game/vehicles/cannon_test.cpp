@@ -15,10 +15,12 @@
 #include "Game/state/Helpers.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
+#include "tests/support/roundtrip.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -389,6 +391,50 @@ TEST_F(CannonTest, TheSavedFormRoundTripsAndAnOldArchiveHasNoCannonRotation) {
     in.SetVersion(278);
     ASSERT_TRUE(KindOf<EVehicleKindCannon>(other)->SerializeFrom(in));
     EXPECT_EQ(KindOf<EVehicleKindCannon>(other)->mTarget, nullptr);
+}
+
+// Every field of the cannon engine's saved form, each with a value of its own, reads back
+// into itself.
+TEST_F(CannonTest, TheSavedFormKeepsEachFieldApart) {
+    using Cannon = EVehicleKindCannon;
+    EGenericObject* target = Burning(kActorObject, 500);
+    int32_t id = 100;
+    const auto matrix = [](const VisMatrix3x3_cl& m) {
+        std::string text;
+        for (float f : m.m) text += std::to_string(f) + " ";
+        return text;
+    };
+    const auto vector = [](const VisVector_cl& v) {
+        return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z);
+    };
+    roundtrip::Form<Cannon> form(
+        [&] { return std::shared_ptr<Cannon>(KindOf<Cannon>(Engine(10, id++)), [](Cannon*) {}); });
+    // The target first: taking one resets the aim, the elevation and the goal.
+    form.Field(
+            "target", [target](Cannon& c) { c.SetTarget(target); },
+            [](const Cannon& c) { return std::to_string(c.mTarget ? c.mTarget->mID : -1); })
+        .Field("range", &Cannon::mRange)
+        .Field("extinguish strength", &Cannon::mExtinguishStrength)
+        .Field(
+            "cannon offset", [](Cannon& c) { c.mCannonOffset = VisVector_cl(11.25f, -12.5f, 13.75f, 1.0f); },
+            [vector](const Cannon& c) { return vector(c.mCannonOffset); })
+        .Field(
+            "cannon rotation",
+            [](Cannon& c) { c.mCannonRotation = VisMatrix3x3_cl(0.8f, -0.6f, 0, 0.6f, 0.8f, 0, 0, 0, 1); },
+            [matrix](const Cannon& c) { return matrix(c.mCannonRotation); })
+        .Field(
+            "nozzle", [](Cannon& c) { c.mNozzlePoint = VisVector_cl(21.25f, 22.5f, -23.75f, 1.0f); },
+            [vector](const Cannon& c) { return vector(c.mNozzlePoint); })
+        .Field("auto fire", &Cannon::mAutoFire)
+        .Field("aligned", &Cannon::mAligned)
+        .Field("target group", &Cannon::mTargetGroup)
+        .Field("elevation", &Cannon::mElevation)
+        .Field("target tag", &Cannon::mTargetTag)
+        .Field(
+            "the cannon part's turn", [](Cannon& c) { c.SetCannonAngles(40.0f, -10.0f); },
+            [](const Cannon& c) { return std::to_string(Yaw(c.GetCannon())); });
+    form.ExpectRoundTrip();
+    form.ExpectCutRefused();
 }
 
 // The scene raises its loading flag for the whole read of a save game and both flags while

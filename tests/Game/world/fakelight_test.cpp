@@ -309,15 +309,16 @@ TEST_F(FakeLightTest, UnknownKindsAndAReplacedQuadWriteNothingAndSaySo) {
     d.mVisionLight = true;
     detail->SetInt(5);
     Game game;
-    // The log starts after the game's own start-up lines.
-    scenetest::TempDir dir;
-    const std::string path = dir.File("q4.log");
-    fs_logfile.SetString(path.c_str());
-    GetLog()->Reset();
     EGenericObject* owner = Owner(kActorObject);
     ELightSource& light = Light(d, owner);
     light.Update();
     ASSERT_TRUE(light.IsQuadReplacedByEngineLight());
+    // The log starts after the game's own start-up lines and the light's first look for
+    // its textures, which says a missing one only the first time any test looks.
+    scenetest::TempDir dir;
+    const std::string path = dir.File("q4.log");
+    fs_logfile.SetString(path.c_str());
+    GetLog()->Reset();
     for (int kind : {int(ELightSource::kKindQuad), 0, 3, 7}) {
         std::vector<ELightSource::Vertex> v(8);
         int triangles = -1;

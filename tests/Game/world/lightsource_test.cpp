@@ -5,6 +5,7 @@
 #include "Game/state/Game.h"
 #include "Game/world/daylight.h"
 #include "platform/engine/vlight.h"
+#include "platform/engine/vresource.h"
 #include "platform/engine/vtexture.h"
 #include "re_dodeziz/command.h"
 #include "tests/Game/world/lighttestkit.h"
@@ -268,7 +269,13 @@ TEST_F(LightTest, AnEngineLightIsAPointLightPlacedColouredAndSwitchedAsTheLight)
     d.mVisionLightZOffset = 40.0f;
     d.mOffset = VisVector_cl(10, 0, 5);
     d.mColor = 0xFF804020u;
-    // The attenuation ramp as the media would give it.
+    // The attenuation ramp as the media would give it. A light of an earlier test looked it
+    // up already and left what it found, the missing file's stand-in, under its name: the
+    // ramp made here takes that place.
+    if (VManagedResource* earlier = Vision::TextureManager.FindResource("atten/smooth.dds")) {
+        ASSERT_EQ(earlier->GetRefCount(), 0) << "no light of an earlier test holds it";
+        delete earlier;
+    }
     VTextureObject* ramp =
         Vision::TextureManager.Create2DTextureObject("atten/smooth.dds", 4, 1, 1, VTF_R8G8B8A8, 0);
     ramp->AddRef();

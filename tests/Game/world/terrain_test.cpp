@@ -104,6 +104,9 @@ protected:
         Vision::Shaders.LoadShaderLibrary("\\shaders\\MapElements");
     }
     void TearDown() override {
+        // The library read from this test's own few sources goes with it: a test after it
+        // reads the whole library again.
+        Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
         Vision::File.SetStreamManager(nullptr);
         EScene::SetEditorRunning(false);
     }

@@ -4,6 +4,7 @@
 // be made the test is skipped, or fails when Q4_REQUIRE_GL is set.
 
 #include "platform/engine/vapp.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/vvideo.h"
 #include "tests/platform/os/tempdir.h"
 
@@ -18,6 +19,10 @@ public:
     // Call from SetUp or a test body; return at once when the test was skipped or failed
     // (`Started()` is false then).
     void Start(VisionApp_cl& app, int width, int height) {
+        // The video's start sizes the process's main render context to the small picture;
+        // the tests after this one find it as it was.
+        if (VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext())
+            mMainWidth = main->GetWidth(), mMainHeight = main->GetHeight();
         mDriver = std::make_unique<ostest::ScopedEnv>("SDL_VIDEODRIVER", "offscreen");
         mHeadless = std::make_unique<ostest::ScopedEnv>("Q4_HEADLESS", nullptr);
         VisAppConfig cfg;
@@ -36,8 +41,13 @@ public:
         mStarted = true;
     }
     bool Started() const { return mStarted; }
+    ~OffscreenGL() {
+        if (VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext(); main && mMainWidth > 0)
+            main->SetSize(mMainWidth, mMainHeight);
+    }
 
 private:
+    int mMainWidth = 0, mMainHeight = 0;
     std::unique_ptr<ostest::ScopedEnv> mDriver, mHeadless;
     bool mStarted = false;
 };

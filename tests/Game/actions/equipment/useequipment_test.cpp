@@ -2,6 +2,7 @@
 // a door with its swings, hit and progress bar, the chainsaw and axe on trees, the
 // refusals at the first step, and the saved form with its sound restart.
 
+#include "Game/actions/EActionWait.h"
 #include "Game/actions/equipment/Doors.h"
 #include "Game/actions/equipment/Felling.h"
 #include "Game/actions/equipment/UseEquipment.h"

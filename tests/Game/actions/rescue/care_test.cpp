@@ -386,9 +386,11 @@ TEST_F(CareTest, HealerWithChainGoesOnToTheNextPatient) {
     ASSERT_NE(treat, nullptr);
     EXPECT_EQ(Run(*treat, 10), kActionFinished);
     EXPECT_EQ(medic->mEquipment, EActionTreatPerson::kEquipmentCase);
+    // The finished treatment may be gone with the move that interrupted it, and the next
+    // one made where it lay: the queued one is known by its patient, not by its address.
     bool queued = false;
     for (const EActionList::Node* n = medic->GetActionList()->GetHead(); n; n = n->next)
-        if (auto* t = dynamic_cast<EActionTreatPerson*>(n->value); t && t != treat) {
+        if (auto* t = dynamic_cast<EActionTreatPerson*>(n->value); t && t->mVictimId != first->mID) {
             queued = true;
             EXPECT_EQ(t->mVictimId, next->mID);
             EXPECT_TRUE(t->mChain);

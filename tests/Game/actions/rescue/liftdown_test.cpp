@@ -5,6 +5,7 @@
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Lift.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/state/Game.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 #include "tests/Game/world/worldarchive.h"

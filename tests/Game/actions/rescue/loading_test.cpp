@@ -10,6 +10,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/polygon.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "net/game/mpeffectevents.h"

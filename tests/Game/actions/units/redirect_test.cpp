@@ -6,6 +6,7 @@
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionList.h"
+#include "Game/actions/EActionWait.h"
 #include "Game/actions/units/EActionMove.h"
 #include "Game/actions/units/Redirect.h"
 #include "Game/scene/scenegrid.h"
