@@ -330,7 +330,8 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
     const std::string top = relative.substr(0, relative.find('/'));
     if (ext == ".dds" || ext == ".tga") {
         VisImage_t image;
-        return (ext == ".dds" ? VisDecodeDDS : VisDecodeTGA)(bytes.data(), bytes.size(), image, why);
+        return ext == ".dds" ? VisDecodeDDS(bytes.data(), bytes.size(), image, why)
+                             : VisDecodeTGA(bytes.data(), bytes.size(), image, why);
     }
     if (ext == ".model") {
         VisModel_cl model(nullptr);
