@@ -58,7 +58,7 @@ constexpr int kMinute = 240;
 
 class FreeplayPlayer : public freeplaytest::FreeplayGame {
 protected:
-    // The seed of the playthrough: its fire start lights a house.
+    // The seed of the playthrough.
     FreeplayPlayer() : FreeplayGame("player_", 0.25f, 34) {}
 };
 
@@ -227,13 +227,23 @@ std::string FppOffered();
     if (!FppBringIntoView(player, target)) return ::testing::AssertionFailure() << "the target out of view";
     float x = 0.0f, y = 0.0f;
     if (!FppAimable(target, x, y)) return ::testing::AssertionFailure() << "the target under a panel";
-    if (object && !FppSeen(player, object, x, y)) return ::testing::AssertionFailure() << "the game ended";
-    if (!player.MoveTo(x, y)) return ::testing::AssertionFailure() << "the game ended";
-    if (!player.Until(wait, [&] { return bar->IsArmedCommand(name); })) {
-        ECommand* armed = bar->GetArmedCommand();
-        return ::testing::AssertionFailure()
-               << "no button for " << name << " and the pointer over the target offers "
-               << (armed ? armed->GetName().GetText() : "nothing") << "; the bar offers " << FppOffered();
+    // Where the pointer over the object does not offer the order (another unit's body in
+    // front of it, a lying victim beside the paramedic), the player turns the camera a
+    // little and points again.
+    for (int tries = 0;; ++tries) {
+        if (object && !FppSeen(player, object, x, y))
+            return ::testing::AssertionFailure() << "the game ended";
+        if (!player.MoveTo(x, y)) return ::testing::AssertionFailure() << "the game ended";
+        if (player.Until(wait, [&] { return bar->IsArmedCommand(name); })) break;
+        if (!object || tries == 5) {
+            ECommand* armed = bar->GetArmedCommand();
+            return ::testing::AssertionFailure()
+                   << "no button for " << name << " and the pointer over the target offers "
+                   << (armed ? armed->GetName().GetText() : "nothing") << "; the bar offers " << FppOffered();
+        }
+        if (!player.Key(tries % 2 ? "D" : "A", false, false, 2 + tries))
+            return ::testing::AssertionFailure() << "the game ended";
+        if (!FppAimable(target, x, y)) return ::testing::AssertionFailure() << "the target under a panel";
     }
     if (!player.Click(x, y, playerinput::kRight)) return ::testing::AssertionFailure() << "the game ended";
     return ::testing::AssertionSuccess();
@@ -562,14 +572,9 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
         EFPEvent* event;
         VisVector_cl position;
     } starts[] = {{u"EFPRandomFire", nullptr, {}}, {u"EFPEventHeartAttack", nullptr, {}}};
-    for (Start& s : starts) {
-        s.event = FindEventOfClass(freeplay, s.className);
-        ASSERT_NE(s.event, nullptr);
-        s.position = VisVector_cl(0, 0, 0, 1);
-        EGenericObject* focus = nullptr;
-        ASSERT_GE(s.event->Start(s.position, focus, false), 2);
-        ASSERT_TRUE(freeplay->TriggerEvent(s.event, s.position, focus));
-    }
+    for (Start& s : starts)
+        ASSERT_NO_FATAL_FAILURE(freeplaytest::StartEventOfClass(freeplay, s.className, s.event, s.position,
+                                                                s.className == starts[0].className));
     ASSERT_TRUE(player.Frames(4));
     const int32_t fireSeq = starts[0].event->GetSequenceNumber();
     EFireObject* fire = FindIncidentFire(scene, fireSeq);
@@ -715,7 +720,10 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
         << "a left click selects the paramedic at " << medic->mPosition.x << " " << medic->mPosition.y << " "
         << medic->mPosition.z << ", the ambulance at " << ambulance->mPosition.x << " "
         << ambulance->mPosition.y;
-    ASSERT_TRUE(FppOrder(player, "Heal", victim->mPosition, 0, victim)) << "the victim as the target";
+    // A paramedic let out beside the victim may have begun treating him on his own: the
+    // click then has nothing to add.
+    if (!victim->mBeingTreated)
+        ASSERT_TRUE(FppOrder(player, "Heal", victim->mPosition, 0, victim)) << "the victim as the target";
     EXPECT_TRUE(player.Until(kMinute, [&] { return victim->mTreated && medic->IsIdle(); }))
         << "examined and treated";
     ASSERT_TRUE(FppSelect(player, medic));

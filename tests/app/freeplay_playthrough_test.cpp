@@ -29,8 +29,7 @@ using freeplaytest::StreetBy;
 // Every frame is a quarter second of game time.
 class FreeplayPlaythrough : public freeplaytest::FreeplayGame {
 protected:
-    // A seed whose fire start lights a house: most seeds light one of the town's many
-    // smaller objects that burn.
+    // The fire is narrowed to a house at its start; the seed picks the rest.
     FreeplayPlaythrough() : FreeplayGame("playthrough_", 0.25f, 34) {}
 };
 
@@ -85,7 +84,8 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
         VisVector_cl position;
     } starts[] = {{u"EFPRandomFire", nullptr, {}}, {u"EFPEventHeartAttack", nullptr, {}}};
     for (Start& s : starts) {
-        ASSERT_NO_FATAL_FAILURE(freeplaytest::StartEventOfClass(freeplay, s.className, s.event, s.position));
+        ASSERT_NO_FATAL_FAILURE(freeplaytest::StartEventOfClass(freeplay, s.className, s.event, s.position,
+                                                                s.className == starts[0].className));
         EXPECT_TRUE(s.event->IsRunning());
     }
     const int32_t fireTag = starts[0].event->GetSequenceNumber();
@@ -94,7 +94,7 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     EXPECT_TRUE(fire->IsBurning());
     ASSERT_NE(fire->mParent, nullptr);
     EXPECT_EQ(fire->mParent->GetType(), kActorHouse)
-        << "the seed lights a house, not " << fire->mParent->GetName().ToNarrow().GetText();
+        << "the fire lights a house, not " << fire->mParent->GetName().ToNarrow().GetText();
     const int32_t victimId = static_cast<EFPMedicalEvent*>(starts[1].event)->mVictimId;
     EPerson* victim = Actor::AsPerson(scene->FindPerson(victimId));
     ASSERT_NE(victim, nullptr);

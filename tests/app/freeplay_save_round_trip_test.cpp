@@ -35,7 +35,7 @@ using freeplaytest::StreetBy;
 
 class FreeplaySaveRoundTrip : public freeplaytest::FreeplayGame {
 protected:
-    // The playthrough's seed: its fire start lights a house.
+    // The playthrough's seed; its fire is narrowed to a house at its start.
     FreeplaySaveRoundTrip() : FreeplayGame("fpround_", 0.25f, 34) {}
 
     static constexpr int kEndBlock = 12;
@@ -69,12 +69,13 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
     EScene* scene = GetScene();
     EFPEvent* fireEvent = nullptr;
     VisVector_cl at;
-    ASSERT_NO_FATAL_FAILURE(StartEventOfClass(freeplay, u"EFPRandomFire", fireEvent, at));
+    ASSERT_NO_FATAL_FAILURE(StartEventOfClass(freeplay, u"EFPRandomFire", fireEvent, at, true));
     EFireObject* fire = FindIncidentFire(scene, fireEvent->GetSequenceNumber());
     ASSERT_NE(fire, nullptr);
     ASSERT_NE(fire->mParent, nullptr);
     EGenericObject* house = fire->mParent;
     const VisVector_cl street = StreetBy(at);
+    const bool northSouth = street.x != at.x;
 
     // Every unit of the four browsers, bought and called in along the street by the fire.
     freeplay->SetMoney(100000000);
@@ -89,10 +90,14 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
             if (VehicleListItem* item = browser->GetVehicleList()->GetItem(i))
                 names.insert(item->GetUnitName());
         for (const std::u16string& unit : names) {
-            // The tank engine to the street by the house, the others along beside it.
-            const int slot = unit == u"TankEngine" ? 0 : bought + 1;
-            const VisVector_cl to(street.x + float(slot % 6) * 150.0f, street.y + float(slot / 6) * 150.0f,
-                                  street.z, 1);
+            // Along the street by the house in rows of six; the tank engine further down
+            // the street, out of its roof cannon's reach, or the idle cannon would turn on
+            // the fire by itself and put it out before it is ordered to.
+            float along = float(bought % 6) * 150.0f, across = float(bought / 6) * 150.0f;
+            if (unit == u"TankEngine") along = -1900.0f, across = 0.0f;
+            const VisVector_cl to = northSouth
+                                        ? VisVector_cl(street.x + across, street.y + along, street.z, 1)
+                                        : VisVector_cl(street.x + along, street.y + across, street.z, 1);
             int before = 0;
             for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) ++before;
             if (BuyAndCallIn(app, department, unit.c_str(), to) > 0) {
@@ -123,6 +128,10 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
     }));
     auto idle = [](EVehicle* v) { return v->IsIdle(); };
     EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return idle(truck) && idle(engine) && idle(ambulance); }));
+    // The cannon is turned on a house that burns (its fire took hold while the units came).
+    ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return fire->IsBurning(); }))
+        << "the house burns, heat " << fire->mHeat << " fuel " << fire->mFuel << " parent burning "
+        << house->mBurning;
     ASSERT_TRUE(Order("Extinguish", engine, house));
     auto* cannon = dynamic_cast<EVehicleKindTLF*>(engine->GetKind());
     ASSERT_NE(cannon, nullptr);

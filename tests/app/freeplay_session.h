@@ -18,6 +18,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEvent.h"
+#include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
@@ -216,16 +217,46 @@ inline EFPEvent* FindEventOfClass(EFreeplay* freeplay, const char16_t* className
     return nullptr;
 }
 
+// Of the houses a fire event may light, the one nearest where the camera starts, where
+// the player looks first; none when no house may burn.
+inline EGenericObject* HouseNearestTheStart(EFPEvent& event) {
+    EScene* scene = GetScene();
+    if (!scene) return nullptr;
+    EGenericObject* nearest = nullptr;
+    float best = 0.0f;
+    const VisVector_cl& eye = scene->mCameraStartPos;
+    for (auto* n = scene->mHouses.First(); n; n = scene->mHouses.Next(n)) {
+        auto* house = dynamic_cast<EGenericObject*>(n->GetValue());
+        if (!fpcommon::IsFireTarget(event, house, kActorHouse)) continue;
+        const float dx = house->mPosition.x - eye.x, dy = house->mPosition.y - eye.y;
+        if (!nearest || dx * dx + dy * dy < best) nearest = house, best = dx * dx + dy * dy;
+    }
+    return nearest;
+}
+
 // Starts the free play's event of the class as the scheduler starts one: the event's own
 // start, which places it, then the announcing trigger. The event and where it stands come
 // back; a fatal failure where the free play has no such event or it does not start.
+// With onAHouse, a fire event's area is narrowed to the house nearest the camera's start
+// for this one start: the town has trees, cars and sheds to burn as well, and a test that
+// puts a house out needs its fire there.
 inline void StartEventOfClass(EFreeplay* freeplay, const char16_t* className, EFPEvent*& event,
-                              VisVector_cl& at) {
+                              VisVector_cl& at, bool onAHouse = false) {
     event = FindEventOfClass(freeplay, className);
     ASSERT_NE(event, nullptr) << BLString(className).GetText();
     at = VisVector_cl(0, 0, 0, 1);
     EGenericObject* focus = nullptr;
-    ASSERT_GE(event->Start(at, focus, false), 2) << "started, to be announced";
+    const VisVector_cl areaMin = event->mAreaMin, areaMax = event->mAreaMax;
+    if (onAHouse) {
+        EGenericObject* house = HouseNearestTheStart(*event);
+        ASSERT_NE(house, nullptr) << "a house the fire may light";
+        const VisVector_cl& p = house->mPosition;
+        event->mAreaMin = VisVector_cl(p.x - 1.0f, p.y - 1.0f, areaMin.z, 1);
+        event->mAreaMax = VisVector_cl(p.x + 1.0f, p.y + 1.0f, areaMax.z, 1);
+    }
+    const int started = event->Start(at, focus, false);
+    event->mAreaMin = areaMin, event->mAreaMax = areaMax;
+    ASSERT_GE(started, 2) << "started, to be announced";
     ASSERT_TRUE(freeplay->TriggerEvent(event, at, focus));
 }
 
