@@ -207,6 +207,7 @@ bool FppClickCommand(Player& player, const char* name, EGenericObject* self = nu
 std::string FppOffered();
 // `wait`: frames the player keeps the pointer there for the order to come (a victim is
 // carried once the treatment has made the victim stable enough).
+std::string FppRayText(float x, float y);
 ::testing::AssertionResult FppOrder(Player& player, const char* name, const VisVector_cl& target,
                                     int wait = 0, const EGenericObject* object = nullptr) {
     CSw3Actions* bar = SW3Interface::Actions;
@@ -227,23 +228,14 @@ std::string FppOffered();
     if (!FppBringIntoView(player, target)) return ::testing::AssertionFailure() << "the target out of view";
     float x = 0.0f, y = 0.0f;
     if (!FppAimable(target, x, y)) return ::testing::AssertionFailure() << "the target under a panel";
-    // Where the pointer over the object does not offer the order (another unit's body in
-    // front of it, a lying victim beside the paramedic), the player turns the camera a
-    // little and points again.
-    for (int tries = 0;; ++tries) {
-        if (object && !FppSeen(player, object, x, y))
-            return ::testing::AssertionFailure() << "the game ended";
-        if (!player.MoveTo(x, y)) return ::testing::AssertionFailure() << "the game ended";
-        if (player.Until(wait, [&] { return bar->IsArmedCommand(name); })) break;
-        if (!object || tries == 5) {
-            ECommand* armed = bar->GetArmedCommand();
-            return ::testing::AssertionFailure()
-                   << "no button for " << name << " and the pointer over the target offers "
-                   << (armed ? armed->GetName().GetText() : "nothing") << "; the bar offers " << FppOffered();
-        }
-        if (!player.Key(tries % 2 ? "D" : "A", false, false, 2 + tries))
-            return ::testing::AssertionFailure() << "the game ended";
-        if (!FppAimable(target, x, y)) return ::testing::AssertionFailure() << "the target under a panel";
+    if (object && !FppSeen(player, object, x, y)) return ::testing::AssertionFailure() << "the game ended";
+    if (!player.MoveTo(x, y)) return ::testing::AssertionFailure() << "the game ended";
+    if (!player.Until(wait, [&] { return bar->IsArmedCommand(name); })) {
+        ECommand* armed = bar->GetArmedCommand();
+        return ::testing::AssertionFailure()
+               << "no button for " << name << " and the pointer over the target offers "
+               << (armed ? armed->GetName().GetText() : "nothing") << "; the bar offers " << FppOffered()
+               << "; " << FppRayText(x, y);
     }
     if (!player.Click(x, y, playerinput::kRight)) return ::testing::AssertionFailure() << "the game ended";
     return ::testing::AssertionSuccess();
@@ -721,9 +713,20 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
         << medic->mPosition.z << ", the ambulance at " << ambulance->mPosition.x << " "
         << ambulance->mPosition.y;
     // A paramedic let out beside the victim may have begun treating him on his own: the
-    // click then has nothing to add.
-    if (!victim->mBeingTreated)
-        ASSERT_TRUE(FppOrder(player, "Heal", victim->mPosition, 0, victim)) << "the victim as the target";
+    // pointer over a patient under treatment offers no second treatment.
+    // The one who treats him carries him off then.
+    const ::testing::AssertionResult heal = FppOrder(player, "Heal", victim->mPosition, 0, victim);
+    if (!victim->mBeingTreated) ASSERT_TRUE(heal) << "the victim as the target";
+    if (!heal) {
+        float nearest = 0.0f;
+        for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+            if (EPerson* p = Actor::AsPerson(n->GetValue());
+                p && p->mIsSquadUnit && !p->mHidden && p->HasCommand("Heal")) {
+                const float dx = p->mPosition.x - victim->mPosition.x,
+                            dy = p->mPosition.y - victim->mPosition.y;
+                if (p == medic || dx * dx + dy * dy < nearest) medic = p, nearest = dx * dx + dy * dy;
+            }
+    }
     EXPECT_TRUE(player.Until(kMinute, [&] { return victim->mTreated && medic->IsIdle(); }))
         << "examined and treated";
     ASSERT_TRUE(FppSelect(player, medic));
