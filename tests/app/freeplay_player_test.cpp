@@ -730,7 +730,10 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     EXPECT_TRUE(player.Until(kMinute, [&] { return victim->mTreated && medic->IsIdle(); }))
         << "examined and treated";
     ASSERT_TRUE(FppSelect(player, medic));
-    ASSERT_TRUE(FppOrder(player, "Lift", victim->mPosition, 2 * kMinute, victim)) << "the victim lifted";
+    // A click on a patient under treatment gives the next order, carrying him off: the
+    // paramedic may have him in his arms already.
+    if (medic->mCarriedPersonId != victimId)
+        ASSERT_TRUE(FppOrder(player, "Lift", victim->mPosition, 2 * kMinute, victim)) << "the victim lifted";
     EXPECT_TRUE(
         player.Until(kMinute / 2, [&] { return medic->mCarriedPersonId == victimId && medic->IsIdle(); }));
     ASSERT_TRUE(FppSelect(player, medic));
