@@ -2,6 +2,7 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3AchievementWindow.h"
+#include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3ChatWindow.h"
 #include "GUI/hud/CSw3GameSpeedWindow.h"
 #include "GUI/hud/CSw3HelpTextWindow.h"
@@ -51,6 +52,11 @@ void InstallPauseNeighbours() {
         EPrototypeManager* manager = GetPrototypeManager();
         EPrototype* found = manager ? manager->GetPrototype(prototype) : nullptr;
         if (found && SW3Interface::HelpText) SW3Interface::HelpText->ShowHelp(found, vehicle);
+    };
+    // Ordering vehicles ends the order the command bar held armed: the next click on the
+    // world places the new units, it does not give that order.
+    CSw3VehicleInfo::GetNeighbours().dropArmedCommand = [] {
+        if (SW3Interface::Actions) SW3Interface::Actions->SetArmedCommand(nullptr);
     };
     CSw3ChatWindow::GetNeighbours().pausePage = []() -> UIBase* { return SW3Interface::PausePage; };
     // The achievement window's title is the achievement record's title text.

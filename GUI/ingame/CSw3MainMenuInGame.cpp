@@ -1,7 +1,15 @@
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3PausePage.h"
+#include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/ingame/CSw3GameFiles.h"
+#include "GUI/ingame/CSw3MedalReward.h"
+#include "GUI/ingame/CSw3MissionFailed.h"
+#include "GUI/ingame/CSw3MissionSucceeded.h"
+#include "GUI/ingame/CSw3NewHighscore.h"
+#include "GUI/menus/CSw3LocalCampaignHighscore.h"
+#include "GUI/menus/CSw3LocalFreeplayHighscore.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
@@ -20,6 +28,8 @@
 #include "ui/cursor/UIMouseCursor.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/widgets/UIButton.h"
+
+#include <vector>
 
 namespace {
 
@@ -43,10 +53,49 @@ void IngameMenuEnable(UIGeneralButton* button, bool on) {
         button->Disable();
 }
 
+// On screen: in the interface and not hidden.
+bool IngameMenuShowing(const UIElement* element) {
+    return element && element->GetParent() && !element->IsHidden();
+}
+
+// The result and highscore screens the menu does not open over, in the order they are
+// closed for saving.
+std::vector<UIElement*> IngameMenuResultScreens() {
+    return {&CSw3MissionSucceeded::Instance(),
+            &CSw3MissionFailed::Instance(),
+            SW3Interface::MedalReward,
+            &CSw3NewCampaignHighscore::Instance(),
+            &CSw3NewHighscore::Instance(),
+            &CSw3LocalCampaignHighscore::Instance(),
+            &CSw3LocalFreeplayHighscore::Instance()};
+}
+
 } // namespace
 
 CSw3MainMenuInGame::Neighbours CSw3MainMenuInGame::DefaultNeighbours() {
     Neighbours n;
+    n.resultScreenShown = [] {
+        for (UIElement* screen : IngameMenuResultScreens())
+            if (IngameMenuShowing(screen)) return true;
+        return false;
+    };
+    n.closeResultScreens = [] {
+        CSw3MissionSucceeded& succeeded = CSw3MissionSucceeded::Instance();
+        if (IngameMenuShowing(&succeeded)) succeeded.Close();
+        CSw3MissionFailed& failed = CSw3MissionFailed::Instance();
+        if (IngameMenuShowing(&failed)) failed.Close();
+        for (UIElement* screen : IngameMenuResultScreens())
+            if (screen != &succeeded && screen != &failed && IngameMenuShowing(screen)) screen->Hide();
+    };
+    n.supervisorActive = [] { return SW3Interface::Supervisor && SW3Interface::Supervisor->IsActive(); };
+    n.pauseSupervisorVideo = [] {
+        if (SW3Interface::Supervisor) SW3Interface::Supervisor->PauseVideo();
+    };
+    n.resumeSupervisorVideo = [] {
+        if (SW3Interface::Supervisor) SW3Interface::Supervisor->ResumeVideo();
+    };
+    n.pausePageShown = [] { return IngameMenuShowing(SW3Interface::PausePage); };
+    n.resumeAfterResult = [] { CSw3MissionSucceeded::ResumeGame(); };
     n.launchMission = [](int index, int flag) {
         ECampaignProgress* progress = GetCampaignProgress();
         return progress && progress->LaunchMission(index, flag);

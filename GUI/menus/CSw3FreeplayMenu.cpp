@@ -8,6 +8,7 @@
 #include "GUI/menus/MenuEscape.h"
 #include "Game/state/Game.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/variable.h"
 #include "re_dodeziz/variablerange.h"
 #include "ui/core/UIEvent.h"
@@ -72,6 +73,9 @@ CSw3FreeplayMenu::Neighbours CSw3FreeplayMenu::DefaultNeighbours() {
     n.showLoadingScreen = [](int mode, const std::u16string& mapFile) {
         Game* game = Game::Current();
         return game && game->ShowLoadingScreen(mode, mapFile);
+    };
+    n.mapExists = [](const std::u16string& mapFile) {
+        return BLFileSystem::Exists(BLWString((u"mod:Maps/" + mapFile).c_str()));
     };
     return n;
 }
@@ -201,6 +205,14 @@ bool CSw3FreeplayMenu::Create() {
         // Nothing to start or look up before a town is chosen.
         mPairs[kOk].a->Disable();
         mPairs[kHighscore].a->Disable();
+        // A town whose map our media lack is shown but cannot be chosen.
+        for (int i = 0; i < kMaps; ++i)
+            if (!IsMapOffered(i + 1)) {
+                mMapButtons[i]->Disable();
+                mMapThumbs[i]->Disable();
+            }
+    } else if (!IsMapOffered(1)) {
+        mPairs[kOk].a->Disable();
     }
     ShowModeText();
     ShowTrainingText();
@@ -326,6 +338,7 @@ bool CSw3FreeplayMenu::OnEvent(UIEvent* event) {
     }
     if (type == 1 && sender) {
         if (const int position = MapPositionOf(sender); position >= 0) {
+            if (!IsMapOffered(position + 1)) return true;
             Choose(mMapButtons[position]);
             return true;
         }
@@ -340,6 +353,7 @@ void CSw3FreeplayMenu::OnBack() {
 
 void CSw3FreeplayMenu::SelectMap(int position) {
     if (!HasMaps() || position < 0 || position >= kMaps || !mMapButtons[position]) return;
+    if (!IsMapOffered(position + 1)) return;
     if (mSelectedMap == mMapButtons[position]) return;
     for (int i = 0; i < kMaps; ++i) {
         // Only the state: the button's looks stay as they are. The reset skips leaving the
@@ -379,6 +393,13 @@ const char16_t* CSw3FreeplayMenu::MapFileOf(int index) const {
     return kStandardFiles[index - 1];
 }
 
+bool CSw3FreeplayMenu::IsMapOffered(int index) const {
+    const char16_t* file = MapFileOf(index);
+    if (!file) return false;
+    const Neighbours& n = GetNeighbours();
+    return !n.mapExists || n.mapExists(std::u16string(file));
+}
+
 void CSw3FreeplayMenu::StartChallenge(int index) {
     Start(kChallenge, index);
 }
@@ -391,7 +412,10 @@ void CSw3FreeplayMenu::Start(int mode, int index) {
     const char16_t* file = MapFileOf(index);
     // Closing first for a town that cannot start would leave the player before an empty
     // backdrop.
-    if (!file) return;
+    if (!file || !IsMapOffered(index)) {
+        SlideIn(false);
+        return;
+    }
     CSw3MainMenu* main = SW3Interface::MainMenu;
     const bool mainWasOpen = main && main->IsAttached();
     if (mainWasOpen) main->Close();

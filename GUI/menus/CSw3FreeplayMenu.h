@@ -28,6 +28,9 @@ public:
     struct Neighbours {
         // False when the map could not be loaded.
         std::function<bool(int mode, const std::u16string& mapFile)> showLoadingScreen;
+        // Whether our media hold the map file (by default "mod:Maps/<file>" exists); unset
+        // takes every map as there.
+        std::function<bool(const std::u16string& mapFile)> mapExists;
     };
     static Neighbours& GetNeighbours();
     static Neighbours DefaultNeighbours();
@@ -80,6 +83,9 @@ public:
     // The file of a map index (1 to 5 in the standard menu, 1 in the others), null for
     // one this menu does not know.
     const char16_t* MapFileOf(int index) const;
+    // Whether the menu offers the town of a map index: it knows it and its map file is
+    // there. A town not offered cannot be chosen or started.
+    bool IsMapOffered(int index) const;
 
 protected:
     // What tells the three menus apart.

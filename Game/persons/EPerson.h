@@ -500,17 +500,20 @@ public:
     // Freeplay incidents of suicides, dogs and contamination: 1 while an incident drives
     // the person (2 once it let it go), the state the unit information bar shows (16: a
     // person at a window), the person's flags (1: lying on a railway track), and the
-    // mark of a dog that an incident let loose. Not saved yet.
+    // mark of a dog that an incident let loose. Saved from kIncidentMarksVersion on, with
+    // the treatment time and the culprit mark below.
     int32_t mEventEngaged = 0;
     int32_t mInformationState = 0;
     int32_t mPersonFlags = 0;
     uint8_t mDogFlag = 0;
     // The time the paramedics' treatment divides by its rate (a harmless animal bite sets
-    // it to 5). Not saved yet.
+    // it to 5).
     float mTreatmentTime = 0.0f;
     // The culprit mark a crime event sets on its offender while he acts (the incidents'
-    // event-engaged mark is mEventEngaged above). Not saved yet.
+    // event-engaged mark is mEventEngaged above).
     uint8_t mCulprit = 0;
+    // The save body version from which a person's save part ends with the incidents' marks.
+    static constexpr int kIncidentMarksVersion = 293;
     // A hit of the kind (2 shot, 5 a vehicle's impact) with that strength from the
     // source. Outside the map bounds only kinds 3, 7 and 8 reach the person; the mission
     // hears of every hit first; a negative strength or a hurt person ends it there; kinds

@@ -313,6 +313,15 @@ bool EPerson::SerializeTo(EArchive& archive) {
     archive.Write(mHasMessages != 0);
     archive.Write(mFollowTargetId);
     archive.Write(mThirdIcon != nullptr);
+    // A running incident finds its persons again by these after a load.
+    if (archive.GetVersion() >= kIncidentMarksVersion) {
+        archive.Write(mEventEngaged);
+        archive.Write(mInformationState);
+        archive.Write(mPersonFlags);
+        archive.Write(mDogFlag != 0);
+        archive.Write(mTreatmentTime);
+        archive.Write(mCulprit != 0);
+    }
     return true;
 }
 
@@ -460,5 +469,18 @@ bool EPerson::SerializeFrom(EArchive& archive) {
     archive.Read(thirdIcon);
     if (archive.IsDamaged()) return failed("counters");
     ShowThirdIcon(thirdIcon);
+    // Older saves carry no marks: the person is taken as no incident's.
+    mEventEngaged = mInformationState = mPersonFlags = 0;
+    mDogFlag = mCulprit = 0;
+    mTreatmentTime = 0.0f;
+    if (archive.GetVersion() >= kIncidentMarksVersion) {
+        archive.Read(mEventEngaged);
+        archive.Read(mInformationState);
+        archive.Read(mPersonFlags);
+        readFlag(mDogFlag);
+        archive.Read(mTreatmentTime);
+        readFlag(mCulprit);
+        if (archive.IsDamaged()) return failed("incident marks");
+    }
     return true;
 }

@@ -309,9 +309,10 @@ public:
     int32_t mEventId = -1;
     // Offenders of the freeplay: damage leaves a vehicle with this flag untouched (a
     // saboteur passes it over), and the seconds a sabotaged vehicle has left before it
-    // blows up (-1 none). Not saved yet.
+    // blows up (-1 none), counted down while it smokes. Saved from kIncidentMarksVersion on.
     bool mIgnoreDamage = false;
     float mExplosionCountdown = -1.0f;
+    static constexpr int kIncidentMarksVersion = 293;
     // A vehicle a mission keeps hidden until it lets it enter.
     bool mWaitingToArrive = false;
     // The damage smoke and the explosion that stays on the wreck, and their names.

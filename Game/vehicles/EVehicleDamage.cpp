@@ -279,6 +279,8 @@ void EVehicle::StopSmoke() {
     mSmokeEffect = nullptr;
     mSmokeLevel = 0.0f;
     mSmoking = false;
+    // Put out, repaired or blown up: nothing is left to count down.
+    mExplosionCountdown = -1.0f;
     RefreshShaderEffects();
 }
 
@@ -295,6 +297,11 @@ void EVehicle::UpdateSmokeEffect() {
 void EVehicle::UpdateSmoke() {
     if (!mSmoking) return;
     mSmokeLevel += StepTime() / mSmokeLevelDuration;
+    // A sabotaged vehicle blows up when its countdown runs out, however little it smokes.
+    if (mExplosionCountdown > 0.0f) {
+        mExplosionCountdown -= StepTime();
+        if (mExplosionCountdown <= 0.0f) mSmokeLevel = std::max(mSmokeLevel, 10.0f);
+    }
     if (s_debug.GetBool()) {
         char text[32];
         std::snprintf(text, sizeof text, "%.1f", double(mSmokeLevel));

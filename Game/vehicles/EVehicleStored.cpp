@@ -271,6 +271,10 @@ bool EVehicle::SerializeTo(EArchive& archive) {
     archive.Write(mReturnDelay);
     archive.Write(mWaitForMission);
     archive.Write(mTransportWreck);
+    if (archive.GetVersion() >= kIncidentMarksVersion) {
+        archive.Write(mIgnoreDamage);
+        archive.Write(mExplosionCountdown);
+    }
     return true;
 }
 
@@ -417,6 +421,12 @@ bool EVehicle::SerializeFrom(EArchive& archive) {
     archive.Read(mReturnDelay);
     archive.Read(mWaitForMission);
     archive.Read(mTransportWreck);
+    mIgnoreDamage = false;
+    mExplosionCountdown = -1.0f;
+    if (archive.GetVersion() >= kIncidentMarksVersion) {
+        archive.Read(mIgnoreDamage);
+        archive.Read(mExplosionCountdown);
+    }
     if (archive.IsDamaged()) return failed("vehicle values");
 
     if (!cloning) RefreshChildStates();

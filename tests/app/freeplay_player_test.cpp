@@ -58,7 +58,7 @@ constexpr int kMinute = 240;
 
 class FreeplayPlayer : public freeplaytest::FreeplayGame {
 protected:
-    // The seed of the playthrough: its fire start lights a house.
+    // The seed of the playthrough.
     FreeplayPlayer() : FreeplayGame("player_", 0.25f, 34) {}
 };
 
@@ -207,6 +207,7 @@ bool FppClickCommand(Player& player, const char* name, EGenericObject* self = nu
 std::string FppOffered();
 // `wait`: frames the player keeps the pointer there for the order to come (a victim is
 // carried once the treatment has made the victim stable enough).
+std::string FppRayText(float x, float y);
 ::testing::AssertionResult FppOrder(Player& player, const char* name, const VisVector_cl& target,
                                     int wait = 0, const EGenericObject* object = nullptr) {
     CSw3Actions* bar = SW3Interface::Actions;
@@ -233,7 +234,8 @@ std::string FppOffered();
         ECommand* armed = bar->GetArmedCommand();
         return ::testing::AssertionFailure()
                << "no button for " << name << " and the pointer over the target offers "
-               << (armed ? armed->GetName().GetText() : "nothing") << "; the bar offers " << FppOffered();
+               << (armed ? armed->GetName().GetText() : "nothing") << "; the bar offers " << FppOffered()
+               << "; " << FppRayText(x, y);
     }
     if (!player.Click(x, y, playerinput::kRight)) return ::testing::AssertionFailure() << "the game ended";
     return ::testing::AssertionSuccess();
@@ -562,14 +564,9 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
         EFPEvent* event;
         VisVector_cl position;
     } starts[] = {{u"EFPRandomFire", nullptr, {}}, {u"EFPEventHeartAttack", nullptr, {}}};
-    for (Start& s : starts) {
-        s.event = FindEventOfClass(freeplay, s.className);
-        ASSERT_NE(s.event, nullptr);
-        s.position = VisVector_cl(0, 0, 0, 1);
-        EGenericObject* focus = nullptr;
-        ASSERT_GE(s.event->Start(s.position, focus, false), 2);
-        ASSERT_TRUE(freeplay->TriggerEvent(s.event, s.position, focus));
-    }
+    for (Start& s : starts)
+        ASSERT_NO_FATAL_FAILURE(freeplaytest::StartEventOfClass(freeplay, s.className, s.event, s.position,
+                                                                s.className == starts[0].className));
     ASSERT_TRUE(player.Frames(4));
     const int32_t fireSeq = starts[0].event->GetSequenceNumber();
     EFireObject* fire = FindIncidentFire(scene, fireSeq);
@@ -715,11 +712,28 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
         << "a left click selects the paramedic at " << medic->mPosition.x << " " << medic->mPosition.y << " "
         << medic->mPosition.z << ", the ambulance at " << ambulance->mPosition.x << " "
         << ambulance->mPosition.y;
-    ASSERT_TRUE(FppOrder(player, "Heal", victim->mPosition, 0, victim)) << "the victim as the target";
+    // A paramedic let out beside the victim may have begun treating him on his own: the
+    // pointer over a patient under treatment offers no second treatment.
+    // The one who treats him carries him off then.
+    const ::testing::AssertionResult heal = FppOrder(player, "Heal", victim->mPosition, 0, victim);
+    if (!victim->mBeingTreated) ASSERT_TRUE(heal) << "the victim as the target";
+    if (!heal) {
+        float nearest = 0.0f;
+        for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+            if (EPerson* p = Actor::AsPerson(n->GetValue());
+                p && p->mIsSquadUnit && !p->mHidden && p->HasCommand("Heal")) {
+                const float dx = p->mPosition.x - victim->mPosition.x,
+                            dy = p->mPosition.y - victim->mPosition.y;
+                if (p == medic || dx * dx + dy * dy < nearest) medic = p, nearest = dx * dx + dy * dy;
+            }
+    }
     EXPECT_TRUE(player.Until(kMinute, [&] { return victim->mTreated && medic->IsIdle(); }))
         << "examined and treated";
     ASSERT_TRUE(FppSelect(player, medic));
-    ASSERT_TRUE(FppOrder(player, "Lift", victim->mPosition, 2 * kMinute, victim)) << "the victim lifted";
+    // A click on a patient under treatment gives the next order, carrying him off: the
+    // paramedic may have him in his arms already.
+    if (medic->mCarriedPersonId != victimId)
+        ASSERT_TRUE(FppOrder(player, "Lift", victim->mPosition, 2 * kMinute, victim)) << "the victim lifted";
     EXPECT_TRUE(
         player.Until(kMinute / 2, [&] { return medic->mCarriedPersonId == victimId && medic->IsIdle(); }));
     ASSERT_TRUE(FppSelect(player, medic));

@@ -73,6 +73,9 @@ const SoakExpectedLine kSoakExpected[] = {
     {"CSw3Radar::SetMapBounds: empty world rectangle", "the radar's rectangle before the map"},
     // A walker's spawn point whose path a passer-by or a unit stands on; it tries again.
     {"SpawnPoint \"", "a spawn point's path is blocked for a moment"},
+    // An enabled incident whose path the town lacks (the track suicide's, the car thief's)
+    // looks for it when the scheduler draws it, and does not start.
+    {"FindNearestPath: No nearest path found.", "an incident's path the town does not have"},
 };
 
 float SoakMinutes() {
@@ -195,6 +198,8 @@ public:
     int resentHome = 0;
     int resent = 0;
     int waitedForMoney = 0;
+    // Other incidents no unit was free for.
+    int unattended = 0;
 
 private:
     void Open(EFPEvent* event) {
@@ -414,7 +419,8 @@ private:
         bool all = true, due = mNow - job.orderedAt >= kSoakReorder, ordered = false;
         for (int32_t id : job.crew) {
             EPerson* p = Person(id);
-            if (!p || vehicle->GetPassengerSeat(p) >= 0) continue;
+            // A hurt crew member waits for an ambulance, not for the truck.
+            if (!p || p->mLifeState != EPerson::kHealthy || vehicle->GetPassengerSeat(p) >= 0) continue;
             all = false;
             if (due && p->IsIdle() && SoakOrder("EnterCar", p, vehicle)) ordered = true;
         }
@@ -432,6 +438,18 @@ private:
                       v ? double(v->mPosition.x) : 0.0, v ? double(v->mPosition.y) : 0.0,
                       action ? action->GetName() : "nothing", double(job.street.x), double(job.street.y));
         std::string why2 = text;
+        // The crew left off board: how each stands.
+        for (int32_t id : job.crew) {
+            EPerson* p = Person(id);
+            if (!p || (v && v->GetPassengerSeat(p) >= 0)) continue;
+            const EAction* doing = p->GetCurrentAction();
+            char detail[160];
+            std::snprintf(detail, sizeof detail, "; crew %d life %d idle %d holder %d doing %s at %.0f %.0f",
+                          int(id), int(p->mLifeState), int(p->IsIdle()), int(p->mHolderId),
+                          doing ? doing->GetName() : "nothing", double(p->mPosition.x),
+                          double(p->mPosition.y));
+            why2 += detail;
+        }
         // A route that never ends: in which phase, waiting or not, and how far along.
         if (const auto* route = dynamic_cast<const EActionFindPath*>(action)) {
             char detail[200];
@@ -473,6 +491,13 @@ private:
     }
 
     void Advance(SoakJob& job) {
+        // Any other incident waits for a unit the fires and the injured leave free; when
+        // none comes in time the player lets it go (its own end finishes it).
+        if (job.kind == SoakKind::kOther && job.stage == 0 && mNow - job.stageSince > kSoakStepLimit) {
+            ++unattended;
+            job.done = true;
+            return;
+        }
         if (mNow - job.stageSince > kSoakStepLimit) return Stuck(job, "the unit took too long");
         switch (job.kind) {
             case SoakKind::kFire: return AdvanceFire(job);
@@ -635,6 +660,17 @@ private:
             job.done = true;
             return;
         }
+        if (job.stage == 1) {
+            // On the spot, the unit's part is done: the crimes, crowds and traffic
+            // incidents need more than a unit standing by, which this player does not give;
+            // their own ends (a get-away, a culprit calming down, a time limit) finish them.
+            EVehicle* v = Vehicle(job.vehicleId);
+            if (!v || Arrived(v, job)) {
+                job.done = true;
+                return;
+            }
+            return Resend(job, v);
+        }
         if (job.stage != 0) return;
         if (EVehicle* v = NearestAnyFree(job.street)) {
             if (MoveTo(v, job.street)) {
@@ -735,6 +771,7 @@ TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsO
     std::printf("soak: ambulances sent home again %d times, vehicles sent again %d times\n",
                 player.resentHome, player.resent);
     std::printf("soak: incidents that waited for money to buy a unit: %d\n", player.waitedForMoney);
+    std::printf("soak: other incidents no unit was free for: %d\n", player.unattended);
     std::printf("soak: points %d, money %d, level state %.1f of %.1f\n", int(freeplay->GetPoints()),
                 int(freeplay->GetMoney()), double(freeplay->mCurrentLevelState),
                 double(freeplay->mUpperRatingLimit));
@@ -757,9 +794,11 @@ TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsO
     int startedTotal = 0;
     for (const auto& [name, count] : started) startedTotal += count;
     // A few minutes see two incidents or more start and end (the first waits for the
-    // game's first half minute, and one runs at a time until one ended); a long soak more.
+    // game's first half minute, and one runs at a time until one ended); a long soak more,
+    // one ended in four minutes at least (a crowd, a storm's casualties or a crime the
+    // player leaves alone run for many minutes).
     EXPECT_GE(startedTotal, std::max(2, int(minutes / 2.0f))) << "incidents started";
-    EXPECT_GE(endedTotal, std::max(2, int(minutes / 3.0f))) << "incidents ended";
+    EXPECT_GE(endedTotal, std::max(2, int(minutes / 4.0f))) << "incidents ended";
     EXPECT_FALSE(player.bought.empty());
     // Memory after the first incidents ended against the end. The sanitizer's allocator
     // keeps up to 256 MiB of freed blocks in quarantine before it reuses any, which the

@@ -174,28 +174,39 @@ TEST_F(BuiltMedia, TheCampaignListReads) {
     EXPECT_EQ(progress.GetMissionCount(), 0);
 }
 
-// The town each edition's free-play menu starts is in the media, with what the start reads
-// for the town's map number: the unit pool (single and shared game), the parameters'
-// overlays and the loading page's first picture.
+// The towns the free-play menus offer are those whose maps the media hold, each with what
+// the start reads for the town's map number: the unit pool (single and shared game), the
+// parameters' overlays and the loading page's first picture. The first town and the 2014
+// edition's are among them.
 TEST_F(BuiltMedia, EveryFreeplayMenusTownIsThere) {
+    int offered = 0;
     for (const CSw3FreeplayMenu* menu :
          {static_cast<const CSw3FreeplayMenu*>(&CSw3FreeplayMenu::Instance()),
+          static_cast<const CSw3FreeplayMenu*>(&CSw3FreeplayMenu2013::Instance()),
           static_cast<const CSw3FreeplayMenu*>(&CSw3FreeplayMenu2014::Instance())}) {
-        const char16_t* file = menu->MapFileOf(1);
-        ASSERT_NE(file, nullptr);
-        const BLWString map(file);
-        SCOPED_TRACE(map.ToNarrow().GetText());
-        EXPECT_TRUE(BLFileSystem::Exists(BLWString((u"mod:Maps/" + std::u16string(file)).c_str())));
-        const int number = EFreeplay::GetMapNumber(map);
-        ASSERT_GE(number, 1);
-        BLWString loading;
-        loading.Format(u"base:gui/loading/bg_fp%d.dds", number);
-        for (const BLWString& name :
-             {EFreeplay::GetBaseFileName(number, 0), EFreeplay::GetBaseFileName(number, 3),
-              EFreeplay::GetMapOverlayName(number), EFreeplay::GetModeOverlayName(number, 0),
-              EFreeplay::GetModeOverlayName(number, 1), loading})
-            EXPECT_TRUE(BLFileSystem::Exists(name)) << name.ToNarrow().GetText();
+        for (int index = 1; index <= 5; ++index) {
+            const char16_t* file = menu->MapFileOf(index);
+            if (!file) continue;
+            const BLWString map(file);
+            SCOPED_TRACE(map.ToNarrow().GetText());
+            const bool there = BLFileSystem::Exists(BLWString((u"mod:Maps/" + std::u16string(file)).c_str()));
+            EXPECT_EQ(menu->IsMapOffered(index), there);
+            if (!there) continue;
+            ++offered;
+            const int number = EFreeplay::GetMapNumber(map);
+            ASSERT_GE(number, 1);
+            BLWString loading;
+            loading.Format(u"base:gui/loading/bg_fp%d.dds", number);
+            for (const BLWString& name :
+                 {EFreeplay::GetBaseFileName(number, 0), EFreeplay::GetBaseFileName(number, 3),
+                  EFreeplay::GetMapOverlayName(number), EFreeplay::GetModeOverlayName(number, 0),
+                  EFreeplay::GetModeOverlayName(number, 1), loading})
+                EXPECT_TRUE(BLFileSystem::Exists(name)) << name.ToNarrow().GetText();
+        }
     }
+    EXPECT_TRUE(CSw3FreeplayMenu::Instance().IsMapOffered(1));
+    EXPECT_TRUE(CSw3FreeplayMenu2014::Instance().IsMapOffered(1));
+    EXPECT_EQ(offered, 2) << "the first town and the 2014 edition's";
 }
 
 // Every campaign mission's loading page finds its five pictures (the first, then the four
@@ -333,7 +344,9 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
         return ext == ".dds" ? VisDecodeDDS(bytes.data(), bytes.size(), image, why)
                              : VisDecodeTGA(bytes.data(), bytes.size(), image, why);
     }
-    if (ext == ".model") {
+    // Below Models/ everything is a model, whatever its name ends in: a demonstration's
+    // leader holds up the model the crowd asks for as "equipment/demosign02.q4p".
+    if (ext == ".model" || top == "Models") {
         VisModel_cl model(nullptr);
         return VisGLTFLoader_cl::ParseModel(bytes.data(), bytes.size(), model, why);
     }

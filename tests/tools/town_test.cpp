@@ -160,7 +160,7 @@ TEST_F(TownMedia, LoadsInAGameWithoutAnErrorAndQuickly) {
     int accidentCars = 0;
     for (const TownPlacement& p : town.accident)
         accidentCars += p.prototype.rfind("Prototypes/Vehicles", 0) == 0;
-    EXPECT_EQ(accidentCars, 2);
+    EXPECT_EQ(accidentCars, 6) << "three accident sets of two cars";
     EXPECT_EQ(vehicles, int(town.cars.size()) + accidentCars);
     int spawners = 0;
     for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n)) {
@@ -355,7 +355,7 @@ TEST_F(TownMedia, TheEnabledEventsFindTheirTargets) {
 }
 
 // The floor holds the town's sixteen tiles around the middle, the radar picture is the
-// map's name with ".dds", and the parameter file switches on just our events.
+// map's name with ".dds", and the parameter file has a section for each of our events.
 TEST_F(TownMedia, FloorRadarAndParameterFilesRead) {
     ETerrainTiles tiles{ETerrainTiles::NoThread{}};
     ASSERT_TRUE(tiles.LoadFloorFile(BLString("mod:Maps/2012_fp1.eft")));
@@ -385,6 +385,7 @@ TEST_F(TownMedia, FloorRadarAndParameterFilesRead) {
     // key leaves; the keys are those the game reads.
     EXPECT_EQ(FreeplayScoreKey("EFPEventHeartAttack"), "ScoreHeartAttack");
     EXPECT_EQ(FreeplayScoreKey("EFPRandomFireNoHouses"), "ScoreRandomFireNoHouses");
+    EXPECT_EQ(FreeplayScoreKey("EFPEventMassCarambolage"), "ScoreEventMassCarambolage");
     for (const std::string& name : enabled) {
         const BLXmlElement* score = doc.RootElement()->FirstChildElement(FreeplayScoreKey(name).c_str());
         ASSERT_NE(score, nullptr) << name;

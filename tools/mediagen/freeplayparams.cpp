@@ -17,27 +17,49 @@ struct FreeplayEventRow {
     float worth;     // its weight against the rating limit
     bool first;      // may be the first event of a game
     std::vector<std::pair<const char*, const char*>> own;
-    // Whether the scheduler may start it ("Enabled"); the console's "fpevent" starts any.
-    bool scheduled = true;
+    // The prototypes of the "debrisPart" children (the storms' fallen debris).
+    std::vector<const char*> debris = {};
 };
 
+// The debris a storm throws on the persons it buries.
+const std::vector<const char*> kFreeplayDebris = {"mod:Prototypes/Objects/Debris/debris01.q4p",
+                                                  "mod:Prototypes/Objects/Debris/debris02.q4p"};
+
+// Every incident class the game builds, each enabled. Distances are in metres.
 const std::vector<FreeplayEventRow>& FreeplayEventRows() {
     static const std::vector<FreeplayEventRow> rows = {
+        // Fires.
         {"EFPRandomFire", 6, 20, true, {{"MapType", "1"}}},
         {"EFPRandomFireNoHouses", 2, 10, false, {{"MapType", "1"}}},
-        {"EFPEventCigarette", 2, 10, false, {{"MaxDropDistance", "50"}}},
-        {"EFPEventCigaretteNoHouses", 2, 10, false, {{"MaxDropDistance", "50"}}},
+        {"EFPEventCigarette", 2, 10, false, {{"MaxDropDistance", "600"}}},
+        {"EFPEventCigaretteNoHouses", 2, 10, false, {{"MaxDropDistance", "600"}}},
+        {"EFPGasExplosion", 1, 30, false, {{"MapType", "1"}}},
+        {"EFPEventShortCircuit",
+         2,
+         15,
+         false,
+         {{"InjureInhousePersons", "50"}, {"BurnHouse", "50"}, {"MapType", "1"}}},
+        {"EFPEventCivilcarDefect", 2, 10, false, {{"AverageTimeTillExplode", "60"}, {"MapType", "1"}}},
+        // Medical cases.
         {"EFPEventHeartAttack", 6, 15, true, {{"Life", "500"}, {"LifeDrain", "2"}}},
         {"EFPEventFall", 3, 10, true, {{"MapType", "1"}}},
         {"EFPEventShock", 2, 10, false, {{"MapType", "1"}}},
         {"EFPEventCirculatoryCollapse", 2, 10, false, {{"MapType", "1"}}},
         {"EFPEventFoodPoisoning", 2, 10, false, {{"MapType", "1"}}},
         {"EFPEventStroke", 2, 15, false, {}},
-        {"EFPEventSuicideDrowning", 0, 15, false, {{"MaxDistance", "40"}}},
-        {"EFPRabidDog", 0, 15, false, {{"MaxDistance", "40"}, {"Resistance", "100"}}},
-        // Crowds and traffic accidents wait outside the scheduler like the crimes below, until
-        // the scripted player of the long free-play test can meet them (police at a crowd,
-        // a crane and a tow truck at an accident); "fpevent" starts them.
+        // Suicides.
+        {"EFPEventSuicideDrowning", 1, 15, false, {{"MaxDistance", "40"}}},
+        {"EFPEventSuicideTrack", 1, 15, false, {{"MaxDistance", "40"}, {"ChanceChangeMind", "25"}}},
+        {"EFPEventSuicideWindow",
+         1,
+         15,
+         false,
+         {{"ChanceChangeMind", "25"}, {"WaitingTime", "120"}, {"WaitingTimeIncrease", "300"}}},
+        // Animals.
+        {"EFPRabidDog", 1, 15, false, {{"MaxDistance", "40"}, {"Resistance", "100"}}},
+        {"EFPSavageDogs", 1, 20, false, {{"AttackRadius", "5"}}},
+        {"EFPHydrophobia", 1, 20, false, {{"CountSpawnDogs", "3"}, {"AttackRadius", "50"}, {"MapType", "1"}}},
+        // Crowds.
         {"EFPDemonstration",
          1,
          25,
@@ -48,8 +70,7 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
           {"MaxMolCockTime", "30"},
           {"MolCockBurnChance", "25"},
           {"CalmDownTime", "60"},
-          {"MapType", "1"}},
-         false},
+          {"MapType", "1"}}},
         {"EFPRiotMob",
          1,
          25,
@@ -59,21 +80,35 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
           {"MolotovPause", "30"},
           {"MinMobSize", "3"},
           {"MaxMobSize", "15"},
-          {"MapType", "1"}},
-         false},
+          {"MapType", "1"}}},
         {"EFPPunchFest",
          1,
          20,
          false,
-         {{"InfectRadius", "4"}, {"MinPunchFestSize", "3"}, {"MaxPunchFestSize", "12"}},
-         false},
-        // Traffic: accidents from the town's hidden accident set.
-        {"EFPEventCarAccident", 2, 15, false, {{"SafetyRadius", "12"}, {"LifeDrain", "2"}}, false},
-        // Offenders: the crimes of single persons the police must stop. They wait outside the
-        // scheduler until the media have what their shots and flights need (the weapon model,
-        // shot sounds, impact effects, fleeing voices); "fpevent" starts them.
-        {"EFPPickpocketing", 2, 10, false, {{"MaxDistance", "30"}, {"Armed", "10"}}, false},
-        {"EFPBecomingMurderer", 1, 20, false, {{"MaxDistanceToVictim", "30"}}, false},
+         {{"InfectRadius", "4"}, {"MinPunchFestSize", "3"}, {"MaxPunchFestSize", "12"}}},
+        // Traffic: accidents from the town's hidden accident set, failing installations, jams.
+        {"EFPEventCarAccident", 2, 15, false, {{"SafetyRadius", "12"}, {"LifeDrain", "2"}}},
+        {"EFPCarAccidentNoWater", 1, 15, false, {{"SafetyRadius", "12"}, {"LifeDrain", "2"}}},
+        {"EFPEventMassCarambolage", 0.5f, 35, false, {{"SafetyRadius", "12"}, {"LifeDrain", "2"}}},
+        {"EFPEventTrafficLightFailure", 2, 10, false, {{"DisableTriggerAfterExplodeTime", "5"}}},
+        {"EFPEventRailwayCrossingFailure", 1, 15, false, {}},
+        {"EFPTrafficJam",
+         1,
+         10,
+         false,
+         {{"NumCarsStart", "4"}, {"NumCarsFinish", "1"}, {"CountdownTime", "300"}}},
+        // Offenders: the crimes of single persons the police must stop.
+        {"EFPPickpocketing", 2, 10, false, {{"MaxDistance", "30"}, {"Armed", "10"}}},
+        {"EFPEventShopLifting",
+         2,
+         10,
+         false,
+         {{"IsArmed", "0.3"},
+          {"VictimWaitTime", "5"},
+          {"VictimMoveDistance", "4"},
+          {"VictimWaveTime", "120"}}},
+        {"EFPEventCarTheft", 2, 10, false, {{"MaxRadius", "50"}}},
+        {"EFPBecomingMurderer", 1, 20, false, {{"MaxDistanceToVictim", "30"}}},
         {"EFPRunningAmok",
          1,
          25,
@@ -84,16 +119,57 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
           {"ShootPower", "190"},
           {"ShotDuration", "1"},
           {"SightAngle", "120"},
-          {"ResistanceShot", "0.5"}},
-         false},
-        {"EFPRowdy", 2, 10, false, {{"MaxDistance", "30"}, {"Resistance", "3"}}, false},
-        {"EFPArsonist", 1, 20, false, {{"MaxDistance", "40"}, {"TimeToNextArson", "45"}}, false},
+          {"ResistanceShot", "0.5"}}},
+        {"EFPRowdy", 2, 10, false, {{"MaxDistance", "30"}, {"Resistance", "3"}}},
+        {"EFPArsonist", 1, 20, false, {{"MaxDistance", "40"}, {"TimeToNextArson", "45"}}},
         {"EFPBomber",
          1,
          25,
          false,
-         {{"MaxDistance", "60"}, {"MinBombTime", "120"}, {"MaxBombTime", "240"}, {"Armed", "10"}},
-         false},
+         {{"MaxDistance", "60"}, {"MinBombTime", "120"}, {"MaxBombTime", "240"}, {"Armed", "10"}}},
+        // Hostages: a gangster takes the people of a house, robbers the bank.
+        {"EFPHostageTaking", 1, 30, false, {{"MaxDistance", "50"}, {"TimeFlightCar", "300"}}},
+        {"EFPBankRobbery", 1, 30, false, {{"MaxDistance", "50"}, {"TimeInBank", "15"}}},
+        // The ground and the weather: each weather incident only in its weather.
+        {"EFPEarthquake",
+         0.5f,
+         40,
+         false,
+         {{"AverageNumberOfBurningHouses", "2"},
+          {"AverageNumberOfInjuredPersons", "4"},
+          {"CameraShakeDuration", "5"},
+          {"CameraShakeStrength", "20"},
+          {"MapType", "1"}}},
+        {"EFPEventFlashStrike", 4, 15, false, {{"DamageRadius", "5"}, {"SearchDamageRounds", "10"}}},
+        {"EFPHail",
+         6,
+         20,
+         false,
+         {{"MinVictims", "1"},
+          {"MaxVictims", "3"},
+          {"MinDamagedVehicles", "1"},
+          {"MaxDamagedVehicles", "2"}}},
+        {"EFPStormDisaster",
+         1,
+         40,
+         false,
+         {{"MinCountInjured", "2"},
+          {"MaxCountInjured", "3"},
+          {"minCountBurningHouses", "1"},
+          {"maxCountBurningHouses", "1"}},
+         kFreeplayDebris},
+        // The season: the Halloween zombies, only around their date.
+        {"EFPHalloweenZombie",
+         1,
+         25,
+         false,
+         {{"IgnoreDate", "0"}, {"MaxZombiesInMap", "5"}, {"MaxInjuredPersons", "4"}}},
+        {"EFPInjuredPersonAfterStorm",
+         6,
+         15,
+         false,
+         {{"MinCountInjured", "1"}, {"MaxCountInjured", "2"}},
+         kFreeplayDebris},
     };
     return rows;
 }
@@ -125,6 +201,28 @@ const std::vector<std::pair<const char*, int>>& FreeplayEventScores() {
         {"EFPRowdy", 60},
         {"EFPArsonist", 120},
         {"EFPBomber", 150},
+        {"EFPGasExplosion", 150},
+        {"EFPEventShortCircuit", 80},
+        {"EFPEventCivilcarDefect", 60},
+        {"EFPEventSuicideTrack", 120},
+        {"EFPEventSuicideWindow", 120},
+        {"EFPSavageDogs", 100},
+        {"EFPHydrophobia", 100},
+        {"EFPCarAccidentNoWater", 100},
+        {"EFPEventMassCarambolage", 200},
+        {"EFPEventTrafficLightFailure", 50},
+        {"EFPEventRailwayCrossingFailure", 80},
+        {"EFPTrafficJam", 50},
+        {"EFPEventShopLifting", 60},
+        {"EFPEventCarTheft", 80},
+        {"EFPHostageTaking", 200},
+        {"EFPBankRobbery", 200},
+        {"EFPEarthquake", 250},
+        {"EFPEventFlashStrike", 60},
+        {"EFPHail", 80},
+        {"EFPStormDisaster", 200},
+        {"EFPInjuredPersonAfterStorm", 80},
+        {"EFPHalloweenZombie", 120},
     };
     return scores;
 }
@@ -194,7 +292,7 @@ bool FreeplayWriteMain(MediaOut& out) {
     BLXmlElement* events = FreeplayChild(root, "events");
     for (const FreeplayEventRow& row : FreeplayEventRows()) {
         BLXmlElement* section = FreeplayChild(events, row.className);
-        FreeplayValue(section, "Enabled", row.scheduled ? "1" : "0");
+        FreeplayValue(section, "Enabled", "1");
         FreeplayValue(section, "MayAppearAsFirstEvent", row.first ? "1" : "0");
         FreeplayValue(section, "AverageFrequency", FreeplayNumber(row.frequency));
         FreeplayValue(section, "Worth", FreeplayNumber(row.worth));
@@ -204,6 +302,8 @@ bool FreeplayWriteMain(MediaOut& out) {
         FreeplayValue(section, "SupervisorFinish", "");
         FreeplayValue(section, "MinDurationBetweenEventsOffset", "0");
         for (const auto& [key, value] : row.own) FreeplayValue(section, key, value);
+        for (const char* prototype : row.debris)
+            FreeplayChild(section, "debrisPart")->SetAttribute("prototype", prototype);
     }
 
     // The points of the individual score's categories and the share each needs for a star.
@@ -255,28 +355,85 @@ bool FreeplayWriteMain(MediaOut& out) {
     FreeplayValue(rating, "ChallengeAbortRatingDifference", "100");
     FreeplayValue(rating, "TimeFactor", "0");
 
-    // Fair weather only: every event we start can happen in it.
+    // Mostly fair, now and then rain that may grow heavy (hail) or into a thunderstorm
+    // (lightning strikes), and a rare storm (debris and its casualties): the weather
+    // incidents each wait for their state, named as they look for it. Durations are in
+    // clock minutes.
     BLXmlElement* climate = FreeplayChild(root, "climate");
     climate->SetAttribute("initial", "fair");
-    BLXmlElement* fair = FreeplayChild(climate, "weather");
-    fair->SetAttribute("name", "fair");
-    fair->SetAttribute("minduration", "30");
-    fair->SetAttribute("maxduration", "60");
-    fair->SetAttribute("changeduration", "1");
-    BLXmlElement* fog = FreeplayChild(fair, "fog");
-    fog->SetAttribute("intensity", "0");
-    fog->SetAttribute("color", "ffffff");
-    for (const char* layer : {"rain", "snow", "storm"})
-        FreeplayChild(fair, layer)->SetAttribute("intensity", "0");
-    FreeplayChild(fair, "wind")->SetAttribute("intensity", "0.1");
-    FreeplayChild(fair, "flash")->SetAttribute("frequencyfactor", "0");
+    struct WeatherRow {
+        const char* name;
+        const char* minDuration;
+        const char* maxDuration;
+        const char* fog;
+        float rain, storm, wind, flash;
+        const char* sound;
+        std::vector<std::pair<const char*, const char*>> next; // state, weight
+    };
+    const WeatherRow weatherRows[] = {
+        {"fair", "90", "180", "0", 0, 0, 0.1f, 0, "", {{"fair", "2"}, {"light rain", "2"}, {"storm", "1"}}},
+        {"light rain",
+         "30",
+         "60",
+         "0.1",
+         0.3f,
+         0,
+         0.3f,
+         0,
+         "Audio/Ambient/Rain01.wav",
+         {{"fair", "2"}, {"heavy rain", "2"}, {"thunderstorm", "1"}}},
+        {"heavy rain",
+         "20",
+         "45",
+         "0.2",
+         0.8f,
+         0,
+         0.5f,
+         0,
+         "Audio/Ambient/Rain03.wav",
+         {{"light rain", "1"}}},
+        {"thunderstorm",
+         "20",
+         "40",
+         "0.25",
+         0.7f,
+         0,
+         0.6f,
+         1,
+         "Audio/Ambient/Rain02.wav",
+         {{"light rain", "1"}}},
+        {"storm", "20", "40", "0.1", 0.2f, 0.8f, 1, 0, "Audio/Ambient/Storm01.wav", {{"fair", "1"}}},
+    };
+    for (const WeatherRow& w : weatherRows) {
+        BLXmlElement* state = FreeplayChild(climate, "weather");
+        state->SetAttribute("name", w.name);
+        state->SetAttribute("minduration", w.minDuration);
+        state->SetAttribute("maxduration", w.maxDuration);
+        state->SetAttribute("changeduration", "5");
+        BLXmlElement* fog = FreeplayChild(state, "fog");
+        fog->SetAttribute("intensity", w.fog);
+        fog->SetAttribute("color", "ffffff");
+        FreeplayChild(state, "rain")->SetAttribute("intensity", FreeplayNumber(w.rain).c_str());
+        FreeplayChild(state, "snow")->SetAttribute("intensity", "0");
+        FreeplayChild(state, "storm")->SetAttribute("intensity", FreeplayNumber(w.storm).c_str());
+        FreeplayChild(state, "wind")->SetAttribute("intensity", FreeplayNumber(w.wind).c_str());
+        FreeplayChild(state, "flash")->SetAttribute("frequencyfactor", FreeplayNumber(w.flash).c_str());
+        if (*w.sound) FreeplayChild(state, "sound")->SetAttribute("name", w.sound);
+        for (const auto& [next, weight] : w.next) {
+            BLXmlElement* transition = FreeplayChild(state, "transition");
+            transition->SetAttribute("state", next);
+            transition->SetAttribute("weight", weight);
+        }
+    }
     return FreeplaySave(out, doc, "Specs/freeplayparameters.xml");
 }
 
 } // namespace
 
 std::string FreeplayScoreKey(const std::string& className) {
-    // Every event of ours is named regularly: "Score" and the class without its prefix.
+    // "Score" and the class without its prefix, but for the one class whose key keeps
+    // the "Event" of its prefix.
+    if (className == "EFPEventMassCarambolage") return "ScoreEventMassCarambolage";
     for (const char* prefix : {"EFPEvent", "EFP"})
         if (className.rfind(prefix, 0) == 0) return "Score" + className.substr(std::strlen(prefix));
     return "Score" + className;

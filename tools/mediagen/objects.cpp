@@ -7,6 +7,7 @@
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/world/lightdefinition.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/families.h"
@@ -278,6 +279,69 @@ GlbModel ObjBin() {
     return k.Finish();
 }
 
+// What a storm throws down: a broken slab of a wall with its bricks, and roof beams.
+GlbModel ObjDebrisSlab() {
+    MeshKit k;
+    k.Box(kObjGrey, -70, -45, 0, 70, 45, 14);
+    k.Box(kObjDarkRed, -60, -40, 14, -10, 0, 30);
+    k.Box(kObjDarkRed, 5, 5, 14, 55, 38, 26);
+    return k.Finish();
+}
+
+GlbModel ObjDebrisBeams() {
+    MeshKit k;
+    k.Box(kObjBrown, -90, -40, 0, 90, -22, 16);
+    k.Box(kObjBrown, -80, 10, 0, 85, 28, 16);
+    k.Box(kObjBrown, -20, -50, 16, 2, 50, 32);
+    return k.Finish();
+}
+
+// What offenders carry: a pistol, a bottle for a fire bomb, a brick to throw and a
+// demonstrator's sign on its pole.
+GlbModel ObjGun() {
+    MeshKit k;
+    k.Box(kObjBlack, 0, -1.5f, 0, 12, 1.5f, 3);
+    k.Box(kObjBlack, 0, -1.5f, -6, 3, 1.5f, 0);
+    return k.Finish();
+}
+
+GlbModel ObjBottle() {
+    MeshKit k;
+    k.Cylinder(kObjGreen, 'z', 0, 0, 0, 3, 16, 8);
+    k.Cylinder(kObjWhite, 'z', 0, 0, 16, 1.5f, 5, 6);
+    return k.Finish();
+}
+
+GlbModel ObjBrick() {
+    MeshKit k;
+    k.Box(kObjDarkRed, -5, -2.5f, 0, 5, 2.5f, 3);
+    return k.Finish();
+}
+
+GlbModel ObjDemoSign() {
+    MeshKit k;
+    k.Box(kObjBrown, -1.5f, -1.5f, 0, 1.5f, 1.5f, 90);
+    k.Box(kObjWhite, -1, -30, 70, 1, 30, 110);
+    return k.Finish();
+}
+
+// The grey box a crossing's traffic lights are switched from.
+GlbModel ObjControlBox() {
+    MeshKit k;
+    k.Box(kObjGrey, -20, -12, 0, 20, 12, 70);
+    k.Box(kObjSilver, -21, -8, 50, -20, 8, 65);
+    return k.Finish();
+}
+
+// A bomb left on a sidewalk: a bag with a box and its timer on top.
+GlbModel ObjBomb() {
+    MeshKit k;
+    k.Box(kObjNavy, -20, -12, 0, 20, 12, 22);
+    k.Box(kObjBlack, -10, -8, 22, 10, 8, 30);
+    k.Box(kObjRed, -4, -4, 30, 4, 4, 33);
+    return k.Finish();
+}
+
 GlbModel ObjHydrant() {
     MeshKit k;
     k.Cylinder(kObjRed, 'z', 0, 0, 20, 7, 40, 10);
@@ -541,6 +605,9 @@ const std::vector<ObjEquipmentKind>& ObjEquipment() {
          0},
         {"barriertape_preview_red", "barrier_tape2_red", [] { return ObjBarrierTapePreview(kObjRed); }, 0},
         {"roadblock_preview", "roadblock02", ObjRoadBlock, 0},
+        {"gun", "gun", ObjGun, 0},
+        {"bottle", "bottle", ObjBottle, 0},
+        {"demonstr_brick01", "demonstr_brick01", ObjBrick, 0},
     };
     return items;
 }
@@ -562,6 +629,10 @@ const std::vector<ObjPropKind>& ObjProps() {
         {"Misc/hydrant01", "Misc/hydrant01", ObjHydrant, false},
         {"Misc/streetlamp01", "Misc/streetlamp01", ObjStreetLamp, false},
         {"Misc/trafficlight01", "Misc/trafficlight01", ObjTrafficLight, false},
+        {"Misc/bomb01", "Misc/bomb01", ObjBomb, false},
+        {"Misc/controlbox01", "Misc/controlbox01", ObjControlBox, false},
+        {"Debris/debris01", "Debris/debris01", ObjDebrisSlab, false},
+        {"Debris/debris02", "Debris/debris02", ObjDebrisBeams, false},
     };
     return props;
 }
@@ -589,6 +660,8 @@ std::vector<NamedModel> MakeObjectModels() {
         models.push_back({std::string("Models/Objects/") + p.model + ".MODEL", p.make()});
     for (const ObjEquipmentKind& e : ObjEquipment())
         models.push_back({std::string("Models/Objects/Equipment/") + e.model + ".MODEL", e.make()});
+    // The sign a demonstration's leader holds up, under the name the crowd asks for.
+    models.push_back({"Models/Objects/Equipment/demosign02.q4p", ObjDemoSign()});
     for (const ObjPersonKind& p : ObjPersons())
         models.push_back({std::string("Models/Persons/") + p.model + ".MODEL", MakePersonModel(p.look)});
     return models;
@@ -882,6 +955,20 @@ bool ObjWriteObjects(MediaOut& out) {
         p->mModelName = ObjW(std::string("mod:Models/Objects/Equipment/") + k.model + ".MODEL");
         p->mFlags = k.flags | EPrototype::kUseable;
         p->mCastShadow = false;
+        // What is thrown flies on a moving body of its own: a box of its model's size (a
+        // prototype without a body gets a still one when it is placed).
+        if (std::string(k.prototype) == "bottle" || std::string(k.prototype) == "demonstr_brick01") {
+            const bool bottle = std::string(k.prototype) == "bottle";
+            EPhysicsObjectDesc& physics = p->GetPhysics();
+            physics.mLoaded = physics.mEnabled = true;
+            physics.mStatic = false;
+            auto box = std::make_unique<EPhysicsGeomDesc>();
+            box->mClass = PHYS_GEOM_BOX;
+            box->mSize = bottle ? VisVector_cl(6, 6, 21, 1) : VisVector_cl(10, 5, 3, 1);
+            box->mPosition = VisVector_cl(0, 0, bottle ? 10.5f : 1.5f, 1);
+            box->mMass = bottle ? 1.0f : 2.0f;
+            physics.AddBody()->AddGeom(std::move(box));
+        }
         if (!ObjSave(out, *p, rel)) return false;
     }
     return true;

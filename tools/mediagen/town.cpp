@@ -14,6 +14,7 @@
 #include "Game/shapes/spawnpoint.h"
 #include "Game/shapes/street.h"
 #include "Game/shapes/terraintypes.h"
+#include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/camera.h"
 #include "Game/world/terrain.h"
@@ -149,6 +150,26 @@ TownLayout MakeTown() {
             if (t.props.size() < 20) t.props.push_back({file, s + walk, along - 300, kTownPi});
         }
     }
+    // Traffic lights at the middle crossing, a group of two phases (named "traffic_<group>_
+    // <phase>_<seconds>" as the lights set themselves up): north-south on two corners,
+    // east-west on the other two; the control box they fail and are repaired at
+    // ("trafficobj_<group>") on the sidewalk south of the crossing.
+    // They stand by the kerb a little back from the corners, off the walkers' paths along
+    // the sidewalks' middle and their turns at the corners.
+    const float kerb = TownLayout::kStreetHalfWidth + 25, back = TownLayout::kStreetHalfWidth + 220;
+    t.props.push_back(
+        {"Prototypes/Objects/Misc/trafficlight01.q4p", kerb, -back, kTownPi / 2, "traffic_1_1_20"});
+    t.props.push_back(
+        {"Prototypes/Objects/Misc/trafficlight01.q4p", -kerb, back, -kTownPi / 2, "traffic_1_1_20"});
+    t.props.push_back({"Prototypes/Objects/Misc/trafficlight01.q4p", back, kerb, kTownPi, "traffic_1_2_20"});
+    t.props.push_back({"Prototypes/Objects/Misc/trafficlight01.q4p", -back, -kerb, 0, "traffic_1_2_20"});
+    t.props.push_back(
+        {"Prototypes/Objects/Misc/controlbox01.q4p", kerb, -back - 150, kTownPi, "trafficobj_1"});
+    // The bombs a bomber may come for, hidden until then: on the middle street's north
+    // sidewalk west of the centre and on the east sidewalk of the street through it, by the
+    // kerb.
+    t.props.push_back({"Prototypes/Objects/Misc/bomb01.q4p", -1500, kerb, 0, "bomb"});
+    t.props.push_back({"Prototypes/Objects/Misc/bomb01.q4p", kerb, -1700, 0, "bomb"});
     // A few people about from the start, on the sidewalks of the middle blocks.
     for (int b : {5, 6, 9, 10}) {
         const TownRect& r = t.blocks[size_t(b)];
@@ -164,6 +185,12 @@ TownLayout MakeTown() {
         const TownRect& r = t.blocks[9];
         t.people.push_back({"Prototypes/Persons/Animals/Dog 01.q4p", r.x1 + TownLayout::kSidewalk / 2,
                             (r.y0 + r.y1) / 2 + 150, kTownPi / 2});
+        // The rabid pack's pattern, hidden until an outbreak lets its dogs loose beside the
+        // sidewalk of block 10, where the passers-by walk (off their path, which it would
+        // block).
+        const TownRect& pack = t.blocks[10];
+        t.people.push_back({"Prototypes/Persons/Animals/Dog 01.q4p", pack.x0 + 50, pack.y0 + 300, kTownPi / 2,
+                            "hydrophobiadog1"});
     }
     // Lamps along the middle streets, their arm over the road.
     for (float along : {-3000.0f, -1000.0f, 1000.0f, 3000.0f})
@@ -176,7 +203,9 @@ TownLayout MakeTown() {
     const float far = TownLayout::kExtent - 60;
     for (size_t i = 0; i < t.streets.size(); ++i) {
         const float s = t.streets[i];
-        TownPath we{"cars_we_" + std::to_string(i), {}, false}, sn{"cars_sn_" + std::to_string(i), {}, false};
+        // Named as the traffic jam looks for the paths whose cars may queue up.
+        TownPath we{"traffic_car_we_" + std::to_string(i), {}, false},
+            sn{"traffic_car_sn_" + std::to_string(i), {}, false};
         for (float a : {-far, -2000.0f, 0.0f, 2000.0f, far}) {
             we.points.push_back({a, s});
             sn.points.push_back({s, a});
@@ -214,8 +243,8 @@ TownLayout MakeTown() {
         t.spawners.push_back({"people_" + std::to_string(b), true, civilians, "walk_" + std::to_string(b),
                               r.x0 - TownLayout::kSidewalk / 2, (r.y0 + r.y1) / 2, 40, 15});
     }
-    t.spawners.push_back({"traffic_in_north", false, cars, "cars_sn_0", -2000, -far, 25, 10});
-    t.spawners.push_back({"traffic_in_south", false, cars, "cars_we_2", -far, 2000, 25, 10});
+    t.spawners.push_back({"traffic_in_north", false, cars, "traffic_car_sn_0", -2000, -far, 25, 10});
+    t.spawners.push_back({"traffic_in_south", false, cars, "traffic_car_we_2", -far, 2000, 25, 10});
 
     // Units come in on the middle street from the west and leave to the east; aircraft at
     // the north-west corner.
@@ -228,9 +257,23 @@ TownLayout MakeTown() {
     t.cameraPitch = 50;
     // A traffic accident set on the east street south of the middle, far from the start
     // camera: the free-play accident events stage copies of it (the sources stay hidden).
-    t.accident.push_back({kTownCars[0], 2100, -2600, kTownPi / 2, "ccar1"});
-    t.accident.push_back({kTownCivilians[0], 2100, -2600, kTownPi / 2, "ccarp1"});
-    t.accident.push_back({kTownCars[1], 1900, -2380, -kTownPi / 2 + 0.4f, "ccard1"});
+    // Three sets, so that one staged accident leaves the others to the next, each on a
+    // street without through traffic (a passing car keeps an accident from being staged): on
+    // the east street south of the middle, on the south street west of the middle and on the
+    // east street north of the middle.
+    const struct {
+        float x, y, heading, dx, dy;
+    } sets[] = {{2100, -2600, kTownPi / 2, -200, 220},
+                {-2600, -2100, 0, 220, 200},
+                {2100, 2600, kTownPi / 2, -200, 220}};
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i + 1);
+        const auto& a = sets[i];
+        t.accident.push_back({kTownCars[size_t(i) % 3], a.x, a.y, a.heading, "ccar" + n});
+        t.accident.push_back({kTownCivilians[size_t(i) % 6], a.x, a.y, a.heading, "ccarp" + n});
+        t.accident.push_back(
+            {kTownCars[size_t(i + 1) % 3], a.x + a.dx, a.y + a.dy, a.heading + kTownPi + 0.4f, "ccard" + n});
+    }
     return t;
 }
 
@@ -321,11 +364,13 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
             if (!TownPlace(out, scene, p, placed)) return false;
     // The accident car names its trapped driver (the copy the accident makes holds the
     // driver's copy; the hidden source needs no hold of its own).
-    if (auto* car = static_cast<EGenericObject*>(scene.FindVehicleByName("ccar1")))
-        if (scene.FindPersonByName("ccarp1")) {
-            car->mHasEnclosedPerson = true;
-            car->mEnclosedPersonName = TownW("ccarp1");
-        }
+    for (const char* n : {"1", "2", "3"})
+        if (auto* car =
+                static_cast<EGenericObject*>(scene.FindVehicleByName((std::string("ccar") + n).c_str())))
+            if (scene.FindPersonByName((std::string("ccarp") + n).c_str())) {
+                car->mHasEnclosedPerson = true;
+                car->mEnclosedPersonName = TownW(std::string("ccarp") + n);
+            }
     // Then, as after a map read, the stored transforms (which make the fire points) and
     // the placement, and the route finder's registration.
     for (EGenericObject* object : placed) {
@@ -407,6 +452,20 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         const TownRect& fest = t.blocks[9];
         area("PUNCHFEST", (fest.x0 + fest.x1) / 2 - 300, fest.y1 + 10, (fest.x0 + fest.x1) / 2 + 300,
              fest.y1 + walk + 100);
+    }
+
+    // The crossing's area, where failed lights make cars crash ("traffic" and the group).
+    {
+        ETrigger* crossing = scene.CreateTrigger();
+        crossing->SetName(TownW("traffic1"));
+        EPolygon square;
+        const float h = TownLayout::kStreetHalfWidth;
+        for (const auto& [x, y] : {std::pair{-h, -h}, std::pair{h, -h}, std::pair{h, h}, std::pair{-h, h}})
+            square.AddPoint(x, y, TownLayout::kGround, false);
+        square.SetClosed(true);
+        crossing->SetPoints(square);
+        crossing->mFlags = ETrigger::kVehicles;
+        crossing->UpdateShape();
     }
 
     for (const TownSpawner& s : t.spawners) {

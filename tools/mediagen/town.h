@@ -64,8 +64,8 @@ struct TownLayout {
     TownRect yard;                 // the fire station's paved yard
     std::vector<TownHouse> houses; // the fire station last
     std::vector<TownPlacement> trees, props, lamps, cars, people;
-    // The traffic accident's hidden set: the accident car "ccar1" with its trapped driver
-    // "ccarp1" (the car's enclosed person) and a second car "ccard1".
+    // The traffic accidents' hidden sets n = 1 to 3: the accident car "ccar<n>" with its
+    // trapped driver "ccarp<n>" (the car's enclosed person) and a second car "ccard<n>".
     std::vector<TownPlacement> accident;
     std::vector<TownPath> paths;
     std::vector<TownSpawner> spawners;

@@ -520,7 +520,9 @@ int EFPHydrophobia::Start(VisVector_cl& position, EGenericObject*& /*focus*/, bo
         if (!dog) continue;
         dog->SetTransform(spawn, dog->mRotation);
         VisVector_cl at = spawn;
-        if (!ERouteFinder::Get().FindFreePosition(dog, at, 0.5f, 100.0f)) {
+        // Searched up to 100 around the pattern's place with a clearance of 0.5: the pack
+        // stands side by side, the first dog on the place itself.
+        if (!ERouteFinder::Get().FindFreePosition(dog, at, 100.0f, 0.5f)) {
             scene->RemoveActor(dog);
             continue;
         }

@@ -341,7 +341,8 @@ int EFPObserverMeteorShower::OnActionFinished(const char* action, EActionInfo* i
     vehicle->RemoveFlags(0x80000000u);
     vehicle->AddFlags(2048u | 128u);
     meteor->AddFlags(16u);
-    // joined at the merge: the crane's controller takes the meteor's prototype load value.
+    // The crane's controller keeps no load value of what it lifts (doc/seams.md), so the
+    // meteor's prototype load value is not handed to it.
     mFinished = true;
     return 0;
 }

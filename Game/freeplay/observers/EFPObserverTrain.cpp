@@ -211,7 +211,8 @@ void EFPObserverTrain::Step() {
             if (EGenericObject* car = Object(mCars[i])) car->ClearActions();
     if (!mRunning && uint32_t(mTickCounter - mWaitStart) > limit) {
         if (!lead->HasActions()) {
-            // joined at the merge: the other cars follow as trailers once vehicles pull them.
+            // The other cars only go back to where they started: no vehicle pulls trailers
+            // yet (doc/seams.md), so the lead runs its path alone.
             for (int i = 0; i < mCarCount; ++i)
                 if (auto* car = Actor::AsVehicle(Object(mCars[i]))) {
                     car->SetPositionVector(mCarStart[i]);

@@ -8,6 +8,8 @@
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "GUI/hud/CSw3VehicleInfo.h"
+#include "GUI/hud/Sw3PauseHooks.h"
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
@@ -715,6 +717,22 @@ TEST_F(ActionsTest, ThePointerArmsTheAutomaticOrderAndTheClickRunsIt) {
     cursor->SetPosition(int(UIManager::UIToScreenX(x0 + 10)), int(UIManager::UIToScreenY(y0 + 100)));
     game->FrameStep(0.0f);
     EXPECT_EQ(actions->GetTargetObject(), nullptr);
+}
+
+// Ordering vehicles in the vehicle info drops the order the bar held armed, through the
+// neighbour the interface installs.
+TEST_F(ActionsTest, OrderingVehiclesDropsTheArmedOrder) {
+    ActionsTestCommand* move = Command("MoveTo", 1);
+    Unit(1, {{"MoveTo", true}});
+    BuildBar();
+    actions->SetArmedCommand(move, true);
+    ASSERT_EQ(actions->GetArmedCommand(), move);
+    const auto kept = CSw3VehicleInfo::GetNeighbours();
+    sw3::InstallPauseNeighbours();
+    ASSERT_TRUE(CSw3VehicleInfo::GetNeighbours().dropArmedCommand);
+    CSw3VehicleInfo::GetNeighbours().dropArmedCommand();
+    EXPECT_EQ(actions->GetArmedCommand(), nullptr);
+    CSw3VehicleInfo::GetNeighbours() = kept;
 }
 
 // An order takes the point it was given at: the world click's point under the pointer, or

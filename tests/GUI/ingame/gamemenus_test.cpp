@@ -7,6 +7,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3SaveGameList.h"
 #include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3PausePage.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/ingame/CSw3FreeplayDialogs.h"
 #include "GUI/ingame/CSw3GameFiles.h"
@@ -409,6 +410,35 @@ TEST_F(GameMenusTest, TheMenuPausesAndItsWayOutResumesAndRestoresTheRestriction)
     menu->Open();
     menu->CloseMenu();
     EXPECT_TRUE(game->IsPaused());
+}
+
+// The game's own neighbours: a game the pause page holds stays paused when the menu closes
+// over it, and runs on once the page is gone.
+TEST_F(GameMenusTest, InTheGameTheMenuLeavesAGameThePausePageHoldsPaused) {
+    CSw3MainMenuInGame::GetNeighbours() = CSw3MainMenuInGame::DefaultNeighbours();
+    Write("gui/PausePage.xml",
+          "<dialog id=\"PausePageDialog\" version=\"1\"><Box id=\"PausePage\" width=\"10\" height=\"10\">"
+          "<StaticText id=\"pause\" font=\"base:Fonts/t\" width=\"100\" height=\"40\"/>"
+          "<StaticText id=\"click\" font=\"base:Fonts/t\" width=\"100\" height=\"30\"/>"
+          "<Box id=\"chatBox\" width=\"400\" height=\"150\"/>"
+          "<Button id=\"btnClickDetector\" width=\"10\" height=\"10\"><normal image=\"base:gui/px.dds\"/>"
+          "</Button><StaticBitmap id=\"pausebitmap\" image=\"base:gui/px.dds\"/>"
+          "<StaticBitmap id=\"bmpPitchBlack\" image=\"base:gui/px.dds\"/></Box></dialog>");
+    auto* page = new CSw3PausePage();
+    SW3Interface::PausePage = page;
+    ASSERT_TRUE(page->UIDialog::Open(nullptr));
+    page->Show();
+    menu->Open();
+    ASSERT_TRUE(menu->IsAttached());
+    EXPECT_TRUE(game->IsPaused());
+    menu->CloseMenu();
+    EXPECT_TRUE(game->IsPaused()) << "the pause page still holds the game";
+    page->Hide();
+    menu->Open();
+    menu->CloseMenu();
+    EXPECT_FALSE(game->IsPaused());
+    SW3Interface::PausePage = nullptr;
+    manager->DestroyElement(page);
 }
 
 // Each window's frame bears its dialog's name in small letters; the frame, not the dialog

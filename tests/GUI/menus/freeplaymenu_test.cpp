@@ -168,6 +168,8 @@ protected:
             starts.push_back({mode, file});
             return startSucceeds;
         };
+        // Every town's map is there unless a test says otherwise.
+        CSw3FreeplayMenu::GetNeighbours().mapExists = nullptr;
         SW3Interface::MenuBackdrop = new CSw3MenuBackdrop();
         mainMenu = new CSw3MainMenu();
         SW3Interface::MainMenu = mainMenu;
@@ -430,6 +432,44 @@ TEST_F(FreeplayMenuTest, ADoubleClickOnATownStartsItInTheShownModeAfterTheSlideO
     }
 }
 
+// A town whose map our media lack is not offered: its button and thumbnail cannot be
+// chosen, a double click on it starts nothing, and a single-town edition without its map
+// keeps its OK switched off.
+TEST_F(FreeplayMenuTest, ATownWithoutItsMapCannotBeChosenOrStarted) {
+    CSw3FreeplayMenu::GetNeighbours().mapExists = [](const std::u16string& file) {
+        return file == u"2012_fp1.q4m";
+    };
+    CSw3FreeplayMenu& m = Standard();
+    EXPECT_TRUE(m.IsMapOffered(1));
+    EXPECT_FALSE(m.IsMapOffered(2));
+    m.Open();
+    Frames(m, 20);
+    for (const char* id : {"mapButton2", "mapThumb3", "mapButtonGildra1"}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(Get(m, id)->IsDisabled());
+        Send(Get(m, id));
+        Send(Get(m, id), 1);
+        Frames(m, 25);
+        EXPECT_EQ(m.GetSelectedMap(), nullptr);
+        EXPECT_TRUE(starts.empty());
+        EXPECT_TRUE(m.IsAttached());
+    }
+    m.StartChallenge(3);
+    EXPECT_TRUE(starts.empty()) << "not even when asked directly";
+    EXPECT_FALSE(Get(m, "mapButton1")->IsDisabled());
+    Send(Get(m, "mapThumb1"));
+    Send(Get(m, "mapThumb1"), 1);
+    Frames(m, 25);
+    EXPECT_EQ(starts, (std::vector<Start>{{0, u"2012_fp1.q4m"}}));
+    m.Close();
+
+    CSw3FreeplayMenu& single = *menus[1];
+    single.Open();
+    Frames(single, 20);
+    EXPECT_FALSE(single.IsMapOffered(1)) << "the 2013 town";
+    EXPECT_TRUE(Get(single, "btnOk")->IsDisabled());
+}
+
 TEST_F(FreeplayMenuTest, OkOnTheStandardMenuStartsTheChosenTownTheFrameAfterTheSlideOut) {
     CSw3FreeplayMenu& m = Standard();
     m.Open();
@@ -528,8 +568,9 @@ TEST_F(FreeplayMenuTest, OnlyTheKnownTownIndexesStart) {
 }
 
 TEST_F(FreeplayMenuTest, ATownThatCannotBeLoadedKeepsTheMenuAndSaysWhy) {
-    // The real start: no map on the device.
+    // The real start of a town the menu takes as there: no map on the device.
     CSw3FreeplayMenu::GetNeighbours() = CSw3FreeplayMenu::DefaultNeighbours();
+    CSw3FreeplayMenu::GetNeighbours().mapExists = nullptr;
     Game game;
     CSw3FreeplayMenu& m = *menus[2];
     m.Open();

@@ -126,22 +126,22 @@ protected:
             delete p;
         return nullptr;
     }
-    Bytes Save(EPerson& p) {
+    Bytes Save(EPerson& p, int version = EScene::kSaveVersion) {
         const std::string path = mod.Path("person.sav").string();
         {
             EArchive out;
             EXPECT_TRUE(out.OpenWrite(path.c_str(), nullptr, 0));
-            out.SetVersion(291);
+            out.SetVersion(version);
             EXPECT_TRUE(p.SerializeTo(out));
         }
         return scenetest::ReadFileBytes(path);
     }
-    bool Load(const Bytes& bytes, EPerson& p) {
+    bool Load(const Bytes& bytes, EPerson& p, int version = EScene::kSaveVersion) {
         const std::string path = mod.Path("load.sav").string();
         scenetest::WriteFileBytes(path, bytes);
         EArchive in;
         EXPECT_TRUE(in.OpenRead(path.c_str(), nullptr));
-        in.SetVersion(291);
+        in.SetVersion(version);
         return p.SerializeFrom(in);
     }
     EScene& S() { return *scene->get(); }
@@ -438,6 +438,44 @@ TEST_F(PersonStoredTest, TheSavePartRoundTripsForEveryRoleClassWithItsDangerReco
         EXPECT_EQ(Hex(Save(back)), Hex(saved)) << name;
         S().RemoveActor(p);
     }
+}
+
+// The marks the incidents leave on their persons come back from a save, so that a loaded
+// game's running incidents still know their hostages, culprits, jumpers and dogs; a save of
+// the version before them reads as it was written and leaves every mark clear.
+TEST_F(PersonStoredTest, TheIncidentsMarksComeBackFromASaveAndOlderSavesReadWithout) {
+    EPerson* p = Placed("civilian", 30);
+    p->mEventEngaged = 2;
+    p->mInformationState = 16;
+    p->mPersonFlags = 1;
+    p->mDogFlag = 1;
+    p->mTreatmentTime = 5.0f;
+    p->mCulprit = 1;
+    const Bytes saved = Save(*p);
+    EPerson back(false);
+    ASSERT_TRUE(Load(saved, back)) << scenetest::LastConsoleLine();
+    EXPECT_EQ(back.mEventEngaged, 2);
+    EXPECT_EQ(back.mInformationState, 16);
+    EXPECT_EQ(back.mPersonFlags, 1);
+    EXPECT_EQ(back.mDogFlag, 1);
+    EXPECT_FLOAT_EQ(back.mTreatmentTime, 5.0f);
+    EXPECT_EQ(back.mCulprit, 1);
+    EXPECT_EQ(Hex(Save(back)), Hex(saved));
+
+    const int before = EPerson::kIncidentMarksVersion - 1;
+    const Bytes old = Save(*p, before);
+    EXPECT_EQ(old.size() + 4 * 3 + 1 + 4 + 1, saved.size()) << "the marks are the newer form's end";
+    EPerson older(false);
+    older.mEventEngaged = 1;
+    older.mCulprit = 1;
+    ASSERT_TRUE(Load(old, older, before)) << scenetest::LastConsoleLine();
+    EXPECT_EQ(older.mEventEngaged, 0);
+    EXPECT_EQ(older.mCulprit, 0);
+    EXPECT_EQ(older.mInformationState, 0);
+    // Cut inside the marks: a damaged save, not a person without marks.
+    EPerson cut(false);
+    EXPECT_FALSE(Load(Bytes(saved.begin(), saved.end() - 3), cut));
+    S().RemoveActor(p);
 }
 
 TEST_F(PersonStoredTest, IconsComeBackAsSaved) {

@@ -285,6 +285,31 @@ TEST_F(VehicleDamageTest, AnUnattendedSmokingVehicleExplodesAfterFifteenSecondsO
     EXPECT_FALSE(v->mCommandsEnabled);
 }
 
+// A saboteur's vehicle blows up when its countdown runs out, long before its smoke would
+// take it there; put out in time, it does not.
+TEST_F(VehicleDamageTest, ASabotagedVehicleExplodesWhenItsCountdownRunsOut) {
+    Hooks();
+    EVehicle* v = AddVehicle(VProto(6), 7);
+    v->mSmokeLevelDuration = 1.5f;
+    v->mExplosionCountdown = 2.0f;
+    v->SetDefective(true);
+    Step(v, 38);
+    EXPECT_FALSE(v->mWreck) << v->mExplosionCountdown;
+    EXPECT_GT(v->mExplosionCountdown, 0.0f);
+    EXPECT_LT(v->mExplosionCountdown, 2.0f) << "counted down";
+    Step(v, 3);
+    EXPECT_TRUE(v->mWreck) << "a tenth of the fifteen seconds its smoke would take";
+
+    EVehicle* saved = AddVehicle(VProto(6), 8);
+    saved->mExplosionCountdown = 2.0f;
+    saved->SetDefective(true);
+    Step(saved, 5);
+    saved->SetDefective(false);
+    EXPECT_EQ(saved->mExplosionCountdown, -1.0f) << "the smoke is out: nothing left to count";
+    Step(saved, 40);
+    EXPECT_FALSE(saved->mWreck);
+}
+
 TEST_F(VehicleDamageTest, ARefusedExplosionHoldsTheSmokeAtItsTop) {
     Hooks().mayExplode = false;
     EVehicle* v = AddVehicle(VProto(6), 7);

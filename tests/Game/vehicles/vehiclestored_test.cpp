@@ -342,6 +342,31 @@ TEST_F(VehicleStoredTest, TheSavePartCarriesEachValueInItsOwnPlace) {
     EXPECT_FALSE(back->mTransportWreck);
 }
 
+// The saboteur's marks come back from a save: the vehicle he spared and the countdown of the
+// one he sabotaged; an older save reads without them.
+TEST_F(VehicleStoredTest, TheSabotageMarksComeBackFromASaveAndOlderSavesReadWithout) {
+    StartGame();
+    EVehicle* v = AddVehicle(VProto(6, 2, 1), 7);
+    v->mIgnoreDamage = true;
+    v->mExplosionCountdown = 3.5f;
+    const int version = EVehicle::kIncidentMarksVersion;
+    const Bytes saved = Save(*v, version);
+    EVehicle back(false);
+    ASSERT_TRUE(Load(saved, back, version)) << scenetest::LastConsoleLine();
+    EXPECT_TRUE(back.mIgnoreDamage);
+    EXPECT_FLOAT_EQ(back.mExplosionCountdown, 3.5f);
+
+    const Bytes old = Save(*v, version - 1);
+    EXPECT_EQ(old.size() + 5, saved.size());
+    EVehicle older(false);
+    older.mIgnoreDamage = true;
+    ASSERT_TRUE(Load(old, older, version - 1)) << scenetest::LastConsoleLine();
+    EXPECT_FALSE(older.mIgnoreDamage);
+    EXPECT_EQ(older.mExplosionCountdown, -1.0f);
+    EVehicle cut(false);
+    EXPECT_FALSE(Load(Bytes(saved.begin(), saved.end() - 2), cut, version));
+}
+
 TEST_F(VehicleStoredTest, AnOlderArchiveHasNoSirenFile) {
     EVehicle* v = AddVehicle(VProto(6), 7);
     v->mSirenFile = u"mod:Audio/mine.wav";

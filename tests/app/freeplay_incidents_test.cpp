@@ -1,0 +1,147 @@
+// Every incident the town's parameter file enables can start on the town itself: the town
+// is started as a player starts it and left to fill with walkers and traffic, then each
+// enabled event is started through the scheduler's own start (the one the console's
+// "fpevent" takes), in the weather its gate asks for, and the game runs on with all of them
+// for a few game minutes.
+#include "tests/app/freeplay_session.h"
+
+#include "Game/freeplay/events/EFPDogEvents.h"
+#include "Game/freeplay/events/EFPEventStub.h"
+#include "Game/world/weatherstatemachine.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+class FreeplayIncidents : public freeplaytest::FreeplayGame {
+protected:
+    FreeplayIncidents() : FreeplayGame("incidents_", 0.5f, 169) {}
+};
+
+// The weather an event's frequency or start waits for, or null for any.
+const char16_t* IncidentsWeatherFor(const BLWString& className) {
+    static const std::pair<const char16_t*, const char16_t*> kGated[] = {
+        {u"EFPHail", u"heavy rain"},
+        {u"EFPEventFlashStrike", u"thunderstorm"},
+        {u"EFPInjuredPersonAfterStorm", u"storm"},
+        {u"EFPStormDisaster", u"storm"},
+    };
+    for (const auto& [name, weather] : kGated)
+        if (className == name) return weather;
+    return nullptr;
+}
+
+// The console's lines now, with their channel character.
+std::vector<std::string> IncidentsConsoleLines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < BLConsole::kLines; ++i)
+        if (const BLString* line = GetConsole()->GetLines()[i]; line && !line->IsEmpty())
+            lines.emplace_back(line->GetText());
+    return lines;
+}
+
+// Enabled incidents whose places the town does not have yet, each with what it lacks (the
+// jam waits for a queue the town's traffic seldom forms); they stay enabled, so that a map
+// with the place starts them. One of them that starts here is said.
+const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
+    {"EFPGasExplosion", "a gas object with fuel around it"},
+    {"EFPEventShopLifting", "a shop (an open house named \"shop\")"},
+    {"EFPEventCarTheft", "gangster walkers, a parked \"stolencar\" and a \"carthief\" path"},
+    {"EFPHostageTaking", "an open house named \"hostages\" with people inside"},
+    {"EFPBankRobbery", "a bank (an open house named \"bank\" with its marker person)"},
+    {"EFPEventSuicideTrack", "a railway with its suicide path"},
+    {"EFPEventSuicideWindow", "an open house with a window place"},
+    {"EFPHalloweenZombie", "a hidden zombie template, and the days around Halloween"},
+    {"EFPTrafficJam", "a queue of four cars on a \"traffic_car\" path"},
+    {"EFPEventRailwayCrossingFailure", "a railway crossing with its train"},
+};
+
+// Incidents that may find their place taken by one started before them in this run (the
+// pile-up by the two accidents' sets, the rabid dog by the dogs' outbreaks): said, not
+// failed, when they do not start here.
+const char* const kIncidentsSharingPlace[] = {"EFPEventMassCarambolage", "EFPRabidDog"};
+
+bool IncidentsSharesPlace(const std::string& name) {
+    for (const char* event : kIncidentsSharingPlace)
+        if (name == event) return true;
+    return false;
+}
+
+bool IncidentsLacksPlace(const std::string& name) {
+    for (const auto& [event, lacks] : kIncidentsWithoutPlace)
+        if (name == event) return true;
+    return false;
+}
+
+TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    ASSERT_NE(freeplay, nullptr);
+    for (const std::string& line : IncidentsConsoleLines())
+        EXPECT_EQ(line.find("LoadParameters() failed for event"), std::string::npos)
+            << line << ": every section has the keys its event needs";
+
+    // Walkers and cars out on the town's paths.
+    ASSERT_TRUE(RunUntil(app, 90.0f, [] { return false; }) || true);
+
+    std::vector<std::string> enabled, started, refused;
+    size_t built = 0;
+    for (int i = 0; i < freeplay->GetEventCount(); ++i) {
+        EFPEvent* event = freeplay->GetEvent(i);
+        const std::string name = event->GetClassName().ToNarrow().GetText();
+        if (dynamic_cast<EFPEventStub*>(event)) {
+            EXPECT_FALSE(event->IsEnabled()) << name << ": enabled but not built";
+            continue;
+        }
+        ++built;
+        EXPECT_TRUE(event->IsEnabled()) << name << ": built but not enabled";
+        if (!event->IsEnabled()) continue;
+        enabled.push_back(name);
+        if (const char16_t* weather = IncidentsWeatherFor(event->GetClassName())) {
+            EWeatherStateMachine* machine = EWeatherStateMachine::Get();
+            ASSERT_NE(machine, nullptr);
+            machine->SetStateByName(weather, -1.0f);
+            EXPECT_EQ(machine->GetCurrentStateName(), BLWString(weather)) << name << ": the climate has it";
+            // The weather's values blend in over a few clock minutes (the lightning's too).
+            EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return event->GetFrequency() > 0.0f; }))
+                << name << " may be drawn in " << BLString(weather).GetText();
+        }
+        // As the scheduler draws it again and again: tries two game seconds apart for up
+        // to two minutes, for a passer-by of the right kind to come by (the scheduler's own
+        // starts meanwhile take some of them).
+        int result = 0;
+        const int attempts = IncidentsLacksPlace(name) ? 2 : 60;
+        for (int attempt = 0; attempt < attempts && result < 1; ++attempt) {
+            // Running already: the scheduler itself started it meanwhile.
+            result = event->IsRunning() ? 1 : freeplay->ForceStartEvent(event->GetClassName());
+            for (int f = 0; f < 4; ++f) ASSERT_TRUE(app.RunFrame());
+        }
+        (result >= 1 ? started : refused).push_back(name);
+        // The rabid pack comes out whole: each dog finds a free spot around the pattern's
+        // place on the town's own route finder, the first on it and the others beside it.
+        if (auto* pack = dynamic_cast<EFPHydrophobia*>(event); pack && result >= 1)
+            EXPECT_EQ(int(pack->mDogs.size()), pack->mCountSpawnDogs) << "dogs let loose";
+    }
+    for (const std::string& name : refused) {
+        if (IncidentsLacksPlace(name)) continue;
+        if (IncidentsSharesPlace(name))
+            std::printf("incidents: %s did not start, its place taken by an earlier one\n", name.c_str());
+        else
+            ADD_FAILURE() << name << " could not start on the town";
+    }
+    for (const std::string& name : started)
+        if (IncidentsLacksPlace(name))
+            std::printf("incidents: %s started, though listed without place\n", name.c_str());
+    std::printf("incidents: %zu enabled, %zu started\n", enabled.size(), started.size());
+    for (const std::string& name : started) std::printf("incidents: started %s\n", name.c_str());
+
+    // The game runs on with all of them.
+    for (float t = 0.0f; t < 180.0f; t += 0.5f) ASSERT_TRUE(app.RunFrame());
+    for (const std::string& line : IncidentsConsoleLines())
+        if (line[0] == '?' || line[0] == '!') std::printf("incidents: console %s\n", line.c_str());
+}
+
+} // namespace
