@@ -86,20 +86,33 @@ bool TraceRay(const VisVector_cl& start, const VisVector_cl& end, int32_t flags,
     return true;
 }
 
-float GetGroundHeight(float x, float y) {
-    const VisVector_cl start(x, y, 32000.0f), end(x, y, -32000.0f);
-    TraceHitRecord best, candidate;
+namespace {
+
+// The ray's first hit on the land: the engine's static world geometry (entity mask 0) or
+// the physics bodies of the groups given (-1: every body); false when it meets neither.
+bool FirstGroundHit(const VisVector_cl& start, const VisVector_cl& end, int32_t physicsGroups,
+                    TraceHitRecord& best) {
+    TraceHitRecord candidate;
     bool found = false;
-    // Entity mask 0: the engine's static world geometry only.
     if (EngineTrace(start, end, 0u, nullptr, candidate)) {
         best = candidate;
         found = true;
     }
-    if (PhysicsTrace(start, end, -1, candidate) && (!found || candidate.distance < best.distance)) {
+    if (PhysicsTrace(start, end, physicsGroups, candidate) &&
+        (!found || candidate.distance < best.distance)) {
         best = candidate;
         found = true;
     }
-    return found ? best.point.z : 0.0f;
+    return found;
+}
+
+} // namespace
+
+float GetGroundHeight(float x, float y) {
+    TraceHitRecord best;
+    return FirstGroundHit(VisVector_cl(x, y, 32000.0f), VisVector_cl(x, y, -32000.0f), -1, best)
+               ? best.point.z
+               : 0.0f;
 }
 
 float GetGroundHeight(const VisVector_cl& p) {
@@ -152,18 +165,8 @@ bool TraceFromScreen(float sx, float sy, int32_t flags, VisVector_cl& point, flo
 bool PickGroundPoint(float sx, float sy, VisVector_cl& point) {
     VisVector_cl start, end;
     ScreenToWorldRay(sx, sy, start, end);
-    TraceHitRecord best, candidate;
-    bool found = false;
-    // Entity mask 0: the engine's static world geometry only, as for the ground height.
-    if (EngineTrace(start, end, 0u, nullptr, candidate)) {
-        best = candidate;
-        found = true;
-    }
-    if (PhysicsTrace(start, end, -1, candidate) && (!found || candidate.distance < best.distance)) {
-        best = candidate;
-        found = true;
-    }
-    if (found) {
+    TraceHitRecord best;
+    if (FirstGroundHit(start, end, -1, best)) {
         point = VisVector_cl(best.point.x, best.point.y, best.point.z, 1.0f);
         return true;
     }
@@ -178,22 +181,13 @@ bool PickGroundPoint(float sx, float sy, VisVector_cl& point) {
 bool PickTerrainPoint(float sx, float sy, VisVector_cl& point) {
     VisVector_cl start, end;
     ScreenToWorldRay(sx, sy, start, end);
-    TraceHitRecord best, candidate;
-    bool found = false;
-    if (EngineTrace(start, end, 0u, nullptr, candidate)) {
-        best = candidate;
-        found = true;
-    }
     // The terrain's body has the default group 0; the bodies of entities have 1 (static)
     // and 2 (moving).
     constexpr int32_t kTerrainGroups = 1 << 0;
-    if (PhysicsTrace(start, end, kTerrainGroups, candidate) &&
-        (!found || candidate.distance < best.distance)) {
-        best = candidate;
-        found = true;
-    }
-    if (found) point = VisVector_cl(best.point.x, best.point.y, best.point.z, 1.0f);
-    return found;
+    TraceHitRecord best;
+    if (!FirstGroundHit(start, end, kTerrainGroups, best)) return false;
+    point = VisVector_cl(best.point.x, best.point.y, best.point.z, 1.0f);
+    return true;
 }
 
 bool IntersectRayWithHeight(float sx, float sy, float height, VisVector_cl& point) {
