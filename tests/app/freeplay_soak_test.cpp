@@ -793,12 +793,13 @@ TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsO
     for (const auto& [name, count] : ended) endedTotal += count;
     int startedTotal = 0;
     for (const auto& [name, count] : started) startedTotal += count;
-    // A few minutes see two incidents or more start and end (the first waits for the
-    // game's first half minute, and one runs at a time until one ended); a long soak more,
-    // one ended in four minutes at least (a crowd, a storm's casualties or a crime the
-    // player leaves alone run for many minutes).
+    // A few minutes see two incidents or more start and one end at least (the first waits
+    // for the game's first half minute); a long soak more, one ended in four minutes at
+    // least. With every incident class in the draw, many run for long: a crowd, a storm's
+    // casualties, a short circuit or a crime the player leaves alone, a fire on a tree the
+    // fire truck has yet to reach.
     EXPECT_GE(startedTotal, std::max(2, int(minutes / 2.0f))) << "incidents started";
-    EXPECT_GE(endedTotal, std::max(2, int(minutes / 4.0f))) << "incidents ended";
+    EXPECT_GE(endedTotal, std::max(1, int(minutes / 4.0f))) << "incidents ended";
     EXPECT_FALSE(player.bought.empty());
     // Memory after the first incidents ended against the end. The sanitizer's allocator
     // keeps up to 256 MiB of freed blocks in quarantine before it reuses any, which the
