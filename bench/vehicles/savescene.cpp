@@ -136,6 +136,12 @@ double Zlib1Seconds(const std::vector<unsigned char>& data, std::vector<unsigned
     return rc == Z_OK ? seconds : -1.0;
 }
 
+// The three sizes both saves are measured at, in milliseconds of wall time (a save waits
+// on the disk).
+void SaveSizes(benchmark::internal::Benchmark* b) {
+    b->ArgName("objects")->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void BM_SaveScene(benchmark::State& state) {
     BusyScene scene(ObjectCount(state));
     size_t bytes = 0;
@@ -167,13 +173,7 @@ void BM_SaveScene(benchmark::State& state) {
     // Of each save's wall time, the part this thread worked; the rest waited on the disk.
     state.counters["cpu_share"] = saveSeconds > 0 ? saveCpuSeconds / saveSeconds : 0.0;
 }
-BENCHMARK(BM_SaveScene)
-    ->ArgName("objects")
-    ->Arg(2500)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_SaveScene)->Apply(SaveSizes);
 
 void BM_SaveScene_Zlib1(benchmark::State& state) {
     std::vector<unsigned char> data;
@@ -196,12 +196,6 @@ void BM_SaveScene_Zlib1(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
 }
-BENCHMARK(BM_SaveScene_Zlib1)
-    ->ArgName("objects")
-    ->Arg(2500)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_SaveScene_Zlib1)->Apply(SaveSizes);
 
 } // namespace
