@@ -8,12 +8,43 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+// Every mesh buffer object in the order of its making, which is the order they are drawn
+// in. One that goes leaves a hole, and the holes close up when the list is next read: a
+// scene of thousands torn down one by one would otherwise shift the list thousands of
+// times.
+struct MeshObjectList {
+    std::vector<VisMeshBufferObject_cl*> items;
+    size_t holes = 0;
 
-std::vector<VisMeshBufferObject_cl*>& AllObjects() {
-    static auto* list = new std::vector<VisMeshBufferObject_cl*>();
-    return *list;
-}
+    static MeshObjectList& Get() {
+        static auto* list = new MeshObjectList();
+        return *list;
+    }
+    void Add(VisMeshBufferObject_cl* object) {
+        object->m_iListIndex = items.size();
+        items.push_back(object);
+    }
+    void Remove(VisMeshBufferObject_cl* object) {
+        if (object->m_iListIndex < items.size() && items[object->m_iListIndex] == object) {
+            items[object->m_iListIndex] = nullptr;
+            ++holes;
+        }
+    }
+    std::vector<VisMeshBufferObject_cl*>& Closed() {
+        if (holes == 0) return items;
+        size_t to = 0;
+        for (VisMeshBufferObject_cl* object : items)
+            if (object) {
+                object->m_iListIndex = to;
+                items[to++] = object;
+            }
+        items.resize(to);
+        holes = 0;
+        return items;
+    }
+};
+
+namespace {
 
 bool Fits(int ofs, int bytes, int stride) {
     return ofs < 0 || (ofs + bytes <= stride);
@@ -215,12 +246,11 @@ void VisMeshBuffer_cl::FreeGL() {
 
 VisMeshBufferObject_cl::VisMeshBufferObject_cl(VisMeshBuffer_cl* mesh) {
     SetMeshBuffer(mesh);
-    AllObjects().push_back(this);
+    MeshObjectList::Get().Add(this);
 }
 
 VisMeshBufferObject_cl::~VisMeshBufferObject_cl() {
-    auto& all = AllObjects();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    MeshObjectList::Get().Remove(this);
     SetMeshBuffer(nullptr);
 }
 
@@ -241,9 +271,9 @@ VisBoundingBox_cl VisMeshBufferObject_cl::GetLocalBoundingBox() const {
 }
 
 int VisMeshBufferObject_cl::GetObjectCount() {
-    return int(AllObjects().size());
+    return int(MeshObjectList::Get().Closed().size());
 }
 
 VisMeshBufferObject_cl* VisMeshBufferObject_cl::GetObject(int i) {
-    return AllObjects()[size_t(i)];
+    return MeshObjectList::Get().Closed()[size_t(i)];
 }

@@ -152,7 +152,10 @@ public:
     static VisMeshBufferObject_cl* GetObject(int i);
 
 private:
+    friend struct MeshObjectList;
     VisMeshBuffer_cl* m_pMesh = nullptr;
+    // Where this object stands in the list of all of them.
+    size_t m_iListIndex = 0;
     unsigned int m_iOrder = 0;
     int m_iSubOrder = 0;
     unsigned int m_iVisibleBitmask = 0xFFFFFFFFu;

@@ -5,6 +5,8 @@
 #include "platform/engine/vmeshbuffer.h"
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -132,6 +134,31 @@ TEST(MeshBufferObject, ForwardLoopCountsVisibleObjectsHeadless) {
         EXPECT_EQ(loop.GetDrawnMeshObjectCount(), 3);
     }
     EXPECT_EQ(VisMeshBufferObject_cl::GetObjectCount(), 0); // the last holder deleted the buffer
+}
+
+TEST(MeshBufferObject, ObjectsThatGoLeaveTheOthersInTheOrderTheyWereMade) {
+    auto* mb = new VisMeshBuffer_cl(PosColor(), 3, MB_PRIMTYPE_TRILIST);
+    mb->AddRef();
+    const auto listed = [] {
+        std::vector<VisMeshBufferObject_cl*> out;
+        for (int i = 0; i < VisMeshBufferObject_cl::GetObjectCount(); ++i)
+            out.push_back(VisMeshBufferObject_cl::GetObject(i));
+        return out;
+    };
+    std::vector<std::unique_ptr<VisMeshBufferObject_cl>> made;
+    for (int i = 0; i < 6; ++i) made.push_back(std::make_unique<VisMeshBufferObject_cl>(mb));
+    // The second and the fifth go, then one more is made and the first goes too.
+    made[1].reset();
+    made[4].reset();
+    EXPECT_EQ(listed(), (std::vector<VisMeshBufferObject_cl*>{made[0].get(), made[2].get(), made[3].get(),
+                                                              made[5].get()}));
+    made.push_back(std::make_unique<VisMeshBufferObject_cl>(mb));
+    made[0].reset();
+    EXPECT_EQ(listed(), (std::vector<VisMeshBufferObject_cl*>{made[2].get(), made[3].get(), made[5].get(),
+                                                              made[6].get()}));
+    made.clear();
+    EXPECT_EQ(VisMeshBufferObject_cl::GetObjectCount(), 0);
+    mb->Release();
 }
 
 } // namespace
