@@ -184,10 +184,11 @@ void CSw3Actions::Pick(float x, float y) {
         ground.y >= hitObject->mBoxMin.y - kBodyReach && ground.y <= hitObject->mBoxMax.y + kBodyReach;
     // Only the land itself hides a hit below it: a ground point on some other body in front
     // (a unit beside a lying victim, a house's hull wider than its walls, where the ray meets
-    // no entity) leaves the object the player points at.
-    VisVector_cl land = ground;
+    // no entity) leaves the object the player points at. The ground pick is the nearer of the
+    // two, so land in front means the ground point is in front too.
+    VisVector_cl land;
     const bool landInFront = found && PickTerrainPoint(x, y, land) && land.z - 50.0f > hitZ;
-    if (!found || (landInFront && ground.z - 50.0f > hitZ && !onHitBody)) {
+    if (!found || (landInFront && !onHitBody)) {
         mTargetPosition = VisVector_cl(ground.x, ground.y, ground.z, 1.0f);
         mTargetId = -1;
         mTargetPart = 0;
