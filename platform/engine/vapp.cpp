@@ -50,6 +50,7 @@ bool VisionApp_cl::InitEngine(const VisAppConfig& cfg) {
     VInputDeviceManagerPC::GetMouse().Init(2, true, true);
     Vision::GetThreadManager().Init(cfg.workerThreads);
     Vision::Timer.Reset();
+    Vision::Renderer.ResetLighting();
     m_bInit = true;
     m_bEnded = false;
     m_bWantsToQuit = false;

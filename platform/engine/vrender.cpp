@@ -420,6 +420,12 @@ void VisRenderer_cl::GetGlobalAmbientColor(float out[4]) const {
     std::copy_n(m_ambient, 4, out);
 }
 
+void VisRenderer_cl::ResetLighting() {
+    SetSun(VisVector_cl(0, 0, -1), 1.0f, 1.0f, 1.0f, 1.0f);
+    SetGlobalAmbientColor(0.0f, 0.0f, 0.0f, 1.0f);
+    SetFog(false, 0.0f, 0.0f, VColorRef(0, 0, 0, 255));
+}
+
 void VisRenderer_cl::SetFog(bool on, float start, float end, VColorRef c) {
     m_fogParams[0] = start, m_fogParams[1] = end, m_fogParams[2] = on ? 1.0f : 0.0f, m_fogParams[3] = 0.0f;
     m_fogColor[0] = c.r / 255.0f, m_fogColor[1] = c.g / 255.0f, m_fogColor[2] = c.b / 255.0f,

@@ -82,6 +82,10 @@ public:
     void SetFog(bool on, float start, float end, VColorRef color);
     // The fog uniforms as the shaders get them: (start, end, on, 0) and the colour 0..1.
     void GetFog(float params[4], float colour[4]) const;
+    // Back to the light a fresh engine starts with (sun straight down in white, no ambient,
+    // no fog): the engine's start calls it, so that a second start does not draw with the
+    // night the first one ended in.
+    void ResetLighting();
     // The time-of-day handler whoever draws the sun, sky and fog reads (held by reference;
     // null for none, the start state).
     void SetTimeOfDayHandler(IVTimeOfDay* handler);

@@ -6,6 +6,7 @@
 #include "platform/engine/vinput.h"
 #include "platform/engine/vmemory.h"
 #include "platform/engine/vprofiling.h"
+#include "platform/engine/vrender.h"
 #include "platform/engine/vthreads.h"
 #include "platform/engine/vtimer.h"
 #include "platform/engine/vvideo.h"
@@ -112,6 +113,23 @@ TEST_F(AppTest, HeadlessStartIsLogged) {
     ASSERT_FALSE(s_reports.empty());
     EXPECT_NE(s_reports[0].find("headless"), std::string::npos) << s_reports[0];
     EXPECT_EQ(Vision::Contexts.GetMainRenderContext()->GetHeight(), 480);
+}
+
+// A second start draws with a fresh light, not with the night and fog the first one ended in.
+TEST_F(AppTest, AStartForgetsTheLightOfTheRunBefore) {
+    Vision::Renderer.SetGlobalAmbientColor(0.3f, 0.2f, 0.1f);
+    Vision::Renderer.SetFog(true, 100.0f, 900.0f, VColorRef(10, 20, 30, 255));
+    app.DeInitEngine();
+    VisAppConfig cfg;
+    cfg.video.headless = true;
+    cfg.workerThreads = 0;
+    ASSERT_TRUE(app.InitEngine(cfg));
+    float ambient[4], fog[4], fogColour[4];
+    Vision::Renderer.GetGlobalAmbientColor(ambient);
+    Vision::Renderer.GetFog(fog, fogColour);
+    EXPECT_EQ(ambient[0], 0.0f);
+    EXPECT_EQ(ambient[2], 0.0f);
+    EXPECT_EQ(fog[2], 0.0f) << "fog off";
 }
 
 // A headless frame reads SDL's event queue, which a headless start keeps without a window:
