@@ -4,6 +4,7 @@
 #include "re_dodeziz/xml.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
+#include "tests/support/consolemark.h"
 
 #include <gtest/gtest.h>
 
@@ -144,11 +145,14 @@ TEST(DefinitionFiles, TheShippedDefinitionFilesLoad) {
     BLFileSystem::RemoveDevice(u"mod");
     BLFileSystem::AddDevice(u"mod", BLWString((std::string(Q4_SOURCE_MEDIA) + "/").c_str()));
     os::InvalidatePathCache();
-    ConPrint("before the shipped definitions");
+    const testsupport::ConsoleMark mark;
     {
         scenetest::ScopedScene scene;
-        EXPECT_EQ(scenetest::LastConsoleLine(), "before the shipped definitions")
-            << "nothing to complain about";
+        // The source tree holds no generated pictures: a texture the scene's own layers
+        // ask for may be missing there, reported only by whichever scene of the process
+        // is the first to ask); nothing else may be complained about.
+        for (const std::string& line : mark.Since())
+            if (line.rfind("!Texture file not found:", 0) != 0) ADD_FAILURE() << "complaint: " << line;
         EXPECT_EQ(scene->mMaterials.GetCount(), 11);
         const EMaterial* standard = scene->FindMaterial("Standard");
         ASSERT_NE(standard, nullptr);

@@ -58,12 +58,16 @@ public:
 class ShootTest : public personactiontest::PersonActionTest {
 protected:
     void SetUp() override {
+        // The idle effects are stored as effects without a template: one another test
+        // loaded and left would fill them with its emitters.
+        ParticleManager::DestroyInstance();
         PersonActionTest::SetUp();
         SetRunningMission(&mission);
     }
     void TearDown() override {
         if (BLVariable* range = GetVariableManager()->Find("q4_shooter_range")) range->SetFloat(750.0f);
         PersonActionTest::TearDown();
+        ParticleManager::DestroyInstance();
     }
     EActionShoot* Shoot(EGenericObject* shooter, EGenericObject* target) {
         return static_cast<EActionShoot*>(shooter->PushActionShoot(kPushAppend, target));
