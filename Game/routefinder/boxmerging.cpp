@@ -168,6 +168,8 @@ bool ERouterGrid::FindMergePartner(ECollisionBox& shape, int32_t& cellIndex, int
 
 void ERouterGrid::OptimizeBoxes(ERouterOwnerMap& owners, ERouterShapeIdMap& shapeIds,
                                 const std::function<void(ECollisionObject*)>& released) {
+    // A grid that never held a shape has no cells yet: a map without obstacles.
+    if (!mCells) return;
     std::unordered_set<const ECollisionObject*> visited;
     auto forget = [&](ECollisionObject* shape) {
         if (released) released(shape);

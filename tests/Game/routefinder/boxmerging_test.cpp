@@ -212,6 +212,13 @@ TEST_F(Merging, MergeBoxesMakesANewBoxOfTheFirstOwner) {
     EXPECT_EQ(b->mBox.mCenter, V(110, 0, 50));
 }
 
+TEST_F(Merging, AGridThatNeverHeldAShapeHasNothingToMerge) {
+    ERouterGrid empty;
+    empty.OptimizeBoxes(owners, ids);
+    EXPECT_TRUE(owners.empty());
+    EXPECT_TRUE(ids.empty());
+}
+
 TEST_F(Merging, AChainOfPropsCollapsesInOnePass) {
     std::vector<EGenericObject*> props;
     for (int i = 0; i < 5; ++i) {
