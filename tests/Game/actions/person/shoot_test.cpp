@@ -8,7 +8,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/person/Jump.h"
 #include "Game/actions/person/Shoot.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/effects/ParticleEffect.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/persons/PersonRoleGangster.h"
@@ -58,16 +58,12 @@ public:
 class ShootTest : public personactiontest::PersonActionTest {
 protected:
     void SetUp() override {
-        // The idle effects are stored as effects without a template: one another test
-        // loaded and left would fill them with its emitters.
-        ParticleManager::DestroyInstance();
         PersonActionTest::SetUp();
         SetRunningMission(&mission);
     }
     void TearDown() override {
         if (BLVariable* range = GetVariableManager()->Find("q4_shooter_range")) range->SetFloat(750.0f);
         PersonActionTest::TearDown();
-        ParticleManager::DestroyInstance();
     }
     EActionShoot* Shoot(EGenericObject* shooter, EGenericObject* target) {
         return static_cast<EActionShoot*>(shooter->PushActionShoot(kPushAppend, target));
@@ -109,7 +105,15 @@ TEST_F(ShootTest, TheVariablesAndAFreshActionsStoredForm) {
     EXPECT_EQ(fresh.mMuzzleFlash, nullptr) << "made at the first shot";
     const std::vector<uint8_t> bytes =
         worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(fresh.SerializeTo(out)); });
-    EXPECT_EQ(bytes.size(), 10u + 576u) << "base part, 59 field bytes, no muzzle flash, three idle effects";
+    // An idle effect is stored as it is: with the emitters of its template where the effect
+    // files are there to read, without them where not.
+    size_t idle = 0;
+    for (ParticleEffect* e : {fresh.mBloodSplash, fresh.mBulletImpact, fresh.mBulletImpact2}) {
+        ASSERT_NE(e, nullptr);
+        idle += 1 + worldtest::StoredBytes([&](EArchive& out) { out.Write(*e); }).size();
+    }
+    EXPECT_EQ(bytes.size(), 10u + 59u + 1u + idle)
+        << "base part, 59 field bytes, no muzzle flash, three idle effects";
 
     EActionShoot back;
     ASSERT_TRUE(worldtest::ReadStored(bytes, [&](EArchive& in) { return back.SerializeFrom(in); }));
