@@ -69,6 +69,10 @@ NetServerSession::~NetServerSession() {
     NetTcpServer::Release(mServer);
 }
 
+void NetServerSession::StopListening() {
+    mServer->StopListening();
+}
+
 void NetServerSession::Update() {
     mServer->Update();
     for (const auto& w : mWaiting)

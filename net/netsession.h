@@ -98,6 +98,9 @@ public:
     NetServerSession& operator=(const NetServerSession&) = delete;
 
     void Update();
+    // No newcomer from now on: the port is free at once, the players there stay until the
+    // session goes.
+    void StopListening();
     // By q4_bandwidthadaptionmethod: 0 the smallest connection budget (0 without
     // clients), 1 8000 minus the bytes in flight, else 1000000.
     int GetSendBudget() const;

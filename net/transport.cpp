@@ -675,7 +675,7 @@ bool NetTcpServer::Update() {
     if (!mStarted) return false;
     // Every connection the system holds for us, up to the frame's budget: one a frame
     // would let a burst of junk connections queue honest players behind it for minutes.
-    for (int taken = 0; taken < kAcceptsPerUpdate; ++taken) {
+    for (int taken = 0; mSocket >= 0 && taken < kAcceptsPerUpdate; ++taken) {
         if (mMaxConnections != 0 && int(mConnections.size()) >= mMaxConnections) break;
         int ready = 0;
         const int r = os::SelectOne(mSocket, true, false, false, 0, ready);
@@ -721,6 +721,11 @@ bool NetTcpServer::DispatchAll() {
         c->mState->PostApc(NetConnectionState::kRelease, nullptr, 1, c);
     }
     return true;
+}
+
+void NetTcpServer::StopListening() {
+    if (mSocket >= 0) os::closesocket(mSocket);
+    mSocket = -1;
 }
 
 void NetTcpServer::Stop() {

@@ -139,6 +139,9 @@ public:
     // hands every connection's messages over; false on a socket error.
     bool Update();
     void Stop();
+    // Closes the listening socket at once and accepts nobody more; the connections there
+    // are stay until Stop (a closing host still tells its players why).
+    void StopListening();
 
     // A dotted IPv4 address to listen on instead of all (tests use 127.0.0.1).
     void SetListenAddress(const char* address);

@@ -341,6 +341,10 @@ void Game::StopServer() {
         for (int p = 1; p < Player::kPlayerCount; ++p)
             if (GetPlayer(p).IsInUse()) RejectClient(p, "ID_MULTIPLAYER_SERVERCLOSED");
         s.serverLink->Detach();
+        // The retired session goes at the next pump, which a menu may never run: the port
+        // is given up now, or the host's machine would go on taking connections to a game
+        // it left.
+        s.server->StopListening();
         s.retiredServers.push_back(std::move(s.server));
         s.retiredLinks.push_back(std::move(s.serverLink));
     }

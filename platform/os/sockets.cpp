@@ -261,10 +261,15 @@ int recv(SOCKET s, void* data, size_t length, bool peek) {
 int sendto(SOCKET s, const void* data, size_t length, const sockaddr_in* to) {
     sockaddr_in rewritten{};
     if (to && to->sin_addr.s_addr == INADDR_BROADCAST) {
+        // A machine kept to itself searches itself: the local network's broadcast goes to
+        // 127.0.0.1, where the games hosted on this machine answer, instead of being refused.
         std::lock_guard<std::recursive_mutex> lock(gHookLock);
-        if (gHooks.broadcastRewrite != 0) {
+        const uint32_t target = gHooks.broadcastRewrite != 0 ? gHooks.broadcastRewrite
+                                : LoopbackOnly()             ? htonl(INADDR_LOOPBACK)
+                                                             : 0;
+        if (target != 0) {
             rewritten = *to;
-            rewritten.sin_addr.s_addr = gHooks.broadcastRewrite;
+            rewritten.sin_addr.s_addr = target;
             to = &rewritten;
         }
     }

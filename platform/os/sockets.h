@@ -133,7 +133,7 @@ SocketTestHooks& GetSocketTestHooks();
 void LockSocketTestHooks();
 void UnlockSocketTestHooks();
 // Refuses connects and datagrams outside 127.0.0.0/8 (also on with
-// Q4_NET_LOOPBACK_ONLY=1 in the environment).
+// Q4_NET_LOOPBACK_ONLY=1 in the environment); a broadcast then goes to 127.0.0.1.
 void SetLoopbackOnly(bool on);
 
 } // namespace os

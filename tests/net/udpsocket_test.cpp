@@ -117,6 +117,17 @@ TEST_F(UdpSocketTest, ABroadcastStaysOnTheMachineWithTheRewrite) {
     EXPECT_EQ(DatagramText(peer.Receive()), "game=ZA2012");
 }
 
+// Kept to the machine, a search of the local network asks the games hosted on it.
+TEST_F(UdpSocketTest, ABroadcastOfAMachineKeptToItselfGoesToItself) {
+    RawUdp peer;
+    NetKeyValues query;
+    query.Set("game", "ZA2012");
+    const int before = os::GetSocketTestHooks().guardRefusals;
+    EXPECT_TRUE(socket.Send(peer.Port(), &query, "", false));
+    EXPECT_EQ(DatagramText(peer.Receive()), "game=ZA2012");
+    EXPECT_EQ(os::GetSocketTestHooks().guardRefusals, before) << "nothing refused";
+}
+
 TEST_F(UdpSocketTest, ArrivalsThatAreIgnored) {
     RawUdp peer;
     NetKeyValues query;

@@ -7,9 +7,13 @@
 #include "net/game/mpsessionevents.h"
 #include "net/huffman.h"
 #include "net/netsession.h"
+#include "platform/os/sockets.h"
 #include "support/bytebuilder.h"
 #include "support/consolemark.h"
 #include "support/net/nettestutil.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -508,6 +512,22 @@ TEST_F(GameSessionTest, StoppingTheServerTellsEveryClient) {
     EXPECT_EQ(nullptr, host.GetServer());
     EXPECT_FALSE(host.GetPlayer(1).IsInUse());
     EXPECT_FALSE(host.GetPlayer(0).IsInUse());
+}
+
+// A host back in the main menu runs no network pump: the port is free the moment it stops.
+TEST_F(GameSessionTest, AStoppedServerGivesItsPortUpAtOnce) {
+    Game& host = StartHost();
+    RawClient& a = JoinRaw(1);
+    host.MakeCurrent();
+    host.StopServer();
+    EXPECT_EQ(NoticeOf("ID_MULTIPLAYER_SERVERCLOSED"), a.Receive()) << "the player there is still told";
+    const os::SOCKET s = os::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(uint16_t(mPort));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(os::SOCKET_ERROR, os::connect(s, &to)) << "nobody listens on " << mPort;
+    os::closesocket(s);
 }
 
 TEST_F(GameSessionTest, EveryClientGetsTheSameFlushInItsOrder) {
