@@ -138,7 +138,7 @@ void CSw3Matchmaking::Reset() {
     mPlayers = mNationality = nullptr;
     mListUp = mListDown = nullptr;
     mPlayerName = mPassword = nullptr;
-    mPasswordTitle = mDetails = nullptr;
+    mPasswordTitle = mDetails = mPasswordFrame = nullptr;
     mServerName = nullptr;
     for (UIGeneralButton*& button : mSort) button = nullptr;
     mTopSlider = mDownSlider = mRightBox = mFrame = nullptr;
@@ -173,6 +173,8 @@ bool CSw3Matchmaking::FindAll() {
         return false;
     for (int i = 0; i < kSortButtons; ++i)
         if (!FindMatchmakingElement(*this, kSortTable[i].id, mSort[i])) return false;
+    // Without it the field stands framed and unlabelled where no password can be typed.
+    if (UIBase* frame = FindById("bmpFieldeditPassword")) mPasswordFrame = frame->AsElement();
     return FindMatchmakingElement(*this, "MatchmakingLeftTopSlider", mTopSlider) &&
            FindMatchmakingElement(*this, "MatchmakingLeftDownSlider", mDownSlider) &&
            FindMatchmakingElement(*this, "boxServerList", mRightBox) &&
@@ -345,9 +347,11 @@ void CSw3Matchmaking::RefreshDetails() {
     }
     if (password) {
         mPasswordTitle->Show();
+        if (mPasswordFrame) mPasswordFrame->Show();
         mPassword->Enable();
     } else {
         mPasswordTitle->Hide();
+        if (mPasswordFrame) mPasswordFrame->Hide();
         mPassword->Disable();
         mPassword->SetText(BLWString());
     }

@@ -165,6 +165,8 @@ private:
     UITextEdit* mPlayerName = nullptr;
     UITextEdit* mPassword = nullptr;
     UIElement* mPasswordTitle = nullptr;
+    // The password field's frame, when the layout draws one: shown with the title only.
+    UIElement* mPasswordFrame = nullptr;
     UIElement* mDetails = nullptr;
     UIStaticText* mServerName = nullptr;
     UIGeneralButton* mSort[kSortButtons] = {};

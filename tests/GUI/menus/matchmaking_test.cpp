@@ -68,6 +68,7 @@ std::string MatchmakingLayout(const std::string& without = "", bool listAsBox = 
           "MatchmakingBtnSortServerName", "MatchmakingBtnSortSlots", "MatchmakingBtnSortMission",
           "MatchmakingBtnSortGametype", "MatchmakingBtnSortLatency"})
         xml += "<Button id=\"" + id(button) + "\" width=\"20\" height=\"20\"/>";
+    xml += "<StaticBitmap id=\"" + id("bmpFieldeditPassword") + "\" width=\"200\" height=\"20\"/>";
     for (const char* text : {"textMode", "textPlayers", "textNationality", "textTitleServerName",
                              "textEmptyList", "MatchmakingPasswordTitle"})
         xml += "<StaticText id=\"" + id(text) + "\" font=\"base:Fonts/t\" width=\"200\" height=\"10\"/>";
@@ -307,6 +308,7 @@ TEST_F(MatchmakingTest, OnlyAProtectedServerThatIsNotRunningTakesAPassword) {
         browser().GetList()->SetSelected(c.select ? browser().GetList()->FindByAddress(c.address) : -1);
         browser().RefreshDetails();
         EXPECT_EQ(!Element("MatchmakingPasswordTitle")->IsHidden(), c.passwordOpen);
+        EXPECT_EQ(!Element("bmpFieldeditPassword")->IsHidden(), c.passwordOpen) << "no empty frame";
         EXPECT_EQ(!password->IsDisabled(), c.passwordOpen);
         EXPECT_EQ(password->GetText(), BLWString(c.passwordOpen ? u"secret" : u"")) << "emptied when closed";
         EXPECT_EQ(Element("boxServerDetails")->IsHidden(), !c.select);
