@@ -493,7 +493,7 @@ bool CSw3Actions::OnEvent(UIEvent* event) {
 void CSw3Actions::PressCommand(int index, UIGeneralButton* pressed) {
     ECommand* c = mOfferedList[size_t(index)];
     // The pointer is on the button, whatever the last frame saw under it.
-    mCursorObjectId = -1;
+    ForgetCursorObject();
     // A button order pressed again is put away. A targeted order the pointer armed over
     // the unit itself has its button for the unit alone: the press gives it there.
     if (c == mArmed && ActionsPriority(c) < 0) {

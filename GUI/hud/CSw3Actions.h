@@ -109,6 +109,9 @@ public:
     // the target may be the selection itself); "GetFirehose" and "GoHomeButton" refuse
     // while there is one. The bar answers for it from its Create on.
     EGenericObject* GetCursorObject() const;
+    // The pointer went onto the interface (a button's press): nothing of the world lies
+    // under it until the next frame looks again.
+    void ForgetCursorObject() { mCursorObjectId = -1; }
     int GetTargetPart() const { return mTargetPart; }
     const VisVector_cl& GetTargetPosition() const { return mTargetPosition; }
     void SetTargetPosition(float x, float y, float z, float w) { mTargetPosition = VisVector_cl(x, y, z, w); }

@@ -5,6 +5,7 @@
 // make to buy a vehicle and call it in, to find the squad's units and to give orders.
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3VehicleList.h"
+#include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/Sw3Ordering.h"
@@ -198,6 +199,10 @@ inline bool Order(const char* name, EGenericObject* unit, Actor* target) {
     if (!scene || !command || !Game::Current()) return false;
     scene->DeselectAll(false);
     if (!scene->SelectForPlayer(0, unit, false)) return false;
+    // Given as its button gives it: with nothing of the world under the pointer, wherever the
+    // last frame's pointer lay (an order that takes its source itself, like the hose, is
+    // refused when the pointer names one).
+    if (CSw3Actions* bar = SW3Interface::Actions) bar->ForgetCursorObject();
     return Game::Current()->ExecuteCommandOnTarget(command, target, 0);
 }
 
