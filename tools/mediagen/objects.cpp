@@ -17,6 +17,7 @@
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/painter.h"
 #include "tools/mediagen/persons.h"
+#include "tools/mediagen/support176.h"
 
 #include <algorithm>
 #include <cmath>
@@ -564,6 +565,16 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
         // unit "rw", vehicle type 7): the engine's body until it has a model of its own.
         {"Fire Department", "rw", 7, ObjFireTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 6, 0, 150, 141,
          40},
+        // The support vehicles: decontamination, hose connectors, the fire plane and the
+        // evacuation transporter (parts in support176.cpp).
+        {"Fire Department", "dekon", 5, SupportDekonTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 2, 4, 168,
+         142, 32},
+        {"Fire Department", "gtf", 200, SupportHoseTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 2, 0, 163,
+         134, 32},
+        {"Fire Department", "lf", 9, SupportFirePlane, 14, 10, 120, 40, 200, 60, 50, kObjRed, 1, 0, -20, 132,
+         500},
+        {"Fire Department", "transevac", 400, SupportTransEvac, 20, 16, 200, 60, 260, 80, 100, 0x5A6A3A, 2, 0,
+         0, 232, 60},
     };
     return vehicles;
 }
@@ -649,6 +660,7 @@ std::vector<NamedModel> MakeObjectModels() {
         if (v.taskType == 8) models.push_back({base + "_cannon.MODEL", ObjWaterCannon()});
         if (v.taskType == 7) models.push_back({base + "_mast.MODEL", ObjLightMast()});
     }
+    AppendSupportPartModels(models);
     models.push_back({"Models/Objects/Wrecks/wreck01.MODEL", ObjWreck()});
     for (int i = 0; i < kObjHouseCount; ++i)
         for (int burn = 0; burn < 3; ++burn)
@@ -887,6 +899,7 @@ bool ObjWriteVehicles(MediaOut& out) {
             c->mName = BLWString(u"spotlight");
             c->mPosition = VisVector_cl(-150, 0, 150);
         }
+        if (!WriteSupportVehicleParts(out, *p, v.taskType)) return false;
         if (!ObjSave(out, *p, base)) return false;
     }
     // The wreck every vehicle leaves when it burns out.
@@ -1101,6 +1114,29 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          90,
          {{"Firefighter", 6}},
          {"FIREAXE"}},
+        // The support vehicles a player orders: decontamination and hose connectors.
+        {"Fire Department",
+         "DekonTruck",
+         "DekonTruck",
+         "mod:Prototypes/Vehicles/Fire Department/dekon.q4p",
+         kObjRed,
+         1400,
+         2,
+         4,
+         90,
+         {{"Firefighter", 2}},
+         {}},
+        {"Fire Department",
+         "HoseTruck",
+         "HoseTruck",
+         "mod:Prototypes/Vehicles/Fire Department/gtf.q4p",
+         kObjRed,
+         1000,
+         2,
+         0,
+         90,
+         {{"Firefighter", 2}},
+         {"FIREHOSE"}},
     };
     return v;
 }
