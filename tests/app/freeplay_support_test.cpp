@@ -1,10 +1,12 @@
 // The support trucks in free play on the build's town, headless, as the player has them: the
 // hose connector truck bought and called in arrives with its four connectors riding on it;
 // the equipment truck's light mast is switched on and off with the orders a click gives,
-// and a lit mast goes dark before the truck drives off.
+// and a lit mast goes dark before the truck drives off; a contaminated firefighter sent into
+// the decontamination truck comes out clean.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/objects/EObject.h"
+#include "Game/persons/EPerson.h"
 #include "Game/vehicles/kinds/EVehicleKindGTF.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 
@@ -74,6 +76,46 @@ TEST_F(FreeplaySupport, TheHoseTruckBringsItsConnectorsAndTheMastLightsAndGoesDa
     EXPECT_LT(std::sqrt(moved.x * moved.x + moved.y * moved.y), 50.0f) << "dark before it drives";
     EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return ArrivedAt(mastTruck, on); }))
         << "the mast truck at " << mastTruck->mPosition.x << " " << mastTruck->mPosition.y;
+}
+
+TEST_F(FreeplaySupport, AContaminatedFirefighterSentIntoTheDecontaminationTruckComesOutClean) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EScene* scene = GetScene();
+    const VisVector_cl truckTo = StreetBy(VisVector_cl(-600, 0, 0, 1));
+    const VisVector_cl dekonTo = StreetBy(VisVector_cl(0, 600, 0, 1));
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireTruck", truckTo), 0);
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"DekonTruck", dekonTo, "support-05-buying-dekon"), 0);
+    EVehicle* truck = nullptr;
+    EVehicle* dekon = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] {
+        truck = FindSquadVehicle(scene, 4), dekon = FindSquadVehicle(scene, 5);
+        return truck && dekon;
+    }));
+    auto* kind = dynamic_cast<EVehicleKindDekon*>(dekon->GetKind());
+    ASSERT_NE(kind, nullptr);
+    EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return ArrivedAt(truck, truckTo) && ArrivedAt(dekon, dekonTo); }))
+        << "the fire truck at " << truck->mPosition.x << " " << truck->mPosition.y
+        << ", the decontamination truck at " << dekon->mPosition.x << " " << dekon->mPosition.y;
+
+    ASSERT_TRUE(Order("EmptyCar", truck, truck));
+    EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return truck->GetPassengerCount() == 0; }));
+    EPerson* firefighter = nullptr;
+    for (auto* n = scene->mPersons.First(); n && !firefighter; n = scene->mPersons.Next(n))
+        if (EPerson* p = Actor::AsPerson(n->GetValue());
+            p && p->mIsSquadUnit && p->IsFirefighter() && !p->mInVehicle)
+            firefighter = p;
+    ASSERT_NE(firefighter, nullptr);
+    EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return firefighter->IsIdle(); }));
+    firefighter->mContaminated[1] = 1;
+    ASSERT_TRUE(firefighter->IsContaminated());
+    ASSERT_TRUE(Order("EnterCar", firefighter, dekon));
+    EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return kind->IsDecontaminating(); })) << "taken in and cleaning";
+    EXPECT_FALSE(dekon->IsCommandEnabled("MoveTo")) << "no orders while it cleans";
+    Shot(app, "support-06-decontaminating", &dekon->mPosition, 900.0f);
+    EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return !kind->IsDecontaminating() && !firefighter->mInVehicle; }));
+    EXPECT_FALSE(firefighter->IsContaminated());
+    EXPECT_TRUE(dekon->IsCommandEnabled("MoveTo"));
 }
 
 } // namespace
