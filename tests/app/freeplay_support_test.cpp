@@ -2,9 +2,11 @@
 // hose connector truck bought and called in arrives with its four connectors riding on it;
 // the equipment truck's light mast is switched on and off with the orders a click gives,
 // and a lit mast goes dark before the truck drives off; a contaminated firefighter sent into
-// the decontamination truck comes out clean.
+// the decontamination truck comes out clean; the fire plane bought and sent at a burning
+// house drops its water on it once as it flies over.
 #include "tests/app/freeplay_session.h"
 
+#include "Game/effects/EFireObject.h"
 #include "Game/objects/EObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/vehicles/kinds/EVehicleKindGTF.h"
@@ -116,6 +118,33 @@ TEST_F(FreeplaySupport, AContaminatedFirefighterSentIntoTheDecontaminationTruckC
     EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return !kind->IsDecontaminating() && !firefighter->mInVehicle; }));
     EXPECT_FALSE(firefighter->IsContaminated());
     EXPECT_TRUE(dekon->IsCommandEnabled("MoveTo"));
+}
+
+TEST_F(FreeplaySupport, TheFirePlaneSentAtABurningHouseDropsItsWaterOnceAsItFliesOver) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    EFPEvent* event = nullptr;
+    VisVector_cl at;
+    ASSERT_NO_FATAL_FAILURE(freeplaytest::StartEventOfClass(freeplay, u"EFPRandomFire", event, at, true));
+    EFireObject* fire = freeplaytest::FindIncidentFire(scene, event->GetSequenceNumber());
+    ASSERT_NE(fire, nullptr);
+
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FirePlane", at, "support-07-buying-fire-plane"), 0);
+    EVehicle* plane = nullptr;
+    ASSERT_TRUE(RunUntil(app, 15.0f, [&] { return (plane = FindSquadVehicle(scene, 9)) != nullptr; }));
+    auto* lf = dynamic_cast<EVehicleKindLF*>(plane->GetKind());
+    ASSERT_NE(lf, nullptr);
+    EXPECT_FLOAT_EQ(lf->GetTarget().x, at.x) << "sent at the point the player clicked";
+    EXPECT_FLOAT_EQ(lf->GetTarget().y, at.y);
+    EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return lf->IsSpraying(); }))
+        << "the plane at " << plane->mPosition.x << " " << plane->mPosition.y;
+    Shot(app, "support-08-fire-plane-over-the-fire", &plane->mPosition, 2500.0f);
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return lf->HasDropped(); }))
+        << "the plane at " << plane->mPosition.x << " " << plane->mPosition.y;
+    const VisVector_cl d = plane->mPosition - at;
+    EXPECT_LT(std::sqrt(d.x * d.x + d.y * d.y), 600.0f) << "near the point when it dropped";
 }
 
 } // namespace

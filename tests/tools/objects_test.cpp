@@ -611,7 +611,8 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     const Case cases[] = {{u"FireTruck", u"Firefighter", 4, 0, 4},  {u"TankEngine", u"Firefighter", 2, 0, 1},
                           {u"AmbulanceCar", u"Paramedic", 2, 1, 2}, {u"PatrolCar", u"Officer", 2, 0, 2},
                           {u"Ladder", u"Firefighter", 2, 0, 0},     {u"rw", u"Firefighter", 6, 0, 1},
-                          {u"DekonTruck", u"Firefighter", 2, 4, 0}, {u"HoseTruck", u"Firefighter", 2, 0, 1}};
+                          {u"DekonTruck", u"Firefighter", 2, 4, 0}, {u"HoseTruck", u"Firefighter", 2, 0, 1},
+                          {u"FirePlane", u"Firefighter", 1, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(BLWString(c.id).ToNarrow().GetText());
         const EVehicleUnit* v = catalogue.FindVehicle(c.id);
@@ -632,8 +633,8 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
         ASSERT_NE(crew->GetMissionEntry(0, true), nullptr);
         EXPECT_TRUE(BLFileSystem::Exists(crew->GetMissionEntry(0, true)->mLevels.at(0).mPrototype));
     }
-    EXPECT_EQ(catalogue.mVehicles.size(), 8u)
-        << "the turntable ladder, the equipment, decontamination and hose trucks; no crane or boat yet";
+    EXPECT_EQ(catalogue.mVehicles.size(), 9u) << "the turntable ladder, the equipment, decontamination and "
+                                                 "hose trucks, the fire plane; no crane or boat";
     for (const auto& item : catalogue.mEquipment)
         EXPECT_TRUE(BLFileSystem::Exists(item->mTexts.mTexts[UnitTextSet::kPrototype]))
             << item->mId.ToNarrow().GetText();
@@ -677,7 +678,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 88);
+    EXPECT_EQ(checked, 99);
     BLXmlDocument portraits;
     ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
     int ours = 0;
@@ -713,7 +714,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             sold |= unit->GetMissionEntry(0, true)->mPrototype.Compare(v->Attribute("prototype")) == 0;
         EXPECT_TRUE(sold) << BLWString(v->Attribute("prototype")).ToNarrow().GetText();
     }
-    EXPECT_EQ(vehicles, 8);
+    EXPECT_EQ(vehicles, 9);
     EXPECT_EQ(manager->GetBitmapCount(), 0) << "every picture was given back";
     BitmapManager::DestroyInstance();
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;

@@ -1137,6 +1137,18 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          90,
          {{"Firefighter", 2}},
          {"FIREHOSE"}},
+        // The fire plane flies in over its target, drops its water once and flies home.
+        {"Fire Department",
+         "FirePlane",
+         "FirePlane",
+         "mod:Prototypes/Vehicles/Fire Department/lf.q4p",
+         kObjRed,
+         2500,
+         1,
+         0,
+         200,
+         {{"Firefighter", 1}},
+         {}},
     };
     return v;
 }

@@ -208,7 +208,10 @@ bool EVehicleKindLF::SerializeFrom(EArchive& archive) {
     archive.Read(hasEffect);
     if (archive.IsDamaged()) return false;
     if (hasEffect) {
-        ParticleEffect* made = ParticleManager::Instance().CreateEffect(BLString(kLoadedCloudEffect));
+        // A network copy only keeps values to compare with: it shows no cloud of its own.
+        const bool copy = mVehicle && mVehicle->mIsNetCopy;
+        ParticleEffect* made =
+            copy ? nullptr : ParticleManager::Instance().CreateEffect(BLString(kLoadedCloudEffect));
         if (made) {
             archive.Read(*made);
             if (mSprayEffect && ParticleManager::Instance().HoldsEffect(mSprayEffect))
