@@ -1,6 +1,5 @@
 #include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototype.h"
@@ -16,6 +15,9 @@
 #include <algorithm>
 
 namespace {
+
+// The action lists' push mode that interrupts and clears the list before the new action.
+constexpr int32_t kPushInterruptMode = 4;
 
 EVehicle* TransEvacFindVehicle(int32_t id) {
     EScene* scene = GetScene();
@@ -129,12 +131,12 @@ void EVehicleKindTransEvac::OnDestroyed() {
     EMission* mission = GetRunningMission();
     for (int i = 0; i < kVehiclePlaces; ++i)
         if (EVehicle* vehicle = GetVehicle(i)) {
-            vehicle->PushActionDeleteOwner(kPushInterrupt);
+            vehicle->PushActionDeleteOwner(kPushInterruptMode);
             if (mission) mission->AddStatistic("Burnt Vehicles", 1);
         }
     for (int i = 0; i < kPersonPlaces; ++i)
         if (EPerson* person = GetPerson(i)) {
-            person->PushActionDeleteOwner(kPushInterrupt);
+            person->PushActionDeleteOwner(kPushInterruptMode);
             if (mission) {
                 mission->AddStatistic("Squad deaths", 1);
                 mission->AddStatistic("Person deaths", 1);

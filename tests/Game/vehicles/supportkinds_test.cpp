@@ -4,6 +4,7 @@
 // evacuation transporter's turbine and its loss.
 
 #include "Game/actions/ActionRegistry.h"
+#include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleEffect.h"
@@ -17,6 +18,7 @@
 #include "Game/vehicles/kinds/EVehicleKindGTF.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
+#include "net/bitstream.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
 #include <gtest/gtest.h>
