@@ -515,6 +515,33 @@ TEST_F(ObjectsMedia, TheSupportVehiclesCarryTheirNamedParts) {
         }
         EXPECT_EQ(names, c.parts);
     }
+    // The light mast rises and folds with its two one-shot animations, which its model has.
+    auto* rw = dynamic_cast<EPrototypeVehicle*>(
+        registry->GetPrototype(BLWString(u"mod:Prototypes/Vehicles/Fire Department/rw.q4p")));
+    ASSERT_NE(rw, nullptr);
+    ASSERT_FALSE(rw->mChildren.empty());
+    EPrototype* mast = rw->mChildren[0]->mPrototype;
+    ASSERT_NE(mast, nullptr);
+    scenetest::ScopedScene scene;
+    std::unique_ptr<EGenericObject> object(scene->CreateObjectFromPrototype(mast, -1));
+    ASSERT_NE(object, nullptr);
+    object->mPrototype = mast;
+    object->LoadModelWide(mast->mModelName.GetText());
+    ASSERT_NE(object->mEntity, nullptr);
+    ASSERT_NE(object->mEntity->GetMesh(), nullptr);
+    ASSERT_GT(object->mEntity->GetMesh()->GetSequenceSetCount(), 0);
+    for (const char* name : {"Light_on", "Light_off"}) {
+        SCOPED_TRACE(name);
+        const EAnimationInfo* info = mast->FindAnimation(name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->mMode, EAnimationInfo::kSingle);
+        object->PlayAnimation(BLString(name), false, true, true);
+        ASSERT_NE(object->mCurrentAnimation, nullptr);
+        EXPECT_EQ(std::string(object->mCurrentAnimation->mName.GetText()), name);
+        for (int step = 0; step < 90 && !object->IsAnimationFinished(); ++step)
+            object->mEntity->HandleAnimations(1.0f / 30);
+        EXPECT_TRUE(object->IsAnimationFinished()) << "a one-shot of two seconds";
+    }
     // The connectors sit apart on the truck's sides.
     auto* gtf = dynamic_cast<EPrototypeVehicle*>(
         registry->GetPrototype(BLWString(u"mod:Prototypes/Vehicles/Fire Department/gtf.q4p")));

@@ -134,17 +134,6 @@ GlbModel ObjWaterCannon() {
     return k.Finish();
 }
 
-// The equipment truck's light mast, its foot at the origin: a pole with a bar of four
-// lamps on top.
-GlbModel ObjLightMast() {
-    MeshKit k;
-    k.Box(kObjChassis, -10, -10, 0, 10, 10, 12);
-    k.Box(kObjSilver, -4, -4, 12, 4, 4, 160);
-    k.Box(kObjChassis, -6, -40, 160, 6, 40, 166);
-    for (float y : {-34.0f, -12.0f, 12.0f, 34.0f}) k.Box(kObjWhite, -5, y - 8, 166, 7, y + 8, 180);
-    return k.Finish();
-}
-
 GlbModel ObjAmbulance() {
     MeshKit k;
     const ObjVehicleShape s{320, 110, 145, 80, 22, 24};
@@ -658,7 +647,7 @@ std::vector<NamedModel> MakeObjectModels() {
         models.push_back({base + "_wheel.MODEL", ObjWheel(v.wheelRadius, v.wheelWidth)});
         models.push_back({base + "_door.MODEL", ObjVehicleDoor(v.doorLength, v.doorHeight, v.doorColour)});
         if (v.taskType == 8) models.push_back({base + "_cannon.MODEL", ObjWaterCannon()});
-        if (v.taskType == 7) models.push_back({base + "_mast.MODEL", ObjLightMast()});
+        if (v.taskType == 7) models.push_back({base + "_mast.MODEL", SupportLightMast()});
     }
     AppendSupportPartModels(models);
     models.push_back({"Models/Objects/Wrecks/wreck01.MODEL", ObjWreck()});
@@ -894,6 +883,7 @@ bool ObjWriteVehicles(MediaOut& out) {
             mast->mCollision = false;
             for (float y : {-34.0f, -12.0f, 12.0f, 34.0f})
                 ObjLight(*mast, ELightDefinition::kSpecialLight, 1, y, 173, 0xFFFFFBE8u, 0, 0, 160);
+            AddSupportMastAnimations(*mast);
             if (!ObjSave(out, *mast, part)) return false;
             EPrototypeChild* c = p->AddChild(mast.get());
             c->mName = BLWString(u"spotlight");

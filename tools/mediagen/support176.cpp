@@ -1,6 +1,7 @@
 #include "tools/mediagen/support176.h"
 
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
@@ -128,6 +129,41 @@ GlbModel SupportTransEvac() {
     k.Box(kOlive, -540, -6, 150, -500, 6, 300);
     k.Box(kSilver, -40, -30, 230, 40, 30, 260);
     return k.Finish();
+}
+
+GlbModel SupportLightMast() {
+    MeshKit k;
+    k.bones = {{"mast_base", -1}, {"mast_middle", 0}, {"mast_top", 1}};
+    // Folded: three pole segments inside each other; each upper one rises by 50.
+    k.Box(kChassis, -10, -10, 0, 10, 10, 12, 0);
+    k.Box(kSilver, -5, -5, 12, 5, 5, 62, 0);
+    k.Box(kSilver, -4, -4, 14, 4, 4, 64, 1);
+    k.Box(kSilver, -3, -3, 16, 3, 3, 60, 2);
+    k.Box(kChassis, -6, -40, 60, 6, 40, 66, 2);
+    for (float y : {-34.0f, -12.0f, 12.0f, 34.0f}) k.Box(kWhite, -5, y - 8, 66, 7, y + 8, 80, 2);
+    GlbModel m = k.Finish();
+    for (bool up : {true, false}) {
+        GlbAnimation a;
+        a.name = up ? "Light_on" : "Light_off";
+        for (int bone : {1, 2}) {
+            GlbTrack t;
+            t.bone = bone;
+            t.times = {0.0f, 2.0f};
+            t.translations = {0, 0, up ? 0.0f : 50.0f, 0, 0, up ? 50.0f : 0.0f};
+            a.tracks.push_back(t);
+        }
+        m.animations.push_back(a);
+    }
+    return m;
+}
+
+void AddSupportMastAnimations(EPrototype& mast) {
+    for (const char* name : {"Light_on", "Light_off"}) {
+        auto info = std::make_unique<EAnimationInfo>();
+        info->mName = BLString(name);
+        info->mMode = EAnimationInfo::kSingle;
+        mast.mAnimations[info->mName] = std::move(info);
+    }
 }
 
 void AppendSupportPartModels(std::vector<NamedModel>& models) {

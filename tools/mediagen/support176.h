@@ -18,6 +18,11 @@ GlbModel SupportDekonTruck();
 GlbModel SupportHoseTruck();
 GlbModel SupportFirePlane();
 GlbModel SupportTransEvac();
+// The equipment truck's light mast: folded down at rest, telescoped up by "Light_on" and
+// down again by "Light_off" (two seconds each).
+GlbModel SupportLightMast();
+// The mast's two one-shot animations as records of its prototype.
+void AddSupportMastAnimations(EPrototype& mast);
 
 // The models of the parts, by their file below the media folder.
 void AppendSupportPartModels(std::vector<NamedModel>& models);
