@@ -660,6 +660,10 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
         ASSERT_NE(crew->GetMissionEntry(0, true), nullptr);
         EXPECT_TRUE(BLFileSystem::Exists(crew->GetMissionEntry(0, true)->mLevels.at(0).mPrototype));
     }
+    // The units come in the order of their folders: the fire truck heads the fire
+    // department's browser, where a player (and the window test) finds it first.
+    ASSERT_FALSE(catalogue.mVehicles.empty());
+    EXPECT_EQ(catalogue.mVehicles[0]->mId, BLWString(u"FireTruck"));
     EXPECT_EQ(catalogue.mVehicles.size(), 9u) << "the turntable ladder, the equipment, decontamination and "
                                                  "hose trucks, the fire plane; no crane or boat";
     for (const auto& item : catalogue.mEquipment)

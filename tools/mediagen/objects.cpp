@@ -1104,9 +1104,10 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          90,
          {{"Firefighter", 6}},
          {"FIREAXE"}},
-        // The support vehicles a player orders: decontamination and hose connectors.
+        // The support vehicles a player orders: decontamination and hose connectors. Their
+        // folders sort after the fire truck's, which heads the fire department's browser.
         {"Fire Department",
-         "DekonTruck",
+         "HazmatTruck",
          "DekonTruck",
          "mod:Prototypes/Vehicles/Fire Department/dekon.q4p",
          kObjRed,
@@ -1129,7 +1130,7 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          {"FIREHOSE"}},
         // The fire plane flies in over its target, drops its water once and flies home.
         {"Fire Department",
-         "FirePlane",
+         "WaterBomber",
          "FirePlane",
          "mod:Prototypes/Vehicles/Fire Department/lf.q4p",
          kObjRed,
