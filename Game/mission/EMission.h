@@ -489,6 +489,9 @@ public:
     }
     virtual bool OnScriptName(const char* /*name*/) { return true; }
     virtual bool OnScriptNameQuery(const char* /*name*/) { return false; }
+    // Outside the hook table: a fire plane or helicopter dropped its water on the point,
+    // reaching the radius around it.
+    virtual void OnWaterDrop(const VisVector_cl& /*point*/, float /*radius*/) {}
 
     // --- Members of every mission ----------------------------------------------------
     EObjectiveList& GetObjectives() { return mObjectives; }

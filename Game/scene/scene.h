@@ -163,7 +163,7 @@ public:
     static constexpr int kVehicleNumberLists = 40;
     // The newest map section and save body written; older ones are read.
     static constexpr int32_t kMapVersion = 309;
-    static constexpr int32_t kSaveVersion = 293;
+    static constexpr int32_t kSaveVersion = 294;
     // The batched quads of ground marks, lights and highlights (null when it could not be
     // made).
     EQuadBatcher* GetQuadBatcher() const { return mQuadBatcher.get(); }

@@ -172,10 +172,16 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
     ASSERT_TRUE(Order("EmptyCar", truck, truck));
     ASSERT_TRUE(Order("EmptyCar", ambulance, ambulance));
     EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return truck->GetPassengerCount() == 0; }));
+    // One of the truck's crew: the firefighter out of any vehicle nearest to it (the other
+    // fire department units keep their crews inside).
     EPerson* hoseman = nullptr;
-    for (auto* n = scene->mPersons.First(); n && !hoseman; n = scene->mPersons.Next(n))
-        if (EPerson* p = Actor::AsPerson(n->GetValue()); p && p->mIsSquadUnit && p->IsFirefighter())
-            hoseman = p;
+    float closest = 0.0f;
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+        if (EPerson* p = Actor::AsPerson(n->GetValue());
+            p && p->mIsSquadUnit && p->IsFirefighter() && !p->mInVehicle) {
+            const float dx = p->mPosition.x - truck->mPosition.x, dy = p->mPosition.y - truck->mPosition.y;
+            if (!hoseman || dx * dx + dy * dy < closest) hoseman = p, closest = dx * dx + dy * dy;
+        }
     ASSERT_NE(hoseman, nullptr);
     EGenericObject* hydrant = nullptr;
     float nearest = 0.0f;

@@ -473,10 +473,84 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 9) << "six of ours and three civil cars";
+    EXPECT_EQ(vehicles, 13) << "six of ours, four support vehicles and three civil cars";
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
     EXPECT_EQ(persons, 10) << "nine people and the street dog";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
+// The support vehicles carry the parts their controllers look up by name, each part a
+// prototype of its own with a model that is there.
+TEST_F(ObjectsMedia, TheSupportVehiclesCarryTheirNamedParts) {
+    SetPrototypeEditorModeQuery([] { return true; });
+    EPrototypeManager::DestroyInstance();
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    struct Case {
+        const char* file;
+        int taskType;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"Vehicles/Fire Department/rw", 7, {"spotlight"}},
+        {"Vehicles/Fire Department/gtf", 200, {"connector0", "connector1", "connector2", "connector3"}},
+        {"Vehicles/Fire Department/transevac", 400, {"turbine"}},
+        {"Vehicles/Fire Department/dekon", 5, {}},
+        {"Vehicles/Fire Department/lf", 9, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto* v = dynamic_cast<EPrototypeVehicle*>(
+            registry->GetPrototype(BLWString((std::string("mod:Prototypes/") + c.file + ".q4p").c_str())));
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->mTaskType, c.taskType);
+        std::vector<std::string> names;
+        for (const auto& child : v->mChildren) {
+            if (!child) continue;
+            names.push_back(child->mName.ToNarrow().GetText());
+            ASSERT_TRUE(child->ResolvePrototype()) << names.back();
+            ASSERT_NE(child->mPrototype, nullptr) << names.back();
+            EXPECT_TRUE(BLFileSystem::Exists(child->mPrototype->mModelName)) << names.back();
+        }
+        EXPECT_EQ(names, c.parts);
+    }
+    // The light mast rises and folds with its two one-shot animations, which its model has.
+    auto* rw = dynamic_cast<EPrototypeVehicle*>(
+        registry->GetPrototype(BLWString(u"mod:Prototypes/Vehicles/Fire Department/rw.q4p")));
+    ASSERT_NE(rw, nullptr);
+    ASSERT_FALSE(rw->mChildren.empty());
+    EPrototype* mast = rw->mChildren[0]->mPrototype;
+    ASSERT_NE(mast, nullptr);
+    scenetest::ScopedScene scene;
+    std::unique_ptr<EGenericObject> object(scene->CreateObjectFromPrototype(mast, -1));
+    ASSERT_NE(object, nullptr);
+    object->mPrototype = mast;
+    object->LoadModelWide(mast->mModelName.GetText());
+    ASSERT_NE(object->mEntity, nullptr);
+    ASSERT_NE(object->mEntity->GetMesh(), nullptr);
+    ASSERT_GT(object->mEntity->GetMesh()->GetSequenceSetCount(), 0);
+    for (const char* name : {"Light_on", "Light_off"}) {
+        SCOPED_TRACE(name);
+        const EAnimationInfo* info = mast->FindAnimation(name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->mMode, EAnimationInfo::kSingle);
+        object->PlayAnimation(BLString(name), false, true, true);
+        ASSERT_NE(object->mCurrentAnimation, nullptr);
+        EXPECT_EQ(std::string(object->mCurrentAnimation->mName.GetText()), name);
+        for (int step = 0; step < 90 && !object->IsAnimationFinished(); ++step)
+            object->mEntity->HandleAnimations(1.0f / 30);
+        EXPECT_TRUE(object->IsAnimationFinished()) << "a one-shot of two seconds";
+    }
+    // The connectors sit apart on the truck's sides.
+    auto* gtf = dynamic_cast<EPrototypeVehicle*>(
+        registry->GetPrototype(BLWString(u"mod:Prototypes/Vehicles/Fire Department/gtf.q4p")));
+    ASSERT_NE(gtf, nullptr);
+    for (size_t i = 0; i < gtf->mChildren.size(); ++i)
+        for (size_t j = i + 1; j < gtf->mChildren.size(); ++j) {
+            const VisVector_cl d = gtf->mChildren[i]->mPosition - gtf->mChildren[j]->mPosition;
+            EXPECT_GT(std::sqrt(d.x * d.x + d.y * d.y), 40.0f) << i << " " << j;
+        }
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
 }
@@ -563,7 +637,9 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     };
     const Case cases[] = {{u"FireTruck", u"Firefighter", 4, 0, 4},  {u"TankEngine", u"Firefighter", 2, 0, 1},
                           {u"AmbulanceCar", u"Paramedic", 2, 1, 2}, {u"PatrolCar", u"Officer", 2, 0, 2},
-                          {u"Ladder", u"Firefighter", 2, 0, 0},     {u"rw", u"Firefighter", 6, 0, 1}};
+                          {u"Ladder", u"Firefighter", 2, 0, 0},     {u"rw", u"Firefighter", 6, 0, 1},
+                          {u"DekonTruck", u"Firefighter", 2, 4, 0}, {u"HoseTruck", u"Firefighter", 2, 0, 1},
+                          {u"FirePlane", u"Firefighter", 1, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(BLWString(c.id).ToNarrow().GetText());
         const EVehicleUnit* v = catalogue.FindVehicle(c.id);
@@ -584,8 +660,12 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
         ASSERT_NE(crew->GetMissionEntry(0, true), nullptr);
         EXPECT_TRUE(BLFileSystem::Exists(crew->GetMissionEntry(0, true)->mLevels.at(0).mPrototype));
     }
-    EXPECT_EQ(catalogue.mVehicles.size(), 6u)
-        << "the turntable ladder and the equipment truck; no crane, aircraft or boat yet";
+    // The units come in the order of their folders: the fire truck heads the fire
+    // department's browser, where a player (and the window test) finds it first.
+    ASSERT_FALSE(catalogue.mVehicles.empty());
+    EXPECT_EQ(catalogue.mVehicles[0]->mId, BLWString(u"FireTruck"));
+    EXPECT_EQ(catalogue.mVehicles.size(), 9u) << "the turntable ladder, the equipment, decontamination and "
+                                                 "hose trucks, the fire plane; no crane or boat";
     for (const auto& item : catalogue.mEquipment)
         EXPECT_TRUE(BLFileSystem::Exists(item->mTexts.mTexts[UnitTextSet::kPrototype]))
             << item->mId.ToNarrow().GetText();
@@ -629,7 +709,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 66);
+    EXPECT_EQ(checked, 99);
     BLXmlDocument portraits;
     ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
     int ours = 0;
@@ -665,7 +745,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             sold |= unit->GetMissionEntry(0, true)->mPrototype.Compare(v->Attribute("prototype")) == 0;
         EXPECT_TRUE(sold) << BLWString(v->Attribute("prototype")).ToNarrow().GetText();
     }
-    EXPECT_EQ(vehicles, 6);
+    EXPECT_EQ(vehicles, 9);
     EXPECT_EQ(manager->GetBitmapCount(), 0) << "every picture was given back";
     BitmapManager::DestroyInstance();
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;

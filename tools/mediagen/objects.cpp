@@ -17,6 +17,7 @@
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/painter.h"
 #include "tools/mediagen/persons.h"
+#include "tools/mediagen/support176.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,17 +131,6 @@ GlbModel ObjWaterCannon() {
     k.Box(kObjChassis, -12, -12, 14, 12, 12, 22);
     k.Box(kObjSilver, 0, -5, 14, 80, 5, 22);
     k.Box(kObjRed, 70, -6, 13, 80, 6, 23);
-    return k.Finish();
-}
-
-// The equipment truck's light mast, its foot at the origin: a pole with a bar of four
-// lamps on top.
-GlbModel ObjLightMast() {
-    MeshKit k;
-    k.Box(kObjChassis, -10, -10, 0, 10, 10, 12);
-    k.Box(kObjSilver, -4, -4, 12, 4, 4, 160);
-    k.Box(kObjChassis, -6, -40, 160, 6, 40, 166);
-    for (float y : {-34.0f, -12.0f, 12.0f, 34.0f}) k.Box(kObjWhite, -5, y - 8, 166, 7, y + 8, 180);
     return k.Finish();
 }
 
@@ -564,6 +554,16 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
         // unit "rw", vehicle type 7): the engine's body until it has a model of its own.
         {"Fire Department", "rw", 7, ObjFireTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 6, 0, 150, 141,
          40},
+        // The support vehicles: decontamination, hose connectors, the fire plane and the
+        // evacuation transporter (parts in support176.cpp).
+        {"Fire Department", "dekon", 5, SupportDekonTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 2, 4, 168,
+         142, 32},
+        {"Fire Department", "gtf", 200, SupportHoseTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 2, 0, 163,
+         134, 32},
+        {"Fire Department", "lf", 9, SupportFirePlane, 14, 10, 120, 40, 200, 60, 50, kObjRed, 1, 0, -20, 132,
+         500},
+        {"Fire Department", "transevac", 400, SupportTransEvac, 20, 16, 200, 60, 260, 80, 100, 0x5A6A3A, 2, 0,
+         0, 232, 60},
     };
     return vehicles;
 }
@@ -647,8 +647,9 @@ std::vector<NamedModel> MakeObjectModels() {
         models.push_back({base + "_wheel.MODEL", ObjWheel(v.wheelRadius, v.wheelWidth)});
         models.push_back({base + "_door.MODEL", ObjVehicleDoor(v.doorLength, v.doorHeight, v.doorColour)});
         if (v.taskType == 8) models.push_back({base + "_cannon.MODEL", ObjWaterCannon()});
-        if (v.taskType == 7) models.push_back({base + "_mast.MODEL", ObjLightMast()});
+        if (v.taskType == 7) models.push_back({base + "_mast.MODEL", SupportLightMast()});
     }
+    AppendSupportPartModels(models);
     models.push_back({"Models/Objects/Wrecks/wreck01.MODEL", ObjWreck()});
     for (int i = 0; i < kObjHouseCount; ++i)
         for (int burn = 0; burn < 3; ++burn)
@@ -882,11 +883,13 @@ bool ObjWriteVehicles(MediaOut& out) {
             mast->mCollision = false;
             for (float y : {-34.0f, -12.0f, 12.0f, 34.0f})
                 ObjLight(*mast, ELightDefinition::kSpecialLight, 1, y, 173, 0xFFFFFBE8u, 0, 0, 160);
+            AddSupportMastAnimations(*mast);
             if (!ObjSave(out, *mast, part)) return false;
             EPrototypeChild* c = p->AddChild(mast.get());
             c->mName = BLWString(u"spotlight");
             c->mPosition = VisVector_cl(-150, 0, 150);
         }
+        if (!WriteSupportVehicleParts(out, *p, v.taskType)) return false;
         if (!ObjSave(out, *p, base)) return false;
     }
     // The wreck every vehicle leaves when it burns out.
@@ -1101,6 +1104,42 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          90,
          {{"Firefighter", 6}},
          {"FIREAXE"}},
+        // The support vehicles a player orders: decontamination and hose connectors. Their
+        // folders sort after the fire truck's, which heads the fire department's browser.
+        {"Fire Department",
+         "HazmatTruck",
+         "DekonTruck",
+         "mod:Prototypes/Vehicles/Fire Department/dekon.q4p",
+         kObjRed,
+         1400,
+         2,
+         4,
+         90,
+         {{"Firefighter", 2}},
+         {}},
+        {"Fire Department",
+         "HoseTruck",
+         "HoseTruck",
+         "mod:Prototypes/Vehicles/Fire Department/gtf.q4p",
+         kObjRed,
+         1000,
+         2,
+         0,
+         90,
+         {{"Firefighter", 2}},
+         {"FIREHOSE"}},
+        // The fire plane flies in over its target, drops its water once and flies home.
+        {"Fire Department",
+         "WaterBomber",
+         "FirePlane",
+         "mod:Prototypes/Vehicles/Fire Department/lf.q4p",
+         kObjRed,
+         2500,
+         1,
+         0,
+         200,
+         {{"Firefighter", 1}},
+         {}},
     };
     return v;
 }

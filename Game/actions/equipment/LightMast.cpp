@@ -23,16 +23,16 @@ int32_t EActionLightOn::Update() {
     if (!mast || !mast->mMast) return kActionFinished;
     if (mStarted) {
         if (!mast->mMast->IsAnimationFinished()) return kActionContinue;
-        if (mOn) mast->SetLightsOn(true);
+        if (mOn) mast->SetLights(true);
         return kActionFinished;
     }
     if (mOn == mast->mLightsOn) return kActionFinished;
     if (mOn) {
         if (vehicle->IsMoving()) return kActionFinished;
-        mast->PlayMastAnimation(0);
+        mast->PlayLightAnimation(0);
     } else {
-        mast->PlayMastAnimation(1);
-        mast->SetLightsOn(false);
+        mast->PlayLightAnimation(1);
+        mast->SetLights(false);
     }
     mStarted = true;
     return kActionContinue;

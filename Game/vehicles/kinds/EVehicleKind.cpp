@@ -56,6 +56,8 @@ EVehicleKind* EVehicleKind::Create(EVehicle* vehicle, int32_t code) {
         case 102: return new EVehicleKindBH(vehicle, code);
         case 301: return new EVehicleKindSEKHC(vehicle, code);
         case 200: return new EVehicleKindGTF(vehicle, code);
+        case 201:
+        case 202: return new EVehicleKindLFKF(vehicle, code);
         case 203: return new EVehicleKindFireHeli(vehicle, code);
         case 400: return new EVehicleKindTransEvac(vehicle, code);
         case 25: return new EVehicleKindTaxi(vehicle, code);

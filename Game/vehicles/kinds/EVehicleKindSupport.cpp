@@ -1,7 +1,12 @@
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 
+#include "Game/effects/EFireObject.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleManager.h"
+#include "Game/mission/EMission.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/objectupdatestats.h"
@@ -21,10 +26,274 @@
 #include <algorithm>
 #include <cmath>
 
+// ---- fire-fighting aircraft and helicopter ----
+
+namespace {
+
+constexpr char16_t kPlaneSound[] = u"mod:Audio/FX/vehicles/Airplane01.wav";
+constexpr char16_t kFireHeliSound[] = u"mod:Audio/FX/vehicles/ThwRotor01.wav";
+constexpr char kWaterCloudEffect[] = "watercloud01";
+// A saved cloud comes back as the thinner effect of a drop already under way.
+constexpr char kLoadedCloudEffect[] = "airextinguish";
+constexpr uint32_t kDropTypes = kActorVehicle | kActorPerson | kActorFireObject;
+constexpr float kDropDamageShare = 0.75f;
+constexpr float kDropHeat = -1000.0f;
+constexpr int kDropScoreCounter = 15;
+
+// What a drop never harms: the aircraft and helicopters themselves and the transporter.
+bool SparedByDrop(int code) {
+    switch (code) {
+        case 9:
+        case 16:
+        case 22:
+        case 102:
+        case 203:
+        case 301:
+        case 400: return true;
+        default: return false;
+    }
+}
+
+EVehicleKindLF* AircraftReference(EVehicle* vehicle) {
+    if (!vehicle || !vehicle->mNetCopy || vehicle->mNetCopy->mType != kActorVehicle) return nullptr;
+    return dynamic_cast<EVehicleKindLF*>(static_cast<EVehicle*>(vehicle->mNetCopy)->GetKind());
+}
+
+} // namespace
+
+EVehicleKindLF::EVehicleKindLF(EVehicle* vehicle, int32_t code)
+    : EVehicleKind(vehicle, code), mEngineSoundFile(kPlaneSound) {}
+
+EVehicleKindFireHeli::EVehicleKindFireHeli(EVehicle* vehicle, int32_t code) : EVehicleKindLF(vehicle, code) {
+    mEngineSoundFile = BLWString(kFireHeliSound);
+}
+
+EVehicleKindLF::~EVehicleKindLF() {
+    ReleaseResources();
+}
+
+void EVehicleKindLF::ReleaseResources() {
+    if (mSprayEffect && ParticleManager::Exists() && ParticleManager::Instance().HoldsEffect(mSprayEffect))
+        ParticleManager::Instance().DestroyEffect(mSprayEffect);
+    mSprayEffect = nullptr;
+    mSpraying = false;
+    if (mEngineSound) ESoundPlayer::StopSampleLocal(mEngineSound);
+    mEngineSound = 0;
+    mEngineSoundOn = false;
+}
+
+void EVehicleKindLF::OnDestroyed() {
+    ReleaseResources();
+    mAttachedObjects.clear();
+}
+
+bool EVehicleKindLF::Init() {
+    mEngineSound = 0;
+    mEngineSoundOn = true;
+    return true;
+}
+
 void EVehicleKindLF::SetTarget(const VisVector_cl& point) {
     mTarget = VisVector_cl(point.x, point.y, 0.0f, 1.0f);
     mDropped = false;
     OnTargetSet();
+}
+
+float EVehicleKindLF::TargetDistance() const {
+    if (!mVehicle) return 0.0f;
+    const float dx = mVehicle->mPosition.x - mTarget.x;
+    const float dy = mVehicle->mPosition.y - mTarget.y;
+    return std::sqrt(dx * dx + dy * dy + mTarget.z * mTarget.z);
+}
+
+void EVehicleKindLF::SetSpraying(bool on) {
+    if (on == mSpraying) return;
+    mSpraying = on;
+    ParticleManager& particles = ParticleManager::Instance();
+    if (on) {
+        if (mSprayEffect && particles.HoldsEffect(mSprayEffect)) particles.DestroyEffect(mSprayEffect);
+        mSprayEffect = particles.CreateEffect(BLString(kWaterCloudEffect));
+        if (mSprayEffect && mVehicle) {
+            mSprayEffect->SetOrientation(mVehicle->mRotation);
+            mSprayEffect->SetPosition(mVehicle->mPosition);
+        }
+    } else if (mSprayEffect && particles.HoldsEffect(mSprayEffect)) {
+        mSprayEffect->Stop();
+    }
+}
+
+void EVehicleKindLF::UpdateSpray() {
+    if (!mVehicle) return;
+    const VisVector_cl& at = mVehicle->mPosition;
+    if (mSpraying && mSprayEffect && ParticleManager::Instance().HoldsEffect(mSprayEffect))
+        mSprayEffect->SetPosition(at);
+    if (mEngineSound)
+        if (AHelper* audio = AHelper::GetInstance())
+            audio->SetSamplePosition(mEngineSound, at.x, at.y, at.z, false);
+    if (mTarget.x == 0.0f && mTarget.y == 0.0f && mTarget.z == 0.0f) return;
+    const float distance = TargetDistance();
+    if (!mSpraying && distance < kSprayDistance)
+        SetSpraying(true);
+    else if (mSpraying && distance > kSprayDistance)
+        SetSpraying(false);
+}
+
+bool EVehicleKindLF::Update() {
+    if (!mVehicle || mVehicle->mHidden) return true;
+    if (mEngineSound == 0 && mEngineSoundOn) {
+        const VisVector_cl& at = mVehicle->mPosition;
+        mEngineSound = ESoundPlayer::PlaySample3dLocal(mEngineSoundFile, at.x, at.y, at.z, true);
+    }
+    UpdateSpray();
+    // A zero target is no target: nothing to drop on.
+    const bool hasTarget = mTarget.x != 0.0f || mTarget.y != 0.0f || mTarget.z != 0.0f;
+    if (!mDropped && hasTarget && TargetDistance() < kDropDistance) Drop();
+    return true;
+}
+
+bool EVehicleKindLF::UpdateOnClient() {
+    if (mVehicle && !mVehicle->mHidden) UpdateSpray();
+    return true;
+}
+
+void EVehicleKindLF::Drop() {
+    mDropped = true;
+    EScene* scene = GetScene();
+    if (!scene || !mVehicle) return;
+    ESceneGrid& grid = scene->GetGrid();
+    grid.FindActorsInSquare(mVehicle->mPosition.x, mVehicle->mPosition.y, 0.0f, mDropRadius, kDropTypes);
+    // Damage may start explosions that search the grid again: work on a copy.
+    std::vector<Actor*> found(grid.GetResults(), grid.GetResults() + grid.GetResultCount());
+    GameState* game = GameState::Current();
+    const bool scoring = game && GameState::IsMultiplayer() && game->IsServer();
+    for (Actor* actor : found) {
+        if (!actor || actor == mVehicle) continue;
+        if (EVehicle* vehicle = Actor::AsVehicle(actor)) {
+            if (!SparedByDrop(vehicle->GetVehicleType()))
+                vehicle->ChangeHealth(kDropDamageShare * vehicle->mMaxHealth, 0);
+        } else if (EPerson* person = Actor::AsPerson(actor)) {
+            person->Injure(0, kDropDamageShare * person->mMaxHealth, -1, true);
+        } else if (auto* fire = dynamic_cast<EFireObject*>(actor)) {
+            const bool burning = fire->IsBurning();
+            fire->AddHeat(kDropHeat, 1.0f, nullptr);
+            if (burning && scoring)
+                game->GetPlayer(mVehicle->mOwnerPlayer).AddCounter(kDropScoreCounter, game->GetScoreTable());
+        }
+    }
+    if (EMission* mission = GetRunningMission()) mission->OnWaterDrop(mTarget, mDropRadius);
+}
+
+bool EVehicleKindLF::SerializeTo(EArchive& archive) {
+    if (archive.GetVersion() < kFirstArchiveWithState) return true;
+    archive.Write(mSpraying);
+    const bool hasEffect =
+        mSprayEffect && ParticleManager::Exists() && ParticleManager::Instance().HoldsEffect(mSprayEffect);
+    archive.Write(hasEffect);
+    if (hasEffect) archive.Write(*mSprayEffect);
+    archive.Write(mDropRadius);
+    archive.Write(mTarget.x);
+    archive.Write(mTarget.y);
+    archive.Write(mTarget.z);
+    archive.Write(mDropped);
+    archive.Write(mEngineSoundOn);
+    archive.Write(mEngineSound);
+    return true;
+}
+
+bool EVehicleKindLF::SerializeFrom(EArchive& archive) {
+    // Older games kept nothing of the flight.
+    if (archive.GetVersion() < kFirstArchiveWithState) return true;
+    bool spraying = false, hasEffect = false;
+    archive.Read(spraying);
+    archive.Read(hasEffect);
+    if (archive.IsDamaged()) return false;
+    if (hasEffect) {
+        // A network copy only keeps values to compare with: it shows no cloud of its own.
+        const bool copy = mVehicle && mVehicle->mIsNetCopy;
+        ParticleEffect* made =
+            copy ? nullptr : ParticleManager::Instance().CreateEffect(BLString(kLoadedCloudEffect));
+        if (made) {
+            archive.Read(*made);
+            if (mSprayEffect && ParticleManager::Instance().HoldsEffect(mSprayEffect))
+                ParticleManager::Instance().DestroyEffect(mSprayEffect);
+            mSprayEffect = made;
+        } else {
+            std::vector<uint8_t> skipped;
+            archive.Read(skipped);
+        }
+    }
+    float radius = 0.0f;
+    VisVector_cl target(0, 0, 0, 1);
+    bool dropped = false, soundOn = false;
+    int32_t sound = 0;
+    archive.Read(radius);
+    archive.Read(target.x);
+    archive.Read(target.y);
+    archive.Read(target.z);
+    archive.Read(dropped);
+    archive.Read(soundOn);
+    archive.Read(sound);
+    if (archive.IsDamaged() || !std::isfinite(radius) || radius < 0.0f || !std::isfinite(target.x) ||
+        !std::isfinite(target.y) || !std::isfinite(target.z))
+        return false;
+    mSpraying = spraying;
+    mDropRadius = radius;
+    mTarget = target;
+    mDropped = dropped;
+    mEngineSoundOn = soundOn;
+    // Kept as a number only: the loop is not started again here.
+    mEngineSound = sound;
+    // A loaded aircraft flies on its course: the player cannot pick it.
+    if (mVehicle) mVehicle->AddFlags(EGenericObject::kFlagNotSelectable);
+    return true;
+}
+
+int EVehicleKindLF::WriteNetState(EArchive& archive, int mode) {
+    EVehicleKindLF* ref = AircraftReference(mVehicle);
+    const VisVector_cl seen = ref ? ref->mTarget : VisVector_cl(0, 0, 0, 1);
+    const float dx = mTarget.x - seen.x, dy = mTarget.y - seen.y, dz = mTarget.z - seen.z;
+    const bool changed = std::sqrt(dx * dx + dy * dy + dz * dz) > 0.1f;
+    if (mode == 0) return changed ? 2 : 0;
+    archive.Write(changed);
+    CountObjectUpdate(changed);
+    if (changed) {
+        archive.Write(mTarget.x);
+        archive.Write(mTarget.y);
+        archive.Write(mTarget.z);
+        if (ref) ref->mTarget = mTarget;
+        if (mVehicle) mVehicle->mNetWaitCount = 0;
+    }
+    return changed ? 2 : 0;
+}
+
+void EVehicleKindLF::ReadNetState(EArchive& archive) {
+    bool changed = false;
+    archive.Read(changed);
+    if (!changed || archive.IsDamaged()) return;
+    VisVector_cl target(0, 0, 0, 1);
+    archive.Read(target.x);
+    archive.Read(target.y);
+    archive.Read(target.z);
+    if (!archive.IsDamaged()) mTarget = target;
+}
+
+// ---- command vehicles ----
+
+const char* EVehicleKindLFKF::NextAnimation(const BLString& current, bool finished, bool mayMove) {
+    if (current.Compare("up") == 0) return finished ? "idle" : nullptr;
+    if (current.Compare("idle") == 0) return mayMove ? "down" : nullptr;
+    return nullptr;
+}
+
+bool EVehicleKindLFKF::Update() {
+    if (!mVehicle || mVehicle->mWreck || !mVehicle->mCurrentAnimation) return true;
+    const BLString& name = mVehicle->mCurrentAnimation->mName;
+    const bool up = name.Compare("up") == 0;
+    const char* next = NextAnimation(name, up && mVehicle->IsAnimationFinished(),
+                                     !up && mVehicle->IsCommandEnabled("MoveTo"));
+    // The superstructure idles in a loop; raising and lowering play once.
+    if (next) mVehicle->PlayAnimation(BLString(next), up, false, false);
+    return true;
 }
 
 // ---- decontamination ----
@@ -240,12 +509,55 @@ bool EVehicleKindRW::Init() {
     return true;
 }
 
-bool EVehicleKindRW::UpdateChildTransforms(const VisVector_cl& /*motion*/) {
-    if (!mMast || !mVehicle) return true;
-    VisVector_cl at = mVehicle->mRotation * VisVector_cl(mMountOffset.x, mMountOffset.y, mMountOffset.z);
-    at += VisVector_cl(mVehicle->mPosition.x, mVehicle->mPosition.y, mVehicle->mPosition.z);
+void EVehicleKindRW::PlaceMast(const VisVector_cl& position, const VisMatrix3x3_cl& rotation) {
+    VisVector_cl at = rotation * VisVector_cl(mMountOffset.x, mMountOffset.y, mMountOffset.z);
+    at += VisVector_cl(position.x, position.y, position.z);
     at.w = 1.0f;
-    mMast->SetTransform(at, mVehicle->mRotation * mMountRotation);
+    mMast->SetTransform(at, rotation * mMountRotation);
+}
+
+bool EVehicleKindRW::Update() {
+    if (!mMast || !mVehicle || mVehicle->mWreck) return true;
+    // While the body nods after a stop the mast nods with it.
+    const VisMatrix3x3_cl rotation = mVehicle->mNodding && mVehicle->mEntity
+                                         ? mVehicle->mEntity->GetRotationMatrix()
+                                         : mVehicle->mRotation;
+    PlaceMast(mVehicle->mPosition, rotation);
+    return true;
+}
+
+bool EVehicleKindRW::UpdateChildTransforms(const VisVector_cl& /*motion*/) {
+    if (!mMast || !mVehicle || mVehicle->mWreck) return true;
+    if (mVehicle->mEntity)
+        PlaceMast(mVehicle->mEntity->GetPosition(), mVehicle->mEntity->GetRotationMatrix());
+    else
+        PlaceMast(mVehicle->mPosition, mVehicle->mRotation);
+    return true;
+}
+
+bool EVehicleKindRW::SerializeTo(EArchive& archive) {
+    if (archive.GetVersion() < kFirstArchiveWithState) return true;
+    archive.Write(mLightsOn);
+    archive.Write(mMast ? mMast->GetAnimationTime() : 0.0f);
+    return true;
+}
+
+bool EVehicleKindRW::SerializeFrom(EArchive& archive) {
+    if (archive.GetVersion() < kFirstArchiveWithState) return true;
+    bool on = false;
+    float time = 0.0f;
+    archive.Read(on);
+    archive.Read(time);
+    if (archive.IsDamaged() || !std::isfinite(time)) return false;
+    mLightsOn = on;
+    if (mMast && mVehicle) {
+        mVehicle->SetSpecialLights(on);
+        mMast->SetSpecialLights(on);
+        if (on) {
+            mMast->PlayAnimation(BLString("Light_on"), false, false, false);
+            mMast->SetAnimationTime(std::max(0.0f, time), true);
+        }
+    }
     return true;
 }
 
@@ -266,7 +578,7 @@ void EVehicleKindRW::ReleaseResources() {
     mMast = nullptr;
 }
 
-void EVehicleKindRW::PlayMastAnimation(int mode) {
+void EVehicleKindRW::PlayLightAnimation(int mode) {
     if (!mMast) return;
     GameState* game = GameState::Current();
     if (game && game->IsHosting() && mVehicle)
@@ -274,7 +586,7 @@ void EVehicleKindRW::PlayMastAnimation(int mode) {
     mMast->PlayAnimation(BLString(mode == 0 ? "Light_on" : "Light_off"), false, false, false);
 }
 
-void EVehicleKindRW::SetLightsOn(bool on) {
+void EVehicleKindRW::SetLights(bool on) {
     if (mMast && mVehicle) {
         mVehicle->SetSpecialLights(on);
         mMast->SetSpecialLights(on);

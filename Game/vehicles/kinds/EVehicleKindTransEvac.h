@@ -7,6 +7,8 @@
 //
 // Saved form: int32 × 8 vehicle identifiers, then int32 × 12 person identifiers (-1 for a
 // free place). After loading, identifiers the scene does not know free their places.
+// The turbine is a part object made from the prototype's "turbine" child; its sound plays
+// once, the first update after Init.
 
 #include "Game/vehicles/kinds/EVehicleKind.h"
 
@@ -24,11 +26,17 @@ public:
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
     void OnLoaded() override;
-    // Notes the door prototype; the turbine sound has not played yet.
+    ~EVehicleKindTransEvac() override;
+    // Makes the turbine and notes the door prototype; the turbine sound has not played yet.
     bool Init() override;
+    // Places the turbine; its sound the first time.
+    bool Update() override;
     bool UpdateOnClient() override { return true; }
     bool UpdateChildTransforms(const VisVector_cl& /*motion*/) override { return true; }
-    // Empties the hold.
+    // Everything carried burns with the transporter: each is deleted and counted in the
+    // mission's statistics ("Burnt Vehicles"; "Squad deaths" and "Person deaths").
+    void OnDestroyed() override;
+    // Empties the hold and deletes the turbine.
     void ReleaseResources() override;
 
     // Into the first free place, hidden; false for null or a full hold.
@@ -54,6 +62,12 @@ public:
     int32_t mVehicleIds[kVehiclePlaces];
     int32_t mPersonIds[kPersonPlaces];
     EPrototype* mDoorPrototype = nullptr;
+    EGenericObject* mTurbine = nullptr;
+    VisVector_cl mTurbineOffset{0, 0, 0, 1};
+    VisMatrix3x3_cl mTurbineRotation;
     // -1 at construction, 0 after Init; the sound's handle once it played.
     int32_t mTurbineSound = -1;
+
+private:
+    void DeleteTurbine();
 };

@@ -6,6 +6,7 @@
 // set and read: the basket cannon and the hose connectors.
 
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "Game/vehicles/kinds/EVehicleKindGTF.h"
 
 class Actor;
 class EFireObject;
@@ -254,20 +255,4 @@ public:
     VisVector_cl mNozzlePoint{0, 0, 0, 1};
     EWaterJet* mWaterJet = nullptr;
     int32_t mSprayLoop = 0;
-};
-
-// Code 200: the hose connector truck with its four connectors.
-class EVehicleKindGTF : public EVehicleKind {
-public:
-    static constexpr int kConnectors = 4;
-    using EVehicleKind::EVehicleKind;
-
-    // A connector is free when it has an object and nobody uses that object.
-    bool IsConnectorFree(int index) const;
-    bool HasFreeConnector() const;
-    // The free connector nearest to the point (3D; the first of equals), -1 for none.
-    int FindNearestFreeConnector(const VisVector_cl& point) const;
-    EGenericObject* GetConnector(int index) const;
-
-    EGenericObject* mConnectors[kConnectors] = {};
 };

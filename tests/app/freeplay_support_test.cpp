@@ -1,0 +1,150 @@
+// The support trucks in free play on the build's town, headless, as the player has them: the
+// hose connector truck bought and called in arrives with its four connectors riding on it;
+// the equipment truck's light mast is switched on and off with the orders a click gives,
+// and a lit mast goes dark before the truck drives off; a contaminated firefighter sent into
+// the decontamination truck comes out clean; the fire plane bought and sent at a burning
+// house drops its water on it once as it flies over.
+#include "tests/app/freeplay_session.h"
+
+#include "Game/effects/EFireObject.h"
+#include "Game/objects/EObject.h"
+#include "Game/persons/EPerson.h"
+#include "Game/vehicles/kinds/EVehicleKindGTF.h"
+#include "Game/vehicles/kinds/EVehicleKindSupport.h"
+
+namespace {
+
+using freeplaytest::FindSquadVehicle;
+using freeplaytest::Order;
+using freeplaytest::StreetBy;
+
+class FreeplaySupport : public freeplaytest::FreeplayGame {
+protected:
+    FreeplaySupport() : FreeplayGame("support_", 0.25f, 176) {}
+};
+
+bool ArrivedAt(EVehicle* v, const VisVector_cl& to) {
+    const float dx = v->mPosition.x - to.x, dy = v->mPosition.y - to.y;
+    return v->IsIdle() && dx * dx + dy * dy < 150.0f * 150.0f;
+}
+
+TEST_F(FreeplaySupport, TheHoseTruckBringsItsConnectorsAndTheMastLightsAndGoesDarkBeforeDriving) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EScene* scene = GetScene();
+
+    const VisVector_cl hoseTo = StreetBy(VisVector_cl(600, 0, 0, 1));
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"HoseTruck", hoseTo, "support-01-buying-hose-truck"), 0);
+    EVehicle* hose = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (hose = FindSquadVehicle(scene, 200)) != nullptr; }));
+    auto* gtf = dynamic_cast<EVehicleKindGTF*>(hose->GetKind());
+    ASSERT_NE(gtf, nullptr);
+    for (int i = 0; i < EVehicleKindGTF::kConnectors; ++i) {
+        ASSERT_NE(gtf->GetConnector(i), nullptr) << i;
+        EXPECT_EQ(scene->FindObject(gtf->GetConnector(i)->mID), gtf->GetConnector(i)) << "a scene object";
+    }
+    EXPECT_TRUE(gtf->HasFreeConnector());
+
+    const VisVector_cl mastTo = StreetBy(VisVector_cl(-600, 0, 0, 1));
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"rw", mastTo, "support-02-buying-light-mast"), 0);
+    EVehicle* mastTruck = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (mastTruck = FindSquadVehicle(scene, 7)) != nullptr; }));
+    auto* rw = dynamic_cast<EVehicleKindRW*>(mastTruck->GetKind());
+    ASSERT_NE(rw, nullptr);
+    ASSERT_NE(rw->mMast, nullptr) << "the mast made from the truck's record in the running game";
+
+    EXPECT_TRUE(
+        RunUntil(app, 120.0f, [&] { return ArrivedAt(hose, hoseTo) && ArrivedAt(mastTruck, mastTo); }))
+        << "the hose truck at " << hose->mPosition.x << " " << hose->mPosition.y << ", the mast truck at "
+        << mastTruck->mPosition.x << " " << mastTruck->mPosition.y;
+    // The connectors rode along: each beside the truck where it stopped.
+    for (int i = 0; i < EVehicleKindGTF::kConnectors; ++i) {
+        const VisVector_cl d = gtf->GetConnector(i)->mPosition - hose->mPosition;
+        EXPECT_LT(std::sqrt(d.x * d.x + d.y * d.y), 250.0f) << i;
+    }
+    Shot(app, "support-03-hose-truck", &hose->mPosition, 900.0f);
+
+    ASSERT_TRUE(Order("LightOn", mastTruck, mastTruck));
+    EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return rw->AreLightsOn(); }));
+    Shot(app, "support-04-mast-lit", &mastTruck->mPosition, 900.0f);
+    // Sent on with a click on the ground, the lit mast goes dark first, then the truck drives.
+    const VisVector_cl on = StreetBy(VisVector_cl(-600, 2000, 0, 1));
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({on.x, on.y, on.z, 1}, 0.0);
+    const VisVector_cl stood = mastTruck->mPosition;
+    ASSERT_TRUE(Order("MoveTo", mastTruck, nullptr));
+    EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return !rw->AreLightsOn(); }));
+    const VisVector_cl moved = mastTruck->mPosition - stood;
+    EXPECT_LT(std::sqrt(moved.x * moved.x + moved.y * moved.y), 50.0f) << "dark before it drives";
+    EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return ArrivedAt(mastTruck, on); }))
+        << "the mast truck at " << mastTruck->mPosition.x << " " << mastTruck->mPosition.y;
+}
+
+TEST_F(FreeplaySupport, AContaminatedFirefighterSentIntoTheDecontaminationTruckComesOutClean) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EScene* scene = GetScene();
+    const VisVector_cl truckTo = StreetBy(VisVector_cl(-600, 0, 0, 1));
+    const VisVector_cl dekonTo = StreetBy(VisVector_cl(0, 600, 0, 1));
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireTruck", truckTo), 0);
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"DekonTruck", dekonTo, "support-05-buying-dekon"), 0);
+    EVehicle* truck = nullptr;
+    EVehicle* dekon = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] {
+        truck = FindSquadVehicle(scene, 4), dekon = FindSquadVehicle(scene, 5);
+        return truck && dekon;
+    }));
+    auto* kind = dynamic_cast<EVehicleKindDekon*>(dekon->GetKind());
+    ASSERT_NE(kind, nullptr);
+    EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return ArrivedAt(truck, truckTo) && ArrivedAt(dekon, dekonTo); }))
+        << "the fire truck at " << truck->mPosition.x << " " << truck->mPosition.y
+        << ", the decontamination truck at " << dekon->mPosition.x << " " << dekon->mPosition.y;
+
+    ASSERT_TRUE(Order("EmptyCar", truck, truck));
+    EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return truck->GetPassengerCount() == 0; }));
+    EPerson* firefighter = nullptr;
+    for (auto* n = scene->mPersons.First(); n && !firefighter; n = scene->mPersons.Next(n))
+        if (EPerson* p = Actor::AsPerson(n->GetValue());
+            p && p->mIsSquadUnit && p->IsFirefighter() && !p->mInVehicle)
+            firefighter = p;
+    ASSERT_NE(firefighter, nullptr);
+    EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return firefighter->IsIdle(); }));
+    firefighter->mContaminated[1] = 1;
+    ASSERT_TRUE(firefighter->IsContaminated());
+    ASSERT_TRUE(Order("EnterCar", firefighter, dekon));
+    EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return kind->IsDecontaminating(); })) << "taken in and cleaning";
+    EXPECT_FALSE(dekon->IsCommandEnabled("MoveTo")) << "no orders while it cleans";
+    Shot(app, "support-06-decontaminating", &dekon->mPosition, 900.0f);
+    EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return !kind->IsDecontaminating() && !firefighter->mInVehicle; }));
+    EXPECT_FALSE(firefighter->IsContaminated());
+    EXPECT_TRUE(dekon->IsCommandEnabled("MoveTo"));
+}
+
+TEST_F(FreeplaySupport, TheFirePlaneSentAtABurningHouseDropsItsWaterOnceAsItFliesOver) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    EFPEvent* event = nullptr;
+    VisVector_cl at;
+    ASSERT_NO_FATAL_FAILURE(freeplaytest::StartEventOfClass(freeplay, u"EFPRandomFire", event, at, true));
+    EFireObject* fire = freeplaytest::FindIncidentFire(scene, event->GetSequenceNumber());
+    ASSERT_NE(fire, nullptr);
+
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FirePlane", at, "support-07-buying-fire-plane"), 0);
+    EVehicle* plane = nullptr;
+    ASSERT_TRUE(RunUntil(app, 15.0f, [&] { return (plane = FindSquadVehicle(scene, 9)) != nullptr; }));
+    auto* lf = dynamic_cast<EVehicleKindLF*>(plane->GetKind());
+    ASSERT_NE(lf, nullptr);
+    EXPECT_FLOAT_EQ(lf->GetTarget().x, at.x) << "sent at the point the player clicked";
+    EXPECT_FLOAT_EQ(lf->GetTarget().y, at.y);
+    EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return lf->IsSpraying(); }))
+        << "the plane at " << plane->mPosition.x << " " << plane->mPosition.y;
+    Shot(app, "support-08-fire-plane-over-the-fire", &plane->mPosition, 2500.0f);
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return lf->HasDropped(); }))
+        << "the plane at " << plane->mPosition.x << " " << plane->mPosition.y;
+    const VisVector_cl d = plane->mPosition - at;
+    EXPECT_LT(std::sqrt(d.x * d.x + d.y * d.y), 600.0f) << "near the point when it dropped";
+}
+
+} // namespace
