@@ -6,8 +6,9 @@
 // fails on an error or warning line that is not expected, on a unit that never gets its
 // job done, and on memory that keeps growing after the first incidents.
 //
-// The test command runs a few game minutes; Q4_SOAK_MINUTES=30 runs the long soak, and
-// Q4_SOAK_FRAME=1 makes each frame a whole game second.
+// The test command runs a few game minutes; Q4_SOAK_MINUTES=30 runs the long soak,
+// Q4_SOAK_FRAME=1 makes each frame a whole game second, and Q4_SOAK_MAP=2 (up to 6) plays
+// that free-play map instead of the first.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/actions/EAction.h"
@@ -84,6 +85,13 @@ float SoakMinutes() {
         if (minutes > 0.0f) return minutes;
     }
     return 5.0f;
+}
+
+// The free-play map the soak plays (1-6).
+int SoakMap() {
+    const char* text = std::getenv("Q4_SOAK_MAP");
+    const int map = text ? std::atoi(text) : 1;
+    return map >= 1 && map <= 6 ? map : 1;
 }
 
 // Game seconds a frame stands for: Q4_SOAK_FRAME=1 runs the harder soak of slow frames,
@@ -701,7 +709,7 @@ void SoakDrainConsole(std::vector<std::string>& lines) {
 TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsOrGrowth) {
     const float minutes = SoakMinutes();
     GameApp app;
-    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    ASSERT_NO_FATAL_FAILURE(StartTown(app, SoakMap()));
     Game* game = Game::Current();
     EFreeplay* freeplay = EFreeplay::GetRunning();
     SetGameSpeed(3.0f);

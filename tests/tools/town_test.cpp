@@ -482,6 +482,7 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
         }
     }
     EXPECT_EQ(plan.railway, S().FindPathByNameA("train") != nullptr);
+    EXPECT_EQ(plan.railway, S().FindPathByNameA("path_suicide_track_01") != nullptr);
     if (plan.railway)
         for (size_t n = 0; n < town.streets.size(); ++n) {
             const std::string i = std::to_string(n);

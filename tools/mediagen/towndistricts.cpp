@@ -85,6 +85,8 @@ void DistrictRailway(TownLayout& t, const TownPlan& plan, const std::vector<Hous
     const float far = TownLayout::kExtent - 60;
     t.paths.push_back(
         {"train", {{-far, kRailY}, {-2000, kRailY}, {0, kRailY}, {2000, kRailY}, {far, kRailY}}, false});
+    // Someone may walk off the sidewalk to lie down on the line, just east of the middle crossing.
+    t.paths.push_back({"path_suicide_track_01", {{275, -2800}, {420, -2960}, {600, kRailY}}, false});
     // A level crossing on every street along y: a gate either side of the line, lowered
     // over the road's lane towards it, its warning light beside it, the road under each
     // gate, and the zone where walkers wait while a train passes.
