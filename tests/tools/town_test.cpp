@@ -25,7 +25,9 @@
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/spawnpoint.h"
+#include "Game/shapes/stoppingpoint.h"
 #include "Game/shapes/terraintypes.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/terrain.h"
@@ -216,7 +218,9 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
 
 // Read by the program and written again, the map is the generator's file byte for byte,
 // but for the scene's identifier counter (bytes 13-16): a read hands the fire points of
-// the houses, trees and props fresh identifiers, one each, as every load does.
+// the houses, trees and props fresh identifiers, one each, as every load does, and in a
+// game each stop makes its passengers' waiting point (which the map does not hold: it goes
+// before the write).
 TEST_P(TownMaps, WrittenAgainGivesTheSameBytes) {
     const std::vector<uint8_t> generated = TownTestBytes(kTownMedia / MapFile());
     ASSERT_GT(generated.size(), 17u);
@@ -228,6 +232,15 @@ TEST_P(TownMaps, WrittenAgainGivesTheSameBytes) {
     int fires = 0;
     for (auto* n = S().mFireObjects.First(); n; n = S().mFireObjects.Next(n)) ++fires;
     EXPECT_GT(fires, 30);
+    int waits = 0;
+    for (auto* n = S().mStoppingPoints.First(); n; n = S().mStoppingPoints.Next(n)) {
+        auto* stop = static_cast<EStoppingPoint*>(n->GetValue());
+        if (!stop->mWaitingPoint) continue;
+        S().RemoveActor(stop->mWaitingPoint);
+        stop->mWaitingPoint = nullptr;
+        ++waits;
+    }
+    EXPECT_EQ(waits, int(T().stops.size()));
     scenetest::TempDir dir;
     const std::string file = dir.File("again.q4m");
     BLFile* out = BLFileSystem::Open(BLWString(file.c_str()), BLFM_WRITE, true, 0);
@@ -236,7 +249,7 @@ TEST_P(TownMaps, WrittenAgainGivesTheSameBytes) {
     BLFileSystem::Close(&out);
     std::vector<uint8_t> again = TownTestBytes(file);
     ASSERT_EQ(again.size(), generated.size());
-    EXPECT_EQ(counter(again), counter(generated) + fires);
+    EXPECT_EQ(counter(again), counter(generated) + fires + waits);
     std::copy(generated.begin() + 13, generated.begin() + 17, again.begin() + 13);
     size_t at = 0;
     while (at < generated.size() && generated[at] == again[at]) ++at;
@@ -505,6 +518,20 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
     int halls = 0;
     for (const TownHouse& h : town.houses) halls += h.place.prototype == kTownHall;
     EXPECT_EQ(halls, int(plan.works.size()));
+    // The stops keep their path, and in the game each has its passengers' waiting point on
+    // the sidewalk, off the road.
+    EXPECT_EQ(!town.stops.empty(), plan.harbour || plan.shopping);
+    size_t stops = 0;
+    for (auto* n = S().mStoppingPoints.First(); n; n = S().mStoppingPoints.Next(n)) {
+        auto* stop = static_cast<EStoppingPoint*>(n->GetValue());
+        ++stops;
+        EXPECT_NE(stop->mPath, nullptr);
+        ASSERT_NE(stop->mWaitingPoint, nullptr);
+        const VisVector_cl& wait = stop->mWaitingPoint->mCenter;
+        EXPECT_FALSE(town.OnStreet(wait.x, wait.y)) << wait.x << " " << wait.y;
+        EXPECT_TRUE(town.OnStreet(stop->mPosition.x, stop->mPosition.y));
+    }
+    EXPECT_EQ(stops, town.stops.size());
 }
 
 // The floor holds the sixteen tiles around the middle, and the radar picture (the map's

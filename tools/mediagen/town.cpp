@@ -12,6 +12,7 @@
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/spawnpoint.h"
+#include "Game/shapes/stoppingpoint.h"
 #include "Game/shapes/street.h"
 #include "Game/shapes/terraintypes.h"
 #include "Game/shapes/trigger.h"
@@ -494,6 +495,17 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         trigger->SetPoints(zone);
         trigger->mFlags = ETrigger::kPersons | ETrigger::kVehicles;
         trigger->UpdateShape();
+    }
+
+    for (const TownStop& stop : t.stops) {
+        EStoppingPoint* point = scene.CreateStoppingPoint();
+        point->mKind = stop.taxi ? EStoppingPoint::kTaxiStand : EStoppingPoint::kBusStop;
+        // The point's y axis looks towards where the passengers wait.
+        point->mRotation = TownHeading(stop.side - kTownPi / 2);
+        point->mPosition = VisVector_cl(stop.x, stop.y, TownLayout::kGround, 1);
+        point->UpdateArea();
+        point->mPath = static_cast<EPath*>(scene.FindPathByNameA(stop.path.c_str()));
+        if (!point->mPath) return TownFail(out, "a stop names no path " + stop.path);
     }
 
     for (const TownSpawner& s : t.spawners) {

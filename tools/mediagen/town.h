@@ -74,6 +74,15 @@ struct TownPlan {
 // The six maps the free-play menus start, in map-number order.
 const std::vector<TownPlan>& TownPlans();
 
+// A stop on a street where civil traffic halts: a bus stop or a taxi stand, its halt on
+// the lane at (x, y), its passengers' wait on the sidewalk at 250 along `side` (radians
+// from +x), reached by the traffic path named.
+struct TownStop {
+    bool taxi;
+    float x, y, side;
+    std::string path;
+};
+
 struct TownLayout {
     static constexpr float kExtent = 4000; // the outer boundary, +- on both axes
     static constexpr float kInner = 3700;  // the inner boundary
@@ -101,6 +110,7 @@ struct TownLayout {
     // triggers they bring.
     std::vector<TownRect> water, quays, rails, fields, woods, plazas, works;
     std::vector<TownArea> areas, triggers;
+    std::vector<TownStop> stops;
     float entryX, entryY, exitX, exitY, airX, airY;
     float cameraX, cameraY, cameraZ, cameraYaw, cameraPitch;
 

@@ -9,6 +9,7 @@
 #include "tools/mediagen/output.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 
 namespace mediagen {
@@ -42,18 +43,19 @@ void DistrictHouse(TownLayout& t, const HouseKind& kind, float x, float y, float
     t.houses.insert(t.houses.end() - 1, house);
 }
 
-// Trees in rows over the rectangle, each a little off its place; every twelfth one is
+// Trees in rows over the rectangle, each a little off its place; every eighth one is
 // where a forest fire may start.
 void DistrictWood(TownLayout& t, const TownRect& r, int seed) {
     t.woods.push_back(r);
-    const float step = 200, inset = 90;
+    // Far enough apart that crews walk between the trees to a fire among them.
+    const float step = 320, inset = 100;
     int n = 0;
     for (float y = r.y0 + inset; y <= r.y1 - inset; y += step)
         for (float x = r.x0 + inset; x <= r.x1 - inset; x += step) {
             const uint32_t h = DistrictHash(int(x) + seed, int(y));
             const float jx = float(h % 61) - 30, jy = float((h >> 8) % 61) - 30;
             t.trees.push_back({kDistrictTrees[(h >> 16) % 2], x + jx, y + jy,
-                               float(h % 360) * kDistrictPi / 180, n % 12 == 5 ? "FORESTFIRE" : ""});
+                               float(h % 360) * kDistrictPi / 180, n % 8 == 1 ? "FORESTFIRE" : ""});
             ++n;
         }
 }
@@ -71,6 +73,9 @@ void DistrictHarbour(TownLayout& t) {
              x += 320)
             t.props.push_back({kTownBollard, x, kWaterY0 - 30, kDistrictPi / 2});
     }
+    // A bus stop on the street along the quay, its passengers waiting on the sidewalk of
+    // the houses' side.
+    t.stops.push_back({false, -1000, 1975, -kDistrictPi / 2, "traffic_car_we_2"});
     // Benches on the quay facing the water.
     for (float x : {-1200.0f, 1000.0f})
         t.props.push_back({"Prototypes/Objects/Misc/bench01.q4p", x, 2500, kDistrictPi / 2});
@@ -149,6 +154,10 @@ void DistrictShopping(TownLayout& t, const std::vector<HouseKind>& kinds) {
     const float sx = (shops.x0 + shops.x1) / 2 + 120;
     DistrictHouse(t, kinds[0], sx, shops.y1 - 280, 0, "shop");
     DistrictHouse(t, kinds[1], sx - 50, shops.y0 + 330, 0, "bank");
+    // A bus stop by the square and a taxi stand by the shop, on the shopping street's
+    // southern lane, the passengers waiting on the sidewalk before them.
+    t.stops.push_back({false, cx, -2025, -kDistrictPi / 2, "traffic_car_we_0"});
+    t.stops.push_back({true, sx, -2025, -kDistrictPi / 2, "traffic_car_we_0"});
     t.paths.push_back(
         {"escapepath_square",
          {{cx, square.y1 + 75}, {-2000 + 275, square.y1 + 75}, {-TownLayout::kExtent + 60, -2000 + 275}},
@@ -247,8 +256,14 @@ bool DistrictFail(MediaOut& out, const std::string& error) {
     return false;
 }
 
+// A fire point of a prototype: where it burns, how far it reaches, and where its flames
+// show (from the point).
+struct DistrictFire {
+    float x, y, z, radius, flamesX;
+};
+
 bool DistrictPrototype(MediaOut& out, int classCode, const std::string& file, const std::string& model,
-                       float fireZ, float fireRadius) {
+                       std::initializer_list<DistrictFire> fires) {
     std::string disk;
     if (!out.MakeFolders(file.substr(0, file.rfind('/')), disk)) return false;
     const std::string folder = file.substr(0, file.rfind('/'));
@@ -258,15 +273,16 @@ bool DistrictPrototype(MediaOut& out, int classCode, const std::string& file, co
         classCode, BLWString(leaf.c_str()), BLWString(name.c_str()), BLWString(("mod:" + file).c_str())));
     if (!p) return DistrictFail(out, "no prototype of class " + std::to_string(classCode));
     p->mModelName = BLWString(("mod:" + model).c_str());
-    if (fireRadius > 0) {
-        p->mFlags = EPrototype::kCoolable;
+    if (fires.size()) p->mFlags = EPrototype::kCoolable;
+    for (const DistrictFire& fire : fires) {
         auto* f = new EFireChild;
-        f->mPosition = VisVector_cl(0, 0, fireZ);
-        f->mInnerRadius = fireRadius * 0.3f;
-        f->mOuterRadius = fireRadius;
+        f->mPosition = VisVector_cl(fire.x, fire.y, fire.z);
+        f->mInnerRadius = fire.radius * 0.3f;
+        f->mOuterRadius = fire.radius;
         f->mMaterial = BLString("Wood");
-        f->mSmallFires.push_back({BLString(kSmallFireEffect), VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0)});
-        f->mLargeFires.push_back({BLString(kLargeFireEffect), VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0)});
+        const VisVector_cl flames(fire.flamesX, 0, 0);
+        f->mSmallFires.push_back({BLString(kSmallFireEffect), flames, VisVector_cl(0, 0, 0)});
+        f->mLargeFires.push_back({BLString(kLargeFireEffect), flames, VisVector_cl(0, 0, 0)});
         p->AddFireChild(f);
     }
     if (!p->Save()) return DistrictFail(out, "cannot save the prototype " + file);
@@ -297,10 +313,16 @@ bool WriteTownDistrictProps(MediaOut& out) {
     for (uint32_t c : colours)
         if (names.count(MeshKit::TextureName(c))) written.insert(c);
     return WriteColourTextures(out, colours, written) &&
-           DistrictPrototype(out, EPrototype::kObject, kTownRailGate, models[0].model, 0, 0) &&
-           DistrictPrototype(out, EPrototype::kObject, kTownBollard, models[1].model, 0, 0) &&
-           DistrictPrototype(out, EPrototype::kHouse, kTownHall, models[2].model, 200, 280) &&
-           DistrictPrototype(out, EPrototype::kObject, kTownTank, models[3].model, 200, 120);
+           DistrictPrototype(out, EPrototype::kObject, kTownRailGate, models[0].model, {}) &&
+           DistrictPrototype(out, EPrototype::kObject, kTownBollard, models[1].model, {}) &&
+           // The hall burns near its end walls, as a house does, so that the crews reach
+           // its fires from outside; its flames show at those walls.
+           DistrictPrototype(out, EPrototype::kHouse, kTownHall, models[2].model,
+                             {{330, -150, 120, 200, 135},
+                              {330, 150, 200, 200, 135},
+                              {-330, -150, 200, 200, -135},
+                              {-330, 150, 120, 200, -135}}) &&
+           DistrictPrototype(out, EPrototype::kObject, kTownTank, models[3].model, {{0, 0, 200, 140, 0}});
 }
 
 } // namespace mediagen
