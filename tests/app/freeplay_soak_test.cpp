@@ -440,11 +440,13 @@ private:
         char text[360];
         EVehicle* v = Vehicle(job.vehicleId);
         const EAction* action = v ? v->GetCurrentAction() : nullptr;
-        std::snprintf(text, sizeof text,
-                      "%s incident %d at stage %d: %s (vehicle at %.0f %.0f, doing %s, sent to %.0f %.0f)",
-                      SoakKindName(job.kind), int(job.number), job.stage, why,
-                      v ? double(v->mPosition.x) : 0.0, v ? double(v->mPosition.y) : 0.0,
-                      action ? action->GetName() : "nothing", double(job.street.x), double(job.street.y));
+        std::snprintf(
+            text, sizeof text,
+            "%s incident %d at stage %d: %s (vehicle at %.0f %.0f, health %.0f of %.0f, doing %s, sent "
+            "to %.0f %.0f)",
+            SoakKindName(job.kind), int(job.number), job.stage, why, v ? double(v->mPosition.x) : 0.0,
+            v ? double(v->mPosition.y) : 0.0, v ? double(v->mHealth) : 0.0, v ? double(v->mMaxHealth) : 0.0,
+            action ? action->GetName() : "nothing", double(job.street.x), double(job.street.y));
         std::string why2 = text;
         // The crew left off board: how each stands.
         for (int32_t id : job.crew) {
