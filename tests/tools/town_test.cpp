@@ -570,4 +570,22 @@ TEST_P(TownMaps, FloorAndRadarShowTheMap) {
         const auto c = at(s, s + 1000);
         EXPECT_LT(std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}), 20) << "street " << s;
     }
+    // The menus' pictures of the map hold its radar picture in the middle: the normal look
+    // shows the same colours there (the disabled one is grey).
+    const std::vector<TownMenuPicture> menu = TownMenuPictures(mNumber);
+    EXPECT_EQ(menu.size(), mNumber <= 4 ? 5u : 1u);
+    for (const TownMenuPicture& m : menu) {
+        SCOPED_TRACE(m.file);
+        const std::vector<uint8_t> picture = TownTestBytes(kTownMedia / m.file);
+        VisImage_t image;
+        ASSERT_TRUE(VisDecodeDDS(picture.data(), picture.size(), image, error)) << error;
+        EXPECT_EQ(image.width, m.width);
+        EXPECT_EQ(image.height, m.height);
+        const uint8_t* middle =
+            &image.rgba[(size_t(m.height / 2) * size_t(m.width) + size_t(m.width / 2)) * 4];
+        const auto c = at(0, 0);
+        if (m.look == 0)
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(int(middle[k]), c[size_t(k)], 24) << k;
+        if (m.look == 3) EXPECT_NEAR(int(middle[0]), int(middle[2]), 8);
+    }
 }

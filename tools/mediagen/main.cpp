@@ -93,6 +93,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!PlannedNames(out, (src / "music.tsv").string(), (src / "films.tsv").string(), planned)) return false;
     for (const std::string& name : planned) names.AddFile(name);
     for (const std::string& name : TownLoadingPictures()) names.AddFile(name);
+    for (const std::string& name : TownMenuPictureNames()) names.AddFile(name);
     // The layouts before the long work of music and films, so that a fault shows at once.
     if (!WriteLayouts(out, (src / "gui").string(), names)) return false;
     // The two long steps say how long they took, so that a slow build shows where.

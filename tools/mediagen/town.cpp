@@ -608,6 +608,29 @@ std::vector<std::string> TownLoadingPictures() {
     return names;
 }
 
+std::vector<TownMenuPicture> TownMenuPictures(int mapNumber) {
+    const std::string folder = "gui/MainMenu/Freeplay/";
+    std::vector<TownMenuPicture> pictures;
+    if (mapNumber >= 1 && mapNumber <= 4) {
+        const std::string base = folder + "fp_thumb" + std::to_string(mapNumber);
+        const char* const looks[] = {"", "_over", "_down", "_disabled"};
+        for (int look = 0; look < 4; ++look)
+            pictures.push_back({base + looks[look] + ".dds", 244, 164, look});
+    }
+    const std::string server = mapNumber <= 4   ? "za2012_fp0" + std::to_string(mapNumber)
+                               : mapNumber == 5 ? std::string("sw2013_fp01")
+                                                : std::string("sw2014_fp01");
+    pictures.push_back({folder + server + "_thumb_server.dds", 196, 132, 0});
+    return pictures;
+}
+
+std::vector<std::string> TownMenuPictureNames() {
+    std::vector<std::string> names;
+    for (const TownPlan& plan : TownPlans())
+        for (const TownMenuPicture& p : TownMenuPictures(plan.number)) names.push_back(p.file);
+    return names;
+}
+
 const TownLayout& Town(int number) {
     static const std::vector<TownLayout> towns = [] {
         std::vector<TownLayout> made;
@@ -632,9 +655,13 @@ bool WriteTown(MediaOut& out) {
         drawn.push_back(std::async(std::launch::async, [number = plan.number] {
             const TownLayout& t = Town(number);
             Pictures p{DrawTownFloor(t), {}};
-            p.radarAndLoading.push_back(WriteDds(DrawTownRadar(t, p.floor), DdsFormat::Dxt1));
+            const Image radar = DrawTownRadar(t, p.floor);
+            p.radarAndLoading.push_back(WriteDds(radar, DdsFormat::Dxt1));
             for (int view = 0; view < int(TownLoadingPictures(number).size()); ++view)
                 p.radarAndLoading.push_back(WriteDds(DrawTownLoading(t, p.floor, view), DdsFormat::Dxt1));
+            for (const TownMenuPicture& m : TownMenuPictures(number))
+                p.radarAndLoading.push_back(
+                    WriteDds(DrawTownMenuPicture(radar, m.width, m.height, m.look), DdsFormat::Dxt1));
             return p;
         }));
     for (size_t m = 0; m < drawn.size(); ++m) {
@@ -646,6 +673,9 @@ bool WriteTown(MediaOut& out) {
         const std::vector<std::string> loading = TownLoadingPictures(t.number);
         for (size_t view = 0; view < loading.size(); ++view)
             if (!out.Write(loading[view], p.radarAndLoading[view + 1])) return false;
+        const std::vector<TownMenuPicture> menu = TownMenuPictures(t.number);
+        for (size_t i = 0; i < menu.size(); ++i)
+            if (!out.Write(menu[i].file, p.radarAndLoading[loading.size() + 1 + i])) return false;
     }
     if (!WriteTownDistrictProps(out)) return false;
 

@@ -133,6 +133,17 @@ bool WriteTown(MediaOut& out);
 std::vector<std::string> TownLoadingPictures(int mapNumber);
 std::vector<std::string> TownLoadingPictures();
 
+// A menu's picture of a map below the media folder, drawn from its radar picture: the
+// free-play menu's town buttons (maps 1-4; looks 0 normal, 1 over, 2 down, 3 disabled)
+// and the server list's thumbnail (every map, look 0).
+struct TownMenuPicture {
+    std::string file;
+    int width, height, look;
+};
+std::vector<TownMenuPicture> TownMenuPictures(int mapNumber);
+// Those of every map, by file name (the layouts may name them before they are made).
+std::vector<std::string> TownMenuPictureNames();
+
 // The floor picture of the whole town: 2048 x 2048 pixels (four world units each) over
 // the square of +-4096, the top row at the north edge.
 Image DrawTownFloor(const TownLayout& town);
@@ -140,5 +151,7 @@ Image DrawTownFloor(const TownLayout& town);
 Image DrawTownRadar(const TownLayout& town, const Image& floor);
 // The map's loading pictures (1024 x 768): 0 the whole town, 1-4 its quarters.
 Image DrawTownLoading(const TownLayout& town, const Image& floor, int view);
+// A menu picture of the size: the whole radar picture in the middle, in one of the looks.
+Image DrawTownMenuPicture(const Image& radar, int width, int height, int look);
 
 } // namespace mediagen

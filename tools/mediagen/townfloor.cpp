@@ -244,4 +244,49 @@ Image DrawTownLoading(const TownLayout& town, const Image& floor, int view) {
     return img;
 }
 
+Image DrawTownMenuPicture(const Image& radar, int width, int height, int look) {
+    Image img(width, height);
+    // The whole radar picture in the middle, box-filtered, on the menus' dark ground.
+    const float scale = std::max(float(radar.width) / float(width), float(radar.height) / float(height));
+    const float left = (float(radar.width) - scale * float(width)) / 2,
+                top = (float(radar.height) - scale * float(height)) / 2;
+    const int reach = std::max(1, int(scale));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float fx = left + float(x) * scale, fy = top + float(y) * scale;
+            const int sx = int(fx), sy = int(fy);
+            float c[3] = {14, 22, 32};
+            const bool inside = fx >= 0 && fy >= 0 && sx < radar.width && sy < radar.height;
+            if (inside) c[0] = c[1] = c[2] = 0;
+            for (int j = 0; inside && j < reach; ++j)
+                for (int i = 0; i < reach; ++i) {
+                    const uint8_t* s =
+                        radar.At(std::min(sx + i, radar.width - 1), std::min(sy + j, radar.height - 1));
+                    for (int k = 0; k < 3; ++k) c[k] += float(s[k]);
+                }
+            if (inside)
+                for (float& v : c) v /= float(reach * reach);
+            // Over: brighter; down: darker; disabled: grey and dim.
+            if (look == 1)
+                for (float& v : c) v = v * 1.15f + 12;
+            else if (look == 2)
+                for (float& v : c) v *= 0.75f;
+            else if (look == 3) {
+                const float grey = 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2];
+                for (float& v : c) v = grey * 0.6f;
+            }
+            // A frame: the menu's orange for the pointed-at look, else dark.
+            const bool frame = x < 3 || y < 3 || x >= width - 3 || y >= height - 3;
+            uint8_t* p = img.At(x, y);
+            if (frame && look == 1)
+                p[0] = 240, p[1] = 150, p[2] = 46;
+            else if (frame)
+                p[0] = 14, p[1] = 22, p[2] = 32;
+            else
+                for (int k = 0; k < 3; ++k) p[k] = TownFloorByte(c[k]);
+            p[3] = 255;
+        }
+    return img;
+}
+
 } // namespace mediagen
