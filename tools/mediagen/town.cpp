@@ -73,7 +73,8 @@ TownLayout MakeTown(const TownPlan& plan) {
     // Block 8 (west column, just north of the middle street) holds the fire station, its
     // bays towards the street at x = -2000 with the paved yard in front.
     const int stationBlock = 8;
-    // Which house goes where: plain houses by turns, the two tall ones in the middle.
+    // Which house goes where: plain houses by turns (each map starting with another), the
+    // two tall ones in the middle.
     const int towerBlocks[] = {5, 10};
     int plain = 0;
     for (int b = 0; b < 16; ++b) {
@@ -86,7 +87,7 @@ TownLayout MakeTown(const TownPlan& plan) {
         else if (b == towerBlocks[1])
             kind = &kinds[5];
         else
-            kind = &kinds[size_t(plain++ % 4)];
+            kind = &kinds[size_t((plain++ + plan.number - 1) % 4)];
         // The door looks at a street along y beside the block: the west column's and the
         // third column's to the east, the others' to the west.
         const bool east = b % 4 == 0 || b % 4 == 2;
