@@ -14,6 +14,7 @@
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
+#include "Game/commands/ECommandMoveTo.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/persons/EPerson.h"
@@ -46,9 +47,27 @@ using freeplaytest::FindIncidentFire;
 // The order dispatch, with each refused order written out while tracing.
 bool SoakOrder(const char* name, EGenericObject* unit, Actor* target) {
     const bool ok = freeplaytest::Order(name, unit, target);
-    if (!ok && std::getenv("Q4_SOAK_TRACE"))
-        std::printf("soak: %s refused for unit %d on %d (idle %d)\n", name, unit ? int(unit->GetID()) : -1,
-                    target ? int(target->GetID()) : -1, unit ? int(unit->IsIdle()) : 0);
+    if (!ok && std::getenv("Q4_SOAK_TRACE")) {
+        // Which of the order's gates refused it.
+        ECommand* command =
+            ECommandManager::GetInstance() ? ECommandManager::GetInstance()->FindCommand(name) : nullptr;
+        EScene* scene = GetScene();
+        bool selected = false;
+        if (EScene::Selection* selection = scene ? scene->GetSelection() : nullptr)
+            for (auto* n = selection->GetHead(); n; n = n->next) selected |= n->value == unit;
+        std::printf("soak: %s refused for unit %d on %d (idle %d, selected %d, enabled %d, available %d, "
+                    "target %d)\n",
+                    name, unit ? int(unit->GetID()) : -1, target ? int(target->GetID()) : -1,
+                    unit ? int(unit->IsIdle()) : 0, int(selected),
+                    unit ? int(unit->IsCommandEnabled(name)) : 0,
+                    command && unit ? int(command->IsAvailableFor(unit)) : 0,
+                    command && unit ? int(command->CheckTarget(unit, target, 0)) : 0);
+        if (EVehicle* v = target ? Actor::AsVehicle(target) : nullptr)
+            std::printf(
+                "soak:   vehicle type %d, free seats %d, hidden %d, flags %x, defective %d; specialty %d\n",
+                int(v->GetVehicleType()), int(v->GetFreePassengerCount()), int(v->mHidden),
+                unsigned(v->mObjectFlags), int(v->mDefective), unit ? GetSquadSpecialtyOf(unit) : -1);
+    }
     return ok;
 }
 using freeplaytest::StreetBy;
