@@ -105,22 +105,29 @@ protected:
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
 
-    // The main menu's free play, edition 2012, the first town, started never-ending; the
-    // loading page's start opens the running game, which runs one frame.
-    void StartTown(GameApp& app) {
+    // The main menu's free play, edition 2012, the first town (or the map of that number:
+    // 1-4 on the 2012 edition's menu, 5 the 2013 edition's, 6 the 2014 edition's), started
+    // never-ending; the loading page's start opens the running game, which runs one frame.
+    void StartTown(GameApp& app, int map = 1) {
         GetConsole()->Clear();
         ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
         ASSERT_NE(Game::Current(), nullptr);
         ASSERT_NE(SW3Interface::MainMenu, nullptr);
         Shot(app, "01-main-menu");
-        CSw3MainMenu::SelectEdition2012();
+        if (map == 6)
+            CSw3MainMenu::SelectEdition2014();
+        else if (map == 5)
+            CSw3MainMenu::SelectEdition2013();
+        else
+            CSw3MainMenu::SelectEdition2012();
         SW3Interface::MainMenu->OpenFreeplay();
         Shot(app, "02-freeplay-menu");
         CSw3FreeplayMenu& menu = CSw3FreeplayMenu::ForActiveEdition();
         ASSERT_TRUE(menu.IsAttached());
-        menu.StartNeverEnding(1);
+        ASSERT_TRUE(menu.IsMapOffered(map >= 5 ? 1 : map)) << map;
+        menu.StartNeverEnding(map >= 5 ? 1 : map);
         ASSERT_NE(EFreeplay::GetRunning(), nullptr);
-        EXPECT_EQ(Game::Current()->GetMapName(), u"2012_fp1.q4m");
+        EXPECT_EQ(EFreeplay::GetMapNumber(BLWString(Game::Current()->GetMapName().c_str())), map);
         ASSERT_NE(SW3Interface::LoadingPage, nullptr);
         Shot(app, "03-loading");
         SW3Interface::LoadingPage->StartIfEnabled();

@@ -6,13 +6,15 @@
 // fails on an error or warning line that is not expected, on a unit that never gets its
 // job done, and on memory that keeps growing after the first incidents.
 //
-// The test command runs a few game minutes; Q4_SOAK_MINUTES=30 runs the long soak, and
-// Q4_SOAK_FRAME=1 makes each frame a whole game second.
+// The test command runs a few game minutes; Q4_SOAK_MINUTES=30 runs the long soak,
+// Q4_SOAK_FRAME=1 makes each frame a whole game second, and Q4_SOAK_MAP=2 (up to 6) plays
+// that free-play map instead of the first.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
+#include "Game/commands/ECommandMoveTo.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/persons/EPerson.h"
@@ -45,9 +47,27 @@ using freeplaytest::FindIncidentFire;
 // The order dispatch, with each refused order written out while tracing.
 bool SoakOrder(const char* name, EGenericObject* unit, Actor* target) {
     const bool ok = freeplaytest::Order(name, unit, target);
-    if (!ok && std::getenv("Q4_SOAK_TRACE"))
-        std::printf("soak: %s refused for unit %d on %d (idle %d)\n", name, unit ? int(unit->GetID()) : -1,
-                    target ? int(target->GetID()) : -1, unit ? int(unit->IsIdle()) : 0);
+    if (!ok && std::getenv("Q4_SOAK_TRACE")) {
+        // Which of the order's gates refused it.
+        ECommand* command =
+            ECommandManager::GetInstance() ? ECommandManager::GetInstance()->FindCommand(name) : nullptr;
+        EScene* scene = GetScene();
+        bool selected = false;
+        if (EScene::Selection* selection = scene ? scene->GetSelection() : nullptr)
+            for (auto* n = selection->GetHead(); n; n = n->next) selected |= n->value == unit;
+        std::printf("soak: %s refused for unit %d on %d (idle %d, selected %d, enabled %d, available %d, "
+                    "target %d)\n",
+                    name, unit ? int(unit->GetID()) : -1, target ? int(target->GetID()) : -1,
+                    unit ? int(unit->IsIdle()) : 0, int(selected),
+                    unit ? int(unit->IsCommandEnabled(name)) : 0,
+                    command && unit ? int(command->IsAvailableFor(unit)) : 0,
+                    command && unit ? int(command->CheckTarget(unit, target, 0)) : 0);
+        if (EVehicle* v = target ? Actor::AsVehicle(target) : nullptr)
+            std::printf(
+                "soak:   vehicle type %d, free seats %d, hidden %d, flags %x, defective %d; specialty %d\n",
+                int(v->GetVehicleType()), int(v->GetFreePassengerCount()), int(v->mHidden),
+                unsigned(v->mObjectFlags), int(v->mDefective), unit ? GetSquadSpecialtyOf(unit) : -1);
+    }
     return ok;
 }
 using freeplaytest::StreetBy;
@@ -84,6 +104,13 @@ float SoakMinutes() {
         if (minutes > 0.0f) return minutes;
     }
     return 5.0f;
+}
+
+// The free-play map the soak plays (1-6).
+int SoakMap() {
+    const char* text = std::getenv("Q4_SOAK_MAP");
+    const int map = text ? std::atoi(text) : 1;
+    return map >= 1 && map <= 6 ? map : 1;
 }
 
 // Game seconds a frame stands for: Q4_SOAK_FRAME=1 runs the harder soak of slow frames,
@@ -432,11 +459,13 @@ private:
         char text[360];
         EVehicle* v = Vehicle(job.vehicleId);
         const EAction* action = v ? v->GetCurrentAction() : nullptr;
-        std::snprintf(text, sizeof text,
-                      "%s incident %d at stage %d: %s (vehicle at %.0f %.0f, doing %s, sent to %.0f %.0f)",
-                      SoakKindName(job.kind), int(job.number), job.stage, why,
-                      v ? double(v->mPosition.x) : 0.0, v ? double(v->mPosition.y) : 0.0,
-                      action ? action->GetName() : "nothing", double(job.street.x), double(job.street.y));
+        std::snprintf(
+            text, sizeof text,
+            "%s incident %d at stage %d: %s (vehicle at %.0f %.0f, health %.0f of %.0f, doing %s, sent "
+            "to %.0f %.0f)",
+            SoakKindName(job.kind), int(job.number), job.stage, why, v ? double(v->mPosition.x) : 0.0,
+            v ? double(v->mPosition.y) : 0.0, v ? double(v->mHealth) : 0.0, v ? double(v->mMaxHealth) : 0.0,
+            action ? action->GetName() : "nothing", double(job.street.x), double(job.street.y));
         std::string why2 = text;
         // The crew left off board: how each stands.
         for (int32_t id : job.crew) {
@@ -701,7 +730,7 @@ void SoakDrainConsole(std::vector<std::string>& lines) {
 TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsOrGrowth) {
     const float minutes = SoakMinutes();
     GameApp app;
-    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    ASSERT_NO_FATAL_FAILURE(StartTown(app, SoakMap()));
     Game* game = Game::Current();
     EFreeplay* freeplay = EFreeplay::GetRunning();
     SetGameSpeed(3.0f);

@@ -176,8 +176,7 @@ TEST_F(BuiltMedia, TheCampaignListReads) {
 
 // The towns the free-play menus offer are those whose maps the media hold, each with what
 // the start reads for the town's map number: the unit pool (single and shared game), the
-// parameters' overlays and the loading page's first picture. The first town and the 2014
-// edition's are among them.
+// parameters' overlays and the loading page's first picture. All six maps are there.
 TEST_F(BuiltMedia, EveryFreeplayMenusTownIsThere) {
     int offered = 0;
     for (const CSw3FreeplayMenu* menu :
@@ -204,9 +203,11 @@ TEST_F(BuiltMedia, EveryFreeplayMenusTownIsThere) {
                 EXPECT_TRUE(BLFileSystem::Exists(name)) << name.ToNarrow().GetText();
         }
     }
-    EXPECT_TRUE(CSw3FreeplayMenu::Instance().IsMapOffered(1));
+    for (int index = 1; index <= 5; ++index)
+        EXPECT_TRUE(CSw3FreeplayMenu::Instance().IsMapOffered(index)) << index;
+    EXPECT_TRUE(CSw3FreeplayMenu2013::Instance().IsMapOffered(1));
     EXPECT_TRUE(CSw3FreeplayMenu2014::Instance().IsMapOffered(1));
-    EXPECT_EQ(offered, 2) << "the first town and the 2014 edition's";
+    EXPECT_EQ(offered, 7) << "the five towns of the standard menu and each later edition's own";
 }
 
 // Every campaign mission's loading page finds its five pictures (the first, then the four

@@ -1,8 +1,9 @@
-// The free-play town the media generator makes: the map loads in a game without an error
-// line and writes back to the same bytes, its houses and spawn points are reachable from
-// the entry, its spawn points bring walkers and cars that move along their paths, the
-// enabled events find their targets, and the floor, radar picture and parameter files
-// read through the program's own readers.
+// The free-play towns the media generator makes: each map loads in a game without an
+// error line and writes back to the same bytes, its houses and spawn points are reachable
+// from the entry, its spawn points bring walkers and cars that move along their paths, the
+// enabled events find their targets, its districts carry the places the incidents look up
+// by name, and the floor, radar picture and parameter files read through the program's
+// own readers and show the map.
 #include "Game/BaseGameEntity.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
@@ -24,12 +25,15 @@
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/spawnpoint.h"
+#include "Game/shapes/stoppingpoint.h"
 #include "Game/shapes/terraintypes.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/terrain.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vmodel.h"
+#include "platform/engine/vtexture.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/document.h"
 #include "re_dodeziz/file.h"
@@ -43,10 +47,12 @@
 #include "tests/support/world/groundworld.h"
 #include "tools/mediagen/freeplayparams.h"
 #include "tools/mediagen/town.h"
+#include "tools/mediagen/towndistricts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -105,7 +111,9 @@ protected:
         BLFileSystem::RemoveDevice(u"mod");
     }
     EScene& S() { return **scene; }
-    bool Load() { return game->LoadMap(u"mod:Maps/2012_fp1.q4m"); }
+    const TownLayout& T() const { return Town(mNumber); }
+    std::string MapFile() const { return "Maps/" + T().stem + ".q4m"; }
+    bool Load() { return game->LoadMap(BLWString(("mod:" + MapFile()).c_str()).GetText()); }
 
     // Runs the route finder until the owner's search has ended; its state.
     int32_t Finish(EGenericObject* owner, ERouterPath& path) {
@@ -134,6 +142,7 @@ protected:
         return object;
     }
 
+    int mNumber = 1; // the map under test
     ScopedEntityTypes mTypes;
     // The terrain's flat collision, as a game has it.
     groundworld::ScopedGround ground{groundworld::Flat(TownLayout::kGround)};
@@ -141,7 +150,19 @@ protected:
     std::unique_ptr<Game> game;
 };
 
-TEST_F(TownMedia, LoadsInAGameWithoutAnErrorAndQuickly) {
+// The same for each of the six maps.
+class TownMaps : public TownMedia, public ::testing::WithParamInterface<int> {
+protected:
+    TownMaps() { mNumber = GetParam(); }
+};
+
+std::string TownMapName(const ::testing::TestParamInfo<int>& info) {
+    return "map" + std::to_string(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMap, TownMaps, ::testing::Range(1, 7), TownMapName);
+
+TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
     testsupport::ConsoleMark mark;
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(Load());
@@ -150,11 +171,11 @@ TEST_F(TownMedia, LoadsInAGameWithoutAnErrorAndQuickly) {
         EXPECT_NE(line.rfind("?", 0), 0u) << line;
         EXPECT_NE(line.rfind("!", 0), 0u) << line;
     }
-    const TownLayout& town = Town();
+    const TownLayout& town = T();
     int houses = 0;
     for (auto* n = S().mHouses.First(); n; n = S().mHouses.Next(n)) ++houses;
     EXPECT_EQ(houses, int(town.houses.size()));
-    EXPECT_GE(houses, 16);
+    EXPECT_GE(houses, mNumber == 1 ? 16 : 10);
     int vehicles = 0;
     for (auto* n = S().mVehicles.First(); n; n = S().mVehicles.Next(n)) ++vehicles;
     int accidentCars = 0;
@@ -189,17 +210,19 @@ TEST_F(TownMedia, LoadsInAGameWithoutAnErrorAndQuickly) {
             if (auto* o = dynamic_cast<EGenericObject*>(n->GetValue()))
                 EXPECT_NEAR(o->mPosition.z, TownLayout::kGround, 1.0f) << o->mID;
     EXPECT_EQ(S().GetTimeOfDay().mHours, 12);
-    EXPECT_EQ(std::string(S().mFloorFile.GetText()), "mod:Maps/2012_fp1.eft");
+    EXPECT_EQ(std::string(S().mFloorFile.GetText()), "mod:Maps/" + town.stem + ".eft");
     // The build machine runs this under the sanitizers; a player's load takes less.
     EXPECT_LT(seconds, 10.0);
-    std::printf("the town loads in %.2f s\n", seconds);
+    std::printf("%s loads in %.2f s\n", MapFile().c_str(), seconds);
 }
 
 // Read by the program and written again, the map is the generator's file byte for byte,
 // but for the scene's identifier counter (bytes 13-16): a read hands the fire points of
-// the houses, trees and props fresh identifiers, one each, as every load does.
-TEST_F(TownMedia, WrittenAgainGivesTheSameBytes) {
-    const std::vector<uint8_t> generated = TownTestBytes(kTownMedia / "Maps/2012_fp1.q4m");
+// the houses, trees and props fresh identifiers, one each, as every load does, and in a
+// game each stop makes its passengers' waiting point (which the map does not hold: it goes
+// before the write).
+TEST_P(TownMaps, WrittenAgainGivesTheSameBytes) {
+    const std::vector<uint8_t> generated = TownTestBytes(kTownMedia / MapFile());
     ASSERT_GT(generated.size(), 17u);
     auto counter = [](const std::vector<uint8_t>& d) {
         return int32_t(uint32_t(d[13]) | uint32_t(d[14]) << 8 | uint32_t(d[15]) << 16 |
@@ -209,6 +232,15 @@ TEST_F(TownMedia, WrittenAgainGivesTheSameBytes) {
     int fires = 0;
     for (auto* n = S().mFireObjects.First(); n; n = S().mFireObjects.Next(n)) ++fires;
     EXPECT_GT(fires, 30);
+    int waits = 0;
+    for (auto* n = S().mStoppingPoints.First(); n; n = S().mStoppingPoints.Next(n)) {
+        auto* stop = static_cast<EStoppingPoint*>(n->GetValue());
+        if (!stop->mWaitingPoint) continue;
+        S().RemoveActor(stop->mWaitingPoint);
+        stop->mWaitingPoint = nullptr;
+        ++waits;
+    }
+    EXPECT_EQ(waits, int(T().stops.size()));
     scenetest::TempDir dir;
     const std::string file = dir.File("again.q4m");
     BLFile* out = BLFileSystem::Open(BLWString(file.c_str()), BLFM_WRITE, true, 0);
@@ -217,7 +249,7 @@ TEST_F(TownMedia, WrittenAgainGivesTheSameBytes) {
     BLFileSystem::Close(&out);
     std::vector<uint8_t> again = TownTestBytes(file);
     ASSERT_EQ(again.size(), generated.size());
-    EXPECT_EQ(counter(again), counter(generated) + fires);
+    EXPECT_EQ(counter(again), counter(generated) + fires + waits);
     std::copy(generated.begin() + 13, generated.begin() + 17, again.begin() + 13);
     size_t at = 0;
     while (at < generated.size() && generated[at] == again[at]) ++at;
@@ -227,9 +259,9 @@ TEST_F(TownMedia, WrittenAgainGivesTheSameBytes) {
 // A fire truck finds its way over the streets from the entry to the street before every
 // house and to every car spawn point; a firefighter walks from the entry to every door
 // and every walkers' spawn point.
-TEST_F(TownMedia, HousesAndSpawnPointsAreReachableFromTheEntry) {
+TEST_P(TownMaps, HousesAndSpawnPointsAreReachableFromTheEntry) {
     ASSERT_TRUE(Load());
-    const TownLayout& town = Town();
+    const TownLayout& town = T();
     const EEntryExitPoint* entry = nullptr;
     for (const EEntryExitPoint& p : S().mEntryExitPoints)
         if (p.mKind == 0 && p.mKey == 0 && p.mValue == 500) entry = &p;
@@ -289,7 +321,7 @@ TEST_F(TownMedia, HousesAndSpawnPointsAreReachableFromTheEntry) {
 // Run for a while, every spawn point brings a civilian or a civil car of its list at its
 // path and sends it along that path (each point has a path of its own), and what it
 // brought keeps moving there.
-TEST_F(TownMedia, SpawnPointsBringWalkersAndCarsOnTheirPaths) {
+TEST_P(TownMaps, SpawnPointsBringWalkersAndCarsOnTheirPaths) {
     ASSERT_TRUE(Load());
     EScene::SetGameTimer(TownTestTimer);
     for (int step = 0; step < 100; ++step) Step();
@@ -335,7 +367,7 @@ TEST_F(TownMedia, SpawnPointsBringWalkersAndCarsOnTheirPaths) {
 
 // The events our parameter file switches on start on the town: a house fire, a fire in
 // an object and a heart attack of a passer-by.
-TEST_F(TownMedia, TheEnabledEventsFindTheirTargets) {
+TEST_P(TownMaps, TheEnabledEventsFindTheirTargets) {
     ASSERT_TRUE(Load());
     // Walkers first, for the medical case.
     EScene::SetGameTimer(TownTestTimer);
@@ -396,3 +428,164 @@ TEST_F(TownMedia, FloorRadarAndParameterFilesRead) {
 }
 
 } // namespace
+
+// The six maps are the free-play maps by number and file name, and together they hold
+// every district the incidents and units need somewhere: water with quays and bridges, a
+// railway with crossings, forest, a square with a shop and a bank, an industrial estate.
+TEST(TownPlansTest, TheSixMapsTogetherHaveEveryDistrict) {
+    const std::vector<TownPlan>& plans = TownPlans();
+    ASSERT_EQ(plans.size(), 6u);
+    int harbour = 0, railway = 0, shopping = 0, woods = 0, works = 0;
+    for (size_t i = 0; i < plans.size(); ++i) {
+        const TownPlan& p = plans[i];
+        SCOPED_TRACE(p.stem);
+        EXPECT_EQ(p.number, int(i) + 1);
+        EXPECT_EQ(EFreeplay::GetMapNumber(BLWString((p.stem + ".q4m").c_str())), p.number);
+        EXPECT_EQ(Town(p.number).stem, p.stem);
+        harbour += p.harbour, railway += p.railway, shopping += p.shopping;
+        woods += !p.woods.empty() || p.railway, works += !p.works.empty();
+        // The blocks the shared places of every map stand on stay theirs: the fire
+        // station (8), the tall houses and the walkers' blocks (5, 6, 9, 10).
+        for (int kept : {5, 6, 8, 9, 10}) EXPECT_EQ(TownDistrictBlocks(p).count(kept), 0u) << kept;
+    }
+    EXPECT_GE(harbour, 1);
+    EXPECT_GE(railway, 1);
+    EXPECT_GE(shopping, 1);
+    EXPECT_GE(woods, 1);
+    EXPECT_GE(works, 1);
+    // The first map keeps the first town as it was: no district at all.
+    EXPECT_TRUE(TownDistrictBlocks(plans[0]).empty());
+    EXPECT_TRUE(Town(1).areas.empty() && Town(1).water.empty() && Town(1).rails.empty());
+}
+
+// What a map's districts bring is in the loaded scene under the names the incidents and
+// the railway look for, and the water is water to the route finder: boats pass, cars and
+// walkers do not, while the bridges over it carry the streets.
+TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
+    ASSERT_TRUE(Load());
+    const TownPlan& plan = TownPlans()[size_t(mNumber - 1)];
+    const TownLayout& town = T();
+    auto houseNamed = [&](const char* name) {
+        for (auto* n = S().mHouses.First(); n; n = S().mHouses.Next(n))
+            if (n->GetValue()->GetName().ToNarrow() == BLString(name)) return true;
+        return false;
+    };
+    for (const TownArea& a : town.areas)
+        EXPECT_NE(S().FindVirtualObjectByName(a.name.c_str()), nullptr) << a.name;
+    for (const TownArea& a : town.triggers)
+        EXPECT_NE(S().FindTriggerByName(a.name.c_str()), nullptr) << a.name;
+    ERouteFinder& router = ERouteFinder::Get();
+    constexpr int kCar = 1, kBoat = 5, kCivilian = 9;
+    EXPECT_EQ(plan.harbour, !town.water.empty());
+    if (plan.harbour) {
+        EXPECT_NE(S().FindPathByNameA("drowning_02"), nullptr);
+        for (const TownRect& w : town.water) {
+            const VisVector_cl middle((w.x0 + w.x1) / 2, (w.y0 + w.y1) / 2, TownLayout::kGround);
+            EXPECT_EQ(router.GetClassSpeedFactor(kBoat, middle), 1.0f);
+            EXPECT_EQ(router.GetClassSpeedFactor(kCar, middle), 0.0f);
+            EXPECT_EQ(router.GetClassSpeedFactor(kCivilian, middle), 0.0f);
+        }
+        const float over = (town.water[0].y0 + town.water[0].y1) / 2;
+        for (float street : town.streets) {
+            EXPECT_EQ(router.GetClassSpeedFactor(kCar, VisVector_cl(street + 100, over, TownLayout::kGround)),
+                      1.0f);
+            EXPECT_EQ(
+                router.GetClassSpeedFactor(kCivilian, VisVector_cl(street + 275, over, TownLayout::kGround)),
+                1.0f);
+        }
+    }
+    EXPECT_EQ(plan.railway, S().FindPathByNameA("train") != nullptr);
+    EXPECT_EQ(plan.railway, S().FindPathByNameA("path_suicide_track_01") != nullptr);
+    if (plan.railway)
+        for (size_t n = 0; n < town.streets.size(); ++n) {
+            const std::string i = std::to_string(n);
+            for (const std::string side : {"a", "b"}) {
+                EXPECT_NE(S().FindPlainObjectByName(("railgate_" + side + i).c_str()), nullptr) << side << i;
+                EXPECT_NE(S().FindPlainObjectByName(("railgatelight_" + side + i).c_str()), nullptr)
+                    << side << i;
+                EXPECT_NE(S().FindVirtualObjectByName(("railgatearea_" + side + i).c_str()), nullptr)
+                    << side << i;
+            }
+            EXPECT_NE(S().FindTriggerByName(("railtrigger_" + i).c_str()), nullptr) << i;
+        }
+    EXPECT_EQ(plan.shopping, houseNamed("shop"));
+    EXPECT_EQ(plan.shopping, houseNamed("bank"));
+    EXPECT_EQ(plan.shopping, S().FindVirtualObjectByName("square") != nullptr);
+    int fireStarts = 0;
+    for (auto* n = S().mObjects.First(); n; n = S().mObjects.Next(n))
+        fireStarts += n->GetValue()->GetName().ToNarrow() == BLString("FORESTFIRE");
+    EXPECT_EQ(fireStarts > 0, !plan.woods.empty() || plan.railway);
+    int halls = 0;
+    for (const TownHouse& h : town.houses) halls += h.place.prototype == kTownHall;
+    EXPECT_EQ(halls, int(plan.works.size()));
+    // The stops keep their path, and in the game each has its passengers' waiting point on
+    // the sidewalk, off the road.
+    EXPECT_EQ(!town.stops.empty(), plan.harbour || plan.shopping);
+    size_t stops = 0;
+    for (auto* n = S().mStoppingPoints.First(); n; n = S().mStoppingPoints.Next(n)) {
+        auto* stop = static_cast<EStoppingPoint*>(n->GetValue());
+        ++stops;
+        EXPECT_NE(stop->mPath, nullptr);
+        ASSERT_NE(stop->mWaitingPoint, nullptr);
+        const VisVector_cl& wait = stop->mWaitingPoint->mCenter;
+        EXPECT_FALSE(town.OnStreet(wait.x, wait.y)) << wait.x << " " << wait.y;
+        EXPECT_TRUE(town.OnStreet(stop->mPosition.x, stop->mPosition.y));
+    }
+    EXPECT_EQ(stops, town.stops.size());
+}
+
+// The floor holds the sixteen tiles around the middle, and the radar picture (the map's
+// name with ".dds") shows the map: roofs where the houses stand, water blue, the streets
+// grey.
+TEST_P(TownMaps, FloorAndRadarShowTheMap) {
+    const TownLayout& town = T();
+    ETerrainTiles tiles{ETerrainTiles::NoThread{}};
+    ASSERT_TRUE(tiles.LoadFloorFile(BLString(("mod:Maps/" + town.stem + ".eft").c_str())));
+    int rows = 0, columns = 0;
+    tiles.CountCentreTiles(rows, columns);
+    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(columns, 4);
+    const std::vector<uint8_t> bytes = TownTestBytes(kTownMedia / ("Maps/" + town.stem + ".dds"));
+    VisImage_t radar;
+    std::string error;
+    ASSERT_TRUE(VisDecodeDDS(bytes.data(), bytes.size(), radar, error)) << error;
+    ASSERT_EQ(radar.width, 512);
+    ASSERT_EQ(radar.height, 512);
+    // The picture covers +-4096 with the north at the top.
+    auto at = [&](float x, float y) {
+        const int px = std::clamp(int((x + 4096) / 16), 0, 511),
+                  py = std::clamp(int((4096 - y) / 16), 0, 511);
+        const uint8_t* p = &radar.rgba[(size_t(py) * 512 + size_t(px)) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    for (const TownHouse& h : town.houses) {
+        const auto c = at(h.place.x, h.place.y);
+        EXPECT_GT(c[0], c[2] + 40) << h.place.prototype << " at " << h.place.x << " " << h.place.y;
+    }
+    for (const TownRect& w : town.water) {
+        const auto c = at((w.x0 + w.x1) / 2, (w.y0 + w.y1) / 2);
+        EXPECT_GT(c[2], c[0] + 40) << "water at " << w.x0;
+    }
+    for (float s : town.streets) {
+        const auto c = at(s, s + 1000);
+        EXPECT_LT(std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}), 20) << "street " << s;
+    }
+    // The menus' pictures of the map hold its radar picture in the middle: the normal look
+    // shows the same colours there (the disabled one is grey).
+    const std::vector<TownMenuPicture> menu = TownMenuPictures(mNumber);
+    EXPECT_EQ(menu.size(), mNumber <= 4 ? 5u : 1u);
+    for (const TownMenuPicture& m : menu) {
+        SCOPED_TRACE(m.file);
+        const std::vector<uint8_t> picture = TownTestBytes(kTownMedia / m.file);
+        VisImage_t image;
+        ASSERT_TRUE(VisDecodeDDS(picture.data(), picture.size(), image, error)) << error;
+        EXPECT_EQ(image.width, m.width);
+        EXPECT_EQ(image.height, m.height);
+        const uint8_t* middle =
+            &image.rgba[(size_t(m.height / 2) * size_t(m.width) + size_t(m.width / 2)) * 4];
+        const auto c = at(0, 0);
+        if (m.look == 0)
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(int(middle[k]), c[size_t(k)], 24) << k;
+        if (m.look == 3) EXPECT_NEAR(int(middle[0]), int(middle[2]), 8);
+    }
+}

@@ -450,15 +450,15 @@ const std::vector<const char*>& EnabledFreeplayEvents() {
 
 bool WriteFreeplayParameters(MediaOut& out) {
     if (!FreeplayWriteMain(out)) return false;
-    // The first town's overlays (also for the 2014 edition's map, the same town) change
-    // nothing yet; they exist so that the game finds every file it looks for.
-    for (const char* file : {"Specs/fp_params_map1.xml", "Specs/fp_params_map1_endless.xml",
-                             "Specs/fp_params_map1_challenge.xml", "Specs/fp_params_map6.xml",
-                             "Specs/fp_params_map6_endless.xml", "Specs/fp_params_map6_challenge.xml"}) {
-        BLXmlDocument doc;
-        doc.LinkEndChild(new BLXmlElement("freeplay"));
-        if (!FreeplaySave(out, doc, file)) return false;
-    }
+    // Every map's overlays change nothing yet; they exist so that the game finds every
+    // file it looks for.
+    for (int map = 1; map <= 6; ++map)
+        for (const char* mode : {"", "_endless", "_challenge"}) {
+            BLXmlDocument doc;
+            doc.LinkEndChild(new BLXmlElement("freeplay"));
+            if (!FreeplaySave(out, doc, "Specs/fp_params_map" + std::to_string(map) + mode + ".xml"))
+                return false;
+        }
     return true;
 }
 

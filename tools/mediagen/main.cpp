@@ -93,6 +93,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!PlannedNames(out, (src / "music.tsv").string(), (src / "films.tsv").string(), planned)) return false;
     for (const std::string& name : planned) names.AddFile(name);
     for (const std::string& name : TownLoadingPictures()) names.AddFile(name);
+    for (const std::string& name : TownMenuPictureNames()) names.AddFile(name);
     // The layouts before the long work of music and films, so that a fault shows at once.
     if (!WriteLayouts(out, (src / "gui").string(), names)) return false;
     // The two long steps say how long they took, so that a slow build shows where.
@@ -120,10 +121,10 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
         !WriteFireEffects(out) || !WriteWeather(out) || !WriteFreeplayParameters(out) ||
         !WriteCampaign(out, (src / "campaign.tsv").string()))
         return false;
-    // The town last: it places the prototypes written above.
+    // The towns last: they place the prototypes written above.
     const auto townStarted = std::chrono::steady_clock::now();
     if (!WriteTown(out)) return false;
-    std::printf("q4_mediagen: the town, its floor and radar picture in %.1f s\n",
+    std::printf("q4_mediagen: the towns, their floors and pictures in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - townStarted).count());
     return true;
 }

@@ -1259,9 +1259,9 @@ bool ObjWriteUnits(MediaOut& out) {
             if (!ObjPicture(out, folder + p.name + ".dds", p.w, p.h, v.colour, label, p.state)) return false;
     }
     // The freeplay base: every vehicle unit may be ordered this many times at once.
-    // Map 1 and the 2014 edition's map (map 6, the same town for now).
-    for (const char* file : {"Specs/freeplaybase_map1.xml", "Specs/freeplaybase_map1_mp.xml",
-                             "Specs/freeplaybase_map6.xml", "Specs/freeplaybase_map6_mp.xml"}) {
+    // Every free-play map, single and multiplayer.
+    for (const std::string file :
+         {"1", "1_mp", "2", "2_mp", "3", "3_mp", "4", "4_mp", "5", "5_mp", "6", "6_mp"}) {
         BLXmlDocument doc;
         auto* root = new BLXmlElement("freeplaybase");
         doc.LinkEndChild(root);
@@ -1271,7 +1271,7 @@ bool ObjWriteUnits(MediaOut& out) {
             e->SetAttribute("count", 3);
             root->LinkEndChild(e);
         }
-        if (!ObjSaveXml(out, doc, file)) return false;
+        if (!ObjSaveXml(out, doc, "Specs/freeplaybase_map" + file + ".xml")) return false;
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/spawnpoint.h"
+#include "Game/shapes/stoppingpoint.h"
 #include "Game/shapes/street.h"
 #include "Game/shapes/terraintypes.h"
 #include "Game/shapes/trigger.h"
@@ -26,23 +27,20 @@
 #include "re_dodeziz/filesystem.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/towndistricts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <set>
 #include <unistd.h>
 
 namespace mediagen {
 namespace {
 
 constexpr float kTownPi = 3.14159265f;
-constexpr const char* kTownMap = "Maps/2012_fp1.q4m";
-constexpr const char* kTownFloor = "Maps/2012_fp1.eft";
-constexpr const char* kTownRadar = "Maps/2012_fp1.dds";
-// The 2014 edition's free play starts a map of its own name; until that edition has a
-// town of its own it is this one (the same floor file and pictures).
-constexpr const char* kTownMap2014 = "Maps/2014_fp.q4m";
-constexpr const char* kTownRadar2014 = "Maps/2014_fp.dds";
 
 const char* const kTownCivilians[] = {
     "Prototypes/Persons/Civil/civilman01_white.q4p",    "Prototypes/Persons/Civil/civilman01_red.q4p",
@@ -55,8 +53,12 @@ const char* const kTownCars[] = {
     "Prototypes/Vehicles/Civil/civilcar03.q4p",
 };
 
-TownLayout MakeTown() {
+TownLayout MakeTown(const TownPlan& plan) {
     TownLayout t;
+    t.number = plan.number;
+    t.stem = plan.stem;
+    // The blocks the map's districts take keep no house, parked car or corner trees.
+    const std::set<int> districts = TownDistrictBlocks(plan);
     t.streets = {-2000, 0, 2000};
     const float edge = TownLayout::kStreetHalfWidth + TownLayout::kSidewalk;
     // The land between the sidewalks; the outer blocks reach to 150 inside the inner boundary.
@@ -71,20 +73,21 @@ TownLayout MakeTown() {
     // Block 8 (west column, just north of the middle street) holds the fire station, its
     // bays towards the street at x = -2000 with the paved yard in front.
     const int stationBlock = 8;
-    // Which house goes where: plain houses by turns, the two tall ones in the middle.
+    // Which house goes where: plain houses by turns (each map starting with another), the
+    // two tall ones in the middle.
     const int towerBlocks[] = {5, 10};
     int plain = 0;
     for (int b = 0; b < 16; ++b) {
         const TownRect& r = t.blocks[size_t(b)];
         const float cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
-        if (b == stationBlock) continue;
+        if (b == stationBlock || districts.count(b)) continue;
         const HouseKind* kind = nullptr;
         if (b == towerBlocks[0])
             kind = &kinds[4];
         else if (b == towerBlocks[1])
             kind = &kinds[5];
         else
-            kind = &kinds[size_t(plain++ % 4)];
+            kind = &kinds[size_t((plain++ + plan.number - 1) % 4)];
         // The door looks at a street along y beside the block: the west column's and the
         // third column's to the east, the others' to the west.
         const bool east = b % 4 == 0 || b % 4 == 2;
@@ -113,6 +116,7 @@ TownLayout MakeTown() {
     }
     // Up to three trees at the corners of each block, clear of its house.
     for (int b = 0; b < 16; ++b) {
+        if (districts.count(b)) continue;
         const TownRect& r = t.blocks[size_t(b)];
         const float inset = 110;
         const float corners[4][2] = {{r.x0 + inset, r.y0 + inset},
@@ -274,6 +278,7 @@ TownLayout MakeTown() {
         t.accident.push_back(
             {kTownCars[size_t(i + 1) % 3], a.x + a.dx, a.y + a.dy, a.heading + kTownPi + 0.4f, "ccard" + n});
     }
+    TownAddDistricts(t, plan);
     return t;
 }
 
@@ -335,7 +340,7 @@ std::unique_ptr<EPolygon> TownSquare(float half) {
 }
 
 bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
-    scene.mFloorFile = BLString((std::string("mod:") + kTownFloor).c_str());
+    scene.mFloorFile = BLString(("mod:Maps/" + t.stem + ".eft").c_str());
     scene.mMapOuterBoundaries = TownSquare(TownLayout::kExtent);
     scene.mMapInnerBoundaries = TownSquare(TownLayout::kInner);
     scene.mMapBoundsEnabled = true;
@@ -468,6 +473,42 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         crossing->UpdateShape();
     }
 
+    // The districts' areas (water, quays, the gates' road, the square, the estate, the
+    // woods) and their triggers (where walkers wait at a level crossing).
+    for (const TownArea& a : t.areas) {
+        EVirtualObject* v = scene.CreateVirtualObject();
+        v->SetName(TownW(a.name));
+        for (const auto& [x, y] : {std::pair{a.rect.x0, a.rect.y0}, std::pair{a.rect.x1, a.rect.y0},
+                                   std::pair{a.rect.x1, a.rect.y1}, std::pair{a.rect.x0, a.rect.y1}})
+            v->mPolygon.AddPoint(x, y, TownLayout::kGround, false);
+        v->mPolygon.SetClosed(true);
+        v->SetTerrainType(a.terrain.empty() ? "Freely accessible" : a.terrain.c_str());
+        v->UpdateShape();
+    }
+    for (const TownArea& a : t.triggers) {
+        ETrigger* trigger = scene.CreateTrigger();
+        trigger->SetName(TownW(a.name));
+        EPolygon zone;
+        for (const auto& [x, y] : {std::pair{a.rect.x0, a.rect.y0}, std::pair{a.rect.x1, a.rect.y0},
+                                   std::pair{a.rect.x1, a.rect.y1}, std::pair{a.rect.x0, a.rect.y1}})
+            zone.AddPoint(x, y, TownLayout::kGround, false);
+        zone.SetClosed(true);
+        trigger->SetPoints(zone);
+        trigger->mFlags = ETrigger::kPersons | ETrigger::kVehicles;
+        trigger->UpdateShape();
+    }
+
+    for (const TownStop& stop : t.stops) {
+        EStoppingPoint* point = scene.CreateStoppingPoint();
+        point->mKind = stop.taxi ? EStoppingPoint::kTaxiStand : EStoppingPoint::kBusStop;
+        // The point's y axis looks towards where the passengers wait.
+        point->mRotation = TownHeading(stop.side - kTownPi / 2);
+        point->mPosition = VisVector_cl(stop.x, stop.y, TownLayout::kGround, 1);
+        point->UpdateArea();
+        point->mPath = static_cast<EPath*>(scene.FindPathByNameA(stop.path.c_str()));
+        if (!point->mPath) return TownFail(out, "a stop names no path " + stop.path);
+    }
+
     for (const TownSpawner& s : t.spawners) {
         // Left unnamed: what a spawn point makes takes its name, and the medical cases
         // choose among unnamed passers-by.
@@ -519,7 +560,7 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
 
 // The floor through the terrain's own import and save, as the editor makes it from a
 // picture: the picture goes to a file of its own beside the media folder for the import.
-bool TownWriteFloor(MediaOut& out, const Image& floor) {
+bool TownWriteFloor(MediaOut& out, const Image& floor, const std::string& floorFile) {
     namespace fs = std::filesystem;
     const fs::path picture =
         fs::path(out.Root()).parent_path() / ("q4_townfloor_" + std::to_string(::getpid()) + ".tga");
@@ -539,13 +580,13 @@ bool TownWriteFloor(MediaOut& out, const Image& floor) {
     {
         ETerrainTiles tiles{ETerrainTiles::NoThread{}};
         ok = tiles.RebuildFromImport(BLString(picture.c_str())) &&
-             tiles.SaveFloorFile(BLString((std::string("mod:") + kTownFloor).c_str()));
+             tiles.SaveFloorFile(BLString(("mod:" + floorFile).c_str()));
     }
     EScene::SetEditorRunning(wasEditor);
     std::error_code ec;
     fs::remove(picture, ec);
-    if (!ok) return TownFail(out, std::string("cannot make the floor file ") + kTownFloor);
-    return out.Record(kTownFloor);
+    if (!ok) return TownFail(out, "cannot make the floor file " + floorFile);
+    return out.Record(floorFile);
 }
 
 } // namespace
@@ -562,32 +603,82 @@ std::vector<std::string> TownLoadingPictures(int mapNumber) {
 }
 
 std::vector<std::string> TownLoadingPictures() {
-    std::vector<std::string> names = TownLoadingPictures(1);
-    for (const std::string& name : TownLoadingPictures(6)) names.push_back(name);
+    std::vector<std::string> names;
+    for (const TownPlan& plan : TownPlans())
+        for (const std::string& name : TownLoadingPictures(plan.number)) names.push_back(name);
     return names;
 }
 
-const TownLayout& Town() {
-    static const TownLayout town = MakeTown();
-    return town;
+std::vector<TownMenuPicture> TownMenuPictures(int mapNumber) {
+    const std::string folder = "gui/MainMenu/Freeplay/";
+    std::vector<TownMenuPicture> pictures;
+    if (mapNumber >= 1 && mapNumber <= 4) {
+        const std::string base = folder + "fp_thumb" + std::to_string(mapNumber);
+        const char* const looks[] = {"", "_over", "_down", "_disabled"};
+        for (int look = 0; look < 4; ++look)
+            pictures.push_back({base + looks[look] + ".dds", 244, 164, look});
+    }
+    const std::string server = mapNumber <= 4   ? "za2012_fp0" + std::to_string(mapNumber)
+                               : mapNumber == 5 ? std::string("sw2013_fp01")
+                                                : std::string("sw2014_fp01");
+    pictures.push_back({folder + server + "_thumb_server.dds", 196, 132, 0});
+    return pictures;
+}
+
+std::vector<std::string> TownMenuPictureNames() {
+    std::vector<std::string> names;
+    for (const TownPlan& plan : TownPlans())
+        for (const TownMenuPicture& p : TownMenuPictures(plan.number)) names.push_back(p.file);
+    return names;
+}
+
+const TownLayout& Town(int number) {
+    static const std::vector<TownLayout> towns = [] {
+        std::vector<TownLayout> made;
+        for (const TownPlan& plan : TownPlans()) made.push_back(MakeTown(plan));
+        return made;
+    }();
+    return towns.at(size_t(std::clamp(number, 1, int(towns.size())) - 1));
 }
 
 bool WriteTown(MediaOut& out) {
-    const TownLayout& t = Town();
     std::string folder;
     if (!out.MakeFolders("Maps", folder)) return false;
-    const Image floor = DrawTownFloor(t);
-    if (!TownWriteFloor(out, floor)) return false;
-    const std::vector<uint8_t> radar = WriteDds(DrawTownRadar(t, floor), DdsFormat::Dxt1);
-    if (!out.Write(kTownRadar, radar) || !out.Write(kTownRadar2014, radar)) return false;
-    // The loading page shows the first picture and flips through the others; the map's
-    // number (1, and 6 for the 2014 edition's name) picks them.
-    for (int number : {1, 6}) {
-        const std::vector<std::string> loading = TownLoadingPictures(number);
+    // The pictures of every map at once (they need nothing but the layout): the floor,
+    // the radar picture and the loading pictures, which the loading page shows first and
+    // flips through, picked by the map's number.
+    struct Pictures {
+        Image floor{1, 1};
+        std::vector<std::vector<uint8_t>> radarAndLoading;
+    };
+    std::vector<std::future<Pictures>> drawn;
+    for (const TownPlan& plan : TownPlans())
+        drawn.push_back(std::async(std::launch::async, [number = plan.number] {
+            const TownLayout& t = Town(number);
+            Pictures p{DrawTownFloor(t), {}};
+            const Image radar = DrawTownRadar(t, p.floor);
+            p.radarAndLoading.push_back(WriteDds(radar, DdsFormat::Dxt1));
+            for (int view = 0; view < int(TownLoadingPictures(number).size()); ++view)
+                p.radarAndLoading.push_back(WriteDds(DrawTownLoading(t, p.floor, view), DdsFormat::Dxt1));
+            for (const TownMenuPicture& m : TownMenuPictures(number))
+                p.radarAndLoading.push_back(
+                    WriteDds(DrawTownMenuPicture(radar, m.width, m.height, m.look), DdsFormat::Dxt1));
+            return p;
+        }));
+    for (size_t m = 0; m < drawn.size(); ++m) {
+        const Pictures p = drawn[m].get();
+        const TownLayout& t = Town(TownPlans()[m].number);
+        if (!TownWriteFloor(out, p.floor, "Maps/" + t.stem + ".eft") ||
+            !out.Write("Maps/" + t.stem + ".dds", p.radarAndLoading[0]))
+            return false;
+        const std::vector<std::string> loading = TownLoadingPictures(t.number);
         for (size_t view = 0; view < loading.size(); ++view)
-            if (!out.Write(loading[view], WriteDds(DrawTownLoading(t, floor, int(view)), DdsFormat::Dxt1)))
-                return false;
+            if (!out.Write(loading[view], p.radarAndLoading[view + 1])) return false;
+        const std::vector<TownMenuPicture> menu = TownMenuPictures(t.number);
+        for (size_t i = 0; i < menu.size(); ++i)
+            if (!out.Write(menu[i].file, p.radarAndLoading[loading.size() + 1 + i])) return false;
     }
+    if (!WriteTownDistrictProps(out)) return false;
 
     // The scene as a map read makes it: the commands the prototypes name, the registry
     // over the written prototypes, the engine reading models from the folder.
@@ -604,20 +695,21 @@ bool WriteTown(MediaOut& out) {
     EPrototypeManager::DestroyInstance();
     GetPrototypeManager()->Rescan();
     DestroyNamedCameras();
-    bool ok = false;
-    {
+    bool ok = true;
+    for (const TownPlan& plan : TownPlans()) {
+        if (!ok) break;
+        const TownLayout& t = Town(plan.number);
         auto scene = std::make_unique<EScene>();
         SetScene(scene.get());
         scene->LoadAnimationInfos();
         ok = TownFill(out, *scene, t);
-        for (const auto& [map, name] :
-             {std::pair{kTownMap, "2012_fp1"}, std::pair{kTownMap2014, "2014_fp"}}) {
-            if (!ok) break;
-            scene->mMapName = BLString(name);
-            BLFile* file = BLFileSystem::Open(TownW(std::string("mod:") + map), BLFM_WRITE, true, 0);
+        const std::string map = "Maps/" + t.stem + ".q4m";
+        if (ok) {
+            scene->mMapName = BLString(t.stem.c_str());
+            BLFile* file = BLFileSystem::Open(TownW("mod:" + map), BLFM_WRITE, true, 0);
             ok = file && WriteMapFile(file, *scene);
             if (file) BLFileSystem::Close(&file);
-            if (!ok) out.SetError(std::string("cannot write the map ") + map);
+            if (!ok) out.SetError("cannot write the map " + map);
             ok = ok && out.Record(map);
         }
         SetScene(nullptr);

@@ -1,10 +1,13 @@
 #pragma once
-// The first free-play town ("Maps/2012_fp1.q4m"): a grid of three by three car streets
-// with sidewalks forming four by four blocks, a house in most blocks, a fire station by
-// the west entry, two tall buildings, trees, street furniture, lamps and parked cars;
-// traffic paths on the streets, walking paths around the blocks, spawn points for
-// civilians and civil cars, the entry, exit and air-entry points, the start camera, noon
-// and clear weather. One layout feeds the map, its floor picture and its radar picture.
+// The free-play towns ("Maps/2012_fp1.q4m" and the five others): each a grid of three by
+// three car streets with sidewalks forming four by four blocks, a house in most blocks, a
+// fire station by the west entry, two tall buildings, trees, street furniture, lamps and
+// parked cars; traffic paths on the streets, walking paths around the blocks, spawn
+// points for civilians and civil cars, the entry, exit and air-entry points, the start
+// camera, noon and clear weather. The first town is that alone; the others give some of
+// their outer blocks to districts of their own (a harbour with quays and bridges, a
+// railway with level crossings, forest and fields, a shopping street with a square, an
+// industrial estate). One layout feeds a map, its floor picture and its radar picture.
 
 #include "tools/mediagen/formats.h"
 
@@ -49,6 +52,37 @@ struct TownSpawner {
     float x, y, interval, variation;
 };
 
+// A named area of the map that becomes a virtual object, a trigger or a part of the floor.
+struct TownArea {
+    std::string name;
+    TownRect rect;
+    std::string terrain = {}; // the virtual object's terrain type (empty: "Freely accessible")
+};
+
+// What sets one free-play map apart: its number (1-6), the stem of its file names and the
+// districts it has beside the street grid every map shares.
+struct TownPlan {
+    int number;
+    std::string stem;
+    bool harbour;  // the northern row of blocks: quays either side of water, a bridge per street
+    bool railway;  // the southern row: a line from edge to edge, a level crossing per street,
+                   // small houses north of it, woods and fields south of it
+    bool shopping; // the southern row's middle: a square, a shop and a bank
+    std::vector<int> woods, works; // whole blocks of forest; of the industrial estate
+};
+
+// The six maps the free-play menus start, in map-number order.
+const std::vector<TownPlan>& TownPlans();
+
+// A stop on a street where civil traffic halts: a bus stop or a taxi stand, its halt on
+// the lane at (x, y), its passengers' wait on the sidewalk at 250 along `side` (radians
+// from +x), reached by the traffic path named.
+struct TownStop {
+    bool taxi;
+    float x, y, side;
+    std::string path;
+};
+
 struct TownLayout {
     static constexpr float kExtent = 4000; // the outer boundary, +- on both axes
     static constexpr float kInner = 3700;  // the inner boundary
@@ -59,6 +93,8 @@ struct TownLayout {
     // terrain's 0.064 units per step, on the terrain's base of -2062. Everything stands
     // on it.
     static constexpr float kGround = 20000 * 0.064f - 2062;
+    int number = 1;
+    std::string stem = "2012_fp1";
     std::vector<float> streets;    // centre lines, the same on both axes
     std::vector<TownRect> blocks;  // the land between the sidewalks
     TownRect yard;                 // the fire station's paved yard
@@ -69,6 +105,12 @@ struct TownLayout {
     std::vector<TownPlacement> accident;
     std::vector<TownPath> paths;
     std::vector<TownSpawner> spawners;
+    // The districts: water, the paved quays beside it, the railway's bed, fields, woods,
+    // the square's and the estate's paving (the floor paints them); the named areas and
+    // triggers they bring.
+    std::vector<TownRect> water, quays, rails, fields, woods, plazas, works;
+    std::vector<TownArea> areas, triggers;
+    std::vector<TownStop> stops;
     float entryX, entryY, exitX, exitY, airX, airY;
     float cameraX, cameraY, cameraZ, cameraYaw, cameraPitch;
 
@@ -76,20 +118,31 @@ struct TownLayout {
     bool OnStreet(float x, float y) const;
 };
 
-// The layout (the same every run).
-const TownLayout& Town();
+// The layout of a map by its number, 1-6 (the same every run).
+const TownLayout& Town(int number = 1);
 
-// The map file "Maps/2012_fp1.q4m" through the scene's own writer, its floor file
-// "Maps/2012_fp1.eft" through the terrain's floor writer and its radar picture
-// "Maps/2012_fp1.dds", and the same town as the 2014 edition's "Maps/2014_fp.q4m" (with
-// "Maps/2014_fp.dds"). Needs "mod:" on the output folder with the prototypes, models
-// and "Specs/terrain.xml" already written.
+// For every map: the map file "Maps/<stem>.q4m" through the scene's own writer, its floor
+// file "Maps/<stem>.eft" through the terrain's floor writer, its radar picture
+// "Maps/<stem>.dds" and its loading pictures; first the props only the districts use.
+// Needs "mod:" on the output folder with the prototypes, models and "Specs/terrain.xml"
+// already written.
 bool WriteTown(MediaOut& out);
 
 // The map's loading pictures below the media folder for a map number (made by
 // WriteTown; the layouts may name them before), and those of every map it writes.
 std::vector<std::string> TownLoadingPictures(int mapNumber);
 std::vector<std::string> TownLoadingPictures();
+
+// A menu's picture of a map below the media folder, drawn from its radar picture: the
+// free-play menu's town buttons (maps 1-4; looks 0 normal, 1 over, 2 down, 3 disabled)
+// and the server list's thumbnail (every map, look 0).
+struct TownMenuPicture {
+    std::string file;
+    int width, height, look;
+};
+std::vector<TownMenuPicture> TownMenuPictures(int mapNumber);
+// Those of every map, by file name (the layouts may name them before they are made).
+std::vector<std::string> TownMenuPictureNames();
 
 // The floor picture of the whole town: 2048 x 2048 pixels (four world units each) over
 // the square of +-4096, the top row at the north edge.
@@ -98,5 +151,7 @@ Image DrawTownFloor(const TownLayout& town);
 Image DrawTownRadar(const TownLayout& town, const Image& floor);
 // The map's loading pictures (1024 x 768): 0 the whole town, 1-4 its quarters.
 Image DrawTownLoading(const TownLayout& town, const Image& floor, int view);
+// A menu picture of the size: the whole radar picture in the middle, in one of the looks.
+Image DrawTownMenuPicture(const Image& radar, int width, int height, int look);
 
 } // namespace mediagen

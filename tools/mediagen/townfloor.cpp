@@ -47,6 +47,20 @@ TownFloorRgb TownFloorAt(const TownLayout& t, float x, float y) {
     const float road = TownLayout::kStreetHalfWidth, kerb = road + TownLayout::kKerb,
                 walk = road + TownLayout::kSidewalk;
     const bool inside = std::fabs(x) <= TownLayout::kExtent && std::fabs(y) <= TownLayout::kExtent;
+    // The railway's two rails run over everything, the road of a level crossing too.
+    for (const TownRect& r : t.rails)
+        if (r.Contains(x, y)) {
+            const float mid = (r.y0 + r.y1) / 2, off = std::fabs(std::fabs(y - mid) - 36);
+            if (off < 3) return {150, 150, 156};
+            if (off < 5) return {70, 62, 56};
+            if (across <= road) return {58 * (0.92f + 0.1f * fine), 58, 60};
+            if (across <= walk) break;
+            // Sleepers across the gravel bed.
+            const bool sleeper = std::fmod(x + 10000, 60) < 20 && std::fabs(y - mid) < 52;
+            if (sleeper) return {96 * (0.9f + 0.15f * fine), 78, 58};
+            const float gravel = 0.75f + 0.35f * fine;
+            return {120 * gravel, 114 * gravel, 106 * gravel};
+        }
     if (inside && across <= road) {
         const float grain = 0.92f + 0.1f * fine + 0.05f * coarse;
         TownFloorRgb c{62 * grain, 64 * grain, 68 * grain};
@@ -61,6 +75,10 @@ TownFloorRgb TownFloorAt(const TownLayout& t, float x, float y) {
         return c;
     }
     if (inside && across <= kerb) return {168, 168, 162};
+    // Over water a street is a bridge: the sidewalks end in a railing.
+    bool overWater = false;
+    for (const TownRect& r : t.water) overWater |= y >= r.y0 && y <= r.y1;
+    if (inside && overWater && across <= walk && across > walk - 14) return {60, 60, 64};
     if (inside && across <= walk) {
         // Paving slabs of 50 with darker seams.
         const bool seam = std::fmod(x + 10000, 50) < 3 || std::fmod(y + 10000, 50) < 3;
@@ -68,6 +86,56 @@ TownFloorRgb TownFloorAt(const TownLayout& t, float x, float y) {
         return seam ? TownFloorRgb{140 * grain, 134 * grain, 126 * grain}
                     : TownFloorRgb{184 * grain, 176 * grain, 164 * grain};
     }
+    for (const TownRect& r : t.water)
+        if (r.Contains(x, y)) {
+            // Darker away from the banks, with ripples.
+            const float bank = std::min(y - r.y0, r.y1 - y), deep = std::clamp(bank / 250, 0.0f, 1.0f);
+            const float ripple = 0.9f + 0.12f * TownFloorNoise(x / 40, y / 12, 5) + 0.05f * coarse;
+            return {(52 - 24 * deep) * ripple, (104 - 30 * deep) * ripple, (128 - 18 * deep) * ripple};
+        }
+    for (const TownRect& r : t.quays)
+        if (r.Contains(x, y)) {
+            // Granite slabs, a lighter kerb of stone along the water.
+            const bool edge = std::fabs(y - r.y0) < 30 || std::fabs(y - r.y1) < 30;
+            bool waterSide = false;
+            for (const TownRect& w : t.water)
+                waterSide |= std::fabs(y - w.y0) < 30 || std::fabs(y - w.y1) < 30;
+            if (edge && waterSide) return {196, 192, 184};
+            const bool seam = std::fmod(x + 10000, 100) < 3 || std::fmod(y + 10000, 50) < 3;
+            const float grain = 0.92f + 0.1f * fine;
+            return seam ? TownFloorRgb{96, 96, 100} : TownFloorRgb{136 * grain, 134 * grain, 132 * grain};
+        }
+    for (const TownRect& r : t.plazas)
+        if (r.Contains(x, y)) {
+            // Paving in rings around the square's middle.
+            const float cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
+            const float ring = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+            const bool band = std::fmod(ring, 160) < 20;
+            const float grain = 0.94f + 0.08f * fine;
+            return band ? TownFloorRgb{150 * grain, 110 * grain, 90 * grain}
+                        : TownFloorRgb{200 * grain, 190 * grain, 170 * grain};
+        }
+    for (const TownRect& r : t.works)
+        if (r.Contains(x, y)) {
+            const bool seam = std::fmod(x + 10000, 300) < 4 || std::fmod(y + 10000, 300) < 4;
+            const float grain = 0.9f + 0.1f * fine + 0.05f * coarse;
+            return seam ? TownFloorRgb{92, 92, 90} : TownFloorRgb{128 * grain, 128 * grain, 124 * grain};
+        }
+    for (const TownRect& r : t.fields)
+        if (r.Contains(x, y)) {
+            // Furrows along x; each field (600 wide) its own crop.
+            const int field = int(std::floor((x + 10000) / 600));
+            const bool furrow = std::fmod(y + 10000, 40) < 14;
+            const float grain = 0.9f + 0.12f * fine;
+            const TownFloorRgb crop = field % 2 ? TownFloorRgb{176, 150, 80} : TownFloorRgb{110, 140, 60};
+            return furrow ? TownFloorRgb{crop.r * 0.7f * grain, crop.g * 0.7f * grain, crop.b * 0.7f * grain}
+                          : TownFloorRgb{crop.r * grain, crop.g * grain, crop.b * grain};
+        }
+    for (const TownRect& r : t.woods)
+        if (r.Contains(x, y)) {
+            const float shade = 0.7f + 0.3f * coarse + 0.15f * fine;
+            return {44 * shade, 70 * shade, 34 * shade};
+        }
     if (t.yard.Contains(x, y)) {
         const bool seam = std::fmod(x + 10000, 200) < 4 || std::fmod(y + 10000, 200) < 4;
         const float grain = 0.95f + 0.07f * fine;
@@ -171,6 +239,51 @@ Image DrawTownLoading(const TownLayout& town, const Image& floor, int view) {
             const float dx = (float(x) / kWidth - 0.5f) * 2, dy = (float(y) / kHeight - 0.5f) * 2;
             const float shade = 1.0f - 0.25f * (dx * dx + dy * dy) / 2;
             for (int k = 0; k < 3; ++k) p[k] = uint8_t(float(c[k]) * shade);
+            p[3] = 255;
+        }
+    return img;
+}
+
+Image DrawTownMenuPicture(const Image& radar, int width, int height, int look) {
+    Image img(width, height);
+    // The whole radar picture in the middle, box-filtered, on the menus' dark ground.
+    const float scale = std::max(float(radar.width) / float(width), float(radar.height) / float(height));
+    const float left = (float(radar.width) - scale * float(width)) / 2,
+                top = (float(radar.height) - scale * float(height)) / 2;
+    const int reach = std::max(1, int(scale));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float fx = left + float(x) * scale, fy = top + float(y) * scale;
+            const int sx = int(fx), sy = int(fy);
+            float c[3] = {14, 22, 32};
+            const bool inside = fx >= 0 && fy >= 0 && sx < radar.width && sy < radar.height;
+            if (inside) c[0] = c[1] = c[2] = 0;
+            for (int j = 0; inside && j < reach; ++j)
+                for (int i = 0; i < reach; ++i) {
+                    const uint8_t* s =
+                        radar.At(std::min(sx + i, radar.width - 1), std::min(sy + j, radar.height - 1));
+                    for (int k = 0; k < 3; ++k) c[k] += float(s[k]);
+                }
+            if (inside)
+                for (float& v : c) v /= float(reach * reach);
+            // Over: brighter; down: darker; disabled: grey and dim.
+            if (look == 1)
+                for (float& v : c) v = v * 1.15f + 12;
+            else if (look == 2)
+                for (float& v : c) v *= 0.75f;
+            else if (look == 3) {
+                const float grey = 0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2];
+                for (float& v : c) v = grey * 0.6f;
+            }
+            // A frame: the menu's orange for the pointed-at look, else dark.
+            const bool frame = x < 3 || y < 3 || x >= width - 3 || y >= height - 3;
+            uint8_t* p = img.At(x, y);
+            if (frame && look == 1)
+                p[0] = 240, p[1] = 150, p[2] = 46;
+            else if (frame)
+                p[0] = 14, p[1] = 22, p[2] = 32;
+            else
+                for (int k = 0; k < 3; ++k) p[k] = TownFloorByte(c[k]);
             p[3] = 255;
         }
     return img;
