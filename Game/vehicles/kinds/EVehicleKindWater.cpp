@@ -34,12 +34,3 @@ int EVehicleKindGTF::FindNearestFreeConnector(const VisVector_cl& point) const {
 EGenericObject* EVehicleKindGTF::GetConnector(int index) const {
     return index >= 0 && index < kConnectors ? mConnectors[index] : nullptr;
 }
-
-void EVehicleKindDLK::SetRescueTarget(EGenericObject* target) {
-    mHouseId = target ? target->mID : -1;
-}
-
-void EVehicleKindDLK::PlayBasketAnimation(const BLString& name) {
-    if (mBasket) mBasket->PlayAnimation(name, true, false, false);
-    if (mCannon) mCannon->PlayAnimation(name, true, false, false);
-}
