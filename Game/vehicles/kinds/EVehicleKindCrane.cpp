@@ -499,10 +499,9 @@ void EVehicleKindBKF::Extend(float amount) {
         moved = 1;
     else if (mExtension < 0.7f * l2 + 0.9f * l3)
         moved = 2;
-    if (moved < 3)
-        amount = std::max(amount, -mExtension);
-    else if (amount > 0.0f && mExtension + amount > m)
-        amount = m - mExtension;
+    // Never in beyond the rest, never out beyond the reach.
+    amount = std::max(amount, -mExtension);
+    if (moved == 3 && amount > 0.0f && mExtension + amount > m) amount = m - mExtension;
     mExtension += amount;
     for (int i = 0; i < moved; ++i) mPivots[kArm2Part + i].x += amount;
 }
