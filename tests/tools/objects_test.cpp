@@ -22,6 +22,7 @@
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vtexture.h"
 #include "platform/os/files.h"
+#include "platform/os/text.h"
 #include "re_dodeziz/document.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
@@ -473,7 +474,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 9) << "six of ours and three civil cars";
+    EXPECT_EQ(vehicles, 10) << "seven of ours and three civil cars";
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
     EXPECT_EQ(persons, 10) << "nine people and the street dog";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
@@ -545,6 +546,44 @@ TEST_F(ObjectsMedia, TheRagdollTemplateFitsThePersonSkeleton) {
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
 }
 
+// The turntable ladder and the crane name the parts their controllers look for, each an
+// object of its own with a model of its own.
+TEST_F(ObjectsMedia, TheLadderAndTheCraneNameTheirMovingParts) {
+    SetPrototypeEditorModeQuery([] { return true; });
+    EPrototypeManager::DestroyInstance();
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    struct Row {
+        const char16_t* vehicle;
+        std::vector<const char*> parts;
+    } rows[] = {{u"mod:Prototypes/Vehicles/Fire Department/dlk.q4p",
+                 {"basket", "l1", "l2", "l3", "l4", "base", "cannon"}},
+                {u"mod:Prototypes/Vehicles/TEC/bkf.q4p", {"arm", "arm2", "arm3", "arm4", "base", "hook"}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(BLWString(row.vehicle).ToNarrow().GetText());
+        EPrototype* p = registry->GetPrototype(BLWString(row.vehicle));
+        ASSERT_NE(p, nullptr);
+        std::set<std::string> models;
+        for (const char* part : row.parts) {
+            SCOPED_TRACE(part);
+            int found = 0;
+            for (const auto& child : p->mChildren) {
+                if (!child || os::stricmp(child->mName.ToNarrow().GetText(), part) != 0) continue;
+                ++found;
+                ASSERT_TRUE(child->ResolvePrototype());
+                ASSERT_NE(child->mPrototype, nullptr);
+                EXPECT_EQ(child->mPrototype->GetClassCode(), EPrototype::kObject);
+                EXPECT_TRUE(BLFileSystem::Exists(child->mPrototype->mModelName));
+                models.insert(child->mPrototype->mModelName.ToNarrow().GetText());
+            }
+            EXPECT_EQ(found, 1) << "one record each";
+        }
+        EXPECT_EQ(models.size(), row.parts.size()) << "a model of its own for each part";
+    }
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
 // The catalogue finds our three departments' units with their crews, places and
 // equipment, every prototype they name is there, and no special vehicle is in the pool.
 TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
@@ -563,7 +602,8 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     };
     const Case cases[] = {{u"FireTruck", u"Firefighter", 4, 0, 4},  {u"TankEngine", u"Firefighter", 2, 0, 1},
                           {u"AmbulanceCar", u"Paramedic", 2, 1, 2}, {u"PatrolCar", u"Officer", 2, 0, 2},
-                          {u"Ladder", u"Firefighter", 2, 0, 0},     {u"rw", u"Firefighter", 6, 0, 1}};
+                          {u"Ladder", u"Firefighter", 2, 0, 0},     {u"rw", u"Firefighter", 6, 0, 1},
+                          {u"Crane", u"Firefighter", 2, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(BLWString(c.id).ToNarrow().GetText());
         const EVehicleUnit* v = catalogue.FindVehicle(c.id);
@@ -584,8 +624,8 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
         ASSERT_NE(crew->GetMissionEntry(0, true), nullptr);
         EXPECT_TRUE(BLFileSystem::Exists(crew->GetMissionEntry(0, true)->mLevels.at(0).mPrototype));
     }
-    EXPECT_EQ(catalogue.mVehicles.size(), 6u)
-        << "the turntable ladder and the equipment truck; no crane, aircraft or boat yet";
+    EXPECT_EQ(catalogue.mVehicles.size(), 7u)
+        << "the turntable ladder, the equipment truck and the crane; no aircraft or boat yet";
     for (const auto& item : catalogue.mEquipment)
         EXPECT_TRUE(BLFileSystem::Exists(item->mTexts.mTexts[UnitTextSet::kPrototype]))
             << item->mId.ToNarrow().GetText();
@@ -629,7 +669,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 66);
+    EXPECT_EQ(checked, 77);
     BLXmlDocument portraits;
     ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
     int ours = 0;
@@ -665,7 +705,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             sold |= unit->GetMissionEntry(0, true)->mPrototype.Compare(v->Attribute("prototype")) == 0;
         EXPECT_TRUE(sold) << BLWString(v->Attribute("prototype")).ToNarrow().GetText();
     }
-    EXPECT_EQ(vehicles, 6);
+    EXPECT_EQ(vehicles, 7);
     EXPECT_EQ(manager->GetBitmapCount(), 0) << "every picture was given back";
     BitmapManager::DestroyInstance();
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
