@@ -524,6 +524,15 @@ void EVehicleKindDLK::OnDestroyed() {
 
 // ---- stored form -------------------------------------------------------------------------
 
+void EVehicleKindDLK::OnLoaded() {
+    EScene* scene = GetScene();
+    if (!scene) return;
+    if (mPendingTargetId >= 0 && !mCannonTarget) mCannonTarget = scene->FindActor(mPendingTargetId);
+    mPendingTargetId = -1;
+    if (mHouseId >= 0 && !scene->FindObject(mHouseId)) mHouseId = -1;
+    if (mBasketPersonId >= 0 && !Actor::AsPerson(scene->FindPerson(mBasketPersonId))) mBasketPersonId = -1;
+}
+
 int32_t EVehicleKindDLK::CannonTargetId() const {
     return mCannonTarget ? mCannonTarget->mID : -1;
 }
@@ -577,10 +586,13 @@ bool EVehicleKindDLK::SerializeFrom(EArchive& archive) {
         archive.Read(personId) <= 0)
         return false;
     mNozzlePoint.w = 1.0f;
+    // A save game may hold the house, the target and the person after the vehicle: they are
+    // looked up once the whole game is read.
+    mHouseId = houseId < 0 ? -1 : houseId;
+    mBasketPersonId = personId < 0 ? -1 : personId;
+    mPendingTargetId = targetId < 0 ? -1 : targetId;
     EScene* scene = GetScene();
-    mHouseId = houseId >= 0 && scene && scene->FindObject(houseId) ? houseId : -1;
-    mCannonTarget = targetId >= 0 && scene ? scene->FindActor(targetId) : nullptr;
-    mBasketPersonId = personId >= 0 && scene && Actor::AsPerson(scene->FindPerson(personId)) ? personId : -1;
+    mCannonTarget = scene && mPendingTargetId >= 0 ? scene->FindActor(mPendingTargetId) : nullptr;
     const char* action = DlkCurrentAction(mVehicle);
     const bool deinstalling = std::strcmp(action, "EActionDeinstall") == 0;
     if (mVehicle && mVehicle->mIsNetCopy) return true;

@@ -40,6 +40,9 @@ public:
 
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
+    // After a whole save game was read: the identifiers of actors stored after the vehicle
+    // are looked up; those the game does not hold are dropped.
+    void OnLoaded() override;
     // Makes the seven parts; unless a save game is being read, measures the segments,
     // takes the joints from the child positions and puts the ladder at rest.
     bool Init() override;
@@ -146,4 +149,6 @@ private:
 
     EWaterJet* mWaterJet = nullptr;
     float mJetArc = 0.0f;
+    // The cannon target read from a save game until OnLoaded finds it (-1 none).
+    int32_t mPendingTargetId = -1;
 };

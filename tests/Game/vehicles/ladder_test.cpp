@@ -467,6 +467,33 @@ TEST_F(LadderTest, TheSavedFormKeepsEachFieldApart) {
     form.ExpectCutRefused();
 }
 
+// A save game may hold the ladder's house, target and person after the ladder: they are
+// found once the whole game is read, and those the game does not hold are dropped.
+TEST_F(LadderTest, SavedIdentifiersAreLookedUpAfterTheWholeGameAndUnknownOnesDropped) {
+    EVehicleKindDLK* ladder = Ladder(70);
+    EGenericObject* target = Burning(kActorObject, 500, 0, 50);
+    ladder->mCannonTarget = target;
+    ladder->mHouseId = 900; // no such house
+    Person(80);
+    ladder->mBasketPersonId = 80;
+    EMemoryArchive out;
+    ASSERT_TRUE(ladder->SerializeTo(out));
+    ladder->mCannonTarget = nullptr;
+    scene->get()->RemoveActor(target); // read before the target
+    EVehicleKindDLK* back = Ladder(71);
+    EMemoryArchive in(*out.GetStream());
+    ASSERT_TRUE(back->SerializeFrom(in));
+    EXPECT_EQ(back->mCannonTarget, nullptr) << "not read yet";
+    EGenericObject* later = Burning(kActorObject, 500, 0, 50);
+    back->OnLoaded();
+    EXPECT_EQ(back->mCannonTarget, later);
+    EXPECT_EQ(back->mHouseId, -1);
+    EXPECT_EQ(back->mBasketPersonId, 80);
+    back->mCannonTarget = nullptr;
+    back->OnLoaded();
+    EXPECT_EQ(back->mCannonTarget, nullptr) << "looked up once";
+}
+
 // The animation times follow the ladder's fields only while it is set up (or being set
 // up or packed); old archives carry fewer.
 TEST_F(LadderTest, AnimationTimesAreStoredOnlyWhileSetUpAndOldArchivesCarryFewer) {
