@@ -844,6 +844,20 @@ bool EVehicleKindBKF::SerializeTo(EArchive& archive) {
 }
 
 bool EVehicleKindBKF::SerializeFrom(EArchive& archive) {
+    const bool read = ReadStoredForm(archive);
+    // Whatever a damaged file held, the pose stays within the crane's limits and the sound
+    // of the saving game (gone with it) is not taken for one of ours: the update starts a
+    // new one while busy.
+    mHookDrop = std::isfinite(mHookDrop) ? std::clamp(mHookDrop, kMinHookDrop, 0.0f) : 0.0f;
+    mElevation = std::isfinite(mElevation) ? std::clamp(mElevation, kMinPitch, 0.0f) : 0.0f;
+    mExtension = std::isfinite(mExtension) ? std::max(mExtension, 0.0f) : 0.0f;
+    mAlignFraction = std::isfinite(mAlignFraction) ? std::clamp(mAlignFraction, 0.0f, 1.0f) : 0.0f;
+    mLoadOffset.w = 1.0f;
+    mWorkSound = 0;
+    return read;
+}
+
+bool EVehicleKindBKF::ReadStoredForm(EArchive& archive) {
     for (int i : {kArmPart, kArm2Part, kArm3Part, kArm4Part, kBasePart})
         if (archive.Read(mRotations[i]) <= 0) return false;
     if (archive.Read(mTurn) <= 0 || archive.Read(mRotations[kHookPart]) <= 0 ||
@@ -852,22 +866,13 @@ bool EVehicleKindBKF::SerializeFrom(EArchive& archive) {
     for (int i : {kArm2Part, kArm3Part, kArm4Part})
         if (archive.Read(mPivots[i].x) <= 0) return false;
     int32_t loadId = -1;
-    if (archive.Read(mLiftState) <= 0 || archive.Read(loadId) <= 0 || archive.Read(mReservedByte) <= 0 ||
-        archive.Read(mLoadFlag) <= 0 || archive.Read(mBusy) <= 0 || archive.Read(mWorkSound) <= 0 ||
-        archive.Read(mLoadPlacement) <= 0 || archive.Read(mLoadRotation) <= 0 ||
-        archive.Read(mLoadOffset) <= 0 || archive.Read(mLoadMark) <= 0 || archive.Read(mBlocked) <= 0 ||
-        archive.Read(mLoadAligned) <= 0 || archive.Read(mAlignFrom) <= 0 || archive.Read(mAlignTo) <= 0 ||
-        archive.Read(mAlignFraction) <= 0)
-        return false;
-    // Out-of-range values from a damaged file are brought back into the crane's limits.
-    mHookDrop = std::clamp(mHookDrop, kMinHookDrop, 0.0f);
-    mElevation = std::clamp(mElevation, kMinPitch, 0.0f);
-    mAlignFraction = std::clamp(mAlignFraction, 0.0f, 1.0f);
-    mLoadOffset.w = 1.0f;
-    // The sound of the saving game is gone: the update starts a new one while busy.
-    mWorkSound = 0;
+    if (archive.Read(mLiftState) <= 0 || archive.Read(loadId) <= 0) return false;
     mHookedLoadId = loadId < 0 ? -1 : loadId;
-    return true;
+    return archive.Read(mReservedByte) > 0 && archive.Read(mLoadFlag) > 0 && archive.Read(mBusy) > 0 &&
+           archive.Read(mWorkSound) > 0 && archive.Read(mLoadPlacement) > 0 &&
+           archive.Read(mLoadRotation) > 0 && archive.Read(mLoadOffset) > 0 && archive.Read(mLoadMark) > 0 &&
+           archive.Read(mBlocked) > 0 && archive.Read(mLoadAligned) > 0 && archive.Read(mAlignFrom) > 0 &&
+           archive.Read(mAlignTo) > 0 && archive.Read(mAlignFraction) > 0;
 }
 
 int EVehicleKindBKF::WriteNetState(EArchive& archive, int mode) {

@@ -177,6 +177,7 @@ public:
 private:
     bool SearchCranePosition(VisVector_cl& position, EGenericObject& target) const;
     void ResetPivots();
+    bool ReadStoredForm(EArchive& archive);
     // Until the boom carries the load by itself, the crane work moves the load and the hook
     // keeps it where that put it.
     void KeepLoadOffset();

@@ -298,6 +298,35 @@ TEST_F(CraneKindTest, TheSavedFormKeepsEachFieldApart) {
     form.ExpectCutRefused();
 }
 
+// A damaged file's pose, read whole or cut short, is brought back within the limits.
+TEST_F(CraneKindTest, AStoredPoseBeyondTheLimitsIsBroughtBackWithinThem) {
+    EVehicleKindBKF* crane = Crane(70);
+    crane->mHookDrop = -5000.0f;
+    crane->mElevation = -80.0f;
+    crane->mExtension = -3.0f;
+    crane->mAlignFraction = 7.0f;
+    for (bool cut : {false, true}) {
+        SCOPED_TRACE(cut);
+        EMemoryArchive out;
+        ASSERT_TRUE(crane->SerializeTo(out));
+        // Cut: only the rotations, the turn and the pose before the rest.
+        EMemoryArchive shorter;
+        EMemoryArchive whole(*out.GetStream());
+        for (int i = 0; i < 6 * 9 + 1 + 3; ++i) {
+            float f = 0.0f;
+            whole.Read(f);
+            shorter.Write(f);
+        }
+        EVehicleKindBKF* back = Crane(cut ? 72 : 71);
+        EMemoryArchive in(*(cut ? shorter : out).GetStream());
+        EXPECT_EQ(back->SerializeFrom(in), !cut);
+        EXPECT_FLOAT_EQ(back->mHookDrop, -2000.0f);
+        EXPECT_FLOAT_EQ(back->mElevation, -60.0f);
+        EXPECT_FLOAT_EQ(back->mExtension, 0.0f);
+        if (!cut) EXPECT_FLOAT_EQ(back->mAlignFraction, 1.0f);
+    }
+}
+
 TEST_F(CraneKindTest, TheNetworkFormSendsALoadAsUrgentAndAnyPoseChangeExactly) {
     struct Row {
         const char* what;
