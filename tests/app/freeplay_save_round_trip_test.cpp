@@ -174,7 +174,9 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
     EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return truck->GetPassengerCount() == 0; }));
     EPerson* hoseman = nullptr;
     for (auto* n = scene->mPersons.First(); n && !hoseman; n = scene->mPersons.Next(n))
-        if (EPerson* p = Actor::AsPerson(n->GetValue()); p && p->mIsSquadUnit && p->IsFirefighter())
+        // One of the fire truck's crew, out now (the crane's and the ladder's stay aboard).
+        if (EPerson* p = Actor::AsPerson(n->GetValue());
+            p && p->mIsSquadUnit && p->IsFirefighter() && !p->IsSeatedInVehicle())
             hoseman = p;
     ASSERT_NE(hoseman, nullptr);
     EGenericObject* hydrant = nullptr;
