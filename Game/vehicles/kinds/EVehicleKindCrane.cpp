@@ -1,7 +1,6 @@
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
 
 #include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototype.h"
@@ -418,12 +417,6 @@ EVehicleKindBKF* CraneNetReference(EVehicle* vehicle) {
     return dynamic_cast<EVehicleKindBKF*>(static_cast<EVehicle*>(vehicle->mNetCopy)->GetKind());
 }
 
-const char* CraneCurrentAction(const EVehicle* vehicle) {
-    const EActionList* list = vehicle ? vehicle->GetActionList() : nullptr;
-    const EAction* first = list ? list->GetFirst() : nullptr;
-    return first ? first->GetName() : "";
-}
-
 } // namespace
 
 EVehicleKindBKF::~EVehicleKindBKF() {
@@ -617,7 +610,7 @@ bool EVehicleKindBKF::Park() {
 
 bool EVehicleKindBKF::IsInTransportPose() const {
     if (mExtension != 0.0f || mElevation != 0.0f || mHookDrop != 0.0f || !mVehicle) return false;
-    if (std::strcmp(CraneCurrentAction(mVehicle), "EActionFindPath") == 0) return true;
+    if (mVehicle->IsCurrentAction("EActionFindPath")) return true;
     ECranePose pose;
     ComputePose(pose);
     const VisVector_cl ahead = CraneAt(mVehicle->mPosition, mVehicle->mRotation, VisVector_cl(4096, 0, 0));

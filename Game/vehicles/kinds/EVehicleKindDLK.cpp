@@ -3,8 +3,6 @@
 
 #include "Game/vehicles/kinds/EVehicleKindDLK.h"
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/EWaterJet.h"
 #include "Game/mission/EMission.h"
@@ -84,10 +82,8 @@ void DlkDeletePart(EGenericObject*& part) {
     part = nullptr;
 }
 
-const char* DlkCurrentAction(const EVehicle* vehicle) {
-    const EActionList* list = vehicle ? vehicle->GetActionList() : nullptr;
-    const EAction* first = list ? list->GetFirst() : nullptr;
-    return first ? first->GetName() : "";
+bool DlkIsAction(const EVehicle* vehicle, const char* name) {
+    return vehicle && vehicle->IsCurrentAction(name);
 }
 
 bool DlkWritingNetCopy() {
@@ -557,10 +553,9 @@ bool EVehicleKindDLK::SerializeTo(EArchive& archive) {
     archive.Write(mHouseId);
     archive.Write(CannonTargetId());
     archive.Write(GetBasketPerson() ? mBasketPersonId : int32_t(-1));
-    const char* action = DlkCurrentAction(mVehicle);
     if (!DlkWritingNetCopy() && mVehicle && !mVehicle->mWreck &&
-        (mInstalled || std::strcmp(action, "EActionInstall") == 0 ||
-         std::strcmp(action, "EActionDeinstall") == 0)) {
+        (mInstalled || DlkIsAction(mVehicle, "EActionInstall") ||
+         DlkIsAction(mVehicle, "EActionDeinstall"))) {
         archive.Write(mBasket ? mBasket->GetAnimationTime() : 0.0f);
         archive.Write(mCannon ? mCannon->GetAnimationTime() : 0.0f);
         archive.Write(mVehicle->GetAnimationTime());
@@ -593,11 +588,10 @@ bool EVehicleKindDLK::SerializeFrom(EArchive& archive) {
     mPendingTargetId = targetId < 0 ? -1 : targetId;
     EScene* scene = GetScene();
     mCannonTarget = scene && mPendingTargetId >= 0 ? scene->FindActor(mPendingTargetId) : nullptr;
-    const char* action = DlkCurrentAction(mVehicle);
-    const bool deinstalling = std::strcmp(action, "EActionDeinstall") == 0;
+    const bool deinstalling = DlkIsAction(mVehicle, "EActionDeinstall");
     if (mVehicle && mVehicle->mIsNetCopy) return true;
     if (!mVehicle || mVehicle->mWreck ||
-        !(mInstalled || std::strcmp(action, "EActionInstall") == 0 || deinstalling))
+        !(mInstalled || DlkIsAction(mVehicle, "EActionInstall") || deinstalling))
         return true;
     float basketTime = 0.0f, cannonTime = 0.0f, vehicleTime = 0.0f;
     if (archive.GetVersion() > kLastArchiveWithoutTimes || mInstalled)

@@ -500,22 +500,26 @@ TEST_F(LadderTest, AnimationTimesAreStoredOnlyWhileSetUpAndOldArchivesCarryFewer
     struct Row {
         bool installed;
         int version;
-        size_t floatsRead; // after the fields
-    } rows[] = {{false, 277, 0}, {false, 278, 0}, {true, 277, 2}, {true, 278, 3}};
+        size_t floatsRead;       // after the fields
+        bool installing = false; // the install action runs
+    } rows[] = {{false, 277, 0}, {false, 278, 0}, {true, 277, 2}, {true, 278, 3}, {false, 278, 3, true}};
+    EGenericObject* house = Burning(kActorHouse, 900, 0, 60);
     int32_t id = 70;
     for (const Row& row : rows) {
         EVehicleKindDLK* ladder = Ladder(id++);
         ladder->mInstalled = row.installed;
+        if (row.installing) ASSERT_NE(vehicle->PushActionInstall(kPushAppend, house), nullptr);
         EMemoryArchive out;
         out.SetVersion(row.version);
         ASSERT_TRUE(ladder->SerializeTo(out));
         for (int i = 0; i < 3; ++i) out.Write(float(1000 + i)); // what follows in the file
         EVehicleKindDLK* back = Ladder(id++);
+        if (row.installing) ASSERT_NE(vehicle->PushActionInstall(kPushAppend, house), nullptr);
         EMemoryArchive in(*out.GetStream());
         in.SetVersion(row.version);
         ASSERT_TRUE(back->SerializeFrom(in)) << row.installed << " " << row.version;
         float next = 0.0f;
-        const size_t written = row.installed ? 3 : 0;
+        const size_t written = row.installed || row.installing ? 3 : 0;
         // What the reader left is the first value it did not take.
         ASSERT_GT(in.Read(next), 0);
         const size_t skipped = written - row.floatsRead;
