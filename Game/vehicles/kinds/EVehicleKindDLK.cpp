@@ -356,7 +356,7 @@ void EVehicleKindDLK::UpdateCannon(const Frame& f) {
                                               VisVector_cl(length - 15.0f, -5.0f, 0.0f)));
     if (animating) mNozzlePoint.z -= 112.0f;
 
-    Actor* target = mCannonTarget;
+    Actor* target = CheckedCannonTarget();
     if (!target) {
         mCannonRotation.SetIdentity();
         if (mWaterJet && mWaterJet->IsActive()) mWaterJet->SetActive(false);
@@ -530,10 +530,28 @@ void EVehicleKindDLK::OnLoaded() {
 }
 
 int32_t EVehicleKindDLK::CannonTargetId() const {
-    return mCannonTarget ? mCannonTarget->mID : -1;
+    if (!mCannonTarget) return -1;
+    return mCannonTarget == mKnownTarget ? mKnownTargetId : mCannonTarget->mID;
+}
+
+// The actions set the target; its identifier is taken while it is new, so that a target the
+// scene deleted since is noticed without touching it.
+Actor* EVehicleKindDLK::CheckedCannonTarget() {
+    if (mCannonTarget != mKnownTarget) {
+        mKnownTarget = mCannonTarget;
+        mKnownTargetId = mCannonTarget ? mCannonTarget->mID : -1;
+    } else if (mCannonTarget) {
+        EScene* scene = GetScene();
+        if (scene && scene->FindActor(mKnownTargetId) != mCannonTarget) {
+            mCannonTarget = mKnownTarget = nullptr;
+            mKnownTargetId = -1;
+        }
+    }
+    return mCannonTarget;
 }
 
 bool EVehicleKindDLK::SerializeTo(EArchive& archive) {
+    CheckedCannonTarget();
     for (const VisVector_cl* v : {&mBasketOffset, &mBasketRestPosition, &mJoints[1], &mJoints[2], &mJoints[3],
                                   &mBaseOffset, &mCannonOffset, &mJoints[0]})
         archive.Write(*v);
@@ -616,6 +634,7 @@ bool EVehicleKindDLK::SerializeFrom(EArchive& archive) {
 // ---- network state -----------------------------------------------------------------------
 
 int EVehicleKindDLK::WriteNetState(EArchive& archive, int mode) {
+    CheckedCannonTarget();
     EVehicleKindDLK* ref = DlkNetReference(mVehicle);
     // Without a copy to compare with, everything counts as changed from a ladder at rest.
     NetValues last;
@@ -655,7 +674,10 @@ int EVehicleKindDLK::WriteNetState(EArchive& archive, int mode) {
         if (turn) ref->mTurntableAngle = mTurntableAngle;
         if (extension) ref->mExtension = mExtension;
         if (person) ref->mBasketPersonId = now.person;
-        if (target) ref->mCannonTarget = mCannonTarget;
+        if (target) {
+            ref->mCannonTarget = ref->mKnownTarget = mCannonTarget;
+            ref->mKnownTargetId = now.target;
+        }
     }
     if (any && mVehicle) mVehicle->mNetWaitCount = 0;
     return any ? 1 : 0;

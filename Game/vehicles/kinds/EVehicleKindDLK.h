@@ -146,9 +146,14 @@ private:
     void UpdateCannon(const Frame& frame);
     void ApplyPoseDifference(float elevation, float turn, float extension);
     int32_t CannonTargetId() const;
+    // The cannon target, or null once the scene no longer holds it.
+    Actor* CheckedCannonTarget();
 
     EWaterJet* mWaterJet = nullptr;
     float mJetArc = 0.0f;
     // The cannon target read from a save game until OnLoaded finds it (-1 none).
     int32_t mPendingTargetId = -1;
+    // The cannon target last seen and its identifier.
+    Actor* mKnownTarget = nullptr;
+    int32_t mKnownTargetId = -1;
 };

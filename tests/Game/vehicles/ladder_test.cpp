@@ -307,6 +307,21 @@ TEST_F(LadderTest, TheJetArcIsTheAcosOfTheLevelShareUnclamped) {
     }
 }
 
+// The actions set the target; one the scene deleted since is let go without touching it.
+TEST_F(LadderTest, ATargetTheSceneDeletedIsLetGoAndTheJetStops) {
+    EVehicleKindDLK* ladder = Ladder();
+    EGenericObject* target = Burning(kActorObject, 900, 0, 50);
+    ladder->mCannonTarget = target;
+    ladder->Update();
+    ASSERT_TRUE(ladder->GetWaterJet()->IsActive());
+    scene->get()->RemoveActor(target);
+    ladder->Update();
+    EXPECT_EQ(ladder->mCannonTarget, nullptr);
+    EXPECT_FALSE(ladder->GetWaterJet()->IsActive());
+    EMemoryArchive out;
+    EXPECT_TRUE(ladder->SerializeTo(out)) << "writes no identifier of a target that is gone";
+}
+
 TEST_F(LadderTest, TheNozzleLiesFifteenShortOfTheCannonsEndAndFiveToTheSide) {
     EVehicleKindDLK* ladder = Ladder();
     ladder->Update();
