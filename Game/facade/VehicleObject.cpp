@@ -552,10 +552,9 @@ bool VehicleObject::CanLetDownEngineer(const GameObject* object, const VisVector
     return heli && heli->CanLetDownEngineerAt(VehicleObjectGround(object), point);
 }
 bool VehicleObject::IsCraneArmParked() const {
-    // The boom's motions end in the step they are asked: it rests whenever nothing hangs
-    // on the hook.
+    // Folded, with nothing on the hook.
     EVehicleKindBKF* crane = VehicleObjectCrane(GetVehicle());
-    return crane && crane->mHookedLoadId < 0;
+    return crane && crane->mHookedLoadId < 0 && crane->IsInTransportPose();
 }
 bool VehicleObject::GetCraneLiftPosition(const GameObject& object, VisVector_cl& out) const {
     EVehicleKindBKF* crane = VehicleObjectCrane(GetVehicle());

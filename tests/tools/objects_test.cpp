@@ -22,6 +22,7 @@
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vtexture.h"
 #include "platform/os/files.h"
+#include "platform/os/text.h"
 #include "re_dodeziz/document.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
@@ -473,7 +474,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 13) << "six of ours, four support vehicles and three civil cars";
+    EXPECT_EQ(vehicles, 14) << "seven of ours, four support vehicles and three civil cars";
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
     EXPECT_EQ(persons, 10) << "nine people and the street dog";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
@@ -619,6 +620,44 @@ TEST_F(ObjectsMedia, TheRagdollTemplateFitsThePersonSkeleton) {
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
 }
 
+// The turntable ladder and the crane name the parts their controllers look for, each an
+// object of its own with a model of its own.
+TEST_F(ObjectsMedia, TheLadderAndTheCraneNameTheirMovingParts) {
+    SetPrototypeEditorModeQuery([] { return true; });
+    EPrototypeManager::DestroyInstance();
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    struct Row {
+        const char16_t* vehicle;
+        std::vector<const char*> parts;
+    } rows[] = {{u"mod:Prototypes/Vehicles/Fire Department/dlk.q4p",
+                 {"basket", "l1", "l2", "l3", "l4", "base", "cannon"}},
+                {u"mod:Prototypes/Vehicles/TEC/bkf.q4p", {"arm", "arm2", "arm3", "arm4", "base", "hook"}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(BLWString(row.vehicle).ToNarrow().GetText());
+        EPrototype* p = registry->GetPrototype(BLWString(row.vehicle));
+        ASSERT_NE(p, nullptr);
+        std::set<std::string> models;
+        for (const char* part : row.parts) {
+            SCOPED_TRACE(part);
+            int found = 0;
+            for (const auto& child : p->mChildren) {
+                if (!child || os::stricmp(child->mName.ToNarrow().GetText(), part) != 0) continue;
+                ++found;
+                ASSERT_TRUE(child->ResolvePrototype());
+                ASSERT_NE(child->mPrototype, nullptr);
+                EXPECT_EQ(child->mPrototype->GetClassCode(), EPrototype::kObject);
+                EXPECT_TRUE(BLFileSystem::Exists(child->mPrototype->mModelName));
+                models.insert(child->mPrototype->mModelName.ToNarrow().GetText());
+            }
+            EXPECT_EQ(found, 1) << "one record each";
+        }
+        EXPECT_EQ(models.size(), row.parts.size()) << "a model of its own for each part";
+    }
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
 // The catalogue finds our three departments' units with their crews, places and
 // equipment, every prototype they name is there, and no special vehicle is in the pool.
 TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
@@ -639,7 +678,7 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
                           {u"AmbulanceCar", u"Paramedic", 2, 1, 2}, {u"PatrolCar", u"Officer", 2, 0, 2},
                           {u"Ladder", u"Firefighter", 2, 0, 0},     {u"rw", u"Firefighter", 6, 0, 1},
                           {u"DekonTruck", u"Firefighter", 2, 4, 0}, {u"HoseTruck", u"Firefighter", 2, 0, 1},
-                          {u"FirePlane", u"Firefighter", 1, 0, 0}};
+                          {u"FirePlane", u"Firefighter", 1, 0, 0},  {u"Crane", u"Firefighter", 2, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(BLWString(c.id).ToNarrow().GetText());
         const EVehicleUnit* v = catalogue.FindVehicle(c.id);
@@ -664,8 +703,8 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     // department's browser, where a player (and the window test) finds it first.
     ASSERT_FALSE(catalogue.mVehicles.empty());
     EXPECT_EQ(catalogue.mVehicles[0]->mId, BLWString(u"FireTruck"));
-    EXPECT_EQ(catalogue.mVehicles.size(), 9u) << "the turntable ladder, the equipment, decontamination and "
-                                                 "hose trucks, the fire plane; no crane or boat";
+    EXPECT_EQ(catalogue.mVehicles.size(), 10u) << "the turntable ladder, the equipment, decontamination and "
+                                                  "hose trucks, the fire plane and the crane; no boat";
     for (const auto& item : catalogue.mEquipment)
         EXPECT_TRUE(BLFileSystem::Exists(item->mTexts.mTexts[UnitTextSet::kPrototype]))
             << item->mId.ToNarrow().GetText();
@@ -709,7 +748,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 99);
+    EXPECT_EQ(checked, 110);
     BLXmlDocument portraits;
     ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
     int ours = 0;
@@ -745,7 +784,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             sold |= unit->GetMissionEntry(0, true)->mPrototype.Compare(v->Attribute("prototype")) == 0;
         EXPECT_TRUE(sold) << BLWString(v->Attribute("prototype")).ToNarrow().GetText();
     }
-    EXPECT_EQ(vehicles, 9);
+    EXPECT_EQ(vehicles, 10);
     EXPECT_EQ(manager->GetBitmapCount(), 0) << "every picture was given back";
     BitmapManager::DestroyInstance();
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;

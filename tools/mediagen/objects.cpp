@@ -13,6 +13,7 @@
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/formats.h"
+#include "tools/mediagen/ladder174.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/painter.h"
@@ -547,8 +548,8 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
          1, 0, 0, 0, 0},
         {"Civil", "civilcar03", 0, [] { return ObjCivilCar(0x8A90A0); }, 16, 14, 70, 37, 45, 60, 42, 0x8A90A0,
          1, 0, 0, 0, 0},
-        // The turntable ladder: the engine's body until it has a model of its own.
-        {"Fire Department", "dlk", 6, ObjFireTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 2, 0, 150, 141,
+        // The turntable ladder: its parts come from ladder174.cpp.
+        {"Fire Department", "dlk", 6, L174LadderBody, 26, 22, 150, 52, 200, 80, 110, kObjRed, 2, 0, 150, 141,
          40},
         // The equipment truck the free play's training has the player order and crew (the
         // unit "rw", vehicle type 7): the engine's body until it has a model of its own.
@@ -564,6 +565,8 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
          500},
         {"Fire Department", "transevac", 400, SupportTransEvac, 20, 16, 200, 60, 260, 80, 100, 0x5A6A3A, 2, 0,
          0, 232, 60},
+        // The crane truck of the technical relief (vehicle type 1), its boom from ladder174.cpp.
+        {"TEC", "bkf", 1, L174CraneBody, 26, 22, 150, 52, 200, 80, 110, 0x1F5FE0, 2, 0, 150, 141, 40},
     };
     return vehicles;
 }
@@ -648,6 +651,7 @@ std::vector<NamedModel> MakeObjectModels() {
         models.push_back({base + "_door.MODEL", ObjVehicleDoor(v.doorLength, v.doorHeight, v.doorColour)});
         if (v.taskType == 8) models.push_back({base + "_cannon.MODEL", ObjWaterCannon()});
         if (v.taskType == 7) models.push_back({base + "_mast.MODEL", SupportLightMast()});
+        L174AddPartModels(models, v.taskType, base);
     }
     AppendSupportPartModels(models);
     models.push_back({"Models/Objects/Wrecks/wreck01.MODEL", ObjWreck()});
@@ -890,6 +894,11 @@ bool ObjWriteVehicles(MediaOut& out) {
             c->mPosition = VisVector_cl(-150, 0, 150);
         }
         if (!WriteSupportVehicleParts(out, *p, v.taskType)) return false;
+        if (!L174WriteParts(
+                *p, v.taskType, v.name, "mod:Models/" + base,
+                [&](int c, const std::string& r) { return ObjNewPrototype(out, c, r); },
+                [&](EPrototype& e, const std::string& r) { return ObjSave(out, e, r); }))
+            return false;
         if (!ObjSave(out, *p, base)) return false;
     }
     // The wreck every vehicle leaves when it burns out.
@@ -1139,6 +1148,18 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          0,
          200,
          {{"Firefighter", 1}},
+         {}},
+        // The crane truck, worked by two firefighters until the relief has personnel of its own.
+        {"TEC",
+         "Crane",
+         "Crane",
+         "mod:Prototypes/Vehicles/TEC/bkf.q4p",
+         0x1F5FE0,
+         2500,
+         2,
+         0,
+         70,
+         {{"Firefighter", 2}},
          {}},
     };
     return v;

@@ -2,14 +2,27 @@
 
 #include "Game/actions/EAction.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EObject.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypechild.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
+#include "Game/scene/objectupdatestats.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/sound/soundplayer.h"
+#include "Game/state/Game.h"
+#include "Game/state/GameState.h"
+#include "Game/state/Helpers.h"
 #include "Game/vehicles/EVehicle.h"
+#include "platform/engine/ventity.h"
+#include "platform/os/text.h"
+#include "re_dodeziz/geometry.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 
 bool EVehicleKindBLF::Update() {
     if (mWinchRunning) {
@@ -94,13 +107,43 @@ void EVehicleKindBKF::SetHookedLoad(EGenericObject* load) {
     // The load hangs on the truck as an attached object, which is what the drop order
     // and the return home look for; a load the scene has lost leaves only its identifier.
     if (EVehicle* truck = GetVehicle(); truck && mHookedLoadId >= 0) {
-        if (EGenericObject* old = GetHookedLoad())
+        if (EGenericObject* old = GetHookedLoad()) {
+            if (!GameState::IsClient()) {
+                const VisVector_cl& at = old->GetLogicalPosition();
+                ESoundPlayer::PlaySample3d(BLWString(kDropSound), at.x, at.y, at.z, false);
+                old->mObjectFlags &= ~0x80000000u;
+            }
             truck->DetachObject(old);
-        else
+        } else {
             std::erase(truck->mAttachedIds, mHookedLoadId);
+        }
     }
     mHookedLoadId = load ? load->mID : -1;
-    if (EVehicle* truck = GetVehicle(); truck && load) truck->AttachObject(load);
+    if (!load) return;
+    mLoadPlacement = load->GetPlacementMode();
+    ECranePose pose;
+    ComputePose(pose);
+    mLoadOffset = VisVector_cl(load->mPosition.x - pose.position[kHookPart].x,
+                               load->mPosition.y - pose.position[kHookPart].y,
+                               load->mPosition.z - pose.position[kHookPart].z, 1.0f);
+    mLoadAligned = false;
+    mAlignFraction = 0.0f;
+    const VisVector_cl own = VisMath_cl::MatrixToEuler(load->mRotation);
+    const VisVector_cl base = VisMath_cl::MatrixToEuler(pose.rotation[kBasePart]);
+    mLoadRotation = VisMath_cl::EulerToMatrix(own.x - base.x, own.y - base.y, own.z - base.z);
+    // Lifted: marked so that nothing else takes it, and carried by the truck.
+    load->mObjectFlags |= 0x80000000u;
+    if (EVehicle* truck = GetVehicle()) truck->AttachObject(load);
+}
+
+void EVehicleKindBKF::KeepLoadOffset() {
+    EGenericObject* load = GetHookedLoad();
+    if (!load) return;
+    ECranePose pose;
+    ComputePose(pose);
+    mLoadOffset = VisVector_cl(load->mPosition.x - pose.position[kHookPart].x,
+                               load->mPosition.y - pose.position[kHookPart].y,
+                               load->mPosition.z - pose.position[kHookPart].z, 1.0f);
 }
 
 bool EVehicleKindBKF::CanReachLoad(const EGenericObject& load) const {
@@ -286,9 +329,11 @@ bool EVehicleKindBKF::LiftLoadTo(float height) {
     const float difference = height - at.z;
     if (std::fabs(difference) <= step) {
         load->SetPosition(at.x, at.y, height);
+        KeepLoadOffset();
         return true;
     }
     load->SetPosition(at.x, at.y, at.z + (difference > 0.0f ? step : -step));
+    KeepLoadOffset();
     return false;
 }
 
@@ -296,6 +341,7 @@ bool EVehicleKindBKF::MoveLoadTo(const VisVector_cl& point) {
     EGenericObject* load = GetHookedLoad();
     if (!load) return true;
     load->SetPosition(point.x, point.y, load->GetLogicalPosition().z);
+    KeepLoadOffset();
     return true;
 }
 
@@ -308,4 +354,606 @@ bool EVehicleKindBKF::PutDownLoad() {
     load->SetPosition(at.x, at.y, scene->GetGrid().GetFloorHeight(at));
     SetHookedLoad(nullptr);
     return true;
+}
+
+// ---- the crane's parts and pose ----
+
+namespace {
+
+constexpr const char* kCranePartNames[EVehicleKindBKF::kPartCount] = {"base", "arm",  "arm2",
+                                                                      "arm3", "arm4", "hook"};
+
+VisVector_cl CranePoint(const VisVector_cl& v) {
+    return VisVector_cl(v.x, v.y, v.z, 1.0f);
+}
+
+VisVector_cl CraneAt(const VisVector_cl& at, const VisMatrix3x3_cl& m, const VisVector_cl& v) {
+    const VisVector_cl t = m * VisVector_cl(v.x, v.y, v.z);
+    return VisVector_cl(at.x + t.x, at.y + t.y, at.z + t.z, 1.0f);
+}
+
+float CraneHeadingDegrees(const VisVector_cl& d) {
+    return NormalizeAngle180(HeadingFromVector(d) * 360.0f * (1.0f / (2.0f * 3.14159265f)));
+}
+
+EObject* CraneMakePart(EVehicle* vehicle, EPrototypeChild& child) {
+    if (!child.ResolvePrototype() || !child.mPrototype) return nullptr;
+    auto* part = new EObject(child.mPrototype, false);
+    part->mID = -1;
+    part->mInSceneGrid = false;
+    part->mPosition = CraneAt(vehicle->mPosition, vehicle->mRotation, child.mPosition);
+    part->OnAddedToScene();
+    if (part->mEntity) {
+        part->mEntity->SetUserData(vehicle);
+        part->mEntity->SetUserType(vehicle->mType);
+    }
+    part->SetRotation(vehicle->mRotation * child.mRotation);
+    return part;
+}
+
+float CranePartLength(const EGenericObject* part) {
+    if (!part || !part->mEntity) return 0.0f;
+    const VisBoundingBox_cl box = part->mEntity->GetLocalBoundingBox();
+    return box.IsValid() ? box.m_vMax.x - box.m_vMin.x : 0.0f;
+}
+
+// The lowest bottom and highest top of the object's route-finder shapes; false for none.
+bool CraneShapeSpan(const EGenericObject& object, float& bottom, float& top) {
+    ERouteFinder& router = ERouteFinder::Get();
+    const int count = router.GetObjectShapeCount(&object);
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        ECollisionObject* shape = router.GetObjectShapeAt(&object, i);
+        if (!shape) continue;
+        bottom = any ? std::min(bottom, shape->GetBoundsMin().z) : shape->GetBoundsMin().z;
+        top = any ? std::max(top, shape->GetBoundsMax().z) : shape->GetBoundsMax().z;
+        any = true;
+    }
+    return any;
+}
+
+EVehicleKindBKF* CraneNetReference(EVehicle* vehicle) {
+    if (!vehicle || !vehicle->mNetCopy || vehicle->mNetCopy->mType != kActorVehicle) return nullptr;
+    return dynamic_cast<EVehicleKindBKF*>(static_cast<EVehicle*>(vehicle->mNetCopy)->GetKind());
+}
+
+} // namespace
+
+EVehicleKindBKF::~EVehicleKindBKF() {
+    ReleaseResources();
+}
+
+bool EVehicleKindBKF::Init() {
+    if (!mVehicle || mVehicle->mWreck) return false;
+    ReleaseResources();
+    mLoadFlag = mLiftState = mReservedByte = mLoadAligned = mBusy = mBlocked = false;
+    mWorkSound = 0;
+    mLoadMark = 0.0f;
+    mHookDrop = mElevation = mExtension = mTurn = 0.0f;
+    if (!mVehicle->mPrototype) return true;
+    for (const auto& child : mVehicle->mPrototype->mChildren) {
+        if (!child) continue;
+        const BLString name = child->mName.ToNarrow();
+        for (int i = 0; i < kPartCount; ++i) {
+            if (os::stricmp(name.GetText(), kCranePartNames[i]) != 0) continue;
+            EObject* part = CraneMakePart(mVehicle, *child);
+            if (!part) break;
+            if (mParts[i]) {
+                std::erase(mAttachedObjects, mParts[i]);
+                delete mParts[i];
+            }
+            mParts[i] = part;
+            mOffsets[i] = CranePoint(child->mPosition);
+            mRotations[i] = child->mRotation;
+            // Only the base stands in the grid; the boom and hook would block its own loads.
+            if (i == kBasePart) {
+                mAttachedObjects.push_back(part);
+            } else {
+                mLengths[i - 1] = CranePartLength(part);
+                if (EScene* scene = GetScene()) scene->GetGrid().RemoveActor(part, false);
+            }
+            break;
+        }
+    }
+    ResetPivots();
+    return true;
+}
+
+void EVehicleKindBKF::ResetPivots() {
+    mPivots[kArmPart] = CranePoint(mOffsets[kArmPart] - mOffsets[kBasePart]);
+    for (int i = kArm2Part; i <= kArm4Part; ++i) mPivots[i] = CranePoint(mOffsets[i] - mOffsets[kArmPart]);
+    mPivots[kHookPart] = CranePoint(mOffsets[kHookPart] - mOffsets[kArm2Part]);
+}
+
+void EVehicleKindBKF::ReleaseResources() {
+    if (mWorkSound > 0) ESoundPlayer::StopSample(mWorkSound);
+    mWorkSound = 0;
+    for (EGenericObject*& part : mParts) {
+        if (!part) continue;
+        std::erase(mAttachedObjects, part);
+        if (EScene* scene = GetScene()) scene->GetGrid().RemoveActor(part, false);
+        delete part;
+        part = nullptr;
+    }
+    mRopeVisible[0] = mRopeVisible[1] = false;
+}
+
+void EVehicleKindBKF::OnDestroyed() {
+    SetHookedLoad(nullptr);
+    ReleaseResources();
+    mAttachedObjects.clear();
+}
+
+void EVehicleKindBKF::Extend(float amount) {
+    const float l2 = mLengths[1], l3 = mLengths[2];
+    const float m = GetMaxExtension();
+    int moved = 3;
+    if (0.7f * l2 > mExtension)
+        moved = 1;
+    else if (mExtension < 0.7f * l2 + 0.9f * l3)
+        moved = 2;
+    // Never in beyond the rest, never out beyond the reach.
+    amount = std::max(amount, -mExtension);
+    if (moved == 3 && amount > 0.0f && mExtension + amount > m) amount = m - mExtension;
+    mExtension += amount;
+    for (int i = 0; i < moved; ++i) mPivots[kArm2Part + i].x += amount;
+}
+
+void EVehicleKindBKF::Elevate(float degrees) {
+    float step = std::max(degrees, kMinPitch - mElevation);
+    if (mElevation + step >= 0.0f) step = -mElevation;
+    mRotations[kArmPart] = mRotations[kArmPart] * VisMath_cl::EulerToMatrix(0.0f, step, 0.0f);
+    mElevation += step;
+}
+
+void EVehicleKindBKF::Turn(float degrees) {
+    mRotations[kBasePart] = mRotations[kBasePart] * VisMath_cl::EulerToMatrix(degrees, 0.0f, 0.0f);
+    mTurn += degrees;
+}
+
+void EVehicleKindBKF::MoveHook(float amount) {
+    mHookDrop = std::clamp(mHookDrop + amount, kMinHookDrop, 0.0f);
+}
+
+bool EVehicleKindBKF::RaiseHookStep() {
+    if (mHookDrop < 0.0f) mHookDrop = std::min(0.0f, mHookDrop + 4.0f);
+    return std::fabs(mHookDrop) < 4.0f;
+}
+
+bool EVehicleKindBKF::MoveHookToHeight(float z) {
+    mBlocked = false;
+    ECranePose pose;
+    ComputePose(pose);
+    const float hookZ = pose.position[kHookPart].z;
+    if (mHookDrop == 0.0f && z >= hookZ) {
+        mBlocked = true;
+        return true;
+    }
+    MoveHook(std::clamp(z - hookZ, -4.0f, 4.0f));
+    mBusy = std::fabs(z - hookZ) >= 4.0f;
+    return !mBusy;
+}
+
+bool EVehicleKindBKF::ExtendTowards(const VisVector_cl& point) {
+    ECranePose pose;
+    ComputePose(pose);
+    const VisVector_cl d = point - pose.position[kBasePart];
+    const float wanted = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) - mLengths[0];
+    Extend(std::clamp(wanted - mExtension, -2.0f, 2.0f));
+    const float m = GetMaxExtension();
+    return mExtension == wanted || (wanted >= m && mExtension >= m) || (wanted <= 0.0f && mExtension <= 0.0f);
+}
+
+float EVehicleKindBKF::ElevationTo(const VisVector_cl& point) const {
+    ECranePose pose;
+    ComputePose(pose);
+    VisVector_cl d = point - pose.position[kBasePart];
+    const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float z = len > 0.0f ? d.z / len : 0.0f;
+    return std::acos(std::clamp(z, -1.0f, 1.0f)) * 57.29578f - 90.0f;
+}
+
+bool EVehicleKindBKF::ElevateTowards(const VisVector_cl& point) {
+    const float difference = ElevationTo(point) - mElevation;
+    Elevate(std::clamp(difference, -1.0f, 1.0f));
+    return std::fabs(difference) < 1.0f;
+}
+
+bool EVehicleKindBKF::TurnTowards(const VisVector_cl& point) {
+    ECranePose pose;
+    ComputePose(pose);
+    const float heading = CraneHeadingDegrees(point - pose.position[kBasePart]);
+    const float yaw = VisMath_cl::MatrixToEuler(pose.rotation[kBasePart]).x;
+    const float step = std::clamp(AngleDifference(yaw, heading), -1.0f, 1.0f);
+    Turn(step);
+    return std::fabs(step) < 1.0f;
+}
+
+bool EVehicleKindBKF::AimAtObject(EGenericObject* object, bool high) {
+    mBlocked = false;
+    float bottom = 0.0f, top = 0.0f;
+    if (!object || !CraneShapeSpan(*object, bottom, top)) return true;
+    const float height = high && mVehicle ? mVehicle->mPosition.z + 220.0f : top + 100.0f;
+    const VisVector_cl& at = object->GetLogicalPosition();
+    const VisVector_cl goal(at.x, at.y, height, 1.0f);
+    const VisVector_cl above(at.x, at.y, height + 30.0f, 1.0f);
+    const bool elevated = ElevationTo(above) < 0.0f ? ElevateTowards(above) : true;
+    const bool turned = TurnTowards(goal);
+    const bool extended = ExtendTowards(goal);
+    mBusy = !(elevated && turned && extended);
+    return !mBusy;
+}
+
+bool EVehicleKindBKF::PrepareLift() {
+    if (mElevation > -40.0f) Elevate(-1.0f);
+    RaiseHookStep();
+    Extend(-2.0f);
+    mBusy = !(mHookDrop == 0.0f && mExtension < 0.4f * GetMaxExtension() && mElevation <= -40.0f);
+    return !mBusy;
+}
+
+bool EVehicleKindBKF::Park() {
+    if (!mVehicle) return true;
+    const VisVector_cl ahead = CraneAt(mVehicle->mPosition, mVehicle->mRotation, VisVector_cl(4096, 0, 0));
+    const bool turned = TurnTowards(ahead);
+    Extend(-2.0f);
+    Elevate(1.0f);
+    RaiseHookStep();
+    if (mExtension == 0.0f && turned && mElevation == 0.0f && mHookDrop == 0.0f) {
+        ResetPivots();
+        mBusy = false;
+        return true;
+    }
+    mBusy = true;
+    return false;
+}
+
+bool EVehicleKindBKF::IsInTransportPose() const {
+    if (mExtension != 0.0f || mElevation != 0.0f || mHookDrop != 0.0f || !mVehicle) return false;
+    if (mVehicle->IsCurrentAction("EActionFindPath")) return true;
+    ECranePose pose;
+    ComputePose(pose);
+    const VisVector_cl ahead = CraneAt(mVehicle->mPosition, mVehicle->mRotation, VisVector_cl(4096, 0, 0));
+    const float heading = CraneHeadingDegrees(ahead - pose.position[kBasePart]);
+    return std::fabs(AngleDifference(VisMath_cl::MatrixToEuler(pose.rotation[kBasePart]).x, heading)) <= 1.0f;
+}
+
+float EVehicleKindBKF::GetMinReach() const {
+    const VisVector_cl v = VisMath_cl::EulerToMatrix(0.0f, -60.0f, 0.0f) * VisVector_cl(mLengths[0], 0, 0);
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+bool EVehicleKindBKF::CanReach(const VisVector_cl& offset, const VisVector_cl& point) const {
+    if (!mVehicle) return false;
+    ECranePose pose;
+    ComputePose(pose);
+    const VisVector_cl from = CranePoint(pose.position[kBasePart] + offset);
+    const VisVector_cl d = point - from;
+    const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    const float pitch = std::acos(std::clamp(len > 0.0f ? d.z / len : 0.0f, -1.0f, 1.0f)) * 57.29578f - 90.0f;
+    if (pitch < kMinPitch) return false;
+    const float ground = std::sqrt(d.x * d.x + d.y * d.y);
+    return ground >= GetMinReach() && ground <= mLengths[0] + GetMaxExtension();
+}
+
+bool EVehicleKindBKF::CanLift(const VisVector_cl& offset, EGenericObject* object) const {
+    float bottom = 0.0f, top = 0.0f;
+    if (!object || !CraneShapeSpan(*object, bottom, top)) return false;
+    const VisVector_cl& at = object->GetLogicalPosition();
+    return CanReach(offset, VisVector_cl(at.x, at.y, top + 100.0f, 1.0f));
+}
+
+bool EVehicleKindBKF::GetHookTarget(int kind, EGenericObject* object, VisVector_cl& out) const {
+    if (!object) return false;
+    float bottom = 0.0f, top = 0.0f;
+    const bool shaped = CraneShapeSpan(*object, bottom, top);
+    if (!shaped && kind != 3 && kind != 4) return false;
+    const VisVector_cl& at = object->GetLogicalPosition();
+    float z = 0.0f;
+    switch (kind) {
+        case 0: z = top + (top - bottom) + 100.0f; break;
+        case 1: z = top; break;
+        case 2: z = top + 75.0f; break;
+        case 3: z = GetDropHeight(object->mRadius, at) + (top - bottom) + 75.0f; break;
+        case 4: {
+            ECranePose pose;
+            ComputePose(pose);
+            z = GetDropHeight(object->mRadius, at) + (pose.position[kHookPart].z - bottom) + 2.0f;
+            break;
+        }
+        default: return false;
+    }
+    out = VisVector_cl(at.x, at.y, z, 1.0f);
+    return true;
+}
+
+float EVehicleKindBKF::GroundHeightAround(float radius, const VisVector_cl& point) const {
+    EScene* scene = GetScene();
+    if (!scene) return point.z;
+    constexpr float kSteps[5] = {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
+    float highest = -FLT_MAX;
+    for (float i : kSteps)
+        for (float j : kSteps) {
+            const VisVector_cl probe(point.x + i * radius, point.y + j * radius, point.z + 200.0f, 1.0f);
+            highest = std::max(highest, scene->GetGrid().GetFloorHeight(probe));
+        }
+    return highest;
+}
+
+float EVehicleKindBKF::GetDropHeight(float radius, const VisVector_cl& point) const {
+    float height = GroundHeightAround(radius, point);
+    EScene* scene = GetScene();
+    if (!scene) return height;
+    ESceneGrid& grid = scene->GetGrid();
+    grid.FindActorsInSquare(point.x, point.y, point.z, radius, 30);
+    std::vector<EGenericObject*> found;
+    for (int i = 0; i < grid.GetResultCount(); ++i)
+        if (auto* o = dynamic_cast<EGenericObject*>(grid.GetResult(i)); o && o->mID != mHookedLoadId)
+            found.push_back(o);
+    for (EGenericObject* o : found) {
+        float bottom = 0.0f, top = 0.0f;
+        if (CraneShapeSpan(*o, bottom, top)) height = std::max(height, top);
+    }
+    return height;
+}
+
+float EVehicleKindBKF::ShapeBottom(const EGenericObject& object) {
+    float bottom = FLT_MAX, top = 0.0f;
+    return CraneShapeSpan(object, bottom, top) ? bottom : FLT_MAX;
+}
+
+void EVehicleKindBKF::ComputePose(ECranePose& pose) const {
+    pose = ECranePose{};
+    if (!mVehicle) return;
+    const VisMatrix3x3_cl r = mVehicle->mNodding && mVehicle->mEntity ? mVehicle->mEntity->GetRotationMatrix()
+                                                                      : mVehicle->mRotation;
+    const VisMatrix3x3_cl base = r * mRotations[kBasePart];
+    const VisMatrix3x3_cl boom = base * mRotations[kArmPart];
+    pose.position[kBasePart] = CraneAt(mVehicle->mPosition, r, mOffsets[kBasePart]);
+    pose.rotation[kBasePart] = base;
+    pose.position[kArmPart] = CraneAt(pose.position[kBasePart], base, mPivots[kArmPart]);
+    for (int i = kArmPart; i <= kArm4Part; ++i) {
+        if (i > kArmPart) pose.position[i] = CraneAt(pose.position[kArmPart], boom, mPivots[i]);
+        pose.rotation[i] = boom;
+    }
+    // The hook hangs from the tip of section 2, drawn in as the boom rises.
+    VisVector_cl tip = mPivots[kHookPart];
+    tip.x -= std::fabs(mElevation) / 1.5f;
+    VisVector_cl hook = CraneAt(pose.position[kArm2Part], boom, tip);
+    hook.z += mHookDrop;
+    pose.position[kHookPart] = hook;
+    const float yaw = VisMath_cl::MatrixToEuler(boom * mRotations[kHookPart]).x;
+    pose.rotation[kHookPart] = VisMath_cl::EulerToMatrix(yaw, 0.0f, 0.0f);
+}
+
+void EVehicleKindBKF::SetRopeVisible(int index, bool on) {
+    if (index < 0 || index > 1) return;
+    mRopeVisible[index] = on;
+}
+
+void EVehicleKindBKF::PlaceCrane() {
+    ECranePose pose;
+    ComputePose(pose);
+    for (int i = 0; i < kPartCount; ++i)
+        if (mParts[i]) mParts[i]->SetTransform(pose.position[i], pose.rotation[i]);
+    // The ropes run from 8 before and 7 behind the hook's pivot on section 2.
+    const VisMatrix3x3_cl& boom = pose.rotation[kArm2Part];
+    for (int i = 0; i < 2; ++i) {
+        VisVector_cl anchor = mPivots[kHookPart];
+        anchor.x -= std::fabs(mElevation) / 1.5f;
+        anchor.x += i == 0 ? -8.0f : 7.0f;
+        mRopeTops[i] = CraneAt(pose.position[kArm2Part], boom, anchor);
+        mRopeTops[i].z += 40.0f;
+        SetRopeVisible(i, mHookDrop != 0.0f);
+    }
+    CarryLoad();
+}
+
+void EVehicleKindBKF::CarryLoad() {
+    if (mHookedLoadId < 0) return;
+    EGenericObject* load = GetHookedLoad();
+    if (!load) {
+        SetHookedLoad(nullptr);
+        return;
+    }
+    if (!mLoadAligned) {
+        const float a = load->mBoxMax.x - load->mBoxMin.x, b = load->mBoxMax.y - load->mBoxMin.y;
+        if ((std::fabs(a - b) > 100.0f && a > 300.0f) || b > 300.0f) {
+            // A long load swings across the boom so that it hangs balanced.
+            mAlignFrom = mLoadRotation;
+            mAlignTo = a < b ? VisMatrix3x3_cl() : VisMath_cl::EulerToMatrix(-90.0f, 0.0f, 0.0f);
+            mAlignFraction = 1.0f;
+        }
+        mLoadAligned = true;
+    }
+    if (mAlignFraction > 0.0f) {
+        mLoadRotation = VisQuaternion_cl::Slerp(VisQuaternion_cl(mAlignFrom), VisQuaternion_cl(mAlignTo),
+                                                1.0f - mAlignFraction)
+                            .ToMatrix();
+        mAlignFraction = std::max(0.0f, mAlignFraction - 0.01f);
+        if (mAlignFraction <= 0.0f) mLoadRotation = mAlignTo;
+    }
+    if (!mParts[kHookPart]) return; // no boom: the load stays where the crane work put it
+    ECranePose pose;
+    ComputePose(pose);
+    load->SetTransform(CranePoint(pose.position[kHookPart] + mLoadOffset),
+                       pose.rotation[kBasePart] * mLoadRotation);
+}
+
+bool EVehicleKindBKF::Update() {
+    if (!mVehicle || mVehicle->mWreck) return true;
+    if (mBusy && mWorkSound <= 0) {
+        mWorkSound = ESoundPlayer::PlaySample3d(BLWString(kWorkSound), mVehicle->mPosition.x,
+                                                mVehicle->mPosition.y, mVehicle->mPosition.z, true);
+    } else if (!mBusy && mWorkSound > 0) {
+        ESoundPlayer::StopSample(mWorkSound);
+        mWorkSound = 0;
+    }
+    PlaceCrane();
+    if (GetHookedLoad()) {
+        if (!mVehicle->HasActions()) mBusy = false;
+    } else if (!mVehicle->HasActions()) {
+        Park();
+    }
+    return true;
+}
+
+bool EVehicleKindBKF::UpdateOnClient() {
+    if (mVehicle && !mVehicle->mWreck) PlaceCrane();
+    return true;
+}
+
+bool EVehicleKindBKF::UpdateChildTransforms(const VisVector_cl& /*motion*/) {
+    PlaceCrane();
+    return true;
+}
+
+// ---- the crane's stored and network forms ----
+
+bool EVehicleKindBKF::SerializeTo(EArchive& archive) {
+    for (int i : {kArmPart, kArm2Part, kArm3Part, kArm4Part, kBasePart}) archive.Write(mRotations[i]);
+    archive.Write(mTurn);
+    archive.Write(mRotations[kHookPart]);
+    archive.Write(mHookDrop);
+    archive.Write(mElevation);
+    archive.Write(mExtension);
+    for (int i : {kArm2Part, kArm3Part, kArm4Part}) archive.Write(mPivots[i].x);
+    archive.Write(mLiftState);
+    archive.Write(GetHookedLoad() ? mHookedLoadId : int32_t(-1));
+    archive.Write(mReservedByte);
+    archive.Write(mLoadFlag);
+    archive.Write(mBusy);
+    archive.Write(mWorkSound);
+    archive.Write(mLoadPlacement);
+    archive.Write(mLoadRotation);
+    archive.Write(mLoadOffset);
+    archive.Write(mLoadMark);
+    archive.Write(mBlocked);
+    archive.Write(mLoadAligned);
+    archive.Write(mAlignFrom);
+    archive.Write(mAlignTo);
+    archive.Write(mAlignFraction);
+    return true;
+}
+
+bool EVehicleKindBKF::SerializeFrom(EArchive& archive) {
+    const bool read = ReadStoredForm(archive);
+    // Whatever a damaged file held, the pose stays within the crane's limits and the sound
+    // of the saving game (gone with it) is not taken for one of ours: the update starts a
+    // new one while busy.
+    mHookDrop = std::isfinite(mHookDrop) ? std::clamp(mHookDrop, kMinHookDrop, 0.0f) : 0.0f;
+    mElevation = std::isfinite(mElevation) ? std::clamp(mElevation, kMinPitch, 0.0f) : 0.0f;
+    mExtension = std::isfinite(mExtension) ? std::max(mExtension, 0.0f) : 0.0f;
+    mAlignFraction = std::isfinite(mAlignFraction) ? std::clamp(mAlignFraction, 0.0f, 1.0f) : 0.0f;
+    mLoadOffset.w = 1.0f;
+    mWorkSound = 0;
+    return read;
+}
+
+bool EVehicleKindBKF::ReadStoredForm(EArchive& archive) {
+    for (int i : {kArmPart, kArm2Part, kArm3Part, kArm4Part, kBasePart})
+        if (archive.Read(mRotations[i]) <= 0) return false;
+    if (archive.Read(mTurn) <= 0 || archive.Read(mRotations[kHookPart]) <= 0 ||
+        archive.Read(mHookDrop) <= 0 || archive.Read(mElevation) <= 0 || archive.Read(mExtension) <= 0)
+        return false;
+    for (int i : {kArm2Part, kArm3Part, kArm4Part})
+        if (archive.Read(mPivots[i].x) <= 0) return false;
+    int32_t loadId = -1;
+    if (archive.Read(mLiftState) <= 0 || archive.Read(loadId) <= 0) return false;
+    mHookedLoadId = loadId < 0 ? -1 : loadId;
+    return archive.Read(mReservedByte) > 0 && archive.Read(mLoadFlag) > 0 && archive.Read(mBusy) > 0 &&
+           archive.Read(mWorkSound) > 0 && archive.Read(mLoadPlacement) > 0 &&
+           archive.Read(mLoadRotation) > 0 && archive.Read(mLoadOffset) > 0 && archive.Read(mLoadMark) > 0 &&
+           archive.Read(mBlocked) > 0 && archive.Read(mLoadAligned) > 0 && archive.Read(mAlignFrom) > 0 &&
+           archive.Read(mAlignTo) > 0 && archive.Read(mAlignFraction) > 0;
+}
+
+int EVehicleKindBKF::WriteNetState(EArchive& archive, int mode) {
+    EVehicleKindBKF* ref = CraneNetReference(mVehicle);
+    const int32_t load = GetHookedLoad() ? mHookedLoadId : -1;
+    const int32_t lastLoad = ref ? ref->mHookedLoadId : -1;
+    const float last[4] = {ref ? ref->mElevation : 0.0f, ref ? ref->mTurn : 0.0f,
+                           ref ? ref->mExtension : 0.0f, ref ? ref->mHookDrop : 0.0f};
+    const float now[4] = {mElevation, mTurn, mExtension, mHookDrop};
+    if (mode == 0) {
+        if (load != lastLoad) return 2;
+        for (int i = 0; i < 4; ++i)
+            if (now[i] != last[i]) return 1;
+        return 0;
+    }
+    bool any = false;
+    archive.Write(load != lastLoad);
+    CountObjectUpdate(load != lastLoad);
+    if (load != lastLoad) {
+        archive.Write(load);
+        if (ref) ref->mHookedLoadId = load;
+        any = true;
+    }
+    float* refs[4] = {ref ? &ref->mElevation : nullptr, ref ? &ref->mTurn : nullptr,
+                      ref ? &ref->mExtension : nullptr, ref ? &ref->mHookDrop : nullptr};
+    for (int i = 0; i < 4; ++i) {
+        const bool changed = now[i] != last[i];
+        archive.Write(changed);
+        CountObjectUpdate(changed);
+        if (!changed) continue;
+        archive.Write(now[i]);
+        if (refs[i]) *refs[i] = now[i];
+        any = true;
+    }
+    if (any && mVehicle) mVehicle->mNetWaitCount = 0;
+    return any ? 1 : 0;
+}
+
+void EVehicleKindBKF::ReadNetState(EArchive& archive) {
+    auto changed = [&] {
+        bool set = false;
+        archive.Read(set);
+        return set && !archive.IsDamaged();
+    };
+    if (changed()) {
+        int32_t id = -1;
+        archive.Read(id);
+        EScene* scene = GetScene();
+        if (!archive.IsDamaged()) SetHookedLoad(id >= 0 && scene ? scene->FindObject(id) : nullptr);
+    }
+    EVehicleKindBKF* ref = CraneNetReference(mVehicle);
+    // The shown pose first reaches the value received last, then the new one is kept.
+    float* received[4] = {ref ? &ref->mElevation : nullptr, ref ? &ref->mTurn : nullptr,
+                          ref ? &ref->mExtension : nullptr, ref ? &ref->mHookDrop : nullptr};
+    for (int i = 0; i < 4; ++i) {
+        const float target = received[i] ? *received[i]
+                                         : (i == 0   ? mElevation
+                                            : i == 1 ? mTurn
+                                            : i == 2 ? mExtension
+                                                     : mHookDrop);
+        if (i == 0) Elevate(target - mElevation);
+        if (i == 1) Turn(target - mTurn);
+        if (i == 2) Extend(target - mExtension);
+        if (i == 3) mHookDrop = std::clamp(target, kMinHookDrop, 0.0f);
+        if (!changed()) continue;
+        float value = 0.0f;
+        archive.Read(value);
+        if (archive.IsDamaged()) continue;
+        if (received[i]) {
+            *received[i] = value;
+        } else if (i == 0) {
+            Elevate(value - mElevation);
+        } else if (i == 1) {
+            Turn(value - mTurn);
+        } else if (i == 2) {
+            Extend(value - mExtension);
+        } else {
+            mHookDrop = std::clamp(value, kMinHookDrop, 0.0f);
+        }
+    }
+}
+
+void EVehicleKindBKF::InterpolateNetState() {
+    EVehicleKindBKF* ref = CraneNetReference(mVehicle);
+    Game* game = Game::Current();
+    if (!ref || !game) return;
+    Elevate(game->InterpolateTick(mElevation, ref->mElevation) - mElevation);
+    Turn(game->InterpolateTick(mTurn, ref->mTurn) - mTurn);
+    Extend(game->InterpolateTick(mExtension, ref->mExtension) - mExtension);
+    mHookDrop = std::clamp(game->InterpolateTick(mHookDrop, ref->mHookDrop), kMinHookDrop, 0.0f);
 }

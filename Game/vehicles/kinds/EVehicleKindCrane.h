@@ -10,19 +10,96 @@ class EGenericObject;
 
 class EBridgeInstallPoint;
 
-// Code 1: the crane, with its supports and its hook.
+// Where the crane's six parts stand: base, arm, sections 2 to 4 and hook, in that order.
+struct ECranePose {
+    VisVector_cl position[6] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1},
+                                {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+    VisMatrix3x3_cl rotation[6];
+};
+
+// Code 1: the crane, with its supports, its boom of four arms and its hook. The pose is
+// four values (boom pitch, turn, extension and rope length) that the goal steps move in
+// bounded steps; every update places the parts from them and, left idle without a load,
+// the crane folds back into its transport pose.
+//
+// Saved form after the vehicle's (no version of its own):
+//   5 matrices: arm 1 to 4 and base rotation | float turn | matrix hook rotation |
+//   3 floats: rope length, pitch, extension | 3 floats: x of the arm 2, 3, 4 pivots |
+//   bool lift state | int32 load | bool reserved | bool load flag | bool busy |
+//   int32 work sound | int32 load placement | matrix load rotation | 3 floats load offset |
+//   float load mark | bool blocked | bool aligned | 2 matrices align from, to |
+//   float align fraction
 class EVehicleKindBKF : public EVehicleKind {
 public:
+    enum Part { kBasePart = 0, kArmPart, kArm2Part, kArm3Part, kArm4Part, kHookPart, kPartCount };
+    static constexpr float kMinPitch = -60.0f;
+    static constexpr float kMinHookDrop = -2000.0f;
+    static constexpr const char16_t* kWorkSound = u"mod:Audio/FX/Vehicles/Basket01.wav";
+    static constexpr const char16_t* kDropSound = u"mod:Audio/FX/Vehicles/Dropdown01.wav";
+
     // How far from the vehicle (ground plane) the hook reaches, until the boom measures it.
     static constexpr float kReach = 1500.0f;
     // The winch's speed in units per second while it lifts a load.
     static constexpr float kWinchSpeed = 200.0f;
 
     using EVehicleKind::EVehicleKind;
+    ~EVehicleKindBKF() override;
 
-    // The crane writes no form of its own: after a load the load that hangs on the truck
-    // (its attached object) is on the hook again.
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+    // An old form without a load id: the load that hangs on the truck (its attached
+    // object) is on the hook again.
     void OnLoaded() override;
+    // False for a wreck; the six parts, their offsets, lengths and pivots, the pose at rest.
+    bool Init() override;
+    bool Update() override;
+    bool UpdateOnClient() override;
+    bool UpdateChildTransforms(const VisVector_cl& motion) override;
+    void OnDestroyed() override;
+    void ReleaseResources() override;
+    int WriteNetState(EArchive& archive, int mode) override;
+    void ReadNetState(EArchive& archive) override;
+    void InterpolateNetState() override;
+
+    // ---- the pose: each step clamps instead of failing ----
+    float GetMaxExtension() const { return 0.7f * mLengths[1] + 0.9f * mLengths[2] + 0.9f * mLengths[3]; }
+    void Extend(float amount);
+    void Elevate(float degrees);
+    void Turn(float degrees);
+    void MoveHook(float amount);
+    // Up by at most 4; true once the hook is within 4 of the top.
+    bool RaiseHookStep();
+    bool MoveHookToHeight(float z);
+    // Goal steps: one bounded step toward the point; true once there.
+    bool ExtendTowards(const VisVector_cl& point);
+    bool ElevateTowards(const VisVector_cl& point);
+    bool TurnTowards(const VisVector_cl& point);
+    bool AimAtObject(EGenericObject* object, bool high);
+    bool PrepareLift();
+    // Folds one step toward the transport pose; true once folded.
+    bool Park();
+    bool IsInTransportPose() const;
+    // ---- queries ----
+    float GetMinReach() const;
+    // The boom pitch that points the arm at the point (degrees, negative raised).
+    float ElevationTo(const VisVector_cl& point) const;
+    bool CanReach(const VisVector_cl& offset, const VisVector_cl& point) const;
+    bool CanLift(const VisVector_cl& offset, EGenericObject* object) const;
+    bool GetHookTarget(int kind, EGenericObject* object, VisVector_cl& out) const;
+    float GroundHeightAround(float radius, const VisVector_cl& point) const;
+    float GetDropHeight(float radius, const VisVector_cl& point) const;
+    static float ShapeBottom(const EGenericObject& object);
+    // ---- placing ----
+    void ComputePose(ECranePose& pose) const;
+    // The parts to their pose, the ropes, then the load on the hook.
+    void PlaceCrane();
+    // The hooked load follows the hook; a long load turns across the boom over 100 ticks.
+    void CarryLoad();
+    void SetRopeVisible(int index, bool on);
+    bool IsRopeVisible(int index) const { return index >= 0 && index < 2 && mRopeVisible[index]; }
+    EGenericObject* GetPart(int part) const {
+        return part >= 0 && part < kPartCount ? mParts[part] : nullptr;
+    }
 
     // The hooked load, found by identifier; null for none.
     EGenericObject* GetHookedLoad() const;
@@ -66,8 +143,44 @@ public:
     // A boom, hook or load motion could not be completed.
     bool mBlocked = false;
 
+    // Parts (base, arm, sections 2-4, hook), their prototype offsets and rotations, the
+    // x lengths of the arms and the hook, and the pivots: arm from the base, sections
+    // from the arm, hook from section 2.
+    EGenericObject* mParts[kPartCount] = {};
+    VisVector_cl mOffsets[kPartCount] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1},
+                                         {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+    VisMatrix3x3_cl mRotations[kPartCount];
+    float mLengths[5] = {0, 0, 0, 0, 0}; // arm 1 to 4, hook
+    VisVector_cl mPivots[kPartCount] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1},
+                                        {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
+    float mHookDrop = 0.0f;
+    float mElevation = 0.0f;
+    float mExtension = 0.0f;
+    float mTurn = 0.0f;
+    bool mLiftState = false;
+    bool mReservedByte = false;
+    bool mLoadFlag = false;
+    int32_t mLoadPlacement = 0;
+    bool mBusy = false;
+    int32_t mWorkSound = 0;
+    VisMatrix3x3_cl mLoadRotation;
+    VisVector_cl mLoadOffset{0, 0, 0, 1};
+    float mLoadMark = 0.0f;
+    bool mLoadAligned = false;
+    // The long load's turn: from, to and the share still to go (1 at the start).
+    VisMatrix3x3_cl mAlignFrom, mAlignTo;
+    float mAlignFraction = 0.0f;
+    bool mRopeVisible[2] = {false, false};
+    // The last rope tops drawn (for the rope meshes of the drawing code).
+    VisVector_cl mRopeTops[2] = {{0, 0, 0, 1}, {0, 0, 0, 1}};
+
 private:
     bool SearchCranePosition(VisVector_cl& position, EGenericObject& target) const;
+    void ResetPivots();
+    bool ReadStoredForm(EArchive& archive);
+    // Until the boom carries the load by itself, the crane work moves the load and the hook
+    // keeps it where that put it.
+    void KeepLoadOffset();
 };
 
 // Code 2: the bridge layer. Its winch drives the rope towards the length last asked for;

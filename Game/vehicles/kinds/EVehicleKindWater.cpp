@@ -5,11 +5,3 @@
 
 #include <cmath>
 
-void EVehicleKindDLK::SetRescueTarget(EGenericObject* target) {
-    mHouseId = target ? target->mID : -1;
-}
-
-void EVehicleKindDLK::PlayBasketAnimation(const BLString& name) {
-    if (mBasket) mBasket->PlayAnimation(name, true, false, false);
-    if (mCannon) mCannon->PlayAnimation(name, true, false, false);
-}

@@ -1,11 +1,13 @@
 #pragma once
 // The controllers of the vehicles that fight fires with water: the water-cannon engines
 // (codes 8, 10, 11 and 30) and the police water-cannon truck (18), with their cannon parts
-// and jets (bodies in EVehicleKindCannon.cpp), the turntable ladder (6) and the hose
-// connector truck (200). The ladder and the connector truck hold what the rescue actions
-// set and read: the basket cannon and the hose connectors.
+// and jets (bodies in EVehicleKindCannon.cpp), and the hose connector truck (200), which
+// holds the connectors the hose actions set and read.
 
 #include "Game/vehicles/kinds/EVehicleKind.h"
+// The turntable ladder and the hose connector truck have headers of their own; the rescue
+// actions reach them through this one.
+#include "Game/vehicles/kinds/EVehicleKindDLK.h"
 #include "Game/vehicles/kinds/EVehicleKindGTF.h"
 
 class Actor;
@@ -138,62 +140,6 @@ class EVehicleKindLPF : public EVehicleKindCannon {
 public:
     EVehicleKindLPF(EVehicle* vehicle, int32_t code);
     bool Init() override;
-};
-
-// Code 6: the turntable ladder with the cannon in its basket.
-class EVehicleKindDLK : public EVehicleKind {
-public:
-    using EVehicleKind::EVehicleKind;
-    void SetCannonRotation(const VisMatrix3x3_cl& rotation) { mCannonRotation = rotation; }
-
-    // The basket (the centre of the cannon's search) and the cannon's nozzle.
-    EGenericObject* mBasket = nullptr;
-    EGenericObject* mNozzle = nullptr;
-    // The open house the basket works at (-1 none) and the one that asked for the ladder.
-    int32_t mHouseId = -1;
-    EGenericObject* mHouseRequester = nullptr;
-    Actor* mCannonTarget = nullptr;
-    bool mCannonOn = false;
-    VisMatrix3x3_cl mCannonRotation;
-
-    // The ladder's pose (degrees; elevation 0 level, negative raised) and extension; the
-    // basket actions move them one step per update. The part placement that follows them
-    // comes with the ladder's own parts.
-    void Elevate(float degrees) { mElevation += degrees; }
-    void Turn(float degrees) { mTurntableAngle += degrees; }
-    // Grows or shrinks the extension; a growth at or beyond the reach is refused.
-    void Extend(float amount) {
-        if (amount > 0.0f && mExtension >= GetMaxExtension()) return;
-        mExtension += amount;
-    }
-    float GetMaxExtension() const {
-        return 0.8f * (mSegmentLengths[0] + mSegmentLengths[1] + mSegmentLengths[2]);
-    }
-    float mElevation = 0.0f;
-    float mTurntableAngle = 0.0f;
-    float mExtension = 0.0f;
-    // The lengths of the four ladder segments (until the parts measure them, 1000 each for
-    // the first three: a reach of 2400).
-    float mSegmentLengths[4] = {1000.0f, 1000.0f, 1000.0f, 1000.0f};
-    bool mInstalled = false;
-    bool mBasketUp = false;
-    bool mBasketMoving = false;
-    bool mPersonLeadsSomeone = false;
-    // The person standing in the basket (-1 none).
-    int32_t mBasketPersonId = -1;
-    // The integer setting the scripts give the basket cannon (passed through, not saved).
-    int32_t mCannonSetting = 0;
-
-    // The supports (mInstalled) out or in.
-    void SetSupportsOut(bool out) { mInstalled = out; }
-    // The object the ladder serves (mHouseId); none for null.
-    void SetRescueTarget(EGenericObject* target);
-    // The named animation on the basket and on its cannon.
-    void PlayBasketAnimation(const BLString& name) override;
-    // The turntable's base (the centre of the ladder's reach) and the basket's cannon, as
-    // the vehicle's child objects; null until the ladder's parts are made.
-    EGenericObject* mBase = nullptr;
-    EGenericObject* mCannon = nullptr;
 };
 
 // Code 18: the police water-cannon truck. Switched on, standing without orders, it sprays

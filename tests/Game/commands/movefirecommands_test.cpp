@@ -534,9 +534,11 @@ TEST_F(MoveFireCommandsTest, ACraneHoldingALoadNeitherDrivesNorGoesHomeAndFoldsW
     struct Row {
         bool supportsOut, loaded;
         bool moves, undeploy, homeOffered;
+        float boomTurn = 0.0f; // the boom turned away from the truck's front
     } rows[] = {
         {false, false, true, false, true},
         {true, false, true, true, true},
+        {true, false, true, true, false, 30.0f},
         {true, true, false, false, false},
     };
     ECommandMoveTo moveTo;
@@ -546,9 +548,11 @@ TEST_F(MoveFireCommandsTest, ACraneHoldingALoadNeitherDrivesNorGoesHomeAndFoldsW
         SCOPED_TRACE(testing::Message() << r.supportsOut << r.loaded);
         bkf->mSupportsOut = r.supportsOut;
         bkf->mHookedLoadId = r.loaded ? load->mID : -1;
+        bkf->Turn(r.boomTurn);
         EXPECT_EQ(moveTo.CheckTarget(crane, nullptr, 0), r.moves);
         EXPECT_EQ(moveTo.mPlan.mUndeployFirst, r.undeploy);
         EXPECT_EQ(goHome.IsAvailableFor(crane), r.homeOffered);
+        bkf->Turn(-r.boomTurn);
     }
     EXPECT_TRUE(handle.HasLoad());
     EXPECT_EQ(handle.GetLoadID(), 851);

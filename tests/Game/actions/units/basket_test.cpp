@@ -49,6 +49,9 @@ protected:
         GetConsole()->Clear();
         truck = AddVehicle(VProto(6), 50);
         ladder = dynamic_cast<EVehicleKindDLK*>(truck->GetKind());
+        // No segment models here: segments of 1000 give the ladder a reach of 2400.
+        if (ladder)
+            for (float& length : ladder->mSegmentLengths) length = 1000.0f;
     }
     void TearDown() override {
         ESoundPlayer::SetRequestObserver(nullptr);
