@@ -9,6 +9,7 @@
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
+#include "Game/mission/missions/EMissionTutorial.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -451,7 +452,8 @@ bool Game::LoadMission(int32_t index) {
         SetRunningMission(nullptr);
     }
     mMissionIndex = index;
-    auto* mission = new EMission(); // the running mission from now on
+    // The mission factory: the classes built so far by index, a plain mission for the rest.
+    EMission* mission = index == EMissionTutorial::kMissionIndex ? new EMissionTutorial() : new EMission();
     if (GetRunningMission() != mission) SetRunningMission(mission);
     mission->SetMissionIndex(index);
     return true;
