@@ -44,6 +44,7 @@ constexpr const char* kPanelButtons[] = {"btnOpen", "btnClose"};
 EMissionTutorial::EMissionTutorial() : mIntroCameraSpeed(MetersToUnits(10.0f)) {
     for (int32_t& id : mNamed) id = -1;
     SetMissionIndex(kMissionIndex);
+    s_pulseRising = true;
 }
 
 EMissionTutorial::~EMissionTutorial() {
@@ -361,7 +362,12 @@ void EMissionTutorial::StepMarkers() {
 
 int EMissionTutorial::CheckResult() {
     if (!mFinished) return 0;
-    if (GetTutorialDisplay()->WasNoticeConfirmed()) QuitToMenu();
+    if (GetTutorialDisplay()->WasNoticeConfirmed()) {
+        QuitToMenu();
+        // The reset has deleted this mission: there is no result left to report, and a
+        // success reported now would end the fresh game the menu runs in.
+        return 0;
+    }
     return 1;
 }
 

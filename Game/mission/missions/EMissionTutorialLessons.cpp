@@ -265,6 +265,7 @@ void EMissionTutorial::StepCameraLessons() {
         if (difference > 0.01f) {
             const float turn = std::max(2.0f * difference, 10.0f) / float(GetTicksPerSecond());
             heading = heading > 270.0f ? std::max(270.0f, heading - turn) : std::min(270.0f, heading + turn);
+            if (heading >= 360.0f) heading -= 360.0f;
             VisVector_cl target;
             camera->GetTargetPoint(target);
             camera->SetOrientation(heading, angles.y, angles.z);
