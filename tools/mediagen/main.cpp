@@ -22,6 +22,7 @@
 #include "tools/mediagen/persons.h"
 #include "tools/mediagen/sources.h"
 #include "tools/mediagen/town.h"
+#include "tools/mediagen/tut187.h"
 
 #include <algorithm>
 #include <chrono>
@@ -123,6 +124,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     // The town last: it places the prototypes written above.
     const auto townStarted = std::chrono::steady_clock::now();
     if (!WriteTown(out)) return false;
+    if (!WriteTutorial(out)) return false;
     std::printf("q4_mediagen: the town, its floor and radar picture in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - townStarted).count());
     return true;

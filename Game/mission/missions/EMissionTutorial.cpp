@@ -289,7 +289,7 @@ void EMissionTutorial::GetVehicleCrew(EVehicle* vehicle, BLString& crew) {
                          : Is(vehicle, "Street_Fire_Department") ? "FIREFIGHTER"
                                                                  : nullptr;
     if (!member) return;
-    crew = BLString(member) + " " + member;
+    crew = BLString(member) + "," + member;
 }
 
 void EMissionTutorial::AfterLoad() {

@@ -408,12 +408,12 @@ TEST_F(TutorialTest, CrewListsAreTheTutorialsOwnForTwoVehicles) {
     const struct {
         EVehicle* vehicle;
         const char* crew;
-    } cases[] = {{fireCar, "FIREFIGHTERMASK FIREFIGHTERMASK"},
-                 {fireDepartment, "FIREFIGHTER FIREFIGHTER"},
-                 {streetHeli, "DOCTOR PARAMEDIC"},
-                 {notFireCar, "DOCTOR PARAMEDIC"}};
+    } cases[] = {{fireCar, "FIREFIGHTERMASK,FIREFIGHTERMASK"},
+                 {fireDepartment, "FIREFIGHTER,FIREFIGHTER"},
+                 {streetHeli, "DOCTOR,PARAMEDIC"},
+                 {notFireCar, "DOCTOR,PARAMEDIC"}};
     for (const auto& c : cases) {
-        BLString crew("DOCTOR PARAMEDIC");
+        BLString crew("DOCTOR,PARAMEDIC");
         m.GetVehicleCrew(c.vehicle, crew);
         EXPECT_STREQ(crew.GetText(), c.crew) << c.vehicle->GetNarrowName().GetText();
     }
