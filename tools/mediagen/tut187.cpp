@@ -210,7 +210,8 @@ const std::vector<TutorialPlacement>& TutorialPlacements() {
         {"Street_Heli_Crew1", "Prototypes/Persons/Ambulance/paramedic.q4p", kRoadX + 1400, -2800, 0},
         {"Street_Heli_Crew2", "Prototypes/Persons/Ambulance/paramedic.q4p", kRoadX + 1500, -2800, 0},
         {"Intro_Heli", "Prototypes/Vehicles/Ambulance/rtw.q4p", 0, -3400, 1.5708f},
-        {"Intro_Heli_Dest", "Prototypes/Objects/Misc/empty.q4p", 0, 0, 0},
+        // A hydrant at the road side marks where the intro flight goes.
+        {"Intro_Heli_Dest", "Prototypes/Objects/Misc/hydrant01.q4p", 250, 250, 0},
     };
     return placements;
 }
