@@ -126,4 +126,27 @@ TEST_F(TutorialMedia, TheMapLoadsAndTheTrainingFindsWhatItsLessonsName) {
     EXPECT_FALSE(landing->IsVisible()) << "hidden until its lesson";
 }
 
+// A new campaign hands the game the training as its pending mission (the campaign menu's
+// way); the game's next frame launches it and makes the training the running mission on its own map, prepared
+// and with the input locked.
+TEST_F(TutorialMedia, TheLaunchedTrainingRunsOnItsMapPrepared) {
+    ECampaignProgress* progress = GetCampaignProgress();
+    ASSERT_TRUE(progress->LoadCampaign());
+    game->SetPendingCampaignMission(progress->GetTutorialMissionIndex(), false);
+    game->FrameStep(0.1f, SimulationSettings()); // the next frame launches it
+    auto* training = dynamic_cast<EMissionTutorial*>(GetRunningMission());
+    ASSERT_NE(training, nullptr);
+    EXPECT_EQ(training->GetMissionIndex(), EMissionTutorial::kMissionIndex);
+    EXPECT_TRUE(training->IsInputLocked());
+    EXPECT_GE(training->mNamed[EMissionTutorial::kFireCar], 0);
+    EXPECT_GE(training->mNamed[EMissionTutorial::kStreetHeli], 0);
+    EXPECT_NE(S().FindCameraLocation("2_cutscene1"), nullptr);
+    // Its first step starts the intro flight.
+    for (int i = 0; i < 5 && !training->mIntroStarted; ++i) game->FrameStep(0.1f, SimulationSettings());
+    EXPECT_TRUE(training->mIntroStarted);
+    EXPECT_NE(training->mCameraStage, 0);
+    game->Reset();
+    EXPECT_EQ(GetRunningMission(), nullptr);
+}
+
 } // namespace
