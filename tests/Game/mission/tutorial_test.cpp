@@ -729,6 +729,12 @@ TEST_F(TutorialTest, TheWholeTutorialFollowsItsScriptToTheMenu) {
     }
     walk.Event("injured person lifted out");
     EXPECT_TRUE(sf2->HasCommand("MoveTo"));
+    Place(sf2, -3300, 250);
+    {
+        EActionInfo info = Info(sf2, dummy);
+        m.OnActionFinished("EActionUnloadPerson", &info);
+    }
+    walk.Event("injured person laid down 390 away");
     Place(sf2, -3100, 100);
     {
         EActionInfo info = Info(sf2, dummy);
