@@ -3,9 +3,9 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3Infos.h"
-#include "GUI/hud/CSw3IngameNotice.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
+#include "GUI/menus/CSw3Notice.h"
 #include "Game/mission/missions/ETutorialDisplay.h"
 
 namespace {
@@ -35,7 +35,15 @@ public:
     void BlinkCommandButton(const char* button) override {
         if (SW3Interface::Actions) SW3Interface::Actions->BlinkCommandByName(button);
     }
-    bool WasNoticeConfirmed() override { return CSw3IngameNotice::Instance().WasConfirmed(); }
+    void ShowFinishedNotice(const char16_t* textId) override {
+        CSw3Notice::Instance().Show(BLWString(textId ? textId : u""), true, false, nullptr, false);
+        mShown = true;
+    }
+    // Answered (closed) with OK after the training showed it.
+    bool WasNoticeConfirmed() override {
+        const CSw3Notice& notice = CSw3Notice::Instance();
+        return mShown && !CSw3Notice::IsOpenNow() && notice.WasConfirmed();
+    }
 
 private:
     static CSw3Dialog* Dialog(Panel panel) {
@@ -46,6 +54,7 @@ private:
         }
         return nullptr;
     }
+    bool mShown = false;
 };
 
 Sw3TutorialDisplay g_tutorialDisplay;

@@ -416,6 +416,8 @@ void Game::RunMissionStep() {
         const int result = forced != 0 ? forced : mission->CheckResult();
         if (result == 1 || result == 2) WindDownMission(result);
     }
+    // Its answer may have sent the game back to the menu, the mission deleted with it.
+    if (GetRunningMission() != mission) return;
     const int forced = mission->GetForcedResult();
     mMissionResult = forced != 0 ? forced : mission->CheckResult();
 }

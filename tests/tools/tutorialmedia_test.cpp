@@ -145,7 +145,10 @@ TEST_F(TutorialMedia, TheLaunchedTrainingRunsOnItsMapPrepared) {
     for (int i = 0; i < 5 && !training->mIntroStarted; ++i) game->FrameStep(0.1f, SimulationSettings());
     EXPECT_TRUE(training->mIntroStarted);
     EXPECT_NE(training->mCameraStage, 0);
-    game->Reset();
+    // The last timer: the game's next step asks for the closing notice; answered, the
+    // game goes back to the menu's default map and the training is gone.
+    training->mFinished = true;
+    for (int i = 0; i < 5 && GetRunningMission(); ++i) game->FrameStep(0.1f, SimulationSettings());
     EXPECT_EQ(GetRunningMission(), nullptr);
 }
 

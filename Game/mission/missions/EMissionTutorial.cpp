@@ -81,24 +81,32 @@ ELiquid* EMissionTutorial::LiquidById(int32_t id) const {
 void EMissionTutorial::ReadParameters() {
     EMissionInfo& info = GetInfo();
     if (!info.Load("tutorial.xml")) return;
-    mShooterMinInterval = info.GetFloat("Shooter_MinShootInterval");
-    mShooterIntervalFactor = info.GetFloat("Shooter_ShootIntervalMultiplicationFactor");
-    mMoveCameraXYTime = info.GetFloat("ObjectiveMoveCameraXYTime");
-    mRotateCameraTime = info.GetFloat("ObjectiveRotateCameraTime");
-    mMoveCameraZTime = info.GetFloat("ObjectiveMoveCameraZTime");
-    mStartCutscene02Time = info.GetFloat("StartCutscene02Time");
-    mStartCutscene03Time = info.GetFloat("StartCutscene03Time");
-    mHint08Time = info.GetFloat("TimeToPlayHint08AfterFireCarIsStarted");
-    mBurningHouseExtinguishTime = info.GetFloat("BurningHouseExtinguishTime");
-    mCoolableHouseCoolingTime = info.GetFloat("CoolableHouseCoolingTime");
-    mFinalCutsceneTime = info.GetFloat("FinalCutsceneTime");
-    mIntroCameraSpeed = MetersToUnits(info.GetFloat("Cutscene_Intro_CameraSpeed"));
-    mFireTransition[0] = info.GetFloat("Cutscene_FireTrainingAreaPart1_CameraTransitionTime");
-    mFireTransition[1] = info.GetFloat("Cutscene_FireTrainingAreaPart2_CameraTransitionTime");
-    mFireTransition[2] = info.GetFloat("Cutscene_FireTrainingAreaPart3_CameraTransitionTime");
-    mAccidentTransition[0] = info.GetFloat("Cutscene_AccidentTrainingAreaPart1_CameraTransitionTime");
-    mAccidentTransition[1] = info.GetFloat("Cutscene_AccidentTrainingAreaPart2_CameraTransitionTime");
-    mAccidentTransition[2] = info.GetFloat("Cutscene_AccidentTrainingAreaPart3_CameraTransitionTime");
+    // A key the file lacks keeps its default: a value of 0 would stop the intro flight or
+    // fire the lessons' timers at once.
+    auto read = [&info](const char* key, float& value) {
+        const float read = info.GetFloat(key);
+        if (!info.HasError()) value = read;
+    };
+    read("Shooter_MinShootInterval", mShooterMinInterval);
+    read("Shooter_ShootIntervalMultiplicationFactor", mShooterIntervalFactor);
+    read("ObjectiveMoveCameraXYTime", mMoveCameraXYTime);
+    read("ObjectiveRotateCameraTime", mRotateCameraTime);
+    read("ObjectiveMoveCameraZTime", mMoveCameraZTime);
+    read("StartCutscene02Time", mStartCutscene02Time);
+    read("StartCutscene03Time", mStartCutscene03Time);
+    read("TimeToPlayHint08AfterFireCarIsStarted", mHint08Time);
+    read("BurningHouseExtinguishTime", mBurningHouseExtinguishTime);
+    read("CoolableHouseCoolingTime", mCoolableHouseCoolingTime);
+    read("FinalCutsceneTime", mFinalCutsceneTime);
+    float meters = 10.0f;
+    read("Cutscene_Intro_CameraSpeed", meters);
+    mIntroCameraSpeed = MetersToUnits(meters);
+    read("Cutscene_FireTrainingAreaPart1_CameraTransitionTime", mFireTransition[0]);
+    read("Cutscene_FireTrainingAreaPart2_CameraTransitionTime", mFireTransition[1]);
+    read("Cutscene_FireTrainingAreaPart3_CameraTransitionTime", mFireTransition[2]);
+    read("Cutscene_AccidentTrainingAreaPart1_CameraTransitionTime", mAccidentTransition[0]);
+    read("Cutscene_AccidentTrainingAreaPart2_CameraTransitionTime", mAccidentTransition[1]);
+    read("Cutscene_AccidentTrainingAreaPart3_CameraTransitionTime", mAccidentTransition[2]);
 }
 
 void EMissionTutorial::OnMapLoaded() {
@@ -362,7 +370,14 @@ void EMissionTutorial::StepMarkers() {
 
 int EMissionTutorial::CheckResult() {
     if (!mFinished) return 0;
-    if (GetTutorialDisplay()->WasNoticeConfirmed()) {
+    ETutorialDisplay* display = GetTutorialDisplay();
+    // Nothing else ends the game under the input lock: the training asks the player once
+    // whether to go back to the menu.
+    if (!mFinishNoticeShown) {
+        mFinishNoticeShown = true;
+        display->ShowFinishedNotice(u"ID_TUTORIAL_DONE");
+    }
+    if (display->WasNoticeConfirmed()) {
         QuitToMenu();
         // The reset has deleted this mission: there is no result left to report, and a
         // success reported now would end the fresh game the menu runs in.

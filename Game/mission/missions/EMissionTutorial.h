@@ -138,6 +138,8 @@ public:
     bool mIntroStarted = false, mIntroHintShown = false, mFirehoseButtonBlinks = false,
          mBurningHouseTaskStarted = false, mFirehoseAllowed = false, mShearsAllowed = false;
     bool mBurningHouseDamping = false; // not saved
+    // The closing notice was asked for (not saved: a loaded finished training asks again).
+    bool mFinishNoticeShown = false;
     bool mCrane1Forward = true, mCrane2Forward = true;
     bool mShuttle[kHeliCount] = {false, false, false, false, false, false};
 

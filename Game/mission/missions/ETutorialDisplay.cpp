@@ -39,6 +39,16 @@ void ETutorialDisplay::CloseInstruction() {
     GetGameDisplay()->CloseTutorialInstruction();
 }
 
+void ETutorialDisplay::ShowFinishedNotice(const char16_t* textId) {
+    GetGameDisplay()->ShowNotice(BLWString(textId ? textId : u"").ToNarrow().GetText());
+    mNoticeShown = true;
+}
+
+bool ETutorialDisplay::WasNoticeConfirmed() {
+    // The game display's notice has its OK alone: closed after it was shown is confirmed.
+    return mNoticeShown && !GetGameDisplay()->IsNoticeOpen();
+}
+
 void ETutorialDisplay::HideIngameGui(bool close) {
     GetGameDisplay()->HideIngameGui(close);
 }

@@ -38,12 +38,15 @@ public:
     virtual void BlinkCommandButton(const char* /*button*/) {}
     virtual void SetHeliCameraIconVisible(bool /*visible*/) {}
 
-    virtual bool WasNoticeConfirmed() { return false; }
+    // The notice that ends the training; confirmed once the player has answered it.
+    virtual void ShowFinishedNotice(const char16_t* textId);
+    virtual bool WasNoticeConfirmed();
     virtual void HideIngameGui(bool close);
     virtual void StopMusic();
 
 private:
     bool mMessageOpened = false;
+    bool mNoticeShown = false;
 };
 
 // Never null.

@@ -68,6 +68,9 @@ public:
     void SetHeliCameraIconVisible(bool visible) override {
         log.push_back(visible ? "heli camera icon shown" : "heli camera icon hidden");
     }
+    void ShowFinishedNotice(const char16_t* textId) override {
+        log.push_back(std::string("notice ") + BLWString(textId).ToNarrow().GetText());
+    }
     bool WasNoticeConfirmed() override { return confirmed; }
     void HideIngameGui(bool close) override { log.push_back(close ? "hide gui close" : "hide gui"); }
     void StopMusic() override { log.push_back("stop music"); }
@@ -449,6 +452,10 @@ TEST_F(TutorialTest, ParametersComeFromTheMissionInfoFileElseTheDefaultsStay) {
     EXPECT_FLOAT_EQ(m.mFinalCutsceneTime, 9.0f);
     EXPECT_FLOAT_EQ(m.mIntroCameraSpeed, 100.0f);
     EXPECT_FLOAT_EQ(m.mAccidentTransition[2], 6.5f);
+    // Keys the file lacks keep their defaults.
+    EXPECT_FLOAT_EQ(m.mRotateCameraTime, 7.0f);
+    EXPECT_FLOAT_EQ(m.mCoolableHouseCoolingTime, 10.0f);
+    EXPECT_FLOAT_EQ(m.mFireTransition[0], 5.0f);
 }
 
 // --- The whole tutorial -----------------------------------------------------------------------
