@@ -189,7 +189,7 @@ void EMissionTutorial::IntroEnded() {
         VisVector_cl at;
         dest->GetPosition(at);
         PlaceOnFloor(at);
-        heli->PushActionFlyTo(4, at.x, at.y, at.z + 150.0f, false, -1.0f);
+        heli->PushActionFlyTo(4, at.x, at.y, at.z + 150.0f, false, 0.0f);
     }
     StartStepTimer("Timer_SMAICTF", 26.0f);
     mCameraStage = 0;
