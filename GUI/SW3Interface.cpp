@@ -46,6 +46,7 @@
 #include "GUI/ingame/CSw3TutorialDialogs.h"
 #include "GUI/ingame/Sw3GameMenus.h"
 #include "GUI/ingame/Sw3ResultDisplay.h"
+#include "GUI/ingame/Sw3TutorialDisplay.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
@@ -763,6 +764,7 @@ bool SW3Interface::InitIngameGui() {
     sw3::InstallPauseNeighbours();
     sw3::InstallTutorialNeighbours();
     sw3::InstallResultScreens();
+    sw3::InstallTutorialDisplay();
     return true;
 }
 
@@ -791,6 +793,7 @@ bool SW3Interface::InitMenus() {
 
 void SW3Interface::DestroyIngameGui() {
     sw3::UninstallResultScreens();
+    sw3::UninstallTutorialDisplay();
     for (const TeardownRow& row : kIngameTeardown) TearDown(row);
 }
 

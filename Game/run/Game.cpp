@@ -9,6 +9,7 @@
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
+#include "Game/mission/missions/EMissionTutorial.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -415,6 +416,8 @@ void Game::RunMissionStep() {
         const int result = forced != 0 ? forced : mission->CheckResult();
         if (result == 1 || result == 2) WindDownMission(result);
     }
+    // Its answer may have sent the game back to the menu, the mission deleted with it.
+    if (GetRunningMission() != mission) return;
     const int forced = mission->GetForcedResult();
     mMissionResult = forced != 0 ? forced : mission->CheckResult();
 }
@@ -451,7 +454,8 @@ bool Game::LoadMission(int32_t index) {
         SetRunningMission(nullptr);
     }
     mMissionIndex = index;
-    auto* mission = new EMission(); // the running mission from now on
+    // The mission factory: the classes built so far by index, a plain mission for the rest.
+    EMission* mission = index == EMissionTutorial::kMissionIndex ? new EMissionTutorial() : new EMission();
     if (GetRunningMission() != mission) SetRunningMission(mission);
     mission->SetMissionIndex(index);
     return true;

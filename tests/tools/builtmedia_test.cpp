@@ -170,8 +170,10 @@ TEST_F(BuiltMedia, TheCampaignListReads) {
     ECampaignProgress progress;
     testsupport::ConsoleMark mark;
     EXPECT_TRUE(progress.LoadCampaign());
-    EXPECT_TRUE(mark.Has("Campaign: 0 entries loaded"));
-    EXPECT_EQ(progress.GetMissionCount(), 0);
+    // The training alone: the campaign missions have no maps yet.
+    EXPECT_TRUE(mark.Has("Campaign: 1 entries loaded"));
+    EXPECT_EQ(progress.GetMissionCount(), 1);
+    EXPECT_EQ(progress.GetTutorialMissionIndex(), 20);
 }
 
 // The towns the free-play menus offer are those whose maps the media hold, each with what

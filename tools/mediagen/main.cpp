@@ -22,6 +22,7 @@
 #include "tools/mediagen/persons.h"
 #include "tools/mediagen/sources.h"
 #include "tools/mediagen/town.h"
+#include "tools/mediagen/tut187.h"
 
 #include <algorithm>
 #include <chrono>
@@ -124,6 +125,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     // The towns last: they place the prototypes written above.
     const auto townStarted = std::chrono::steady_clock::now();
     if (!WriteTown(out)) return false;
+    if (!WriteTutorial(out)) return false;
     std::printf("q4_mediagen: the towns, their floors and pictures in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - townStarted).count());
     return true;

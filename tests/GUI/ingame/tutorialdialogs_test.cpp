@@ -9,6 +9,7 @@
 #include "GUI/ingame/CSw3TutorialDialogs.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/mission/ECutscene.h"
+#include "Game/mission/missions/ETutorialDisplay.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Supervisor.h"
 #include "ui/core/UIEvent.h"
@@ -298,3 +299,22 @@ TEST_F(TutorialBoxesTest, WithoutItsLayoutTheMessageShowsNothing) {
 }
 
 } // namespace
+
+// The training hears that the player went on when its message box, opened through the
+// game's display, has been closed by its button; a load forgets an earlier opening.
+TEST_F(TutorialBoxesTest, TheTrainingsContinueIsItsMessageBoxClosedByItsButton) {
+    EGameDisplay* previous = GetGameDisplay();
+    SetGameDisplay(&Sw3GameDisplay::Instance());
+    ETutorialDisplay training;
+    EXPECT_FALSE(training.HasPlayerContinued()) << "nothing opened yet";
+    training.OpenMessageWindow(u"ID_ONE");
+    ASSERT_TRUE(message().IsOpen());
+    EXPECT_TRUE(training.IsMessageWindowAttached());
+    EXPECT_FALSE(training.HasPlayerContinued());
+    UIEvent press(2, message().GetAbortButton());
+    EXPECT_TRUE(message().OnEvent(&press));
+    EXPECT_TRUE(training.HasPlayerContinued());
+    training.ResetMessageWindowFlags();
+    EXPECT_FALSE(training.HasPlayerContinued());
+    SetGameDisplay(previous);
+}
