@@ -13,6 +13,7 @@
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/formats.h"
+#include "tools/mediagen/heli173.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/painter.h"
@@ -564,6 +565,19 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
         // unit "rw", vehicle type 7): the engine's body until it has a model of its own.
         {"Fire Department", "rw", 7, ObjFireTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 6, 0, 150, 141,
          40},
+        // The aircraft: helicopters on skids (their wheels small and hidden in them) and drones.
+        {"Ambulance", "rhc", 22, [] { return HeliBody(kObjWhite, kObjRed, true); }, 3, 3, 60, 53, 40, 70, 80,
+         kObjWhite, 2, 1, -60, 182, 30},
+        {"Police", "phc", 16, [] { return HeliBody(kObjNavy, kObjWhite, false); }, 3, 3, 60, 53, 40, 70, 80,
+         kObjNavy, 2, 0, -60, 182, 30},
+        {"Fire Department", "bh", 102, [] { return HeliBody(kObjRed, kObjWhite, true); }, 3, 3, 60, 53, 40,
+         70, 80, kObjRed, 4, 1, -60, 182, 30},
+        {"Police", "sekhc", 301, [] { return HeliBody(kObjBlack, kObjNavy, true); }, 3, 3, 60, 53, 40, 70, 80,
+         kObjBlack, 6, 0, -60, 182, 30},
+        {"Police", "sekd", 303, [] { return HeliDrone(kObjNavy); }, 1, 1, 8, 8, 0, 4, 4, kObjNavy, 0, 0, 0,
+         17, 8},
+        {"Fire Department", "FWD", 411, [] { return HeliDrone(kObjRed); }, 1, 1, 8, 8, 0, 4, 4, kObjRed, 0, 0,
+         0, 17, 8},
     };
     return vehicles;
 }
@@ -649,6 +663,7 @@ std::vector<NamedModel> MakeObjectModels() {
         if (v.taskType == 8) models.push_back({base + "_cannon.MODEL", ObjWaterCannon()});
         if (v.taskType == 7) models.push_back({base + "_mast.MODEL", ObjLightMast()});
     }
+    for (NamedModel& m : HeliPartModels()) models.push_back(std::move(m));
     models.push_back({"Models/Objects/Wrecks/wreck01.MODEL", ObjWreck()});
     for (int i = 0; i < kObjHouseCount; ++i)
         for (int burn = 0; burn < 3; ++burn)
@@ -887,6 +902,7 @@ bool ObjWriteVehicles(MediaOut& out) {
             c->mName = BLWString(u"spotlight");
             c->mPosition = VisVector_cl(-150, 0, 150);
         }
+        if (!HeliAddParts(out, *p, v.taskType)) return false;
         if (!ObjSave(out, *p, base)) return false;
     }
     // The wreck every vehicle leaves when it burns out.
@@ -1101,6 +1117,40 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          90,
          {{"Firefighter", 6}},
          {"FIREAXE"}},
+        // The helicopters a free play can call.
+        {"Ambulance",
+         "RescueHelicopter",
+         "RescueHelicopter",
+         "mod:Prototypes/Vehicles/Ambulance/rhc.q4p",
+         0xE07020,
+         2500,
+         2,
+         1,
+         160,
+         {{"Paramedic", 2}},
+         {"EMCASE"}},
+        {"Police",
+         "PoliceHelicopter",
+         "PoliceHelicopter",
+         "mod:Prototypes/Vehicles/Police/phc.q4p",
+         kObjBlue,
+         2200,
+         2,
+         0,
+         170,
+         {{"Officer", 2}},
+         {}},
+        {"Fire Department",
+         "RopeHelicopter",
+         "RopeHelicopter",
+         "mod:Prototypes/Vehicles/Fire Department/bh.q4p",
+         kObjRed,
+         3000,
+         2,
+         1,
+         150,
+         {{"Firefighter", 2}},
+         {}},
     };
     return v;
 }
@@ -1308,7 +1358,7 @@ bool WriteObjects(MediaOut& out, const std::vector<PersonAnimation>& animations)
     }
     return WriteColourTextures(out, colours, written) && ObjWritePersons(out, animations) &&
            ObjWriteVehicles(out) && ObjWriteHouses(out) && ObjWriteObjects(out) && ObjWriteUnits(out) &&
-           ObjWriteExplosions(out) && ObjWriteLightPictures(out);
+           ObjWriteExplosions(out) && ObjWriteLightPictures(out) && HeliWritePrototypes(out);
 }
 
 } // namespace mediagen
