@@ -101,6 +101,8 @@ EVehicleKindHelicopter::~EVehicleKindHelicopter() {
     EVehicleKindHelicopter::ReleaseResources();
     if (mRotorSound > 0) ESoundPlayer::StopSample(mRotorSound);
     mRotorSound = 0;
+    if (mRopeTechnique) mRopeTechnique->Release();
+    mRopeTechnique = nullptr;
 }
 
 const char* EVehicleKindHelicopter::GetEmptyStretcherModel() const {
@@ -121,7 +123,11 @@ void EVehicleKindHelicopter::CreateRopeMesh(VisMeshBuffer_cl*& mesh, VisMeshBuff
     mesh = new VisMeshBuffer_cl(desc, 4, MB_PRIMTYPE_TRISTRIP);
     mesh->AddRef();
     mesh->SetChannelTexture(kRopeTexture, 0);
-    mesh->SetDefaultTechnique(Vision::Shaders.CreateTechnique(kRopeTechnique));
+    if (!mRopeTechnique) {
+        mRopeTechnique = Vision::Shaders.CreateTechnique(kRopeTechnique);
+        if (mRopeTechnique) mRopeTechnique->AddRef();
+    }
+    mesh->SetDefaultTechnique(mRopeTechnique);
     object = new VisMeshBufferObject_cl(mesh);
     object->SetOrder(8, -1998);
     object->SetVisibleBitmask(0);
@@ -771,10 +777,10 @@ void EVehicleKindRopeHelicopter::DeletePart(EObject*& part) {
 
 // The helicopter's own sound, dust and stretcher go as well: a wreck keeps no rotor running.
 void EVehicleKindRopeHelicopter::ReleaseResources() {
-    EVehicleKindHelicopter::ReleaseResources();
     ReleaseRopeMesh(mSecondRopeMesh, mSecondRopeMeshObject);
     DeletePart(mLiftArm);
     DeletePart(mStrap);
+    EVehicleKindHelicopter::ReleaseResources();
 }
 
 namespace {

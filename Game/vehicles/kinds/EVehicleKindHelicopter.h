@@ -28,6 +28,7 @@ class EPerson;
 class EPlaneVolume;
 class EScene;
 class ParticleEffect;
+class VCompiledTechnique;
 class VisBaseEntity_cl;
 class VisMeshBuffer_cl;
 class VisMeshBufferObject_cl;
@@ -196,6 +197,8 @@ public:
     VisVector_cl mRopeBottom{0, 0, 0, 1};
     VisMeshBuffer_cl* mRopeMesh = nullptr;
     VisMeshBufferObject_cl* mRopeMeshObject = nullptr;
+    // The ribbons' technique, shared by both ropes and held until the controller goes.
+    VCompiledTechnique* mRopeTechnique = nullptr;
     VisVector_cl mRopeSide{0, 0, 0, 1};
     VisVector_cl mRopeView{0, 0, 0, 1};
     bool mRopeActive = false;
