@@ -31,6 +31,7 @@
 #include "ui/core/UIScreen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -61,6 +62,15 @@ bool HelicopterFinite(const VisMatrix3x3_cl& m) {
     for (float f : m.m)
         if (!std::isfinite(f)) return false;
     return true;
+}
+
+// "device:path" with a device name of at least two letters (a drive letter is none).
+bool HeliIsDeviceName(const char* name) {
+    if (!name) return false;
+    int letters = 0;
+    for (; name[letters] && name[letters] != ':'; ++letters)
+        if (!std::isalpha(static_cast<unsigned char>(name[letters]))) return false;
+    return letters >= 2 && name[letters] == ':' && name[letters + 1] != 0;
 }
 
 // Either end of a rope moves on the z axis only.
@@ -595,8 +605,9 @@ bool EVehicleKindHelicopter::SerializeFrom(EArchive& archive) {
         return false;
     const bool copying = mVehicle && mVehicle->mIsNetCopy;
     mRotorSound = 0;
-    // Only a name the sound devices resolve plays; an empty one starts nothing.
-    if (handle > 0 && !copying && !mRotorSoundName.IsEmpty()) {
+    // Only a name on one of the file devices ("mod:", "base:") plays: a saved game names
+    // no other file to open.
+    if (handle > 0 && !copying && HeliIsDeviceName(mRotorSoundName.GetText())) {
         const BLWString file(mRotorSoundName.GetText());
         PlayRotorSound(file.GetText(), mRotorSoundLoops);
     }

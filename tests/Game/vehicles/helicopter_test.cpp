@@ -521,6 +521,39 @@ TEST_F(HelicopterTest, TheSavedFormsKeepEveryFieldAndRefuseAShortenedOne) {
     }
 }
 
+// A saved rotor sound that still played starts again, but only from a file device.
+TEST_F(HelicopterTest, ASavedRotorSoundRestartsOnlyFromAFileDevice) {
+    struct Row {
+        const char* name;
+        int32_t handle;
+        bool plays;
+    } rows[] = {{"mod:Audio/FX/Vehicles/Rotor01.wav", 5, true},
+                {"mod:Audio/FX/Vehicles/Rotor01.wav", 0, false},
+                {"/etc/passwd", 5, false},
+                {"C:/rotor.wav", 5, false},
+                {"", 5, false}};
+    int32_t id = 60;
+    for (const Row& row : rows) {
+        EMemoryArchive out;
+        out.Write(BLString(row.name));
+        out.Write(true);
+        out.Write(row.handle);
+        out.Write(int32_t(-1));
+        out.Write(false);
+        for (float f : {0.0f, 0.07f, 0.0f, 0.025f}) out.Write(f);
+        out.Write(VisVector_cl(0, 0, 0, 1));
+        out.Write(0.0f);
+        for (int i = 0; i < 4; ++i) out.Write(VisVector_cl(0, 0, 0, 1));
+        out.Write(false);
+        out.Write(VisVector_cl(0, 0, 0, 1));
+        auto* kind = KindOf(Heli(16, id++));
+        sounds.clear();
+        EMemoryArchive in(*out.GetStream());
+        ASSERT_TRUE(kind->SerializeFrom(in)) << row.name;
+        EXPECT_EQ(!sounds.empty(), row.plays) << row.name << " " << row.handle;
+    }
+}
+
 TEST_F(HelicopterTest, TheNetworkFormSendsChangesByUrgencyAndTheReaderTakesThemOver) {
     EVehicle* host = Heli(102, 40);
     auto* kind = KindOf<EVehicleKindBH>(host);
