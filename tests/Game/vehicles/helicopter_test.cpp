@@ -14,6 +14,7 @@
 #include "Game/world/lightdefinition.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
+#include "tests/Game/actions/routefake.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -414,6 +416,42 @@ TEST_F(HelicopterTest, TheCameraIconTakesTheLastHelicopterJustAboveTheView) {
     }
     EXPECT_EQ(EVehicleKindHelicopter::FindCameraIconHelicopter(*scene->get(), view, camera), expected);
     EXPECT_EQ(expected, 31);
+}
+
+TEST_F(HelicopterTest, TheLandingHeadingIsTheFirstFreeOfFourAndTheRepairerNeedsHisCommand) {
+    actiontest::FakeRouter router;
+    std::set<int> blocked;
+    float factor = 1.0f;
+    router.classCollision = [&](Actor*, const VisVector_cl&, const VisMatrix3x3_cl& r, int32_t) {
+        return blocked.count(int(std::lround(VisMath_cl::MatrixToEuler(r).x))) > 0;
+    };
+    router.classSpeedFactor = [&](int32_t, const VisVector_cl&) { return factor; };
+    auto* kind = KindOf(Heli(16));
+    struct Row {
+        std::set<int> blocked;
+        float factor, heading;
+    } rows[] = {{{}, 1.0f, 0.0f},
+                {{0, 45}, 1.0f, 90.0f},
+                {{0, 45, 90}, 1.0f, 135.0f},
+                {{0, 45, 90, 135}, 1.0f, -1.0f},
+                {{}, 0.0f, -1.0f}};
+    for (const Row& row : rows) {
+        blocked = row.blocked;
+        factor = row.factor;
+        EXPECT_EQ(kind->FindLandingHeading(nullptr, VisVector_cl(0, 0, 0, 1)), row.heading)
+            << row.blocked.size();
+    }
+    factor = 1.0f;
+    EVehicle* v = Heli(102, 41);
+    auto* bh = KindOf<EVehicleKindRopeHelicopter>(v);
+    EPerson* plain = Add(Proto(EPerson::kRoleSquad), 11);
+    ASSERT_TRUE(v->AddPassenger(plain));
+    EXPECT_FALSE(bh->CanLetDownRepairerAt(nullptr, VisVector_cl(0, 0, 0, 1))) << "nobody who repairs";
+    EPerson* engineer = Add(Proto(EPerson::kRoleSquad, {"Repair"}), 12);
+    ASSERT_TRUE(v->AddPassenger(engineer));
+    EXPECT_TRUE(bh->CanLetDownRepairerAt(nullptr, VisVector_cl(0, 0, 0, 1)));
+    factor = 0.0f;
+    EXPECT_FALSE(bh->CanLetDownRepairerAt(nullptr, VisVector_cl(0, 0, 0, 1))) << "ground without persons";
 }
 
 TEST_F(HelicopterTest, ACrashKillsTheStretcherPersonAndLetsGoOfTheHangingOnes) {
