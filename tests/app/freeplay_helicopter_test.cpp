@@ -47,4 +47,28 @@ TEST_F(FreeplayHelicopter, ABoughtRescueHelicopterFliesInAndGoesHomeOnTheButton)
         << "sent home by the button";
 }
 
+// The rope rescue helicopter's parts come from the build's media: the lift arm from its
+// prototype's record, the strap from its own prototype, both riding on the helicopter.
+TEST_F(FreeplayHelicopter, ABoughtRopeHelicopterCarriesItsLiftArmAndStrap) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EScene* scene = GetScene();
+    const VisVector_cl to = StreetBy(VisVector_cl(-1500.0f, 2000.0f, 0.0f));
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"RopeHelicopter", to), 0);
+    EVehicle* heli = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (heli = FindSquadVehicle(scene, 102)) != nullptr; }));
+    auto* kind = dynamic_cast<EVehicleKindBH*>(heli->GetKind());
+    ASSERT_NE(kind, nullptr);
+    ASSERT_NE(kind->GetWinchArm(), nullptr) << "the record named liftarm";
+    ASSERT_NE(kind->GetStrap(), nullptr);
+    EXPECT_NE(kind->GetWinchArm()->mEntity, nullptr) << "its model";
+    EXPECT_NE(kind->GetStrap()->mObjectFlags & EVehicleKindRopeHelicopter::kHiddenFlag, 0u)
+        << "hidden till used";
+    ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return !heli->IsOnGround(); }));
+    app.RunFrame();
+    const VisVector_cl arm = heli->mPosition + heli->mRotation * kind->mLiftArmOffset;
+    EXPECT_NEAR(kind->GetWinchArm()->mPosition.x, arm.x, 1.0f) << "the arm rides on the helicopter";
+    EXPECT_NEAR(kind->GetWinchArm()->mPosition.z, arm.z, 1.0f);
+}
+
 } // namespace
