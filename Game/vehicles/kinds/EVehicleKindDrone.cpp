@@ -1,9 +1,5 @@
 #include "Game/vehicles/kinds/EVehicleKindDrone.h"
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
-#include "Game/actions/rescue/Loading.h"
-#include "Game/actions/units/FindGangster.h"
 #include "Game/effects/DroneScanEffect.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/objectupdatestats.h"
@@ -16,6 +12,8 @@
 #include <cmath>
 
 namespace {
+
+DroneActionReader gDroneActionReader = nullptr;
 
 template <class Kind>
 Kind* DroneNetReference(EVehicle* vehicle) {
@@ -88,29 +86,25 @@ bool EVehicleKindDrone::SerializeFrom(EArchive& archive) {
 
 // ---- EVehicleKindSEKD --------------------------------------------------------------------
 
+void EVehicleKindSEKD::SetActionReader(DroneActionReader reader) {
+    gDroneActionReader = reader;
+}
+
 bool EVehicleKindSEKD::Update() {
     if (!mVehicle || mVehicle->mWreck) return true;
     SwayOrLevel();
-    EActionFindGangster* search = nullptr;
-    EActionLoadUpIntoVehicle* loadUp = nullptr;
-    if (EActionList* list = mVehicle->GetActionList())
-        for (const EActionList::Node* n = list->GetHead(); n; n = n->next) {
-            if (auto* s = dynamic_cast<EActionFindGangster*>(n->value)) {
-                search = s;
-                break;
-            }
-            if (auto* l = dynamic_cast<EActionLoadUpIntoVehicle*>(n->value)) loadUp = l;
-        }
-    const bool flying =
-        search ? search->mState >= EActionFindGangster::kClimbing : loadUp && loadUp->mState <= 2;
+    const DroneActionState actions = gDroneActionReader ? gDroneActionReader(*mVehicle) : DroneActionState{};
+    const bool search = actions.searchState >= 0;
+    const bool flying = search ? actions.searchState >= kSearchClimbing
+                               : actions.loadUpPhase >= 0 && actions.loadUpPhase <= 2;
     if (flying)
         StartFlyingSound();
     else
         StopFlyingSound();
-    mSearching = search && search->mState > EActionFindGangster::kReachedHeight;
-    mSearchClosing = search && (search->mState == 6 || search->mState == 7);
+    mSearching = search && actions.searchState > kSearchReachedHeight;
+    mSearchClosing = search && (actions.searchState == 6 || actions.searchState == 7);
     if (search) {
-        mSearchRank = -search->mRunningTime;
+        mSearchRank = -actions.searchTime;
         if (mSearching) mSearchRank += 100.0f;
         if (mSearchClosing) mSearchRank += 1000.0f;
     } else {

@@ -13,6 +13,17 @@
 
 class DroneScanEffect;
 class DroneScanSign;
+class EGenericObject;
+
+// What the police drone reads of its own actions: the first search's state and running
+// time (state -1 without a search) and the phase of the last load-up before it (-1 none).
+// The actions read their lists and install the reader.
+struct DroneActionState {
+    int32_t searchState = -1;
+    float searchTime = 0.0f;
+    int32_t loadUpPhase = -1;
+};
+using DroneActionReader = DroneActionState (*)(const EGenericObject& drone);
 
 class EVehicleKindDrone : public EVehicleKind {
 public:
@@ -51,7 +62,12 @@ public:
 class EVehicleKindSEKD : public EVehicleKindDrone {
 public:
     static constexpr float kNoSearch = -100000.0f;
+    // The search's states from its climb on and after it reached its height.
+    static constexpr int32_t kSearchClimbing = 2;
+    static constexpr int32_t kSearchReachedHeight = 3;
     using EVehicleKindDrone::EVehicleKindDrone;
+    // Null: the drone sees no actions.
+    static void SetActionReader(DroneActionReader reader);
 
     bool Update() override;
     bool UpdateOnClient() override;

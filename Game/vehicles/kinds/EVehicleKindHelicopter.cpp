@@ -1,7 +1,6 @@
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 
 #include "Game/actions/EAction.h"
-#include "Game/actions/units/EActionFlyTo.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
@@ -21,7 +20,7 @@
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
 #include "audio/helper.h"
-#include "net/game/mpeffectevents.h"
+#include "net/mpvehicleevents.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
@@ -394,10 +393,13 @@ void EVehicleKindHelicopter::Sway() {
 // ---- searchlight ------------------------------------------------------------------------
 
 EGenericObject* EVehicleKindHelicopter::GetFollowedObject() const {
-    auto* follow = dynamic_cast<EActionHeliFollow*>(mVehicle->GetCurrentAction());
+    // The following flight names its object in the first word of its record.
+    EAction* follow = mVehicle->IsCurrentAction("EActionHeliFollow") ? mVehicle->GetCurrentAction() : nullptr;
     EScene* scene = GetScene();
-    if (!follow || !scene || follow->mFollowedId < 0) return nullptr;
-    return dynamic_cast<EGenericObject*>(scene->FindActor(follow->mFollowedId));
+    if (!follow || !scene) return nullptr;
+    EActionInfo info;
+    const int32_t id = follow->GetInfo(info).Data0.GetInt();
+    return id >= 0 ? dynamic_cast<EGenericObject*>(scene->FindActor(id)) : nullptr;
 }
 
 void EVehicleKindHelicopter::MoveSearchlightAim() {

@@ -2,6 +2,7 @@
 // search value and flying sound by its actions, the fire drone's scan markers, and the
 // saved and network forms.
 
+#include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Loading.h"
 #include "Game/actions/units/FindGangster.h"
@@ -28,6 +29,7 @@ protected:
     void SetUp() override {
         VehicleTest::SetUp();
         EVehicleKind::SetTestMaker(nullptr);
+        RegisterActionClasses(); // installs the drone's reader of its actions
         StartGame();
         game->MakeCurrent();
         ESoundPlayer::SetRequestObserver([this](const ESoundPlayer::Request& r) {
