@@ -12,6 +12,7 @@
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/world/lightdefinition.h"
+#include "net/bitstream.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "tests/Game/actions/routefake.h"
