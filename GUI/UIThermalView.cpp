@@ -96,7 +96,7 @@ EVehicle* UIThermalView::FindDrone() {
 
 bool UIThermalView::IsCameraOn(const EVehicle* drone) {
     const EVehicleKindSEKD* kind = ThermalDroneKind(drone);
-    return kind && kind->mCameraOn;
+    return kind && kind->mFlying;
 }
 
 float UIThermalView::Interference(float timer) {

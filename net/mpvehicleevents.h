@@ -72,3 +72,16 @@ public:
         : MPPlayAnimDoorByNameEvent(kType, vehicleId, name, speed, nearId) {}
     const char* GetName() const override { return "MPPlayAnimCloseDoorByNameEvent"; }
 };
+
+// A host's helicopter raised its rotor dust (46): the clients raise it under their copy of
+// the helicopter (its identifier).
+class MPStartHeliDustEffectEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 46;
+    explicit MPStartHeliDustEffectEvent(int32_t id = -1) : MPEvent(kType), mID(id) {}
+    const char* GetName() const override { return "MPStartHeliDustEffectEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
+    int32_t mID;
+};

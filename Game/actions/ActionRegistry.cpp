@@ -51,6 +51,7 @@
 #include "Game/actions/rescue/Unload.h"
 #include "Game/actions/units/Arrival.h"
 #include "Game/actions/units/Basket.h"
+#include "Game/actions/units/DroneActions.h"
 #include "Game/actions/units/EActionFlyTo.h"
 #include "Game/actions/units/EActionMove.h"
 #include "Game/actions/units/FindGangster.h"
@@ -168,6 +169,7 @@ void RegisterActionClasses() {
     static bool done = false;
     if (done) return;
     done = true;
+    EVehicleKindSEKD::SetActionReader(&ReadDroneActions);
     // The action classes join here in table order as they are built.
     RegisterActionClass<EActionArrestPerson>();
     RegisterActionClass<EActionBasketDown>();

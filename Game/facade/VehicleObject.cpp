@@ -541,15 +541,15 @@ bool VehicleObject::CanRopeOperate(const EActorRef* object, const VisVector_cl& 
     EVehicleKindHelicopter* heli = code == 22 || code == 102 ? VehicleObjectHelicopter(v, false) : nullptr;
     if (!heli) return false;
     Actor* actor = object && object->IsValid() ? object->mActor : nullptr;
-    return heli->CanLetDownAt(dynamic_cast<EGenericObject*>(actor), heli->GetStretcherPerson(), point);
+    return heli->CanPlaceStretcherPersonAt(dynamic_cast<EGenericObject*>(actor), point);
 }
 bool VehicleObject::CanRopeOperateXYZ(const EActorRef* object, float x, float y, float z) const {
     return CanRopeOperate(object, VisVector_cl(x, y, z, 1.0f));
 }
 bool VehicleObject::CanLetDownEngineer(const GameObject* object, const VisVector_cl& point) const {
     EVehicle* v = GetVehicle();
-    auto* heli = v && v->GetVehicleType() == 102 ? dynamic_cast<EVehicleKindBH*>(v->GetKind()) : nullptr;
-    return heli && heli->CanLetDownEngineerAt(VehicleObjectGround(object), point);
+    auto* heli = v ? dynamic_cast<EVehicleKindRopeHelicopter*>(v->GetKind()) : nullptr;
+    return heli && heli->CanLetDownRepairerAt(VehicleObjectGround(object), point);
 }
 bool VehicleObject::IsCraneArmParked() const {
     // Folded, with nothing on the hook.

@@ -179,6 +179,16 @@ void MPAbortTRLUnloadEvent::Execute() {
     if (EVehicleKind* kind = KindOf(mID, kLoaderTransporter)) kind->AbortUnloading();
 }
 
+bool MPStartHeliDustEffectEvent::Write(EMemoryArchive& archive) {
+    archive.Write(mID);
+    return true;
+}
+
+bool MPStartHeliDustEffectEvent::Read(EMemoryArchive& archive) {
+    archive.Read(mID);
+    return true;
+}
+
 void MPStartHeliDustEffectEvent::Execute() {
     EVehicle* vehicle = FindVehicle(mID);
     EVehicleKind* kind = vehicle ? vehicle->GetKind() : nullptr;

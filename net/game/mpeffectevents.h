@@ -7,6 +7,7 @@
 
 #include "Game/world/weathervalues.h"
 #include "net/mpevent.h"
+#include "net/mpvehicleevents.h"
 #include "re_dodeziz/color.h"
 #include "re_dodeziz/string.h"
 
@@ -72,8 +73,7 @@ Q4_MP_OBJECT_ID_EVENT(MPAbortTFMBUploadEvent, 39)
 Q4_MP_OBJECT_ID_EVENT(MPAbortTFMBUnloadEvent, 40)
 Q4_MP_OBJECT_ID_EVENT(MPAbortTRLUploadEvent, 43)
 Q4_MP_OBJECT_ID_EVENT(MPAbortTRLUnloadEvent, 44)
-// A helicopter's rotor dust (46) and the getaway car's rifle (49).
-Q4_MP_OBJECT_ID_EVENT(MPStartHeliDustEffectEvent, 46)
+// The getaway car's rifle (49); the helicopter's rotor dust (46) is in net/mpvehicleevents.h.
 Q4_MP_OBJECT_ID_EVENT(MPAddRifleToGetawayCarEvent, 49)
 
 #undef Q4_MP_OBJECT_ID_EVENT

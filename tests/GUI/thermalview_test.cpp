@@ -50,7 +50,7 @@ protected:
         if (kind) {
             kind->mSearchRank = rank;
             kind->mSearching = searching;
-            kind->mCameraOn = camera;
+            kind->mFlying = camera;
         }
         v->mPosition = VisVector_cl(x, 0, 100);
         return v;
@@ -113,7 +113,7 @@ TEST_F(ThermalViewTest, TheWindowOpensForADroneCameraAndClosesThreeSecondsAfterI
     view.Hide();
     view.Update();
     EXPECT_EQ(opened, 0) << "no camera on";
-    Kind(drone)->mCameraOn = true;
+    Kind(drone)->mFlying = true;
     moving = true;
     view.Update();
     EXPECT_EQ(opened, 0) << "not while the window slides";
@@ -122,19 +122,19 @@ TEST_F(ThermalViewTest, TheWindowOpensForADroneCameraAndClosesThreeSecondsAfterI
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(view.IsHidden());
 
-    Kind(drone)->mCameraOn = false;
+    Kind(drone)->mFlying = false;
     view.StepPicture(1.5f);
     view.StepPicture(1.4f);
     EXPECT_EQ(closed, 0) << "2.9 seconds without a signal";
-    Kind(drone)->mCameraOn = true;
+    Kind(drone)->mFlying = true;
     view.StepPicture(0.1f);
     EXPECT_FLOAT_EQ(view.GetSignalLostTime(), 0.0f) << "the camera back resets the time";
-    Kind(drone)->mCameraOn = false;
+    Kind(drone)->mFlying = false;
     view.StepPicture(3.0f);
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(view.IsHidden());
     EXPECT_FALSE(view.IsDismissed()) << "closed by itself, not by the player";
-    Kind(drone)->mCameraOn = true;
+    Kind(drone)->mFlying = true;
     view.Update();
     EXPECT_EQ(opened, 2) << "a camera on again opens it again";
 }
@@ -151,10 +151,10 @@ TEST_F(ThermalViewTest, ADismissalHoldsUntilNoDroneCameraIsOn) {
     view.Update();
     EXPECT_EQ(opened, 1) << "dismissed while the camera stays on";
     EXPECT_TRUE(view.IsDismissed());
-    Kind(drone)->mCameraOn = false;
+    Kind(drone)->mFlying = false;
     view.Update();
     EXPECT_FALSE(view.IsDismissed());
-    Kind(drone)->mCameraOn = true;
+    Kind(drone)->mFlying = true;
     view.Update();
     EXPECT_EQ(opened, 2);
 }

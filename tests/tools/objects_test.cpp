@@ -474,7 +474,32 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 14) << "seven of ours, four support vehicles and three civil cars";
+    EXPECT_EQ(vehicles, 20) << "seven of ours, four support vehicles, four helicopters, two drones and three "
+                               "civil cars";
+    // What the helicopter controllers load by name: the rope helicopters' lift arm, the
+    // strap, the stretchers and the rope's texture.
+    for (const char16_t* code : {u"Fire Department/bh", u"Police/sekhc"}) {
+        EPrototype* heli = registry->GetPrototype(BLWString(u"mod:Prototypes/Vehicles/") + code + u".q4p");
+        ASSERT_NE(heli, nullptr);
+        int arms = 0;
+        for (const auto& child : heli->mChildren)
+            if (child && child->mName.ToNarrow() == BLString("liftarm")) {
+                ++arms;
+                ASSERT_TRUE(child->ResolvePrototype());
+                EXPECT_TRUE(BLFileSystem::Exists(child->mPrototype->mModelName));
+            }
+        EXPECT_EQ(arms, 1);
+    }
+    EPrototype* strap =
+        registry->GetPrototype(BLWString(u"mod:Prototypes/Objects/ObjectChildren/fgr_t_strap01.q4p"));
+    ASSERT_NE(strap, nullptr);
+    EXPECT_TRUE(BLFileSystem::Exists(strap->mModelName));
+    for (const char16_t* file :
+         {u"mod:/Models/Objects/ObjectChildren/rhc_stretcher_empty.MODEL",
+          u"mod:/Models/Objects/ObjectChildren/rhc_stretcher_full.MODEL",
+          u"mod:/Models/Objects/ObjectChildren/fgr_t_stretcher01.MODEL",
+          u"mod:/Models/Objects/ObjectChildren/fgr_t_stretcher02.MODEL", u"mod:/Textures/helirope.dds"})
+        EXPECT_TRUE(BLFileSystem::Exists(BLWString(file))) << BLWString(file).ToNarrow().GetText();
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
     EXPECT_EQ(persons, 10) << "nine people and the street dog";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
@@ -674,11 +699,14 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
         int count, loadSpace;
         size_t equipment;
     };
-    const Case cases[] = {{u"FireTruck", u"Firefighter", 4, 0, 4},  {u"TankEngine", u"Firefighter", 2, 0, 1},
-                          {u"AmbulanceCar", u"Paramedic", 2, 1, 2}, {u"PatrolCar", u"Officer", 2, 0, 2},
-                          {u"Ladder", u"Firefighter", 2, 0, 0},     {u"rw", u"Firefighter", 6, 0, 1},
-                          {u"DekonTruck", u"Firefighter", 2, 4, 0}, {u"HoseTruck", u"Firefighter", 2, 0, 1},
-                          {u"FirePlane", u"Firefighter", 1, 0, 0},  {u"Crane", u"Firefighter", 2, 0, 0}};
+    const Case cases[] = {
+        {u"FireTruck", u"Firefighter", 4, 0, 4},      {u"TankEngine", u"Firefighter", 2, 0, 1},
+        {u"AmbulanceCar", u"Paramedic", 2, 1, 2},     {u"PatrolCar", u"Officer", 2, 0, 2},
+        {u"Ladder", u"Firefighter", 2, 0, 0},         {u"rw", u"Firefighter", 6, 0, 1},
+        {u"DekonTruck", u"Firefighter", 2, 4, 0},     {u"HoseTruck", u"Firefighter", 2, 0, 1},
+        {u"FirePlane", u"Firefighter", 1, 0, 0},      {u"Crane", u"Firefighter", 2, 0, 0},
+        {u"RescueHelicopter", u"Paramedic", 2, 1, 1}, {u"PoliceHelicopter", u"Officer", 2, 0, 0},
+        {u"RopeHelicopter", u"Firefighter", 2, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(BLWString(c.id).ToNarrow().GetText());
         const EVehicleUnit* v = catalogue.FindVehicle(c.id);
@@ -703,8 +731,9 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     // department's browser, where a player (and the window test) finds it first.
     ASSERT_FALSE(catalogue.mVehicles.empty());
     EXPECT_EQ(catalogue.mVehicles[0]->mId, BLWString(u"FireTruck"));
-    EXPECT_EQ(catalogue.mVehicles.size(), 10u) << "the turntable ladder, the equipment, decontamination and "
-                                                  "hose trucks, the fire plane and the crane; no boat";
+    EXPECT_EQ(catalogue.mVehicles.size(), 13u)
+        << "the turntable ladder, the equipment, decontamination and hose trucks, the fire plane, the "
+           "crane and three helicopters; no boat";
     for (const auto& item : catalogue.mEquipment)
         EXPECT_TRUE(BLFileSystem::Exists(item->mTexts.mTexts[UnitTextSet::kPrototype]))
             << item->mId.ToNarrow().GetText();
@@ -748,7 +777,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 110);
+    EXPECT_EQ(checked, 143);
     BLXmlDocument portraits;
     ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
     int ours = 0;
@@ -784,7 +813,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             sold |= unit->GetMissionEntry(0, true)->mPrototype.Compare(v->Attribute("prototype")) == 0;
         EXPECT_TRUE(sold) << BLWString(v->Attribute("prototype")).ToNarrow().GetText();
     }
-    EXPECT_EQ(vehicles, 10);
+    EXPECT_EQ(vehicles, 13);
     EXPECT_EQ(manager->GetBitmapCount(), 0) << "every picture was given back";
     BitmapManager::DestroyInstance();
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;

@@ -14,6 +14,7 @@
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/formats.h"
 #include "tools/mediagen/ladder174.h"
+#include "tools/mediagen/heli173.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/painter.h"
@@ -567,6 +568,19 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
          0, 232, 60},
         // The crane truck of the technical relief (vehicle type 1), its boom from ladder174.cpp.
         {"TEC", "bkf", 1, L174CraneBody, 26, 22, 150, 52, 200, 80, 110, 0x1F5FE0, 2, 0, 150, 141, 40},
+        // The aircraft: helicopters on skids (their wheels small and hidden in them) and drones.
+        {"Ambulance", "rhc", 22, [] { return HeliBody(kObjWhite, kObjRed, true); }, 3, 3, 60, 53, 40, 70, 80,
+         kObjWhite, 2, 1, -60, 182, 30},
+        {"Police", "phc", 16, [] { return HeliBody(kObjNavy, kObjWhite, false); }, 3, 3, 60, 53, 40, 70, 80,
+         kObjNavy, 2, 0, -60, 182, 30},
+        {"Fire Department", "bh", 102, [] { return HeliBody(kObjRed, kObjWhite, true); }, 3, 3, 60, 53, 40,
+         70, 80, kObjRed, 4, 1, -60, 182, 30},
+        {"Police", "sekhc", 301, [] { return HeliBody(kObjBlack, kObjNavy, true); }, 3, 3, 60, 53, 40, 70, 80,
+         kObjBlack, 6, 0, -60, 182, 30},
+        {"Police", "sekd", 303, [] { return HeliDrone(kObjNavy); }, 1, 1, 8, 8, 0, 4, 4, kObjNavy, 0, 0, 0,
+         17, 8},
+        {"Fire Department", "FWD", 411, [] { return HeliDrone(kObjRed); }, 1, 1, 8, 8, 0, 4, 4, kObjRed, 0, 0,
+         0, 17, 8},
     };
     return vehicles;
 }
@@ -654,6 +668,7 @@ std::vector<NamedModel> MakeObjectModels() {
         L174AddPartModels(models, v.taskType, base);
     }
     AppendSupportPartModels(models);
+    for (NamedModel& m : HeliPartModels()) models.push_back(std::move(m));
     models.push_back({"Models/Objects/Wrecks/wreck01.MODEL", ObjWreck()});
     for (int i = 0; i < kObjHouseCount; ++i)
         for (int burn = 0; burn < 3; ++burn)
@@ -899,6 +914,7 @@ bool ObjWriteVehicles(MediaOut& out) {
                 [&](int c, const std::string& r) { return ObjNewPrototype(out, c, r); },
                 [&](EPrototype& e, const std::string& r) { return ObjSave(out, e, r); }))
             return false;
+        if (!HeliAddParts(out, *p, v.taskType)) return false;
         if (!ObjSave(out, *p, base)) return false;
     }
     // The wreck every vehicle leaves when it burns out.
@@ -1161,6 +1177,40 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          70,
          {{"Firefighter", 2}},
          {}},
+        // The helicopters a free play can call.
+        {"Ambulance",
+         "RescueHelicopter",
+         "RescueHelicopter",
+         "mod:Prototypes/Vehicles/Ambulance/rhc.q4p",
+         0xE07020,
+         2500,
+         2,
+         1,
+         160,
+         {{"Paramedic", 2}},
+         {"EMCASE"}},
+        {"Police",
+         "PoliceHelicopter",
+         "PoliceHelicopter",
+         "mod:Prototypes/Vehicles/Police/phc.q4p",
+         kObjBlue,
+         2200,
+         2,
+         0,
+         170,
+         {{"Officer", 2}},
+         {}},
+        {"Fire Department",
+         "RopeHelicopter",
+         "RopeHelicopter",
+         "mod:Prototypes/Vehicles/Fire Department/bh.q4p",
+         kObjRed,
+         3000,
+         2,
+         1,
+         150,
+         {{"Firefighter", 2}},
+         {}},
     };
     return v;
 }
@@ -1368,7 +1418,7 @@ bool WriteObjects(MediaOut& out, const std::vector<PersonAnimation>& animations)
     }
     return WriteColourTextures(out, colours, written) && ObjWritePersons(out, animations) &&
            ObjWriteVehicles(out) && ObjWriteHouses(out) && ObjWriteObjects(out) && ObjWriteUnits(out) &&
-           ObjWriteExplosions(out) && ObjWriteLightPictures(out);
+           ObjWriteExplosions(out) && ObjWriteLightPictures(out) && HeliWritePrototypes(out);
 }
 
 } // namespace mediagen

@@ -78,16 +78,16 @@ int32_t EActionEvacuatePerson::Update() {
                 VisVector_cl target = helicopter->mPosition + kind->GetPersonRopeAttachment();
                 target.z = (person ? person->mPosition.z : helicopter->mPosition.z) + 40.0f;
                 RestartWinch();
-                kind->LowerPersonRopeTo(target.x, target.y, target.z, target.w, nullptr);
+                kind->LowerSecondRopeTo(target.x, target.y, target.z, target.w, nullptr);
                 mState = kRopeDown;
             }
             return kActionContinue;
         case kRopeDown:
-            if (!kind->IsPersonRopeAtTarget()) return kActionContinue;
+            if (!kind->IsSecondRopeAtTarget()) return kActionContinue;
             StopWinch();
             if (!person || person->mLifeState >= EPerson::kInjured || person->IsSeatedInVehicle()) {
                 // Nobody to take: the rope comes up empty.
-                kind->RaisePersonRope(nullptr, nullptr);
+                kind->RaiseSecondRope(nullptr, nullptr);
                 RestartWinch();
                 mState = kRopeUp;
             } else {
@@ -96,20 +96,20 @@ int32_t EActionEvacuatePerson::Update() {
             return kActionContinue;
         case kHookOn:
             if (!person || person->IsAnimationFinished() || !EvacuationIsCurrent(person, "sitdown")) {
-                kind->RaisePersonRope(person, nullptr);
+                kind->RaiseSecondRope(person, nullptr);
                 RestartWinch();
                 mState = kRopeUp;
             }
             return kActionContinue;
         case kRopeUp:
-            if (kind->IsPersonRopeAtTarget()) mState = kRopeArriving;
+            if (kind->IsSecondRopeAtTarget()) mState = kRopeArriving;
             return kActionContinue;
         case kRopeArriving:
-            if (!kind->IsPersonRopeAtTarget()) return kActionContinue;
+            if (!kind->IsSecondRopeAtTarget()) return kActionContinue;
             StopWinch();
             kind->ClearHangingPersons();
             if (person && person->IsHealthy() && !person->IsSeatedInVehicle()) TakeAboard(helicopter, person);
-            kind->StopPersonRope();
+            kind->HideSecondRope();
             EvacuationPlayOnArm(*kind, "in");
             mState = kArmIn;
             return kActionContinue;

@@ -60,7 +60,7 @@ int32_t HangOnWinch(EVehicle& helicopter, EVehicleKindHelicopter& kind, EPerson&
     const VisVector_cl rope = helicopter.GetLogicalPosition() + r * VisVector_cl(-10, 80, 35);
     person.SetTransform(rope + r * VisVector_cl(-15, -10, 0), r);
     const int32_t sound = rescue::StartWinch(helicopter);
-    kind.LowerPersonRopeTo(rope.x, rope.y, RopeFloorUnder(rope) + 40.0f, 1.0f, &person);
+    kind.LowerSecondRopeTo(rope.x, rope.y, RopeFloorUnder(rope) + 40.0f, 1.0f, &person);
     return sound;
 }
 
@@ -130,7 +130,7 @@ int32_t EActionLetDownOnRope::Update() {
     switch (mStep) {
         case 1:
             if (code == kRescueHeliCode || kind->HasRopeLoad()) {
-                kind->LowerStretcherRopeTo(mDropPoint);
+                kind->LowerRopeTo(mDropPoint.x, mDropPoint.y, mDropPoint.z, 1.0f);
                 helicopter->SetCommandsEnabled(false);
                 mTimer = 0.0f;
                 rescue::StopWinch(mWinchSound);
@@ -144,7 +144,7 @@ int32_t EActionLetDownOnRope::Update() {
             mStep = 6;
             return kActionContinue;
         case 2:
-            if (kind->IsStretcherRopeAtTarget()) {
+            if (kind->IsRopeAtTarget()) {
                 rescue::StopWinch(mWinchSound);
                 mStep = 3;
             }
@@ -162,19 +162,19 @@ int32_t EActionLetDownOnRope::Update() {
             load->SetRotation(helicopter->GetRotation());
             ERouteFinder::Get().FindFreePosition(load, point, 100.0f, 0.5f);
             load->SetPositionVector(point);
-            kind->SetRopeLoad(nullptr);
-            kind->RaiseStretcherRope();
+            kind->SetStretcherPerson(nullptr);
+            kind->RaiseRope();
             mWinchSound = rescue::StartWinch(*helicopter);
             mStep = 4;
             return kActionContinue;
         }
         case 4:
-            if (kind->IsStretcherRopeAtTarget()) {
+            if (kind->IsRopeAtTarget()) {
                 rescue::StopWinch(mWinchSound);
                 mStep = 5;
             }
             return kActionContinue;
-        case 5: kind->StopStretcherRope(); return End(*helicopter);
+        case 5: kind->HideRope(); return End(*helicopter);
         case 6:
             helicopter->PlayAnimOpenDoor(kRopeDoor, kDoorTime, nullptr);
             mTimer = 0.0f;
@@ -207,7 +207,7 @@ int32_t EActionLetDownOnRope::Update() {
         case 9: {
             EPerson* person = Actor::AsPerson(scene->FindPerson(mPersonId));
             if (person && helicopter->GetDistanceTo(person) < 250.0f) {
-                if (!kind->IsPersonRopeAtTarget()) return kActionContinue;
+                if (!kind->IsSecondRopeAtTarget()) return kActionContinue;
                 rescue::StopWinch(mWinchSound);
                 person->PlayIdleAnimation();
                 person->SetPlacementMode(6);
@@ -218,13 +218,13 @@ int32_t EActionLetDownOnRope::Update() {
                 if (EMission* mission = GetRunningMission()) mission->OnPersonLetDownByRope(person);
                 helicopter->RemoveTransport(person);
             }
-            kind->RaisePersonRope(nullptr, nullptr);
+            kind->RaiseSecondRope(nullptr, nullptr);
             mStep = 10;
             return kActionContinue;
         }
         case 10:
-            if (kind->IsPersonRopeAtTarget()) {
-                kind->StopPersonRope();
+            if (kind->IsSecondRopeAtTarget()) {
+                kind->HideSecondRope();
                 RopePlay(WinchArm(*kind), "in");
                 helicopter->PlayAnimCloseDoor(kRopeDoor, kDoorTime, nullptr);
                 mTimer = 0.0f;
@@ -306,7 +306,10 @@ int32_t EActionLiftWithRope::Update() {
             mStep = 2;
             rescue::StopWinch(mWinchSound);
             mWinchSound = rescue::StartWinch(*helicopter);
-            kind->LowerStretcherRopeTo(victim->GetLogicalPosition());
+            {
+                const VisVector_cl at = victim->GetLogicalPosition();
+                kind->LowerRopeTo(at.x, at.y, at.z, 1.0f);
+            }
             helicopter->SetCommandsEnabled(false);
             return kActionContinue;
         case 2:
@@ -319,7 +322,7 @@ int32_t EActionLiftWithRope::Update() {
             if (RopeStill(arm)) mStep = 4;
             return kActionContinue;
         case 4:
-            if (kind->IsStretcherRopeAtTarget() && kind->IsPersonRopeAtTarget()) {
+            if (kind->IsRopeAtTarget() && kind->IsSecondRopeAtTarget()) {
                 kind->ClearHangingPersons();
                 rescue::StopWinch(mWinchSound);
                 mStep = 5;
@@ -333,12 +336,12 @@ int32_t EActionLiftWithRope::Update() {
         case 10:
             if (victim->GetRoleType() == EPerson::kRoleDrowning)
                 victim->SetRole(EPerson::kRoleCivilian, false);
-            kind->SetRopeLoad(victim);
+            kind->SetStretcherPerson(victim);
             victim->SetPlacementMode(6);
             victim->Hide();
             victim->PlayInjuredAnimation();
             victim->mTransportVehicleId = helicopter->mID;
-            kind->PullUpStretcherRope();
+            kind->RaiseRopeAboveVehicle();
             rescue::StopWinch(mWinchSound);
             mWinchSound = rescue::StartWinch(*helicopter);
             mStep = 11;
@@ -346,18 +349,18 @@ int32_t EActionLiftWithRope::Update() {
         case 11:
         case 12: ++mStep; return kActionContinue;
         case 13:
-            kind->RaisePersonRope(nullptr, nullptr);
+            kind->RaiseSecondRope(nullptr, nullptr);
             rescue::StopWinch(mWinchSound);
             mWinchSound = rescue::StartWinch(*helicopter);
             mStep = 14;
             return kActionContinue;
         case 14:
-            if (kind->IsStretcherRopeAtTarget() && kind->IsPersonRopeAtTarget()) {
+            if (kind->IsRopeAtTarget() && kind->IsSecondRopeAtTarget()) {
                 helicopter->AddTransport(victim);
                 kind->ClearHangingPersons();
-                kind->StopPersonRope();
+                kind->HideSecondRope();
                 RopePlay(arm, "in");
-                kind->StopStretcherRope();
+                kind->HideRope();
                 rescue::StopWinch(mWinchSound);
                 mStep = 15;
             }
@@ -474,7 +477,7 @@ int32_t EActionLetDownEngineer::Update() {
             mStep = 4;
             return kActionContinue;
         case 4:
-            if (kind->IsPersonRopeAtTarget()) {
+            if (kind->IsSecondRopeAtTarget()) {
                 if (engineer) engineer->PlayIdleAnimation();
                 rescue::StopWinch(mWinchSound);
                 mStep = 5;
@@ -489,13 +492,13 @@ int32_t EActionLetDownEngineer::Update() {
                 engineer->EndSpecialMove();
                 engineer->SetHeightOffset(0.0f);
             }
-            kind->RaisePersonRope(nullptr, nullptr);
+            kind->RaiseSecondRope(nullptr, nullptr);
             mWinchSound = rescue::StartWinch(*helicopter);
             mStep = 6;
             return kActionContinue;
         case 6:
-            if (kind->IsPersonRopeAtTarget()) {
-                kind->StopPersonRope();
+            if (kind->IsSecondRopeAtTarget()) {
+                kind->HideSecondRope();
                 RopePlay(arm, "in");
                 rescue::StopWinch(mWinchSound);
                 mStep = 7;
@@ -585,19 +588,19 @@ int32_t EActionLetDownPolice::Update() {
             next->SetCommandsEnabled(false);
             const VisVector_cl rope =
                 next->GetLogicalPosition() + next->GetRotation() * VisVector_cl(-20, -20, 0);
-            kind->LowerRopeTo(rope.x, rope.y, RopeFloorUnder(rope) + 40.0f, next);
+            kind->LowerSecondRopeTo(rope.x, rope.y, RopeFloorUnder(rope) + 40.0f, 1.0f, next);
             mStep = 2;
             return kActionContinue;
         }
         case 2:
-            if (kind->IsRopeAtTarget()) {
+            if (kind->IsSecondRopeAtTarget()) {
                 if (person) person->PlayIdleAnimation();
-                kind->RaiseRope();
+                kind->RaiseSecondRope(nullptr, nullptr);
                 mStep = 3;
             }
             return kActionContinue;
         case 3: {
-            if (!kind->IsRopeAtTarget()) return kActionContinue;
+            if (!kind->IsSecondRopeAtTarget()) return kActionContinue;
             const bool more = seated() != nullptr;
             if (person && !person->HasActions()) {
                 person->SetParentObject(nullptr);
@@ -618,7 +621,7 @@ int32_t EActionLetDownPolice::Update() {
                 if (person->mLifeState < 1) person->SetCommandsEnabled(true);
                 person->EndSpecialMove();
                 person->SetHeightOffset(0.0f);
-                kind->RaiseRope();
+                kind->RaiseSecondRope(nullptr, nullptr);
             }
             if (more) {
                 mStep = 1;
@@ -634,7 +637,10 @@ int32_t EActionLetDownPolice::Update() {
         case 4:
             if (mTimer > kDoorTime) mStep = 5;
             return kActionContinue;
-        case 5: helicopter->SetCommandsEnabled(true); return kActionFinished;
+        case 5:
+            kind->HideSecondRope();
+            helicopter->SetCommandsEnabled(true);
+            return kActionFinished;
         default: return kActionContinue;
     }
 }

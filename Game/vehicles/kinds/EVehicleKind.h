@@ -113,6 +113,12 @@ public:
     void SetTypeCode(int32_t code) { mTypeCode = code; }
     EVehicle* GetVehicle() const { return mVehicle; }
 
+    // Aircraft: the names the flight and the network code use for two slots above. A
+    // flying vehicle is one whose controller is a helicopter's (drones do not count);
+    // resetting a client's controller is the explosion's release of its parts.
+    bool IsAircraft() { return IsHelicopterKind(); }
+    void Reset() { OnDestroyedOnClient(); }
+
     int32_t mTypeCode = 0;
     EVehicle* mVehicle = nullptr;
     bool mAtLandingStage = false;

@@ -1,12 +1,13 @@
 #pragma once
 // The vehicles that carry another vehicle: the boat transporter (code 13) with its motor
-// boat, the wheel-loader transporter (101) with its wheel loader, and the drones (police
-// 303, fire 411) that ride on their carriers. The transporters hold what the loading
+// boat and the wheel-loader transporter (101) with its wheel loader (the drones that ride
+// on their carriers are in EVehicleKindDrone.h). The transporters hold what the loading
 // actions ask: whether a transfer runs, whether the other vehicle is on board and the
 // unit name of the boat. The ramps, the winch and the boat's own slide come with the
 // controllers' full steps; until then a started transfer is done at the next step.
 
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "Game/vehicles/kinds/EVehicleKindDrone.h"
 #include "re_dodeziz/string.h"
 
 class EWaitingPoint;
@@ -98,26 +99,4 @@ public:
     bool mBucketPosition = true;
     // The loader's equipment is set up (no action of ours sets it up yet).
     bool mInstalled = false;
-};
-
-// Codes 303 (police) and 411 (fire): a drone, flying while it is off its carrier.
-class EVehicleKindDrone : public EVehicleKind {
-public:
-    using EVehicleKind::EVehicleKind;
-    bool mFlying = false;
-};
-class EVehicleKindSEKD : public EVehicleKindDrone {
-public:
-    using EVehicleKindDrone::EVehicleKindDrone;
-    // The thermal camera, switched by the player's command for the drone; the search, set
-    // while its search for a gangster is past its start; and how far the search has come
-    // (higher is further; -100000 without a search), which picks the drone the thermal
-    // view shows.
-    bool mCameraOn = false;
-    bool mSearching = false;
-    float mSearchRank = -100000.0f;
-};
-class EVehicleKindFWD : public EVehicleKindDrone {
-public:
-    using EVehicleKindDrone::EVehicleKindDrone;
 };

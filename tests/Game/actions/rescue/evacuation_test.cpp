@@ -258,7 +258,7 @@ TEST_F(EvacuationTest, TheWinchRopeFollowsItsTargetOnlyWhileARopeActionRuns) {
     EVehicle* heli = Helicopter();
     auto* kind = dynamic_cast<EVehicleKindBH*>(heli->GetKind());
     ASSERT_NE(kind, nullptr);
-    kind->LowerPersonRopeTo(0, 0, 40, 1, nullptr);
+    kind->LowerSecondRopeTo(0, 0, 40, 1, nullptr);
     EXPECT_FLOAT_EQ(kind->mSecondRopeTarget.z, 140.0f) << "100 above the given point";
     kind->Update();
     EXPECT_FLOAT_EQ(kind->mSecondRopeLength, 0.0f) << "no rope action runs";
@@ -267,24 +267,24 @@ TEST_F(EvacuationTest, TheWinchRopeFollowsItsTargetOnlyWhileARopeActionRuns) {
     ASSERT_NE(heli->PushActionEvacuatePerson(kPushAppend, person), nullptr);
     kind->Update();
     EXPECT_NEAR(kind->mSecondRopeLength, 200.0f * step, 1e-4f);
-    EXPECT_FALSE(kind->IsPersonRopeAtTarget());
+    EXPECT_FALSE(kind->IsSecondRopeAtTarget());
     kind->mSecondRopeLength = 520.0f;
     kind->Update();
     kind->Update();
     const float held = kind->mSecondRopeLength;
     kind->Update();
     EXPECT_FLOAT_EQ(kind->mSecondRopeLength, held) << "within 20 of the target it stops";
-    EXPECT_TRUE(kind->IsPersonRopeAtTarget());
+    EXPECT_TRUE(kind->IsSecondRopeAtTarget());
     // Exactly 40 away does not count as arrived.
     kind->mSecondRopeBottom.z = kind->mSecondRopeTarget.z + 40.0f;
-    EXPECT_FALSE(kind->IsPersonRopeAtTarget());
-    kind->RaisePersonRope(person, nullptr);
+    EXPECT_FALSE(kind->IsSecondRopeAtTarget());
+    kind->RaiseSecondRope(person, nullptr);
     EXPECT_FLOAT_EQ(kind->mSecondRopeTarget.z, 700.0f);
     EXPECT_EQ(kind->GetHangingPerson(0), person);
     kind->Update();
     EXPECT_FLOAT_EQ(person->mPosition.z, kind->mSecondRopeBottom.z - 115.0f)
         << "the person hangs below the end";
-    kind->StopPersonRope();
+    kind->HideSecondRope();
     EXPECT_FALSE(kind->mSecondRopeActive);
 }
 
@@ -296,7 +296,7 @@ TEST_F(EvacuationTest, TheHelicopterSavedFormsRoundTripAndRefuseShorterOnes) {
     kind->mRopeLength = 120.0f;
     kind->mRopeActive = true;
     kind->mRopeTarget = VisVector_cl(1, 2, 3);
-    kind->LowerPersonRopeTo(4, 5, 6, 1, person);
+    kind->LowerSecondRopeTo(4, 5, 6, 1, person);
     kind->mSecondRopeLength = 80.0f;
     kind->mLiftArmOffset = VisVector_cl(7, 8, 9);
     const std::vector<uint8_t> bytes =
@@ -340,7 +340,7 @@ TEST_F(EvacuationTest, TheStretcherPersonFallsWithAHelicopterThatIsDestroyed) {
         heli->AddTransport(patient);
         kind->SetStretcherPerson(patient);
         ASSERT_TRUE(kind->HasRopeLoad());
-        kind->RaisePersonRope(patient, nullptr);
+        kind->RaiseSecondRope(patient, nullptr);
         kind->OnDestroyed();
         EXPECT_FLOAT_EQ(patient->mLife, EPerson::kDeadLife) << code;
         EXPECT_EQ(heli->GetTransportCount(), 0) << code;

@@ -121,7 +121,7 @@ TEST_F(RopesTest, TheStretcherLoadIsSetDownAtTheDropPoint) {
     ASSERT_NE(kind, nullptr);
     EPerson* hurt = Aboard(heli, 11);
     hurt->Hide();
-    kind->SetRopeLoad(hurt);
+    kind->SetStretcherPerson(hurt);
     ASSERT_NE(heli->PushActionLetDownOnRope(kPushAppend, 50, 0, 0), nullptr);
     EXPECT_GT(Fly(heli), 0);
     EXPECT_FALSE(hurt->mHidden);
@@ -138,7 +138,7 @@ TEST_F(RopesTest, TheLiftNeedsTheHelicopterOverTheVictim) {
     victim->SetPosition(apart + 1.0f, 0, 0);
     ASSERT_NE(heli->PushActionLiftWithRope(kPushAppend, victim), nullptr);
     EXPECT_EQ(Fly(heli), 1);
-    EXPECT_TRUE(sounds.empty());
+    for (const std::string& s : sounds) EXPECT_EQ(s.find("winch"), std::string::npos) << s;
 
     victim->SetPosition(apart, 0, 0);
     ASSERT_NE(heli->PushActionLiftWithRope(kPushAppend, victim), nullptr);

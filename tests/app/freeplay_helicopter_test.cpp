@@ -1,0 +1,74 @@
+// The rescue helicopter in free play on the build's town, headless, as the player has it:
+// bought in the ambulance browser and called in to a street, it flies there with its own
+// controller (rope and stretcher ready, swaying in the air) and is sent back to base with
+// the button's order.
+#include "tests/app/freeplay_session.h"
+
+#include "Game/actions/EActionList.h"
+#include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
+
+namespace {
+
+using freeplaytest::FindSquadVehicle;
+using freeplaytest::Order;
+using freeplaytest::StreetBy;
+
+class FreeplayHelicopter : public freeplaytest::FreeplayGame {
+protected:
+    FreeplayHelicopter() : FreeplayGame("heli_", 0.25f, 14) {}
+};
+
+TEST_F(FreeplayHelicopter, ABoughtRescueHelicopterFliesInAndGoesHomeOnTheButton) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EScene* scene = GetScene();
+    const VisVector_cl to = StreetBy(VisVector_cl(1500.0f, 2000.0f, 0.0f));
+    ASSERT_GT(BuyAndCallIn(app, u"Ambulance", u"RescueHelicopter", to, "heli-01-buying"), 0);
+    EVehicle* heli = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (heli = FindSquadVehicle(scene, 22)) != nullptr; }));
+    auto* kind = dynamic_cast<EVehicleKindHelicopter*>(heli->GetKind());
+    ASSERT_NE(kind, nullptr) << "the helicopter's own controller";
+    EXPECT_TRUE(heli->IsHelicopter());
+    EXPECT_NE(kind->mRopeMesh, nullptr) << "the rescue helicopter's rope";
+    EXPECT_NE(kind->mStretcherEntity, nullptr);
+
+    bool swayed = false;
+    auto arrived = [&] {
+        swayed = swayed || kind->mSwayPitch != 0.0f;
+        const float dx = heli->mPosition.x - to.x, dy = heli->mPosition.y - to.y;
+        return heli->IsIdle() && dx * dx + dy * dy < 400.0f * 400.0f;
+    };
+    EXPECT_TRUE(RunUntil(app, 150.0f, arrived)) << "at " << heli->mPosition.x << " " << heli->mPosition.y;
+    EXPECT_TRUE(swayed) << "it hovers with a sway on the way";
+    Shot(app, "heli-02-arrived", &heli->mPosition, 1500.0f);
+
+    ASSERT_TRUE(Order("GoHomeButton", heli, heli));
+    EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return heli->HasAction("EActionReturnToBase"); }))
+        << "sent home by the button";
+}
+
+// The rope rescue helicopter's parts come from the build's media: the lift arm from its
+// prototype's record, the strap from its own prototype, both riding on the helicopter.
+TEST_F(FreeplayHelicopter, ABoughtRopeHelicopterCarriesItsLiftArmAndStrap) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EScene* scene = GetScene();
+    const VisVector_cl to = StreetBy(VisVector_cl(-1500.0f, 2000.0f, 0.0f));
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"RopeHelicopter", to), 0);
+    EVehicle* heli = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (heli = FindSquadVehicle(scene, 102)) != nullptr; }));
+    auto* kind = dynamic_cast<EVehicleKindBH*>(heli->GetKind());
+    ASSERT_NE(kind, nullptr);
+    ASSERT_NE(kind->GetWinchArm(), nullptr) << "the record named liftarm";
+    ASSERT_NE(kind->GetStrap(), nullptr);
+    EXPECT_NE(kind->GetWinchArm()->mEntity, nullptr) << "its model";
+    EXPECT_NE(kind->GetStrap()->mObjectFlags & EVehicleKindRopeHelicopter::kHiddenFlag, 0u)
+        << "hidden till used";
+    ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return !heli->IsOnGround(); }));
+    app.RunFrame();
+    const VisVector_cl arm = heli->mPosition + heli->mRotation * kind->mLiftArmOffset;
+    EXPECT_NEAR(kind->GetWinchArm()->mPosition.x, arm.x, 1.0f) << "the arm rides on the helicopter";
+    EXPECT_NEAR(kind->GetWinchArm()->mPosition.z, arm.z, 1.0f);
+}
+
+} // namespace
