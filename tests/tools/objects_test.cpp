@@ -451,6 +451,22 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(head, 2);
             EXPECT_EQ(brake, 2);
             EXPECT_EQ(blue, v->mTaskType ? 2 : 0) << "blue lights on our vehicles only";
+            // The records the controllers look up: the transporters' carried place first
+            // and their two winch points next, the fire boat's cannon, the bridge layer's
+            // pontoon and supports.
+            std::vector<std::string> records;
+            for (const auto& c : p->mChildren) records.push_back(c->mName.ToNarrow().GetText());
+            const std::vector<std::string> none;
+            const std::vector<std::string> expected =
+                v->mTaskType == 13    ? std::vector<std::string>{"FMB", "FMB1", "FMB2"}
+                : v->mTaskType == 101 ? std::vector<std::string>{"RL", "RL1", "RL2"}
+                : v->mTaskType == 2   ? std::vector<std::string>{"boat", "support1", "support2"}
+                : v->mTaskType == 10 || v->mTaskType == 8 ? std::vector<std::string>{"cannon"}
+                : v->mTaskType == 7                       ? std::vector<std::string>{"spotlight"}
+                                                          : none;
+            EXPECT_EQ(records, expected);
+            for (const auto& c : p->mChildren)
+                EXPECT_NE(c->mPrototype, nullptr) << c->mName.ToNarrow().GetText();
         } else if (p->GetClassCode() == EPrototype::kHouse && file.find("Residential") != std::string::npos) {
             ++houses;
             EXPECT_FALSE(p->mHalfBurnedModelName.IsEmpty());
@@ -473,7 +489,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 9) << "six of ours and three civil cars";
+    EXPECT_EQ(vehicles, 17) << "fourteen of ours (two of them carried models) and three civil cars";
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
     EXPECT_EQ(persons, 10) << "nine people and the street dog";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
@@ -563,7 +579,10 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     };
     const Case cases[] = {{u"FireTruck", u"Firefighter", 4, 0, 4},  {u"TankEngine", u"Firefighter", 2, 0, 1},
                           {u"AmbulanceCar", u"Paramedic", 2, 1, 2}, {u"PatrolCar", u"Officer", 2, 0, 2},
-                          {u"Ladder", u"Firefighter", 2, 0, 0},     {u"rw", u"Firefighter", 6, 0, 1}};
+                          {u"Ladder", u"Firefighter", 2, 0, 0},     {u"rw", u"Firefighter", 6, 0, 1},
+                          {u"TFMB", u"Firefighter", 2, 0, 0},       {u"FMB", u"Firefighter", 4, 2, 0},
+                          {u"FLB", u"Firefighter", 2, 0, 1},        {u"TRL", u"Firefighter", 1, 0, 0},
+                          {u"RL", u"Firefighter", 1, 0, 0},         {u"BLF", u"Firefighter", 2, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(BLWString(c.id).ToNarrow().GetText());
         const EVehicleUnit* v = catalogue.FindVehicle(c.id);
@@ -584,8 +603,15 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
         ASSERT_NE(crew->GetMissionEntry(0, true), nullptr);
         EXPECT_TRUE(BLFileSystem::Exists(crew->GetMissionEntry(0, true)->mLevels.at(0).mPrototype));
     }
-    EXPECT_EQ(catalogue.mVehicles.size(), 6u)
-        << "the turntable ladder and the equipment truck; no crane, aircraft or boat yet";
+    EXPECT_EQ(catalogue.mVehicles.size(), 12u)
+        << "the turntable ladder, the equipment truck, the boats, the wheel loader, their "
+           "transporters and the bridge layer; no crane or aircraft yet";
+    // The boat and the loader come with their transporters, never from the order menus.
+    for (const char16_t* id : {u"FMB", u"RL"}) {
+        const EVehicleUnit* v = catalogue.FindVehicle(id);
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(v->GetMissionEntry(0, true)->mHidden);
+    }
     for (const auto& item : catalogue.mEquipment)
         EXPECT_TRUE(BLFileSystem::Exists(item->mTexts.mTexts[UnitTextSet::kPrototype]))
             << item->mId.ToNarrow().GetText();
@@ -629,7 +655,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 66);
+    EXPECT_EQ(checked, 12 * 11);
     BLXmlDocument portraits;
     ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
     int ours = 0;
@@ -665,7 +691,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             sold |= unit->GetMissionEntry(0, true)->mPrototype.Compare(v->Attribute("prototype")) == 0;
         EXPECT_TRUE(sold) << BLWString(v->Attribute("prototype")).ToNarrow().GetText();
     }
-    EXPECT_EQ(vehicles, 6);
+    EXPECT_EQ(vehicles, 10) << "the hidden boat and loader are no orders of their own";
     EXPECT_EQ(manager->GetBitmapCount(), 0) << "every picture was given back";
     BitmapManager::DestroyInstance();
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;

@@ -1,0 +1,241 @@
+// The bridge layer's controller: its parts and bridge prototype, the winch's rope, the
+// pontoon's release with the targets of its phases, its fall into the water, its bobbing
+// afloat, the segment operations that need an install point, and its commands.
+
+#include "Game/actions/ActionRegistry.h"
+#include "Game/actions/EAction.h"
+#include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/objects/EObject.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/shapes/orientedbox.h"
+#include "Game/sound/soundplayer.h"
+#include "Game/state/Game.h"
+#include "Game/vehicles/kinds/EVehicleKindBridge.h"
+#include "Game/world/bridgeinstallpoint.h"
+#include "platform/os/random.h"
+#include "re_dodeziz/geometry.h"
+#include "tests/Game/vehicles/vehicletestutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vehicletest;
+
+namespace {
+
+class BridgeLayerTest : public VehicleTest {
+protected:
+    void SetUp() override {
+        VehicleTest::SetUp();
+        EVehicleKind::SetTestMaker(nullptr);
+        RegisterActionClasses();
+        StartGame();
+        game->MakeCurrent();
+        ESoundPlayer::SetRequestObserver([this](const ESoundPlayer::Request& r) {
+            sounds.push_back(std::string(r.operation) + " " + r.file.ToNarrow().GetText());
+        });
+        part = GetPrototypeManager()->CreatePrototype(EPrototype::kObject, BLWString(u"Parts"),
+                                                      BLWString(u"mod:Prototypes/Objects/Parts/part.q4p"));
+        ASSERT_NE(part, nullptr);
+    }
+    void TearDown() override {
+        ESoundPlayer::SetRequestObserver(nullptr);
+        VehicleTest::TearDown();
+        EPrototypeManager::DestroyInstance();
+    }
+    void RegisterBridge() {
+        ASSERT_NE(GetPrototypeManager()->CreatePrototype(EPrototype::kObject, BLWString(u"TEC"),
+                                                         BLWString(EVehicleKindBLF::kBridgePrototype)),
+                  nullptr);
+    }
+    // A bridge layer whose prototype has the records of the names.
+    EVehicle* Layer(std::initializer_list<const char16_t*> records, int32_t id = 50) {
+        EPrototypeVehicle* p = VProto(2);
+        float x = 0;
+        for (const char16_t* name : records) {
+            EPrototypeChild* c = p->AddChild(part);
+            c->mName = BLWString(name);
+            c->mPosition = VisVector_cl(x -= 100, 0, 80);
+        }
+        return AddVehicle(p, id);
+    }
+    static EVehicleKindBLF* KindOf(EVehicle* v) { return dynamic_cast<EVehicleKindBLF*>(v->GetKind()); }
+    EBridgeInstallPoint* Point(const VisVector_cl& centre, float degrees, const VisVector_cl& extents) {
+        auto* point = new EBridgeInstallPoint();
+        point->mID = 80;
+        scene->get()->AddActor(point, false);
+        VisMatrix3x3_cl turned;
+        SetRotationMatrixZDeg(turned, degrees);
+        point->SetBox(EOrientedBox(extents, centre, turned));
+        return point;
+    }
+    int Count(const std::string& sound) const { return int(std::count(sounds.begin(), sounds.end(), sound)); }
+
+    EPrototype* part = nullptr;
+    std::vector<std::string> sounds;
+};
+
+TEST_F(BridgeLayerTest, InitMakesThePartsAndNeedsTheBoatAndTheBridgePrototype) {
+    struct Case {
+        const char* what;
+        std::initializer_list<const char16_t*> records;
+        bool bridge, result;
+        size_t parts;
+    } cases[] = {
+        {"boat and supports", {u"boat", u"support1", u"SUPPORT2"}, true, true, 3},
+        {"no boat", {u"support1", u"support2"}, true, false, 2},
+        {"no bridge prototype", {u"boat"}, false, false, 1},
+    };
+    int32_t id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EPrototypeManager::DestroyInstance();
+        part = GetPrototypeManager()->CreatePrototype(EPrototype::kObject, BLWString(u"Parts"),
+                                                      BLWString(u"mod:Prototypes/Objects/Parts/part.q4p"));
+        if (c.bridge) RegisterBridge();
+        EVehicle* truck = Layer(c.records, id++);
+        EVehicleKindBLF* kind = KindOf(truck);
+        ASSERT_NE(kind, nullptr);
+        // The vehicle ran it once; again it makes no second set of parts.
+        EXPECT_EQ(kind->Init(), c.result);
+        EXPECT_EQ(kind->mAttachedObjects.size(), c.parts);
+        EXPECT_EQ(kind->mPontoon != nullptr, c.records.size() != 2);
+        if (kind->mPontoon) EXPECT_EQ(kind->mPontoon->GetPlacementMode(), EGenericObject::kPlaceNone);
+        EXPECT_FALSE(kind->mRopeVisible);
+        scene->get()->RemoveActor(truck);
+    }
+}
+
+TEST_F(BridgeLayerTest, TheRopeFollowsItsTargetOutsideADeadBandAndStopsAtZero) {
+    RegisterBridge();
+    EVehicleKindBLF* kind = KindOf(Layer({u"boat"}));
+    const float step = EVehicleKindBLF::kWinchSpeed * EAction::GetTickLength();
+    kind->SetRopeLength(200.0f);
+    EXPECT_FALSE(kind->mRopeVisible) << "starting leaves the visibility alone";
+    kind->Update();
+    EXPECT_FLOAT_EQ(kind->GetRopeLength(), step);
+    EXPECT_TRUE(kind->mRopeVisible);
+    for (int i = 0; i < 100; ++i) kind->Update();
+    EXPECT_FLOAT_EQ(kind->GetRopeLength(), 200.0f);
+    kind->SetRopeLength(201.5f);
+    kind->Update();
+    EXPECT_FLOAT_EQ(kind->GetRopeLength(), 200.0f) << "within the dead band";
+    kind->SetRopeLength(150.0f);
+    kind->Update();
+    EXPECT_FLOAT_EQ(kind->GetRopeLength(), 200.0f - step);
+    kind->SetRopeLength(0.0f);
+    EXPECT_FALSE(kind->mRopeVisible);
+    EXPECT_FALSE(kind->mRopeOn);
+    kind->Update();
+    EXPECT_FLOAT_EQ(kind->GetRopeLength(), 200.0f - step) << "stopped where it was";
+}
+
+TEST_F(BridgeLayerTest, ReleasingThePontoonSetsItsTargetsFromTheInstallPointOnly) {
+    RegisterBridge();
+    EVehicleKindBLF* kind = KindOf(Layer({u"boat"}));
+    ASSERT_NE(kind->mPontoon, nullptr);
+    EObject* pontoon = kind->mPontoon;
+    pontoon->mBoxMin = VisVector_cl(-150, -50, 0);
+    pontoon->mBoxMax = VisVector_cl(150, 50, 60);
+    kind->LaunchBoat();
+    EXPECT_EQ(kind->mLoadState, 0) << "no install point: nothing happens";
+    EXPECT_EQ(kind->mAttachedObjects.size(), 1u);
+
+    EBridgeInstallPoint* point = Point(VisVector_cl(1000, 2000, 300), 90.0f, VisVector_cl(303, 150, 50));
+    kind->mInstallPoint = point;
+    kind->LaunchBoat();
+    EXPECT_EQ(kind->mLoadState, EVehicleKindBLF::kBoatFalling);
+    EXPECT_TRUE(kind->mAttachedObjects.empty()) << "the pontoon is the scene's now";
+    EXPECT_EQ(scene->get()->FindObject(pontoon->mID), pontoon);
+    // R turns x to y, so Y = R (0, 1, 0) = (-1, 0, 0); l = 300.
+    const struct {
+        const char* what;
+        VisVector_cl got, want;
+    } rows[] = {
+        {"splash", kind->mSplashPos, VisVector_cl(1000, 1843, 300 - 50 + 19.5f)},
+        {"drive", kind->mDriveTarget, VisVector_cl(1000 - 210, 1843, 269.5f)},
+        {"turn", kind->mTurnTarget, VisVector_cl(1000 - 360, 1843, 269.5f)},
+        {"tow", kind->mTowTarget, VisVector_cl(1200, 1843, 269.5f)},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_NEAR(r.got.x, r.want.x, 0.01f);
+        EXPECT_NEAR(r.got.y, r.want.y, 0.01f);
+        EXPECT_NEAR(r.got.z, r.want.z, 0.01f);
+    }
+    EXPECT_NEAR(kind->mFinalRotation.GetColumn(0).x, 1.0f, 1e-5f) << "Rz(-90) R is the identity here";
+}
+
+TEST_F(BridgeLayerTest, TheFallingPontoonSplashesDownStartsItsMotorAndThenBobsWithinItsLimits) {
+    RegisterBridge();
+    EVehicle* truck = Layer({u"boat"});
+    EVehicleKindBLF* kind = KindOf(truck);
+    truck->SetPositionVector(VisVector_cl(1000, 1843, 600));
+    kind->mInstallPoint = Point(VisVector_cl(1000, 2000, 300), 90.0f, VisVector_cl(303, 150, 50));
+    kind->Update(); // on the truck
+    const float top = kind->mPontoon->GetLogicalPosition().z;
+    kind->LaunchBoat();
+    float last = top;
+    int steps = 0;
+    while (kind->mLoadState == EVehicleKindBLF::kBoatFalling && steps < 200) {
+        kind->Update();
+        ++steps;
+        const float z = kind->mPontoon->GetLogicalPosition().z;
+        EXPECT_LE(z, last) << "falls all the way";
+        last = z;
+    }
+    EXPECT_EQ(kind->mLoadState, EVehicleKindBLF::kLoadAtRest);
+    EXPECT_FLOAT_EQ(last, 269.5f) << "on the water";
+    const float t = std::sqrt((top - 269.5f) / EVehicleKindBLF::kFallFactor);
+    EXPECT_EQ(steps, int(std::ceil(t / EAction::GetTickLength() - 1e-4f)));
+    EXPECT_EQ(Count("PlaySample3d mod:Audio/FX/Misc/splashponton.wav"), 1);
+    EXPECT_EQ(Count("PlaySample3dAndReplace mod:Audio/FX/vehicles/Motorboat01.wav"), 1);
+
+    os::srand(7);
+    float roll = kind->mRoll, target = kind->mRollTarget;
+    int changes = 0;
+    for (int i = 0; i < 3000; ++i) {
+        kind->Update();
+        EXPECT_LE(std::fabs(kind->mRollTarget), EVehicleKindBLF::kBobLimit);
+        EXPECT_LE(std::fabs(kind->mPitchTarget), EVehicleKindBLF::kBobLimit);
+        if (kind->mRollTarget != target) {
+            ++changes;
+            EXPECT_LE(std::fabs(roll - target), EVehicleKindBLF::kBobSettle) << "only once it came close";
+        } else {
+            EXPECT_LE(std::fabs(kind->mRoll - roll),
+                      EVehicleKindBLF::kBobRate * EAction::GetTickLength() + 1e-4f);
+        }
+        roll = kind->mRoll;
+        target = kind->mRollTarget;
+    }
+    EXPECT_GT(changes, 5) << "it keeps bobbing";
+}
+
+TEST_F(BridgeLayerTest, SegmentsNeedAnInstallPointAndTheCommandsSwitchTogether) {
+    RegisterBridge();
+    EVehicle* truck = AddVehicle(VProto(2), 60);
+    for (const char* c : {"GoHome", "MoveTo", "Install"}) {
+        if (!ECommandManager::GetInstance()->FindCommand(c)) (new ECommand(c))->Init();
+        truck->AssignCommand(c, true);
+        ASSERT_TRUE(truck->IsCommandEnabled(c)) << c;
+    }
+    EVehicleKindBLF* kind = KindOf(truck);
+    kind->CreateSegment();
+    EXPECT_EQ(kind->mBridge, nullptr);
+    kind->mSegmentExists = true;
+    kind->PlaceSegment();
+    EXPECT_EQ(kind->mLoadState, 0) << "no install point, no drop";
+
+    kind->SetMoveCommandsEnabled(false);
+    for (const char* c : {"GoHome", "MoveTo", "Install"}) EXPECT_FALSE(truck->IsCommandEnabled(c)) << c;
+    EXPECT_FALSE(truck->HasCommand("GoHomeButton")) << "not added by the switch";
+    kind->SetMoveCommandsEnabled(true);
+    for (const char* c : {"GoHome", "MoveTo", "Install"}) EXPECT_TRUE(truck->IsCommandEnabled(c)) << c;
+}
+
+} // namespace
