@@ -405,7 +405,7 @@ void EVehicleKindLoadingTransporter::UpdateUnloading() {
                 VisVector_cl behind = PointBehind(*model);
                 if (!mTraits.usesLandingStage) {
                     VisVector_cl spot = behind;
-                    if (ERouteFinder::Get().FindFreePosition(model, spot, 8.0f, kFreeSpotReach))
+                    if (ERouteFinder::Get().FindFreePosition(model, spot, kFreeSpotReach, 0.0f))
                         behind = spot;
                 }
                 StartLegWorld(behind, mVehicle->mRotation, kEndSpeed);
@@ -546,11 +546,15 @@ bool EVehicleKindLoadingTransporter::MakeUnloadedVehicle(const VisVector_cl& tar
     made->SetOwnerPlayer(mVehicle->mOwnerPlayer);
     made->SetPassengerCapacity(entry->mSpace, false);
     made->SetTransportCapacity(entry->mLoadSpace, false);
-    made->mSpeed = float(entry->mSpeed) / 9.0f;
+    made->SetSpeed(float(entry->mSpeed) / 9.0f);
+    // The player's unit as its transporter is: selectable and painted with its number.
+    made->mIsSquadUnit = mVehicle->mIsSquadUnit;
+    if (made->mIsSquadUnit && made->mVoiceNumber < 0) scene->AssignVehicleNumber(made);
     VisVector_cl at(target.x, target.y, target.z, 1.0f);
     made->SetTransformAndPlace(at, rotation);
     VisVector_cl spot = made->GetLogicalPosition();
-    if (!ERouteFinder::Get().FindFreePosition(made, spot, 8.0f, kFreeSpotReach)) {
+    // The route finder searches as far as its step reaches.
+    if (!ERouteFinder::Get().FindFreePosition(made, spot, kFreeSpotReach, 0.0f)) {
         ConPrintAndLog("%s", noPosition);
         made->PushActionDeleteOwner(kPushInterrupt);
         return false;
