@@ -500,3 +500,105 @@ void EVehicleKindBLF::Bob() {
             helper->SetSamplePosition(mMotorSound, p.x, p.y, p.z, false);
     }
 }
+
+bool EVehicleKindBLF::SerializeTo(EArchive& archive) {
+    const bool onTruck = mPontoon && std::find(mAttachedObjects.begin(), mAttachedObjects.end(), mPontoon) !=
+                                         mAttachedObjects.end();
+    archive.Write(int32_t(!mPontoon ? -1 : onTruck ? -2 : mPontoon->mID));
+    archive.Write(int32_t(mBridge ? mBridge->mID : -1));
+    archive.Write(mSplashPos);
+    archive.Write(mFinalRotation);
+    archive.Write(mBridgeProto ? mBridgeProto->GetFilePath() : BLWString());
+    archive.Write(mRoll);
+    archive.Write(mPitch);
+    archive.Write(mRollTarget);
+    archive.Write(mPitchTarget);
+    archive.Write(mReservedFlag);
+    archive.Write(mSplash != nullptr);
+    if (mSplash) archive.Write(*mSplash);
+    archive.Write(int32_t(mInstallPoint ? mInstallPoint->mID : -1));
+    for (const VisVector_cl* v :
+         {&mDriveTarget, &mTurnTarget, &mPickupPoint, &mBridgeOffset, &mTowTarget, &mBridgeTarget})
+        archive.Write(*v);
+    archive.Write(mLoadState);
+    archive.Write(mMotorSound);
+    archive.Write(mRopeOn);
+    archive.Write(mRopeLength);
+    archive.Write(mRopeTop);
+    archive.Write(mRopeBottom);
+    archive.Write(mRopeTarget);
+    archive.Write(mSegmentOnHook);
+    archive.Write(mVehicle ? mVehicle->GetAnimationTime() : 0.0f);
+    archive.Write(mFallTime);
+    archive.Write(mFallHeight);
+    return true;
+}
+
+bool EVehicleKindBLF::SerializeFrom(EArchive& archive) {
+    int32_t pontoonId = -1, bridgeId = -1, pointId = -1;
+    BLWString path;
+    if (archive.Read(pontoonId) <= 0 || archive.Read(bridgeId) <= 0 || archive.Read(mSplashPos) <= 0 ||
+        archive.Read(mFinalRotation) <= 0 || archive.Read(path) <= 0 || archive.Read(mRoll) <= 0 ||
+        archive.Read(mPitch) <= 0 || archive.Read(mRollTarget) <= 0 || archive.Read(mPitchTarget) <= 0 ||
+        archive.Read(mReservedFlag) <= 0)
+        return false;
+    bool splash = false;
+    if (archive.Read(splash) <= 0) return false;
+    if (splash) {
+        if (!mSplash && ParticleManager::Exists())
+            mSplash = ParticleManager::Instance().CreateEffect(BLString("watersplash02"));
+        ParticleEffect skipped;
+        if (archive.Read(mSplash ? *mSplash : skipped) <= 0) return false;
+    } else if (mSplash) {
+        if (ParticleManager::Exists() && ParticleManager::Instance().HoldsEffect(mSplash))
+            ParticleManager::Instance().DestroyEffect(mSplash);
+        mSplash = nullptr;
+    }
+    if (archive.Read(pointId) <= 0) return false;
+    for (VisVector_cl* v :
+         {&mDriveTarget, &mTurnTarget, &mPickupPoint, &mBridgeOffset, &mTowTarget, &mBridgeTarget})
+        if (archive.Read(*v) <= 0) return false;
+    int32_t state = 0;
+    float animation = 0.0f;
+    if (archive.Read(state) <= 0 || archive.Read(mMotorSound) <= 0 || archive.Read(mRopeOn) <= 0 ||
+        archive.Read(mRopeLength) <= 0 || archive.Read(mRopeTop) <= 0 || archive.Read(mRopeBottom) <= 0 ||
+        archive.Read(mRopeTarget) <= 0 || archive.Read(mSegmentOnHook) <= 0 || archive.Read(animation) <= 0 ||
+        archive.Read(mFallTime) <= 0 || archive.Read(mFallHeight) <= 0)
+        return false;
+    // A phase outside the table or lengths that are no number would leave the truck stuck.
+    if (state < 0 || state > kFoldEnds) return false;
+    for (float v : {mRopeLength, mRopeTarget, mFallTime, mFallHeight, animation, mRoll, mPitch})
+        if (!std::isfinite(v)) return false;
+    mLoadState = state;
+    mWinchRunning = mRopeOn;
+    EScene* scene = GetScene();
+    if (pontoonId == -1) {
+        if (mPontoon) {
+            const bool onTruck = std::find(mAttachedObjects.begin(), mAttachedObjects.end(), mPontoon) !=
+                                 mAttachedObjects.end();
+            if (onTruck)
+                BridgeDeletePart(*this, mPontoon);
+            else if (scene)
+                scene->RemoveActor(mPontoon);
+            mPontoon = nullptr;
+        }
+    } else if (pontoonId >= 0) {
+        // The pontoon went free before the save: the scene's object of that id. An unknown
+        // one leaves the truck without a boat rather than with a stale one.
+        if (mPontoon) BridgeDeletePart(*this, mPontoon);
+        mPontoon = scene ? dynamic_cast<EObject*>(scene->FindObject(pontoonId)) : nullptr;
+    }
+    mBridge = scene && bridgeId >= 0 ? scene->FindObject(bridgeId) : nullptr;
+    Actor* point = scene && pointId >= 0 ? scene->FindActor(pointId) : nullptr;
+    mInstallPoint = point && (point->GetType() & kActorBridgeInstallPoint)
+                        ? static_cast<EBridgeInstallPoint*>(point)
+                        : nullptr;
+    // The prototype comes through the registry by its path only.
+    EPrototypeManager* manager = EPrototypeManager::GetInstance();
+    if (!path.IsEmpty() && manager) mBridgeProto = manager->GetPrototype(path);
+    if (mMotorSound > 0 && !(scene && scene->mMakingNetCopy))
+        mMotorSound = ESoundPlayer::PlaySample3dAndReplace(BLWString(kMotorStart), BLWString(kMotorLoop),
+                                                           mSplashPos.x, mSplashPos.y, mSplashPos.z);
+    if (mVehicle) mVehicle->SetAnimationTime(animation, true);
+    return true;
+}

@@ -41,6 +41,17 @@ public:
     using EVehicleKind::EVehicleKind;
     ~EVehicleKindBLF() override;
 
+    // Saved form after the vehicle's: int32 pontoon (its own id once free, -2 on the
+    // truck, -1 none) | int32 segment (-1 none) | splash point (3 floats) | final rotation
+    // (9 floats) | bridge prototype path | roll, pitch, roll target, pitch target (floats) |
+    // bool reserved | bool splash [effect] | int32 install point (-1 none) | drive, turn,
+    // pickup, segment offset, tow and segment targets (3 floats each) | int32 phase |
+    // int32 motor sound | bool rope on | float rope length | rope top, rope bottom (3
+    // floats each) | float rope target | bool segment hanging | float animation time |
+    // float fall time | float fall height.
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+
     // The parts and the bridge prototype; false without the boat (the truck then is a
     // plain vehicle).
     bool Init() override;
@@ -103,6 +114,9 @@ public:
     EBridgeInstallPoint* mInstallPoint = nullptr;
     int32_t mMotorSound = 0;
 
+    bool mReservedFlag = false;
+    VisVector_cl mRopeTop{0, 0, 0, 1};
+    VisVector_cl mRopeBottom{0, 0, 0, 1};
     bool mRopeOn = false;
     bool mRopeVisible = false;
     float mRopeLength = 0.0f;

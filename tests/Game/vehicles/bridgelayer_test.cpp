@@ -16,6 +16,7 @@
 #include "platform/os/random.h"
 #include "re_dodeziz/geometry.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
+#include "tests/Game/world/worldarchive.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,66 @@ TEST_F(BridgeLayerTest, SegmentsNeedAnInstallPointAndTheCommandsSwitchTogether) 
     EXPECT_FALSE(truck->HasCommand("GoHomeButton")) << "not added by the switch";
     kind->SetMoveCommandsEnabled(true);
     for (const char* c : {"GoHome", "MoveTo", "Install"}) EXPECT_TRUE(truck->IsCommandEnabled(c)) << c;
+}
+
+TEST_F(BridgeLayerTest, TheSavedFormRoundTripsThePontoonWhereverItIsAndRefusesAStrangePhase) {
+    RegisterBridge();
+    EVehicle* truck = Layer({u"boat"});
+    EVehicleKindBLF* kind = KindOf(truck);
+    EBridgeInstallPoint* point = Point(VisVector_cl(1000, 2000, 300), 90.0f, VisVector_cl(303, 150, 50));
+    kind->mInstallPoint = point;
+    kind->mRoll = 1.5f;
+    kind->mPitchTarget = -2.5f;
+    kind->mRopeOn = true;
+    kind->mRopeLength = 120.0f;
+    kind->mRopeTarget = 30.0f;
+    kind->mFallHeight = 77.0f;
+    kind->mTowTarget = VisVector_cl(5, 6, 7, 1);
+    auto stored = [&] {
+        return worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(kind->SerializeTo(out)); });
+    };
+    auto read = [&](EVehicleKindBLF& into, const std::vector<uint8_t>& bytes) {
+        return worldtest::ReadStored(bytes, [&](EArchive& in) { return into.SerializeFrom(in); });
+    };
+
+    // On the truck (-2): the reader keeps the pontoon its own set-up made.
+    const std::vector<uint8_t> onTruck = stored();
+    EVehicleKindBLF* back = KindOf(Layer({u"boat"}, 51));
+    EObject* own = back->mPontoon;
+    ASSERT_TRUE(read(*back, onTruck));
+    EXPECT_EQ(back->mPontoon, own);
+    EXPECT_EQ(back->mInstallPoint, point);
+    EXPECT_EQ(back->mBridgeProto, kind->mBridgeProto) << "by its path through the registry";
+    EXPECT_FLOAT_EQ(back->mRoll, 1.5f);
+    EXPECT_FLOAT_EQ(back->mPitchTarget, -2.5f);
+    EXPECT_TRUE(back->mRopeOn);
+    EXPECT_FLOAT_EQ(back->mRopeLength, 120.0f);
+    EXPECT_FLOAT_EQ(back->mRopeTarget, 30.0f);
+    EXPECT_FLOAT_EQ(back->mFallHeight, 77.0f);
+    EXPECT_FLOAT_EQ(back->mTowTarget.y, 6.0f);
+
+    // Free on the water: the scene's object of its own identifier.
+    kind->LaunchBoat();
+    ASSERT_EQ(kind->mLoadState, EVehicleKindBLF::kBoatFalling);
+    ASSERT_TRUE(read(*back, stored()));
+    EXPECT_EQ(back->mPontoon, kind->mPontoon);
+    EXPECT_EQ(back->mLoadState, EVehicleKindBLF::kBoatFalling);
+    EXPECT_TRUE(back->mAttachedObjects.empty()) << "its own part went";
+    back->mPontoon = nullptr;
+
+    // A truck saved without one loses the boat its set-up made.
+    EVehicleKindBLF* third = KindOf(Layer({u"boat"}, 52));
+    EVehicleKindBLF* empty = KindOf(AddVehicle(VProto(2), 53));
+    const std::vector<uint8_t> none =
+        worldtest::StoredBytes([&](EArchive& out) { EXPECT_TRUE(empty->SerializeTo(out)); });
+    ASSERT_TRUE(read(*third, none));
+    EXPECT_EQ(third->mPontoon, nullptr);
+    EXPECT_TRUE(third->mAttachedObjects.empty());
+
+    kind->mLoadState = 12;
+    EXPECT_FALSE(read(*third, stored())) << "no such phase";
+    const std::vector<uint8_t> cut(onTruck.begin(), onTruck.begin() + 30);
+    EXPECT_FALSE(read(*third, cut));
 }
 
 } // namespace
