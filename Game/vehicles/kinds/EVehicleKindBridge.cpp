@@ -7,6 +7,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/scene/objectupdatestats.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/orientedbox.h"
@@ -601,4 +602,47 @@ bool EVehicleKindBLF::SerializeFrom(EArchive& archive) {
                                                            mSplashPos.x, mSplashPos.y, mSplashPos.z);
     if (mVehicle) mVehicle->SetAnimationTime(animation, true);
     return true;
+}
+
+int EVehicleKindBLF::WriteNetState(EArchive& archive, int mode) {
+    EVehicleKindBLF* copy = nullptr;
+    if (mVehicle && mVehicle->mNetCopy && mVehicle->mNetCopy->mType == kActorVehicle)
+        copy = dynamic_cast<EVehicleKindBLF*>(static_cast<EVehicle*>(mVehicle->mNetCopy)->GetKind());
+    const bool copyOn = copy ? copy->mRopeOn : false;
+    const float copyLength = copy ? copy->mRopeLength : 0.0f;
+    const bool flagChanged = mRopeOn != copyOn;
+    const float difference = std::fabs(mRopeLength - copyLength);
+    if (mode == 0) {
+        if (flagChanged) return 2;
+        if (difference > 1.0f) return difference > 50.0f ? 2 : 1;
+        return 0;
+    }
+    int result = 0;
+    archive.Write(flagChanged);
+    CountObjectUpdate(flagChanged);
+    if (flagChanged) {
+        archive.Write(mRopeOn);
+        if (copy) copy->mRopeOn = mRopeOn;
+        if (mVehicle) mVehicle->mNetWaitCount = 0;
+        result = 1;
+    }
+    const bool lengthChanged = difference > 1.0f;
+    archive.Write(lengthChanged);
+    CountObjectUpdate(lengthChanged);
+    if (lengthChanged) {
+        archive.Write(mRopeLength);
+        if (copy) copy->mRopeLength = mRopeLength;
+        if (mVehicle) mVehicle->mNetWaitCount = 0;
+        result = 1;
+    }
+    return result;
+}
+
+void EVehicleKindBLF::ReadNetState(EArchive& archive) {
+    bool changed = false;
+    if (archive.Read(changed) <= 0) return;
+    if (changed && archive.Read(mRopeOn) <= 0) return;
+    if (archive.Read(changed) <= 0 || !changed) return;
+    float length = 0.0f;
+    if (archive.Read(length) > 0 && std::isfinite(length)) mRopeLength = length;
 }

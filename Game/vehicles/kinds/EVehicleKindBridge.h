@@ -51,6 +51,11 @@ public:
     // float fall time | float fall height.
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
+    // The rope's running flag and length against the vehicle's network copy. Mode 0 asks
+    // how urgent a send is: 2 for a changed flag or a length off by more than 50, 1 off by
+    // more than 1, else 0. Otherwise: bool changed [bool on] | bool changed [float length].
+    int WriteNetState(EArchive& archive, int mode) override;
+    void ReadNetState(EArchive& archive) override;
 
     // The parts and the bridge prototype; false without the boat (the truck then is a
     // plain vehicle).

@@ -299,4 +299,39 @@ TEST_F(BridgeLayerTest, TheSavedFormRoundTripsThePontoonWhereverItIsAndRefusesAS
     EXPECT_FALSE(read(*third, cut));
 }
 
+TEST_F(BridgeLayerTest, TheNetworkStateSendsTheRopeByHowFarItHasMoved) {
+    EVehicle* truck = AddVehicle(VProto(2), 60);
+    EVehicle* copy = AddVehicle(VProto(2), 61);
+    truck->mNetCopy = copy;
+    EVehicleKindBLF* kind = KindOf(truck);
+    struct Case {
+        float length;
+        bool on;
+        int urgency;
+    } cases[] = {{0.5f, false, 0}, {30.0f, false, 1}, {60.0f, false, 2}, {0.0f, true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        KindOf(copy)->mRopeLength = 0.0f;
+        KindOf(copy)->mRopeOn = false;
+        kind->mRopeLength = c.length;
+        kind->mRopeOn = c.on;
+        const std::vector<uint8_t> none =
+            worldtest::StoredBytes([&](EArchive& out) { EXPECT_EQ(kind->WriteNetState(out, 0), c.urgency); });
+        EXPECT_TRUE(none.empty());
+        const std::vector<uint8_t> sent = worldtest::StoredBytes(
+            [&](EArchive& out) { EXPECT_EQ(kind->WriteNetState(out, 1), c.urgency ? 1 : 0); });
+        EXPECT_EQ(KindOf(copy)->mRopeLength, c.urgency && !c.on ? c.length : 0.0f) << "the copy follows";
+        EVehicleKindBLF* client = KindOf(AddVehicle(VProto(2), 62));
+        client->mRopeLength = 0.0f;
+        ASSERT_TRUE(worldtest::ReadStored(sent, [&](EArchive& in) {
+            client->ReadNetState(in);
+            return true;
+        }));
+        EXPECT_EQ(client->mRopeOn, c.on);
+        EXPECT_FLOAT_EQ(client->mRopeLength, c.urgency && !c.on ? c.length : 0.0f);
+        scene->get()->RemoveActor(client->GetVehicle());
+    }
+    truck->mNetCopy = nullptr;
+}
+
 } // namespace
