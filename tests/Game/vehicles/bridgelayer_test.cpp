@@ -334,4 +334,51 @@ TEST_F(BridgeLayerTest, TheNetworkStateSendsTheRopeByHowFarItHasMoved) {
     truck->mNetCopy = nullptr;
 }
 
+// The phases after the splash, as the install action starts them: each ends afloat (3)
+// within its own time, and the laid segment keeps the install point's rotation.
+TEST_F(BridgeLayerTest, EveryPhaseEndsAfloatAndTheSegmentIsLaidAtTheSite) {
+    RegisterBridge();
+    EVehicle* truck = Layer({u"boat"});
+    EVehicleKindBLF* kind = KindOf(truck);
+    truck->SetPositionVector(VisVector_cl(1000, 1843, 400));
+    EBridgeInstallPoint* point = Point(VisVector_cl(1000, 2000, 300), 90.0f, VisVector_cl(303, 150, 50));
+    kind->mInstallPoint = point;
+    kind->Update();
+    kind->mPontoon->mBoxMin = VisVector_cl(-150, -50, 0);
+    kind->mPontoon->mBoxMax = VisVector_cl(150, 50, 60);
+    kind->LaunchBoat();
+    auto run = [&](int32_t phase, int limit) {
+        kind->mLoadState = phase;
+        int steps = 0;
+        while (kind->mLoadState != EVehicleKindBLF::kLoadAtRest && steps < limit) {
+            kind->Update();
+            ++steps;
+        }
+        return kind->mLoadState == EVehicleKindBLF::kLoadAtRest;
+    };
+    ASSERT_TRUE(run(EVehicleKindBLF::kBoatFalling, 200));
+    ASSERT_TRUE(run(4, 2000)) << "the first drive";
+    EXPECT_EQ(kind->mPontoon->GetRotation().GetColumn(0).x, kind->mFinalRotation.GetColumn(0).x);
+    const VisVector_cl& at = kind->mPontoon->GetLogicalPosition();
+    EXPECT_LE(std::hypot(at.x - kind->mTurnTarget.x, at.y - kind->mTurnTarget.y), EVehicleKindBLF::kReach);
+
+    kind->CreateSegment();
+    ASSERT_NE(kind->mBridge, nullptr) << "from the bridge prototype";
+    EGenericObject* segment = kind->mBridge;
+    segment->SetPositionVector(VisVector_cl(900, 1843, 380));
+    kind->PlaceSegment();
+    ASSERT_TRUE(run(EVehicleKindBLF::kSegmentLetGo, 200));
+    EXPECT_FLOAT_EQ(segment->GetLogicalPosition().z, kind->mSplashPos.z + 5.0f) << "floats 5 above the water";
+    sounds.clear();
+    ASSERT_TRUE(run(EVehicleKindBLF::kPushSegment, 2000)) << "to the segment";
+    EXPECT_EQ(Count("PlaySample3d mod:/Audio/FX/vehicles/Thwbridge01.wav"), 1);
+    ASSERT_TRUE(run(EVehicleKindBLF::kJoinSegment, 6000)) << "towing and laying";
+    EXPECT_EQ(kind->mBridge, nullptr) << "laid";
+    EXPECT_NEAR(segment->GetRotation().GetColumn(0).y, 1.0f, 1e-4f) << "the site's rotation";
+    EXPECT_EQ(Count("PlaySample3d mod:/Audio/FX/vehicles/Thwbridge01.wav"), 2);
+    ASSERT_TRUE(run(EVehicleKindBLF::kFoldEnds, 4000)) << "driving away";
+    EXPECT_EQ(kind->mMotorSound, 0) << "the motor stops";
+    ASSERT_TRUE(run(EVehicleKindBLF::kJoinSegment, 10)) << "no segment left: nothing to tow";
+}
+
 } // namespace
