@@ -16,6 +16,7 @@
 #include "Game/world/bridgeinstallpoint.h"
 #include "audio/helper.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vmodel.h"
 #include "platform/os/random.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/geometry.h"
@@ -170,6 +171,21 @@ float EVehicleKindBLF::PontoonLength() const {
     return length > 0.0f ? length : 2.0f * mPontoon->GetRadius();
 }
 
+VisVector_cl& EVehicleKindBLF::GetHookTip(VisVector_cl& out) const {
+    out = mVehicle ? mVehicle->GetLogicalPosition() : VisVector_cl(0, 0, 0, 1);
+    out.w = 1.0f;
+    const VisBaseEntity_cl* entity = mVehicle ? mVehicle->mEntity : nullptr;
+    const VisModel_cl* model = entity ? entity->GetMesh() : nullptr;
+    const VisSkeleton_cl* skeleton = model ? model->GetSkeleton() : nullptr;
+    const int bone = skeleton ? skeleton->GetBoneIndexByName("bone05") : -1;
+    VisVector_cl at;
+    VisQuaternion_cl turn;
+    if (bone < 0 || !entity->GetBoneCurrentWorldSpaceTransformation(bone, at, turn)) return out;
+    out = at + turn.ToMatrix() * VisVector_cl(110, 0, 0);
+    out.w = 1.0f;
+    return out;
+}
+
 void EVehicleKindBLF::LaunchBoat() {
     if (!mInstallPoint) return;
     ReleasePontoon(0);
@@ -263,10 +279,10 @@ bool EVehicleKindBLF::Update() {
     }
     PlaceOnTruck(mSupport1, mSupport1Offset, mSupport1Rotation);
     PlaceOnTruck(mSupport2, mSupport2Offset, mSupport2Rotation);
-    const VisVector_cl ropeBottom = truck->GetLogicalPosition() + VisVector_cl(0, 0, -mRopeLength);
+    GetHookTip(mRopeTop);
+    mRopeBottom = VisVector_cl(mRopeTop.x, mRopeTop.y, mRopeTop.z - mRopeLength, 1.0f);
     if (mSegmentOnHook && mBridge) {
-        VisVector_cl at = mBridge->GetLogicalPosition();
-        at.z = ropeBottom.z - 75.0f + truck->mBoxMax.z;
+        const VisVector_cl at(mRopeBottom.x, mRopeBottom.y, mRopeBottom.z - 75.0f, 1.0f);
         mBridge->SetHeightOffset(at.z);
         mBridge->SetPositionVector(at);
     }
@@ -364,10 +380,9 @@ void EVehicleKindBLF::RunPhase() {
     const VisVector_cl& at = mPontoon->GetLogicalPosition();
     switch (mLoadState) {
         case 1: {
-            VisVector_cl hang = mVehicle->GetLogicalPosition() + mVehicle->mRotation * mPontoonOffset;
-            hang.z += -mRopeLength - 60.0f + 60.0f;
+            const VisVector_cl hang(mRopeBottom.x, mRopeBottom.y, mRopeBottom.z - 60.0f, 1.0f);
             mPontoon->SetHeightOffset(hang.z);
-            mPontoon->SetTransform(VisVector_cl(hang.x, hang.y, hang.z, 1.0f), mPontoon->GetRotation());
+            mPontoon->SetTransform(hang, mPontoon->GetRotation());
             return;
         }
         case 2:

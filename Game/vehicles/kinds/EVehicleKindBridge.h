@@ -77,6 +77,10 @@ public:
     // "GoHome", "GoHomeButton" (only when the vehicle has it), "MoveTo" and "Install".
     void SetMoveCommandsEnabled(bool on);
     void SetInstallCommandsEnabled(bool on) { SetMoveCommandsEnabled(on); }
+    // The hook's tip: 110 along the bone "bone05" of the truck's current pose from that
+    // bone; the truck's position without a skeleton, such a bone or a pose. The rope
+    // hangs from it.
+    VisVector_cl& GetHookTip(VisVector_cl& out) const;
     // With an install point: the boat goes free of the truck and the targets of its later
     // phases are set from the point (see ReleasePontoon); then it falls.
     void LaunchBoat();

@@ -112,6 +112,23 @@ TEST_F(BridgeLayerTest, InitMakesThePartsAndNeedsTheBoatAndTheBridgePrototype) {
     }
 }
 
+TEST_F(BridgeLayerTest, WithoutASkeletonTheHookTipIsTheTrucksPositionAndTheBoatHangsBelowTheRope) {
+    RegisterBridge();
+    EVehicle* truck = Layer({u"boat"});
+    EVehicleKindBLF* kind = KindOf(truck);
+    truck->SetPositionVector(VisVector_cl(10, 20, 500));
+    VisVector_cl tip;
+    kind->GetHookTip(tip);
+    EXPECT_FLOAT_EQ(tip.x, 10.0f);
+    EXPECT_FLOAT_EQ(tip.z, 500.0f);
+    kind->SetRopeLength(100.0f);
+    kind->mRopeLength = 100.0f;
+    kind->mLoadState = EVehicleKindBLF::kBoatOnHook;
+    kind->Update();
+    EXPECT_FLOAT_EQ(kind->mRopeBottom.z, 400.0f);
+    EXPECT_FLOAT_EQ(kind->mPontoon->GetLogicalPosition().z, 340.0f) << "60 below the rope's end";
+}
+
 TEST_F(BridgeLayerTest, TheRopeFollowsItsTargetOutsideADeadBandAndStopsAtZero) {
     RegisterBridge();
     EVehicleKindBLF* kind = KindOf(Layer({u"boat"}));
