@@ -1,6 +1,5 @@
 #include "Game/vehicles/kinds/EVehicleKindBridge.h"
 
-#include "Game/actions/EAction.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/objects/EObject.h"
@@ -13,6 +12,7 @@
 #include "Game/shapes/orientedbox.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleLoadMotion.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "audio/helper.h"
 #include "platform/engine/ventity.h"
@@ -267,7 +267,7 @@ bool EVehicleKindBLF::Update() {
         Bob();
         return true;
     }
-    const float tick = EAction::GetTickLength();
+    const float tick = VehicleStepLength();
     if (mRopeOn) {
         const float step = kWinchSpeed * tick;
         const float difference = mRopeTarget - mRopeLength;
@@ -305,7 +305,7 @@ bool EVehicleKindBLF::UpdateOnClient() {
 }
 
 bool EVehicleKindBLF::Fall(EGenericObject& object, float floor) {
-    mFallTime += EAction::GetTickLength();
+    mFallTime += VehicleStepLength();
     float height = mFallHeight - mFallTime * mFallTime * kFallFactor;
     const bool down = height <= floor;
     if (down) height = floor;
@@ -336,7 +336,7 @@ bool EVehicleKindBLF::DriveTo(const VisVector_cl& target) {
     const VisVector_cl& at = mPontoon->GetLogicalPosition();
     const float distance = BridgeHorizontalDistance(at, target);
     if (distance <= kReach) return true;
-    const float step = std::min(distance, kDriveSpeed * EAction::GetTickLength());
+    const float step = std::min(distance, kDriveSpeed * VehicleStepLength());
     VisVector_cl next(at.x + (target.x - at.x) / distance * step, at.y + (target.y - at.y) / distance * step,
                       at.z, 1.0f);
     mPontoon->SetPositionVector(next);
@@ -498,7 +498,7 @@ void EVehicleKindBLF::RunPhase() {
 
 void EVehicleKindBLF::Bob() {
     if (!mPontoon || mPontoon->mHidden || mLoadState == 0) return;
-    const float step = kBobRate * EAction::GetTickLength();
+    const float step = kBobRate * VehicleStepLength();
     for (auto [angle, target] : {std::pair{&mRoll, &mRollTarget}, std::pair{&mPitch, &mPitchTarget}}) {
         if (std::fabs(*angle - *target) <= kBobSettle) {
             *target = (float(os::rand()) / 32767.0f - 0.5f) * 2.0f * kBobLimit;

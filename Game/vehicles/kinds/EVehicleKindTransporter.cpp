@@ -1,7 +1,5 @@
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/effects/Emitter.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
@@ -21,8 +19,8 @@
 #include "Game/state/GameState.h"
 #include "Game/state/SessionType.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleLoadMotion.h"
 #include "Game/world/lightsource.h"
-#include "net/game/mpeffectevents.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
@@ -43,27 +41,18 @@ bool TransporterIsHosting() {
     return game && game->IsHosting();
 }
 
-void TransporterQueue(MPEvent* event) {
-    GameState* game = GameState::Current();
-    if (game && game->IsHosting())
-        game->QueueEventToClients(event);
-    else
-        delete event;
+// The host's events of a cycle, installed by the multiplayer events.
+EVehicleKindLoadingTransporter::EventSink& TransporterSink() {
+    static EVehicleKindLoadingTransporter::EventSink sink = nullptr;
+    return sink;
 }
 
-MPEvent* TransporterEvent(int32_t type, int32_t transporter, int32_t other) {
-    switch (type) {
-        case MPStartTFMBUploadEvent::kType: return new MPStartTFMBUploadEvent(transporter, other);
-        case MPStartTFMBUnloadEvent::kType: return new MPStartTFMBUnloadEvent(transporter, other);
-        case MPStartTRLUploadEvent::kType: return new MPStartTRLUploadEvent(transporter, other);
-        case MPStartTRLUnloadEvent::kType: return new MPStartTRLUnloadEvent(transporter, other);
-        case MPAbortTFMBUploadEvent::kType: return new MPAbortTFMBUploadEvent(transporter);
-        case MPAbortTFMBUnloadEvent::kType: return new MPAbortTFMBUnloadEvent(transporter);
-        case MPAbortTRLUploadEvent::kType: return new MPAbortTRLUploadEvent(transporter);
-        case MPAbortTRLUnloadEvent::kType: return new MPAbortTRLUnloadEvent(transporter);
-        default: return nullptr;
-    }
+void TransporterQueue(int32_t type, int32_t transporter, int32_t other) {
+    if (TransporterSink()) TransporterSink()(type, transporter, other);
 }
+
+// The push mode that interrupts and clears an object's orders before it appends.
+constexpr int32_t kTransporterPushInterrupt = 4;
 
 bool TransporterNameIs(const BLWString& name, const char* wanted) {
     return os::stricmp(name.ToNarrow().GetText(), wanted) == 0;
@@ -88,6 +77,10 @@ void TransporterSetPickable(EGenericObject& object, bool pickable) {
 }
 
 } // namespace
+
+void EVehicleKindLoadingTransporter::SetEventSink(EventSink sink) {
+    TransporterSink() = sink;
+}
 
 EVehicleKindLoadingTransporter::EVehicleKindLoadingTransporter(EVehicle* vehicle, int32_t code,
                                                                const Traits& traits)
@@ -266,8 +259,7 @@ bool EVehicleKindLoadingTransporter::StartWinch(bool load, EVehicle* vehicle, in
     if (!transporter) return false;
     if (load) {
         if (!vehicle || mLoaded) return false;
-        if (TransporterIsHosting())
-            TransporterQueue(TransporterEvent(mTraits.startLoadEvent, transporter->mID, vehicle->mID));
+        if (TransporterIsHosting()) TransporterQueue(mTraits.startLoadEvent, transporter->mID, vehicle->mID);
         transporter->SetCommandsEnabled(false);
         if (!mTraits.usesLandingStage) {
             // The loader lines up with the transporter where it stands, or nearby.
@@ -302,8 +294,7 @@ bool EVehicleKindLoadingTransporter::StartWinch(bool load, EVehicle* vehicle, in
         transporter->ClearActions();
         return false;
     }
-    if (TransporterIsHosting())
-        TransporterQueue(TransporterEvent(mTraits.startUnloadEvent, transporter->mID, mUnloadId));
+    if (TransporterIsHosting()) TransporterQueue(mTraits.startUnloadEvent, transporter->mID, mUnloadId);
     transporter->SetCommandsEnabled(false);
     mTime = 0.0f;
     mState = 3;
@@ -313,7 +304,7 @@ bool EVehicleKindLoadingTransporter::StartWinch(bool load, EVehicle* vehicle, in
 void EVehicleKindLoadingTransporter::Abort(int32_t event, int32_t finishState, EVehicle* show) {
     if (mState == 0 || mState == 7 || !mVehicle) return;
     if (show) SetCarriedVisible(true, show);
-    if (TransporterIsHosting()) TransporterQueue(TransporterEvent(event, mVehicle->mID, -1));
+    if (TransporterIsHosting()) TransporterQueue(event, mVehicle->mID, -1);
     const bool unloading = mLoaded;
     mTime = 1.0e38f;
     mState = finishState;
@@ -359,7 +350,7 @@ VisVector_cl EVehicleKindLoadingTransporter::PointBehind(EGenericObject& carried
 
 bool EVehicleKindLoadingTransporter::Update() {
     if (!mVehicle || mVehicle->mWreck) return true;
-    mTime += EAction::GetTickLength();
+    mTime += VehicleStepLength();
     if (mLoaded && mState == 0 && mCarried) PlaceCarried();
     if (mLoaded)
         UpdateUnloading();
@@ -374,7 +365,7 @@ void EVehicleKindLoadingTransporter::UpdateUnloading() {
     EVehicle* model = mCarried;
     switch (mState) {
         case 3:
-            if (mTime < float(mTraits.holdTicks) * EAction::GetTickLength()) {
+            if (mTime < float(mTraits.holdTicks) * VehicleStepLength()) {
                 if (model && !model->mHidden) {
                     model->SetRotation(mVehicle->mRotation * mPlaceRot);
                     model->SetPositionVector(TransporterPoint(*mVehicle, mPlacePos));
@@ -556,7 +547,7 @@ bool EVehicleKindLoadingTransporter::MakeUnloadedVehicle(const VisVector_cl& tar
     // The route finder searches as far as its step reaches.
     if (!ERouteFinder::Get().FindFreePosition(made, spot, kFreeSpotReach, 0.0f)) {
         ConPrintAndLog("%s", noPosition);
-        made->PushActionDeleteOwner(kPushInterrupt);
+        made->PushActionDeleteOwner(kTransporterPushInterrupt);
         return false;
     }
     made->SetPositionVector(spot);
@@ -685,17 +676,13 @@ bool EVehicleKindLoadingTransporter::SerializeFrom(EArchive& archive) {
 // ---- boat transporter ----
 
 const EVehicleKindLoadingTransporter::Traits EVehicleKindTFMB::kTraits = {
-    "FMB",
-    EVehicleKindTFMB::kModelPrototype,
-    0.0f,
-    5,
-    0.0f,
-    false,
+    "FMB", EVehicleKindTFMB::kModelPrototype,
+    0.0f,  5,
+    0.0f,  false,
     true,
-    MPStartTFMBUploadEvent::kType,
-    MPStartTFMBUnloadEvent::kType,
-    MPAbortTFMBUploadEvent::kType,
-    MPAbortTFMBUnloadEvent::kType,
+    37, // start of a load, of an unload, their aborts
+    38,    39,
+    40,
 };
 
 bool EVehicleKindTFMB::StartLoading(bool load, EGenericObject* other, int32_t landingStage) {
@@ -731,17 +718,7 @@ bool EVehicleKindTFMB::CreateUnloadedBoat(int32_t& id) {
 // ---- wheel-loader transporter ----
 
 const EVehicleKindLoadingTransporter::Traits EVehicleKindTRL::kTraits = {
-    "RL",
-    EVehicleKindTRL::kModelPrototype,
-    2.0f,
-    0,
-    1.0f,
-    true,
-    false,
-    MPStartTRLUploadEvent::kType,
-    MPStartTRLUnloadEvent::kType,
-    MPAbortTRLUploadEvent::kType,
-    MPAbortTRLUnloadEvent::kType,
+    "RL", EVehicleKindTRL::kModelPrototype, 2.0f, 0, 1.0f, true, false, 41, 42, 43, 44,
 };
 
 bool EVehicleKindTRL::CanLoad(EGenericObject* load) const {
@@ -839,8 +816,7 @@ bool EVehicleKindRL::Init() {
 
 bool EVehicleKindRL::Update() {
     EVehicle* loader = mVehicle;
-    if (loader && !loader->mDefective && loader->GetActionList() && loader->GetActionList()->IsEmpty())
-        loader->SetCommandsEnabled(true);
+    if (loader && !loader->mDefective && !loader->HasActions()) loader->SetCommandsEnabled(true);
     return true;
 }
 

@@ -44,6 +44,12 @@ public:
     static constexpr float kFreeSpotReach = 120.0f;
     static constexpr const char16_t* kWinchSound = u"mod:Audio/FX/Vehicles/winch01.wav";
 
+    // What a hosting game sends its clients of a cycle: the event type (37-44), the
+    // transporter and the other vehicle (-1 for an abort). The multiplayer events install
+    // it; without one nothing is sent.
+    using EventSink = void (*)(int32_t type, int32_t transporter, int32_t other);
+    static void SetEventSink(EventSink sink);
+
     EVehicleKindLoadingTransporter(EVehicle* vehicle, int32_t code, const Traits& traits);
     ~EVehicleKindLoadingTransporter() override;
 

@@ -1,11 +1,19 @@
 #include "Game/vehicles/kinds/EVehicleLoadMotion.h"
 
-#include "Game/actions/EAction.h"
 #include "Game/common/Rotation.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/state/GameState.h"
+#include "Game/state/GameVariables.h"
 
 #include <algorithm>
 #include <cmath>
+
+float VehicleStepLength() {
+    if (const GameState* game = GameState::Current(); game && game->GetClock().GetTickLength() > 0.0f)
+        return game->GetClock().GetTickLength();
+    const int ticks = GetTicksPerSecond();
+    return ticks > 0 ? 1.0f / static_cast<float>(ticks) : 0.05f;
+}
 
 EVehicleLoadMotion::EVehicleLoadMotion() = default;
 
@@ -37,7 +45,7 @@ bool EVehicleLoadMotion::Step(EGenericObject& object) {
     float t;
     if (mDuration > 0.0f) {
         if (mElapsed < mDuration) {
-            mElapsed += EAction::GetTickLength();
+            mElapsed += VehicleStepLength();
             t = std::min(1.0f, mElapsed / mDuration);
             travelled = 0.0f;
         } else {

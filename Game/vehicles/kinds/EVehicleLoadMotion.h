@@ -13,6 +13,10 @@
 
 class EGenericObject;
 
+// The length of one simulation step in seconds (the running game's clock, else the set
+// steps per second), for the vehicles' own per-step motion.
+float VehicleStepLength();
+
 class EVehicleLoadMotion : public ESerializable {
 public:
     // Targets closer than this end the move at once, without moving the object.
