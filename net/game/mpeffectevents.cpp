@@ -15,6 +15,7 @@
 #include "Game/state/Supervisor.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/world/weatherstatemachine.h"
 #include "net/game/mpwirenumbers.h"
 #include "net/mpeffectevents.h"
@@ -58,6 +59,29 @@ void WriteName(EMemoryArchive& archive, const BLString& name) {
 void ReadName(EMemoryArchive& archive, BLString& name) {
     if (ESerialStringTable::Get()->ReadStringObject(archive, name) == 0) archive.MarkDamaged();
 }
+
+// The transporters' cycles go to the clients as these events (37-44).
+void QueueTransporterEvent(int32_t type, int32_t transporter, int32_t other) {
+    GameState* game = GameState::Current();
+    if (!game || !game->IsHosting()) return;
+    MPEvent* event = nullptr;
+    switch (type) {
+        case MPStartTFMBUploadEvent::kType: event = new MPStartTFMBUploadEvent(transporter, other); break;
+        case MPStartTFMBUnloadEvent::kType: event = new MPStartTFMBUnloadEvent(transporter, other); break;
+        case MPStartTRLUploadEvent::kType: event = new MPStartTRLUploadEvent(transporter, other); break;
+        case MPStartTRLUnloadEvent::kType: event = new MPStartTRLUnloadEvent(transporter, other); break;
+        case MPAbortTFMBUploadEvent::kType: event = new MPAbortTFMBUploadEvent(transporter); break;
+        case MPAbortTFMBUnloadEvent::kType: event = new MPAbortTFMBUnloadEvent(transporter); break;
+        case MPAbortTRLUploadEvent::kType: event = new MPAbortTRLUploadEvent(transporter); break;
+        case MPAbortTRLUnloadEvent::kType: event = new MPAbortTRLUnloadEvent(transporter); break;
+        default: return;
+    }
+    game->QueueEventToClients(event);
+}
+
+// Installed with the events themselves: the program that has them sends the cycles.
+const bool kTransporterEventsInstalled =
+    (EVehicleKindLoadingTransporter::SetEventSink(&QueueTransporterEvent), true);
 
 } // namespace
 

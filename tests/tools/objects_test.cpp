@@ -452,6 +452,22 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(head, 2);
             EXPECT_EQ(brake, 2);
             EXPECT_EQ(blue, v->mTaskType ? 2 : 0) << "blue lights on our vehicles only";
+            // The records the controllers look up: the transporters' carried place first
+            // and their two winch points next, the fire boat's cannon, the bridge layer's
+            // pontoon and supports.
+            std::vector<std::string> records;
+            for (const auto& c : p->mChildren) records.push_back(c->mName.ToNarrow().GetText());
+            const std::vector<std::string> none;
+            const std::vector<std::string> expected =
+                v->mTaskType == 13    ? std::vector<std::string>{"FMB", "FMB1", "FMB2"}
+                : v->mTaskType == 101 ? std::vector<std::string>{"RL", "RL1", "RL2"}
+                : v->mTaskType == 2   ? std::vector<std::string>{"boat", "support1", "support2"}
+                : v->mTaskType == 10 || v->mTaskType == 8 ? std::vector<std::string>{"cannon"}
+                : v->mTaskType == 7                       ? std::vector<std::string>{"spotlight"}
+                                                          : none;
+            EXPECT_EQ(records, expected);
+            for (const auto& c : p->mChildren)
+                EXPECT_NE(c->mPrototype, nullptr) << c->mName.ToNarrow().GetText();
         } else if (p->GetClassCode() == EPrototype::kHouse && file.find("Residential") != std::string::npos) {
             ++houses;
             EXPECT_FALSE(p->mHalfBurnedModelName.IsEmpty());
@@ -474,8 +490,8 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 20) << "seven of ours, four support vehicles, four helicopters, two drones and three "
-                               "civil cars";
+    EXPECT_EQ(vehicles, 28) << "fifteen of ours (two of them carried models), four support vehicles, four "
+                               "helicopters, two drones and three civil cars";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.
     for (const char16_t* code : {u"Fire Department/bh", u"Police/sekhc"}) {
@@ -706,7 +722,10 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
         {u"DekonTruck", u"Firefighter", 2, 4, 0},     {u"HoseTruck", u"Firefighter", 2, 0, 1},
         {u"FirePlane", u"Firefighter", 1, 0, 0},      {u"Crane", u"Firefighter", 2, 0, 0},
         {u"RescueHelicopter", u"Paramedic", 2, 1, 1}, {u"PoliceHelicopter", u"Officer", 2, 0, 0},
-        {u"RopeHelicopter", u"Firefighter", 2, 1, 0}};
+        {u"RopeHelicopter", u"Firefighter", 2, 1, 0}, {u"TFMB", u"Firefighter", 2, 0, 0},
+        {u"FMB", u"Firefighter", 4, 2, 0},            {u"FLB", u"Firefighter", 2, 0, 1},
+        {u"TRL", u"Firefighter", 1, 0, 0},            {u"RL", u"Firefighter", 1, 0, 0},
+        {u"BLF", u"Firefighter", 2, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(BLWString(c.id).ToNarrow().GetText());
         const EVehicleUnit* v = catalogue.FindVehicle(c.id);
@@ -731,9 +750,15 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     // department's browser, where a player (and the window test) finds it first.
     ASSERT_FALSE(catalogue.mVehicles.empty());
     EXPECT_EQ(catalogue.mVehicles[0]->mId, BLWString(u"FireTruck"));
-    EXPECT_EQ(catalogue.mVehicles.size(), 13u)
+    EXPECT_EQ(catalogue.mVehicles.size(), 19u)
         << "the turntable ladder, the equipment, decontamination and hose trucks, the fire plane, the "
-           "crane and three helicopters; no boat";
+           "crane, three helicopters, the boats, the wheel loader, their transporters and the bridge layer";
+    // The boat and the loader come with their transporters, never from the order menus.
+    for (const char16_t* id : {u"FMB", u"RL"}) {
+        const EVehicleUnit* v = catalogue.FindVehicle(id);
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(v->GetMissionEntry(0, true)->mHidden);
+    }
     for (const auto& item : catalogue.mEquipment)
         EXPECT_TRUE(BLFileSystem::Exists(item->mTexts.mTexts[UnitTextSet::kPrototype]))
             << item->mId.ToNarrow().GetText();
@@ -777,7 +802,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 143);
+    EXPECT_EQ(checked, 19 * 11);
     BLXmlDocument portraits;
     ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
     int ours = 0;
@@ -813,7 +838,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             sold |= unit->GetMissionEntry(0, true)->mPrototype.Compare(v->Attribute("prototype")) == 0;
         EXPECT_TRUE(sold) << BLWString(v->Attribute("prototype")).ToNarrow().GetText();
     }
-    EXPECT_EQ(vehicles, 13);
+    EXPECT_EQ(vehicles, 17) << "the hidden boat and loader are no orders of their own";
     EXPECT_EQ(manager->GetBitmapCount(), 0) << "every picture was given back";
     BitmapManager::DestroyInstance();
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;

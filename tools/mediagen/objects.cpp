@@ -1,4 +1,5 @@
 #include "tools/mediagen/objects.h"
+#include "tools/mediagen/boats175.h"
 
 #include "Game/effects/EFireChild.h"
 #include "Game/effects/ParticleEffectTemplate.h"
@@ -581,6 +582,22 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
          17, 8},
         {"Fire Department", "FWD", 411, [] { return HeliDrone(kObjRed); }, 1, 1, 8, 8, 0, 4, 4, kObjRed, 0, 0,
          0, 17, 8},
+        // Boats, the wheel loader, their transporters and the bridge layer (the boat's and the
+        // loader's "_anim"/"dozer" twins are the models their transporters carry); the boats'
+        // wheels stay inside the hull.
+        {"Fire Department", "fmb", 12, Boats175MotorBoat, 4, 4, 100, 40, 0, 60, 50, kObjRed, 4, 2, -40, 150,
+         30},
+        {"Fire Department", "fmb_anim", 0, Boats175MotorBoat, 4, 4, 100, 40, 0, 60, 50, kObjRed, 0, 0, 0, 0,
+         0},
+        {"Fire Department", "flb", 10, Boats175FireBoat, 4, 4, 200, 80, 0, 60, 50, kObjRed, 4, 0, -160, 310,
+         40},
+        {"Fire Department", "tfmb", 13, Boats175BoatTransporter, 26, 22, 200, 52, 260, 80, 110, kObjRed, 2, 0,
+         280, 141, 40},
+        {"TEC", "rl", 100, Boats175WheelLoader, 40, 30, 110, 70, 0, 70, 90, 0xF2C81E, 1, 2, -50, 245, 40},
+        {"TEC", "fgr_rb_dozer", 0, Boats175WheelLoader, 40, 30, 110, 70, 0, 70, 90, 0xF2C81E, 0, 0, 0, 0, 0},
+        {"TEC", "trl", 101, Boats175LoaderTransporter, 26, 22, 250, 52, 340, 80, 110, 0x1F3F9A, 2, 0, 360,
+         141, 40},
+        {"TEC", "blf", 2, Boats175BridgeLayer, 26, 22, 250, 52, 330, 80, 110, 0x1F3F9A, 2, 0, 350, 141, 40},
     };
     return vehicles;
 }
@@ -669,6 +686,7 @@ std::vector<NamedModel> MakeObjectModels() {
     }
     AppendSupportPartModels(models);
     for (NamedModel& m : HeliPartModels()) models.push_back(std::move(m));
+    for (NamedModel& m : Boats175PartModels()) models.push_back(std::move(m));
     models.push_back({"Models/Objects/Wrecks/wreck01.MODEL", ObjWreck()});
     for (int i = 0; i < kObjHouseCount; ++i)
         for (int burn = 0; burn < 3; ++burn)
@@ -915,6 +933,7 @@ bool ObjWriteVehicles(MediaOut& out) {
                 [&](EPrototype& e, const std::string& r) { return ObjSave(out, e, r); }))
             return false;
         if (!HeliAddParts(out, *p, v.taskType)) return false;
+        if (!Boats175VehicleParts(out, *p, v.taskType, v.name, ObjNewPrototype, ObjSave)) return false;
         if (!ObjSave(out, *p, base)) return false;
     }
     // The wreck every vehicle leaves when it burns out.
@@ -1035,6 +1054,8 @@ struct ObjUnitVehicle {
     int price, space, loadspace, speed;
     std::vector<std::pair<const char*, int>> crew;
     std::vector<const char*> equipment;
+    // Not in the order menus (a vehicle that comes with its transporter).
+    bool hidden = false;
 };
 
 struct ObjUnitItem {
@@ -1177,6 +1198,77 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          70,
          {{"Firefighter", 2}},
          {}},
+        // The boat transporter with its motor boat, the fire boat, the wheel-loader
+        // transporter with its loader and the bridge layer; the boat and the loader come
+        // with their transporters only.
+        {"Fire Department",
+         "FMB",
+         "FMB",
+         "mod:Prototypes/Vehicles/Fire Department/fmb.q4p",
+         kObjRed,
+         900,
+         4,
+         2,
+         90,
+         {{"Firefighter", 4}},
+         {},
+         true},
+        {"TEC",
+         "RL",
+         "RL",
+         "mod:Prototypes/Vehicles/TEC/rl.q4p",
+         0xF2C81E,
+         900,
+         1,
+         0,
+         45,
+         {{"Firefighter", 1}},
+         {},
+         true},
+        {"Fire Department",
+         "TFMB",
+         "TFMB",
+         "mod:Prototypes/Vehicles/Fire Department/tfmb.q4p",
+         kObjRed,
+         1800,
+         2,
+         0,
+         80,
+         {{"Firefighter", 2}},
+         {}},
+        {"Fire Department",
+         "FLB",
+         "FLB",
+         "mod:Prototypes/Vehicles/Fire Department/flb.q4p",
+         kObjRed,
+         2500,
+         2,
+         0,
+         60,
+         {{"Firefighter", 2}},
+         {"FIREEXTINGUISHER"}},
+        {"TEC",
+         "TRL",
+         "TRL",
+         "mod:Prototypes/Vehicles/TEC/trl.q4p",
+         0x1F3F9A,
+         1600,
+         1,
+         0,
+         70,
+         {{"Firefighter", 1}},
+         {}},
+        {"TEC",
+         "BLF",
+         "BLF",
+         "mod:Prototypes/Vehicles/TEC/blf.q4p",
+         0x1F3F9A,
+         2200,
+         2,
+         0,
+         70,
+         {{"Firefighter", 2}},
+         {}},
         // The helicopters a free play can call.
         {"Ambulance",
          "RescueHelicopter",
@@ -1299,6 +1391,7 @@ bool ObjWriteUnits(MediaOut& out) {
         ObjValue(entry, "space", v.space);
         ObjValue(entry, "loadspace", v.loadspace);
         ObjValue(entry, "speed", v.speed);
+        if (v.hidden) ObjValue(entry, "hidden", 1);
         auto* crew = new BLXmlElement("personnel");
         entry->LinkEndChild(crew);
         for (const auto& [id, count] : v.crew) {
@@ -1337,6 +1430,7 @@ bool ObjWriteUnits(MediaOut& out) {
         auto* root = new BLXmlElement("freeplaybase");
         doc.LinkEndChild(root);
         for (const ObjUnitVehicle& v : ObjUnitVehicles()) {
+            if (v.hidden) continue;
             auto* e = new BLXmlElement("vehicle");
             e->SetAttribute("prototype", v.prototype);
             e->SetAttribute("count", 3);

@@ -99,7 +99,8 @@ int32_t EActionLoadUp::Update() {
     EScene* scene = GetScene();
     EGenericObject* target = scene ? scene->FindObject(mTargetId) : nullptr;
     if (!target || !rescue::IsUsableLoad(*target)) return kActionClearList;
-    if (!target->mHidden &&
+    // A loader taken on board is hidden (and out of the world) while its order ends.
+    if (!target->mHidden && !mOwner->mHidden &&
         mOwner->mPosition.GetDistanceTo(target->mPosition) - mOwner->GetRadius() - target->GetRadius() >
             kReach)
         return kActionClearList;
@@ -283,16 +284,17 @@ int32_t EActionUnload::Update() {
     const int32_t type = LoadingType(*mOwner);
     if (vehicle && (type == kLoadingBoatTransporter || type == kLoadingLoaderTransporter)) {
         auto* transporter = dynamic_cast<EVehicleKindLoadingTransporter*>(vehicle->GetKind());
-        if (!transporter || !transporter->CanUnload()) return kActionClearList;
-        if (transporter->IsLoaded() && transporter->IsLoading()) return kActionContinue;
+        if (!transporter) return kActionClearList;
+        // The winch runs until the other vehicle is off.
+        if (transporter->IsLoading()) return kActionContinue;
         if (!transporter->IsLoaded()) return kActionFinished;
+        if (!transporter->CanUnload()) return kActionClearList;
         if (auto* tfmb = dynamic_cast<EVehicleKindTFMB*>(transporter)) {
             // The unit catalogue must know the boat to put it on the water.
-            if (tfmb->mBoatName.IsEmpty()) return kActionClearList;
-            tfmb->StartLoading(false, nullptr, mBoatArgument);
-            return kActionContinue;
+            if (tfmb->mCarriedName.IsEmpty()) return kActionClearList;
+            return tfmb->StartLoading(false, nullptr, mBoatArgument) ? kActionContinue : kActionClearList;
         }
-        transporter->StartLoading(false, nullptr);
+        if (!transporter->StartLoading(false, nullptr)) return kActionClearList;
         LoadingPlay3d(u"mod:/Audio/FX/Vehicles/caterpillar01.wav", *mOwner);
         return kActionContinue;
     }

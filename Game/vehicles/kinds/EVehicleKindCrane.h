@@ -5,6 +5,8 @@
 // steps (until then a dropped load and a pushed segment are at rest at the next step).
 
 #include "Game/vehicles/kinds/EVehicleKind.h"
+// The bridge layer (code 2) has a header of its own; the boom's users find it here too.
+#include "Game/vehicles/kinds/EVehicleKindBridge.h"
 
 class EGenericObject;
 
@@ -181,49 +183,4 @@ private:
     // Until the boom carries the load by itself, the crane work moves the load and the hook
     // keeps it where that put it.
     void KeepLoadOffset();
-};
-
-// Code 2: the bridge layer. Its winch drives the rope towards the length last asked for;
-// its load state tells where the boat and the pontoon segments are:
-//   1 boat on the hook, 2 boat falling, 3 load at rest, 4/5 segment on the hook or being
-//   lowered, 6 segment let go, 7-11 set by the bridge sequence (7 push the segment on,
-//   8 join it, 11 fold the bridge ends) and answered by the controller.
-class EVehicleKindBLF : public EVehicleKind {
-public:
-    // Winch speed in units per second, and the difference below which it stands.
-    static constexpr float kWinchSpeed = 200.0f;
-    static constexpr float kWinchTolerance = 2.0f;
-    static constexpr int32_t kBoatOnHook = 1, kBoatFalling = 2, kLoadAtRest = 3, kSegmentOnHook = 4,
-                             kSegmentLowering = 5, kSegmentLetGo = 6, kPushSegment = 7, kJoinSegment = 8,
-                             kFoldEnds = 11;
-
-    using EVehicleKind::EVehicleKind;
-
-    // One step of the winch and of the load.
-    bool Update() override;
-
-    // Plays "out" or "in" on both arm objects.
-    void SetArmsOut(bool out);
-    // The winch drives towards the length; 0 or less stops it where it is.
-    void SetRopeLength(float length);
-    float GetRopeLength() const { return mRopeLength; }
-    // "GoHome", "GoHomeButton" (only when the vehicle has it), "MoveTo" and "Install".
-    void SetInstallCommandsEnabled(bool on);
-    // With an install point being worked: the carried boat goes onto the water (falling).
-    void LaunchBoat();
-    // With an install point being worked: a segment hangs on the hook.
-    void CreateSegment();
-    // With an install point being worked and a segment on the hook: the segment goes.
-    void PlaceSegment();
-
-    float mRopeTarget = 0.0f;
-    float mRopeLength = 0.0f;
-    bool mWinchRunning = false;
-    int32_t mLoadState = 0;
-    bool mSegmentOnHook = false;
-    bool mBridgeInstalled = false;
-    bool mSegmentExists = false;
-    bool mArmsOut = false;
-    EBridgeInstallPoint* mInstallPoint = nullptr;
-    EGenericObject* mArms[2] = {};
 };

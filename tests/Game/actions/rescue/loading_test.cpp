@@ -11,11 +11,13 @@
 #include "Game/objects/prototypechild.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "net/game/mpeffectevents.h"
 #include "re_dodeziz/geometry.h"
 #include "tests/Game/actions/routefake.h"
+#include "tests/Game/vehicles/transportertestutil.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 #include "tests/Game/world/worldarchive.h"
 
@@ -53,7 +55,9 @@ protected:
     void TearDown() override {
         SetRunningMission(nullptr);
         router.reset();
+        GetUnitCatalogue()->mVehicles.clear();
         VehicleTest::TearDown();
+        EPrototypeManager::DestroyInstance();
     }
     static std::vector<std::string> Names(EGenericObject* o) {
         std::vector<std::string> names;
@@ -173,26 +177,36 @@ TEST_F(LoadingTest, AHostShowsTheLoadedModelOnItsClients) {
 }
 
 TEST_F(LoadingTest, AWheelLoaderOrderedOntoItsTransporterLeavesTheGameOnceLoaded) {
-    EVehicle* transporter = AddVehicle(VProto(101), 50);
+    transportertest::RegisterVehicle(EVehicleKindTRL::kModelPrototype, 0);
+    transportertest::RegisterVehicle(u"mod:Prototypes/Vehicles/TEC/rl.q4p", 100);
+    transportertest::AddUnit("RL", u"mod:Prototypes/Vehicles/TEC/rl.q4p", 1, 0, 45);
+    EPrototypeVehicle* proto = VProto(101);
+    transportertest::AddTransporterChildren(proto, "RL");
+    EVehicle* transporter = AddVehicle(proto, 50);
     EVehicle* loader = AddVehicle(VProto(100), 51);
     auto* kind = dynamic_cast<EVehicleKindTRL*>(transporter->GetKind());
     ASSERT_NE(kind, nullptr);
+    // This transporter comes empty: its loader drove off before.
+    kind->mLoaded = false;
+    kind->GetCarried()->Hide();
     ASSERT_NE(loader->PushActionLoadUp(kPushAppend, transporter), nullptr);
     EXPECT_EQ(loader->GetActionList()->Update(), kActionContinue);
     EXPECT_TRUE(kind->IsLoading()) << "started on the first update";
-    EXPECT_EQ(kind->mOtherId, loader->mID);
+    EXPECT_EQ(kind->mLoadId, loader->mID);
     EXPECT_EQ(loader->GetActionList()->Update(), kActionContinue) << "not loaded yet";
-    kind->Update();
+    for (int i = 0; i < 2000 && kind->IsLoading(); ++i) kind->Update();
     EXPECT_TRUE(kind->IsLoaded());
     EXPECT_EQ(loader->GetActionList()->Update(), kActionFinished);
     EXPECT_TRUE(loader->mObjectFlags & EGenericObject::kFlagEnclosed) << "blocked";
     EXPECT_EQ(Names(loader), (std::vector<std::string>{"EActionDeleteOwner"}));
 
-    // Unloading in the map: the transfer off, then 1 once it is off.
+    // Unloading in the map: the winch cycle off, then 1 once it is off.
     ASSERT_NE(transporter->PushActionUnload(kPushAppend, -1), nullptr);
     EXPECT_EQ(transporter->GetActionList()->Update(), kActionContinue);
     EXPECT_TRUE(kind->IsLoading());
-    kind->Update();
+    EXPECT_EQ(transporter->GetActionList()->Update(), kActionContinue) << "still on the winch";
+    for (int i = 0; i < 2000 && kind->IsLoading(); ++i) kind->Update();
+    EXPECT_FALSE(kind->IsLoaded());
     EXPECT_EQ(transporter->GetActionList()->Update(), kActionFinished);
 }
 
@@ -209,6 +223,11 @@ TEST_F(LoadingTest, TheBoatTransporterRefusesABoatWithAnybodyAboard) {
         SCOPED_TRACE(c.what);
         EVehicle* transporter = AddVehicle(VProto(13), id++);
         EVehicle* boat = AddVehicle(VProto(12), id++);
+        // Both at a landing stage, where boats are taken on board.
+        auto* stage = static_cast<EWaitingPoint*>(scene->get()->AddActor(new EWaitingPoint(), false));
+        stage->mKind = EWaitingPoint::kLargeLandingStage;
+        stage->mRadius = 500.0f;
+        stage->Rebuild();
         auto* kind = dynamic_cast<EVehicleKindTFMB*>(transporter->GetKind());
         ASSERT_NE(kind, nullptr);
         boat->SetPassengerCapacity(2, true);

@@ -1,0 +1,53 @@
+// The wheel-loader transporter in free play on the build's town, headless, as the player
+// has it: bought in the technical department's browser and called in to a street, ordered
+// to put its loader down (the winch lowers the carried loader and a working loader drives
+// off behind it) and then to take the loader back on board.
+#include "tests/app/freeplay_session.h"
+
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
+
+namespace {
+
+using freeplaytest::FindSquadVehicle;
+using freeplaytest::Order;
+
+class FreeplayTransporter : public freeplaytest::FreeplayGame {
+protected:
+    FreeplayTransporter() : FreeplayGame("transporter_", 0.25f, 12) {}
+};
+
+TEST_F(FreeplayTransporter, ABoughtLoaderTransporterPutsItsLoaderDownAndTakesItBack) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EScene* scene = GetScene();
+
+    const VisVector_cl to(0, 1200, 0, 1);
+    ASSERT_GT(BuyAndCallIn(app, u"THW", u"TRL", to, "transporter-01-buying"), 0);
+    EVehicle* transporter = nullptr;
+    ASSERT_TRUE(
+        RunUntil(app, 10.0f, [&] { return (transporter = FindSquadVehicle(scene, 101)) != nullptr; }));
+    auto* kind = dynamic_cast<EVehicleKindTRL*>(transporter->GetKind());
+    ASSERT_NE(kind, nullptr);
+    EXPECT_TRUE(kind->IsLoaded()) << "it comes with its loader";
+    ASSERT_NE(kind->GetCarried(), nullptr) << "shown as the carried model";
+
+    ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return transporter->IsIdle() && !transporter->IsMoving(); }));
+    ASSERT_TRUE(Order("UnloadVehicle", transporter, transporter));
+    EVehicle* loader = nullptr;
+    EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return !kind->IsLoaded() && !kind->IsLoading(); }));
+    loader = FindSquadVehicle(scene, 100);
+    ASSERT_NE(loader, nullptr) << "a working loader from the catalogue";
+    Shot(app, "transporter-02-unloaded", &transporter->mPosition, 900.0f);
+    EXPECT_FALSE(loader->mObjectFlags & EGenericObject::kFlagHidden);
+    EXPECT_TRUE(loader->AreCommandsEnabled());
+    EXPECT_TRUE(kind->GetCarried()->mHidden) << "the model goes";
+
+    ASSERT_TRUE(Order("UploadVehicle", loader, transporter));
+    EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return kind->IsLoaded() && !kind->IsLoading(); }));
+    Shot(app, "transporter-03-loaded", &transporter->mPosition, 900.0f);
+    EXPECT_FALSE(kind->GetCarried()->mHidden);
+    EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return FindSquadVehicle(scene, 100) == nullptr; }))
+        << "the loader leaves the game once on board";
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+#include "tools/mediagen/boats175.h"
+
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypechild.h"
+#include "Game/objects/prototypetypes.h"
+#include "platform/engine/vstockmedia.h"
+#include "tools/mediagen/meshkit.h"
+#include "tools/mediagen/output.h"
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+namespace mediagen {
+
+namespace {
+
+constexpr uint32_t kBoatRed = 0xC81E1E, kBoatWhite = 0xF2F2EE, kBoatGlass = 0x22303C, kBoatChassis = 0x2A2A2A,
+                   kBoatSilver = 0xB8BCC2, kBoatOrange = 0xF07A1E, kBoatTecBlue = 0x1F3F9A,
+                   kBoatYellow = 0xF2C81E, kBoatGrey = 0x7C7C7C, kBoatBlack = 0x141414;
+
+// A hull along x: a flat bottom rising to a bow at +x, the deck at the given height.
+void Hull(MeshKit& k, uint32_t colour, float length, float width, float deck) {
+    const float h = length / 2, w = width / 2;
+    k.Wedge(colour, -h, -w, 0, h * 0.55f, w, deck, h * 0.55f);
+    k.Wedge(colour, h * 0.55f, -w * 0.7f, deck * 0.3f, h, w * 0.7f, deck, h * 0.8f);
+    k.Box(kBoatWhite, -h, -w - 1, deck - 8, h * 0.6f, w + 1, deck - 4);
+}
+
+// A truck cab at the front (+x) over the chassis, in the body colour.
+void Cab(MeshKit& k, uint32_t colour, float x0, float x1, float width) {
+    const float w = width / 2;
+    k.Box(kBoatChassis, x0 - 260, -w + 10, 22, x1, w - 10, 45);
+    k.Wedge(colour, x0, -w, 45, x1, w, 165, x1 - 20);
+    k.Box(kBoatGlass, x1 - 22, -w + 8, 110, x1 - 4, w - 8, 155);
+    k.Box(kBoatOrange, x0 + 20, -20, 165, x0 + 50, 20, 175);
+}
+
+std::unique_ptr<EPrototype> PartPrototype(MediaOut& out, Boats175New make, Boats175Save save,
+                                          const std::string& part, const std::string& model, bool& ok) {
+    auto p = make(out, EPrototype::kObject, part);
+    if (!p) {
+        ok = false;
+        return nullptr;
+    }
+    p->mModelName = BLWString(("mod:" + model).c_str());
+    p->mCollision = false;
+    ok = save(out, *p, part);
+    return p;
+}
+
+bool AddRecord(EPrototypeVehicle& p, EPrototype* part, const char16_t* name, const VisVector_cl& at) {
+    if (!part) return false;
+    EPrototypeChild* c = p.AddChild(part);
+    c->mName = BLWString(name);
+    c->mPosition = at;
+    return true;
+}
+
+} // namespace
+
+GlbModel Boats175MotorBoat() {
+    MeshKit k;
+    Hull(k, kBoatRed, 480, 180, 70);
+    k.Box(kBoatWhite, -120, -60, 70, 40, 60, 140);
+    k.Box(kBoatGlass, 38, -55, 100, 42, 55, 135);
+    k.Box(kBoatSilver, -235, -20, 20, -210, 20, 90); // the outboard motor
+    k.Box(kBoatOrange, -40, -62, 140, 0, 62, 146);
+    return k.Finish();
+}
+
+GlbModel Boats175FireBoat() {
+    MeshKit k;
+    Hull(k, kBoatRed, 900, 280, 110);
+    k.Box(kBoatWhite, -300, -110, 110, 0, 110, 230);
+    k.Box(kBoatGlass, -4, -100, 170, 2, 100, 220);
+    k.Box(kBoatRed, -260, -90, 230, -60, 90, 300);
+    k.Cylinder(kBoatSilver, 'z', -160, 0, 300, 12, 80);
+    return k.Finish();
+}
+
+GlbModel Boats175BoatTransporter() {
+    MeshKit k;
+    Cab(k, kBoatRed, 220, 330, 240);
+    // The flat bed with its winch frame at the back.
+    k.Box(kBoatGrey, -330, -115, 45, 215, 115, 60);
+    k.Box(kBoatSilver, -330, -110, 60, -310, -95, 150);
+    k.Box(kBoatSilver, -330, 95, 60, -310, 110, 150);
+    k.Box(kBoatSilver, -330, -110, 140, -310, 110, 150);
+    k.Box(kBoatBlack, 150, -40, 60, 200, 40, 100); // the winch drum
+    return k.Finish();
+}
+
+GlbModel Boats175WheelLoader() {
+    MeshKit k;
+    k.Box(kBoatYellow, -160, -90, 40, 80, 90, 130);
+    k.Box(kBoatYellow, -120, -70, 130, 10, 70, 240);
+    k.Box(kBoatGlass, 8, -60, 150, 12, 60, 230);
+    k.Box(kBoatChassis, 80, -20, 60, 150, 20, 80); // the arm
+    k.Wedge(kBoatGrey, 150, -110, 10, 230, 110, 110, 200);
+    return k.Finish();
+}
+
+GlbModel Boats175LoaderTransporter() {
+    MeshKit k;
+    Cab(k, kBoatTecBlue, 300, 410, 240);
+    // The low bed: behind the cab, near the ground, with ramps at the back.
+    k.Box(kBoatGrey, -420, -120, 30, 290, 120, 45);
+    for (float y : {-100.0f, 60.0f}) k.Wedge(kBoatSilver, -480, y, 10, -420, y + 40, 45, -440);
+    return k.Finish();
+}
+
+GlbModel Boats175BridgeLayer() {
+    MeshKit k;
+    Cab(k, kBoatTecBlue, 280, 390, 250);
+    k.Box(kBoatGrey, -400, -120, 45, 270, 120, 70);
+    // The crane arm on its turret behind the cab.
+    k.Cylinder(kBoatChassis, 'z', 200, 0, 70, 35, 40);
+    k.Box(kBoatYellow, -200, -12, 110, 220, 12, 135);
+    k.Box(kBoatBlack, -205, -4, 60, -195, 4, 110); // the hook
+    return k.Finish();
+}
+
+std::vector<NamedModel> Boats175PartModels() {
+    std::vector<NamedModel> models;
+    {
+        // The bridge layer's pontoon boat, the way it rides on the truck.
+        MeshKit k;
+        Hull(k, kBoatTecBlue, 300, 150, 50);
+        k.Box(kBoatSilver, -150, -15, 20, -130, 15, 70);
+        models.push_back({"Models/Objects/Vehicle Parts/blf_boat.MODEL", k.Finish()});
+    }
+    {
+        MeshKit k;
+        k.Box(kBoatYellow, -15, -10, -40, 15, 10, 40);
+        k.Box(kBoatChassis, -25, -20, -50, 25, 20, -40);
+        models.push_back({"Models/Objects/Vehicle Parts/blf_support.MODEL", k.Finish()});
+    }
+    {
+        // The floating bridge segment: a deck on two floats.
+        MeshKit k;
+        k.Box(kBoatGrey, -300, -180, 20, 300, 180, 40);
+        for (float y : {-150.0f, 110.0f}) k.Box(kBoatTecBlue, -300, y, 0, 300, y + 40, 20);
+        k.Box(kBoatYellow, -300, -180, 40, 300, -170, 50);
+        k.Box(kBoatYellow, -300, 170, 40, 300, 180, 50);
+        models.push_back({"Models/Vehicles/TEC/fgrb_ponton_super.MODEL", k.Finish()});
+    }
+    {
+        // The fire boat's water cannon, its mount at the origin.
+        MeshKit k;
+        k.Box(kBoatSilver, -15, -15, 0, 15, 15, 14);
+        k.Box(kBoatSilver, 0, -5, 14, 90, 5, 22);
+        k.Box(kBoatRed, 80, -6, 13, 90, 6, 23);
+        models.push_back({"Models/Objects/Vehicle Parts/flb_cannon.MODEL", k.Finish()});
+    }
+    return models;
+}
+
+bool Boats175VehicleParts(MediaOut& out, EPrototypeVehicle& p, int taskType, const std::string& /*name*/,
+                          Boats175New make, Boats175Save save) {
+    // The part prototypes stay alive until the vehicle that names them is written (the
+    // next vehicle of the kind replaces them).
+    bool ok = true;
+    if (taskType == 13 || taskType == 101) {
+        // The carried place and the two winch points: records without a model of their
+        // own (the carried model is a vehicle the controller makes).
+        // One marker serves both transporters (written once into each output).
+        static std::unique_ptr<EPrototype> marker;
+        static std::string writtenTo;
+        if (!marker || writtenTo != out.Root()) {
+            writtenTo = out.Root();
+            marker = PartPrototype(out, make, save, "Objects/Vehicle Parts/winchpoint",
+                                   VisStockMedia::kEmptyModel, ok);
+        }
+        if (!ok) return false;
+        const bool boat = taskType == 13;
+        const char16_t* names[3] = {boat ? u"FMB" : u"RL", boat ? u"FMB1" : u"RL1", boat ? u"FMB2" : u"RL2"};
+        const VisVector_cl places[3] = {boat ? VisVector_cl(-40, 0, 60) : VisVector_cl(-60, 0, 45),
+                                        boat ? VisVector_cl(-300, 0, 80) : VisVector_cl(-420, 0, 45),
+                                        boat ? VisVector_cl(-520, 0, -10) : VisVector_cl(-560, 0, 0)};
+        for (int i = 0; i < 3; ++i)
+            if (!AddRecord(p, marker.get(), names[i], places[i])) return false;
+        for (const char* command : boat
+                                       ? std::initializer_list<const char*>{"ShipDropWater", "ShipUpWater"}
+                                       : std::initializer_list<const char*>{"UnloadVehicle", "UploadVehicle"})
+            p.AddCommand(command);
+        return true;
+    }
+    if (taskType == 12 || taskType == 100) {
+        // The boat goes back onto its transporter; the loader drives up its ramps and clears
+        // rubble with its bucket.
+        p.AddCommand(taskType == 12 ? "ShipUpWater" : "UploadVehicle");
+        if (taskType == 100) p.AddCommand("PickUp");
+        return true;
+    }
+    if (taskType == 10) {
+        static std::unique_ptr<EPrototype> cannon;
+        cannon = PartPrototype(out, make, save, "Objects/Vehicle Parts/flb_cannon",
+                               "Models/Objects/Vehicle Parts/flb_cannon.MODEL", ok);
+        if (!ok || !AddRecord(p, cannon.get(), u"cannon", VisVector_cl(-160, 0, 380))) return false;
+        p.AddCommand("Extinguish");
+        p.AddCommand("Cool");
+        return true;
+    }
+    if (taskType == 2) {
+        static std::unique_ptr<EPrototype> boat, support;
+        boat = PartPrototype(out, make, save, "Objects/Vehicle Parts/blf_boat",
+                             "Models/Objects/Vehicle Parts/blf_boat.MODEL", ok);
+        if (!ok) return false;
+        support = PartPrototype(out, make, save, "Objects/Vehicle Parts/blf_support",
+                                "Models/Objects/Vehicle Parts/blf_support.MODEL", ok);
+        if (!ok) return false;
+        if (!AddRecord(p, boat.get(), u"boat", VisVector_cl(-180, 0, 70)) ||
+            !AddRecord(p, support.get(), u"support1", VisVector_cl(150, -135, 60)) ||
+            !AddRecord(p, support.get(), u"support2", VisVector_cl(150, 135, 60)))
+            return false;
+        p.AddCommand("Install");
+        // The segment the layer builds, under the name its controller asks for.
+        auto segment = make(out, EPrototype::kObject, "Vehicles/TEC/fgrb_ponton_super");
+        if (!segment) return false;
+        segment->mModelName = BLWString("mod:Models/Vehicles/TEC/fgrb_ponton_super.MODEL");
+        return save(out, *segment, "Vehicles/TEC/fgrb_ponton_super");
+    }
+    return true;
+}
+
+} // namespace mediagen
