@@ -7,13 +7,18 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPCarAccidents.h"
+#include "Game/freeplay/events/EFPContaminationEvents.h"
 #include "Game/freeplay/events/EFPCrimeEvents.h"
 #include "Game/freeplay/events/EFPDogEvents.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPEventTable.h"
+#include "Game/freeplay/events/EFPFireObjectEvents.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPHostageEvents.h"
+#include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/freeplay/events/EFPMissingPerson.h"
+#include "Game/freeplay/events/EFPOffenderEvents.h"
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
 #include "Game/freeplay/events/EFPTheftEvents.h"
 #include "Game/freeplay/events/EFPTraining.h"
@@ -289,6 +294,11 @@ void RegisterBuiltEventClasses() {
     RegisterTrainingEvent();
     fpobservers::RegisterTrainingObserver();
     RegisterSeasonalEvents();
+    RegisterFireObjectEvents();
+    RegisterInstallationEvents();
+    RegisterOffenderEvents();
+    RegisterMissingPersonEvents();
+    RegisterContaminationEvents();
 }
 
 } // namespace fpcommon
