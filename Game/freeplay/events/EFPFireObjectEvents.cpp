@@ -14,6 +14,7 @@
 #include "platform/os/random.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -239,7 +240,10 @@ int EFPForestFire::Start(VisVector_cl& position, EGenericObject*& /*focus*/, boo
                 if (auto* object = dynamic_cast<EGenericObject*>(grid.GetResult(i))) around.push_back(object);
     }
     for (EGenericObject* object : around) {
-        if (object == chosen) continue;
+        // The grid answers by whole cells: the square itself decides.
+        if (object == chosen || std::fabs(object->mPosition.x - position.x) > mBurnRange ||
+            std::fabs(object->mPosition.y - position.y) > mBurnRange)
+            continue;
         for (EFireObject* fire : object->mFireChildren) {
             if (!fire ||
                 std::find(mMaterials.begin(), mMaterials.end(), fire->GetMaterial()) == mMaterials.end())

@@ -83,9 +83,12 @@ bool InstallationEventsPointSeen(const VisVector_cl& point) {
         const Game* game = Game::Current();
         if (game && game->IsNearAnyPlayerView(point.x, point.y)) return true;
     }
+    // Our projection answers for every point in front of the camera: the point is seen
+    // when it lands on the screen.
     const VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
     float x = 0.0f, y = 0.0f;
-    return main && main->Project2D(point, x, y);
+    if (!main || !main->Project2D(point, x, y)) return false;
+    return x >= 0.0f && x <= float(main->GetWidth()) && y >= 0.0f && y <= float(main->GetHeight());
 }
 
 } // namespace

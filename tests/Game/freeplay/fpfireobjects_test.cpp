@@ -33,8 +33,9 @@ protected:
     }
     // A plain object at (x, y) with one fire object per material named.
     EGenericObject* Object(float x, float y, std::vector<const char*> materials, const char16_t* name = u"") {
-        auto* o = static_cast<EGenericObject*>(scene->AddActor(new EObject(), false));
-        o->mID = nextId++;
+        auto* created = new EObject();
+        created->mID = nextId++;
+        auto* o = static_cast<EGenericObject*>(scene->AddActor(created, false));
         o->SetName(BLWString(name));
         o->mPosition = VisVector_cl(x, y, 0, 1);
         o->mBoundsCentre = o->mPosition;
@@ -47,11 +48,24 @@ protected:
             fire->mID = nextId++;
             fire->mPosition = o->mPosition;
             fire->mParent = o;
+            fire->mBoxMin = o->mBoxMin;
+            fire->mBoxMax = o->mBoxMax;
             scene->AddActor(fire, false);
+            scene->GetGrid().AddActor(fire);
+            gridded.push_back(fire);
             fire->SetMaterial(material);
             o->mFireChildren.push_back(fire);
         }
         return o;
+    }
+    void Drop(EGenericObject* o) {
+        for (EFireObject* fire : o->mFireChildren) {
+            scene->GetGrid().RemoveActor(fire, true);
+            gridded.erase(std::remove(gridded.begin(), gridded.end(), fire), gridded.end());
+        }
+        scene->GetGrid().RemoveActor(o, true);
+        gridded.erase(std::remove(gridded.begin(), gridded.end(), o), gridded.end());
+        scene->RemoveActor(o);
     }
     template <class T>
     static void OpenArea(T& event) {
@@ -67,11 +81,6 @@ protected:
         return result;
     }
     static std::string Narrow(const BLWString& text) { return text.ToNarrow().GetText(); }
-    static BLXmlDocument Section(const std::string& xml) {
-        BLXmlDocument doc;
-        doc.Parse(xml.c_str());
-        return doc;
-    }
 
     EFreeplay freeplay;
     int32_t nextId = 100;
@@ -89,7 +98,7 @@ TEST_F(FireObjectEventsTest, OnlyObjectsWithASingleBombFireAreExplosionObjects) 
     EXPECT_EQ(event.mExplosionObjects, std::vector<int32_t>{bomb->GetID()});
 
     EFPBombExplosion none;
-    scene->RemoveActor(bomb);
+    Drop(bomb);
     none.Prepare();
     OpenArea(none);
     EXPECT_TRUE(none.mExplosionObjects.empty());
@@ -168,7 +177,8 @@ TEST_F(FireObjectEventsTest, TheForestFireLightsTheListedMaterialsInItsSquare) {
         float burnRange;
         bool nearTree, farTree, grass;
     };
-    const Case cases[] = {{0.0f, false, false, false}, {100.0f, true, false, false}, {1000.0f, true, true, false}};
+    const Case cases[] = {
+        {0.0f, false, false, false}, {100.0f, true, false, false}, {1000.0f, true, true, false}};
     for (const Case& c : cases) {
         EGenericObject* start = Object(0, 0, {"forest2"}, u"ForestFire");
         EGenericObject* nearTree = Object(60, 0, {"treeLarge"});
@@ -188,11 +198,7 @@ TEST_F(FireObjectEventsTest, TheForestFireLightsTheListedMaterialsInItsSquare) {
         EXPECT_EQ(grass->mFireChildren[0]->IsBurning(), c.grass) << c.burnRange;
         if (c.farTree) EXPECT_EQ(farTree->mFireChildren[0]->mIncidentTag, number);
         event.Finish(true, false);
-        for (EGenericObject* o : {start, nearTree, farTree, grass}) {
-            scene->GetGrid().RemoveActor(o, true);
-            gridded.erase(std::remove(gridded.begin(), gridded.end(), o), gridded.end());
-            scene->RemoveActor(o);
-        }
+        for (EGenericObject* o : {start, nearTree, farTree, grass}) Drop(o);
     }
     EFPForestFire empty;
     empty.Prepare();
@@ -219,7 +225,10 @@ TEST_F(FireObjectEventsTest, TheForestFireSwitchesItsTextsByMapTypeAndNeedsBothK
          "ID_SUPERV_EVENT_118", 10.0f},
     };
     for (const Case& c : cases) {
-        BLXmlDocument doc = Section(c.xml);
+        BLXmlDocument doc;
+        const std::string xml = std::string("<e><Enabled value=\"1\"/><AverageFrequency value=\"2\"/>") +
+                                "<Worth value=\"5\"/>" + (c.xml + 3);
+        ASSERT_TRUE(doc.Parse(xml.data(), xml.size()));
         EFPForestFire event;
         const bool all = event.LoadParameters(doc.RootElement(), true);
         EXPECT_EQ(all && c.complete, c.complete) << c.xml;
