@@ -15,6 +15,8 @@
 #include "platform/engine/vcontext.h"
 #include "platform/os/random.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int32_t kContaminationCloudObserver = 27;
@@ -34,13 +36,21 @@ EPerson* ContaminationEventsPerson(int32_t id) {
 }
 
 bool ContaminationEventsBlocked(EFPEvent& event, EPerson* person) {
-    return !person || !event.IsPositionUsable(person->mPosition, false) ||
-           ERouteFinder::Get().HasCollision(person, person->mPosition, person->mRotation, 0, 0.0f);
+    if (!person) return true;
+    const VisVector_cl at = fpcommon::GetTemplatePosition(person);
+    return !event.IsPositionUsable(at, false) ||
+           ERouteFinder::Get().HasCollision(person, at, person->mRotation, 0, 0.0f);
 }
 
 } // namespace
 
 namespace fpcommon {
+
+VisVector_cl GetTemplatePosition(const EGenericObject* object) {
+    const bool parked = std::fabs(object->mPosition.x - kUnsetPosition.x) <= 0.01f &&
+                        std::fabs(object->mPosition.y - kUnsetPosition.y) <= 0.01f;
+    return parked ? object->mPositionBeforeHide : object->mPosition;
+}
 
 int32_t ReadTwoCharacterNumber(const BLWString& name, int prefixLength) {
     const char16_t* text = name.GetText();
@@ -131,6 +141,8 @@ int EFPRadioactiveCloud::Start(VisVector_cl& position, EGenericObject*& focus, b
     SetRunning();
     cloud->mSavedInts[0] = mSequenceNumber;
     position = path->GetPointAt(2);
+    // A path of one point builds no lane: its only point is the one announced.
+    if (path->mPoints.GetPointCount() == 1) position = path->mPoints.GetPoint(0)->GetPosition();
     focus = cloud;
     if (EFreeplay* freeplay = EFreeplay::GetRunning())
         freeplay->AddObserver(new EFPObserverRadioactiveCloud(mCloudId));
@@ -272,7 +284,7 @@ int EFPAnimalCadaver::Start(VisVector_cl& position, EGenericObject*& /*focus*/, 
     std::vector<int32_t> unseen;
     for (const auto& [number, ids] : mGroups) {
         EPerson* first = ids.empty() ? nullptr : ContaminationEventsPerson(ids.front());
-        if (first && !IsPositionSeen(first->mPosition)) unseen.push_back(number);
+        if (first && !IsPositionSeen(fpcommon::GetTemplatePosition(first))) unseen.push_back(number);
     }
     if (unseen.empty()) return 0;
     mChosenGroup = unseen[size_t(os::rand()) % unseen.size()];
@@ -288,7 +300,7 @@ int EFPAnimalCadaver::Start(VisVector_cl& position, EGenericObject*& /*focus*/, 
     for (EPerson* pattern : templates) {
         auto* carcass = Actor::AsPerson(scene->AddActor(new EPerson(pattern->mPrototype, false), false));
         if (!carcass) continue;
-        carcass->SetTransformAndPlace(pattern->mPosition, pattern->mRotation);
+        carcass->SetTransformAndPlace(fpcommon::GetTemplatePosition(pattern), pattern->mRotation);
         carcass->GetOrCreateWaitingPoint();
         carcass->SetContaminationSource(kContaminationChemical, mContamRange, -1);
         carcass->KillByAttacker(0, nullptr);

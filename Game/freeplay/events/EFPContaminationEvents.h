@@ -82,6 +82,9 @@ public:
 };
 
 namespace fpcommon {
+// Where a hidden template stands: a hidden person is parked off the map and remembers its
+// place.
+VisVector_cl GetTemplatePosition(const EGenericObject* object);
 // The two characters after a prefix of that length, read as a decimal number the way the
 // C library's wide reader does (leading blanks and a sign allowed, the first non-digit
 // ends it, nothing gives 0).

@@ -233,7 +233,7 @@ int EFPHydrantDamaged::Start(VisVector_cl& position, EGenericObject*& /*focus*/,
             const float radii[4] = {400.0f, 800.0f, 1400.0f, 2.0f * area->GetRadius()};
             for (float radius : radii) {
                 VisVector_cl spot = vehicle->mPosition;
-                if (!ERouteFinder::Get().FindFreePosition(vehicle, spot, 50.0f, radius)) continue;
+                if (!ERouteFinder::Get().FindFreePosition(vehicle, spot, radius, 50.0f)) continue;
                 const VisMatrix3x3_cl rotation = vehicle->mRotation;
                 vehicle->SetTransformAndPlace(spot, rotation);
                 break;

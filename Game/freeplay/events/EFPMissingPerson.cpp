@@ -3,6 +3,7 @@
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPContaminationEvents.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPOffenderEvents.h"
 #include "Game/freeplay/events/FPEventCommon.h"
@@ -250,8 +251,10 @@ int EFPMissingPerson::Start(VisVector_cl& position, EGenericObject*& /*focus*/, 
     fpcommon::CandidatePicker picker;
     for (int32_t id : mTemplates) {
         EPerson* candidate = MissingPerson(id);
-        if (!candidate || !IsPositionUsable(candidate->mPosition, false)) continue;
-        if (ERouteFinder::Get().HasCollision(candidate, candidate->mPosition, candidate->mRotation, 0, 0.0f))
+        if (!candidate) continue;
+        const VisVector_cl at = fpcommon::GetTemplatePosition(candidate);
+        if (!IsPositionUsable(at, false) ||
+            ERouteFinder::Get().HasCollision(candidate, at, candidate->mRotation, 0, 0.0f))
             continue;
         if (picker.Offer()) pattern = candidate;
     }
@@ -269,7 +272,7 @@ int EFPMissingPerson::Start(VisVector_cl& position, EGenericObject*& /*focus*/, 
 
     auto* person = Actor::AsPerson(scene->AddActor(new EPerson(pattern->mPrototype, false), false));
     if (!person) return 0;
-    person->SetTransformAndPlace(pattern->mPosition, pattern->mRotation);
+    person->SetTransformAndPlace(fpcommon::GetTemplatePosition(pattern), pattern->mRotation);
     if (os::rand() % 10 > 2) {
         person->Kill(0, true, -1);
         person->mLife = mInjureFactor * person->mMaxLife;

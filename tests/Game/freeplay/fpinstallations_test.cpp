@@ -16,6 +16,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/liquid.h"
 #include "platform/engine/vcontext.h"
+#include "tests/Game/actions/routefake.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,7 @@ protected:
     static std::string Ground(const EVirtualObject* area) { return area->mTerrainType.GetName().GetText(); }
 
     EPrototype particle;
+    actiontest::FakeRouter router;
     EFreeplay freeplay;
     int32_t nextId = 100;
     std::vector<Actor*> gridded;
@@ -208,6 +210,12 @@ TEST_F(InstallationEventsTest, TheBrokenHydrantClearsItsPuddleAndGrowsAndFadesIt
     EVehicle* engine = Vehicle(-4900, -100, 2);
     EPerson* far = Person(-2000, 0);
     const int32_t walkerId = walker->GetID(), civilId = civil->GetID();
+    // The nearer searches find nothing; the third finds a spot well away.
+    router.freePosition = [this](Actor*, VisVector_cl& spot) {
+        if (router.freeTries.size() < 3) return false;
+        spot = VisVector_cl(-6200, 0, 0, 1);
+        return true;
+    };
     EFPHydrantDamaged event;
     event.Prepare();
     OpenArea(event);
@@ -224,6 +232,12 @@ TEST_F(InstallationEventsTest, TheBrokenHydrantClearsItsPuddleAndGrowsAndFadesIt
     EXPECT_EQ(scene->FindPerson(walkerId), nullptr) << "persons in the puddle are taken off";
     EXPECT_EQ(scene->FindVehicle(civilId), nullptr) << "so are civil cars";
     EXPECT_NE(scene->FindVehicle(engine->GetID()), nullptr) << "a unit is moved, not removed";
+    ASSERT_EQ(router.freeTries.size(), 3u);
+    EXPECT_FLOAT_EQ(router.freeTries[0][0], 400.0f);
+    EXPECT_FLOAT_EQ(router.freeTries[1][0], 800.0f);
+    EXPECT_FLOAT_EQ(router.freeTries[2][0], 1400.0f);
+    EXPECT_FLOAT_EQ(router.freeTries[2][1], 50.0f) << "the clearance";
+    EXPECT_FLOAT_EQ(engine->mPosition.x, -6200.0f);
     EXPECT_NE(scene->FindPerson(far->GetID()), nullptr);
     EVirtualObject* area = Area(event.mPuddleAreaId);
     ELiquid* liquid = Liquid(event.mPuddleLiquidId);
