@@ -56,6 +56,7 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPHalloweenZombie", "a hidden zombie template, and the days around Halloween"},
     {"EFPTrafficJam", "a queue of four cars on a \"traffic_car\" path"},
     {"EFPEventRailwayCrossingFailure", "a railway crossing with its train"},
+    {"EFPSniper", "gangster-looking walkers (the town's walkers all look like civilians)"},
 };
 
 // Incidents that may find their place taken by one started before them in this run (the
