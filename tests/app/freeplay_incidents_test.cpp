@@ -57,6 +57,9 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPTrafficJam", "a queue of four cars on a \"traffic_car\" path"},
     {"EFPEventRailwayCrossingFailure", "a railway crossing with its train"},
     {"EFPSniper", "gangster-looking walkers (the town's walkers all look like civilians)"},
+    {"EFPHydrantDamaged", "a hydrant with its fountain, a particle object the prototypes cannot make yet"},
+    {"EFPRadioactiveCloud",
+     "the cloud's particle prototype \"contam4\" (particle objects cannot be made yet)"},
 };
 
 // Incidents that may find their place taken by one started before them in this run (the

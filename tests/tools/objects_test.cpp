@@ -475,7 +475,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
     }
     EXPECT_EQ(vehicles, 9) << "six of ours and three civil cars";
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
-    EXPECT_EQ(persons, 10) << "nine people and the street dog";
+    EXPECT_EQ(persons, 11) << "nine people, the street dog and the amok driver";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
@@ -793,7 +793,7 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
         }
         for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     }
-    EXPECT_EQ(played, 10 * int(table.size())) << "nine people and the street dog";
+    EXPECT_EQ(played, 11 * int(table.size())) << "nine people, the street dog and the amok driver";
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);

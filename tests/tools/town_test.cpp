@@ -161,7 +161,8 @@ TEST_F(TownMedia, LoadsInAGameWithoutAnErrorAndQuickly) {
     for (const TownPlacement& p : town.accident)
         accidentCars += p.prototype.rfind("Prototypes/Vehicles", 0) == 0;
     EXPECT_EQ(accidentCars, 6) << "three accident sets of two cars";
-    EXPECT_EQ(vehicles, int(town.cars.size()) + accidentCars);
+    // The parked cars, the accident sets and the amok car of the placed incidents.
+    EXPECT_EQ(vehicles, int(town.cars.size()) + accidentCars + 1);
     int spawners = 0;
     for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n)) {
         auto* s = static_cast<ESpawnPoint*>(n->GetValue());

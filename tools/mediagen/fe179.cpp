@@ -9,7 +9,6 @@
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/virtualobject.h"
-#include "Game/world/liquid.h"
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/town.h"
@@ -71,15 +70,6 @@ bool PlacesBurningObject(MediaOut& out, const std::string& relative, const char*
     p->mModelName = PlacesW(std::string("mod:Models/Objects/") + model + ".MODEL");
     p->mFlags = EPrototype::kCoolable;
     p->AddFireChild(PlacesFire(fireHeight, fireRadius, material));
-    return PlacesSave(out, *p, relative);
-}
-
-bool PlacesParticle(MediaOut& out, const std::string& relative, const char* emitter) {
-    auto p = PlacesPrototype(out, EPrototype::kObject, relative);
-    if (!p) return false;
-    p->mIsParticle = true;
-    p->mModelName = PlacesW(std::string("mod:Emitters/") + emitter + ".xml");
-    p->mCastShadow = false;
     return PlacesSave(out, *p, relative);
 }
 
@@ -162,10 +152,6 @@ bool WriteIncidentPlacePrototypes(MediaOut& out) {
     const bool saved = PlacesSave(out, *racer, "Persons/Civil/streetracer03");
     EPrototypeManager::DestroyInstance();
     if (!saved) return false;
-    // The cloud and the hydrant's fountain are particle objects.
-    if (!PlacesParticle(out, "Objects/Particles/contam4", "smoke01") ||
-        !PlacesParticle(out, "Objects/Particles/hydrantfountain01", "waterjet01"))
-        return false;
     // The hidden charge (its model goes when the map starts), the forest's starting patch
     // and the trees that burn with it.
     return PlacesBurningObject(out, "Objects/Misc/bombexplosion01", "Misc/bin01", "bombexplosion", 50, 200,
@@ -201,23 +187,6 @@ bool AddIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
                            placed))
                 return false;
         }
-    }
-
-    // A hydrant on the north street's sidewalk with its puddle over the kerb and lane.
-    {
-        const float x = -1000, y = east + walk;
-        if (!PlacesPut(out, scene, "Prototypes/Objects/Misc/hydrant01.q4p", x, y, 0, "hydrant01", placed) ||
-            !PlacesPut(out, scene, "Prototypes/Objects/Particles/hydrantfountain01.q4p", x, y, 0,
-                       "hydrant01effect", placed))
-            return false;
-        PlacesArea(scene, "hydrant01water", x, y - 150, 220);
-        ELiquid* puddle = scene.CreateLiquid();
-        puddle->SetName(BLWString(u"hydrant01water"));
-        for (const auto& [px, py] : {std::pair{x - 220, y - 370}, std::pair{x + 220, y - 370},
-                                     std::pair{x + 220, y + 70}, std::pair{x - 220, y + 70}})
-            puddle->mPoints.AddPoint(px, py, TownLayout::kGround + 2, false);
-        puddle->mPoints.SetClosed(true);
-        puddle->SetActivated(true);
     }
 
     // An electric box on the sidewalk of the middle street.
@@ -258,11 +227,6 @@ bool AddIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
                 return false;
     }
 
-    // The radioactive cloud drifts in from the west over the middle street.
-    PlacesPath(
-        scene, "radioactive01",
-        {{-TownLayout::kExtent + 200, middle + 600}, {west, middle + 300}, {middle, middle}, {east, middle}},
-        2.0f);
     return true;
 }
 
