@@ -7,6 +7,7 @@
 #include "Game/freeplay/events/EFPContaminationEvents.h"
 #include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPMissingPerson.h"
+#include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"

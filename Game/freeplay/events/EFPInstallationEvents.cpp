@@ -297,7 +297,9 @@ void EFPHydrantDamaged::Update() {
     }
     if (!liquid) return;
     const float step = mFadeInTime > 0.0f ? mMaxPuddleLevel * stepTime / mFadeInTime : mMaxPuddleLevel;
-    liquid->SetFactor(std::min(mMaxPuddleLevel, liquid->GetFactor() + step));
+    // A full puddle stays as it is: each new level rebuilds the surface.
+    const float level = std::min(mMaxPuddleLevel, liquid->GetFactor() + step);
+    if (level != liquid->GetFactor()) liquid->SetFactor(level);
 }
 
 bool EFPHydrantDamaged::LoadParameters(const BLXmlElement* element, bool reset) {
