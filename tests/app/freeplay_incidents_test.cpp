@@ -101,6 +101,11 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
             continue;
         }
         ++built;
+        // The homicide is never drawn: only an examined body of a missing person starts it.
+        if (name == "EFPHomicide") {
+            EXPECT_FALSE(event->IsEnabled()) << name << ": stays disabled whatever its file says";
+            continue;
+        }
         EXPECT_TRUE(event->IsEnabled()) << name << ": built but not enabled";
         if (!event->IsEnabled()) continue;
         enabled.push_back(name);

@@ -273,6 +273,22 @@ TEST_F(InstallationEventsTest, TheBrokenHydrantClearsItsPuddleAndGrowsAndFadesIt
     EXPECT_EQ(event.mFountainId, -1);
 }
 
+TEST_F(InstallationEventsTest, AUnitWithNoFreeSpotAroundStaysInThePuddle) {
+    EGenericObject* hydrant = HydrantSet(u"hydrant01", -5000, 0);
+    EVehicle* engine = Vehicle(-4900, -100, 2);
+    router.freePosition = [](Actor*, VisVector_cl&) { return false; };
+    EFPHydrantDamaged event;
+    event.Prepare();
+    OpenArea(event);
+    ASSERT_EQ(Start(event), 2);
+    EXPECT_EQ(event.mHydrantId, hydrant->GetID());
+    // 400, 800, 1400 and twice the area's radius, each refused.
+    ASSERT_EQ(router.freeTries.size(), 4u);
+    EXPECT_GT(router.freeTries[3][0], 0.0f);
+    EXPECT_FLOAT_EQ(engine->mPosition.x, -4900.0f) << "it stays where it was";
+    EXPECT_NE(scene->FindVehicle(engine->GetID()), nullptr);
+}
+
 TEST_F(InstallationEventsTest, AHydrantWhosePuddleShowsOnTheScreenIsNeverChosen) {
     // In front of the camera: its area's points land on the screen.
     HydrantSet(u"hydrant01", 3000, 0);
