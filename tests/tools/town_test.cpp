@@ -8,8 +8,14 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPContaminationEvents.h"
+#include "Game/freeplay/events/EFPFireObjectEvents.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
+#include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/freeplay/events/EFPMissingPerson.h"
+#include "Game/freeplay/events/EFPOffenderEvents.h"
+#include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
@@ -397,3 +403,28 @@ TEST_F(TownMedia, FloorRadarAndParameterFilesRead) {
 }
 
 } // namespace
+
+// The placed incidents find their places in the town as a game loads it: the hidden charge,
+// the forest's starting point, the electric box, the amok car with its paths and driver, a
+// missing person's free template and a group of carcasses out of sight.
+TEST_F(TownMedia, ThePlacedIncidentsFindTheirPlaces) {
+    ASSERT_TRUE(Load());
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    std::vector<std::unique_ptr<EFPEvent>> events;
+    events.push_back(std::make_unique<EFPBombExplosion>());
+    events.push_back(std::make_unique<EFPForestFire>());
+    events.push_back(std::make_unique<EFPElectricShock>());
+    events.push_back(std::make_unique<EFPAmokDrive>());
+    events.push_back(std::make_unique<EFPMissingPerson>());
+    events.push_back(std::make_unique<EFPAnimalCadaver>());
+    for (auto& event : events) {
+        event->Prepare();
+        VisVector_cl at(0, 0, 0, 1);
+        EGenericObject* focus = nullptr;
+        EXPECT_GE(event->Start(at, focus, false), 1) << event->GetClassName().ToNarrow().GetText();
+        EXPECT_TRUE(event->IsRunning()) << event->GetClassName().ToNarrow().GetText();
+    }
+    freeplay.mObservers.clear();
+    SetRunningMission(nullptr);
+}

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace mediagen {
@@ -168,14 +169,15 @@ bool AddIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
     const float west = t.streets.front(), east = t.streets.back(), middle = t.streets[1];
     const float walk = TownLayout::kStreetHalfWidth + TownLayout::kSidewalk / 2;
 
-    // The bomb's charge under the sidewalk of the east street; the sewer's manhole too.
-    if (!PlacesPut(out, scene, "Prototypes/Objects/Misc/bombexplosion01.q4p", east + walk, -2900, 0,
+    // Everything stands within the events' area, 20 m inside the inner boundary. The
+    // bomb's charge lies under the sidewalk of the east street.
+    if (!PlacesPut(out, scene, "Prototypes/Objects/Misc/bombexplosion01.q4p", east + walk, -2400, 0,
                    "bombcharge01", placed))
         return false;
 
-    // The forest: the south-east block's free corner, a starting patch among six trees.
+    // The forest: a middle block's free corner, a starting patch among six trees.
     {
-        const auto [x, y] = PlacesFreeCorner(t, 3, 260);
+        const auto [x, y] = PlacesFreeCorner(t, 6, 260);
         if (!PlacesPut(out, scene, "Prototypes/Objects/Trees/forestpatch01.q4p", x, y, 0, "FORESTFIRE",
                        placed))
             return false;
@@ -196,24 +198,25 @@ bool AddIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
 
     // The amok car parked at the west street's kerb; its race runs up the west street and
     // along the middle one; the driver leaves town by the east.
-    if (!PlacesPut(out, scene, "Prototypes/Vehicles/Civil/civilcar02.q4p", west + kerb, -3000,
+    if (!PlacesPut(out, scene, "Prototypes/Vehicles/Civil/civilcar02.q4p", west + kerb, -2500,
                    3.14159265f / 2, "amok", placed))
         return false;
     PlacesPath(scene, "amokdrivepath01",
-               {{west + 100, -2900}, {west + 100, middle - 100}, {east, middle - 100}}, 14.0f);
+               {{west + 100, -2400}, {west + 100, middle - 100}, {east, middle - 100}}, 14.0f);
     PlacesPath(scene, "escapepath01", {{east - 100, middle}, {TownLayout::kExtent - 100, middle}}, 4.0f);
 
     // Sniper and homicide spots, a missing person's place and a group of carcasses, each in
     // a block's free corner.
-    PlacesArea(scene, "sniper01", PlacesFreeCorner(t, 6, 120).first, PlacesFreeCorner(t, 6, 120).second, 40);
-    PlacesArea(scene, "sniper02", PlacesFreeCorner(t, 13, 120).first, PlacesFreeCorner(t, 13, 120).second,
-               40);
-    PlacesArea(scene, "homicide01", PlacesFreeCorner(t, 9, 120).first, PlacesFreeCorner(t, 9, 120).second,
-               40);
-    PlacesArea(scene, "homicide02", PlacesFreeCorner(t, 14, 120).first, PlacesFreeCorner(t, 14, 120).second,
-               40);
+    const std::tuple<const char*, int, float> spots[] = {{"sniper01", 5, 120.0f},
+                                                         {"sniper02", 9, 120.0f},
+                                                         {"homicide01", 5, 320.0f},
+                                                         {"homicide02", 9, 320.0f}};
+    for (const auto& [name, block, inset] : spots) {
+        const auto [x, y] = PlacesFreeCorner(t, block, inset);
+        PlacesArea(scene, name, x, y, 40);
+    }
     {
-        const auto [x, y] = PlacesFreeCorner(t, 12, 140);
+        const auto [x, y] = PlacesFreeCorner(t, 10, 140);
         if (!PlacesPut(out, scene, "Prototypes/Persons/Civil/civilman01_white.q4p", x, y, 0, "missing01",
                        placed))
             return false;
