@@ -175,9 +175,10 @@ bool AddIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
                    "bombcharge01", placed))
         return false;
 
-    // The forest: a middle block's free corner, a starting patch among six trees.
+    // The forest: the free corner of the tall house's block, away from the crowds' places, a
+    // starting patch among six trees.
     {
-        const auto [x, y] = PlacesFreeCorner(t, 6, 260);
+        const auto [x, y] = PlacesFreeCorner(t, 10, 260);
         if (!PlacesPut(out, scene, "Prototypes/Objects/Trees/forestpatch01.q4p", x, y, 0, "FORESTFIRE",
                        placed))
             return false;
@@ -216,7 +217,7 @@ bool AddIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
         PlacesArea(scene, name, x, y, 40);
     }
     {
-        const auto [x, y] = PlacesFreeCorner(t, 10, 140);
+        const auto [x, y] = PlacesFreeCorner(t, 6, 140);
         if (!PlacesPut(out, scene, "Prototypes/Persons/Civil/civilman01_white.q4p", x, y, 0, "missing01",
                        placed))
             return false;
