@@ -65,7 +65,10 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
 // Incidents that may find their place taken by one started before them in this run (the
 // pile-up by the two accidents' sets, the rabid dog by the dogs' outbreaks): said, not
 // failed, when they do not start here.
-const char* const kIncidentsSharingPlace[] = {"EFPEventMassCarambolage", "EFPRabidDog"};
+// The bomb explosion and the forest fire have one place each in the town, which their own
+// start by the scheduler may have burnt out before their turn here.
+const char* const kIncidentsSharingPlace[] = {"EFPEventMassCarambolage", "EFPRabidDog", "EFPBombExplosion",
+                                              "EFPForestFire"};
 
 bool IncidentsSharesPlace(const std::string& name) {
     for (const char* event : kIncidentsSharingPlace)

@@ -69,8 +69,10 @@ bool HasPlainGender(const EPerson* person) {
 
 bool IsFireTarget(EFPEvent& event, EGenericObject* object, uint32_t typeMask) {
     if (!object || !(object->GetType() & typeMask)) return false;
-    // A hidden object (a prepared bomb waiting for its bomber) is out of the world.
-    if (object->mFireChildren.empty() || object->mBurning || object->mHidden) return false;
+    // A hidden object (a prepared bomb waiting for its bomber) is out of the world; so is
+    // one whose model the map keeps out of sight (an explosion's prepared charge).
+    if (object->mFireChildren.empty() || object->mBurning || object->mHidden || object->mModelHidden)
+        return false;
     if (object->mBurnState == EGenericObject::kBurnFull) return false;
     return event.IsPositionUsable(object->mPosition, true);
 }

@@ -5,6 +5,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/material.h"
 #include "Game/freeplay/events/EFPFireObjectEvents.h"
+#include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/objects/EObject.h"
 #include "Game/scene/scenegrid.h"
 #include "platform/os/random.h"
@@ -132,6 +133,16 @@ TEST_F(FireObjectEventsTest, TheBombRelightsItsBurntFireAndGivesTheRatingAGrace)
     EXPECT_FLOAT_EQ(at.y, 50.0f);
     EXPECT_FLOAT_EQ(freeplay.mLoseGrace, 2.0f);
     EXPECT_EQ(Start(event), 0) << "the object burns now";
+}
+
+TEST_F(FireObjectEventsTest, APreparedChargeIsNoOtherFiresTarget) {
+    EGenericObject* charge = Object(100, 0, {"bombexplosion"});
+    charge->mModelHidden = true;
+    EFPRandomFireNoHouses fire;
+    OpenArea(fire);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Start(fire), 0) << "the charge waits for its own explosion";
+    charge->mModelHidden = false;
+    EXPECT_EQ(Start(fire), 2) << "a plain object with a fire object burns";
 }
 
 TEST_F(FireObjectEventsTest, TheBombIsASewerageExplosionInAboutHalfItsStartsOffTheDrillMap) {
