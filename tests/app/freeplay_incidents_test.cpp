@@ -56,12 +56,19 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPHalloweenZombie", "a hidden zombie template, and the days around Halloween"},
     {"EFPTrafficJam", "a queue of four cars on a \"traffic_car\" path"},
     {"EFPEventRailwayCrossingFailure", "a railway crossing with its train"},
+    {"EFPSniper", "gangster-looking walkers (the town's walkers all look like civilians)"},
+    {"EFPHydrantDamaged", "a hydrant with its fountain, a particle object the prototypes cannot make yet"},
+    {"EFPRadioactiveCloud",
+     "the cloud's particle prototype \"contam4\" (particle objects cannot be made yet)"},
 };
 
 // Incidents that may find their place taken by one started before them in this run (the
 // pile-up by the two accidents' sets, the rabid dog by the dogs' outbreaks): said, not
 // failed, when they do not start here.
-const char* const kIncidentsSharingPlace[] = {"EFPEventMassCarambolage", "EFPRabidDog"};
+// The bomb explosion and the forest fire have one place each in the town, which their own
+// start by the scheduler may have burnt out before their turn here.
+const char* const kIncidentsSharingPlace[] = {"EFPEventMassCarambolage", "EFPRabidDog", "EFPBombExplosion",
+                                              "EFPForestFire"};
 
 bool IncidentsSharesPlace(const std::string& name) {
     for (const char* event : kIncidentsSharingPlace)
@@ -97,6 +104,11 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
             continue;
         }
         ++built;
+        // The homicide is never drawn: only an examined body of a missing person starts it.
+        if (name == "EFPHomicide") {
+            EXPECT_FALSE(event->IsEnabled()) << name << ": stays disabled whatever its file says";
+            continue;
+        }
         EXPECT_TRUE(event->IsEnabled()) << name << ": built but not enabled";
         if (!event->IsEnabled()) continue;
         enabled.push_back(name);

@@ -1,8 +1,9 @@
 // A long free play on the build's town, headless: the freeplay's scheduler starts the
 // incidents as it likes (fixed seed, accelerated game speed) and a scripted player meets
 // each one with the nearest free unit of a small fleet bought through the vehicle panels:
-// a fire truck's crew puts out a fire, an ambulance's crew treats an injured person and
-// drives them away, and any other incident gets the nearest unit sent to its place. It
+// a fire truck's crew puts out a fire (a fire start, a bomb's or a forest's), an
+// ambulance's crew treats an injured person and drives them away, and any other incident
+// gets the nearest unit sent to its place. It
 // fails on an error or warning line that is not expected, on a unit that never gets its
 // job done, and on memory that keeps growing after the first incidents.
 //
@@ -15,6 +16,7 @@
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/commands/ECommandMoveTo.h"
+#include "Game/freeplay/events/EFPFireObjectEvents.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/persons/EPerson.h"
@@ -235,7 +237,8 @@ private:
         job.number = event->GetSequenceNumber();
         job.stageSince = mNow;
         EScene* scene = GetScene();
-        if (dynamic_cast<EFPFireStartEvent*>(event)) {
+        if (dynamic_cast<EFPFireStartEvent*>(event) || dynamic_cast<EFPBombExplosion*>(event) ||
+            dynamic_cast<EFPForestFire*>(event)) {
             job.kind = SoakKind::kFire;
             if (EFireObject* fire = FindIncidentFire(scene, job.number))
                 job.place = fire->mParent ? fire->mParent->mPosition : fire->mPosition;

@@ -9,8 +9,14 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPContaminationEvents.h"
+#include "Game/freeplay/events/EFPFireObjectEvents.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
+#include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/freeplay/events/EFPMissingPerson.h"
+#include "Game/freeplay/events/EFPOffenderEvents.h"
+#include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
@@ -182,7 +188,8 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
     for (const TownPlacement& p : town.accident)
         accidentCars += p.prototype.rfind("Prototypes/Vehicles", 0) == 0;
     EXPECT_EQ(accidentCars, 6) << "three accident sets of two cars";
-    EXPECT_EQ(vehicles, int(town.cars.size()) + accidentCars);
+    // The parked cars, the accident sets and the amok car of the placed incidents.
+    EXPECT_EQ(vehicles, int(town.cars.size()) + accidentCars + 1);
     int spawners = 0;
     for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n)) {
         auto* s = static_cast<ESpawnPoint*>(n->GetValue());
@@ -588,4 +595,27 @@ TEST_P(TownMaps, FloorAndRadarShowTheMap) {
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(int(middle[k]), c[size_t(k)], 24) << k;
         if (m.look == 3) EXPECT_NEAR(int(middle[0]), int(middle[2]), 8);
     }
+// The placed incidents find their places in the town as a game loads it: the hidden charge,
+// the forest's starting point, the electric box, the amok car with its paths and driver, a
+// missing person's free template and a group of carcasses out of sight.
+TEST_F(TownMedia, ThePlacedIncidentsFindTheirPlaces) {
+    ASSERT_TRUE(Load());
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    std::vector<std::unique_ptr<EFPEvent>> events;
+    events.push_back(std::make_unique<EFPBombExplosion>());
+    events.push_back(std::make_unique<EFPForestFire>());
+    events.push_back(std::make_unique<EFPElectricShock>());
+    events.push_back(std::make_unique<EFPAmokDrive>());
+    events.push_back(std::make_unique<EFPMissingPerson>());
+    events.push_back(std::make_unique<EFPAnimalCadaver>());
+    for (auto& event : events) {
+        event->Prepare();
+        VisVector_cl at(0, 0, 0, 1);
+        EGenericObject* focus = nullptr;
+        EXPECT_GE(event->Start(at, focus, false), 1) << event->GetClassName().ToNarrow().GetText();
+        EXPECT_TRUE(event->IsRunning()) << event->GetClassName().ToNarrow().GetText();
+    }
+    freeplay.mObservers.clear();
+    SetRunningMission(nullptr);
 }

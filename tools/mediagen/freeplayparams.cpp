@@ -170,6 +170,25 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
          false,
          {{"MinCountInjured", "1"}, {"MaxCountInjured", "2"}},
          kFreeplayDebris},
+        // The town's prepared places: a charge, a forest, a hydrant, a box, an amok car, spots.
+        {"EFPBombExplosion", 1, 25, false, {{"MapType", "1"}}},
+        {"EFPForestFire", 1, 30, false, {{"BurnRange", "400"}, {"MapType", "1"}}},
+        {"EFPHydrantDamaged", 2, 10, false, {{"FadeInTime", "10"}, {"FadeOutTime", "15"}}},
+        {"EFPElectricShock", 1, 15, false, {{"AreaRadius", "5"}}},
+        {"EFPAmokDrive", 1, 25, false, {{"MaxPathDistance", "20"}}},
+        {"EFPSaboteur",
+         1,
+         20,
+         false,
+         {{"SaboteurTime", "15"}, {"WaitTime", "20"}, {"AverageTimeTillExplode", "60"}}},
+        {"EFPSniper",
+         1,
+         30,
+         false,
+         {{"ActionRange", "1500"}, {"ShootRange", "1750"}, {"CivilsFleeRange", "600"}}},
+        {"EFPMissingPerson", 1, 20, false, {{"InjureFactor", "0.5"}}},
+        {"EFPRadioactiveCloud", 0.5f, 35, false, {{"ContaminationRadius", "8"}, {"MapType", "1"}}},
+        {"EFPAnimalCadaver", 1, 15, false, {{"ContamRange", "6"}, {"MapType", "1"}}},
     };
     return rows;
 }
@@ -223,6 +242,16 @@ const std::vector<std::pair<const char*, int>>& FreeplayEventScores() {
         {"EFPStormDisaster", 200},
         {"EFPInjuredPersonAfterStorm", 80},
         {"EFPHalloweenZombie", 120},
+        {"EFPBombExplosion", 150},
+        {"EFPForestFire", 200},
+        {"EFPHydrantDamaged", 60},
+        {"EFPElectricShock", 80},
+        {"EFPAmokDrive", 150},
+        {"EFPSaboteur", 120},
+        {"EFPSniper", 200},
+        {"EFPMissingPerson", 100},
+        {"EFPRadioactiveCloud", 200},
+        {"EFPAnimalCadaver", 80},
     };
     return scores;
 }

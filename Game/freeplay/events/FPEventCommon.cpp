@@ -7,13 +7,18 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPCarAccidents.h"
+#include "Game/freeplay/events/EFPContaminationEvents.h"
 #include "Game/freeplay/events/EFPCrimeEvents.h"
 #include "Game/freeplay/events/EFPDogEvents.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPEventTable.h"
+#include "Game/freeplay/events/EFPFireObjectEvents.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPHostageEvents.h"
+#include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/freeplay/events/EFPMissingPerson.h"
+#include "Game/freeplay/events/EFPOffenderEvents.h"
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
 #include "Game/freeplay/events/EFPTheftEvents.h"
 #include "Game/freeplay/events/EFPTraining.h"
@@ -64,8 +69,10 @@ bool HasPlainGender(const EPerson* person) {
 
 bool IsFireTarget(EFPEvent& event, EGenericObject* object, uint32_t typeMask) {
     if (!object || !(object->GetType() & typeMask)) return false;
-    // A hidden object (a prepared bomb waiting for its bomber) is out of the world.
-    if (object->mFireChildren.empty() || object->mBurning || object->mHidden) return false;
+    // A hidden object (a prepared bomb waiting for its bomber) is out of the world; so is
+    // one whose model the map keeps out of sight (an explosion's prepared charge).
+    if (object->mFireChildren.empty() || object->mBurning || object->mHidden || object->mModelHidden)
+        return false;
     if (object->mBurnState == EGenericObject::kBurnFull) return false;
     return event.IsPositionUsable(object->mPosition, true);
 }
@@ -289,6 +296,11 @@ void RegisterBuiltEventClasses() {
     RegisterTrainingEvent();
     fpobservers::RegisterTrainingObserver();
     RegisterSeasonalEvents();
+    RegisterFireObjectEvents();
+    RegisterInstallationEvents();
+    RegisterOffenderEvents();
+    RegisterMissingPersonEvents();
+    RegisterContaminationEvents();
 }
 
 } // namespace fpcommon

@@ -6,7 +6,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPCrimeEvents.h"
-#include "Game/freeplay/events/EFPSaboteur.h"
+#include "Game/freeplay/events/EFPOffenderEvents.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/persons/PersonRoleInfo.h"

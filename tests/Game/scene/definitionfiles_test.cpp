@@ -140,7 +140,7 @@ TEST(DefinitionFiles, MissionPlacesFirstIndexWinsAndSaveInIndexOrder) {
 }
 
 // The definition files the program ships read cleanly: every material distinct, "Standard"
-// as the fallback, only the explosive ones exploding.
+// as the fallback, only the explosive ones (fuel, gas, a bomb's charge) exploding.
 TEST(DefinitionFiles, TheShippedDefinitionFilesLoad) {
     BLFileSystem::RemoveDevice(u"mod");
     BLFileSystem::AddDevice(u"mod", BLWString((std::string(Q4_SOURCE_MEDIA) + "/").c_str()));
@@ -150,17 +150,20 @@ TEST(DefinitionFiles, TheShippedDefinitionFilesLoad) {
         scenetest::ScopedScene scene;
         // The source tree holds no generated pictures: a texture the scene's own layers
         // ask for may be missing there, reported only by whichever scene of the process
-        // is the first to ask); nothing else may be complained about.
+        // is the first to ask; nothing else may be complained about.
         for (const std::string& line : mark.Since())
             if (line.rfind("!Texture file not found:", 0) != 0) ADD_FAILURE() << "complaint: " << line;
-        EXPECT_EQ(scene->mMaterials.GetCount(), 11);
+        // The base materials and the five of the placed fires (a charge, trees and forest).
+        EXPECT_EQ(scene->mMaterials.GetCount(), 16);
+        for (const char* placed : {"bombexplosion", "treeLarge", "treeSmall", "forest", "forest2"})
+            EXPECT_NE(scene->FindMaterial(placed), nullptr) << placed;
         const EMaterial* standard = scene->FindMaterial("Standard");
         ASSERT_NE(standard, nullptr);
         EXPECT_EQ(standard->mCombustion, 10000.0f);
         for (auto* n = scene->mMaterials.First(); n; n = scene->mMaterials.Next(n)) {
             const EMaterial* m = n->GetValue();
             const std::string name = m->mName.GetText();
-            EXPECT_EQ(m->mExplode, name == "Fuel" || name == "Gas") << name;
+            EXPECT_EQ(m->mExplode, name == "Fuel" || name == "Gas" || name == "bombexplosion") << name;
             EXPECT_GT(m->mMaxTemp, 0.0f) << name;
             EXPECT_GT(m->mBurnTime, 0.0f) << name;
             EXPECT_GT(m->mChargeTime, 0.0f) << name;

@@ -1,0 +1,26 @@
+#pragma once
+// The places and prototypes of the town's placed incidents: the bomb explosion's hidden
+// charge, the forest fire's starting point and trees, an electric box, the amok car with
+// its race and escape paths, sniper and homicide spots, a missing person's hidden place
+// and a group of hidden carcasses. The hydrant's fountain and the radioactive cloud are
+// particle objects, which the prototypes cannot make yet: those two have no place here.
+
+#include <vector>
+
+class EGenericObject;
+class EScene;
+
+namespace mediagen {
+
+class MediaOut;
+struct TownLayout;
+
+// The prototypes only these incidents use (the amok driver, the charge, the forest patch
+// and its trees); after the objects and persons are written.
+bool WriteIncidentPlacePrototypes(MediaOut& out);
+// The town's named places for them, next to its streets and blocks; placed objects join
+// placed, so that they are put on the floor and registered with the town's own.
+bool AddIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
+                       std::vector<EGenericObject*>& placed);
+
+} // namespace mediagen
