@@ -595,6 +595,8 @@ TEST_P(TownMaps, FloorAndRadarShowTheMap) {
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(int(middle[k]), c[size_t(k)], 24) << k;
         if (m.look == 3) EXPECT_NEAR(int(middle[0]), int(middle[2]), 8);
     }
+}
+
 // The placed incidents find their places in the town as a game loads it: the hidden charge,
 // the forest's starting point, the electric box, the amok car with its paths and driver, a
 // missing person's free template and a group of carcasses out of sight.
