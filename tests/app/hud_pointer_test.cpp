@@ -173,17 +173,17 @@ TEST_F(HudPointer, GoShowsTheCrossHairsAndTheHintUntilThePlaceIsClickedOrCalledO
     // The player's ground cursor follows the pointer over the town: where the order went
     // down, then elsewhere (a sharpshooter's free aim turns toward it).
     Game* game = Game::Current();
-    const Player& player = game->GetPlayer(game->GetLocalPlayerIndex());
+    const ::Player& player = game->GetPlayer(game->GetLocalPlayerIndex());
     MoveTo(app, 620, 560);
     float ux = 0.0f, uy = 0.0f;
     UIManager::GetInstance()->GetPointerPosition(ux, uy);
     VisVector_cl under;
     ASSERT_TRUE(PickGroundPoint(UIManager::UIToViewX(ux), UIManager::UIToViewY(uy), under));
-    const Player::Position cursor = player.GetGroundCursor();
+    const ::Player::Position cursor = player.GetGroundCursor();
     EXPECT_NEAR(cursor.x, under.x, 1.0f) << "the ground under the pointer";
     EXPECT_NEAR(cursor.y, under.y, 1.0f);
     MoveTo(app, 420, 380);
-    const Player::Position moved = player.GetGroundCursor();
+    const ::Player::Position moved = player.GetGroundCursor();
     EXPECT_GT(std::hypot(moved.x - cursor.x, moved.y - cursor.y), 50.0f) << "and moves with it";
     app.DeInit();
 }
