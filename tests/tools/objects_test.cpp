@@ -715,17 +715,25 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
         int count, loadSpace;
         size_t equipment;
     };
-    const Case cases[] = {
-        {u"FireTruck", u"Firefighter", 4, 0, 4},      {u"TankEngine", u"Firefighter", 2, 0, 1},
-        {u"AmbulanceCar", u"Paramedic", 2, 1, 2},     {u"PatrolCar", u"Officer", 2, 0, 2},
-        {u"Ladder", u"Firefighter", 2, 0, 0},         {u"rw", u"Firefighter", 6, 0, 1},
-        {u"DekonTruck", u"Firefighter", 2, 4, 0},     {u"HoseTruck", u"Firefighter", 2, 0, 1},
-        {u"FirePlane", u"Firefighter", 1, 0, 0},      {u"Crane", u"Firefighter", 2, 0, 0},
-        {u"RescueHelicopter", u"Paramedic", 2, 1, 1}, {u"PoliceHelicopter", u"Officer", 2, 0, 0},
-        {u"RopeHelicopter", u"Firefighter", 2, 1, 0}, {u"TFMB", u"Firefighter", 2, 0, 0},
-        {u"FMB", u"Firefighter", 4, 2, 0},            {u"FLB", u"Firefighter", 2, 0, 1},
-        {u"TRL", u"Firefighter", 1, 0, 0},            {u"RL", u"Firefighter", 1, 0, 0},
-        {u"BLF", u"Firefighter", 2, 0, 0}};
+    const Case cases[] = {{u"FireTruck", u"Firefighter", 4, 0, 4},
+                          {u"TankEngine", u"Firefighter", 2, 0, 1},
+                          {u"AmbulanceCar", u"Paramedic", 2, 1, 2},
+                          {u"PatrolCar", u"Officer", 2, 0, 2},
+                          {u"Ladder", u"Firefighter", 2, 0, 0},
+                          {u"rw", u"Firefighter", 6, 0, 1},
+                          {u"DekonTruck", u"Firefighter", 2, 4, 0},
+                          {u"HoseTruck", u"Firefighter", 2, 0, 1},
+                          {u"FirePlane", u"Firefighter", 1, 0, 0},
+                          {u"Crane", u"Firefighter", 2, 0, 0},
+                          {u"RescueHelicopter", u"Paramedic", 2, 1, 1},
+                          {u"PoliceHelicopter", u"Officer", 2, 0, 0},
+                          {u"RopeHelicopter", u"Firefighter", 2, 1, 0},
+                          {u"TFMB", u"Firefighter", 2, 0, 0},
+                          {u"FMB", u"Firefighter", 4, 2, 0},
+                          {u"FLB", u"Firefighter", 2, 0, 1},
+                          {u"TRL", u"Firefighter", 1, 0, 0},
+                          {u"RL", u"Firefighter", 1, 0, 0},
+                          {u"BLF", u"Firefighter", 2, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(BLWString(c.id).ToNarrow().GetText());
         const EVehicleUnit* v = catalogue.FindVehicle(c.id);
