@@ -1,8 +1,7 @@
 #pragma once
 // The controllers of the vehicles that fight fires with water: the water-cannon engines
 // (codes 8, 10, 11 and 30) and the police water-cannon truck (18), with their cannon parts
-// and jets (bodies in EVehicleKindCannon.cpp), and the hose connector truck (200), which
-// holds the connectors the hose actions set and read.
+// and jets (bodies in EVehicleKindCannon.cpp).
 
 #include "Game/vehicles/kinds/EVehicleKind.h"
 // The turntable ladder and the hose connector truck have headers of their own; the rescue
