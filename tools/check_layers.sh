@@ -42,6 +42,7 @@ rooms='
 5  shapes      ^Game/shapes/
 6  sound       ^Game/sound/
 7  world       ^Game/world/
+16 scripts     ^Game/mission/missions/
 8  mission     ^Game/mission/
 9  routefinder ^Game/routefinder/
 10 effects     ^Game/effects/
@@ -50,15 +51,17 @@ rooms='
 13 vehicles    ^Game/vehicles/
 14 actions     ^Game/actions/
 15 freeplay    ^Game/freeplay/
-16 facade      ^Game/facade/
-17 commands    ^Game/commands/
-18 netgame     ^net/game/
-19 run         ^Game/run/
+17 facade      ^Game/facade/
+18 commands    ^Game/commands/
+19 netgame     ^net/game/
+20 run         ^Game/run/
 '
 # floors:  0 foundation (root, common, physics)   1 game view (state)   2 scene
 #          3 map (shapes, sound, world)   4 scenario hooks (mission)   5 movement
 #          (routefinder)   6 actors (effects, objects, persons, vehicles)   7 behaviour
-#          (actions)   8 play modes (freeplay)   9 player and script (facade, commands)
+#          (actions)   8 play modes (freeplay, then the mission scripts of
+#          Game/mission/missions, listed first so that they match before the mission room)
+#          9 player and script (facade, commands)
 #          then the multiplayer events and 10 run (frame step, session, recordings)
 known=tools/game_rooms_known.txt
 [ -f "$known" ] || known=/dev/null

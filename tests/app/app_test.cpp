@@ -339,10 +339,10 @@ TEST_F(AppTest, TheStartReachesTheMainMenuOnTheBuildsMedia) {
         const BLString* line = GetConsole()->GetLines()[i];
         if (line && !line->IsEmpty()) {
             EXPECT_NE(line->GetAt(0), '?') << line->GetText();
-            campaignRead = campaignRead || std::strcmp(line->GetText(), "Campaign: 0 entries loaded") == 0;
+            campaignRead = campaignRead || std::strcmp(line->GetText(), "Campaign: 1 entries loaded") == 0;
         }
     }
-    EXPECT_TRUE(campaignRead) << "the start reads the media's campaign list";
+    EXPECT_TRUE(campaignRead) << "the start reads the media's campaign list: the training";
     EXPECT_EQ(GetCampaignDisplay(), &CampaignDisplay::Instance()) << "the launch reaches the interface";
     // The frame's pictures: the edition's tint over the whole screen.
     TextManager::GetInstance()->EndFrame();

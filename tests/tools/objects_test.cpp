@@ -454,18 +454,27 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(blue, v->mTaskType ? 2 : 0) << "blue lights on our vehicles only";
             // The records the controllers look up: the transporters' carried place first
             // and their two winch points next, the fire boat's cannon, the bridge layer's
-            // pontoon and supports.
+            // pontoon and supports, the ladder's chain, the rope helicopters' lift arm, the
+            // hose truck's connectors, the transporter's turbine and the crane's boom.
             std::vector<std::string> records;
             for (const auto& c : p->mChildren) records.push_back(c->mName.ToNarrow().GetText());
-            const std::vector<std::string> none;
-            const std::vector<std::string> expected =
-                v->mTaskType == 13    ? std::vector<std::string>{"FMB", "FMB1", "FMB2"}
-                : v->mTaskType == 101 ? std::vector<std::string>{"RL", "RL1", "RL2"}
-                : v->mTaskType == 2   ? std::vector<std::string>{"boat", "support1", "support2"}
-                : v->mTaskType == 10 || v->mTaskType == 8 ? std::vector<std::string>{"cannon"}
-                : v->mTaskType == 7                       ? std::vector<std::string>{"spotlight"}
-                                                          : none;
-            EXPECT_EQ(records, expected);
+            using Names = std::vector<std::string>;
+            const std::map<int, Names> expectedByType = {
+                {13, {"FMB", "FMB1", "FMB2"}},
+                {101, {"RL", "RL1", "RL2"}},
+                {2, {"boat", "support1", "support2"}},
+                {10, {"cannon"}},
+                {8, {"cannon"}},
+                {7, {"spotlight"}},
+                {6, {"base", "l1", "l2", "l3", "l4", "basket", "cannon"}},
+                {102, {"liftarm"}},
+                {301, {"liftarm"}},
+                {200, {"connector0", "connector1", "connector2", "connector3"}},
+                {400, {"turbine"}},
+                {1, {"base", "arm", "arm2", "arm3", "arm4", "hook"}}};
+            const auto expected = expectedByType.find(v->mTaskType);
+            EXPECT_EQ(records, expected == expectedByType.end() ? Names{} : expected->second)
+                << "vehicle type " << v->mTaskType;
             for (const auto& c : p->mChildren)
                 EXPECT_NE(c->mPrototype, nullptr) << c->mName.ToNarrow().GetText();
         } else if (p->GetClassCode() == EPrototype::kHouse && file.find("Residential") != std::string::npos) {

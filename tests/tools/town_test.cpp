@@ -37,6 +37,7 @@
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/terrain.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vtexture.h"
@@ -521,7 +522,9 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
     int fireStarts = 0;
     for (auto* n = S().mObjects.First(); n; n = S().mObjects.Next(n))
         fireStarts += n->GetValue()->GetName().ToNarrow() == BLString("FORESTFIRE");
-    EXPECT_EQ(fireStarts > 0, !plan.woods.empty() || plan.railway);
+    // Every map has the forest-fire incident's patch among its trees; woods bring more.
+    EXPECT_GE(fireStarts, 1);
+    if (!plan.woods.empty() || plan.railway) EXPECT_GT(fireStarts, 1) << "the woods' own starting points";
     int halls = 0;
     for (const TownHouse& h : town.houses) halls += h.place.prototype == kTownHall;
     EXPECT_EQ(halls, int(plan.works.size()));
@@ -604,6 +607,12 @@ TEST_F(TownMedia, ThePlacedIncidentsFindTheirPlaces) {
     ASSERT_TRUE(Load());
     EFreeplay freeplay;
     SetRunningMission(&freeplay);
+    // The carcasses lie where nobody looks: the view is beyond the town, turned away from it,
+    // wherever the test before left it.
+    if (VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext()) {
+        main->GetCamera()->SetPosition(VisVector_cl(1.0e6f, 0, 0));
+        main->GetCamera()->SetRotationMatrix(VisMatrix3x3_cl());
+    }
     std::vector<std::unique_ptr<EFPEvent>> events;
     events.push_back(std::make_unique<EFPBombExplosion>());
     events.push_back(std::make_unique<EFPForestFire>());

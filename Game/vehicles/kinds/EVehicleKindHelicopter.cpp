@@ -580,7 +580,9 @@ void EVehicleKindHelicopter::OnDestroyed() {
 bool EVehicleKindHelicopter::SerializeTo(EArchive& archive) {
     archive.Write(mRotorSoundName);
     archive.Write(mRotorSoundLoops);
-    archive.Write(IsRotorSoundPlaying() ? mRotorSound : int32_t(0));
+    // A running rotor is stored as 1, not as its handle: the handle is this run's own, and
+    // a game read back would restart the rotor under another one and save other bytes.
+    archive.Write(IsRotorSoundPlaying() ? int32_t(1) : int32_t(0));
     archive.Write(mStretcherPersonId);
     archive.Write(mDustEffect != nullptr);
     if (mDustEffect) archive.Write(*mDustEffect);
