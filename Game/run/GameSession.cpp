@@ -306,6 +306,7 @@ void Game::StartServerLobby(int port, const char* listenAddress) {
     for (Player& p : mPlayers) p.Reset();
     mLocalPlayer = 0;
     GetPlayer(0).SetInUse(true);
+    GetPlayer(0).SetConnected(true);
     GetPlayer(0).SetName(mLocalPlayerName);
     for (GameSessionState::Peer& peer : s.peers) peer = {};
     s.lastPingTime = -1.0e9;
@@ -560,6 +561,8 @@ void Game::OnClientJoined(int slot) {
     const double now = GetNetTime();
     GetPlayer(player).Reset();
     GetPlayer(player).SetInUse(true);
+    // Until it leaves: the host's Start waits for the connected players' maps.
+    GetPlayer(player).SetConnected(true);
     GetPlayer(player).SetLastReceiveTime(now);
     s.peers[player] = {};
     s.peers[player].joinTime = now;
