@@ -391,4 +391,7 @@ void Sw3GameDisplay::LeaveLobby() {
 void Sw3GameDisplay::CloseLobby() {
     CSw3Lobby& lobby = CSw3Lobby::Instance();
     if (lobby.IsAttached()) lobby.Close();
+    // The lobby gives way to the match's loading: the main menu the way began at goes too,
+    // as before a free play, or it and its backdrop would stand in front of the town.
+    if (CSw3MainMenu* main = SW3Interface::MainMenu; main && main->IsAttached()) main->Close();
 }

@@ -31,7 +31,16 @@ uint16_t NetUdpSocket::NextQueryId() {
 }
 
 bool NetUdpSocket::Open(int port, NetUdpHandler* handler, bool acceptAnyReply) {
-    if (!handler || port <= 0 || port > 65535) return false;
+    if (port <= 0) return false;
+    return OpenBound(port, handler, acceptAnyReply);
+}
+
+bool NetUdpSocket::OpenOnFreePort(NetUdpHandler* handler, bool acceptAnyReply) {
+    return OpenBound(0, handler, acceptAnyReply);
+}
+
+bool NetUdpSocket::OpenBound(int port, NetUdpHandler* handler, bool acceptAnyReply) {
+    if (!handler || port < 0 || port > 65535) return false;
     if (mOpen) return true;
     mAcceptAny = acceptAnyReply;
     try {

@@ -40,6 +40,9 @@ public:
     // False for a null handler or port 0; true when already open. A failing call
     // leaves the socket closed and its name in GetLastFailure.
     bool Open(int port, NetUdpHandler* handler, bool acceptAnyReply);
+    // As Open, on a port the system picks (GetLocalPort tells it): a side that only asks
+    // and hears the answers at its own port, leaving the well-known one to whoever answers.
+    bool OpenOnFreePort(NetUdpHandler* handler, bool acceptAnyReply);
     int GetSocket() const { return mSocket; }
     void Close();
     // One query to the address at the port (the empty address: broadcast). Without
@@ -67,6 +70,7 @@ private:
     bool SendText(const std::string& text, uint16_t id, bool reply, uint32_t addressNet, int port);
     // Reads one datagram and hands it over when it is whole; false on a socket error.
     bool HandleOneDatagram();
+    bool OpenBound(int port, NetUdpHandler* handler, bool acceptAnyReply);
 
     int mSocket = -1;
     NetUdpHandler* mHandler = nullptr;

@@ -349,6 +349,8 @@ void CSw3LoadingPage::ShowCursor() {
 void CSw3LoadingPage::StartMission() {
     if (MusicPlayer* music = MusicPlayer::GetInstance()) music->Resume();
     Game* game = Game::Current();
+    // The host's start is the match's: every guest's page starts with it.
+    if (game && game->GetSessionType() == session::ServerLoading) game->StartMatch();
     if (game) {
         game->UpdateAudioListener();
         game->ResetStepClock();
@@ -384,9 +386,14 @@ void CSw3LoadingPage::Update() {
         SetPicture(mMissionBackground, BLWString(name.c_str()));
         mBackgroundTimer = kFlipSeconds;
     }
-    // A match loading: the host offers the start once every player has the map.
+    // A match loading: the host offers the start once every player has the map; a guest
+    // starts when the host's start has come.
     if (Game* game = Game::Current()) {
         const int type = game->GetSessionType();
+        if (type == session::Client) {
+            StartMission();
+            return;
+        }
         if (type == session::ServerLoading || type == session::ClientLoading) {
             if (game->GetPlayer(game->GetLocalPlayerIndex()).IsMapLoaded()) game->PumpNetwork();
             if (IsServerType(type) && game->AreAllPlayersReady() && mStart[0]->IsDisabled())

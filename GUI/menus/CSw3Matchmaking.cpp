@@ -77,6 +77,28 @@ BLWString MatchmakingLiteral(const std::u16string& text) {
     return BLWString(std::u16string_view(out));
 }
 
+// The players of a host's answer: the host puts his own name first between the
+// highlight's markup ("\u00a7(10)\x1b" name "\x1c\u00a7(-1)\x1b", the others after it). That
+// exact frame is shown as the highlight it means, everything else as plain text: the
+// rest of the answer cannot bring markup of its own.
+BLWString MatchmakingPlayersText(const std::u16string& text) {
+    constexpr std::u16string_view open = u"\u00a7(10)\x1b", close = u"\x1c\u00a7(-1)\x1b";
+    const std::u16string_view all = text;
+    if (all.substr(0, open.size()) == open) {
+        const size_t end = all.find(close, open.size());
+        if (end != std::u16string_view::npos) {
+            std::u16string out(open);
+            for (char16_t c : all.substr(open.size(), end - open.size()))
+                if (c != u'\x1b' && c != u'\x1c') out += c;
+            out += close;
+            for (char16_t c : all.substr(end + close.size()))
+                if (c != u'\x1b' && c != u'\x1c') out += c;
+            return BLWString(std::u16string_view(out));
+        }
+    }
+    return MatchmakingLiteral(text);
+}
+
 std::u16string ReplyText(const std::string& text) {
     return os::NarrowToWide(std::string_view(text).substr(0, CSw3Matchmaking::kMaxReplyText));
 }
@@ -335,14 +357,14 @@ void CSw3Matchmaking::RefreshDetails() {
         mShownSelection = mList->GetSelected();
         mServerName->SetText(MatchmakingLiteral(server->name));
         BLStringTable* table = GetStringTable();
-        auto line = [&](const char* id, const std::u16string& value) {
+        auto line = [&](const char* id, const BLWString& value) {
             BLWString text = table ? table->Lookup(id) : BLWString();
             text += u" ";
-            text += MatchmakingLiteral(value);
+            text += value;
             return text;
         };
-        mPlayers->SetText(line("ID_MULTIPLAYER_PLAYERNAME", server->players));
-        mNationality->SetText(line("ID_MULTIPLAYER_NATIONALITY", server->nation));
+        mPlayers->SetText(line("ID_MULTIPLAYER_PLAYERNAME", MatchmakingPlayersText(server->players)));
+        mNationality->SetText(line("ID_MULTIPLAYER_NATIONALITY", MatchmakingLiteral(server->nation)));
         password = server->locked && !server->running;
     }
     if (password) {

@@ -807,6 +807,8 @@ bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {
     display->ShowIngameGui(false, false);
     // Said once the world and the panels stand ready: window scripts wait on it.
     ConPrintAndLog("Map '%S' loaded", BLWString(std::u16string_view(mMapName)).GetText());
+    // A match's host offers the start once every player, itself too, has the map.
+    if (IsMultiplayerType(mSessionType)) GetPlayer(mLocalPlayer).SetMapLoaded(true);
     // A client joining a running match tells its host it has the map.
     if (IsOrderClientType(mSessionType)) QueueEventToServer(new MPMapLoadedEvent);
     return true;

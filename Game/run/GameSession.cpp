@@ -130,7 +130,7 @@ struct GameSessionState {
     int commandPlayer = 0;
     bool cameraPending[Player::kPlayerCount] = {};
     VisVector_cl cameraReports[Player::kPlayerCount];
-    // Discovery: the finder (made on first use and kept), the master server's connection
+    // Discovery: the finder (made on first use, a host's or a searcher's), the master server's connection
     // while a public game is advertised there, the record it last took, and the
     // heartbeat of a public game hosted without that connection.
     std::unique_ptr<NetGameFinder> finder;
@@ -306,11 +306,14 @@ void Game::StartServerLobby(int port, const char* listenAddress) {
     for (Player& p : mPlayers) p.Reset();
     mLocalPlayer = 0;
     GetPlayer(0).SetInUse(true);
+    GetPlayer(0).SetConnected(true);
     GetPlayer(0).SetName(mLocalPlayerName);
     for (GameSessionState::Peer& peer : s.peers) peer = {};
     s.lastPingTime = -1.0e9;
     s.lobby.Reset();
     s.lobby.Open();
+    // A searcher's finder gives way to the host's, which takes the port searches come to.
+    s.finder.reset();
     s.serverLink = std::make_unique<GameSessionLink>(*this);
     s.server = std::make_unique<NetServerSession>(port, s.serverLink.get(), listenAddress);
     ResetNetworkTimers();
@@ -348,6 +351,8 @@ void Game::StopServer() {
         s.retiredServers.push_back(std::move(s.server));
         s.retiredLinks.push_back(std::move(s.serverLink));
     }
+    // Back to searching: the discovery port is given up for the next host on the machine.
+    s.finder.reset();
     mSessionType = 0;
     mLocalGame = true;
     for (Player& p : mPlayers) p.Reset();
@@ -556,6 +561,8 @@ void Game::OnClientJoined(int slot) {
     const double now = GetNetTime();
     GetPlayer(player).Reset();
     GetPlayer(player).SetInUse(true);
+    // Until it leaves: the host's Start waits for the connected players' maps.
+    GetPlayer(player).SetConnected(true);
     GetPlayer(player).SetLastReceiveTime(now);
     s.peers[player] = {};
     s.peers[player].joinTime = now;
@@ -1237,7 +1244,10 @@ std::string MasterServerDotted() {
 
 NetGameFinder& Game::GetGameFinder() {
     GameSessionState& s = Session();
-    if (!s.finder) s.finder = std::make_unique<NetGameFinder>(match_making_port.GetInt(), this);
+    if (!s.finder)
+        s.finder = std::make_unique<NetGameFinder>(match_making_port.GetInt(), this,
+                                                   IsServerType(mSessionType) ? NetGameFinder::kHost
+                                                                              : NetGameFinder::kSearcher);
     return *s.finder;
 }
 

@@ -76,10 +76,13 @@ std::unique_ptr<NetKeyValues> BuildGameInfo(const Game& game) {
     return info;
 }
 
-NetGameFinder::NetGameFinder(int port, Game* game) : mGame(game) {
+NetGameFinder::NetGameFinder(int port, Game* game, Role role) : mGame(game) {
     // A port that is taken leaves the finder without a socket: it then neither finds
     // nor is found, and the game goes on.
-    mSocket.Open(port, this, false);
+    if (role == kHost)
+        mSocket.Open(port, this, false);
+    else
+        mSocket.OpenOnFreePort(this, false);
 }
 
 NetGameFinder::~NetGameFinder() {

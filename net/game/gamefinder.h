@@ -36,8 +36,13 @@ public:
     static constexpr int kAnswersPerSource = 4;
     static constexpr int kAnswersInAll = 20;
 
-    // Opens the socket on the port with this finder as its handler.
-    NetGameFinder(int port, Game* game);
+    // Opens the socket with this finder as its handler: a host's on the port, where the
+    // searches come; a searching side's on a free port of its own, where the answers come.
+    // Two programs on one machine cannot both hold the port and both be reached there: a
+    // query to 127.0.0.1 goes to one of them only, so a searcher that held it too could
+    // ask itself instead of the host beside it.
+    enum Role { kHost, kSearcher };
+    NetGameFinder(int port, Game* game, Role role);
     ~NetGameFinder();
 
     // Without keepId the pending hosts are forgotten first (a new search).

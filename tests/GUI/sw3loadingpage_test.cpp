@@ -7,6 +7,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3AppHooks.h"
 #include "Game/state/Game.h"
+#include "Game/state/SessionType.h"
 #include "guitestutil.h"
 
 #include "re_dodeziz/stringtable.h"
@@ -273,6 +274,39 @@ TEST_F(LoadingPageTest, StartingResumesTheGameItHeld) {
     page->StartMission();
     EXPECT_FALSE(game.IsPaused());
     EXPECT_FALSE(page->IsAttached());
+}
+
+// A match: the host's Start starts it for everyone, and a guest's page goes once that
+// start has come; a page still loading for either waits.
+TEST_F(LoadingPageTest, TheHostsStartStartsTheMatchAndTheGuestsPageFollows) {
+    struct Case {
+        int type;
+        bool clicked;
+        int typeAfter;
+        bool open;
+    } cases[] = {
+        {session::ServerLoading, true, session::Host, false},
+        {session::ServerLoading, false, session::ServerLoading, true},
+        {session::ClientLoading, false, session::ClientLoading, true},
+        {session::Client, false, session::Client, false},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        game.MakeCurrent();
+        game.SetSessionType(c.type);
+        page->Prepare(3, 0, true);
+        page->SetProgress(1.0f, true);
+        page->EnableStart(true);
+        if (c.clicked) {
+            UIEvent click(2, page->GetStartButton(0));
+            page->OnEvent(&click);
+        }
+        page->Update();
+        EXPECT_EQ(game.GetSessionType(), c.typeAfter) << c.type;
+        EXPECT_EQ(page->IsAttached(), c.open) << c.type;
+        EXPECT_EQ(game.IsPaused(), c.open) << c.type;
+        if (page->IsAttached()) page->Detach();
+    }
 }
 
 TEST_F(LoadingPageTest, ALayoutWithoutAnElementIsRefused) {

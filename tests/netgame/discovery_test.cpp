@@ -103,12 +103,13 @@ protected:
         host->GetGameFinder();
         return *host;
     }
-    // A searching game whose finder listens on searchPort; queries go to hostPort.
+    // A searching game; its finder hears the answers at a port of its own (searchPort),
+    // its queries go to hostPort.
     Game& StartSearcher() {
         searcher = std::make_unique<Game>();
-        match_making_port.SetInt(searchPort);
-        searcher->GetGameFinder();
         match_making_port.SetInt(hostPort);
+        searchPort = searcher->GetGameFinder().GetSocket().GetLocalPort();
+        EXPECT_NE(searchPort, 0);
         return *searcher;
     }
     // The host's network step and the searcher's finder, until the condition holds.
@@ -153,6 +154,37 @@ TEST_F(DiscoveryTest, ALocalSearchListsTheHostedGame) {
     EXPECT_FALSE(g.password);
     EXPECT_FALSE(g.running);
     EXPECT_GE(g.ping, 0);
+}
+
+// Two players on one machine: the searcher started after the host and its finder made
+// while the discovery port was the host's. One that took the port as well would get its
+// own query to 127.0.0.1 and never the host's answer. A host back at the menu gives the
+// port up for the next one.
+TEST_F(DiscoveryTest, TwoProgramsOnOneMachineFindEachOther) {
+    StartHost();
+    StartSearcher();
+    EXPECT_NE(searchPort, hostPort);
+    ASSERT_TRUE(searcher->QueryLocalNetwork());
+    ASSERT_TRUE(Run([&] { return !display.games.empty(); }));
+    EXPECT_EQ(display.games[0].serverName, "Anna's game");
+
+    host->StopServer();
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = nettest::Loopback(hostPort);
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0) << "the port is still held";
+    ::close(fd);
+
+    // Hosting again takes the port again, and is found there.
+    host->StartServerLobby(0, "127.0.0.1");
+    host->SetSessionName(u"Anna's second game");
+    host->GetLobbyRoster().Open();
+    host->GetGameFinder();
+    g_discoveryNow += 2.0;
+    display.games.clear();
+    ASSERT_TRUE(searcher->QueryLocalNetwork());
+    ASSERT_TRUE(Run([&] { return !display.games.empty(); }));
+    EXPECT_EQ(display.games[0].serverName, "Anna's second game");
 }
 
 TEST_F(DiscoveryTest, TheGameInfoRecordHasItsKeysInTextOrder) {

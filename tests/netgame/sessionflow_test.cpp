@@ -250,6 +250,12 @@ TEST_F(SessionFlowTest, TheLobbyLoadsTheMatchAndStartsItWithEveryStringTableAfre
     EXPECT_EQ(3, bob.GetMatchPlayerCount());
     EXPECT_FALSE(bob.GetLobbyRoster().IsOpen());
     EXPECT_NE(nullptr, bob.GetClient()) << "loading the map keeps the session";
+    // The host's Start waits for its own map as well (this one is missing), then holds.
+    EXPECT_TRUE(host.GetPlayer(0).IsConnected() && host.GetPlayer(1).IsConnected() &&
+                host.GetPlayer(2).IsConnected());
+    EXPECT_FALSE(host.AreAllPlayersReady());
+    host.GetPlayer(0).SetMapLoaded(true);
+    EXPECT_TRUE(host.AreAllPlayersReady());
 
     World().With(host, [&] { host.StartMatch(); });
     EXPECT_EQ(session::Host, host.GetSessionType());

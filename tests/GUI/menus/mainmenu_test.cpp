@@ -4,6 +4,7 @@
 
 #include "../guitestutil.h"
 #include "GUI/SW3Interface.h"
+#include "GUI/Sw3GameDisplay.h"
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
@@ -683,6 +684,22 @@ TEST_F(MainMenuTest, BackOutOfTheEditionChoiceSlidesTheMainMenuIn) {
     Settle();
     EXPECT_EQ(menu->GetSlideState(), CSw3MainMenu::kIn);
     EXPECT_EQ(Get(*menu, "SliderTopLeft")->GetTransform().offsetX, menu->GetRestingX());
+    SW3Interface::MainMenu = nullptr;
+}
+
+// A match's loading closes the lobby and the main menu the way to it began at: left open,
+// it stood with its backdrop in front of the town.
+TEST_F(MainMenuTest, AMatchsLoadingClosesTheMainMenuBehindTheLobby) {
+    WriteMenu();
+    MakeMenu()->Open();
+    SW3Interface::MainMenu = menu;
+    Frame(1.0f / 60.0f);
+    ASSERT_TRUE(menu->IsAttached());
+    EGameDisplay& display = Sw3GameDisplay::Instance();
+    display.CloseLobby();
+    EXPECT_FALSE(menu->IsAttached());
+    display.CloseLobby(); // nothing left to close
+    EXPECT_FALSE(menu->IsAttached());
     SW3Interface::MainMenu = nullptr;
 }
 

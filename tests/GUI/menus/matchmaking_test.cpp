@@ -568,6 +568,36 @@ TEST_F(MatchmakingTest, FloodsOfRepliesAndHugeTextsAreListedHeldToSize) {
     EXPECT_EQ(Shown("textTitleServerName"), u"\x1b\u00a7(5)evil");
 }
 
+// The host's own name comes highlighted in the players of his answer: that frame is shown
+// as the highlight, not as its markup's characters; any other markup stays plain text.
+TEST_F(MatchmakingTest, TheHostsNameIsHighlightedAndOtherMarkupStaysText) {
+    OpenLan();
+    // The highlight's opening and closing, the literal mark and its end.
+    const std::u16string on = u"\u00a7(10)\x1b", off = u"\x1c\u00a7(-1)\x1b", lit = u"\x1b", end = u"\x1c";
+    struct Case {
+        std::u16string players, shown;
+    } cases[] = {
+        {on + u"Anna" + off, u"Players: " + on + u"Anna" + off},
+        {on + u"Anna" + off + u", Ben, Cy", u"Players: " + on + u"Anna" + off + u", Ben, Cy"},
+        // Markup after the frame, or inside the name, is only text.
+        {on + u"Anna" + off + u", " + end + u"\u00a7(5)Ben",
+         u"Players: " + on + u"Anna" + off + u", \u00a7(5)Ben"},
+        {on + u"A" + lit + u"n" + lit + off, u"Players: " + on + u"An" + off},
+        // Not the host's frame: all of it as text.
+        {on + u"Anna" + end + u"\u00a7(5)" + lit, u"Players: " + lit + u"\u00a7(10)Anna\u00a7(5)"},
+        {u"\u00a7(5)" + lit + u"Anna" + off, u"Players: " + lit + u"\u00a7(5)Anna\u00a7(-1)"},
+        {u"Ada, Cy", u"Players: " + lit + u"Ada, Cy"},
+    };
+    for (const Case& c : cases) {
+        ServerQueryResult server = Server("h", u"Town");
+        server.players = c.players;
+        browser().AddServer(server);
+        browser().GetList()->SetSelected(browser().GetList()->FindByAddress("h"));
+        browser().RefreshDetails();
+        EXPECT_EQ(Shown("textPlayers"), c.shown);
+    }
+}
+
 TEST_F(MatchmakingTest, TheGameDisplaysFoundGamesReachTheOpenBrowserOnly) {
     MatchmakingGame game;
     game.address = "192.168.0.9";

@@ -1,0 +1,217 @@
+#!/bin/sh
+# Two people play together on one machine, each at his own window: two q4 processes, each on
+# a private Xvfb display of 1024 x 768 (one window a display, so neither covers the other),
+# kept to 127.0.0.1 (Q4_NET_LOOPBACK_ONLY=1).
+# The host: main menu -> Play together -> the 2014 edition -> Host a game -> his name and
+# the game's name -> the lobby. The guest: main menu -> Play together -> the 2014 edition ->
+# the browser switched to the local network, where the search finds the host's game ->
+# select it -> his name -> Join -> the lobby, which shows both names on both screens ->
+# Ready. The host's Start: both load the same town; the host's Start on the loading page
+# starts the match, the guest's page goes with it, and each screenshot shows the town drawn
+# with its panels. Then both leave ("quit" on each terminal) and end with 0.
+# Every element is aimed at where the program says it is ("where" on its terminal), as a
+# player aims by looking.
+# Usage: playtogether_x11.sh <q4 executable> <xwdcheck executable>. Exits 77 (skipped)
+# without Xvfb, xdotool or xwd. With Q4_X11_SHOTS naming a folder, a window dump of each
+# step of both windows is kept there (<step>-host.xwd, <step>-guest.xwd).
+q4=$1
+xwdcheck=$2
+for tool in xvfb-run Xvfb xdotool xwd; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "no $tool"; exit 77; }
+done
+if [ -z "$Q4_PLAYTOGETHER_X11_INNER" ]; then
+    Q4_PLAYTOGETHER_X11_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+. "$(dirname "$0")/../../support/x11menu.sh"
+export Q4_NET_LOOPBACK_ONLY=1
+
+# The guest's display: a second Xvfb, which picks a free number and tells it.
+host_display=$DISPLAY
+Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+# With Q4_X11_SHOTS the programs' logs and terminals are kept there too.
+finish() {
+    kill $host_pid $guest_pid 2>/dev/null
+    kill $xvfb_pid 2>/dev/null
+    wait $xvfb_pid 2>/dev/null
+    if [ -n "$Q4_X11_SHOTS" ]; then
+        for who in host guest; do
+            cp "$work/$who/data/q4/q4/q4.log" "$Q4_X11_SHOTS/$who.log" 2>/dev/null
+            grep -v '^uistate ' "$work/$who.out" >"$Q4_X11_SHOTS/$who.out" 2>/dev/null
+        done
+    fi
+    rm -rf "$work"
+}
+trap finish EXIT
+i=0
+until [ -s "$work/display" ]; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && { echo "the second display did not start"; exit 1; }
+    sleep 0.1
+done
+guest_display=:$(head -1 "$work/display")
+
+# Regions of a running game's screenshot: the world between the panels, the navigator
+# bottom right and the order menu bottom left.
+world="world 260 300 760 620"
+navigator="panel 772 614 1020 764"
+ordermenu="panel 2 642 232 706"
+
+# use <host|guest>: the following steps go to that player's program and display.
+use() {
+    name=$1
+    if [ "$1" = host ]; then
+        pid=$host_pid DISPLAY=$host_display
+        exec 3>&5
+    else
+        pid=$guest_pid DISPLAY=$guest_display
+        exec 3>&6
+    fi
+    export DISPLAY
+    log=$work/$name/data/q4/q4/q4.log
+}
+
+# hit <path>: a click on the middle of the element the program says is there.
+hit() {
+    ask "where $1" || return 1
+    set -- $answer
+    [ "$3" != - ] || { x11_fail "$2 is not on the screen"; return 1; }
+    click "$3" "$4"
+}
+
+# type_into <path> <text>: the field clicked, emptied and typed into.
+type_into() {
+    hit "$1" || return 1
+    xdotool key ctrl+a BackSpace End
+    for k in $(seq 1 40); do xdotool key BackSpace; done
+    xdotool type --delay 30 "$2"
+    settle
+}
+
+# showing <text>...: each text is among those the interface shows now ($missing: the first
+# that is not).
+showing() {
+    lines=$(wc -l <"$work/$name.out")
+    ask texts || return 2
+    shown=$(tail -n +$((lines + 1)) "$work/$name.out" | grep '^text ')
+    for missing in "$@"; do
+        printf '%s\n' "$shown" | grep -q -F "$missing" || return 1
+    done
+}
+
+# shows <text>...: as showing, within a few seconds, or the run fails.
+shows() {
+    n=0
+    while :; do
+        showing "$@"
+        case $? in
+            0) return 0 ;;
+            2) return 1 ;;
+        esac
+        n=$((n + 1))
+        [ $n -lt 30 ] || { x11_fail "\"$missing\" is not shown"; return 1; }
+        sleep 0.2
+    done
+}
+
+# keep <step>: both windows as they are now.
+keep() {
+    [ -n "$Q4_X11_SHOTS" ] || return 0
+    DISPLAY=$host_display xwd -root -silent >"$Q4_X11_SHOTS/$1-host.xwd"
+    DISPLAY=$guest_display xwd -root -silent >"$Q4_X11_SHOTS/$1-guest.xwd"
+}
+
+# loaded <town>: this player's program has loaded that map and settled on it.
+loaded() {
+    i=0
+    until grep -q "^Map '.*$1' loaded" "$log" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt 600 ] && { x11_fail "the town was not loaded"; return 1; }
+        kill -0 $pid 2>/dev/null || { x11_fail "ended while loading the town"; return 1; }
+        sleep 0.2
+    done
+}
+
+DISPLAY=$host_display
+start host || exit 1
+host_pid=$pid
+exec 5>&3
+DISPLAY=$guest_display
+start guest || exit 1
+guest_pid=$pid
+exec 6>&3
+keep menu
+
+use host
+hit multiplayer || exit 1
+hit btnSV_sw2014 || exit 1
+hit btnCreateServer || exit 1
+type_into editPlayerName Anna || exit 1
+type_into editServerName "Annas town" || exit 1
+keep hosting
+hit CreateServerBtnCreate || exit 1
+ask "where LobbyBtnStart" || exit 1
+keep lobby
+shows Anna || exit 1
+
+use guest
+hit multiplayer || exit 1
+hit btnSV_sw2014 || exit 1
+# The browser opens on the internet's list: one arrow turns it to the local network.
+hit MatchmakingBtnConnectionTypeRight || exit 1
+shows "Annas town" || exit 1
+keep found
+hit listServers/btnSelect || exit 1
+type_into editPlayerName Ben || exit 1
+keep selected
+hit MatchmakingBtnEnter || exit 1
+shows Anna Ben || exit 1
+settle || exit 1
+keep joined
+# Ready: the host's Start waits for every guest's mark.
+hit LobbyBtnPlayerReady || exit 1
+keep ready
+use host
+settle || exit 1
+shows Anna Ben || exit 1
+hit LobbyBtnStart || exit 1
+loaded || exit 1
+use guest
+loaded || exit 1
+settle 120 || exit 1
+use host
+settle 120 || exit 1
+keep loaded
+# The host's Start, offered once both have the town; the guest's page goes with it.
+hit LoadingMissionBtnStart || exit 1
+use guest
+i=0
+until ask "where LoadingMissionBtnStart" && [ "$(echo "$answer" | cut -d' ' -f3)" = - ]; do
+    i=$((i + 1))
+    [ $i -gt 100 ] && { x11_fail "the guest's loading page stayed"; exit 1; }
+    sleep 0.2
+done
+settle || exit 1
+use host
+settle || exit 1
+keep running
+
+# The same town on both sides.
+town_host=$(grep "^Map '.*' loaded" "$work/host/data/q4/q4/q4.log" | tail -1)
+town_guest=$(grep "^Map '.*' loaded" "$work/guest/data/q4/q4/q4.log" | tail -1)
+[ "$town_host" = "$town_guest" ] || { x11_fail "two towns: $town_host / $town_guest"; exit 1; }
+
+# Both windows show the town drawn between the panels, the navigator and the order menu.
+for who in host guest; do
+    use $who
+    DISPLAY=$DISPLAY xwd -root -silent >"$work/running-$who.xwd" || { x11_fail "xwd failed"; exit 1; }
+    "$xwdcheck" "$work/running-$who.xwd" $world $navigator $ordermenu || { x11_fail "not the running town"; exit 1; }
+done
+
+# Both leave: "quit" on each terminal; each ends with 0 and no complaint in its log.
+x11_expected="!No sound: no sound output could be opened"
+use guest
+quit 60 || exit 1
+use host
+quit 60 || exit 1
+exit 0
