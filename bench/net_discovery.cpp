@@ -40,7 +40,8 @@ BENCHMARK(BM_KeyValuesParse);
 
 void BM_FinderUpdate(benchmark::State& state) {
     const int port = nettest::FreeLoopbackPort(SOCK_DGRAM);
-    NetGameFinder finder(port, nullptr);
+    // Held on the port the datagrams go to, as a host holds it.
+    NetGameFinder finder(port, nullptr, NetGameFinder::kHost);
     const int receiveBuffer = 8 << 20;
     ::setsockopt(finder.GetSocket().GetSocket(), SOL_SOCKET, SO_RCVBUF, &receiveBuffer,
                  sizeof(receiveBuffer));
