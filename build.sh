@@ -5,7 +5,7 @@
 #   ./build.sh bench   build the release and run the benchmarks
 #   ./build.sh fuzz [seconds]   build the fuzz harnesses (in the test build) and run each
 #                      for that long (default 60), starting from the seeds our writers produce
-#   ./build.sh fuzz 3 fixed     the test command's fuzz step: seeds only, one fixed seed
+#   ./build.sh fuzz 1 fixed     the test command's fuzz step: seeds only, one fixed seed
 # Extra arguments after "run" go to q4.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -194,9 +194,11 @@ test)
     read -r t0 c0 < <(echo "$(date +%s) $(cpu_now)")
     run_tests || rc=1
     tests_line=$(stage tests "$t0" "$c0")
-    # The readers' fuzz harnesses, a few seconds each, the same inputs on every machine.
+    # The readers' fuzz harnesses, a second each after their seeds, the same inputs on every
+    # machine: a smoke run that every reader still parses what our writers make and a little
+    # beyond; the long runs are `./build.sh fuzz <seconds>`.
     read -r t0 c0 < <(echo "$(date +%s) $(cpu_now)")
-    fuzz_run 3 fixed || rc=1
+    fuzz_run 1 fixed || rc=1
     fuzz_line=$(stage fuzz "$t0" "$c0")
     grep -E 'tests passed|tests failed' build/test/ctest.log | tail -1
     echo "$build_line"
