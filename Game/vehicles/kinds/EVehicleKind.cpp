@@ -88,3 +88,9 @@ float EVehicleKind::GetSpeed() {
 bool EVehicleKind::IsOnGround() const {
     return mVehicle && mVehicle->IsOnGround();
 }
+
+bool EVehicleKind::ReadChangedMark(EArchive& archive) {
+    bool set = false;
+    archive.Read(set);
+    return set && !archive.IsDamaged();
+}

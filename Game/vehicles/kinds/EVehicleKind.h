@@ -104,6 +104,9 @@ public:
 
     // True when the ground lies at most 15 units below the bottom of the vehicle's box.
     bool IsOnGround() const;
+    // The network form's mark before a value: true when the value follows and the record
+    // read so far is whole.
+    static bool ReadChangedMark(EArchive& archive);
     // The boat transporter lies at a landing stage (its landing-stage search sets it;
     // never for other kinds).
     bool IsAtLandingStage() const { return mAtLandingStage; }

@@ -839,11 +839,7 @@ int EVehicleKindBKF::WriteNetState(EArchive& archive, int mode) {
 }
 
 void EVehicleKindBKF::ReadNetState(EArchive& archive) {
-    auto changed = [&] {
-        bool set = false;
-        archive.Read(set);
-        return set && !archive.IsDamaged();
-    };
+    auto changed = [&] { return ReadChangedMark(archive); };
     if (changed()) {
         int32_t id = -1;
         archive.Read(id);

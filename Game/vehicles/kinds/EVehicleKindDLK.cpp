@@ -703,11 +703,7 @@ void EVehicleKindDLK::ApplyPoseDifference(float elevation, float turn, float ext
 }
 
 void EVehicleKindDLK::ReadNetState(EArchive& archive) {
-    auto changed = [&] {
-        bool set = false;
-        archive.Read(set);
-        return set && !archive.IsDamaged();
-    };
+    auto changed = [&] { return ReadChangedMark(archive); };
     for (bool* flag : {&mInstalled, &mBasketUp, &mBasketMoving})
         if (changed()) archive.Read(*flag);
     // The shown pose first catches up with the last value received, then the new one is

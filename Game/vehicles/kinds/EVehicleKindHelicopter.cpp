@@ -692,11 +692,7 @@ int EVehicleKindHelicopter::WriteNetState(EArchive& archive, int mode) {
 }
 
 void EVehicleKindHelicopter::ReadNetState(EArchive& archive) {
-    auto changed = [&] {
-        bool set = false;
-        archive.Read(set);
-        return set && !archive.IsDamaged();
-    };
+    auto changed = [&] { return ReadChangedMark(archive); };
     if (changed()) {
         bool active = false;
         if (archive.Read(active) > 0 && active != mRopeActive) {
@@ -1036,11 +1032,7 @@ void EVehicleKindRopeHelicopter::ReadHangingPerson(EArchive& archive, int32_t& i
 
 void EVehicleKindRopeHelicopter::ReadNetState(EArchive& archive) {
     EVehicleKindHelicopter::ReadNetState(archive);
-    auto changed = [&] {
-        bool set = false;
-        archive.Read(set);
-        return set && !archive.IsDamaged();
-    };
+    auto changed = [&] { return ReadChangedMark(archive); };
     if (changed()) {
         bool active = false;
         if (archive.Read(active) > 0 && active != mSecondRopeActive) {
