@@ -699,6 +699,42 @@ TEST_F(ObjectsMedia, TheLadderAndTheCraneNameTheirMovingParts) {
     SetPrototypeEditorModeQuery(nullptr);
 }
 
+// Both fire engines are of the crewed engine type their firefighters board again, each
+// with its roof cannon; the fire truck alone is the store its crew takes equipment from.
+TEST_F(ObjectsMedia, TheFireEnginesAreBoardableAndTheTruckStoresTheEquipment) {
+    SetPrototypeEditorModeQuery([] { return true; });
+    EPrototypeManager::DestroyInstance();
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    constexpr uint32_t kStore = EPrototype::kFireExtinguisher | EPrototype::kFirehose | EPrototype::kFireaxe;
+    struct Case {
+        const char* file;
+        int taskType, passengers;
+        uint32_t store;
+    } cases[] = {
+        {"Vehicles/Fire Department/firetruck", 8, 4, kStore},
+        {"Vehicles/Fire Department/tlf", 8, 2, 0},
+        {"Vehicles/Fire Department/rw", 7, 6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto* v = dynamic_cast<EPrototypeVehicle*>(
+            registry->GetPrototype(BLWString((std::string("mod:Prototypes/") + c.file + ".q4p").c_str())));
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->mTaskType, c.taskType);
+        EXPECT_EQ(v->mNumPassengers, c.passengers);
+        EXPECT_EQ(v->mFlags & kStore, c.store);
+        if (c.taskType != 8) continue;
+        EXPECT_TRUE(v->HasCommand("Extinguish"));
+        ASSERT_EQ(v->mChildren.size(), 1u);
+        EXPECT_EQ(v->mChildren[0]->mName.ToNarrow(), BLString("cannon"));
+        ASSERT_TRUE(v->mChildren[0]->ResolvePrototype());
+        EXPECT_TRUE(BLFileSystem::Exists(v->mChildren[0]->mPrototype->mModelName));
+    }
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
 // The catalogue finds our three departments' units with their crews, places and
 // equipment, every prototype they name is there, and no special vehicle is in the pool.
 TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
@@ -715,17 +751,25 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
         int count, loadSpace;
         size_t equipment;
     };
-    const Case cases[] = {
-        {u"FireTruck", u"Firefighter", 4, 0, 4},      {u"TankEngine", u"Firefighter", 2, 0, 1},
-        {u"AmbulanceCar", u"Paramedic", 2, 1, 2},     {u"PatrolCar", u"Officer", 2, 0, 2},
-        {u"Ladder", u"Firefighter", 2, 0, 0},         {u"rw", u"Firefighter", 6, 0, 1},
-        {u"DekonTruck", u"Firefighter", 2, 4, 0},     {u"HoseTruck", u"Firefighter", 2, 0, 1},
-        {u"FirePlane", u"Firefighter", 1, 0, 0},      {u"Crane", u"Firefighter", 2, 0, 0},
-        {u"RescueHelicopter", u"Paramedic", 2, 1, 1}, {u"PoliceHelicopter", u"Officer", 2, 0, 0},
-        {u"RopeHelicopter", u"Firefighter", 2, 1, 0}, {u"TFMB", u"Firefighter", 2, 0, 0},
-        {u"FMB", u"Firefighter", 4, 2, 0},            {u"FLB", u"Firefighter", 2, 0, 1},
-        {u"TRL", u"Firefighter", 1, 0, 0},            {u"RL", u"Firefighter", 1, 0, 0},
-        {u"BLF", u"Firefighter", 2, 0, 0}};
+    const Case cases[] = {{u"FireTruck", u"Firefighter", 4, 0, 4},
+                          {u"TankEngine", u"Firefighter", 2, 0, 1},
+                          {u"AmbulanceCar", u"Paramedic", 2, 1, 2},
+                          {u"PatrolCar", u"Officer", 2, 0, 2},
+                          {u"Ladder", u"Firefighter", 2, 0, 0},
+                          {u"rw", u"Firefighter", 6, 0, 1},
+                          {u"DekonTruck", u"Firefighter", 2, 4, 0},
+                          {u"HoseTruck", u"Firefighter", 2, 0, 1},
+                          {u"FirePlane", u"Firefighter", 1, 0, 0},
+                          {u"Crane", u"Firefighter", 2, 0, 0},
+                          {u"RescueHelicopter", u"Paramedic", 2, 1, 1},
+                          {u"PoliceHelicopter", u"Officer", 2, 0, 0},
+                          {u"RopeHelicopter", u"Firefighter", 2, 1, 0},
+                          {u"TFMB", u"Firefighter", 2, 0, 0},
+                          {u"FMB", u"Firefighter", 4, 2, 0},
+                          {u"FLB", u"Firefighter", 2, 0, 1},
+                          {u"TRL", u"Firefighter", 1, 0, 0},
+                          {u"RL", u"Firefighter", 1, 0, 0},
+                          {u"BLF", u"Firefighter", 2, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(BLWString(c.id).ToNarrow().GetText());
         const EVehicleUnit* v = catalogue.FindVehicle(c.id);
