@@ -162,7 +162,11 @@ TEST_F(FreeplaySupport, AFirefighterOutOfTheFireTruckIsOfferedToBoardItWithNoOth
     ASSERT_TRUE(scene->SelectForPlayer(0, firefighter, false));
     const std::vector<ECommand*>& offered = bar->UpdateCommands(-1, -1, 0, false);
     EXPECT_NE(std::find(offered.begin(), offered.end(), enter), offered.end()) << "EnterCar on the bar";
-    EXPECT_TRUE(bar->CanSelectionExecute(enter, truck, 0)) << "on his own truck";
+    EXPECT_TRUE(bar->CanSelectionExecute(enter, truck, 0))
+        << "on his own truck: idle " << firefighter->IsIdle() << ", enabled "
+        << firefighter->IsCommandEnabled("EnterCar") << ", available " << enter->IsAvailableFor(firefighter)
+        << ", target " << enter->CheckTarget(firefighter, truck, 0) << "; truck type "
+        << truck->GetVehicleType() << ", free seats " << truck->GetFreePassengerCount();
 
     ASSERT_TRUE(Order("EnterCar", firefighter, truck));
     EXPECT_TRUE(

@@ -12,6 +12,7 @@
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/persons/PersonRoleSquad.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/scene/scene.h"
@@ -453,18 +454,28 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(brake, 2);
             EXPECT_EQ(blue, v->mTaskType ? 2 : 0) << "blue lights on our vehicles only";
             // The records the controllers look up: the transporters' carried place first
-            // and their two winch points next, the fire boat's cannon, the bridge layer's
-            // pontoon and supports.
+            // and their two winch points next, the cannons, the bridge layer's pontoon and
+            // supports, the ladder's and the crane's moving parts, the helicopters' lift arm,
+            // the hose truck's connectors, the transporter's turbine and the light mast.
             std::vector<std::string> records;
             for (const auto& c : p->mChildren) records.push_back(c->mName.ToNarrow().GetText());
-            const std::vector<std::string> none;
+            static const std::map<int, std::vector<std::string>> kRecords = {
+                {13, {"FMB", "FMB1", "FMB2"}},
+                {101, {"RL", "RL1", "RL2"}},
+                {2, {"boat", "support1", "support2"}},
+                {10, {"cannon"}},
+                {8, {"cannon"}},
+                {7, {"spotlight"}},
+                {6, {"base", "l1", "l2", "l3", "l4", "basket", "cannon"}},
+                {1, {"base", "arm", "arm2", "arm3", "arm4", "hook"}},
+                {102, {"liftarm"}},
+                {301, {"liftarm"}},
+                {200, {"connector0", "connector1", "connector2", "connector3"}},
+                {400, {"turbine"}},
+            };
+            const auto found = kRecords.find(v->mTaskType);
             const std::vector<std::string> expected =
-                v->mTaskType == 13    ? std::vector<std::string>{"FMB", "FMB1", "FMB2"}
-                : v->mTaskType == 101 ? std::vector<std::string>{"RL", "RL1", "RL2"}
-                : v->mTaskType == 2   ? std::vector<std::string>{"boat", "support1", "support2"}
-                : v->mTaskType == 10 || v->mTaskType == 8 ? std::vector<std::string>{"cannon"}
-                : v->mTaskType == 7                       ? std::vector<std::string>{"spotlight"}
-                                                          : none;
+                found == kRecords.end() ? std::vector<std::string>{} : found->second;
             EXPECT_EQ(records, expected);
             for (const auto& c : p->mChildren)
                 EXPECT_NE(c->mPrototype, nullptr) << c->mName.ToNarrow().GetText();
@@ -730,6 +741,32 @@ TEST_F(ObjectsMedia, TheFireEnginesAreBoardableAndTheTruckStoresTheEquipment) {
         EXPECT_EQ(v->mChildren[0]->mName.ToNarrow(), BLString("cannon"));
         ASSERT_TRUE(v->mChildren[0]->ResolvePrototype());
         EXPECT_TRUE(BLFileSystem::Exists(v->mChildren[0]->mPrototype->mModelName));
+    }
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
+// Each squad member belongs to his department: what he may board follows from it, and a
+// member of none boards no vehicle at all.
+TEST_F(ObjectsMedia, TheSquadMembersBelongToTheirDepartments) {
+    SetPrototypeEditorModeQuery([] { return true; });
+    EPrototypeManager::DestroyInstance();
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    struct Case {
+        const char16_t* file;
+        int squadType;
+    } cases[] = {
+        {u"mod:Prototypes/Persons/Fire Department/firefighter.q4p", PersonRoleSquad::kFireFighter},
+        {u"mod:Prototypes/Persons/Ambulance/paramedic.q4p", PersonRoleSquad::kRescue},
+        {u"mod:Prototypes/Persons/Police/officer.q4p", PersonRoleSquad::kPolice},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(BLWString(c.file).ToNarrow().GetText());
+        auto* p = dynamic_cast<EPrototypePerson*>(registry->GetPrototype(BLWString(c.file)));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->mRole, 2) << "a squad member";
+        EXPECT_EQ(p->mSquadType, c.squadType);
     }
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);

@@ -8,6 +8,7 @@
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/persons/PersonRoleSquad.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/world/lightdefinition.h"
 #include "re_dodeziz/xml.h"
@@ -818,6 +819,13 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
         }
         const std::string dept = std::string(k.prototype).substr(0, std::string(k.prototype).find('/'));
         ObjCommands(*p, {"MoveTo", "Stop", "EnterCar"});
+        // A squad member's department: what he may board and how he moves follow from it
+        // (without it he counts as no one's and may enter no vehicle).
+        if (k.role == 2)
+            p->mSquadType = dept == "Fire Department" ? PersonRoleSquad::kFireFighter
+                            : dept == "Ambulance"     ? PersonRoleSquad::kRescue
+                            : dept == "Police"        ? PersonRoleSquad::kPolice
+                                                      : PersonRoleSquad::kNone;
         if (dept == "Fire Department")
             ObjCommands(*p, {"EnterHouse", "Extinguish", "Cool", "GetExtinguisher", "GetFirehose",
                              "AttachFireHose", "GetAxe", "UseAxe", "PickUp", "Drop", "Evacuate",
