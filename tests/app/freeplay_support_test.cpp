@@ -169,9 +169,12 @@ TEST_F(FreeplaySupport, AFirefighterOutOfTheFireTruckIsOfferedToBoardItWithNoOth
         << truck->GetVehicleType() << ", free seats " << truck->GetFreePassengerCount();
 
     ASSERT_TRUE(Order("EnterCar", firefighter, truck));
-    EXPECT_TRUE(
-        RunUntil(app, 30.0f, [&] { return firefighter->mInVehicle && truck->GetPassengerCount() == 1; }))
-        << "the firefighter at " << firefighter->mPosition.x << " " << firefighter->mPosition.y;
+    EXPECT_TRUE(RunUntil(
+        app, 30.0f,
+        [&] { return truck->GetPassengerSeat(firefighter) >= 0 && truck->GetPassengerCount() == 1; }))
+        << "the firefighter at " << firefighter->mPosition.x << " " << firefighter->mPosition.y
+        << ", in a vehicle " << int(firefighter->mInVehicle) << ", the truck's crew "
+        << truck->GetPassengerCount();
 }
 
 TEST_F(FreeplaySupport, TheFirePlaneSentAtABurningHouseDropsItsWaterOnceAsItFliesOver) {
