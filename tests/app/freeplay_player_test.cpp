@@ -597,6 +597,9 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
         ambulance = FindSquadVehicleOf(scene, kAmbulance);
         return truck && ambulance;
     })) << "both called in";
+    // The truck's own roof cannon would put the fire out from the street by itself; this
+    // test is about the crew's work, so the game's switch keeps the cannon off.
+    truck->SetCannonEnabled(false);
 
     // --- A first save into a new slot: Escape, Save, the new entry, its Save.
     ASSERT_TRUE(player.Key("Escape"));
@@ -662,7 +665,8 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     const int32_t pointsBeforeFire = freeplay->GetPoints();
     const size_t tickerBeforeFire = SW3Interface::GetTickerMessages().size();
     ASSERT_TRUE(FppSelect(player, firefighter));
-    ASSERT_TRUE(FppOrder(player, "Extinguish", FppMiddle(house))) << "the burning house as the target";
+    ASSERT_TRUE(FppOrder(player, "Extinguish", FppMiddle(house)))
+        << "the burning house as the target (burning " << house->mBurning << ", heat " << fire->mHeat << ")";
     EXPECT_TRUE(player.Until(2 * kMinute, [&] { return !starts[0].event->IsRunning(); }))
         << "fuel " << fire->mFuel;
     EXPECT_FALSE(fire->IsBurning());

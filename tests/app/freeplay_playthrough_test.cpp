@@ -141,6 +141,10 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     // Both drive on over the streets to the places they were called to and stop there.
     EVehicle* truck = FindSquadVehicleOf(scene, u"firetruck");
     EVehicle* ambulance = FindSquadVehicle(scene, 24);
+    ASSERT_NE(truck, nullptr);
+    // The truck's own roof cannon would put the fire out from the street by itself; this
+    // test is about the crew's work, so the game's switch keeps the cannon off.
+    truck->SetCannonEnabled(false);
     auto arrived = [](EVehicle* v, const VisVector_cl& to) {
         const float dx = v->mPosition.x - to.x, dy = v->mPosition.y - to.y;
         return v->IsIdle() && dx * dx + dy * dy < 150.0f * 150.0f;

@@ -139,6 +139,12 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
                     for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) ++now;
                     return now > before;
                 });
+                // The fire truck's own roof cannon would cool the house from the street
+                // before it caught fire; the crew's hose is this truck's work here, so the
+                // game's switch keeps the cannon off.
+                if (unit == u"FireTruck")
+                    if (EVehicle* truck = FindSquadVehicleOf(scene, u"firetruck"))
+                        truck->SetCannonEnabled(false);
                 for (int i = 0; i < 40; ++i) app.RunFrame();
                 ++bought;
             } else
