@@ -14,6 +14,7 @@
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
@@ -26,6 +27,7 @@
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/enginehelpers.h"
+#include "re_dodeziz/path.h"
 #include "ui/core/UIElement.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIScreen.h"
@@ -249,12 +251,21 @@ VisVector_cl TerminalAim(Actor* o) {
     return around ? (o->mBoxMin + o->mBoxMax) * 0.5f : at;
 }
 
-EVehicle* TerminalSquadVehicle(int type) {
+// The first squad vehicle of the type code ("24"), or made from the prototype of that name
+// ("firetruck": the fire truck and the tank engine share their type code).
+EVehicle* TerminalSquadVehicle(const std::string& which) {
+    const bool byType = !which.empty() && which.find_first_not_of("0123456789") == std::string::npos;
+    const int type = byType ? std::atoi(which.c_str()) : -1;
+    const BLWString prototype(which.c_str());
     EScene* scene = GetScene();
-    for (auto* n = scene ? scene->mVehicles.First() : nullptr; n; n = scene->mVehicles.Next(n))
-        if (EVehicle* v = Actor::AsVehicle(n->GetValue());
-            v && v->mIsSquadUnit && v->GetVehicleType() == type)
+    for (auto* n = scene ? scene->mVehicles.First() : nullptr; n; n = scene->mVehicles.Next(n)) {
+        EVehicle* v = Actor::AsVehicle(n->GetValue());
+        if (!v || !v->mIsSquadUnit) continue;
+        if (byType ? v->GetVehicleType() == type
+                   : v->mPrototype &&
+                         BLPath(v->mPrototype->GetFilePath()).GetName().Compare(prototype.GetText()) == 0)
             return v;
+    }
     return nullptr;
 }
 
@@ -295,7 +306,7 @@ EPerson* TerminalVictim() {
 // The free hydrant nearest the fire truck.
 EGenericObject* TerminalHydrant() {
     EScene* scene = GetScene();
-    EVehicle* truck = TerminalSquadVehicle(4);
+    EVehicle* truck = TerminalSquadVehicle("firetruck");
     EGenericObject* best = nullptr;
     float bestGap = 0.0f;
     for (auto* node = scene && truck ? scene->mObjects.First() : nullptr; node;
@@ -308,13 +319,13 @@ EGenericObject* TerminalHydrant() {
     return best;
 }
 
-// The unit a thing of "locate" and "unit" names: "vehicle <type>", "person <order> <n>",
+// The unit a thing of "locate" and "unit" names: "vehicle <type or prototype>", "person <order> <n>",
 // "victim" or "id <actor id>" (one the script found before and follows by eye, as a player
 // keeps his eyes on the firefighter he means even when the others change their places).
 Actor* TerminalUnit(const std::vector<std::string>& words) {
     const std::string kind = words.empty() ? "" : words[0];
     const std::string arg = words.size() > 1 ? words[1] : "";
-    if (kind == "vehicle") return TerminalSquadVehicle(std::atoi(arg.c_str()));
+    if (kind == "vehicle") return TerminalSquadVehicle(arg);
     if (kind == "person")
         return TerminalSquadPerson(arg.c_str(), words.size() > 2 ? std::atoi(words[2].c_str()) : 0);
     if (kind == "victim") return TerminalVictim();
@@ -394,7 +405,7 @@ std::string TerminalSeen(Actor* actor) {
 }
 
 // "locate <thing>": where a thing of the running game is on the screen ("x y in", "x y
-// out" off the window, "-" behind the camera or without the thing): "vehicle <type>",
+// out" off the window, "-" behind the camera or without the thing): "vehicle <type or prototype>",
 // "person <order> <n>" (the n-th squad person on foot who has the order), "id <actor id>", "victim", "fire"
 // (the burning object of the fire incident), "hydrant" (the free one nearest the fire
 // truck), "incident fire|heart" (the incident's place); "command <order>" gives the
@@ -585,7 +596,7 @@ bool StateCommand(const BLCommand&) {
         if (EPerson* p = Actor::AsPerson(n->GetValue()); p && p->mIsSquadUnit) ++persons;
     EFPEvent* fire = TerminalEvent(u"EFPRandomFire");
     EFPEvent* heart = TerminalEvent(u"EFPEventHeartAttack");
-    EVehicle* truck = TerminalSquadVehicle(4);
+    EVehicle* truck = TerminalSquadVehicle("firetruck");
     const auto& clock = scene->GetTimeOfDay();
     char buffer[256];
     std::snprintf(buffer, sizeof buffer,

@@ -11,7 +11,7 @@
 namespace {
 
 using freeplaytest::FindIncidentFire;
-using freeplaytest::FindSquadVehicle;
+using freeplaytest::FindSquadVehicleOf;
 using freeplaytest::Order;
 using freeplaytest::StartEventOfClass;
 using freeplaytest::StreetBy;
@@ -38,7 +38,8 @@ TEST_F(FreeplayCannon, ABoughtTankEngineSentAtABurningHouseSpraysItUntilItIsOut)
     const VisVector_cl to = StreetBy(at);
     ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"TankEngine", to, "cannon-01-buying"), 0);
     EVehicle* engine = nullptr;
-    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (engine = FindSquadVehicle(scene, 8)) != nullptr; }));
+    ASSERT_TRUE(
+        RunUntil(app, 10.0f, [&] { return (engine = FindSquadVehicleOf(scene, u"tlf")) != nullptr; }));
     auto* cannon = dynamic_cast<EVehicleKindTLF*>(engine->GetKind());
     ASSERT_NE(cannon, nullptr) << "the tank engine's own controller";
     ASSERT_NE(cannon->GetCannon(), nullptr) << "its roof cannon from the prototype's record";

@@ -13,7 +13,7 @@ namespace {
 
 using freeplaytest::FindEventOfClass;
 using freeplaytest::FindIncidentFire;
-using freeplaytest::FindSquadVehicle;
+using freeplaytest::FindSquadVehicleOf;
 
 class FreeplayLoad : public freeplaytest::FreeplayGame {
 protected:
@@ -40,7 +40,8 @@ void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
     // A fire truck on its way to the fire.
     ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireTruck", freeplaytest::StreetBy(at)), 0);
     EVehicle* truck = nullptr;
-    ASSERT_TRUE(RunUntil(app, 15.0f, [&] { return (truck = FindSquadVehicle(scene, 4)) != nullptr; }));
+    ASSERT_TRUE(
+        RunUntil(app, 15.0f, [&] { return (truck = FindSquadVehicleOf(scene, u"firetruck")) != nullptr; }));
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(app.RunFrame());
     ASSERT_TRUE(fireEvent->IsRunning());
     EFireObject* fire = FindIncidentFire(scene, tag, true);
@@ -88,7 +89,7 @@ void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
     // Until then the world stands as it was saved.
     EXPECT_EQ(ClockSeconds(GetScene()), savedClock);
     EXPECT_FLOAT_EQ(game->GetGameTime(), savedGameTime);
-    truck = FindSquadVehicle(GetScene(), 4);
+    truck = FindSquadVehicleOf(GetScene(), u"firetruck");
     ASSERT_NE(truck, nullptr) << "the fire truck is there again";
     EXPECT_EQ(truck->GetPassengerCount(), savedCrew);
     EXPECT_FLOAT_EQ(truck->mPosition.x, savedTruck.x);

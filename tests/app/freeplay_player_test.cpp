@@ -44,7 +44,7 @@ namespace {
 
 using freeplaytest::FindEventOfClass;
 using freeplaytest::FindIncidentFire;
-using freeplaytest::FindSquadVehicle;
+using freeplaytest::FindSquadVehicleOf;
 using freeplaytest::StreetBy;
 using playerinput::ElementRect;
 using playerinput::FindElement;
@@ -52,7 +52,9 @@ using playerinput::Player;
 using playerinput::Rect;
 using playerinput::ScreenOf;
 
-constexpr int kFireTruck = 4, kAmbulance = 24;
+// The units the player buys, by their prototypes.
+constexpr const char16_t* kFireTruck = u"firetruck";
+constexpr const char16_t* kAmbulance = u"rtw";
 // Frames of a quarter second: a minute of game time is 240 frames.
 constexpr int kMinute = 240;
 
@@ -472,7 +474,7 @@ FppWorld FppRead(int32_t fireTag, int32_t fireSeq) {
             ++w.squadPersons;
             if (p->mHose) ++w.hoses;
         }
-    if (EVehicle* truck = FindSquadVehicle(scene, kFireTruck))
+    if (EVehicle* truck = FindSquadVehicleOf(scene, kFireTruck))
         w.truckX = truck->mPosition.x, w.truckY = truck->mPosition.y;
     return w;
 }
@@ -591,8 +593,8 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     EVehicle* truck = nullptr;
     EVehicle* ambulance = nullptr;
     ASSERT_TRUE(player.Until(kMinute, [&] {
-        truck = FindSquadVehicle(scene, kFireTruck);
-        ambulance = FindSquadVehicle(scene, kAmbulance);
+        truck = FindSquadVehicleOf(scene, kFireTruck);
+        ambulance = FindSquadVehicleOf(scene, kAmbulance);
         return truck && ambulance;
     })) << "both called in";
 
@@ -660,7 +662,8 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     const int32_t pointsBeforeFire = freeplay->GetPoints();
     const size_t tickerBeforeFire = SW3Interface::GetTickerMessages().size();
     ASSERT_TRUE(FppSelect(player, firefighter));
-    ASSERT_TRUE(FppOrder(player, "Extinguish", FppMiddle(house))) << "the burning house as the target";
+    ASSERT_TRUE(FppOrder(player, "Extinguish", FppMiddle(house)))
+        << "the burning house as the target (burning " << house->mBurning << ", heat " << fire->mHeat << ")";
     EXPECT_TRUE(player.Until(2 * kMinute, [&] { return !starts[0].event->IsRunning(); }))
         << "fuel " << fire->mFuel;
     EXPECT_FALSE(fire->IsBurning());

@@ -23,6 +23,7 @@ namespace {
 using freeplaytest::FindEventOfClass;
 using freeplaytest::FindIncidentFire;
 using freeplaytest::FindSquadVehicle;
+using freeplaytest::FindSquadVehicleOf;
 using freeplaytest::Order;
 using freeplaytest::StreetBy;
 
@@ -62,7 +63,7 @@ PlaythroughState PlaythroughRead(int32_t fireTag, int32_t victimId) {
         state.fuel = fire->mFuel;
     }
     if (EPerson* victim = Actor::AsPerson(scene->FindPerson(victimId))) state.victimLife = victim->mLifeState;
-    if (EVehicle* v = FindSquadVehicle(scene, 4))
+    if (EVehicle* v = FindSquadVehicleOf(scene, u"firetruck"))
         state.truckCrew = v->GetPassengerCount(), state.truckX = v->mPosition.x;
     if (EVehicle* v = FindSquadVehicle(scene, 24))
         state.ambulanceCrew = v->GetPassengerCount(), state.ambulanceX = v->mPosition.x;
@@ -113,31 +114,34 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     struct Buy {
         const char16_t* department;
         const char16_t* unit;
-        int type;
+        const char16_t* prototype;
         int crew;
         VisVector_cl to;
-    } buys[] = {{u"Fire Dept", u"FireTruck", 4, 4, StreetBy(starts[0].position)},
-                {u"Ambulance", u"AmbulanceCar", 24, 2, StreetBy(starts[1].position)}};
+        const char* buyShot;
+        const char* driveShot;
+    } buys[] = {{u"Fire Dept", u"FireTruck", u"firetruck", 4, StreetBy(starts[0].position),
+                 "07-buying-fire-truck", "08-fire-truck-driving-in"},
+                {u"Ambulance", u"AmbulanceCar", u"rtw", 2, StreetBy(starts[1].position),
+                 "09-buying-ambulance", "10-ambulance-driving-in"}};
     for (const Buy& b : buys) {
-        SCOPED_TRACE(testing::Message() << "unit type " << b.type);
+        SCOPED_TRACE(BLWString(b.unit).ToNarrow().GetText());
         // The buy takes the price off the budget (checked inside).
-        ASSERT_GT(BuyAndCallIn(app, b.department, b.unit, b.to,
-                               b.type == 4 ? "07-buying-fire-truck" : "09-buying-ambulance"),
-                  0);
+        ASSERT_GT(BuyAndCallIn(app, b.department, b.unit, b.to, b.buyShot), 0);
         EVehicle* vehicle = nullptr;
-        ASSERT_TRUE(
-            RunUntil(app, 10.0f, [&] { return (vehicle = FindSquadVehicle(scene, b.type)) != nullptr; }));
+        ASSERT_TRUE(RunUntil(app, 10.0f,
+                             [&] { return (vehicle = FindSquadVehicleOf(scene, b.prototype)) != nullptr; }));
         EXPECT_EQ(vehicle->GetPassengerCount(), b.crew);
         const float entryX = vehicle->mPosition.x;
         EXPECT_LT(entryX, -3500.0f) << "at the west entry";
         EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return vehicle->mPosition.x > entryX + 1000.0f; }))
             << "drove in from " << entryX << " to " << vehicle->mPosition.x;
-        Shot(app, b.type == 4 ? "08-fire-truck-driving-in" : "10-ambulance-driving-in", &vehicle->mPosition);
+        Shot(app, b.driveShot, &vehicle->mPosition);
     }
 
     // Both drive on over the streets to the places they were called to and stop there.
-    EVehicle* truck = FindSquadVehicle(scene, 4);
+    EVehicle* truck = FindSquadVehicleOf(scene, u"firetruck");
     EVehicle* ambulance = FindSquadVehicle(scene, 24);
+    ASSERT_NE(truck, nullptr);
     auto arrived = [](EVehicle* v, const VisVector_cl& to) {
         const float dx = v->mPosition.x - to.x, dy = v->mPosition.y - to.y;
         return v->IsIdle() && dx * dx + dy * dy < 150.0f * 150.0f;

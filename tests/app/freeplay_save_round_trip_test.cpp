@@ -60,6 +60,7 @@ std::string DescribeAt(const std::vector<uint8_t>& a, const std::vector<uint8_t>
 }
 using freeplaytest::FindIncidentFire;
 using freeplaytest::FindSquadVehicle;
+using freeplaytest::FindSquadVehicleOf;
 using freeplaytest::Order;
 using freeplaytest::StartEventOfClass;
 using freeplaytest::StreetBy;
@@ -153,7 +154,7 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
     EVehicle* engine = nullptr;
     EVehicle* ambulance = nullptr;
     ASSERT_TRUE(RunUntil(app, 60.0f, [&] {
-        truck = FindSquadVehicle(scene, 4), engine = FindSquadVehicle(scene, 8);
+        truck = FindSquadVehicleOf(scene, u"firetruck"), engine = FindSquadVehicleOf(scene, u"tlf");
         ambulance = FindSquadVehicle(scene, 24);
         return truck && engine && ambulance;
     }));

@@ -30,6 +30,7 @@
 namespace {
 
 using freeplaytest::FindSquadVehicle;
+using freeplaytest::FindSquadVehicleOf;
 
 class FreeplaySelect : public freeplaytest::FreeplayGame {
 protected:
@@ -64,7 +65,8 @@ protected:
         const VisVector_cl to(0, 0, 0, 1);
         EXPECT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireTruck", to), 0);
         EVehicle* truck = nullptr;
-        EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(scene, 4)) != nullptr; }));
+        EXPECT_TRUE(RunUntil(app, 10.0f,
+                             [&] { return (truck = FindSquadVehicleOf(scene, u"firetruck")) != nullptr; }));
         if (!truck) return nullptr;
         EXPECT_TRUE(RunUntil(app, 90.0f, [&] {
             const float dx = truck->mPosition.x - to.x, dy = truck->mPosition.y - to.y;
@@ -368,7 +370,8 @@ TEST_P(FreeplayOrderClicks, TheClickOnTheBurningHouseGivesTheFirefighterTheOrder
     const VisVector_cl to = freeplaytest::StreetBy(place);
     ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireTruck", to), 0);
     EVehicle* truck = nullptr;
-    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(scene, 4)) != nullptr; }));
+    ASSERT_TRUE(
+        RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicleOf(scene, u"firetruck")) != nullptr; }));
     ASSERT_TRUE(RunUntil(app, 90.0f, [&] {
         const float dx = truck->mPosition.x - to.x, dy = truck->mPosition.y - to.y;
         return truck->IsIdle() && dx * dx + dy * dy < 150.0f * 150.0f;

@@ -21,6 +21,7 @@
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototype.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/state/Game.h"
@@ -30,6 +31,7 @@
 #include "platform/os/files.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/path.h"
 #include "ui/core/UIEvent.h"
 #include "ui/widgets/UIButton.h"
 
@@ -281,6 +283,21 @@ inline EVehicle* FindSquadVehicle(EScene* scene, int type) {
     for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
         if (auto* v = dynamic_cast<EVehicle*>(n->GetValue());
             v && v->mIsSquadUnit && v->GetVehicleType() == type)
+            return v;
+    return nullptr;
+}
+
+// Whether the vehicle was made from the prototype file of that name (no folder, no
+// ending: u"firetruck"). A unit is found by what it is, not by its type code, which
+// several units share (the fire truck and the tank engine are both type 8).
+inline bool IsUnitOf(const EVehicle* v, const char16_t* prototype) {
+    return v && v->mPrototype && BLPath(v->mPrototype->GetFilePath()).GetName().Compare(prototype) == 0;
+}
+
+// The first squad vehicle made from the prototype.
+inline EVehicle* FindSquadVehicleOf(EScene* scene, const char16_t* prototype) {
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+        if (auto* v = dynamic_cast<EVehicle*>(n->GetValue()); v && v->mIsSquadUnit && IsUnitOf(v, prototype))
             return v;
     return nullptr;
 }

@@ -45,6 +45,7 @@
 namespace {
 
 using freeplaytest::FindIncidentFire;
+using freeplaytest::IsUnitOf;
 
 // The order dispatch, with each refused order written out while tracing.
 bool SoakOrder(const char* name, EGenericObject* unit, Actor* target) {
@@ -74,8 +75,9 @@ bool SoakOrder(const char* name, EGenericObject* unit, Actor* target) {
 }
 using freeplaytest::StreetBy;
 
-constexpr int kSoakTruck = 4;
-constexpr int kSoakAmbulance = 24;
+// The units sent, by their prototypes.
+constexpr const char16_t* kSoakTruck = u"firetruck";
+constexpr const char16_t* kSoakAmbulance = u"rtw";
 // The fleet: at most this many of each kind on the map at once.
 constexpr int kSoakMaxTrucks = 2;
 constexpr int kSoakMaxAmbulances = 2;
@@ -276,22 +278,21 @@ private:
 
     // The squad vehicles of the type on the map: all of them, and the nearest one that is
     // free (idle, its crew aboard, no job).
-    int CountFleet(int type) const {
+    int CountFleet(const char16_t* prototype) const {
         int count = 0;
         EScene* scene = GetScene();
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
-            if (auto* v = Actor::AsVehicle(n->GetValue());
-                v && v->mIsSquadUnit && v->GetVehicleType() == type)
+            if (auto* v = Actor::AsVehicle(n->GetValue()); v && v->mIsSquadUnit && IsUnitOf(v, prototype))
                 ++count;
-        auto pending = mPendingBuys.find(type);
+        auto pending = mPendingBuys.find(prototype);
         return count + (pending == mPendingBuys.end() ? 0 : pending->second);
     }
-    EVehicle* NearestFree(int type, int crew, const VisVector_cl& to) const {
+    EVehicle* NearestFree(const char16_t* prototype, int crew, const VisVector_cl& to) const {
         EVehicle* best = nullptr;
         EScene* scene = GetScene();
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
             auto* v = Actor::AsVehicle(n->GetValue());
-            if (!v || !v->mIsSquadUnit || v->GetVehicleType() != type || IsTaken(v->GetID())) continue;
+            if (!v || !v->mIsSquadUnit || !IsUnitOf(v, prototype) || IsTaken(v->GetID())) continue;
             if (!v->IsIdle() || v->GetPassengerCount() < crew || v->GetTransportCount() > 0) continue;
             if (!best || SoakDistance2(v->mPosition, to) < SoakDistance2(best->mPosition, to)) best = v;
         }
@@ -362,28 +363,28 @@ private:
 
     // The vehicle for the job: the nearest free one sent there, else a new one bought and
     // called in, the fleet allowing.
-    void Dispatch(SoakJob& job, int type, int crew, int fleetLimit, const char16_t* department,
-                  const char16_t* unit, const char* name) {
+    void Dispatch(SoakJob& job, const char16_t* prototype, int crew, int fleetLimit,
+                  const char16_t* department, const char16_t* unit, const char* name) {
         if (job.bought) {
             // Bought already: the new one shows up at the entry a little later (or one
             // that came free meanwhile is taken; the new one then waits for the next).
-            EVehicle* taken = NearestFree(type, crew, job.street);
+            EVehicle* taken = NearestFree(prototype, crew, job.street);
             EScene* scene = GetScene();
             for (auto* n = scene->mVehicles.First(); n && !taken; n = scene->mVehicles.Next(n)) {
                 auto* v = Actor::AsVehicle(n->GetValue());
-                if (v && v->mIsSquadUnit && v->GetVehicleType() == type && !IsTaken(v->GetID()) &&
+                if (v && v->mIsSquadUnit && IsUnitOf(v, prototype) && !IsTaken(v->GetID()) &&
                     !mKnownVehicles.count(v->GetID()))
                     taken = v;
             }
             if (!taken) return;
             mKnownVehicles.insert(taken->GetID());
-            --mPendingBuys[type];
+            --mPendingBuys[prototype];
             job.vehicleId = taken->GetID();
             if (taken->IsIdle() && !MoveTo(taken, job.street)) return;
             Next(job);
             return;
         }
-        if (EVehicle* free = NearestFree(type, crew, job.street)) {
+        if (EVehicle* free = NearestFree(prototype, crew, job.street)) {
             if (!MoveTo(free, job.street)) return;
             mKnownVehicles.insert(free->GetID());
             job.vehicleId = free->GetID();
@@ -394,7 +395,7 @@ private:
         // Waiting for one to come free, or for the money to buy one, is the player's lot,
         // not a unit's fault.
         job.stageSince = mNow;
-        if (CountFleet(type) >= fleetLimit) return;
+        if (CountFleet(prototype) >= fleetLimit) return;
         if (!CanAfford(department, unit)) {
             if (!job.waitedForMoney) ++waitedForMoney;
             job.waitedForMoney = true;
@@ -402,7 +403,7 @@ private:
         }
         if (mTest.BuyAndCallIn(mApp, department, unit, job.street) <= 0) return;
         job.bought = true;
-        ++mPendingBuys[type];
+        ++mPendingBuys[prototype];
         ++bought[name];
     }
 
@@ -718,7 +719,7 @@ private:
     float mNow = 0.0f;
     std::map<int32_t, SoakJob> mJobs;
     std::set<int32_t> mKnownVehicles;
-    std::map<int, int> mPendingBuys;
+    std::map<std::u16string, int> mPendingBuys;
 };
 
 // The console's new lines since the last call (the console is emptied each time).

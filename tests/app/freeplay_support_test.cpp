@@ -2,7 +2,8 @@
 // hose connector truck bought and called in arrives with its four connectors riding on it;
 // the equipment truck's light mast is switched on and off with the orders a click gives,
 // and a lit mast goes dark before the truck drives off; a contaminated firefighter sent into
-// the decontamination truck comes out clean; the fire plane bought and sent at a burning
+// the decontamination truck comes out clean; a firefighter out of a fire truck standing alone
+// is offered to board it again and does; the fire plane bought and sent at a burning
 // house drops its water on it once as it flies over.
 #include "tests/app/freeplay_session.h"
 
@@ -12,9 +13,13 @@
 #include "Game/vehicles/kinds/EVehicleKindGTF.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using freeplaytest::FindSquadVehicle;
+using freeplaytest::FindSquadVehicleOf;
 using freeplaytest::Order;
 using freeplaytest::StreetBy;
 
@@ -91,7 +96,7 @@ TEST_F(FreeplaySupport, AContaminatedFirefighterSentIntoTheDecontaminationTruckC
     EVehicle* truck = nullptr;
     EVehicle* dekon = nullptr;
     ASSERT_TRUE(RunUntil(app, 10.0f, [&] {
-        truck = FindSquadVehicle(scene, 4), dekon = FindSquadVehicle(scene, 5);
+        truck = FindSquadVehicleOf(scene, u"firetruck"), dekon = FindSquadVehicle(scene, 5);
         return truck && dekon;
     }));
     auto* kind = dynamic_cast<EVehicleKindDekon*>(dekon->GetKind());
@@ -118,6 +123,58 @@ TEST_F(FreeplaySupport, AContaminatedFirefighterSentIntoTheDecontaminationTruckC
     EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return !kind->IsDecontaminating() && !firefighter->mInVehicle; }));
     EXPECT_FALSE(firefighter->IsContaminated());
     EXPECT_TRUE(dekon->IsCommandEnabled("MoveTo"));
+}
+
+// The crew of a fire truck standing alone in the town boards it again: the command bar
+// offers a firefighter who got out "EnterCar", the order is one he can carry out on his
+// own truck, and given, he takes his seat.
+TEST_F(FreeplaySupport, AFirefighterOutOfTheFireTruckIsOfferedToBoardItWithNoOtherVehicleNear) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EScene* scene = GetScene();
+    const VisVector_cl truckTo = StreetBy(VisVector_cl(-600, 0, 0, 1));
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireTruck", truckTo), 0);
+    EVehicle* truck = nullptr;
+    ASSERT_TRUE(
+        RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicleOf(scene, u"firetruck")) != nullptr; }));
+    EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return ArrivedAt(truck, truckTo); }))
+        << "the fire truck at " << truck->mPosition.x << " " << truck->mPosition.y;
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+        if (EVehicle* v = Actor::AsVehicle(n->GetValue()); v && v != truck)
+            ASSERT_FALSE(v->mIsSquadUnit) << "another squad vehicle, type " << v->GetVehicleType();
+
+    const int crew = truck->GetPassengerCount();
+    ASSERT_GT(crew, 0);
+    ASSERT_TRUE(Order("EmptyCar", truck, truck));
+    EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return truck->GetPassengerCount() == 0; }));
+    EPerson* firefighter = nullptr;
+    for (auto* n = scene->mPersons.First(); n && !firefighter; n = scene->mPersons.Next(n))
+        if (EPerson* p = Actor::AsPerson(n->GetValue());
+            p && p->mIsSquadUnit && p->IsFirefighter() && !p->mInVehicle)
+            firefighter = p;
+    ASSERT_NE(firefighter, nullptr);
+    EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return firefighter->IsIdle(); }));
+
+    CSw3Actions* bar = SW3Interface::Actions;
+    ECommand* enter = ECommandManager::GetInstance()->FindCommand("EnterCar");
+    ASSERT_TRUE(bar && enter);
+    scene->DeselectAll(false);
+    ASSERT_TRUE(scene->SelectForPlayer(0, firefighter, false));
+    const std::vector<ECommand*>& offered = bar->UpdateCommands(-1, -1, 0, false);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), enter), offered.end()) << "EnterCar on the bar";
+    EXPECT_TRUE(bar->CanSelectionExecute(enter, truck, 0))
+        << "on his own truck: idle " << firefighter->IsIdle() << ", enabled "
+        << firefighter->IsCommandEnabled("EnterCar") << ", available " << enter->IsAvailableFor(firefighter)
+        << ", target " << enter->CheckTarget(firefighter, truck, 0) << "; truck type "
+        << truck->GetVehicleType() << ", free seats " << truck->GetFreePassengerCount();
+
+    ASSERT_TRUE(Order("EnterCar", firefighter, truck));
+    EXPECT_TRUE(RunUntil(
+        app, 30.0f,
+        [&] { return truck->GetPassengerSeat(firefighter) >= 0 && truck->GetPassengerCount() == 1; }))
+        << "the firefighter at " << firefighter->mPosition.x << " " << firefighter->mPosition.y
+        << ", in a vehicle " << int(firefighter->mInVehicle) << ", the truck's crew "
+        << truck->GetPassengerCount();
 }
 
 TEST_F(FreeplaySupport, TheFirePlaneSentAtABurningHouseDropsItsWaterOnceAsItFliesOver) {

@@ -1,5 +1,7 @@
 #include "Game/mission/EMission.h"
+#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/vehicles/EVehicle.h"
 #include "app/TerminalConsole.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
@@ -150,6 +152,36 @@ TEST(TerminalConsole, UnitTellsWhetherTheUnitStandsStillIsSelectedAndWhatItCarri
     }
     EXPECT_EQ(TerminalAsk("unit id 999999"), "unit id 999999 -\n");
     EXPECT_EQ(TerminalAsk("unit vehicle 4"), "unit vehicle 4 -\n") << "no fire truck in the scene";
+}
+
+// A script names a vehicle by its prototype where units share a type code: the fire truck
+// and the tank engine are told apart, the name's case aside; a civil car of the same
+// prototype is no unit, and a vehicle without a prototype matches no name.
+TEST(TerminalConsole, VehicleByPrototypeFindsTheSquadUnitMadeFromIt) {
+    scenetest::ScopedScene scene;
+    EPrototypeVehicle truckProto(BLWString(u"Fire Department"),
+                                 BLWString(u"mod:Prototypes/Vehicles/Fire Department/firetruck.q4p"));
+    EPrototypeVehicle engineProto(BLWString(u"Fire Department"),
+                                  BLWString(u"mod:Prototypes/Vehicles/Fire Department/tlf.q4p"));
+    auto add = [&](EPrototype* prototype, bool squad) {
+        auto* v = static_cast<EVehicle*>(scene->AddActor(new EVehicle(), false));
+        v->mPrototype = prototype, v->mIsSquadUnit = squad;
+        return std::to_string(v->GetID());
+    };
+    add(&truckProto, false); // a civil look-alike first: never the answer
+    add(nullptr, true);
+    const std::string engine = add(&engineProto, true), truck = add(&truckProto, true);
+    struct Case {
+        const char* name;
+        std::string id;
+    } cases[] = {{"firetruck", truck}, {"FireTruck", truck}, {"tlf", engine}, {"rtw", "-"}};
+    for (const Case& c : cases) {
+        const std::string line = TerminalAsk(std::string("unit vehicle ") + c.name);
+        const std::string head = std::string("unit vehicle ") + c.name + " ";
+        ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+        EXPECT_EQ(line.substr(head.size(), line.find_first_of(" \n", head.size()) - head.size()), c.id)
+            << c.name;
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/persons/PersonRoleSquad.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/scene/scene.h"
@@ -453,13 +454,12 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(brake, 2);
             EXPECT_EQ(blue, v->mTaskType ? 2 : 0) << "blue lights on our vehicles only";
             // The records the controllers look up: the transporters' carried place first
-            // and their two winch points next, the fire boat's cannon, the bridge layer's
-            // pontoon and supports, the ladder's chain, the rope helicopters' lift arm, the
-            // hose truck's connectors, the transporter's turbine and the crane's boom.
+            // and their two winch points next, the cannons, the bridge layer's pontoon and
+            // supports, the ladder's and the crane's moving parts, the helicopters' lift arm,
+            // the hose truck's connectors, the transporter's turbine and the light mast.
             std::vector<std::string> records;
             for (const auto& c : p->mChildren) records.push_back(c->mName.ToNarrow().GetText());
-            using Names = std::vector<std::string>;
-            const std::map<int, Names> expectedByType = {
+            static const std::map<int, std::vector<std::string>> kRecords = {
                 {13, {"FMB", "FMB1", "FMB2"}},
                 {101, {"RL", "RL1", "RL2"}},
                 {2, {"boat", "support1", "support2"}},
@@ -467,14 +467,16 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
                 {8, {"cannon"}},
                 {7, {"spotlight"}},
                 {6, {"base", "l1", "l2", "l3", "l4", "basket", "cannon"}},
+                {1, {"base", "arm", "arm2", "arm3", "arm4", "hook"}},
                 {102, {"liftarm"}},
                 {301, {"liftarm"}},
                 {200, {"connector0", "connector1", "connector2", "connector3"}},
                 {400, {"turbine"}},
-                {1, {"base", "arm", "arm2", "arm3", "arm4", "hook"}}};
-            const auto expected = expectedByType.find(v->mTaskType);
-            EXPECT_EQ(records, expected == expectedByType.end() ? Names{} : expected->second)
-                << "vehicle type " << v->mTaskType;
+            };
+            const auto found = kRecords.find(v->mTaskType);
+            const std::vector<std::string> expected =
+                found == kRecords.end() ? std::vector<std::string>{} : found->second;
+            EXPECT_EQ(records, expected);
             for (const auto& c : p->mChildren)
                 EXPECT_NE(c->mPrototype, nullptr) << c->mName.ToNarrow().GetText();
         } else if (p->GetClassCode() == EPrototype::kHouse && file.find("Residential") != std::string::npos) {
@@ -703,6 +705,68 @@ TEST_F(ObjectsMedia, TheLadderAndTheCraneNameTheirMovingParts) {
             EXPECT_EQ(found, 1) << "one record each";
         }
         EXPECT_EQ(models.size(), row.parts.size()) << "a model of its own for each part";
+    }
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
+// Both fire engines are of the crewed engine type their firefighters board again, each
+// with its roof cannon; the fire truck alone is the store its crew takes equipment from.
+TEST_F(ObjectsMedia, TheFireEnginesAreBoardableAndTheTruckStoresTheEquipment) {
+    SetPrototypeEditorModeQuery([] { return true; });
+    EPrototypeManager::DestroyInstance();
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    constexpr uint32_t kStore = EPrototype::kFireExtinguisher | EPrototype::kFirehose | EPrototype::kFireaxe;
+    struct Case {
+        const char* file;
+        int taskType, passengers;
+        uint32_t store;
+    } cases[] = {
+        {"Vehicles/Fire Department/firetruck", 7, 4, kStore},
+        {"Vehicles/Fire Department/tlf", 8, 2, 0},
+        {"Vehicles/Fire Department/rw", 7, 6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto* v = dynamic_cast<EPrototypeVehicle*>(
+            registry->GetPrototype(BLWString((std::string("mod:Prototypes/") + c.file + ".q4p").c_str())));
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->mTaskType, c.taskType);
+        EXPECT_EQ(v->mNumPassengers, c.passengers);
+        EXPECT_EQ(v->mFlags & kStore, c.store);
+        if (c.taskType != 8) continue;
+        EXPECT_TRUE(v->HasCommand("Extinguish"));
+        ASSERT_EQ(v->mChildren.size(), 1u);
+        EXPECT_EQ(v->mChildren[0]->mName.ToNarrow(), BLString("cannon"));
+        ASSERT_TRUE(v->mChildren[0]->ResolvePrototype());
+        EXPECT_TRUE(BLFileSystem::Exists(v->mChildren[0]->mPrototype->mModelName));
+    }
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
+// Each squad member belongs to his department: what he may board follows from it, and a
+// member of none boards no vehicle at all.
+TEST_F(ObjectsMedia, TheSquadMembersBelongToTheirDepartments) {
+    SetPrototypeEditorModeQuery([] { return true; });
+    EPrototypeManager::DestroyInstance();
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    struct Case {
+        const char16_t* file;
+        int squadType;
+    } cases[] = {
+        {u"mod:Prototypes/Persons/Fire Department/firefighter.q4p", PersonRoleSquad::kFireFighter},
+        {u"mod:Prototypes/Persons/Ambulance/paramedic.q4p", PersonRoleSquad::kRescue},
+        {u"mod:Prototypes/Persons/Police/officer.q4p", PersonRoleSquad::kPolice},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(BLWString(c.file).ToNarrow().GetText());
+        auto* p = dynamic_cast<EPrototypePerson*>(registry->GetPrototype(BLWString(c.file)));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->mRole, 2) << "a squad member";
+        EXPECT_EQ(p->mSquadType, c.squadType);
     }
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);

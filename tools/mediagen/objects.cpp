@@ -8,6 +8,7 @@
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/persons/PersonRoleSquad.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/world/lightdefinition.h"
 #include "re_dodeziz/xml.h"
@@ -104,10 +105,12 @@ GlbModel ObjFireTruck() {
         for (float y : {-63.5f, 61.5f}) k.Box(0xA81818, x0 + 6, y, 55, x0 + 88, y + 2, 130);
     }
     k.Box(kObjWhite, -210, -63.8f, 40, 115, 63.8f, 48);
-    k.Box(kObjSilver, -200, -25, 160, 90, -18, 168);
-    k.Box(kObjSilver, -200, 18, 160, 90, 25, 168);
-    for (int i = 0; i < 10; ++i)
+    // A shorter ladder at the back leaves a deck at the front of the roof.
+    k.Box(kObjSilver, -200, -25, 160, -40, -18, 168);
+    k.Box(kObjSilver, -200, 18, 160, -40, 25, 168);
+    for (int i = 0; i < 6; ++i)
         k.Box(kObjSilver, -195 + float(i) * 29, -18, 162, -191 + float(i) * 29, 18, 166);
+    k.Box(kObjSilver, -30, -45, 160, 60, 45, 164);
     ObjLightBar(k, 150, 50, 131);
     return k.Finish();
 }
@@ -534,12 +537,17 @@ struct ObjVehicleKind {
     uint32_t doorColour;
     int passengers, transports;
     float barX, barZ, barY; // the light bar (0 length: none)
+    // The crew fetches its extinguisher, hose and axe from this vehicle.
+    bool equipmentStore = false;
 };
 
 const std::vector<ObjVehicleKind>& ObjVehicles() {
     static const std::vector<ObjVehicleKind> vehicles = {
-        {"Fire Department", "firetruck", 4, ObjFireTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 4, 0, 150,
-         141, 40},
+        // The fire truck: the crew's equipment truck (type 7, with its light mast), which its
+        // firefighters board again, and the store of their extinguisher, hose and axe. A
+        // cannon engine (type 8) would put out by itself what its crew is there to fight.
+        {"Fire Department", "firetruck", 7, ObjFireTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 4, 0, 150,
+         141, 40, true},
         {"Fire Department", "tlf", 8, ObjTankEngine, 26, 22, 150, 52, 200, 80, 110, kObjRed, 2, 0, 150, 141,
          40},
         {"Ambulance", "rtw", 24, ObjAmbulance, 22, 18, 105, 46, 150, 70, 100, kObjWhite, 2, 1, 110, 129, 35},
@@ -812,6 +820,13 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
         }
         const std::string dept = std::string(k.prototype).substr(0, std::string(k.prototype).find('/'));
         ObjCommands(*p, {"MoveTo", "Stop", "EnterCar"});
+        // A squad member's department: what he may board and how he moves follow from it
+        // (without it he counts as no one's and may enter no vehicle).
+        if (k.role == 2)
+            p->mSquadType = dept == "Fire Department" ? PersonRoleSquad::kFireFighter
+                            : dept == "Ambulance"     ? PersonRoleSquad::kRescue
+                            : dept == "Police"        ? PersonRoleSquad::kPolice
+                                                      : PersonRoleSquad::kNone;
         if (dept == "Fire Department")
             ObjCommands(*p, {"EnterHouse", "Extinguish", "Cool", "GetExtinguisher", "GetFirehose",
                              "AttachFireHose", "GetAxe", "UseAxe", "PickUp", "Drop", "Evacuate",
@@ -851,7 +866,7 @@ bool ObjWriteVehicles(MediaOut& out) {
         p->mWreck = ObjW("mod:Prototypes/Objects/Wrecks/wreck01.q4p");
         p->mFlags = EPrototype::kShootable | EPrototype::kCoolable;
         // Firefighters fetch their extinguisher, hose and axe from the fire truck.
-        if (v.taskType == 4)
+        if (v.equipmentStore)
             p->mFlags |= EPrototype::kFireExtinguisher | EPrototype::kFirehose | EPrototype::kFireaxe;
         for (int side = 0; side < 2; ++side)
             for (int axle = 0; axle < 2; ++axle) {

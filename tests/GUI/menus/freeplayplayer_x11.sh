@@ -488,7 +488,7 @@ way() {
     # The fire truck, bought and sent to the fire.
     buy fire btnFireDept "Fire Dept" FireTruck 06-truck
     until_state 120 '$13 >= 1' || bad "the truck did not come: $state"
-    unit vehicle 4 || return 1
+    unit vehicle firetruck || return 1
     truck=$u_id
     [ "$truck" != - ] || { bad "no fire truck in the town"; return 1; }
 
