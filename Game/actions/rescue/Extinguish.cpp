@@ -40,6 +40,12 @@ float ExtinguishLadderRange() {
     return mission ? mission->GetCoolingRange() : 1250.0f;
 }
 
+// A running loop is stored as 1: its handle is this run's own, and a game read back
+// restarts the loop under another handle, which would save other bytes each time.
+int32_t ExtinguishStoredSample(int32_t sample) {
+    return sample > 0 ? 1 : 0;
+}
+
 // Reads an int32 sample id and, for a positive one, starts the sound again with play().
 template <class PlayFn>
 bool ExtinguishReadSample(EArchive& archive, int32_t& sample, PlayFn&& play) {
@@ -248,7 +254,7 @@ bool EActionExtinguish::SerializeTo(EArchive& archive) {
     archive.Write(mPower);
     archive.Write(mWorkStarted);
     archive.Write(int32_t(mCurrentFire ? mCurrentFire->mID : -1));
-    archive.Write(mSample);
+    archive.Write(ExtinguishStoredSample(mSample));
     archive.Write(mMovedAway);
     return true;
 }
@@ -372,7 +378,7 @@ bool EActionCool::SerializeTo(EArchive& archive) {
     archive.Write(mTargetId);
     archive.Write(mWorkStarted);
     archive.Write(int32_t(-1));
-    archive.Write(mSample);
+    archive.Write(ExtinguishStoredSample(mSample));
     return true;
 }
 
