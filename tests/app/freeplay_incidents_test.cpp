@@ -125,17 +125,22 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
         // to two minutes, for a passer-by of the right kind to come by (the scheduler's own
         // starts meanwhile take some of them).
         int result = 0;
+        bool forced = false;
         const int attempts = IncidentsLacksPlace(name) ? 2 : 60;
         for (int attempt = 0; attempt < attempts && result < 1; ++attempt) {
             // Running already: the scheduler itself started it meanwhile.
-            result = event->IsRunning() ? 1 : freeplay->ForceStartEvent(event->GetClassName());
+            forced = !event->IsRunning();
+            result = forced ? freeplay->ForceStartEvent(event->GetClassName()) : 1;
+            if (forced && result >= 1)
+                // The rabid pack comes out whole: each dog finds a free spot around the
+                // pattern's place on the town's own route finder, the first on it and the
+                // others beside it (asked at once: a pack the scheduler let loose earlier
+                // may have lost dogs to the police since).
+                if (auto* pack = dynamic_cast<EFPHydrophobia*>(event))
+                    EXPECT_EQ(int(pack->mDogs.size()), pack->mCountSpawnDogs) << "dogs let loose";
             for (int f = 0; f < 4; ++f) ASSERT_TRUE(app.RunFrame());
         }
         (result >= 1 ? started : refused).push_back(name);
-        // The rabid pack comes out whole: each dog finds a free spot around the pattern's
-        // place on the town's own route finder, the first on it and the others beside it.
-        if (auto* pack = dynamic_cast<EFPHydrophobia*>(event); pack && result >= 1)
-            EXPECT_EQ(int(pack->mDogs.size()), pack->mCountSpawnDogs) << "dogs let loose";
     }
     for (const std::string& name : refused) {
         if (IncidentsLacksPlace(name)) continue;
