@@ -275,7 +275,10 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     EXPECT_EQ(saved.victimLife, -1) << "the victim left with the ambulance";
     EXPECT_FALSE(saved.fireBurning);
     EXPECT_GT(saved.fuel, 0.0f);
-    EXPECT_EQ(saved.points, pointsBefore + fireScore + heartScore);
+    // The two incidents' scores are in it; the scheduler's own incidents may have ended
+    // meanwhile and added theirs.
+    EXPECT_GE(saved.points, pointsBefore + fireScore + heartScore);
+    EXPECT_EQ(saved.points, freeplay->GetPoints()) << "the score as the game has it";
     const std::u16string slot = GetSaveSlotName(0);
     ASSERT_TRUE(SaveGame(slot, u"Playthrough"));
     ASSERT_TRUE(LoadSaveGame(slot));
