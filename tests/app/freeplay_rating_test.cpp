@@ -14,6 +14,7 @@
 #include "re_dodeziz/stringtable.h"
 #include "ui/elements/UIStaticText.h"
 
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -36,6 +37,19 @@ protected:
             return done();
         });
     }
+    // The points the ticker announced since `Mark`: the scheduler may finish incidents of
+    // its own while the test's run, and each one's score comes with its line.
+    void Mark() { markedLines = tickerLines; }
+    int32_t AnnouncedPoints() const {
+        int32_t sum = 0;
+        for (const std::string& line : tickerLines) {
+            int32_t value = 0;
+            char rest[16] = {};
+            if (!markedLines.count(line) && std::sscanf(line.c_str(), "%d points fo%1s", &value, rest) == 2)
+                sum += value;
+        }
+        return sum;
+    }
     static std::string Text(const BLWString& id) { return GetStringTable()->Lookup(id).ToNarrow().GetText(); }
     static UISw3BlinkText* NavigatorText(const char* id) {
         return SW3Interface::Navigator ? dynamic_cast<UISw3BlinkText*>(SW3Interface::Navigator->FindById(id))
@@ -48,7 +62,7 @@ protected:
         return text ? text->GetText().ToNarrow().GetText() : "?";
     }
 
-    std::set<std::string> tickerLines;
+    std::set<std::string> tickerLines, markedLines;
 };
 
 TEST_F(FreeplayRating, ASavedFireEarnsItsScoreAndALostPatientFailsWithTheirTickerLines) {
@@ -74,11 +88,13 @@ TEST_F(FreeplayRating, ASavedFireEarnsItsScoreAndALostPatientFailsWithTheirTicke
     const int32_t points = freeplay->GetPoints(), money = freeplay->GetMoney();
     const int32_t score = fireEvent->GetScore();
     EXPECT_GE(score, 40) << "a fire is worth the work";
+    Mark();
     fire->Extinguish();
     EXPECT_TRUE(RunCollecting(app, 10.0f, [&] { return !fireEvent->IsRunning(); }));
-    EXPECT_EQ(freeplay->GetPoints(), points + score);
+    EXPECT_GE(AnnouncedPoints(), score);
+    EXPECT_EQ(freeplay->GetPoints(), points + AnnouncedPoints()) << "every announced score is counted once";
     EXPECT_EQ(freeplay->GetMoney(), money);
-    EXPECT_EQ(NavigatorPoints(), std::to_string(points + score));
+    EXPECT_EQ(NavigatorPoints(), std::to_string(freeplay->GetPoints()));
     ASSERT_NE(NavigatorText("points"), nullptr);
     EXPECT_TRUE(NavigatorText("points")->IsBlinking()) << "the points draw the eye";
     ASSERT_NE(NavigatorText("Budget"), nullptr);
@@ -90,9 +106,11 @@ TEST_F(FreeplayRating, ASavedFireEarnsItsScoreAndALostPatientFailsWithTheirTicke
     // (The wait is shortened from minutes to seconds.)
     freeplay->mCleanup.mWaitMin = 6.0f;
     victim->mLife = 1.0f;
+    const int32_t pointsBeforeDeath = freeplay->GetPoints();
+    Mark();
     EXPECT_TRUE(RunCollecting(app, 60.0f, [&] { return !heart->IsRunning(); }))
         << "life state " << victim->mLifeState << ", countdown " << heart->mDeathCountdown;
-    EXPECT_EQ(freeplay->GetPoints(), points + score) << "a failure costs no points";
+    EXPECT_EQ(freeplay->GetPoints(), pointsBeforeDeath + AnnouncedPoints()) << "a failure costs no points";
     EXPECT_EQ(freeplay->GetMoney(), money) << "nor money";
     EXPECT_TRUE(tickerLines.count("Failed: " + Text(heartName)))
         << "ticker: " << testing::PrintToString(tickerLines);
