@@ -27,7 +27,7 @@ struct Echo : NetServerHandler, NetConnectionHandler {
     int64_t bytes = 0;
 };
 
-struct Counter : NetConnectionHandler {
+struct TransportCounter : NetConnectionHandler {
     void OnMessage(NetBitStream*, uint32_t) override { ++received; }
     int64_t received = 0;
 };
@@ -52,7 +52,7 @@ struct Pair {
     NetTcpServer server;
     NetTcpClient client;
     Echo echo;
-    Counter counter;
+    TransportCounter counter;
     bool ok = false;
 };
 

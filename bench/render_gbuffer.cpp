@@ -26,7 +26,7 @@
 namespace {
 
 // The stock box in memory; everything else from the source media folder.
-class BenchStreams : public IVFileStreamManager {
+class GbufferBenchStreams : public IVFileStreamManager {
 public:
     std::map<std::string, std::vector<uint8_t>> files;
     VisDiskFileStreamManager_cl disk;
@@ -45,9 +45,9 @@ public:
     }
 };
 
-BenchStreams& Streams() {
-    static BenchStreams s = [] {
-        BenchStreams m;
+GbufferBenchStreams& GbufferStreams() {
+    static GbufferBenchStreams s = [] {
+        GbufferBenchStreams m;
         m.disk.AddDataDirectory(Q4_SOURCE_MEDIA);
         m.files[VisFile_cl::MakeKey(VisStockMedia::kBoxModel)] = VisStockMedia::MakeBoxModel();
         m.files[VisFile_cl::MakeKey(VisStockMedia::kBoxTexture)] = VisStockMedia::MakeBoxTexture();
@@ -58,7 +58,7 @@ BenchStreams& Streams() {
 }
 
 void BM_GBufferLoopCpu(benchmark::State& state) {
-    Streams();
+    GbufferStreams();
     Vision::GetTypeManager().RegisterType(&VisBaseEntity_cl::classVisBaseEntity_cl);
     VisionApp_cl app;
     Vision::SetApplication(&app);
@@ -104,7 +104,7 @@ BENCHMARK(BM_GBufferLoopCpu)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecon
 // 100 models of 8 surfaces each, as 800 surfaces of eight kinds through the provider's
 // effect creation and assignment.
 void BM_CreateModelShaders(benchmark::State& state) {
-    Streams();
+    GbufferStreams();
     DeferredShadingShaderProvider provider(false);
     std::vector<std::unique_ptr<VisSurface_cl>> surfaces;
     for (int i = 0; i < 800; ++i) {

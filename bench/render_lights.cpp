@@ -93,7 +93,7 @@ void BM_DeferredLightsCpu(benchmark::State& state) {
 BENCHMARK(BM_DeferredLightsCpu)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The stock box in memory; everything else from the source media folder.
-class BenchStreams : public IVFileStreamManager {
+class LightsBenchStreams : public IVFileStreamManager {
 public:
     std::map<std::string, std::vector<uint8_t>> files;
     VisDiskFileStreamManager_cl disk;
@@ -114,7 +114,7 @@ public:
 void BM_DeferredLightsGpu(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     unsetenv("Q4_HEADLESS");
-    BenchStreams streams;
+    LightsBenchStreams streams;
     streams.disk.AddDataDirectory(Q4_SOURCE_MEDIA);
     streams.files[VisFile_cl::MakeKey(VisStockMedia::kBoxModel)] = VisStockMedia::MakeBoxModel();
     streams.files[VisFile_cl::MakeKey(VisStockMedia::kBoxTexture)] = VisStockMedia::MakeBoxTexture();
@@ -242,7 +242,7 @@ BENCHMARK(BM_DeferredLightsGpu)
 void BM_DeferredFrameGpu(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     unsetenv("Q4_HEADLESS");
-    BenchStreams streams;
+    LightsBenchStreams streams;
     streams.disk.AddDataDirectory(Q4_SOURCE_MEDIA);
     streams.files[VisFile_cl::MakeKey(VisStockMedia::kBoxModel)] = VisStockMedia::MakeBoxModel();
     streams.files[VisFile_cl::MakeKey(VisStockMedia::kBoxTexture)] = VisStockMedia::MakeBoxTexture();

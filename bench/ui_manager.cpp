@@ -32,8 +32,8 @@
 namespace {
 
 // The tooltip's box image and a font.
-struct Media : BenchMedia {
-    Media() : BenchMedia("q4uimgrbench") {
+struct ManagerMedia : BenchMedia {
+    ManagerMedia() : BenchMedia("q4uimgrbench") {
         WriteImage("tip.dds", 4, 4);
         WriteCellFont("font");
         os::InvalidatePathCache();
@@ -67,7 +67,7 @@ public:
 
 // Pages of 20 rows, each a container of 9 leaves (10 elements per row).
 void BM_UIManagerUpdate(benchmark::State& state) {
-    Media media;
+    ManagerMedia media;
     BitmapManager::CreateInstance();
     TextManager::CreateInstance();
     VInputDeviceManagerPC::Init();

@@ -30,8 +30,8 @@
 namespace {
 
 // A 4 x 4 image and a font of 8 x 16 glyphs, with the interface started over them.
-struct Media : BenchMedia {
-    Media() : BenchMedia("q4uiwidgetbench") {
+struct WidgetsMedia : BenchMedia {
+    WidgetsMedia() : BenchMedia("q4uiwidgetbench") {
         WriteImage("img.dds", 4, 4);
         WriteCellFont("font");
         os::InvalidatePathCache();
@@ -39,7 +39,7 @@ struct Media : BenchMedia {
         TextManager::CreateInstance();
         StartUI();
     }
-    ~Media() {
+    ~WidgetsMedia() {
         StopUI();
         TextManager::DestroyInstance();
         BitmapManager::DestroyInstance();
@@ -70,7 +70,7 @@ public:
 };
 
 void BM_ListRefresh(benchmark::State& state) {
-    Media media;
+    WidgetsMedia media;
     static BLFactoryT<BenchRow> row("UIBenchRow");
     static BLFactoryT<BenchList> list("UIBenchList");
     GetFactoryRegistry().Register(&row);
@@ -91,7 +91,7 @@ void BM_ListRefresh(benchmark::State& state) {
 BENCHMARK(BM_ListRefresh);
 
 void BM_TextEditTyping(benchmark::State& state) {
-    Media media;
+    WidgetsMedia media;
     UIBox* box = media.Build("<TextEdit id=\"e\" width=\"200\" height=\"20\" font=\"base:font\" "
                              "cursorimage=\"base:img.dds\"/>");
     auto* e = static_cast<UITextEdit*>(box->FindById("e"));

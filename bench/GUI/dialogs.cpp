@@ -24,15 +24,15 @@
 
 namespace {
 
-float g_frame = 1.0f / 60.0f;
+float g_dialogsFrame = 1.0f / 60.0f;
 
-struct Media : BenchMedia {
-    Media() : BenchMedia("q4guidialogbench") {
+struct DialogsMedia : BenchMedia {
+    DialogsMedia() : BenchMedia("q4guidialogbench") {
         WriteImage("bone.dds", 8, 8);
         WriteImage("flesh.dds", 4, 8);
         os::InvalidatePathCache();
         AppClockSources clocks;
-        clocks.smoothedFrameTime = [] { return g_frame; };
+        clocks.smoothedFrameTime = [] { return g_dialogsFrame; };
         SetAppClockSources(clocks);
         BitmapManager::CreateInstance();
         TextManager::CreateInstance();
@@ -46,7 +46,7 @@ struct Media : BenchMedia {
                              static_cast<BLFactory*>(&background), static_cast<BLFactory*>(&contents)})
             GetFactoryRegistry().Register(f);
     }
-    ~Media() {
+    ~DialogsMedia() {
         StopUI();
         TextManager::DestroyInstance();
         BitmapManager::DestroyInstance();
@@ -62,7 +62,7 @@ public:
 
 // Half slide, half fade; every dialog turns round at either end, so all keep moving.
 void BM_DialogUpdate(benchmark::State& state) {
-    Media media;
+    DialogsMedia media;
     std::vector<std::unique_ptr<BenchDialog>> dialogs;
     for (int i = 0; i < state.range(0); ++i) {
         auto d = std::make_unique<BenchDialog>();
@@ -91,7 +91,7 @@ void BM_DialogUpdate(benchmark::State& state) {
 BENCHMARK(BM_DialogUpdate)->Arg(50)->Arg(500);
 
 void BM_WindowBgLayout(benchmark::State& state) {
-    Media media;
+    DialogsMedia media;
     std::string xml = "<Box id=\"r\"><Sw3WindowBG id=\"w\" width=\"400\" height=\"300\">";
     int id = 0;
     for (const char* row : {"topRow", "bottomRow", "leftColumn", "rightColumn"}) {

@@ -21,7 +21,7 @@
 
 namespace {
 
-float g_frame = 1.0f / 60.0f;
+float g_hudFrame = 1.0f / 60.0f;
 
 struct World : HudBenchWorld {
     explicit World(bool seatPictures = true) : HudBenchWorld("q4hudbench") {
@@ -34,8 +34,8 @@ struct World : HudBenchWorld {
         WriteText("gui/infobar/infobar.xml", hudbench::InfobarLayout(false));
         WriteText("gui/Navigator/navigator.xml", hudbench::NavigatorLayout());
         AppClockSources clocks;
-        clocks.smoothedFrameTime = [] { return g_frame; };
-        clocks.frameTime = [] { return g_frame; };
+        clocks.smoothedFrameTime = [] { return g_hudFrame; };
+        clocks.frameTime = [] { return g_hudFrame; };
         SetAppClockSources(clocks);
         Start();
         personPrototype = std::make_unique<EPrototypePerson>(BLWString(u""), BLWString(u"crew"),

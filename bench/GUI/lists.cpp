@@ -35,8 +35,8 @@ namespace {
 
 double g_raw = 0.0;
 
-struct Media : BenchMedia {
-    Media() : BenchMedia("q4guilistbench") {
+struct ListsMedia : BenchMedia {
+    ListsMedia() : BenchMedia("q4guilistbench") {
         WriteImage("bg.dds", 4, 4);
         WriteImage("c.dds", 2, 8);
         WriteCellFont("t");
@@ -58,7 +58,7 @@ struct Media : BenchMedia {
              std::initializer_list<BLFactory*>{&saves, &saveRow, &scroll, &vehicles, &vehicleRow})
             GetFactoryRegistry().Register(f);
     }
-    ~Media() {
+    ~ListsMedia() {
         StopUI();
         TextManager::DestroyInstance();
         BitmapManager::DestroyInstance();
@@ -81,7 +81,7 @@ std::string Text(const char* id) {
 }
 
 void BM_SaveListScan(benchmark::State& state) {
-    Media media;
+    ListsMedia media;
     for (int i = 0; i < 20; ++i) {
         SaveGameHeader h;
         h.SetComment(u"Save game " + os::NarrowToWide(std::to_string(i)));
@@ -120,7 +120,7 @@ void BM_SaveListScan(benchmark::State& state) {
 BENCHMARK(BM_SaveListScan)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollTextAdd(benchmark::State& state) {
-    Media media;
+    ListsMedia media;
     UIBox* box = media.Build("<Sw3ScrollText id=\"st\" width=\"200\" height=\"100\" maxnumlines=\"50\">"
                              "<textwindow id=\"w\" width=\"190\" height=\"100\"/>"
                              "<texttemplate id=\"line\" font=\"base:t\" width=\"190\"/>"
@@ -141,7 +141,7 @@ void BM_ScrollTextAdd(benchmark::State& state) {
 BENCHMARK(BM_ScrollTextAdd)->Unit(benchmark::kMicrosecond);
 
 void BM_VehicleListRefresh(benchmark::State& state) {
-    Media media;
+    ListsMedia media;
     std::filesystem::create_directories(media.root / "units");
     for (const char* name : {"on", "dis", "ov", "cl"})
         media.WriteImage(std::string("units/browser_") + name + ".dds", 4, 4);
@@ -186,7 +186,7 @@ void BM_VehicleListRefresh(benchmark::State& state) {
 BENCHMARK(BM_VehicleListRefresh)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadSavePreview(benchmark::State& state) {
-    Media media;
+    ListsMedia media;
     std::filesystem::create_directories(media.root / "gui/MainMenu/LoadSave");
     for (int i = 0; i < 2; ++i) {
         SaveGameHeader h;

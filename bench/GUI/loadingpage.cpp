@@ -18,8 +18,8 @@
 
 namespace {
 
-struct Media : BenchMedia {
-    Media() : BenchMedia("q4guiloadingbench") {
+struct LoadingMedia : BenchMedia {
+    LoadingMedia() : BenchMedia("q4guiloadingbench") {
         WriteImage("bar.dds", 8, 8);
         std::filesystem::create_directories(root / "gui/loading");
         const std::string layout =
@@ -40,7 +40,7 @@ struct Media : BenchMedia {
         TextManager::CreateInstance();
         StartUI();
     }
-    ~Media() {
+    ~LoadingMedia() {
         StopUI();
         TextManager::DestroyInstance();
         BitmapManager::DestroyInstance();
@@ -48,7 +48,7 @@ struct Media : BenchMedia {
 };
 
 void BM_LoadingProgress(benchmark::State& state) {
-    static Media media;
+    static LoadingMedia media;
     // The running game the page would hold at the end.
     Game game;
     CSw3LoadingPage page;

@@ -14,7 +14,7 @@
 
 namespace {
 
-class StockTextures : public IVFileStreamManager {
+class StateStockTextures : public IVFileStreamManager {
 public:
     bool ReadFile(const char*, std::vector<uint8_t>& out) override {
         out = VisStockMedia::MakeBoxTexture();
@@ -24,7 +24,7 @@ public:
 };
 
 void BM_WriteReadState(benchmark::State& state) {
-    static StockTextures textures;
+    static StateStockTextures textures;
     Vision::File.SetStreamManager(&textures);
     ParticleManager& manager = ParticleManager::Instance();
     manager.SetFrameTime(1.0f / 60.0f, 1.0f);

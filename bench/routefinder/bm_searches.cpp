@@ -43,13 +43,13 @@
 
 namespace {
 
-VisVector_cl V(float x, float y, float z = 0.0f) {
+VisVector_cl SearchV(float x, float y, float z = 0.0f) {
     return VisVector_cl(x, y, z, 1.0f);
 }
 
-class Town {
+class SearchTown {
 public:
-    explicit Town(float size) {
+    explicit SearchTown(float size) {
         ERouteFinder::Get().Clear();
         mScene = std::make_unique<EScene>();
         SetScene(mScene.get());
@@ -64,7 +64,7 @@ public:
                 auto* s = new EStreet();
                 s->mStreetType = EStreet::kCarStreet;
                 for (float along = 0.0f; along <= size; along += 1024.0f)
-                    s->mPoints.AddPoint(axis == 0 ? V(along, across) : V(across, along), false);
+                    s->mPoints.AddPoint(axis == 0 ? SearchV(along, across) : SearchV(across, along), false);
                 for (auto* node = s->mPoints.mPointList.GetHead(); node; node = node->next)
                     s->mWidths[node->value->mPointID] = 200.0f;
                 s->mTerrainType = open;
@@ -79,10 +79,10 @@ public:
         for (int i = 0; i < 64; ++i) {
             const float x0 = float(os::rand()) / 32767.0f * size, y0 = float(os::rand()) / 32767.0f * size;
             const float x1 = float(os::rand()) / 32767.0f * size, y1 = float(os::rand()) / 32767.0f * size;
-            pairs.emplace_back(V(x0, y0), V(x1, y1));
+            pairs.emplace_back(SearchV(x0, y0), SearchV(x1, y1));
         }
     }
-    ~Town() {
+    ~SearchTown() {
         mScene.reset();
         SetScene(nullptr);
         ERouteFinder::Get().Clear();
@@ -95,7 +95,7 @@ private:
 };
 
 void BM_StreetSearch(benchmark::State& state) {
-    Town town(float(state.range(0)));
+    SearchTown town(float(state.range(0)));
     size_t i = 0;
     int64_t found = 0;
     for (auto _ : state) {
@@ -116,7 +116,7 @@ struct Arrays {
     std::vector<std::pair<int32_t, int32_t>> queries;
 };
 
-Arrays MakeArrays(const Town& town) {
+Arrays MakeArrays(const SearchTown& town) {
     const ERouterStreetGraph& graph = ERouteFinder::Get().GetStreetGraph(0);
     Arrays a;
     a.edges.resize(size_t(graph.GetNodeCount()));
@@ -130,7 +130,7 @@ Arrays MakeArrays(const Town& town) {
 }
 
 void BM_StreetDijkstraPlain(benchmark::State& state) {
-    Town town(float(state.range(0)));
+    SearchTown town(float(state.range(0)));
     const Arrays a = MakeArrays(town);
     std::vector<float> cost(a.edges.size());
     size_t i = 0;
@@ -164,7 +164,7 @@ BENCHMARK(BM_StreetDijkstraPlain)
 
 #ifdef Q4_BENCH_BOOST_GRAPH
 void BM_StreetDijkstraBoost(benchmark::State& state) {
-    Town town(float(state.range(0)));
+    SearchTown town(float(state.range(0)));
     const Arrays a = MakeArrays(town);
     using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::directedS, boost::no_property,
                                         boost::property<boost::edge_weight_t, float>>;
@@ -203,19 +203,19 @@ void BM_HeliSearch(benchmark::State& state) {
         EVirtualObject* area = scene->CreateVirtualObject();
         const float cx = 600.0f + 4800.0f * float(z + 1) / float(zones + 1);
         const float cy = (z % 2 == 0 ? 1.0f : -1.0f) * 150.0f;
-        for (const VisVector_cl& p :
-             {V(cx - 150, cy - 250), V(cx + 150, cy - 250), V(cx + 150, cy + 250), V(cx - 150, cy + 250)})
+        for (const VisVector_cl& p : {SearchV(cx - 150, cy - 250), SearchV(cx + 150, cy - 250),
+                                      SearchV(cx + 150, cy + 250), SearchV(cx - 150, cy + 250)})
             area->mPolygon.AddPoint(p, false);
         area->mHeight = 5000.0f;
         area->mTerrainType = blocked;
         area->SetName(BLWString(u"noflight"));
         ERouteFinder::Get().RefreshVirtualObject(area);
     }
-    EPointTarget target(V(6000, 0));
+    EPointTarget target(SearchV(6000, 0));
     VisMatrix3x3_cl facing;
     int64_t found = 0, curves = 0, taken = 0, blockings = 0;
     for (auto _ : state) {
-        ERouterHeliSearch search(heli, V(0, 0, 2000), facing, &target, 0, -1.0f);
+        ERouterHeliSearch search(heli, SearchV(0, 0, 2000), facing, &target, 0, -1.0f);
         search.Compute(0.0);
         found += search.GetState() == ERouterSearch::kSuccess;
         curves += int64_t(search.GetChain().size());

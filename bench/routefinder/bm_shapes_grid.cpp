@@ -81,8 +81,8 @@ BENCHMARK(BM_RefreshOutline);
 // An 8,192-unit square town: 8 x 8 blocks of 1,024 with streets on the block borders,
 // 4-8 houses and 10-40 small props per block, trees, parked cars and people. Every shape
 // is a plain blocking box (a free shape filed directly, no environment).
-struct Town {
-    Town() {
+struct GridTown {
+    GridTown() {
         os::srand(4711);
         constexpr float kBlock = 1024.0f, kStreet = 100.0f, kOrigin = -4096.0f;
         for (int by = 0; by < 8; ++by)
@@ -114,8 +114,8 @@ struct Town {
     ERouterGrid grid;
 };
 
-Town& GetTown() {
-    static Town town;
+GridTown& GetTown() {
+    static GridTown town;
     return town;
 }
 
@@ -130,7 +130,7 @@ std::vector<std::unique_ptr<ECollisionBox>> Probes(int count) {
     return probes;
 }
 
-bool BruteTest(Town& town, ECollisionBox& probe) {
+bool BruteTest(GridTown& town, ECollisionBox& probe) {
     for (auto& s : town.shapes)
         if (probe.Intersects(*s)) return true;
     return false;
@@ -140,7 +140,7 @@ bool BruteTest(Town& town, ECollisionBox& probe) {
 bool CheckAgainstScan(benchmark::State& state) {
     static int verdict = -1;
     if (verdict < 0) {
-        Town& town = GetTown();
+        GridTown& town = GetTown();
         auto probes = Probes(10000);
         verdict = 1;
         for (auto& p : probes)
@@ -152,7 +152,7 @@ bool CheckAgainstScan(benchmark::State& state) {
 }
 
 void BM_GridTestShape(benchmark::State& state) {
-    Town& town = GetTown();
+    GridTown& town = GetTown();
     if (!CheckAgainstScan(state)) return;
     auto probes = Probes(4096);
     size_t i = 0;
@@ -168,7 +168,7 @@ void BM_GridTestShape(benchmark::State& state) {
 BENCHMARK(BM_GridTestShape);
 
 void BM_ScanTestShape(benchmark::State& state) {
-    Town& town = GetTown();
+    GridTown& town = GetTown();
     auto probes = Probes(4096);
     size_t i = 0;
     int hits = 0;
@@ -192,7 +192,7 @@ struct Collect : btBroadphaseAabbCallback {
 
 // Queries of 1,024 units square (a local search's gathering area).
 void BM_GridQueryBox(benchmark::State& state) {
-    Town& town = GetTown();
+    GridTown& town = GetTown();
     auto probes = Probes(4096);
     size_t i = 0;
     ECollisionSet found;
@@ -211,7 +211,7 @@ void BM_GridQueryBox(benchmark::State& state) {
 BENCHMARK(BM_GridQueryBox);
 
 void BM_ScanQueryBox(benchmark::State& state) {
-    Town& town = GetTown();
+    GridTown& town = GetTown();
     auto probes = Probes(4096);
     size_t i = 0;
     std::vector<ECollisionObject*> found;
@@ -232,7 +232,7 @@ BENCHMARK(BM_ScanQueryBox);
 
 // Bullet's dynamic AABB tree over the same boxes' bounds (built outside the timing).
 void BM_BulletQueryBox(benchmark::State& state) {
-    Town& town = GetTown();
+    GridTown& town = GetTown();
     btDbvtBroadphase broadphase;
     std::vector<btBroadphaseProxy*> proxies;
     for (auto& s : town.shapes) {

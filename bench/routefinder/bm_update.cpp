@@ -27,7 +27,7 @@
 
 namespace {
 
-VisVector_cl V(float x, float y, float z = 0.0f) {
+VisVector_cl UpdateV(float x, float y, float z = 0.0f) {
     return VisVector_cl(x, y, z, 1.0f);
 }
 
@@ -47,12 +47,12 @@ public:
         mScene = std::make_unique<EScene>();
         SetScene(mScene.get());
         mSolid.SetFactor(ETerrainType::kAnything, 0.0f);
-        for (int b = 0; b < 6; ++b) Block(V(1500, -1500 + 600.0f * float(b)), 150, 150);
+        for (int b = 0; b < 6; ++b) Block(UpdateV(1500, -1500 + 600.0f * float(b)), 150, 150);
         for (int p = 0; p < persons; ++p) {
             auto* person = new EPerson();
             person->mPrototype = Proto(1, 1, 1);
             person->mTerrainClass = ETerrainType::kSquad;
-            person->SetTransform(V(0, -1500 + 3000.0f * float(p) / float(std::max(persons, 2) - 1)),
+            person->SetTransform(UpdateV(0, -1500 + 3000.0f * float(p) / float(std::max(persons, 2) - 1)),
                                  VisMatrix3x3_cl());
             mScene->AddActor(person, false);
             owners.push_back(person);
@@ -66,7 +66,7 @@ public:
     }
     void StartAll() {
         for (EPerson* p : owners) {
-            EPointTarget target(V(3000, p->GetLogicalPosition().y + 100.0f));
+            EPointTarget target(UpdateV(3000, p->GetLogicalPosition().y + 100.0f));
             ERouteFinder::Get().StartLocalSearch(p, p->GetLogicalPosition(), VisMatrix3x3_cl(), &target, 0);
         }
     }
@@ -86,7 +86,7 @@ private:
     void Block(const VisVector_cl& at, float hx, float hy) {
         auto* o = new EGenericObject(kActorObject);
         o->mPrototype = Proto(hx, hy, 100);
-        o->SetTransform(V(at.x, at.y, 100), VisMatrix3x3_cl());
+        o->SetTransform(UpdateV(at.x, at.y, 100), VisMatrix3x3_cl());
         mScene->AddActor(o, false);
     }
     AppClockSources mSaved;

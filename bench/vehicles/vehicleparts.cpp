@@ -28,7 +28,7 @@ bool PlaneRay(const VisVector_cl& start, const VisVector_cl&, int32_t, VisVector
     return true;
 }
 
-std::unique_ptr<EPrototypeVehicle> MakePrototype() {
+std::unique_ptr<EPrototypeVehicle> MakePartsPrototype() {
     auto p = std::make_unique<EPrototypeVehicle>(BLWString(u""), BLWString(u"truck"),
                                                  BLWString(u"mod:Prototypes/Vehicles/truck.q4p"),
                                                  EPrototype::New{});
@@ -48,15 +48,15 @@ std::unique_ptr<EPrototypeVehicle> MakePrototype() {
     return p;
 }
 
-struct World {
-    World() {
+struct PartsWorld {
+    PartsWorld() {
         if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
             Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
         SetScene(&scene);
         SetPhysicsRaycast(&PlaneRay);
-        prototype = MakePrototype();
+        prototype = MakePartsPrototype();
     }
-    ~World() {
+    ~PartsWorld() {
         vehicles.clear();
         SetPhysicsRaycast(nullptr);
         SetScene(nullptr);
@@ -80,7 +80,7 @@ struct World {
 };
 
 void BM_VehicleUpdateChildTransforms(benchmark::State& state) {
-    World world;
+    PartsWorld world;
     const int count = int(state.range(0));
     for (int i = 0; i < count; ++i) world.Add();
     const VisVector_cl move(12, 5, 0);
@@ -91,7 +91,7 @@ void BM_VehicleUpdateChildTransforms(benchmark::State& state) {
 BENCHMARK(BM_VehicleUpdateChildTransforms)->Arg(1)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 void BM_VehicleApplyPlacement(benchmark::State& state) {
-    World world;
+    PartsWorld world;
     EVehicle* v = world.Add();
     v->SetPlacementMode(EGenericObject::kPlaceCustom);
     for (auto _ : state) {
