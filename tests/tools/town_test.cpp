@@ -433,6 +433,20 @@ TEST_F(TownMedia, FloorRadarAndParameterFilesRead) {
         ASSERT_NE(value, nullptr) << name;
         EXPECT_GE(std::atoi(BLWString(value).ToNarrow().GetText()), 40) << name;
     }
+    // Every overlay the game reads over them is there, for one player and for two or more.
+    for (int map = 1; map <= 6; ++map)
+        for (int mode : {0, 1, 3, 4}) {
+            std::vector<BLWString> files = {EFreeplay::GetMapOverlayName(map),
+                                            EFreeplay::GetModeOverlayName(map, mode)};
+            for (int players : {2, 3})
+                if (BLWString f = EFreeplay::GetPlayerOverlayName(map, mode, players); f.GetLength())
+                    files.push_back(f);
+            EXPECT_EQ(files.size(), mode >= 3 ? 4u : 2u) << map << " " << mode;
+            for (const BLWString& file : files) {
+                BLXmlDocument overlay(file.GetText());
+                EXPECT_TRUE(overlay.LoadFile()) << file.ToNarrow().GetText();
+            }
+        }
 }
 
 } // namespace

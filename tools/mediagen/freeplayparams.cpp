@@ -480,9 +480,10 @@ const std::vector<const char*>& EnabledFreeplayEvents() {
 bool WriteFreeplayParameters(MediaOut& out) {
     if (!FreeplayWriteMain(out)) return false;
     // Every map's overlays change nothing yet; they exist so that the game finds every
-    // file it looks for.
+    // file it looks for, a game played together (by two, or by three and more) included.
     for (int map = 1; map <= 6; ++map)
-        for (const char* mode : {"", "_endless", "_challenge"}) {
+        for (const char* mode : {"", "_endless", "_challenge", "_mp_endless", "_mp_endless_2",
+                                 "_mp_endless_3", "_mp_challenge", "_mp_challenge_2", "_mp_challenge_3"}) {
             BLXmlDocument doc;
             doc.LinkEndChild(new BLXmlElement("freeplay"));
             if (!FreeplaySave(out, doc, "Specs/fp_params_map" + std::to_string(map) + mode + ".xml"))
