@@ -8,10 +8,13 @@
 #include "Game/facade/GameObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
+#include "Game/run/MapFile.h"
+#include "Game/run/MapFile.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scenefixture.h"
 #include "Game/scene/serialstringtable.h"
 #include "Game/state/Game.h"
+#include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/LobbyRoster.h"
 #include "net/bitstream.h"
@@ -217,6 +220,15 @@ TEST_F(SessionFlowTest, ALeavingPlayerIsNamedToEveryoneAndHisUnitsPassToTheNext)
 }
 
 TEST_F(SessionFlowTest, TheLobbyLoadsTheMatchAndStartsItWithEveryStringTableAfresh) {
+    // The town of the match: an empty one, which every peer loads into the one scene.
+    scenetest::TempMod mod;
+    scenetest::ScopedScene scene;
+    std::filesystem::create_directories(mod.Path("Maps"));
+    BLFile* out =
+        BLFileSystem::Open(BLWString(mod.Path("Maps/flowtown.q4m").string().c_str()), BLFM_WRITE, true, 0);
+    ASSERT_TRUE(WriteMapFile(out, *GetScene()));
+    BLFileSystem::Close(&out);
+    os::InvalidatePathCache();
     Game& host = World().StartHost(u"Host");
     host.SetSessionName(u"Station 4");
     // Slots go in the order the hellos arrive: Bob's first.
@@ -239,7 +251,7 @@ TEST_F(SessionFlowTest, TheLobbyLoadsTheMatchAndStartsItWithEveryStringTableAfre
     // A text the lobby sent in full; after the load order both tables start empty.
     World().Strings(host).AddString("before the match");
     World().Strings(bob).AddString("before the match");
-    World().With(host, [&] { host.StartLobbyMatch(4, u"nomap.q4m"); });
+    World().With(host, [&] { host.StartLobbyMatch(4, u"flowtown.q4m"); });
     EXPECT_EQ(session::ServerLoading, host.GetSessionType());
     EXPECT_FALSE(host.GetLobbyRoster().IsOpen());
     World().Step(); // the host's flush writes the load order
@@ -250,12 +262,14 @@ TEST_F(SessionFlowTest, TheLobbyLoadsTheMatchAndStartsItWithEveryStringTableAfre
     EXPECT_EQ(3, bob.GetMatchPlayerCount());
     EXPECT_FALSE(bob.GetLobbyRoster().IsOpen());
     EXPECT_NE(nullptr, bob.GetClient()) << "loading the map keeps the session";
-    // The host's Start waits for its own map as well (this one is missing), then holds.
+    // The host's Start waits for its own map as well.
     EXPECT_TRUE(host.GetPlayer(0).IsConnected() && host.GetPlayer(1).IsConnected() &&
                 host.GetPlayer(2).IsConnected());
+    EXPECT_TRUE(host.GetPlayer(0).IsMapLoaded());
+    EXPECT_TRUE(host.AreAllPlayersReady());
+    host.GetPlayer(0).SetMapLoaded(false);
     EXPECT_FALSE(host.AreAllPlayersReady());
     host.GetPlayer(0).SetMapLoaded(true);
-    EXPECT_TRUE(host.AreAllPlayersReady());
 
     World().With(host, [&] { host.StartMatch(); });
     EXPECT_EQ(session::Host, host.GetSessionType());
@@ -408,6 +422,13 @@ TEST_F(SessionFlowTest, TheLoadOrderStartsTheStringTableAfreshOnBothSides) {
     EXPECT_STREQ("LF", table->GetText(0));
 
     // A client that runs the load order reads the texts after it from an empty table.
+    struct NoticeDisplay : EGameDisplay {
+        bool IsNoticeOpen() override { return false; }
+        void ShowNotice(const char* textId) override { notices.push_back(textId); }
+        std::vector<std::string> notices;
+    } display;
+    EGameDisplay* const before = GetGameDisplay();
+    SetGameDisplay(&display);
     Game client;
     client.MakeCurrent();
     client.SetSessionType(session::ClientLobby);
@@ -419,10 +440,13 @@ TEST_F(SessionFlowTest, TheLoadOrderStartsTheStringTableAfreshOnBothSides) {
     EXPECT_FALSE(r.IsViolation());
     ASSERT_EQ(1, table->GetCount()) << "the text after the load order read into an empty table";
     EXPECT_STREQ("LF", table->GetText(0));
-    EXPECT_EQ(session::ClientLoading, client.GetSessionType());
-    ASSERT_EQ(1u, client.GetServerQueue().size());
-    EXPECT_EQ(MPMapLoadedEvent::kType, client.GetServerQueue()[0]->GetType());
+    // There is no town "map" here: the client does not say it has it, but leaves the
+    // match and says why.
+    EXPECT_EQ(0, client.GetSessionType());
+    for (const auto& event : client.GetServerQueue()) EXPECT_NE(MPMapLoadedEvent::kType, event->GetType());
+    EXPECT_EQ(display.notices, std::vector<std::string>{"ID_MULTIPLAYER_MAPNOTLOADED"});
     client.EndSession();
+    SetGameDisplay(before);
 }
 
 TEST_F(SessionFlowTest, AClientAsksTheHostToRunItsCommandsAndRunsNothingItself) {
