@@ -537,7 +537,8 @@ bool EVehicleKindBLF::SerializeTo(EArchive& archive) {
          {&mDriveTarget, &mTurnTarget, &mPickupPoint, &mBridgeOffset, &mTowTarget, &mBridgeTarget})
         archive.Write(*v);
     archive.Write(mLoadState);
-    archive.Write(mMotorSound);
+    // A running loop is stored as 1, not as its handle: the handle is this run's own.
+    archive.Write(mMotorSound > 0 ? int32_t(1) : int32_t(0));
     archive.Write(mRopeOn);
     archive.Write(mRopeLength);
     archive.Write(mRopeTop);
@@ -612,9 +613,12 @@ bool EVehicleKindBLF::SerializeFrom(EArchive& archive) {
     // The prototype comes through the registry by its path only.
     EPrototypeManager* manager = EPrototypeManager::GetInstance();
     if (!path.IsEmpty() && manager) mBridgeProto = manager->GetPrototype(path);
+    // A copy for the network has no loop of its own: what it read is only a mark.
     if (mMotorSound > 0 && !(scene && scene->mMakingNetCopy))
         mMotorSound = ESoundPlayer::PlaySample3dAndReplace(BLWString(kMotorStart), BLWString(kMotorLoop),
                                                            mSplashPos.x, mSplashPos.y, mSplashPos.z);
+    else
+        mMotorSound = 0;
     if (mVehicle) mVehicle->SetAnimationTime(animation, true);
     return true;
 }

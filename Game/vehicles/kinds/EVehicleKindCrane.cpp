@@ -757,7 +757,8 @@ bool EVehicleKindBKF::SerializeTo(EArchive& archive) {
     archive.Write(mReservedByte);
     archive.Write(mLoadFlag);
     archive.Write(mBusy);
-    archive.Write(mWorkSound);
+    // A running loop is stored as 1, not as its handle: the handle is this run's own.
+    archive.Write(mWorkSound > 0 ? int32_t(1) : int32_t(0));
     archive.Write(mLoadPlacement);
     archive.Write(mLoadRotation);
     archive.Write(mLoadOffset);

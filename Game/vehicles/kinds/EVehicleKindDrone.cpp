@@ -75,13 +75,19 @@ bool EVehicleKindDrone::SerializeTo(EArchive& archive) {
     archive.Write(mSwayPitchStep);
     archive.Write(mSwayRoll);
     archive.Write(mSwayRollStep);
-    archive.Write(mFlyingSound);
+    // A running loop is stored as 1, not as its handle: the handle is this run's own.
+    archive.Write(mFlyingSound > 0 ? int32_t(1) : int32_t(0));
     return true;
 }
 
 bool EVehicleKindDrone::SerializeFrom(EArchive& archive) {
-    return archive.Read(mSwayPitch) > 0 && archive.Read(mSwayPitchStep) > 0 && archive.Read(mSwayRoll) > 0 &&
-           archive.Read(mSwayRollStep) > 0 && archive.Read(mFlyingSound) > 0;
+    int32_t flying = 0;
+    if (archive.Read(mSwayPitch) <= 0 || archive.Read(mSwayPitchStep) <= 0 || archive.Read(mSwayRoll) <= 0 ||
+        archive.Read(mSwayRollStep) <= 0 || archive.Read(flying) <= 0)
+        return false;
+    // No loop of this run yet: the update starts one while the drone flies.
+    mFlyingSound = 0;
+    return true;
 }
 
 // ---- EVehicleKindSEKD --------------------------------------------------------------------

@@ -196,7 +196,8 @@ bool EVehicleKindLF::SerializeTo(EArchive& archive) {
     archive.Write(mTarget.z);
     archive.Write(mDropped);
     archive.Write(mEngineSoundOn);
-    archive.Write(mEngineSound);
+    // A running loop is stored as 1, not as its handle: the handle is this run's own.
+    archive.Write(mEngineSound != 0 ? int32_t(1) : int32_t(0));
     return true;
 }
 
@@ -241,8 +242,9 @@ bool EVehicleKindLF::SerializeFrom(EArchive& archive) {
     mTarget = target;
     mDropped = dropped;
     mEngineSoundOn = soundOn;
-    // Kept as a number only: the loop is not started again here.
-    mEngineSound = sound;
+    // No loop of this run yet: the update starts one while the engine is on.
+    (void)sound;
+    mEngineSound = 0;
     // A loaded aircraft flies on its course: the player cannot pick it.
     if (mVehicle) mVehicle->AddFlags(EGenericObject::kFlagNotSelectable);
     return true;
@@ -315,7 +317,8 @@ bool EVehicleKindDekon::SerializeTo(EArchive& archive) {
     if (archive.GetVersion() < kFirstArchiveWithState) return true;
     archive.Write(mElapsed);
     archive.Write(mDecontaminating);
-    archive.Write(mSound);
+    // A running loop is stored as 1, not as its handle: the handle is this run's own.
+    archive.Write(mSound != 0 ? int32_t(1) : int32_t(0));
     return true;
 }
 

@@ -196,7 +196,7 @@ TEST_F(DroneTest, SavedAndNetworkFormsRoundTripAndEmptyRecordsChangeNothing) {
         EXPECT_EQ(copy->mSwayPitchStep, -0.03f);
         EXPECT_EQ(copy->mSwayRoll, -0.3f);
         EXPECT_EQ(copy->mSwayRollStep, -0.01f);
-        EXPECT_EQ(copy->mFlyingSound, 17);
+        EXPECT_EQ(copy->mFlyingSound, 0) << "the saving run's loop is not this run's: the update starts one";
         EXPECT_EQ(copy->mFlying, v == fire) << "only the fire drone stores its flag";
         EXPECT_TRUE(sounds.empty()) << "no sound started";
         EMemoryArchive shortened;
