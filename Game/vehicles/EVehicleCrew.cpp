@@ -72,6 +72,9 @@ void EVehicle::CreateCrew() {
     const int blank = name.Find(u' ');
     if (blank >= 0) name = name.Left(blank);
     EVehicleUnit* unit = GetUnitCatalogue()->FindVehicle(name);
+    // A map's vehicle whose prototype is named otherwise than its unit (a mission's own
+    // engine) is still that unit's by its prototype file.
+    if (!unit) unit = GetUnitCatalogue()->FindVehicleByPrototype(mPrototype->mFilePath);
     if (!unit) return;
 
     BLString crew;

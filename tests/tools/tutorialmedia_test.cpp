@@ -4,6 +4,7 @@
 #include "Game/BaseGameEntity.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/EUnitCatalogue.h"
 #include "Game/mission/missions/EMissionTutorial.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysXEntity.h"
@@ -51,6 +52,7 @@ protected:
         ECommandManager::CreateInstance()->CreateCommands();
         EPrototypeManager::DestroyInstance();
         GetPrototypeManager()->Rescan();
+        GetUnitCatalogue()->Rescan();
         scene = std::make_unique<scenetest::ScopedScene>();
         (*scene)->LoadAnimationInfos();
         game = std::make_unique<Game>();
@@ -60,6 +62,7 @@ protected:
         mission.reset();
         game.reset();
         scene.reset();
+        GetUnitCatalogue()->DeleteUnits();
         EPrototypeManager::DestroyInstance();
         ECommandManager::DestroyInstance();
         SetPrototypeEditorModeQuery(nullptr);
@@ -141,6 +144,16 @@ TEST_F(TutorialMedia, TheLaunchedTrainingRunsOnItsMapPrepared) {
     EXPECT_GE(training->mNamed[EMissionTutorial::kFireCar], 0);
     EXPECT_GE(training->mNamed[EMissionTutorial::kStreetHeli], 0);
     EXPECT_NE(S().FindCameraLocation("2_cutscene1"), nullptr);
+    // The fire lesson's engine and the road lesson's equipment truck come with their
+    // crews aboard, whom the lessons let out.
+    for (int which : {EMissionTutorial::kFireCar, EMissionTutorial::kFireDepartment}) {
+        auto* vehicle = dynamic_cast<EVehicle*>(S().FindActor(training->mNamed[which]));
+        ASSERT_NE(vehicle, nullptr) << which;
+        EXPECT_EQ(vehicle->GetPassengerCount(), 2) << which;
+    }
+    auto* heli = dynamic_cast<EVehicle*>(S().FindActor(training->mNamed[EMissionTutorial::kStreetHeli]));
+    ASSERT_NE(heli, nullptr);
+    EXPECT_GE(heli->GetPassengerCount(), 1) << "the flight doctor";
     // Its first step starts the intro flight.
     for (int i = 0; i < 5 && !training->mIntroStarted; ++i) game->FrameStep(0.1f, SimulationSettings());
     EXPECT_TRUE(training->mIntroStarted);

@@ -1095,6 +1095,10 @@ const ObjUnitPerson kObjPersonnel[] = {
     {"Ambulance", "Paramedic", "Paramedic", "mod:Prototypes/Persons/Ambulance/paramedic.q4p", "pm", 0xE07020,
      100},
     {"Police", "Officer", "Officer", "mod:Prototypes/Persons/Police/officer.q4p", "po", kObjBlue, 100},
+    // The firefighter under breathing apparatus the training's engine carries; he looks
+    // like his fellows until he has a model of his own.
+    {"Fire Department", "FirefighterMask", "FirefighterMask",
+     "mod:Prototypes/Persons/Fire Department/firefighter.q4p", "ff", kObjRed, 100},
 };
 
 const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
@@ -1350,6 +1354,14 @@ BLXmlElement* ObjFreeplayEntry(BLXmlDocument& doc, const char* id) {
     return missions;
 }
 
+// The campaign's missions offer a unit as free play does (one entry, index 0, for every
+// mission) until a mission's own list says otherwise: a mission's vehicles find their crews.
+void ObjCampaignAsFreeplay(BLXmlDocument& doc, const BLXmlElement* missions) {
+    auto* campaign = new BLXmlElement("campaign");
+    doc.RootElement()->LinkEndChild(campaign);
+    campaign->LinkEndChild(missions->Clone());
+}
+
 bool ObjWriteUnits(MediaOut& out) {
     for (const ObjUnitItem& e : kObjItems) {
         const std::string folder = std::string("Units/Equipment/") + e.dir + "/";
@@ -1377,6 +1389,7 @@ bool ObjWriteUnits(MediaOut& out) {
         entry->LinkEndChild(proto);
         ObjValue(entry, "price", u.price);
         ObjValue(entry, "space", 1);
+        ObjCampaignAsFreeplay(doc, entry);
         if (!ObjSaveXml(out, doc, folder + "unit.xml")) return false;
         const std::string big = u.big, label = std::string(u.id).substr(0, 2);
         struct Pic {
@@ -1422,6 +1435,7 @@ bool ObjWriteUnits(MediaOut& out) {
             c->SetAttribute("id", id);
             items->LinkEndChild(c);
         }
+        ObjCampaignAsFreeplay(doc, entry);
         if (!ObjSaveXml(out, doc, folder + "unit.xml")) return false;
         const std::string label = std::string(v.id).substr(0, 2);
         struct Pic {

@@ -195,20 +195,15 @@ bool FillTutorial(MediaOut& out, EScene& scene) {
 } // namespace
 
 const std::vector<TutorialPlacement>& TutorialPlacements() {
+    // The vehicles' crews come aboard them when the training starts, from their units.
     static const std::vector<TutorialPlacement> placements = {
         {"Fire_Car", "Prototypes/Vehicles/Fire Department/tlf.q4p", -3600, -200, 0},
-        {"Fire_Car_Crew1", "Prototypes/Persons/Fire Department/firefighter.q4p", -3600, -420, 0},
-        {"Fire_Car_Crew2", "Prototypes/Persons/Fire Department/firefighter.q4p", -3500, -420, 0},
         {"Fire_House_Burning", "Prototypes/Houses/Residential/house01.q4p", kFireX, 600, -1.5708f},
         {"Fire_House_Coolable", "Prototypes/Houses/Residential/house02.q4p", kFireX + 900, 600, -1.5708f},
         {"Street_Fire_Department", "Prototypes/Vehicles/Fire Department/rw.q4p", kRoadX - 900, -300, 0},
-        {"Street_Crew1", "Prototypes/Persons/Fire Department/firefighter.q4p", kRoadX - 900, -520, 0},
-        {"Street_Crew2", "Prototypes/Persons/Fire Department/firefighter.q4p", kRoadX - 800, -520, 0},
         {"Street_Car", "Prototypes/Vehicles/Civil/civilcar01.q4p", kRoadX, -250, 0.4f},
         {"Street_Dummy", "Prototypes/Persons/Civil/civilman01_white.q4p", kRoadX + 60, -180, 0},
         {"Street_Heli", "Prototypes/Vehicles/Ambulance/rtw.q4p", kRoadX + 1400, -2600, 1.5708f},
-        {"Street_Heli_Crew1", "Prototypes/Persons/Ambulance/paramedic.q4p", kRoadX + 1400, -2800, 0},
-        {"Street_Heli_Crew2", "Prototypes/Persons/Ambulance/paramedic.q4p", kRoadX + 1500, -2800, 0},
         {"Intro_Heli", "Prototypes/Vehicles/Ambulance/rtw.q4p", 0, -3400, 1.5708f},
         // A hydrant at the road side marks where the intro flight goes.
         {"Intro_Heli_Dest", "Prototypes/Objects/Misc/hydrant01.q4p", 250, 250, 0},
