@@ -423,6 +423,15 @@ TEST(DetailPolygon, TexturesAndTechniques) {
     ScopedGround ground(groundworld::Flat(0.0f));
     DetailpolygonSourceMediaStreams streams;
     Vision::File.SetStreamManager(&streams);
+    // The library reads its programs through these streams: it goes with them, or a later
+    // test would find its effects and no sources to build them from.
+    struct Restore {
+        ~Restore() {
+            EScene::SetEditorRunning(false);
+            Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+            Vision::File.SetStreamManager(nullptr);
+        }
+    } restore;
     ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\MapElements"));
     VTextureObject* grass = Vision::TextureManager.Create2DTextureObject(
         "base:Textures/Detailpoly/grass_c.tga", 4, 4, 1, VTF_R8G8B8A8, 0);
@@ -452,9 +461,7 @@ TEST(DetailPolygon, TexturesAndTechniques) {
         EXPECT_STREQ(technique->GetName(), "editor_detailpoly");
         EXPECT_STREQ(technique->GetParamText(), "gParams=3.5000,0,0,0;");
     }
-    EScene::SetEditorRunning(false);
     grass->Release();
-    Vision::File.SetStreamManager(nullptr);
 }
 
 TEST(DetailPolygonGeometry, LargeOrTangledOutlinesFinish) {
