@@ -14,6 +14,7 @@
 #include "re_dodeziz/string.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -113,7 +114,7 @@ private:
     void Drop(Kept& kept);
     void ClearRedo();
 
-    std::vector<Kept> mUndo;
+    std::deque<Kept> mUndo;
     std::vector<Kept> mRedo;
     EUndoGroup* mOpenGroup = nullptr;
     int64_t mTotal = 0;

@@ -77,10 +77,6 @@ int EditorMode() {
     return g_pEditor ? g_pEditor->GetEditMode() : 0;
 }
 
-bool EditorAutosaveOn() {
-    return g_pEditor && g_pEditor->IsAutoSaveOn();
-}
-
 bool IsChecked(const XElement* element) {
     const auto* box = dynamic_cast<const XCheckBox*>(element);
     return box && box->IsChecked();
@@ -179,9 +175,8 @@ EEditor::EEditor() {
     }
     SetEditorViewFlagsSource(&EditorViewFlags);
     SetEditorModeSource(&EditorMode);
-    EScene::EditorHooks hooks;
-    hooks.isAutosaveOn = &EditorAutosaveOn;
-    EScene::SetEditorHooks(hooks);
+    // The scene's autosave stays off until the editor writes maps: a save that does not
+    // happen must not be reported as done.
 }
 
 XMenuItem* EEditor::AddEditModeItem(const char* text, int32_t mode) {
@@ -249,9 +244,6 @@ void EEditor::CreateTools() {
     mCreateModItem = mModMenu->AddItem("Create a new mod...");
     mModSeparator = mModMenu->AddItem("-");
     RefreshModMenu();
-    mModMenu->AddItem("-");
-    mUnpackItem = mModMenu->AddItem("Unpack File...");
-    mPackItem = mModMenu->AddItem("Pack File...");
     if (XMenuBar* bar = g_pXFrame ? g_pXFrame->GetMenuBar() : nullptr) bar->AddMenu(mModMenu);
 
     // 8.
@@ -424,16 +416,22 @@ EEditor::~EEditor() {
     SetViewLockCount(0);
     SetEditorViewFlagsSource(nullptr);
     SetEditorModeSource(nullptr);
-    EScene::SetEditorHooks(EScene::EditorHooks{});
     EScene::SetEditorRunning(false);
     if (g_pEditor == this) g_pEditor = nullptr;
 }
 
 void EEditor::RefreshModMenu() {
     if (!mModMenu) return;
+    // New entries go after the last one: the closing items are taken off and put back
+    // after them (an item takes the menu's first free place).
+    for (XMenuItem** item : {&mTailSeparator, &mUnpackItem, &mPackItem}) {
+        if (!*item) continue;
+        mModMenu->RemoveChild(*item);
+        delete *item;
+        *item = nullptr;
+    }
     ModManager* mods = ModManager::GetInstance();
-    if (!mods) return;
-    for (const ModInfo& mod : mods->GetMods()) {
+    for (const ModInfo& mod : mods ? mods->GetMods() : std::vector<ModInfo>{}) {
         // The plain game has no name and no entry.
         if (mod.name.empty()) continue;
         const BLString text = BLWString(mod.name.c_str()).ToNarrow();
@@ -449,6 +447,9 @@ void EEditor::RefreshModMenu() {
         item->Layout();
         mModItems.push_back(item);
     }
+    mTailSeparator = mModMenu->AddItem("-");
+    mUnpackItem = mModMenu->AddItem("Unpack File...");
+    mPackItem = mModMenu->AddItem("Pack File...");
     mModMenu->LayoutItems();
 }
 

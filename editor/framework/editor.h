@@ -163,6 +163,7 @@ private:
     XMenuItem* mSaveMapItem = nullptr;
     XMenu* mModMenu = nullptr;
     XMenuItem* mCreateModItem = nullptr;
+    XMenuItem* mTailSeparator = nullptr;
     XMenuItem* mUnpackItem = nullptr;
     XMenuItem* mPackItem = nullptr;
     std::vector<XMenuItem*> mModItems;

@@ -19,6 +19,7 @@
 #include "app/Entry.h"
 #include "app/GameApp.h"
 #include "audio/musicplayer.h"
+#include "editor/framework/editor.h"
 #include "editor/xgui/XConsoleWindow.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialog.h"
@@ -258,6 +259,13 @@ TEST_F(AppTest, EditorModeStartsTheEditorAndNoGame) {
     ASSERT_NE(g_pXFrame, nullptr);
     EXPECT_STREQ(g_pXFrame->GetMenuBar()->GetMenu(0)->GetText().GetText(), ">Game");
     EXPECT_STREQ(g_pXFrame->GetMenuBar()->GetMenu(1)->GetText().GetText(), ">Tools");
+    // The editor puts its own menus after the frame's, and is the desktop's listener.
+    ASSERT_NE(g_pEditor, nullptr);
+    EXPECT_EQ(g_pEditor->GetEditMode(), 1);
+    EXPECT_EQ(g_pXDesktop->GetListener(), g_pEditor);
+    const char* editorMenus[] = {">Map", ">Edit", "M>odifications"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_STREQ(g_pXFrame->GetMenuBar()->GetMenu(2 + i)->GetText().GetText(), editorMenus[i]);
     EXPECT_EQ(GetConsole(), g_pXFrame->GetConsoleWindow());
     if (InputManager* input = InputManager::GetInstance()) {
         EXPECT_EQ(input->GetInputMode(), 1);
@@ -277,6 +285,8 @@ TEST_F(AppTest, EditorModeStartsTheEditorAndNoGame) {
     EXPECT_TRUE(app.RunFrame());
     EXPECT_EQ(console->GetShownTime(), 0u) << "the console window was not drawn";
     app.DeInit();
+    EXPECT_EQ(g_pEditor, nullptr);
+    EXPECT_FALSE(EScene::IsEditorRunning());
     EXPECT_EQ(g_pXFrame, nullptr);
     EXPECT_EQ(g_pXDesktop, nullptr);
     EXPECT_NE(GetConsole(), nullptr);

@@ -10,6 +10,8 @@
 #include "editor/xgui/XStdDialogs.h"
 #include "editor/xgui/xgui_fixture.h"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,10 @@ protected:
         DesktopTest::SetUp();
         CreateXFrame();
         EEditor::SetDialogFolder(Q4_SOURCE_MEDIA "/xgui/dialogs/");
+        // The editor's shader library as the build's media hold it.
+        std::ifstream shaders(Q4_SOURCE_MEDIA "/shaders/sw_editor.ShaderLib", std::ios::binary);
+        files.Put("shaders/sw_editor.ShaderLib",
+                  std::vector<uint8_t>(std::istreambuf_iterator<char>(shaders), {}));
         EEditorSeam::GetLog().clear();
         EEditorSeam::SetRecording(true);
         editor = std::make_unique<EEditor>();

@@ -4,8 +4,11 @@
 
 #include "editor_fixture.h"
 
+#include "Game/objects/EGenericObject.h"
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
+#include "Game/state/camera.h"
+#include "Game/world/quadbatcher.h"
 #include "editor/framework/toolbar.h"
 #include "editor/framework/undodialog.h"
 #include "editor/prototypes/prototypebrowser.h"
@@ -13,6 +16,7 @@
 #include "editor/tools/liquidtool.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
+#include "platform/engine/vshader.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,39 @@ TEST_F(EditorTest, StartsInTheFirstModeWithItsSwitchesAndTheViewFlags) {
     EXPECT_EQ(GetEditorMode(), 2);
     EXPECT_EQ(g_pXDesktop->GetListener(), editor.get());
     EXPECT_FALSE(editor->IsViewLocked());
+}
+
+TEST_F(EditorTest, TheShaderLibraryLivesAsLongAsTheEditor) {
+    EXPECT_TRUE(Vision::Shaders.IsLibraryLoaded(EEditor::kShaderLibrary));
+    const int count = Vision::Shaders.GetLibraryCount();
+    editor.reset();
+    EXPECT_FALSE(Vision::Shaders.IsLibraryLoaded(EEditor::kShaderLibrary));
+    EXPECT_EQ(Vision::Shaders.GetLibraryCount(), count - 1);
+}
+
+TEST_F(EditorTest, TheSceneStopsItsClockAndTheCursorObjectLeavesItWithTheEditor) {
+    editor.reset();
+    DestroyNamedCameras();
+    auto scene = std::make_unique<EScene>();
+    SetScene(scene.get());
+    scene->SetTimeSpeed(1);
+    editor = std::make_unique<EEditor>();
+    editor->CreateTools();
+    EXPECT_EQ(scene->GetTimeSpeed(), 0) << "the clock stands until a map is loaded";
+    if (EQuadBatcher* batcher = scene->GetQuadBatcher()) {
+        EXPECT_TRUE(batcher->IsEnabled());
+    }
+    // While a prototype is placed its cursor object is in the scene.
+    auto* cursor = new EGenericObject(kActorObject);
+    scene->AddActor(cursor, false);
+    const int32_t id = cursor->mID;
+    ASSERT_TRUE(scene->mGameObjects.Contains(id));
+    editor->SetCursorObject(cursor);
+    editor.reset();
+    EXPECT_FALSE(scene->mGameObjects.Contains(id));
+    SetScene(nullptr);
+    scene.reset();
+    DestroyNamedCameras();
 }
 
 TEST_F(EditorTest, TheMenusHoldTheirEntriesInOrder) {
