@@ -16,7 +16,9 @@
 #include "editor/tools/liquidtool.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
+#include "platform/engine/vinput.h"
 #include "platform/engine/vshader.h"
+#include "ui/input/InputManager.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,23 @@ TEST_F(EditorTest, StartsInTheFirstModeWithItsSwitchesAndTheViewFlags) {
     EXPECT_EQ(GetEditorMode(), 2);
     EXPECT_EQ(g_pXDesktop->GetListener(), editor.get());
     EXPECT_FALSE(editor->IsViewLocked());
+}
+
+void EditorTestSpeedKey(float) {}
+
+TEST_F(EditorTest, TheNumberKeysLoseTheirHardBindings) {
+    editor.reset();
+    VInputDeviceManagerPC::Init();
+    ASSERT_TRUE(InitInput(false));
+    InputManager* input = InputManager::GetInstance();
+    const char* keys[] = {"Keyboard0.1", "Keyboard0.2", "Keyboard0.3"};
+    for (const char* key : keys) ASSERT_TRUE(input->HardBind(key, EditorTestSpeedKey)) << key;
+    editor = std::make_unique<EEditor>();
+    for (const char* key : keys) EXPECT_EQ(input->FindControl(key)->GetHardCallback(), NoInputAction) << key;
+    editor.reset();
+    DestroyInput();
+    VInputDeviceManagerPC::GetKeyboard().ReleaseAll();
+    VInputDeviceManagerPC::GetMouse().ReleaseAll();
 }
 
 TEST_F(EditorTest, TheShaderLibraryLivesAsLongAsTheEditor) {
