@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class BLVariable;
 class EAmbientPolygonTool;
 class EAnimationSetEditor;
 class EBridgeEditor;
@@ -253,3 +254,7 @@ extern EEditor* g_pEditor;
 
 // "|editor: ..." lines for scripts that drive the editor (editor_log, off by default).
 void EditorLog(const char* format, ...);
+
+// The prototype below "mod:Prototypes/" shown over tagged persons.
+extern BLVariable q4_tagmarker;
+extern BLVariable editor_log;

@@ -8,6 +8,7 @@
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/terraintypes.h"
@@ -263,6 +264,10 @@ TEST_F(AppTest, EditorModeStartsTheEditorAndNoGame) {
     ASSERT_NE(g_pEditor, nullptr);
     EXPECT_EQ(g_pEditor->GetEditMode(), 1);
     EXPECT_EQ(g_pXDesktop->GetListener(), g_pEditor);
+    // The marker over tagged persons is the media's prototype.
+    ASSERT_NE(g_pEditor->GetTagMarker(), nullptr);
+    EXPECT_EQ(g_pEditor->GetTagMarker()->GetFilePath().ToNarrow(),
+              BLString("mod:Prototypes/Objects/Misc/3dcursor.q4p"));
     const char* editorMenus[] = {">Map", ">Edit", "M>odifications"};
     for (int i = 0; i < 3; ++i)
         EXPECT_STREQ(g_pXFrame->GetMenuBar()->GetMenu(2 + i)->GetText().GetText(), editorMenus[i]);

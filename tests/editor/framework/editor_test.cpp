@@ -18,6 +18,7 @@
 #include "editor/xgui/XDesktop.h"
 #include "platform/engine/vinput.h"
 #include "platform/engine/vshader.h"
+#include "re_dodeziz/variable.h"
 #include "ui/input/InputManager.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,15 @@ TEST_F(EditorTest, TheSceneStopsItsClockAndTheCursorObjectLeavesItWithTheEditor)
     SetScene(nullptr);
     scene.reset();
     DestroyNamedCameras();
+}
+
+TEST(EditorVariables, TheTagMarkerNameIsWidePersistentAndLogIsNot) {
+    EXPECT_EQ(q4_tagmarker.GetType(), BLVariable::kWString);
+    EXPECT_TRUE(q4_tagmarker.IsPersistent());
+    EXPECT_EQ(q4_tagmarker.GetDefault(), BLWString(u"Objects/Misc/3dcursor.q4p"));
+    EXPECT_EQ(editor_log.GetType(), BLVariable::kBool);
+    EXPECT_FALSE(editor_log.IsPersistent());
+    EXPECT_FALSE(editor_log.GetBool());
 }
 
 TEST_F(EditorTest, TheMenusHoldTheirEntriesInOrder) {

@@ -37,6 +37,8 @@ TEST_F(EditorTest, TheToolbarLiesAlongTheBottomWithItsControlsInARow) {
         EXPECT_FLOAT_EQ(r.width, width) << texts[size_t(i)];
         // Centred in the window's height; check boxes size themselves to their text.
         EXPECT_FLOAT_EQ(r.y, 573.0f + 13.5f - (kLine + 6.0f) / 2.0f) << texts[size_t(i)];
+        if (dynamic_cast<const XButton*>(control))
+            EXPECT_FLOAT_EQ(r.height, kLine + 6.0f) << texts[size_t(i)];
         x += width + 5.0f;
     }
     const int32_t all = -1;
