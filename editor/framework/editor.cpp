@@ -3,6 +3,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/physics/PhysicsWorld.h"
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
 #include "Game/state/ModManager.h"
@@ -214,6 +215,8 @@ void EEditor::CreateTools() {
     mPasteButton = mToolbar->AddButton("Paste", this, kModeScene);
     mPropertiesButton = mToolbar->AddButton("Properties", this, kModeScene);
     mMapBoundsBox = mToolbar->AddCheckBox("Map/Cam bounds", this, EToolbar::kAllModes);
+    // The box shows the scene's map-bounds switch, which starts off.
+    if (EScene* scene = GetScene()) scene->mMapBoundsEnabled = false;
     mCameraUnbounded = !IsChecked(mMapBoundsBox);
     mSnapAnglesBox = mToolbar->AddCheckBox("Snap Angles", this, kModeScene | kModeDecals);
     if (auto* box = dynamic_cast<XCheckBox*>(mSnapAnglesBox)) box->SetChecked(mSnapAngles);
@@ -330,6 +333,7 @@ void EEditor::CreateTools() {
     // 15.
     mToolbar->UpdateLayout();
     SetViewLockCount(0);
+    EPhysicsWorld::SetEditorMode(true);
     EditorLog("mode %d", int(mEditMode));
 }
 
@@ -414,6 +418,7 @@ EEditor::~EEditor() {
         g_pXDesktop->SetListener(nullptr);
     if (mShaderLibraryLoaded) Vision::Shaders.UnloadShaderLibrary(kShaderLibrary);
     SetViewLockCount(0);
+    EPhysicsWorld::SetEditorMode(false);
     SetEditorViewFlagsSource(nullptr);
     SetEditorModeSource(nullptr);
     EScene::SetEditorRunning(false);
@@ -595,6 +600,7 @@ bool EEditor::OnEvent(const XEvent* event) {
         return true;
     }
     if (sender == mMapBoundsBox) {
+        if (EScene* scene = GetScene()) scene->mMapBoundsEnabled = IsChecked(mMapBoundsBox);
         mCameraUnbounded = !IsChecked(mMapBoundsBox);
         return true;
     }

@@ -5,6 +5,7 @@
 #include "editor_fixture.h"
 
 #include "Game/objects/EGenericObject.h"
+#include "Game/physics/PhysicsWorld.h"
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
 #include "Game/state/camera.h"
@@ -50,6 +51,9 @@ TEST_F(EditorTest, StartsInTheFirstModeWithItsSwitchesAndTheViewFlags) {
     EXPECT_EQ(GetEditorMode(), 2);
     EXPECT_EQ(g_pXDesktop->GetListener(), editor.get());
     EXPECT_FALSE(editor->IsViewLocked());
+    EXPECT_TRUE(EPhysicsWorld::IsEditorMode()) << "bodies follow their objects at once";
+    editor.reset();
+    EXPECT_FALSE(EPhysicsWorld::IsEditorMode());
 }
 
 void EditorTestSpeedKey(float) {}
@@ -86,6 +90,13 @@ TEST_F(EditorTest, TheSceneStopsItsClockAndTheCursorObjectLeavesItWithTheEditor)
     editor = std::make_unique<EEditor>();
     editor->CreateTools();
     EXPECT_EQ(scene->GetTimeSpeed(), 0) << "the clock stands until a map is loaded";
+    EXPECT_FALSE(scene->mMapBoundsEnabled);
+    auto* bounds = dynamic_cast<XCheckBox*>(editor->GetToolbar()->FindControl("Map/Cam bounds"));
+    ASSERT_NE(bounds, nullptr);
+    bounds->SetChecked(true);
+    Activate(editor.get(), bounds);
+    EXPECT_TRUE(scene->mMapBoundsEnabled);
+    EXPECT_FALSE(editor->IsCameraUnbounded());
     if (EQuadBatcher* batcher = scene->GetQuadBatcher()) {
         EXPECT_TRUE(batcher->IsEnabled());
     }
