@@ -231,6 +231,35 @@ TEST_F(UndoHistoryTest, ANestedGroupClosesAloneAndTheBytesLeaveWithTheirEntry) {
         << "the inner group's row went with it";
 }
 
+TEST_F(UndoHistoryTest, AnOpenGroupIsNeverTrimmedNorLeftOpenInTheRedoList) {
+    // Without a budget every recording drops the older steps: the open group, the newest
+    // step, keeps the entries it takes.
+    q4_undomemory.SetInt(0);
+    Push("old", 100);
+    EUndoDialog::BeginGroup("g");
+    Push("a", 600);
+    Push("b", 600);
+    EndUndoGroup();
+    EXPECT_EQ(UndoNames(), (std::vector<std::string>{"g"}));
+    EXPECT_EQ(history.GetTotal(), 1200);
+    EUndoDialog::Undo();
+    EXPECT_EQ(log, (std::vector<std::string>{"delete old", "undo b", "undo a"}));
+    // Undone while still open, a group is closed first: a later step is a step of its own
+    // (and drops the undone group) instead of joining a group in the redo list.
+    log.clear();
+    q4_undomemory.SetInt(32768);
+    ClearUndoHistory();
+    log.clear();
+    EUndoDialog::BeginGroup("open");
+    Push("c", 10);
+    EXPECT_TRUE(EUndoDialog::Undo());
+    EXPECT_EQ(history.GetOpenGroup(), nullptr);
+    Push("d", 10);
+    EXPECT_EQ(UndoNames(), (std::vector<std::string>{"d"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"undo c", "delete c"}));
+    EXPECT_EQ(history.GetTotal(), 10);
+}
+
 TEST_F(UndoHistoryTest, ThePlainCallsWalkTheStepsInTimeOrder) {
     Push("a");
     Push("b");
