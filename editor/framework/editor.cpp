@@ -56,6 +56,8 @@
 #include "platform/engine/vshader.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
+#include "ui/BitmapManager.h"
+#include "ui/cursor/UIMouseCursor.h"
 #include "ui/input/InputManager.h"
 
 #include <cstdarg>
@@ -150,7 +152,7 @@ void EEditor::SetPhysicsTimeSink(PhysicsTimeSink sink) {
     gPhysicsTimeSink = sink;
 }
 
-EEditor::EEditor() {
+EEditor::EEditor() : mCursor(std::make_unique<UIHardwareCursor>()) {
     g_pEditor = this;
     EScene::SetEditorRunning(true);
     mShaderLibraryLoaded = Vision::Shaders.LoadShaderLibrary(kShaderLibrary, 0);
@@ -174,10 +176,10 @@ EEditor::EEditor() {
         scene->SetTimeSpeed(0);
         if (EQuadBatcher* batcher = scene->GetQuadBatcher()) batcher->SetEnabled(true);
     }
+    // The scene reads the editor's flags and mode. Its autosave hooks stay empty until the
+    // editor writes maps: a save that does not happen must not be reported as done.
     SetEditorViewFlagsSource(&EditorViewFlags);
     SetEditorModeSource(&EditorMode);
-    // The scene's autosave stays off until the editor writes maps: a save that does not
-    // happen must not be reported as done.
 }
 
 XMenuItem* EEditor::AddEditModeItem(const char* text, int32_t mode) {
@@ -334,6 +336,8 @@ void EEditor::CreateTools() {
     mToolbar->UpdateLayout();
     SetViewLockCount(0);
     EPhysicsWorld::SetEditorMode(true);
+    // Its hint pictures come through the interface's bitmaps (none in a bare toolkit).
+    if (BitmapManager::GetInstance()) mCursor->Initialize();
     EditorLog("mode %d", int(mEditMode));
 }
 
@@ -422,6 +426,8 @@ EEditor::~EEditor() {
     SetEditorViewFlagsSource(nullptr);
     SetEditorModeSource(nullptr);
     EScene::SetEditorRunning(false);
+    if (mCursor) mCursor->Shutdown();
+    mCursor.reset();
     if (g_pEditor == this) g_pEditor = nullptr;
 }
 
@@ -633,6 +639,7 @@ void EEditor::Update(float frameTime) {
         if (mLightsEditor) mLightsEditor->UpdatePreview();
         if (mBridgeEditor) mBridgeEditor->UpdatePreview();
     }
+    if (mCursor) mCursor->Update();
     // In the editor physics runs in real time, not in the game's fixed ticks.
     if (gPhysicsTimeSink) gPhysicsTimeSink(frameTime);
 }

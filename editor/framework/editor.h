@@ -12,6 +12,7 @@
 #include "editor/xgui/XElement.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ class ETerrainTool;
 class EToolbar;
 class EToolMenuButton;
 class ETriggerTool;
+class UIHardwareCursor;
 class EUndoDialogWindow;
 class EVehicleEditor;
 class EVirtualObjectTool;
@@ -118,6 +120,8 @@ public:
     bool IsViewLocked() const { return mViewLockCount > 0; }
 
     EPrototypeBrowser* GetPrototypeBrowser() const { return mPrototypeBrowser; }
+    // The editor's own mouse cursor, stepped every frame.
+    UIHardwareCursor* GetCursor() const { return mCursor.get(); }
     EToolbar* GetToolbar() const { return mToolbar; }
     ETerrainTool* GetTerrainTool() const { return mTerrainTool; }
     EUndoDialogWindow* GetUndoDialog() const { return mUndoDialog; }
@@ -150,6 +154,8 @@ public:
 
 private:
     void BuildHideShowMenu();
+
+    std::unique_ptr<UIHardwareCursor> mCursor;
     // The edit mode's entry of "&Edit" chosen: the mode it stands for, or 0.
     int32_t ModeOfEditItem(const XElement* item) const;
     void LeaveMode(int32_t mode);

@@ -41,6 +41,7 @@
 #include "ui/core/UIElement.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIScreen.h"
+#include "ui/cursor/UIMouseCursor.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/input/InputManager.h"
 #include "ui/video/UIStaticVideo.h"
@@ -264,6 +265,9 @@ TEST_F(AppTest, EditorModeStartsTheEditorAndNoGame) {
     ASSERT_NE(g_pEditor, nullptr);
     EXPECT_EQ(g_pEditor->GetEditMode(), 1);
     EXPECT_EQ(g_pXDesktop->GetListener(), g_pEditor);
+    // The editor's own cursor is stepped with the frames and shows the media's pointer.
+    ASSERT_NE(g_pEditor->GetCursor(), nullptr);
+    EXPECT_NE(g_pEditor->GetCursor()->GetDefaultCursor(), nullptr);
     // The marker over tagged persons is the media's prototype.
     ASSERT_NE(g_pEditor->GetTagMarker(), nullptr);
     EXPECT_EQ(g_pEditor->GetTagMarker()->GetFilePath().ToNarrow(),
