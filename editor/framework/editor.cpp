@@ -8,6 +8,7 @@
 #include "Game/scene/scene.h"
 #include "Game/state/ModManager.h"
 #include "Game/world/quadbatcher.h"
+#include "Game/world/terrain.h"
 #include "editor/framework/mappropertiesdialog.h"
 #include "editor/framework/messageeditor.h"
 #include "editor/framework/objectclipboard.h"
@@ -560,8 +561,11 @@ void EEditor::SetEditMode(int32_t mode) {
     mEditMode = mode;
     const bool terrainViewAfter = mode == kModeDetailPolygons || mode == kModeDecals;
     // The terrain shows the textures for detail polygon and decal editing.
-    if (terrainViewBefore != terrainViewAfter)
+    if (terrainViewBefore != terrainViewAfter) {
         EEditorSeam::Note("ETerrain", terrainViewAfter ? "SetEditView 1" : "SetEditView 0");
+        if (EScene* scene = GetScene())
+            if (ETerrain* terrain = scene->GetTerrain()) terrain->SetEditView(terrainViewAfter);
+    }
     if (mToolbar) mToolbar->UpdateButtons();
     EditorLog("mode %d", int(mode));
 }

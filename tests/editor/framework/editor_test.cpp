@@ -10,6 +10,7 @@
 #include "Game/scene/scene.h"
 #include "Game/state/camera.h"
 #include "Game/world/quadbatcher.h"
+#include "Game/world/terrain.h"
 #include "editor/framework/toolbar.h"
 #include "editor/framework/undodialog.h"
 #include "editor/prototypes/prototypebrowser.h"
@@ -99,6 +100,17 @@ TEST_F(EditorTest, TheSceneStopsItsClockAndTheCursorObjectLeavesItWithTheEditor)
     EXPECT_FALSE(editor->IsCameraUnbounded());
     if (EQuadBatcher* batcher = scene->GetQuadBatcher()) {
         EXPECT_TRUE(batcher->IsEnabled());
+    }
+    // Detail polygons and decals edit on the terrain's editing view.
+    if (ETerrain* terrain = scene->GetTerrain()) {
+        editor->SetEditMode(EEditor::kModeDetailPolygons);
+        EXPECT_TRUE(terrain->IsEditView());
+        editor->SetEditMode(EEditor::kModeDecals);
+        EXPECT_TRUE(terrain->IsEditView());
+        editor->SetEditMode(EEditor::kModeTerrain);
+        EXPECT_FALSE(terrain->IsEditView());
+    } else {
+        ADD_FAILURE() << "the scene has no terrain";
     }
     // While a prototype is placed its cursor object is in the scene.
     auto* cursor = new EGenericObject(kActorObject);
