@@ -35,6 +35,13 @@ bool EToolMenuButton::OnInput(const XEvent* event) {
     return mHosted && mHosted->OnInput(event);
 }
 
+XElement* EToolMenuButton::HitTest(float x, float y) {
+    if (!mRect.Contains(x, y)) return nullptr;
+    if (mHosted)
+        if (XElement* hit = mHosted->HitTest(x, y)) return hit;
+    return this;
+}
+
 void EToolMenuButton::SetHosted(XElement* element) {
     mHosted = element;
     Layout();

@@ -22,6 +22,9 @@ public:
     void SetActive(bool active) override;
     void Draw() override {}
     bool OnInput(const XEvent* event) override;
+    // Within its place, what the hosted element finds there (the menu bar's entry), so that
+    // presses reach it as they reach it anywhere else.
+    XElement* HitTest(float x, float y) override;
 
     void SetHosted(XElement* element);
     XElement* GetHosted() const { return mHosted; }

@@ -3,7 +3,8 @@
 # terrain mode and F1 goes back to the first mode (each says so in the log with
 # editor_log on), Ctrl+Z on an empty history changes nothing, Ctrl+Shift+Z opens the
 # history window over the view, the toolbar lies light along the bottom of the window,
-# and Ctrl+Q ends the program with 0 and no complaint in its log.
+# a click on the toolbar's "Hide/Show" opens its menu, and Ctrl+Q ends the program with 0
+# and no complaint in its log.
 # Usage: editor_modes_x11.sh <q4 executable> [folder to keep the screenshot in].
 # Exits 77 (skipped) without Xvfb, xdotool or xwd.
 q4=$1
@@ -103,9 +104,24 @@ for attempt in 1 2 3 4 5; do
         "$(bright "$(pixel "$work/before.xwd" $spotx $spoty)")" ] && opened=1 && break
 done
 [ -n "$opened" ] || fail "Ctrl+Shift+Z did not open the history window"
+# A click on the toolbar's "Hide/Show" opens its menu upwards over the view.
+menux=$(at 60) menuy=$(at $((laidheight - 120)))
+xdotool mousemove --window "$wid" $(at 12) $(at $((laidheight - 13)))
+sleep 0.5
+opened=
+for attempt in 1 2 3 4 5; do
+    xdotool click 1
+    sleep 1.5
+    xwd -id "$wid" -silent >"$work/menu.xwd"
+    [ "$(bright "$(pixel "$work/menu.xwd" $menux $menuy)")" -gt 300 ] && opened=1 && break
+done
+[ -n "$opened" ] || fail "a click on Hide/Show did not open its menu: $(pixel "$work/menu.xwd" $menux $menuy)"
 if [ -n "$shots" ] && command -v convert >/dev/null 2>&1; then
     convert "xwd:$work/history.xwd" "$shots/editor_modes.png" 2>/dev/null
+    convert "xwd:$work/menu.xwd" "$shots/editor_hideshow.png" 2>/dev/null
 fi
+xdotool key Escape
+sleep 0.5
 # The toolbar: its window's light ground across the bottom of the laid-out screen, seen
 # above its controls (27 points high, the controls 20 in its middle).
 bottom=$(at $((laidheight - 25)))
@@ -134,4 +150,4 @@ exec 3>&-
 [ $rc -eq 0 ] || fail "ended with $rc"
 complaints=$(grep "^?" "$log" | grep -v "DirectSoundCreate8")
 [ -z "$complaints" ] || { echo "editor-modes: complaints in the log:"; echo "$complaints"; exit 1; }
-echo "editor-modes: F2 and F1 switched modes, the history window opened over the view, Ctrl+Q ended it"
+echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, Ctrl+Q ended it"

@@ -151,3 +151,23 @@ TEST_F(XguiTest, TheWidgetClassesHaveTheirColoursBeforeAnyControlIsMade) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorTest, AClickOnHideShowOpensItsMenuOnTheScreen) {
+    XMenuBarEntry* entry = editor->GetToolMenuBar()->EntryOf(editor->GetHideShowMenu());
+    ASSERT_NE(entry, nullptr);
+    const XRect button = editor->GetToolbar()->GetControl(0)->GetRect();
+    const XRect r = entry->GetRect();
+    EXPECT_TRUE(button.Contains(r.x + 2, r.y + 2)) << "the entry lies in its toolbar place";
+    const int x = int(button.x + 10), y = int(button.y + button.height / 2);
+    Frame(x, y);
+    EXPECT_EQ(g_pXDesktop->HitTest(float(x), float(y)), entry);
+    Click(x, y);
+    ASSERT_EQ(g_pXDesktop->GetPopup(), editor->GetHideShowMenu());
+    const XRect menu = editor->GetHideShowMenu()->GetRect();
+    EXPECT_GE(menu.y, 0.0f);
+    EXPECT_LE(menu.y + menu.height, 600.0f) << "opened upwards from the bottom of the screen";
+}
+
+} // namespace
