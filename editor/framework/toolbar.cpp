@@ -66,21 +66,53 @@ EToolbar::~EToolbar() {
 }
 
 XElement* EToolbar::Add(XElement* control, const BLString& text, XListener* listener, int32_t mask) {
-    float x = 2.0f;
-    for (const Entry& entry : mEntries) x += entry.control->GetRect().width + 5.0f;
     XFont* font = g_pXDesktop ? g_pXDesktop->GetFont(0) : nullptr;
     const float width = (font ? font->GetTextWidth(text) : 0.0f) + 20.0f;
     const float height = (font ? font->GetLineHeight() : 0.0f) + 6.0f;
     control->SetText(text);
-    control->AssignRect(XRect{x, 2.0f, width, height});
+    control->AssignRect(XRect{0.0f, 2.0f, width, height});
     control->SetListener(listener ? listener : this);
     mWindow->AddChild(control);
-    const XRect window = mWindow->GetRect();
-    control->AssignRect(XRect{window.x + x, window.y + window.height / 2.0f - height / 2.0f, width, height});
-    control->Layout();
-    mEntries.push_back(Entry{control, mask});
+    mEntries.push_back(Entry{control, mask, width, height});
+    Arrange();
     UpdateButtons();
     return control;
+}
+
+void EToolbar::Arrange() {
+    const float screenWidth = XScreenWidth(), screenHeight = XScreenHeight();
+    // Each control after the one before it, 5 apart from x = 2; one that would end past the
+    // screen's right edge starts a row of its own above.
+    std::vector<int> rows(mEntries.size(), 0);
+    std::vector<float> xs(mEntries.size(), 2.0f);
+    float x = 2.0f;
+    int row = 0;
+    for (size_t i = 0; i < mEntries.size(); ++i) {
+        if (x > 2.0f && x + mEntries[i].width > screenWidth) {
+            ++row;
+            x = 2.0f;
+        }
+        rows[i] = row;
+        xs[i] = x;
+        x += mEntries[i].width + 5.0f;
+    }
+    mRowCount = row + 1;
+    const XRect target{0.0f, screenHeight - kHeight * float(mRowCount), screenWidth,
+                       kHeight * float(mRowCount)};
+    const XRect now = mWindow->GetRect();
+    if (!(now == target)) {
+        mWindow->MoveBy(target.x - now.x, target.y - now.y);
+        mWindow->ResizeTo(target.width, target.height);
+    }
+    // The first row lies along the bottom, each further one above it; every control is
+    // centred in its row's height.
+    for (size_t i = 0; i < mEntries.size(); ++i) {
+        const Entry& e = mEntries[i];
+        const float top = screenHeight - kHeight * float(rows[i] + 1);
+        e.control->AssignRect(
+            XRect{target.x + xs[i], top + kHeight / 2.0f - e.height / 2.0f, e.width, e.height});
+        e.control->Layout();
+    }
 }
 
 EToolMenuButton* EToolbar::AddMenuButton(const BLString& text, XListener* listener, int32_t mask) {
@@ -103,10 +135,7 @@ void EToolbar::UpdateButtons() {
 }
 
 void EToolbar::UpdateLayout() {
-    const XRect target{0.0f, XScreenHeight() - kHeight, XScreenWidth(), kHeight};
-    const XRect now = mWindow->GetRect();
-    mWindow->MoveBy(target.x - now.x, target.y - now.y);
-    mWindow->ResizeTo(target.width, target.height);
+    Arrange();
 }
 
 bool EToolbar::OnEvent(const XEvent*) {

@@ -1,6 +1,7 @@
 #pragma once
-// The editor's toolbar: one row of controls across the bottom of the screen, each
-// enabled only in the edit modes its mask names. The first control hosts the tool menu
+// The editor's toolbar: a row of controls across the bottom of the screen, each enabled
+// only in the edit modes its mask names. Controls that would run past the screen's right
+// edge go on in a row above, so that every one can be reached. The first control hosts the tool menu
 // bar; the others are push buttons and check boxes that report to their listeners.
 
 #include "editor/xgui/XElement.h"
@@ -55,6 +56,9 @@ public:
     void UpdateButtons();
     // Back at the bottom of the screen over its whole width.
     void UpdateLayout();
+    // Rows of controls: a second one (above the first) when the first would run past the
+    // screen's right edge, and so on.
+    int GetRowCount() const { return mRowCount; }
     // The controls report to the editor, not here.
     bool OnEvent(const XEvent* event) override;
 
@@ -69,10 +73,13 @@ private:
     struct Entry {
         XElement* control;
         int32_t mask;
+        float width, height;
     };
     XElement* Add(XElement* control, const BLString& text, XListener* listener, int32_t mask);
+    // Places the window and every control in its row.
+    void Arrange();
 
     XDialog* mWindow = nullptr;
     std::vector<Entry> mEntries;
-    std::vector<BLString> mTexts;
+    int mRowCount = 1;
 };

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
+#include <string>
+
 using namespace editortest;
 using namespace xguitest;
 
@@ -17,34 +21,63 @@ namespace {
 // The synthetic font: every glyph 7 wide, lines 14 high.
 constexpr float kGlyph = 7.0f, kLine = 14.0f;
 
-TEST_F(EditorTest, TheToolbarLiesAlongTheBottomWithItsControlsInARow) {
+TEST_F(EditorTest, TheToolbarLiesAlongTheBottomWithItsControlsInRows) {
     EToolbar* toolbar = editor->GetToolbar();
-    EXPECT_EQ(toolbar->GetWindow()->GetRect(), (XRect{0, 600 - 27, 800, 27}));
     EXPECT_STREQ(toolbar->GetWindow()->GetText().GetText(), "Toolbar");
     EXPECT_EQ(toolbar->GetWindow()->GetFlags(), 0);
-    const std::vector<std::string> texts = {
-        " &Hide/Show  ", "Delete",   "Copy",           "Paste",      "Properties",   "Map/Cam bounds",
-        "Snap Angles",   "AutoSave", "Loop Particles", "LockCamera", "Lights: Game", "Reset Angles",
-        "Undo",          "Redo"};
-    ASSERT_EQ(toolbar->GetCount(), int(texts.size()));
-    float x = 2.0f;
+    // On the 800-point screen the controls take two rows: the first along the bottom, the
+    // rest from "Loop Particles" on (which would end at 817) in the row above.
+    EXPECT_EQ(toolbar->GetRowCount(), 2);
+    EXPECT_EQ(toolbar->GetWindow()->GetRect(), (XRect{0, 600 - 54, 800, 54}));
+    const struct {
+        const char* text;
+        float x;
+        int row;
+        int32_t mask;
+    } controls[] = {
+        {" &Hide/Show  ", 2, 0, 1},
+        {"Delete", 118, 0, 1},
+        {"Copy", 185, 0, 1},
+        {"Paste", 238, 0, 1},
+        {"Properties", 298, 0, 1},
+        {"Map/Cam bounds", 393, 0, -1},
+        {"Snap Angles", 516, 0, 0x10001},
+        {"AutoSave", 618, 0, -1},
+        {"Loop Particles", 2, 1, -1},
+        {"LockCamera", 125, 1, -1},
+        {"Lights: Game", 220, 1, -1},
+        {"Reset Angles", 329, 1, -1},
+        {"Undo", 438, 1, -1},
+        {"Redo", 491, 1, -1},
+    };
+    ASSERT_EQ(toolbar->GetCount(), int(std::size(controls)));
     for (int i = 0; i < toolbar->GetCount(); ++i) {
+        const auto& c = controls[i];
         const XElement* control = toolbar->GetControl(i);
-        EXPECT_STREQ(control->GetText().GetText(), texts[size_t(i)].c_str());
+        EXPECT_STREQ(control->GetText().GetText(), c.text);
         const XRect r = control->GetRect();
-        const float width = float(texts[size_t(i)].size()) * kGlyph + 20.0f;
-        EXPECT_FLOAT_EQ(r.x, x) << texts[size_t(i)];
-        EXPECT_FLOAT_EQ(r.width, width) << texts[size_t(i)];
-        // Centred in the window's height; check boxes size themselves to their text.
-        EXPECT_FLOAT_EQ(r.y, 573.0f + 13.5f - (kLine + 6.0f) / 2.0f) << texts[size_t(i)];
-        if (dynamic_cast<const XButton*>(control))
-            EXPECT_FLOAT_EQ(r.height, kLine + 6.0f) << texts[size_t(i)];
-        x += width + 5.0f;
+        // Width: the text's + 20; centred in its row's 27 points.
+        EXPECT_FLOAT_EQ(r.x, c.x) << c.text;
+        EXPECT_FLOAT_EQ(r.width, float(std::strlen(c.text)) * kGlyph + 20.0f) << c.text;
+        const float rowTop = 600.0f - 27.0f * float(c.row + 1);
+        EXPECT_FLOAT_EQ(r.y, rowTop + 13.5f - (kLine + 6.0f) / 2.0f) << c.text;
+        if (dynamic_cast<const XButton*>(control)) EXPECT_FLOAT_EQ(r.height, kLine + 6.0f) << c.text;
+        EXPECT_EQ(toolbar->GetMask(i), c.mask) << c.text;
     }
-    const int32_t all = -1;
-    const std::vector<int32_t> masks = {1, 1, 1, 1, 1, all, 0x10001, all, all, all, all, all, all, all};
-    for (int i = 0; i < toolbar->GetCount(); ++i)
-        EXPECT_EQ(toolbar->GetMask(i), masks[size_t(i)]) << texts[size_t(i)];
+}
+
+TEST_F(DesktopTest, AToolbarThatFitsTakesOneRowOf27AtTheBottom) {
+    EToolbar toolbar;
+    for (const char* text : {"one", "two", "three"}) toolbar.AddButton(text, nullptr, 1);
+    EXPECT_EQ(toolbar.GetRowCount(), 1);
+    EXPECT_EQ(toolbar.GetWindow()->GetRect(), (XRect{0, 600 - 27, 800, 27}));
+    // A control wider than the screen still gets a row of its own.
+    toolbar.AddButton(std::string(200, 'w').c_str(), nullptr, 1);
+    toolbar.AddButton("after", nullptr, 1);
+    EXPECT_EQ(toolbar.GetRowCount(), 3);
+    EXPECT_FLOAT_EQ(toolbar.GetControl(3)->GetRect().x, 2.0f);
+    EXPECT_FLOAT_EQ(toolbar.GetControl(4)->GetRect().x, 2.0f);
+    EXPECT_FLOAT_EQ(toolbar.GetControl(4)->GetRect().y, 600.0f - 81.0f + 13.5f - 10.0f);
 }
 
 TEST_F(EditorTest, EachModeEnablesTheControlsWhoseMaskHasItsBit) {
