@@ -78,14 +78,18 @@ public:
     // Null drops nothing and answers -1; an entry for an open group goes into it (-1).
     // Otherwise the entry's index in the undo list. With clearRedo (every recording) the
     // undone steps go and the oldest ones beyond the budget; without it (a redone step
-    // coming back) nothing is counted or trimmed.
+    // coming back) nothing is counted or trimmed. Nothing is trimmed while a group is open:
+    // the open group is the newest entry, and it would go with the entries it takes.
     int Add(std::unique_ptr<EUndoEntry> entry, bool clearRedo);
     // The group is added as an entry and receives the entries until EndGroup.
     EUndoGroup* BeginGroup(const BLString& description);
     // Counts the open group's bytes and closes it; nothing without one.
     void EndGroup();
-    // Undoes the newest entries back to the given one (a top-level entry), inclusive.
+    // Undoes the newest entries back to the given one (a top-level entry), inclusive. An
+    // open group is closed first: left open it would go on taking entries from the redo list.
     void UndoTo(EUndoEntry* entry);
+    // The next undone entry redone and back at the end of the undo list (an open group
+    // closed first, as for UndoTo).
     void RedoOne();
     // Redoes up to the given entry of the redo list, inclusive.
     void RedoTo(EUndoEntry* entry);

@@ -413,8 +413,9 @@ EEditor::~EEditor() {
     drop(mBridgeInstallPointTool);
     drop(mStoppingPointTool);
     drop(mUndoDialog);
-    // The history itself is the program's and stays (empty).
-    EEditorSeam::Note("EUndoHistory", "deleted");
+    // The history itself is the program's: in its place it is emptied.
+    ClearUndoHistory();
+    EEditorSeam::Note("EUndoHistory", "cleared");
     drop(mClipboard);
     drop(mPreviewCache);
     drop(mStartEntryPointTool);

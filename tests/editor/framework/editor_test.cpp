@@ -218,8 +218,10 @@ TEST_F(EditorTest, DeletingTheEditorDeletesItsToolsInOrderAndLeavesTheBarAsBefor
     Log().clear();
     editor.reset();
     std::vector<std::string> deleted;
+    // The history is the program's: it is emptied where the tools' order deletes it.
     for (const std::string& line : Log())
-        if (line.size() > 8 && line.compare(line.size() - 8, 8, " deleted") == 0)
+        if (line.size() > 8 && (line.compare(line.size() - 8, 8, " deleted") == 0 ||
+                                line.compare(line.size() - 8, 8, " cleared") == 0))
             deleted.push_back(line.substr(0, line.size() - 8));
     const std::vector<std::string> order = {"EDecalTool",
                                             "ENewModDialog",
