@@ -447,11 +447,18 @@ void EEditor::RefreshModMenu() {
     for (const ModInfo& mod : mods ? mods->GetMods() : std::vector<ModInfo>{}) {
         // The plain game has no name and no entry.
         if (mod.name.empty()) continue;
-        const BLString text = BLWString(mod.name.c_str()).ToNarrow();
+        // A name is shown as it is: "&" and "[...]" in it make no access key or hotkey,
+        // and its '>' are doubled so that none is taken for the access-key marker.
+        const BLString name = BLWString(mod.name.c_str()).ToNarrow();
+        std::string shown;
+        for (const char* c = name.GetText(); *c; ++c) {
+            shown += *c;
+            if (*c == '>') shown += '>';
+        }
+        const BLString text(shown.c_str());
         bool known = false;
         for (XMenuItem* item : mModItems) known = known || item->GetText().Compare(text.GetText()) == 0;
         if (known) continue;
-        // A name is shown as it is: "&" and "[...]" in it make no access key or hotkey.
         XMenuItem* item = mModMenu->AddItem("x");
         if (!item) continue;
         item->TextRef() = text;

@@ -4,6 +4,7 @@
 #include "editor_fixture.h"
 
 #include "Game/state/ModManager.h"
+#include "editor/xgui/XPaint.h"
 #include "platform/os/files.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -43,9 +45,10 @@ protected:
             << "<?xml version=\"1.0\"?><q4mod><mod name=\"" << name << "\" major=\"1\" minor=\"0\"/></q4mod>";
         os::InvalidatePathCache();
     }
-    // The entry texts between the menu's two separators.
+    // The entry texts between the menu's two separators, as they are drawn.
     std::vector<std::string> ModEntries() const {
-        const std::vector<std::string> items = Items(editor->GetModMenu());
+        std::vector<std::string> items = Items(editor->GetModMenu());
+        for (std::string& item : items) item = XShownText(BLString(item.c_str()), nullptr).GetText();
         EXPECT_GE(items.size(), 5u);
         EXPECT_EQ(items[0], Shown("Create a new mod..."));
         EXPECT_EQ(items[1], "-");
@@ -59,8 +62,9 @@ TEST_F(ModMenuTest, EachNameOnceShownAsItIsAndNewOnesAfterTheOthers) {
     AddMod("a", "FireMod");
     AddMod("b", "A&B [F3]");
     AddMod("c", "FIREMOD"); // the same text in other letters: no second entry
+    AddMod("e", "Fire>Water");
     ModManager* mods = ModManager::CreateInstance();
-    ASSERT_EQ(mods->GetMods().size(), 4u) << "the plain game and three packages";
+    ASSERT_EQ(mods->GetMods().size(), 5u) << "the plain game and four packages";
     editor->RefreshModMenu();
     // In the manager's order, a name whose letters another entry has already left out.
     std::vector<std::string> entries;
@@ -73,12 +77,16 @@ TEST_F(ModMenuTest, EachNameOnceShownAsItIsAndNewOnesAfterTheOthers) {
         fire = fire || isFire;
         entries.push_back(name);
     }
-    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(ModEntries(), entries);
-    // "&" and "[F3]" in a name make no access key and no hotkey.
+    // "&", "[F3]" and ">" in a name make no access key and no hotkey.
     for (XMenuItem* item : editor->GetModItems()) {
         EXPECT_EQ(item->GetHotkey(), 0) << item->GetText().GetText();
         EXPECT_EQ(item->GetAccessKey(), 0) << item->GetText().GetText();
+        int access = 0;
+        const std::string shown = XShownText(item->GetText(), &access).GetText();
+        EXPECT_EQ(access, -1) << shown << ": nothing underlined";
+        EXPECT_NE(std::find(entries.begin(), entries.end(), shown), entries.end()) << shown;
     }
     // Again: nothing new.
     editor->RefreshModMenu();
