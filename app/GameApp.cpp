@@ -38,6 +38,7 @@
 #include "app/EngineFileStream.h"
 #include "audio/microphone.h"
 #include "audio/musicplayer.h"
+#include "editor/framework/editor.h"
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XDialogFile.h"
 #include "net/game/onlineservice.h"
@@ -312,10 +313,34 @@ void GameApp::BindKeys() {
 
 void GameApp::EditorStart() {
     Trace("editor start");
-    // The editor's number keys belong to its own tools.
-    Game::UnbindSpeedKeys();
     InitWidgetToolkit();
     CreateEditor();
+    // An empty map at noon with the clock running, until the editor reads its default
+    // map file.
+    if (EScene* scene = GetScene()) scene->LoadDefaultMap();
+}
+
+void GameApp::CreateEditor() {
+    Trace("editor");
+    if (mEditor) return;
+    // The editor's number keys belong to its own tools (the editor unbinds them too).
+    Game::UnbindSpeedKeys();
+    EEditor::SetPhysicsTimeSink([](float seconds) {
+        if (GameApp* app = GameApp::Current()) app->PhysicsTimeOwed() = seconds;
+    });
+    mEditor = std::make_unique<EEditor>();
+    mEditor->CreateTools();
+}
+
+void GameApp::DeleteEditor() {
+    if (!mEditor) return;
+    Trace("delete editor");
+    mEditor.reset();
+    EEditor::SetPhysicsTimeSink(nullptr);
+}
+
+void GameApp::UpdateEditor(float frameTime) {
+    if (mEditor) mEditor->Update(frameTime);
 }
 
 void GameApp::InitWidgetToolkit() {
@@ -398,7 +423,7 @@ bool GameApp::Tick(float frameTime) {
         ReleaseEndedGame();
     }
     if (mEditorMode) {
-        UpdateEditor();
+        UpdateEditor(frameTime);
     } else if (gameRuns) {
         game->FrameStep(frameTime);
         PhysicsTimeOwed() += game->TakePhysicsTimeOwed();

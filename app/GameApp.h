@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class EEditor;
 class EGameDisplay;
 class Game;
 class IVRender2DInterface;
@@ -101,8 +102,9 @@ private:
     }
     // The widget toolkit, before the editor: the editor puts its menus on the frame's bar.
     void InitWidgetToolkit();
-    void CreateEditor() { Trace("editor"); }
-    void DeleteEditor() {}
+    // The editor, then its tools; the editor is deleted before the toolkit goes.
+    void CreateEditor();
+    void DeleteEditor();
     // Closes what is attached, restores the earlier context, deletes the panels and
     // menus and ends the UI.
     void DestroyInterface();
@@ -110,7 +112,8 @@ private:
     void NetDestroy();
     // The toolkit's input, first of every frame; it never ends the program.
     bool UpdateWidgetToolkit();
-    void UpdateEditor() {}
+    // The editor's frame step, after the toolkit's update and before the scene's.
+    void UpdateEditor(float frameTime);
     // The main menu covers the world: while it is open the game is not stepped and the
     // 3D scene not drawn (the in-game menu joins when it exists).
     bool IsFullScreenMenuOpen() const;
@@ -138,6 +141,7 @@ private:
     bool mWidgetToolkit = false;
     ManagerRegistry mManagers;
     std::unique_ptr<Game> mGame;
+    std::unique_ptr<EEditor> mEditor;
     std::unique_ptr<MusicPlayer> mMusic;
     // The microphone for spoken commands: a calibrated level is applied at the start.
     std::unique_ptr<Microphone> mMicrophone;

@@ -148,6 +148,18 @@ void InitPhysX() {
     ConPrintAndLog("physx initialized");
 }
 
+namespace {
+bool gEditorMode = false;
+} // namespace
+
+void EPhysicsWorld::SetEditorMode(bool on) {
+    gEditorMode = on;
+}
+
+bool EPhysicsWorld::IsEditorMode() {
+    return gEditorMode;
+}
+
 EPhysicsWorld* EPhysicsWorld::GetInstance() {
     if (!gWorld) {
         gDestroyed = false;

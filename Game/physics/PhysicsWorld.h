@@ -99,6 +99,12 @@ public:
     void OnContact(const EPhysicsContact& c);
     void DrawDebug();
 
+    // Map editor: while on, a body takes its object's new position or rotation at once (set,
+    // not moved kinematically) and the object's visual rotation follows the body. The
+    // editor switches it; the bodies' use of it comes with the physics layer.
+    static void SetEditorMode(bool on);
+    static bool IsEditorMode();
+
 private:
     EPhysicsWorld();
     ~EPhysicsWorld();

@@ -348,6 +348,11 @@ public:
     // 0 plain, 1 mirrored in x, 2 in y, 3 in both.
     VCompiledTechnique* GetTechnique(int mirror) const { return mTechniques[mirror]; }
 
+    // Editor: the view for editing detail polygons and decals (the switch; the tiles' use
+    // of it comes with the floor's editing textures).
+    void SetEditView(bool on) { mEditView = on; }
+    bool IsEditView() const { return mEditView; }
+
 private:
     void Construct();
     void SetTechnique(ETerrainTileMesh& m);
@@ -356,6 +361,7 @@ private:
     std::vector<std::unique_ptr<ETerrainTileMesh>> mMeshes;
     ETerrainTiles mTiles;
     NxActor* mCollision = nullptr;
+    bool mEditView = false;
     NxHeightField* mHeightField = nullptr;
     VTextureObject* mDefaultDiffuse = nullptr;
     VTextureObject* mDefaultNormal = nullptr;

@@ -1,5 +1,7 @@
 #include "editor/tools/bridgeinstallpointtool.h"
 
+#include "editor/framework/editorseam.h"
+
 #include "Game/world/bridgeinstallpoint.h"
 
 namespace {
@@ -13,11 +15,13 @@ void ListReadPoint(EBridgeInstallPoint* point) {
 } // namespace
 
 EBridgeInstallPointTool::EBridgeInstallPointTool() {
+    EEditorSeam::Note("EBridgeInstallPointTool", "created");
     gTool = this;
     EBridgeInstallPoint::SetEditorListSink(ListReadPoint);
 }
 
 EBridgeInstallPointTool::~EBridgeInstallPointTool() {
+    EEditorSeam::Note("EBridgeInstallPointTool", "deleted");
     if (gTool != this) return;
     gTool = nullptr;
     EBridgeInstallPoint::SetEditorListSink(nullptr);
@@ -52,4 +56,12 @@ void EBridgeInstallPointTool::Select(EBridgeInstallPoint* point) {
             mSelectedRow = int(i);
             break;
         }
+}
+
+void EBridgeInstallPointTool::Activate() {
+    EEditorSeam::Note("EBridgeInstallPointTool", "Activate");
+}
+
+void EBridgeInstallPointTool::Deactivate() {
+    EEditorSeam::Note("EBridgeInstallPointTool", "Deactivate");
 }

@@ -7,13 +7,14 @@
 // So far the list and the current point; the dialog, the 3-D view's drag steps and the
 // bridge preview follow with the editor.
 
+#include "editor/xgui/XElement.h"
 #include "re_dodeziz/string.h"
 
 #include <vector>
 
 class EBridgeInstallPoint;
 
-class EBridgeInstallPointTool {
+class EBridgeInstallPointTool : public XListener {
 public:
     struct Row {
         BLString name; // the point's name as narrow text
@@ -22,9 +23,13 @@ public:
 
     // The one tool lists the points the map reader hands over while it exists.
     EBridgeInstallPointTool();
-    ~EBridgeInstallPointTool();
+    ~EBridgeInstallPointTool() override;
     EBridgeInstallPointTool(const EBridgeInstallPointTool&) = delete;
     EBridgeInstallPointTool& operator=(const EBridgeInstallPointTool&) = delete;
+
+    // Its mode entered and left; the dialog follows with the tool's own work.
+    void Activate();
+    void Deactivate();
 
     // Adds a row for the point and returns its index; the current point's ring goes.
     int AddPoint(EBridgeInstallPoint* point);

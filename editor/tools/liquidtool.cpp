@@ -1,5 +1,7 @@
 #include "editor/tools/liquidtool.h"
 
+#include "editor/framework/editorseam.h"
+
 #include "Game/world/liquid.h"
 
 namespace {
@@ -13,11 +15,13 @@ void ListReadLiquid(ELiquid* liquid) {
 } // namespace
 
 ELiquidTool::ELiquidTool() {
+    EEditorSeam::Note("ELiquidTool", "created");
     gLiquidTool = this;
     ELiquid::SetEditorListSink(ListReadLiquid);
 }
 
 ELiquidTool::~ELiquidTool() {
+    EEditorSeam::Note("ELiquidTool", "deleted");
     if (gLiquidTool != this) return;
     gLiquidTool = nullptr;
     ELiquid::SetEditorListSink(nullptr);
@@ -42,4 +46,12 @@ void ELiquidTool::SelectLiquid(ELiquid* liquid) {
             mSelectedRow = int(i);
             break;
         }
+}
+
+void ELiquidTool::Activate() {
+    EEditorSeam::Note("ELiquidTool", "Activate");
+}
+
+void ELiquidTool::Deactivate() {
+    EEditorSeam::Note("ELiquidTool", "Deactivate");
 }

@@ -6,13 +6,14 @@
 // and picking, and the hand-over of the outline to the polygon tool follow with the
 // editor's map tools.
 
+#include "editor/xgui/XElement.h"
 #include "re_dodeziz/string.h"
 
 #include <vector>
 
 class ELiquid;
 
-class ELiquidTool {
+class ELiquidTool : public XListener {
 public:
     struct Row {
         BLString name; // the liquid's name as narrow text
@@ -21,9 +22,13 @@ public:
 
     // The one tool lists the liquids the map reader hands over while it exists.
     ELiquidTool();
-    ~ELiquidTool();
+    ~ELiquidTool() override;
     ELiquidTool(const ELiquidTool&) = delete;
     ELiquidTool& operator=(const ELiquidTool&) = delete;
+
+    // Its mode entered and left; the dialog follows with the tool's own work.
+    void Activate();
+    void Deactivate();
 
     // Appends a row for the liquid and returns its id.
     int AddToList(ELiquid* liquid);

@@ -8,6 +8,7 @@
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/terraintypes.h"
@@ -19,6 +20,7 @@
 #include "app/Entry.h"
 #include "app/GameApp.h"
 #include "audio/musicplayer.h"
+#include "editor/framework/editor.h"
 #include "editor/xgui/XConsoleWindow.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialog.h"
@@ -39,6 +41,7 @@
 #include "ui/core/UIElement.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIScreen.h"
+#include "ui/cursor/UIMouseCursor.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/input/InputManager.h"
 #include "ui/video/UIStaticVideo.h"
@@ -258,6 +261,20 @@ TEST_F(AppTest, EditorModeStartsTheEditorAndNoGame) {
     ASSERT_NE(g_pXFrame, nullptr);
     EXPECT_STREQ(g_pXFrame->GetMenuBar()->GetMenu(0)->GetText().GetText(), ">Game");
     EXPECT_STREQ(g_pXFrame->GetMenuBar()->GetMenu(1)->GetText().GetText(), ">Tools");
+    // The editor puts its own menus after the frame's, and is the desktop's listener.
+    ASSERT_NE(g_pEditor, nullptr);
+    EXPECT_EQ(g_pEditor->GetEditMode(), 1);
+    EXPECT_EQ(g_pXDesktop->GetListener(), g_pEditor);
+    // The editor's own cursor is stepped with the frames and shows the media's pointer.
+    ASSERT_NE(g_pEditor->GetCursor(), nullptr);
+    EXPECT_NE(g_pEditor->GetCursor()->GetDefaultCursor(), nullptr);
+    // The marker over tagged persons is the media's prototype.
+    ASSERT_NE(g_pEditor->GetTagMarker(), nullptr);
+    EXPECT_EQ(g_pEditor->GetTagMarker()->GetFilePath().ToNarrow(),
+              BLString("mod:Prototypes/Objects/Misc/3dcursor.q4p"));
+    const char* editorMenus[] = {">Map", ">Edit", "M>odifications"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_STREQ(g_pXFrame->GetMenuBar()->GetMenu(2 + i)->GetText().GetText(), editorMenus[i]);
     EXPECT_EQ(GetConsole(), g_pXFrame->GetConsoleWindow());
     if (InputManager* input = InputManager::GetInstance()) {
         EXPECT_EQ(input->GetInputMode(), 1);
@@ -277,6 +294,8 @@ TEST_F(AppTest, EditorModeStartsTheEditorAndNoGame) {
     EXPECT_TRUE(app.RunFrame());
     EXPECT_EQ(console->GetShownTime(), 0u) << "the console window was not drawn";
     app.DeInit();
+    EXPECT_EQ(g_pEditor, nullptr);
+    EXPECT_FALSE(EScene::IsEditorRunning());
     EXPECT_EQ(g_pXFrame, nullptr);
     EXPECT_EQ(g_pXDesktop, nullptr);
     EXPECT_NE(GetConsole(), nullptr);

@@ -1,5 +1,6 @@
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/boats175.h"
+#include "tools/mediagen/ed212.h"
 
 #include "Game/effects/EFireChild.h"
 #include "Game/effects/ParticleEffectTemplate.h"
@@ -675,6 +676,7 @@ const std::vector<ObjPropKind>& ObjProps() {
         {"Misc/controlbox01", "Misc/controlbox01", ObjControlBox, false},
         {"Debris/debris01", "Debris/debris01", ObjDebrisSlab, false},
         {"Debris/debris02", "Debris/debris02", ObjDebrisBeams, false},
+        {"Misc/3dcursor", "Misc/3dcursor", EditorTagMarker, false},
     };
     return props;
 }

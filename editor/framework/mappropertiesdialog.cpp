@@ -1,0 +1,9 @@
+#include "editor/framework/mappropertiesdialog.h"
+
+void EMapPropertiesDialog::Activate() {
+    Note("Activate");
+}
+
+void EMapPropertiesDialog::Deactivate() {
+    Note("Deactivate");
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The copied objects, pasted at the view's centre.
+//
+// So far it takes part in the editor's life (made and deleted with it, its mode entered
+// and left); its dialog and the view's handling follow with its own work.
+
+#include "editor/framework/editorseam.h"
+
+class EObjectClipboard : public EEditorSeam {
+public:
+    EObjectClipboard() : EEditorSeam("EObjectClipboard") {}
+};

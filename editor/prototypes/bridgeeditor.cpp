@@ -1,0 +1,5 @@
+#include "editor/prototypes/bridgeeditor.h"
+
+void EBridgeEditor::UpdatePreview() {
+    Note("UpdatePreview");
+}

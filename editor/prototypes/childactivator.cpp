@@ -1,0 +1,5 @@
+#include "editor/prototypes/childactivator.h"
+
+void EChildActivator::UpdatePreview() {
+    Note("UpdatePreview");
+}

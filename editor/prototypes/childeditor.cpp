@@ -1,0 +1,5 @@
+#include "editor/prototypes/childeditor.h"
+
+void EChildEditor::UpdatePreview() {
+    Note("UpdatePreview");
+}

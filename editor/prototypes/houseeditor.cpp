@@ -1,0 +1,5 @@
+#include "editor/prototypes/houseeditor.h"
+
+void EHouseEditor::UpdatePreview() {
+    Note("UpdatePreview");
+}

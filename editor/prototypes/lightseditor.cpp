@@ -1,0 +1,5 @@
+#include "editor/prototypes/lightseditor.h"
+
+void ELightsEditor::UpdatePreview() {
+    Note("UpdatePreview");
+}

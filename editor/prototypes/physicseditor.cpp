@@ -1,0 +1,5 @@
+#include "editor/prototypes/physicseditor.h"
+
+void EPhysicsEditor::UpdatePreview() {
+    Note("UpdatePreview");
+}

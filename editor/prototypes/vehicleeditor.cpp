@@ -1,0 +1,5 @@
+#include "editor/prototypes/vehicleeditor.h"
+
+void EVehicleEditor::UpdatePreview() {
+    Note("UpdatePreview");
+}

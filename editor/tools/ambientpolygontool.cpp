@@ -1,0 +1,9 @@
+#include "editor/tools/ambientpolygontool.h"
+
+void EAmbientPolygonTool::Activate() {
+    Note("Activate");
+}
+
+void EAmbientPolygonTool::Deactivate() {
+    Note("Deactivate");
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The tool for the map's ambient sound polygons.
+//
+// So far it takes part in the editor's life (made and deleted with it, its mode entered
+// and left); its dialog and the view's handling follow with its own work.
+
+#include "editor/framework/editorseam.h"
+
+class EAmbientPolygonTool : public EEditorSeam {
+public:
+    EAmbientPolygonTool() : EEditorSeam("EAmbientPolygonTool") {}
+    void Activate();
+    void Deactivate();
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The tool for the map's decals.
+//
+// So far it takes part in the editor's life (made and deleted with it, its mode entered
+// and left); its dialog and the view's handling follow with its own work.
+
+#include "editor/framework/editorseam.h"
+
+class EDecalTool : public EEditorSeam {
+public:
+    EDecalTool() : EEditorSeam("EDecalTool") {}
+    void ShowDialog();
+    void HideDialog();
+    void DeletePendingDecal();
+};

@@ -1,0 +1,5 @@
+#include "editor/tools/firechildeditor.h"
+
+void EFireChildEditor::UpdatePreview() {
+    Note("UpdatePreview");
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The editor of a prototype's fire children, their effects and soot patches.
+//
+// So far it takes part in the editor's life (made and deleted with it, its mode entered
+// and left); its dialog and the view's handling follow with its own work.
+
+#include "editor/framework/editorseam.h"
+
+class EFireChildEditor : public EEditorSeam {
+public:
+    EFireChildEditor() : EEditorSeam("EFireChildEditor") {}
+    void UpdatePreview();
+};

@@ -1,0 +1,14 @@
+#pragma once
+// The tool for the map's start and entry points.
+//
+// So far it takes part in the editor's life (made and deleted with it, its mode entered
+// and left); its dialog and the view's handling follow with its own work.
+
+#include "editor/framework/editorseam.h"
+
+class EStartEntryPointTool : public EEditorSeam {
+public:
+    EStartEntryPointTool() : EEditorSeam("EStartEntryPointTool") {}
+    void ShowDialog();
+    void Deactivate();
+};

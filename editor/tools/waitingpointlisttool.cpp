@@ -1,0 +1,9 @@
+#include "editor/tools/waitingpointlisttool.h"
+
+void EWaitingPointListTool::ShowDialog() {
+    Note("ShowDialog");
+}
+
+void EWaitingPointListTool::Deactivate() {
+    Note("Deactivate");
+}

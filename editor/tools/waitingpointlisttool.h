@@ -1,0 +1,14 @@
+#pragma once
+// The list of the map's waiting points.
+//
+// So far it takes part in the editor's life (made and deleted with it, its mode entered
+// and left); its dialog and the view's handling follow with its own work.
+
+#include "editor/framework/editorseam.h"
+
+class EWaitingPointListTool : public EEditorSeam {
+public:
+    EWaitingPointListTool() : EEditorSeam("EWaitingPointListTool") {}
+    void ShowDialog();
+    void Deactivate();
+};

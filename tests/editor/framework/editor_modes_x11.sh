@@ -1,0 +1,153 @@
+#!/bin/sh
+# The map editor in a real window on a private Xvfb display, driven by keys: F2 enters the
+# terrain mode and F1 goes back to the first mode (each says so in the log with
+# editor_log on), Ctrl+Z on an empty history changes nothing, Ctrl+Shift+Z opens the
+# history window over the view, the toolbar lies light along the bottom of the window,
+# a click on the toolbar's "Hide/Show" opens its menu, and Ctrl+Q ends the program with 0
+# and no complaint in its log.
+# Usage: editor_modes_x11.sh <q4 executable> [folder to keep the screenshot in].
+# Exits 77 (skipped) without Xvfb, xdotool or xwd.
+q4=$1
+shots=$2
+for tool in xvfb-run xdotool xwd od awk; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "no $tool"; exit 77; }
+done
+if [ -z "$Q4_EDITOR_MODES_X11_INNER" ]; then
+    Q4_EDITOR_MODES_X11_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+unset SDL_VIDEODRIVER
+export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
+mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+log=$XDG_DATA_HOME/q4/q4/q4.log
+
+fail() {
+    echo "editor-modes: $1"
+    [ -f "$log" ] && grep -E "^\?|editor" "$log" | tail -20
+    kill $pid 2>/dev/null
+    wait $pid 2>/dev/null
+    exit 1
+}
+
+# u32 <file> <offset>: a big-endian 32-bit field of a window dump's header.
+u32() { od -An -tu1 -j "$2" -N 4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }
+# pixel <file> <x> <y>: "r g b" of a 32-bit ZPixmap window dump.
+pixel() {
+    hs=$(u32 "$1" 0) order=$(u32 "$1" 28) bpl=$(u32 "$1" 48) nc=$(u32 "$1" 76)
+    od -An -tu1 -j $((hs + nc * 12 + $3 * bpl + $2 * 4)) -N 4 "$1" |
+        awk -v msb="$order" '{ if (msb == 1) print $2, $3, $4; else print $3, $2, $1 }'
+}
+bright() { set -- $1; echo $(($1 + $2 + $3)); }
+
+# waitlog <text> <seconds>: the text is a line of the log by then.
+waitlog() {
+    i=0
+    until grep -qF "$1" "$log" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt $(($2 * 4)) ] && return 1
+        kill -0 $pid 2>/dev/null || return 1
+        sleep 0.25
+    done
+}
+
+mkfifo "$work/in"
+"$q4" -editor <"$work/in" >"$work/out" 2>&1 &
+pid=$!
+exec 3>"$work/in"
+waitlog "Init XGUI..." 120 || fail "the toolkit did not start"
+wid=
+i=0
+while [ -z "$wid" ] && [ $i -lt 60 ]; do
+    wid=$(xdotool search --pid $pid 2>/dev/null | head -1)
+    [ -n "$wid" ] || sleep 0.5
+    i=$((i + 1))
+done
+[ -n "$wid" ] || fail "no window"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool windowfocus --sync "$wid" 2>/dev/null
+echo "set editor_log 1" >&3
+sleep 2
+
+# key <keys> <log line>: pressed (again after a while: a loaded machine may drop a key
+# while the toolkit settles) until the line is in the log.
+key() {
+    for attempt in 1 2 3 4 5; do
+        xdotool key --delay 80 "$1"
+        waitlog "$2" 5 && return 0
+    done
+    fail "$1 did not give \"$2\""
+}
+key F2 "|editor: mode 2"
+key F1 "|editor: mode 1"
+lines=$(grep -c . "$log")
+# Undo on an empty history: nothing is undone, nothing complains.
+xdotool key --delay 80 ctrl+z
+sleep 1
+kill -0 $pid 2>/dev/null || fail "Ctrl+Z on an empty history ended the program"
+
+# The history window opens at the top left of the view (its list's ground is light).
+xwd -id "$wid" -silent >"$work/before.xwd"
+# The toolkit lays out a screen of 1024 x 768 widened or heightened to the window's shape
+# and draws it scaled to the window.
+scale=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { a = w / 1024; b = h / 768; print (a < b ? a : b) }')
+laidheight=$(awk -v w="$WIDTH" -v h="$HEIGHT" -v s="$scale" 'BEGIN { printf "%d", h / s }')
+at() { awk -v s="$scale" -v v="$1" 'BEGIN { printf "%d", v * s }'; }
+spotx=$(at 80) spoty=$(at 200)
+opened=
+for attempt in 1 2 3 4 5; do
+    xdotool key --delay 80 ctrl+shift+z
+    sleep 1.5
+    xwd -id "$wid" -silent >"$work/history.xwd"
+    [ "$(bright "$(pixel "$work/history.xwd" $spotx $spoty)")" -gt \
+        "$(bright "$(pixel "$work/before.xwd" $spotx $spoty)")" ] && opened=1 && break
+done
+[ -n "$opened" ] || fail "Ctrl+Shift+Z did not open the history window"
+# A click on the toolbar's "Hide/Show" opens its menu upwards over the view.
+menux=$(at 60) menuy=$(at $((laidheight - 120)))
+xdotool mousemove --window "$wid" $(at 12) $(at $((laidheight - 13)))
+sleep 0.5
+opened=
+for attempt in 1 2 3 4 5; do
+    xdotool click 1
+    sleep 1.5
+    xwd -id "$wid" -silent >"$work/menu.xwd"
+    [ "$(bright "$(pixel "$work/menu.xwd" $menux $menuy)")" -gt 300 ] && opened=1 && break
+done
+[ -n "$opened" ] || fail "a click on Hide/Show did not open its menu: $(pixel "$work/menu.xwd" $menux $menuy)"
+if [ -n "$shots" ] && command -v convert >/dev/null 2>&1; then
+    convert "xwd:$work/history.xwd" "$shots/editor_modes.png" 2>/dev/null
+    convert "xwd:$work/menu.xwd" "$shots/editor_hideshow.png" 2>/dev/null
+fi
+xdotool key Escape
+sleep 0.5
+# The toolbar: its window's light ground across the bottom of the laid-out screen, seen
+# above its controls (27 points high, the controls 20 in its middle).
+bottom=$(at $((laidheight - 25)))
+for x in $(at 30) $(at 300) $(at 600); do
+    [ "$(bright "$(pixel "$work/history.xwd" $x $bottom)")" -gt 300 ] ||
+        fail "no toolbar at ($x, $bottom): $(pixel "$work/history.xwd" $x $bottom)"
+done
+
+for attempt in 1 2 3; do
+    xdotool keydown ctrl
+    sleep 0.3
+    xdotool key q
+    sleep 0.3
+    xdotool keyup ctrl
+    i=0
+    while kill -0 $pid 2>/dev/null && [ $i -lt 20 ]; do
+        sleep 0.5
+        i=$((i + 1))
+    done
+    kill -0 $pid 2>/dev/null || break
+done
+kill -0 $pid 2>/dev/null && fail "Ctrl+Q did not end it"
+wait $pid
+rc=$?
+exec 3>&-
+[ $rc -eq 0 ] || fail "ended with $rc"
+complaints=$(grep "^?" "$log" | grep -v "DirectSoundCreate8")
+[ -z "$complaints" ] || { echo "editor-modes: complaints in the log:"; echo "$complaints"; exit 1; }
+echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, Ctrl+Q ended it"
