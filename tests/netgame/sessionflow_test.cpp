@@ -9,7 +9,6 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/run/MapFile.h"
-#include "Game/run/MapFile.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scenefixture.h"
 #include "Game/scene/serialstringtable.h"

@@ -32,6 +32,7 @@
 #include "GUI/menus/CSw3Lobby.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/objects/EObject.h"
+#include "Game/run/MapFile.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
@@ -49,6 +50,7 @@
 #include "net/mpsceneevents.h"
 #include "net/netsession.h"
 #include "net/transport.h"
+#include "platform/os/files.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
@@ -71,6 +73,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <poll.h>
@@ -204,6 +207,27 @@ double RealTime() {
     return 1000.0 + Seconds(start);
 }
 
+// The towns the matches load ("soak.q4m", and the lobby's "2012_fp2.q4m"): empty maps
+// below a "mod:" of the process's own, so that each peer loads the map it is sent as a
+// player's program does; one that cannot leaves the match.
+void ProvidePeerMaps(EScene& empty) {
+    static std::string root;
+    if (!root.empty()) return;
+    root = (std::filesystem::temp_directory_path() / ("q4netpeer_" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(root + "/Maps");
+    for (const char* name : {"soak.q4m", "2012_fp2.q4m"}) {
+        BLFile* out = BLFileSystem::Open(BLWString((root + "/Maps/" + name).c_str()), BLFM_WRITE, true, 0);
+        if (!out || !WriteMapFile(out, empty)) Say("could not write the map %s", name);
+        if (out) BLFileSystem::Close(&out);
+    }
+    BLFileSystem::AddDevice(u"mod", BLWString((root + "/").c_str()));
+    os::InvalidatePathCache();
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    });
+}
+
 struct Peer {
     Peer() {
         Game::SetNetTimeSource(RealTime);
@@ -211,6 +235,7 @@ struct Peer {
         CreateSerialStringTable();
         scene = std::make_unique<EScene>();
         SetScene(scene.get());
+        ProvidePeerMaps(*scene);
         // A game minute each second, so the match sees its clock go on.
         scene->mTimeSpeed = 60;
         game = std::make_unique<Game>();
@@ -487,6 +512,14 @@ bool LobbyLoadingSaid(Game& game, int loadingType, bool& said) {
 
 int RunLobbyHost() {
     LobbyInterface ui;
+    struct LobbyScene {
+        EScene scene;
+        LobbyScene() {
+            SetScene(&scene);
+            ProvidePeerMaps(scene);
+        }
+        ~LobbyScene() { SetScene(nullptr); }
+    } world;
     Game game;
     game.MakeCurrent();
     // A port of its own: the configured one may be taken by a test beside this one.
@@ -536,6 +569,14 @@ int RunLobbyHost() {
 
 int RunLobbyClient(int port) {
     LobbyInterface ui;
+    struct LobbyScene {
+        EScene scene;
+        LobbyScene() {
+            SetScene(&scene);
+            ProvidePeerMaps(scene);
+        }
+        ~LobbyScene() { SetScene(nullptr); }
+    } world;
     Game game;
     game.MakeCurrent();
     CSw3Lobby& lobby = CSw3Lobby::Instance();

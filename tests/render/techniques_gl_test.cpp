@@ -111,7 +111,8 @@ TEST_F(TechniquesGL, EveryPassOfEveryLibraryLinksAndFeedsWhatItReads) {
         ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary(l.c_str())) << l;
         const std::vector<std::string> effects =
             Vision::Shaders.GetEffectNames(Vision::Shaders.GetLibraryCount() - 1);
-        EXPECT_FALSE(effects.empty()) << l;
+        // The editor's own library is there for its tools' markers, which come with them.
+        if (l.find("sw_editor") == std::string::npos) EXPECT_FALSE(effects.empty()) << l;
         for (const std::string& name : effects) {
             EXPECT_TRUE(owner.emplace(name, l).second)
                 << "effect " << name << " of " << l << " is also in " << owner[name];

@@ -10,6 +10,8 @@
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/MenuEscape.h"
+#include "Game/run/MapFile.h"
+#include "Game/scene/scenefixture.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
@@ -505,6 +507,15 @@ TEST_F(LobbyTest, StartMatchSendsTheMapBeforeTheHostLoads) {
 }
 
 TEST_F(LobbyTest, LoadOrderOnAClientClosesTheLobby) {
+    // The default town, empty, for the client to load.
+    scenetest::TempMod mod;
+    scenetest::ScopedScene scene;
+    std::filesystem::create_directories(mod.Path("Maps"));
+    BLFile* out =
+        BLFileSystem::Open(BLWString(mod.Path("Maps/2012_fp1.q4m").string().c_str()), BLFM_WRITE, true, 0);
+    ASSERT_TRUE(WriteMapFile(out, *GetScene()));
+    BLFileSystem::Close(&out);
+    os::InvalidatePathCache();
     CSw3Lobby& lobby = ClientLobby();
     game->ClearServerQueue();
     MPLoadMapEvent order(3, 2, u"");
