@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace mediagen {
 namespace {
@@ -137,9 +138,118 @@ Image GreenArrow() {
     return image;
 }
 
+// The fire drone's scan pictures. The disc's texture coordinates run from -1 to 1 and the
+// texture repeats, so its pattern is the same seen from either side of the middle.
+Image ScanBackground() {
+    Image image(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float u = (x + 0.5f) / 64, v = (y + 0.5f) / 64;
+            const float du = std::fabs(u - 0.5f), dv = std::fabs(v - 0.5f);
+            const float line = std::max(std::clamp(1.0f - du / 0.02f, 0.0f, 1.0f),
+                                        std::clamp(1.0f - dv / 0.02f, 0.0f, 1.0f));
+            MarkPut(image, x, y, 1.0f, 1.0f, 1.0f, 0.45f + 0.55f * line);
+        }
+    return image;
+}
+
+// Brightest at the sweep's rim, a thin line along each ring.
+Image ScanLines() {
+    Image image(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float w = (y + 0.5f) / 64;
+            const float ring =
+                std::clamp(1.0f - std::fabs(std::fmod(w * 4.0f, 1.0f) - 0.5f) / 0.1f, 0.0f, 1.0f);
+            MarkPut(image, x, y, 1.0f, 1.0f, 1.0f, std::clamp(0.35f + 0.5f * w + 0.4f * ring, 0.0f, 1.0f));
+        }
+    return image;
+}
+
+// The ray from the drone: bright along its edge, clear away from it.
+Image ScanRay() {
+    Image image(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float u = (x + 0.5f) / 32, v = (y + 0.5f) / 32;
+            MarkPut(image, x, y, 1.0f, 1.0f, 1.0f,
+                    std::clamp(0.2f + 0.8f * u * (1.0f - 0.5f * v), 0.0f, 1.0f));
+        }
+    return image;
+}
+
+// The warning sign: a rounded box with an exclamation mark, tinted by its level's colour.
+Image ScanSign() {
+    Image image(64, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            const float bx = std::max(std::fabs(px - 32) - 28, 0.0f),
+                        by = std::max(std::fabs(py - 16) - 12, 0.0f);
+            const float box = std::hypot(bx, by);
+            const float inside = std::clamp(3.0f - box, 0.0f, 1.0f);
+            const bool mark = std::fabs(px - 32) < 2.5f && ((py > 6 && py < 20) || (py > 23 && py < 27));
+            const float c = mark ? 0.1f : 1.0f;
+            MarkPut(image, x, y, c, c, c, inside * (mark ? 1.0f : 0.8f));
+        }
+    return image;
+}
+
+// A soft pulsing sweep tone that loops without a click (whole cycles in one second).
+std::vector<int16_t> ScanSound() {
+    const int rate = 22050;
+    std::vector<int16_t> samples(static_cast<size_t>(rate));
+    for (int i = 0; i < rate; ++i) {
+        const float t = float(i) / float(rate);
+        const float pulse = 0.5f + 0.5f * std::cos(2 * kPi * 4.0f * t);
+        const float tone = std::sin(2 * kPi * 880.0f * t) * 0.6f + std::sin(2 * kPi * 1320.0f * t) * 0.2f;
+        samples[size_t(i)] = int16_t(tone * pulse * 6000.0f);
+    }
+    return samples;
+}
+
+constexpr const char* kScanSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
+<firedroneeffects>
+  <general>
+    <radar radius="20"/>
+  </general>
+  <radar>
+    <timing duration="3"/>
+    <color element="bg" r="40" g="120" b="200" a="70"/>
+    <color element="scan" r="90" g="230" b="255" a="170"/>
+    <color element="raydown" r="120" g="240" b="255" a="90"/>
+  </radar>
+  <highlighting>
+    <angle before="20" after="120"/>
+    <color state="cool" r="60" g="140" b="255" a="255"/>
+    <color state="warn" r="255" g="190" b="40" a="255"/>
+    <color state="burn" r="255" g="50" b="20" a="255"/>
+    <intensity min="0.3"/>
+  </highlighting>
+  <signs>
+    <size width="1.6" height="0.8"/>
+    <blinklevels step1="0.3" step2="0.6"/>
+    <blinking level="0" duration="1.2" intensity="0.4"/>
+    <blinking level="1" duration="0.6" intensity="0.8"/>
+    <blinking level="2" duration="0.8" intensity="0.6"/>
+    <color level="0" r="255" g="220" b="60" a="230"/>
+    <color level="1" r="255" g="120" b="30" a="240"/>
+    <color level="2" r="255" g="60" b="60" a="240"/>
+  </signs>
+</firedroneeffects>
+)";
+
 } // namespace
 
 bool WriteGroundMarkMedia(MediaOut& out) {
+    const std::string settings(kScanSettings);
+    if (!out.Write("Textures/DroneScan_BG.dds", WriteDds(ScanBackground(), DdsFormat::Bgra8)) ||
+        !out.Write("Textures/DroneScan_ScanLines.dds", WriteDds(ScanLines(), DdsFormat::Bgra8)) ||
+        !out.Write("Textures/DroneScan_RayDown.dds", WriteDds(ScanRay(), DdsFormat::Bgra8)) ||
+        !out.Write("Textures/DroneScan_TextBox.dds", WriteDds(ScanSign(), DdsFormat::Bgra8)) ||
+        !out.Write("Specs/firedroneeffects.xml", std::vector<uint8_t>(settings.begin(), settings.end())) ||
+        !out.Write("Audio/FX/vehicles/firedrone_scan.wav", WriteWav(ScanSound(), 1, 22050)))
+        return false;
     for (int i = 1; i <= 3; ++i) {
         const std::string n = std::to_string(i);
         if (!out.Write("Textures/bloodspot0" + n + ".dds", WriteDds(BloodSpot(i), DdsFormat::Bgra8, true)) ||

@@ -39,7 +39,7 @@ std::vector<Vertex> Vertices(EBatchClient& mark, int colour, int uv, int* triang
     EXPECT_EQ(n, 6);
     EXPECT_EQ(bytes[size_t(n) * 48], 0xCD) << "nothing written past its six vertices";
     if (triangles) *triangles = t;
-    std::vector<Vertex> out{size_t(n)};
+    std::vector<Vertex> out(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const uint8_t* at = bytes.data() + i * 48;
         std::memcpy(&out[size_t(i)].x, at, 12);
