@@ -1,10 +1,13 @@
 // The ground marks' share of a frame: 2,000 blood spots and 2,000 prints on open ground
 // written through the quad batcher (their step, the view test and their vertices), all in
-// front of the camera.
+// front of the camera. And the fire drone's scan: its three meshes and 200 signs.
 
+#include "Game/effects/DroneScanEffect.h"
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EPrint.h"
+#include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
+#include "Game/vehicles/EVehicle.h"
 #include "Game/world/quadbatcher.h"
 #include "platform/engine/vcontext.h"
 
@@ -57,5 +60,35 @@ void BM_MarksRebuild(benchmark::State& state) {
     scene.reset();
 }
 BENCHMARK(BM_MarksRebuild)->Unit(benchmark::kMicrosecond);
+
+void BM_DroneScanUpdate(benchmark::State& state) {
+    auto scene = std::make_unique<EScene>();
+    SetScene(scene.get());
+    auto* drone = new EVehicle;
+    drone->mID = 1;
+    drone->mPosition = VisVector_cl(0, 0, 800, 1);
+    scene->AddActor(drone, false);
+    std::vector<std::unique_ptr<DroneScanSign>> signs;
+    for (int i = 0; i < 200; ++i) {
+        auto* object = new EGenericObject(kActorObject);
+        object->mID = 10 + i;
+        object->mPosition = VisVector_cl(50.0f * float(i % 20) - 500, 50.0f * float(i / 20) - 250, 0, 1);
+        scene->AddActor(object, false);
+        signs.push_back(std::make_unique<DroneScanSign>(object, drone->mPosition));
+    }
+    {
+        DroneScanEffect scan(drone);
+        scan.Activate();
+        for (auto _ : state) {
+            scan.Update(1.0f / 60);
+            for (auto& sign : signs) sign->Update(scan.GetSweepAngle());
+        }
+        state.counters["signs"] = double(signs.size());
+    }
+    signs.clear();
+    SetScene(nullptr);
+    scene.reset();
+}
+BENCHMARK(BM_DroneScanUpdate)->Unit(benchmark::kMicrosecond);
 
 } // namespace
