@@ -1,41 +1,162 @@
 #include "Game/effects/EBloodSpot.h"
 
+#include "Game/effects/groundmarks.h"
+#include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/archive.h"
+#include "Game/scene/scene.h"
+#include "Game/state/GameState.h"
+#include "platform/os/random.h"
 
-void EBloodSpot::Init(const Actor* owner, const VisVector_cl& position, float size, float value,
-                      bool instant) {
-    mOwnerID = owner ? owner->GetID() : -1;
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+VisVector_cl TurnedAboutZ(const VisVector_cl& v, float degrees) {
+    const float r = degrees * 0.017453292f;
+    const float c = std::cos(r), s = std::sin(r);
+    return VisVector_cl(c * v.x - s * v.y, s * v.x + c * v.y, v.z, v.w);
+}
+
+float Distance(const VisVector_cl& a, const VisVector_cl& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// A person whose wound still bleeds onto the spot (the editor's test).
+bool StillBleeds(const EPerson& person) {
+    return person.mLifeState >= EPerson::kInjured && person.mBleeding &&
+           person.mInjuryReason >= EPerson::kReasonFire && person.mInjuryReason <= EPerson::kReasonEnergy;
+}
+
+} // namespace
+
+EBloodSpot::EBloodSpot() {
+    char name[32];
+    std::snprintf(name, sizeof name, "bloodspot0%i", os::rand() % 3 + 1);
+    mTexture = name;
+    mTexture += ".dds";
+    groundmarks::Register(*this, mTexture);
+}
+
+EBloodSpot::~EBloodSpot() {
+    groundmarks::Unregister(*this, mTexture);
+}
+
+void EBloodSpot::Init(const Actor* owner, const VisVector_cl& position, float size, float duration,
+                      bool fullSize) {
+    const float turn = float(os::rand() % 360);
+    mAxisA = TurnedAboutZ(mAxisA, turn);
+    mAxisB = TurnedAboutZ(mAxisB, turn);
+    mTargetSize = size * 2.5f;
+    if (fullSize) mSize = mTargetSize;
+    mDuration = duration;
     mPosition = position;
-    mSize = size;
-    mValue = value;
-    mInstant = instant;
-    mFinalSize = size * 2.5f;
-    mCurrentSize = instant ? mFinalSize : 0.0f;
+    mPosition.w = 1.0f;
+    if (owner) mOwnerId = owner->GetID();
+    if (GameState::Current()) mLastTime = groundmarks::GameTime();
+}
+
+bool EBloodSpot::Update() {
+    EScene* scene = GetScene();
+    EPerson* owner = scene ? Actor::AsPerson(scene->FindPerson(mOwnerId)) : nullptr;
+    if (EScene::IsEditorRunning()) {
+        if (!owner) return false;
+        mPosition = owner->mPosition;
+        mPosition.w = 1.0f;
+        if (!StillBleeds(*owner)) return false;
+    }
+    // The spot holds while its person lies on it ...
+    if (mState == kGrown && owner && Distance(owner->mPosition, mPosition) < kOwnerRadius) return true;
+    // ... and grows only as long as the person lies there.
+    if (mState == kGrowing && (!owner || Distance(owner->mPosition, mPosition) > kOwnerRadius))
+        mState = kGrown;
+
+    const float dt = groundmarks::Step(mLastTime);
+    const float fade = dt * kFadePerSecond;
+    switch (mState) {
+        case kGrowing: {
+            bool changed = false;
+            if (mSize < mTargetSize) {
+                mSize = std::min(mTargetSize, mSize + dt * kGrowthPerSecond);
+                changed = true;
+            }
+            if (mAlpha < 1.0f) {
+                mAlpha = std::min(1.0f, mAlpha + fade);
+                changed = true;
+            }
+            if (!changed) mState = kGrown;
+            break;
+        }
+        case kGrown:
+            mState = kWaiting;
+            mStateTime = mLastTime;
+            break;
+        case kWaiting:
+            if (mLastTime - mStateTime > mDuration) mState = kFading;
+            break;
+        case kFading:
+            if (!(mAlpha > 0.0f)) return false;
+            mAlpha = std::max(0.0f, mAlpha - fade);
+            break;
+        default: break;
+    }
+    return true;
+}
+
+bool EBloodSpot::IsVisible() {
+    return mVisible && groundmarks::SphereInView(mPosition, mSize);
+}
+
+void EBloodSpot::GetVertexDescriptor(VisMBVertexDescriptor_t& descriptor) {
+    groundmarks::Describe(groundmarks::kColourFirst, descriptor);
+}
+
+int EBloodSpot::GetBatchFlags() {
+    return groundmarks::BatchFlags();
+}
+
+int EBloodSpot::BuildVertices(void* vertices, int /*kind*/, int /*index*/, int& primitiveCount) {
+    groundmarks::Corner corners[4];
+    groundmarks::SquareCorners(mPosition, mAxisA * mSize, mAxisB * mSize, kLift, corners);
+    const uint8_t rgba[4] = {255, 255, 255, uint8_t(std::clamp(mAlpha, 0.0f, 1.0f) * 255.0f)};
+    primitiveCount += 2;
+    return groundmarks::WriteQuad(static_cast<uint8_t*>(vertices), groundmarks::kColourFirst, corners, rgba);
 }
 
 bool EBloodSpot::SerializeTo(EArchive& archive) const {
-    for (float value : {mValue, mFinalSize, mCurrentSize, mAlpha, mLastTime, mStateTime})
-        archive.Write(value);
+    for (float value : {mDuration, mTargetSize, mSize, mAlpha, mLastTime, mStateTime}) archive.Write(value);
     archive.Write(mState);
     archive.Write(mPosition);
     archive.Write(mAxisA);
     archive.Write(mAxisB);
-    archive.Write(mOwnerID);
+    archive.Write(mOwnerId);
     archive.Write(mVisible);
     return true;
 }
 
 bool EBloodSpot::SerializeFrom(EArchive& archive) {
-    EBloodSpot read = *this;
-    if (!archive.Read(read.mValue) || !archive.Read(read.mFinalSize) || !archive.Read(read.mCurrentSize) ||
-        !archive.Read(read.mAlpha) || !archive.Read(read.mLastTime) || !archive.Read(read.mStateTime) ||
-        !archive.Read(read.mState) || !archive.Read(read.mPosition) || !archive.Read(read.mAxisA) ||
-        !archive.Read(read.mAxisB) || !archive.Read(read.mOwnerID) || !archive.Read(read.mVisible))
+    float duration = 0, target = 0, size = 0, alpha = 0, last = 0, stateTime = 0;
+    int32_t state = 0, owner = -1;
+    VisVector_cl position = mPosition, axisA = mAxisA, axisB = mAxisB;
+    bool visible = true;
+    if (!archive.Read(duration) || !archive.Read(target) || !archive.Read(size) || !archive.Read(alpha) ||
+        !archive.Read(last) || !archive.Read(stateTime) || !archive.Read(state) || !archive.Read(position) ||
+        !archive.Read(axisA) || !archive.Read(axisB) || !archive.Read(owner) || !archive.Read(visible))
         return false;
-    // What the spot was made with follows from what it grows to.
-    read.mSize = read.mFinalSize / 2.5f;
-    read.mInstant = read.mCurrentSize == read.mFinalSize;
-    *this = read;
+    mDuration = duration;
+    mTargetSize = target;
+    mSize = size;
+    mAlpha = alpha;
+    mLastTime = last;
+    mStateTime = stateTime;
+    mState = state;
+    mPosition = position;
+    mAxisA = axisA;
+    mAxisB = axisB;
+    mOwnerId = owner;
+    mVisible = visible;
     return true;
 }

@@ -215,9 +215,11 @@ void EGenericObject::SetBurnState(int32_t state, bool force) {
         if (state == kBurnFull) model = &mPrototype->mFullBurnedModelName;
     }
 
-    if (state == kBurnFull && mPrototype && mPrototype->mDirtSpot && scene)
-        scene->mDirtspots.push_back(
-            std::make_unique<EDirtSpot>(this, mPosition, GetRadius(), 180.0f, mPrototype->mDirtSpotTexture));
+    if (state == kBurnFull && mPrototype && mPrototype->mDirtSpot && scene) {
+        auto spot = std::make_unique<EDirtSpot>();
+        spot->Init(this, mPosition, GetRadius(), 180.0f);
+        scene->mDirtspots.push_back(std::move(spot));
+    }
     // Burnt down: the healthy civilians and animals inside die.
     if (state == kBurnFull)
         if (EOpenHouse* house = AsOpenHouse(this)) house->KillOccupantsByFire();

@@ -127,7 +127,7 @@ bool PersonRoleSquad::ReadMapChunk(BLFile* file, uint32_t version) {
 
 void PersonRoleSquad::ShowHistoricMarker(float left, float top, float right, float bottom) {
     if (!mPerson || !mPerson->IsHistoricFirefighter()) return;
-    if (!mHistoricMarker) mHistoricMarker = std::make_unique<TargetMarkerArrow>();
+    if (!mHistoricMarker) mHistoricMarker = std::make_unique<EGreenArrowMarker>();
     mHistoricMarker->Update(mPerson, left, top, right, bottom);
 }
 

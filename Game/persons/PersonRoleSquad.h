@@ -3,7 +3,7 @@
 // historic fire fighter) and of the squad's rescue dogs.
 
 #include "Game/persons/PersonRoleInfo.h"
-#include "Game/world/TargetMarkerArrow.h"
+#include "Game/world/EGreenArrowMarker.h"
 
 #include <memory>
 
@@ -116,7 +116,7 @@ public:
     ParticleEffect* mExtinguishEffect = nullptr;
     bool mExtinguishEffectActive = false;
     float mWaterJetTimer = 20.0f;
-    std::unique_ptr<TargetMarkerArrow> mHistoricMarker; // the green target arrow, once used
+    std::unique_ptr<EGreenArrowMarker> mHistoricMarker; // the green target arrow, once used
     bool mHandEntitiesActive = false;
     VisBaseEntity_cl* mRightHandEntity = nullptr;
     VisBaseEntity_cl* mLeftHandEntity = nullptr;

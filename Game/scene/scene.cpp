@@ -302,9 +302,10 @@ void EScene::AddBloodspot(std::unique_ptr<EBloodSpot> spot) {
     if (!spot) return;
     GameState* game = GameState::Current();
     if (game && game->IsHosting()) {
-        game->QueueEventToClients(new MPAddBloodspotEvent(spot->mOwnerID, spot->mPosition, spot->mSize,
-                                                          spot->mValue,
-                                                          spot->GetCurrentSize() == spot->GetFinalSize()));
+        // The size the spot was made with: the client's spot grows to 2.5 times that.
+        game->QueueEventToClients(new MPAddBloodspotEvent(spot->mOwnerId, spot->mPosition,
+                                                          spot->mTargetSize / 2.5f, spot->mDuration,
+                                                          spot->mSize >= spot->mTargetSize));
     }
     mBloodSpots.push_back(std::move(spot));
 }

@@ -7,6 +7,7 @@
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/effects/EPrint.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
@@ -351,15 +352,15 @@ void EScene::Update() {
             mAmbientSounds->StopAll();
     }
 
-    // Ground marks that have run their course.
-    mDirtspots.erase(
-        std::remove_if(mDirtspots.begin(), mDirtspots.end(),
-                       [](const std::unique_ptr<EDirtSpot>& spot) { return !spot || spot->IsFinished(); }),
-        mDirtspots.end());
-    mBloodSpots.erase(
-        std::remove_if(mBloodSpots.begin(), mBloodSpots.end(),
-                       [](const std::unique_ptr<EBloodSpot>& spot) { return !spot || spot->IsFinished(); }),
-        mBloodSpots.end());
+    // Ground marks step on the game time; one whose step answers false has run its course.
+    auto stepMarks = [](auto& marks) {
+        marks.erase(std::remove_if(marks.begin(), marks.end(),
+                                   [](const auto& mark) { return !mark || !mark->Update(); }),
+                    marks.end());
+    };
+    stepMarks(mPrints);
+    stepMarks(mBloodSpots);
+    stepMarks(mDirtspots);
 
     // Traffic lights: the light whose turn it is steps; a blinking one takes its whole
     // group along. The others stand still, their red phase counted only at their turn.

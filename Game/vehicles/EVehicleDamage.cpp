@@ -397,8 +397,9 @@ void EVehicle::FreeWreckParts() {
 void EVehicle::LeaveScorchMark() {
     EScene* scene = GetScene();
     if (!scene || !mPrototype || !mPrototype->mDirtSpot) return;
-    scene->mDirtspots.push_back(
-        std::make_unique<EDirtSpot>(this, mPosition, mRadius * 1.4f, 180.0f, mPrototype->mDirtSpotTexture));
+    auto spot = std::make_unique<EDirtSpot>();
+    spot->Init(this, mPosition, mRadius * 1.4f, 180.0f);
+    scene->mDirtspots.push_back(std::move(spot));
 }
 
 void EVehicle::CountOccupantsLost(bool hooks) {

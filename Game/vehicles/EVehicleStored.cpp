@@ -108,9 +108,11 @@ bool EVehicle::ReadMapChunk(BLFile* file) {
     EScene* scene = GetScene();
     GameState* game = GameState::Current();
     if (game && mFireObject && p && !p->mMaterial.IsEmpty()) mFireObject->SetMaterial(p->mMaterial.GetText());
-    if (mWreck && mPrototype && mPrototype->mDirtSpot && scene)
-        scene->mDirtspots.push_back(std::make_unique<EDirtSpot>(this, mPosition, mRadius * 1.4f, 180.0f,
-                                                                mPrototype->mDirtSpotTexture));
+    if (mWreck && mPrototype && mPrototype->mDirtSpot && scene) {
+        auto spot = std::make_unique<EDirtSpot>();
+        spot->Init(this, mPosition, mRadius * 1.4f, 180.0f);
+        scene->mDirtspots.push_back(std::move(spot));
+    }
 
     // Capacities: the unit catalogue's entry for the mission, else the prototype's.
     const EVehicleUnitEntry* entry = nullptr;

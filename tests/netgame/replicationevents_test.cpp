@@ -172,7 +172,7 @@ TEST_F(ReplicationTest, ABloodSpotHasTheSameFinalSizeOnHostAndClient) {
     spot->Init(person, VisVector_cl(10, 20, 0), 4.0f, 60.0f, true);
     S().AddBloodspot(std::move(spot));
     ASSERT_EQ(1u, S().mBloodSpots.size());
-    EXPECT_FLOAT_EQ(10.0f, S().mBloodSpots[0]->GetFinalSize());
+    EXPECT_FLOAT_EQ(10.0f, S().mBloodSpots[0]->mTargetSize);
     ASSERT_EQ(1u, game.GetClientQueue().size());
     auto* sent = dynamic_cast<MPAddBloodspotEvent*>(game.GetClientQueue()[0].get());
     ASSERT_NE(nullptr, sent);
@@ -188,12 +188,12 @@ TEST_F(ReplicationTest, ABloodSpotHasTheSameFinalSizeOnHostAndClient) {
                  new MPAddBloodspotEvent(99, VisVector_cl(1, 1, 0), 4.0f, 60.0f, false)});
     ASSERT_EQ(2u, S().mBloodSpots.size());
     const EBloodSpot& same = *S().mBloodSpots[0];
-    EXPECT_FLOAT_EQ(10.0f, same.GetFinalSize());
-    EXPECT_FLOAT_EQ(10.0f, same.GetCurrentSize());
-    EXPECT_EQ(3, same.mOwnerID);
+    EXPECT_FLOAT_EQ(10.0f, same.mTargetSize);
+    EXPECT_FLOAT_EQ(10.0f, same.mSize);
+    EXPECT_EQ(3, same.mOwnerId);
     EXPECT_FLOAT_EQ(1.0f, same.mPosition.w);
-    EXPECT_EQ(-1, S().mBloodSpots[1]->mOwnerID) << "a spot whose person is missing has no owner";
-    EXPECT_FLOAT_EQ(0.0f, S().mBloodSpots[1]->GetCurrentSize());
+    EXPECT_EQ(-1, S().mBloodSpots[1]->mOwnerId) << "a spot whose person is missing has no owner";
+    EXPECT_FLOAT_EQ(2.0f, S().mBloodSpots[1]->mSize) << "it starts small";
     EXPECT_TRUE(game.GetClientQueue().size() <= 1u) << "a client passes nothing on";
 }
 

@@ -16,6 +16,7 @@
 #include "tools/mediagen/fe179.h"
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/freeplayparams.h"
+#include "tools/mediagen/fx178.h"
 #include "tools/mediagen/layouts.h"
 #include "tools/mediagen/music.h"
 #include "tools/mediagen/objects.h"
@@ -123,7 +124,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
         !WriteFireEffects(out) || !WriteWeather(out) || !WriteFreeplayParameters(out) ||
         !WriteCampaign(out, (src / "campaign.tsv").string()))
         return false;
-    if (!WriteIncidentPlacePrototypes(out)) return false;
+    if (!WriteIncidentPlacePrototypes(out) || !WriteGroundMarkMedia(out)) return false;
     // The towns last: they place the prototypes written above.
     const auto townStarted = std::chrono::steady_clock::now();
     if (!WriteTown(out)) return false;

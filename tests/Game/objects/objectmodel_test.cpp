@@ -329,11 +329,11 @@ TEST_F(ObjectModelTest, BurningDownLeavesAScorchMarkWhenThePrototypeAsksForOne) 
         ASSERT_EQ((*scene).mDirtspots.size(), wanted ? 1u : 0u);
         if (!wanted) continue;
         const EDirtSpot& spot = *(*scene).mDirtspots[0];
-        EXPECT_EQ(spot.mObject, o);
+        EXPECT_EQ(spot.mOwner, o);
         EXPECT_FLOAT_EQ(spot.mPosition.x, 300.0f);
-        EXPECT_FLOAT_EQ(spot.mRadius, o->GetRadius());
-        EXPECT_FLOAT_EQ(spot.mAngle, 180.0f);
-        EXPECT_EQ(spot.mTexture, BLWString(u"scorch01.tga"));
+        EXPECT_FLOAT_EQ(spot.mSize, o->GetRadius());
+        EXPECT_FLOAT_EQ(spot.mDuration, 180.0f);
+        EXPECT_TRUE(spot.IsRegistered());
     }
 }
 

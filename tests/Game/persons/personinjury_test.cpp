@@ -212,9 +212,9 @@ TEST_F(PersonTest, ACollapseChoosesItsAnimationByTheDrawAndBleedingLeavesASpot) 
         const EBloodSpot& spot = *scene->get()->mBloodSpots.back();
         os::srand(seed);
         os::rand();
-        EXPECT_EQ(spot.mSize, float(24 + os::rand() % 9));
-        EXPECT_EQ(spot.mValue, 60.0f);
-        EXPECT_FALSE(spot.mInstant);
+        EXPECT_EQ(spot.mTargetSize, float(24 + os::rand() % 9) * 2.5f);
+        EXPECT_EQ(spot.mDuration, 60.0f);
+        EXPECT_LT(spot.mSize, spot.mTargetSize) << "it grows";
         EXPECT_FALSE(p->mCommandsEnabled);
     }
 }

@@ -612,23 +612,42 @@ TEST_F(PersonSquadTest, OnlyAHistoricFireFighterGetsTheGreenArrow) {
 }
 
 TEST_F(PersonSquadTest, TheArrowShowsAfterItsDelayWhichTheMissionMayChange) {
-    TargetMarkerArrow arrow;
+    EGreenArrowMarker arrow;
     EXPECT_FLOAT_EQ(arrow.GetDelay(), 10.0f);
+    arrow.Advance(0.5f, -1, -1, -1, -1);
+    EXPECT_EQ(arrow.GetMask(), nullptr) << "hiding makes no mask";
+    EXPECT_FLOAT_EQ(arrow.GetElapsed(), 0.0f) << "a hidden arrow does not count";
     arrow.Advance(4.0f, 10, 10, 30, 40);
     arrow.Advance(4.0f, 10, 10, 30, 40);
     EXPECT_EQ(arrow.GetMask(), nullptr);
-    // A hidden rectangle does not count towards the delay.
+    // Only both left and right below zero hide it; hiding keeps the time so far.
     arrow.Advance(5.0f, -1, -1, -1, -1);
     EXPECT_EQ(arrow.GetMask(), nullptr);
-    arrow.Advance(2.0f, 10, 10, 30, 40);
+    EXPECT_FLOAT_EQ(arrow.GetElapsed(), 8.0f);
+    arrow.Advance(2.0f, 30, 40, 10, 10);
     ASSERT_NE(arrow.GetMask(), nullptr);
     EXPECT_TRUE(arrow.GetMask()->IsShown());
+    EXPECT_FLOAT_EQ(arrow.GetMask()->GetX(), 10.0f) << "corners in any order";
+    EXPECT_FLOAT_EQ(arrow.GetMask()->GetY(), 10.0f);
     EXPECT_FLOAT_EQ(arrow.GetMask()->GetWidth(), 20.0f);
     EXPECT_FLOAT_EQ(arrow.GetMask()->GetHeight(), 30.0f);
+    EXPECT_EQ(arrow.GetMask()->GetColor(), 0xFFFFFFFFu);
+    arrow.Advance(3.0f, 10, 10, 30, 40);
+    EXPECT_FLOAT_EQ(arrow.GetElapsed(), 10.0f) << "held at the delay";
     arrow.Advance(0.1f, -1, -1, -1, -1);
     EXPECT_FALSE(arrow.GetMask()->IsShown());
+    const EScreenMask* mask = arrow.GetMask();
+    arrow.Advance(0.0f, 10, 10, 30, 40);
+    EXPECT_TRUE(arrow.GetMask()->IsShown()) << "shown again at once";
+    EXPECT_EQ(arrow.GetMask(), mask) << "with the same mask";
 
     squadMission->delayFactor = 2.0f;
-    TargetMarkerArrow slower;
+    EGreenArrowMarker slower;
     EXPECT_FLOAT_EQ(slower.GetDelay(), 20.0f);
+    // A mission that sets the delay to 0 shows the arrow on its first frame.
+    squadMission->delayFactor = 0.0f;
+    EGreenArrowMarker at_once;
+    at_once.Advance(0.0f, 10, 10, 30, 40);
+    ASSERT_NE(at_once.GetMask(), nullptr);
+    EXPECT_TRUE(at_once.GetMask()->IsShown());
 }

@@ -356,9 +356,9 @@ TEST_F(PersonStoredTest, TheReaderCompletesThePerson) {
     EXPECT_EQ(back->mLyingBox, 1);
     ASSERT_EQ(S().mBloodSpots.size(), spots + 1);
     const EBloodSpot& spot = *S().mBloodSpots.back();
-    EXPECT_FLOAT_EQ(spot.mSize, 32.0f);
-    EXPECT_FLOAT_EQ(spot.mValue, 60.0f);
-    EXPECT_FALSE(spot.mInstant);
+    EXPECT_FLOAT_EQ(spot.mTargetSize, 80.0f);
+    EXPECT_FLOAT_EQ(spot.mDuration, 60.0f);
+    EXPECT_LT(spot.mSize, spot.mTargetSize) << "it grows";
     S().RemoveActor(back);
 
     // A civilian loses a gangster's flag; the woman's voice comes from her gender.
@@ -385,8 +385,8 @@ TEST_F(PersonStoredTest, InTheEditorABleedingPersonsSpotIsLaidAtFullSize) {
     EPerson* back = FromChunk(chunk);
     ASSERT_NE(back, nullptr) << scenetest::LastConsoleLine();
     ASSERT_FALSE(S().mBloodSpots.empty());
-    EXPECT_TRUE(S().mBloodSpots.back()->mInstant);
-    EXPECT_FLOAT_EQ(S().mBloodSpots.back()->GetCurrentSize(), S().mBloodSpots.back()->GetFinalSize());
+    EXPECT_FLOAT_EQ(S().mBloodSpots.back()->mSize, 80.0f);
+    EXPECT_FLOAT_EQ(S().mBloodSpots.back()->mTargetSize, 80.0f);
     // The editor keeps removed actors alive for its undo steps.
     S().RemoveActor(back);
     delete back;

@@ -1039,8 +1039,8 @@ TEST_F(SceneMapTest, APersonReadFromItsChunkIsCompleted) {
         EXPECT_EQ(person->GetRoleType(), c.role) << c.what;
         EXPECT_EQ(S().mBloodSpots.size(), spots + (c.spot ? 1 : 0)) << c.what;
         if (c.spot) {
-            EXPECT_FLOAT_EQ(S().mBloodSpots.back()->mSize, 32.0f);
-            EXPECT_FLOAT_EQ(S().mBloodSpots.back()->mValue, 60.0f);
+            EXPECT_FLOAT_EQ(S().mBloodSpots.back()->mTargetSize, 80.0f);
+            EXPECT_FLOAT_EQ(S().mBloodSpots.back()->mDuration, 60.0f);
         }
         EXPECT_EQ((person->mObjectFlags & 0x100) != 0, c.gangsterFlag) << c.what;
         EXPECT_EQ(person->mContaminationIcon != nullptr, c.contaminated) << c.what;

@@ -228,7 +228,7 @@ TEST_F(SceneSaveTest, GroundMarksReadBackInOrderAndSaveToTheSameBytes) {
 
         auto spot = std::make_unique<EBloodSpot>();
         spot->Init(nullptr, VisVector_cl(100 * k, 200, 3), 32 + k, 45 * k, i == 1);
-        spot->mOwnerID = 7 + i;
+        spot->mOwnerId = 7 + i;
         spot->mAlpha = 0.5f * k;
         spot->mLastTime = 20 * k;
         spot->mStateTime = 15 * k;
@@ -238,8 +238,9 @@ TEST_F(SceneSaveTest, GroundMarksReadBackInOrderAndSaveToTheSameBytes) {
         spot->mVisible = i == 0;
         S().mBloodSpots.push_back(std::move(spot));
 
-        auto scorch = std::make_unique<EDirtSpot>(nullptr, VisVector_cl(-50 * k, 60, 7), 140 * k, 180,
-                                                  BLWString(i ? u"burned_spot02.dds" : u"burned_spot03.dds"));
+        auto scorch = std::make_unique<EDirtSpot>();
+        scorch->Init(nullptr, VisVector_cl(-50 * k, 60, 7), 140 * k, 180);
+        scorch->mTexture = i ? "burned_spot02.dds" : "burned_spot03.dds";
         scorch->mDuration = 90 * k;
         scorch->mAlpha = 0.25f * k;
         scorch->mLastTime = 33 * k;
@@ -263,28 +264,39 @@ TEST_F(SceneSaveTest, GroundMarksReadBackInOrderAndSaveToTheSameBytes) {
     EXPECT_FLOAT_EQ(print.mCurrentTime, 22.5f);
     EXPECT_FLOAT_EQ(print.mCreationTime, 19.0f);
     const EBloodSpot& grown = *S().mBloodSpots[1];
-    EXPECT_EQ(grown.mOwnerID, 8);
-    EXPECT_FLOAT_EQ(grown.mValue, 90.0f);
-    EXPECT_FLOAT_EQ(grown.GetFinalSize(), 34 * 2.5f);
-    EXPECT_FLOAT_EQ(grown.GetCurrentSize(), 34 * 2.5f);
-    EXPECT_FLOAT_EQ(grown.mSize, 34.0f) << "the size it was made with, as a host passes it on";
-    EXPECT_TRUE(grown.mInstant);
+    EXPECT_EQ(grown.mOwnerId, 8);
+    EXPECT_FLOAT_EQ(grown.mDuration, 90.0f);
+    EXPECT_FLOAT_EQ(grown.mTargetSize, 34 * 2.5f);
+    EXPECT_FLOAT_EQ(grown.mSize, 34 * 2.5f);
+    EXPECT_FLOAT_EQ(grown.mAlpha, 1.0f);
+    EXPECT_FLOAT_EQ(grown.mLastTime, 40.0f);
+    EXPECT_FLOAT_EQ(grown.mStateTime, 30.0f);
     EXPECT_EQ(grown.mState, 3);
+    EXPECT_FLOAT_EQ(grown.mPosition.x, 200.0f);
+    EXPECT_FLOAT_EQ(grown.mPosition.z, 3.0f);
+    EXPECT_FLOAT_EQ(grown.mAxisA.y, 0.8f);
     EXPECT_FLOAT_EQ(grown.mAxisB.y, -0.6f);
     EXPECT_FALSE(grown.mVisible);
+    EXPECT_NE(grown.mTexture.Find("bloodspot0"), -1) << "a texture of its own";
     const EBloodSpot& growing = *S().mBloodSpots[0];
-    EXPECT_FLOAT_EQ(growing.GetCurrentSize(), 0.0f);
-    EXPECT_FALSE(growing.mInstant);
+    EXPECT_FLOAT_EQ(growing.mSize, 2.0f);
+    EXPECT_FLOAT_EQ(growing.mTargetSize, 33 * 2.5f);
     EXPECT_TRUE(growing.mVisible);
+    EXPECT_EQ(growing.mState, 2);
     const EDirtSpot& scorch = *S().mDirtspots[1];
-    EXPECT_EQ(scorch.mTexture, BLWString(u"burned_spot02.dds"));
-    EXPECT_FLOAT_EQ(scorch.mRadius, 280.0f);
+    EXPECT_EQ(scorch.mTexture, BLString("burned_spot02.dds"));
+    EXPECT_TRUE(scorch.IsRegistered());
+    EXPECT_FLOAT_EQ(scorch.mSize, 280.0f);
     EXPECT_FLOAT_EQ(scorch.mDuration, 180.0f);
+    EXPECT_FLOAT_EQ(scorch.mAlpha, 0.5f);
+    EXPECT_FLOAT_EQ(scorch.mLastTime, 66.0f);
     EXPECT_FLOAT_EQ(scorch.mCreationTime, 60.0f);
     EXPECT_EQ(scorch.mState, 0);
     EXPECT_FLOAT_EQ(scorch.mPosition.x, -100.0f);
+    EXPECT_FLOAT_EQ(scorch.mPosition.z, 7.0f);
     EXPECT_FLOAT_EQ(scorch.mRotation.m[1], 1.0f);
     EXPECT_FLOAT_EQ(scorch.mRotation.m[3], -1.0f);
+    EXPECT_EQ(S().mDirtspots[0]->mTexture, BLString("burned_spot03.dds"));
 
     // A scene built in code settles after one round (as the whole world's round trip does);
     // from then on the marks keep the bytes too.

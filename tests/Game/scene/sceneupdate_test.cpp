@@ -6,6 +6,7 @@
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/effects/EPrint.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
@@ -326,21 +327,32 @@ TEST_F(SceneUpdateTest, TheEditorSavesTheMapEveryTenMinutesWhileItsSwitchIsOn) {
     EXPECT_EQ(gSaved.size(), 2u);
 }
 
-TEST_F(SceneUpdateTest, FinishedGroundMarksAreDeleted) {
-    S().mDirtspots.push_back(
-        std::make_unique<EDirtSpot>(nullptr, VisVector_cl(0, 0, 0), 10.0f, 0.0f, BLWString(u"scorch.dds")));
-    S().mDirtspots.push_back(
-        std::make_unique<EDirtSpot>(nullptr, VisVector_cl(0, 0, 0), 10.0f, 0.0f, BLWString(u"scorch.dds")));
-    S().mDirtspots[0]->mFinished = true;
+// One mark of each kind that has run its course goes; a fresh one of each stays.
+TEST_F(SceneUpdateTest, GroundMarksThatHaveRunTheirCourseAreDeleted) {
+    for (int i = 0; i < 2; ++i) {
+        auto scorch = std::make_unique<EDirtSpot>();
+        scorch->Init(nullptr, VisVector_cl(0, 0, 0), 10.0f, 60.0f);
+        S().mDirtspots.push_back(std::move(scorch));
+        S().AddBloodspot(std::make_unique<EBloodSpot>());
+        auto print = std::make_unique<EPrint>();
+        print->Init(VisVector_cl(0, 0, 0), VisVector_cl(64, 0, 0), 8, "footsteps.dds", 10.0f, true);
+        S().AddPrint(std::move(print));
+    }
+    S().mDirtspots[0]->mState = EDirtSpot::kFading;
+    S().mDirtspots[0]->mAlpha = 0.0f;
+    S().mBloodSpots[1]->mState = EBloodSpot::kFading;
+    S().mBloodSpots[1]->mAlpha = 0.0f;
+    S().mPrints[0]->mLastAlpha = 0;
     EDirtSpot* kept = S().mDirtspots[1].get();
-    for (int i = 0; i < 2; ++i) S().AddBloodspot(std::make_unique<EBloodSpot>());
-    S().mBloodSpots[1]->mFinished = true;
     EBloodSpot* keptBlood = S().mBloodSpots[0].get();
+    EPrint* keptPrint = S().mPrints[1].get();
     S().Update();
     ASSERT_EQ(S().mDirtspots.size(), 1u);
     EXPECT_EQ(S().mDirtspots[0].get(), kept);
     ASSERT_EQ(S().mBloodSpots.size(), 1u);
     EXPECT_EQ(S().mBloodSpots[0].get(), keptBlood);
+    ASSERT_EQ(S().mPrints.size(), 1u);
+    EXPECT_EQ(S().mPrints[0].get(), keptPrint);
 }
 
 class CountingHose : public EFireHose {

@@ -388,9 +388,10 @@ TEST_F(VehicleDamageTest, TheWreckTakesItsModelFlagBurnStateScorchMarkAndSound) 
     EXPECT_EQ(v->mExplosionEffectName, BLString("explosioncar01"));
     EXPECT_NE(v->mExplosionEffect, nullptr);
     ASSERT_EQ(scene->get()->mDirtspots.size(), 1u);
-    EXPECT_EQ(scene->get()->mDirtspots[0]->mRadius, 140.0f);
-    EXPECT_EQ(scene->get()->mDirtspots[0]->mAngle, 180.0f);
-    EXPECT_EQ(sounds, (std::vector<std::string>{"PlaySample3d mod:Audio/FX/destruction/explosion01.wav"}));
+    EXPECT_EQ(scene->get()->mDirtspots[0]->mSize, 140.0f);
+    EXPECT_EQ(scene->get()->mDirtspots[0]->mDuration, 180.0f);
+    // The scorch mark drew its texture first.
+    EXPECT_EQ(sounds, (std::vector<std::string>{"PlaySample3d mod:Audio/FX/destruction/explosion02.wav"}));
     EXPECT_TRUE(v->IsJumping());
     EXPECT_EQ(v->mVoiceNumber, -1);
 }

@@ -2,8 +2,11 @@
 // their techniques over a dark picture and read back. A lightmap quad adds its texture
 // times its colour where it lies and nowhere else, two lights of one texture cost one
 // draw, a corona keeps its size on screen at any distance, and a ring lies over the
-// picture at its screen position with the opacity it was given.
+// picture at its screen position with the opacity it was given; a ground mark lays its
+// texture over the picture by its own opacity.
 
+#include "Game/effects/EBloodSpot.h"
+#include "Game/effects/EDirtSpot.h"
 #include "Game/world/highlightring.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
@@ -286,6 +289,52 @@ TEST_F(FakeLightGL, ARingLiesOverThePictureAtItsPlaceWithItsOpacity) {
         EXPECT_GT(Pixel(x, y)[0], 100.0f) << x << ", " << y;
     for (const auto& [x, y] : {std::pair{10, 16}, {30, 16}, {20, 6}, {20, 26}})
         EXPECT_NEAR(Pixel(x, y)[0], kDark, 2.0f) << x << ", " << y;
+}
+
+TEST_F(FakeLightGL, AGroundMarkLiesOverThePictureByItsOpacity) {
+    if (!gl.Started()) return;
+    // Whichever of its three pictures a mark draws, it is one colour here.
+    for (int i = 1; i <= 3; ++i) {
+        Texture(("base:Textures/bloodspot0" + std::to_string(i) + ".dds").c_str(), 200, 0, 0);
+        Texture(("base:Textures/burned_spot0" + std::to_string(i) + ".dds").c_str(), 0, 0, 200);
+    }
+    // The marks test themselves against the main view: it looks straight down at them.
+    camera->SetPosition(VisVector_cl(0, 0, 1000));
+    VisMatrix3x3_cl down;
+    down.SetColumns(VisVector_cl(0, 0, -1), VisVector_cl(0, 1, 0), VisVector_cl(1, 0, 0));
+    camera->SetRotationMatrix(down);
+    struct Case {
+        bool blood;
+        float alpha;
+        float want[3];
+    };
+    const Case cases[] = {
+        {true, 0.5f, {kDark + (200 - kDark) * 0.5f, kDark * 0.5f, kDark * 0.5f}},
+        {true, 0.0f, {kDark, kDark, kDark}},
+        {false, 1.0f, {0, 0, 200}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<EBloodSpot> blood;
+        std::unique_ptr<EDirtSpot> scorch;
+        if (c.blood) {
+            blood = std::make_unique<EBloodSpot>();
+            blood->Init(nullptr, VisVector_cl(0, 0, 0, 1), 32, 60, true); // half-width 80
+            blood->mAlpha = c.alpha;
+            batchNames = {blood->mTexture.GetText()};
+        } else {
+            scorch = std::make_unique<EDirtSpot>();
+            scorch->Init(nullptr, VisVector_cl(0, 0, 0, 1), 80, 180);
+            scorch->mAlpha = c.alpha;
+            batchNames = {scorch->mTexture.GetText()};
+        }
+        EXPECT_EQ(Draw(128, true), 1) << c.alpha;
+        for (const std::string& r : g_reports) ADD_FAILURE() << r;
+        const auto middle = Pixel(kWidth / 2, kHeight / 2);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(middle[size_t(k)], c.want[k], 3.0f) << c.blood << " " << k;
+        // Far outside the mark the picture is untouched.
+        EXPECT_NEAR(Pixel(1, 1)[0], kDark, 2.0f);
+        EXPECT_NEAR(Pixel(1, 1)[2], kDark, 2.0f);
+    }
 }
 
 } // namespace

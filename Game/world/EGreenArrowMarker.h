@@ -9,29 +9,29 @@
 
 class EGenericObject;
 
-class TargetMarkerArrow {
+class EGreenArrowMarker {
 public:
     static constexpr float kDefaultDelay = 10.0f;
     static constexpr const char* kTexture = "mod:Textures/greenarrow.dds";
 
     // The delay is 10 seconds unless the running mission changes it.
-    TargetMarkerArrow();
-    ~TargetMarkerArrow();
-    TargetMarkerArrow(const TargetMarkerArrow&) = delete;
-    TargetMarkerArrow& operator=(const TargetMarkerArrow&) = delete;
+    EGreenArrowMarker();
+    ~EGreenArrowMarker();
+    EGreenArrowMarker(const EGreenArrowMarker&) = delete;
+    EGreenArrowMarker& operator=(const EGreenArrowMarker&) = delete;
 
-    // Per frame, with the application's frame time.
-    void Update(EGenericObject* person, float left, float top, float right, float bottom);
-    // The same with the frame time given.
-    void Advance(float frameTime, float left, float top, float right, float bottom);
+    // Per frame, with this frame's game time step (the frame time at the game's speed).
+    void Update(EGenericObject* person, float x1, float y1, float x2, float y2);
+    // The same with the step given.
+    void Advance(float step, float x1, float y1, float x2, float y2);
 
-    float GetTimer() const { return mTimer; }
+    float GetElapsed() const { return mElapsed; }
     float GetDelay() const { return mDelay; }
     // Null until the arrow was first shown.
     const EScreenMask* GetMask() const { return mMask.get(); }
 
 private:
-    float mTimer = 0.0f;
-    float mDelay = kDefaultDelay;
     std::unique_ptr<EScreenMaskFile> mMask;
+    float mElapsed = 0.0f;
+    float mDelay = kDefaultDelay;
 };
