@@ -210,6 +210,27 @@ void VisRenderLoopHelper_cl::RenderMeshBufferObjects(const VisMeshBufferObjectCo
     for (VisMeshBufferObject_cl* o : list) DrawMeshObject(*o);
 }
 
+void VisRenderLoopHelper_cl::RenderMeshBufferObjectsWithShader(const VisMeshBufferObjectCollection_cl& c,
+                                                               VCompiledShaderPass* pass) {
+    if (!pass) return;
+    for (int i = 0; i < c.GetNumEntries(); ++i) {
+        VisMeshBufferObject_cl* o = c.GetEntry(i);
+        VisMeshBuffer_cl* mb = o ? o->GetMeshBuffer() : nullptr;
+        if (!mb) continue;
+        Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl(o->GetRotationMatrix(), o->GetPosition()));
+        bool lent[16] = {};
+        for (int s = 0; s < pass->GetSamplerCount() && s < 16; ++s)
+            if (!pass->GetSamplerTexture(s) && mb->GetChannelTexture(s)) {
+                pass->SetSamplerTexture(s, mb->GetChannelTexture(s));
+                lent[s] = true;
+            }
+        DrawMesh(*mb, 0, mb->GetCalcPrimitiveCount(), *pass);
+        for (int s = 0; s < 16; ++s)
+            if (lent[s]) pass->SetSamplerTexture(s, nullptr);
+    }
+    Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());
+}
+
 void VisRenderLoopHelper_cl::RenderParticleSystems(const VisParticleGroupCollection_cl& c, unsigned int stage,
                                                    unsigned int filterMask) {
     VisRenderContext_cl* ctx = Current();

@@ -417,15 +417,17 @@ TEST_F(SupervisorWindowTest, TheThermalViewShowsStaticEveryThirdFrameWithoutADro
     EXPECT_EQ(UIThermalView::FindDrone(), nullptr);
     view.Show();
     UITransform root;
-    for (int i = 0; i < 9; ++i) {
+    // Each frame the engine draws the view's context when the view lets it.
+    const auto frame = [&] {
         view.Update();
+        if (view.GetRenderContext()->GetRenderingEnabled()) view.RenderToTarget();
         view.Render(root, 0);
-    }
+    };
+    for (int i = 0; i < 9; ++i) frame();
     EXPECT_EQ(view.GetDrawnFrames(), 3);
     view.Hide();
     EXPECT_TRUE(view.IsDismissed());
-    view.Update();
-    view.Render(root, 0);
+    frame();
     EXPECT_FALSE(view.IsDismissed()) << "no drone camera is on";
     EXPECT_EQ(view.GetDrawnFrames(), 3) << "hidden: nothing drawn";
     struct Case {
