@@ -5,7 +5,6 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/vehicles/EVehicle.h"
-#include "platform/engine/vmath.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticText.h"
 
@@ -98,18 +97,15 @@ void CSw3ThermalViewWindow::JumpCameraToDrone() {
     if (!drone || !camera) return;
     VisVector_cl angles;
     camera->GetOrientation(angles);
-    const VisVector_cl view = VisMath_cl::EulerToMatrix(angles).GetColumn(0);
+    // Behind the drone along the camera's present view direction, as near to the place
+    // 2000 units back as the camera's limits let it stand.
     const VisVector_cl& at = drone->mPosition;
-    const VisVector_cl wanted(at.x - kCameraDistance * view.x, at.y - kCameraDistance * view.y,
-                              at.z - kCameraDistance * view.z);
-    VisVector_cl now;
-    camera->GetPosition(now);
-    const float dx = now.x - wanted.x, dy = now.y - wanted.y, dz = now.z - wanted.z;
-    if (dx * dx + dy * dy + dz * dz <= kCameraLeast * kCameraLeast) return;
-    // Looking at the drone from that distance puts the camera at the wanted place (or as
-    // near to it as the camera's limits allow).
     VisVector_cl position, rotation;
     ComputeCameraLookAt(VisVector_cl(at.x, at.y, at.z), angles, position, rotation, kCameraDistance, true);
+    VisVector_cl now;
+    camera->GetPosition(now);
+    const float dx = now.x - position.x, dy = now.y - position.y, dz = now.z - position.z;
+    if (dx * dx + dy * dy + dz * dz <= kCameraLeast * kCameraLeast) return;
     scene->ClearCameraMoves();
     scene->AddCameraMove(position, rotation, 0.5f, false, true);
 }

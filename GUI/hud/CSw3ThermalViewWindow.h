@@ -33,8 +33,9 @@ public:
     void OpenAnimated(float delay) override;
     void CloseAnimated() override;
     void Toggle();
-    // The game's camera 2000 units behind the drone along its present view direction,
-    // flown there in half a second; nothing without a drone or when it stands there.
+    // The game's camera 2000 units behind the drone along its present view direction (as
+    // near as its limits allow), flown there in half a second; nothing without a drone or
+    // when it stands within 50 units of that place.
     void JumpCameraToDrone();
 
     UIThermalView* GetView() const { return mView; }
