@@ -44,7 +44,8 @@ public:
     // Particle groups of the stage whose bitmask meets the filter mask, in collection order.
     void RenderParticleSystems(const VisParticleGroupCollection_cl& c, unsigned int stage,
                                unsigned int filterMask);
-    // An entity's model (CPU-skinned when animated) with each of the passes.
+    // An entity's model (CPU-skinned when animated) with each of the passes; a pass that
+    // samples "BaseTexture" without one of its own draws each surface with its texture.
     void RenderEntityWithShaders(VisBaseEntity_cl* e, int passCount, VCompiledShaderPass* const* passes);
     // An entity with its surfaces' techniques: every pass of the given pass type (-1: all),
     // each surface's triangles with its own base texture on the pass's "BaseTexture".
