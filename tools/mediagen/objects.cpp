@@ -21,6 +21,7 @@
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/painter.h"
 #include "tools/mediagen/persons.h"
+#include "tools/mediagen/rv184.h"
 #include "tools/mediagen/support176.h"
 
 #include <algorithm>
@@ -696,6 +697,7 @@ std::vector<NamedModel> MakeObjectModels() {
     for (NamedModel& m : HeliPartModels()) models.push_back(std::move(m));
     for (NamedModel& m : Boats175PartModels()) models.push_back(std::move(m));
     models.push_back({"Models/Objects/Wrecks/wreck01.MODEL", ObjWreck()});
+    models.push_back(Rv184PreviewPlane());
     for (int i = 0; i < kObjHouseCount; ++i)
         for (int burn = 0; burn < 3; ++burn)
             models.push_back(
