@@ -553,6 +553,7 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
          40},
         {"Ambulance", "rtw", 24, ObjAmbulance, 22, 18, 105, 46, 150, 70, 100, kObjWhite, 2, 1, 110, 129, 35},
         {"Police", "patrolcar", 17, ObjPatrolCar, 17, 14, 75, 38, 50, 60, 45, kObjNavy, 2, 0, -20, 89, 28},
+        {"Police", "sekdf", 302, Rv184DroneVan, 18, 14, 85, 40, 60, 60, 60, kObjNavy, 2, 0, 68, 128, 25},
         {"Civil", "civilcar01", 0, [] { return ObjCivilCar(0xD8B020); }, 16, 14, 70, 37, 45, 60, 42, 0xD8B020,
          1, 0, 0, 0, 0},
         {"Civil", "civilcar02", 0, [] { return ObjCivilCar(0x2A7A5A); }, 16, 14, 70, 37, 45, 60, 42, 0x2A7A5A,
@@ -950,6 +951,7 @@ bool ObjWriteVehicles(MediaOut& out) {
                 [&](EPrototype& e, const std::string& r) { return ObjSave(out, e, r); }))
             return false;
         if (!HeliAddParts(out, *p, v.taskType)) return false;
+        if (!Rv184VehicleParts(out, *p, v.taskType, ObjNewPrototype, ObjSave)) return false;
         if (!Boats175VehicleParts(out, *p, v.taskType, v.name, ObjNewPrototype, ObjSave)) return false;
         if (!ObjSave(out, *p, base)) return false;
     }
@@ -1285,6 +1287,18 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          0,
          70,
          {{"Firefighter", 2}},
+         {}},
+        // The van that brings the police drone and its thermal camera.
+        {"Police",
+         "SEKDF",
+         "SEKDF",
+         "mod:Prototypes/Vehicles/Police/sekdf.q4p",
+         kObjNavy,
+         1800,
+         2,
+         0,
+         100,
+         {{"Officer", 2}},
          {}},
         // The helicopters a free play can call.
         {"Ambulance",
