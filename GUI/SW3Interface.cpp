@@ -32,6 +32,7 @@
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/hud/CSw3SupervisorWindow.h"
+#include "GUI/hud/CSw3ThermalViewWindow.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/Sw3Ordering.h"
@@ -296,6 +297,8 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::HeapDialogSlot<CSw3Infos, SW3Interface::Infos>>();
         case SW3Interface::kRadar:
             return std::make_unique<sw3::HeapDialogSlot<CSw3Radar, SW3Interface::Radar>>();
+        case SW3Interface::kThermalView:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3ThermalViewWindow, SW3Interface::ThermalView>>();
         case SW3Interface::kActions:
             return std::make_unique<sw3::HeapDialogSlot<CSw3Actions, SW3Interface::Actions>>();
         case SW3Interface::kPopUpMenu:

@@ -3,61 +3,81 @@
 #include "Game/sound/soundplayer.h"
 #include "Game/world/visualrandom.h"
 #include "audio/helper.h"
-#include "ui/BitmapManager.h"
-#include "ui/core/UIColor.h"
-#include "ui/core/UITransform.h"
-
 #include "platform/engine/vcontext.h"
+#include "platform/engine/vrenderloophelper.h"
+#include "platform/engine/vshader.h"
+#include "platform/engine/vtexture.h"
+#include "re_dodeziz/console/console.h"
 
 #include <algorithm>
 #include <cmath>
 
 UIAnimatedNoise::~UIAnimatedNoise() {
     StopSound();
-    if (mNoise)
-        if (BitmapManager* bitmaps = BitmapManager::GetInstance()) bitmaps->ReleaseBitmap(mNoise);
+    if (mTechnique) mTechnique->Release();
+    mTechnique = nullptr;
+    if (mNoise) mNoise->Release();
     mNoise = nullptr;
 }
 
 bool UIAnimatedNoise::OnCreated() {
     if (!UIRenderView::OnCreated()) return false;
-    // The view draws the noise itself: its render target stays unused and unshown.
-    if (VisRenderContext_cl* context = GetRenderContext()) context->SetRenderingEnabled(false);
-    if (Bitmap* target = GetBitmap()) target->SetVisible(false);
-    BitmapManager* bitmaps = BitmapManager::GetInstance();
-    if (mNoise && bitmaps) bitmaps->ReleaseBitmap(mNoise);
-    mNoise = bitmaps ? bitmaps->GetBitmap(BLWString(kTexture), 1, 2) : nullptr;
-    if (!mNoise) return false;
-    mNoise->SetUnfiltered(false);
-    mNoise->SetVisible(!IsHidden());
+    VCompiledTechnique* technique = Vision::Shaders.CreateTechnique(kTechnique);
+    if (technique && technique->GetShaderCount() > 0)
+        technique->AddRef();
+    else
+        technique = nullptr;
+    if (mTechnique) mTechnique->Release();
+    mTechnique = technique;
+    if (!mTechnique) ConPrint("!UIAnimatedNoise: no technique \"%s\"", kTechnique);
+    VTextureObject* noise = Vision::TextureManager.Load2DTexture(kTexture);
+    if (noise) noise->AddRef();
+    if (mNoise) mNoise->Release();
+    mNoise = noise;
+    SetStrength(mStrength);
     return true;
 }
 
-int UIAnimatedNoise::Render(const UITransform& parent, int drawOrder) {
-    if (IsHidden() || !mNoise) return drawOrder;
-    UITransform t = mTransform;
-    t.Combine(parent);
-    // A new part of a picture twice the size, cut to the element: the static moves.
-    mOffsetX = float(visualrandom::Next()) / 32767.0f;
-    mOffsetY = float(visualrandom::Next()) / 32767.0f;
-    const float w = mTransform.width, h = mTransform.height;
-    UIColor colour;
-    colour.a = uint8_t(std::lround(std::clamp(mStrength, 0.0f, 1.0f) * 255.0f));
-    t.DrawBitmap(mNoise, -mOffsetX * w, -mOffsetY * h, 2.0f * w, 2.0f * h, colour, false);
-    mNoise->SetDrawOrder(drawOrder);
-    return drawOrder + 1;
+void UIAnimatedNoise::Update() {
+    UIRenderView::Update();
+    if (!IsHidden())
+        if (VisRenderContext_cl* context = GetRenderContext()) context->SetRenderingEnabled(true);
 }
 
-void UIAnimatedNoise::HideRenderObjects() {
-    UIRenderView::HideRenderObjects();
-    if (mNoise) mNoise->SetVisible(false);
+int UIAnimatedNoise::Render(const UITransform& parent, int drawOrder) {
+    mPictureColour.a = uint8_t(std::lround(std::clamp(mStrength, 0.0f, 1.0f) * 255.0f));
+    return UIRenderView::Render(parent, drawOrder);
+}
+
+void UIAnimatedNoise::RenderScene() {
+    VisRenderContext_cl* context = GetRenderContext();
+    if (!mTechnique || !context) return;
+    context->SetRenderFilterMask(0);
+    VCompiledShaderPass* pass = mTechnique->GetShader(0);
+    // A new part of the noise each frame: the static moves.
+    mOffsetX = float(visualrandom::Next()) / 32767.0f;
+    mOffsetY = float(visualrandom::Next()) / 32767.0f;
+    const float offset[4] = {mOffsetX, mOffsetY, 0.0f, 0.0f};
+    pass->GetConstantBuffer().SetSingleParameterF("offset", offset, 1);
+    VisRenderLoopHelper_cl& helper = Vision::RenderLoopHelper;
+    helper.BeginOverlayRendering();
+    const float w = float(GetTargetWidth()), h = float(GetTargetHeight());
+    const float corner[6][4] = {{0, 0, 0, 0}, {0, h, 0, 1}, {w, h, 1, 1},
+                                {0, 0, 0, 0}, {w, h, 1, 1}, {w, 0, 1, 0}};
+    VisRenderVertex_t six[6];
+    for (int k = 0; k < 6; ++k) {
+        six[k].pos[0] = corner[k][0], six[k].pos[1] = corner[k][1];
+        six[k].uv0[0] = corner[k][2], six[k].uv0[1] = corner[k][3];
+        six[k].color = 0xFFFFFFFFu;
+    }
+    helper.DrawTexturedQuad(six, mNoise, pass);
+    helper.EndOverlayRendering();
+    if (pass->GetSamplerCount() > 0) pass->SetSamplerTexture(0, nullptr);
+    ++mDrawnFrames;
 }
 
 void UIAnimatedNoise::Show() {
     UIRenderView::Show();
-    if (VisRenderContext_cl* context = GetRenderContext()) context->SetRenderingEnabled(false);
-    if (Bitmap* target = GetBitmap()) target->SetVisible(false);
-    if (mNoise) mNoise->SetVisible(true);
     StopSound();
     // The hiss is this screen's own: other players hear their own windows.
     mSound = ESoundPlayer::PlaySample2dLocal(BLWString(kSound), true);
@@ -66,7 +86,6 @@ void UIAnimatedNoise::Show() {
 
 void UIAnimatedNoise::Hide() {
     UIRenderView::Hide();
-    if (mNoise) mNoise->SetVisible(false);
     StopSound();
 }
 

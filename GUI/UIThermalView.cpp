@@ -1,25 +1,32 @@
 #include "GUI/UIThermalView.h"
 
+#include "Game/effects/EFireObject.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleLayer.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
+#include "Game/vehicles/kinds/EVehicleKindDrone.h"
 #include "Game/world/visualrandom.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmath.h"
+#include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vrenderloophelper.h"
 #include "platform/engine/vshader.h"
-#include "ui/BitmapManager.h"
+#include "platform/engine/vtexture.h"
+#include "re_dodeziz/console/console.h"
+#include "render/postprocess/postprocessingbasecomponent.h"
 #include "ui/TimeManager.h"
-#include "ui/core/UIColor.h"
-#include "ui/core/UITransform.h"
-
-#include "platform/engine/vcontext.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+const char* const kTechniqueNames[UIThermalView::kTechniqueCount] = {"thermalview",       "thermalview_alpha",
+                                                                     "thermalview_noise", "thermalview_pp1",
+                                                                     "thermalview_pp2",   "thermalview_pp3"};
 
 const EVehicleKindSEKD* ThermalDroneKind(const EVehicle* vehicle) {
     return vehicle ? dynamic_cast<const EVehicleKindSEKD*>(vehicle->GetKind()) : nullptr;
@@ -30,16 +37,28 @@ float ThermalRandom() {
     return float(visualrandom::Next()) / 32767.0f;
 }
 
-// Within reach of the camera, in the scene's own view (shown, first view bit).
-bool ThermalSees(const EGenericObject* object, const VisVector_cl& camera) {
-    const VisBaseEntity_cl* entity = object ? object->mEntity : nullptr;
-    if (!entity || !(entity->GetVisibleBitmask() & 1u)) return false;
-    const VisVector_cl& at = object->mPosition;
+bool WithinReach(const VisVector_cl& at, const VisVector_cl& camera) {
     const float dx = at.x - camera.x, dy = at.y - camera.y, dz = at.z - camera.z;
     return dx * dx + dy * dy + dz * dz <= UIThermalView::kReach * UIThermalView::kReach;
 }
 
+// Within reach of the camera and in the scene's own view (shown, first view bit).
+bool ThermalSees(const EGenericObject* object, const VisVector_cl& camera) {
+    const VisBaseEntity_cl* entity = object ? object->mEntity : nullptr;
+    if (!entity || !(entity->GetVisibleBitmask() & 1u)) return false;
+    return WithinReach(object->mPosition, camera);
+}
+
+void SetParameter(VCompiledShaderPass* pass, const char* name, float x, float y, float z, float w) {
+    const float value[4] = {x, y, z, w};
+    pass->GetConstantBuffer().SetSingleParameterF(name, value, 1);
+}
+
 } // namespace
+
+const char* UIThermalView::GetTechniqueName(int technique) {
+    return technique >= 0 && technique < kTechniqueCount ? kTechniqueNames[technique] : "";
+}
 
 UIThermalView::Window& UIThermalView::GetWindow() {
     static Window window;
@@ -51,30 +70,64 @@ UIThermalView::UIThermalView() {
 }
 
 UIThermalView::~UIThermalView() {
-    if (mNoise)
-        if (BitmapManager* bitmaps = BitmapManager::GetInstance()) bitmaps->ReleaseBitmap(mNoise);
-    mNoise = nullptr;
-    if (mHeat) mHeat->Release();
-    mHeat = nullptr;
+    ReleaseOwn();
+}
+
+void UIThermalView::ReleaseOwn() {
+    for (VCompiledTechnique*& t : mTechniques) {
+        if (t) t->Release();
+        t = nullptr;
+    }
+    for (VisRenderContext_cl*& c : mPost) {
+        if (c) {
+            c->SetCamera(nullptr);
+            c->Release();
+        }
+        c = nullptr;
+    }
+    for (VTextureObject** t : {&mPerlin, &mNoise}) {
+        if (*t) (*t)->Release();
+        *t = nullptr;
+    }
 }
 
 bool UIThermalView::OnCreated() {
     if (!UIRenderView::OnCreated()) return false;
-    // Until a drone's picture shows nothing is rendered into the target: the static is drawn.
+    ReleaseOwn();
+    for (int i = 0; i < kTechniqueCount; ++i) {
+        VCompiledTechnique* t = Vision::Shaders.CreateTechnique(kTechniqueNames[i]);
+        if (t && t->GetShaderCount() > 0) {
+            t->AddRef();
+            mTechniques[i] = t;
+        } else {
+            // Drawn without it: what the technique draws stays out of the picture.
+            ConPrint("!UIThermalView: no technique \"%s\"", kTechniqueNames[i]);
+        }
+    }
+    mPerlin = Vision::TextureManager.Load2DTexture(kPerlinTexture);
+    if (mPerlin) mPerlin->AddRef();
+    mNoise = Vision::TextureManager.Load2DTexture(kNoiseTexture);
+    if (mNoise) mNoise->AddRef();
+    // The last pass samples the grain as its second texture.
+    if (VCompiledShaderPass* last = Pass(kPost3); last && last->GetSamplerCount() > 1)
+        last->SetSamplerTexture(1, mPerlin);
+    for (VisRenderContext_cl*& c : mPost) {
+        c = new VisRenderContext_cl(GetCamera(), 0.0f, kFieldOfView, GetTargetWidth(), GetTargetHeight(),
+                                    5.0f, 32000.0f);
+        c->AddRef();
+        c->SetName("UIThermalView pass");
+        c->SetVisibilityCollector(nullptr);
+        c->SetRenderFilterMask(0);
+    }
+    mPost[2]->SetRenderTarget(0, GetColourTarget());
+    // Nothing draws until Update lets it.
     if (VisRenderContext_cl* context = GetRenderContext()) context->SetRenderingEnabled(false);
-    if (Bitmap* target = GetBitmap()) target->SetVisible(false);
-    mPictureShown = false;
-    VCompiledTechnique* heat = Vision::Shaders.CreateTechnique("thermalview");
-    if (heat) heat->AddRef();
-    if (mHeat) mHeat->Release();
-    mHeat = heat;
-    BitmapManager* bitmaps = BitmapManager::GetInstance();
-    if (mNoise && bitmaps) bitmaps->ReleaseBitmap(mNoise);
-    mNoise = bitmaps ? bitmaps->GetBitmap(BLWString(kNoiseTexture), 1, 2) : nullptr;
-    if (!mNoise) return false;
-    mNoise->SetUnfiltered(false);
-    mNoise->SetVisible(!IsHidden());
     return true;
+}
+
+VCompiledShaderPass* UIThermalView::Pass(int technique) const {
+    VCompiledTechnique* t = mTechniques[technique];
+    return t && t->GetShaderCount() > 0 ? t->GetShader(0) : nullptr;
 }
 
 EVehicle* UIThermalView::FindDrone() {
@@ -95,6 +148,7 @@ EVehicle* UIThermalView::FindDrone() {
 }
 
 bool UIThermalView::IsCameraOn(const EVehicle* drone) {
+    // The camera runs while the drone is off its carrier.
     const EVehicleKindSEKD* kind = ThermalDroneKind(drone);
     return kind && kind->mFlying;
 }
@@ -106,13 +160,14 @@ float UIThermalView::Interference(float timer) {
 
 void UIThermalView::Update() {
     UIRenderView::Update();
-    mDrawThisFrame = false;
     if (!IsHidden()) {
+        bool draw = false;
         if (mFrameCountdown <= 0) {
             mFrameCountdown = kRenderInterval;
-            mDrawThisFrame = true;
+            draw = true;
         }
         --mFrameCountdown;
+        if (VisRenderContext_cl* context = GetRenderContext()) context->SetRenderingEnabled(draw);
     }
     const Window& window = GetWindow();
     const bool windowIdle = window.isOpen && !window.isOpen() && !(window.isMoving && window.isMoving());
@@ -139,9 +194,10 @@ bool UIThermalView::StepPicture(float s) {
     else
         mVisibility = std::max(mVisibility - s, 0.0f);
     if (VisContextCamera_cl* camera = GetCamera()) camera->Set(mCameraRotation, mCameraPosition);
-    if (VisRenderContext_cl* context = GetRenderContext()) context->SetRenderFilterMask(0xFFFFFFFFu);
-    mInterferenceTimer -= s;
-    if (mInterferenceTimer < 0.0f) mInterferenceTimer = ThermalRandom() * 10.0f + 3.0f;
+    if (VisRenderContext_cl* context = GetRenderContext()) {
+        context->SetRenderFilterMask(0xFFFFFFFFu);
+        context->SetFOV(0.0f, kFieldOfView);
+    }
     if (mVisibility > 0.0f) {
         mSignalLost = 0.0f;
         return true;
@@ -158,73 +214,174 @@ bool UIThermalView::StepPicture(float s) {
     return false;
 }
 
+void UIThermalView::AdvanceInterference(float s) {
+    mInterferenceTimer -= s;
+    if (mInterferenceTimer < 0.0f) mInterferenceTimer = ThermalRandom() * 10.0f + 3.0f;
+}
+
 void UIThermalView::RenderScene() {
+    const float s = float(kRenderInterval) * GetSmoothedFrameTime();
+    mCounts = DrawCounts();
+    const bool picture = StepPicture(s);
+    if (IsHidden()) return; // the window closed
+    ++mDrawnFrames;
+    // The camera moved after the context was made current: current again with it.
+    if (VisRenderContext_cl* context = GetRenderContext()) {
+        context->Activate();
+        VisRenderContext_cl::PerformPendingContextSwitch();
+    }
+    if (picture) {
+        DrawHeat();
+        PostProcess();
+    } else {
+        DrawStatic();
+    }
+    AdvanceInterference(s);
+}
+
+void UIThermalView::DrawQuad(VisRenderContext_cl* context, VTextureObject* source,
+                             VCompiledShaderPass* pass) {
+    context->SetCamera(GetCamera());
+    context->SetRenderFilterMask(0);
+    context->Activate();
+    VisRenderContext_cl::PerformPendingContextSwitch();
+    VisRenderLoopHelper_cl& helper = Vision::RenderLoopHelper;
+    helper.BeginOverlayRendering();
+    const float w = float(int(mTransform.width)), h = float(int(mTransform.height));
+    // The target's own size when the element was resized after its targets were made.
+    const float tw = GetTargetWidth() > 0 ? float(GetTargetWidth()) : w;
+    const float th = GetTargetHeight() > 0 ? float(GetTargetHeight()) : h;
+    const float corner[6][4] = {{0, 0, 0, 0}, {0, th, 0, 1},  {tw, th, 1, 1},
+                                {0, 0, 0, 0}, {tw, th, 1, 1}, {tw, 0, 1, 0}};
+    VisRenderVertex_t six[6];
+    for (int k = 0; k < 6; ++k) {
+        six[k].pos[0] = corner[k][0], six[k].pos[1] = corner[k][1];
+        six[k].uv0[0] = corner[k][2], six[k].uv0[1] = corner[k][3];
+        six[k].color = 0xFFFFFFFFu;
+    }
+    helper.DrawTexturedQuad(six, source, pass);
+    helper.EndOverlayRendering();
+    // The pass would keep its source alive: a borrowed target goes back whole.
+    if (pass->GetSamplerCount() > 0) pass->SetSamplerTexture(0, nullptr);
+}
+
+void UIThermalView::DrawStatic() {
+    VCompiledShaderPass* noise = Pass(kNoise);
+    if (!noise || !mPost[2]) return;
+    mCounts.noise = true;
+    SetParameter(noise, "offset", ThermalRandom(), ThermalRandom(), 0.0f, 0.0f);
+    DrawQuad(mPost[2], mNoise, noise);
+}
+
+void UIThermalView::DrawHeat() {
     EScene* scene = GetScene();
-    if (!scene || !mHeat || mHeat->GetShaderCount() < 1 || mVisibility <= 0.0f) return;
-    VCompiledShaderPass* pass = mHeat->GetShader(0);
-    const auto draw = [&](EScene::ActorMap& map, float lightness) {
-        const float value[4] = {lightness * mVisibility, 0.0f, 0.0f, 0.0f};
-        pass->GetConstantBuffer().SetSingleParameterF("lightness", value, 1);
-        for (auto* n = map.First(); n; n = map.Next(n)) {
-            auto* object = dynamic_cast<EGenericObject*>(n->GetValue());
-            if (!object || object == mDrone || !ThermalSees(object, mCameraPosition)) continue;
-            Vision::RenderLoopHelper.RenderEntityWithShaders(object->mEntity, 1, &pass);
+    if (!scene) return;
+    mCounts.picture = true;
+    VisRenderLoopHelper_cl& helper = Vision::RenderLoopHelper;
+    if (VCompiledShaderPass* heat = Pass(kHeat)) {
+        SetParameter(heat, "lightness", kPersonHeat, 0.0f, 0.0f, 0.0f);
+        for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
+            auto* person = dynamic_cast<EGenericObject*>(n->GetValue());
+            if (!ThermalSees(person, mCameraPosition)) continue;
+            helper.RenderEntityWithShaders(person->mEntity, 1, &heat);
+            ++mCounts.persons;
         }
-    };
-    // People give off the most heat, engines less.
-    draw(scene->mPersons, 0.7f);
-    draw(scene->mVehicles, 0.4f);
+        SetParameter(heat, "lightness", kVehicleHeat, 0.0f, 0.0f, 0.0f);
+        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
+            auto* vehicle = dynamic_cast<EVehicle*>(n->GetValue());
+            if (!vehicle || vehicle == mDrone || !ThermalSees(vehicle, mCameraPosition)) continue;
+            helper.RenderEntityWithShaders(vehicle->mEntity, 1, &heat);
+            ++mCounts.vehicles;
+            // Doors, wheels and superstructures are models of their own.
+            for (auto* states :
+                 {&vehicle->mDoorStates, &vehicle->mWheelStates, &vehicle->mSuperstructureStates})
+                for (auto& [id, child] : *states) {
+                    if (!child.mEntity || !child.mVisible) continue;
+                    helper.RenderEntityWithShaders(child.mEntity, 1, &heat);
+                    ++mCounts.vehicles;
+                }
+        }
+    }
+    DrawFlames();
 }
 
-int UIThermalView::Render(const UITransform& parent, int drawOrder) {
-    if (IsHidden()) return drawOrder;
-    if (mDrawThisFrame) {
-        mPictureShown = StepPicture(float(kRenderInterval) * GetSmoothedFrameTime());
-        if (IsHidden()) return drawOrder;
-        // A new part of the static, twice the view's size, on each drawn frame.
-        mOffsetX = ThermalRandom();
-        mOffsetY = ThermalRandom();
-        ++mDrawnFrames;
-        mDrawThisFrame = false;
+void UIThermalView::DrawFlames() {
+    VCompiledShaderPass* alpha = Pass(kHeatAlpha);
+    EScene* scene = GetScene();
+    if (!alpha || !scene) return;
+    SetParameter(alpha, "lightness", kFireHeat, 0.0f, 0.0f, 0.0f);
+    std::vector<ParticleEffect*> effects;
+    for (EScene::ActorMap* map : {&scene->mObjects, &scene->mHouses})
+        for (auto* n = map->First(); n; n = map->Next(n)) {
+            auto* object = dynamic_cast<EGenericObject*>(n->GetValue());
+            if (!object || !WithinReach(object->mPosition, mCameraPosition)) continue;
+            for (EFireObject* fire : object->mFireChildren) {
+                if (!fire || !fire->IsBurning()) continue;
+                for (auto list : {EFireObject::kSmall, EFireObject::kLarge})
+                    for (FireEffectPoint* point : fire->GetPoints(list))
+                        if (point && point->mEffect) effects.push_back(point->mEffect);
+            }
+        }
+    if (effects.empty()) return;
+    // The flames turn their faces to this camera for this drawing only.
+    VisMeshBufferObjectCollection_cl meshes(1024, 1024);
+    std::vector<const VisMatrix3x3_cl*> own(effects.size());
+    for (size_t i = 0; i < effects.size(); ++i) {
+        ParticleEffect* effect = effects[i];
+        own[i] = effect->GetViewMatrixOverride();
+        effect->SetViewMatrixOverride(&mCameraRotation);
+        for (int l = 0; l < effect->GetLayerCount(); ++l) {
+            ParticleLayer* layer = effect->GetLayer(l);
+            if (!layer) continue;
+            layer->FillVertices();
+            VisMeshBuffer_cl* mesh = layer->GetMeshBuffer();
+            if (layer->GetMeshObject() && mesh && mesh->GetCalcPrimitiveCount() > 0)
+                meshes.AppendEntry(layer->GetMeshObject());
+        }
     }
-    if (VisRenderContext_cl* context = GetRenderContext()) context->SetRenderingEnabled(mPictureShown);
-    if (mPictureShown) {
-        if (mNoise) mNoise->SetVisible(false);
-        if (Bitmap* target = GetBitmap()) target->SetVisible(true);
-        return UIRenderView::Render(parent, drawOrder);
+    mCounts.fireMeshes = meshes.GetNumEntries();
+    Vision::RenderLoopHelper.RenderMeshBufferObjectsWithShader(meshes, alpha);
+    for (size_t i = 0; i < effects.size(); ++i) {
+        effects[i]->SetViewMatrixOverride(own[i]);
+        for (int l = 0; l < effects[i]->GetLayerCount(); ++l)
+            if (ParticleLayer* layer = effects[i]->GetLayer(l)) layer->FillVertices();
     }
-    if (Bitmap* target = GetBitmap()) target->SetVisible(false);
-    if (!mNoise) return drawOrder;
-    mNoise->SetVisible(true);
-    UITransform t = mTransform;
-    t.Combine(parent);
-    const float w = mTransform.width, h = mTransform.height;
-    UIColor white;
-    t.DrawBitmap(mNoise, -mOffsetX * w, -mOffsetY * h, 2.0f * w, 2.0f * h, white, false);
-    mNoise->SetDrawOrder(drawOrder);
-    return drawOrder + 1;
 }
 
-void UIThermalView::HideRenderObjects() {
-    UIRenderView::HideRenderObjects();
-    if (mNoise) mNoise->SetVisible(false);
+void UIThermalView::PostProcess() {
+    VCompiledShaderPass* passes[3] = {Pass(kPost1), Pass(kPost2), Pass(kPost3)};
+    if (!passes[0] || !passes[1] || !passes[2] || !mPost[0] || !mPost[1] || !mPost[2]) return;
+    const int w = GetTargetWidth(), h = GetTargetHeight();
+    VisRenderableTexture_cl* a = GetPostProcessScratchTexture(w, h, kScratchFormat, kScratchKeyA);
+    VisRenderableTexture_cl* b = GetPostProcessScratchTexture(w, h, kScratchFormat, kScratchKeyB);
+    if (!a || !b || a == b) return;
+    // Borrowed for these passes only.
+    a->AddRef();
+    b->AddRef();
+    mPost[0]->SetRenderTarget(0, a);
+    DrawQuad(mPost[0], GetColourTarget(), passes[0]);
+    mPost[1]->SetRenderTarget(0, b);
+    DrawQuad(mPost[1], a, passes[1]);
+    const float t = float(GetRawRunningTime());
+    SetParameter(passes[2], "offset", 0.0f, -0.1f * t, ThermalRandom(), ThermalRandom());
+    SetParameter(passes[2], "visibility", mVisibility, Interference(mInterferenceTimer), 0.0f, 0.0f);
+    DrawQuad(mPost[2], b, passes[2]);
+    mPost[0]->SetRenderTarget(0, nullptr);
+    mPost[1]->SetRenderTarget(0, nullptr);
+    a->Release();
+    b->Release();
 }
 
 void UIThermalView::Show() {
     UIRenderView::Show();
     if (VisRenderContext_cl* context = GetRenderContext()) context->SetRenderingEnabled(false);
-    if (Bitmap* target = GetBitmap()) target->SetVisible(false);
-    if (mNoise) mNoise->SetVisible(true);
     mFrameCountdown = 0;
     mVisibility = 0.0f;
     mInterferenceTimer = 0.0f;
     mSignalLost = 0.0f;
-    mPictureShown = false;
 }
 
 void UIThermalView::Hide() {
     UIRenderView::Hide();
-    if (mNoise) mNoise->SetVisible(false);
     mDismissed = true;
-    mPictureShown = false;
 }

@@ -210,6 +210,27 @@ void VisRenderLoopHelper_cl::RenderMeshBufferObjects(const VisMeshBufferObjectCo
     for (VisMeshBufferObject_cl* o : list) DrawMeshObject(*o);
 }
 
+void VisRenderLoopHelper_cl::RenderMeshBufferObjectsWithShader(const VisMeshBufferObjectCollection_cl& c,
+                                                               VCompiledShaderPass* pass) {
+    if (!pass) return;
+    for (int i = 0; i < c.GetNumEntries(); ++i) {
+        VisMeshBufferObject_cl* o = c.GetEntry(i);
+        VisMeshBuffer_cl* mb = o ? o->GetMeshBuffer() : nullptr;
+        if (!mb) continue;
+        Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl(o->GetRotationMatrix(), o->GetPosition()));
+        bool lent[16] = {};
+        for (int s = 0; s < pass->GetSamplerCount() && s < 16; ++s)
+            if (!pass->GetSamplerTexture(s) && mb->GetChannelTexture(s)) {
+                pass->SetSamplerTexture(s, mb->GetChannelTexture(s));
+                lent[s] = true;
+            }
+        DrawMesh(*mb, 0, mb->GetCalcPrimitiveCount(), *pass);
+        for (int s = 0; s < 16; ++s)
+            if (lent[s]) pass->SetSamplerTexture(s, nullptr);
+    }
+    Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());
+}
+
 void VisRenderLoopHelper_cl::RenderParticleSystems(const VisParticleGroupCollection_cl& c, unsigned int stage,
                                                    unsigned int filterMask) {
     VisRenderContext_cl* ctx = Current();
@@ -258,9 +279,35 @@ void VisRenderLoopHelper_cl::RenderEntityWithShaders(VisBaseEntity_cl* e, int pa
     // The skinned vertices are kept between entities: a frame draws thousands of them.
     const std::vector<VisRenderVertex_t>* v = passes ? ExpandEntity(e, m_entityVertices) : nullptr;
     if (!v) return;
-    for (int i = 0; i < passCount; ++i)
-        if (passes[i] && Vision::Renderer.ApplyPass(passes[i]))
-            Vision::Renderer.DrawVertices(v->data(), int(v->size() / 3 * 3), VPRIM_TRIANGLES);
+    VisModel_cl* model = e->GetMesh();
+    const int triangles = int(v->size() / 3);
+    for (int i = 0; i < passCount; ++i) {
+        VCompiledShaderPass* pass = passes[i];
+        if (!pass) continue;
+        // A pass that samples a base texture nobody gave it draws each surface with the
+        // surface's own: a model keeps its colours under a technique of the caller's.
+        const int base = pass->GetSamplerIndexByName("BaseTexture");
+        const bool lend =
+            base >= 0 && !pass->GetSamplerTexture(base) && model && model->GetSurfaceCount() > 0;
+        if (!lend) {
+            if (Vision::Renderer.ApplyPass(pass))
+                Vision::Renderer.DrawVertices(v->data(), triangles * 3, VPRIM_TRIANGLES);
+            continue;
+        }
+        for (int s = 0; s < model->GetSurfaceCount(); ++s) {
+            VisSurface_cl* surface = model->GetSurface(s);
+            int first = surface->GetFirstTriangle(), count = surface->GetTriangleCount();
+            if (count <= 0) first = 0, count = triangles;
+            count = std::min(count, triangles - first);
+            if (first < 0 || count <= 0) continue;
+            pass->SetSamplerTexture(base, surface->GetBaseTextureObject());
+            if (Vision::Renderer.ApplyPass(pass))
+                Vision::Renderer.DrawVertices(v->data() + size_t(first) * 3, count * 3, VPRIM_TRIANGLES);
+            // A model with no ranges drew everything with its first surface.
+            if (surface->GetTriangleCount() <= 0) break;
+        }
+        pass->SetSamplerTexture(base, nullptr);
+    }
     Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());
 }
 

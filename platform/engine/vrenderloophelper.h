@@ -37,10 +37,15 @@ public:
     void ClearScreen(int flags, VColorRef colour, float depth = 1.0f, int stencil = 0, int last = 0);
 
     void RenderMeshBufferObjects(const VisMeshBufferObjectCollection_cl& c, unsigned int stage);
+    // Every object of the collection, in its order, with the one pass instead of its own
+    // technique (its textures lent to the pass's unset samplers for its draw).
+    void RenderMeshBufferObjectsWithShader(const VisMeshBufferObjectCollection_cl& c,
+                                           VCompiledShaderPass* pass);
     // Particle groups of the stage whose bitmask meets the filter mask, in collection order.
     void RenderParticleSystems(const VisParticleGroupCollection_cl& c, unsigned int stage,
                                unsigned int filterMask);
-    // An entity's model (CPU-skinned when animated) with each of the passes.
+    // An entity's model (CPU-skinned when animated) with each of the passes; a pass that
+    // samples "BaseTexture" without one of its own draws each surface with its texture.
     void RenderEntityWithShaders(VisBaseEntity_cl* e, int passCount, VCompiledShaderPass* const* passes);
     // An entity with its surfaces' techniques: every pass of the given pass type (-1: all),
     // each surface's triangles with its own base texture on the pass's "BaseTexture".

@@ -8,6 +8,7 @@
 #include "Game/mission/EUnitCatalogue.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vinput.h"
+#include "platform/engine/vshader.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
@@ -44,6 +45,8 @@ inline bool Start(const std::filesystem::path& media, Parts parts) {
     BitmapManager::CreateInstance();
     TextManager::CreateInstance();
     if (parts.units) GetUnitCatalogue()->ScanUnits();
+    // The techniques the interface's own views draw with, as the render set-up loads them.
+    Vision::Shaders.LoadShaderLibrary("\\shaders\\ThermalView.ShaderLib");
     if (!SW3Interface::Init()) return false;
     GetConsole()->Clear();
     return true;
@@ -56,6 +59,7 @@ inline void Stop(Parts parts) {
     DestroyInput();
     TextManager::DestroyInstance();
     BitmapManager::DestroyInstance();
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\ThermalView.ShaderLib");
     BLFileSystem::RemoveDevice(u"base");
     BLFileSystem::RemoveDevice(u"mod");
     Vision::File.GetDiskManager().ClearDataDirectories();

@@ -472,6 +472,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
                 {301, {"liftarm"}},
                 {200, {"connector0", "connector1", "connector2", "connector3"}},
                 {400, {"turbine"}},
+                {302, {"drone"}},
             };
             const auto found = kRecords.find(v->mTaskType);
             const std::vector<std::string> expected =
@@ -501,8 +502,9 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 28) << "fifteen of ours (two of them carried models), four support vehicles, four "
-                               "helicopters, two drones and three civil cars";
+    EXPECT_EQ(vehicles, 29)
+        << "sixteen of ours (two of them carried models, one the drone van), four support "
+           "vehicles, four helicopters, two drones and three civil cars";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.
     for (const char16_t* code : {u"Fire Department/bh", u"Police/sekhc"}) {
@@ -792,6 +794,7 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
                           {u"TankEngine", u"Firefighter", 2, 0, 1},
                           {u"AmbulanceCar", u"Paramedic", 2, 1, 2},
                           {u"PatrolCar", u"Officer", 2, 0, 2},
+                          {u"SEKDF", u"Officer", 2, 0, 0},
                           {u"Ladder", u"Firefighter", 2, 0, 0},
                           {u"rw", u"Firefighter", 6, 0, 1},
                           {u"DekonTruck", u"Firefighter", 2, 4, 0},
@@ -831,9 +834,10 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     // department's browser, where a player (and the window test) finds it first.
     ASSERT_FALSE(catalogue.mVehicles.empty());
     EXPECT_EQ(catalogue.mVehicles[0]->mId, BLWString(u"FireTruck"));
-    EXPECT_EQ(catalogue.mVehicles.size(), 19u)
+    EXPECT_EQ(catalogue.mVehicles.size(), 20u)
         << "the turntable ladder, the equipment, decontamination and hose trucks, the fire plane, the "
-           "crane, three helicopters, the boats, the wheel loader, their transporters and the bridge layer";
+           "crane, three helicopters, the drone van, the boats, the wheel loader, their transporters and the "
+           "bridge layer";
     // The boat and the loader come with their transporters, never from the order menus.
     for (const char16_t* id : {u"FMB", u"RL"}) {
         const EVehicleUnit* v = catalogue.FindVehicle(id);
@@ -883,7 +887,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 19 * 11);
+    EXPECT_EQ(checked, 20 * 11);
     BLXmlDocument portraits;
     ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
     int ours = 0;
@@ -919,7 +923,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             sold |= unit->GetMissionEntry(0, true)->mPrototype.Compare(v->Attribute("prototype")) == 0;
         EXPECT_TRUE(sold) << BLWString(v->Attribute("prototype")).ToNarrow().GetText();
     }
-    EXPECT_EQ(vehicles, 17) << "the hidden boat and loader are no orders of their own";
+    EXPECT_EQ(vehicles, 18) << "the hidden boat and loader are no orders of their own";
     EXPECT_EQ(manager->GetBitmapCount(), 0) << "every picture was given back";
     BitmapManager::DestroyInstance();
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;

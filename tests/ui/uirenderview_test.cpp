@@ -200,6 +200,23 @@ TEST_F(UIRenderViewTest, WithoutABitmapTheViewIsNotBuilt) {
     bitmaps = BitmapManager::CreateInstance();
 }
 
+// A view of no pixels or beyond the largest texture is not built, and makes nothing.
+TEST_F(UIRenderViewTest, ViewsWithoutPixelsOrTooLargeAreRefused) {
+    struct Case {
+        float width, height;
+        bool built;
+    };
+    for (const Case& c : {Case{0, 0, false}, Case{0.5f, 20, false}, Case{20, 0, false}, Case{4097, 8, false},
+                          Case{8, 4097, false}, Case{4096, 1, true}, Case{1, 1, true}}) {
+        CountingView v;
+        v.SetRect(0, 0, c.width, c.height);
+        EXPECT_EQ(v.OnCreated(), c.built) << c.width << " x " << c.height;
+        EXPECT_EQ(v.GetColourTarget() != nullptr, c.built) << c.width << " x " << c.height;
+        EXPECT_EQ(v.GetRenderContext() != nullptr, c.built) << c.width << " x " << c.height;
+        EXPECT_EQ(v.GetBitmap() != nullptr, c.built) << c.width << " x " << c.height;
+    }
+}
+
 TEST_F(UIRenderViewTest, DestructionGivesEverythingBack) {
     StartEngine();
     auto* v = new CountingView;

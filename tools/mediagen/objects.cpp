@@ -22,6 +22,7 @@
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/painter.h"
 #include "tools/mediagen/persons.h"
+#include "tools/mediagen/rv184.h"
 #include "tools/mediagen/support176.h"
 
 #include <algorithm>
@@ -553,6 +554,7 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
          40},
         {"Ambulance", "rtw", 24, ObjAmbulance, 22, 18, 105, 46, 150, 70, 100, kObjWhite, 2, 1, 110, 129, 35},
         {"Police", "patrolcar", 17, ObjPatrolCar, 17, 14, 75, 38, 50, 60, 45, kObjNavy, 2, 0, -20, 89, 28},
+        {"Police", "sekdf", 302, Rv184DroneVan, 18, 14, 85, 40, 60, 60, 60, kObjNavy, 2, 0, 68, 128, 25},
         {"Civil", "civilcar01", 0, [] { return ObjCivilCar(0xD8B020); }, 16, 14, 70, 37, 45, 60, 42, 0xD8B020,
          1, 0, 0, 0, 0},
         {"Civil", "civilcar02", 0, [] { return ObjCivilCar(0x2A7A5A); }, 16, 14, 70, 37, 45, 60, 42, 0x2A7A5A,
@@ -698,6 +700,7 @@ std::vector<NamedModel> MakeObjectModels() {
     for (NamedModel& m : HeliPartModels()) models.push_back(std::move(m));
     for (NamedModel& m : Boats175PartModels()) models.push_back(std::move(m));
     models.push_back({"Models/Objects/Wrecks/wreck01.MODEL", ObjWreck()});
+    models.push_back(Rv184PreviewPlane());
     for (int i = 0; i < kObjHouseCount; ++i)
         for (int burn = 0; burn < 3; ++burn)
             models.push_back(
@@ -950,6 +953,7 @@ bool ObjWriteVehicles(MediaOut& out) {
                 [&](EPrototype& e, const std::string& r) { return ObjSave(out, e, r); }))
             return false;
         if (!HeliAddParts(out, *p, v.taskType)) return false;
+        if (!Rv184VehicleParts(out, *p, v.taskType, ObjNewPrototype, ObjSave)) return false;
         if (!Boats175VehicleParts(out, *p, v.taskType, v.name, ObjNewPrototype, ObjSave)) return false;
         if (!ObjSave(out, *p, base)) return false;
     }
@@ -1289,6 +1293,18 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          0,
          70,
          {{"Firefighter", 2}},
+         {}},
+        // The van that brings the police drone and its thermal camera.
+        {"Police",
+         "SEKDF",
+         "SEKDF",
+         "mod:Prototypes/Vehicles/Police/sekdf.q4p",
+         kObjNavy,
+         1800,
+         2,
+         0,
+         100,
+         {{"Officer", 2}},
          {}},
         // The helicopters a free play can call.
         {"Ambulance",

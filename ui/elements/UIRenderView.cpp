@@ -2,6 +2,8 @@
 
 #include "ui/BitmapManager.h"
 
+#include "re_dodeziz/console/console.h"
+
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vrenderernode.h"
 #include "platform/engine/vrenderloophelper.h"
@@ -77,6 +79,14 @@ bool UIRenderView::OnCreated() {
     if (!UIElement::OnCreated()) return false;
     mTargetWidth = int(mTransform.width);
     mTargetHeight = int(mTransform.height);
+    // A target of no pixels shows nothing, one beyond the largest texture cannot be made:
+    // either is a layout's mistake, named so that it can be found.
+    if (mTargetWidth < 1 || mTargetHeight < 1 || mTargetWidth > kMaxTargetSize ||
+        mTargetHeight > kMaxTargetSize) {
+        ConPrint("!UIRenderView: target of %d x %d refused", mTargetWidth, mTargetHeight);
+        mTargetWidth = mTargetHeight = 0;
+        return false;
+    }
     // A second call replaces everything the first one made.
     ReleaseEngineObjects();
     mColour = MakeTarget("UIRenderView target", mTargetWidth, mTargetHeight, kColourFormat, false);
@@ -115,8 +125,7 @@ int UIRenderView::Render(const UITransform& parent, int drawOrder) {
     if (mHidden || !mBitmap) return drawOrder;
     UITransform t = mTransform;
     t.Combine(parent);
-    UIColor white;
-    t.DrawBitmap(mBitmap, 0.0f, 0.0f, mTransform.width, mTransform.height, white, false);
+    t.DrawBitmap(mBitmap, 0.0f, 0.0f, mTransform.width, mTransform.height, mPictureColour, false);
     // A rendered target's rows run from the bottom: the source is turned over so the
     // picture stands the right way up.
     float tw = 0.0f, th = 0.0f;

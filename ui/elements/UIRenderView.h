@@ -6,6 +6,7 @@
 // content into that context in RenderScene. The element itself only shows the colour
 // target as a bitmap.
 
+#include "ui/core/UIColor.h"
 #include "ui/core/UIElement.h"
 
 #include "platform/engine/vcontext.h"
@@ -18,6 +19,9 @@ class VisRenderableTexture_cl;
 
 class UIRenderView : public UIElement {
 public:
+    // The largest target side; OnCreated refuses a view wider or taller, or without pixels.
+    static constexpr int kMaxTargetSize = 4096;
+
     UIRenderView() = default;
     ~UIRenderView() override;
     UIRenderView(const UIRenderView&) = delete;
@@ -44,6 +48,11 @@ public:
     VisRenderableTexture_cl* GetDepthTarget() const { return mDepth; }
     int GetTargetWidth() const { return mTargetWidth; }
     int GetTargetHeight() const { return mTargetHeight; }
+
+protected:
+    // The colour the picture is drawn in (white: as rendered; a lower alpha lays it over
+    // what lies beneath).
+    UIColor mPictureColour;
 
 private:
     class Loop : public IVisRenderLoop_cl {

@@ -11,6 +11,7 @@
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "Game/state/Supervisor.h"
 #include "hudtestutil.h"
+#include "platform/engine/vshader.h"
 #include "re_dodeziz/factory.h"
 #include "ui/core/UITransform.h"
 #include "ui/elements/UIStaticBitmap.h"
@@ -366,6 +367,13 @@ TEST_F(SupervisorWindowTest, TheMovingNoiseTakesTheWindowsStrengthAndMovesEachFr
                    "<AnimatedNoise id=\"noise\" width=\"214\" height=\"120\"/>");
     Write("gui/Supervisor/Supervisor.xml", layout);
     Write("vbase/AlphaNoise256.dds", uitest::MakeDds(16, 16));
+    // The static's technique as the media's library declares it (no program without GL).
+    Write("shaders/Noise.ShaderLib",
+          "<?xml version=\"1.0\"?><ShaderLibrary><Effect name=\"thermalview_noise\"><Technique "
+          "name=\"thermalview_noise\"><Pass vertex=\"glsl/n.vert\" fragment=\"glsl/n.frag\"><Constant "
+          "name=\"offset\" count=\"1\"/><Sampler name=\"NoiseTexture\"/></Pass></Technique></Effect>"
+          "</ShaderLibrary>");
+    ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\Noise.ShaderLib"));
     StartGame();
     CSw3SupervisorWindow* w = Window();
     auto* noise = dynamic_cast<UIAnimatedNoise*>(w->GetNoise());
@@ -386,20 +394,34 @@ TEST_F(SupervisorWindowTest, TheMovingNoiseTakesTheWindowsStrengthAndMovesEachFr
     ASSERT_EQ(w->GetGlitchState(), 2);
     EXPECT_FLOAT_EQ(noise->GetStrength(), 0.1f);
 
-    UITransform root;
+    const UITransform& root = manager->GetRootTransform();
+    // Each frame the engine renders the view's context when the view lets it.
+    const auto frame = [&] {
+        noise->Update();
+        if (noise->GetRenderContext()->GetRenderingEnabled()) noise->RenderToTarget();
+        noise->Render(root, 0);
+    };
     std::vector<std::pair<float, float>> offsets;
     for (int i = 0; i < 4; ++i) {
-        noise->Render(root, 0);
+        frame();
         offsets.push_back({noise->GetOffsetX(), noise->GetOffsetY()});
         EXPECT_GE(offsets.back().first, 0.0f);
         EXPECT_LE(offsets.back().first, 1.0f);
     }
+    EXPECT_EQ(noise->GetDrawnFrames(), 4) << "every frame";
     EXPECT_NE(offsets[0], offsets[1]);
     EXPECT_NE(offsets[1], offsets[2]);
+    ASSERT_NE(noise->GetTechnique(), nullptr);
+    const float* offset = noise->GetTechnique()->GetShader(0)->GetConstantBuffer().GetParameterF("offset");
+    EXPECT_EQ(offset[0], offsets.back().first) << "the pass draws that part";
+    EXPECT_EQ(offset[1], offsets.back().second);
+    EXPECT_EQ(noise->GetBitmap()->GetColourAlpha(), 26) << "as opaque as its strength";
     noise->Hide();
     EXPECT_EQ(noise->GetSoundHandle(), -1);
-    noise->Render(root, 0);
+    frame();
     EXPECT_EQ(noise->GetOffsetX(), offsets.back().first) << "a hidden noise draws nothing";
+    EXPECT_EQ(noise->GetDrawnFrames(), 4);
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\Noise.ShaderLib");
 }
 
 } // namespace
@@ -417,15 +439,17 @@ TEST_F(SupervisorWindowTest, TheThermalViewShowsStaticEveryThirdFrameWithoutADro
     EXPECT_EQ(UIThermalView::FindDrone(), nullptr);
     view.Show();
     UITransform root;
-    for (int i = 0; i < 9; ++i) {
+    // Each frame the engine draws the view's context when the view lets it.
+    const auto frame = [&] {
         view.Update();
+        if (view.GetRenderContext()->GetRenderingEnabled()) view.RenderToTarget();
         view.Render(root, 0);
-    }
+    };
+    for (int i = 0; i < 9; ++i) frame();
     EXPECT_EQ(view.GetDrawnFrames(), 3);
     view.Hide();
     EXPECT_TRUE(view.IsDismissed());
-    view.Update();
-    view.Render(root, 0);
+    frame();
     EXPECT_FALSE(view.IsDismissed()) << "no drone camera is on";
     EXPECT_EQ(view.GetDrawnFrames(), 3) << "hidden: nothing drawn";
     struct Case {
