@@ -86,8 +86,9 @@ q4fuzz::Seeds Q4FuzzSeeds() {
     auto spot = std::make_unique<EBloodSpot>();
     spot->Init(nullptr, VisVector_cl(10, 20, 0), 32, 60, false);
     scene.mBloodSpots.push_back(std::move(spot));
-    scene.mDirtspots.push_back(std::make_unique<EDirtSpot>(nullptr, VisVector_cl(5, 5, 0), 90, 180,
-                                                           BLWString(u"burned_spot01.dds")));
+    auto dirt = std::make_unique<EDirtSpot>();
+    dirt->Init(nullptr, VisVector_cl(5, 5, 0), 90, 180);
+    scene.mDirtspots.push_back(std::move(dirt));
     std::vector<unsigned char> bytes = Write("seed.sav");
     const size_t at = FindSizes(bytes);
     if (at) bytes.erase(bytes.begin() + long(at), bytes.begin() + long(at + 4 + kHeightBytes));

@@ -13,7 +13,6 @@
 #include "Game/scene/scenefixture.h"
 #include "Game/scene/serialstringtable.h"
 #include "Game/state/Game.h"
-#include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/LobbyRoster.h"
 #include "net/bitstream.h"
@@ -421,13 +420,6 @@ TEST_F(SessionFlowTest, TheLoadOrderStartsTheStringTableAfreshOnBothSides) {
     EXPECT_STREQ("LF", table->GetText(0));
 
     // A client that runs the load order reads the texts after it from an empty table.
-    struct NoticeDisplay : EGameDisplay {
-        bool IsNoticeOpen() override { return false; }
-        void ShowNotice(const char* textId) override { notices.push_back(textId); }
-        std::vector<std::string> notices;
-    } display;
-    EGameDisplay* const before = GetGameDisplay();
-    SetGameDisplay(&display);
     Game client;
     client.MakeCurrent();
     client.SetSessionType(session::ClientLobby);
@@ -439,13 +431,10 @@ TEST_F(SessionFlowTest, TheLoadOrderStartsTheStringTableAfreshOnBothSides) {
     EXPECT_FALSE(r.IsViolation());
     ASSERT_EQ(1, table->GetCount()) << "the text after the load order read into an empty table";
     EXPECT_STREQ("LF", table->GetText(0));
-    // There is no town "map" here: the client does not say it has it, but leaves the
-    // match and says why.
-    EXPECT_EQ(0, client.GetSessionType());
-    for (const auto& event : client.GetServerQueue()) EXPECT_NE(MPMapLoadedEvent::kType, event->GetType());
-    EXPECT_EQ(display.notices, std::vector<std::string>{"ID_MULTIPLAYER_MAPNOTLOADED"});
+    EXPECT_EQ(session::ClientLoading, client.GetSessionType());
+    ASSERT_EQ(1u, client.GetServerQueue().size());
+    EXPECT_EQ(MPMapLoadedEvent::kType, client.GetServerQueue()[0]->GetType());
     client.EndSession();
-    SetGameDisplay(before);
 }
 
 TEST_F(SessionFlowTest, AClientAsksTheHostToRunItsCommandsAndRunsNothingItself) {

@@ -235,7 +235,6 @@ struct Peer {
         CreateSerialStringTable();
         scene = std::make_unique<EScene>();
         SetScene(scene.get());
-        ProvidePeerMaps(*scene);
         // A game minute each second, so the match sees its clock go on.
         scene->mTimeSpeed = 60;
         game = std::make_unique<Game>();
