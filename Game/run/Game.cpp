@@ -10,6 +10,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/mission/missions/EMissionTutorial.h"
+#include "Game/mission/missions/campaign/EMission01.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -455,7 +456,12 @@ bool Game::LoadMission(int32_t index) {
     }
     mMissionIndex = index;
     // The mission factory: the classes built so far by index, a plain mission for the rest.
-    EMission* mission = index == EMissionTutorial::kMissionIndex ? new EMissionTutorial() : new EMission();
+    EMission* mission = nullptr;
+    switch (index) {
+        case EMission01::kMissionIndex: mission = new EMission01(); break;
+        case EMissionTutorial::kMissionIndex: mission = new EMissionTutorial(); break;
+        default: mission = new EMission(); break;
+    }
     if (GetRunningMission() != mission) SetRunningMission(mission);
     mission->SetMissionIndex(index);
     return true;
