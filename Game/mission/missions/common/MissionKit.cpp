@@ -22,6 +22,7 @@ namespace {
 
 // How long the cinema bars take to slide: 0 takes the configured time.
 constexpr float kLetterboxSeconds = 0.0f;
+constexpr float kFadeTolerance = 1e-4f;
 
 } // namespace
 
@@ -37,7 +38,10 @@ bool LayerFade::Step(float seconds) {
     if (mFinished) return false;
     mElapsed += seconds;
     float left = mDuration - mElapsed;
-    if (!(left > 0.0f)) left = 0.0f;
+    // Steps of a twentieth of a second do not add up to the duration exactly: what is
+    // left below a ten-thousandth of a second counts as nothing, so the layer ends at its
+    // duration rather than a step later.
+    if (!(left > kFadeTolerance)) left = 0.0f;
     // A duration of 0 or less is over at once (ours: the straight line has no slope).
     const float intensity = mDuration > 0.0f ? left * 100.0f / mDuration * mStart / 100.0f : 0.0f;
     if (intensity <= 0.0f) mFinished = true;
