@@ -31,6 +31,7 @@
 #include "Game/state/GameVariables.h"
 #include "Game/state/Helpers.h"
 #include "Game/state/Supervisor.h"
+#include "Game/vehicles/EVehicle.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/conditionlist.h"
 #include "Game/world/crosshair.h"
@@ -470,6 +471,10 @@ bool Game::LoadMission(int32_t index) {
 void Game::StartMission() {
     EMission* mission = GetRunningMission();
     if (!mission) return;
+    // The scene's vehicles come in from their start points as the mission starts.
+    if (EScene* scene = GetScene())
+        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+            if (auto* vehicle = dynamic_cast<EVehicle*>(n->value)) vehicle->EnterFromStartPoint();
     mission->OnMapLoaded();
     mission->AfterLoad();
 }

@@ -19,10 +19,10 @@ struct ManifestActor {
     // The vehicle type code (persons: 0).
     int type;
     float x, y, heading;
-    // A person lying injured at the start; a vehicle that waits off the scene to drive in
-    // to (x, y) from (fromX, fromY).
+    // A person lying injured at the start; a vehicle that drives in to (x, y) as the
+    // mission starts, from its start point at (fromX, fromY) facing the way it drives.
     bool injured = false;
-    bool waiting = false;
+    bool entering = false;
     float fromX = 0.0f, fromY = 0.0f;
 };
 

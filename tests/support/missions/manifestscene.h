@@ -8,6 +8,7 @@
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/weatherlayers.h"
@@ -54,11 +55,13 @@ public:
     void Build(const mediagen::MissionManifest& m) {
         for (const mediagen::ManifestActor& a : m.actors) {
             if (a.kind == mediagen::ManifestActor::kVehicle) {
-                EVehicle* v = Vehicle(a.name, a.type, a.waiting ? a.fromX : a.x, a.waiting ? a.fromY : a.y);
-                if (a.waiting) {
-                    v->mWaitingToArrive = true;
-                    v->mHomePosition = VisVector_cl(a.x, a.y, 0, 1);
-                    v->Hide();
+                EVehicle* v = Vehicle(a.name, a.type, a.x, a.y);
+                if (a.entering) {
+                    auto* point =
+                        File(new EStartEntryPoint(), std::string(a.name) + " start", a.fromX, a.fromY);
+                    point->mPosition = VisVector_cl(a.fromX, a.fromY, 0, 1);
+                    point->mDirection = VisVector_cl(a.x - a.fromX, a.y - a.fromY, 0, 1);
+                    v->mStartEntryPointId = point->GetID();
                 }
             } else {
                 EPerson* p = Person(a.name, 1, a.x, a.y);

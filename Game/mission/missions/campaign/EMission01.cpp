@@ -8,7 +8,6 @@
 #include "Game/vehicles/EVehicle.h"
 
 #include <string>
-#include <vector>
 
 using missionkit::NameBegins;
 using missionkit::NameIs;
@@ -87,15 +86,8 @@ void EMission01::OnMapLoaded() {
             else if (NameBegins(person, "panic"))
                 mPanic.push_back(person->GetID());
         }
-        std::vector<EVehicle*> squad;
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
-            if (auto* vehicle = dynamic_cast<EVehicle*>(n->value)) {
-                FileVehicle(vehicle);
-                if (!vehicle->IsCivilVehicle()) squad.push_back(vehicle);
-            }
-        // The squad waits off the scene on the map and drives in as the mission starts
-        // (a vehicle that does not wait is left where it stands).
-        for (EVehicle* vehicle : squad) BringInVehicle(vehicle);
+            if (auto* vehicle = dynamic_cast<EVehicle*>(n->value)) FileVehicle(vehicle);
         if (Actor* point = scene->FindVirtualObjectByName("cutscene_cross_sound1"))
             mCrashSoundPoint = point->GetID();
         if (Actor* path = scene->FindPathByNameA("tv_guy")) mCameramanPath = path->GetID();

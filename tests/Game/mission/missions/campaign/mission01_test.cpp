@@ -73,7 +73,7 @@ protected:
     EMission01& Loaded() {
         mission = new EMission01();
         SetRunningMission(mission);
-        mission->OnMapLoaded();
+        game->StartMission();
         // The crews are on board at the start: the map load's crew hook runs for each.
         for (EPerson* p : {ff1, ff2, medic, bearer}) mission->OnCrewMemberAdded(p, nullptr);
         return *mission;
@@ -153,8 +153,13 @@ TEST_F(Mission01Test, TheMapLoadFilesTheNamedActorsAndStartsItsTimers) {
     EXPECT_FLOAT_EQ(m.mWreckPosition.y, 300.0f);
     EXPECT_EQ(m.mVehiclesToArrive, 3);
     EXPECT_EQ(m.GetWreckEffectName(enter), BLString("carburns01b"));
-    // The squad drives in from where it waited.
-    for (EVehicle* v : {fireEngine, ambulance, smallAmbulance}) EXPECT_FALSE(v->GetActionList()->IsEmpty());
+    // The squad drives in from its start points to where the map put it.
+    for (EVehicle* v : {fireEngine, ambulance, smallAmbulance}) {
+        EXPECT_TRUE(v->mHidden);
+        EXPECT_FALSE(v->GetActionList()->IsEmpty());
+        EXPECT_GT(v->mHomePosition.y, -1200.0f);
+    }
+    EXPECT_FALSE(burningCar->mHidden) << "a car without a start point stays";
     const struct {
         const char* name;
         float seconds;
