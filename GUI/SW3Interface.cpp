@@ -45,6 +45,7 @@
 #include "GUI/ingame/CSw3NewHighscore.h"
 #include "GUI/ingame/CSw3TutorialDialogs.h"
 #include "GUI/ingame/Sw3GameMenus.h"
+#include "GUI/ingame/Sw3MissionScriptDisplay.h"
 #include "GUI/ingame/Sw3ResultDisplay.h"
 #include "GUI/ingame/Sw3TutorialDisplay.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
@@ -765,6 +766,7 @@ bool SW3Interface::InitIngameGui() {
     sw3::InstallTutorialNeighbours();
     sw3::InstallResultScreens();
     sw3::InstallTutorialDisplay();
+    sw3::InstallMissionScriptDisplay();
     return true;
 }
 
@@ -794,6 +796,7 @@ bool SW3Interface::InitMenus() {
 void SW3Interface::DestroyIngameGui() {
     sw3::UninstallResultScreens();
     sw3::UninstallTutorialDisplay();
+    sw3::UninstallMissionScriptDisplay();
     for (const TeardownRow& row : kIngameTeardown) TearDown(row);
 }
 
