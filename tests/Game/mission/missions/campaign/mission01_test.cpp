@@ -154,10 +154,13 @@ TEST_F(Mission01Test, TheMapLoadFilesTheNamedActorsAndStartsItsTimers) {
     EXPECT_EQ(m.mVehiclesToArrive, 3);
     EXPECT_EQ(m.GetWreckEffectName(enter), BLString("carburns01b"));
     // The squad drives in from its start points to where the map put it.
-    for (EVehicle* v : {fireEngine, ambulance, smallAmbulance}) {
-        EXPECT_TRUE(v->mHidden);
-        EXPECT_FALSE(v->GetActionList()->IsEmpty());
-        EXPECT_GT(v->mHomePosition.y, -1200.0f);
+    for (const mediagen::ManifestActor& a : mediagen::Mission01Manifest().actors) {
+        if (!a.entering) continue;
+        auto* v = map.Get<EVehicle>(a.name);
+        EXPECT_TRUE(v->mHidden) << a.name;
+        EXPECT_FALSE(v->GetActionList()->IsEmpty()) << a.name;
+        EXPECT_FLOAT_EQ(v->mHomePosition.x, a.x) << a.name;
+        EXPECT_FLOAT_EQ(v->mHomePosition.y, a.y) << a.name;
     }
     EXPECT_FALSE(burningCar->mHidden) << "a car without a start point stays";
     const struct {
