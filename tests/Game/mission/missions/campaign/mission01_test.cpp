@@ -18,6 +18,8 @@
 #include "tools/mediagen/k191manifest.h"
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -226,6 +228,49 @@ TEST_F(Mission01Test, TheParameterFileSetsTheTimesAndMissingOrBadValuesReadAsZer
         EXPECT_FLOAT_EQ(m.GetTimers().Find(BLString("Timer_Achievement"))->mDuration, c.achievement);
         SetRunningMission(nullptr);
     }
+}
+
+// The parameters of a mission, by name, for comparing two missions.
+std::vector<std::pair<std::string, float>> Parameters(const EMission01& m) {
+    std::vector<std::pair<std::string, float>> p = {
+        {"AchievementTime", m.mAchievementTime},
+        {"Hint04Time", m.mHint04Time},
+        {"Hint05Time", m.mHint05Time},
+        {"Hint07Time", m.mHint07Time},
+        {"TimeCutscene01ActivateTime", m.mCutscene01ActivateTime},
+        {"TimeCutscene01WaitingTime", m.mCutscene01WaitingTime},
+        {"TimeMissionFail01Time", m.mMissionFail01Time},
+        {"Cutscene01_CameraSpeedinMeters", m.mCutscene01CameraSpeed},
+        {"mCutsceneExplosion_transition_time", m.mExplosionTransitionTime},
+        {"mCutsceneExplosionTime", m.mExplosionTime},
+        {"mCutsceneCross_dusteffects_time", m.mCrossDustEffectsTime},
+        {"mCutsceneCross_carreplace_time", m.mCrossCarReplaceTime},
+        {"TimeRainDuration", m.mRainDuration},
+        {"TimeStormDuration", m.mStormDuration},
+        {"TimeFlashDuration", m.mFlashDuration},
+        {"mStopPanicAfter", m.mStopPanicAfter}};
+    for (int i = 0; i < 6; ++i) {
+        p.push_back({"transition " + std::to_string(i + 1), m.mCrossTransition[i]});
+        p.push_back({"duration " + std::to_string(i + 1), m.mCrossDuration[i]});
+    }
+    return p;
+}
+
+// The media ship the file with every key the mission reads, at the mission's own values: a
+// key left out would read 0.
+TEST_F(Mission01Test, TheShippedParameterFileHoldsEveryKey) {
+    std::ifstream in(std::string(Q4_BUILD_MEDIA) + "/Specs/missions/mission01.xml", std::ios::binary);
+    ASSERT_TRUE(in.good()) << "the media have no mission01.xml";
+    std::stringstream text;
+    text << in.rdbuf();
+    base.Write("mission01.xml", text.str());
+    const EMission01 defaults;
+    EMission01 m;
+    SetRunningMission(&m);
+    m.OnMapLoaded();
+    EXPECT_TRUE(m.GetInfo().IsLoaded());
+    EXPECT_EQ(Parameters(m), Parameters(defaults));
+    SetRunningMission(nullptr);
 }
 
 TEST_F(Mission01Test, TheOpeningFlightStartsAfterItsDelayAndItsEndMakesTheMissionActive) {
