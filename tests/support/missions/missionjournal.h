@@ -75,8 +75,10 @@ public:
 class MissionJournal {
 public:
     MissionJournal(EMission& mission, ScriptRecorder& script, RecordingDisplay& display)
-        : mMission(mission), mScript(script), mDisplay(display) {}
+        : mMission(&mission), mScript(script), mDisplay(display) {}
 
+    // A mission loaded from a saved game takes the place of the one followed so far.
+    void SetMission(EMission& mission) { mMission = &mission; }
     // Actors whose tutorial highlight and visibility are followed, by name.
     void Follow(EGenericObject* object) {
         if (object)
@@ -102,8 +104,8 @@ public:
     int Step() {
         mClock += 0.05f;
         ++mSteps;
-        mMission.Update();
-        const int result = mMission.CheckResult();
+        mMission->Update();
+        const int result = mMission->CheckResult();
         FrameStep();
         Collect("  " + Fixed(mClock) + ": ");
         if (result != 0 && result != mResult) mLog.push_back("  result " + std::to_string(result));
@@ -130,7 +132,7 @@ private:
     void FrameStep() {
         sNow = 1000.0f + mClock;
         if (EScene* scene = GetScene()) scene->UpdateCameraMoves(0.05f);
-        if (ECutscene* cutscene = mMission.GetCutscene()) cutscene->Update();
+        if (ECutscene* cutscene = mMission->GetCutscene()) cutscene->Update();
     }
     void Add(const std::string& prefix, const std::string& line) { mLog.push_back(prefix + line); }
     void Collect(const std::string& prefix) {
@@ -141,7 +143,7 @@ private:
         }
         Supervisor::Clear();
         std::map<std::string, std::string> now;
-        auto& objectives = mMission.GetObjectives().GetObjectives();
+        auto& objectives = mMission->GetObjectives().GetObjectives();
         for (auto* n = objectives.First(); n; n = objectives.Next(n)) {
             const EObjective* o = n->value.get();
             now[o->mName.GetText()] = std::string(o->mDone ? "done" : "open") + " " +
@@ -157,7 +159,7 @@ private:
         for (const auto& [name, state] : mObjectives)
             if (!now.count(name)) Add(prefix, "objective " + name + " removed");
         mObjectives = now;
-        const EMissionTimers::TimerMap& timers = mMission.GetTimers().GetActiveTimers();
+        const EMissionTimers::TimerMap& timers = mMission->GetTimers().GetActiveTimers();
         std::map<std::string, std::string> timerNow;
         for (auto* n = timers.First(); n; n = timers.Next(n)) {
             const EMissionTimer* timer = n->value.get();
@@ -168,7 +170,7 @@ private:
         for (const auto& [name, state] : timerNow)
             if (mTimers[name] != state) Add(prefix, "timer " + name + " " + state);
         mTimers = timerNow;
-        const bool running = mMission.GetCutscene() && mMission.GetCutscene()->IsRunning();
+        const bool running = mMission->GetCutscene() && mMission->GetCutscene()->IsRunning();
         if (running != mCutsceneRunning) Add(prefix, running ? "cutscene runs" : "cutscene over");
         mCutsceneRunning = running;
         EScene* scene = GetScene();
@@ -194,7 +196,7 @@ private:
         }
     }
 
-    EMission& mMission;
+    EMission* mMission;
     ScriptRecorder& mScript;
     RecordingDisplay& mDisplay;
     std::vector<std::string> mLog;

@@ -115,6 +115,113 @@ protected:
         ASSERT_EQ(mission->mCutsceneState, EMission01::kNoCutscene) << "the cross cutscene did not end";
     }
 
+    // The whole course to its success as a player's units would report it: arrivals, the
+    // extinguisher, the medic, the stretcher and the ambulance, the cross cutscene, the
+    // shears, the cut and the last ambulance run. Its journal; with reloadMidway the game
+    // is saved and loaded once the first victim is away, while the pop-up holds the cross
+    // cutscene back.
+    std::string WinningCourse(bool reloadMidway) {
+        EMission01* m = &Loaded();
+        MissionJournal journal(*m, script, display);
+        for (EGenericObject* o : std::initializer_list<EGenericObject*>{
+                 fireEngine, ambulance, smallAmbulance, ff1, ff2, medic, bearer, victim, slice, smash, enter})
+            journal.Follow(o);
+        journal.Probe(
+            [&m] { return std::vector<std::string>{"state " + std::to_string(m->mCutsceneState)}; });
+        m->SetStatistic("Injured Persons", 1);
+        journal.Event("map loaded");
+        ThroughOpeningFlight(&journal);
+        for (EVehicle* v : {smallAmbulance, ambulance, fireEngine}) {
+            Finished("EActionUnitArrived", v);
+            journal.Event(std::string("arrived ") + v->GetNarrowName().GetText());
+        }
+        // The crews get out, the firefighters first.
+        for (EPerson* p : {ff1, ff2}) fireEngine->RemovePassenger(p);
+        Finished("EActionLeaveCar", ff1, fireEngine);
+        journal.Event("FF1 out");
+        m->OnSelect(ff1);
+        journal.Event("FF1 selected");
+        journal.Step();
+        Finished("EActionLeaveCar", ff2, fireEngine);
+        smallAmbulance->RemovePassenger(medic);
+        Finished("EActionLeaveCar", medic, smallAmbulance);
+        ambulance->RemovePassenger(bearer);
+        Finished("EActionLeaveCar", bearer, ambulance);
+        journal.Event("everyone out");
+        ff1->mEquipment = 1;
+        Finished("EActionGetEquipment", ff1, fireEngine);
+        journal.Event("FF1 took an extinguisher");
+        m->AfterPlayerCommand("Extinguish", ff1, burningCar);
+        Started("EActionExtinguish", ff1, burningCar);
+        journal.Event("FF1 extinguishes");
+        journal.Advance(1.0f);
+        EXPECT_TRUE(m->MayBeDestroyed(burningCar));
+        journal.Event("the fire is out");
+        m->AfterPlayerCommand("Heal", medic, victim);
+        Started("EActionTreatPerson", medic, victim);
+        victim->mTreated = 1;
+        victim->mLife = 0.8f * victim->mMaxLife;
+        journal.Event("the medic treated o1");
+        journal.Step();
+        m->OnSelect(bearer);
+        Finished("EActionLiftPerson", bearer, victim);
+        journal.Event("the bearers lifted o1");
+        victim->mTransportVehicleId = ambulance->GetID();
+        ambulance->mTransports.push_back(victim->GetID());
+        m->OnObjectLoaded(victim);
+        journal.Event("o1 in the ambulance");
+        Finished("EActionReturnToBase", ambulance);
+        ambulance->mTransports.clear();
+        journal.Event("the ambulance took o1 away");
+        // The pop-up of the fast extinguishing holds the cross cutscene back.
+        script.achievementShowing = true;
+        journal.Advance(0.5f);
+        EXPECT_FALSE(m->mCrossStarted);
+        if (reloadMidway) {
+            // Saved and loaded into a fresh mission, which goes on in the same scene.
+            const std::vector<uint8_t> saved = Save(*m);
+            auto* loaded = new EMission01();
+            EXPECT_TRUE(Load(*loaded, saved));
+            SetRunningMission(loaded);
+            delete mission;
+            mission = m = loaded;
+            journal.SetMission(*m);
+            // The load's own refresh of the panels is no part of the course.
+            display.log.clear();
+        }
+        script.achievementShowing = false;
+        journal.Step();
+        EXPECT_TRUE(m->mCrossStarted);
+        ThroughCrossCutscene(journal);
+        EXPECT_TRUE(m->mCarSwapped);
+        EXPECT_NE(cameraman->mLifeState, EPerson::kHealthy) << "struck by the cross";
+        EXPECT_EQ(slice->GetEnclosedPerson(), cameraman);
+        EXPECT_EQ(scene->FindVirtualObjectByName("squadblocker"), nullptr);
+        // The bars slide out, then the cutscene reports its end.
+        journal.Advance(3.0f);
+        m->OnSelect(ff2);
+        journal.Step();
+        ff2->mEquipment = 2;
+        Finished("EActionGetEquipment", ff2, fireEngine);
+        journal.Event("FF2 took the jaws of life");
+        m->AfterPlayerCommand("UseShears", ff2, slice);
+        Started("EActionUseEquipment", ff2, slice, 2);
+        Finished("EActionUseEquipment", ff2, slice, 2);
+        journal.Event("the wreck is cut open");
+        Finished("EActionReturnToBase", ambulance);
+        journal.Event("the ambulance took the cameraman away");
+        script.achievementShowing = true;
+        EXPECT_EQ(journal.Advance(0.5f), 0) << "success waits for the pop-up";
+        script.achievementShowing = false;
+        EXPECT_EQ(journal.Advance(0.5f), 1);
+        EMissionScore score;
+        score.mScore = 0.9f;
+        EXPECT_EQ(m->GetSuccessSupervisorId(score), BLWString(u"SUPERV_M01_RES01"));
+        score.mScore = 0.89f;
+        EXPECT_EQ(m->GetSuccessSupervisorId(score).ToNarrow().Find("SUPERV_RES0"), 0);
+        return journal.Text();
+    }
+
     TempBase base;
     ManifestScene map;
     ScriptRecorder script;
@@ -297,96 +404,14 @@ TEST_F(Mission01Test, TheOpeningFlightStartsAfterItsDelayAndItsEndMakesTheMissio
     EXPECT_EQ(m.CheckResult(), 0);
 }
 
-// The whole course to its success as a player's units would report it, against the
-// reviewed journal: arrivals, the extinguisher, the medic, the stretcher and the
-// ambulance, the cross cutscene, the shears, the cut and the last ambulance run.
+// The winning course against its reviewed journal.
 TEST_F(Mission01Test, TheWinningCourseFollowsItsScript) {
-    EMission01& m = Loaded();
-    MissionJournal journal(m, script, display);
-    for (EGenericObject* o : std::initializer_list<EGenericObject*>{
-             fireEngine, ambulance, smallAmbulance, ff1, ff2, medic, bearer, victim, slice, smash, enter})
-        journal.Follow(o);
-    journal.Probe([&m] { return std::vector<std::string>{"state " + std::to_string(m.mCutsceneState)}; });
-    m.SetStatistic("Injured Persons", 1);
-    journal.Event("map loaded");
-    ThroughOpeningFlight(&journal);
-    for (EVehicle* v : {smallAmbulance, ambulance, fireEngine}) {
-        Finished("EActionUnitArrived", v);
-        journal.Event(std::string("arrived ") + v->GetNarrowName().GetText());
-    }
-    // The crews get out, the firefighters first.
-    for (EPerson* p : {ff1, ff2}) fireEngine->RemovePassenger(p);
-    Finished("EActionLeaveCar", ff1, fireEngine);
-    journal.Event("FF1 out");
-    m.OnSelect(ff1);
-    journal.Event("FF1 selected");
-    journal.Step();
-    Finished("EActionLeaveCar", ff2, fireEngine);
-    smallAmbulance->RemovePassenger(medic);
-    Finished("EActionLeaveCar", medic, smallAmbulance);
-    ambulance->RemovePassenger(bearer);
-    Finished("EActionLeaveCar", bearer, ambulance);
-    journal.Event("everyone out");
-    ff1->mEquipment = 1;
-    Finished("EActionGetEquipment", ff1, fireEngine);
-    journal.Event("FF1 took an extinguisher");
-    m.AfterPlayerCommand("Extinguish", ff1, burningCar);
-    Started("EActionExtinguish", ff1, burningCar);
-    journal.Event("FF1 extinguishes");
-    journal.Advance(1.0f);
-    EXPECT_TRUE(m.MayBeDestroyed(burningCar));
-    journal.Event("the fire is out");
-    m.AfterPlayerCommand("Heal", medic, victim);
-    Started("EActionTreatPerson", medic, victim);
-    victim->mTreated = 1;
-    victim->mLife = 0.8f * victim->mMaxLife;
-    journal.Event("the medic treated o1");
-    journal.Step();
-    m.OnSelect(bearer);
-    Finished("EActionLiftPerson", bearer, victim);
-    journal.Event("the bearers lifted o1");
-    victim->mTransportVehicleId = ambulance->GetID();
-    ambulance->mTransports.push_back(victim->GetID());
-    m.OnObjectLoaded(victim);
-    journal.Event("o1 in the ambulance");
-    Finished("EActionReturnToBase", ambulance);
-    ambulance->mTransports.clear();
-    journal.Event("the ambulance took o1 away");
-    // The pop-up of the fast extinguishing holds the cross cutscene back.
-    script.achievementShowing = true;
-    journal.Advance(0.5f);
-    EXPECT_FALSE(m.mCrossStarted);
-    script.achievementShowing = false;
-    journal.Step();
-    ASSERT_TRUE(m.mCrossStarted);
-    ThroughCrossCutscene(journal);
-    EXPECT_TRUE(m.mCarSwapped);
-    EXPECT_NE(cameraman->mLifeState, EPerson::kHealthy) << "struck by the cross";
-    EXPECT_EQ(slice->GetEnclosedPerson(), cameraman);
-    EXPECT_EQ(scene->FindVirtualObjectByName("squadblocker"), nullptr);
-    // The bars slide out, then the cutscene reports its end.
-    journal.Advance(3.0f);
-    m.OnSelect(ff2);
-    journal.Step();
-    ff2->mEquipment = 2;
-    Finished("EActionGetEquipment", ff2, fireEngine);
-    journal.Event("FF2 took the jaws of life");
-    m.AfterPlayerCommand("UseShears", ff2, slice);
-    Started("EActionUseEquipment", ff2, slice, 2);
-    Finished("EActionUseEquipment", ff2, slice, 2);
-    journal.Event("the wreck is cut open");
-    Finished("EActionReturnToBase", ambulance);
-    journal.Event("the ambulance took the cameraman away");
-    script.achievementShowing = true;
-    EXPECT_EQ(journal.Advance(0.5f), 0) << "success waits for the pop-up";
-    script.achievementShowing = false;
-    EXPECT_EQ(journal.Advance(0.5f), 1);
-    missiontest::ExpectGolden(journal.Text(), "EMission01/win.log");
-    EMissionScore score;
-    score.mScore = 0.9f;
-    EXPECT_EQ(m.GetSuccessSupervisorId(score), BLWString(u"SUPERV_M01_RES01"));
-    score.mScore = 0.89f;
-    EXPECT_EQ(m.GetSuccessSupervisorId(score).ToNarrow().Find("SUPERV_RES0"), 0);
+    missiontest::ExpectGolden(WinningCourse(false), "EMission01/win.log");
+}
+
+// Saved mid-course and loaded, the game goes on exactly as the one that was not.
+TEST_F(Mission01Test, AGameSavedMidCourseGoesOnTheSameWay) {
+    missiontest::ExpectGolden(WinningCourse(true), "EMission01/win.log");
 }
 
 TEST_F(Mission01Test, EachWayToLoseEndsWithItsTexts) {
