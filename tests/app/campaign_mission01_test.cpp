@@ -6,6 +6,7 @@
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "Game/mission/missions/campaign/EMission01.h"
 #include "Game/state/GameVariables.h"
+#include "re_dodeziz/variable.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
 
