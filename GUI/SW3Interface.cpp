@@ -46,6 +46,7 @@
 #include "GUI/ingame/CSw3NewHighscore.h"
 #include "GUI/ingame/CSw3TutorialDialogs.h"
 #include "GUI/ingame/Sw3GameMenus.h"
+#include "GUI/ingame/Sw3MissionScriptDisplay.h"
 #include "GUI/ingame/Sw3ResultDisplay.h"
 #include "GUI/ingame/Sw3TutorialDisplay.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
@@ -768,6 +769,7 @@ bool SW3Interface::InitIngameGui() {
     sw3::InstallTutorialNeighbours();
     sw3::InstallResultScreens();
     sw3::InstallTutorialDisplay();
+    sw3::InstallMissionScriptDisplay();
     return true;
 }
 
@@ -797,6 +799,7 @@ bool SW3Interface::InitMenus() {
 void SW3Interface::DestroyIngameGui() {
     sw3::UninstallResultScreens();
     sw3::UninstallTutorialDisplay();
+    sw3::UninstallMissionScriptDisplay();
     for (const TeardownRow& row : kIngameTeardown) TearDown(row);
 }
 

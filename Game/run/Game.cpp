@@ -10,6 +10,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/mission/missions/EMissionTutorial.h"
+#include "Game/mission/missions/campaign/EMission01.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -30,6 +31,7 @@
 #include "Game/state/GameVariables.h"
 #include "Game/state/Helpers.h"
 #include "Game/state/Supervisor.h"
+#include "Game/vehicles/EVehicle.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/conditionlist.h"
 #include "Game/world/crosshair.h"
@@ -455,7 +457,12 @@ bool Game::LoadMission(int32_t index) {
     }
     mMissionIndex = index;
     // The mission factory: the classes built so far by index, a plain mission for the rest.
-    EMission* mission = index == EMissionTutorial::kMissionIndex ? new EMissionTutorial() : new EMission();
+    EMission* mission = nullptr;
+    switch (index) {
+        case EMission01::kMissionIndex: mission = new EMission01(); break;
+        case EMissionTutorial::kMissionIndex: mission = new EMissionTutorial(); break;
+        default: mission = new EMission(); break;
+    }
     if (GetRunningMission() != mission) SetRunningMission(mission);
     mission->SetMissionIndex(index);
     return true;
@@ -464,6 +471,10 @@ bool Game::LoadMission(int32_t index) {
 void Game::StartMission() {
     EMission* mission = GetRunningMission();
     if (!mission) return;
+    // The scene's vehicles come in from their start points as the mission starts.
+    if (EScene* scene = GetScene())
+        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+            if (auto* vehicle = dynamic_cast<EVehicle*>(n->value)) vehicle->EnterFromStartPoint();
     mission->OnMapLoaded();
     mission->AfterLoad();
 }

@@ -165,15 +165,20 @@ TEST_F(BuiltMedia, EveryStartUpNameIsThere) {
     for (const char* name : kStartUpNames) EXPECT_TRUE(BLFileSystem::Exists(BLWString(name))) << name;
 }
 
-// The start-up reads the campaign's list from the media (no missions yet).
+// The start-up reads the campaign's list from the media: the training and the missions
+// whose maps the media hold, each map there.
 TEST_F(BuiltMedia, TheCampaignListReads) {
     ECampaignProgress progress;
     testsupport::ConsoleMark mark;
     EXPECT_TRUE(progress.LoadCampaign());
-    // The training alone: the campaign missions have no maps yet.
-    EXPECT_TRUE(mark.Has("Campaign: 1 entries loaded"));
-    EXPECT_EQ(progress.GetMissionCount(), 1);
+    EXPECT_TRUE(mark.Has("Campaign: 2 entries loaded"));
+    EXPECT_EQ(progress.GetMissionCount(), 2);
     EXPECT_EQ(progress.GetTutorialMissionIndex(), 20);
+    for (int32_t index : {20, 1}) {
+        const ECampaignMission* mission = progress.FindMission(index);
+        ASSERT_NE(mission, nullptr) << index;
+        EXPECT_TRUE(BLFileSystem::Exists(mission->map)) << index;
+    }
 }
 
 // The towns the free-play menus offer are those whose maps the media hold, each with what

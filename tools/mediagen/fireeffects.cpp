@@ -353,6 +353,10 @@ const std::vector<FireFxEffect>& FireFxActionEffects() {
         // A car that burns: flames and a thick dark column; a damaged one only smokes grey
         // from under its bonnet.
         {"carburns01", {kFireFxLargeFlames, kFireFxLargeSmoke}},
+        // The first campaign mission's car fire, the falling cross's debris and its impact.
+        {"carburns01b", {kFireFxLargeFlames, kFireFxLargeSmoke}},
+        {"m01_debris", {impactDust, chips}},
+        {"m01_carimpact", {impactDust, impactSparks}},
         {"SmokeAccidentCar", {{kFireFxPuff, true, false, 5,  4,   1.0f, 24,  25,  0,    0,     1, 0.25f,
                                50,          20,   -8,    40, 260, 120,  118, 115, 0.0f, 0.55f, 0, true}}},
         // A broken power installation spits blue-white sparks.

@@ -17,6 +17,7 @@
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/freeplayparams.h"
 #include "tools/mediagen/fx178.h"
+#include "tools/mediagen/k191.h"
 #include "tools/mediagen/layouts.h"
 #include "tools/mediagen/music.h"
 #include "tools/mediagen/objects.h"
@@ -129,6 +130,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     const auto townStarted = std::chrono::steady_clock::now();
     if (!WriteTown(out)) return false;
     if (!WriteTutorial(out)) return false;
+    if (!WriteMission01(out)) return false;
     std::printf("q4_mediagen: the towns, their floors and pictures in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - townStarted).count());
     return true;

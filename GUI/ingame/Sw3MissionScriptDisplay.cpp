@@ -1,0 +1,50 @@
+#include "GUI/ingame/Sw3MissionScriptDisplay.h"
+
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3AchievementWindow.h"
+#include "GUI/hud/CSw3Actions.h"
+#include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3Navigator.h"
+#include "Game/mission/missions/common/EMissionScriptDisplay.h"
+
+namespace {
+
+// Music, sounds, screams and effects stay the stand-in's (the game's own players).
+class Sw3MissionScriptDisplay : public EMissionScriptDisplay {
+public:
+    void HighlightCommand(const char* command) override {
+        CSw3Actions* actions = SW3Interface::Actions;
+        if (!actions) return;
+        if (command)
+            actions->BlinkCommandByName(command);
+        else
+            actions->BlinkCommand(-1);
+    }
+    void ShowAchievement(int number) override {
+        if (SW3Interface::AchievementWindow) SW3Interface::AchievementWindow->ShowAchievement(number);
+    }
+    bool IsAchievementShowing() override {
+        CSw3AchievementWindow* window = SW3Interface::AchievementWindow;
+        return window && window->IsAttached() && window->IsOpen();
+    }
+    void CloseUnitBarsAnimated() override {
+        if (SW3Interface::Infos) SW3Interface::Infos->CloseAnimated();
+        if (SW3Interface::Navigator) SW3Interface::Navigator->CloseAnimated();
+    }
+};
+
+Sw3MissionScriptDisplay g_scriptDisplay;
+
+} // namespace
+
+namespace sw3 {
+
+void InstallMissionScriptDisplay() {
+    SetMissionScriptDisplay(&g_scriptDisplay);
+}
+
+void UninstallMissionScriptDisplay() {
+    if (GetMissionScriptDisplay() == &g_scriptDisplay) SetMissionScriptDisplay(nullptr);
+}
+
+} // namespace sw3

@@ -1,0 +1,39 @@
+#pragma once
+// What the campaign missions' scripts ask of the music, the sounds, the effects and the
+// in-game interface beyond the mission display: the soundtrack and its level, samples and
+// screams in the world, particle effects at a point, the command bar's highlighted
+// button, the achievement pop-up, and the unit info bar and the navigator closing. The
+// stand-in plays music, sounds, screams and effects through the game's own players and
+// does nothing for the panels; the interface installs one that also drives the panels.
+// Tests install a recorder.
+
+#include "platform/engine/vmath.h"
+
+class EPerson;
+
+class EMissionScriptDisplay {
+public:
+    virtual ~EMissionScriptDisplay() = default;
+
+    // A soundtrack of the music player's table started at a level, and the level changed.
+    virtual void PlaySoundtrack(const char* name, float level);
+    virtual void SetMusicLevel(float level);
+    // A sample at a point of the world, and a person's scream for its gender and voice.
+    virtual void PlaySample3d(const char16_t* file, const VisVector_cl& at);
+    virtual void PlayScream(EPerson* person, const char* reason);
+    // A particle effect made at a point; it ends by itself.
+    virtual void StartEffect(const char* name, const VisVector_cl& at);
+
+    // The command bar's button of that order highlighted; null removes any highlight.
+    virtual void HighlightCommand(const char* /*command*/) {}
+    // The achievement pop-up brings the achievement (0-45); whether one shows now.
+    virtual void ShowAchievement(int /*number*/) {}
+    virtual bool IsAchievementShowing() { return false; }
+    // The unit info bar and the navigator slide closed (the end of a cutscene).
+    virtual void CloseUnitBarsAnimated() {}
+};
+
+// Never null.
+EMissionScriptDisplay* GetMissionScriptDisplay();
+// Null goes back to the stand-in.
+void SetMissionScriptDisplay(EMissionScriptDisplay* display);

@@ -1,0 +1,90 @@
+#!/bin/sh
+# The first campaign mission as a player who has the training switched off finds it, in a
+# real window on a private Xvfb display of 1024 x 768: main menu -> Campaign -> the first
+# edition -> New campaign. The mission's map loads, its briefing stands on the loading
+# page, the opening flight over the burning street runs, and the first task stands in the
+# objectives once its panel is opened; the program then ends with 0 and no complaint in its log.
+# Usage: mission01_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
+# With Q4_X11_SHOTS set to a folder, the screens on the way are written there (xwd).
+q4=$1
+for tool in xvfb-run xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "no $tool"; exit 77; }
+done
+if [ -z "$Q4_MISSION01_X11_INNER" ]; then
+    Q4_MISSION01_X11_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+. "$(dirname "$0")/../../support/x11menu.sh"
+
+# Where the layouts put things (the boxes of 1000 x 744 are centred): the main menu's
+# Campaign, the edition choice's first edition, the campaign menu's New campaign, the
+# loading page's Start, the objectives panel's tab.
+campaign_x=238 campaign_y=218
+loading_start_x=860 loading_start_y=702
+edition_x=238 edition_y=246
+new_x=238 new_y=266
+objectives_x=511 objectives_y=8
+
+shot() {
+    [ -n "$Q4_X11_SHOTS" ] && xwd -root -silent >"$Q4_X11_SHOTS/$1.xwd"
+    return 0
+}
+
+# texts_show <text>: the interface shows a text starting so.
+texts_show() {
+    ask texts || return 1
+    set -- "$1" $(grep -n "^texts " "$work/$name.out" | tail -2 | head -1 | cut -d: -f1) 0
+    tail -n +"$2" "$work/$name.out" | grep -q "^text $1"
+}
+
+start mission01 || exit 1
+# The training is switched off: a new campaign begins with the first mission.
+echo "set q4_tutorialenabled 0" >&3
+click $campaign_x $campaign_y || exit 1
+click $edition_x $edition_y || exit 1
+click $new_x $new_y || exit 1
+
+i=0
+until grep -q "Loading Map 'mod:/Maps/2012_m01.q4m'" "$log" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 60 ] && { x11_fail "the first mission was not started"; exit 1; }
+    sleep 0.5
+done
+# The loading page brings the mission's briefing.
+i=0
+until texts_show "After the storm a car burns"; do
+    i=$((i + 1))
+    [ $i -gt 120 ] && { x11_fail "the loading page shows no briefing"; exit 1; }
+    sleep 0.5
+done
+shot loading
+# Its Start (bottom right), pressed until the page has gone: it takes the press once the
+# map is read.
+i=0
+while :; do
+    click $loading_start_x $loading_start_y || exit 1
+    xdotool mousemove 1000 20
+    texts_show "Getting ready" || break
+    i=$((i + 1))
+    [ $i -gt 120 ] && { x11_fail "the loading page did not take its Start"; exit 1; }
+    sleep 1
+done
+shot flight
+# The opening flight takes the first seconds of the game clock; then the objectives panel
+# hanging from the top edge is opened by its tab and shows the first task.
+i=0
+until texts_show "00:3"; do
+    i=$((i + 1))
+    [ $i -gt 240 ] && { shot stuck; x11_fail "the game clock did not run"; exit 1; }
+    sleep 0.5
+done
+click $objectives_x $objectives_y || exit 1
+xdotool mousemove 1000 300
+i=0
+until texts_show "Get the crews out of the vehicles"; do
+    i=$((i + 1))
+    [ $i -gt 60 ] && { shot stuck; x11_fail "the first task was not shown"; exit 1; }
+    sleep 0.5
+done
+shot task
+quit 20 || exit 1
+exit 0

@@ -1,0 +1,223 @@
+#include "tools/mediagen/k191.h"
+
+#include "Game/BaseGameEntity.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/persons/EPerson.h"
+#include "Game/physics/PhysXEntity.h"
+#include "Game/run/MapFile.h"
+#include "Game/scene/scene.h"
+#include "Game/shapes/path.h"
+#include "Game/shapes/polygon.h"
+#include "Game/shapes/startentrypoint.h"
+#include "Game/shapes/terraintypes.h"
+#include "Game/shapes/virtualobject.h"
+#include "Game/state/camera.h"
+#include "Game/vehicles/EVehicle.h"
+#include "Game/world/weatherlayers.h"
+#include "platform/engine/vfilestream.h"
+#include "platform/engine/vmath.h"
+#include "platform/os/files.h"
+#include "re_dodeziz/enginehelpers.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/xml.h"
+#include "tools/mediagen/k191manifest.h"
+#include "tools/mediagen/output.h"
+#include "tools/mediagen/town.h"
+
+#include <cmath>
+#include <memory>
+
+namespace mediagen {
+namespace {
+
+constexpr const char* kMission01Info = "Specs/missions/mission01.xml";
+
+BLWString M01Wide(const std::string& s) {
+    return BLWString(s.c_str());
+}
+
+bool M01Fail(MediaOut& out, const std::string& error) {
+    out.SetError(error);
+    return false;
+}
+
+VisMatrix3x3_cl M01Heading(float heading) {
+    VisMatrix3x3_cl m;
+    const float c = std::cos(heading), s = std::sin(heading);
+    m.SetColumns(VisVector_cl(c, s, 0), VisVector_cl(-s, c, 0), VisVector_cl(0, 0, 1));
+    return m;
+}
+
+bool WriteMission01Info(MediaOut& out) {
+    std::string disk;
+    if (!out.MakeFolders("Specs/missions", disk)) return false;
+    BLXmlDocument doc;
+    auto* root = new BLXmlElement("missioninfo");
+    doc.LinkEndChild(root);
+    for (const auto& [key, value] : Mission01Parameters()) {
+        auto* element = new BLXmlElement(key.c_str());
+        element->SetAttribute("value", value.c_str());
+        root->LinkEndChild(element);
+    }
+    if (!doc.SaveFile(M01Wide(std::string("mod:") + kMission01Info).GetText()))
+        return M01Fail(out, std::string(kMission01Info) + ": cannot write the file");
+    return out.Record(kMission01Info);
+}
+
+void M01Square(EPolygon& square, float x, float y, float half) {
+    for (const auto& [dx, dy] : {std::pair{-half, -half}, {half, -half}, {half, half}, {-half, half}})
+        square.AddPoint(x + dx, y + dy, TownLayout::kGround, false);
+    square.SetClosed(true);
+}
+
+bool FillMission01(MediaOut& out, EScene& scene, const MissionManifest& m) {
+    scene.mFloorFile = BLString(m.floor);
+    scene.mMapBoundsEnabled = false;
+    scene.mAmbientGradient = BLString("default.tga");
+    scene.mSunGradient = BLString("default.tga");
+    scene.mTimeOfDay = ETimeOfDay();
+    scene.mTimeOfDay.mHours = 17;
+    const float g = TownLayout::kGround;
+    scene.mCameraStartPos = VisVector_cl(-1200, -3200, g + 2600, 1);
+    scene.mCameraStartRot = VisVector_cl(80, 40, 0, 1);
+    for (const ManifestCamera& c : m.cameras)
+        scene.AddCameraLocation(c.name, VisVector_cl(c.x, c.y, g + c.z, 1),
+                                VisVector_cl(c.yaw, c.pitch, 0, 1));
+
+    std::vector<EGenericObject*> placed;
+    for (const ManifestActor& a : m.actors) {
+        EPrototype* prototype =
+            GetPrototypeManager()->GetPrototype(M01Wide(std::string("mod:") + a.prototype));
+        if (!prototype)
+            return M01Fail(out, std::string("the first mission's map names a missing ") + a.prototype);
+        EGenericObject* object = scene.CreateObjectFromPrototype(prototype, -1);
+        if (!object) return M01Fail(out, std::string("no object of the prototype ") + a.prototype);
+        object->LoadModel(nullptr);
+        object->SetPosition(a.x, a.y, g);
+        if (object->GetPlacementMode() == EGenericObject::kPlaceNone) object->mHeightOffset = g;
+        object->SetRotation(M01Heading(a.heading));
+        scene.AddActor(object, false);
+        object->SetName(M01Wide(a.name));
+        if (auto* person = dynamic_cast<EPerson*>(object); person && a.injured) {
+            person->mLifeState = EPerson::kInjured;
+            person->mLife = 0.5f * person->mMaxLife;
+        }
+        // The burning car smokes for four minutes before it would blow up: time enough
+        // for a first mission's crews to arrive, get out and put it out.
+        auto* vehicle = dynamic_cast<EVehicle*>(object);
+        if (vehicle && std::string(a.name) == "c1_burning") vehicle->mSmokeLevelDuration = 24.0f;
+        if (vehicle && a.entering) {
+            // The squad comes in from the south as the mission starts.
+            EStartEntryPoint* start = scene.CreateStartEntryPoint();
+            start->SetName(M01Wide(std::string(a.name) + "_start"));
+            start->mPosition = VisVector_cl(a.fromX, a.fromY, g, 1);
+            start->mDirection = VisVector_cl(a.x - a.fromX, a.y - a.fromY, 0, 1);
+            start->mDirection.Normalize();
+            start->UpdateMarker();
+            vehicle->mStartEntryPointId = start->GetID();
+        }
+        placed.push_back(object);
+    }
+    for (EGenericObject* object : placed) object->SetTransform(object->mPosition, object->mRotation);
+
+    for (const ManifestPath& p : m.paths) {
+        EPath* path = scene.CreatePath();
+        path->SetName(M01Wide(p.name));
+        EPolygon points;
+        for (const auto& [x, y] : p.points) points.AddPoint(x, y, g, false);
+        points.SetClosed(false);
+        path->SetPoints(points);
+        path->SetPathType(EPath::kForward);
+        path->mTravelSpeed = p.speed;
+        path->Refresh(true);
+    }
+    for (const ManifestArea& a : m.areas) {
+        EVirtualObject* area = scene.CreateVirtualObject();
+        area->SetName(M01Wide(a.name));
+        M01Square(area->mPolygon, a.x, a.y, a.half);
+        area->SetTerrainType("Road");
+        area->UpdateShape();
+    }
+    if (scene.mRain) scene.mRain->SetIntensity(m.rain);
+    if (scene.mStorm) scene.mStorm->SetIntensity(m.dust);
+    if (scene.mFlash) scene.mFlash->SetFrequency(m.lightning);
+    return true;
+}
+
+} // namespace
+
+const std::vector<std::pair<std::string, std::string>>& Mission01Parameters() {
+    static const std::vector<std::pair<std::string, std::string>> parameters = [] {
+        std::vector<std::pair<std::string, std::string>> p = {
+            {"AchievementTime", "30.0"},
+            {"Hint04Time", "180.0"},
+            {"Hint05Time", "240.0"},
+            {"Hint07Time", "240.0"},
+            {"TimeCutscene01ActivateTime", "2.0"},
+            {"TimeCutscene01WaitingTime", "3.0"},
+            {"TimeMissionFail01Time", "2.0"},
+            {"Cutscene01_CameraSpeedinMeters", "5.0"},
+            {"mCutsceneExplosion_transition_time", "5.0"},
+            {"mCutsceneExplosionTime", "5.0"},
+        };
+        for (int i = 1; i <= 6; ++i)
+            p.push_back({"mCutsceneCross_transition_time_" + std::to_string(i), "5.0"});
+        for (int i = 1; i <= 6; ++i) p.push_back({"mCutsceneCross_duration" + std::to_string(i), "3.0"});
+        for (const auto& kv :
+             std::vector<std::pair<std::string, std::string>>{{"mCutsceneCross_dusteffects_time", "3.0"},
+                                                              {"mCutsceneCross_carreplace_time", "4.0"},
+                                                              {"TimeRainDuration", "90.0"},
+                                                              {"TimeStormDuration", "60.0"},
+                                                              {"TimeFlashDuration", "40.0"},
+                                                              {"mStopPanicAfter", "4.0"}})
+            p.push_back(kv);
+        return p;
+    }();
+    return parameters;
+}
+
+bool WriteMission01(MediaOut& out) {
+    if (!WriteMission01Info(out)) return false;
+    const MissionManifest& manifest = Mission01Manifest();
+    const std::string mapFile = std::string("Maps/") + manifest.mapName + ".q4m";
+    std::string folder;
+    if (!out.MakeFolders("Maps", folder)) return false;
+    if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
+        Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+    if (!Vision::GetTypeManager().FindType(SwPhysXEntity::classSwPhysXEntity.m_lpszClassName))
+        Vision::GetTypeManager().RegisterType(&SwPhysXEntity::classSwPhysXEntity);
+    Vision::File.GetDiskManager().AddDataDirectory(out.Root());
+    os::InvalidatePathCache();
+    GetTerrainTypes()->Load();
+    ECommandManager::CreateInstance()->CreateCommands();
+    EPrototypeManager::DestroyInstance();
+    GetPrototypeManager()->Rescan();
+    DestroyNamedCameras();
+    bool ok = false;
+    {
+        auto scene = std::make_unique<EScene>();
+        SetScene(scene.get());
+        scene->LoadAnimationInfos();
+        ok = FillMission01(out, *scene, manifest);
+        if (ok) {
+            scene->mMapName = BLString(manifest.mapName);
+            BLFile* file = BLFileSystem::Open(M01Wide("mod:" + mapFile), BLFM_WRITE, true, 0);
+            ok = file && WriteMapFile(file, *scene);
+            if (file) BLFileSystem::Close(&file);
+            if (!ok) out.SetError("cannot write the map " + mapFile);
+            ok = ok && out.Record(mapFile);
+        }
+        SetScene(nullptr);
+    }
+    DestroyNamedCameras();
+    EPrototypeManager::DestroyInstance();
+    ECommandManager::DestroyInstance();
+    Vision::File.GetDiskManager().ClearDataDirectories();
+    return ok;
+}
+
+} // namespace mediagen
