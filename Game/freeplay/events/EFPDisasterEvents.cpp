@@ -301,15 +301,17 @@ void EFPMeteorShower::Update() {
         // The counters run on over the runs: a strike missed once is reported every time.
         for (int32_t i = 0; i < mNumHitCars; ++i)
             if (HitCar()) --mCarsLeft;
-        if (mCarsLeft != 0) ConLog("EFPMeteorShower: CheckStatus: Couldn\u00b4t find enough cars to hit.");
+        if (mCarsLeft != 0)
+            ConPrintAndLog("EFPMeteorShower: CheckStatus: Couldn\xb4t find enough cars to hit.");
         for (int32_t i = 0; i < mNumHitPersons; ++i)
             if (HitPerson()) --mPersonsLeft;
         if (mPersonsLeft != 0)
-            ConLog("EFPMeteorShower: CheckStatus: Couldn\u00b4t find enough persons to hit.");
+            ConPrintAndLog("EFPMeteorShower: CheckStatus: Couldn\xb4t find enough persons to hit.");
         for (int32_t i = 0; i < mNumMeteorTargetAreas; ++i)
             if (HitTargetArea()) --mAreasLeft;
         if (mAreasLeft != 0)
-            ConLog("EFPMeteorShower: CheckStatus: Couldn\u00b4t find enough meteor target areas to hit.");
+            ConPrintAndLog(
+                "EFPMeteorShower: CheckStatus: Couldn\xb4t find enough meteor target areas to hit.");
         EWeatherStateMachine* weather = EWeatherStateMachine::Get();
         if (weather && weather->IsSpecialStateActive()) weather->LeaveSpecialState();
         if (freeplay) freeplay->AnnounceEvent(this, mImpactPosition, nullptr);
@@ -324,16 +326,15 @@ void EFPMeteorShower::Update() {
 }
 
 void EFPMeteorShower::Conclude(bool success) {
+    // The number is gone once the event is back to idle.
+    const int32_t number = mSequenceNumber;
     Finish(success, true);
-    mStarted = 0;
-    mImpacted = 0;
     EFreeplay* freeplay = EFreeplay::GetRunning();
     EScene* scene = GetScene();
     if (!success && freeplay && scene) {
         for (const auto& [id, name] : mMeteorObjects)
             if (EGenericObject* object = DisasterObject(id))
                 freeplay->AddDestructionMarker(new EFPDestructionMarkerDeleteNamed(object, name));
-        const int32_t number = mSequenceNumber;
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
             if (EVehicle* vehicle = Actor::AsVehicle(n->GetValue());
                 vehicle && vehicle->mSavedInts[0] == number)
