@@ -794,8 +794,12 @@ bool EFPAvalancheMP::IsAreaInView(int32_t virtualObjectId) {
     const VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
     for (const VisVector_cl& point : points) {
         if (GameState::IsMultiplayer() && game && game->IsNearAnyPlayerView(point.x, point.y)) return true;
+        // Our projection answers for every point in front of the camera: the screen's own
+        // range decides.
         float x = 0.0f, y = 0.0f;
-        if (main && main->Project2D(point, x, y)) return true;
+        if (main && main->Project2D(point, x, y) && x >= 0.0f && y >= 0.0f && x <= float(main->GetWidth()) &&
+            y <= float(main->GetHeight()))
+            return true;
     }
     return false;
 }
