@@ -117,12 +117,11 @@ EVirtualObject* DisasterArea(EScene& scene, const std::string& name, float x, fl
     return v;
 }
 
-// The corner of a block the town's trees leave free, inset from its edges, and the step
-// from it towards the block's middle.
-std::pair<float, float> DisasterFreeCorner(const TownLayout& t, int block, float inset, float& inX,
-                                           float& inY) {
+// A corner of a block (0 south-west, 1 south-east, 2 north-west, 3 north-east) inset from
+// its edges, and the step from it towards the block's middle.
+std::pair<float, float> DisasterCorner(const TownLayout& t, int block, int c, float inset, float& inX,
+                                       float& inY) {
     const TownRect& r = t.blocks[size_t(block)];
-    const int c = (3 - block % 4 + 4) % 4;
     const bool west = c == 0 || c == 2, south = c == 0 || c == 1;
     inX = west ? 1.0f : -1.0f;
     inY = south ? 1.0f : -1.0f;
@@ -155,10 +154,15 @@ bool AddDisasterPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
     if (t.blocks.size() < 16) return DisasterFail(out, "the town has too few blocks for the disasters");
     float inX = 0, inY = 0;
 
-    // The meteor's impact site in block 12's free corner, with its debris and two trees
-    // within the site's burning square.
+    // Each place lies in a free block corner inside the events' area (20 m within the inner
+    // boundary), away from the other incidents' corners.
+    // Each place lies in a block corner inside the events' area (20 m within the inner
+    // boundary), in the middle rows (the harbour and the railway take the outer ones on
+    // some maps), away from the other incidents' corners.
+    // The meteor's impact site in the south-west corner of block 11 (the one its trees
+    // leave free), with its debris and two trees within the site's burning square.
     {
-        const auto [x, y] = DisasterFreeCorner(t, 12, 240, inX, inY);
+        const auto [x, y] = DisasterCorner(t, 11, 0, 240, inX, inY);
         if (!DisasterPut(out, scene, "Objects/Misc/meteorburn01", x, y, 0, "meteorburn01", placed) ||
             !DisasterPut(out, scene, "Objects/Misc/meteordebris01", x + 60 * inX, y, 0.7f, "meteordebris01",
                          placed) ||
@@ -169,26 +173,26 @@ bool AddDisasterPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
             return false;
     }
 
-    // A stretch of woods in block 13's free corner: three trees any of which may start the
-    // fire, and two victims who lie among them once it burns.
+    // A stretch of woods by the corner tree in the north-west of block 11: three trees any
+    // of which may start the fire, and two victims who lie among them once it burns.
     {
-        const auto [x, y] = DisasterFreeCorner(t, 13, 220, inX, inY);
-        const float trees[3][2] = {{0, 0}, {220, 60}, {60, 240}};
+        const auto [x, y] = DisasterCorner(t, 11, 2, 200, inX, inY);
+        const float trees[3][2] = {{0, 0}, {120, 40}, {60, -140}};
         for (int i = 0; i < 3; ++i)
             if (!DisasterPut(out, scene, i % 2 ? "Objects/Trees/foresttree02" : "Objects/Trees/foresttree01",
                              x + trees[i][0] * inX, y + trees[i][1] * inY, 0, "mp_forestfire1", placed))
                 return false;
-        if (!DisasterPut(out, scene, "Persons/Civil/civilman01_white", x + 120 * inX, y + 100 * inY, 0,
+        if (!DisasterPut(out, scene, "Persons/Civil/civilman01_white", x + 120 * inX, y + 60 * inY, 0,
                          "mp_forestfire1", placed) ||
-            !DisasterPut(out, scene, "Persons/Civil/civilwoman03_blue", x + 200 * inX, y + 180 * inY, 1.2f,
+            !DisasterPut(out, scene, "Persons/Civil/civilwoman03_blue", x + 200 * inX, y - 60 * inY, 1.2f,
                          "mp_forestfire1", placed))
             return false;
     }
 
-    // The avalanche's slope in block 15's free corner: its area, two snow masses, four of
-    // the buried and the block that closes the sidewalk beside it.
+    // The avalanche's slope by the corner tree in the south-east of block 4: its area, two
+    // snow masses, four of the buried and the block that closes the sidewalk beside it.
     {
-        const auto [x, y] = DisasterFreeCorner(t, 15, 300, inX, inY);
+        const auto [x, y] = DisasterCorner(t, 4, 1, 300, inX, inY);
         DisasterArea(scene, "aval_virtual1", x, y, 260, 260);
         // The block as designed: a road block (the event opens it until the snow comes down).
         DisasterArea(scene, "aval_block1", x, y - 300 * inY, 200, 60)->SetTerrainType("Road Block");

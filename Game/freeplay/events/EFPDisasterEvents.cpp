@@ -430,22 +430,23 @@ bool EFPMeteorShower::HitCar() {
     return true;
 }
 
+bool EFPMeteorShower::IsPersonCandidate(EPerson* person) {
+    if (!person || person->mLifeState > EPerson::kHealthy || person->GetRoleType() != EPerson::kRoleCivilian)
+        return false;
+    if (person->CanDive() || person->mHolderId != -1 || person->mInVehicle || person->mHidden ||
+        person->GetContainingHouse())
+        return false;
+    return IsPositionUsable(person->mPosition, false) && !EFreeplay::IsObjectVisible(person);
+}
+
 bool EFPMeteorShower::HitPerson() {
     EScene* scene = GetScene();
     if (!scene) return false;
     EPerson* chosen = nullptr;
     fpcommon::CandidatePicker picker;
-    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
-        EPerson* person = Actor::AsPerson(n->GetValue());
-        if (!person || person->mLifeState > EPerson::kHealthy ||
-            person->GetRoleType() != EPerson::kRoleCivilian)
-            continue;
-        if (person->CanDive() || person->mHolderId != -1 || person->mInVehicle || person->mHidden ||
-            person->GetContainingHouse())
-            continue;
-        if (!IsPositionUsable(person->mPosition, false) || EFreeplay::IsObjectVisible(person)) continue;
-        if (picker.Offer()) chosen = person;
-    }
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+        if (EPerson* person = Actor::AsPerson(n->GetValue()); IsPersonCandidate(person) && picker.Offer())
+            chosen = person;
     if (!chosen) return false;
     EGenericObject* meteor = CreateMeteor(true);
     if (!meteor) return false;

@@ -63,6 +63,8 @@ public:
     bool HitTargetArea();
     // A car the shower may strike.
     bool IsCarCandidate(EVehicle* vehicle);
+    // A passer-by the shower may strike.
+    bool IsPersonCandidate(EPerson* person);
 
     float mElapsed = 0.0f;
     float mImpactTime = 0.0f;

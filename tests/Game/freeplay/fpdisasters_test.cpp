@@ -999,6 +999,49 @@ TEST_F(AvalancheTest, ACarInsideAnAreaVanishesUnderTheSnow) {
     EXPECT_FALSE(scene->FindVehicle(id));
 }
 
+TEST_F(AvalancheTest, AnAreaInSightNeverComesDownAndAnUnnumberedOneIsAreaZero) {
+    Area(u"aval_virtual", 1000, 0, 200);
+    Area(u"aval_block", 1000, 400, 50);
+    for (int i = 0; i < 4; ++i) Named(900.0f + float(i) * 30.0f, 0, u"aval")->mPrototype = victimPrototype;
+    EFPAvalancheMP avalanche;
+    avalanche.Prepare();
+    OpenArea(avalanche);
+    ASSERT_EQ(avalanche.mAreas.size(), 1u);
+    EXPECT_EQ(avalanche.mAreas.begin()->first, 0);
+    EXPECT_EQ(avalanche.mAreas[0].mVictimTemplates.size(), 4u);
+    // The camera looks at the slope from the west.
+    ASSERT_NE(camera, nullptr);
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    float fovX = 0, fovY = 0;
+    main->GetFOV(fovX, fovY);
+    main->SetFOV(90, 90);
+    camera->Set(VisMatrix3x3_cl(), VisVector_cl(-500, 0, 0));
+    const bool seen = EFPAvalancheMP::IsAreaInView(avalanche.mAreas[0].mAreaObject);
+    const int refused = Start(avalanche);
+    main->SetFOV(fovX, fovY);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(refused, 0) << "a player would see it come down";
+    EXPECT_EQ(Start(avalanche), 0) << "a player would see it come down";
+    camera->Set(VisMatrix3x3_cl(), VisVector_cl(100000, 0, 0));
+    EXPECT_FALSE(EFPAvalancheMP::IsAreaInView(avalanche.mAreas[0].mAreaObject));
+    EXPECT_EQ(Start(avalanche), 2);
+}
+
+TEST_F(BlackoutTest, ATownWithoutLightsOrCrossingsStillGoesDarkAndComesBack) {
+    EFPBlackout& blackout = Member<EFPBlackout>(EFPEventSlot::EFPBlackout);
+    blackout.Prepare();
+    OpenArea(blackout);
+    EXPECT_TRUE(blackout.mLightRecords.empty());
+    EXPECT_TRUE(blackout.mTrafficPairs.empty());
+    blackout.mBlackoutDuration = 0.5f;
+    EXPECT_EQ(Start(blackout), 2);
+    EXPECT_TRUE(DisasterObservers<EFPObserverBlackout>(freeplay).empty());
+    for (int i = 0; i < 40 && blackout.IsRunning(); ++i) blackout.Update();
+    EXPECT_EQ(CountFinished(true), 1);
+    EXPECT_FALSE(freeplayDisplay.Has("result " + std::to_string(blackout.GetSequenceNumber()) + " 0 0"));
+    freeplay.mEventMembers[int(EFPEventSlot::EFPBlackout)] = nullptr;
+}
+
 // --- Saved forms ----------------------------------------------------------------------------
 
 TEST_F(DisasterTest, EverySavedFormRoundTripsAndACutOneChangesNothing) {
