@@ -9,6 +9,7 @@
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/shapes/polygon.h"
 #include "Game/shapes/trigger.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
@@ -19,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,10 +57,17 @@ void BM_BlackoutPrepare(benchmark::State& state) {
         for (char c : std::to_string(crossing)) name.push_back(char16_t(c));
         trigger->SetName(BLWString(name.c_str()));
     }
+    // A wide map: the preparation takes its area from the boundary.
+    EPolygon& wide = *scene->mMapInnerBoundaries;
+    wide.Clear();
+    for (const auto& [x, y] : {std::pair{-90000.0f, -90000.0f},
+                               {90000.0f, -90000.0f},
+                               {90000.0f, 90000.0f},
+                               {-90000.0f, 90000.0f}})
+        wide.AddPoint(x, y, 0, false);
     EFPBlackout blackout;
     for (auto _ : state) {
         blackout.Prepare();
-        OpenArea(blackout);
         benchmark::DoNotOptimize(blackout.mTrafficPairs.size());
     }
     state.counters["records"] = double(blackout.mLightRecords.size());

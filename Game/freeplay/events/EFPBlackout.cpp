@@ -10,7 +10,9 @@
 #include "Game/world/lightsource.h"
 #include "platform/os/random.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,14 +100,18 @@ void EFPBlackout::Prepare() {
         }
         if (!record.mLightIds.empty()) mLightRecords.push_back(std::move(record));
     }
+    // The triggers by their lower-cased names, looked up once per traffic light.
+    std::map<std::u16string, std::vector<int32_t>> triggers;
+    for (auto* t = scene->mTriggers.First(); t; t = scene->mTriggers.Next(t))
+        if (Actor* trigger = t->GetValue())
+            triggers[BlackoutLower(trigger->GetName())].push_back(trigger->GetID());
     for (auto* n = scene->mObjects.First(); n; n = scene->mObjects.Next(n)) {
         EGenericObject* light = n->GetValue() ? n->GetValue()->AsGameObject() : nullptr;
         if (!light || light->GetType() != kActorObject || !light->HasTrafficLights()) continue;
         if (!IsPositionUsable(light->mPosition, false)) continue;
-        const std::u16string wanted = u"traffic" + fptraffic::GroupCode(light->GetName());
-        for (auto* t = scene->mTriggers.First(); t; t = scene->mTriggers.Next(t))
-            if (Actor* trigger = t->GetValue(); trigger && BlackoutLower(trigger->GetName()) == wanted)
-                mTrafficPairs.emplace_back(light->GetID(), trigger->GetID());
+        const auto found = triggers.find(u"traffic" + fptraffic::GroupCode(light->GetName()));
+        if (found == triggers.end()) continue;
+        for (int32_t trigger : found->second) mTrafficPairs.emplace_back(light->GetID(), trigger);
     }
 }
 
