@@ -8,6 +8,7 @@
 #include "Game/freeplay/events/EFPBlackout.h"
 #include "Game/freeplay/events/EFPContaminationEvents.h"
 #include "Game/freeplay/events/EFPDisasterEvents.h"
+#include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPSmog.h"
 #include "Game/freeplay/events/FPEventCommon.h"
@@ -32,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -902,6 +905,22 @@ TEST_F(DisasterTest, TheForestFiresMapTypeSwitchesItsTextsAndADeathEndsIt) {
     victim->mLifeState = EPerson::kDead;
     fire.Update();
     EXPECT_EQ(CountFinished(false), 1) << "a death ends it while the forest burns";
+}
+
+TEST_F(DisasterTest, AVanishedVictimTemplateStopsTheForestFireAfterItsTreeIsLit) {
+    EGenericObject* tree = Object(0, 0, 1);
+    tree->mName = u"mp_forestfire2";
+    EPerson* pattern = Named(50, 0, u"mp_forestfire2");
+    EFPForestFireMP fire;
+    fire.Prepare();
+    OpenArea(fire);
+    ASSERT_EQ(fire.mVictims.size(), 1u);
+    Drop(pattern);
+    fire.mNumPersonsInjuredOnStart = 1;
+    EXPECT_EQ(Start(fire), 0);
+    EXPECT_FALSE(fire.IsRunning());
+    EXPECT_TRUE(tree->mFireChildren[0]->mBurning) << "the fire was lit before the victims were looked for";
+    EXPECT_EQ(tree->mFireChildren[0]->mIncidentTag, fire.GetSequenceNumber());
 }
 
 // --- Avalanche ------------------------------------------------------------------------------
