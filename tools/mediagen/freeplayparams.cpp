@@ -193,7 +193,8 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
         {"EFPAnimalCadaver", 1, 15, false, {{"ContamRange", "6"}, {"MapType", "1"}}},
         // The disasters and the weather's own incidents. The meteors come only on a fair
         // day, the blackout's crimes are the town's own; the forest fire and the avalanche
-        // use the town's "mp_forestfire" trees and "aval_virtual" slope.
+        // use the town's "mp_forestfire" trees and "aval_virtual" slope. The flu starts
+        // with one patient (it needs more passers-by than patients) and spreads from there.
         {"EFPSmog",
          1,
          25,
@@ -213,7 +214,7 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
          1,
          20,
          false,
-         {{"NumPersonsInfectedOnStart", "2"},
+         {{"NumPersonsInfectedOnStart", "1"},
           {"InfectionRadius", "3"},
           {"InfectionChance", "20"},
           {"LifeDrain", "1"}}},
