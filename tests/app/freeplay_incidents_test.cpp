@@ -27,6 +27,7 @@ const char16_t* IncidentsWeatherFor(const BLWString& className) {
         {u"EFPEventFlashStrike", u"thunderstorm"},
         {u"EFPInjuredPersonAfterStorm", u"storm"},
         {u"EFPStormDisaster", u"storm"},
+        {u"EFPMeteorShower", u"fair"},
     };
     for (const auto& [name, weather] : kGated)
         if (className == name) return weather;
@@ -58,6 +59,8 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPEventRailwayCrossingFailure", "a railway crossing with its train"},
     {"EFPSniper", "gangster-looking walkers (the town's walkers all look like civilians)"},
     {"EFPHydrantDamaged", "a hydrant with its fountain, a particle object the prototypes cannot make yet"},
+    {"EFPHydrantDamagedIcing",
+     "a hydrant with its fountain, a particle object the prototypes cannot make yet"},
     {"EFPRadioactiveCloud",
      "the cloud's particle prototype \"contam4\" (particle objects cannot be made yet)"},
 };
@@ -68,7 +71,7 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
 // The bomb explosion and the forest fire have one place each in the town, which their own
 // start by the scheduler may have burnt out before their turn here.
 const char* const kIncidentsSharingPlace[] = {"EFPEventMassCarambolage", "EFPRabidDog", "EFPBombExplosion",
-                                              "EFPForestFire"};
+                                              "EFPForestFire", "EFPForestFireMP"};
 
 bool IncidentsSharesPlace(const std::string& name) {
     for (const char* event : kIncidentsSharingPlace)

@@ -16,6 +16,7 @@
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/commands/ECommandMoveTo.h"
+#include "Game/freeplay/events/EFPDisasterEvents.h"
 #include "Game/freeplay/events/EFPFireObjectEvents.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
@@ -240,7 +241,7 @@ private:
         job.stageSince = mNow;
         EScene* scene = GetScene();
         if (dynamic_cast<EFPFireStartEvent*>(event) || dynamic_cast<EFPBombExplosion*>(event) ||
-            dynamic_cast<EFPForestFire*>(event)) {
+            dynamic_cast<EFPForestFire*>(event) || dynamic_cast<EFPForestFireMP*>(event)) {
             job.kind = SoakKind::kFire;
             if (EFireObject* fire = FindIncidentFire(scene, job.number))
                 job.place = fire->mParent ? fire->mParent->mPosition : fire->mPosition;

@@ -429,7 +429,9 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
         ASSERT_NE(p, nullptr);
         for (const BLWString* m : {&p->mModelName, &p->mHalfBurnedModelName, &p->mFullBurnedModelName})
             if (!m->IsEmpty()) EXPECT_TRUE(BLFileSystem::Exists(*m)) << m->ToNarrow().GetText();
-        if (p->GetClassCode() == EPrototype::kVehicle && file.find("/Dummy/") == std::string::npos) {
+        // A wreck neither drives nor opens its doors.
+        if (p->GetClassCode() == EPrototype::kVehicle && file.find("/Dummy/") == std::string::npos &&
+            file.find("/Wrecks_sliceable/") == std::string::npos) {
             ++vehicles;
             auto* v = static_cast<EPrototypeVehicle*>(p);
             EXPECT_EQ(v->mWheels.size(), 4u);
@@ -530,7 +532,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
           u"mod:/Models/Objects/ObjectChildren/fgr_t_stretcher02.MODEL", u"mod:/Textures/helirope.dds"})
         EXPECT_TRUE(BLFileSystem::Exists(BLWString(file))) << BLWString(file).ToNarrow().GetText();
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
-    EXPECT_EQ(persons, 11) << "nine people, the street dog and the amok driver";
+    EXPECT_EQ(persons, 12) << "nine people, the street dog, the amok driver and the meteor's trapped one";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
@@ -1051,7 +1053,8 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
         }
         for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     }
-    EXPECT_EQ(played, 11 * int(table.size())) << "nine people, the street dog and the amok driver";
+    EXPECT_EQ(played, 12 * int(table.size()))
+        << "nine people, the street dog, the amok driver and the meteor's trapped one";
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);

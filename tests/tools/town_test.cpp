@@ -10,6 +10,7 @@
 #include "Game/effects/ParticleManager.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPContaminationEvents.h"
+#include "Game/freeplay/events/EFPDisasterEvents.h"
 #include "Game/freeplay/events/EFPFireObjectEvents.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPInstallationEvents.h"
@@ -641,6 +642,48 @@ TEST_F(TownMedia, ThePlacedIncidentsFindTheirPlaces) {
         EXPECT_GE(event->Start(at, focus, false), 1) << event->GetClassName().ToNarrow().GetText();
         EXPECT_TRUE(event->IsRunning()) << event->GetClassName().ToNarrow().GetText();
     }
+    freeplay.mObservers.clear();
+    SetRunningMission(nullptr);
+}
+
+// The disasters find their places on the town: the meteor's impact site bursts into
+// flames, the woods' fire lays out both of its victims, and the avalanche buries its four
+// while nobody looks.
+TEST_F(TownMedia, TheDisastersFindTheirPlaces) {
+    ASSERT_TRUE(Load());
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    if (VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext()) {
+        main->GetCamera()->SetPosition(VisVector_cl(1.0e6f, 0, 0));
+        main->GetCamera()->SetRotationMatrix(VisMatrix3x3_cl());
+    }
+    EFPMeteorShower meteor;
+    meteor.Prepare();
+    ASSERT_EQ(meteor.mImpactSites.size(), 1u);
+    EXPECT_TRUE(meteor.HitTargetArea());
+    ASSERT_EQ(meteor.mMeteorObjects.size(), 1u);
+    EXPECT_EQ(std::string(meteor.mMeteorObjects[0].second.GetText()), "meteordebris01");
+
+    EFPForestFireMP forest;
+    forest.Prepare();
+    EXPECT_EQ(forest.mFireTrees.size(), 3u);
+    EXPECT_EQ(forest.mVictims.size(), 2u);
+    EXPECT_FALSE(forest.mTreeMaterials.empty()) << "the trees' fire materials";
+    VisVector_cl at(0, 0, 0, 1);
+    EGenericObject* focus = nullptr;
+    EXPECT_EQ(forest.Start(at, focus, false), 2);
+    EXPECT_EQ(freeplay.CountHurtPersons(forest.GetSequenceNumber()), 2);
+
+    EFPAvalancheMP avalanche;
+    avalanche.Prepare();
+    ASSERT_EQ(avalanche.mAreas.size(), 1u);
+    const EFPAvalancheMP::Area& area = avalanche.mAreas.begin()->second;
+    EXPECT_EQ(area.mVictimTemplates.size(), 4u);
+    EXPECT_EQ(area.mSnowMasses.size(), 2u);
+    EXPECT_GE(area.mBlockObject, 0);
+    EXPECT_EQ(std::string(area.mBlockTerrain.GetText()), "Road Block");
+    EXPECT_EQ(avalanche.Start(at, focus, false), 2);
+    EXPECT_EQ(freeplay.CountHurtPersons(avalanche.GetSequenceNumber()), 4);
     freeplay.mObservers.clear();
     SetRunningMission(nullptr);
 }

@@ -19,6 +19,8 @@ struct FreeplayEventRow {
     std::vector<std::pair<const char*, const char*>> own;
     // The prototypes of the "debrisPart" children (the storms' fallen debris).
     std::vector<const char*> debris = {};
+    // The prototypes of the "meteorpt" children (the meteor shower's meteors).
+    std::vector<const char*> meteors = {};
 };
 
 // The debris a storm throws on the persons it buries.
@@ -189,6 +191,58 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
         {"EFPMissingPerson", 1, 20, false, {{"InjureFactor", "0.5"}}},
         {"EFPRadioactiveCloud", 0.5f, 35, false, {{"ContaminationRadius", "8"}, {"MapType", "1"}}},
         {"EFPAnimalCadaver", 1, 15, false, {{"ContamRange", "6"}, {"MapType", "1"}}},
+        // The disasters and the weather's own incidents. The meteors come only on a fair
+        // day, the blackout's crimes are the town's own; the forest fire and the avalanche
+        // use the town's "mp_forestfire" trees and "aval_virtual" slope. The flu starts
+        // with one patient (it needs more passers-by than patients) and spreads from there.
+        {"EFPSmog",
+         1,
+         25,
+         false,
+         {{"RedComponent", "170"},
+          {"GreenComponent", "160"},
+          {"BlueComponent", "120"},
+          {"FogIntensity", "0.8"},
+          {"FogFadeInOutTime", "10"},
+          {"FogDuration", "60"},
+          {"MaxInjured", "2"},
+          {"MaxInjuredInHouse", "2"},
+          {"MapType", "1"}}},
+        {"EFPFreezingRain", 1, 20, false, {{"MinVictims", "1"}, {"MaxVictims", "3"}}},
+        {"EFPHydrantDamagedIcing", 1, 10, false, {{"FadeInTime", "10"}, {"FadeOutTime", "15"}}},
+        {"EFPFluEpidemic",
+         1,
+         20,
+         false,
+         {{"NumPersonsInfectedOnStart", "1"},
+          {"InfectionRadius", "3"},
+          {"InfectionChance", "20"},
+          {"LifeDrain", "1"}}},
+        {"EFPBlackout",
+         0.5f,
+         30,
+         false,
+         {{"BlackoutDuration", "240"},
+          {"TimeBetweenEvents", "45"},
+          {"TimeVariance", "20"},
+          {"MapType", "1"}}},
+        {"EFPMeteorShower",
+         0.5f,
+         40,
+         false,
+         {{"NumHitPersons", "1"},
+          {"ChanceBlockedByMeteor", "50"},
+          {"NumHitCars", "1"},
+          {"NumMeteorTargetAreas", "1"},
+          {"MeteorBurnRadius", "6"}},
+         {},
+         {"mod:Prototypes/Objects/Misc/meteor01.q4p"}},
+        {"EFPForestFireMP",
+         1,
+         30,
+         false,
+         {{"NumPersonsInjuredOnStart", "2"}, {"BurnRange", "8"}, {"MapType", "1"}}},
+        {"EFPAvalancheMP", 0.5f, 35, false, {{"NumOfAvalanches", "1"}}},
     };
     return rows;
 }
@@ -252,6 +306,14 @@ const std::vector<std::pair<const char*, int>>& FreeplayEventScores() {
         {"EFPMissingPerson", 100},
         {"EFPRadioactiveCloud", 200},
         {"EFPAnimalCadaver", 80},
+        {"EFPSmog", 150},
+        {"EFPFreezingRain", 80},
+        {"EFPHydrantDamagedIcing", 60},
+        {"EFPFluEpidemic", 120},
+        {"EFPBlackout", 100},
+        {"EFPMeteorShower", 250},
+        {"EFPForestFireMP", 200},
+        {"EFPAvalancheMP", 200},
     };
     return scores;
 }
@@ -333,6 +395,8 @@ bool FreeplayWriteMain(MediaOut& out) {
         for (const auto& [key, value] : row.own) FreeplayValue(section, key, value);
         for (const char* prototype : row.debris)
             FreeplayChild(section, "debrisPart")->SetAttribute("prototype", prototype);
+        for (const char* prototype : row.meteors)
+            FreeplayChild(section, "meteorpt")->SetAttribute("prototype", prototype);
     }
 
     // The points of the individual score's categories and the share each needs for a star.

@@ -200,7 +200,108 @@ void EFPRadioactiveCloud::CollectActors(std::vector<int32_t>& ids) const {
 
 // --- Flu epidemic --------------------------------------------------------------------------
 
-EFPFluEpidemic::EFPFluEpidemic() : EFPEvent(BLWString(u"EFPFluEpidemic")) {}
+EFPFluEpidemic::EFPFluEpidemic() : EFPEvent(BLWString(u"EFPFluEpidemic")) {
+    mDisplayName = u"ID_FREEPLAY_EVENT_FLUEPIDEMIC";
+}
+
+bool EFPFluEpidemic::SerializeTo(EArchive& archive) {
+    if (!EFPEvent::SerializeTo(archive)) return false;
+    archive.Write(mNumPersonsInfectedOnStart);
+    archive.Write(mInfectionRadius);
+    archive.Write(mInfectionChance);
+    archive.Write(mLifeDrain);
+    return true;
+}
+
+bool EFPFluEpidemic::SerializeFrom(EArchive& archive) {
+    if (!EFPEvent::SerializeFrom(archive)) return false;
+    int32_t count = 0, chance = 0;
+    float radius = 0.0f, drain = 0.0f;
+    archive.Read(count);
+    archive.Read(radius);
+    archive.Read(chance);
+    archive.Read(drain);
+    if (archive.IsDamaged()) return false;
+    mNumPersonsInfectedOnStart = count;
+    mInfectionRadius = radius;
+    mInfectionChance = chance;
+    mLifeDrain = drain;
+    return true;
+}
+
+bool EFPFluEpidemic::IsInfectionCandidate(const EPerson* person) {
+    if (!person || person->mLifeState > EPerson::kHealthy || person->IsContaminated()) return false;
+    if (person->GetContainingHouse() || person->CanDive()) return false;
+    const int32_t role = person->GetRoleType();
+    if (role == EPerson::kRoleSquad || role == EPerson::kRoleDrowning || role == EPerson::kRoleAnimal)
+        return false;
+    if (person->mHolderId != -1 || person->mInVehicle || person->mHidden) return false;
+    // Persons the map maker named play their own part.
+    if (!person->GetName().IsEmpty() && person->GetName() != u"Unnamed") return false;
+    return IsPositionUsable(person->mPosition, false);
+}
+
+int EFPFluEpidemic::Start(VisVector_cl& position, EGenericObject*& /*focus*/, bool /*overLimit*/) {
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    if (!freeplay || !scene) return 0;
+    if (mSequenceNumber < 0) mSequenceNumber = freeplay->TakeEventNumber();
+    // A random selection of the passers-by: the k-th one joins when rand() % k is 0.
+    std::vector<int32_t> candidates;
+    fpcommon::CandidatePicker picker;
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
+        const EPerson* person = Actor::AsPerson(n->GetValue());
+        if (IsInfectionCandidate(person) && picker.Offer()) candidates.push_back(person->GetID());
+    }
+    if (mNumPersonsInfectedOnStart >= int32_t(candidates.size())) return 0;
+    int32_t infected = 0;
+    VisVector_cl last = position;
+    while (infected < mNumPersonsInfectedOnStart) {
+        EPerson* person = ContaminationEventsPerson(candidates[size_t(os::rand()) % candidates.size()]);
+        if (!person) return 0;
+        if (person->IsContaminated()) continue; // drawn before
+        person->Contaminate(2);
+        person->mSavedInts[0] = mSequenceNumber;
+        freeplay->AddObserver(
+            new EFPObserverFlu(mSequenceNumber, person->GetID(), mInfectionRadius, mInfectionChance));
+        last = person->mPosition;
+        ++infected;
+    }
+    position = last;
+    SetRunning();
+    return 2;
+}
+
+void EFPFluEpidemic::Update() {
+    if (!IsRunning()) return;
+    const EFreeplay* freeplay = EFreeplay::GetRunning();
+    if (!freeplay) return;
+    if (freeplay->CountDeadPersons(mSequenceNumber) > 0) {
+        Finish(false, true);
+        return;
+    }
+    if (freeplay->CountContaminatedPersons(mSequenceNumber) > 0) return;
+    if (freeplay->CountHurtPersons(mSequenceNumber) == 0) Finish(true, true);
+}
+
+bool EFPFluEpidemic::LoadParameters(const BLXmlElement* element, bool reset) {
+    const bool base = LoadBaseParameters(element, reset);
+    if (reset) {
+        mNumPersonsInfectedOnStart = 4;
+        mInfectionRadius = 250.0f;
+        mInfectionChance = 30;
+        mLifeDrain = 0.0f;
+    }
+    const bool count = ReadIntValue(element, "NumPersonsInfectedOnStart", mNumPersonsInfectedOnStart);
+    const bool radius = fpcommon::ReadMetreValue(element, "InfectionRadius", mInfectionRadius);
+    const bool chance = ReadIntValue(element, "InfectionChance", mInfectionChance);
+    const bool drain = ReadFloatValue(element, "LifeDrain", mLifeDrain);
+    return base && count && radius && chance && drain;
+}
+
+int32_t EFPFluEpidemic::GetScore() {
+    return ContaminationEventsScore(*this);
+}
 
 // --- Animal cadaver ------------------------------------------------------------------------
 
@@ -343,6 +444,7 @@ void RegisterContaminationEvents() {
     fpevents::SetFactory(fpevents::FindRow(u"EFPRadioactiveCloud"),
                          &fpevents::MakeEvent<EFPRadioactiveCloud>);
     fpevents::SetFactory(fpevents::FindRow(u"EFPAnimalCadaver"), &fpevents::MakeEvent<EFPAnimalCadaver>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPFluEpidemic"), &fpevents::MakeEvent<EFPFluEpidemic>);
 }
 
 } // namespace fpcommon

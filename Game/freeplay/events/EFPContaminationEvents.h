@@ -4,9 +4,13 @@
 // and nobody of the event is left. The animal cadaver lays out one of the map's hidden
 // "cadaverNN" groups as dead, contaminated animals; it succeeds once nobody carrying its
 // number is contaminated, and fails at once when a person of the event dies meanwhile.
-// The flu epidemic keeps only what its observer asks so far.
+// The flu epidemic infects a few passers-by, each watched by a flu observer that drains
+// the patient's life and passes the flu on; it succeeds once nobody of it is contaminated
+// or hurt and fails when one of them dies.
 //
 // Saved forms after the base:
+//   flu epidemic       int32 NumPersonsInfectedOnStart, float InfectionRadius,
+//                      int32 InfectionChance, float LifeDrain
 //   radioactive cloud  int32 path, int32 cloud, float ContaminationRadius, int32 count,
 //                      count x int32 path, int32 MapType
 //   animal cadaver     int32 chosen group, float ContamRange, int32 group count, then per
@@ -45,12 +49,23 @@ public:
 class EFPFluEpidemic : public EFPEvent {
 public:
     EFPFluEpidemic();
-    float GetFrequency() override { return mAverageFrequency; }
-    int Start(VisVector_cl& /*position*/, EGenericObject*& /*focus*/, bool /*overLimit*/) override {
-        return 0;
-    }
-    void Update() override {}
 
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
+    float GetFrequency() override { return mAverageFrequency; }
+    int Start(VisVector_cl& position, EGenericObject*& focus, bool overLimit) override;
+    bool LoadParameters(const BLXmlElement* element, bool reset) override;
+    int32_t GetScore() override;
+    void Update() override;
+
+    // A passer-by the flu may catch at the start: healthy, clean, outdoors and free, a
+    // civilian or gangster who cannot dive, and nobody the map maker named.
+    bool IsInfectionCandidate(const EPerson* person);
+
+    int32_t mNumPersonsInfectedOnStart = 4;
+    // World units (the file gives metres).
+    float mInfectionRadius = 250.0f;
+    int32_t mInfectionChance = 30;
     // The contamination life drain of an infected person (0 or less: none).
     float mLifeDrain = 0.0f;
 };

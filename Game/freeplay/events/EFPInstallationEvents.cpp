@@ -321,6 +321,11 @@ void EFPHydrantDamaged::CollectActors(std::vector<int32_t>& ids) const {
     if (mHydrantId >= 0) ids.push_back(mHydrantId);
 }
 
+EFPHydrantDamagedIcing::EFPHydrantDamagedIcing() {
+    mClassName = u"EFPHydrantDamagedIcing";
+    mDisplayName = u"ID_FREEPLAY_EVENT_HYDRANTDAMAGEDICING";
+}
+
 // --- Electric shock ------------------------------------------------------------------------
 
 EFPElectricShock::EFPElectricShock() : EFPEvent(BLWString(u"EFPElectricShock")) {

@@ -60,6 +60,12 @@ protected:
     void StopEffects();
 };
 
+// The damaged hydrant in icy weather: the same incident under its own name, text and score.
+class EFPHydrantDamagedIcing : public EFPHydrantDamaged {
+public:
+    EFPHydrantDamagedIcing();
+};
+
 class EFPElectricShock : public EFPEvent {
 public:
     EFPElectricShock();

@@ -6,6 +6,7 @@
 #include "Game/freeplay/observers/EFPOffenderObservers.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/scene/scene.h"

@@ -9,6 +9,7 @@
 #include "Game/freeplay/events/EFPCarAccidents.h"
 #include "Game/freeplay/events/EFPContaminationEvents.h"
 #include "Game/freeplay/events/EFPCrimeEvents.h"
+#include "Game/freeplay/events/EFPDisasterEvents.h"
 #include "Game/freeplay/events/EFPDogEvents.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPEventTable.h"
@@ -301,6 +302,7 @@ void RegisterBuiltEventClasses() {
     RegisterOffenderEvents();
     RegisterMissingPersonEvents();
     RegisterContaminationEvents();
+    RegisterDisasterEvents();
 }
 
 } // namespace fpcommon

@@ -120,7 +120,13 @@ EFPObserverFlu::EFPObserverFlu(int32_t eventNumber, int32_t personId, float radi
     : EFPObserver(38, -1), mEventNumber(eventNumber), mPersonId(personId), mRadius(radius), mChance(chance) {
     EPerson* person = fpobservers::FindPersonById(personId);
     if (!person) return;
-    const EFPFluEpidemic* event = FluEvent(eventNumber);
+    // The drain comes from the mission's flu event: the epidemic hands out its first
+    // patients before it counts as running.
+    const EFreeplay* freeplay = EFreeplay::GetRunning();
+    const EFPFluEpidemic* event =
+        freeplay ? dynamic_cast<const EFPFluEpidemic*>(freeplay->GetEventMember(EFPEventSlot::EFPFluEpidemic))
+                 : nullptr;
+    if (!event) event = FluEvent(eventNumber);
     const float drain = event ? event->mLifeDrain : 0.0f;
     person->mContaminationLifeDrain = drain > 0.0f ? drain : 0.0f;
 }
