@@ -741,10 +741,9 @@ const char* EVehicleKindTLFHistoric::HorseAnimation(bool reversing, float speed,
     return "run";
 }
 
-bool EVehicleKindTLFHistoric::EngineMoving() const {
-    // The generic moving mark follows the network's action type, which only clients read:
-    // the host also counts the carriage's own speed, as the horse does.
-    return mVehicle->IsMoving() || mVehicle->mCurrentSpeed >= 0.5f;
+float EVehicleKindTLFHistoric::CarriageSpeed() const {
+    // A carriage that stands has no speed, whatever its last drive left in the value.
+    return mVehicle->IsMoving() ? mVehicle->mCurrentSpeed : 0.0f;
 }
 
 bool EVehicleKindTLFHistoric::Update() {
@@ -760,9 +759,8 @@ bool EVehicleKindTLFHistoric::Update() {
     }
     PlaceParts();
     if (mHorse)
-        HistoricPlay(mHorse,
-                     HorseAnimation(mVehicle->mReversing, mVehicle->mCurrentSpeed, mVehicle->mSteerAngle));
-    if (mCannon && (!CheckedTarget() || EngineMoving())) {
+        HistoricPlay(mHorse, HorseAnimation(mVehicle->mReversing, CarriageSpeed(), mVehicle->mSteerAngle));
+    if (mCannon && (!CheckedTarget() || mVehicle->IsMoving())) {
         if (mPose == kStandingUp || mPose == kAiming) {
             if (TurnFirefighter(0.0f, 0.0f, true)) {
                 HistoricPlay(mCannon, "sitdown");

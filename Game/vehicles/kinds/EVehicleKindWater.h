@@ -212,7 +212,7 @@ public:
 
 private:
     bool CreateNamedPart(const char* childName, EObject*& part, const EPrototypeChild*& record);
-    bool EngineMoving() const;
+    float CarriageSpeed() const;
 };
 
 // Code 18: the police water-cannon truck. Switched on, standing without orders, it sprays

@@ -225,11 +225,11 @@ TEST_F(HistoricEngineTest, WithoutTargetOrWhileMovingTheFirefighterTurnsBackAndS
     EXPECT_NEAR(kind->mYawOffset, 60.0f, 1e-3f);
 
     // The carriage drives off with its target: 60 back in steps of 25, then "sitdown".
-    v->mCurrentSpeed = 4.0f;
+    v->SetMoving(true);
     kind->Update(); // the aim stands it up again, the motion turns it back 25
     EXPECT_EQ(kind->mPose, EVehicleKindTLFHistoric::kAiming);
     kind->ClearTarget();
-    v->mCurrentSpeed = 0.0f;
+    v->SetMoving(false);
     int updates = 1;
     for (; updates < 10 && kind->mPose != EVehicleKindTLFHistoric::kSittingDown; ++updates) kind->Update();
     EXPECT_EQ(updates, 3) << "60 = 25 + 25 + 10";
@@ -252,19 +252,23 @@ TEST_F(HistoricEngineTest, WithoutTargetOrWhileMovingTheFirefighterTurnsBackAndS
 
 TEST_F(HistoricEngineTest, TheHorseFollowsTheCarriagesMotionEveryUpdate) {
     struct Case {
-        bool reversing;
+        bool moving, reversing;
         float speed, steering;
         const char* expected;
     } cases[] = {
-        {true, 0.0f, 0.0f, "walk_backwards"}, {false, 0.49f, -2.0f, "idle"},
-        {false, 0.5f, -0.76f, "run_right"},   {false, 3.0f, 0.76f, "run_left"},
-        {false, 3.0f, 0.75f, "run"},          {false, 3.0f, -0.75f, "run"},
+        {true, true, 0.0f, 0.0f, "walk_backwards"}, {true, false, 0.49f, -2.0f, "idle"},
+        {true, false, 0.5f, -0.76f, "run_right"},   {true, false, 3.0f, 0.76f, "run_left"},
+        {true, false, 3.0f, 0.75f, "run"},          {true, false, 3.0f, -0.75f, "run"},
+        {false, false, 3.0f, 0.0f, "idle"}, // stopped: what the drive left in the speed does not count
     };
     EVehicle* v = Engine();
     EVehicleKindTLFHistoric* kind = KindOf(v);
     kind->SetAutoFire(false);
     for (const Case& c : cases) {
-        EXPECT_STREQ(EVehicleKindTLFHistoric::HorseAnimation(c.reversing, c.speed, c.steering), c.expected);
+        if (c.moving)
+            EXPECT_STREQ(EVehicleKindTLFHistoric::HorseAnimation(c.reversing, c.speed, c.steering),
+                         c.expected);
+        v->SetMoving(c.moving);
         v->mReversing = c.reversing;
         v->mCurrentSpeed = c.speed;
         v->mSteerAngle = c.steering;
@@ -365,7 +369,8 @@ TEST_F(HistoricEngineTest, ADefectCollapsesHorseAndFirefighterOnceAndTheyStayDow
     // Something else started on them: once it has run out they lie down again.
     kind->GetHorse()->PlayAnimation(BLString("die02"), true, false, false);
     kind->GetFirefighter()->PlayAnimation(BLString("sitdown"), true, false, false);
-    v->mCurrentSpeed = 5.0f; // nor does the carriage's motion make the horse run
+    v->SetMoving(true); // nor does the carriage's motion make the horse run
+    v->mCurrentSpeed = 5.0f;
     kind->Update();
     EXPECT_EQ(Playing(kind->GetHorse()), "die02");
     Finish(kind->GetHorse());
