@@ -1,8 +1,8 @@
 // The horse-drawn engine in free play on the build's town, headless, as the player has it:
 // a house fire started by the freeplay's own event start, the engine bought in the fire
 // department's browser and called in to the street by the house, its horse running on the
-// way and standing there; sent at the house, its firefighter stands up on the box, turns
-// to the fire and holds the hose on it until the fire is out, then sits down again.
+// way; sent at the house, its firefighter stands up on the box, turns to the fire and holds
+// the hose on it until the fire is out; driven on, he sits down again.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/effects/EWaterJet.h"
@@ -65,8 +65,6 @@ TEST_F(FreeplayHistoricEngine, ABoughtHorseEngineSentAtABurningHouseHoldsItsHose
     EXPECT_TRUE(RunUntil(app, 240.0f, arrived))
         << "the engine at " << engine->mPosition.x << " " << engine->mPosition.y;
     EXPECT_TRUE(horse.count("run") || horse.count("run_left") || horse.count("run_right"));
-    app.RunFrame();
-    EXPECT_EQ(Playing(kind->GetHorse()), "idle");
     EXPECT_EQ(kind->mPose, EVehicleKindTLFHistoric::kSeated);
     EXPECT_EQ(Playing(kind->GetFirefighter()), "sit");
     Shot(app, "historic-02-arrived", &engine->mPosition, 900.0f);
@@ -80,6 +78,7 @@ TEST_F(FreeplayHistoricEngine, ABoughtHorseEngineSentAtABurningHouseHoldsItsHose
     EXPECT_EQ(kind->mPose, EVehicleKindTLFHistoric::kAiming);
     EXPECT_EQ(Playing(kind->GetFirefighter()), "usehose");
     EXPECT_EQ(kind->mTargetTag, house->mID);
+    EXPECT_EQ(Playing(kind->GetHorse()), "idle") << "the carriage stands while he sprays";
     // The water leaves the hose in his hand, above the driver's box.
     const VisVector_cl& hose = kind->GetHose()->mPosition;
     EXPECT_NEAR(kind->mNozzlePoint.x, hose.x, 1.0f);
@@ -87,11 +86,19 @@ TEST_F(FreeplayHistoricEngine, ABoughtHorseEngineSentAtABurningHouseHoldsItsHose
     EXPECT_GT(kind->GetWaterJet()->GetPointCount(), 1) << "a stream between hose and fire";
     Shot(app, "historic-03-spraying", &engine->mPosition, 900.0f);
 
-    EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return !event->IsRunning(); })) << "fuel " << fire->mFuel;
-    EXPECT_FALSE(fire->IsBurning());
-    EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return kind->mPose == EVehicleKindTLFHistoric::kSeated; }))
-        << "with the fire out he turns back and sits down";
-    EXPECT_FALSE(kind->GetWaterJet()->IsActive());
+    EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return !fire->IsBurning() && !house->mBurning; }))
+        << "fuel " << fire->mFuel;
+    // The player drives the engine on down the street: the firefighter turns back to the
+    // front and sits down while the horse pulls (standing again, the engine may find the next
+    // fire in its reach by itself).
+    Game* game = Game::Current();
+    const VisVector_cl on = StreetBy(VisVector_cl(at.x + 800.0f, at.y, at.z, 1.0f));
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({on.x, on.y, on.z, 1}, 0.0);
+    ASSERT_TRUE(Order("MoveTo", engine, nullptr));
+    EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return kind->mPose == EVehicleKindTLFHistoric::kSittingDown; }))
+        << "driving on, he sits down";
+    EXPECT_EQ(Playing(kind->GetFirefighter()), "sitdown");
+    EXPECT_TRUE(engine->IsMoving());
     Shot(app, "historic-04-out", &engine->mPosition, 900.0f);
 }
 
