@@ -256,6 +256,22 @@ public:
     float GetSpeed() override;
     void InterpolateNetState() override;
 
+    // ---- the overhead display (EPersonOverhead.cpp) ----
+    // Once a frame: the health bar and its background for persons whose state the player
+    // knows, and the contamination, escape and third icons over the person.
+    void UpdateOverheadDisplay();
+    // The escape icon over the person, or over the vehicle it rides in.
+    void PlaceEscapeIcon();
+    // The third icon over a person nobody carries and no vehicle takes along.
+    void PlaceThirdIcon();
+    // In the editor, once a frame: the contamination icon over the person.
+    void PlaceEditorIcon();
+    void DrawDebugOverlay() override;
+    // The point above the person in screen pixels: x over its position at its box's top,
+    // y the topmost of the box's four top corners. False when the position does not
+    // project onto the screen (behind the camera or outside the picture).
+    bool GetOverheadPoint(float& x, float& y) const;
+
     // ---- the step and dangers (EPersonUpdate.cpp) ----
     // The generic update, then timers, dying, contamination, role behaviour, the danger
     // reaction and the water, idle and aiming steps. True when the object has finished.

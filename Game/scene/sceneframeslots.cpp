@@ -1,6 +1,7 @@
 // The per-frame work the scene asks of its game objects between the fixed steps.
 
 #include "Game/objects/EGenericObject.h"
+#include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
 
@@ -12,10 +13,13 @@ void EScene::RunObjectFrameSlots() {
         object->DrawDebugOverlay();
     }
     // The bars over objects being cooled (and their highlighting icons) follow the view;
-    // vehicles draw theirs with their badge and health bar.
+    // vehicles draw theirs with their badge and health bar, persons with their health bar
+    // and icons.
     for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n)) {
         if (auto* vehicle = Actor::AsVehicle(n->GetValue()))
             vehicle->DrawOverlay();
+        else if (auto* person = Actor::AsPerson(n->GetValue()))
+            person->UpdateOverheadDisplay();
         else if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue()))
             object->DrawExtinguishingBar();
     }

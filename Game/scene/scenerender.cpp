@@ -67,6 +67,8 @@ void EScene::DrawEditorOverlays() {
     const uint32_t flags = GetEditorViewFlags();
     if (editor) {
         for (EGenericObject* object : All<EGenericObject>(mPersons)) object->DrawDebugOverlay();
+        // The editor runs no game frame: the persons' bars and icons follow the view here.
+        for (EPerson* person : All<EPerson>(mPersons)) person->UpdateOverheadDisplay();
         for (EGenericObject* object : All<EGenericObject>(mVehicles)) object->DrawDebugOverlay();
         for (EOpenHouse* house : All<EOpenHouse>(mOpenHouses)) house->DebugDraw();
         if (!(flags & kNoParticleSourceBoxes))

@@ -20,7 +20,6 @@
 #include "platform/engine/vscreenmask.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/variable.h"
-#include "ui/core/UIManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,8 +249,7 @@ void EVehicle::DrawOverlay() {
         hideProgress();
         return;
     }
-    x *= UIManager::GetScreenScaleX();
-    y *= UIManager::GetScreenScaleY();
+    // The engine's projection gives the view's pixels, which the masks are drawn in.
 
     constexpr int kR = 220, kG = 226, kB = 0, kA = 255;
     if (mVoiceNumber >= 1 && mVoiceNumber <= 99 && q4_voiceactive.GetBool()) {
@@ -276,7 +274,6 @@ void EVehicle::DrawOverlay() {
         float mx = 0.0f, my = 0.0f;
         const VisVector_cl middle = mPosition + VisVector_cl(0, 0, (hi.z - lo.z) * 0.5f);
         if (Vision::Game.Project2D(middle, mx, my)) {
-            my *= UIManager::GetScreenScaleY();
             int w = 0, h = 0;
             if (VisRenderContext_cl* context = Vision::Contexts.GetMainRenderContext())
                 context->GetSize(w, h);

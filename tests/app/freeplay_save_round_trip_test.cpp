@@ -123,10 +123,12 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
                 names.insert(item->GetUnitName());
         for (const std::u16string& unit : names) {
             // Along the street by the house in rows of six; the tank engine further down
-            // the street, out of its roof cannon's reach, or the idle cannon would turn on
-            // the fire by itself and put it out before it is ordered to.
+            // the street and the horse-drawn engine up it (out of the tank engine's way),
+            // both out of their cannons' reach, or the idle cannon would turn on the fire by
+            // itself and put it out before it is ordered to.
             float along = float(bought % 6) * 150.0f, across = float(bought / 6) * 150.0f;
             if (unit == u"TankEngine") along = -1900.0f, across = 0.0f;
+            if (unit == u"HorseEngine") along = 2300.0f, across = 0.0f;
             const VisVector_cl to = northSouth
                                         ? VisVector_cl(street.x + across, street.y + along, street.z, 1)
                                         : VisVector_cl(street.x + along, street.y + across, street.z, 1);

@@ -33,6 +33,7 @@
 #include "tests/support/filebytes.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/objects.h"
+#include "tools/mediagen/p177.h"
 #include "tools/mediagen/persons.h"
 #include "ui/BitmapManager.h"
 
@@ -454,7 +455,8 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             }
             EXPECT_EQ(head, 2);
             EXPECT_EQ(brake, 2);
-            EXPECT_EQ(blue, v->mTaskType ? 2 : 0) << "blue lights on our vehicles only";
+            // Blue lights on our vehicles only; the horse-drawn engine rings its bell without.
+            EXPECT_EQ(blue, v->mTaskType && v->mTaskType != 30 ? 2 : 0) << "blue lights on our vehicles only";
             // The records the controllers look up: the transporters' carried place first
             // and their two winch points next, the cannons, the bridge layer's pontoon and
             // supports, the ladder's and the crane's moving parts, the helicopters' lift arm,
@@ -475,6 +477,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
                 {200, {"connector0", "connector1", "connector2", "connector3"}},
                 {400, {"turbine"}},
                 {302, {"drone"}},
+                {30, {"firefighter", "horse", "firehose"}},
             };
             const auto found = kRecords.find(v->mTaskType);
             const std::vector<std::string> expected =
@@ -504,9 +507,9 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 29)
-        << "sixteen of ours (two of them carried models, one the drone van), four support "
-           "vehicles, four helicopters, two drones and three civil cars";
+    EXPECT_EQ(vehicles, 30)
+        << "seventeen of ours (two of them carried models, one the drone van, one the horse-drawn "
+           "engine), four support vehicles, four helicopters, two drones and three civil cars";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.
     for (const char16_t* code : {u"Fire Department/bh", u"Police/sekhc"}) {
@@ -714,6 +717,72 @@ TEST_F(ObjectsMedia, TheLadderAndTheCraneNameTheirMovingParts) {
     SetPrototypeEditorModeQuery(nullptr);
 }
 
+// The horse-drawn engine's firefighter and horse are parts of their own whose models carry
+// every animation the engine's controller plays, in the prototype's playing mode: the
+// one-shot ones come to their end, for the firefighter to stand, sit and faint and the
+// horse to fall; the hose in his hand is a model of its own.
+TEST_F(ObjectsMedia, TheHorseDrawnEnginesPartsPlayWhatItsControllerAsksFor) {
+    SetPrototypeEditorModeQuery([] { return false; });
+    EPrototypeManager::DestroyInstance();
+    ECommandManager::CreateInstance()->CreateCommands();
+    scenetest::ScopedScene scene;
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    EPrototype* engine =
+        registry->GetPrototype(BLWString(u"mod:Prototypes/Vehicles/Fire Department/tlf_historic.q4p"));
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(static_cast<EPrototypeVehicle*>(engine)->mTaskType, 30);
+    EXPECT_TRUE(engine->HasCommand("Extinguish"));
+    struct Row {
+        const char* part;
+        std::vector<P177Animation> animations;
+    } rows[] = {
+        {"firefighter", P177FirefighterAnimations()}, {"horse", P177HorseAnimations()}, {"firehose", {}}};
+    int played = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.part);
+        EPrototypeChild* child = nullptr;
+        for (const auto& c : engine->mChildren)
+            if (c && c->mName.ToNarrow() == BLString(row.part)) child = c.get();
+        ASSERT_NE(child, nullptr);
+        ASSERT_TRUE(child->ResolvePrototype());
+        EPrototype* p = child->mPrototype;
+        std::unique_ptr<EGenericObject> object(scene->CreateObjectFromPrototype(p, -1));
+        ASSERT_NE(object, nullptr);
+        object->mPrototype = p;
+        object->LoadModelWide(p->mModelName.GetText());
+        ASSERT_NE(object->mEntity, nullptr);
+        ASSERT_NE(object->mEntity->GetMesh(), nullptr);
+        EXPECT_GT(object->mEntity->GetMesh()->GetNumOfVertices(), 0);
+        if (row.part == std::string("firefighter")) {
+            ASSERT_NE(object->mEntity->GetMesh()->GetSkeleton(), nullptr);
+            EXPECT_GE(object->mEntity->GetMesh()->GetSkeleton()->GetBoneIndexByName("hand_r"), 0)
+                << "the hose is held in the right hand";
+        }
+        for (const P177Animation& a : row.animations) {
+            SCOPED_TRACE(a.name);
+            const EAnimationInfo* info = p->FindAnimation(a.name);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->mMode, a.loop ? EAnimationInfo::kLooped : EAnimationInfo::kSingle);
+            object->PlayAnimation(BLString("none"), false, true, false);
+            object->PlayAnimation(BLString(a.name), true, false, false);
+            ASSERT_EQ(object->mCurrentAnimation, info);
+            float t = 0;
+            while (!object->IsAnimationFinished() && t < a.seconds + 1) {
+                object->mEntity->HandleAnimations(1.0f / 30);
+                t += 1.0f / 30;
+                if (a.loop && t > a.seconds * 1.5f) break;
+            }
+            EXPECT_EQ(object->IsAnimationFinished(), !a.loop) << "after " << t << " s";
+            ++played;
+        }
+    }
+    EXPECT_EQ(played, 14);
+    EPrototypeManager::DestroyInstance();
+    ECommandManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
 // Both fire engines are of the crewed engine type their firefighters board again, each
 // with its roof cannon; the fire truck alone is the store its crew takes equipment from.
 TEST_F(ObjectsMedia, TheFireEnginesAreBoardableAndTheTruckStoresTheEquipment) {
@@ -811,7 +880,8 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
                           {u"FLB", u"Firefighter", 2, 0, 1},
                           {u"TRL", u"Firefighter", 1, 0, 0},
                           {u"RL", u"Firefighter", 1, 0, 0},
-                          {u"BLF", u"Firefighter", 2, 0, 0}};
+                          {u"BLF", u"Firefighter", 2, 0, 0},
+                          {u"HorseEngine", u"Firefighter", 1, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(BLWString(c.id).ToNarrow().GetText());
         const EVehicleUnit* v = catalogue.FindVehicle(c.id);
@@ -838,8 +908,8 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     EXPECT_EQ(catalogue.mVehicles[0]->mId, BLWString(u"FireTruck"));
     EXPECT_EQ(catalogue.mVehicles.size(), 20u)
         << "the turntable ladder, the equipment, decontamination and hose trucks, the fire plane, the "
-           "crane, three helicopters, the drone van, the boats, the wheel loader, their transporters and the "
-           "bridge layer";
+           "crane, three helicopters, the drone van, the boats, the wheel loader, their transporters, the "
+           "bridge layer and the horse-drawn engine";
     // The boat and the loader come with their transporters, never from the order menus.
     for (const char16_t* id : {u"FMB", u"RL"}) {
         const EVehicleUnit* v = catalogue.FindVehicle(id);

@@ -20,6 +20,7 @@
 #include "tools/mediagen/ladder174.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/p177.h"
 #include "tools/mediagen/painter.h"
 #include "tools/mediagen/persons.h"
 #include "tools/mediagen/rv184.h"
@@ -609,6 +610,10 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
         {"TEC", "trl", 101, Boats175LoaderTransporter, 26, 22, 250, 52, 340, 80, 110, 0x1F3F9A, 2, 0, 360,
          141, 40},
         {"TEC", "blf", 2, Boats175BridgeLayer, 26, 22, 250, 52, 330, 80, 110, 0x1F3F9A, 2, 0, 350, 141, 40},
+        // The horse-drawn engine: a carriage on big wheels without blue lights; its
+        // firefighter, horse and hose come from p177.cpp.
+        {"Fire Department", "tlf_historic", 30, P177CarriageBody, 40, 8, 90, 50, 0, 40, 40, kObjDarkRed, 1, 0,
+         0, 0, 0},
     };
     return vehicles;
 }
@@ -695,6 +700,7 @@ std::vector<NamedModel> MakeObjectModels() {
         if (v.taskType == 8) models.push_back({base + "_cannon.MODEL", ObjWaterCannon()});
         if (v.taskType == 7) models.push_back({base + "_mast.MODEL", SupportLightMast()});
         L174AddPartModels(models, v.taskType, base);
+        P177AddPartModels(models, v.taskType, base);
     }
     AppendSupportPartModels(models);
     for (NamedModel& m : HeliPartModels()) models.push_back(std::move(m));
@@ -955,6 +961,11 @@ bool ObjWriteVehicles(MediaOut& out) {
         if (!HeliAddParts(out, *p, v.taskType)) return false;
         if (!Rv184VehicleParts(out, *p, v.taskType, ObjNewPrototype, ObjSave)) return false;
         if (!Boats175VehicleParts(out, *p, v.taskType, v.name, ObjNewPrototype, ObjSave)) return false;
+        if (!P177WriteParts(
+                *p, v.taskType, v.name, "mod:Models/" + base,
+                [&](int c, const std::string& r) { return ObjNewPrototype(out, c, r); },
+                [&](EPrototype& e, const std::string& r) { return ObjSave(out, e, r); }))
+            return false;
         if (!ObjSave(out, *p, base)) return false;
     }
     // The wreck every vehicle leaves when it burns out.
@@ -1339,6 +1350,18 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          1,
          150,
          {{"Firefighter", 2}},
+         {}},
+        // The horse-drawn engine, with its driver; its firefighter rides on the box.
+        {"Fire Department",
+         "HorseEngine",
+         "HorseEngine",
+         "mod:Prototypes/Vehicles/Fire Department/tlf_historic.q4p",
+         0x8A1212,
+         900,
+         1,
+         0,
+         50,
+         {{"Firefighter", 1}},
          {}},
     };
     return v;

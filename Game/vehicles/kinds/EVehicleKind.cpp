@@ -41,7 +41,7 @@ EVehicleKind* EVehicleKind::Create(EVehicle* vehicle, int32_t code) {
         case 8: return new EVehicleKindTLF(vehicle, code);
         case 10: return new EVehicleKindFLB(vehicle, code);
         case 11: return new EVehicleKindLPF(vehicle, code);
-        case 30: return new EVehicleKindCannon(vehicle, code);
+        case 30: return new EVehicleKindTLFHistoric(vehicle, code);
         case 9: return new EVehicleKindLF(vehicle, code);
         case 13: return new EVehicleKindTFMB(vehicle, code);
         case 101: return new EVehicleKindTRL(vehicle, code);

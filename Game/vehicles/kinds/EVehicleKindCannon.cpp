@@ -1,6 +1,6 @@
 // The water-cannon engines (codes 8, 10, 11, 30) and the police water-cannon truck (18):
 // their cannon parts, the aiming steps, the jets, the automatic searches and the stored
-// and network forms.
+// and network forms; the historic engine's firefighter, horse and hose.
 
 #include "Game/actions/EActionList.h"
 #include "Game/common/Rotation.h"
@@ -9,6 +9,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/objectupdatestats.h"
@@ -20,7 +21,9 @@
 #include "Game/state/Helpers.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
+#include "platform/engine/vanim.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vmodel.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/geometry.h"
 
@@ -130,11 +133,6 @@ EVehicleKindCannon::~EVehicleKindCannon() {
 }
 
 bool EVehicleKindCannon::Init() {
-    // The historic engine: 25 m and 25 (its firefighter figure replaces the cannon).
-    if (mTypeCode == 30) {
-        mRange = 1250.0f;
-        mExtinguishStrength = 25.0f;
-    }
     return true;
 }
 
@@ -523,6 +521,265 @@ void EVehicleKindCannon::ReadNetState(EArchive& archive) {
 void EVehicleKindCannon::InterpolateNetState() {
     if (mElevation == mReceivedElevation) return;
     if (Game* game = Game::Current()) mElevation = game->InterpolateTick(mElevation, mReceivedElevation);
+}
+
+// ---- EVehicleKindTLFHistoric ------------------------------------------------------------
+
+namespace {
+
+void HistoricPlay(EGenericObject* part, const char* name) {
+    if (part) part->PlayAnimation(BLString(name), true, false, false);
+}
+
+bool HistoricIsPlaying(const EGenericObject* part, const char* name) {
+    return part && part->mCurrentAnimation && part->mCurrentAnimation->mName == BLString(name);
+}
+
+// The body's place and turn: its engine entity's, else the stored ones.
+void HistoricBody(const EVehicle* vehicle, VisVector_cl& at, VisMatrix3x3_cl& rotation) {
+    if (vehicle->mEntity) {
+        at = vehicle->mEntity->GetPosition();
+        rotation = vehicle->mEntity->GetRotationMatrix();
+    } else {
+        at = vehicle->mPosition;
+        rotation = vehicle->mRotation;
+    }
+}
+
+VisVector_cl HistoricOnBody(const VisVector_cl& at, const VisMatrix3x3_cl& rotation,
+                            const VisVector_cl& offset) {
+    const VisVector_cl turned = rotation * VisVector_cl(offset.x, offset.y, offset.z);
+    return VisVector_cl(at.x + turned.x, at.y + turned.y, at.z + turned.z, 1.0f);
+}
+
+// A collapsed part ends in its lying animation once whatever it plays has run out.
+void HistoricHoldDown(EObject* part, const char* name) {
+    if (part && part->IsAnimationFinished() && !HistoricIsPlaying(part, name)) HistoricPlay(part, name);
+}
+
+} // namespace
+
+EVehicleKindTLFHistoric::EVehicleKindTLFHistoric(EVehicle* vehicle, int32_t code)
+    : EVehicleKindCannon(vehicle, code) {
+    // Horses pull the carriage: its wheels never steer.
+    if (vehicle) vehicle->mMaxSteerAngle = 0.0f;
+}
+
+EVehicleKindTLFHistoric::~EVehicleKindTLFHistoric() {
+    CannonDeletePart(*this, mHorse);
+    CannonDeletePart(*this, mHose);
+}
+
+bool EVehicleKindTLFHistoric::Init() {
+    mRange = 1250.0f; // 25 m
+    mExtinguishStrength = 25.0f;
+    CreateCannonPart("firefighter");
+    CreateHorse("horse");
+    CreateHose("firehose");
+    HistoricPlay(mCannon, "sit");
+    mPose = kSeated;
+    return true;
+}
+
+EObject* EVehicleKindTLFHistoric::CreatePartFromRecord(EPrototypeChild& record) {
+    if (!mVehicle) return nullptr;
+    EObject* part = CannonMakePart(mVehicle, record, true);
+    if (part) mAttachedObjects.push_back(part);
+    return part;
+}
+
+bool EVehicleKindTLFHistoric::CreateNamedPart(const char* childName, EObject*& part,
+                                              const EPrototypeChild*& record) {
+    if (!mVehicle || mVehicle->mWreck) return true;
+    record = nullptr;
+    if (!mVehicle->mPrototype) return part != nullptr;
+    for (const auto& child : mVehicle->mPrototype->mChildren) {
+        if (!child || os::stricmp(child->mName.ToNarrow().GetText(), childName) != 0) continue;
+        record = child.get();
+        // A second Init replaces the part instead of leaving the first one behind.
+        if (EObject* made = CreatePartFromRecord(*child)) {
+            CannonDeletePart(*this, part);
+            part = made;
+        }
+        break;
+    }
+    return part != nullptr;
+}
+
+bool EVehicleKindTLFHistoric::CreateHorse(const char* childName) {
+    return CreateNamedPart(childName, mHorse, mHorseRecord);
+}
+
+bool EVehicleKindTLFHistoric::CreateHose(const char* childName) {
+    return CreateNamedPart(childName, mHose, mHoseRecord);
+}
+
+void EVehicleKindTLFHistoric::SetCannonAngles(float yaw, float /*pitch*/) {
+    if (!mCannon || !mVehicle) return;
+    VisVector_cl at;
+    VisMatrix3x3_cl body;
+    HistoricBody(mVehicle, at, body);
+    mCannon->SetPositionVector(HistoricOnBody(at, body, mCannonOffset));
+    mCannon->SetRotation(VisMath_cl::EulerToMatrix(yaw, 0.0f, 0.0f));
+}
+
+bool EVehicleKindTLFHistoric::TurnFirefighter(float yaw, float pitch, bool relative) {
+    if (!mVehicle) return true;
+    const VisVector_cl vehicle = VisMath_cl::MatrixToEuler(mVehicle->mRotation);
+    const float currentYaw = vehicle.x + mYawOffset;
+    const float currentPitch = vehicle.y + mPitchOffset;
+    const float wantedYaw = relative ? vehicle.x + yaw : yaw;
+    const float wantedPitch = relative ? vehicle.y + pitch : pitch;
+    const float yawStep = std::clamp(AngleDifference(currentYaw, wantedYaw), -kTurnYawStep, kTurnYawStep);
+    const float pitchStep =
+        std::clamp(AngleDifference(currentPitch, wantedPitch), -kTurnPitchStep, kTurnPitchStep);
+    const float newYaw = currentYaw + yawStep;
+    const float newPitch = currentPitch + pitchStep;
+    mYawOffset = NormalizeAngle180(newYaw - vehicle.x);
+    mPitchOffset = NormalizeAngle180(newPitch - vehicle.y);
+    SetCannonAngles(newYaw, newPitch);
+    return std::fabs(yawStep) < kTurnYawStep && std::fabs(pitchStep) < kTurnPitchStep;
+}
+
+bool EVehicleKindTLFHistoric::AimAt(const VisVector_cl& point) {
+    if (!mCannon) return true;
+    // A fainted firefighter stays down: nothing is aimed and the jet stays off.
+    if (mCollapsed) return false;
+    if (mPose == kSeated || mPose == kSittingDown) {
+        HistoricPlay(mCannon, "standup2");
+        mPose = kStandingUp;
+        HistoricPlay(mVehicle, "pumping");
+    } else if (mPose == kStandingUp && mCannon->IsAnimationFinished()) {
+        HistoricPlay(mCannon, "idle");
+        mPose = kAiming;
+    }
+    if (mPose != kAiming) return false;
+    const float targetYaw = CannonHeadingDegrees(point - mCannon->mPosition);
+    if (!TurnFirefighter(targetYaw, -mElevation, false)) return false;
+    HistoricPlay(mCannon, "usehose");
+    return true;
+}
+
+VisVector_cl& EVehicleKindTLFHistoric::GetHosePoint(VisVector_cl& out, VisMatrix3x3_cl* rotation) {
+    EObject* figure = mCannon;
+    if (!figure) {
+        out = mVehicle ? mVehicle->mPosition : VisVector_cl(0, 0, 0, 1);
+        if (rotation) *rotation = mVehicle ? mVehicle->mRotation : VisMatrix3x3_cl();
+        return out;
+    }
+    VisModel_cl* model = figure->mEntity ? figure->mEntity->GetMesh() : nullptr;
+    if (!model) {
+        out = figure->mPosition;
+        if (rotation) *rotation = figure->mRotation;
+        return out;
+    }
+    const VisSkeleton_cl* skeleton = model->GetSkeleton();
+    const int bone = skeleton ? skeleton->GetBoneIndexByName("hand_r") : -1;
+    VisAnimConfig_cl* config = figure->mEntity->GetAnimConfig();
+    VisVector_cl t;
+    VisQuaternion_cl q;
+    if (bone >= 0 && config && config->GetFinalResult() &&
+        config->GetFinalResult()->GetBoneObjectSpace(bone, t, q)) {
+        const VisMatrix3x3_cl boneRotation = q.ToMatrix();
+        VisVector_cl along = boneRotation.GetColumn(0);
+        if (along.GetLength() > 0.0f) along.Normalize();
+        VisVector_cl local = t + along * 10.0f;
+        local.w = 0.0f;
+        out = figure->mRotation * local + figure->mPosition;
+        out.w = 1.0f;
+        if (rotation) *rotation = figure->mRotation * boneRotation;
+        return out;
+    }
+    out = figure->mEntity->GetPosition();
+    out.w = 1.0f;
+    if (rotation) *rotation = figure->mEntity->GetRotationMatrix();
+    return out;
+}
+
+VisVector_cl& EVehicleKindTLFHistoric::GetNozzlePoint(VisVector_cl& out) {
+    if (mHose) {
+        out = mHose->mPosition;
+        out.w = 1.0f;
+        return out;
+    }
+    // Without a hose part the water leaves the firefighter's hand.
+    return GetHosePoint(out, nullptr);
+}
+
+void EVehicleKindTLFHistoric::PlaceParts() {
+    if (!mVehicle) return;
+    if (mCannon) {
+        const VisVector_cl vehicle = VisMath_cl::MatrixToEuler(mVehicle->mRotation);
+        SetCannonAngles(mYawOffset + vehicle.x, mPitchOffset + vehicle.y);
+    }
+    if (mHorse && mHorseRecord) {
+        VisVector_cl at;
+        VisMatrix3x3_cl body;
+        HistoricBody(mVehicle, at, body);
+        mHorse->SetPositionVector(HistoricOnBody(at, body, mHorseRecord->mPosition));
+        mHorse->SetRotation(body);
+    }
+    if (mHose) {
+        VisVector_cl hand;
+        GetHosePoint(hand, nullptr);
+        mHose->SetPositionVector(hand);
+        if (mCannon) mHose->SetRotation(mCannon->mRotation);
+    }
+}
+
+bool EVehicleKindTLFHistoric::UpdateChildTransforms(const VisVector_cl& motion) {
+    const bool placed = EVehicleKindCannon::UpdateChildTransforms(motion);
+    if (placed) PlaceParts();
+    return placed;
+}
+
+const char* EVehicleKindTLFHistoric::HorseAnimation(bool reversing, float speed, float steering) {
+    if (reversing) return "walk_backwards";
+    if (speed < 0.5f) return "idle";
+    if (steering < -0.75f) return "run_right";
+    if (steering > 0.75f) return "run_left";
+    return "run";
+}
+
+float EVehicleKindTLFHistoric::CarriageSpeed() const {
+    // A carriage that stands has no speed, whatever its last drive left in the value.
+    return mVehicle->IsMoving() ? mVehicle->mCurrentSpeed : 0.0f;
+}
+
+bool EVehicleKindTLFHistoric::Update() {
+    if (!mVehicle) return true;
+    if (!mVehicle->mWreck) {
+        UpdateCannon();
+        if (mAutoFire) AutoExtinguish();
+    }
+    if (mCollapsed) {
+        HistoricHoldDown(mHorse, "death");
+        HistoricHoldDown(mCannon, "unconscious02");
+        return true;
+    }
+    PlaceParts();
+    if (mHorse)
+        HistoricPlay(mHorse, HorseAnimation(mVehicle->mReversing, CarriageSpeed(), mVehicle->mSteerAngle));
+    if (mCannon && (!CheckedTarget() || mVehicle->IsMoving())) {
+        if (mPose == kStandingUp || mPose == kAiming) {
+            if (TurnFirefighter(0.0f, 0.0f, true)) {
+                HistoricPlay(mCannon, "sitdown");
+                mPose = kSittingDown;
+                HistoricPlay(mVehicle, "none");
+            }
+        } else if (mPose == kSittingDown && mCannon->IsAnimationFinished()) {
+            HistoricPlay(mCannon, "sit");
+            mPose = kSeated;
+        }
+    }
+    return true;
+}
+
+void EVehicleKindTLFHistoric::Disable() {
+    if (mCollapsed) return;
+    mCollapsed = true;
+    HistoricPlay(mHorse, "die02");
+    HistoricPlay(mCannon, "becomeunconsc");
 }
 
 // ---- EVehicleKindWaW -----------------------------------------------------------------------

@@ -12,10 +12,11 @@
 class Actor;
 class EFireObject;
 class EObject;
+class EPrototypeChild;
 class EWaterJet;
 
 // The water-cannon engines: codes 8 (tank engine), 10 (fire boat), 11 and 30 (the historic
-// engine, which keeps this class until its own). The cannon is a part object made from the
+// engine, EVehicleKindTLFHistoric below). The cannon is a part object made from the
 // prototype's child "cannon", mounted on the vehicle and turned toward the target in
 // limited steps per update; the controller's water jet runs from its nozzle. The extinguish
 // action sets and clears the target; standing idle, the cannon looks for fires in reach by
@@ -43,7 +44,6 @@ public:
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
     void OnLoaded() override;
-    // The historic engine (30) sets its reach and strength here and makes the cannon.
     bool Init() override;
     // Not for a wreck: the cannon and its jet, then the automatic search.
     bool Update() override;
@@ -139,6 +139,80 @@ class EVehicleKindLPF : public EVehicleKindCannon {
 public:
     EVehicleKindLPF(EVehicle* vehicle, int32_t code);
     bool Init() override;
+};
+
+// Code 30: the historic horse-drawn engine. Its cannon is a firefighter figure seated on
+// the carriage (child "firefighter"): given a target it stands up while the engine pumps,
+// turns toward the target in steps of up to 25 degrees and holds the hose (child
+// "firehose", kept in its right hand), from which the jet leaves; without a target, or
+// once the engine moves, it turns back to the front and sits down. A horse (child
+// "horse") runs, turns, stands or backs with the carriage. Made defective, horse and
+// firefighter collapse once and stay down. The wheels are never steered. The stored
+// form is the cannon family's: nothing of its own.
+class EVehicleKindTLFHistoric : public EVehicleKindCannon {
+public:
+    // The firefighter's poses.
+    enum Pose : int32_t { kSeated = 0, kStandingUp = 1, kAiming = 2, kSittingDown = 3 };
+    // Largest turns of one step (degrees).
+    static constexpr float kTurnYawStep = 25.0f;
+    static constexpr float kTurnPitchStep = 50.0f;
+
+    EVehicleKindTLFHistoric(EVehicle* vehicle, int32_t code);
+    // Horse and hose go first, then the cannon family's parts.
+    ~EVehicleKindTLFHistoric() override;
+
+    // Reach 1250 and strength 25; firefighter, horse and hose; the firefighter sits.
+    bool Init() override;
+    // Not for a wreck: the cannon step and the search; then the collapse held, or the
+    // parts placed, the horse's animation and the firefighter sitting down.
+    bool Update() override;
+    // The cannon family's placing, then horse, firefighter and hose.
+    bool UpdateChildTransforms(const VisVector_cl& motion) override;
+    // Places the firefighter at its mount with the yaw (the pitch only counts).
+    void SetCannonAngles(float yaw, float pitch) override;
+    // One step of the pose cycle and the turn toward the point; true once the firefighter
+    // holds the hose on it. A collapsed firefighter aims at nothing (false).
+    bool AimAt(const VisVector_cl& point) override;
+    // The jet leaves the hose.
+    VisVector_cl& GetNozzlePoint(VisVector_cl& out) override;
+    // Once: the horse falls ("die02") and the firefighter faints ("becomeunconsc").
+    void Disable() override;
+    void Collapse() { Disable(); }
+
+    // A part object from the record, owned by the vehicle and turned like it.
+    EObject* CreatePartFromRecord(EPrototypeChild& record);
+    // The part from the first child record of that name (letter case ignored); true for
+    // a wreck, else whether the part exists.
+    bool CreateHorse(const char* childName);
+    bool CreateHose(const char* childName);
+    // One turning step of the firefighter toward the yaw and pitch (absolute, or relative
+    // to the vehicle); true when both steps stayed below their limits.
+    bool TurnFirefighter(float yaw, float pitch, bool relative);
+    // Firefighter (keeping its turn against the vehicle), horse and hose.
+    void PlaceParts();
+    // The firefighter's right hand 10 units along the bone, and the hand's rotation; the
+    // figure's own place without a hand bone.
+    VisVector_cl& GetHosePoint(VisVector_cl& out, VisMatrix3x3_cl* rotation);
+    // The horse's animation for the carriage's motion.
+    static const char* HorseAnimation(bool reversing, float speed, float steering);
+
+    EObject* GetFirefighter() const { return mCannon; }
+    EObject* GetHorse() const { return mHorse; }
+    EObject* GetHose() const { return mHose; }
+
+    EObject* mHorse = nullptr;
+    EObject* mHose = nullptr;
+    const EPrototypeChild* mHorseRecord = nullptr;
+    const EPrototypeChild* mHoseRecord = nullptr;
+    int32_t mPose = kSeated;
+    // The firefighter's turn against the vehicle (degrees).
+    float mYawOffset = 0.0f;
+    float mPitchOffset = 0.0f;
+    bool mCollapsed = false;
+
+private:
+    bool CreateNamedPart(const char* childName, EObject*& part, const EPrototypeChild*& record);
+    float CarriageSpeed() const;
 };
 
 // Code 18: the police water-cannon truck. Switched on, standing without orders, it sprays

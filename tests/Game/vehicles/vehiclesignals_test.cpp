@@ -245,6 +245,13 @@ TEST_F(VehicleSignalsTest, TheBadgeAndHealthBarSitOverTheVehicleInTheirColours) 
         EXPECT_FLOAT_EQ(v->GetHealthBarFrame()->GetWidth(), 42.0f);
         EXPECT_FLOAT_EQ(v->GetHealthBarFrame()->GetY() - icon->GetY(), 18.0f)
             << "the bar sits under the badge";
+        // Over the vehicle in the picture, on the screen.
+        float px = 0.0f, py = 0.0f;
+        ASSERT_TRUE(Vision::Game.Project2D(VisVector_cl(at.x, at.y, 150), px, py));
+        EXPECT_NEAR(v->GetHealthBarFrame()->GetX() + 21.0f, px, 0.5f) << c.health;
+        EXPECT_LE(v->GetHealthBarFrame()->GetY() + 5.0f, py) << "above the box's top";
+        EXPECT_GE(icon->GetY(), 0.0f);
+        EXPECT_LT(icon->GetX() + icon->GetWidth(), float(VVideo::GetXRes()));
     }
 }
 
