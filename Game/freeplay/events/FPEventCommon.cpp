@@ -20,6 +20,7 @@
 #include "Game/freeplay/events/EFPMissingPerson.h"
 #include "Game/freeplay/events/EFPOffenderEvents.h"
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
+#include "Game/freeplay/events/EFPTerrorEvents.h"
 #include "Game/freeplay/events/EFPTheftEvents.h"
 #include "Game/freeplay/events/EFPTraining.h"
 #include "Game/freeplay/events/EFPWeatherEvents.h"
@@ -301,6 +302,7 @@ void RegisterBuiltEventClasses() {
     RegisterOffenderEvents();
     RegisterMissingPersonEvents();
     RegisterContaminationEvents();
+    RegisterThreatAndCrowdEvents();
 }
 
 } // namespace fpcommon
