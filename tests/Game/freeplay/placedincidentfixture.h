@@ -119,11 +119,15 @@ protected:
         area->UpdateShape();
         return area;
     }
+    // A path from (0, y) to (1000, y) with its lanes built.
     EPath* Path(const char16_t* name, float y) {
         EPath* path = scene->CreatePath();
         path->SetName(name);
-        path->mPoints.AddPoint(VisVector_cl(0, y, 0), false);
-        path->mPoints.AddPoint(VisVector_cl(1000, y, 0), false);
+        EPolygon points;
+        points.AddPoint(0, y, 0, false);
+        points.AddPoint(1000, y, 0, false);
+        path->SetPoints(points);
+        path->Refresh(true);
         return path;
     }
     static void OpenArea(EFPEvent& event) {
