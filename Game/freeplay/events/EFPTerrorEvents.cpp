@@ -3,6 +3,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEventTable.h"
+#include "Game/freeplay/events/EFPJailbreak.h"
 #include "Game/freeplay/events/EFPKillerBees.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/markers/EFPDestructionMarkerKilledPerson.h"
@@ -490,6 +491,7 @@ void RegisterTerrorEvents() {
 void RegisterThreatAndCrowdEvents() {
     RegisterTerrorEvents();
     RegisterKillerBeeEvents();
+    RegisterJailbreakAndPlunder();
 }
 
 } // namespace fpcommon
