@@ -5,6 +5,7 @@
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPJailbreak.h"
 #include "Game/freeplay/events/EFPKillerBees.h"
+#include "Game/freeplay/events/EFPSnowChaos.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/markers/EFPDestructionMarkerKilledPerson.h"
 #include "Game/freeplay/markers/EFPDestructionMarkerKinds.h"
@@ -492,6 +493,7 @@ void RegisterThreatAndCrowdEvents() {
     RegisterTerrorEvents();
     RegisterKillerBeeEvents();
     RegisterJailbreakAndPlunder();
+    RegisterSnowChaosEvents();
 }
 
 } // namespace fpcommon

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace freeplaytest {
@@ -35,8 +36,10 @@ protected:
         freeplay.mObservers.clear();
         SetRunningMission(nullptr);
     }
+    // Only what is still in the scene: an event may have removed some of them.
     void TearDown() override {
-        for (Actor* a : gridded) scene->GetGrid().RemoveActor(a, true);
+        for (auto [id, actor] : gridded)
+            if (scene->FindActor(id) == actor) scene->GetGrid().RemoveActor(actor, true);
     }
     static void Place(Actor* actor, float x, float y) {
         if (auto* object = dynamic_cast<EGenericObject*>(actor)) {
@@ -48,11 +51,11 @@ protected:
     }
     void File(Actor* actor) {
         scene->GetGrid().AddActor(actor);
-        gridded.push_back(actor);
+        gridded.emplace_back(actor->GetID(), actor);
     }
     void Unfile(Actor* actor) {
         for (size_t i = 0; i < gridded.size(); ++i)
-            if (gridded[i] == actor) {
+            if (gridded[i].second == actor) {
                 scene->GetGrid().RemoveActor(actor, true);
                 gridded.erase(gridded.begin() + long(i));
                 return;
@@ -101,6 +104,26 @@ protected:
             o->mFireChildren.push_back(fire);
         }
         return o;
+    }
+    // A vehicle of its own prototype at (x, y); with a linked person of that name.
+    EVehicle* Vehicle(const char16_t* name, float x, float y, const char16_t* linked = nullptr) {
+        auto proto = std::make_unique<EPrototypeVehicle>(BLWString(u""), BLWString(u"car"),
+                                                         BLWString(u"mod:Prototypes/Vehicles/c.q4p"),
+                                                         EPrototype::New{});
+        auto* vehicle = new EVehicle(proto.get(), false);
+        VehiclePrototypes().push_back(std::move(proto));
+        vehicle->mID = nextId++;
+        vehicle->mName = name;
+        Place(vehicle, x, y);
+        scene->AddActor(vehicle, false);
+        File(vehicle);
+        if (linked) {
+            Person(linked, x, y);
+            vehicle->mHasEnclosedPerson = true;
+            vehicle->AddFlags(EVehicle::kFlagEnclosedPerson);
+            vehicle->mEnclosedPersonName = linked;
+        }
+        return vehicle;
     }
     void Drop(Actor* actor) {
         if (auto* o = dynamic_cast<EGenericObject*>(actor))
@@ -160,14 +183,19 @@ protected:
         static std::vector<std::unique_ptr<EPrototypePerson>> prototypes;
         return prototypes;
     }
+    static std::vector<std::unique_ptr<EPrototypeVehicle>>& VehiclePrototypes() {
+        static std::vector<std::unique_ptr<EPrototypeVehicle>> prototypes;
+        return prototypes;
+    }
     static std::vector<std::unique_ptr<EPrototype>>& ObjectPrototypes() {
         static std::vector<std::unique_ptr<EPrototype>> prototypes;
         return prototypes;
     }
 
     EFreeplay freeplay;
-    int32_t nextId = 100;
-    std::vector<Actor*> gridded;
+    // Far above the identifiers the scene hands out to what the events create.
+    int32_t nextId = 900000;
+    std::vector<std::pair<int32_t, Actor*>> gridded;
 };
 
 // The base keys every event section carries.
