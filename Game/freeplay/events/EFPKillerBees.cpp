@@ -114,7 +114,13 @@ bool EFPKillerBeesBase::ReadSlots(EArchive& archive, std::vector<int32_t>& slots
         BLWString name;
         archive.Read(name);
         if (archive.IsDamaged()) return false;
-        if (Actor* path = scene ? scene->FindPathByName(name) : nullptr) slots.push_back(path->GetID());
+        // An empty slot stays one, so that the slots keep their path numbers; a path the
+        // scene no longer has drops out.
+        if (name.IsEmpty()) {
+            slots.push_back(-1);
+        } else if (Actor* path = scene ? scene->FindPathByName(name) : nullptr) {
+            slots.push_back(path->GetID());
+        }
     }
     return true;
 }

@@ -9,7 +9,8 @@
 // single-player slots hold paths 1 to 4, the multiplayer ones 0 to 3. Saved forms after
 // the base:
 //   single   float radius; uint8 swarm gone; int32 count, wide path names (empty for an
-//            empty slot); int32 swarm; int32 sound
+//            empty slot; a named path the scene lost is dropped on reading); int32 swarm;
+//            int32 sound
 //   multi    float radius; int32 swarms wanted; int32 live swarms; int32 count, wide path
 //            names; int32 swarms wanted again (it is the one kept)
 

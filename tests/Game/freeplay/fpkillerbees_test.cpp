@@ -186,8 +186,8 @@ TEST_F(KillerBeesTest, TheSavedFormsKeepTheFoundPathsByNameAndTheBuzzingStartsAg
     EFPKillerBees loaded;
     ASSERT_TRUE(LoadWith(bytes, [&](EArchive& a) { return loaded.SerializeFrom(a); }));
     EXPECT_FLOAT_EQ(loaded.mAttackRadius, 321.0f);
-    EXPECT_EQ(loaded.mPathSlots, (std::vector<int32_t>{one->GetID(), three->GetID()}))
-        << "empty slots drop out";
+    EXPECT_EQ(loaded.mPathSlots, (std::vector<int32_t>{one->GetID(), -1, three->GetID(), -1}))
+        << "empty slots keep their place";
     EXPECT_EQ(loaded.mSwarmId, swarm);
     EXPECT_TRUE(loaded.IsRunning());
     EXPECT_EQ(CountSounds(kBuzz), 1) << "heard again at the swarm";
@@ -211,8 +211,11 @@ TEST_F(KillerBeesTest, TheSavedFormsKeepTheFoundPathsByNameAndTheBuzzingStartsAg
     EXPECT_EQ(mpLoaded.mNumOfSwarms, 3);
     EXPECT_EQ(mpLoaded.mLiveSwarms, 2);
     EXPECT_FLOAT_EQ(mpLoaded.mAttackRadius, 77.0f);
-    EXPECT_EQ(mpLoaded.mPathSlots, (std::vector<int32_t>{one->GetID(), three->GetID()}))
-        << "paths 0 and 2 are missing";
+    EXPECT_EQ(mpLoaded.mPathSlots, (std::vector<int32_t>{-1, one->GetID(), -1, three->GetID()}));
+    scene->RemoveActor(three);
+    EMPKillerBees lost;
+    ASSERT_TRUE(LoadWith(mpBytes, [&](EArchive& a) { return lost.SerializeFrom(a); }));
+    EXPECT_EQ(lost.mPathSlots, (std::vector<int32_t>{-1, one->GetID(), -1})) << "a lost path drops out";
 
     for (size_t cut : {bytes.size() - 3, bytes.size() - 9}) {
         EFPKillerBees damaged;
