@@ -27,6 +27,8 @@ const char16_t* IncidentsWeatherFor(const BLWString& className) {
         {u"EFPEventFlashStrike", u"thunderstorm"},
         {u"EFPInjuredPersonAfterStorm", u"storm"},
         {u"EFPStormDisaster", u"storm"},
+        {u"EFPSnowChaos", u"snowstorm"},
+        {u"EFPSnowStormMP", u"snowstorm"},
     };
     for (const auto& [name, weather] : kGated)
         if (className == name) return weather;

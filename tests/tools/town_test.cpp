@@ -426,6 +426,9 @@ TEST_F(TownMedia, FloorRadarAndParameterFilesRead) {
     EXPECT_EQ(FreeplayScoreKey("EFPEventHeartAttack"), "ScoreHeartAttack");
     EXPECT_EQ(FreeplayScoreKey("EFPRandomFireNoHouses"), "ScoreRandomFireNoHouses");
     EXPECT_EQ(FreeplayScoreKey("EFPEventMassCarambolage"), "ScoreEventMassCarambolage");
+    EXPECT_EQ(FreeplayScoreKey("EFPTerrorists"), "ScoreTerrorist");
+    EXPECT_EQ(FreeplayScoreKey("EMPKillerBees"), "ScoreMPKillerBees");
+    EXPECT_EQ(FreeplayScoreKey("EFPSnowStormMP"), "ScoreSnowStormMP");
     for (const std::string& name : enabled) {
         const BLXmlElement* score = doc.RootElement()->FirstChildElement(FreeplayScoreKey(name).c_str());
         ASSERT_NE(score, nullptr) << name;
