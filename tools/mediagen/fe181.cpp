@@ -4,6 +4,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
@@ -19,6 +20,9 @@
 
 namespace mediagen {
 namespace {
+
+constexpr float kThreatSegment = 3000.0f;
+constexpr char kThreatWalker[] = "Prototypes/Persons/Civil/civilman01_red.q4p";
 
 BLWString ThreatW(const std::string& s) {
     return BLWString(s.c_str());
@@ -57,7 +61,13 @@ bool ThreatCopy(MediaOut& out, int classCode, const char16_t* from, const std::s
     auto p = ThreatPrototype(out, classCode, relative);
     if (!p) return false;
     const BLWString name = p->mName, file = p->mFilePath, folder = p->mFolderName;
-    p->CopyFrom(*source);
+    // A vehicle's own copy takes its wheels, doors and lights along.
+    auto* vehicle = dynamic_cast<EPrototypeVehicle*>(p.get());
+    auto* sourceVehicle = dynamic_cast<EPrototypeVehicle*>(source);
+    if (vehicle && sourceVehicle)
+        vehicle->CopyFrom(*sourceVehicle);
+    else
+        p->CopyFrom(*source);
     p->mName = name;
     p->mFilePath = file;
     p->mFolderName = folder;
@@ -87,11 +97,25 @@ void ThreatPath(EScene& scene, const std::string& name, std::initializer_list<st
                 float speed) {
     EPath* path = scene.CreatePath();
     path->SetName(ThreatW(name));
+    // Segments shorter than the game's longest (40 m), which a loaded map would split.
     EPolygon polygon;
-    for (const auto& [x, y] : points) polygon.AddPoint(x, y, TownLayout::kGround, false);
+    const std::pair<float, float>* last = nullptr;
+    for (const auto& point : points) {
+        if (last) {
+            const float dx = point.first - last->first, dy = point.second - last->second;
+            const int pieces = int(std::ceil(std::sqrt(dx * dx + dy * dy) / kThreatSegment));
+            for (int k = 1; k < pieces; ++k)
+                polygon.AddPoint(last->first + dx * float(k) / float(pieces),
+                                 last->second + dy * float(k) / float(pieces), TownLayout::kGround, false);
+        }
+        polygon.AddPoint(point.first, point.second, TownLayout::kGround, false);
+        last = &point;
+    }
     polygon.SetClosed(false);
     path->SetPoints(polygon);
     path->SetPathType(EPath::kForward);
+    // What reaches the end leaves the map: the swarm, the truck driving off.
+    path->mDeleteAtEnd = true;
     path->mTravelSpeed = speed;
     path->Refresh(true);
 }
@@ -105,8 +129,6 @@ std::pair<float, float> ThreatFreeCorner(const TownLayout& t, int block, float i
     const float y = (c == 0 || c == 1) ? r.y0 + inset : r.y1 - inset;
     return {x, y};
 }
-
-constexpr char kThreatWalker[] = "Prototypes/Persons/Civil/civilman01_red.q4p";
 
 } // namespace
 
@@ -167,10 +189,10 @@ bool AddThreatPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
                            "terroristspawn0" + std::to_string(i + 1), placed))
                 return false;
     }
-    // The bomb threat's four places, each in a free corner.
+    // The bomb threat's four places, each in a free corner: the bombs are hidden in bins.
     for (int block : {3, 4, 7, 8}) {
         const auto [x, y] = ThreatFreeCorner(t, block, 150);
-        if (!ThreatPut(out, scene, "Prototypes/Objects/Misc/bomb01.q4p", x, y, 0, "terroristbomb", placed))
+        if (!ThreatPut(out, scene, "Prototypes/Objects/Misc/bin01.q4p", x, y, 0, "terroristbomb", placed))
             return false;
     }
     // The killer bees fly across the town's blocks: paths 0 to 4 serve both events.
@@ -219,7 +241,6 @@ bool AddThreatPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
         EGenericObject* wreck = placed[placed.size() - 6];
         wreck->mHasEnclosedPerson = true;
         wreck->mEnclosedPersonName = ThreatW("wrecksc_driver");
-        wreck->AddFlags(1);
     }
     return true;
 }
