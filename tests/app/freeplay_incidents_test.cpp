@@ -69,8 +69,9 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
 // failed, when they do not start here.
 // The bomb explosion and the forest fire have one place each in the town, which their own
 // start by the scheduler may have burnt out before their turn here.
-const char* const kIncidentsSharingPlace[] = {"EFPEventMassCarambolage", "EFPRabidDog", "EFPBombExplosion",
-                                              "EFPForestFire"};
+// The snow chaos and the multiplayer snow storm share the town's one snow-chaos street.
+const char* const kIncidentsSharingPlace[] = {"EFPEventMassCarambolage", "EFPRabidDog",  "EFPBombExplosion",
+                                              "EFPForestFire",           "EFPSnowChaos", "EFPSnowStormMP"};
 
 bool IncidentsSharesPlace(const std::string& name) {
     for (const char* event : kIncidentsSharingPlace)

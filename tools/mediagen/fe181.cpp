@@ -94,7 +94,7 @@ bool ThreatPut(MediaOut& out, EScene& scene, const std::string& prototype, float
 }
 
 void ThreatPath(EScene& scene, const std::string& name, std::initializer_list<std::pair<float, float>> points,
-                float speed) {
+                float speed, bool unit) {
     EPath* path = scene.CreatePath();
     path->SetName(ThreatW(name));
     // Segments shorter than the game's longest (40 m), which a loaded map would split.
@@ -117,6 +117,8 @@ void ThreatPath(EScene& scene, const std::string& name, std::initializer_list<st
     // What reaches the end leaves the map: the swarm, the truck driving off.
     path->mDeleteAtEnd = true;
     path->mTravelSpeed = speed;
+    // What follows these paths passes through whatever stands there (a swarm is no unit).
+    if (!unit) path->mCollisionMode = EPath::kCollisionIgnore;
     path->Refresh(true);
 }
 
@@ -153,11 +155,10 @@ bool WriteThreatPrototypes(MediaOut& out) {
         site->AddFireChild(fire);
         if (!ThreatSave(out, *site, "Objects/Misc/terrorsite01")) return false;
     }
-    // The swarm is heard more than seen: an object without a body that carries the buzzing.
+    // The swarm is heard more than seen: an object without a model that carries the buzzing.
     {
         auto swarm = ThreatPrototype(out, EPrototype::kObject, "Objects/Misc/bees01");
         if (!swarm) return false;
-        swarm->mModelName = ThreatW("mod:Models/Objects/Misc/empty.MODEL");
         if (!ThreatSave(out, *swarm, "Objects/Misc/bees01")) return false;
     }
     EPrototypeManager::DestroyInstance();
@@ -199,7 +200,7 @@ bool AddThreatPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
     for (int n = 0; n <= 4; ++n) {
         const TownRect& r = t.blocks[size_t(11 + n % 5)];
         ThreatPath(scene, "killerbeepath" + std::to_string(n),
-                   {{r.x0 + 50, r.y0 + 50}, {r.x1 - 50, r.y1 - 50}}, 3.0f);
+                   {{r.x0 + 50, r.y0 + 50}, {r.x1 - 50, r.y1 - 50}}, 3.0f, false);
     }
     // Four prisoners waiting hidden in the free corner of block 11.
     {
@@ -214,7 +215,7 @@ bool AddThreatPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
         if (!ThreatPut(out, scene, kThreatWalker, middle + walk, -1500.0f + 1500.0f * float(i), 0,
                        "plunderer", placed))
             return false;
-    ThreatPath(scene, "ventilationpath", {{middle + 100, -3500}, {middle + 100, 3500}}, 6.0f);
+    ThreatPath(scene, "ventilationpath", {{middle + 100, -3500}, {middle + 100, 3500}}, 6.0f, true);
 
     // A snow-chaos street: the east street's stretch in the north, with a hidden wreck and
     // its driver, an attachment, two injured and a heap.
