@@ -10,6 +10,7 @@
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/virtualobject.h"
 #include "tools/mediagen/fireeffects.h"
+#include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/town.h"
 
@@ -134,6 +135,17 @@ std::pair<float, float> ThreatFreeCorner(const TownLayout& t, int block, float i
 
 } // namespace
 
+std::vector<NamedModel> ThreatModels() {
+    // The swarm: a loose cloud of small dark and yellow bodies about two metres up.
+    MeshKit k;
+    for (int i = 0; i < 40; ++i) {
+        const float a = float(i) * 2.4f, r = 8.0f + float((i * 37) % 30);
+        const float x = r * std::cos(a), y = r * std::sin(a), z = 90.0f + float((i * 53) % 40);
+        k.Box(i % 3 ? 0x202020u : 0xd8b020u, x - 1.5f, y - 1.5f, z - 1.5f, x + 1.5f, y + 1.5f, z + 1.5f);
+    }
+    return {{"Models/Objects/Misc/bees01.MODEL", k.Finish()}};
+}
+
 bool WriteThreatPrototypes(MediaOut& out) {
     // The terror bomb site: its own model goes when the map starts, its single fire child
     // of the terror blast's material bursts into flames.
@@ -155,10 +167,11 @@ bool WriteThreatPrototypes(MediaOut& out) {
         site->AddFireChild(fire);
         if (!ThreatSave(out, *site, "Objects/Misc/terrorsite01")) return false;
     }
-    // The swarm is heard more than seen: an object without a model that carries the buzzing.
+    // The swarm carries its buzzing along its path.
     {
         auto swarm = ThreatPrototype(out, EPrototype::kObject, "Objects/Misc/bees01");
         if (!swarm) return false;
+        swarm->mModelName = ThreatW("mod:Models/Objects/Misc/bees01.MODEL");
         if (!ThreatSave(out, *swarm, "Objects/Misc/bees01")) return false;
     }
     EPrototypeManager::DestroyInstance();

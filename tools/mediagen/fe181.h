@@ -4,6 +4,8 @@
 // prototype, hidden prisoners, plunderers with the ventilation truck and its path, and a
 // snow-chaos street with its hidden wrecks, injured, heaps and attachment.
 
+#include "tools/mediagen/objects.h"
+
 #include <vector>
 
 class EGenericObject;
@@ -14,6 +16,8 @@ namespace mediagen {
 class MediaOut;
 struct TownLayout;
 
+// The models only these incidents use (the bee swarm), joining the objects' models.
+std::vector<NamedModel> ThreatModels();
 // The prototypes only these incidents use (the bomb site, the swarm, the truck); after the
 // objects and persons are written.
 bool WriteThreatPrototypes(MediaOut& out);

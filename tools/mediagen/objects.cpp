@@ -1,5 +1,6 @@
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/boats175.h"
+#include "tools/mediagen/fe181.h"
 
 #include "Game/effects/EFireChild.h"
 #include "Game/effects/ParticleEffectTemplate.h"
@@ -695,6 +696,7 @@ std::vector<NamedModel> MakeObjectModels() {
     AppendSupportPartModels(models);
     for (NamedModel& m : HeliPartModels()) models.push_back(std::move(m));
     for (NamedModel& m : Boats175PartModels()) models.push_back(std::move(m));
+    for (NamedModel& m : ThreatModels()) models.push_back(std::move(m));
     models.push_back({"Models/Objects/Wrecks/wreck01.MODEL", ObjWreck()});
     for (int i = 0; i < kObjHouseCount; ++i)
         for (int burn = 0; burn < 3; ++burn)
