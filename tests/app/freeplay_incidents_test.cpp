@@ -28,6 +28,8 @@ const char16_t* IncidentsWeatherFor(const BLWString& className) {
         {u"EFPInjuredPersonAfterStorm", u"storm"},
         {u"EFPStormDisaster", u"storm"},
         {u"EFPMeteorShower", u"fair"},
+        {u"EFPSnowChaos", u"snowstorm"},
+        {u"EFPSnowStormMP", u"snowstorm"},
     };
     for (const auto& [name, weather] : kGated)
         if (className == name) return weather;
@@ -70,8 +72,10 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
 // failed, when they do not start here.
 // The bomb explosion and the forest fire have one place each in the town, which their own
 // start by the scheduler may have burnt out before their turn here.
-const char* const kIncidentsSharingPlace[] = {"EFPEventMassCarambolage", "EFPRabidDog", "EFPBombExplosion",
-                                              "EFPForestFire", "EFPForestFireMP"};
+// The snow chaos and the multiplayer snow storm share the town's one snow-chaos street.
+const char* const kIncidentsSharingPlace[] = {
+    "EFPEventMassCarambolage", "EFPRabidDog",  "EFPBombExplosion", "EFPForestFire",
+    "EFPForestFireMP",         "EFPSnowChaos", "EFPSnowStormMP"};
 
 bool IncidentsSharesPlace(const std::string& name) {
     for (const char* event : kIncidentsSharingPlace)

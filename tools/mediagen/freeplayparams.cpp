@@ -243,6 +243,56 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
          false,
          {{"NumPersonsInjuredOnStart", "2"}, {"BurnRange", "8"}, {"MapType", "1"}}},
         {"EFPAvalancheMP", 0.5f, 35, false, {{"NumOfAvalanches", "1"}}},
+        // Heat and sport cases; the staged threats of the town's prepared places; the snow
+        // chaos of a snow storm.
+        {"EFPCramp", 2, 10, false, {}},
+        {"EFPSunStroke", 1, 10, false, {}},
+        {"EFPHeatStroke", 1, 10, false, {}},
+        {"EFPTerroristAttack",
+         0.5f,
+         40,
+         false,
+         {{"RadiusInjuredPersons", "8"}, {"RadiusBurningHouses", "12"}}},
+        {"EFPTerrorists",
+         0.5f,
+         40,
+         false,
+         {{"BombTime", "300"}, {"NumOfBombs", "4"}, {"NumOfTerrorists", "4"}, {"ExplosionRadius", "10"}}},
+        {"EFPKillerBees", 1, 20, false, {{"AttackRadius", "8"}}},
+        {"EMPKillerBees", 0.5f, 25, false, {{"AttackRadius", "8"}, {"NumOfSwarms", "2"}}},
+        {"EFPJailbreak",
+         1,
+         25,
+         false,
+         {{"MinCountPrisoner", "2"},
+          {"MaxCountPrisoner", "4"},
+          {"droneRadiusMeter", "5"},
+          {"maxCountArmedPrisoner", "1"},
+          {"timeToFail", "600"},
+          {"MapType", "1"}}},
+        {"EFPPlunder",
+         0.5f,
+         25,
+         false,
+         {{"minCountPlunderer", "3"}, {"maxCountPlunderer", "5"}, {"MapType", "1"}}},
+        {"EFPSnowChaos",
+         2,
+         30,
+         false,
+         {{"MinCountInjured", "1"},
+          {"MaxCountInjured", "3"},
+          {"HealthInjured", "100"},
+          {"PercentageCarBurn", "30"},
+          {"NumOfAreas", "1"}}},
+        {"EFPSnowStormMP",
+         2,
+         30,
+         false,
+         {{"MinCountInjured", "1"},
+          {"MaxCountInjured", "3"},
+          {"HealthInjured", "100"},
+          {"PercentageCarBurn", "30"},
+          {"NumOfAreas", "1"}}},
     };
     return rows;
 }
@@ -314,6 +364,17 @@ const std::vector<std::pair<const char*, int>>& FreeplayEventScores() {
         {"EFPMeteorShower", 250},
         {"EFPForestFireMP", 200},
         {"EFPAvalancheMP", 200},
+        {"EFPCramp", 50},
+        {"EFPSunStroke", 50},
+        {"EFPHeatStroke", 60},
+        {"EFPTerroristAttack", 300},
+        {"EFPTerrorists", 300},
+        {"EFPKillerBees", 100},
+        {"EMPKillerBees", 150},
+        {"EFPJailbreak", 200},
+        {"EFPPlunder", 150},
+        {"EFPSnowChaos", 200},
+        {"EFPSnowStormMP", 200},
     };
     return scores;
 }
@@ -496,6 +557,9 @@ bool FreeplayWriteMain(MediaOut& out) {
          "Audio/Ambient/Rain02.wav",
          {{"light rain", "1"}}},
         {"storm", "20", "40", "0.1", 0.2f, 0.8f, 1, 0, "Audio/Ambient/Storm01.wav", {{"fair", "1"}}},
+        // The snow storm of the snow chaos: no state leads to it yet (a transition would
+        // change the town's seeded weather); the console sets it.
+        {"snowstorm", "20", "40", "0.3", 0, 0.5f, 0.8f, 0, "Audio/Ambient/Storm01.wav", {{"fair", "1"}}},
     };
     for (const WeatherRow& w : weatherRows) {
         BLXmlElement* state = FreeplayChild(climate, "weather");
@@ -507,7 +571,8 @@ bool FreeplayWriteMain(MediaOut& out) {
         fog->SetAttribute("intensity", w.fog);
         fog->SetAttribute("color", "ffffff");
         FreeplayChild(state, "rain")->SetAttribute("intensity", FreeplayNumber(w.rain).c_str());
-        FreeplayChild(state, "snow")->SetAttribute("intensity", "0");
+        FreeplayChild(state, "snow")
+            ->SetAttribute("intensity", std::strcmp(w.name, "snowstorm") ? "0" : "0.8");
         FreeplayChild(state, "storm")->SetAttribute("intensity", FreeplayNumber(w.storm).c_str());
         FreeplayChild(state, "wind")->SetAttribute("intensity", FreeplayNumber(w.wind).c_str());
         FreeplayChild(state, "flash")->SetAttribute("frequencyfactor", FreeplayNumber(w.flash).c_str());
@@ -527,6 +592,9 @@ std::string FreeplayScoreKey(const std::string& className) {
     // "Score" and the class without its prefix, but for the one class whose key keeps
     // the "Event" of its prefix.
     if (className == "EFPEventMassCarambolage") return "ScoreEventMassCarambolage";
+    // Two keys the game reads under names of their own.
+    if (className == "EFPTerrorists") return "ScoreTerrorist";
+    if (className == "EMPKillerBees") return "ScoreMPKillerBees";
     for (const char* prefix : {"EFPEvent", "EFP"})
         if (className.rfind(prefix, 0) == 0) return "Score" + className.substr(std::strlen(prefix));
     return "Score" + className;

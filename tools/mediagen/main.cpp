@@ -15,6 +15,7 @@
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/fe179.h"
 #include "tools/mediagen/fe180.h"
+#include "tools/mediagen/fe181.h"
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/freeplayparams.h"
 #include "tools/mediagen/fx178.h"
@@ -128,6 +129,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
         return false;
     if (!WriteIncidentPlacePrototypes(out) || !WriteGroundMarkMedia(out)) return false;
     if (!WriteDisasterPrototypes(out)) return false;
+    if (!WriteThreatPrototypes(out)) return false;
     // The towns last: they place the prototypes written above.
     const auto townStarted = std::chrono::steady_clock::now();
     if (!WriteTown(out)) return false;

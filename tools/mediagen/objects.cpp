@@ -1,6 +1,7 @@
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/boats175.h"
 #include "tools/mediagen/ed212.h"
+#include "tools/mediagen/fe181.h"
 
 #include "Game/effects/EFireChild.h"
 #include "Game/effects/ParticleEffectTemplate.h"
@@ -705,6 +706,7 @@ std::vector<NamedModel> MakeObjectModels() {
     AppendSupportPartModels(models);
     for (NamedModel& m : HeliPartModels()) models.push_back(std::move(m));
     for (NamedModel& m : Boats175PartModels()) models.push_back(std::move(m));
+    for (NamedModel& m : ThreatModels()) models.push_back(std::move(m));
     models.push_back({"Models/Objects/Wrecks/wreck01.MODEL", ObjWreck()});
     models.push_back(Rv184PreviewPlane());
     for (int i = 0; i < kObjHouseCount; ++i)

@@ -173,6 +173,14 @@ EFPEventStroke::EFPEventStroke()
     : EFPMedicalEvent(u"EFPEventStroke", u"ID_FREEPLAY_EVENT_STROKE", kFilterNoTagTest | kFilterGender,
                       0.25f) {}
 
+EFPCramp::EFPCramp() : EFPMedicalEvent(u"EFPCramp", u"ID_FREEPLAY_EVENT_CRAMP", kFilterNoTagTest, 0.75f) {}
+
+EFPSunStroke::EFPSunStroke()
+    : EFPMedicalEvent(u"EFPSunStroke", u"ID_FREEPLAY_EVENT_SUN_STROKE", kFilterNoTagTest, 0.6f) {}
+
+EFPHeatStroke::EFPHeatStroke()
+    : EFPMedicalEvent(u"EFPHeatStroke", u"ID_FREEPLAY_EVENT_HEAT_STROKE", kFilterNoTagTest, 0.6f) {}
+
 namespace fpcommon {
 
 void RegisterMedicalEvents() {
@@ -185,6 +193,9 @@ void RegisterMedicalEvents() {
     fpevents::SetFactory(fpevents::FindRow(u"EFPEventCirculatoryCollapse"),
                          &fpevents::MakeEvent<EFPEventCirculatoryCollapse>);
     fpevents::SetFactory(fpevents::FindRow(u"EFPEventStroke"), &fpevents::MakeEvent<EFPEventStroke>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPCramp"), &fpevents::MakeEvent<EFPCramp>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPSunStroke"), &fpevents::MakeEvent<EFPSunStroke>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPHeatStroke"), &fpevents::MakeEvent<EFPHeatStroke>);
 }
 
 } // namespace fpcommon

@@ -107,6 +107,30 @@ public:
     }
 };
 
+// The heat and sport cases: anyone on the street may collapse, whatever claimed or named
+// them before, and the base parameters are all they read.
+class EFPCramp : public EFPMedicalEvent {
+public:
+    EFPCramp();
+    bool LoadParameters(const BLXmlElement* element, bool reset) override {
+        return LoadBaseParameters(element, reset);
+    }
+};
+class EFPSunStroke : public EFPMedicalEvent {
+public:
+    EFPSunStroke();
+    bool LoadParameters(const BLXmlElement* element, bool reset) override {
+        return LoadBaseParameters(element, reset);
+    }
+};
+class EFPHeatStroke : public EFPMedicalEvent {
+public:
+    EFPHeatStroke();
+    bool LoadParameters(const BLXmlElement* element, bool reset) override {
+        return LoadBaseParameters(element, reset);
+    }
+};
+
 namespace fpcommon {
 void RegisterMedicalEvents();
 }

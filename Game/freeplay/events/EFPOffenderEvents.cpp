@@ -1,5 +1,6 @@
 #include "Game/freeplay/events/EFPOffenderEvents.h"
 
+#include "Game/actions/EActionList.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/FPEventCommon.h"

@@ -21,6 +21,7 @@
 #include "Game/freeplay/events/EFPMissingPerson.h"
 #include "Game/freeplay/events/EFPOffenderEvents.h"
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
+#include "Game/freeplay/events/EFPTerrorEvents.h"
 #include "Game/freeplay/events/EFPTheftEvents.h"
 #include "Game/freeplay/events/EFPTraining.h"
 #include "Game/freeplay/events/EFPWeatherEvents.h"
@@ -303,6 +304,7 @@ void RegisterBuiltEventClasses() {
     RegisterMissingPersonEvents();
     RegisterContaminationEvents();
     RegisterDisasterEvents();
+    RegisterThreatAndCrowdEvents();
 }
 
 } // namespace fpcommon

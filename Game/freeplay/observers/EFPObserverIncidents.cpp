@@ -435,7 +435,7 @@ bool EFPObserverKillerBees::SerializeFrom(EArchive& archive) {
     mSequenceNumber = number;
     mIgnored = std::move(ignored);
     mSinglePlayer = single;
-    // The radius is the event's parameter; a class not built yet answers its default.
+    // The radius is the event's parameter.
     mAttackRadius = 100.0f;
     if (single) {
         if (auto* event = dynamic_cast<EFPKillerBees*>(IncidentsEvent(EFPEventSlot::EFPKillerBees)))

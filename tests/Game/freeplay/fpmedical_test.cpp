@@ -60,8 +60,8 @@ TEST(FPEventCommon, TheBuiltClassesReplaceTheirStubs) {
     fpcommon::RegisterBuiltEventClasses();
     for (const char16_t* name :
          {u"EFPEventHeartAttack", u"EFPEventFall", u"EFPEventShock", u"EFPEventFoodPoisoning",
-          u"EFPEventCirculatoryCollapse", u"EFPEventStroke", u"EFPRandomFire", u"EFPRandomFireNoHouses",
-          u"EFPEventCigarette", u"EFPEventCigaretteNoHouses"}) {
+          u"EFPEventCirculatoryCollapse", u"EFPEventStroke", u"EFPCramp", u"EFPSunStroke", u"EFPHeatStroke",
+          u"EFPRandomFire", u"EFPRandomFireNoHouses", u"EFPEventCigarette", u"EFPEventCigaretteNoHouses"}) {
         std::unique_ptr<EFPEvent> event(fpevents::Create(fpevents::FindRow(name)));
         ASSERT_TRUE(event);
         EXPECT_EQ(MedicalTestNarrow(event->GetClassName()), MedicalTestNarrow(BLWString(name)));
@@ -106,40 +106,56 @@ MedicalMaker MedicalTestMaker() {
 }
 
 TEST_F(MedicalTest, EachClassTakesOnlyThePersonsItsFilterLetsThrough) {
-    enum Kind { kHeart, kFall, kShock, kCollapse, kFood, kStroke, kKinds };
+    enum Kind { kHeart, kFall, kShock, kCollapse, kFood, kStroke, kCramp, kSun, kHeat, kKinds };
     const MedicalMaker makers[kKinds] = {
-        MedicalTestMaker<EFPEventHeartAttack>(),   MedicalTestMaker<EFPEventFall>(),
-        MedicalTestMaker<EFPEventShock>(),         MedicalTestMaker<EFPEventCirculatoryCollapse>(),
-        MedicalTestMaker<EFPEventFoodPoisoning>(), MedicalTestMaker<EFPEventStroke>(),
+        MedicalTestMaker<EFPEventHeartAttack>(),
+        MedicalTestMaker<EFPEventFall>(),
+        MedicalTestMaker<EFPEventShock>(),
+        MedicalTestMaker<EFPEventCirculatoryCollapse>(),
+        MedicalTestMaker<EFPEventFoodPoisoning>(),
+        MedicalTestMaker<EFPEventStroke>(),
+        MedicalTestMaker<EFPCramp>(),
+        MedicalTestMaker<EFPSunStroke>(),
+        MedicalTestMaker<EFPHeatStroke>(),
     };
     struct Case {
         const char* what;
         std::function<void(EPerson*)> change;
-        bool taken[kKinds]; // heart, fall, shock, collapse, food, stroke
+        bool taken[kKinds]; // heart, fall, shock, collapse, food, stroke, cramp, sunstroke, heatstroke
     };
     const Case cases[] = {
-        {"plain", [](EPerson*) {}, {true, true, true, true, true, true}},
-        {"named", [](EPerson* p) { p->mName = u"Mayor"; }, {false, true, true, true, true, true}},
+        {"plain", [](EPerson*) {}, {true, true, true, true, true, true, true, true, true}},
+        {"named",
+         [](EPerson* p) { p->mName = u"Mayor"; },
+         {false, true, true, true, true, true, true, true, true}},
         {"named in other case",
          [](EPerson* p) { p->mName = u"UNNAMED"; },
-         {true, true, true, true, true, true}},
-        {"tagged", [](EPerson* p) { p->mSavedInts[0] = 3; }, {false, false, false, false, false, true}},
+         {true, true, true, true, true, true, true, true, true}},
+        {"tagged",
+         [](EPerson* p) { p->mSavedInts[0] = 3; },
+         {false, false, false, false, false, true, true, true, true}},
         // The first event of a game has number 0: its person is claimed too.
         {"tagged by incident 0",
          [](EPerson* p) { p->mSavedInts[0] = 0; },
-         {false, false, false, false, false, true}},
+         {false, false, false, false, false, true, true, true, true}},
         {"gender 2",
          [](EPerson* p) { static_cast<EPrototypePerson*>(p->mPrototype)->mGender = 2; },
-         {false, true, true, false, true, false}},
+         {false, true, true, false, true, false, true, true, true}},
         {"injured",
          [](EPerson* p) { p->mLifeState = EPerson::kInjured; },
-         {false, false, false, false, false, false}},
-        {"held", [](EPerson* p) { p->mHolderId = 9; }, {false, false, false, false, false, false}},
-        {"in a vehicle", [](EPerson* p) { p->mInVehicle = 1; }, {false, false, false, false, false, false}},
-        {"gangster", [](EPerson* p) { p->mRole.reset(); }, {false, false, false, false, false, false}},
+         {false, false, false, false, false, false, false, false, false}},
+        {"held",
+         [](EPerson* p) { p->mHolderId = 9; },
+         {false, false, false, false, false, false, false, false, false}},
+        {"in a vehicle",
+         [](EPerson* p) { p->mInVehicle = 1; },
+         {false, false, false, false, false, false, false, false, false}},
+        {"gangster",
+         [](EPerson* p) { p->mRole.reset(); },
+         {false, false, false, false, false, false, false, false, false}},
         {"outside the area",
          [](EPerson* p) { p->mPosition.x = 200000; },
-         {false, false, false, false, false, false}},
+         {false, false, false, false, false, false, false, false, false}},
     };
     EFreeplay freeplay;
     for (const Case& c : cases) {
@@ -170,6 +186,9 @@ TEST_F(MedicalTest, TheVictimFallsWithItsClasssShareOfLifeAndCarriesTheEventsNum
         {MedicalTestMaker<EFPEventCirculatoryCollapse>(), 600.0f, 7.0f},
         {MedicalTestMaker<EFPEventFoodPoisoning>(), 500.0f, 7.0f},
         {MedicalTestMaker<EFPEventStroke>(), 250.0f, 7.0f},
+        {MedicalTestMaker<EFPCramp>(), 750.0f, 7.0f},
+        {MedicalTestMaker<EFPSunStroke>(), 600.0f, 7.0f},
+        {MedicalTestMaker<EFPHeatStroke>(), 600.0f, 7.0f},
     };
     EFreeplay freeplay;
     freeplay.mNextEventNumber = 40;
@@ -196,17 +215,22 @@ TEST_F(MedicalTest, TheVictimFallsWithItsClasssShareOfLifeAndCarriesTheEventsNum
     }
 }
 
-TEST_F(MedicalTest, AStrokeMayTakeAClaimedPersonAndOverwritesItsTag) {
-    EFreeplay freeplay;
-    freeplay.mNextEventNumber = 8;
-    EPerson* person = Person(0.0f);
-    person->mSavedInts[0] = 3;
-    EFPEventStroke stroke;
-    OpenArea(stroke);
-    VisVector_cl at;
-    EGenericObject* focus = nullptr;
-    ASSERT_EQ(stroke.Start(at, focus, false), 2);
-    EXPECT_EQ(person->mSavedInts[0], 8);
+TEST_F(MedicalTest, AStrokeOrAHeatCaseMayTakeAClaimedPersonAndOverwritesItsTag) {
+    const MedicalMaker makers[] = {MedicalTestMaker<EFPEventStroke>(), MedicalTestMaker<EFPCramp>(),
+                                   MedicalTestMaker<EFPSunStroke>(), MedicalTestMaker<EFPHeatStroke>()};
+    for (const MedicalMaker& make : makers) {
+        EFreeplay freeplay;
+        freeplay.mNextEventNumber = 8;
+        EPerson* person = Person(0.0f);
+        person->mSavedInts[0] = 3;
+        std::unique_ptr<EFPMedicalEvent> event = make();
+        OpenArea(*event);
+        VisVector_cl at;
+        EGenericObject* focus = nullptr;
+        ASSERT_EQ(event->Start(at, focus, false), 2) << MedicalTestNarrow(event->GetClassName());
+        EXPECT_EQ(person->mSavedInts[0], 8) << MedicalTestNarrow(event->GetClassName());
+        scene->RemoveActor(person);
+    }
 }
 
 TEST_F(MedicalTest, APersonTheBlowDoesNotReachStartsNothing) {
@@ -270,6 +294,9 @@ TEST(FPMedical, ParametersNeedEveryOwnKeyAndTheDrillMapSwitchesFourClassesTexts)
          "ID_SUPERV_EVENT_95"},
         {MedicalTestMaker<EFPEventHeartAttack>(), nullptr, nullptr},
         {MedicalTestMaker<EFPEventStroke>(), nullptr, nullptr},
+        {MedicalTestMaker<EFPCramp>(), nullptr, nullptr},
+        {MedicalTestMaker<EFPSunStroke>(), nullptr, nullptr},
+        {MedicalTestMaker<EFPHeatStroke>(), nullptr, nullptr},
     };
     for (const Case& c : cases) {
         std::unique_ptr<EFPMedicalEvent> event = c.make();
@@ -285,7 +312,8 @@ TEST(FPMedical, ParametersNeedEveryOwnKeyAndTheDrillMapSwitchesFourClassesTexts)
         if (c.drillSupervisor)
             EXPECT_EQ(MedicalTestNarrow(event->GetSupervisorStart()), c.drillSupervisor) << name;
         MedicalSection bare(std::string("<E>") + kMedicalTestBase + "</E>");
-        const bool stroke = name == "EFPEventStroke";
+        const bool stroke = name == "EFPEventStroke" || name == "EFPCramp" || name == "EFPSunStroke" ||
+                            name == "EFPHeatStroke";
         EXPECT_EQ(event->LoadParameters(bare.Get(), true), stroke) << name << ": own keys missing";
     }
 

@@ -108,7 +108,8 @@ TEST_F(FpTimeZonesTest, AZoneNamesOnlyTheFactorsItChanges) {
         event->mAverageFrequency = 2.0f;
         const BLWString& name = event->GetClassName();
         const bool weatherBound = name == u"EFPHail" || name == u"EFPEventFlashStrike" ||
-                                  name == u"EFPInjuredPersonAfterStorm" || name == u"EFPMeteorShower";
+                                  name == u"EFPInjuredPersonAfterStorm" || name == u"EFPMeteorShower" ||
+                                  name == u"EFPSnowChaos" || name == u"EFPSnowStormMP";
         EXPECT_FLOAT_EQ(event->GetFrequency(), weatherBound          ? 0.0f
                                                : name == u"EFPRowdy" ? 6.0f
                                                                      : 2.0f)

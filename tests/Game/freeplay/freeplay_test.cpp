@@ -279,9 +279,13 @@ TEST_F(FreeplayTest, StartingSetsTheGameUpInOrder) {
     EXPECT_EQ(s->GetTimeOfDay().mMinutes, 0);
     EXPECT_TRUE(freeplay.mMorning);
     EXPECT_EQ(freeplay.mPreviousTimeZone, -1) << "no zones: the zone in force is none";
-    // Every registered event got its area.
-    for (int i = 0; i < freeplay.GetEventCount(); ++i)
-        EXPECT_FLOAT_EQ(freeplay.GetEvent(i)->mAreaMin.x, 1000.0f);
+    // Every registered event got its area, but the two terror incidents, which use none.
+    for (int i = 0; i < freeplay.GetEventCount(); ++i) {
+        const BLWString& name = freeplay.GetEvent(i)->GetClassName();
+        const bool terror = name == u"EFPTerroristAttack" || name == u"EFPTerrorists";
+        EXPECT_FLOAT_EQ(freeplay.GetEvent(i)->mAreaMin.x, terror ? 0.0f : 1000.0f)
+            << name.ToNarrow().GetText();
+    }
     EXPECT_EQ(freeplayDisplay.log,
               (std::vector<std::string>{"tips FREEPLAY_TIPS", "clear events", "pause music",
                                         "soundtrack F01 0", "refresh events"}));
