@@ -23,6 +23,7 @@
 #include "Game/freeplay/events/EFPTheftEvents.h"
 #include "Game/freeplay/events/EFPTraining.h"
 #include "Game/freeplay/events/EFPWeatherEvents.h"
+#include "Game/freeplay/events/FPNamedParts.h"
 #include "Game/freeplay/observers/EFPObserverHostages.h"
 #include "Game/freeplay/observers/EFPObserverIncidents.h"
 #include "Game/freeplay/observers/EFPObserverTraining.h"
@@ -301,6 +302,7 @@ void RegisterBuiltEventClasses() {
     RegisterOffenderEvents();
     RegisterMissingPersonEvents();
     RegisterContaminationEvents();
+    fpnamed::RegisterStormAndWinterEvents();
 }
 
 } // namespace fpcommon
