@@ -27,6 +27,8 @@ const char16_t* IncidentsWeatherFor(const BLWString& className) {
         {u"EFPEventFlashStrike", u"thunderstorm"},
         {u"EFPInjuredPersonAfterStorm", u"storm"},
         {u"EFPStormDisaster", u"storm"},
+        {u"EFPBrokenPowerLine", u"storm"},
+        {u"EFPOverflowAfterRain", u"heavy rain"},
     };
     for (const auto& [name, weather] : kGated)
         if (className == name) return weather;

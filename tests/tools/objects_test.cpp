@@ -501,8 +501,8 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 28) << "fifteen of ours (two of them carried models), four support vehicles, four "
-                               "helicopters, two drones and three civil cars";
+    EXPECT_EQ(vehicles, 29) << "fifteen of ours (two of them carried models), four support vehicles, four "
+                               "helicopters, two drones, three civil cars and the television helicopter";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.
     for (const char16_t* code : {u"Fire Department/bh", u"Police/sekhc"}) {

@@ -14,6 +14,7 @@
 #include "tools/mediagen/commandicons.h"
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/fe179.h"
+#include "tools/mediagen/fe182.h"
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/freeplayparams.h"
 #include "tools/mediagen/layouts.h"
@@ -124,6 +125,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
         !WriteCampaign(out, (src / "campaign.tsv").string()))
         return false;
     if (!WriteIncidentPlacePrototypes(out)) return false;
+    if (!WriteStormIncidentPrototypes(out)) return false;
     // The towns last: they place the prototypes written above.
     const auto townStarted = std::chrono::steady_clock::now();
     if (!WriteTown(out)) return false;

@@ -26,6 +26,7 @@
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "tools/mediagen/fe179.h"
+#include "tools/mediagen/fe182.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/towndistricts.h"
@@ -369,6 +370,7 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         for (const TownPlacement& p : *list)
             if (!TownPlace(out, scene, p, placed)) return false;
     if (!AddIncidentPlaces(out, scene, t, placed)) return false;
+    if (!AddStormIncidentPlaces(out, scene, t, placed)) return false;
     // The accident car names its trapped driver (the copy the accident makes holds the
     // driver's copy; the hidden source needs no hold of its own).
     for (const char* n : {"1", "2", "3"})

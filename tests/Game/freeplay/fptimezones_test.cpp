@@ -107,8 +107,10 @@ TEST_F(FpTimeZonesTest, AZoneNamesOnlyTheFactorsItChanges) {
         EFPEvent* event = freeplay.GetEvent(i);
         event->mAverageFrequency = 2.0f;
         const BLWString& name = event->GetClassName();
-        const bool weatherBound =
-            name == u"EFPHail" || name == u"EFPEventFlashStrike" || name == u"EFPInjuredPersonAfterStorm";
+        const bool weatherBound = name == u"EFPHail" || name == u"EFPEventFlashStrike" ||
+                                  name == u"EFPInjuredPersonAfterStorm" ||
+                                  name == u"EFPMissedPersonAfterStorm" || name == u"EFPBrokenPowerLine" ||
+                                  name == u"EFPOverflowAfterRain";
         EXPECT_FLOAT_EQ(event->GetFrequency(), weatherBound          ? 0.0f
                                                : name == u"EFPRowdy" ? 6.0f
                                                                      : 2.0f)
