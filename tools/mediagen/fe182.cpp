@@ -133,7 +133,7 @@ bool AddStormIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
 
     // Three tree sets in blocks' free corners: the standing tree, the tree as it lies
     // fallen, and under it a person (set 2) or a parked car (set 3).
-    const int treeBlocks[3] = {1, 2, 3};
+    const int treeBlocks[3] = {1, 3, 13};
     for (int k = 1; k <= 3; ++k) {
         const int block = treeBlocks[k - 1];
         const auto [x, y] = StormFreeCorner(t, block, 200);
@@ -189,11 +189,13 @@ bool AddStormIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
         path->Refresh(true);
     }
 
-    // A flood area in a block's free corner: its water (hidden until the flood), its ground,
-    // and one diver spot with its car, its person and the landing stage at the edge.
+    // A flood area in the free corner of a block at the town's south edge (behind the
+    // start camera: a flood never comes where the player looks): its water (hidden until
+    // the flood), its ground, and one diver spot with its car, its person and the landing
+    // stage at the edge.
     {
-        const auto [x, y] = StormFreeCorner(t, 8, 320);
-        const float half = 260;
+        const auto [x, y] = StormFreeCorner(t, 2, 300);
+        const float half = 220;
         ELiquid* water = scene.CreateLiquid();
         water->SetName(StormW("OverAfterRain_Liquid1"));
         StormSquare(water->mPoints, x, y, half);
@@ -203,7 +205,7 @@ bool AddStormIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
         // lift what stands in the area when the map loads).
         water->SetUpdateHeight(false);
         StormArea(scene, "OverAfterRain_VirtualObj1", x, y, half, "Large Puddle");
-        const auto [dx, dy] = StormInward(t, 8, x, y, 90);
+        const auto [dx, dy] = StormInward(t, 2, x, y, 90);
         StormArea(scene, "OverAfterRain_Diver1_1", dx, dy, 80, "Diver");
         if (!StormPut(out, scene, "Vehicles/Civil/civilcar02", dx, dy, 0, "OverAfterRain_CarWreck1_1",
                       placed) ||

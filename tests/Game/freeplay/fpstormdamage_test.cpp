@@ -45,6 +45,39 @@ TEST(FPStormDamage, TheBuiltClassesReplaceTheirStubs) {
     }
 }
 
+// Each class earns the points of its own score key (two keys spelled their own way).
+TEST_F(StormDamageTest, EachClassEarnsThePointsOfItsOwnScoreKey) {
+    fpcommon::RegisterBuiltEventClasses();
+    for (int i = 0; i < EFreeplayParameters::kScoreCount; ++i) freeplay.mParameters.mScores[i] = 1000 + i;
+    struct Case {
+        const char16_t* className;
+        const char* key;
+    };
+    const Case cases[] = {
+        {u"EFPBrokenPowerLine", "ScoreBrokenPowerLine"},
+        {u"EFPTumbledTree", "ScoreTumbledTree"},
+        {u"EFPTrafficChaos", "ScoreTrafficChaos"},
+        {u"EFPChopperCrash", "ScoreChopperCrash"},
+        {u"EFPOverflowAfterRain", "ScoreOverflowAfterRain"},
+        {u"EFPMissedPersonAfterStorm", "ScoreMissingaPersonAfterSnowStorm"},
+        {u"EFPSwineFlu", "ScoreSwineFlue"},
+        {u"EFPSlippedPerson", "ScoreSlippedPerson"},
+        {u"EFPUnderCooling", "ScoreUnderCooling"},
+        {u"EFPFrostbite", "ScoreFrostbite"},
+        {u"EFPPneumonia", "ScorePneumonia"},
+        {u"EFPHitByDebris", "ScoreHitByDebris"},
+    };
+    for (const Case& c : cases) {
+        int index = -1;
+        for (int i = 0; i < EFreeplayParameters::kScoreCount; ++i)
+            if (std::string(EFreeplay::GetScoreKey(i)) == c.key) index = i;
+        ASSERT_GE(index, 0) << c.key;
+        std::unique_ptr<EFPEvent> event(fpevents::Create(fpevents::FindRow(c.className)));
+        ASSERT_TRUE(event);
+        EXPECT_EQ(event->GetScore(), 1000 + index) << c.key;
+    }
+}
+
 // --- The power line ------------------------------------------------------------------------
 
 class PowerLineTest : public StormDamageTest {
@@ -669,6 +702,20 @@ TEST_F(ChopperCrashTest, TheEventFlagPicksTheTextsAndTheObservatoryMapsAchieveme
         EXPECT_EQ(StormDamageNarrow(fresh.GetSupervisorStart()), c.supervisor) << c.flag;
     }
     EXPECT_FALSE(GetAchievements()->mRunFlag) << "not on the observatory map";
+
+    game->SetMapName(u"maps/2014_FP.q4m");
+    for (int flag : {4, 5}) {
+        EFPChopperCrash fresh;
+        fresh.LoadParameters(nullptr, true);
+        fresh.mChanceChopperCrash = 100;
+        fresh.mNumDestructionAreas = 1;
+        fresh.mCrashAreas = event.mCrashAreas;
+        fresh.mEventFlag = flag;
+        if (EVehicle* heli = Helicopter()) Drop(heli);
+        ASSERT_EQ(Start(fresh), 1) << flag;
+        EXPECT_EQ(GetAchievements()->mRunFlag, flag == 5) << flag;
+    }
+    GetAchievements()->mRunFlag = false;
 }
 
 TEST_F(ChopperCrashTest, AMissingWreckPartOrPathStartsNoCrash) {
