@@ -151,6 +151,9 @@ bool EFPOverflowAfterRain::SerializeFrom(EArchive& archive) {
 
 void EFPOverflowAfterRain::Prepare() {
     EFPEvent::Prepare();
+    // The areas are the map's: a second preparation must not add its spots to those of an
+    // earlier one.
+    mFloodAreas.clear();
     EScene* scene = GetScene();
     if (!scene) return;
     bool stopped = false;

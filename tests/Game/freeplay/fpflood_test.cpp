@@ -120,6 +120,8 @@ TEST_F(FloodTest, ThePreparationHidesTheWaterFreesTheGroundAndFindsOnlyItsOwnAre
     EXPECT_TRUE(one.cars[0]->mHidden);
     EXPECT_EQ(event.mFloodAreas[10].spots.size(), 1u);
     EXPECT_TRUE(ten.liquid->mHidden);
+    event.Prepare();
+    EXPECT_EQ(event.mFloodAreas[1].spots.size(), 1u) << "prepared again, the spots are not doubled";
 }
 
 TEST_F(FloodTest, AMissingPartnerStopsThePreparationThere) {
