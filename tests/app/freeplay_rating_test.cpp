@@ -75,6 +75,12 @@ TEST_F(FreeplayRating, ASavedFireEarnsItsScoreAndALostPatientFailsWithTheirTicke
     const int32_t score = fireEvent->GetScore();
     EXPECT_GE(score, 40) << "a fire is worth the work";
     fire->Extinguish();
+    // A fire that caught a neighbour (a tree of the town's forest) is the same incident:
+    // the player puts all of it out.
+    for (auto* n = scene->mFireObjects.First(); n; n = scene->mFireObjects.Next(n))
+        if (auto* other = static_cast<EFireObject*>(n->GetValue());
+            other->IsBurning() && other->mIncidentTag == fireEvent->GetSequenceNumber())
+            other->Extinguish();
     EXPECT_TRUE(RunCollecting(app, 10.0f, [&] { return !fireEvent->IsRunning(); }));
     EXPECT_EQ(freeplay->GetPoints(), points + score);
     EXPECT_EQ(freeplay->GetMoney(), money);
