@@ -131,22 +131,24 @@ bool AddStormIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
             return false;
     }
 
-    // Three tree sets along the town's south edge, outside the incidents' area (a standing
-    // tree there is no fire's target): the standing tree, the tree as it lies fallen beside
-    // it, and next to that a person (set 2) or a parked car (set 3). Put over another
-    // object, a person or a car would be lifted onto it when the map loads.
-    const int treeBlocks[3] = {0, 1, 3};
+    // Three tree sets in blocks' free corners: the standing tree, the tree as it lies
+    // fallen, and under it a person (set 2) or a parked car (set 3).
+    const int treeBlocks[3] = {1, 3, 13};
     for (int k = 1; k <= 3; ++k) {
-        const TownRect& r = t.blocks[size_t(treeBlocks[k - 1])];
-        const float x = (r.x0 + r.x1) / 2 - 250, y = r.y0 + 140;
+        const int block = treeBlocks[k - 1];
+        const auto [x, y] = StormFreeCorner(t, block, 200);
+        const auto [fx, fy] = StormInward(t, block, x, y, 120);
         const std::string n = std::to_string(k);
         if (!StormPut(out, scene, "Objects/Trees/tree01", x, y, 0, "ortree" + n, placed) ||
-            !StormPut(out, scene, "Objects/Debris/debris01", x + 170, y, kStormPi / 4, "tutree" + n, placed))
+            !StormPut(out, scene, "Objects/Debris/debris01", fx, fy, kStormPi / 4, "tutree" + n, placed))
             return false;
-        if (k == 2 &&
-            !StormPut(out, scene, "Persons/Civil/civilman01_red", x + 340, y, 0, "petree" + n, placed))
+        // The person and the car stand beside the fallen tree's place: put over another
+        // object they would be lifted onto it when the map loads.
+        const auto [cx, cy] = StormInward(t, block, x, y, 260);
+        if (k == 2 && !StormPut(out, scene, "Persons/Civil/civilman01_red", cx, cy, 0, "petree" + n, placed))
             return false;
-        if (k == 3 && !StormPut(out, scene, "Vehicles/Civil/civilcar01", x + 380, y, 0, "catree" + n, placed))
+        if (k == 3 &&
+            !StormPut(out, scene, "Vehicles/Civil/civilcar01", cx, cy, kStormPi / 4, "catree" + n, placed))
             return false;
     }
 
