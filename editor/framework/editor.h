@@ -28,6 +28,7 @@ class EDetailPolygonTool;
 class EFireChildEditor;
 class EFireObjectEditor;
 class EFireObjectTool;
+class EGenericObject;
 class EHouseEditor;
 class EImportTextureDialog;
 class ELightsEditor;
@@ -114,6 +115,29 @@ public:
     // One "M&odifications" entry per listed modification whose name no entry has yet.
     void RefreshModMenu();
 
+    // ---- map files ----
+    // Reads a map file: the header first (a version newer than ours is refused with
+    // nothing changed), then the tools forget their selections, the mode becomes the first
+    // and the undo history is emptied, and the scene, the conditions and the shadow
+    // intensities are read. A failure after the header leaves an empty scene and no map
+    // name, so that a half-read map cannot be saved over a file. False on any failure.
+    bool LoadMap(const BLWString& fileName);
+    // Writes the map: header, scene section, conditions, the two shadow intensities. It
+    // goes to "<name>.tmp" first and replaces the file only when every write succeeded;
+    // false (the old file untouched) otherwise.
+    bool SaveMap(const BLWString& fileName);
+    // The active modification's fresh start: the browser's tree, the default map of the
+    // media and the tools' file lists.
+    void NewMap();
+    // The map tools forget their selected elements and lists; mode 1; no undo history.
+    void ResetTools();
+    // The terrain's floor file (".eft"); false without a terrain or when it fails.
+    bool SaveFloorFile(const BLWString& fileName);
+    // The map last loaded or saved through a requester (the map commands keep it).
+    const BLWString& GetMapFileName() const { return mMapFileName; }
+    void SetMapFileName(const BLWString& name) { mMapFileName = name; }
+    static constexpr const char16_t* kNewMapPath = u"base:/Maps/default/default.q4m";
+
     // The view lock: while positive the view's world input counts as blocked.
     void LockView();
     int UnlockView();
@@ -124,6 +148,7 @@ public:
     UIHardwareCursor* GetCursor() const { return mCursor.get(); }
     EToolbar* GetToolbar() const { return mToolbar; }
     ETerrainTool* GetTerrainTool() const { return mTerrainTool; }
+    ELiquidTool* GetLiquidTool() const { return mLiquidTool; }
     EUndoDialogWindow* GetUndoDialog() const { return mUndoDialog; }
     XMenu* GetMapMenu() const { return mMapMenu; }
     XMenu* GetEditMenu() const { return mEditMenu; }
@@ -141,8 +166,10 @@ public:
     XListener* GetModeTool(int32_t mode) const;
     // The object following the mouse while a prototype is placed (in the scene); the
     // editor removes it when placing ends.
-    void SetCursorObject(class EGenericObject* object) { mCursorObject = object; }
+    void SetCursorObject(EGenericObject* object) { mCursorObject = object; }
     void SetPlacePrototype(EPrototype* prototype) { mPlacePrototype = prototype; }
+    EGenericObject* GetCursorObject() const { return mCursorObject; }
+    EPrototype* GetPlacePrototype() const { return mPlacePrototype; }
 
     // Where the frame's physics time goes (the application's): the editor's physics runs
     // in real time. Null: nowhere.
@@ -243,8 +270,9 @@ private:
     EImportTextureDialog* mImportTextureDialog = nullptr;
     EStartEntryPointTool* mStartEntryPointTool = nullptr;
 
+    BLWString mMapFileName;
     EPrototype* mPlacePrototype = nullptr;
-    class EGenericObject* mCursorObject = nullptr;
+    EGenericObject* mCursorObject = nullptr;
     bool mCameraUnbounded = true;
     bool mSnapAngles = false;
     bool mAutoSave = true;
