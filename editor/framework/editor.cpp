@@ -7,6 +7,7 @@
 #include "Game/run/MapFile.h"
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/undo.h"
 #include "Game/state/Helpers.h"
 #include "Game/state/ModManager.h"
 #include "Game/world/quadbatcher.h"
@@ -363,6 +364,7 @@ EEditor::~EEditor() {
         mCursorObject = nullptr;
     }
     // 2: the open group and the history's steps (they may point into the scene).
+    mDragUndoGroup.reset();
     ClearUndoHistory();
     // 3.
     if (EScene* scene = GetScene()) scene->Clear();
@@ -611,9 +613,11 @@ int EEditor::UnlockView() {
 bool EEditor::OnEvent(const XEvent* event) {
     if (!event) return false;
     XElement* sender = event->mSender;
-    // The 3-D view's events reach the active tool first.
-    if (sender && sender == g_pXDesktop && mActiveTool && mActiveTool != this && mActiveTool->OnEvent(event))
-        return true;
+    // The 3-D view's events reach the active tool first, then the object handling.
+    if (sender && sender == g_pXDesktop) {
+        if (mActiveTool && mActiveTool != this && mActiveTool->OnEvent(event)) return true;
+        if (OnViewEvent(event)) return true;
+    }
     if (event->mType != XN_ACTIVATED || !sender) return false;
     if (const int32_t mode = ModeOfEditItem(sender)) {
         SetEditMode(mode);
@@ -634,6 +638,14 @@ bool EEditor::OnEvent(const XEvent* event) {
     }
     if (sender == mLoopParticlesBox) {
         mViewFlags ^= 0x8000000u;
+        return true;
+    }
+    if (sender == mDeleteButton) {
+        DeleteSelection();
+        return true;
+    }
+    if (sender == mResetAnglesButton) {
+        ResetSelectionAngles();
         return true;
     }
     if (sender == mLockCameraBox) {
@@ -687,9 +699,13 @@ bool EEditor::LoadMap(const BLWString& fileName) {
     }
     if (input) input->ClearDeviceStates();
     ResetTools();
-    // Reading the scene replaces every actor, the cursor object among them.
+    // Reading the scene replaces every actor, the cursor object among them; a gesture
+    // under way ends with it.
     mPlacePrototype = nullptr;
     mCursorObject = nullptr;
+    mDragUndoGroup.reset();
+    mSnapBase.reset();
+    mPlacingDrag = mRectSelecting = mJustPlaced = false;
     EScene* scene = GetScene();
     const bool ok = scene && ReadMapFileSections(file, *scene, version);
     BLFileSystem::Close(&file);

@@ -10,6 +10,7 @@
 // the widget toolkit's update and before the scene's) and deletes it at shut-down.
 
 #include "editor/xgui/XElement.h"
+#include "platform/engine/vmath.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,7 @@ class EDetailPolygonTool;
 class EFireChildEditor;
 class EFireObjectEditor;
 class EFireObjectTool;
+class EUndoGroup;
 class EGenericObject;
 class EHouseEditor;
 class EImportTextureDialog;
@@ -166,8 +168,17 @@ public:
     XListener* GetModeTool(int32_t mode) const;
     // The object following the mouse while a prototype is placed (in the scene); the
     // editor removes it when placing ends.
-    void SetCursorObject(EGenericObject* object) { mCursorObject = object; }
-    void SetPlacePrototype(EPrototype* prototype) { mPlacePrototype = prototype; }
+    // The old cursor object (if any) leaves the scene and is deleted; the new one's
+    // physics is released so that it collides with nothing.
+    void SetCursorObject(EGenericObject* object);
+    // Starts placing copies of the prototype (a cursor object follows the mouse); null
+    // ends placing.
+    void SetPlacePrototype(EPrototype* prototype);
+    // The toolbar's commands on the selection, each one undo step.
+    void DeleteSelection();
+    void ResetSelectionAngles();
+    float GetPlaceAngle() const { return mPlaceAngle; }
+    bool IsRectSelecting() const { return mRectSelecting; }
     EGenericObject* GetCursorObject() const { return mCursorObject; }
     EPrototype* GetPlacePrototype() const { return mPlacePrototype; }
 
@@ -181,6 +192,18 @@ public:
 
 private:
     void BuildHideShowMenu();
+    // The 3-D view's handling of the map's objects (editorobjects.cpp); true when taken.
+    bool OnViewEvent(const XEvent* event);
+    void OnViewTick();
+    bool OnViewPress(const XEvent* event, bool right);
+    void OnViewLeftDrag(const XEvent* event);
+    void OnViewRotate(const XEvent* event);
+    void OnViewRelease(bool right);
+    void EndRotation();
+    void PushDragGroup();
+    void BeginDragGroup(const char* description, int32_t kind);
+    // The mouse ray's vertical change at the last drag point's distance.
+    float VerticalDragDelta(float x, float y) const;
 
     std::unique_ptr<UIHardwareCursor> mCursor;
     // The edit mode's entry of "&Edit" chosen: the mode it stands for, or 0.
@@ -272,6 +295,17 @@ private:
 
     BLWString mMapFileName;
     EPrototype* mPlacePrototype = nullptr;
+    // Objects in the view: placing, dragging, turning and the selection rectangle.
+    bool mPlacingDrag = false;
+    float mPlaceAngle = 0.0f; // degrees about the vertical for the next placed object
+    std::unique_ptr<VisMatrix3x3_cl> mSnapBase;
+    bool mRectSelecting = false;
+    VisVector_cl mRectStart, mRectEnd;
+    std::unique_ptr<EUndoGroup> mDragUndoGroup;
+    VisVector_cl mLastDragPoint;
+    VisVector_cl mRotationReference;
+    VisMatrix3x3_cl mAccumulatedOrientation;
+    bool mJustPlaced = false;
     EGenericObject* mCursorObject = nullptr;
     bool mCameraUnbounded = true;
     bool mSnapAngles = false;

@@ -1,0 +1,13 @@
+#pragma once
+// Drawing helpers of the editor's 3-D view: lines and circles in the world, drawn with the
+// next frame. Colours are ARGB words (alpha << 24 | red << 16 | green << 8 | blue).
+
+#include "platform/engine/vmath.h"
+
+#include <cstdint>
+
+void DrawLine3D(const VisVector_cl& a, const VisVector_cl& b, uint32_t argb, float width);
+// A circle of 32 segments around the centre in the plane perpendicular to the axis.
+void DrawCircle3D(const VisVector_cl& centre, float radius, const VisVector_cl& axis, uint32_t argb,
+                  float width);
+constexpr int kCircleSegments = 32;
