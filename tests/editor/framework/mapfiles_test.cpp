@@ -2,7 +2,7 @@
 // refuses before it changes anything, the clean state after a section fails, the tools'
 // resets and refills in their order, the default map and the autosave.
 
-#include "editor_fixture.h"
+#include "editor_scene_fixture.h"
 
 #include "Game/BaseGameEntity.h"
 #include "Game/objects/EGenericObject.h"
@@ -32,10 +32,6 @@ using namespace editortest;
 
 namespace {
 
-std::string Proto(const std::string& name) {
-    return "<Prototype Name=\"" + name + "\"></Prototype>";
-}
-
 float gEngineSeconds = 0;
 
 // Where two written forms part, for the failure message.
@@ -45,43 +41,8 @@ size_t FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
     return i;
 }
 
-class MapFilesTest : public EditorTest {
+class MapFilesTest : public EditorSceneTest {
 protected:
-    void SetUp() override {
-        if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
-            Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-        EPrototypeManager::DestroyInstance();
-        mod.WriteXml("Prototypes/Objects/Misc/crate.q4p", Proto("crate"));
-        mod.WriteXml("Prototypes/Objects/Misc/bench.q4p", Proto("bench"));
-        mod.WriteXml("Prototypes/Houses/Town/hall.q4p", Proto("hall"));
-        mod.MakeDir("Maps/default");
-        GetPrototypeManager()->Rescan();
-        CreateConditionList();
-        GetConditionList()->Clear();
-        q4_shadow_object.SetInt(64);
-        q4_shadow_terrain.SetInt(128);
-        scene = std::make_unique<scenetest::ScopedScene>();
-        EditorTest::SetUp();
-        ClearUndoHistory();
-    }
-    void TearDown() override {
-        EditorTest::TearDown();
-        scene.reset();
-        DestroyConditionList();
-        EPrototypeManager::DestroyInstance();
-        EScene::SetEngineTimer(nullptr);
-    }
-    EScene& S() { return **scene; }
-
-    EGenericObject* Place(const char16_t* path, float x) {
-        EPrototype* prototype = GetPrototypeManager()->GetPrototype(BLWString(path));
-        EXPECT_NE(prototype, nullptr);
-        EGenericObject* object = S().CreateObjectFromPrototype(prototype, -1);
-        object->LoadModel(nullptr);
-        object->mPosition = VisVector_cl(x, 50, 0, 1);
-        S().AddActor(object, false);
-        return object;
-    }
     // Objects of three prototypes, a path, a liquid, a condition, a floor file (an empty
     // name reads as the default one) and shadows 10/200.
     void BuildMap() {
@@ -126,9 +87,6 @@ protected:
         Place(u"mod:Prototypes/Objects/Misc/bench.q4p", 700);
         q4_shadow_object.SetInt(33);
     }
-
-    prototest::TempMod mod;
-    std::unique_ptr<scenetest::ScopedScene> scene;
 };
 
 TEST_F(MapFilesTest, ASavedMapLoadsBackAndSavesToTheSameBytes) {
@@ -159,8 +117,8 @@ TEST_F(MapFilesTest, ASavedMapLoadsBackAndSavesToTheSameBytes) {
     EXPECT_EQ(editor->GetMapFileName(), BLWString(u"mod:/Maps/old.q4m")) << "the load itself keeps the name";
 
     const std::vector<uint8_t> second = Saved("second.q4m");
-    EXPECT_TRUE(first == second) << "sizes " << first.size() << " and " << second.size() << ", first difference at "
-                                 << FirstDifference(first, second);
+    EXPECT_TRUE(first == second) << "sizes " << first.size() << " and " << second.size()
+                                 << ", first difference at " << FirstDifference(first, second);
 }
 
 TEST_F(MapFilesTest, HeadersAndSectionsThatFailLeaveAKnownState) {
