@@ -616,6 +616,7 @@ bool EEditor::OnEvent(const XEvent* event) {
     // The 3-D view's events reach the active tool first, then the object handling.
     if (sender && sender == g_pXDesktop) {
         if (mActiveTool && mActiveTool != this && mActiveTool->OnEvent(event)) return true;
+        if (OnCameraEvent(event)) return true;
         if (OnViewEvent(event)) return true;
     }
     if (event->mType != XN_ACTIVATED || !sender) return false;
@@ -638,6 +639,10 @@ bool EEditor::OnEvent(const XEvent* event) {
     }
     if (sender == mLoopParticlesBox) {
         mViewFlags ^= 0x8000000u;
+        return true;
+    }
+    if (sender == mCenterCameraItem) {
+        CenterCamera();
         return true;
     }
     if (sender == mDeleteButton) {
@@ -672,7 +677,9 @@ void EEditor::Update(float frameTime) {
         if (mVehicleEditor) mVehicleEditor->UpdatePreview();
         if (mLightsEditor) mLightsEditor->UpdatePreview();
         if (mBridgeEditor) mBridgeEditor->UpdatePreview();
+        UpdateEdgeScrolling(frameTime);
     }
+    UpdateCamera();
     if (mCursor) mCursor->Update();
     // In the editor physics runs in real time, not in the game's fixed ticks.
     if (gPhysicsTimeSink) gPhysicsTimeSink(frameTime);

@@ -179,6 +179,9 @@ public:
     void ResetSelectionAngles();
     float GetPlaceAngle() const { return mPlaceAngle; }
     bool IsRectSelecting() const { return mRectSelecting; }
+    // "C&enter camera": over the middle of the map, 1000 above its height there.
+    void CenterCamera();
+    const VisVector_cl& GetScrollVelocity() const { return mScrollVelocity; }
     EGenericObject* GetCursorObject() const { return mCursorObject; }
     EPrototype* GetPlacePrototype() const { return mPlacePrototype; }
 
@@ -186,6 +189,9 @@ public:
     // in real time. Null: nowhere.
     using PhysicsTimeSink = void (*)(float seconds);
     static void SetPhysicsTimeSink(PhysicsTimeSink sink);
+    // Whether the program's window has the keyboard focus (edge scrolling needs it); the
+    // video layer's answer unless a test installs its own. Null restores that.
+    static void SetWindowFocusQuery(bool (*query)());
     // Where the tools read their dialog files (kDialogFolder unless a test moves it).
     static void SetDialogFolder(const BLString& folder);
     static const BLString& GetDialogFolder();
@@ -204,6 +210,12 @@ private:
     void BeginDragGroup(const char* description, int32_t kind);
     // The mouse ray's vertical change at the last drag point's distance.
     float VerticalDragDelta(float x, float y) const;
+    // The camera (editorcamera.cpp): wheel, keys, middle-button orbit, edge scrolling and
+    // the frame's step that keeps the target on the ground and inside the limits.
+    bool OnCameraEvent(const XEvent* event);
+    void ZoomTo(float distance);
+    void UpdateEdgeScrolling(float frameTime);
+    void UpdateCamera();
 
     std::unique_ptr<UIHardwareCursor> mCursor;
     // The edit mode's entry of "&Edit" chosen: the mode it stands for, or 0.
@@ -306,6 +318,11 @@ private:
     VisVector_cl mRotationReference;
     VisMatrix3x3_cl mAccumulatedOrientation;
     bool mJustPlaced = false;
+    // The camera's state between frames.
+    int32_t mWheelBase = 0;
+    VisVector_cl mScrollVelocity{0, 0, 0};
+    bool mOrbiting = false;
+    VisVector_cl mOrbitTarget, mOrbitCameraPos, mOrbitLast;
     EGenericObject* mCursorObject = nullptr;
     bool mCameraUnbounded = true;
     bool mSnapAngles = false;
