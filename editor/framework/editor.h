@@ -29,6 +29,7 @@ class EDetailPolygonTool;
 class EFireChildEditor;
 class EFireObjectEditor;
 class EFireObjectTool;
+class ESceneCamera;
 class EUndoGroup;
 class EGenericObject;
 class EHouseEditor;
@@ -213,6 +214,7 @@ private:
     // The camera (editorcamera.cpp): wheel, keys, middle-button orbit, edge scrolling and
     // the frame's step that keeps the target on the ground and inside the limits.
     bool OnCameraEvent(const XEvent* event);
+    bool OnCameraKey(ESceneCamera& camera, int key, bool shift);
     void ZoomTo(float distance);
     void UpdateEdgeScrolling(float frameTime);
     void UpdateCamera();

@@ -89,35 +89,12 @@ bool EEditor::OnCameraEvent(const XEvent* event) {
         case XN_KEYDOWN: {
             const int key = event->mA.i & 0xFFFF;
             const bool shift = (event->mA.i & XKEY_SHIFT) != 0;
-            switch (key) {
-                case kKeyUp: camera->MoveRelative(kKeyStep, 0, 0); return true;
-                case kKeyDown: camera->MoveRelative(-kKeyStep, 0, 0); return true;
-                case kKeyLeft:
-                case kKeyRight: {
-                    const float sign = key == kKeyLeft ? 1.0f : -1.0f;
-                    if (shift) {
-                        VisVector_cl angles;
-                        camera->GetOrientation(angles);
-                        camera->SetOrientation(angles + VisVector_cl(sign * kKeyTurn, 0, 0));
-                    } else {
-                        camera->MoveRelative(0, sign * kKeyStep, 0);
-                    }
-                    return true;
-                }
-                case kKeyPageUp: {
-                    float d = camera->mDistance / std::exp(0.15f);
-                    if (!mCameraUnbounded) d = std::max(d, MinCamZ());
-                    ZoomTo(std::max(d, kMinDistance));
-                    return true;
-                }
-                case kKeyPageDown: {
-                    float d = std::min(camera->mDistance * std::exp(0.15f), kMaxKeyDistance);
-                    if (!mCameraUnbounded) d = std::min(d, MaxCamZ());
-                    ZoomTo(d);
-                    return true;
-                }
-                default: return false;
+            const bool taken = OnCameraKey(*camera, key, shift);
+            if (taken) {
+                const VisVector_cl& p = camera->GetPosition();
+                EditorLog("camera at %.0f %.0f %.0f", double(p.x), double(p.y), double(p.z));
             }
+            return taken;
         }
         case XN_MDOWN: {
             mOrbitLast = VisVector_cl(event->mA.f, event->mB.f, 0);
@@ -169,6 +146,39 @@ bool EEditor::OnCameraEvent(const XEvent* event) {
     }
 }
 
+bool EEditor::OnCameraKey(ESceneCamera& cameraRef, int key, bool shift) {
+    ESceneCamera* camera = &cameraRef;
+    switch (key) {
+        case kKeyUp: camera->MoveRelative(kKeyStep, 0, 0); return true;
+        case kKeyDown: camera->MoveRelative(-kKeyStep, 0, 0); return true;
+        case kKeyLeft:
+        case kKeyRight: {
+            const float sign = key == kKeyLeft ? 1.0f : -1.0f;
+            if (shift) {
+                VisVector_cl angles;
+                camera->GetOrientation(angles);
+                camera->SetOrientation(angles + VisVector_cl(sign * kKeyTurn, 0, 0));
+            } else {
+                camera->MoveRelative(0, sign * kKeyStep, 0);
+            }
+            return true;
+        }
+        case kKeyPageUp: {
+            float d = camera->mDistance / std::exp(0.15f);
+            if (!mCameraUnbounded) d = std::max(d, MinCamZ());
+            ZoomTo(std::max(d, kMinDistance));
+            return true;
+        }
+        case kKeyPageDown: {
+            float d = std::min(camera->mDistance * std::exp(0.15f), kMaxKeyDistance);
+            if (!mCameraUnbounded) d = std::min(d, MaxCamZ());
+            ZoomTo(d);
+            return true;
+        }
+        default: return false;
+    }
+}
+
 void EEditor::UpdateEdgeScrolling(float frameTime) {
     EScene* scene = GetScene();
     ESceneCamera* camera = GetSceneCamera();
@@ -202,7 +212,10 @@ void EEditor::UpdateCamera() {
     if (!scene || !camera) return;
     if (camera->TakeChanged()) {
         VisVector_cl ground;
-        if (PickGroundPoint(XScreenWidth() * 0.5f, XScreenHeight() * 0.5f, ground)) {
+        const VisRenderContext_cl* context = Vision::Contexts.GetMainRenderContext();
+        const float cx = context ? context->GetWidth() * 0.5f : 0.0f,
+                    cy = context ? context->GetHeight() * 0.5f : 0.0f;
+        if (context && PickGroundPoint(cx, cy, ground)) {
             const float top = scene->GetGrid().GetTopHeight(ground);
             VisVector_cl dir = Forward(*camera);
             // Slid back along the view until it stands on the top.

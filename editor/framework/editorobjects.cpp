@@ -100,8 +100,11 @@ void EEditor::SetPlacePrototype(EPrototype* prototype) {
         SetCursorObject(object);
         object->SetRotation(TurnAboutZ(mPlaceAngle));
         VisVector_cl ground;
+        float x = g_pXMouse ? float(g_pXMouse->GetX()) : 0.0f,
+              y = g_pXMouse ? float(g_pXMouse->GetY()) : 0.0f;
+        ViewToRenderPixels(x, y);
         if (object->GetPlacementMode() == EGenericObject::kPlaceNone && g_pXMouse &&
-            PickGroundPoint(float(g_pXMouse->GetX()), float(g_pXMouse->GetY()), ground))
+            PickGroundPoint(x, y, ground))
             object->SetHeightOffset(ground.z);
     } else if (!prototype && mCursorObject) {
         if (scene) {
@@ -156,7 +159,8 @@ bool EEditor::OnViewEvent(const XEvent* event) {
 
 void EEditor::OnViewTick() {
     EScene* scene = GetScene();
-    const float x = float(GetXInput().GetMouseX()), y = float(GetXInput().GetMouseY());
+    float x = float(GetXInput().GetMouseX()), y = float(GetXInput().GetMouseY());
+    ViewToRenderPixels(x, y);
     if (scene && mEditMode == kModeScene && mCursorObject) {
         if (!AltHeld()) {
             VisVector_cl ground;
@@ -188,7 +192,8 @@ void EEditor::OnViewTick() {
 
 bool EEditor::OnViewPress(const XEvent* event, bool right) {
     EScene* scene = GetScene();
-    const float x = event->mA.f, y = event->mB.f;
+    float x = event->mA.f, y = event->mB.f;
+    ViewToRenderPixels(x, y);
     if (!scene || !std::isfinite(x) || !std::isfinite(y)) return true;
     if (right) {
         mRotationReference = VisVector_cl(0, 0, 0);
@@ -259,6 +264,7 @@ bool EEditor::OnViewPress(const XEvent* event, bool right) {
             mRectStart = mRectEnd = ground;
             mRectSelecting = true;
             if (!CtrlHeld()) scene->DeselectAll(true);
+            EditorLog("rectangle from %.0f %.0f", double(x), double(y));
         }
         return true;
     }
@@ -303,7 +309,8 @@ void EEditor::PushDragGroup() {
 
 void EEditor::OnViewLeftDrag(const XEvent* event) {
     EScene* scene = GetScene();
-    const float x = event->mA.f, y = event->mB.f;
+    float x = event->mA.f, y = event->mB.f;
+    ViewToRenderPixels(x, y);
     if (!scene || !std::isfinite(x) || !std::isfinite(y)) return;
     if ((mEditMode != kModeScene && mEditMode != kModeDecals) || mCursorObject) return;
     if (mRectSelecting) {
@@ -336,7 +343,8 @@ void EEditor::OnViewLeftDrag(const XEvent* event) {
 
 void EEditor::OnViewRotate(const XEvent* event) {
     EScene* scene = GetScene();
-    const float x = event->mA.f, y = event->mB.f;
+    float x = event->mA.f, y = event->mB.f;
+    ViewToRenderPixels(x, y);
     if (!scene || !std::isfinite(x) || !std::isfinite(y)) return;
     const std::vector<EGenericObject*> selected = Selected(*scene);
     if (!mDragUndoGroup) {

@@ -1,5 +1,7 @@
 #include "editor/framework/viewutil.h"
 
+#include "editor/xgui/XPaint.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 
 #include <cmath>
@@ -24,4 +26,14 @@ void DrawCircle3D(const VisVector_cl& centre, float radius, const VisVector_cl& 
         DrawLine3D(previous, next, argb, width);
         previous = next;
     }
+}
+
+void ViewToRenderPixels(float& x, float& y) {
+    const VisRenderContext_cl* context = Vision::Contexts.GetMainRenderContext();
+    const float width = XScreenWidth(), height = XScreenHeight();
+    if (!context || !(width > 0.0f) || !(height > 0.0f) || context->GetWidth() <= 0 ||
+        context->GetHeight() <= 0)
+        return;
+    x *= float(context->GetWidth()) / width;
+    y *= float(context->GetHeight()) / height;
 }

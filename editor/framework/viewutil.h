@@ -11,3 +11,7 @@ void DrawLine3D(const VisVector_cl& a, const VisVector_cl& b, uint32_t argb, flo
 void DrawCircle3D(const VisVector_cl& centre, float radius, const VisVector_cl& axis, uint32_t argb,
                   float width);
 constexpr int kCircleSegments = 32;
+// The toolkit's screen point (the laid-out screen the mouse events use) as a pixel of the
+// main view, which picks and projections use; the two differ when the window is not of
+// the laid-out size.
+void ViewToRenderPixels(float& x, float& y);

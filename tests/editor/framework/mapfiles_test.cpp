@@ -11,6 +11,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/undo.h"
 #include "Game/shapes/path.h"
+#include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "Game/world/conditionlist.h"
 #include "Game/world/liquid.h"
@@ -119,6 +120,23 @@ TEST_F(MapFilesTest, ASavedMapLoadsBackAndSavesToTheSameBytes) {
     const std::vector<uint8_t> second = Saved("second.q4m");
     EXPECT_TRUE(first == second) << "sizes " << first.size() << " and " << second.size()
                                  << ", first difference at " << FirstDifference(first, second);
+}
+
+TEST_F(MapFilesTest, TheGameLoadsAMapTheEditorSaved) {
+    BuildMap();
+    Saved("played.q4m");
+    // The game and the editor never run together.
+    editor.reset();
+    S().Clear();
+    GetConditionList()->Clear();
+    q4_shadow_object.SetInt(64);
+    Game game;
+    ASSERT_TRUE(game.LoadMap(std::u16string(BLWString(mod.Disk("Maps/played.q4m").c_str()).View())))
+        << scenetest::LastConsoleLine();
+    EXPECT_EQ(S().mGameObjects.GetCount(), 4);
+    EXPECT_NE(S().FindPathByName(BLWString(u"route")), nullptr);
+    EXPECT_EQ(GetConditionList()->GetAllGroup().size() + GetConditionList()->GetAnyGroup().size(), 1u);
+    EXPECT_EQ(q4_shadow_object.GetInt(), 10);
 }
 
 TEST_F(MapFilesTest, HeadersAndSectionsThatFailLeaveAKnownState) {
