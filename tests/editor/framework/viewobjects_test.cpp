@@ -10,6 +10,7 @@
 #include "editor/framework/toolbar.h"
 #include "editor/framework/viewutil.h"
 #include "editor/xgui/XDesktop.h"
+#include "platform/engine/vcollision.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vrender.h"
@@ -180,6 +181,57 @@ TEST_F(ViewObjectsTest, ClicksPickSelectAndRectanglesSelectWhatTheyEnclose) {
     input.keysDown.clear();
     EXPECT_FALSE(far->IsSelected());
     crate->mEntity = far->mEntity = nullptr;
+}
+
+TEST_F(ViewObjectsTest, AGroundHitStartsNoRectangleAndAnEmitterWinsOverTheHitObject) {
+    // Ground under the whole view and a crate with a body of 200 x 200 x 200.
+    auto ground = std::make_shared<VisTraceMesh_cl>();
+    ground->AddTriangle({-10000, -10000, 0}, {10000, -10000, 0}, {10000, 10000, 0});
+    ground->AddTriangle({-10000, -10000, 0}, {10000, 10000, 0}, {-10000, 10000, 0});
+    Vision::CollisionToolkit.AddStaticGeometry(ground, VisMatrix3x3_cl(), {0, 0, 0});
+    EGenericObject* crate = Place(u"mod:Prototypes/Objects/Misc/crate.q4p", -500, 0);
+    VisBaseEntity_cl* body = Vision::Game.CreateEntity("BaseGameEntity_cl", VisVector_cl(-500, 0, 0));
+    ASSERT_NE(body, nullptr);
+    const VisBoundingBox_cl box({-100, -100, -100}, {100, 100, 100});
+    body->SetCustomTraceBBox(&box);
+    body->SetUserData(crate);
+    body->SetUserType(crate->GetType());
+    crate->mEntity = body;
+    float cx = 0, cy = 0;
+    Screen(crate->GetLogicalPosition(), cx, cy);
+
+    ViewClick(int(cx), int(cy));
+    EXPECT_EQ(Selection(), std::vector<EGenericObject*>{crate}) << "the ray hits the crate's body";
+    ViewPress(int(cx) + 100, int(cy));
+    EXPECT_FALSE(editor->IsRectSelecting()) << "the ground was hit";
+    EXPECT_TRUE(Selection().empty());
+    ViewRelease(int(cx) + 100, int(cy));
+
+    // An emitter on the crate's top, 20 units beside the ray, is taken instead of the crate.
+    EGenericObject* spark = Place(u"mod:Prototypes/Objects/Effects/spark.q4p", -500, 20);
+    ViewClick(int(cx), int(cy));
+    EXPECT_EQ(Selection(), std::vector<EGenericObject*>{spark});
+    crate->mEntity = nullptr;
+    Vision::Game.RemoveEntity(body);
+    Vision::CollisionToolkit.RemoveAllStaticGeometry();
+}
+
+TEST_F(ViewObjectsTest, CtrlShiftClickGivesTheNextPlacedObjectTheTurnOfTheClickedOne) {
+    EGenericObject* spark = Place(u"mod:Prototypes/Objects/Effects/spark.q4p", 0, 0);
+    spark->SetRotation(VisMath_cl::EulerToMatrix(35, 0, 0));
+    float sx = 0, sy = 0;
+    Screen(spark->GetLogicalPosition(), sx, sy);
+    input.keysDown.insert(kKeyCtrl);
+    input.keysDown.insert(64);
+    ViewClick(int(sx), int(sy));
+    input.keysDown.clear();
+    EXPECT_NEAR(editor->GetPlaceAngle(), 35.0f, 0.01f);
+    EXPECT_TRUE(Selection().empty()) << "the selection is not touched";
+    editor->SetPlacePrototype(Prototype(u"mod:Prototypes/Objects/Misc/crate.q4p"));
+    ASSERT_NE(editor->GetCursorObject(), nullptr);
+    EXPECT_NEAR(VisMath_cl::MatrixToEuler(editor->GetCursorObject()->GetRotation()).x, 35.0f, 0.01f);
+    editor->SetPlacePrototype(nullptr);
+    EXPECT_EQ(editor->GetCursorObject(), nullptr);
 }
 
 TEST_F(ViewObjectsTest, ADragMovesTheSelectionAndOneUndoPutsItBack) {
