@@ -8,6 +8,7 @@
 #include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/Helpers.h"
+#include "editor/framework/viewutil.h"
 #include "editor/xgui/XDialogFile.h"
 #include "editor/xgui/XPaint.h"
 #include "platform/engine/vcontext.h"
@@ -215,7 +216,7 @@ void EEditor::UpdateCamera() {
         const VisRenderContext_cl* context = Vision::Contexts.GetMainRenderContext();
         const float cx = context ? context->GetWidth() * 0.5f : 0.0f,
                     cy = context ? context->GetHeight() * 0.5f : 0.0f;
-        if (context && PickGroundPoint(cx, cy, ground)) {
+        if (context && PickViewGroundPoint(cx, cy, ground)) {
             const float top = scene->GetGrid().GetTopHeight(ground);
             VisVector_cl dir = Forward(*camera);
             // Slid back along the view until it stands on the top.

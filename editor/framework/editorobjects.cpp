@@ -104,7 +104,7 @@ void EEditor::SetPlacePrototype(EPrototype* prototype) {
               y = g_pXMouse ? float(g_pXMouse->GetY()) : 0.0f;
         ViewToRenderPixels(x, y);
         if (object->GetPlacementMode() == EGenericObject::kPlaceNone && g_pXMouse &&
-            PickGroundPoint(x, y, ground))
+            PickViewGroundPoint(x, y, ground))
             object->SetHeightOffset(ground.z);
     } else if (!prototype && mCursorObject) {
         if (scene) {
@@ -164,7 +164,7 @@ void EEditor::OnViewTick() {
     if (scene && mEditMode == kModeScene && mCursorObject) {
         if (!AltHeld()) {
             VisVector_cl ground;
-            if (PickGroundPoint(x, y, ground)) {
+            if (PickViewGroundPoint(x, y, ground)) {
                 mCursorObject->SetKinematic(true);
                 mCursorObject->SetPositionVector(ground);
                 mCursorObject->UpdatePlacement();
@@ -260,7 +260,7 @@ bool EEditor::OnViewPress(const XEvent* event, bool right) {
     if (hitDistance >= kPickRange && candidateDistance >= kPickRange) {
         if (!right) {
             VisVector_cl ground(0, 0, 0);
-            PickGroundPoint(x, y, ground);
+            PickViewGroundPoint(x, y, ground);
             mRectStart = mRectEnd = ground;
             mRectSelecting = true;
             if (!CtrlHeld()) scene->DeselectAll(true);
@@ -290,7 +290,7 @@ bool EEditor::OnViewPress(const XEvent* event, bool right) {
     }
     if (TraceRay(start, start + dir * kPickRange, 2, point, distance, entity)) mLastDragPoint = point;
     VisVector_cl ground;
-    if (PickGroundPoint(x, y, ground)) mLastDragPoint = ground;
+    if (PickViewGroundPoint(x, y, ground)) mLastDragPoint = ground;
     return true;
 }
 
@@ -315,7 +315,7 @@ void EEditor::OnViewLeftDrag(const XEvent* event) {
     if ((mEditMode != kModeScene && mEditMode != kModeDecals) || mCursorObject) return;
     if (mRectSelecting) {
         VisVector_cl ground;
-        if (PickGroundPoint(x, y, ground)) mRectEnd = ground;
+        if (PickViewGroundPoint(x, y, ground)) mRectEnd = ground;
         return;
     }
     const std::vector<EGenericObject*> selected = Selected(*scene);
@@ -323,7 +323,7 @@ void EEditor::OnViewLeftDrag(const XEvent* event) {
     if (!mDragUndoGroup) BeginDragGroup("Move Object", EObjectUndoEntry::kMove);
     if (!AltHeld()) {
         VisVector_cl ground;
-        if (!PickGroundPoint(x, y, ground)) return;
+        if (!PickViewGroundPoint(x, y, ground)) return;
         const VisVector_cl offset(ground.x - mLastDragPoint.x, ground.y - mLastDragPoint.y, 0.0f);
         for (EGenericObject* object : selected) {
             object->SetKinematic(true);

@@ -1,8 +1,12 @@
 #include "editor/framework/viewutil.h"
 
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/world/liquid.h"
 #include "editor/xgui/XPaint.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
+#include "re_dodeziz/enginehelpers.h"
 
 #include <cmath>
 
@@ -36,4 +40,21 @@ void ViewToRenderPixels(float& x, float& y) {
         return;
     x *= float(context->GetWidth()) / width;
     y *= float(context->GetHeight()) / height;
+}
+
+bool PickViewGroundPoint(float x, float y, VisVector_cl& point) {
+    if (!PickGroundPoint(x, y, point)) return false;
+    EScene* scene = GetScene();
+    if (!scene) return true;
+    ESceneGrid& grid = scene->GetGrid();
+    constexpr uint32_t kLiquids = 32;
+    if (!grid.FindActorsInSquare(point.x, point.y, point.z, 20.0f, kLiquids)) return true;
+    for (int i = 0; i < grid.GetResultCount(); ++i) {
+        const auto* liquid = dynamic_cast<const ELiquid*>(grid.GetResult(i));
+        if (!liquid || !liquid->IsActivated()) continue;
+        VisVector_cl surface;
+        if (IntersectRayWithHeight(x, y, liquid->GetSurfaceZ(), surface) && surface.z > point.z)
+            point = surface;
+    }
+    return true;
 }

@@ -15,3 +15,7 @@ constexpr int kCircleSegments = 32;
 // main view, which picks and projections use; the two differ when the window is not of
 // the laid-out size.
 void ViewToRenderPixels(float& x, float& y);
+// The ground point under a pixel of the main view; over water the point on an active
+// liquid's surface when that lies higher than the ground hit (a river's surface, not its
+// bed). False when the ray finds no ground.
+bool PickViewGroundPoint(float x, float y, VisVector_cl& point);

@@ -6,6 +6,7 @@
 #include "editor_scene_fixture.h"
 
 #include "Game/objects/prototypechild.h"
+#include "Game/world/liquid.h"
 #include "editor/framework/objectundoentry.h"
 #include "editor/framework/toolbar.h"
 #include "editor/framework/viewutil.h"
@@ -373,6 +374,30 @@ TEST_F(ViewObjectsTest, TheUndoEntryRestoresChildStatesAndKeepsExtraLights) {
     place.Redo();
     EXPECT_FALSE(place.OwnsObject());
     EXPECT_EQ(S().FindActor(id), object);
+}
+
+TEST_F(ViewObjectsTest, TheGroundPickOverWaterAnswersItsSurface) {
+    auto* lake = new ELiquid();
+    for (const VisVector_cl& p : {VisVector_cl(-1000, -1000, 120), VisVector_cl(1000, -1000, 120),
+                                  VisVector_cl(1000, 1000, 120), VisVector_cl(-1000, 1000, 120)})
+        lake->mPoints.AddPoint(p, false);
+    lake->SetWidth(100);
+    S().AddActor(lake, false);
+    struct Case {
+        bool active;
+        float z;
+    };
+    for (const Case& c : {Case{true, 120}, Case{false, 0}}) {
+        lake->SetActivated(c.active);
+        VisVector_cl p;
+        ASSERT_TRUE(PickViewGroundPoint(400, 300, p));
+        EXPECT_NEAR(p.z, c.z, 0.5f) << "active " << c.active;
+        EXPECT_NEAR(p.x, 0.0f, 0.5f);
+    }
+    // Away from the lake the ground itself.
+    VisVector_cl p;
+    ASSERT_TRUE(PickViewGroundPoint(790, 300, p));
+    EXPECT_NEAR(p.z, 0.0f, 0.5f);
 }
 
 TEST(ViewDrawingTest, LinesPackTheirColourAndCirclesHave32Segments) {
