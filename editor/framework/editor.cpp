@@ -649,6 +649,10 @@ bool EEditor::OnEvent(const XEvent* event) {
         DeleteSelection();
         return true;
     }
+    if (sender == mPropertiesButton) {
+        ShowSelectionProperties();
+        return true;
+    }
     if (sender == mResetAnglesButton) {
         ResetSelectionAngles();
         return true;

@@ -152,6 +152,7 @@ public:
     EToolbar* GetToolbar() const { return mToolbar; }
     ETerrainTool* GetTerrainTool() const { return mTerrainTool; }
     ELiquidTool* GetLiquidTool() const { return mLiquidTool; }
+    EChildActivator* GetChildActivator() const { return mChildActivator; }
     EUndoDialogWindow* GetUndoDialog() const { return mUndoDialog; }
     XMenu* GetMapMenu() const { return mMapMenu; }
     XMenu* GetEditMenu() const { return mEditMenu; }
@@ -178,6 +179,8 @@ public:
     // The toolbar's commands on the selection, each one undo step.
     void DeleteSelection();
     void ResetSelectionAngles();
+    // The object properties dialog for the first selected object (none selected: nothing).
+    void ShowSelectionProperties();
     float GetPlaceAngle() const { return mPlaceAngle; }
     bool IsRectSelecting() const { return mRectSelecting; }
     // "C&enter camera": over the middle of the map, 1000 above its height there.

@@ -11,6 +11,7 @@
 #include "Game/scene/undo.h"
 #include "editor/framework/objectundoentry.h"
 #include "editor/framework/viewutil.h"
+#include "editor/prototypes/childactivator.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialogFile.h"
 #include "platform/engine/ventity.h"
@@ -147,8 +148,9 @@ bool EEditor::OnViewEvent(const XEvent* event) {
                 DeleteSelection();
                 return true;
             }
-            if (key == kKeyP && modifiers == XKEY_CTRL && mEditMode == kModeScene) {
-                EEditorSeam::Note("EChildActivator", "Show");
+            if (key == kKeyP && modifiers == XKEY_CTRL && mEditMode == kModeScene &&
+                !(mChildActivator && mChildActivator->IsShown())) {
+                ShowSelectionProperties();
                 return true;
             }
             return false;
@@ -455,6 +457,13 @@ void EEditor::DeleteSelection() {
         scene->RemoveActor(object);
     }
     EUndoDialog::Push(std::move(group));
+}
+
+void EEditor::ShowSelectionProperties() {
+    EScene* scene = GetScene();
+    if (!scene || !mChildActivator) return;
+    const std::vector<EGenericObject*> selected = Selected(*scene);
+    if (!selected.empty()) mChildActivator->Show(selected[0]);
 }
 
 void EEditor::ResetSelectionAngles() {

@@ -10,6 +10,7 @@
 #include "editor/framework/objectundoentry.h"
 #include "editor/framework/toolbar.h"
 #include "editor/framework/viewutil.h"
+#include "editor/prototypes/childactivator.h"
 #include "editor/xgui/XDesktop.h"
 #include "platform/engine/vcollision.h"
 #include "platform/engine/vcontext.h"
@@ -340,6 +341,32 @@ TEST_F(ViewObjectsTest, DeletingThreeObjectsIsUndoneInOneStep) {
     EXPECT_EQ(Objects(), 1);
     // The history owns the deleted objects now and frees them with itself.
     ClearUndoHistory();
+}
+
+TEST_F(ViewObjectsTest, CtrlPShowsThePropertiesOfTheFirstSelectedObject) {
+    EGenericObject* first = Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 100);
+    EGenericObject* second = Place(u"mod:Prototypes/Objects/Misc/bench.q4p", 200);
+    ViewFrame(400, 300);
+    input.keysDown.insert(kKeyCtrl);
+    PressKey(142);
+    EXPECT_FALSE(editor->GetChildActivator()->IsShown()) << "nothing selected";
+    S().Select(first, false);
+    S().Select(second, false);
+    PressKey(142);
+    input.keysDown.clear();
+    EXPECT_TRUE(editor->GetChildActivator()->IsShown());
+    EXPECT_EQ(editor->GetChildActivator()->GetObject(), first);
+}
+
+TEST_F(ViewObjectsTest, PressesAtPositionsThatAreNoNumbersChangeNothing) {
+    editor->SetPlacePrototype(Prototype(u"mod:Prototypes/Objects/Misc/crate.q4p"));
+    for (int type : {5, 6, 16, 17, 7, 18}) {
+        const XEvent e = XEvent::Floats(type, g_pXDesktop, std::nanf(""), std::nanf(""));
+        editor->OnEvent(&e);
+    }
+    EXPECT_EQ(Objects(), 1) << "only the cursor object";
+    EXPECT_EQ(EUndoDialog::GetCount(), 0);
+    EXPECT_FALSE(editor->IsViewLocked());
 }
 
 TEST_F(ViewObjectsTest, ResetAnglesTurnsTheSelectionBackInOneStep) {
