@@ -907,7 +907,7 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     // department's browser, where a player (and the window test) finds it first.
     ASSERT_FALSE(catalogue.mVehicles.empty());
     EXPECT_EQ(catalogue.mVehicles[0]->mId, BLWString(u"FireTruck"));
-    EXPECT_EQ(catalogue.mVehicles.size(), 20u)
+    EXPECT_EQ(catalogue.mVehicles.size(), 21u)
         << "the turntable ladder, the equipment, decontamination and hose trucks, the fire plane, the "
            "crane, three helicopters, the drone van, the boats, the wheel loader, their transporters, the "
            "bridge layer and the horse-drawn engine";
@@ -960,7 +960,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 20 * 11);
+    EXPECT_EQ(checked, 21 * 11);
     BLXmlDocument portraits;
     ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
     int ours = 0;
@@ -996,7 +996,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             sold |= unit->GetMissionEntry(0, true)->mPrototype.Compare(v->Attribute("prototype")) == 0;
         EXPECT_TRUE(sold) << BLWString(v->Attribute("prototype")).ToNarrow().GetText();
     }
-    EXPECT_EQ(vehicles, 18) << "the hidden boat and loader are no orders of their own";
+    EXPECT_EQ(vehicles, 19) << "the hidden boat and loader are no orders of their own";
     EXPECT_EQ(manager->GetBitmapCount(), 0) << "every picture was given back";
     BitmapManager::DestroyInstance();
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;

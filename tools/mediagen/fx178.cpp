@@ -1,5 +1,6 @@
 #include "tools/mediagen/fx178.h"
 
+#include "re_dodeziz/xml.h"
 #include "tools/mediagen/formats.h"
 #include "tools/mediagen/output.h"
 
@@ -247,9 +248,17 @@ bool WriteGroundMarkMedia(MediaOut& out) {
         !out.Write("Textures/DroneScan_ScanLines.dds", WriteDds(ScanLines(), DdsFormat::Bgra8)) ||
         !out.Write("Textures/DroneScan_RayDown.dds", WriteDds(ScanRay(), DdsFormat::Bgra8)) ||
         !out.Write("Textures/DroneScan_TextBox.dds", WriteDds(ScanSign(), DdsFormat::Bgra8)) ||
-        !out.Write("Specs/firedroneeffects.xml", std::vector<uint8_t>(settings.begin(), settings.end())) ||
         !out.Write("Audio/FX/vehicles/firedrone_scan.wav", WriteWav(ScanSound(), 1, 22050)))
         return false;
+    // Written by the program's own XML writer, as UTF-16 with its mark like every file it reads.
+    BLXmlDocument doc;
+    std::string disk;
+    if (!doc.Parse(reinterpret_cast<const uint8_t*>(settings.data()), settings.size()) ||
+        !out.MakeFolders("Specs", disk) || !doc.SaveFile(u"mod:Specs/firedroneeffects.xml")) {
+        out.SetError("Specs/firedroneeffects.xml: cannot write the file");
+        return false;
+    }
+    if (!out.Record("Specs/firedroneeffects.xml")) return false;
     for (int i = 1; i <= 3; ++i) {
         const std::string n = std::to_string(i);
         if (!out.Write("Textures/bloodspot0" + n + ".dds", WriteDds(BloodSpot(i), DdsFormat::Bgra8, true)) ||
