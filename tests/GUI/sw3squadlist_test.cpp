@@ -370,4 +370,24 @@ TEST_F(Sw3SquadListTest, ARecordThatCannotBeMadeIsOutOfMemoryNamingTheList) {
     EXPECT_EQ(list->GetItemCount(), 1);
 }
 
+TEST_F(Sw3SquadListTest, ARowUnderThePointerOrPressedComesFirstAmongTheListsChildren) {
+    for (const char16_t* id : {u"A", u"B", u"C"}) AddVehicle(id, 2, 100, 0);
+    UISw3SquadList* list = List();
+    ASSERT_NE(list, nullptr);
+    list->Fill(BLWString(u"Ambulance"), false, kMission);
+    UISw3SquadListElement* second = Row(list, 1);
+    UISw3SquadListElement* third = Row(list, 2);
+    ASSERT_TRUE(second && third);
+    second->Update();
+    EXPECT_NE(list->GetFirstChild(), second) << "normal: stays";
+    second->GetButton()->Highlight();
+    second->Update();
+    EXPECT_EQ(list->GetFirstChild(), second);
+    second->GetButton()->Unhighlight();
+    third->GetButton()->Press(0);
+    third->Update();
+    second->Update();
+    EXPECT_EQ(list->GetFirstChild(), third) << "pressed; the other no longer over";
+}
+
 } // namespace
