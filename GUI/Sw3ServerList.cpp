@@ -212,11 +212,12 @@ void UISw3ServerList::InsertSorted(ServerInfo* record) {
     const int count = mItems.GetCount();
     if (at < count - at) {
         mItems.PushFront(record);
-        for (int i = 0; i < at; ++i) std::swap(mItems[i], mItems[i + 1]);
+        for (int i = 0; i < at; ++i) mItems[i] = mItems[i + 1];
     } else {
         mItems.Push(record);
-        for (int i = count; i > at; --i) std::swap(mItems[i], mItems[i - 1]);
+        for (int i = count; i > at; --i) mItems[i] = mItems[i - 1];
     }
+    mItems[at] = record;
     // The same server stays selected.
     if (at < mItems.GetCount() - 1 && selected >= 0 && at <= selected) SetSelected(selected + 1);
 }
