@@ -137,6 +137,21 @@ TEST_F(Sw3SquadListTest, AFillOffersTheDepartmentsVehiclesThenItsPersonnelForThe
 
     list->Fill(BLWString(u"Nowhere"), false, kMission);
     EXPECT_EQ(list->GetItemCount(), 0) << "no unit has the department -1";
+
+    // Two units of one name: switching by name reaches the first only, and a vehicle by
+    // its entry's name, not its prototype file.
+    AddVehicle(u"RTW", 2, 9000, 0);
+    list->Fill(BLWString(u"Ambulance"), false, kMission);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    list->SetEnabledByName(BLWString(u"mod:RTW.q4p"), false);
+    EXPECT_FALSE(list->GetItem(0)->disabled);
+    list->SetEnabledByName(BLWString(u"Rtw"), false);
+    EXPECT_TRUE(list->GetItem(0)->disabled);
+    EXPECT_FALSE(list->GetItem(1)->disabled);
+    list->SetEnabledByName(BLWString(u"MEDIC"), false);
+    EXPECT_TRUE(list->GetItem(2)->disabled);
+    list->SetEnabledByName(BLWString(u"rtw"), true);
+    EXPECT_FALSE(list->GetItem(0)->disabled);
 }
 
 TEST_F(Sw3SquadListTest, APriceBeyondTheBudgetShowsRedUnlessTheUnitIsSwitchedOff) {
