@@ -4,6 +4,7 @@
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/stringtable.h"
 #include "ui/TimeManager.h"
+#include "ui/UIAlloc.h"
 #include "ui/core/UIDefine.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticText.h"
@@ -47,7 +48,7 @@ int CompareServerField(int key, const ServerInfo& a, const ServerInfo& b) {
 }
 
 ServerInfo* NewServerRecord() {
-    if (auto* record = new (std::nothrow) ServerInfo()) return record;
+    if (auto* record = ui::TryNew<ServerInfo>()) return record;
     BLThrow("Out of memory", BLError::kOutOfMemory, "..\\GUI\\Sw3ServerList", __LINE__);
 }
 
@@ -61,11 +62,38 @@ BLWString ServerListWide(const char* text) {
     return BLString(text).ToWide();
 }
 
+std::string ServerAddressKey(std::string address) {
+    for (char& c : address) c = os::FoldCase(c);
+    return address;
+}
+
+// Counts the changes of the shared sort order, so that a list knows when its own order is
+// no longer the program's.
+uint32_t& ServerSortGeneration() {
+    static uint32_t generation = 0;
+    return generation;
+}
+
 } // namespace
 
 UISw3ServerList::~UISw3ServerList() {
+    DeleteRecords();
+}
+
+void UISw3ServerList::DeleteRecords() {
     for (int i = 0; i < mItems.GetCount(); ++i) delete mItems[i];
     mItems.Reset();
+    mByAddress.clear();
+    MarkInOrder();
+}
+
+bool UISw3ServerList::IsInOrder() const {
+    return mItems.GetCount() < 2 || (mInOrder && mOrderGeneration == ServerSortGeneration());
+}
+
+void UISw3ServerList::MarkInOrder() {
+    mInOrder = true;
+    mOrderGeneration = ServerSortGeneration();
 }
 
 void UISw3ServerList::Update() {
@@ -81,14 +109,15 @@ bool UISw3ServerList::OnEvent(UIEvent* event) {
 }
 
 void UISw3ServerList::Clear() {
-    for (int i = 0; i < mItems.GetCount(); ++i) delete mItems[i];
-    mItems.Reset();
+    DeleteRecords();
     mRefreshNeeded = true;
 }
 
 int UISw3ServerList::FindByAddress(const std::string& address) const {
+    const auto found = mByAddress.find(ServerAddressKey(address));
+    if (found == mByAddress.end()) return -1;
     for (int i = 0; i < mItems.GetCount(); ++i)
-        if (os::CompareNoCase(std::string_view(mItems[i]->address), std::string_view(address)) == 0) return i;
+        if (mItems[i] == found->second) return i;
     return -1;
 }
 
@@ -112,6 +141,14 @@ const char16_t* UISw3ServerList::FindMapTitleId(const std::u16string& mapFile) {
 void UISw3ServerList::AddOrUpdate(const ServerQueryResult& query) {
     const int found = FindByAddress(query.address);
     ServerInfo* record = found >= 0 ? mItems[found] : NewServerRecord();
+    if (found < 0) {
+        try {
+            mByAddress.emplace(ServerAddressKey(query.address), record);
+        } catch (const std::bad_alloc&) {
+            delete record;
+            BLThrow("Out of memory", BLError::kOutOfMemory, "..\\GUI\\Sw3ServerList", __LINE__);
+        }
+    }
     record->address = query.address;
     record->name = query.name;
     record->locked = query.locked;
@@ -127,20 +164,60 @@ void UISw3ServerList::AddOrUpdate(const ServerQueryResult& query) {
     record->maxPlayers = query.maxPlayers;
     record->running = query.running;
     // A listed server keeps its place until the next sort.
-    if (found < 0) InsertSorted(record);
+    if (found < 0) {
+        try {
+            InsertSorted(record);
+        } catch (...) {
+            // No room to list it: the record goes, and no address points at it.
+            mByAddress.erase(ServerAddressKey(query.address));
+            delete record;
+            throw;
+        }
+    } else if (mItems.GetCount() < 2) {
+        MarkInOrder();
+    } else if (IsInOrder()) {
+        const bool afterPrevious = found == 0 || CompareServers(*mItems[found - 1], *record) <= 0;
+        const bool beforeNext =
+            found + 1 == mItems.GetCount() || CompareServers(*record, *mItems[found + 1]) <= 0;
+        mInOrder = afterPrevious && beforeNext;
+    }
     mRefreshNeeded = true;
 }
 
 void UISw3ServerList::InsertSorted(ServerInfo* record) {
     const int selected = std::max(GetSelected(), -1);
+    // One record or none stand in any order.
+    if (mItems.GetCount() < 2) MarkInOrder();
+    // The first record the new one sorts before. In a list that stands in order the records
+    // it sorts before form the tail, so halving finds the same place as a walk from the front.
     int at = mItems.GetCount();
-    for (int i = 0; i < mItems.GetCount(); ++i)
-        if (CompareServers(*record, *mItems[i]) < 0) {
-            at = i;
-            break;
+    if (IsInOrder()) {
+        int low = 0;
+        while (low < at) {
+            const int mid = low + (at - low) / 2;
+            if (CompareServers(*record, *mItems[mid]) < 0)
+                at = mid;
+            else
+                low = mid + 1;
         }
-    mItems.Push(record);
-    for (int i = mItems.GetCount() - 1; i > at; --i) std::swap(mItems[i], mItems[i - 1]);
+    } else {
+        for (int i = 0; i < mItems.GetCount(); ++i)
+            if (CompareServers(*record, *mItems[i]) < 0) {
+                at = i;
+                break;
+            }
+    }
+    // The shorter side moves: a server that sorts near the front costs as little as one near
+    // the end.
+    const int count = mItems.GetCount();
+    if (at < count - at) {
+        mItems.PushFront(record);
+        for (int i = 0; i < at; ++i) mItems[i] = mItems[i + 1];
+    } else {
+        mItems.Push(record);
+        for (int i = count; i > at; --i) mItems[i] = mItems[i - 1];
+    }
+    mItems[at] = record;
     // The same server stays selected.
     if (at < mItems.GetCount() - 1 && selected >= 0 && at <= selected) SetSelected(selected + 1);
 }
@@ -168,6 +245,7 @@ const std::vector<ServerSortKey>& UISw3ServerList::GetSortOrder() {
 
 void UISw3ServerList::ResetSortOrder() {
     ServerSortOrder() = DefaultServerSortOrder();
+    ++ServerSortGeneration();
 }
 
 void UISw3ServerList::SetSortKey(int key) {
@@ -178,6 +256,7 @@ void UISw3ServerList::SetSortKey(int key) {
     const ServerSortKey entry = *it;
     order.erase(it);
     order.insert(order.begin(), entry);
+    ++ServerSortGeneration();
     Sort();
 }
 
@@ -185,6 +264,7 @@ void UISw3ServerList::SetSortDirection(int direction) {
     ServerSortKey& first = ServerSortOrder().front();
     if (first.direction == direction) return;
     first.direction = direction;
+    ++ServerSortGeneration();
     Sort();
 }
 
@@ -198,6 +278,7 @@ void UISw3ServerList::Sort() {
         mItems.Reset();
         for (ServerInfo* record : records) mItems.Push(record);
     }
+    MarkInOrder();
     Refresh(1);
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class UIGeneralButton;
@@ -101,8 +102,19 @@ public:
 
 private:
     void InsertSorted(ServerInfo* record);
+    // The records still stand in the program's current sort order.
+    bool IsInOrder() const;
+    void MarkInOrder();
+    void DeleteRecords();
 
     bool mRefreshNeeded = false;
+    // By the address with its letters folded: a reply finds its record at once, also among
+    // thousands.
+    std::unordered_map<std::string, ServerInfo*> mByAddress;
+    // Set by a sort (and an empty list), kept by insertions and by updates that leave a
+    // record between its neighbours; a change of the sort order makes it stale.
+    bool mInOrder = true;
+    uint32_t mOrderGeneration = 0;
 };
 
 class UISw3ServerListElement : public UISw3GameListRow {

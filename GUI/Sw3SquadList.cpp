@@ -12,6 +12,7 @@
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/error.h"
 #include "ui/TimeManager.h"
+#include "ui/UIAlloc.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
@@ -28,7 +29,8 @@ bool SquadSameText(const BLWString& a, const BLWString& b) {
 }
 
 SquadListItem* NewSquadRecord() {
-    if (auto* record = new (std::nothrow) SquadListItem()) return record;
+    // Through the UI's allocator, whose test switch reaches this path.
+    if (auto* record = ui::TryNew<SquadListItem>()) return record;
     BLThrow("Out of memory", BLError::kOutOfMemory, "..\\GUI\\Sw3SquadList", __LINE__);
 }
 

@@ -1,6 +1,7 @@
 // The server browser's frame over the layout the build makes (headless): 500 servers
 // listed and sorted by name, 50 replies arriving in the frame (updates of listed servers
-// and their details), the browser's update and the interface's.
+// and their details), the browser's update and the interface's; and 1,000 new servers
+// inserted where they sort.
 
 #include "GUI/Sw3ServerList.h"
 #include "GUI/menus/CSw3Matchmaking.h"
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,5 +84,32 @@ void BM_ServerBrowserFrame(benchmark::State& state) {
     browser.Close();
 }
 BENCHMARK(BM_ServerBrowserFrame)->Unit(benchmark::kMicrosecond);
+
+// 1,000 replies of new servers arriving in a scrambled ping order, each inserted where it
+// sorts into the browser's list (the whole batch is timed, with the frame that shows it).
+void BM_ServerListAdd(benchmark::State& state) {
+    BrowserInterface ui;
+    CSw3Matchmaking& browser = CSw3Matchmaking::Instance();
+    browser.Open();
+    UISw3ServerList* list = browser.IsAttached() ? browser.GetList() : nullptr;
+    if (!list) {
+        state.SkipWithError("the server browser's layout did not load");
+        return;
+    }
+    UISw3ServerList::ResetSortOrder();
+    constexpr int kReplies = 1000;
+    std::vector<ServerQueryResult> replies;
+    for (int i = 0; i < kReplies; ++i) replies.push_back(BenchServer(i, (i * 7919) % 1000));
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->Clear();
+        state.ResumeTiming();
+        for (const ServerQueryResult& reply : replies) list->AddOrUpdate(reply);
+        list->Update();
+    }
+    state.counters["servers"] = double(list->GetCount());
+    browser.Close();
+}
+BENCHMARK(BM_ServerListAdd)->Unit(benchmark::kMillisecond);
 
 } // namespace

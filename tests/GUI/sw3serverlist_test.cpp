@@ -7,6 +7,7 @@
 #include "guitestutil.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/xml.h"
+#include "ui/UIAlloc.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIBox.h"
 #include "ui/elements/UIStaticText.h"
@@ -276,6 +277,97 @@ TEST_F(Sw3ServerListTest, ARowWithoutItsColoursIsRefused) {
         EXPECT_TRUE(reported) << missing;
     }
     EXPECT_NE(List(), nullptr);
+}
+
+TEST_F(Sw3ServerListTest, ManyRepliesInOneFrameShowAtTheNextUpdateOnly) {
+    UISw3ServerList* list = List();
+    ASSERT_NE(list, nullptr);
+    list->AddOrUpdate(Server("a", u"One", 10));
+    list->Update();
+    ASSERT_EQ(RowText(Row(list, 0), "textPing"), "10");
+    for (int ping = 11; ping <= 60; ++ping) list->AddOrUpdate(Server("A", u"One", ping));
+    EXPECT_EQ(list->GetCount(), 1) << "addresses differing in case only are one server";
+    EXPECT_EQ(RowText(Row(list, 0), "textPing"), "10") << "the rows wait for the frame";
+    EXPECT_TRUE(list->IsRefreshNeeded());
+    list->Update();
+    EXPECT_EQ(RowText(Row(list, 0), "textPing"), "60");
+    EXPECT_FALSE(list->IsRefreshNeeded());
+}
+
+TEST_F(Sw3ServerListTest, HugeNamesAndTenThousandServersStaySortedAndWhole) {
+    UISw3ServerList* list = List();
+    ASSERT_NE(list, nullptr);
+    std::u16string huge(64 * 1024, u'x');
+    huge[0] = u'A';
+    list->AddOrUpdate(Server("huge", huge.c_str(), 10));
+    list->Update();
+    EXPECT_EQ(list->GetItem(0)->name.size(), huge.size());
+    EXPECT_EQ(RowText(Row(list, 0), "textServerName").size(), huge.size());
+
+    // Pings in a scrambled order, a few servers running; both ends of the list take new ones.
+    constexpr int kServers = 10000;
+    for (int i = 0; i < kServers; ++i) {
+        const int ping = (i * 7919) % 1000;
+        list->AddOrUpdate(Server(("10.1." + std::to_string(i)).c_str(), u"S", ping, 1, 4, i % 97 == 0));
+    }
+    ASSERT_EQ(list->GetCount(), kServers + 1);
+    for (int i = 1; i < list->GetCount(); ++i)
+        ASSERT_LE(UISw3ServerList::CompareServers(*list->GetItem(i - 1), *list->GetItem(i)), 0) << i;
+    EXPECT_TRUE(list->GetItem(kServers)->running);
+    EXPECT_GE(list->FindByAddress("10.1.9999"), 0);
+    list->Update();
+    list->Clear();
+    EXPECT_EQ(list->GetCount(), 0);
+}
+
+TEST_F(Sw3ServerListTest, AnInsertionKeepsTheOrderOfTheOthersFromEitherEnd) {
+    // New servers land in the front half and in the back half of a list; the others keep
+    // their order and the selected server stays selected.
+    UISw3ServerList* list = List();
+    ASSERT_NE(list, nullptr);
+    for (int ping : {10, 20, 30, 40, 50, 60})
+        list->AddOrUpdate(Server(std::to_string(ping).c_str(), u"S", ping));
+    list->SetSelected(3);
+    const ServerInfo* selected = list->GetItem(3);
+    struct Case {
+        int ping, at;
+    } cases[] = {{15, 1}, {55, 6}, {5, 0}, {65, 9}, {35, 5}};
+    for (const Case& c : cases) {
+        list->AddOrUpdate(Server(("n" + std::to_string(c.ping)).c_str(), u"S", c.ping));
+        EXPECT_EQ(list->FindByAddress("n" + std::to_string(c.ping)), c.at) << c.ping;
+        EXPECT_EQ(list->GetItem(list->GetSelected()), selected) << c.ping;
+    }
+    std::vector<int> pings;
+    for (int i = 0; i < list->GetCount(); ++i) pings.push_back(list->GetItem(i)->ping);
+    EXPECT_EQ(pings, (std::vector<int>{5, 10, 15, 20, 30, 35, 40, 50, 55, 60, 65}));
+
+    // An update that leaves a server out of its place: a new one goes before the first
+    // server it sorts before, counted from the front, until the next sort.
+    list->AddOrUpdate(Server("n5", u"S", 45));
+    list->AddOrUpdate(Server("late", u"S", 25));
+    EXPECT_EQ(list->FindByAddress("late"), 0);
+    list->Sort();
+    list->AddOrUpdate(Server("later", u"S", 26));
+    EXPECT_EQ(list->FindByAddress("later"), 4);
+    EXPECT_EQ(list->GetItem(3)->ping, 25);
+}
+
+TEST_F(Sw3ServerListTest, ARecordThatCannotBeMadeIsOutOfMemory) {
+    UISw3ServerList* list = List();
+    ASSERT_NE(list, nullptr);
+    list->AddOrUpdate(Server("a", u"One", 10));
+    ui::SetAllocationFailureCountdown(0);
+    try {
+        list->AddOrUpdate(Server("b", u"Two", 20));
+        ADD_FAILURE() << "no error";
+    } catch (const BLError& e) {
+        EXPECT_STREQ(e.GetMessage(), "Out of memory");
+        EXPECT_STREQ(e.GetSource(), "..\\GUI\\Sw3ServerList");
+    }
+    ui::SetAllocationFailureCountdown(-1);
+    EXPECT_EQ(list->GetCount(), 1) << "what was listed stays";
+    list->AddOrUpdate(Server("a", u"One", 30));
+    EXPECT_EQ(list->GetItem(0)->ping, 30);
 }
 
 } // namespace

@@ -4,11 +4,15 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3SquadList.h"
+#include "GUI/hud/CSw3Infos.h"
+#include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/state/Game.h"
 #include "guitestutil.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/xml.h"
+#include "ui/BitmapManager.h"
+#include "ui/UIAlloc.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIBox.h"
 #include "ui/elements/UIStaticBitmap.h"
@@ -133,6 +137,21 @@ TEST_F(Sw3SquadListTest, AFillOffersTheDepartmentsVehiclesThenItsPersonnelForThe
 
     list->Fill(BLWString(u"Nowhere"), false, kMission);
     EXPECT_EQ(list->GetItemCount(), 0) << "no unit has the department -1";
+
+    // Two units of one name: switching by name reaches the first only, and a vehicle by
+    // its entry's name, not its prototype file.
+    AddVehicle(u"RTW", 2, 9000, 0);
+    list->Fill(BLWString(u"Ambulance"), false, kMission);
+    ASSERT_EQ(list->GetItemCount(), 3);
+    list->SetEnabledByName(BLWString(u"mod:RTW.q4p"), false);
+    EXPECT_FALSE(list->GetItem(0)->disabled);
+    list->SetEnabledByName(BLWString(u"Rtw"), false);
+    EXPECT_TRUE(list->GetItem(0)->disabled);
+    EXPECT_FALSE(list->GetItem(1)->disabled);
+    list->SetEnabledByName(BLWString(u"MEDIC"), false);
+    EXPECT_TRUE(list->GetItem(2)->disabled);
+    list->SetEnabledByName(BLWString(u"rtw"), true);
+    EXPECT_FALSE(list->GetItem(0)->disabled);
 }
 
 TEST_F(Sw3SquadListTest, APriceBeyondTheBudgetShowsRedUnlessTheUnitIsSwitchedOff) {
@@ -200,6 +219,190 @@ TEST_F(Sw3SquadListTest, CountsInServiceFollowTheGameAtMostOnceASecondButEachFil
     g_squadRaw = 6.6;
     list->RefreshCounts();
     EXPECT_EQ(list->GetItem(0)->counts[1], 0);
+}
+
+TEST_F(Sw3SquadListTest, EachDepartmentNameListsItsOwnUnitsAndAnUnknownNameThoseWithoutOne) {
+    const struct {
+        const char16_t* department;
+        int index;
+    } cases[] = {{u"Fire Dept", 0}, {u"Police", 1},       {u"Ambulance", 2},
+                 {u"THW", 3},       {u"Coast Guard", -1}, {u"", -1}};
+    for (const auto& c : cases) AddVehicle((std::u16string(u"V") + c.department).c_str(), c.index, 100, 0);
+    UISw3SquadList* list = List();
+    ASSERT_NE(list, nullptr);
+    for (const auto& c : cases) {
+        EXPECT_EQ(EUnitCatalogue::GetDepartmentFromName(BLWString(c.department)), c.index)
+            << BLWString(c.department).ToNarrow().GetText();
+        list->Fill(BLWString(c.department), false, kMission);
+        ASSERT_EQ(list->GetItemCount(), c.index < 0 ? 2 : 1) << c.index;
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            EXPECT_EQ(list->GetItem(i)->vehicle->mDepartment, c.index);
+        EXPECT_EQ(list->GetDepartment(), BLWString(c.department));
+    }
+}
+
+TEST_F(Sw3SquadListTest, AVehicleRowShowsTheUnitsImagesItsSeatsAndItsPriceAsMoney) {
+    for (const char* look : {"on", "dis", "ov", "cl"})
+        Write(std::string("Units/RTW/browser_") + look + ".dds", uitest::MakeDds(4, 4));
+    AddVehicle(u"RTW", 2, 12000, 3);
+    AddVehicle(u"KTW", 2, 999, 0);
+    UISw3SquadList* list = List();
+    ASSERT_NE(list, nullptr);
+    list->Fill(BLWString(u"Ambulance"), false, kMission);
+    UISw3SquadListElement* rtw = Row(list, 0);
+    ASSERT_NE(rtw, nullptr);
+    EXPECT_EQ(rtw->GetPrice()->GetText(), BLWString(u"12.000,-"));
+    EXPECT_EQ(Row(list, 1)->GetPrice()->GetText(), BLWString(u"999,-"));
+    ASSERT_NE(rtw->GetSlots()->GetBitmap(), nullptr);
+    EXPECT_EQ(rtw->GetSlots()->GetBitmap()->GetName(), BLWString(u"base:/Gui/VehicleBrowser/slots_03.dds"));
+    const struct {
+        int state;
+        const char16_t* file;
+    } looks[] = {{UISelectable::kNormal, u"base:Units/RTW/browser_on.dds"},
+                 {UISelectable::kDisabled, u"base:Units/RTW/browser_dis.dds"},
+                 {UISelectable::kHighlighted, u"base:Units/RTW/browser_ov.dds"},
+                 {UISelectable::kPressed, u"base:Units/RTW/browser_cl.dds"}};
+    for (const auto& look : looks) {
+        const Bitmap* image = rtw->GetButton()->GetStateLook(look.state).image;
+        ASSERT_NE(image, nullptr) << look.state;
+        EXPECT_EQ(image->GetName(), BLWString(look.file)) << look.state;
+    }
+}
+
+TEST_F(Sw3SquadListTest, APersonRowTakesItsImagesFromThePortraitOfItsUpgradeLevel) {
+    EPersonnelUnit* medic = AddPerson(u"Medic", 2, 300);
+    medic->mFolder = BLWString(u"base:Units/Medic/");
+    auto& levels = medic->mEntries.front()->mLevels;
+    levels[0].mPrototype = BLWString(u"mod:Prototypes/Persons/medic_plain.q4p");
+    levels[2].mPrototype = BLWString(u"mod:Prototypes/Persons/medic_senior.q4p");
+    levels[3].mPrototype = BLWString(u"mod:Prototypes/Persons/medic_chief.q4p"); // no portrait
+    Write("Specs/portraits.xml", "<?xml version=\"1.0\"?><portraits>"
+                                 "<portrait prototype=\"medic_plain\" unit=\"Medic\" big=\"plain\"/>"
+                                 "<portrait prototype=\"medic_senior\" unit=\"Medic\" big=\"senior\"/>"
+                                 "</portraits>");
+    for (const char* name : {"plain", "senior"})
+        for (const char* look : {"on", "ov", "cl", "dis"})
+            Write(std::string("Units/Medic/browser_") + name + "_" + look + ".dds", uitest::MakeDds(4, 4));
+    CSw3Infos infos;
+    infos.LoadPortraits(BLWString(u"base:Specs/portraits.xml"));
+    ASSERT_EQ(infos.GetPortraitCount(), 2);
+    SW3Interface::Infos = &infos;
+    struct Restore {
+        ~Restore() {
+            SW3Interface::Infos = nullptr;
+            GetCampaignProgress()->ClearUpgrades();
+        }
+    } restore;
+    UISw3SquadList* list = List();
+    ASSERT_NE(list, nullptr);
+    const struct {
+        int level;
+        const char* picture;
+    } cases[] = {{0, "plain"}, {1, "plain"}, {2, "senior"}, {3, "senior"}}; // none: as they were
+    for (const auto& c : cases) {
+        GetCampaignProgress()->SetUnitUpgradeLevel(BLWString(u"Medic"), c.level);
+        list->Fill(BLWString(u"Ambulance"), false, kMission);
+        UISw3SquadListElement* row = Row(list, 0);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->GetSlots()->IsHidden());
+        const struct {
+            int state;
+            const char* look;
+        } looks[] = {{UISelectable::kNormal, "on"},
+                     {UISelectable::kHighlighted, "ov"},
+                     {UISelectable::kPressed, "cl"},
+                     {UISelectable::kDisabled, "dis"}};
+        for (const auto& look : looks) {
+            const Bitmap* image = row->GetButton()->GetStateLook(look.state).image;
+            ASSERT_NE(image, nullptr) << c.level << " " << look.look;
+            EXPECT_EQ(std::string(image->GetName().ToNarrow().GetText()),
+                      std::string("base:Units/Medic/browser_") + c.picture + "_" + look.look + ".dds")
+                << c.level;
+        }
+    }
+}
+
+TEST_F(Sw3SquadListTest, NewUnitsBlinkUntilPressedAndAgainAfterTheNextFillThatMarksThem) {
+    AddVehicle(u"RTW", 2, 1000, 0);
+    AddPerson(u"Medic", 2, 300);
+    UISw3SquadList* list = List();
+    ASSERT_NE(list, nullptr);
+    list->Fill(BLWString(u"Ambulance"), true, kMission);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    for (int item : {0, 1}) ASSERT_TRUE(Row(list, item)->GetButton()->IsBlinking()) << item;
+    UIEvent press(0, Row(list, 0)->GetButton());
+    EXPECT_TRUE(box->OnEvent(&press));
+    EXPECT_FALSE(Row(list, 0)->GetButton()->IsBlinking());
+    EXPECT_TRUE(Row(list, 1)->GetButton()->IsBlinking()) << "only the pressed one stops";
+    list->Update();
+    EXPECT_FALSE(list->GetItem(0)->blinking);
+    list->Fill(BLWString(u"Ambulance"), false, kMission);
+    EXPECT_FALSE(Row(list, 1)->GetButton()->IsBlinking()) << "a fill without the mark";
+    list->Fill(BLWString(u"Ambulance"), true, kMission);
+    EXPECT_TRUE(Row(list, 0)->GetButton()->IsBlinking());
+}
+
+TEST_F(Sw3SquadListTest, TheWheelScrollsWhateverItsAmountButOnlyOverTheList) {
+    for (const char16_t* id : {u"A", u"B", u"C", u"D", u"E", u"F", u"G"}) AddVehicle(id, 2, 100, 0);
+    UISw3SquadList* list = List();
+    ASSERT_NE(list, nullptr);
+    list->Fill(BLWString(u"Ambulance"), false, kMission);
+    const struct {
+        int type;
+        float amount;
+        bool inside;
+        bool taken;
+        int firstShown;
+    } cases[] = {{UIScrollEvent::kDown, 1.0f, true, true, 1},
+                 {UIScrollEvent::kDown, 0.0f, true, true, 2},
+                 {UIScrollEvent::kDown, -1.0f, true, true, 3},
+                 {UIScrollEvent::kUp, 0.0f, true, true, 2},
+                 {UIScrollEvent::kDown, 1.0f, false, false, 2}};
+    for (const auto& c : cases) {
+        UIElement* over =
+            c.inside ? static_cast<UIElement*>(list->GetRows()[1]->FindById("textPrice")->AsElement())
+                     : static_cast<UIElement*>(box);
+        UIScrollEvent event(c.type, over, c.amount);
+        EXPECT_EQ(box->OnEvent(&event), c.taken) << c.type << " " << c.amount;
+        EXPECT_EQ(list->GetFirstShown(), c.firstShown) << c.type << " " << c.amount;
+    }
+}
+
+TEST_F(Sw3SquadListTest, ARecordThatCannotBeMadeIsOutOfMemoryNamingTheList) {
+    AddVehicle(u"RTW", 2, 1000, 0);
+    UISw3SquadList* list = List();
+    ASSERT_NE(list, nullptr);
+    ui::SetAllocationFailureCountdown(0);
+    try {
+        list->Fill(BLWString(u"Ambulance"), false, kMission);
+        ADD_FAILURE() << "no error";
+    } catch (const BLError& e) {
+        EXPECT_STREQ(e.GetMessage(), "Out of memory");
+        EXPECT_STREQ(e.GetSource(), "..\\GUI\\Sw3SquadList");
+    }
+    ui::SetAllocationFailureCountdown(-1);
+    list->Fill(BLWString(u"Ambulance"), false, kMission);
+    EXPECT_EQ(list->GetItemCount(), 1);
+}
+
+TEST_F(Sw3SquadListTest, ARowUnderThePointerOrPressedComesFirstAmongTheListsChildren) {
+    for (const char16_t* id : {u"A", u"B", u"C"}) AddVehicle(id, 2, 100, 0);
+    UISw3SquadList* list = List();
+    ASSERT_NE(list, nullptr);
+    list->Fill(BLWString(u"Ambulance"), false, kMission);
+    UISw3SquadListElement* second = Row(list, 1);
+    UISw3SquadListElement* third = Row(list, 2);
+    ASSERT_TRUE(second && third);
+    second->Update();
+    EXPECT_NE(list->GetFirstChild(), second) << "normal: stays";
+    second->GetButton()->Highlight();
+    second->Update();
+    EXPECT_EQ(list->GetFirstChild(), second);
+    second->GetButton()->Unhighlight();
+    third->GetButton()->Press(0);
+    third->Update();
+    second->Update();
+    EXPECT_EQ(list->GetFirstChild(), third) << "pressed; the other no longer over";
 }
 
 } // namespace
