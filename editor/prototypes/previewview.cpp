@@ -35,13 +35,13 @@ VisRenderableTexture_cl* MakeTarget(const std::string& name, int w, int h, int f
     return t;
 }
 
-VCompiledShaderPass* FirstPass(const char* effect) {
-    static VCompiledTechnique* cached[2] = {nullptr, nullptr};
-    VCompiledTechnique*& t = cached[effect[0] == 'P' ? 0 : 1];
-    if (!t) {
-        t = Vision::Shaders.CreateTechnique(effect);
-        if (t) t->AddRef();
-    }
+VCompiledTechnique* HoldTechnique(const char* effect) {
+    VCompiledTechnique* t = Vision::Shaders.CreateTechnique(effect);
+    if (t) t->AddRef();
+    return t;
+}
+
+VCompiledShaderPass* FirstPass(VCompiledTechnique* t) {
     return t && t->GetShaderCount() > 0 ? t->GetShader(0) : nullptr;
 }
 
@@ -265,13 +265,22 @@ VisMatrix3x3_cl gPreviewRotation;
 VisMeshBufferObjectCollection_cl gMeshes;
 } // namespace
 
+EPreviewRenderLoop::EPreviewRenderLoop(EPreviewView* view)
+    : mView(view), mEntityTechnique(HoldTechnique("PositionTexture")),
+      mParticleTechnique(HoldTechnique("editor_particle_preview")) {}
+
+EPreviewRenderLoop::~EPreviewRenderLoop() {
+    if (mEntityTechnique) mEntityTechnique->Release();
+    if (mParticleTechnique) mParticleTechnique->Release();
+}
+
 void EPreviewRenderLoop::OnDoRenderLoop(VisRenderContext_cl& ctx) {
     (void)ctx;
     gMeshes.Clear();
     gPreviewRotation = mView->mCameraRotation;
     Vision::RenderLoopHelper.ClearScreen(5, VColorRef(0, 0, 0, 255), 1.0f);
     if (mEntities) {
-        VCompiledShaderPass* pass = FirstPass("PositionTexture");
+        VCompiledShaderPass* pass = FirstPass(mEntityTechnique);
         for (VisBaseEntity_cl* e : *mEntities) {
             if (!e || e->IsRemoved() || !(e->GetVisibleBitmask() & 1)) continue;
             if (e->GetMesh()) {
@@ -289,7 +298,7 @@ void EPreviewRenderLoop::OnDoRenderLoop(VisRenderContext_cl& ctx) {
     if (mMeshes)
         for (VisMeshBufferObject_cl* m : *mMeshes)
             if (m) gMeshes.AppendEntry(m);
-    if (VCompiledShaderPass* pass = FirstPass("editor_particle_preview"))
+    if (VCompiledShaderPass* pass = FirstPass(mParticleTechnique))
         Vision::RenderLoopHelper.RenderMeshBufferObjectsWithShader(gMeshes, pass);
     mView->DrawOverlay();
     Vision::Game.RenderLines();

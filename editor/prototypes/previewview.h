@@ -14,6 +14,7 @@
 #include <vector>
 
 class EPreviewView;
+class VCompiledTechnique;
 class VisBaseEntity_cl;
 class VisMeshBufferObject_cl;
 class VisRenderableTexture_cl;
@@ -21,14 +22,22 @@ class VisRenderableTexture_cl;
 // The view's own render loop: only the entities and mesh objects handed in.
 class EPreviewRenderLoop : public IVisRenderLoop_cl {
 public:
-    explicit EPreviewRenderLoop(EPreviewView* view) : mView(view) {}
+    explicit EPreviewRenderLoop(EPreviewView* view);
+    ~EPreviewRenderLoop() override;
+    EPreviewRenderLoop(const EPreviewRenderLoop&) = delete;
+    EPreviewRenderLoop& operator=(const EPreviewRenderLoop&) = delete;
     void OnDoRenderLoop(VisRenderContext_cl& ctx) override;
+    // The editor library's techniques; null when it is not loaded.
+    VCompiledTechnique* GetEntityTechnique() const { return mEntityTechnique; }
+    VCompiledTechnique* GetParticleTechnique() const { return mParticleTechnique; }
 
     const std::vector<VisBaseEntity_cl*>* mEntities = nullptr;
     const std::vector<VisMeshBufferObject_cl*>* mMeshes = nullptr;
 
 private:
     EPreviewView* mView;
+    VCompiledTechnique* mEntityTechnique = nullptr;
+    VCompiledTechnique* mParticleTechnique = nullptr;
 };
 
 class EPreviewView : public XElement {
@@ -64,6 +73,7 @@ public:
     VisRenderableTexture_cl* GetDepthStencilTexture() const { return mDepthStencil; }
     VisRenderContext_cl* GetRenderContext() const { return mContext; }
     int GetRenderCount() const { return mRenderCount; }
+    EPreviewRenderLoop* GetRenderLoop() const { return mLoop.get(); }
 
     // State subclasses read and change.
     unsigned mButtons = 0;

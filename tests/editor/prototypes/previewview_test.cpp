@@ -3,6 +3,7 @@
 #include "editor/framework/editor_fixture.h"
 #include "editor/xgui/XPaint.h"
 #include "platform/engine/vrender2d.h"
+#include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,10 @@ TEST_F(PreviewViewTest, TargetsAndContextAreSetUpByName) {
     EXPECT_EQ(ctx->GetRenderTarget(0), colour);
     EXPECT_EQ(ctx->GetDepthStencilTarget(), depth);
     EXPECT_EQ(view->GetColor(), 0xFFD8E0E8u);
+    // The editor's library brings both preview techniques.
+    ASSERT_NE(view->GetRenderLoop()->GetEntityTechnique(), nullptr);
+    ASSERT_NE(view->GetRenderLoop()->GetParticleTechnique(), nullptr);
+    EXPECT_GE(view->GetRenderLoop()->GetEntityTechnique()->GetShaderCount(), 1);
 
     auto second = MakeView("test:/shared");
     EXPECT_EQ(second->GetColourTexture(), colour) << "views of one name share one target";
