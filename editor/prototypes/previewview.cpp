@@ -278,7 +278,9 @@ void EPreviewRenderLoop::OnDoRenderLoop(VisRenderContext_cl& ctx) {
     (void)ctx;
     gMeshes.Clear();
     gPreviewRotation = mView->mCameraRotation;
-    Vision::RenderLoopHelper.ClearScreen(5, VColorRef(0, 0, 0, 255), 1.0f);
+    // Colour and depth (our engine's bits 1 and 2): without the depth a second render
+    // tests against the first one's depth and draws nothing.
+    Vision::RenderLoopHelper.ClearScreen(1 | 2, VColorRef(0, 0, 0, 255), 1.0f);
     if (mEntities) {
         VCompiledShaderPass* pass = FirstPass(mEntityTechnique);
         for (VisBaseEntity_cl* e : *mEntities) {
