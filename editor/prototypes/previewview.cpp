@@ -1,5 +1,8 @@
 #include "editor/prototypes/previewview.h"
 
+#include "Game/effects/Emitter.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleLayer.h"
 #include "editor/xgui/XPaint.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
@@ -297,6 +300,21 @@ void EPreviewRenderLoop::OnDoRenderLoop(VisRenderContext_cl& ctx) {
             }
         }
     }
+    // Emitters: the particles face the preview's camera; the layers holding particles
+    // join the mesh collection where the entity stands.
+    if (mEntities)
+        for (VisBaseEntity_cl* e : *mEntities) {
+            ParticleEffect* fx = e && !e->IsRemoved() ? Emitter_cl::GetEffectOf(e) : nullptr;
+            if (!fx) continue;
+            fx->SetViewMatrixOverride(&gPreviewRotation);
+            for (int i = 0; i < fx->GetLayerCount(); ++i) {
+                ParticleLayer* layer = fx->GetLayer(i);
+                VisMeshBufferObject_cl* mesh = layer ? layer->GetMeshObject() : nullptr;
+                if (!mesh || layer->GetLiveCount() <= 0) continue;
+                gMeshes.AppendEntry(mesh);
+                mesh->SetPosition(e->GetPosition());
+            }
+        }
     if (mMeshes)
         for (VisMeshBufferObject_cl* m : *mMeshes)
             if (m) gMeshes.AppendEntry(m);

@@ -5,6 +5,7 @@
 #include "editor/framework/editor_fixture.h"
 #include "editor/prototypes/previewview.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vrender2d.h"
 #include "platform/engine/vtexture.h"
 #include "platform/os/time.h"
 
@@ -192,6 +193,36 @@ TEST_F(PreviewCacheTest, TenThousandTilesStillRenderThreePicturesAFrame) {
     EXPECT_EQ(Renders() - before, 3);
     tiles.clear();
     EXPECT_EQ(cache->GetEntryCount(), 0) << "every tile released its entry";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PreviewCacheTest, ATileShowsItsRenderersPictureOverItsBackground) {
+    EPrototype* proto = Prototypes(1)[0];
+    EPrototypeTile tile({200, 100, 64, 48}, BLString(""));
+    EXPECT_EQ(tile.GetColor(), 0xFFD8E0E8u);
+    EXPECT_FALSE(tile.OnInput(nullptr));
+    tile.SetPrototype(proto);
+    r2d.Clear();
+    tile.Draw();
+    const size_t background = Calls().size();
+    ASSERT_GT(background, 0u);
+    for (const auto& c : Calls())
+        EXPECT_NE(c.kind, VRecording2DInterface::kQuad) << "no picture before a render";
+
+    cache->RenderPending();
+    r2d.Clear();
+    tile.Draw();
+    ASSERT_EQ(Calls().size(), background + 1) << "the background, then the picture";
+    const auto& quad = Calls().back();
+    EXPECT_EQ(quad.kind, VRecording2DInterface::kQuad);
+    EXPECT_EQ(quad.texture, cache->GetRenderer(0)->GetColourTexture());
+    EXPECT_FLOAT_EQ(quad.p1.x, 200);
+    EXPECT_FLOAT_EQ(quad.p1.y, 100);
+    EXPECT_FLOAT_EQ(quad.p2.x, 264);
+    EXPECT_FLOAT_EQ(quad.p2.y, 148);
 }
 
 } // namespace
