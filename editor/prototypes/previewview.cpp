@@ -17,7 +17,6 @@
 namespace {
 constexpr int kColourFormat = 2;
 constexpr int kDepthStencilFormat = 68;
-constexpr int kTargetResourceFlag = 0x200;
 constexpr int kRenderFlags = 0x83C06;
 constexpr float kPriority = 100000000.0f;
 constexpr float kNear = 5.0f, kFar = 30000.0f;
@@ -33,7 +32,8 @@ VisRenderableTexture_cl* MakeTarget(const std::string& name, int w, int h, int f
     // A target of that name already made is shared: views of one name show one picture.
     VisRenderableTexture_cl* t = Vision::TextureManager.CreateRenderableTexture(name.c_str(), cfg, 0);
     if (!t) return nullptr;
-    t->SetResourceFlag(kTargetResourceFlag);
+    // Kept while the view lives, whoever purges the texture cache.
+    t->SetResourceFlag(VRESOURCEFLAG_NOPURGING);
     t->AddRef();
     return t;
 }
