@@ -4,6 +4,7 @@
 #include "Game/effects/ParticleManager.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
+#include "Game/objects/prototypeentity.h"
 #include "Game/objects/prototypexml.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/shapes/orientedbox.h"
@@ -520,7 +521,6 @@ void EPrototype::SetTerrainType(int index, const char* name) {
     mTerrainTypes[index] = GetTerrainTypes()->Find(name);
 }
 
-namespace {
 // Gives every surface of the model the prototype's specular values and alpha test.
 void ApplySurfaceSettings(VisBaseEntity_cl* entity, const EPrototype& p) {
     VisModel_cl* model = entity ? entity->GetMesh() : nullptr;
@@ -536,7 +536,13 @@ void ApplySurfaceSettings(VisBaseEntity_cl* entity, const EPrototype& p) {
         }
     }
 }
-} // namespace
+
+VisBaseEntity_cl* CreatePrototypeEntity(const EPrototype& prototype, const char* className,
+                                        const VisVector_cl& position, const char* modelFile) {
+    VisBaseEntity_cl* entity = Vision::Game.CreateEntity(className, position, modelFile);
+    ApplySurfaceSettings(entity, prototype);
+    return entity;
+}
 
 void EPrototype::SetSpecExp(float value) {
     mSpecExp = value;

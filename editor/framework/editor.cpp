@@ -68,6 +68,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 EEditor* g_pEditor = nullptr;
 
@@ -204,7 +205,8 @@ void EEditor::BuildHideShowMenu() {
     mHideShowMenu->SetListener(this);
     mViewFlags = 0;
     for (const HideShowEntry& entry : kHideShowEntries) {
-        mHideShowMenu->AddItem(entry.text);
+        XMenuItem* item = mHideShowMenu->AddItem(entry.text);
+        if (std::strcmp(entry.text, "Hide &Ceilings") == 0) mHideCeilingsItem = item;
         // An entry that offers to show its kind starts with the kind hidden; the time
         // starts locked.
         if (BLString(entry.text).Find("Show ") == 0 && entry.bit) mViewFlags |= entry.bit;
@@ -620,6 +622,11 @@ bool EEditor::OnEvent(const XEvent* event) {
         if (OnViewEvent(event)) return true;
     }
     if (event->mType != XN_ACTIVATED || !sender) return false;
+    // The previews read this one; they leave an open house's ceiling out while it is on.
+    if (sender == mHideCeilingsItem) {
+        mViewFlags ^= 0x1u;
+        return true;
+    }
     if (const int32_t mode = ModeOfEditItem(sender)) {
         SetEditMode(mode);
         return true;
@@ -670,8 +677,8 @@ bool EEditor::OnEvent(const XEvent* event) {
 void EEditor::Update(float frameTime) {
     if (g_pXDesktop && g_pXDesktop->IsShown()) {
         if (mPreviewCache) {
-            mPreviewCache->Update();
-            mPreviewCache->Expire();
+            mPreviewCache->ExpireUnused();
+            mPreviewCache->RenderPending();
         }
         if (mChildEditor) mChildEditor->UpdatePreview();
         if (mChildActivator) mChildActivator->UpdatePreview();

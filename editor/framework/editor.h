@@ -161,6 +161,7 @@ public:
     XMenuBar* GetToolMenuBar() const { return mToolMenuBar; }
     const std::vector<XMenuItem*>& GetModItems() const { return mModItems; }
     uint32_t GetViewFlags() const { return mViewFlags; }
+    EPreviewCache* GetPreviewCache() const { return mPreviewCache; }
     bool IsAutoSaveOn() const { return mAutoSave; }
     bool IsSnappingAngles() const { return mSnapAngles; }
     bool IsCameraUnbounded() const { return mCameraUnbounded; }
@@ -333,6 +334,7 @@ private:
     bool mSnapAngles = false;
     bool mAutoSave = true;
     uint32_t mViewFlags = 0;
+    XMenuItem* mHideCeilingsItem = nullptr;
     EPrototype* mTagMarker = nullptr;
     int32_t mViewLockCount = 0;
     bool mShaderLibraryLoaded = false;

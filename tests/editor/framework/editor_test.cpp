@@ -456,7 +456,7 @@ TEST_F(EditorTest, TheFrameStepRunsThePreviewHooksOnlyWhileTheDesktopIsShown) {
     Log().clear();
     editor->Update(0.025f);
     EXPECT_EQ(Log(),
-              (std::vector<std::string>{"EPreviewCache Update", "EPreviewCache Expire",
+              (std::vector<std::string>{"EPreviewCache ExpireUnused", "EPreviewCache RenderPending",
                                         "EChildEditor UpdatePreview", "EChildActivator UpdatePreview",
                                         "EFireChildEditor UpdatePreview", "EPhysicsEditor UpdatePreview",
                                         "EHouseEditor UpdatePreview", "EVehicleEditor UpdatePreview",
