@@ -135,9 +135,10 @@ run_tests() {
         mkdir -p "${costs%/*}"
         cp .ci/test-costs.txt "$costs"
     fi
-    # One test more than there are cores: the network soak and the real-window walks wait
-    # on the clock much of the time, and a core would stand idle beside them.
-    (cd build/test && ctest --output-on-failure -j "$((jobs + 1))" --timeout 300) 2>&1 | tee "$log"
+    # Two tests more than there are cores: the network soak and the real-window walks wait
+    # on the clock much of the time, and with one more a two-core machine stood idle a fifth
+    # of the tests' time beside them.
+    (cd build/test && ctest --output-on-failure -j "$((jobs + 2))" --timeout 300) 2>&1 | tee "$log"
     rc=${PIPESTATUS[0]}
     [ "$rc" = 0 ] && return 0
     failed=build/test/Testing/Temporary/LastTestsFailed.log

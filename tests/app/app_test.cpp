@@ -358,10 +358,11 @@ TEST_F(AppTest, TheStartReachesTheMainMenuOnTheBuildsMedia) {
         const BLString* line = GetConsole()->GetLines()[i];
         if (line && !line->IsEmpty()) {
             EXPECT_NE(line->GetAt(0), '?') << line->GetText();
-            campaignRead = campaignRead || std::strcmp(line->GetText(), "Campaign: 1 entries loaded") == 0;
+            campaignRead = campaignRead || std::strcmp(line->GetText(), "Campaign: 2 entries loaded") == 0;
         }
     }
-    EXPECT_TRUE(campaignRead) << "the start reads the media's campaign list: the training";
+    EXPECT_TRUE(campaignRead)
+        << "the start reads the media's campaign list: the training and the first mission";
     EXPECT_EQ(GetCampaignDisplay(), &CampaignDisplay::Instance()) << "the launch reaches the interface";
     // The frame's pictures: the edition's tint over the whole screen.
     TextManager::GetInstance()->EndFrame();

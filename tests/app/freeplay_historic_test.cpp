@@ -5,6 +5,8 @@
 // the hose on it until the fire is out; driven on, he sits down again.
 #include "tests/app/freeplay_session.h"
 
+#include <cmath>
+
 #include "Game/effects/EWaterJet.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypeanimation.h"
@@ -81,7 +83,10 @@ TEST_F(FreeplayHistoricEngine, ABoughtHorseEngineSentAtABurningHouseHoldsItsHose
     EXPECT_EQ(Playing(kind->GetHorse()), "idle") << "the carriage stands while he sprays";
     // The water leaves the hose in his hand, above the driver's box.
     const VisVector_cl& hose = kind->GetHose()->mPosition;
-    EXPECT_NEAR(kind->mNozzlePoint.x, hose.x, 1.0f);
+    // (Within the hose's ten units along his hand, whichever way the carriage stands.)
+    const float nx = kind->mNozzlePoint.x - hose.x, ny = kind->mNozzlePoint.y - hose.y,
+                nz = kind->mNozzlePoint.z - hose.z;
+    EXPECT_LE(std::sqrt(nx * nx + ny * ny + nz * nz), 11.0f);
     EXPECT_GT(hose.z, engine->mPosition.z + 100.0f);
     EXPECT_GT(kind->GetWaterJet()->GetPointCount(), 1) << "a stream between hose and fire";
     Shot(app, "historic-03-spraying", &engine->mPosition, 900.0f);

@@ -209,8 +209,7 @@ std::vector<int16_t> ScanSound() {
     return samples;
 }
 
-constexpr const char* kScanSettings = R"(<?xml version="1.0" encoding="UTF-8"?>
-<firedroneeffects>
+constexpr const char* kScanSettings = R"(<firedroneeffects>
   <general>
     <radar radius="20"/>
   </general>
