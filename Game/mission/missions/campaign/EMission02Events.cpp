@@ -156,13 +156,12 @@ bool EMission02::MayIgnite(EGenericObject* parent, EFireObject* fire) {
         }
         missionkit::StartTimer(*this, rule.timer, mSparkTime[i]);
     }
-    if (id == mCatHouse || id == mTree) {
-        if (id == mTree && !mCatRescued && !mCatLost) {
-            mCatLost = true;
-            if (auto* cat = Resolve<EGenericObject>(mCat)) {
-                cat->Hide();
-                cat->AddFlags(0x80000000u);
-            }
+    // The tree burning with the cat still in it loses the cat.
+    if (id == mTree && !mCatRescued && !mCatLost) {
+        mCatLost = true;
+        if (auto* cat = Resolve<EGenericObject>(mCat)) {
+            cat->Hide();
+            cat->AddFlags(0x80000000u);
         }
     }
     if (id == mBuilding04) mBuilding04Burning = true;
