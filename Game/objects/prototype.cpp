@@ -258,6 +258,8 @@ void EPrototype::CreatePersistentModel() {
     }
     if (!entity) return;
     entity->SetVisibleBitmask(0);
+    // The template stands at the origin unseen: no pick or line of sight may hit it.
+    entity->SetTraceAccuracy(0);
     entity->SetPreThinkFunctionStatus(false);
     entity->SetThinkFunctionStatus(false);
     entity->SetUserData(this);

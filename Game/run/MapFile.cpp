@@ -15,14 +15,20 @@ constexpr char kMagic[4] = {'Q', '4', 'M', 'P'};
 
 } // namespace
 
-bool ReadMapFile(BLFile* file, EScene& scene) {
+bool ReadMapFileHeader(BLFile* file, uint32_t& version) {
     if (!file) return false;
     char magic[4];
-    int32_t version = 0;
-    if (file->Read(magic, 4) != 4 || !ReadI32FromFile(file, version) || uint32_t(version) > kMapFileVersion) {
+    int32_t read = 0;
+    if (file->Read(magic, 4) != 4 || !ReadI32FromFile(file, read) || uint32_t(read) > kMapFileVersion) {
         ConPrintAndLog("?Invalid map version");
         return false;
     }
+    version = uint32_t(read);
+    return true;
+}
+
+bool ReadMapFileSections(BLFile* file, EScene& scene, uint32_t version) {
+    if (!file) return false;
     if (!scene.ReadMap(file)) {
         ConPrintAndLog("?Load scene failed");
         return false;
@@ -44,6 +50,11 @@ bool ReadMapFile(BLFile* file, EScene& scene) {
         }
     }
     return true;
+}
+
+bool ReadMapFile(BLFile* file, EScene& scene) {
+    uint32_t version = 0;
+    return ReadMapFileHeader(file, version) && ReadMapFileSections(file, scene, version);
 }
 
 bool WriteMapFile(BLFile* file, EScene& scene) {

@@ -195,8 +195,10 @@ public:
     // the failing part's message) on bad input. A failed read leaves the scene partly
     // filled.
     bool ReadMap(BLFile* file);
-    // An empty map: Clear, identifier counter 0, noon and normal clock speed.
+    // An empty map: Clear, identifier counter 0, noon and normal clock speed; while the
+    // editor runs, then its default map read through the editor's loader.
     void LoadDefaultMap();
+    static constexpr const char16_t* kDefaultMapPath = u"mod:/Maps/default/default.q4m";
     // The prototype files the game objects need: each distinct prototype once, each
     // followed by the prototypes it depends on.
     std::vector<BLWString> CollectPrototypeNames() const;
@@ -222,12 +224,15 @@ public:
     // The engine timer (seconds) that paces the editor's map autosave.
     using SecondSource = float (*)();
     static void SetEngineTimer(SecondSource source);
-    // The editor's part of the update: its autosave switch and its map writer.
+    // The editor's part of the update: its autosave switch and its map writer; and its
+    // map loader, through which the default map is read while the editor runs.
     struct EditorHooks {
         bool (*isAutosaveOn)() = nullptr;
         bool (*saveMap)(const BLWString& fileName) = nullptr;
+        bool (*loadMap)(const BLWString& fileName) = nullptr;
     };
     static void SetEditorHooks(const EditorHooks& hooks);
+    static const EditorHooks& GetEditorHooks();
 
     // ---- actor factory ----
     // A new actor of the type bit with the given identifier, not yet in the scene; null

@@ -816,6 +816,8 @@ void EScene::LoadDefaultMap() {
     mTimeFraction = 0.0f;
     UpdateSunFromTime();
     mTimeSpeed = 1;
+    // The editor starts from its modification's default map (an empty scene without one).
+    if (IsEditorRunning() && GetEditorHooks().loadMap) GetEditorHooks().loadMap(BLWString(kDefaultMapPath));
 }
 
 bool JoinSceneFromMap(Actor& actor, const char* kind) {

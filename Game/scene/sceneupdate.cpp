@@ -231,6 +231,10 @@ void EScene::SetEngineTimer(SecondSource source) {
     gEngineTimer = source ? source : DefaultEngineTimer;
 }
 
+const EScene::EditorHooks& EScene::GetEditorHooks() {
+    return gEditorHooks;
+}
+
 void EScene::SetEditorHooks(const EditorHooks& hooks) {
     gEditorHooks = hooks;
 }
@@ -275,9 +279,12 @@ void EScene::Update() {
             mAutosaveTime = now;
         } else if (now - mAutosaveTime > kAutosaveInterval) {
             const BLWString fileName = gAutosavePath.GetString().ToWide();
-            if (gEditorHooks.saveMap) gEditorHooks.saveMap(fileName);
+            const bool saved = gEditorHooks.saveMap && gEditorHooks.saveMap(fileName);
             mAutosaveTime = now;
-            ConPrintAndLog("Autosave map to %S done! (%.0f)", fileName.GetText(), double(now));
+            if (saved)
+                ConPrintAndLog("Autosave map to %S done! (%.0f)", fileName.GetText(), double(now));
+            else
+                ConPrintAndLog("?Autosave map to %S failed", fileName.GetText());
         }
     }
 

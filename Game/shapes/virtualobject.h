@@ -44,6 +44,7 @@ public:
 
     // The registry's type of that name; an unknown or empty name changes nothing.
     void SetTerrainType(const char* name);
+    const BLString& GetTerrainType() const { return mTerrainType.GetName(); }
     void SetPoints(const EPolygon& points);
     // Stores the height and rebuilds the shape at once, then refreshes the route finder.
     void SetHeight(float height);

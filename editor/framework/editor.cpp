@@ -4,8 +4,11 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysicsWorld.h"
+#include "Game/run/MapFile.h"
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/undo.h"
+#include "Game/state/Helpers.h"
 #include "Game/state/ModManager.h"
 #include "Game/world/quadbatcher.h"
 #include "Game/world/terrain.h"
@@ -56,6 +59,8 @@
 #include "editor/xgui/XMenu.h"
 #include "platform/engine/vshader.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/variable.h"
 #include "ui/BitmapManager.h"
 #include "ui/cursor/UIMouseCursor.h"
@@ -177,10 +182,15 @@ EEditor::EEditor() : mCursor(std::make_unique<UIHardwareCursor>()) {
         scene->SetTimeSpeed(0);
         if (EQuadBatcher* batcher = scene->GetQuadBatcher()) batcher->SetEnabled(true);
     }
-    // The scene reads the editor's flags and mode. Its autosave hooks stay empty until the
-    // editor writes maps: a save that does not happen must not be reported as done.
+    // The scene reads the editor's flags and mode, asks it for the autosave and reads its
+    // default map through it.
     SetEditorViewFlagsSource(&EditorViewFlags);
     SetEditorModeSource(&EditorMode);
+    EScene::EditorHooks hooks;
+    hooks.isAutosaveOn = [] { return g_pEditor && g_pEditor->IsAutoSaveOn(); };
+    hooks.saveMap = [](const BLWString& name) { return g_pEditor && g_pEditor->SaveMap(name); };
+    hooks.loadMap = [](const BLWString& name) { return g_pEditor && g_pEditor->LoadMap(name); };
+    EScene::SetEditorHooks(hooks);
 }
 
 XMenuItem* EEditor::AddEditModeItem(const char* text, int32_t mode) {
@@ -354,6 +364,7 @@ EEditor::~EEditor() {
         mCursorObject = nullptr;
     }
     // 2: the open group and the history's steps (they may point into the scene).
+    mDragUndoGroup.reset();
     ClearUndoHistory();
     // 3.
     if (EScene* scene = GetScene()) scene->Clear();
@@ -427,6 +438,7 @@ EEditor::~EEditor() {
     EPhysicsWorld::SetEditorMode(false);
     SetEditorViewFlagsSource(nullptr);
     SetEditorModeSource(nullptr);
+    EScene::SetEditorHooks({});
     EScene::SetEditorRunning(false);
     if (mCursor) mCursor->Shutdown();
     mCursor.reset();
@@ -601,9 +613,12 @@ int EEditor::UnlockView() {
 bool EEditor::OnEvent(const XEvent* event) {
     if (!event) return false;
     XElement* sender = event->mSender;
-    // The 3-D view's events reach the active tool first.
-    if (sender && sender == g_pXDesktop && mActiveTool && mActiveTool != this && mActiveTool->OnEvent(event))
-        return true;
+    // The 3-D view's events reach the active tool first, then the object handling.
+    if (sender && sender == g_pXDesktop) {
+        if (mActiveTool && mActiveTool != this && mActiveTool->OnEvent(event)) return true;
+        if (OnCameraEvent(event)) return true;
+        if (OnViewEvent(event)) return true;
+    }
     if (event->mType != XN_ACTIVATED || !sender) return false;
     if (const int32_t mode = ModeOfEditItem(sender)) {
         SetEditMode(mode);
@@ -624,6 +639,22 @@ bool EEditor::OnEvent(const XEvent* event) {
     }
     if (sender == mLoopParticlesBox) {
         mViewFlags ^= 0x8000000u;
+        return true;
+    }
+    if (sender == mCenterCameraItem) {
+        CenterCamera();
+        return true;
+    }
+    if (sender == mDeleteButton) {
+        DeleteSelection();
+        return true;
+    }
+    if (sender == mPropertiesButton) {
+        ShowSelectionProperties();
+        return true;
+    }
+    if (sender == mResetAnglesButton) {
+        ResetSelectionAngles();
         return true;
     }
     if (sender == mLockCameraBox) {
@@ -650,8 +681,107 @@ void EEditor::Update(float frameTime) {
         if (mVehicleEditor) mVehicleEditor->UpdatePreview();
         if (mLightsEditor) mLightsEditor->UpdatePreview();
         if (mBridgeEditor) mBridgeEditor->UpdatePreview();
+        UpdateEdgeScrolling(frameTime);
     }
+    UpdateCamera();
     if (mCursor) mCursor->Update();
     // In the editor physics runs in real time, not in the game's fixed ticks.
     if (gPhysicsTimeSink) gPhysicsTimeSink(frameTime);
+}
+
+bool EEditor::LoadMap(const BLWString& fileName) {
+    SerializeScope scope("Map");
+    InputManager* input = InputManager::GetInstance();
+    auto resetInput = [input] {
+        if (input) input->ResetDeviceStates();
+    };
+    BLFile* file = BLFileSystem::Open(fileName, BLFM_READ, true, 0);
+    if (!file) {
+        resetInput();
+        return false;
+    }
+    // The header is checked before anything changes: a file of a newer program must not
+    // cost the user the map and history being edited.
+    uint32_t version = 0;
+    if (!ReadMapFileHeader(file, version)) {
+        BLFileSystem::Close(&file);
+        resetInput();
+        return false;
+    }
+    if (input) input->ClearDeviceStates();
+    ResetTools();
+    // Reading the scene replaces every actor, the cursor object among them; a gesture
+    // under way ends with it.
+    mPlacePrototype = nullptr;
+    mCursorObject = nullptr;
+    mDragUndoGroup.reset();
+    mSnapBase.reset();
+    mPlacingDrag = mRectSelecting = mJustPlaced = false;
+    EScene* scene = GetScene();
+    const bool ok = scene && ReadMapFileSections(file, *scene, version);
+    BLFileSystem::Close(&file);
+    if (!ok) {
+        // What was read before the failure would be saved as the map under the old name.
+        if (scene) scene->Clear();
+        mMapFileName = BLWString();
+        resetInput();
+        return false;
+    }
+    if (mObjectOverview) mObjectOverview->Rebuild();
+    resetInput();
+    EditorLog("map loaded");
+    return true;
+}
+
+bool EEditor::SaveMap(const BLWString& fileName) {
+    EScene* scene = GetScene();
+    if (!scene) return false;
+    // The file goes beside its target and takes its place only when closed whole.
+    BLFile* file = BLFileSystem::Open(fileName, BLFM_WRITE, true, 0);
+    if (!file) return false;
+    const bool written = WriteMapFile(file, *scene) && file->IsGood();
+    if (!written) file->Abandon();
+    const bool closed = BLFileSystem::Close(&file);
+    return written && closed;
+}
+
+void EEditor::ResetTools() {
+    ClearUndoHistory();
+    EEditorSeam::Note("EUndoHistory", "cleared");
+    if (mLiquidTool) mLiquidTool->ClearList();
+    if (mDetailPolygonTool) mDetailPolygonTool->ResetSelection();
+    if (mVirtualObjectTool) mVirtualObjectTool->Reset();
+    if (mFireObjectTool) mFireObjectTool->ClearList();
+    if (mPathTool) mPathTool->Reset();
+    if (mDecalTool) mDecalTool->ResetSelection();
+    if (mTriggerTool) mTriggerTool->Reset();
+    if (mWaitingPointListTool) mWaitingPointListTool->Reset();
+    if (mAmbientPolygonTool) mAmbientPolygonTool->Reset();
+    if (mBridgeInstallPointTool) mBridgeInstallPointTool->Reset();
+    if (mStoppingPointTool) mStoppingPointTool->Reset();
+    if (mStartEntryPointTool) mStartEntryPointTool->Reset();
+    SetEditMode(kModeScene);
+}
+
+void EEditor::NewMap() {
+    if (mPrototypeBrowser) mPrototypeBrowser->RebuildTree();
+    LoadMap(BLWString(kNewMapPath));
+    if (mPrototypeBrowser) mPrototypeBrowser->SelectCategory(0);
+    if (mAmbientPolygonTool) mAmbientPolygonTool->FillSoundList();
+    if (mDetailPolygonTool) mDetailPolygonTool->ReloadTextures();
+    if (mVirtualObjectTool) {
+        mVirtualObjectTool->FillTerrainList();
+        mVirtualObjectTool->FillEffectList();
+    }
+    if (mMapProperties) mMapProperties->FillGradientLists();
+    if (mLightsEditor) mLightsEditor->FillTextureLists();
+    if (mFireChildEditor) mFireChildEditor->FillFileLists();
+    if (mHouseEditor) mHouseEditor->FillLists();
+    if (mDecalTool) mDecalTool->ReloadTextures();
+}
+
+bool EEditor::SaveFloorFile(const BLWString& fileName) {
+    EScene* scene = GetScene();
+    ETerrain* terrain = scene ? scene->GetTerrain() : nullptr;
+    return terrain && terrain->GetTiles().SaveFloorFile(fileName.ToNarrow());
 }

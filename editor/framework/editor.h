@@ -10,6 +10,7 @@
 // the widget toolkit's update and before the scene's) and deletes it at shut-down.
 
 #include "editor/xgui/XElement.h"
+#include "platform/engine/vmath.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,9 @@ class EDetailPolygonTool;
 class EFireChildEditor;
 class EFireObjectEditor;
 class EFireObjectTool;
+class ESceneCamera;
+class EUndoGroup;
+class EGenericObject;
 class EHouseEditor;
 class EImportTextureDialog;
 class ELightsEditor;
@@ -114,6 +118,29 @@ public:
     // One "M&odifications" entry per listed modification whose name no entry has yet.
     void RefreshModMenu();
 
+    // ---- map files ----
+    // Reads a map file: the header first (a version newer than ours is refused with
+    // nothing changed), then the tools forget their selections, the mode becomes the first
+    // and the undo history is emptied, and the scene, the conditions and the shadow
+    // intensities are read. A failure after the header leaves an empty scene and no map
+    // name, so that a half-read map cannot be saved over a file. False on any failure.
+    bool LoadMap(const BLWString& fileName);
+    // Writes the map: header, scene section, conditions, the two shadow intensities. It
+    // goes to "<name>.tmp" first and replaces the file only when every write succeeded;
+    // false (the old file untouched) otherwise.
+    bool SaveMap(const BLWString& fileName);
+    // The active modification's fresh start: the browser's tree, the default map of the
+    // media and the tools' file lists.
+    void NewMap();
+    // The map tools forget their selected elements and lists; mode 1; no undo history.
+    void ResetTools();
+    // The terrain's floor file (".eft"); false without a terrain or when it fails.
+    bool SaveFloorFile(const BLWString& fileName);
+    // The map last loaded or saved through a requester (the map commands keep it).
+    const BLWString& GetMapFileName() const { return mMapFileName; }
+    void SetMapFileName(const BLWString& name) { mMapFileName = name; }
+    static constexpr const char16_t* kNewMapPath = u"base:/Maps/default/default.q4m";
+
     // The view lock: while positive the view's world input counts as blocked.
     void LockView();
     int UnlockView();
@@ -124,6 +151,8 @@ public:
     UIHardwareCursor* GetCursor() const { return mCursor.get(); }
     EToolbar* GetToolbar() const { return mToolbar; }
     ETerrainTool* GetTerrainTool() const { return mTerrainTool; }
+    ELiquidTool* GetLiquidTool() const { return mLiquidTool; }
+    EChildActivator* GetChildActivator() const { return mChildActivator; }
     EUndoDialogWindow* GetUndoDialog() const { return mUndoDialog; }
     XMenu* GetMapMenu() const { return mMapMenu; }
     XMenu* GetEditMenu() const { return mEditMenu; }
@@ -141,19 +170,57 @@ public:
     XListener* GetModeTool(int32_t mode) const;
     // The object following the mouse while a prototype is placed (in the scene); the
     // editor removes it when placing ends.
-    void SetCursorObject(class EGenericObject* object) { mCursorObject = object; }
-    void SetPlacePrototype(EPrototype* prototype) { mPlacePrototype = prototype; }
+    // The old cursor object (if any) leaves the scene and is deleted; the new one's
+    // physics is released so that it collides with nothing.
+    void SetCursorObject(EGenericObject* object);
+    // Starts placing copies of the prototype (a cursor object follows the mouse); null
+    // ends placing.
+    void SetPlacePrototype(EPrototype* prototype);
+    // The toolbar's commands on the selection, each one undo step.
+    void DeleteSelection();
+    void ResetSelectionAngles();
+    // The object properties dialog for the first selected object (none selected: nothing).
+    void ShowSelectionProperties();
+    float GetPlaceAngle() const { return mPlaceAngle; }
+    bool IsRectSelecting() const { return mRectSelecting; }
+    // "C&enter camera": over the middle of the map, 1000 above its height there.
+    void CenterCamera();
+    const VisVector_cl& GetScrollVelocity() const { return mScrollVelocity; }
+    EGenericObject* GetCursorObject() const { return mCursorObject; }
+    EPrototype* GetPlacePrototype() const { return mPlacePrototype; }
 
     // Where the frame's physics time goes (the application's): the editor's physics runs
     // in real time. Null: nowhere.
     using PhysicsTimeSink = void (*)(float seconds);
     static void SetPhysicsTimeSink(PhysicsTimeSink sink);
+    // Whether the program's window has the keyboard focus (edge scrolling needs it); the
+    // video layer's answer unless a test installs its own. Null restores that.
+    static void SetWindowFocusQuery(bool (*query)());
     // Where the tools read their dialog files (kDialogFolder unless a test moves it).
     static void SetDialogFolder(const BLString& folder);
     static const BLString& GetDialogFolder();
 
 private:
     void BuildHideShowMenu();
+    // The 3-D view's handling of the map's objects (editorobjects.cpp); true when taken.
+    bool OnViewEvent(const XEvent* event);
+    void OnViewTick();
+    bool OnViewPress(const XEvent* event, bool right);
+    void OnViewLeftDrag(const XEvent* event);
+    void OnViewRotate(const XEvent* event);
+    void OnViewRelease(bool right);
+    void EndRotation();
+    void PushDragGroup();
+    void BeginDragGroup(const char* description, int32_t kind);
+    // The mouse ray's vertical change at the last drag point's distance.
+    float VerticalDragDelta(float x, float y) const;
+    // The camera (editorcamera.cpp): wheel, keys, middle-button orbit, edge scrolling and
+    // the frame's step that keeps the target on the ground and inside the limits.
+    bool OnCameraEvent(const XEvent* event);
+    bool OnCameraKey(ESceneCamera& camera, int key, bool shift);
+    void ZoomTo(float distance);
+    void UpdateEdgeScrolling(float frameTime);
+    void UpdateCamera();
 
     std::unique_ptr<UIHardwareCursor> mCursor;
     // The edit mode's entry of "&Edit" chosen: the mode it stands for, or 0.
@@ -243,8 +310,25 @@ private:
     EImportTextureDialog* mImportTextureDialog = nullptr;
     EStartEntryPointTool* mStartEntryPointTool = nullptr;
 
+    BLWString mMapFileName;
     EPrototype* mPlacePrototype = nullptr;
-    class EGenericObject* mCursorObject = nullptr;
+    // Objects in the view: placing, dragging, turning and the selection rectangle.
+    bool mPlacingDrag = false;
+    float mPlaceAngle = 0.0f; // degrees about the vertical for the next placed object
+    std::unique_ptr<VisMatrix3x3_cl> mSnapBase;
+    bool mRectSelecting = false;
+    VisVector_cl mRectStart, mRectEnd;
+    std::unique_ptr<EUndoGroup> mDragUndoGroup;
+    VisVector_cl mLastDragPoint;
+    VisVector_cl mRotationReference;
+    VisMatrix3x3_cl mAccumulatedOrientation;
+    bool mJustPlaced = false;
+    // The camera's state between frames.
+    int32_t mWheelBase = 0;
+    VisVector_cl mScrollVelocity{0, 0, 0};
+    bool mOrbiting = false;
+    VisVector_cl mOrbitTarget, mOrbitCameraPos, mOrbitLast;
+    EGenericObject* mCursorObject = nullptr;
     bool mCameraUnbounded = true;
     bool mSnapAngles = false;
     bool mAutoSave = true;

@@ -11,4 +11,6 @@ public:
     EMapPropertiesDialog() : EEditorSeam("EMapPropertiesDialog") {}
     void Activate();
     void Deactivate();
+    // A new map: the lists of the media and modification folders are read again.
+    void FillGradientLists() { Note("FillGradientLists"); }
 };

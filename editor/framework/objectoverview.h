@@ -9,4 +9,6 @@
 class EObjectOverview : public EEditorSeam {
 public:
     EObjectOverview() : EEditorSeam("EObjectOverview") {}
+    // After a map is loaded: the tree shows the new map's objects.
+    void Rebuild() { Note("Rebuild"); }
 };

@@ -10,4 +10,16 @@ class EChildActivator : public EEditorSeam {
 public:
     EChildActivator() : EEditorSeam("EChildActivator") {}
     void UpdatePreview();
+    // Shows the dialog for the object (the first selected one).
+    void Show(class EGenericObject* object) {
+        mObject = object;
+        mShown = true;
+        Note("Show");
+    }
+    bool IsShown() const { return mShown; }
+    EGenericObject* GetObject() const { return mObject; }
+
+private:
+    EGenericObject* mObject = nullptr;
+    bool mShown = false;
 };

@@ -10,4 +10,6 @@ class EHouseEditor : public EEditorSeam {
 public:
     EHouseEditor() : EEditorSeam("EHouseEditor") {}
     void UpdatePreview();
+    // A new map: the lists of the media and modification folders are read again.
+    void FillLists() { Note("FillLists"); }
 };

@@ -10,4 +10,6 @@ class ELightsEditor : public EEditorSeam {
 public:
     ELightsEditor() : EEditorSeam("ELightsEditor") {}
     void UpdatePreview();
+    // A new map: the lists of the media and modification folders are read again.
+    void FillTextureLists() { Note("FillTextureLists"); }
 };

@@ -11,4 +11,8 @@ public:
     EAmbientPolygonTool() : EEditorSeam("EAmbientPolygonTool") {}
     void Activate();
     void Deactivate();
+    // Before a map is loaded: the selected element and the list are forgotten.
+    void Reset() { Note("Reset"); }
+    // A new map: the lists of the media and modification folders are read again.
+    void FillSoundList() { Note("FillSoundList"); }
 };

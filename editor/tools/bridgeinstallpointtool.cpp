@@ -41,6 +41,7 @@ int EBridgeInstallPointTool::AddPoint(EBridgeInstallPoint* point) {
 }
 
 void EBridgeInstallPointTool::Reset() {
+    EEditorSeam::Note("EBridgeInstallPointTool", "Reset");
     HideCurrentMarkers();
     mCurrent = nullptr;
     mRows.clear();

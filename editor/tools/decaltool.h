@@ -12,4 +12,8 @@ public:
     void ShowDialog();
     void HideDialog();
     void DeletePendingDecal();
+    // Before a map is loaded: the selected element and the list are forgotten.
+    void ResetSelection() { Note("ResetSelection"); }
+    // A new map: the lists of the media and modification folders are read again.
+    void ReloadTextures() { Note("ReloadTextures"); }
 };

@@ -11,4 +11,8 @@ public:
     EDetailPolygonTool() : EEditorSeam("EDetailPolygonTool") {}
     void Activate();
     void Deactivate();
+    // Before a map is loaded: the selected element and the list are forgotten.
+    void ResetSelection() { Note("ResetSelection"); }
+    // A new map: the lists of the media and modification folders are read again.
+    void ReloadTextures() { Note("ReloadTextures"); }
 };

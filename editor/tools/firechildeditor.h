@@ -10,4 +10,6 @@ class EFireChildEditor : public EEditorSeam {
 public:
     EFireChildEditor() : EEditorSeam("EFireChildEditor") {}
     void UpdatePreview();
+    // A new map: the lists of the media and modification folders are read again.
+    void FillFileLists() { Note("FillFileLists"); }
 };

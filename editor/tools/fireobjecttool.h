@@ -11,4 +11,6 @@ public:
     EFireObjectTool() : EEditorSeam("EFireObjectTool") {}
     void ShowDialog();
     void Deactivate();
+    // Before a map is loaded: the selected element and the list are forgotten.
+    void ClearList() { Note("ClearList"); }
 };

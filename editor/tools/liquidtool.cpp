@@ -33,6 +33,7 @@ int ELiquidTool::AddToList(ELiquid* liquid) {
 }
 
 void ELiquidTool::ClearList() {
+    EEditorSeam::Note("ELiquidTool", "ClearList");
     mCurrent = nullptr;
     mRows.clear();
     mSelectedRow = -1;

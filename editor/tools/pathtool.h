@@ -11,4 +11,6 @@ public:
     EPathTool() : EEditorSeam("EPathTool") {}
     void Activate();
     void Deactivate();
+    // Before a map is loaded: the selected element and the list are forgotten.
+    void Reset() { Note("Reset"); }
 };

@@ -11,4 +11,6 @@ public:
     EStoppingPointTool() : EEditorSeam("EStoppingPointTool") {}
     void ShowDialog();
     void HideDialog();
+    // Before a map is loaded: the selected element and the list are forgotten.
+    void Reset() { Note("Reset"); }
 };

@@ -11,4 +11,9 @@ public:
     EVirtualObjectTool() : EEditorSeam("EVirtualObjectTool") {}
     void Activate();
     void Deactivate();
+    // Before a map is loaded: the selected element and the list are forgotten.
+    void Reset() { Note("Reset"); }
+    // A new map: the lists of the media and modification folders are read again.
+    void FillTerrainList() { Note("FillTerrainList"); }
+    void FillEffectList() { Note("FillEffectList"); }
 };

@@ -11,4 +11,6 @@ public:
     EWaitingPointListTool() : EEditorSeam("EWaitingPointListTool") {}
     void ShowDialog();
     void Deactivate();
+    // Before a map is loaded: the selected element and the list are forgotten.
+    void Reset() { Note("Reset"); }
 };

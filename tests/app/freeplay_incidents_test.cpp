@@ -30,6 +30,8 @@ const char16_t* IncidentsWeatherFor(const BLWString& className) {
         {u"EFPMeteorShower", u"fair"},
         {u"EFPSnowChaos", u"snowstorm"},
         {u"EFPSnowStormMP", u"snowstorm"},
+        {u"EFPBrokenPowerLine", u"storm"},
+        {u"EFPOverflowAfterRain", u"heavy rain"},
     };
     for (const auto& [name, weather] : kGated)
         if (className == name) return weather;

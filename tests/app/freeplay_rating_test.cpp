@@ -90,6 +90,12 @@ TEST_F(FreeplayRating, ASavedFireEarnsItsScoreAndALostPatientFailsWithTheirTicke
     EXPECT_GE(score, 40) << "a fire is worth the work";
     Mark();
     fire->Extinguish();
+    // A fire that caught a neighbour (a tree of the town's forest) is the same incident:
+    // the player puts all of it out.
+    for (auto* n = scene->mFireObjects.First(); n; n = scene->mFireObjects.Next(n))
+        if (auto* other = static_cast<EFireObject*>(n->GetValue());
+            other->IsBurning() && other->mIncidentTag == fireEvent->GetSequenceNumber())
+            other->Extinguish();
     EXPECT_TRUE(RunCollecting(app, 10.0f, [&] { return !fireEvent->IsRunning(); }));
     EXPECT_GE(AnnouncedPoints(), score);
     EXPECT_EQ(freeplay->GetPoints(), points + AnnouncedPoints()) << "every announced score is counted once";

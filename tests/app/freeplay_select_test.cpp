@@ -9,6 +9,7 @@
 #include "GUI/hud/CSw3Actions.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/freeplay/events/FPNamedParts.h"
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameVariables.h"
 #include "platform/engine/vcallback.h"
@@ -360,6 +361,12 @@ TEST_P(FreeplayOrderClicks, TheClickOnTheBurningHouseGivesTheFirefighterTheOrder
     // street by it.
     EFPEvent* event = freeplaytest::FindEventOfClass(freeplay, u"EFPRandomFire");
     ASSERT_NE(event, nullptr);
+    // The town's forest is the forest fire's: one extinguisher cannot hold a burning tree
+    // that catches its neighbours, so the trees are out of this fire's reach.
+    for (auto* n = scene->mActors.First(); n; n = scene->mActors.Next(n))
+        if (EGenericObject* tree = n->GetValue()->AsGameObject();
+            tree && fpnamed::LowerName(tree->GetName()).rfind("forest", 0) == 0)
+            tree->Hide();
     VisVector_cl place(0, 0, 0, 1);
     EGenericObject* focus = nullptr;
     ASSERT_GE(event->Start(place, focus, false), 2);

@@ -507,10 +507,10 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 31)
+    EXPECT_EQ(vehicles, 32)
         << "seventeen of ours (two of them carried models, one the drone van, one the horse-drawn "
-           "engine), four support vehicles, four helicopters, two drones, three civil cars and the "
-           "plunder's truck";
+           "engine), four support vehicles, four helicopters, two drones, three civil cars, the "
+           "plunder's truck and the television helicopter";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.
     for (const char16_t* code : {u"Fire Department/bh", u"Police/sekhc"}) {

@@ -191,8 +191,9 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
         accidentCars += p.prototype.rfind("Prototypes/Vehicles", 0) == 0;
     EXPECT_EQ(accidentCars, 6) << "three accident sets of two cars";
     // The parked cars, the accident sets, the amok car of the placed incidents and the
-    // snow chaos's hidden wreck.
-    EXPECT_EQ(vehicles, int(town.cars.size()) + accidentCars + 2);
+    // snow chaos's hidden wreck, and the storm incidents' car under a tree and car to sink in a
+    // flood.
+    EXPECT_EQ(vehicles, int(town.cars.size()) + accidentCars + 1 + 1 + 2);
     int spawners = 0;
     for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n)) {
         auto* s = static_cast<ESpawnPoint*>(n->GetValue());
@@ -431,6 +432,8 @@ TEST_F(TownMedia, FloorRadarAndParameterFilesRead) {
     EXPECT_EQ(FreeplayScoreKey("EFPTerrorists"), "ScoreTerrorist");
     EXPECT_EQ(FreeplayScoreKey("EMPKillerBees"), "ScoreMPKillerBees");
     EXPECT_EQ(FreeplayScoreKey("EFPSnowStormMP"), "ScoreSnowStormMP");
+    EXPECT_EQ(FreeplayScoreKey("EFPSwineFlu"), "ScoreSwineFlue");
+    EXPECT_EQ(FreeplayScoreKey("EFPMissedPersonAfterStorm"), "ScoreMissingaPersonAfterSnowStorm");
     for (const std::string& name : enabled) {
         const BLXmlElement* score = doc.RootElement()->FirstChildElement(FreeplayScoreKey(name).c_str());
         ASSERT_NE(score, nullptr) << name;

@@ -293,6 +293,35 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
           {"HealthInjured", "100"},
           {"PercentageCarBurn", "30"},
           {"NumOfAreas", "1"}}},
+        // Storms, floods and winter: the town's power lines, tree sets, flight path, flood
+        // area and search area; the weather decides which of them may come.
+        {"EFPBrokenPowerLine", 3, 20, false, {{"InjureRadius", "3"}, {"CountAreas", "2"}}},
+        {"EFPTumbledTree", 1, 25, false, {{"minCountTrees", "2"}, {"maxCountTrees", "3"}}},
+        {"EFPTrafficChaos", 0.5f, 30, false, {{"firstCountDown", "120"}, {"secondCountDown", "180"}}},
+        {"EFPChopperCrash",
+         0.5f,
+         35,
+         false,
+         {{"DestructionRadius", "8"},
+          {"NumDestructionAreas", "1"},
+          {"ChanceChopperCrash", "100"},
+          {"EventFlag", "1"}}},
+        {"EFPOverflowAfterRain", 2, 30, false, {{"NumberOfFloodedAreas", "1"}}},
+        {"EFPMissedPersonAfterStorm",
+         3,
+         20,
+         false,
+         {{"minCountMissedPersons", "1"}, {"maxCountMissedPersons", "2"}}},
+        {"EFPSwineFlu",
+         1,
+         20,
+         false,
+         {{"InfectionRadius", "3"}, {"InfectionChance", "30"}, {"MapType", "1"}}},
+        {"EFPSlippedPerson", 2, 10, false, {}},
+        {"EFPUnderCooling", 1, 10, false, {}},
+        {"EFPFrostbite", 1, 10, false, {}},
+        {"EFPPneumonia", 1, 15, false, {{"Life", "500"}, {"LifeDrain", "2"}}},
+        {"EFPHitByDebris", 2, 10, false, {}},
     };
     return rows;
 }
@@ -375,6 +404,18 @@ const std::vector<std::pair<const char*, int>>& FreeplayEventScores() {
         {"EFPPlunder", 150},
         {"EFPSnowChaos", 200},
         {"EFPSnowStormMP", 200},
+        {"EFPBrokenPowerLine", 100},
+        {"EFPTumbledTree", 150},
+        {"EFPTrafficChaos", 150},
+        {"EFPChopperCrash", 200},
+        {"EFPOverflowAfterRain", 200},
+        {"EFPMissedPersonAfterStorm", 120},
+        {"EFPSwineFlu", 150},
+        {"EFPSlippedPerson", 40},
+        {"EFPUnderCooling", 50},
+        {"EFPFrostbite", 50},
+        {"EFPPneumonia", 60},
+        {"EFPHitByDebris", 50},
     };
     return scores;
 }
@@ -595,6 +636,9 @@ std::string FreeplayScoreKey(const std::string& className) {
     // Two keys the game reads under names of their own.
     if (className == "EFPTerrorists") return "ScoreTerrorist";
     if (className == "EMPKillerBees") return "ScoreMPKillerBees";
+    // Two keys are spelled their own way.
+    if (className == "EFPSwineFlu") return "ScoreSwineFlue";
+    if (className == "EFPMissedPersonAfterStorm") return "ScoreMissingaPersonAfterSnowStorm";
     for (const char* prefix : {"EFPEvent", "EFP"})
         if (className.rfind(prefix, 0) == 0) return "Score" + className.substr(std::strlen(prefix));
     return "Score" + className;

@@ -16,6 +16,7 @@
 #include "tools/mediagen/fe179.h"
 #include "tools/mediagen/fe180.h"
 #include "tools/mediagen/fe181.h"
+#include "tools/mediagen/fe182.h"
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/freeplayparams.h"
 #include "tools/mediagen/fx178.h"
@@ -131,6 +132,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteIncidentPlacePrototypes(out) || !WriteGroundMarkMedia(out)) return false;
     if (!WriteDisasterPrototypes(out)) return false;
     if (!WriteThreatPrototypes(out)) return false;
+    if (!WriteStormIncidentPrototypes(out)) return false;
     // The towns last: they place the prototypes written above.
     const auto townStarted = std::chrono::steady_clock::now();
     if (!WriteTown(out)) return false;

@@ -1,8 +1,11 @@
 #include "Game/freeplay/events/EFPInstallationEvents.h"
 
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPContaminationEvents.h"
 #include "Game/freeplay/events/EFPEventTable.h"
+#include "Game/freeplay/events/EFPWeatherGate.h"
 #include "Game/freeplay/events/FPEventCommon.h"
+#include "Game/freeplay/events/FPNamedParts.h"
 #include "Game/freeplay/observers/EFPInstallationObservers.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
@@ -16,8 +19,11 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/liquid.h"
 #include "platform/engine/vcontext.h"
+#include "platform/os/random.h"
+#include "re_dodeziz/log.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -422,11 +428,179 @@ void EFPElectricShock::CollectActors(std::vector<int32_t>& ids) const {
     if (mBoxId >= 0) ids.push_back(mBoxId);
 }
 
+// --- Power line ------------------------------------------------------------------------------
+
+namespace {
+
+const char* const kPowerLinePrefixes[4] = {"origwire", "openwire", "wirecase", "wiresparks"};
+
+} // namespace
+
+EFPBrokenPowerLine::EFPBrokenPowerLine() : EFPEvent(BLWString(u"EFPBrokenPowerLine")) {
+    mDisplayName = u"ID_FREEPLAY_EVENT_BROKENPOWERLINE";
+}
+
+bool EFPBrokenPowerLine::SerializeTo(EArchive& archive) {
+    if (!EFPEvent::SerializeTo(archive)) return false;
+    archive.Write(mInjureRadius);
+    archive.Write(mCountAreas);
+    archive.Write(mChosenSpot);
+    archive.Write(uint8_t(mLineRepaired ? 1 : 0));
+    fpcommon::WriteIdList(archive, mBrokenWires);
+    fpcommon::WriteIdList(archive, mIntactWires);
+    fpcommon::WriteIdList(archive, mJunctionBoxes);
+    return true;
+}
+
+bool EFPBrokenPowerLine::SerializeFrom(EArchive& archive) {
+    if (!EFPEvent::SerializeFrom(archive)) return false;
+    float radius = 0.0f;
+    int32_t count = 0, chosen = -1;
+    uint8_t repaired = 0;
+    archive.Read(radius);
+    archive.Read(count);
+    archive.Read(chosen);
+    archive.Read(repaired);
+    std::vector<int32_t> broken, intact, boxes;
+    if (archive.IsDamaged() || !fpcommon::ReadIdList(archive, broken) ||
+        !fpcommon::ReadIdList(archive, intact) || !fpcommon::ReadIdList(archive, boxes))
+        return false;
+    mInjureRadius = radius;
+    mCountAreas = count;
+    mChosenSpot = chosen;
+    mLineRepaired = repaired != 0;
+    mBrokenWires = std::move(broken);
+    mIntactWires = std::move(intact);
+    mJunctionBoxes = std::move(boxes);
+    return true;
+}
+
+void EFPBrokenPowerLine::Prepare() {
+    EFPEvent::Prepare();
+    const size_t count = size_t(std::max(mCountAreas, 0));
+    for (std::vector<int32_t>* list : {&mIntactWires, &mBrokenWires, &mJunctionBoxes, &mSparks})
+        list->insert(list->end(), count, -1);
+    EScene* scene = GetScene();
+    if (!scene) return;
+    std::vector<int32_t>* lists[4] = {&mIntactWires, &mBrokenWires, &mJunctionBoxes, &mSparks};
+    for (auto* n = scene->mActors.First(); n; n = scene->mActors.Next(n)) {
+        Actor* actor = n->GetValue();
+        if (!actor) continue;
+        const std::string name = fpnamed::LowerName(actor->GetName());
+        for (int kind = 0; kind < 4; ++kind) {
+            long number = 0;
+            if (!fpnamed::ReadPrefixedNumber(name, kPowerLinePrefixes[kind], 10, number)) continue;
+            const bool inRange = number >= 1 && number <= mCountAreas;
+            if (kind == 0 && !inRange) {
+                GetLog()->Write("EFPBrokenPowerline: Init: Error number of areas is too small");
+                return;
+            }
+            // A broken wire or sparks of a spot beyond the count are still hidden: they
+            // must never show on a map the parameters do not know all of.
+            if (inRange) {
+                std::vector<int32_t>& list = *lists[kind];
+                list[list.size() - count + size_t(number - 1)] = actor->GetID();
+            }
+            if (kind == 1 || kind == 3) actor->Hide();
+            break;
+        }
+    }
+    for (int spot = 1; spot <= mCountAreas; ++spot)
+        for (int kind = 0; kind < 4; ++kind) {
+            const std::vector<int32_t>& list = *lists[kind];
+            if (list[list.size() - count + size_t(spot - 1)] != -1) continue;
+            char line[96];
+            std::snprintf(line, sizeof line, "EFPBrokenPowerline: Object '%s%02d' missing",
+                          kPowerLinePrefixes[kind], spot);
+            GetLog()->Write("%s", line);
+        }
+}
+
+float EFPBrokenPowerLine::GetFrequency() {
+    return fpcommon::GetWeatherGatedFrequency(GetClassName(), mAverageFrequency);
+}
+
+bool EFPBrokenPowerLine::IsAreaVisible(int32_t objectId) {
+    EGenericObject* object = InstallationEventsObject(objectId);
+    // A hidden broken wire is parked away from its place: its place counts.
+    return object && fpnamed::IsPointInWidenedView(fpcommon::GetTemplatePosition(object));
+}
+
+int EFPBrokenPowerLine::Start(VisVector_cl& position, EGenericObject*& /*focus*/, bool /*overLimit*/) {
+    const int32_t number = fpnamed::TakeNumber(*this);
+    if (mCountAreas <= 0) return 0;
+    // The lists hold the last preparation's spots at their end.
+    const size_t count = size_t(mCountAreas);
+    if (mBrokenWires.size() < count || mIntactWires.size() < count || mJunctionBoxes.size() < count) return 0;
+    const size_t base = mBrokenWires.size() - count;
+    int draws = 0;
+    do {
+        if (++draws > kMaxSpotDraws) return 0;
+        mChosenSpot = os::rand() % mCountAreas;
+    } while (IsAreaVisible(mBrokenWires[base + size_t(mChosenSpot)]));
+    const size_t spot = size_t(mChosenSpot);
+    EGenericObject* intact = InstallationEventsObject(mIntactWires[mIntactWires.size() - count + spot]);
+    EGenericObject* broken = InstallationEventsObject(mBrokenWires[base + spot]);
+    EGenericObject* sparks =
+        mSparks.size() >= count ? InstallationEventsObject(mSparks[mSparks.size() - count + spot]) : nullptr;
+    EGenericObject* box = InstallationEventsObject(mJunctionBoxes[mJunctionBoxes.size() - count + spot]);
+    if (intact) intact->Hide();
+    if (broken) broken->Show();
+    if (sparks) {
+        sparks->Show();
+        if (sparks->mPrototype && sparks->mPrototype->mIsParticle) sparks->StartParticleEffect(true);
+    }
+    if (!box) return 0;
+    box->AddFlags(4);
+    position = sparks ? sparks->mPosition : box->mPosition;
+    mLineRepaired = false;
+    if (EFreeplay* freeplay = EFreeplay::GetRunning())
+        freeplay->AddObserver(new EFPObserverPowerLine(intact, broken, box, sparks, number, mInjureRadius));
+    SetRunning();
+    return 2;
+}
+
+bool EFPBrokenPowerLine::LoadParameters(const BLXmlElement* element, bool reset) {
+    const bool base = LoadBaseParameters(element, reset);
+    if (reset) {
+        mInjureRadius = 10.0f;
+        mCountAreas = 1;
+    }
+    const bool radius = fpcommon::ReadMetreValue(element, "InjureRadius", mInjureRadius);
+    const bool count = ReadIntValue(element, "CountAreas", mCountAreas);
+    return base && radius && count;
+}
+
+int32_t EFPBrokenPowerLine::GetScore() {
+    return InstallationEventsScore(*this);
+}
+
+void EFPBrokenPowerLine::Update() {
+    if (!IsRunning()) return;
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    if (!freeplay) return;
+    const int32_t number = GetSequenceNumber();
+    if (freeplay->CountDeadPersons(number) > 0) {
+        Finish(false, true);
+    } else if (mLineRepaired && freeplay->CountHurtPersons(number) == 0) {
+        Finish(true, true);
+    }
+}
+
+void EFPBrokenPowerLine::CollectActors(std::vector<int32_t>& ids) const {
+    const size_t count = size_t(std::max(mCountAreas, 0));
+    if (!IsRunning() || mChosenSpot < 0 || mJunctionBoxes.size() < count || size_t(mChosenSpot) >= count)
+        return;
+    const int32_t box = mJunctionBoxes[mJunctionBoxes.size() - count + size_t(mChosenSpot)];
+    if (box >= 0) ids.push_back(box);
+}
+
 namespace fpcommon {
 
 void RegisterInstallationEvents() {
     fpevents::SetFactory(fpevents::FindRow(u"EFPHydrantDamaged"), &fpevents::MakeEvent<EFPHydrantDamaged>);
     fpevents::SetFactory(fpevents::FindRow(u"EFPElectricShock"), &fpevents::MakeEvent<EFPElectricShock>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPBrokenPowerLine"), &fpevents::MakeEvent<EFPBrokenPowerLine>);
 }
 
 } // namespace fpcommon

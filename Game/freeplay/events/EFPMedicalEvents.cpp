@@ -119,6 +119,9 @@ EFPEventHeartAttack::EFPEventHeartAttack()
     : EFPMedicalEvent(u"EFPEventHeartAttack", u"ID_FREEPLAY_EVENT_HEARTATTACK",
                       kFilterGender | kFilterUnnamed, 0.0f) {}
 
+EFPEventHeartAttack::EFPEventHeartAttack(const char16_t* className, const char16_t* textId, uint32_t filter)
+    : EFPMedicalEvent(className, textId, filter, 0.0f) {}
+
 bool EFPEventHeartAttack::LoadParameters(const BLXmlElement* element, bool reset) {
     const bool base = LoadBaseParameters(element, reset);
     if (reset) {
@@ -180,6 +183,19 @@ EFPSunStroke::EFPSunStroke()
 
 EFPHeatStroke::EFPHeatStroke()
     : EFPMedicalEvent(u"EFPHeatStroke", u"ID_FREEPLAY_EVENT_HEAT_STROKE", kFilterNoTagTest, 0.6f) {}
+EFPSlippedPerson::EFPSlippedPerson()
+    : EFPEventStroke(u"EFPSlippedPerson", u"ID_FREEPLAY_EVENT_SLIPPED_PERSON", 0.6f) {}
+
+EFPUnderCooling::EFPUnderCooling()
+    : EFPEventStroke(u"EFPUnderCooling", u"ID_FREEPLAY_EVENT_UNDER_COOLING", 0.75f) {}
+
+EFPFrostbite::EFPFrostbite() : EFPEventStroke(u"EFPFrostbite", u"ID_FREEPLAY_EVENT_FROSTBITE", 0.5f) {}
+
+EFPHitByDebris::EFPHitByDebris()
+    : EFPEventStroke(u"EFPHitByDebris", u"ID_FREEPLAY_EVENT_HIT_BY_DEBRIS", 0.35f) {}
+
+EFPPneumonia::EFPPneumonia()
+    : EFPEventHeartAttack(u"EFPPneumonia", u"ID_FREEPLAY_EVENT_PNEUMONIA", kFilterNoTagTest) {}
 
 namespace fpcommon {
 
@@ -196,6 +212,11 @@ void RegisterMedicalEvents() {
     fpevents::SetFactory(fpevents::FindRow(u"EFPCramp"), &fpevents::MakeEvent<EFPCramp>);
     fpevents::SetFactory(fpevents::FindRow(u"EFPSunStroke"), &fpevents::MakeEvent<EFPSunStroke>);
     fpevents::SetFactory(fpevents::FindRow(u"EFPHeatStroke"), &fpevents::MakeEvent<EFPHeatStroke>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPSlippedPerson"), &fpevents::MakeEvent<EFPSlippedPerson>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPUnderCooling"), &fpevents::MakeEvent<EFPUnderCooling>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPFrostbite"), &fpevents::MakeEvent<EFPFrostbite>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPHitByDebris"), &fpevents::MakeEvent<EFPHitByDebris>);
+    fpevents::SetFactory(fpevents::FindRow(u"EFPPneumonia"), &fpevents::MakeEvent<EFPPneumonia>);
 }
 
 } // namespace fpcommon

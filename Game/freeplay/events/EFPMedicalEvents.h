@@ -72,6 +72,8 @@ public:
     float mLifeDrain = 2.0f;
 
 protected:
+    // A class of the same shape under its own name, texts and victim filter.
+    EFPEventHeartAttack(const char16_t* className, const char16_t* textId, uint32_t filter);
     void SetInjuredLife(EPerson* victim) override;
     void WriteOwn(EArchive& archive) override;
     void ReadOwn(EArchive& archive) override;
@@ -102,6 +104,8 @@ public:
 class EFPEventStroke : public EFPMedicalEvent {
 public:
     EFPEventStroke();
+    EFPEventStroke(const char16_t* className, const char16_t* textId, float lifeShare)
+        : EFPMedicalEvent(className, textId, kFilterNoTagTest, lifeShare) {}
     bool LoadParameters(const BLXmlElement* element, bool reset) override {
         return LoadBaseParameters(element, reset);
     }
@@ -129,6 +133,29 @@ public:
     bool LoadParameters(const BLXmlElement* element, bool reset) override {
         return LoadBaseParameters(element, reset);
     }
+};
+// The winter and storm cases: anybody of the common civilian test may be struck, even a
+// person another incident has claimed (its tag is then overwritten).
+class EFPSlippedPerson : public EFPEventStroke {
+public:
+    EFPSlippedPerson();
+};
+class EFPUnderCooling : public EFPEventStroke {
+public:
+    EFPUnderCooling();
+};
+class EFPFrostbite : public EFPEventStroke {
+public:
+    EFPFrostbite();
+};
+class EFPHitByDebris : public EFPEventStroke {
+public:
+    EFPHitByDebris();
+};
+// Keeps the file's injured life and drain, as the heart attack does.
+class EFPPneumonia : public EFPEventHeartAttack {
+public:
+    EFPPneumonia();
 };
 
 namespace fpcommon {

@@ -25,6 +25,7 @@
 #include "Game/freeplay/events/EFPTheftEvents.h"
 #include "Game/freeplay/events/EFPTraining.h"
 #include "Game/freeplay/events/EFPWeatherEvents.h"
+#include "Game/freeplay/events/FPNamedParts.h"
 #include "Game/freeplay/observers/EFPObserverHostages.h"
 #include "Game/freeplay/observers/EFPObserverIncidents.h"
 #include "Game/freeplay/observers/EFPObserverTraining.h"
@@ -305,6 +306,7 @@ void RegisterBuiltEventClasses() {
     RegisterContaminationEvents();
     RegisterDisasterEvents();
     RegisterThreatAndCrowdEvents();
+    fpnamed::RegisterStormAndWinterEvents();
 }
 
 } // namespace fpcommon

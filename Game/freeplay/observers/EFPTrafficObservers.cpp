@@ -243,7 +243,10 @@ bool EFPObserverBlackout::SerializeFrom(EArchive& archive) {
 
 int EFPObserverBlackout::Update() {
     EFreeplay* freeplay = TrafficFreeplay();
-    EFPEvent* event = freeplay ? freeplay->GetEventMember(EFPEventSlot::EFPBlackout) : nullptr;
+    // The blackout and the traffic chaos both switch lights out: the running event of the
+    // observer's number keeps it, else the blackout does.
+    EFPEvent* event = freeplay ? freeplay->FindEvent(mNumber) : nullptr;
+    if (!event && freeplay) event = freeplay->GetEventMember(EFPEventSlot::EFPBlackout);
     if (mFinished || !event || !event->IsRunning()) {
         mFinished = true;
         return 1;

@@ -189,6 +189,11 @@ TEST_F(MedicalTest, TheVictimFallsWithItsClasssShareOfLifeAndCarriesTheEventsNum
         {MedicalTestMaker<EFPCramp>(), 750.0f, 7.0f},
         {MedicalTestMaker<EFPSunStroke>(), 600.0f, 7.0f},
         {MedicalTestMaker<EFPHeatStroke>(), 600.0f, 7.0f},
+        {MedicalTestMaker<EFPSlippedPerson>(), 600.0f, 7.0f},
+        {MedicalTestMaker<EFPUnderCooling>(), 750.0f, 7.0f},
+        {MedicalTestMaker<EFPFrostbite>(), 500.0f, 7.0f},
+        {MedicalTestMaker<EFPHitByDebris>(), 350.0f, 7.0f},
+        {MedicalTestMaker<EFPPneumonia>(), 500.0f, 2.0f},
     };
     EFreeplay freeplay;
     freeplay.mNextEventNumber = 40;
@@ -229,6 +234,79 @@ TEST_F(MedicalTest, AStrokeOrAHeatCaseMayTakeAClaimedPersonAndOverwritesItsTag) 
         EGenericObject* focus = nullptr;
         ASSERT_EQ(event->Start(at, focus, false), 2) << MedicalTestNarrow(event->GetClassName());
         EXPECT_EQ(person->mSavedInts[0], 8) << MedicalTestNarrow(event->GetClassName());
+        scene->RemoveActor(person);
+    }
+}
+
+TEST_F(MedicalTest, TheWinterCasesTakeClaimedNamedPersonsOfAnyGenderButOnlyFreeCivilians) {
+    const MedicalMaker makers[] = {
+        MedicalTestMaker<EFPSlippedPerson>(), MedicalTestMaker<EFPUnderCooling>(),
+        MedicalTestMaker<EFPFrostbite>(),     MedicalTestMaker<EFPHitByDebris>(),
+        MedicalTestMaker<EFPPneumonia>(),
+    };
+    struct Case {
+        const char* what;
+        std::function<void(EPerson*)> change;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"tagged", [](EPerson* p) { p->mSavedInts[0] = 3; }, true},
+        {"named", [](EPerson* p) { p->mName = u"Mayor"; }, true},
+        {"gender 2", [](EPerson* p) { static_cast<EPrototypePerson*>(p->mPrototype)->mGender = 2; }, true},
+        {"injured", [](EPerson* p) { p->mLifeState = EPerson::kInjured; }, false},
+        {"held", [](EPerson* p) { p->mHolderId = 9; }, false},
+        {"in a vehicle", [](EPerson* p) { p->mInVehicle = 1; }, false},
+        {"gangster", [](EPerson* p) { p->mRole.reset(); }, false},
+    };
+    EFreeplay freeplay;
+    freeplay.mNextEventNumber = 12;
+    for (const Case& c : cases) {
+        for (const MedicalMaker& make : makers) {
+            EPerson* person = Person(0.0f);
+            c.change(person);
+            std::unique_ptr<EFPMedicalEvent> event = make();
+            OpenArea(*event);
+            VisVector_cl at(0, 0, 0, 1);
+            EGenericObject* focus = nullptr;
+            const std::string name = MedicalTestNarrow(event->GetClassName());
+            EXPECT_EQ(event->Start(at, focus, false), c.taken ? 2 : 0) << c.what << " " << name;
+            if (c.taken)
+                EXPECT_EQ(person->mSavedInts[0], event->GetSequenceNumber()) << c.what << " " << name;
+            scene->RemoveActor(person);
+        }
+    }
+}
+
+TEST_F(MedicalTest, APneumoniaKeepsTheFilesLifeAndADrainOnlyAboveZero) {
+    EFreeplay freeplay;
+    struct Case {
+        const char* xml;
+        bool loaded;
+        float life;
+        float drain;
+    };
+    const Case cases[] = {
+        {R"(<Life value="300"/><LifeDrain value="4"/>)", true, 300.0f, 4.0f},
+        {R"(<Life value="300"/><LifeDrain value="0"/>)", true, 300.0f, 0.0f},
+        {R"(<Life value="300"/><LifeDrain value="-3"/>)", true, 300.0f, 0.0f},
+        {R"(<Life value="300"/>)", false, 300.0f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        EFPPneumonia event;
+        const std::string xml = std::string("<E><Enabled value=\"1\"/><AverageFrequency value=\"2\"/>") +
+                                "<Worth value=\"5\"/>" + c.xml + "</E>";
+        BLXmlDocument document;
+        ASSERT_TRUE(document.Parse(xml.data(), xml.size()));
+        EXPECT_EQ(event.LoadParameters(document.RootElement(), true), c.loaded) << c.xml;
+        OpenArea(event);
+        EPerson* person = Person(0.0f);
+        person->mInjuredLifeDrain = 7.0f;
+        VisVector_cl at;
+        EGenericObject* focus = nullptr;
+        ASSERT_EQ(event.Start(at, focus, false), 2) << c.xml;
+        EXPECT_FLOAT_EQ(person->mLife, c.life) << c.xml;
+        EXPECT_FLOAT_EQ(person->mInjuredLifeDrain, c.drain) << c.xml;
+        EXPECT_EQ(MedicalTestNarrow(event.GetDisplayName()), "ID_FREEPLAY_EVENT_PNEUMONIA");
         scene->RemoveActor(person);
     }
 }

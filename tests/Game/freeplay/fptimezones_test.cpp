@@ -109,7 +109,9 @@ TEST_F(FpTimeZonesTest, AZoneNamesOnlyTheFactorsItChanges) {
         const BLWString& name = event->GetClassName();
         const bool weatherBound = name == u"EFPHail" || name == u"EFPEventFlashStrike" ||
                                   name == u"EFPInjuredPersonAfterStorm" || name == u"EFPMeteorShower" ||
-                                  name == u"EFPSnowChaos" || name == u"EFPSnowStormMP";
+                                  name == u"EFPSnowChaos" || name == u"EFPSnowStormMP" ||
+                                  name == u"EFPMissedPersonAfterStorm" || name == u"EFPBrokenPowerLine" ||
+                                  name == u"EFPOverflowAfterRain";
         EXPECT_FLOAT_EQ(event->GetFrequency(), weatherBound          ? 0.0f
                                                : name == u"EFPRowdy" ? 6.0f
                                                                      : 2.0f)

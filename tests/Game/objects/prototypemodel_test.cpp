@@ -6,6 +6,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/physics/PhysXEntity.h"
+#include "platform/engine/vcollision.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vstockmedia.h"
@@ -72,6 +73,8 @@ TEST_F(PrototypeModelTest, GameModeMakesAnInvisibleIdleEntity) {
     EXPECT_EQ(e->GetUserData(), p.get());
     ASSERT_NE(e->GetMesh(), nullptr);
     EXPECT_GT(e->GetMesh()->GetNumOfVertices(), 0);
+    // A line through the origin passes the unseen template.
+    EXPECT_TRUE(Vision::CollisionToolkit.TraceLine(VisVector_cl(0, 0, 1000), VisVector_cl(0, 0, -1000)));
     const int before = Vision::Game.GetEntityCount();
     p.reset();
     EXPECT_EQ(Vision::Game.GetEntityCount(), before - 1); // the destructor removes it

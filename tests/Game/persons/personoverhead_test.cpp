@@ -6,7 +6,7 @@
 #include "Game/scene/editorview.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/world/TargetMarkerArrow.h"
+#include "Game/world/EGreenArrowMarker.h"
 #include "Game/world/screenmask.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"

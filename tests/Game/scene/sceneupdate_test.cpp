@@ -289,6 +289,7 @@ TEST_F(SceneUpdateTest, AHostSendsTheSceneTimeEverySixtySecondsAhead) {
 }
 
 bool gAutosaveOn = false;
+bool gSaveWorks = true;
 std::vector<std::u16string> gSaved;
 
 TEST_F(SceneUpdateTest, TheEditorSavesTheMapEveryTenMinutesWhileItsSwitchIsOn) {
@@ -299,8 +300,9 @@ TEST_F(SceneUpdateTest, TheEditorSavesTheMapEveryTenMinutesWhileItsSwitchIsOn) {
     hooks.isAutosaveOn = [] { return gAutosaveOn; };
     hooks.saveMap = [](const BLWString& name) {
         gSaved.emplace_back(name.GetText());
-        return true;
+        return gSaveWorks;
     };
+    gSaveWorks = true;
     EScene::SetEditorHooks(hooks);
     S().Update();
     EXPECT_TRUE(gSaved.empty()) << "not in the editor";
@@ -325,6 +327,15 @@ TEST_F(SceneUpdateTest, TheEditorSavesTheMapEveryTenMinutesWhileItsSwitchIsOn) {
     gNowSeconds = 2201;
     S().Update();
     EXPECT_EQ(gSaved.size(), 2u);
+    // A save that fails is not reported as done; the next try comes 600 s later.
+    gSaveWorks = false;
+    gNowSeconds = 2802;
+    S().Update();
+    EXPECT_EQ(gSaved.size(), 3u);
+    EXPECT_EQ(scenetest::LastConsoleLine(), "?Autosave map to mod:/Maps/autosave.q4m failed");
+    gNowSeconds = 2900;
+    S().Update();
+    EXPECT_EQ(gSaved.size(), 3u);
 }
 
 // One mark of each kind that has run its course goes; a fresh one of each stays.

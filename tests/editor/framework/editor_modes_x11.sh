@@ -3,8 +3,9 @@
 # terrain mode and F1 goes back to the first mode (each says so in the log with
 # editor_log on), Ctrl+Z on an empty history changes nothing, Ctrl+Shift+Z opens the
 # history window over the view, the toolbar lies light along the bottom of the window,
-# a click on the toolbar's "Hide/Show" opens its menu, and Ctrl+Q ends the program with 0
-# and no complaint in its log.
+# a click on the toolbar's "Hide/Show" opens its menu, the Up key moves the camera, a left
+# drag over empty view draws the green selection rectangle, and Ctrl+Q ends the program
+# with 0 and no complaint in its log.
 # Usage: editor_modes_x11.sh <q4 executable> [folder to keep the screenshot in].
 # Exits 77 (skipped) without Xvfb, xdotool or xwd.
 q4=$1
@@ -94,6 +95,40 @@ xwd -id "$wid" -silent >"$work/before.xwd"
 scale=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { a = w / 1024; b = h / 768; print (a < b ? a : b) }')
 laidheight=$(awk -v w="$WIDTH" -v h="$HEIGHT" -v s="$scale" 'BEGIN { printf "%d", h / s }')
 at() { awk -v s="$scale" -v v="$1" 'BEGIN { printf "%d", v * s }'; }
+# The camera answers the arrow keys; a left press where the view holds nothing starts a
+# selection rectangle, drawn in green (its top edge along the press) while it is dragged.
+key Up "|editor: camera at"
+rx=$(at 480) ry=$(at 110) ex=$(at 680) ey=$(at 230)
+drawn=
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$wid" $rx $ry
+    sleep 0.3
+    xdotool mousedown 1
+    if waitlog "|editor: rectangle from" 5; then
+        for s in 1 2 3 4 5; do
+            xdotool mousemove --window "$wid" $((rx + (ex - rx) * s / 5)) $((ry + (ey - ry) * s / 5))
+            sleep 0.1
+        done
+        sleep 1
+        xwd -id "$wid" -silent >"$work/rect.xwd"
+        xdotool mouseup 1
+        for y in $((ry - 1)) $ry $((ry + 1)); do
+            set -- $(pixel "$work/rect.xwd" $(((rx + ex) / 2)) $y)
+            [ "$2" -gt 160 ] && [ "$1" -lt 100 ] && [ "$3" -lt 100 ] && drawn=1
+        done
+        [ -n "$drawn" ] && break
+    else
+        xdotool mouseup 1
+    fi
+    sleep 0.5
+done
+[ -n "$drawn" ] || fail "no green selection rectangle along ($(((rx + ex) / 2)), $ry)"
+if [ -n "$shots" ] && command -v convert >/dev/null 2>&1; then
+    convert "xwd:$work/rect.xwd" "$shots/editor_rectangle.png" 2>/dev/null
+fi
+
+sleep 0.5
+xwd -id "$wid" -silent >"$work/before.xwd"
 spotx=$(at 80) spoty=$(at 200)
 opened=
 for attempt in 1 2 3 4 5; do
@@ -150,4 +185,4 @@ exec 3>&-
 [ $rc -eq 0 ] || fail "ended with $rc"
 complaints=$(grep "^?" "$log" | grep -v "DirectSoundCreate8")
 [ -z "$complaints" ] || { echo "editor-modes: complaints in the log:"; echo "$complaints"; exit 1; }
-echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, Ctrl+Q ended it"
+echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, Ctrl+Q ended it"

@@ -436,7 +436,11 @@ TEST_F(EditorTest, AViewEventReachesTheActiveToolFirst) {
     tool.answer = true;
     EXPECT_TRUE(editor->OnEvent(&view));
     tool.answer = false;
-    EXPECT_FALSE(editor->OnEvent(&view));
+    // Declined, the press goes on to the editor's own object handling, which takes it;
+    // an event that handling has no use for stays untaken.
+    EXPECT_TRUE(editor->OnEvent(&view));
+    const XEvent keyUp = XEvent::Ints(XN_KEYUP, g_pXDesktop, 84, 0);
+    EXPECT_FALSE(editor->OnEvent(&keyUp));
     // Events of other senders never reach the tool.
     tool.events.clear();
     XButton other(XRect{0, 0, 10, 10}, "x");
