@@ -1,5 +1,6 @@
 #include "tools/mediagen/m192.h"
 
+#include "re_dodeziz/string.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/output.h"
 

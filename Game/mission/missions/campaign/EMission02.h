@@ -92,6 +92,9 @@ public:
     bool MayIgnite(EGenericObject* parent, EFireObject* fire) override;
     void OnVehicleSpawned(EVehicle* vehicle, const char* pathName) override;
     int OnActionInterrupted(const char* /*action*/, EActionInfo* /*info*/) override { return 0; }
+    int OnActionStart(const char* action, EActionInfo* info) override;
+    int OnActionFinished(const char* action, EActionInfo* info) override;
+    int OnActionTag(EGenericObject* owner, const char* tag) override;
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
 

@@ -1,3 +1,4 @@
+#include "Game/actions/EAction.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission02.h"
@@ -68,11 +69,12 @@ using namespace m02;
 
 void EMission02::StartOpeningFlight() {
     missionkit::BeginCutscene(*this, true, true, false);
-    if (EScene* scene = GetScene()) {
-        const float speed = MetersToUnits(mIntroCameraSpeed);
-        scene->StartCameraPath("cutscene", speed, speed);
-    }
     mCutsceneState = kOpeningFlight;
+    EScene* scene = GetScene();
+    const float speed = MetersToUnits(mIntroCameraSpeed);
+    // A map without the flight's course would hold the cutscene, and with it every
+    // timer, for ever: the flight ends at once instead.
+    if (!scene || scene->StartCameraPath("cutscene", speed, speed) == 0) OnCameraPathEnded();
 }
 
 void EMission02::OnCameraPathEnded() {
@@ -294,4 +296,62 @@ void EMission02::OnTimer(const char* name, float /*seconds*/) {
         for (int i = 0; i < kSparkSources; ++i)
             if (Is(name, kSparkRules[i].timer)) SparksTimerExpired(i);
     }
+}
+
+// --- Actions ---------------------------------------------------------------------------------
+
+int EMission02::OnActionStart(const char* action, EActionInfo* info) {
+    if (!info) return 0;
+    EGenericObject* owner = info->Owner;
+    auto* target = Resolve<EGenericObject>(info->Data0.GetInt());
+    if (Is(action, "EActionEnterBasket")) {
+        auto* person = dynamic_cast<EPerson*>(owner);
+        auto* ladder = dynamic_cast<EVehicle*>(target);
+        if (person && person->IsFirefighter() && ladder && ladder->GetVehicleType() == 6)
+            mLadder = ladder->GetID();
+    } else if (Is(action, "EActionEvacuate")) {
+        int index = 0;
+        if (IsEvacuationHouse(target, index) && !mEvacuated[index]) {
+            // A vehicle evacuates through its loudspeaker: the people come out at once.
+            if (dynamic_cast<EVehicle*>(owner))
+                if (auto* point = Resolve<ESpawnPoint>(mEvakSpawn[index])) point->SetActive(true, true);
+            mEvacuated[index] = true;
+        }
+    }
+    return 0;
+}
+
+int EMission02::OnActionFinished(const char* action, EActionInfo* info) {
+    if (!info) return 0;
+    EGenericObject* owner = info->Owner;
+    auto* target = Resolve<EGenericObject>(info->Data0.GetInt());
+    auto* vehicle = dynamic_cast<EVehicle*>(owner);
+    auto* person = dynamic_cast<EPerson*>(owner);
+    if ((Is(action, "EActionInstall") || Is(action, "EActionInstallAndSaveWithDLK")) && vehicle &&
+        vehicle->GetVehicleType() == 6 && target && target->GetID() == mBuilding04) {
+        mLadderAt04 = true;
+    } else if (Is(action, "EActionGetEquipment") && person && person->IsSquadUnit() &&
+               person->mEquipment == 2) {
+        mJawsTaken = true;
+    } else if (Is(action, "EActionEvacuatePerson") && vehicle && vehicle->GetVehicleType() == 102 && target) {
+        for (const RoofEntry& entry : mRoof)
+            if (entry.mPerson == target->GetID()) mRoofPersonEvacuated = true;
+    } else if (Is(action, "EActionJumppadBlowup") && target) {
+        for (int i = 0; i < 2; ++i)
+            if (target->GetID() == mHangingHouse[i]) mHangingSaved[i] = true;
+    }
+    return 0;
+}
+
+int EMission02::OnActionTag(EGenericObject* owner, const char* tag) {
+    auto* person = dynamic_cast<EPerson*>(owner);
+    if (Is(tag, "becomeInjured") && person && person->IsHealthy()) {
+        person->Kill(0, false, -1);
+        if (!mBecomeInjuredHint) {
+            mBecomeInjuredHint = true;
+            PlayHintVoice(u"HINT_M02_15");
+            GetMissionScriptDisplay()->SetMusicLevel(0.4f);
+        }
+    }
+    return 1;
 }

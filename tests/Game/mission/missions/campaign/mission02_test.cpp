@@ -3,6 +3,7 @@
 // the fire spreading from house to house, the illnesses' timer, the command and
 // evacuation answers, and the saved form.
 
+#include "Game/actions/EAction.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
@@ -34,6 +35,7 @@ protected:
         for (const char* name : {"Extinguish", "Cool", "Heal", "UseRoadBlock", "MoveTo"})
             if (!ECommandManager::GetInstance()->FindCommand(name)) (new ECommand(name))->Init();
         SetMissionScriptDisplay(&script);
+        Game::SetTimeSource(missiontest::MissionJournal::Now);
         // One vehicle of each counted type, and a ladder (6) and a rescue truck (7).
         for (int32_t type : EMission02::kCountedTypes) map.Vehicle("squad" + std::to_string(type), type);
         tanker = map.Vehicle("tanker", 8);
@@ -62,11 +64,14 @@ protected:
         map.File(new EOpenHouse(), "04_building");
         for (const char* name : {"sparks01_1", "sparks03", "s2", "s2"}) map.File(new EObject(), name);
         map.File(new ESpawnPoint(), "evak01_spawn")->mEnabled = false;
+        for (const char* name : {"cutscene0", "cutscene1"})
+            scene->AddCameraLocation(name, VisVector_cl(0, 0, 900, 1), VisVector_cl(90, 40, 0, 1));
     }
     ~Mission02Test() override {
         if (mission && GetRunningMission() == mission) SetRunningMission(nullptr);
         delete mission;
         SetMissionScriptDisplay(nullptr);
+        Game::SetTimeSource(nullptr);
         for (auto* n = scene->mGameObjects.First(); n; n = scene->mGameObjects.Next(n))
             if (auto* object = dynamic_cast<EGenericObject*>(n->value)) object->RemoveAllCommands();
         ECommandManager::DestroyInstance();
@@ -102,6 +107,27 @@ protected:
     }
     void Step(float seconds) {
         for (int i = 0; i < int(seconds * 20.0f + 0.5f); ++i) mission->Update();
+    }
+
+    // One illness after the first pause, from one end of the list's free entries.
+    void OneIllness(float maxTime) {
+        base.WriteParameters("mission02.xml", {{"MinContaminationTime", "30"},
+                                               {"MaxContaminationTime", std::to_string(maxTime)},
+                                               {"CatMeowsTimeInterval", "50"}});
+        srand(7);
+        EMission02& m = Loaded();
+        EXPECT_FLOAT_EQ(m.mMaxContaminationTime, maxTime);
+        // The opening flight's end lets the timers run once its bars are gone (the
+        // journal's clock starts over, so a bar phase begun on a later clock waits longer).
+        missiontest::MissionJournal journal(m, script, display);
+        m.OnCameraPathEnded();
+        for (int i = 0; i < 2400 && m.GetCutscene()->IsRunning(); ++i) journal.Step();
+        ASSERT_FALSE(m.GetCutscene()->IsRunning());
+        for (int i = 0; i < 601; ++i) journal.Step();
+        const int ill = int(ill1->IsContaminated()) + int(ill3->IsContaminated());
+        EXPECT_EQ(ill, 1) << "one of the free entries at the list's ends";
+        EXPECT_EQ(m.mContaminatedCount, 2);
+        EXPECT_GT(m.GetTimers().Find(BLString("Timer_PersonBecomeIllTimer"))->mDuration, 30.0f);
     }
 
     TempBase base;
@@ -156,12 +182,16 @@ TEST_F(Mission02Test, TheMapLoadCountsTheUnitsFilesTheListsAndStartsTheOpeningFl
         EXPECT_EQ(timer->mMode, t.mode) << t.name;
     }
     EXPECT_EQ(m.mCutsceneState, EMission02::kOpeningFlight);
+    EXPECT_TRUE(m.GetCutscene()->IsRunning());
     m.OnCameraPathEnded();
     EXPECT_EQ(m.mCutsceneState, EMission02::kNoCutscene);
     m.AfterLoad();
     EXPECT_EQ(m.GetObjectives().GetCount(), 3);
     EXPECT_FALSE(m.MayTakeEquipment("GetFirehose", firefighter));
     EXPECT_TRUE(m.MayTakeEquipment("GetExtinguisher", firefighter));
+    // Without the flight's course the cutscene would hold every timer: it ends at once.
+    for (const char* name : {"cutscene0", "cutscene1"}) scene->RemoveCameraLocation(name);
+    EXPECT_EQ(Loaded().mCutsceneState, EMission02::kNoCutscene);
 }
 
 TEST_F(Mission02Test, FailureReasonsComeInTheirOrderWithTheirTexts) {
@@ -364,26 +394,12 @@ TEST_F(Mission02Test, EvacuationHousesAndJumpPadsAnswerByState) {
     EXPECT_TRUE(m.MayUnitRunCommand("MoveTo", firefighter, avoid));
 }
 
-TEST_F(Mission02Test, IllnessesComeFromTheListsEndsAndAZeroMaximumDrawsNoDelay) {
-    const struct {
-        const char* what;
-        float maxTime;
-        int ticks; // steps until the first illness
-    } cases[] = {{"defaults", 60.0f, 600}, {"a maximum below one second", 0.5f, 600}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        base.WriteParameters("mission02.xml", {{"MinContaminationTime", "30"},
-                                               {"MaxContaminationTime", std::to_string(c.maxTime)},
-                                               {"MaxDeadCivilianToMissionFail", "5"}});
-        for (EPerson* p : {ill1, ill3}) p->mContaminated[2] = 0;
-        srand(7);
-        EMission02& m = Loaded();
-        EXPECT_FLOAT_EQ(m.mMaxContaminationTime, c.maxTime);
-        for (int i = 0; i < c.ticks + 1; ++i) m.Update();
-        const int ill = int(ill1->IsContaminated()) + int(ill3->IsContaminated());
-        EXPECT_EQ(ill, 1) << "one of the free entries at the list's ends";
-        EXPECT_EQ(m.mContaminatedCount, 2);
-    }
+TEST_F(Mission02Test, AnIllnessComesAfterTheFirstPause) {
+    OneIllness(60.0f);
+}
+
+TEST_F(Mission02Test, AMaximumBelowOneSecondDrawsNoDelayInsteadOfDividingByZero) {
+    OneIllness(0.5f);
 }
 
 TEST_F(Mission02Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLists) {
@@ -426,6 +442,56 @@ TEST_F(Mission02Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLists) {
     bad.mIll.push_back({1, false});
     EXPECT_FALSE(Load(bad, overlong));
     EXPECT_EQ(bad.mIll.size(), 1u) << "nothing made for the claimed count";
+}
+
+TEST_F(Mission02Test, ActionsSilenceTheirRemindersAndTheRoofTagInjuresOnce) {
+    EMission02& m = Loaded();
+    EVehicle* ladder = map.Get<EVehicle>("squad6");
+    EVehicle* heli = map.Get<EVehicle>("squad102");
+    auto* building = map.Get<EGenericObject>("04_building");
+    const auto info = [](EGenericObject* owner, Actor* target) {
+        EActionInfo i;
+        i.Owner = owner;
+        i.Data0.SetInt(target ? target->GetID() : -1);
+        return i;
+    };
+    const struct {
+        const char* action;
+        EGenericObject* owner;
+        Actor* target;
+        bool EMission02::*flag;
+        bool set;
+    } cases[] = {
+        {"EActionInstall", map.Get<EVehicle>("squad7"), building, &EMission02::mLadderAt04, false},
+        {"EActionInstall", ladder, roof1, &EMission02::mLadderAt04, false},
+        {"EActionInstallAndSaveWithDLK", ladder, building, &EMission02::mLadderAt04, true},
+        {"EActionEvacuatePerson", ladder, roof1, &EMission02::mRoofPersonEvacuated, false},
+        {"EActionEvacuatePerson", heli, hurt, &EMission02::mRoofPersonEvacuated, false},
+        {"EActionEvacuatePerson", heli, roof2, &EMission02::mRoofPersonEvacuated, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " by " + c.owner->GetNarrowName().GetText());
+        m.*c.flag = false;
+        EActionInfo i = info(c.owner, c.target);
+        EXPECT_EQ(m.OnActionFinished(c.action, &i), 0);
+        EXPECT_EQ(m.*c.flag, c.set);
+    }
+    firefighter->mEquipment = 1;
+    EActionInfo take = info(firefighter, nullptr);
+    m.OnActionFinished("EActionGetEquipment", &take);
+    EXPECT_FALSE(m.mJawsTaken) << "the extinguisher";
+    firefighter->mEquipment = 2;
+    m.OnActionFinished("EActionGetEquipment", &take);
+    EXPECT_TRUE(m.mJawsTaken);
+    Said();
+    script.log.clear();
+    EXPECT_EQ(m.OnActionTag(roof1, "becomeInjured"), 1);
+    EXPECT_EQ(m.OnActionTag(roof2, "becomeInjured"), 1);
+    EXPECT_EQ(m.OnActionTag(roof2, "becomeInjured"), 1) << "already injured: nothing";
+    EXPECT_FALSE(roof1->IsHealthy());
+    EXPECT_FALSE(roof2->IsHealthy());
+    EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M02_15"});
+    EXPECT_EQ(script.log, std::vector<std::string>{"music 0.40"});
 }
 
 } // namespace
