@@ -18,6 +18,7 @@
 #include "tests/support/missions/manifestscene.h"
 #include "tests/support/missions/missionjournal.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -492,6 +493,65 @@ TEST_F(Mission02Test, ActionsSilenceTheirRemindersAndTheRoofTagInjuresOnce) {
     EXPECT_FALSE(roof2->IsHealthy());
     EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M02_15"});
     EXPECT_EQ(script.log, std::vector<std::string>{"music 0.40"});
+}
+
+TEST_F(Mission02Test, TheFirstCutsceneEndTellsOfTheNewUnitsByLanguageAndPendingHintsFollowEachEnd) {
+    const struct {
+        const char* language;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"de", {"HINT_M02_NEW_UNIT_01", "HINT_M02_19"}},
+        {"DE",
+         {"HINT_M02_NEW_UNIT_01", "HINT_M02_NEW_UNIT_02", "HINT_M02_NEW_UNIT_03", "HINT_M02_NEW_UNIT_04",
+          "HINT_M02_19"}},
+        {"en",
+         {"HINT_M02_NEW_UNIT_01", "HINT_M02_NEW_UNIT_02", "HINT_M02_NEW_UNIT_03", "HINT_M02_NEW_UNIT_04",
+          "HINT_M02_19"}},
+    };
+    BLVariable* language = missiontest::Variable("s_language");
+    const BLString old = language->GetString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        language->SetString(c.language);
+        EMission02& m = Loaded();
+        Said();
+        m.mPendingHint19 = true;
+        m.OnCutsceneEnded();
+        EXPECT_EQ(Said(), c.said);
+        m.mPendingHint20 = true;
+        m.OnCutsceneEnded();
+        EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M02_20"}) << "the new units are told once";
+        m.OnCutsceneEnded();
+        EXPECT_TRUE(Said().empty());
+    }
+    language->SetString(old.GetText());
+}
+
+TEST_F(Mission02Test, TheCatMeowsWithGrowingPausesUntilItIsRescuedOrLost) {
+    EMission02& m = Loaded();
+    script.log.clear();
+    const BLString meows("Timer_CatMeowsTimer");
+    m.OnTimer("Timer_CatMeowsTimer", 50.0f);
+    m.OnTimer("Timer_CatMeowsTimer", 100.0f);
+    EXPECT_FLOAT_EQ(m.GetTimers().Find(meows)->mDuration, 150.0f);
+    EXPECT_EQ(std::count(script.log.begin(), script.log.end(),
+                         "sample mod:Audio/FX/misc/meow_m02.wav at 0.00 0.00"),
+              2);
+    for (bool EMission02::*ended : {&EMission02::mCatRescued, &EMission02::mCatLost}) {
+        m.mCatRescued = m.mCatLost = false;
+        m.*ended = true;
+        script.log.clear();
+        m.OnTimer("Timer_CatMeowsTimer", 150.0f);
+        EXPECT_TRUE(script.log.empty());
+    }
+    EXPECT_FLOAT_EQ(m.GetTimers().Find(meows)->mDuration, 150.0f);
+    // The tree catching fire loses a cat still in it.
+    m.mCatLost = false;
+    map.File(new EObject(), "02_tree");
+    EMission02& again = Loaded();
+    Fire("02_tree", "FireObject1")->Ignite();
+    EXPECT_TRUE(again.mCatLost);
+    EXPECT_TRUE(cat->mHidden);
 }
 
 } // namespace
