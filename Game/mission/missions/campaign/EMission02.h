@@ -91,6 +91,7 @@ public:
     void OnTimer(const char* name, float seconds) override;
     bool MayIgnite(EGenericObject* parent, EFireObject* fire) override;
     void OnVehicleSpawned(EVehicle* vehicle, const char* pathName) override;
+    void OnPersonSpawned(EPerson* person, const char* pathName) override;
     int OnActionInterrupted(const char* /*action*/, EActionInfo* /*info*/) override { return 0; }
     int OnActionStart(const char* action, EActionInfo* info) override;
     int OnActionFinished(const char* action, EActionInfo* info) override;

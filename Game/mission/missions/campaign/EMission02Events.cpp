@@ -345,6 +345,10 @@ int EMission02::OnActionFinished(const char* action, EActionInfo* info) {
 
 int EMission02::OnActionTag(EGenericObject* owner, const char* tag) {
     auto* person = dynamic_cast<EPerson*>(owner);
+    if (Is(tag, "evakPerson_becomeInjured") && person && person->IsHealthy()) {
+        person->Kill(0, false, -1);
+        --person->mHoldCounter;
+    }
     if (Is(tag, "becomeInjured") && person && person->IsHealthy()) {
         person->Kill(0, false, -1);
         if (!mBecomeInjuredHint) {
@@ -354,4 +358,37 @@ int EMission02::OnActionTag(EGenericObject* owner, const char* tag) {
         }
     }
     return 1;
+}
+
+// --- Evacuations -----------------------------------------------------------------------------
+
+void EMission02::OnPersonSpawned(EPerson* person, const char* pathName) {
+    static constexpr const char* kEscapes[4] = {"evak01_escape", "evak02_escape", "evak03_escape",
+                                                "evak05_escape"};
+    int house = 0;
+    while (house < 4 && !Is(pathName, kEscapes[house])) ++house;
+    if (house == 4 || !person) return;
+    if (++mEvakCount[house] == mCountPeopleInEvakHouse)
+        if (auto* point = Resolve<ESpawnPoint>(mEvakSpawn[house])) point->SetActive(false, false);
+    if (mEvacuated[house]) {
+        // Told in time, they walk away; the script lets go of a person it held.
+        person->SetFleeing(true, false, false);
+        if (person->mScriptValueA == 1) person->mScriptValueA = 2;
+        return;
+    }
+    // Driven out by the fire, they run clear of the house and collapse there.
+    VisVector_cl at, from;
+    person->GetPosition(at);
+    if (auto* building = Resolve<EGenericObject>(mEvakHouse[house]))
+        building->GetPosition(from);
+    else
+        from = at;
+    VisVector_cl target(at.x + 0.4f * (at.x - from.x), at.y + 0.4f * (at.y - from.y), at.z, 1.0f);
+    const float dx = float(50 + rand() % 50);
+    const bool east = NameIs(person, "evak01_spawn") || NameIs(person, "evak02_spawn");
+    target.x += east ? dx : -dx;
+    target.y += float(50 + rand() % 50);
+    person->MoveToPosition(4, target, false);
+    ++person->mHoldCounter;
+    person->PushActionTag(0, "evakPerson_becomeInjured");
 }

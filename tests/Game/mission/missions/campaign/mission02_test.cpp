@@ -554,4 +554,29 @@ TEST_F(Mission02Test, TheCatMeowsWithGrowingPausesUntilItIsRescuedOrLost) {
     EXPECT_TRUE(cat->mHidden);
 }
 
+TEST_F(Mission02Test, PeopleLeavingAHouseFleeWhenWarnedAndCollapseWhenDrivenOutByFire) {
+    base.WriteParameters("mission02.xml", {{"CountPeopleInEvakHouse", "2"}, {"CatMeowsTimeInterval", "50"}});
+    auto* point = map.Get<ESpawnPoint>("evak01_spawn");
+    for (bool warned : {true, false}) {
+        SCOPED_TRACE(warned ? "evacuated" : "burning");
+        EMission02& m = Loaded();
+        point->mEnabled = true;
+        m.mEvacuated[0] = warned;
+        EPerson* first = map.Person("leaving", 1, 100, 0);
+        EPerson* second = map.Person("leaving", 1, 100, 0);
+        m.OnPersonSpawned(first, "elsewhere");
+        EXPECT_EQ(m.mEvakCount[0], 0);
+        m.OnPersonSpawned(first, "evak01_escape");
+        EXPECT_TRUE(point->mEnabled);
+        m.OnPersonSpawned(second, "EVAK01_ESCAPE");
+        EXPECT_FALSE(point->mEnabled) << "the house is empty after its count";
+        EXPECT_EQ(first->mHoldCounter, warned ? 0 : 1);
+        EXPECT_EQ(first->GetActionList()->IsEmpty(), warned);
+        if (warned) continue;
+        EXPECT_EQ(m.OnActionTag(first, "evakPerson_becomeInjured"), 1);
+        EXPECT_FALSE(first->IsHealthy());
+        EXPECT_EQ(first->mHoldCounter, 0);
+    }
+}
+
 } // namespace
