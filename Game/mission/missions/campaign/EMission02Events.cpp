@@ -166,7 +166,17 @@ bool EMission02::MayIgnite(EGenericObject* parent, EFireObject* fire) {
             cat->AddFlags(0x80000000u);
         }
     }
-    if (id == mBuilding04) mBuilding04Burning = true;
+    if (id == mBuilding04 && !mBuilding04Burning) {
+        mBuilding04Burning = true;
+        // The fire reaches the woman inside: she is found collapsed and contaminated.
+        if (auto* injured = Resolve<EPerson>(mInjured04)) {
+            injured->Show();
+            injured->Kill(0, false, -1);
+            injured->Contaminate(2);
+        }
+        PlayHintVoice(u"HINT_M02_12");
+        missionkit::StartTimer(*this, "Timer_Hint13", mHint13Time);
+    }
     if (id == mBeforeSecond) mBeforeSecondBurning = true;
     if (id == mBank) mBankBurning = true;
     for (int s = 0; s < 2; ++s)
@@ -345,6 +355,15 @@ int EMission02::OnActionFinished(const char* action, EActionInfo* info) {
 
 int EMission02::OnActionTag(EGenericObject* owner, const char* tag) {
     auto* person = dynamic_cast<EPerson*>(owner);
+    if (Is(tag, "catRescued") && person && person->GetID() == mCat) {
+        if (person->mLifeState == EPerson::kHealthy) {
+            person->RemoveFlags(0x2000);
+            person->mEscapePathName = BLWString(u"02_escapeway");
+            person->SetFleeing(true, false, false);
+        }
+        mCatRescued = true;
+        missionkit::AwardOnce(kCatAchievement);
+    }
     if (Is(tag, "evakPerson_becomeInjured") && person && person->IsHealthy()) {
         person->Kill(0, false, -1);
         --person->mHoldCounter;

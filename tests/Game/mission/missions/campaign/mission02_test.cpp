@@ -7,6 +7,7 @@
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission02.h"
 #include "Game/objects/EHouse.h"
@@ -577,6 +578,29 @@ TEST_F(Mission02Test, PeopleLeavingAHouseFleeWhenWarnedAndCollapseWhenDrivenOutB
         EXPECT_FALSE(first->IsHealthy());
         EXPECT_EQ(first->mHoldCounter, 0);
     }
+}
+
+TEST_F(Mission02Test, TheFireIn04FindsTheWomanCollapsedOnceAndTheRescuedCatGivesItsAchievement) {
+    EPerson* woman = map.Person("04_injured", 1);
+    GetAchievements()->mRecords[EMission02::kCatAchievement].mAchieved = false;
+    EMission02& m = Loaded();
+    EXPECT_TRUE(woman->mHidden);
+    Said();
+    Fire("04_building", "FireObject1")->Ignite();
+    Fire("04_building", "FireObject2")->Ignite();
+    EXPECT_FALSE(woman->mHidden);
+    EXPECT_FALSE(woman->IsHealthy());
+    EXPECT_TRUE(woman->IsContaminated());
+    EXPECT_EQ(m.mContaminatedCount, 2);
+    EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M02_12"}) << "once";
+    EXPECT_TRUE(m.GetTimers().IsRunning(BLString("Timer_Hint13")));
+    script.log.clear();
+    EXPECT_EQ(m.OnActionTag(cat, "catRescued"), 1);
+    EXPECT_TRUE(m.mCatRescued);
+    EXPECT_EQ(script.log, std::vector<std::string>{"achievement 3"});
+    EXPECT_EQ(cat->mEscapePathName, BLWString(u"02_escapeway"));
+    m.OnActionTag(cat, "catRescued");
+    EXPECT_EQ(script.log.size(), 1u) << "given once";
 }
 
 } // namespace
