@@ -603,4 +603,44 @@ TEST_F(Mission02Test, TheFireIn04FindsTheWomanCollapsedOnceAndTheRescuedCatGives
     EXPECT_EQ(script.log.size(), 1u) << "given once";
 }
 
+TEST_F(Mission02Test, RemindersPlayOnlyWhileTheirTaskIsOpen) {
+    const struct {
+        const char* timer;
+        bool EMission02::*done; // the task whose completion silences it
+        const char* hint;
+    } cases[] = {
+        {"Timer_Hint03", nullptr, "HINT_M02_03"},
+        {"Timer_Hint04", nullptr, "HINT_M02_04"},
+        {"Timer_Hint09", &EMission02::mJawsTaken, "HINT_M02_09"},
+        {"Timer_Hint10", &EMission02::mJawsTaken, "HINT_M02_10"},
+        {"Timer_Hint13", &EMission02::mLadderAt04, "HINT_M02_13"},
+        {"Timer_Hint14", &EMission02::mRoofPersonEvacuated, "HINT_M02_14"},
+        {"Timer_Hint24", &EMission02::mHealHintDone, "HINT_M02_24"},
+    };
+    for (const auto& c : cases)
+        for (bool done : {false, true}) {
+            SCOPED_TRACE(std::string(c.timer) + (done ? " done" : " open"));
+            EMission02& m = Loaded();
+            Said();
+            if (c.done)
+                m.*c.done = done;
+            else
+                m.mEvacuated[2] = done; // any evacuated house silences the evacuation reminders
+            m.OnTimer(c.timer, 1.0f);
+            EXPECT_EQ(Said(), done ? std::vector<std::string>{} : std::vector<std::string>{c.hint});
+        }
+    // The jaws reminder brings its second one; the heal reminder plays once; healing a
+    // contaminated person silences it.
+    EMission02& m = Loaded();
+    m.OnTimer("Timer_Hint09", 90.0f);
+    EXPECT_TRUE(m.GetTimers().IsRunning(BLString("Timer_Hint10")));
+    m.OnTimer("Timer_Hint24", 90.0f);
+    EXPECT_TRUE(m.mHealHintDone);
+    m.mHealHintDone = false;
+    m.AfterPlayerCommand("Heal", medic, ill1);
+    EXPECT_FALSE(m.mHealHintDone) << "not contaminated";
+    m.AfterPlayerCommand("Heal", medic, ill2);
+    EXPECT_TRUE(m.mHealHintDone);
+}
+
 } // namespace
