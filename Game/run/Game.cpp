@@ -11,6 +11,7 @@
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/mission/missions/EMissionTutorial.h"
 #include "Game/mission/missions/campaign/EMission01.h"
+#include "Game/mission/missions/campaign/EMission02.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -460,6 +461,7 @@ bool Game::LoadMission(int32_t index) {
     EMission* mission = nullptr;
     switch (index) {
         case EMission01::kMissionIndex: mission = new EMission01(); break;
+        case EMission02::kMissionIndex: mission = new EMission02(); break;
         case EMissionTutorial::kMissionIndex: mission = new EMissionTutorial(); break;
         default: mission = new EMission(); break;
     }

@@ -22,6 +22,7 @@
 #include "tools/mediagen/fx178.h"
 #include "tools/mediagen/k191.h"
 #include "tools/mediagen/layouts.h"
+#include "tools/mediagen/m192.h"
 #include "tools/mediagen/music.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
@@ -137,6 +138,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteTown(out)) return false;
     if (!WriteTutorial(out)) return false;
     if (!WriteMission01(out)) return false;
+    if (!WriteMission02(out)) return false;
     std::printf("q4_mediagen: the towns, their floors and pictures in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - townStarted).count());
     return true;

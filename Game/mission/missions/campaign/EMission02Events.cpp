@@ -1,0 +1,413 @@
+#include "Game/actions/EAction.h"
+#include "Game/effects/EFireObject.h"
+#include "Game/mission/ECutscene.h"
+#include "Game/mission/missions/campaign/EMission02.h"
+#include "Game/mission/missions/common/EMissionScriptDisplay.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/scene.h"
+#include "Game/shapes/spawnpoint.h"
+#include "Game/vehicles/EVehicle.h"
+#include "platform/os/random.h"
+#include "re_dodeziz/baselib.h"
+#include "re_dodeziz/variable.h"
+#include "render/ViewHelper.h"
+
+#include <cstring>
+#include <string>
+
+using missionkit::NameIs;
+using missionkit::Resolve;
+
+namespace m02 {
+
+bool Is(const char* text, const char* name) {
+    return text && BLString(text).Compare(name) == 0;
+}
+
+// How one burning house throws sparks onto the next: the fire child through which the
+// source must catch fire (null: any), its emitters (a pair starts only when both exist)
+// and the target's fire child to light (null: the usual last one with fuel).
+struct SparkRule {
+    const char* sourceFire;
+    int emitters[2];
+    const char* timer;
+    const char* targetFire;
+};
+constexpr SparkRule kSparkRules[EMission02::kSparkSources] = {
+    {"FireObject4", {0, 1}, "Timer_Sparks01", "FireObject2"},
+    {"FireObject1", {2, -1}, "Timer_Sparks03", "FireObject5"},
+    {"FireObject1", {3, -1}, "Timer_Sparks04", "FireObject5"},
+    {"FireObject1", {4, -1}, "Timer_Sparks06", "FireObject5"},
+    {"FireObject1", {5, -1}, "Timer_Sparks07", nullptr},
+    {nullptr, {6, -1}, "Timer_Sparks08", nullptr},
+    {"FireObject3", {7, -1}, "Timer_Sparks09", "FireObject2"},
+    {"FireObject1", {8, 9}, "Timer_Sparks10", "FireObject2"},
+};
+
+// The first fire child of that name with fuel left that is not burning is lit.
+bool SetOnFireAt(EGenericObject* object, const char* fireName) {
+    if (!object) return false;
+    for (EFireObject* fire : object->mFireChildren)
+        if (fire && NameIs(fire, fireName) && fire->mFuel > 0.0f && !fire->IsBurning()) {
+            fire->Ignite();
+            return true;
+        }
+    return false;
+}
+
+bool IsBurning(EGenericObject* object) {
+    for (EFireObject* fire : object->mFireChildren)
+        if (fire && fire->IsBurning()) return true;
+    return false;
+}
+
+} // namespace m02
+
+using namespace m02;
+
+// --- Cutscenes -------------------------------------------------------------------------------
+
+void EMission02::StartOpeningFlight() {
+    missionkit::BeginCutscene(*this, true, true, false);
+    mCutsceneState = kOpeningFlight;
+    EScene* scene = GetScene();
+    const float speed = MetersToUnits(mIntroCameraSpeed);
+    // A map without the flight's course would hold the cutscene, and with it every
+    // timer, for ever: the flight ends at once instead.
+    if (!scene || scene->StartCameraPath("cutscene", speed, speed) == 0) OnCameraPathEnded();
+}
+
+void EMission02::OnCameraPathEnded() {
+    if (mCutsceneState != kOpeningFlight) return;
+    EndLetterbox(0.0f);
+    if (ECutscene* cutscene = GetCutscene()) cutscene->End(false, 0.0f);
+    mCutsceneState = kNoCutscene;
+}
+
+void EMission02::StartFinalCutscene() {
+    mFinalStarted = true;
+    missionkit::BeginCutscene(*this, true, false, false);
+    missionkit::MoveCameraTo("outro01", mFinalTransitionTime);
+    if (auto* point = Resolve<ESpawnPoint>(mConvoySpawn)) point->SetActive(true, true);
+}
+
+void EMission02::EndFinalCutscene() {
+    if (ECutscene* cutscene = GetCutscene()) {
+        cutscene->EndLetterbox(0.0f, true, 3.0f);
+        cutscene->End(false, 0.0f);
+    }
+    mCutsceneState = kAfterConvoy;
+    missionkit::StartTimer(*this, "Timer_MissionFinishedTimer", mMissionFinishedTime);
+}
+
+void EMission02::OnVehicleSpawned(EVehicle* /*vehicle*/, const char* pathName) {
+    if (!Is(pathName, "convoypath01")) return;
+    ++mConvoyCount;
+    if (mConvoyCount == mTrucksToPlayHint) PlayHintVoice(u"HINT_M02_23");
+    if (mConvoyCount == mTrucksToFadeOut) EndFinalCutscene();
+}
+
+void EMission02::OnCutsceneEnded() {
+    if (!mFirstCutsceneHandled) {
+        mFirstCutsceneHandled = true;
+        // Only the German voice set speaks the one long message; the test is exact.
+        if (std::strcmp(s_language.GetString().GetText(), "de") == 0) {
+            PlaySupervisorMessage(u"HINT_M02_NEW_UNIT_01");
+        } else {
+            for (const char16_t* hint : {u"HINT_M02_NEW_UNIT_01", u"HINT_M02_NEW_UNIT_02",
+                                         u"HINT_M02_NEW_UNIT_03", u"HINT_M02_NEW_UNIT_04"})
+                PlayHintVoice(hint);
+        }
+    }
+    if (mPendingHint19) {
+        mPendingHint19 = false;
+        PlayHintVoice(u"HINT_M02_19");
+    }
+    if (mPendingHint20) {
+        mPendingHint20 = false;
+        PlayHintVoice(u"HINT_M02_20");
+    }
+}
+
+// --- Fire ------------------------------------------------------------------------------------
+
+bool EMission02::IsEvacuationHouse(EGenericObject* house, int& index) const {
+    for (index = 0; index < 4; ++index)
+        if (house && mEvakHouse[index] >= 0 && house->GetID() == mEvakHouse[index]) return true;
+    return false;
+}
+
+bool EMission02::MayIgnite(EGenericObject* parent, EFireObject* fire) {
+    if (!parent) return true;
+    const int32_t id = parent->GetID();
+    if (id == mMaxlib || id == mMaxlib2) mMaxlibBurns = true;
+    if (id == mBefore && !mBeforeBurning) mBeforeBurning = true;
+    for (int i = 0; i < kSparkSources; ++i) {
+        if (mSparkStarted[i] || id != mSparkSource[i]) continue;
+        const SparkRule& rule = kSparkRules[i];
+        const bool through = rule.sourceFire ? (fire && NameIs(fire, rule.sourceFire)) : !IsBurning(parent);
+        if (!through) continue;
+        mSparkStarted[i] = true;
+        EGenericObject* first =
+            rule.emitters[0] >= 0 ? Resolve<EGenericObject>(mSparkEmitter[rule.emitters[0]]) : nullptr;
+        EGenericObject* second =
+            rule.emitters[1] >= 0 ? Resolve<EGenericObject>(mSparkEmitter[rule.emitters[1]]) : nullptr;
+        if (first && (rule.emitters[1] < 0 || second)) {
+            first->StartParticleEffect(true);
+            if (second) second->StartParticleEffect(true);
+        }
+        missionkit::StartTimer(*this, rule.timer, mSparkTime[i]);
+    }
+    // The tree burning with the cat still in it loses the cat.
+    if (id == mTree && !mCatRescued && !mCatLost) {
+        mCatLost = true;
+        if (auto* cat = Resolve<EGenericObject>(mCat)) {
+            cat->Hide();
+            cat->AddFlags(0x80000000u);
+        }
+    }
+    if (id == mBuilding04 && !mBuilding04Burning) {
+        mBuilding04Burning = true;
+        // The fire reaches the woman inside: she is found collapsed and contaminated.
+        if (auto* injured = Resolve<EPerson>(mInjured04)) {
+            injured->Show();
+            injured->Kill(0, false, -1);
+            injured->Contaminate(2);
+        }
+        PlayHintVoice(u"HINT_M02_12");
+        missionkit::StartTimer(*this, "Timer_Hint13", mHint13Time);
+    }
+    if (id == mBeforeSecond) mBeforeSecondBurning = true;
+    if (id == mBank) mBankBurning = true;
+    for (int s = 0; s < 2; ++s)
+        if (id == mStation9House[s]) mStation9Burning[s] = true;
+    int evak = 0;
+    if (IsEvacuationHouse(parent, evak) && !mEvakBurning[evak]) {
+        if (!mEvacuated[evak]) {
+            if (auto* point = Resolve<ESpawnPoint>(mEvakSpawn[evak])) {
+                point->SetActive(true, true);
+                PlayHintVoice(u"HINT_M02_02");
+                if (!mEvacuationMusic) {
+                    mEvacuationMusic = true;
+                    GetMissionScriptDisplay()->SetMusicLevel(0.3f);
+                }
+                if (!mHint04Started) {
+                    mHint04Started = true;
+                    missionkit::StartTimer(*this, "Timer_Hint04", mHint04Time);
+                }
+            }
+        }
+        mEvakBurning[evak] = true;
+    }
+    return true;
+}
+
+void EMission02::SparksTimerExpired(int source) {
+    const SparkRule& rule = kSparkRules[source];
+    for (int e : rule.emitters)
+        if (e >= 0)
+            if (auto* emitter = Resolve<EGenericObject>(mSparkEmitter[e])) emitter->StopParticleEffect();
+    auto* target = Resolve<EGenericObject>(mSparkTarget[source]);
+    if (rule.targetFire)
+        SetOnFireAt(target, rule.targetFire);
+    else
+        missionkit::SetOnFire(target);
+}
+
+// --- Commands --------------------------------------------------------------------------------
+
+bool EMission02::MayUnitRunCommand(const char* command, EGenericObject* /*unit*/, EGenericObject* target) {
+    if (!Is(command, "UseJumppad") || !target) return true;
+    return !(target->GetID() == mBuilding04 || NameIs(target, "avoidJumpPad"));
+}
+
+void EMission02::AfterPlayerCommand(const char* command, EGenericObject* /*unit*/, EGenericObject* target) {
+    auto* person = dynamic_cast<EPerson*>(target);
+    if (Is(command, "Heal") && person && person->IsContaminated()) mHealHintDone = true;
+}
+
+bool EMission02::MayEvacuate(bool& answer, EGenericObject* house) {
+    int index = 0;
+    answer = IsEvacuationHouse(house, index) && !mEvakBurning[index] && !mEvacuated[index];
+    return true;
+}
+
+// --- Timers ----------------------------------------------------------------------------------
+
+void EMission02::CatMeows() {
+    if (mCatRescued || mCatLost) return;
+    if (auto* cat = Resolve<EGenericObject>(mCat)) {
+        VisVector_cl at;
+        cat->GetPosition(at);
+        GetMissionScriptDisplay()->PlaySample3d(u"mod:Audio/FX/misc/meow_m02.wav", at);
+    }
+    GetTimers().AddTime(BLString("Timer_CatMeowsTimer"), mCatMeowsInterval);
+}
+
+void EMission02::IllTimerExpired() {
+    if (mBeforeSecondBurning || mBankBurning || int(mIll.size()) == mContaminatedCount) return;
+    const int parity = rand() % 2;
+    // A maximum below one second gives no delay rather than a division by zero.
+    const int max = int(mMaxContaminationTime);
+    const int draw = max > 0 ? rand() % max : 0;
+    float delay = mMinContaminationTime;
+    if (draw >= mMinContaminationTime) delay = float(max > 0 ? rand() % max : 0);
+    const BLString timer("Timer_PersonBecomeIllTimer");
+    GetTimers().AddTime(timer, delay);
+    GetTimers().StartTimer(timer);
+    IllEntry* chosen = nullptr;
+    if (parity == 0) {
+        for (IllEntry& entry : mIll)
+            if (!entry.mIll) {
+                chosen = &entry;
+                break;
+            }
+    } else {
+        for (size_t i = mIll.size(); i-- > 1;)
+            if (!mIll[i].mIll) {
+                chosen = &mIll[i];
+                break;
+            }
+    }
+    if (!chosen) return;
+    chosen->mIll = true;
+    if (auto* person = Resolve<EPerson>(chosen->mPerson)) person->Contaminate(2);
+}
+
+void EMission02::OnTimer(const char* name, float /*seconds*/) {
+    const bool anyEvacuated = mEvacuated[0] || mEvacuated[1] || mEvacuated[2] || mEvacuated[3];
+    if (Is(name, "Timer_Hint03")) {
+        if (!anyEvacuated) PlayHintVoice(u"HINT_M02_03");
+    } else if (Is(name, "Timer_Hint04")) {
+        if (!anyEvacuated) PlayHintVoice(u"HINT_M02_04");
+    } else if (Is(name, "Timer_Hint09")) {
+        if (!mJawsTaken) {
+            PlayHintVoice(u"HINT_M02_09");
+            missionkit::StartTimer(*this, "Timer_Hint10", mHint10Time);
+        }
+    } else if (Is(name, "Timer_Hint10")) {
+        if (!mJawsTaken) PlayHintVoice(u"HINT_M02_10");
+    } else if (Is(name, "Timer_Hint13")) {
+        if (!mLadderAt04) PlayHintVoice(u"HINT_M02_13");
+    } else if (Is(name, "Timer_Hint14")) {
+        if (!mRoofPersonEvacuated) PlayHintVoice(u"HINT_M02_14");
+    } else if (Is(name, "Timer_Hint24")) {
+        if (!mHealHintDone) {
+            PlayHintVoice(u"HINT_M02_24");
+            mHealHintDone = true;
+        }
+    } else if (Is(name, "Timer_CatMeowsTimer")) {
+        CatMeows();
+    } else if (Is(name, "Timer_PersonBecomeIllTimer")) {
+        IllTimerExpired();
+    } else if (Is(name, "Timer_MissionFinishedTimer")) {
+        mMissionFinished = true;
+    } else {
+        for (int i = 0; i < kSparkSources; ++i)
+            if (Is(name, kSparkRules[i].timer)) SparksTimerExpired(i);
+    }
+}
+
+// --- Actions ---------------------------------------------------------------------------------
+
+int EMission02::OnActionStart(const char* action, EActionInfo* info) {
+    if (!info) return 0;
+    EGenericObject* owner = info->Owner;
+    auto* target = Resolve<EGenericObject>(info->Data0.GetInt());
+    if (Is(action, "EActionEnterBasket")) {
+        auto* person = dynamic_cast<EPerson*>(owner);
+        auto* ladder = dynamic_cast<EVehicle*>(target);
+        if (person && person->IsFirefighter() && ladder && ladder->GetVehicleType() == 6)
+            mLadder = ladder->GetID();
+    } else if (Is(action, "EActionEvacuate")) {
+        int index = 0;
+        if (IsEvacuationHouse(target, index) && !mEvacuated[index]) {
+            // A vehicle evacuates through its loudspeaker: the people come out at once.
+            if (dynamic_cast<EVehicle*>(owner))
+                if (auto* point = Resolve<ESpawnPoint>(mEvakSpawn[index])) point->SetActive(true, true);
+            mEvacuated[index] = true;
+        }
+    }
+    return 0;
+}
+
+int EMission02::OnActionFinished(const char* action, EActionInfo* info) {
+    if (!info) return 0;
+    EGenericObject* owner = info->Owner;
+    auto* target = Resolve<EGenericObject>(info->Data0.GetInt());
+    auto* vehicle = dynamic_cast<EVehicle*>(owner);
+    auto* person = dynamic_cast<EPerson*>(owner);
+    if ((Is(action, "EActionInstall") || Is(action, "EActionInstallAndSaveWithDLK")) && vehicle &&
+        vehicle->GetVehicleType() == 6 && target && target->GetID() == mBuilding04) {
+        mLadderAt04 = true;
+    } else if (Is(action, "EActionGetEquipment") && person && person->IsSquadUnit() &&
+               person->mEquipment == 2) {
+        mJawsTaken = true;
+    } else if (Is(action, "EActionEvacuatePerson") && vehicle && vehicle->GetVehicleType() == 102 && target) {
+        for (const RoofEntry& entry : mRoof)
+            if (entry.mPerson == target->GetID()) mRoofPersonEvacuated = true;
+    } else if (Is(action, "EActionJumppadBlowup") && target) {
+        for (int i = 0; i < 2; ++i)
+            if (target->GetID() == mHangingHouse[i]) mHangingSaved[i] = true;
+    }
+    return 0;
+}
+
+int EMission02::OnActionTag(EGenericObject* owner, const char* tag) {
+    auto* person = dynamic_cast<EPerson*>(owner);
+    if (Is(tag, "catRescued") && person && person->GetID() == mCat) {
+        if (person->mLifeState == EPerson::kHealthy) {
+            person->RemoveFlags(0x2000);
+            person->mEscapePathName = BLWString(u"02_escapeway");
+            person->SetFleeing(true, false, false);
+        }
+        mCatRescued = true;
+        missionkit::AwardOnce(kCatAchievement);
+    }
+    if (Is(tag, "evakPerson_becomeInjured") && person && person->IsHealthy()) {
+        person->Kill(0, false, -1);
+        --person->mHoldCounter;
+    }
+    if (Is(tag, "becomeInjured") && person && person->IsHealthy()) {
+        person->Kill(0, false, -1);
+        if (!mBecomeInjuredHint) {
+            mBecomeInjuredHint = true;
+            PlayHintVoice(u"HINT_M02_15");
+            GetMissionScriptDisplay()->SetMusicLevel(0.4f);
+        }
+    }
+    return 1;
+}
+
+// --- Evacuations -----------------------------------------------------------------------------
+
+void EMission02::OnPersonSpawned(EPerson* person, const char* pathName) {
+    static constexpr const char* kEscapes[4] = {"evak01_escape", "evak02_escape", "evak03_escape",
+                                                "evak05_escape"};
+    int house = 0;
+    while (house < 4 && !Is(pathName, kEscapes[house])) ++house;
+    if (house == 4 || !person) return;
+    if (++mEvakCount[house] == mCountPeopleInEvakHouse)
+        if (auto* point = Resolve<ESpawnPoint>(mEvakSpawn[house])) point->SetActive(false, false);
+    if (mEvacuated[house]) {
+        // Told in time, they walk away; the script lets go of a person it held.
+        person->SetFleeing(true, false, false);
+        if (person->mScriptValueA == 1) person->mScriptValueA = 2;
+        return;
+    }
+    // Driven out by the fire, they run clear of the house and collapse there.
+    VisVector_cl at, from;
+    person->GetPosition(at);
+    if (auto* building = Resolve<EGenericObject>(mEvakHouse[house]))
+        building->GetPosition(from);
+    else
+        from = at;
+    VisVector_cl target(at.x + 0.4f * (at.x - from.x), at.y + 0.4f * (at.y - from.y), at.z, 1.0f);
+    const float dx = float(50 + rand() % 50);
+    const bool east = NameIs(person, "evak01_spawn") || NameIs(person, "evak02_spawn");
+    target.x += east ? dx : -dx;
+    target.y += float(50 + rand() % 50);
+    person->MoveToPosition(4, target, false);
+    ++person->mHoldCounter;
+    person->PushActionTag(0, "evakPerson_becomeInjured");
+}

@@ -1,0 +1,646 @@
+// The second campaign mission on a small town built in code: what the map load files and
+// counts, the failure order and the objectives' numbers, the replacements after losses,
+// the fire spreading from house to house, the illnesses' timer, the command and
+// evacuation answers, and the saved form.
+
+#include "Game/actions/EAction.h"
+#include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/effects/EFireObject.h"
+#include "Game/mission/EAchievements.h"
+#include "Game/mission/ECutscene.h"
+#include "Game/mission/missions/campaign/EMission02.h"
+#include "Game/objects/EHouse.h"
+#include "Game/objects/EObject.h"
+#include "Game/objects/EOpenHouse.h"
+#include "Game/shapes/spawnpoint.h"
+#include "Game/state/Game.h"
+#include "platform/os/random.h"
+#include "tests/support/missions/manifestscene.h"
+#include "tests/support/missions/missionjournal.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using missiontest::ManifestScene;
+using missiontest::MissionTest;
+using missiontest::ScriptRecorder;
+using missiontest::TempBase;
+
+class Mission02Test : public MissionTest {
+protected:
+    Mission02Test() : map(*scene) {
+        ECommandManager::CreateInstance();
+        for (const char* name : {"Extinguish", "Cool", "Heal", "UseRoadBlock", "MoveTo"})
+            if (!ECommandManager::GetInstance()->FindCommand(name)) (new ECommand(name))->Init();
+        SetMissionScriptDisplay(&script);
+        Game::SetTimeSource(missiontest::MissionJournal::Now);
+        // One vehicle of each counted type, and a ladder (6) and a rescue truck (7).
+        for (int32_t type : EMission02::kCountedTypes) map.Vehicle("squad" + std::to_string(type), type);
+        tanker = map.Vehicle("tanker", 8);
+        for (EVehicle* v : {tanker, map.Get<EVehicle>("squad6")})
+            for (const char* c : {"Extinguish", "Cool", "MoveTo"}) v->AssignCommand(c, true);
+        medic = Squad("medic", {"Heal"});
+        medic->mRole->mCanHeal = true;
+        bearer = Squad("bearer", {});
+        bearer->mRole->mIsStretcherBearer = true;
+        police = Squad("police", {"UseRoadBlock"});
+        firefighter = Squad("firefighter", {"Extinguish", "Cool"});
+        ill1 = map.Person("ill", 1);
+        ill2 = map.Person("ill", 1);
+        ill3 = map.Person("ill", 1);
+        ill2->mContaminated[2] = 1;
+        roof1 = map.Person("06_persononroof01", 1);
+        roof2 = map.Person("06_persononroof02", 1);
+        cat = map.Person("02_cat", 1);
+        victim = map.Person("s2_08_victim01", 1);
+        victim->mLifeState = EPerson::kInjured;
+        hurt = map.Person("bystander", 1);
+        hurt->mLifeState = EPerson::kInjured;
+        for (const char* name : {"sparks09b_house", "sparks01b_house", "maxlib", "s1_08_before",
+                                 "s2_08_after", "evak01", "sparks01a", "sparks03a", "sparks03b"})
+            map.File(new EHouse(), name);
+        map.File(new EOpenHouse(), "04_building");
+        for (const char* name : {"sparks01_1", "sparks03", "s2", "s2"}) map.File(new EObject(), name);
+        map.File(new ESpawnPoint(), "evak01_spawn")->mEnabled = false;
+        for (const char* name : {"cutscene0", "cutscene1"})
+            scene->AddCameraLocation(name, VisVector_cl(0, 0, 900, 1), VisVector_cl(90, 40, 0, 1));
+    }
+    ~Mission02Test() override {
+        if (mission && GetRunningMission() == mission) SetRunningMission(nullptr);
+        delete mission;
+        SetMissionScriptDisplay(nullptr);
+        Game::SetTimeSource(nullptr);
+        for (auto* n = scene->mGameObjects.First(); n; n = scene->mGameObjects.Next(n))
+            if (auto* object = dynamic_cast<EGenericObject*>(n->value)) object->RemoveAllCommands();
+        ECommandManager::DestroyInstance();
+    }
+    EPerson* Squad(const char* name, std::initializer_list<const char*> commands) {
+        EPerson* p = map.Person(name, EPerson::kRoleSquad);
+        p->mIsSquadUnit = true;
+        for (const char* c : commands) p->AssignCommand(c, true);
+        return p;
+    }
+    EMission02& Loaded() {
+        delete mission;
+        mission = new EMission02();
+        SetRunningMission(mission);
+        game->StartMission();
+        return *mission;
+    }
+    EFireObject* Fire(const char* house, const char* name, float fuel = 1.0f) {
+        auto* owner = map.Get<EGenericObject>(house);
+        auto* fire = map.File(new EFireObject(), name);
+        fire->mFuel = fuel;
+        fire->mParent = owner;
+        owner->mFireChildren.push_back(fire);
+        return fire;
+    }
+    // The hints and supervisor messages queued since the last call.
+    static std::vector<std::string> Said() {
+        std::vector<std::string> said;
+        for (const SupervisorMessage& m : Supervisor::GetQueue())
+            said.push_back(m.mName.ToNarrow().GetText());
+        Supervisor::Clear();
+        return said;
+    }
+    void Step(float seconds) {
+        for (int i = 0; i < int(seconds * 20.0f + 0.5f); ++i) mission->Update();
+    }
+
+    // One illness after the first pause, from one end of the list's free entries.
+    void OneIllness(float maxTime) {
+        base.WriteParameters("mission02.xml", {{"MinContaminationTime", "30"},
+                                               {"MaxContaminationTime", std::to_string(maxTime)},
+                                               {"CatMeowsTimeInterval", "50"}});
+        srand(7);
+        EMission02& m = Loaded();
+        EXPECT_FLOAT_EQ(m.mMaxContaminationTime, maxTime);
+        // The opening flight's end lets the timers run once its bars are gone (the
+        // journal's clock starts over, so a bar phase begun on a later clock waits longer).
+        missiontest::MissionJournal journal(m, script, display);
+        m.OnCameraPathEnded();
+        for (int i = 0; i < 2400 && m.GetCutscene()->IsRunning(); ++i) journal.Step();
+        ASSERT_FALSE(m.GetCutscene()->IsRunning());
+        for (int i = 0; i < 601; ++i) journal.Step();
+        const int ill = int(ill1->IsContaminated()) + int(ill3->IsContaminated());
+        EXPECT_EQ(ill, 1) << "one of the free entries at the list's ends";
+        EXPECT_EQ(m.mContaminatedCount, 2);
+        EXPECT_GT(m.GetTimers().Find(BLString("Timer_PersonBecomeIllTimer"))->mDuration, 30.0f);
+    }
+
+    TempBase base;
+    ManifestScene map;
+    ScriptRecorder script;
+    EMission02* mission = nullptr;
+    EVehicle* tanker;
+    EPerson *medic, *bearer, *police, *firefighter, *ill1, *ill2, *ill3, *roof1, *roof2, *cat, *victim, *hurt;
+};
+
+TEST_F(Mission02Test, TheMapLoadCountsTheUnitsFilesTheListsAndStartsTheOpeningFlight) {
+    EMission02& m = Loaded();
+    EXPECT_EQ(script.log.front(), "soundtrack 2 0.00");
+    EXPECT_EQ(scene->GetTimeOfDay(), (ETimeOfDay{11, 0, 0}));
+    EXPECT_EQ(scene->GetTimeSpeed(), 12);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(m.mVehicles[i], 1) << EMission02::kCountedTypes[i];
+    for (int r = 0; r < EMission02::kRoleCount; ++r) EXPECT_EQ(m.mRoles[r], 1) << r;
+    for (EVehicle* v : {tanker, map.Get<EVehicle>("squad6")}) {
+        EXPECT_FALSE(v->HasCommand("Extinguish"));
+        EXPECT_FALSE(v->HasCommand("Cool"));
+        EXPECT_TRUE(v->HasCommand("MoveTo"));
+    }
+    EXPECT_FALSE(firefighter->HasCommand("Cool"));
+    EXPECT_TRUE(firefighter->HasCommand("Extinguish"));
+    // The hidden victim is not counted among the injured at the start.
+    EXPECT_EQ(m.mInjuredAtStart, 1);
+    EXPECT_TRUE(victim->mHidden);
+    EXPECT_EQ(m.mContaminatedCount, 1);
+    ASSERT_EQ(m.mIll.size(), 3u);
+    EXPECT_FALSE(m.mIll[0].mIll);
+    EXPECT_TRUE(m.mIll[1].mIll) << "the flag is the contamination at load";
+    ASSERT_EQ(m.mRoof.size(), 2u);
+    EXPECT_EQ(m.mRoof[0].mHouse, map.Get<Actor>("sparks09b_house")->GetID());
+    EXPECT_EQ(m.mRoof[1].mHouse, map.Get<Actor>("sparks01b_house")->GetID());
+    EXPECT_EQ(roof1->mScriptValueA, 1);
+    EXPECT_EQ(m.mRuinParts.size(), 2u);
+    EXPECT_TRUE(map.Get<EGenericObject>("s2_08_after")->mHidden);
+    EXPECT_EQ(m.mCat, cat->GetID());
+    EXPECT_FALSE(cat->GetActionList()->IsEmpty()) << "the cat is held in place";
+    const struct {
+        const char* name;
+        float seconds;
+        int32_t mode;
+    } timers[] = {{"Timer_Hint03", 30, 1},        {"Timer_Hint09", 90, 1},
+                  {"Timer_Hint14", 75, 1},        {"Timer_Hint24", 90, 1},
+                  {"Timer_CatMeowsTimer", 50, 0}, {"Timer_PersonBecomeIllTimer", 30, 0}};
+    for (const auto& t : timers) {
+        EMissionTimer* timer = m.GetTimers().Find(BLString(t.name));
+        ASSERT_NE(timer, nullptr) << t.name;
+        EXPECT_TRUE(timer->mRunning) << t.name;
+        EXPECT_FLOAT_EQ(timer->mDuration, t.seconds) << t.name;
+        EXPECT_EQ(timer->mMode, t.mode) << t.name;
+    }
+    EXPECT_EQ(m.mCutsceneState, EMission02::kOpeningFlight);
+    EXPECT_TRUE(m.GetCutscene()->IsRunning());
+    m.OnCameraPathEnded();
+    EXPECT_EQ(m.mCutsceneState, EMission02::kNoCutscene);
+    m.AfterLoad();
+    EXPECT_EQ(m.GetObjectives().GetCount(), 3);
+    EXPECT_FALSE(m.MayTakeEquipment("GetFirehose", firefighter));
+    EXPECT_TRUE(m.MayTakeEquipment("GetExtinguisher", firefighter));
+    // Without the flight's course the cutscene would hold every timer: it ends at once.
+    for (const char* name : {"cutscene0", "cutscene1"}) scene->RemoveCameraLocation(name);
+    EXPECT_EQ(Loaded().mCutsceneState, EMission02::kNoCutscene);
+}
+
+TEST_F(Mission02Test, FailureReasonsComeInTheirOrderWithTheirTexts) {
+    const struct {
+        const char* what;
+        int role;           // a role counter set to 0, or -1
+        int vehicle;        // a vehicle counter set to 0, or -1
+        int civil, squad;   // deaths
+        int result, reason; // expected
+        const char16_t* text;
+        const char16_t* supervisor;
+    } cases[] = {
+        {"nothing lost", -1, -1, 4, 3, 0, 0, u"UNKNOWN", u"UNKNOWN"},
+        {"no medic left", EMission02::kMedic, -1, 0, 0, 2, 1, u"TOO_MANY_UNITS_INJURED",
+         u"SUPERV_M02_FAIL01"},
+        {"units before deaths", EMission02::kFirefighter, 3, 9, 9, 2, 1, u"TOO_MANY_UNITS_INJURED",
+         u"SUPERV_M02_FAIL01"},
+        {"the fifth civilian death", -1, -1, 5, 0, 2, 2, u"TOO_MANY_DIED", u"SUPERV_M02_FAIL01"},
+        {"the fourth squad death", -1, -1, 0, 4, 2, 2, u"TOO_MANY_DIED", u"SUPERV_M02_FAIL01"},
+        {"deaths before vehicles", -1, 0, 5, 0, 2, 2, u"TOO_MANY_DIED", u"SUPERV_M02_FAIL01"},
+        {"no ambulance left", -1, 1, 0, 0, 2, 3, u"TOO_MANY_SQUAD_VEHICLES_DESTROYED", u"SUPERV_M02_FAIL02"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EMission02& m = Loaded();
+        m.OnCameraPathEnded();
+        if (c.role >= 0) m.mRoles[c.role] = 0;
+        if (c.vehicle >= 0) m.mVehicles[c.vehicle] = 0;
+        m.SetStatistic("Civil deaths", c.civil);
+        m.SetStatistic("Squad deaths", c.squad);
+        script.log.clear();
+        EXPECT_EQ(m.CheckResult(), c.result);
+        EXPECT_EQ(m.mFailReason, c.reason);
+        EXPECT_EQ(m.GetFailureTextId(), BLWString(c.text));
+        EXPECT_EQ(m.GetFailureSupervisorId(), BLWString(c.supervisor));
+        if (c.result == 2) EXPECT_EQ(script.log.back(), "music 0.50");
+    }
+}
+
+TEST_F(Mission02Test, ObjectivesAreDoneAndUndoneAndTheConvoyEndsInSuccess) {
+    EMission02& m = Loaded();
+    m.OnCameraPathEnded();
+    m.AfterLoad();
+    Said();
+    EObjectiveList& o = m.GetObjectives();
+    const BLString one("M02_OBJECTIVE_01"), two("M02_OBJECTIVE_02"), three("M02_OBJECTIVE_03");
+    m.SetStatistic("Person injuries", 3);
+    m.SetStatistic("Injured Persons", 2);
+    m.SetStatistic("Contaminated Persons", 1);
+    EXPECT_EQ(m.CheckResult(), 0);
+    EXPECT_EQ(o.Find(two)->mCount, 2) << "4 injured in all, 2 left";
+    EXPECT_EQ(o.Find(two)->mTotal, 4);
+    EXPECT_FALSE(o.IsDone(two));
+    m.SetStatistic("Injured Persons", 0);
+    m.SetStatistic("Contaminated Persons", 0);
+    m.CheckResult();
+    EXPECT_TRUE(o.IsDone(two));
+    EXPECT_TRUE(o.IsDone(one));
+    EXPECT_EQ(Said(), (std::vector<std::string>{"HINT_M02_OBJ_03", "HINT_M02_OBJ_01"}));
+    // A new injured person opens the objective again; a contamination change skips one check.
+    m.SetStatistic("Injured Persons", 1);
+    m.SetStatistic("Contaminated Persons", 1);
+    m.OnPersonContaminated(ill1, 2);
+    m.CheckResult();
+    EXPECT_FALSE(o.IsDone(two));
+    EXPECT_TRUE(o.IsDone(one)) << "skipped for the step of the change";
+    EXPECT_EQ(m.mContaminatedCount, 2);
+    m.CheckResult();
+    EXPECT_FALSE(o.IsDone(one));
+    EXPECT_EQ(o.Find(one)->mCount, 1);
+    EXPECT_EQ(Said(), (std::vector<std::string>{"HINT_M02_OBJ_04", "HINT_M02_OBJ_02"}));
+    m.SetStatistic("Injured Persons", 0);
+    m.SetStatistic("Contaminated Persons", 0);
+    // A maxlib house catching fire completes the third objective; then the convoy comes.
+    Fire("maxlib", "FireObject1")->Ignite();
+    EXPECT_EQ(m.CheckResult(), 0);
+    EXPECT_TRUE(o.IsDone(three));
+    EXPECT_TRUE(m.mFinalStarted);
+    EXPECT_EQ(Said(), (std::vector<std::string>{"HINT_M02_OBJ_03", "HINT_M02_OBJ_05", "HINT_M02_OBJ_01"}));
+    for (int i = 1; i <= 6; ++i) {
+        m.OnVehicleSpawned(nullptr, "convoypath01");
+        m.OnVehicleSpawned(nullptr, "elsewhere");
+        if (i == 1) EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M02_23"});
+    }
+    EXPECT_EQ(m.mCutsceneState, EMission02::kAfterConvoy);
+    EXPECT_EQ(m.CheckResult(), 0) << "success waits for its timer";
+    Step(3.1f);
+    EXPECT_EQ(m.CheckResult(), 1);
+    EXPECT_EQ(script.log.back(), "music 0.60");
+    m.SetStatistic("Person deaths", 3);
+    EXPECT_EQ(m.GetSuccessSupervisorId(EMissionScore{}), BLWString(u"SUPERV_M02_RES02"));
+    m.SetStatistic("Person deaths", 2);
+    EMissionScore high;
+    high.mScore = 0.9f;
+    EXPECT_EQ(m.GetSuccessSupervisorId(high), BLWString(u"SUPERV_M02_RES01"));
+}
+
+TEST_F(Mission02Test, LossesBringTheirReplacementsOnce) {
+    EMission02& m = Loaded();
+    Said();
+    // The third injured police officer brings the police vehicle, once.
+    for (int i = 0; i < 4; ++i) m.OnPersonInjured(police);
+    EXPECT_EQ(Said(), (std::vector<std::string>{"HINT_M02_00", "HINT_M02_SUPPLY_01"}));
+    // Two injured medics bring the medical pair; the stretcher counter drops with it.
+    m.OnPersonInjured(medic);
+    EXPECT_TRUE(Said().empty());
+    m.OnPersonInjured(medic);
+    EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M02_SUPPLY_02"});
+    EXPECT_TRUE(m.mType24Sent);
+    EXPECT_EQ(m.mSupply[EMission02::kSupplyParamedic], 0);
+    m.OnPersonInjured(bearer);
+    EXPECT_TRUE(Said().empty());
+    for (int i = 0; i < 3; ++i) m.OnPersonInjured(firefighter);
+    EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M02_SUPPLY_03"});
+    EXPECT_EQ(m.mRoles[EMission02::kFirefighter], -2);
+
+    // Wrecks by type; type 24 has gone already with the medical pair.
+    const struct {
+        int32_t type;
+        int wrecks;
+        const char* hint;
+    } wrecks[] = {{24, 2, nullptr},
+                  {6, 1, "HINT_M02_SUPPLY_05"},
+                  {7, 2, "HINT_M02_SUPPLY_06"},
+                  {16, 1, "HINT_M02_SUPPLY_07"},
+                  {4, 2, "HINT_M02_SUPPLY_08"},
+                  {102, 1, "HINT_M02_SUPPLY_09"}};
+    bool first = true;
+    for (const auto& w : wrecks) {
+        SCOPED_TRACE(w.type);
+        EVehicle* v = map.Vehicle("wreck" + std::to_string(w.type), w.type);
+        std::vector<std::string> said;
+        for (int i = 0; i < w.wrecks + 1; ++i) m.OnVehicleWrecked(v);
+        said = Said();
+        std::vector<std::string> expected;
+        if (first) expected.push_back("HINT_M02_01");
+        first = false;
+        if (w.hint) expected.push_back(w.hint);
+        EXPECT_EQ(said, expected);
+    }
+    // A civil car with a trapped person: the hint every time, the music once.
+    EVehicle* civil = map.Vehicle("civil", 0);
+    civil->mEnclosedPersonName = BLWString(u"driver");
+    civil->AddFlags(EVehicle::kFlagEnclosedPerson);
+    script.log.clear();
+    m.OnVehicleWrecked(civil);
+    m.OnVehicleWrecked(civil);
+    EXPECT_EQ(Said(), (std::vector<std::string>{"HINT_M02_11", "HINT_M02_11"}));
+    EXPECT_EQ(script.log, std::vector<std::string>{"music 0.30"});
+}
+
+TEST_F(Mission02Test, SparksSetTheNextHouseOnFireOnceEvenWithAnEmitterMissing) {
+    // "sparks01a" has one of its two emitters; "sparks03a" both of its one.
+    EFireObject* source1 = Fire("sparks01a", "FireObject4");
+    EFireObject* target1a = Fire("sparks01b_house", "FireObject2");
+    EFireObject* target1b = Fire("sparks01b_house", "FireObject3");
+    EFireObject* wrongWay = Fire("sparks03a", "FireObject2");
+    EFireObject* source3 = Fire("sparks03a", "FireObject1");
+    EFireObject* target3 = Fire("sparks03b", "FireObject5");
+    EMission02& m = Loaded();
+    wrongWay->Ignite();
+    EXPECT_EQ(m.GetTimers().Find(BLString("Timer_Sparks03")), nullptr) << "only through its named fire";
+    source1->Ignite();
+    source3->Ignite();
+    EXPECT_TRUE(m.mSparkStarted[0]);
+    EXPECT_TRUE(m.mSparkStarted[1]);
+    Step(9.9f);
+    EXPECT_FALSE(target1a->IsBurning());
+    Step(0.2f);
+    EXPECT_TRUE(target1a->IsBurning());
+    EXPECT_FALSE(target1b->IsBurning()) << "at the named fire only";
+    EXPECT_TRUE(target3->IsBurning());
+    // A second ignition of the source starts nothing again.
+    source1->mBurning = false;
+    target1a->mBurning = false;
+    source1->Ignite();
+    Step(10.5f);
+    EXPECT_FALSE(target1a->IsBurning());
+}
+
+TEST_F(Mission02Test, EvacuationHousesAndJumpPadsAnswerByState) {
+    EMission02& m = Loaded();
+    auto* house = map.Get<EGenericObject>("evak01");
+    bool answer = false;
+    EXPECT_TRUE(m.MayEvacuate(answer, house));
+    EXPECT_TRUE(answer);
+    EXPECT_TRUE(m.MayEvacuate(answer, map.Get<EGenericObject>("maxlib")));
+    EXPECT_FALSE(answer) << "not an evacuation house";
+    Said();
+    Fire("evak01", "FireObject1")->Ignite();
+    EXPECT_TRUE(map.Get<ESpawnPoint>("evak01_spawn")->mEnabled);
+    EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M02_02"});
+    EXPECT_TRUE(m.GetTimers().IsRunning(BLString("Timer_Hint04")));
+    EXPECT_TRUE(m.MayEvacuate(answer, house));
+    EXPECT_FALSE(answer) << "a burning house is not evacuated";
+    auto* avoid = map.File(new EObject(), "avoidJumpPad");
+    EXPECT_FALSE(m.MayUnitRunCommand("UseJumppad", firefighter, map.Get<EGenericObject>("04_building")));
+    EXPECT_FALSE(m.MayUnitRunCommand("usejumppad", firefighter, avoid));
+    EXPECT_TRUE(m.MayUnitRunCommand("UseJumppad", firefighter, house));
+    EXPECT_TRUE(m.MayUnitRunCommand("MoveTo", firefighter, avoid));
+}
+
+TEST_F(Mission02Test, AnIllnessComesAfterTheFirstPause) {
+    OneIllness(60.0f);
+}
+
+TEST_F(Mission02Test, AMaximumBelowOneSecondDrawsNoDelayInsteadOfDividingByZero) {
+    OneIllness(0.5f);
+}
+
+TEST_F(Mission02Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLists) {
+    EMission02& m = Loaded();
+    m.mSupply[3] = 77;
+    m.mRoles[2] = -5;
+    m.mSparkStarted[7] = true;
+    m.mSparkTarget[7] = 4242;
+    m.mConvoyCount = 3;
+    m.mIll.push_back({999, true});
+    m.mRoof[1].mName = BLWString(u"renamed");
+    m.mIllLifeDrain = 1.25f;
+    m.mBeforeBurning = true;
+    const std::vector<uint8_t> bytes = Save(m);
+    EMission02 read;
+    ASSERT_TRUE(Load(read, bytes));
+    EXPECT_EQ(Save(read), bytes) << "a field read into the wrong member shows here";
+    EXPECT_EQ(read.mSupply[3], 77);
+    EXPECT_EQ(read.mRoles[2], -5);
+    EXPECT_TRUE(read.mSparkStarted[7]);
+    EXPECT_EQ(read.mSparkTarget[7], 4242);
+    ASSERT_EQ(read.mIll.size(), 4u);
+    EXPECT_EQ(read.mIll[3].mPerson, 999);
+    EXPECT_EQ(read.mRoof[1].mName, BLWString(u"renamed"));
+    EXPECT_TRUE(read.mBeforeBurning);
+    const size_t baseSize = [] {
+        EMission plain;
+        return Save(plain).size();
+    }();
+    for (size_t cut = baseSize; cut < bytes.size(); cut += 3) {
+        EMission02 cutRead;
+        EXPECT_FALSE(Load(cutRead, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)))) << cut;
+    }
+    // The ill list's count sits 4 entries of 5 bytes and 20 bools before the end.
+    std::vector<uint8_t> overlong = bytes;
+    const size_t illCount = bytes.size() - 19 - 4 * 5 - 4;
+    EXPECT_EQ(overlong[illCount], 4);
+    overlong[illCount + 3] = 0x7f;
+    EMission02 bad;
+    bad.mIll.push_back({1, false});
+    EXPECT_FALSE(Load(bad, overlong));
+    EXPECT_EQ(bad.mIll.size(), 1u) << "nothing made for the claimed count";
+}
+
+TEST_F(Mission02Test, ActionsSilenceTheirRemindersAndTheRoofTagInjuresOnce) {
+    EMission02& m = Loaded();
+    EVehicle* ladder = map.Get<EVehicle>("squad6");
+    EVehicle* heli = map.Get<EVehicle>("squad102");
+    auto* building = map.Get<EGenericObject>("04_building");
+    const auto info = [](EGenericObject* owner, Actor* target) {
+        EActionInfo i;
+        i.Owner = owner;
+        i.Data0.SetInt(target ? target->GetID() : -1);
+        return i;
+    };
+    const struct {
+        const char* action;
+        EGenericObject* owner;
+        Actor* target;
+        bool EMission02::*flag;
+        bool set;
+    } cases[] = {
+        {"EActionInstall", map.Get<EVehicle>("squad7"), building, &EMission02::mLadderAt04, false},
+        {"EActionInstall", ladder, roof1, &EMission02::mLadderAt04, false},
+        {"EActionInstallAndSaveWithDLK", ladder, building, &EMission02::mLadderAt04, true},
+        {"EActionEvacuatePerson", ladder, roof1, &EMission02::mRoofPersonEvacuated, false},
+        {"EActionEvacuatePerson", heli, hurt, &EMission02::mRoofPersonEvacuated, false},
+        {"EActionEvacuatePerson", heli, roof2, &EMission02::mRoofPersonEvacuated, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " by " + c.owner->GetNarrowName().GetText());
+        m.*c.flag = false;
+        EActionInfo i = info(c.owner, c.target);
+        EXPECT_EQ(m.OnActionFinished(c.action, &i), 0);
+        EXPECT_EQ(m.*c.flag, c.set);
+    }
+    firefighter->mEquipment = 1;
+    EActionInfo take = info(firefighter, nullptr);
+    m.OnActionFinished("EActionGetEquipment", &take);
+    EXPECT_FALSE(m.mJawsTaken) << "the extinguisher";
+    firefighter->mEquipment = 2;
+    m.OnActionFinished("EActionGetEquipment", &take);
+    EXPECT_TRUE(m.mJawsTaken);
+    Said();
+    script.log.clear();
+    EXPECT_EQ(m.OnActionTag(roof1, "becomeInjured"), 1);
+    EXPECT_EQ(m.OnActionTag(roof2, "becomeInjured"), 1);
+    EXPECT_EQ(m.OnActionTag(roof2, "becomeInjured"), 1) << "already injured: nothing";
+    EXPECT_FALSE(roof1->IsHealthy());
+    EXPECT_FALSE(roof2->IsHealthy());
+    EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M02_15"});
+    EXPECT_EQ(script.log, std::vector<std::string>{"music 0.40"});
+}
+
+TEST_F(Mission02Test, TheFirstCutsceneEndTellsOfTheNewUnitsByLanguageAndPendingHintsFollowEachEnd) {
+    const struct {
+        const char* language;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"de", {"HINT_M02_NEW_UNIT_01", "HINT_M02_19"}},
+        {"DE",
+         {"HINT_M02_NEW_UNIT_01", "HINT_M02_NEW_UNIT_02", "HINT_M02_NEW_UNIT_03", "HINT_M02_NEW_UNIT_04",
+          "HINT_M02_19"}},
+        {"en",
+         {"HINT_M02_NEW_UNIT_01", "HINT_M02_NEW_UNIT_02", "HINT_M02_NEW_UNIT_03", "HINT_M02_NEW_UNIT_04",
+          "HINT_M02_19"}},
+    };
+    BLVariable* language = missiontest::Variable("s_language");
+    const BLString old = language->GetString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        language->SetString(c.language);
+        EMission02& m = Loaded();
+        Said();
+        m.mPendingHint19 = true;
+        m.OnCutsceneEnded();
+        EXPECT_EQ(Said(), c.said);
+        m.mPendingHint20 = true;
+        m.OnCutsceneEnded();
+        EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M02_20"}) << "the new units are told once";
+        m.OnCutsceneEnded();
+        EXPECT_TRUE(Said().empty());
+    }
+    language->SetString(old.GetText());
+}
+
+TEST_F(Mission02Test, TheCatMeowsWithGrowingPausesUntilItIsRescuedOrLost) {
+    EMission02& m = Loaded();
+    script.log.clear();
+    const BLString meows("Timer_CatMeowsTimer");
+    m.OnTimer("Timer_CatMeowsTimer", 50.0f);
+    m.OnTimer("Timer_CatMeowsTimer", 100.0f);
+    EXPECT_FLOAT_EQ(m.GetTimers().Find(meows)->mDuration, 150.0f);
+    EXPECT_EQ(std::count(script.log.begin(), script.log.end(),
+                         "sample mod:Audio/FX/misc/meow_m02.wav at 0.00 0.00"),
+              2);
+    for (bool EMission02::*ended : {&EMission02::mCatRescued, &EMission02::mCatLost}) {
+        m.mCatRescued = m.mCatLost = false;
+        m.*ended = true;
+        script.log.clear();
+        m.OnTimer("Timer_CatMeowsTimer", 150.0f);
+        EXPECT_TRUE(script.log.empty());
+    }
+    EXPECT_FLOAT_EQ(m.GetTimers().Find(meows)->mDuration, 150.0f);
+    // The tree catching fire loses a cat still in it.
+    m.mCatLost = false;
+    map.File(new EObject(), "02_tree");
+    EMission02& again = Loaded();
+    Fire("02_tree", "FireObject1")->Ignite();
+    EXPECT_TRUE(again.mCatLost);
+    EXPECT_TRUE(cat->mHidden);
+}
+
+TEST_F(Mission02Test, PeopleLeavingAHouseFleeWhenWarnedAndCollapseWhenDrivenOutByFire) {
+    base.WriteParameters("mission02.xml", {{"CountPeopleInEvakHouse", "2"}, {"CatMeowsTimeInterval", "50"}});
+    auto* point = map.Get<ESpawnPoint>("evak01_spawn");
+    for (bool warned : {true, false}) {
+        SCOPED_TRACE(warned ? "evacuated" : "burning");
+        EMission02& m = Loaded();
+        point->mEnabled = true;
+        m.mEvacuated[0] = warned;
+        EPerson* first = map.Person("leaving", 1, 100, 0);
+        EPerson* second = map.Person("leaving", 1, 100, 0);
+        m.OnPersonSpawned(first, "elsewhere");
+        EXPECT_EQ(m.mEvakCount[0], 0);
+        m.OnPersonSpawned(first, "evak01_escape");
+        EXPECT_TRUE(point->mEnabled);
+        m.OnPersonSpawned(second, "EVAK01_ESCAPE");
+        EXPECT_FALSE(point->mEnabled) << "the house is empty after its count";
+        EXPECT_EQ(first->mHoldCounter, warned ? 0 : 1);
+        EXPECT_EQ(first->GetActionList()->IsEmpty(), warned);
+        if (warned) continue;
+        EXPECT_EQ(m.OnActionTag(first, "evakPerson_becomeInjured"), 1);
+        EXPECT_FALSE(first->IsHealthy());
+        EXPECT_EQ(first->mHoldCounter, 0);
+    }
+}
+
+TEST_F(Mission02Test, TheFireIn04FindsTheWomanCollapsedOnceAndTheRescuedCatGivesItsAchievement) {
+    EPerson* woman = map.Person("04_injured", 1);
+    GetAchievements()->mRecords[EMission02::kCatAchievement].mAchieved = false;
+    EMission02& m = Loaded();
+    EXPECT_TRUE(woman->mHidden);
+    Said();
+    Fire("04_building", "FireObject1")->Ignite();
+    Fire("04_building", "FireObject2")->Ignite();
+    EXPECT_FALSE(woman->mHidden);
+    EXPECT_FALSE(woman->IsHealthy());
+    EXPECT_TRUE(woman->IsContaminated());
+    EXPECT_EQ(m.mContaminatedCount, 2);
+    EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M02_12"}) << "once";
+    EXPECT_TRUE(m.GetTimers().IsRunning(BLString("Timer_Hint13")));
+    script.log.clear();
+    EXPECT_EQ(m.OnActionTag(cat, "catRescued"), 1);
+    EXPECT_TRUE(m.mCatRescued);
+    EXPECT_EQ(script.log, std::vector<std::string>{"achievement 3"});
+    EXPECT_EQ(cat->mEscapePathName, BLWString(u"02_escapeway"));
+    m.OnActionTag(cat, "catRescued");
+    EXPECT_EQ(script.log.size(), 1u) << "given once";
+}
+
+TEST_F(Mission02Test, RemindersPlayOnlyWhileTheirTaskIsOpen) {
+    const struct {
+        const char* timer;
+        bool EMission02::*done; // the task whose completion silences it
+        const char* hint;
+    } cases[] = {
+        {"Timer_Hint03", nullptr, "HINT_M02_03"},
+        {"Timer_Hint04", nullptr, "HINT_M02_04"},
+        {"Timer_Hint09", &EMission02::mJawsTaken, "HINT_M02_09"},
+        {"Timer_Hint10", &EMission02::mJawsTaken, "HINT_M02_10"},
+        {"Timer_Hint13", &EMission02::mLadderAt04, "HINT_M02_13"},
+        {"Timer_Hint14", &EMission02::mRoofPersonEvacuated, "HINT_M02_14"},
+        {"Timer_Hint24", &EMission02::mHealHintDone, "HINT_M02_24"},
+    };
+    for (const auto& c : cases)
+        for (bool done : {false, true}) {
+            SCOPED_TRACE(std::string(c.timer) + (done ? " done" : " open"));
+            EMission02& m = Loaded();
+            Said();
+            if (c.done)
+                m.*c.done = done;
+            else
+                m.mEvacuated[2] = done; // any evacuated house silences the evacuation reminders
+            m.OnTimer(c.timer, 1.0f);
+            EXPECT_EQ(Said(), done ? std::vector<std::string>{} : std::vector<std::string>{c.hint});
+        }
+    // The jaws reminder brings its second one; the heal reminder plays once; healing a
+    // contaminated person silences it.
+    EMission02& m = Loaded();
+    m.OnTimer("Timer_Hint09", 90.0f);
+    EXPECT_TRUE(m.GetTimers().IsRunning(BLString("Timer_Hint10")));
+    m.OnTimer("Timer_Hint24", 90.0f);
+    EXPECT_TRUE(m.mHealHintDone);
+    m.mHealHintDone = false;
+    m.AfterPlayerCommand("Heal", medic, ill1);
+    EXPECT_FALSE(m.mHealHintDone) << "not contaminated";
+    m.AfterPlayerCommand("Heal", medic, ill2);
+    EXPECT_TRUE(m.mHealHintDone);
+}
+
+} // namespace
