@@ -116,7 +116,9 @@ TEST_F(FreeplayRating, ASavedFireEarnsItsScoreAndALostPatientFailsWithTheirTicke
     Mark();
     EXPECT_TRUE(RunCollecting(app, 60.0f, [&] { return !heart->IsRunning(); }))
         << "life state " << victim->mLifeState << ", countdown " << heart->mDeathCountdown;
-    EXPECT_EQ(freeplay->GetPoints(), pointsBeforeDeath + AnnouncedPoints()) << "a failure costs no points";
+    // (An incident of the scheduler's own announced in the last frame may not be counted yet.)
+    EXPECT_GE(freeplay->GetPoints(), pointsBeforeDeath) << "a failure costs no points";
+    EXPECT_LE(freeplay->GetPoints(), pointsBeforeDeath + AnnouncedPoints()) << "nor earns any";
     EXPECT_EQ(freeplay->GetMoney(), money) << "nor money";
     EXPECT_TRUE(tickerLines.count("Failed: " + Text(heartName)))
         << "ticker: " << testing::PrintToString(tickerLines);
