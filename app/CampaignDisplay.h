@@ -22,4 +22,6 @@ public:
     void CloseNavigator() override;
     void OpenMainMenuAnimated() override;
     void OpenCredits() override;
+    // The edition's end screen opened and started; it fades in over its own time.
+    void OpenEndScreen(int edition, int fadeMilliseconds) override;
 };

@@ -289,13 +289,9 @@ void ECampaignProgress::PlayEditionCampaignEnd(int edition) {
     CampaignStopMusic();
     display->HideIngameGui();
     CampaignStopSceneSounds();
+    // The screen pauses the game and plays its tune as it starts, and ends in
+    // FinishEndSequence once it has run.
     display->OpenEndScreen(edition, 3000);
-    Game* game = Game::Current();
-    if (game && GetRunningMission() && !game->IsPaused()) game->Pause();
-    ESoundPlayer::PlaySample2d(BLWString(edition == 2013
-                                             ? u"mod:Audio/FX/misc/2013_campaign_endscreen_stereo.wav"
-                                             : u"mod:Audio/FX/misc/triumph.wav"),
-                               false);
 }
 
 void ECampaignProgress::Play2013CampaignEnd() {
@@ -306,7 +302,7 @@ void ECampaignProgress::Play2014CampaignEnd() {
     PlayEditionCampaignEnd(2014);
 }
 
-void ECampaignProgress::ReturnToMainMenu() {
+void ECampaignProgress::FinishEndSequence() {
     ECampaignDisplay* display = GetCampaignDisplay();
     display->ShowCursor(true);
     display->OpenMainMenuAnimated();
