@@ -422,6 +422,29 @@ TEST_F(EndScreenTest, ThePictureIsTheLargestWideRectangleInTheMiddleOfTheScreen)
     }
 }
 
+TEST_F(EndScreenTest, AScreenMissingAnElementNamesItAndDoesNotComeUp) {
+    auto* screen = new CSw3EndScreen2014();
+    for (const char* missing : {"Sw2014EndScreen", "bgImage", "bg"}) {
+        std::string xml = ProgressEndLayout("Sw2014EndScreen");
+        const std::string id = std::string("id=\"") + missing + "\"";
+        xml.replace(xml.find(id), id.size(), "id=\"other\"");
+        Write("gui/2014EndScreen/2014EndScreen.xml", xml);
+        screen->Open();
+        EXPECT_FALSE(screen->IsAttached()) << missing;
+        const auto lines = ConsoleLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            std::string("?CSw3EndScreen2014: missing element '") + missing + "'"),
+                  lines.end())
+            << missing;
+    }
+    // Nothing of a failed opening stays behind: the whole layout builds the next one.
+    Write("gui/2014EndScreen/2014EndScreen.xml", ProgressEndLayout("Sw2014EndScreen"));
+    screen->Open();
+    EXPECT_TRUE(screen->IsAttached());
+    screen->Close();
+    manager->DestroyElement(screen);
+}
+
 TEST_F(EndScreenTest, TheSequenceRunsByFrameTimeAndEndsInTheMainMenuWithTheCredits) {
     struct Case {
         bool is2014, mission, paused;
