@@ -11,6 +11,8 @@
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
+#include "ui/core/UIManager.h"
+#include "ui/cursor/UIMouseCursor.h"
 
 CampaignDisplay& CampaignDisplay::Instance() {
     static CampaignDisplay display;
@@ -49,6 +51,16 @@ void CampaignDisplay::ShowCursor(bool shown) {
         GetMissionDisplay()->ShowCursor();
     else
         GetMissionDisplay()->HideCursor();
+}
+
+void CampaignDisplay::FreezeCursor(bool frozen) {
+    UIManager* manager = UIManager::GetInstance();
+    UIMouseCursor* cursor = manager ? manager->GetCursor() : nullptr;
+    if (!cursor) return;
+    if (frozen)
+        cursor->LockPosition();
+    else
+        cursor->UnlockPosition();
 }
 
 void CampaignDisplay::RegisterInputActions() {

@@ -16,6 +16,7 @@ public:
     void PrepareLoadingPage(int index, const BLWString& titleId) override;
     void SetLoadingPageLoaded() override;
     void ShowCursor(bool shown) override;
+    void FreezeCursor(bool frozen) override;
     void RegisterInputActions() override;
     void SetTips(const BLWString& tipsId) override;
     void CloseObjectivesPanel() override;

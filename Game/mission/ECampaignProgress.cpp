@@ -287,6 +287,7 @@ void ECampaignProgress::PlaySpecialCampaignEnd() {
 void ECampaignProgress::PlayEditionCampaignEnd(int edition) {
     ECampaignDisplay* display = GetCampaignDisplay();
     CampaignStopMusic();
+    display->FreezeCursor(true);
     display->HideIngameGui();
     CampaignStopSceneSounds();
     // The screen pauses the game and plays its tune as it starts, and ends in
@@ -304,6 +305,7 @@ void ECampaignProgress::Play2014CampaignEnd() {
 
 void ECampaignProgress::FinishEndSequence() {
     ECampaignDisplay* display = GetCampaignDisplay();
+    display->FreezeCursor(false);
     display->ShowCursor(true);
     display->OpenMainMenuAnimated();
     display->OpenCredits();

@@ -875,6 +875,7 @@ public:
     void OpenEndScreen(int edition, int fade) override {
         log.push_back("end screen " + std::to_string(edition) + " " + std::to_string(fade));
     }
+    void FreezeCursor(bool frozen) override { log.push_back(frozen ? "freeze 1" : "freeze 0"); }
     static std::string Narrow(const BLWString& text) { return text.ToNarrow().GetText(); }
     std::vector<std::string> log;
 };
@@ -958,8 +959,8 @@ TEST_F(CampaignLaunchTest, TheEndSequencesOfTheFourGroups) {
             p.Play2013CampaignEnd();
         else
             p.Play2014CampaignEnd();
-        EXPECT_EQ(display.log,
-                  (std::vector<std::string>{"hide gui", "end screen " + std::to_string(edition) + " 3000"}))
+        EXPECT_EQ(display.log, (std::vector<std::string>{"freeze 1", "hide gui",
+                                                         "end screen " + std::to_string(edition) + " 3000"}))
             << edition;
         EXPECT_FALSE(game->IsPaused()) << edition;
         for (const std::string& sample : samples)
@@ -968,7 +969,7 @@ TEST_F(CampaignLaunchTest, TheEndSequencesOfTheFourGroups) {
     }
     display.log.clear();
     p.FinishEndSequence();
-    EXPECT_EQ(display.log, (std::vector<std::string>{"cursor 1", "main menu", "credits"}));
+    EXPECT_EQ(display.log, (std::vector<std::string>{"freeze 0", "cursor 1", "main menu", "credits"}));
 }
 
 } // namespace
