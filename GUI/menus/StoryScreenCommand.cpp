@@ -5,6 +5,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3EndScreens.h"
 #include "GUI/menus/CSw3ProgressWindows.h"
+#include "Game/mission/ECampaignProgress.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
 
@@ -30,13 +31,17 @@ bool StoryScreenCommand(const BLCommand& command) {
         SW3Interface::ProgressWindow2014->Show(stage);
         shown = SW3Interface::ProgressWindow2014->IsAttached();
     } else if (which == "end2013" || which == "end2014") {
-        CSw3EndScreen* screen = which == "end2013" ? static_cast<CSw3EndScreen*>(SW3Interface::EndScreen2013)
-                                                   : static_cast<CSw3EndScreen*>(SW3Interface::EndScreen2014);
-        if (screen) {
-            screen->Open();
-            if (screen->IsAttached()) screen->Start();
-            shown = screen->IsAttached();
+        // The whole end of the series, as after its final mission's results.
+        ECampaignProgress* progress = GetCampaignProgress();
+        CSw3EndScreen* screen = nullptr;
+        if (which == "end2013") {
+            progress->Play2013CampaignEnd();
+            screen = SW3Interface::EndScreen2013;
+        } else {
+            progress->Play2014CampaignEnd();
+            screen = SW3Interface::EndScreen2014;
         }
+        shown = screen && screen->IsAttached();
     } else {
         ConPrint("storyscreen: usage: storyscreen survey|gildra|meteor <stage> | end2013 | end2014");
         return false;
