@@ -55,10 +55,12 @@
 #include "GUI/menus/CSw3CreateServerMenu.h"
 #include "GUI/menus/CSw3CreditsMenu.h"
 #include "GUI/menus/CSw3DownloadPage.h"
+#include "GUI/menus/CSw3EndScreens.h"
 #include "GUI/menus/CSw3FreeplayGildraMenu.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LocalCampaignHighscore.h"
 #include "GUI/menus/CSw3LocalFreeplayHighscore.h"
+#include "GUI/menus/CSw3ProgressWindows.h"
 #include "Game/scene/scene.h"
 
 #include "GUI/menus/CSw3LoadSaveMenu.h"
@@ -393,6 +395,19 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::HeapDialogSlot<CSw3HelpTextWindow, SW3Interface::HelpText>>();
         case SW3Interface::kGameSpeed:
             return std::make_unique<sw3::HeapDialogSlot<CSw3GameSpeedWindow, SW3Interface::GameSpeed>>();
+        case SW3Interface::kGildraProgress:
+            return std::make_unique<
+                sw3::HeapDialogSlot<CSw3ProgressWindowGildra, SW3Interface::GildraProgress>>();
+        case SW3Interface::kProgressWindow2013:
+            return std::make_unique<
+                sw3::HeapDialogSlot<CSw3ProgressWindow2013, SW3Interface::ProgressWindow2013>>();
+        case SW3Interface::kProgressWindow2014:
+            return std::make_unique<
+                sw3::HeapDialogSlot<CSw3ProgressWindow2014, SW3Interface::ProgressWindow2014>>();
+        case SW3Interface::kEndScreen2013:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3EndScreen2013, SW3Interface::EndScreen2013>>();
+        case SW3Interface::kEndScreen2014:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3EndScreen2014, SW3Interface::EndScreen2014>>();
         default: return nullptr;
     }
 }

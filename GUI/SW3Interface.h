@@ -54,7 +54,7 @@ class CSw3TutorialNotice;
 class CSw3MPAlarm;
 class CSw3FreeplayMPScore;
 class CSw3CameraUnderHeliIcon;
-class CSw3GildraProgressWindow;
+class CSw3ProgressWindowGildra;
 class CSw3ProgressWindow2013;
 class CSw3EndScreen2013;
 class CSw3ProgressWindow2014;
@@ -102,7 +102,7 @@ public:
     static inline CSw3MPAlarm* MPAlarm = nullptr;
     static inline CSw3FreeplayMPScore* FreeplayMPScore = nullptr;
     static inline CSw3CameraUnderHeliIcon* CameraUnderHeli = nullptr;
-    static inline CSw3GildraProgressWindow* GildraProgress = nullptr;
+    static inline CSw3ProgressWindowGildra* GildraProgress = nullptr;
     static inline CSw3ProgressWindow2013* ProgressWindow2013 = nullptr;
     static inline CSw3EndScreen2013* EndScreen2013 = nullptr;
     static inline CSw3ProgressWindow2014* ProgressWindow2014 = nullptr;

@@ -5,10 +5,14 @@
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
+#include "GUI/menus/CSw3EndScreens.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
+#include "ui/core/UIManager.h"
+#include "ui/cursor/UIMouseCursor.h"
 
 CampaignDisplay& CampaignDisplay::Instance() {
     static CampaignDisplay display;
@@ -49,6 +53,16 @@ void CampaignDisplay::ShowCursor(bool shown) {
         GetMissionDisplay()->HideCursor();
 }
 
+void CampaignDisplay::FreezeCursor(bool frozen) {
+    UIManager* manager = UIManager::GetInstance();
+    UIMouseCursor* cursor = manager ? manager->GetCursor() : nullptr;
+    if (!cursor) return;
+    if (frozen)
+        cursor->LockPosition();
+    else
+        cursor->UnlockPosition();
+}
+
 void CampaignDisplay::RegisterInputActions() {
     Game::RegisterInputActions();
 }
@@ -71,4 +85,23 @@ void CampaignDisplay::OpenMainMenuAnimated() {
 
 void CampaignDisplay::OpenCredits() {
     if (CSw3MainMenu* main = SW3Interface::MainMenu) main->OpenCredits();
+}
+
+void CampaignDisplay::OpenEndScreen(int edition, int /*fadeMilliseconds*/) {
+    CSw3EndScreen* screen = nullptr;
+    if (edition == 2013)
+        screen = SW3Interface::EndScreen2013;
+    else if (edition == 2014)
+        screen = SW3Interface::EndScreen2014;
+    if (!screen) {
+        // Without its screen the sequence still ends where the player can go on.
+        GetCampaignProgress()->FinishEndSequence();
+        return;
+    }
+    screen->Open();
+    if (!screen->IsAttached()) {
+        GetCampaignProgress()->FinishEndSequence();
+        return;
+    }
+    screen->Start();
 }

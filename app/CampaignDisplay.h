@@ -16,10 +16,13 @@ public:
     void PrepareLoadingPage(int index, const BLWString& titleId) override;
     void SetLoadingPageLoaded() override;
     void ShowCursor(bool shown) override;
+    void FreezeCursor(bool frozen) override;
     void RegisterInputActions() override;
     void SetTips(const BLWString& tipsId) override;
     void CloseObjectivesPanel() override;
     void CloseNavigator() override;
     void OpenMainMenuAnimated() override;
     void OpenCredits() override;
+    // The edition's end screen opened and started; it fades in over its own time.
+    void OpenEndScreen(int edition, int fadeMilliseconds) override;
 };

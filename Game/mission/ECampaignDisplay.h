@@ -26,6 +26,8 @@ public:
     virtual void PrepareLoadingPage(int /*index*/, const BLWString& /*titleId*/) {}
     virtual void SetLoadingPageLoaded() {}
     virtual void ShowCursor(bool /*shown*/) {}
+    // The mouse cursor held where it is (while an end screen runs) and let go again.
+    virtual void FreezeCursor(bool /*frozen*/) {}
     // The game's named input actions registered again (the shell owns them).
     virtual void RegisterInputActions() {}
     // The objectives panel's title and the tips scroller's text ("M%02i_TIPS").

@@ -287,15 +287,12 @@ void ECampaignProgress::PlaySpecialCampaignEnd() {
 void ECampaignProgress::PlayEditionCampaignEnd(int edition) {
     ECampaignDisplay* display = GetCampaignDisplay();
     CampaignStopMusic();
+    display->FreezeCursor(true);
     display->HideIngameGui();
     CampaignStopSceneSounds();
+    // The screen pauses the game and plays its tune as it starts, and ends in
+    // FinishEndSequence once it has run.
     display->OpenEndScreen(edition, 3000);
-    Game* game = Game::Current();
-    if (game && GetRunningMission() && !game->IsPaused()) game->Pause();
-    ESoundPlayer::PlaySample2d(BLWString(edition == 2013
-                                             ? u"mod:Audio/FX/misc/2013_campaign_endscreen_stereo.wav"
-                                             : u"mod:Audio/FX/misc/triumph.wav"),
-                               false);
 }
 
 void ECampaignProgress::Play2013CampaignEnd() {
@@ -306,8 +303,9 @@ void ECampaignProgress::Play2014CampaignEnd() {
     PlayEditionCampaignEnd(2014);
 }
 
-void ECampaignProgress::ReturnToMainMenu() {
+void ECampaignProgress::FinishEndSequence() {
     ECampaignDisplay* display = GetCampaignDisplay();
+    display->FreezeCursor(false);
     display->ShowCursor(true);
     display->OpenMainMenuAnimated();
     display->OpenCredits();

@@ -142,13 +142,14 @@ public:
     void PrepareMinimap();
     // The end of a group, played by the result screen after its final mission: the main
     // campaign's film then the main menu and credits; the special group the same without
-    // the film; the 2013 and 2014 groups their end screen, the game paused and their tune.
+    // the film; the 2013 and 2014 groups their end screen (which pauses the game and plays
+    // its tune).
     void PlayMainCampaignEnd();
     void PlaySpecialCampaignEnd();
     void Play2013CampaignEnd();
     void Play2014CampaignEnd();
     // Leaving the 2013 or 2014 end screen: cursor, main menu with its animation, credits.
-    void ReturnToMainMenu();
+    void FinishEndSequence();
     struct Launch {
         int32_t index, flag;
     };

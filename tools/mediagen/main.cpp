@@ -10,6 +10,7 @@
 #include "platform/engine/vstockmedia.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/string.h"
+#include "tools/mediagen/ach189.h"
 #include "tools/mediagen/campaign.h"
 #include "tools/mediagen/commandicons.h"
 #include "tools/mediagen/families.h"
@@ -133,6 +134,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteDisasterPrototypes(out)) return false;
     if (!WriteThreatPrototypes(out)) return false;
     if (!WriteStormIncidentPrototypes(out)) return false;
+    if (!WriteEndScreenSounds(out)) return false;
     // The towns last: they place the prototypes written above.
     const auto townStarted = std::chrono::steady_clock::now();
     if (!WriteTown(out)) return false;

@@ -36,6 +36,7 @@ public:
     float GetImageWidth() const { return mImageWidth; }
     float GetImageHeight() const { return mImageHeight; }
     void SetImageRenderFlag(bool on);
+    void SetImageOption(bool on) { SetImageRenderFlag(on); }
     bool IsFullSize() const { return mFullSize; }
     void SetFullSize(bool on) { mFullSize = on; }
     void SetSnapToPixels(bool on) { mSnap = on; }

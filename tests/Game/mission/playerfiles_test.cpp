@@ -875,6 +875,7 @@ public:
     void OpenEndScreen(int edition, int fade) override {
         log.push_back("end screen " + std::to_string(edition) + " " + std::to_string(fade));
     }
+    void FreezeCursor(bool frozen) override { log.push_back(frozen ? "freeze 1" : "freeze 0"); }
     static std::string Narrow(const BLWString& text) { return text.ToNarrow().GetText(); }
     std::vector<std::string> log;
 };
@@ -947,38 +948,28 @@ TEST_F(CampaignLaunchTest, TheEndSequencesOfTheFourGroups) {
     p.PlaySpecialCampaignEnd();
     EXPECT_EQ(display.log, (std::vector<std::string>{"hide gui", "main menu", "credits"}));
 
-    struct Row {
-        int edition;
-        bool mission, paused;
-        const char* sample;
-    };
-    const Row rows[] = {{2013, true, false, "mod:Audio/FX/misc/2013_campaign_endscreen_stereo.wav"},
-                        {2014, true, true, "mod:Audio/FX/misc/triumph.wav"},
-                        {2014, false, false, "mod:Audio/FX/misc/triumph.wav"}};
-    for (const Row& row : rows) {
+    // The 2013 and 2014 groups hand over to their end screen, which pauses the game and
+    // plays the tune as it starts (the screens' own tests): the sequence does neither.
+    for (int edition : {2013, 2014}) {
         game->Reset();
-        EMission* mission = row.mission ? new EMission() : nullptr;
-        if (row.paused) game->Pause();
-        const float pausedSpeed = GetGameSpeed();
+        new EMission(); // the running mission until the reset below
         display.log.clear();
         samples.clear();
-        if (row.edition == 2013)
+        if (edition == 2013)
             p.Play2013CampaignEnd();
         else
             p.Play2014CampaignEnd();
-        EXPECT_EQ(display.log, (std::vector<std::string>{
-                                   "hide gui", "end screen " + std::to_string(row.edition) + " 3000"}))
-            << row.edition;
-        EXPECT_EQ(game->IsPaused(), row.mission) << "paused only with a mission, " << row.edition;
-        if (row.paused) EXPECT_FLOAT_EQ(GetGameSpeed(), pausedSpeed) << "a paused game is not paused again";
-        ASSERT_FALSE(samples.empty());
-        EXPECT_NE(samples.back().find(row.sample), std::string::npos) << samples.back();
-        if (game->IsPaused()) game->Resume();
-        if (mission) game->Reset();
+        EXPECT_EQ(display.log, (std::vector<std::string>{"freeze 1", "hide gui",
+                                                         "end screen " + std::to_string(edition) + " 3000"}))
+            << edition;
+        EXPECT_FALSE(game->IsPaused()) << edition;
+        for (const std::string& sample : samples)
+            EXPECT_EQ(sample.find("misc/"), std::string::npos) << sample;
+        game->Reset();
     }
     display.log.clear();
-    p.ReturnToMainMenu();
-    EXPECT_EQ(display.log, (std::vector<std::string>{"cursor 1", "main menu", "credits"}));
+    p.FinishEndSequence();
+    EXPECT_EQ(display.log, (std::vector<std::string>{"freeze 0", "cursor 1", "main menu", "credits"}));
 }
 
 } // namespace
