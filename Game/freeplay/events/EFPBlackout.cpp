@@ -47,30 +47,20 @@ bool EFPBlackout::SerializeTo(EArchive& archive) {
     archive.Write(mElapsed);
     archive.Write(mTimeBetweenEvents);
     archive.Write(mTimeVariance);
-    archive.Write(int32_t(mTrafficPairs.size()));
-    for (const auto& [light, trigger] : mTrafficPairs) {
-        archive.Write(light);
-        archive.Write(trigger);
-    }
+    fpcommon::WriteIdPairs(archive, mTrafficPairs);
     return true;
 }
 
 bool EFPBlackout::SerializeFrom(EArchive& archive) {
     if (!EFPEvent::SerializeFrom(archive)) return false;
     float duration = 0.0f, elapsed = 0.0f, between = 0.0f;
-    int32_t variance = 0, count = 0;
+    int32_t variance = 0;
     archive.Read(duration);
     archive.Read(elapsed);
     archive.Read(between);
     archive.Read(variance);
-    archive.Read(count);
-    if (archive.IsDamaged() || count < 0 || int64_t(count) * 8 > archive.GetRemainingBytes()) return false;
-    std::vector<std::pair<int32_t, int32_t>> pairs(static_cast<size_t>(count));
-    for (auto& [light, trigger] : pairs) {
-        archive.Read(light);
-        archive.Read(trigger);
-    }
-    if (archive.IsDamaged()) return false;
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    if (archive.IsDamaged() || !fpcommon::ReadIdPairs(archive, pairs)) return false;
     mBlackoutDuration = duration;
     mElapsed = elapsed;
     mTimeBetweenEvents = between;

@@ -2,6 +2,7 @@
 
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEventTable.h"
+#include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/events/FPNamedParts.h"
 #include "Game/freeplay/observers/EFPTrafficObservers.h"
 #include "Game/mission/EMissionDisplay.h"
@@ -23,11 +24,7 @@ bool EFPTrafficChaos::SerializeTo(EArchive& archive) {
     archive.Write(mSecondCountDown);
     archive.Write(mFirstRemaining);
     archive.Write(mSecondRemaining);
-    archive.Write(int32_t(mLightPairs.size()));
-    for (const auto& [light, trigger] : mLightPairs) {
-        archive.Write(light);
-        archive.Write(trigger);
-    }
+    fpcommon::WriteIdPairs(archive, mLightPairs);
     return true;
 }
 
@@ -35,15 +32,8 @@ bool EFPTrafficChaos::SerializeFrom(EArchive& archive) {
     if (!EFPEvent::SerializeFrom(archive)) return false;
     float values[4] = {};
     for (float& v : values) archive.Read(v);
-    int32_t count = 0;
-    archive.Read(count);
-    if (archive.IsDamaged() || count < 0 || int64_t(count) * 8 > archive.GetRemainingBytes()) return false;
-    std::vector<std::pair<int32_t, int32_t>> pairs(static_cast<size_t>(count));
-    for (auto& [light, trigger] : pairs) {
-        archive.Read(light);
-        archive.Read(trigger);
-    }
-    if (archive.IsDamaged()) return false;
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    if (archive.IsDamaged() || !fpcommon::ReadIdPairs(archive, pairs)) return false;
     mFirstCountDown = values[0];
     mSecondCountDown = values[1];
     mFirstRemaining = values[2];

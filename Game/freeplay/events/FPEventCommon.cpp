@@ -60,6 +60,26 @@ bool ReadIdList(EArchive& archive, std::vector<int32_t>& out) {
     return !archive.IsDamaged();
 }
 
+void WriteIdPairs(EArchive& archive, const std::vector<std::pair<int32_t, int32_t>>& pairs) {
+    archive.Write(int32_t(pairs.size()));
+    for (const auto& [first, second] : pairs) {
+        archive.Write(first);
+        archive.Write(second);
+    }
+}
+
+bool ReadIdPairs(EArchive& archive, std::vector<std::pair<int32_t, int32_t>>& out) {
+    int32_t count = 0;
+    archive.Read(count);
+    if (archive.IsDamaged() || count < 0 || count > archive.GetRemainingBytes() / 8) return false;
+    out.resize(size_t(count));
+    for (auto& [first, second] : out) {
+        archive.Read(first);
+        archive.Read(second);
+    }
+    return !archive.IsDamaged();
+}
+
 bool CandidatePicker::Offer() {
     ++mCount;
     return os::rand() % mCount == 0;

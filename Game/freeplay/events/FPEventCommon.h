@@ -4,6 +4,7 @@
 // an event, and the removal of a body left lying.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class BLXmlElement;
@@ -88,5 +89,9 @@ void RegisterBuiltEventClasses();
 // fit what remains of the archive, else false and nothing is allocated.
 void WriteIdList(EArchive& archive, const std::vector<int32_t>& ids);
 bool ReadIdList(EArchive& archive, std::vector<int32_t>& out);
+// The same for pairs of identifiers (a traffic light and its trigger): the count, then
+// each pair's two entries.
+void WriteIdPairs(EArchive& archive, const std::vector<std::pair<int32_t, int32_t>>& pairs);
+bool ReadIdPairs(EArchive& archive, std::vector<std::pair<int32_t, int32_t>>& out);
 
 } // namespace fpcommon
