@@ -74,10 +74,12 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
 // failed, when they do not start here.
 // The bomb explosion and the forest fire have one place each in the town, which their own
 // start by the scheduler may have burnt out before their turn here.
-// The snow chaos and the multiplayer snow storm share the town's one snow-chaos street.
+// The snow chaos and the multiplayer snow storm share the town's one snow-chaos street; the
+// avalanche comes down only on a slope no one sees and no other incident holds anything on,
+// which the incidents started before it in this run may do.
 const char* const kIncidentsSharingPlace[] = {
     "EFPEventMassCarambolage", "EFPRabidDog",  "EFPBombExplosion", "EFPForestFire",
-    "EFPForestFireMP",         "EFPSnowChaos", "EFPSnowStormMP"};
+    "EFPForestFireMP",         "EFPSnowChaos", "EFPSnowStormMP",   "EFPAvalancheMP"};
 
 bool IncidentsSharesPlace(const std::string& name) {
     for (const char* event : kIncidentsSharingPlace)

@@ -361,12 +361,14 @@ TEST_P(FreeplayOrderClicks, TheClickOnTheBurningHouseGivesTheFirefighterTheOrder
     // street by it.
     EFPEvent* event = freeplaytest::FindEventOfClass(freeplay, u"EFPRandomFire");
     ASSERT_NE(event, nullptr);
-    // The town's forest is the forest fire's: one extinguisher cannot hold a burning tree
-    // that catches its neighbours, so the trees are out of this fire's reach.
+    // The fire is a house's: the town's forest (one extinguisher cannot hold a burning tree
+    // that catches its neighbours) and its other burnable objects (the incidents' places
+    // among them) are out of this fire's reach.
     for (auto* n = scene->mActors.First(); n; n = scene->mActors.Next(n))
-        if (EGenericObject* tree = n->GetValue()->AsGameObject();
-            tree && fpnamed::LowerName(tree->GetName()).rfind("forest", 0) == 0)
-            tree->Hide();
+        if (EGenericObject* object = n->GetValue()->AsGameObject();
+            object &&
+            (object->mType == kActorObject || fpnamed::LowerName(object->GetName()).rfind("forest", 0) == 0))
+            object->Hide();
     VisVector_cl place(0, 0, 0, 1);
     EGenericObject* focus = nullptr;
     ASSERT_GE(event->Start(place, focus, false), 2);
@@ -374,6 +376,7 @@ TEST_P(FreeplayOrderClicks, TheClickOnTheBurningHouseGivesTheFirefighterTheOrder
     EFireObject* fire = freeplaytest::FindIncidentFire(scene, event->GetSequenceNumber());
     ASSERT_NE(fire, nullptr);
     ASSERT_NE(fire->mParent, nullptr);
+    ASSERT_EQ(fire->mParent->mType, uint32_t(kActorHouse)) << "a house burns";
     const VisVector_cl to = freeplaytest::StreetBy(place);
     ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireTruck", to), 0);
     EVehicle* truck = nullptr;
