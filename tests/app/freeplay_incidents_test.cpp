@@ -76,10 +76,12 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
 // start by the scheduler may have burnt out before their turn here.
 // The snow chaos and the multiplayer snow storm share the town's one snow-chaos street; the
 // avalanche comes down only on a slope no one sees and no other incident holds anything on,
-// which the incidents started before it in this run may do.
+// which the incidents started before it in this run may do; the smog stages its accidents on
+// the accident sets the car accident takes.
 const char* const kIncidentsSharingPlace[] = {
-    "EFPEventMassCarambolage", "EFPRabidDog",  "EFPBombExplosion", "EFPForestFire",
-    "EFPForestFireMP",         "EFPSnowChaos", "EFPSnowStormMP",   "EFPAvalancheMP"};
+    "EFPEventMassCarambolage", "EFPRabidDog",     "EFPBombExplosion",
+    "EFPForestFire",           "EFPForestFireMP", "EFPSnowChaos",
+    "EFPSnowStormMP",          "EFPAvalancheMP",  "EFPCarAccidentNoWater"};
 
 bool IncidentsSharesPlace(const std::string& name) {
     for (const char* event : kIncidentsSharingPlace)
