@@ -59,20 +59,7 @@ void UIAnimatedNoise::RenderScene() {
     mOffsetY = float(visualrandom::Next()) / 32767.0f;
     const float offset[4] = {mOffsetX, mOffsetY, 0.0f, 0.0f};
     pass->GetConstantBuffer().SetSingleParameterF("offset", offset, 1);
-    VisRenderLoopHelper_cl& helper = Vision::RenderLoopHelper;
-    helper.BeginOverlayRendering();
-    const float w = float(GetTargetWidth()), h = float(GetTargetHeight());
-    const float corner[6][4] = {{0, 0, 0, 0}, {0, h, 0, 1}, {w, h, 1, 1},
-                                {0, 0, 0, 0}, {w, h, 1, 1}, {w, 0, 1, 0}};
-    VisRenderVertex_t six[6];
-    for (int k = 0; k < 6; ++k) {
-        six[k].pos[0] = corner[k][0], six[k].pos[1] = corner[k][1];
-        six[k].uv0[0] = corner[k][2], six[k].uv0[1] = corner[k][3];
-        six[k].color = 0xFFFFFFFFu;
-    }
-    helper.DrawTexturedQuad(six, mNoise, pass);
-    helper.EndOverlayRendering();
-    if (pass->GetSamplerCount() > 0) pass->SetSamplerTexture(0, nullptr);
+    DrawTargetQuad(mNoise, pass);
     ++mDrawnFrames;
 }
 

@@ -245,24 +245,8 @@ void UIThermalView::DrawQuad(VisRenderContext_cl* context, VTextureObject* sourc
     context->SetRenderFilterMask(0);
     context->Activate();
     VisRenderContext_cl::PerformPendingContextSwitch();
-    VisRenderLoopHelper_cl& helper = Vision::RenderLoopHelper;
-    helper.BeginOverlayRendering();
-    const float w = float(int(mTransform.width)), h = float(int(mTransform.height));
-    // The target's own size when the element was resized after its targets were made.
-    const float tw = GetTargetWidth() > 0 ? float(GetTargetWidth()) : w;
-    const float th = GetTargetHeight() > 0 ? float(GetTargetHeight()) : h;
-    const float corner[6][4] = {{0, 0, 0, 0}, {0, th, 0, 1},  {tw, th, 1, 1},
-                                {0, 0, 0, 0}, {tw, th, 1, 1}, {tw, 0, 1, 0}};
-    VisRenderVertex_t six[6];
-    for (int k = 0; k < 6; ++k) {
-        six[k].pos[0] = corner[k][0], six[k].pos[1] = corner[k][1];
-        six[k].uv0[0] = corner[k][2], six[k].uv0[1] = corner[k][3];
-        six[k].color = 0xFFFFFFFFu;
-    }
-    helper.DrawTexturedQuad(six, source, pass);
-    helper.EndOverlayRendering();
-    // The pass would keep its source alive: a borrowed target goes back whole.
-    if (pass->GetSamplerCount() > 0) pass->SetSamplerTexture(0, nullptr);
+    // The pass keeps no source alive: a borrowed target goes back whole.
+    DrawTargetQuad(source, pass);
 }
 
 void UIThermalView::DrawStatic() {

@@ -7,6 +7,7 @@
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vrenderernode.h"
 #include "platform/engine/vrenderloophelper.h"
+#include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
 
 namespace {
@@ -154,4 +155,23 @@ void UIRenderView::Hide() {
 void UIRenderView::Show() {
     UIElement::Show();
     SetRendering(true);
+}
+
+void UIRenderView::DrawTargetQuad(VTextureObject* texture, VCompiledShaderPass* pass) const {
+    // The target's own size, or the element's before its targets were made.
+    const float w = mTargetWidth > 0 ? float(mTargetWidth) : float(int(mTransform.width));
+    const float h = mTargetHeight > 0 ? float(mTargetHeight) : float(int(mTransform.height));
+    const float corner[6][4] = {{0, 0, 0, 0}, {0, h, 0, 1}, {w, h, 1, 1},
+                                {0, 0, 0, 0}, {w, h, 1, 1}, {w, 0, 1, 0}};
+    VisRenderVertex_t six[6];
+    for (int k = 0; k < 6; ++k) {
+        six[k].pos[0] = corner[k][0], six[k].pos[1] = corner[k][1];
+        six[k].uv0[0] = corner[k][2], six[k].uv0[1] = corner[k][3];
+        six[k].color = 0xFFFFFFFFu;
+    }
+    VisRenderLoopHelper_cl& helper = Vision::RenderLoopHelper;
+    helper.BeginOverlayRendering();
+    helper.DrawTexturedQuad(six, texture, pass);
+    helper.EndOverlayRendering();
+    if (pass->GetSamplerCount() > 0) pass->SetSamplerTexture(0, nullptr);
 }

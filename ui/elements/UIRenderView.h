@@ -16,6 +16,8 @@
 
 class Bitmap;
 class VisRenderableTexture_cl;
+class VTextureObject;
+class VCompiledShaderPass;
 
 class UIRenderView : public UIElement {
 public:
@@ -50,6 +52,10 @@ public:
     int GetTargetHeight() const { return mTargetHeight; }
 
 protected:
+    // The whole of the active target drawn once through pass over texture, as an overlay;
+    // the pass's first sampler is given back afterwards, so that it keeps no texture alive.
+    void DrawTargetQuad(VTextureObject* texture, VCompiledShaderPass* pass) const;
+
     // The colour the picture is drawn in (white: as rendered; a lower alpha lays it over
     // what lies beneath).
     UIColor mPictureColour;
