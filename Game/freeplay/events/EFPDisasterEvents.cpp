@@ -107,26 +107,6 @@ const EPrototypeChild* DisasterChildNamed(const EGenericObject* object, const ch
     return nullptr;
 }
 
-void DisasterWriteIdPairs(EArchive& archive, const std::vector<std::pair<int32_t, int32_t>>& pairs) {
-    archive.Write(int32_t(pairs.size()));
-    for (const auto& [a, b] : pairs) {
-        archive.Write(a);
-        archive.Write(b);
-    }
-}
-
-bool DisasterReadIdPairs(EArchive& archive, std::vector<std::pair<int32_t, int32_t>>& out) {
-    int32_t count = 0;
-    archive.Read(count);
-    if (archive.IsDamaged() || count < 0 || int64_t(count) * 8 > archive.GetRemainingBytes()) return false;
-    out.assign(size_t(count), {});
-    for (auto& [a, b] : out) {
-        archive.Read(a);
-        archive.Read(b);
-    }
-    return !archive.IsDamaged();
-}
-
 } // namespace
 
 // --- Meteor shower ---------------------------------------------------------------------------
@@ -173,7 +153,7 @@ bool EFPMeteorShower::SerializeTo(EArchive& archive) {
     archive.Write(mImpactPosition);
     archive.Write(int32_t(mMeteorPrototypes.size()));
     for (const BLWString& name : mMeteorPrototypes) archive.Write(name);
-    DisasterWriteIdPairs(archive, mImpactSites);
+    fpcommon::WriteIdPairs(archive, mImpactSites);
     archive.Write(int32_t(mMeteorObjects.size()));
     for (const auto& [id, name] : mMeteorObjects) {
         archive.Write(id);
@@ -204,7 +184,7 @@ bool EFPMeteorShower::SerializeFrom(EArchive& archive) {
     std::vector<BLWString> prototypes(static_cast<size_t>(prototypeCount));
     for (BLWString& name : prototypes) archive.Read(name);
     std::vector<std::pair<int32_t, int32_t>> sites;
-    if (archive.IsDamaged() || !DisasterReadIdPairs(archive, sites)) return false;
+    if (archive.IsDamaged() || !fpcommon::ReadIdPairs(archive, sites)) return false;
     int32_t objectCount = 0;
     archive.Read(objectCount);
     if (archive.IsDamaged() || objectCount < 0 || int64_t(objectCount) * 8 > archive.GetRemainingBytes())
@@ -552,8 +532,8 @@ bool EFPForestFireMP::SerializeTo(EArchive& archive) {
     if (!EFPEvent::SerializeTo(archive)) return false;
     archive.Write(mBurnRange);
     archive.Write(mNumPersonsInjuredOnStart);
-    DisasterWriteIdPairs(archive, mFireTrees);
-    DisasterWriteIdPairs(archive, mVictims);
+    fpcommon::WriteIdPairs(archive, mFireTrees);
+    fpcommon::WriteIdPairs(archive, mVictims);
     archive.Write(mMapType);
     return true;
 }
@@ -566,7 +546,7 @@ bool EFPForestFireMP::SerializeFrom(EArchive& archive) {
     archive.Read(injured);
     if (archive.IsDamaged()) return false;
     std::vector<std::pair<int32_t, int32_t>> trees, victims;
-    if (!DisasterReadIdPairs(archive, trees) || !DisasterReadIdPairs(archive, victims)) return false;
+    if (!fpcommon::ReadIdPairs(archive, trees) || !fpcommon::ReadIdPairs(archive, victims)) return false;
     archive.Read(mapType);
     if (archive.IsDamaged()) return false;
     mBurnRange = range;

@@ -158,23 +158,4 @@ void ReadInts(EArchive& archive, std::initializer_list<int32_t*> values) {
         if (!archive.IsDamaged()) archive.Read(*value);
 }
 
-void WriteIdList(EArchive& archive, const std::vector<int32_t>& ids) {
-    archive.Write(uint32_t(ids.size()));
-    for (int32_t id : ids) archive.Write(id);
-}
-
-bool ReadIdList(EArchive& archive, std::vector<int32_t>& ids) {
-    ids.clear();
-    uint32_t count = 0;
-    archive.Read(count);
-    if (archive.IsDamaged() || uint64_t(count) * 4u > uint64_t(archive.GetRemainingBytes())) return false;
-    ids.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        int32_t id = -1;
-        archive.Read(id);
-        ids.push_back(id);
-    }
-    return !archive.IsDamaged();
-}
-
 } // namespace missionkit

@@ -5,6 +5,7 @@
 // "set on fire" rule, and the reading and writing of a mission's own saved fields with
 // their counts bounded by the bytes left.
 
+#include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/scene.h"
 
@@ -96,9 +97,9 @@ void WriteFloats(EArchive& archive, std::initializer_list<float> values);
 void ReadFloats(EArchive& archive, std::initializer_list<float*> values);
 void WriteInts(EArchive& archive, std::initializer_list<int32_t> values);
 void ReadInts(EArchive& archive, std::initializer_list<int32_t*> values);
-// A count of 32-bit identifiers and then each; reading refuses a count beyond the bytes
-// left before anything is made for it.
-void WriteIdList(EArchive& archive, const std::vector<int32_t>& ids);
-bool ReadIdList(EArchive& archive, std::vector<int32_t>& ids);
+// A count of 32-bit identifiers and then each, as the free play stores them; reading
+// refuses a count beyond the bytes left before anything is made for it.
+using fpcommon::ReadIdList;
+using fpcommon::WriteIdList;
 
 } // namespace missionkit
