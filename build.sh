@@ -3,9 +3,10 @@
 #   ./build.sh run     install what is missing, build the release, start q4
 #   ./build.sh test    install what is missing, build with sanitizers, run every test
 #   ./build.sh bench   build the release and run the benchmarks
-#   ./build.sh fuzz [seconds]   build the fuzz harnesses (in the test build) and run each
-#                      for that long (default 60), starting from the seeds our writers produce
-#   ./build.sh fuzz 1 fixed     the test command's fuzz step: seeds only, one fixed seed
+#   ./build.sh fuzz [seconds]   build the fuzz harnesses with the libraries' coverage marks
+#                      (in build/fuzz) and run each for that long (default 60), starting from
+#                      the seeds our writers produce
+#   ./build.sh fuzz 1 fixed     as the test command's fuzz step: seeds, one fixed seed
 # Extra arguments after "run" go to q4.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -38,20 +39,34 @@ configure() { # dir, cmake options...
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
 
-# The sanitizer build of the test command: clang, AddressSanitizer and UBSan, the fuzzer's
-# coverage marks on every object, so that the tests, the benchmarks and the fuzz harnesses
-# link one set of libraries compiled once; files compiled in batches; line tables only
-# (enough for the sanitizers' reports, a fraction of full debug information).
-test_configure() {
-    CC=clang CXX=clang++ configure build/test -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+# The sanitizer build of the test command: clang, AddressSanitizer and UBSan, so that the
+# tests, the benchmarks and the fuzz harnesses link one set of libraries compiled once;
+# files compiled in batches; line tables only (enough for the sanitizers' reports, a
+# fraction of full debug information). The fuzzer's coverage marks are left out of the
+# libraries here (a third of their compile): the test command's harnesses replay their
+# seeds and mutate for a second; `./build.sh fuzz` builds with the marks in build/fuzz.
+sanitizer_configure() { # dir, cmake options...
+    local dir=$1
+    shift
+    CC=clang CXX=clang++ configure "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -O1" \
         -DCMAKE_C_FLAGS_DEBUG="-gline-tables-only -O1" -DQ4_SANITIZE=ON -DQ4_FUZZ=ON -DQ4_UNITY=ON \
-        -DQ4_TESTS_O0=ON -DQ4_WERROR=ON -DQ4_TESTS=ON -DQ4_BENCH=ON
+        -DQ4_TESTS_O0=ON -DQ4_WERROR=ON "$@"
+}
+test_configure() {
+    sanitizer_configure build/test -DQ4_TESTS=ON -DQ4_BENCH=ON -DQ4_FUZZ_COVERAGE=OFF
+}
+fuzz_configure() {
+    sanitizer_configure build/fuzz -DQ4_TESTS=OFF -DQ4_BENCH=OFF -DQ4_FUZZ_COVERAGE=ON
 }
 
 # The harnesses, their seeds, corpora, findings and logs.
 fuzzers=build/test/fuzzers
 fuzzdir=build/test/fuzzing
+use_fuzz_build() {
+    fuzzers=build/fuzz/fuzzers
+    fuzzdir=build/fuzz/fuzzing
+}
 
 # Runs every harness for $1 seconds, $jobs at a time; findings go to $fuzzdir/findings.
 # With $2 = "fixed" each harness starts from its seeds alone with one fixed random seed, so
@@ -218,8 +233,9 @@ bench)
     ;;
 fuzz)
     install_missing
-    test_configure
-    cmake --build build/test --target q4_fuzzers -j "$jobs"
+    fuzz_configure
+    cmake --build build/fuzz --target q4_fuzzers -j "$jobs"
+    use_fuzz_build
     fuzz_run "${1:-60}" "${2:-}"
     ;;
 *)

@@ -65,7 +65,10 @@ endfunction()
 # compile time as the little running time it saves; the code under test keeps its flags.
 function(q4_tests_o0 target)
   if(Q4_TESTS_O0)
-    target_compile_options(${target} PRIVATE -O0)
+    # Nor line tables: a fifth of a test batch's compile. A failed assertion names its file
+    # and line by itself, and a sanitizer's report keeps the lines of the library frames and
+    # the names of the test's own.
+    target_compile_options(${target} PRIVATE -O0 -g0)
     # The tests' and benchmarks' own code leaves the undefined-behaviour checks to the
     # libraries it drives, which keep them: in a test batch those checks were a third of
     # its compile, and a test's own code is not what the checks are there for.
@@ -116,7 +119,7 @@ function(q4_library name)
   q4_unity(q4_${name})
   # NO_COVERAGE: a library no harness links (a build tool) leaves the marks out; they slow
   # its loops down.
-  if(Q4_FUZZ AND NOT A_NO_COVERAGE)
+  if(Q4_FUZZ AND Q4_FUZZ_COVERAGE AND NOT A_NO_COVERAGE)
     target_compile_options(q4_${name} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()
@@ -154,7 +157,13 @@ function(q4_test name dir lib)
   # shard (the program prints it), so a failing order is the same on the next run:
   # `<name>_tests --gtest_shuffle --gtest_random_seed=<seed>` with the shard's GTEST_
   # variables repeats it.
+  # Q4_SHARDS_<name> before the call gives a big binary more shards: on two cores each
+  # shard has to end well within the test command's five minutes a test.
   set(shards 4)
+  if(DEFINED Q4_SHARDS_${name})
+    set(shards ${Q4_SHARDS_${name}})
+  endif()
+  set_property(GLOBAL PROPERTY q4_shards_${name} ${shards})
   math(EXPR last "${shards} - 1")
   foreach(i RANGE ${last})
     set(order "")
