@@ -587,11 +587,16 @@ void VisRenderer_cl::ClearScissorRect() {
     if (g_gl.ready) glDisable(GL_SCISSOR_TEST);
 }
 
-void VisRenderer_cl::DrawVertices(const VisRenderVertex_t* v, int count, VisPrimitiveType_e type) {
+bool VisRenderer_cl::RecordVertices(int count, VisPrimitiveType_e type) {
     const int prims = GetPrimitiveCount(type, count);
-    if (!v || prims <= 0 || !m_pPass) return;
+    if (prims <= 0 || !m_pPass) return false;
     Vision::Recorder.RecordDraw(m_pPass->GetOwnerName(), m_pPass->GetPassIndex(), PrimitiveName(type), prims);
     CountDraw(prims);
+    return true;
+}
+
+void VisRenderer_cl::DrawVertices(const VisRenderVertex_t* v, int count, VisPrimitiveType_e type) {
+    if (!v || !RecordVertices(count, type)) return;
     if (!g_gl.ready) return;
     if (!m_vao) {
         glGenVertexArrays(1, &m_vao);

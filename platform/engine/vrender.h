@@ -108,6 +108,9 @@ public:
     // Draws vertices with the current pass (recorded and counted; drawn only with GL and
     // a usable pass).
     void DrawVertices(const VisRenderVertex_t* v, int count, VisPrimitiveType_e type);
+    // What a draw of count vertices records and counts, without the vertices: a run
+    // without GL has nothing to draw them with. False without a current pass or primitive.
+    bool RecordVertices(int count, VisPrimitiveType_e type);
     // Limits the following draws to a rectangle of the current target (pixels from its top
     // left; the target's height turns it into GL's rows from the bottom) until cleared.
     // Stored headless as well, so that the caller's choice can be checked.

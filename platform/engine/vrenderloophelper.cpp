@@ -121,6 +121,11 @@ void VisRenderLoopHelper_cl::DrawMesh(VisMeshBuffer_cl& mb, int first, int count
     // Expanded to a plain triangle list (strips alternate their winding).
     const int elements = indexed ? mb.GetIndexCount() : mb.GetVertexCount();
     auto element = [&](int k) { return indexed ? int(mb.GetIndexData()[k]) : k; };
+    // Without GL the draw is only recorded and counted: its triangles are counted as
+    // below, but their vertices are not read (in a window-less game that reading was a
+    // tenth of each frame).
+    const bool gl = VisRenderer_HasGL();
+    int triangles = 0;
     m_scratch.clear();
     for (int p = first; p < first + count; ++p) {
         int k[3];
@@ -139,10 +144,15 @@ void VisRenderLoopHelper_cl::DrawMesh(VisMeshBuffer_cl& mb, int first, int count
             if (ok && e >= mb.GetVertexCount()) ok = false;
         }
         if (!ok) break;
-        for (int e : k) m_scratch.push_back(ReadVertex(mb, e));
+        ++triangles;
+        if (gl)
+            for (int e : k) m_scratch.push_back(ReadVertex(mb, e));
     }
-    if (Vision::Renderer.ApplyPass(&pass))
+    if (!Vision::Renderer.ApplyPass(&pass)) return;
+    if (gl)
         Vision::Renderer.DrawVertices(m_scratch.data(), int(m_scratch.size()), VPRIM_TRIANGLES);
+    else
+        Vision::Renderer.RecordVertices(triangles * 3, VPRIM_TRIANGLES);
 }
 
 void VisRenderLoopHelper_cl::DrawMeshObject(VisMeshBufferObject_cl& o) {
