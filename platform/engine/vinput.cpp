@@ -265,6 +265,11 @@ bool VMousePC::Init(int method, bool exclusive, bool hideCursor) {
 
 void VMousePC::DeInit() {
     ReleaseAll();
+    // A device made anew knows of the pointer only what the window system tells it from
+    // then on: a game started again in one process found the pointer where the last one
+    // had left it, over a button.
+    m_iX = m_iY = 0;
+    m_iWheel = 0;
     m_bInWindow = true;
     if (m_bHidCursor)
         for (int i = 0; i < 10 && VCursor::GetDisplayCount() < 0; ++i) VCursor::ShowCursor(true);

@@ -170,6 +170,23 @@ TEST_F(AppTest, HeadlessFrameReadsTheEventQueue) {
     if (!wasUp) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+// A game started again in the same process begins with the pointer nowhere in particular:
+// the last one's pointer, left over a button, lit that button in the next one's menu.
+TEST(MouseDevice, ATakenDownDeviceForgetsThePointerAndItsButtons) {
+    VMousePC& mouse = VInputDeviceManagerPC::GetMouse();
+    mouse.Init(2, true, false);
+    mouse.HandleMotion(335, 640);
+    mouse.HandleButton(0, true);
+    mouse.HandleWheel(2);
+    mouse.DeInit();
+    mouse.Init(2, true, false);
+    EXPECT_EQ(mouse.GetControlValue(CT_MOUSE_ABS_X), 0);
+    EXPECT_EQ(mouse.GetControlValue(CT_MOUSE_ABS_Y), 0);
+    EXPECT_EQ(mouse.GetControlValue(CT_MOUSE_LEFT_BUTTON), 0);
+    EXPECT_EQ(mouse.GetControlValue(CT_MOUSE_WHEEL), 0);
+    mouse.DeInit();
+}
+
 TEST_F(AppTest, FrameRunsThePhasesInOrder) {
     Vision::Game.CreateEntity("AnimatedEntity", VisVector_cl(0, 0, 0));
     ASSERT_TRUE(app.RunFrame());
