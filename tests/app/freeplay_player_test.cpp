@@ -217,28 +217,37 @@ std::string FppRayText(float x, float y);
     Rect box;
     if (!ElementRect("Infobar/boxCommands", box) && ElementRect("Infobar/btnOpen", box))
         if (!player.Click(box) || !player.Settle()) return ::testing::AssertionFailure() << "the game ended";
-    const std::vector<ECommand*>& offered = bar->GetOffered();
-    for (size_t i = 0; i < offered.size(); ++i) {
-        if (!offered[i] || ::strcasecmp(offered[i]->GetName().GetText(), name) != 0) continue;
-        if (Rect r; ElementRect(bar->GetButton(int(i)), r)) {
-            if (!player.Click(r)) return ::testing::AssertionFailure() << "the game ended";
-            if (!FppClickWorld(player, target))
-                return ::testing::AssertionFailure() << "the target out of reach";
-            return ::testing::AssertionSuccess();
-        }
-    }
+    // The order's button where the bar shows one now.
+    auto button = [&](Rect& r) {
+        const std::vector<ECommand*>& offered = bar->GetOffered();
+        for (size_t i = 0; i < offered.size(); ++i)
+            if (offered[i] && ::strcasecmp(offered[i]->GetName().GetText(), name) == 0 &&
+                ElementRect(bar->GetButton(int(i)), r))
+                return true;
+        return false;
+    };
+    auto byButton = [&](const Rect& r) {
+        if (!player.Click(r)) return ::testing::AssertionFailure() << "the game ended";
+        if (!FppClickWorld(player, target)) return ::testing::AssertionFailure() << "the target out of reach";
+        return ::testing::AssertionSuccess();
+    };
+    if (Rect r; button(r)) return byButton(r);
     if (!FppBringIntoView(player, target)) return ::testing::AssertionFailure() << "the target out of view";
     float x = 0.0f, y = 0.0f;
     if (!FppAimable(target, x, y)) return ::testing::AssertionFailure() << "the target under a panel";
     if (object && !FppSeen(player, object, x, y)) return ::testing::AssertionFailure() << "the game ended";
     if (!player.MoveTo(x, y)) return ::testing::AssertionFailure() << "the game ended";
-    if (!player.Until(wait, [&] { return bar->IsArmedCommand(name); })) {
+    // Meanwhile the bar may come to offer it (the unit done with what it did before): a
+    // player looks at the bar again.
+    Rect late;
+    if (!player.Until(wait, [&] { return bar->IsArmedCommand(name) || button(late); })) {
         ECommand* armed = bar->GetArmedCommand();
         return ::testing::AssertionFailure()
                << "no button for " << name << " and the pointer over the target offers "
                << (armed ? armed->GetName().GetText() : "nothing") << "; the bar offers " << FppOffered()
                << "; " << FppRayText(x, y);
     }
+    if (!bar->IsArmedCommand(name)) return byButton(late);
     if (!player.Click(x, y, playerinput::kRight)) return ::testing::AssertionFailure() << "the game ended";
     return ::testing::AssertionSuccess();
 }
