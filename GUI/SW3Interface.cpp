@@ -33,6 +33,7 @@
 #include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/hud/CSw3ThermalViewWindow.h"
+#include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/Sw3Ordering.h"
@@ -304,6 +305,8 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::HeapDialogSlot<CSw3ThermalViewWindow, SW3Interface::ThermalView>>();
         case SW3Interface::kActions:
             return std::make_unique<sw3::HeapDialogSlot<CSw3Actions, SW3Interface::Actions>>();
+        case SW3Interface::kTransevacMenu:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3TransevacMenu, SW3Interface::TransevacMenu>>();
         case SW3Interface::kPopUpMenu:
             return std::make_unique<sw3::HeapWindowSlot<CSw3PopUpMenu, SW3Interface::PopUpMenu>>();
         case SW3Interface::kMainMenuVideo:

@@ -3,6 +3,7 @@
 // and main menu, and the console commands.
 
 #include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/Sw3Dialog.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
@@ -422,7 +423,11 @@ TEST_F(SW3InterfaceTest, RowsWithoutTheirClassAreSkipped) {
     ASSERT_TRUE(SW3Interface::InitIngameGui());
     ASSERT_NE(SW3Interface::IngamePage, nullptr);
     EXPECT_EQ(SW3Interface::IngamePage->GetParent(), manager->GetRoot());
-    EXPECT_EQ(SW3Interface::TransevacMenu, nullptr) << "a row without its class is skipped";
+    EXPECT_EQ(SW3Interface::QuestBox, nullptr) << "a row without its class is skipped";
+    // The transport menu is made, opened and hidden at once: missing layout or not, it
+    // waits for a transevac mission out of sight.
+    ASSERT_NE(SW3Interface::TransevacMenu, nullptr);
+    EXPECT_TRUE(SW3Interface::TransevacMenu->IsHidden());
     // Panels whose layouts are missing are made but stay out of the tree.
     ASSERT_NE(SW3Interface::OrderMenu, nullptr);
     EXPECT_EQ(SW3Interface::OrderMenu->GetParent(), nullptr);
