@@ -1,5 +1,6 @@
 #include "GUI/hud/CSw3TransevacMenu.h"
 
+#include "GUI/SW3Interface.h"
 #include "GUI/Sw3Buttons.h"
 #include "GUI/Sw3SquadList.h"
 #include "Game/mission/ECampaignProgress.h"
@@ -8,6 +9,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
+#include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/xml.h"
 #include "ui/core/UIDefine.h"
@@ -18,6 +20,7 @@
 #include "ui/widgets/UIButton.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -558,6 +561,49 @@ void CSw3TransevacMenu::Send() {
     }
     Hide();
 }
+
+// --- The way in ---
+
+bool CSw3TransevacMenu::OfferMission(int32_t missionIndex, int32_t flag) {
+    ECampaignProgress* progress = GetCampaignProgress();
+    const ECampaignMission* mission = progress ? progress->FindMission(missionIndex) : nullptr;
+    if (!mission) return false;
+    if (!mission->transEvac) return progress->LaunchMission(missionIndex, flag);
+    if (!SW3Interface::TransevacMenu) SW3Interface::InitIngameGui();
+    CSw3TransevacMenu* menu = SW3Interface::TransevacMenu;
+    // Without its layout the menu cannot take the order: the mission starts as it is.
+    if (!menu || !menu->GetSendButton()) return progress->LaunchMission(missionIndex, flag);
+    SW3Interface::HideIngameGui(false);
+    menu->SetBackground(missionIndex);
+    menu->Setup(missionIndex);
+    menu->BringToFront();
+    return true;
+}
+
+namespace {
+
+// "mission <index>": the campaign mission, through the transport menu when it is a
+// transevac mission.
+bool MissionCommand(const BLString& args) {
+    BLString text(args.GetText());
+    text.TrimLeft();
+    text.TrimRight();
+    char* end = nullptr;
+    const long index = std::strtol(text.GetText(), &end, 10);
+    if (text.IsEmpty() || !end || *end != '\0' || index < 0 || index > 999) {
+        ConPrint("Usage: mission <index> starts that campaign mission");
+        return false;
+    }
+    if (!CSw3TransevacMenu::OfferMission(int32_t(index), 0)) {
+        ConPrint("?mission: the campaign has no mission %d", int(index));
+        return false;
+    }
+    return true;
+}
+
+BLCommand g_missionCommand("mission", MissionCommand);
+
+} // namespace
 
 // --- Events ---
 

@@ -95,6 +95,11 @@ public:
     // the game; any other mission is requested to start. The menu hides.
     void Send();
 
+    // The way into a campaign mission from the result screens and the console: a
+    // transevac mission shows the menu first (its Send starts the mission); any other is
+    // launched at once. False for an index the campaign does not know.
+    static bool OfferMission(int32_t missionIndex, int32_t flag);
+
     // Null when i is not below the count.
     const EPersonnelUnitEntry* GetPersonRecord(int i) const;
     const EVehicleUnitEntry* GetVehicleRecord(int i) const;

@@ -12,6 +12,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "hudtestutil.h"
 #include "re_dodeziz/baselib.h"
+#include "re_dodeziz/command.h"
 #include "re_dodeziz/filesystem.h"
 #include "transevactestutil.h"
 #include "ui/BitmapManager.h"
@@ -400,6 +401,27 @@ TEST_F(TransevacMenuTest, VoiceNamesAddAndRemoveOnlyWhileOpen) {
     EXPECT_TRUE(menu->RemovePersonByName(BLWString(u"medic")));
     EXPECT_EQ(menu->GetVehicleCount() + menu->GetPersonCount(), 0);
     EXPECT_EQ(menu->GetRemainingBudget(), 10000);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TransevacMenuTest, TheConsoleOffersATransevacMissionThroughTheMenu) {
+    AddVehicle(u"Truck", 0, 1000);
+    Build();
+    ASSERT_TRUE(GetCommandManager()->Execute("mission 7"));
+    EXPECT_FALSE(menu->IsHidden());
+    EXPECT_EQ(menu->GetMissionIndex(), kMission);
+    EXPECT_EQ(menu->GetBudget(), 10000);
+    EXPECT_EQ(menu->GetSquadList()->GetItemCount(), 1);
+    EXPECT_EQ(game->GetPendingCampaignMission(), 0) << "the mission waits for the order";
+    ASSERT_TRUE(Click(menu->GetSendButton()));
+    EXPECT_EQ(game->GetPendingCampaignMission(), kMission);
+    for (const char* line : {"mission 99", "mission", "mission 7x", "mission -1"}) {
+        GetConsole()->Clear();
+        EXPECT_FALSE(GetCommandManager()->Execute(line)) << line;
+    }
 }
 
 } // namespace
