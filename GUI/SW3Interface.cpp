@@ -17,7 +17,9 @@
 #include "GUI/UIThermalView.h"
 #include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3Actions.h"
+#include "GUI/hud/CSw3CameraUnderHeliIcon.h"
 #include "GUI/hud/CSw3ChatWindow.h"
+#include "GUI/hud/CSw3DerrickWindow.h"
 #include "GUI/hud/CSw3GameSpeedWindow.h"
 #include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/hud/CSw3Infos.h"
@@ -305,6 +307,11 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::HeapDialogSlot<CSw3ThermalViewWindow, SW3Interface::ThermalView>>();
         case SW3Interface::kActions:
             return std::make_unique<sw3::HeapDialogSlot<CSw3Actions, SW3Interface::Actions>>();
+        case SW3Interface::kCameraUnderHeli:
+            return std::make_unique<
+                sw3::HeapDialogSlot<CSw3CameraUnderHeliIcon, SW3Interface::CameraUnderHeli>>();
+        case SW3Interface::kDerrick:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3DerrickWindow, SW3Interface::Derrick>>();
         case SW3Interface::kTransevacMenu:
             return std::make_unique<sw3::HeapDialogSlot<CSw3TransevacMenu, SW3Interface::TransevacMenu>>();
         case SW3Interface::kPopUpMenu:
@@ -703,6 +710,7 @@ bool SW3Interface::Init() {
     for (const ElementRow& row : kElementRows)
         if (row.factory) GetFactoryRegistry().Register(row.factory());
     if (g_hideEditorDesktop) g_hideEditorDesktop();
+    CSw3CameraUnderHeliIcon::InstallWorldIcon();
     if (TextManager* text = TextManager::GetInstance()) SetPalette(text);
     if (!g_startUI()) {
         ConPrintAndLog("User Interface unable to initialize");
