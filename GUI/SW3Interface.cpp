@@ -26,12 +26,14 @@
 #include "GUI/hud/CSw3IngameNotice.h"
 #include "GUI/hud/CSw3MPAlarm.h"
 #include "GUI/hud/CSw3MessageTicker.h"
+#include "GUI/hud/CSw3MinimapIcons.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3OrderMenu.h"
 #include "GUI/hud/CSw3PausePage.h"
 #include "GUI/hud/CSw3PopUpMenu.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "GUI/hud/CSw3ScreenEffectOverlay.h"
 #include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/hud/CSw3ThermalViewWindow.h"
@@ -312,6 +314,11 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
                 sw3::HeapDialogSlot<CSw3CameraUnderHeliIcon, SW3Interface::CameraUnderHeli>>();
         case SW3Interface::kDerrick:
             return std::make_unique<sw3::HeapDialogSlot<CSw3DerrickWindow, SW3Interface::Derrick>>();
+        case SW3Interface::kScreenEffect:
+            return std::make_unique<
+                sw3::HeapDialogSlot<CSw3ScreenEffectOverlay, SW3Interface::ScreenEffect>>();
+        case SW3Interface::kMinimapIcons:
+            return std::make_unique<sw3::HeapObjectSlot<CSw3MinimapIcons, SW3Interface::MinimapIcons>>();
         case SW3Interface::kTransevacMenu:
             return std::make_unique<sw3::HeapDialogSlot<CSw3TransevacMenu, SW3Interface::TransevacMenu>>();
         case SW3Interface::kPopUpMenu:

@@ -3,6 +3,7 @@
 // and main menu, and the console commands.
 
 #include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3MinimapIcons.h"
 #include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/Sw3Dialog.h"
 #include "GUI/hud/CSw3Infos.h"
@@ -428,6 +429,8 @@ TEST_F(SW3InterfaceTest, RowsWithoutTheirClassAreSkipped) {
     // waits for a transevac mission out of sight.
     ASSERT_NE(SW3Interface::TransevacMenu, nullptr);
     EXPECT_TRUE(SW3Interface::TransevacMenu->IsHidden());
+    ASSERT_NE(SW3Interface::MinimapIcons, nullptr) << "the icon layer is made and initialised";
+    EXPECT_FLOAT_EQ(SW3Interface::MinimapIcons->GetRouteFactor(2), 1.0f);
     // Panels whose layouts are missing are made but stay out of the tree.
     ASSERT_NE(SW3Interface::OrderMenu, nullptr);
     EXPECT_EQ(SW3Interface::OrderMenu->GetParent(), nullptr);
