@@ -32,6 +32,7 @@
 #include "GUI/hud/CSw3OrderMenu.h"
 #include "GUI/hud/CSw3PausePage.h"
 #include "GUI/hud/CSw3PopUpMenu.h"
+#include "GUI/hud/CSw3QuestBox.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3ScreenEffectOverlay.h"
 #include "GUI/hud/CSw3SlideWindow.h"
@@ -319,6 +320,8 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
                 sw3::HeapDialogSlot<CSw3ScreenEffectOverlay, SW3Interface::ScreenEffect>>();
         case SW3Interface::kMinimapIcons:
             return std::make_unique<sw3::HeapObjectSlot<CSw3MinimapIcons, SW3Interface::MinimapIcons>>();
+        case SW3Interface::kQuestBox:
+            return std::make_unique<sw3::HeapObjectSlot<CSw3QuestBox, SW3Interface::QuestBox>>();
         case SW3Interface::kTransevacMenu:
             return std::make_unique<sw3::HeapDialogSlot<CSw3TransevacMenu, SW3Interface::TransevacMenu>>();
         case SW3Interface::kPopUpMenu:

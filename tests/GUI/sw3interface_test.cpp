@@ -3,12 +3,12 @@
 // and main menu, and the console commands.
 
 #include "GUI/SW3Interface.h"
-#include "GUI/hud/CSw3MinimapIcons.h"
-#include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/Sw3Dialog.h"
 #include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3MinimapIcons.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3OrderMenu.h"
+#include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "guitestutil.h"
@@ -424,7 +424,9 @@ TEST_F(SW3InterfaceTest, RowsWithoutTheirClassAreSkipped) {
     ASSERT_TRUE(SW3Interface::InitIngameGui());
     ASSERT_NE(SW3Interface::IngamePage, nullptr);
     EXPECT_EQ(SW3Interface::IngamePage->GetParent(), manager->GetRoot());
-    EXPECT_EQ(SW3Interface::QuestBox, nullptr) << "a row without its class is skipped";
+    EXPECT_EQ(SW3Interface::GetSlot(SW3Interface::kPublishScore), nullptr)
+        << "a row without its class is skipped";
+    EXPECT_NE(SW3Interface::QuestBox, nullptr);
     // The transport menu is made, opened and hidden at once: missing layout or not, it
     // waits for a transevac mission out of sight.
     ASSERT_NE(SW3Interface::TransevacMenu, nullptr);
