@@ -34,6 +34,8 @@ bool CSw3DerrickWindow::Create() {
     auto find = [this](const char* id) -> UIBase* { return FindById(id); };
     UIBase* box = find("radarbox");
     mRadarBox = box ? box->AsElement() : nullptr;
+    mTargetSet = false;
+    if (mRadarBox) mRadarBox->Hide();
     UIBase* open = find("btnOpen");
     mOpen = open ? open->AsGeneralButton() : nullptr;
     UIBase* close = find("btnClose");
@@ -50,6 +52,8 @@ bool CSw3DerrickWindow::Create() {
 }
 
 void CSw3DerrickWindow::SetTarget(int32_t percent) {
+    if (!mTargetSet && mRadarBox) mRadarBox->Show();
+    mTargetSet = true;
     mTarget = percent;
     mStepTimer = kStepSeconds;
 }

@@ -26,7 +26,9 @@ public:
     // A click on "btnOpen" or "btnClose" slides the window in or out.
     bool OnEvent(UIEvent* event) override;
 
-    // The value the display counts towards (0..100 when shown).
+    // The value the display counts towards (0..100 when shown). The window's box shows
+    // from the first target on: the panel set-ups show the window in every game, and a
+    // game without a derrick has no progress to show.
     void SetTarget(int32_t percent);
     // Shows a value at once, clamped to 0..100 ("42 %" and the bar's width, at least 1);
     // the counting goes on from the value shown before.
@@ -40,11 +42,13 @@ public:
     UIGeneralButton* GetOpenButton() const { return mOpen; }
     UIGeneralButton* GetCloseButton() const { return mClose; }
     float GetFullWidth() const { return mFullWidth; }
+    UIElement* GetBox() const { return mRadarBox; }
 
 private:
     void Forget();
 
     UIElement* mRadarBox = nullptr;
+    bool mTargetSet = false;
     UIGeneralButton* mOpen = nullptr;
     UIGeneralButton* mClose = nullptr;
     UIStaticText* mText = nullptr;

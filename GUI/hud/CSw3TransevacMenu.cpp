@@ -3,6 +3,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3Buttons.h"
 #include "GUI/Sw3SquadList.h"
+#include "GUI/menus/CSw3MainMenu.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
@@ -557,6 +558,10 @@ void CSw3TransevacMenu::Send() {
         ClearSelection();
         if (game) game->Resume();
     } else if (game && mMissionIndex >= 0) {
+        // The game starts a mission only while no full-screen menu stands over it: the
+        // main menu behind the order (the console's way in) goes as the campaign menu's
+        // start takes it away.
+        if (CSw3MainMenu* main = SW3Interface::MainMenu; main && main->IsAttached()) main->Close();
         game->SetPendingCampaignMission(mMissionIndex, true);
     }
     Hide();

@@ -75,6 +75,10 @@ TEST_F(DerrickWindowTest, TheLayoutGivesTheBarAndTheSlideAndZeroShowsABarOfOne) 
     EXPECT_FLOAT_EQ(window->GetDuration(), 0.15f);
     EXPECT_TRUE(window->GetCloseButton()->IsHidden());
     EXPECT_FALSE(window->GetOpenButton()->IsHidden());
+    ASSERT_NE(window->GetBox(), nullptr);
+    EXPECT_TRUE(window->GetBox()->IsHidden()) << "no derrick in this game yet";
+    window->SetTarget(0);
+    EXPECT_FALSE(window->GetBox()->IsHidden()) << "a mission's target shows it";
 
     const struct {
         int percent;

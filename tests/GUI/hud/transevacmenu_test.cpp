@@ -233,6 +233,19 @@ TEST_F(TransevacMenuTest, PreSelectionStopsAtTheSlotsAndTheBudget) {
     EXPECT_EQ(menu->GetVehicleRecord(0), nullptr);
 }
 
+TEST_F(TransevacMenuTest, TenThousandItemsFillTheSlotsAndNoMore) {
+    AddVehicle(u"Truck", 0, 1000);
+    std::string xml = "<t><mission id=\"7\">";
+    for (int i = 0; i < 10000; ++i) xml += "<vehicle id=\"Truck\" count=\"1\"/>";
+    WriteTransaid(xml + "</mission></t>");
+    Build();
+    ASSERT_NE(menu->GetTransaid(kMission), nullptr);
+    EXPECT_EQ(menu->GetTransaid(kMission)->size(), 10000u);
+    ShowFor();
+    EXPECT_EQ(menu->GetVehicleCount(), CSw3TransevacMenu::kMaxVehicles);
+    EXPECT_EQ(menu->GetRemainingBudget(), 10000 - 8 * 1000);
+}
+
 TEST_F(TransevacMenuTest, DepartmentsWithSquadsAreEnabledAndTheFirstInOrderIsChosen) {
     struct Case {
         const char* what;
