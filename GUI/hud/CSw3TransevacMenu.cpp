@@ -126,6 +126,18 @@ bool CSw3TransevacMenu::Create() {
         if (UIDefine* define = mPanel->FindDefine("defButtonImgSlotVehicle", false))
             if (const char16_t* image = define->FindValue(u"image")) mEmptyVehicleImage = BLWString(image);
     }
+    // The panel in the middle of the screen, the picture over all of it, whatever its shape.
+    if (mPanel) {
+        const UITransform& t = mPanel->GetTransform();
+        float x = 0.0f, y = 0.0f;
+        GetCentredPosition(t.width, t.height, x, y);
+        mPanel->SetX(0.0f, x);
+        mPanel->SetY(0.0f, y);
+    }
+    if (mBackground) {
+        mBackground->SetWidth(GetScreenWidth());
+        mBackground->SetHeight(GetScreenHeight());
+    }
     if (mList) mList->SetUnavailableTooltip(BLWString(u"ID_TOOLTIP_SQUADNOTAVAILABLE"));
     // The squad list shows prices beyond what is left in red.
     UISw3SquadList::GetNeighbours().remainingBudget = [this] { return int64_t(mRemainingBudget); };
@@ -204,7 +216,8 @@ void CSw3TransevacMenu::Show() {
     ShowBudgets();
     mMissionIndex = -1;
     if (UIManager* manager = UIManager::GetInstance()) manager->ClearRestriction();
-    if (mBackground) mBackground->SetImage(BLWString(u"base:gui/black4x4.dds"), true);
+    // Stretched over the element, as the loading page shows the same pictures.
+    if (mBackground) mBackground->SetImage(BLWString(u"base:gui/black4x4.dds"), false);
 }
 
 void CSw3TransevacMenu::Hide() {
@@ -223,7 +236,7 @@ void CSw3TransevacMenu::SetBackground(int32_t missionIndex) {
     Show();
     char file[48];
     std::snprintf(file, sizeof file, "base:gui/loading/bg_m%02d.dds", int(missionIndex));
-    if (mBackground) mBackground->SetImage(BLString(file).ToWide(), true);
+    if (mBackground) mBackground->SetImage(BLString(file).ToWide(), false);
 }
 
 // --- Setting up ---

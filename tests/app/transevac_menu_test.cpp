@@ -57,6 +57,7 @@ TEST_F(TransevacMenuPlay, TheMenuComesUpBeforeTheMissionAndItsSendButtonStartsIt
     EXPECT_EQ(menu->GetMissionIndex(), 1);
     EXPECT_EQ(menu->GetBudget(), 25000);
     EXPECT_EQ(GetCampaignProgress()->GetLaunches().size(), 0u) << "the mission waits for the order";
+    Shot(app, "transevac_menu");
     playerinput::Rect send;
     ASSERT_TRUE(playerinput::ElementRect(menu->GetSendButton(), send))
         << playerinput::WhyNotShown(menu->GetSendButton());
