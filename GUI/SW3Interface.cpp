@@ -17,22 +17,28 @@
 #include "GUI/UIThermalView.h"
 #include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3Actions.h"
+#include "GUI/hud/CSw3CameraUnderHeliIcon.h"
 #include "GUI/hud/CSw3ChatWindow.h"
+#include "GUI/hud/CSw3DerrickWindow.h"
 #include "GUI/hud/CSw3GameSpeedWindow.h"
 #include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3IngameNotice.h"
 #include "GUI/hud/CSw3MPAlarm.h"
 #include "GUI/hud/CSw3MessageTicker.h"
+#include "GUI/hud/CSw3MinimapIcons.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3OrderMenu.h"
 #include "GUI/hud/CSw3PausePage.h"
 #include "GUI/hud/CSw3PopUpMenu.h"
+#include "GUI/hud/CSw3QuestBox.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "GUI/hud/CSw3ScreenEffectOverlay.h"
 #include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/hud/CSw3ThermalViewWindow.h"
+#include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/Sw3Ordering.h"
@@ -304,6 +310,20 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
             return std::make_unique<sw3::HeapDialogSlot<CSw3ThermalViewWindow, SW3Interface::ThermalView>>();
         case SW3Interface::kActions:
             return std::make_unique<sw3::HeapDialogSlot<CSw3Actions, SW3Interface::Actions>>();
+        case SW3Interface::kCameraUnderHeli:
+            return std::make_unique<
+                sw3::HeapDialogSlot<CSw3CameraUnderHeliIcon, SW3Interface::CameraUnderHeli>>();
+        case SW3Interface::kDerrick:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3DerrickWindow, SW3Interface::Derrick>>();
+        case SW3Interface::kScreenEffect:
+            return std::make_unique<
+                sw3::HeapDialogSlot<CSw3ScreenEffectOverlay, SW3Interface::ScreenEffect>>();
+        case SW3Interface::kMinimapIcons:
+            return std::make_unique<sw3::HeapObjectSlot<CSw3MinimapIcons, SW3Interface::MinimapIcons>>();
+        case SW3Interface::kQuestBox:
+            return std::make_unique<sw3::HeapObjectSlot<CSw3QuestBox, SW3Interface::QuestBox>>();
+        case SW3Interface::kTransevacMenu:
+            return std::make_unique<sw3::HeapDialogSlot<CSw3TransevacMenu, SW3Interface::TransevacMenu>>();
         case SW3Interface::kPopUpMenu:
             return std::make_unique<sw3::HeapWindowSlot<CSw3PopUpMenu, SW3Interface::PopUpMenu>>();
         case SW3Interface::kMainMenuVideo:
@@ -700,6 +720,7 @@ bool SW3Interface::Init() {
     for (const ElementRow& row : kElementRows)
         if (row.factory) GetFactoryRegistry().Register(row.factory());
     if (g_hideEditorDesktop) g_hideEditorDesktop();
+    CSw3CameraUnderHeliIcon::InstallWorldIcon();
     if (TextManager* text = TextManager::GetInstance()) SetPalette(text);
     if (!g_startUI()) {
         ConPrintAndLog("User Interface unable to initialize");

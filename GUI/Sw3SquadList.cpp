@@ -46,6 +46,20 @@ const CSw3Infos::Portrait* SquadFindPortrait(const BLWString& prototype) {
 
 } // namespace
 
+bool sw3::FindSquadPortrait(const EPersonnelUnit& unit, const EPersonnelUnitEntry& entry, BLWString& folder,
+                            BLWString& name) {
+    const ECampaignProgress* progress = GetCampaignProgress();
+    const int32_t level = progress ? progress->GetUnitUpgradeLevel(unit.mId) : 0;
+    auto at = entry.mLevels.find(level);
+    if (at == entry.mLevels.end()) at = entry.mLevels.find(0);
+    if (at == entry.mLevels.end()) return false;
+    const CSw3Infos::Portrait* portrait = SquadFindPortrait(at->second.mPrototype);
+    if (!portrait) return false;
+    folder = portrait->unitFolder;
+    name = portrait->pictureName;
+    return true;
+}
+
 // --- Records ---
 
 const EVehicleUnitEntry* SquadListItem::GetVehicleEntry() const {
@@ -261,17 +275,9 @@ void UISw3SquadListElement::SetContent(UIList* list, int item, int row, bool sel
                 mSlots->Hide();
             }
         } else {
-            const ECampaignProgress* progress = GetCampaignProgress();
-            const int32_t level = progress ? progress->GetUnitUpgradeLevel(record->personnel->mId) : 0;
-            const CSw3Infos::Portrait* portrait = nullptr;
-            if (person) {
-                auto at = person->mLevels.find(level);
-                if (at == person->mLevels.end()) at = person->mLevels.find(0);
-                if (at != person->mLevels.end()) portrait = SquadFindPortrait(at->second.mPrototype);
-            }
-            if (portrait) {
-                const std::u16string folder = portrait->unitFolder.GetText(),
-                                     name = portrait->pictureName.GetText();
+            BLWString portraitFolder, portraitName;
+            if (person && sw3::FindSquadPortrait(*record->personnel, *person, portraitFolder, portraitName)) {
+                const std::u16string folder = portraitFolder.GetText(), name = portraitName.GetText();
                 const struct {
                     const char16_t* look;
                     int state;

@@ -41,6 +41,14 @@ struct SquadListItem {
     void RefreshInService();
 };
 
+namespace sw3 {
+// The portrait a personnel unit's entry shows at the unit's upgrade level (level 0 when
+// the entry has no prototype for it): the portrait's folder and picture name; false
+// without a portrait.
+bool FindSquadPortrait(const EPersonnelUnit& unit, const EPersonnelUnitEntry& entry, BLWString& folder,
+                       BLWString& name);
+} // namespace sw3
+
 class UISw3SquadList : public UISw3GameList<SquadListItem*> {
 public:
     static constexpr double kCountRefreshSeconds = 1.0;

@@ -3,6 +3,7 @@
 #include "GUI/CSw3FullscreenVideo.h"
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3MessageTicker.h"
+#include "GUI/hud/CSw3MinimapIcons.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/menus/CSw3EndScreens.h"
@@ -65,6 +66,21 @@ void CampaignDisplay::FreezeCursor(bool frozen) {
 
 void CampaignDisplay::RegisterInputActions() {
     Game::RegisterInputActions();
+}
+
+bool CampaignDisplay::HasMinimapIcons() {
+    return SW3Interface::MinimapIcons != nullptr;
+}
+
+void CampaignDisplay::SetMinimapPointLists(const std::vector<VisVector_cl> (&lists)[3]) {
+    CSw3MinimapIcons* icons = SW3Interface::MinimapIcons;
+    if (!icons) return;
+    for (int i = 0; i < 3; ++i) {
+        std::vector<CSw3MinimapIcons::Point> route;
+        route.reserve(lists[i].size());
+        for (const VisVector_cl& p : lists[i]) route.push_back({p.x, p.y});
+        icons->SetRoute(i, route);
+    }
 }
 
 void CampaignDisplay::SetTips(const BLWString& tipsId) {

@@ -19,6 +19,8 @@ public:
     void FreezeCursor(bool frozen) override;
     void RegisterInputActions() override;
     void SetTips(const BLWString& tipsId) override;
+    bool HasMinimapIcons() override;
+    void SetMinimapPointLists(const std::vector<VisVector_cl> (&lists)[3]) override;
     void CloseObjectivesPanel() override;
     void CloseNavigator() override;
     void OpenMainMenuAnimated() override;

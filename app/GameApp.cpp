@@ -5,6 +5,7 @@
 #include "GUI/Sw3FreeplayDisplay.h"
 #include "GUI/Sw3GameDisplay.h"
 #include "GUI/Sw3PanelDisplay.h"
+#include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
@@ -218,6 +219,9 @@ void GameApp::GameInit() {
     });
     mods->AddReloadCallback("voices", [] {
         if (Game* game = Game::Current()) game->LoadVoiceTables();
+    });
+    mods->AddReloadCallback("transaid", [] {
+        if (CSw3TransevacMenu* menu = SW3Interface::TransevacMenu) menu->LoadTransaid();
     });
     CreateScene();
     LoadRegistries();

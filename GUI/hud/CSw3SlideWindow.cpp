@@ -3,6 +3,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Objectives.h"
+#include "GUI/hud/CSw3QuestBox.h"
 #include "Game/scene/archive.h"
 #include "Game/state/Game.h"
 #include "Game/state/Supervisor.h"
@@ -182,6 +183,13 @@ void CSw3SlideWindow::Update() {
     }
     if (SW3Interface::MessageTicker) SW3Interface::MessageTicker->Update();
     if (SW3Interface::Objectives) SW3Interface::Objectives->Update();
+    // The quest rows follow the tasks and the money.
+    if (SW3Interface::QuestBox) SW3Interface::QuestBox->RefreshIfShown();
+}
+
+bool CSw3SlideWindow::OnEvent(UIEvent* event) {
+    if (SW3Interface::QuestBox && SW3Interface::QuestBox->OnPress(event)) return true;
+    return UINonModalDialog::OnEvent(event);
 }
 
 bool CSw3SlideWindow::SaveState(EArchive& archive) {

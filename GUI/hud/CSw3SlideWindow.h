@@ -43,6 +43,8 @@ public:
     // cannot be read.
     bool Create() override;
     void Update() override;
+    // A press of a quest row's buy button goes to the quest box first.
+    bool OnEvent(UIEvent* event) override;
 
     void Collapse(int reason);
     void Expand(bool force);

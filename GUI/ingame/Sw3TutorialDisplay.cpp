@@ -2,6 +2,7 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3Actions.h"
+#include "GUI/hud/CSw3CameraUnderHeliIcon.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
@@ -34,6 +35,15 @@ public:
     }
     void BlinkCommandButton(const char* button) override {
         if (SW3Interface::Actions) SW3Interface::Actions->BlinkCommandByName(button);
+    }
+    // The helicopter's controller brings an attached icon back when it points at one.
+    void SetHeliCameraIconVisible(bool visible) override {
+        if (CSw3CameraUnderHeliIcon* icon = SW3Interface::CameraUnderHeli) {
+            if (visible)
+                icon->Show();
+            else
+                icon->Hide();
+        }
     }
     void ShowFinishedNotice(const char16_t* textId) override {
         CSw3Notice::Instance().Show(BLWString(textId ? textId : u""), true, false, nullptr, false);

@@ -1,6 +1,7 @@
 #include "GUI/menus/CSw3LocalCampaignHighscore.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/ingame/CSw3MissionSucceeded.h"
 #include "GUI/menus/CSw3MainMenu.h"
@@ -132,7 +133,7 @@ void CSw3LocalCampaignHighscore::ShowTable(int32_t rank, bool online) {
 void CSw3LocalCampaignHighscore::OnNextMission() {
     ECampaignProgress* progress = GetCampaignProgress();
     const int32_t next = progress ? progress->GetFollowingMissionIndex() : -1;
-    if (next >= 0) progress->LaunchMission(next, 0);
+    if (next >= 0) CSw3TransevacMenu::OfferMission(next, 0);
 }
 
 void CSw3LocalCampaignHighscore::OnContinue() {

@@ -232,19 +232,19 @@ bool EVoicePanels::TransportSelectEntry(const BLWString& name) {
 }
 
 bool EVoicePanels::TransportAddVehicle(const BLWString& name) {
-    return IsTransportMenuOpen() && SW3Interface::TransevacMenu->AddVehicle(name);
+    return IsTransportMenuOpen() && SW3Interface::TransevacMenu->AddVehicleByName(name);
 }
 
 bool EVoicePanels::TransportRemoveVehicle(const BLWString& name) {
-    return IsTransportMenuOpen() && SW3Interface::TransevacMenu->RemoveVehicle(name);
+    return IsTransportMenuOpen() && SW3Interface::TransevacMenu->RemoveVehicleByName(name);
 }
 
 bool EVoicePanels::TransportAddCrew(const BLWString& kind) {
-    return IsTransportMenuOpen() && SW3Interface::TransevacMenu->AddCrew(kind);
+    return IsTransportMenuOpen() && SW3Interface::TransevacMenu->AddPersonByName(kind);
 }
 
 bool EVoicePanels::TransportRemoveCrew(const BLWString& kind) {
-    return IsTransportMenuOpen() && SW3Interface::TransevacMenu->RemoveCrew(kind);
+    return IsTransportMenuOpen() && SW3Interface::TransevacMenu->RemovePersonByName(kind);
 }
 
 void EVoicePanels::SetOrderPending(bool pending) {

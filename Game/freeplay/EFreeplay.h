@@ -230,6 +230,10 @@ public:
 
     // The running freeplay, null outside a freeplay game.
     static EFreeplay* GetRunning() { return s_running; }
+    // A bought (or, loading a save, fulfilled) upgrade task applied: the personnel of the
+    // department its id names, then the unit of that id, each raised to the task's level
+    // with its persons on the map.
+    static void ApplyQuestUpgrade(const EFPQuestTask& task);
     static void SetRunning(EFreeplay* freeplay) { s_running = freeplay; }
     const EFreeplayParameters& GetParameters() const { return mParameters; }
 

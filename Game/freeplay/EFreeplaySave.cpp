@@ -94,9 +94,9 @@ bool FreeplaySaveFail(const char* message) {
     return false;
 }
 
-// Applies a fulfilled upgrade task again: the personnel of the department the id names,
-// then the unit of that id, each raised to the task's level with its persons on the map.
-void FreeplaySaveApplyUpgrade(const EFPQuestTask& task) {
+} // namespace
+
+void EFreeplay::ApplyQuestUpgrade(const EFPQuestTask& task) {
     EUnitCatalogue* catalogue = GetUnitCatalogue();
     ECampaignProgress* progress = GetCampaignProgress();
     if (!catalogue || !progress) return;
@@ -121,8 +121,6 @@ void FreeplaySaveApplyUpgrade(const EFPQuestTask& task) {
         }
     }
 }
-
-} // namespace
 
 void EFreeplay::ClearMarkers() {
     mMarkers.clear();
@@ -393,7 +391,7 @@ bool EFreeplay::SerializeFrom(EArchive& archive) {
         if (task.mType == 1 && !task.mFulfilled)
             GetMissionDisplay()->SelectVehicle(task.mVehicleId.ToNarrow().GetText(), 0);
         else if (task.mType == 2 && task.mFulfilled)
-            FreeplaySaveApplyUpgrade(task);
+            EFreeplay::ApplyQuestUpgrade(task);
     }
 
     if (!FreeplaySaveReadInt(archive, count, 4)) return false;

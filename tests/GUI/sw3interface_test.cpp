@@ -5,8 +5,10 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3Dialog.h"
 #include "GUI/hud/CSw3Infos.h"
+#include "GUI/hud/CSw3MinimapIcons.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3OrderMenu.h"
+#include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "guitestutil.h"
@@ -422,7 +424,15 @@ TEST_F(SW3InterfaceTest, RowsWithoutTheirClassAreSkipped) {
     ASSERT_TRUE(SW3Interface::InitIngameGui());
     ASSERT_NE(SW3Interface::IngamePage, nullptr);
     EXPECT_EQ(SW3Interface::IngamePage->GetParent(), manager->GetRoot());
-    EXPECT_EQ(SW3Interface::TransevacMenu, nullptr) << "a row without its class is skipped";
+    EXPECT_EQ(SW3Interface::GetSlot(SW3Interface::kPublishScore), nullptr)
+        << "a row without its class is skipped";
+    EXPECT_NE(SW3Interface::QuestBox, nullptr);
+    // The transport menu is made, opened and hidden at once: missing layout or not, it
+    // waits for a transevac mission out of sight.
+    ASSERT_NE(SW3Interface::TransevacMenu, nullptr);
+    EXPECT_TRUE(SW3Interface::TransevacMenu->IsHidden());
+    ASSERT_NE(SW3Interface::MinimapIcons, nullptr) << "the icon layer is made and initialised";
+    EXPECT_FLOAT_EQ(SW3Interface::MinimapIcons->GetRouteFactor(2), 1.0f);
     // Panels whose layouts are missing are made but stay out of the tree.
     ASSERT_NE(SW3Interface::OrderMenu, nullptr);
     EXPECT_EQ(SW3Interface::OrderMenu->GetParent(), nullptr);

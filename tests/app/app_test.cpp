@@ -193,6 +193,7 @@ TEST_F(AppTest, GameInitMakesTheManagersAndTheShutDownRemovesThem) {
         EXPECT_NE(std::find(reloads.begin(), reloads.end(), "terrain types"), reloads.end());
         EXPECT_NE(std::find(reloads.begin(), reloads.end(), "music"), reloads.end());
         EXPECT_NE(std::find(reloads.begin(), reloads.end(), "voices"), reloads.end());
+        EXPECT_NE(std::find(reloads.begin(), reloads.end(), "transaid"), reloads.end());
         EXPECT_NE(MusicPlayer::GetInstance(), nullptr);
         app.DeInit();
         EXPECT_EQ(MusicPlayer::GetInstance(), nullptr);

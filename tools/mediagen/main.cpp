@@ -21,6 +21,7 @@
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/freeplayparams.h"
 #include "tools/mediagen/fx178.h"
+#include "tools/mediagen/gui186.h"
 #include "tools/mediagen/k191.h"
 #include "tools/mediagen/layouts.h"
 #include "tools/mediagen/m192.h"
@@ -135,6 +136,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteThreatPrototypes(out)) return false;
     if (!WriteStormIncidentPrototypes(out)) return false;
     if (!WriteEndScreenSounds(out)) return false;
+    if (!WriteTransaid(out)) return false;
     // The towns last: they place the prototypes written above.
     const auto townStarted = std::chrono::steady_clock::now();
     if (!WriteTown(out)) return false;

@@ -48,7 +48,7 @@ public:
     virtual void Hide() { mVisible = false; }
     // The icon's left edge in the interface's screen points (its top is 0).
     virtual void SetLeft(float left) { mLeft = left; }
-    void SetHelicopterId(int32_t id) { mHelicopterId = id; }
+    virtual void SetHelicopterId(int32_t id) { mHelicopterId = id; }
     int32_t GetHelicopterId() const { return mHelicopterId; }
     float GetLeft() const { return mLeft; }
 

@@ -3,6 +3,8 @@
 // mission, highlight, times and dates, the way on), and a town's free-play table in the
 // menus (the mode switch that slides only the table, the way back).
 
+#include "../hud/transevactestutil.h"
+#include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/menus/CSw3CampaignHighscoreMenu.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
@@ -157,27 +159,23 @@ protected:
     static CSw3CampaignHighscoreMenu& campaign() { return CSw3CampaignHighscoreMenu::Instance(); }
     static CSw3FreeplayHighscoreMenu& freeplay() { return CSw3FreeplayHighscoreMenu::Instance(); }
     static CSw3LocalCampaignHighscore& local() { return CSw3LocalCampaignHighscore::Instance(); }
-    static void MarkFinal(int index) {
+    // One campaign entry changed; the others stay as they are, in their order.
+    static void EditMission(int index, const std::function<void(ECampaignMission&)>& edit) {
         ECampaignProgress& p = *GetCampaignProgress();
         std::vector<ECampaignMission> all;
         for (int order = 0; order < 40; ++order)
             if (const ECampaignMission* m = p.FindMissionByOrder(order)) all.push_back(*m);
         p.ClearMissions();
         for (ECampaignMission m : all) {
-            if (m.index == index) m.final = true;
+            if (m.index == index) edit(m);
             p.AddMission(m);
         }
     }
+    static void MarkFinal(int index) {
+        EditMission(index, [](ECampaignMission& m) { m.final = true; });
+    }
     static void NameMission(int index, const char16_t* name) {
-        ECampaignProgress& p = *GetCampaignProgress();
-        std::vector<ECampaignMission> all;
-        for (int order = 0; order < 40; ++order)
-            if (const ECampaignMission* m = p.FindMissionByOrder(order)) all.push_back(*m);
-        p.ClearMissions();
-        for (ECampaignMission m : all) {
-            if (m.index == index) m.name = name;
-            p.AddMission(m);
-        }
+        EditMission(index, [name](ECampaignMission& m) { m.name = name; });
     }
     void WriteSave(const std::string& name, const std::string& text) {
         std::ofstream(root / "save" / name, std::ios::binary) << text;
@@ -323,6 +321,36 @@ TEST_F(HighscoreMenusTest, TheMissionsTableAfterAWinOffersWhatTheMissionAllows) 
     Click(local().GetButton("btnNextMission"));
     EXPECT_TRUE(local().IsHidden());
     EXPECT_TRUE(GetCampaignProgress()->GetLaunches().empty());
+    mission.reset();
+}
+
+TEST_F(HighscoreMenusTest, NextLeadsIntoATransevacMissionThroughTheTransportMenu) {
+    transevactest::WriteLayout(
+        [this](const std::string& name, const std::vector<uint8_t>& bytes) { Write(name, bytes); });
+    auto* transport = new CSw3TransevacMenu();
+    SW3Interface::TransevacMenu = transport;
+    transport->Open();
+    transport->Hide();
+    ASSERT_TRUE(local().Open(nullptr));
+    local().Hide();
+    mission = std::make_unique<EMission>();
+    GetCampaignProgress()->SetCurrentIndex(3);
+    game->SetMissionIndex(3);
+    const int next = GetCampaignProgress()->GetFollowingMissionIndex();
+    ASSERT_GE(next, 0);
+    EditMission(next, [](ECampaignMission& m) {
+        m.transEvac = true;
+        m.transEvacBudget = 4321;
+    });
+    GetCampaignProgress()->ClearLaunches();
+    local().ShowTable(0, false);
+    Click(local().GetButton("btnNextMission"));
+    EXPECT_TRUE(GetCampaignProgress()->GetLaunches().empty()) << "the menu's order starts it";
+    EXPECT_FALSE(transport->IsHidden());
+    EXPECT_EQ(transport->GetMissionIndex(), next);
+    EXPECT_EQ(transport->GetBudget(), 4321);
+    manager->DestroyElement(transport);
+    SW3Interface::TransevacMenu = nullptr;
     mission.reset();
 }
 

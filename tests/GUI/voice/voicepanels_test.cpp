@@ -4,13 +4,17 @@
 
 #include "../guitestutil.h"
 #include "../hud/ordertestutil.h"
+#include "../hud/transevactestutil.h"
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3GameDisplay.h"
+#include "GUI/Sw3SquadList.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/voice/voiceinterpreter.h"
 #include "GUI/voice/voicepanels.h"
 #include "Game/freeplay/EOrderStack.h"
+#include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/EUnitCatalogue.h"
 #include "Game/scene/cameramove.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/state/Game.h"
@@ -123,33 +127,80 @@ TEST_F(VoicePanelsTest, CameraSlotsAreTheRadarsBookmarks) {
 }
 
 TEST_F(VoicePanelsTest, TheTransportMenuTakesTabsVehiclesCrewsAndTheSend) {
+    // The menu on its shipped layout, for a transevac mission whose squads carry the
+    // voice's names.
+    constexpr int kMission = 9;
+    ASSERT_TRUE(SW3Interface::Init());
+    Game game;
+    game.MakeCurrent();
+    transevactest::WriteLayout(
+        [this](const std::string& name, const std::vector<uint8_t>& bytes) { Write(name, bytes); });
+    ECampaignMission entry;
+    entry.index = kMission;
+    entry.transEvac = true;
+    GetCampaignProgress()->ClearMissions();
+    GetCampaignProgress()->AddMission(entry);
+    for (const char16_t* id : {u"TLF HISTORIC", u"RW", u"DIVER"}) {
+        const bool person = std::u16string_view(id) == u"DIVER";
+        auto texts = [&](UnitTextSet& t) { t.mTexts[UnitTextSet::kName] = BLWString(id); };
+        if (person) {
+            auto unit = std::make_unique<EPersonnelUnit>();
+            unit->mId = BLWString(id);
+            auto e = std::make_unique<EPersonnelUnitEntry>();
+            e->mMissions = {kMission};
+            texts(e->mTexts);
+            unit->mCampaignEntries[kMission] = e.get();
+            unit->mEntries.push_back(std::move(e));
+            GetUnitCatalogue()->mPersonnel.push_back(std::move(unit));
+        } else {
+            auto unit = std::make_unique<EVehicleUnit>();
+            unit->mId = BLWString(id);
+            auto e = std::make_unique<EVehicleUnitEntry>();
+            e->mMissions = {kMission};
+            e->mPrice = 10;
+            texts(e->mTexts);
+            unit->mCampaignEntries[kMission] = e.get();
+            unit->mEntries.push_back(std::move(e));
+            GetUnitCatalogue()->mVehicles.push_back(std::move(unit));
+        }
+    }
     auto* menu = new CSw3TransevacMenu();
     SW3Interface::TransevacMenu = menu;
-    menu->SetOffered({BLWString(u"TLF HISTORIC"), BLWString(u"RW")}, {BLWString(u"DIVER")});
     menu->Open();
+    menu->Hide();
+    menu->SetBackground(kMission);
+    menu->Setup(kMission);
     ASSERT_TRUE(menu->IsOpen());
     Say("switchtoken pol");
     EXPECT_STREQ(menu->GetDepartment().ToNarrow().GetText(), "Police");
+    Say("switchtoken fire");
+    EXPECT_STREQ(menu->GetDepartment().ToNarrow().GetText(), "Fire Dept");
+    ASSERT_NE(menu->GetSquadList(), nullptr);
+    EXPECT_EQ(menu->GetSquadList()->GetItemCount(), 3) << "the two vehicles and the diver";
     Say("vehicletoken 3");
     EXPECT_STREQ(menu->GetSelectedEntry().ToNarrow().GetText(), "TLF HISTORIC");
     Say("addvehicletoken");
-    ASSERT_EQ(menu->GetChosenVehicles().size(), 1u);
+    ASSERT_EQ(menu->GetVehicleCount(), 1);
     Say("crewtoken 4");
     Say("addcrewtoken");
-    ASSERT_EQ(menu->GetChosenCrews().size(), 1u);
+    ASSERT_EQ(menu->GetPersonCount(), 1);
     // A kind the menu does not offer is neither selected nor added.
     Say("vehicletoken 2");
     Say("addvehicletoken");
-    EXPECT_EQ(menu->GetChosenVehicles().size(), 1u);
+    EXPECT_EQ(menu->GetVehicleCount(), 1);
     // Eight vehicles at most.
-    for (int i = 0; i < 10; ++i) menu->AddVehicle(BLWString(u"RW"));
-    EXPECT_EQ(int(menu->GetChosenVehicles().size()), CSw3TransevacMenu::kMaxVehicles);
+    for (int i = 0; i < 10; ++i) menu->AddVehicleByName(BLWString(u"RW"));
+    EXPECT_EQ(menu->GetVehicleCount(), CSw3TransevacMenu::kMaxVehicles);
     Say("sendtoken");
-    EXPECT_EQ(menu->GetSendCount(), 1);
     EXPECT_FALSE(menu->IsOpen());
+    EXPECT_EQ(game.GetPendingCampaignMission(), kMission);
     // Closed, the menu hears nothing.
-    Say("sendtoken");
-    EXPECT_EQ(menu->GetSendCount(), 1);
+    Say("vehicletoken 0");
+    Say("removevehicletoken");
+    EXPECT_EQ(menu->GetVehicleCount(), CSw3TransevacMenu::kMaxVehicles);
+    GetCampaignProgress()->ClearMissions();
+    GetUnitCatalogue()->mVehicles.clear();
+    GetUnitCatalogue()->mPersonnel.clear();
 }
 
 TEST_F(VoicePanelsTest, AWaitingOrderIsDispatchedOnceToThePoint) {

@@ -1,0 +1,72 @@
+// A transevac mission as a player meets it: the real game headless on the build's media,
+// the first campaign mission marked as a transevac mission, the console's "mission"; the
+// transport and evacuation menu comes up over the mission's picture with the mission's
+// budget, and the player's click on its send button (through the window system's queue)
+// starts the mission on its map.
+
+#include "GUI/hud/CSw3TransevacMenu.h"
+#include "Game/mission/ECampaignProgress.h"
+#include "Game/state/GameVariables.h"
+#include "re_dodeziz/command.h"
+#include "re_dodeziz/variable.h"
+#include "tests/app/freeplay_session.h"
+#include "tests/support/playerinput.h"
+#include "ui/elements/UIStaticText.h"
+
+#include <vector>
+
+namespace {
+
+class TransevacMenuPlay : public freeplaytest::FreeplayGame {
+protected:
+    TransevacMenuPlay() : FreeplayGame("transevac", 0.05f, 1) {}
+    void TearDown() override {
+        playerinput::SetFrameStep(nullptr);
+        FreeplayGame::TearDown();
+    }
+    // The campaign's entries with the first mission marked as a transevac mission.
+    static void MarkFirstMissionTransevac(int32_t budget) {
+        ECampaignProgress& progress = *GetCampaignProgress();
+        std::vector<ECampaignMission> all;
+        for (int32_t order = 0; order <= 99999; ++order)
+            if (const ECampaignMission* m = progress.FindMissionByOrder(order)) all.push_back(*m);
+        progress.ClearMissions();
+        for (ECampaignMission m : all) {
+            if (m.index == 1) {
+                m.transEvac = true;
+                m.transEvacBudget = budget;
+            }
+            progress.AddMission(m);
+        }
+    }
+};
+
+TEST_F(TransevacMenuPlay, TheMenuComesUpBeforeTheMissionAndItsSendButtonStartsIt) {
+    GameApp app;
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    q4_tutorialenabled.SetBool(false);
+    ASSERT_NE(GetCampaignProgress()->FindMission(1), nullptr) << "the campaign of our media has mission 1";
+    MarkFirstMissionTransevac(25000);
+    playerinput::SetFrameStep([&app] { return app.RunFrame(); });
+
+    ASSERT_TRUE(GetCommandManager()->Execute("mission 1"));
+    CSw3TransevacMenu* menu = SW3Interface::TransevacMenu;
+    ASSERT_NE(menu, nullptr);
+    RunUntil(app, 0.5f, [] { return false; }); // a few frames with the menu up
+    EXPECT_FALSE(menu->IsHidden());
+    EXPECT_EQ(menu->GetMissionIndex(), 1);
+    EXPECT_EQ(menu->GetBudget(), 25000);
+    EXPECT_EQ(GetCampaignProgress()->GetLaunches().size(), 0u) << "the mission waits for the order";
+    Shot(app, "transevac_menu");
+    playerinput::Rect send;
+    ASSERT_TRUE(playerinput::ElementRect(menu->GetSendButton(), send))
+        << playerinput::WhyNotShown(menu->GetSendButton());
+    ASSERT_TRUE(playerinput::OverInterface(send.CentreX(), send.CentreY()));
+    ASSERT_TRUE(playerinput::Click(send.CentreX(), send.CentreY()));
+    EXPECT_TRUE(menu->IsHidden()) << "the player's click reached the send button";
+    ASSERT_TRUE(RunUntil(app, 20.0f, [] {
+        return GetScene() && GetScene()->mMapName == BLString("2012_m01");
+    })) << "the mission did not start on its map";
+}
+
+} // namespace
