@@ -398,6 +398,128 @@ TEST_F(CraneTest, TheOrdersLiftFromTheStandingPlaceDropWhereTheLoadFitsAndFoldFi
     EXPECT_FALSE(fold.CheckTarget(truck, truck, 0)) << "shown, but only a ladder takes it";
 }
 
+// Setting a load down: something standing where it would land stops it as blocked, still
+// on the hook; coming down on its own truck it runs the telescope out 2 a step instead,
+// blocked once the telescope is at its end; with nothing in the way it goes down 4 a step
+// and is let go standing on the floor.
+TEST_F(CraneTest, LoweringStopsAtWhatStandsInTheWayAndRunsOutOverTheTruck) {
+    router = std::make_unique<actiontest::FakeRouter>();
+    // Only the shape's owner and its kind count here: a stand-in outside the scene.
+    EGenericObject person(kActorPerson);
+    ECollisionVObject personShape, truckShape;
+    personShape.mOwner = &person;
+    truckShape.mOwner = truck;
+    enum Where { kNowhere, kOnTheFloor, kJustBelow };
+    struct Row {
+        ECollisionObject* shape;
+        Where where;
+        bool fullyOut;
+        bool done, blocked, extends;
+        const char* what;
+    } rows[] = {
+        {&personShape, kOnTheFloor, false, true, true, false, "a person where it would stand"},
+        {&truckShape, kJustBelow, false, false, false, true, "its own truck below it"},
+        {&truckShape, kJustBelow, true, true, true, false, "its own truck, the telescope at its end"},
+        {nullptr, kNowhere, false, false, false, false, "nothing in the way"},
+    };
+    int32_t id = 60;
+    for (const Row& row : rows) {
+        crane->Extend(row.fullyOut ? 5000.0f : -crane->mExtension);
+        crane->MoveHook(-crane->mHookDrop - 40.0f);
+        ECranePose pose;
+        crane->ComputePose(pose);
+        EGenericObject* load = Box(id++, 300, 0, pose.position[EVehicleKindBKF::kHookPart].z - 50.0f);
+        crane->SetHookedLoad(load);
+        const float high = load->GetLogicalPosition().z;
+        router->collisions = [&](Actor* o, const VisVector_cl& at, const VisMatrix3x3_cl&,
+                                 ECollisionSet& out) {
+            const bool floor = at.z < high - 20.0f;
+            if (o == load && row.shape && (row.where == kOnTheFloor) == floor) out.insert(row.shape);
+        };
+        const float hook = crane->mHookDrop, extension = crane->mExtension;
+        EXPECT_EQ(crane->LowerLoad(), row.done) << row.what;
+        EXPECT_EQ(crane->mBlocked, row.blocked) << row.what;
+        EXPECT_EQ(crane->GetHookedLoad(), load) << row.what << ": still on the hook";
+        EXPECT_FLOAT_EQ(crane->mExtension, extension + (row.extends ? 2.0f : 0.0f)) << row.what;
+        EXPECT_FLOAT_EQ(crane->mHookDrop, hook - (row.shape ? 0.0f : 4.0f)) << row.what;
+        if (row.shape) {
+            crane->SetHookedLoad(nullptr);
+            continue;
+        }
+        int steps = 1;
+        while (!crane->LowerLoad() && ++steps < 1000) {}
+        EXPECT_EQ(crane->GetHookedLoad(), nullptr) << "let go once down";
+        const float floor = scene->get()->GetGrid().GetFloorHeight(VisVector_cl(300, 0, high + 200.0f, 1.0f));
+        EXPECT_NEAR(Top(load) - 100.0f, floor + 1.0f, 4.0f) << "standing on the floor";
+        EXPECT_NEAR(load->GetLogicalPosition().x, 300.0f, 0.5f);
+        EXPECT_NE(sounds.back().find("Dropdown01.wav"), std::string::npos);
+    }
+}
+
+// Carrying a load: it first rises until its bottom clears the ground around it by 75 (the
+// boom does not swing before that), then swings and runs out until it hangs over the
+// point. Whatever it would hit raises the point by 10 and marks the step blocked: a person
+// or a falling object always, a solid thing only while the load is not above it, the
+// crane's own truck never.
+TEST_F(CraneTest, ACarriedLoadRisesClearBeforeItSwingsAndMeetsWhatIsInItsWay) {
+    router = std::make_unique<actiontest::FakeRouter>();
+    crane->MoveHook(-300.0f);
+    ECranePose pose;
+    crane->ComputePose(pose);
+    EGenericObject* load = Box(60, 300, 0, pose.position[EVehicleKindBKF::kHookPart].z - 50.0f);
+    crane->SetHookedLoad(load);
+    const float floor = scene->get()->GetGrid().GetFloorHeight(VisVector_cl(300, 0, 1000, 1));
+    const float needed = floor + 75.0f + 100.0f; // its top, once its bottom clears the ground by 75
+    ASSERT_LT(Top(load), needed - 100.0f) << "starts low";
+    VisVector_cl point(300, 600, floor, 1);
+    int steps = 0;
+    bool arrived = false;
+    while (!arrived && ++steps < 2000) {
+        const float top = Top(load);
+        const float turn = crane->mTurn;
+        arrived = crane->MoveLoadTo(point);
+        if (top < needed - 54.0f) ASSERT_EQ(crane->mTurn, turn) << "swung at a top of " << top;
+        EXPECT_FALSE(crane->mBlocked);
+    }
+    ASSERT_TRUE(arrived);
+    EXPECT_GT(crane->mTurn, 30.0f);
+    EXPECT_NEAR(load->GetLogicalPosition().x, 300.0f, 12.0f) << "over the point";
+    EXPECT_NEAR(load->GetLogicalPosition().y, 600.0f, 12.0f);
+    EXPECT_GE(Top(load), needed - 4.0f);
+    EXPECT_EQ(point.z, floor) << "nothing met on the way";
+
+    EGenericObject person(kActorPerson);
+    EGenericObject* falling = Box(81, 900, 0, 0);
+    falling->mPhysicsActive = true;
+    EGenericObject* wall = Box(82, 900, 300, 0);
+    ECollisionVObject personShape, truckShape, lowWall, highWall;
+    personShape.mOwner = &person;
+    truckShape.mOwner = truck;
+    lowWall.mOwner = highWall.mOwner = wall;
+    const float bottom = Top(load) - 100.0f;
+    lowWall.mBoundsMax = VisVector_cl(0, 0, bottom - 10.0f, 1);
+    highWall.mBoundsMax = VisVector_cl(0, 0, bottom + 10.0f, 1);
+    struct Row {
+        ECollisionObject* shape;
+        bool counts;
+        const char* what;
+    } rows[] = {{&personShape, true, "a person"},
+                {ERouteFinder::Get().GetObjectShape(falling), true, "a falling object"},
+                {&highWall, true, "a wall it would hit"},
+                {&lowWall, false, "a wall it passes over"},
+                {&truckShape, false, "its own truck"}};
+    for (const Row& row : rows) {
+        ASSERT_NE(row.shape, nullptr) << row.what;
+        router->collisions = [&](Actor* o, const VisVector_cl&, const VisMatrix3x3_cl&, ECollisionSet& out) {
+            if (o == load) out.insert(row.shape);
+        };
+        VisVector_cl to(300, 600, floor, 1);
+        crane->MoveLoadTo(to);
+        EXPECT_EQ(crane->mBlocked, row.counts) << row.what;
+        EXPECT_FLOAT_EQ(to.z, floor + (row.counts ? 10.0f : 0.0f)) << row.what;
+    }
+}
+
 TEST_F(CraneTest, TheLiftSavedFormRoundTripsAndHandsOutItsReleaseRequest) {
     EGenericObject* load = Box(60, 300, 0, 0);
     EActionLiftWithCrane lift;
