@@ -457,7 +457,12 @@ bool EVehicleKindBKF::LowerLoad() {
         return true;
     }
     const float floor = FloorAround(std::max(load->mRadius, 1.0f), at);
-    const bool landed = bottom <= floor + 1.0f;
+    // Landed once its bottom is down on the floor, or once it no longer follows the hook
+    // down: a vehicle stands on its wheels, above its lowest shape.
+    ECranePose pose;
+    ComputePose(pose);
+    const bool resting = at.z > pose.position[kHookPart].z + mLoadOffset.z + 2.0f;
+    const bool landed = bottom <= floor + 1.0f || resting;
     float drop = landed ? 0.0f : std::min(bottom - (floor + 1.0f), 4.0f);
     if (!landed) {
         onTruck = false;
@@ -966,8 +971,17 @@ void EVehicleKindBKF::CarryLoad() {
     }
     ECranePose pose;
     ComputePose(pose);
-    load->SetTransform(CranePoint(pose.position[kHookPart] + mLoadOffset),
-                       pose.rotation[kBasePart] * mLoadRotation);
+    const VisVector_cl to = CranePoint(pose.position[kHookPart] + mLoadOffset);
+    const VisMatrix3x3_cl turned = pose.rotation[kBasePart] * mLoadRotation;
+    const VisVector_cl& from = load->GetLogicalPosition();
+    const bool moved = from.x != to.x || from.y != to.y || from.z != to.z || mAlignFraction > 0.0f;
+    load->SetTransform(to, turned);
+    // Without a placement an object stands at its height offset: held there, it hangs where
+    // the hook has it.
+    if (load->GetPlacementMode() == EGenericObject::kPlaceNone) load->mHeightOffset = to.z;
+    // Its shapes go with it: the load steps measure them, and others' paths meet the load
+    // where it hangs (a vehicle's transform leaves them to its own movement).
+    if (moved) ERouteFinder::Get().UpdateObject(load);
 }
 
 bool EVehicleKindBKF::Update() {
