@@ -615,6 +615,9 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
         // firefighter, horse and hose come from p177.cpp.
         {"Fire Department", "tlf_historic", 30, P177CarriageBody, 40, 8, 90, 50, 0, 40, 40, kObjDarkRed, 1, 0,
          0, 0, 0},
+        // The fire brigade's drone van, which brings the fire drone (heli173.cpp).
+        {"Fire Department", "fwdf", 410, HeliFireDroneVan, 18, 14, 85, 40, 60, 60, 60, kObjRed, 2, 0, 68, 128,
+         25},
     };
     return vehicles;
 }
@@ -1364,6 +1367,31 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          0,
          50,
          {{"Firefighter", 1}},
+         {}},
+        // The special police helicopter with the officers it lets down on its rope, and the
+        // fire brigade's drone van with its drone (its folder after the fire truck's, which
+        // heads the browser).
+        {"Police",
+         "SpecialPoliceHelicopter",
+         "SpecialPoliceHelicopter",
+         "mod:Prototypes/Vehicles/Police/sekhc.q4p",
+         kObjNavy,
+         3200,
+         4,
+         0,
+         170,
+         {{"Officer", 4}},
+         {}},
+        {"Fire Department",
+         "FWDF",
+         "FireDroneVan",
+         "mod:Prototypes/Vehicles/Fire Department/fwdf.q4p",
+         kObjRed,
+         1800,
+         2,
+         0,
+         100,
+         {{"Firefighter", 2}},
          {}},
     };
     return v;
