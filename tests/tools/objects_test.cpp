@@ -508,9 +508,10 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 33)
+    EXPECT_EQ(vehicles, 35)
         << "eighteen of ours (two of them carried models, two the drone vans, one the horse-drawn "
-           "engine), four support vehicles, four helicopters, two drones, three civil cars, the "
+           "engine), five support vehicles (one the command car), five helicopters, two drones, three civil "
+           "cars, the "
            "plunder's truck and the television helicopter";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.
@@ -885,7 +886,9 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
                           {u"BLF", u"Firefighter", 2, 0, 0},
                           {u"HorseEngine", u"Firefighter", 1, 0, 0},
                           {u"SpecialPoliceHelicopter", u"Officer", 4, 0, 0},
-                          {u"FireDroneVan", u"Firefighter", 2, 0, 0}};
+                          {u"FireDroneVan", u"Firefighter", 2, 0, 0},
+                          {u"CommandCar", u"Firefighter", 1, 0, 0},
+                          {u"FireHelicopter", u"Firefighter", 1, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(BLWString(c.id).ToNarrow().GetText());
         const EVehicleUnit* v = catalogue.FindVehicle(c.id);
@@ -910,9 +913,10 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     // department's browser, where a player (and the window test) finds it first.
     ASSERT_FALSE(catalogue.mVehicles.empty());
     EXPECT_EQ(catalogue.mVehicles[0]->mId, BLWString(u"FireTruck"));
-    EXPECT_EQ(catalogue.mVehicles.size(), 23u)
+    EXPECT_EQ(catalogue.mVehicles.size(), 25u)
         << "the turntable ladder, the equipment, decontamination and hose trucks, the fire plane, the "
-           "crane, four helicopters, the two drone vans, the boats, the wheel loader, their transporters, "
+           "command car, the crane, five helicopters, the two drone vans, the boats, the wheel loader, their "
+           "transporters, "
            "the "
            "bridge layer and the horse-drawn engine";
     // The boat and the loader come with their transporters, never from the order menus.
@@ -964,7 +968,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 23 * 11);
+    EXPECT_EQ(checked, 25 * 11);
     BLXmlDocument portraits;
     ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
     int ours = 0;
@@ -1000,7 +1004,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             sold |= unit->GetMissionEntry(0, true)->mPrototype.Compare(v->Attribute("prototype")) == 0;
         EXPECT_TRUE(sold) << BLWString(v->Attribute("prototype")).ToNarrow().GetText();
     }
-    EXPECT_EQ(vehicles, 21) << "the hidden boat and loader are no orders of their own";
+    EXPECT_EQ(vehicles, 23) << "the hidden boat and loader are no orders of their own";
     EXPECT_EQ(manager->GetBitmapCount(), 0) << "every picture was given back";
     BitmapManager::DestroyInstance();
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
