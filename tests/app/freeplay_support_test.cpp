@@ -180,7 +180,14 @@ TEST_F(FreeplaySupport, AFirefighterOutOfTheFireTruckIsOfferedToBoardItWithNoOth
         << truck->GetPassengerCount();
 }
 
-TEST_F(FreeplaySupport, TheFirePlaneSentAtABurningHouseDropsItsWaterOnceAsItFliesOver) {
+// The fire-fighting aircraft, the plane and the helicopter, each bought and sent at a
+// burning house, drop their water once as they fly over it.
+class FreeplayFireAircraft : public FreeplaySupport,
+                             public ::testing::WithParamInterface<std::pair<const char16_t*, int>> {};
+
+TEST_P(FreeplayFireAircraft, SentAtABurningHouseDropsItsWaterOnceAsItFliesOver) {
+    const char16_t* unit = GetParam().first;
+    const int type = GetParam().second;
     GameApp app;
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
     EFreeplay* freeplay = EFreeplay::GetRunning();
@@ -191,21 +198,25 @@ TEST_F(FreeplaySupport, TheFirePlaneSentAtABurningHouseDropsItsWaterOnceAsItFlie
     EFireObject* fire = freeplaytest::FindIncidentFire(scene, event->GetSequenceNumber());
     ASSERT_NE(fire, nullptr);
 
-    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FirePlane", at, "support-07-buying-fire-plane"), 0);
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", unit, at, "support-07-buying-fire-aircraft"), 0);
     EVehicle* plane = nullptr;
-    ASSERT_TRUE(RunUntil(app, 15.0f, [&] { return (plane = FindSquadVehicle(scene, 9)) != nullptr; }));
+    ASSERT_TRUE(RunUntil(app, 15.0f, [&] { return (plane = FindSquadVehicle(scene, type)) != nullptr; }));
     auto* lf = dynamic_cast<EVehicleKindLF*>(plane->GetKind());
     ASSERT_NE(lf, nullptr);
     EXPECT_FLOAT_EQ(lf->GetTarget().x, at.x) << "sent at the point the player clicked";
     EXPECT_FLOAT_EQ(lf->GetTarget().y, at.y);
     EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return lf->IsSpraying(); }))
-        << "the plane at " << plane->mPosition.x << " " << plane->mPosition.y;
-    Shot(app, "support-08-fire-plane-over-the-fire", &plane->mPosition, 2500.0f);
+        << "the aircraft at " << plane->mPosition.x << " " << plane->mPosition.y;
+    Shot(app, "support-08-fire-aircraft-over-the-fire", &plane->mPosition, 2500.0f);
     ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return lf->HasDropped(); }))
-        << "the plane at " << plane->mPosition.x << " " << plane->mPosition.y;
+        << "the aircraft at " << plane->mPosition.x << " " << plane->mPosition.y;
     const VisVector_cl d = plane->mPosition - at;
     EXPECT_LT(std::sqrt(d.x * d.x + d.y * d.y), 600.0f) << "near the point when it dropped";
 }
+
+INSTANTIATE_TEST_SUITE_P(PlaneAndHelicopter, FreeplayFireAircraft,
+                         ::testing::Values(std::pair<const char16_t*, int>{u"FirePlane", 9},
+                                           std::pair<const char16_t*, int>{u"FireHelicopter", 203}));
 
 // The command car calls the fire plane through its orders: "SendFirePlane" puts it into the
 // pick, the pick on the burning house sends the idle plane over it, and the plane drops.
