@@ -436,9 +436,10 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             ++vehicles;
             auto* v = static_cast<EPrototypeVehicle*>(p);
             EXPECT_EQ(v->mWheels.size(), 4u);
-            // The doors the crews and the equipment use (found by their kind), and the
-            // patients' door of a vehicle with transport places.
-            const bool patients = v->mNumTransports > 0;
+            // The doors the crews and the equipment use (found by their kind), and the back
+            // door of a vehicle with transport places and of the transporters, whose winch
+            // opens it.
+            const bool patients = v->mNumTransports > 0 || v->mTaskType == 13 || v->mTaskType == 101;
             ASSERT_EQ(v->mDoors.size(), patients ? 3u : 2u);
             std::set<int> kinds;
             for (const auto& d : v->mDoors)
