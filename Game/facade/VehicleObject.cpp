@@ -573,8 +573,7 @@ bool VehicleObject::GetCraneLiftPositionXYZ(const GameObject& object, float& x, 
 }
 bool VehicleObject::CanCraneDropAt(const VisVector_cl& point) const {
     EVehicleKindBKF* crane = VehicleObjectCrane(GetVehicle());
-    return crane && EVehicleKindBKF::ReachesFrom(mVehicle->GetLogicalPosition(), point) &&
-           crane->CanPlaceLoadAt(point);
+    return crane && crane->CanReachPosition(point) && crane->CanPlaceLoadAt(point);
 }
 bool VehicleObject::CanCraneDropAtXYZ(float x, float y, float z) const {
     return CanCraneDropAt(VisVector_cl(x, y, z, 1.0f));

@@ -109,6 +109,8 @@ void BM_FindCranePosition(benchmark::State& state) {
     L174World world;
     EVehicle* truck = world.Vehicle(1, {u"base", u"arm", u"arm2", u"arm3", u"arm4", u"hook"});
     auto* crane = static_cast<EVehicleKindBKF*>(truck->GetKind());
+    // A boom as long as the town's crane's: the first candidate already reaches the target.
+    for (float& length : crane->mLengths) length = 300.0f;
     ETerrainType solid("Solid");
     for (int c = 0; c < ETerrainType::kClassCount; ++c) solid.SetFactor(c, 0.0f);
     EPrototype shape(EPrototype::kObject, u"", u"wreck", u"mod:wreck.q4p", EPrototype::New{});

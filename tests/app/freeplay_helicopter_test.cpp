@@ -5,6 +5,7 @@
 #include "tests/app/freeplay_session.h"
 
 #include "Game/actions/EActionList.h"
+#include "Game/vehicles/kinds/EVehicleKindDrone.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 
 namespace {
@@ -69,6 +70,54 @@ TEST_F(FreeplayHelicopter, ABoughtRopeHelicopterCarriesItsLiftArmAndStrap) {
     const VisVector_cl arm = heli->mPosition + heli->mRotation * kind->mLiftArmOffset;
     EXPECT_NEAR(kind->GetWinchArm()->mPosition.x, arm.x, 1.0f) << "the arm rides on the helicopter";
     EXPECT_NEAR(kind->GetWinchArm()->mPosition.z, arm.z, 1.0f);
+}
+
+// The special police helicopter, bought in the police browser, flies its four officers in
+// with its own rope controller and offers the order that lets them down.
+TEST_F(FreeplayHelicopter, ABoughtSpecialPoliceHelicopterFliesItsOfficersIn) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EScene* scene = GetScene();
+    const VisVector_cl to = StreetBy(VisVector_cl(1500.0f, -2000.0f, 0.0f));
+    ASSERT_GT(BuyAndCallIn(app, u"Police", u"SpecialPoliceHelicopter", to, "heli-10-sek-buying"), 0);
+    EVehicle* heli = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (heli = FindSquadVehicle(scene, 301)) != nullptr; }));
+    auto* kind = dynamic_cast<EVehicleKindSEKHC*>(heli->GetKind());
+    ASSERT_NE(kind, nullptr) << "the special police helicopter's own controller";
+    EXPECT_TRUE(heli->IsHelicopter());
+    EXPECT_TRUE(heli->HasCommand("LetDownPolice"));
+    EXPECT_EQ(heli->GetPassengerCount(), 4) << "its officers aboard";
+    auto arrived = [&] {
+        const float dx = heli->mPosition.x - to.x, dy = heli->mPosition.y - to.y;
+        return heli->IsIdle() && dx * dx + dy * dy < 400.0f * 400.0f;
+    };
+    EXPECT_TRUE(RunUntil(app, 150.0f, arrived)) << "at " << heli->mPosition.x << " " << heli->mPosition.y;
+    Shot(app, "heli-11-sek-arrived", &heli->mPosition, 1500.0f);
+}
+
+// The fire brigade's drone van, bought in the fire browser, carries its drone on the roof;
+// sent with its order, the drone climbs off the van and, airborne and idle, scans below it.
+TEST_F(FreeplayHelicopter, ABoughtFireDroneVanSendsItsDroneUpToScan) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EScene* scene = GetScene();
+    const VisVector_cl to = StreetBy(VisVector_cl(-1500.0f, -2000.0f, 0.0f));
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireDroneVan", to, "heli-12-fwdf-buying"), 0);
+    EVehicle* van = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (van = FindSquadVehicle(scene, 410)) != nullptr; }));
+    EXPECT_TRUE(RunUntil(app, 150.0f, [&] { return van->IsIdle() && !van->IsMoving(); }));
+    ASSERT_FALSE(van->mAttachedIds.empty()) << "the drone rides on the van";
+    EVehicle* drone = Actor::AsVehicle(scene->FindObject(van->mAttachedIds.front()));
+    ASSERT_NE(drone, nullptr);
+    auto* kind = dynamic_cast<EVehicleKindFWD*>(drone->GetKind());
+    ASSERT_NE(kind, nullptr) << "the fire drone's own controller";
+
+    ASSERT_TRUE(Order("SendDroneFW", van, van));
+    EXPECT_TRUE(RunUntil(app, 60.0f,
+                         [&] { return !drone->mHidden && drone->mPosition.z > van->mPosition.z + 300.0f; }))
+        << "the drone at height " << drone->mPosition.z << ", the van at " << van->mPosition.z;
+    EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return kind->mScanning; })) << "scanning once airborne and idle";
+    Shot(app, "heli-13-fwd-flying", &drone->mPosition, 1500.0f);
 }
 
 } // namespace

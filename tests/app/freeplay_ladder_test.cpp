@@ -1,11 +1,17 @@
 // The turntable ladder and the crane truck in free play on the build's town, headless, as
 // the player has them: each bought in its department's browser and called in to a street.
 // The ladder, called to a burning house and left standing, puts its basket cannon to the
-// fire by itself; the crane arrives folded with its boom on the roof.
+// fire by itself; the crane arrives folded with its boom on the roof, and, sent to a burnt-out
+// car, drives to its lifting place, sets up, swings its boom over the wreck,
+// lifts it, and at the player's second order carries it aside and sets it down.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/effects/EWaterJet.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/objects/EObject.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/collisionshapes.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "Game/vehicles/kinds/EVehicleKindDLK.h"
 
@@ -13,6 +19,7 @@ namespace {
 
 using freeplaytest::FindIncidentFire;
 using freeplaytest::FindSquadVehicle;
+using freeplaytest::Order;
 using freeplaytest::StartEventOfClass;
 using freeplaytest::StreetBy;
 
@@ -88,6 +95,90 @@ TEST_F(FreeplayLadder, ABoughtCraneArrivesFoldedWithItsBoomOnTheRoof) {
     EXPECT_GT(arm->mPosition.z, truck->mPosition.z + 100.0f);
     EXPECT_FALSE(crane->IsRopeVisible(0));
     Shot(app, "crane-02-arrived", &truck->mPosition, 900.0f);
+}
+
+// A parked car of the town, the one nearest the place: standing, shown, no unit's.
+EVehicle* CraneParkedCar(EScene* scene, const VisVector_cl& at) {
+    EVehicle* best = nullptr;
+    float bestDistance = 0.0f;
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
+        EVehicle* v = Actor::AsVehicle(n->GetValue());
+        if (!v || v->mIsSquadUnit || v->mHidden || v->mWreck || v->IsMoving() || v->HasActions() ||
+            !v->IsCivilVehicle() || v->mPath)
+            continue;
+        const float d = std::hypot(v->mPosition.x - at.x, v->mPosition.y - at.y);
+        if (!best || d < bestDistance) best = v, bestDistance = d;
+    }
+    return best;
+}
+
+float CraneShapeTopOf(EGenericObject* object) {
+    ERouteFinder& router = ERouteFinder::Get();
+    float top = -1e9f;
+    for (int i = 0; i < router.GetObjectShapeCount(object); ++i)
+        if (ECollisionObject* shape = router.GetObjectShapeAt(object, i))
+            top = std::max(top, shape->GetBoundsMax().z);
+    return top;
+}
+
+TEST_F(FreeplayLadder, ABoughtCraneLiftsABurntOutCarAndSetsItDownAside) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EScene* scene = GetScene();
+    // A car burnt out by the street: what a crane clears away.
+    EVehicle* wreck = CraneParkedCar(scene, VisVector_cl(0, 0, 0, 1));
+    ASSERT_NE(wreck, nullptr);
+    VehicleObject(wreck).MakeWreck();
+    ASSERT_TRUE(wreck->mWreck);
+    // Marked for the crane, as the maps mark a wreck to be cleared.
+    wreck->AddFlags(0x800);
+    const VisVector_cl wreckAt = wreck->mPosition;
+
+    ASSERT_GT(BuyAndCallIn(app, u"THW", u"Crane", StreetBy(wreckAt), "crane-10-buying"), 0);
+    EVehicle* truck = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(scene, 1)) != nullptr; }));
+    auto* crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
+    ASSERT_NE(crane, nullptr);
+    ASSERT_TRUE(RunUntil(app, 150.0f, [&] { return truck->IsIdle() && !truck->IsMoving(); }));
+
+    // The lift: to its lifting place, the supports out, the hook down onto the wreck.
+    ERouteFinder::Get().UpdateObject(wreck); // its shapes as the wreck's model has them
+    const float top = CraneShapeTopOf(wreck);
+    ASSERT_TRUE(Order("LiftWithCrane", truck, wreck));
+    EXPECT_TRUE(
+        RunUntil(app, 240.0f, [&] { return crane->GetHookedLoad() == wreck && !truck->HasActions(); }))
+        << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y << ", the wreck at "
+        << wreckAt.x << " " << wreckAt.y;
+    ASSERT_EQ(crane->GetHookedLoad(), wreck);
+    EXPECT_TRUE(crane->mSupportsOut);
+    EXPECT_NEAR(CraneShapeTopOf(wreck), top + 75.0f, 5.0f) << "hanging 75 above where it lay";
+    EXPECT_LT(crane->mHookDrop, 0.0f);
+    EXPECT_TRUE(crane->IsRopeVisible(0));
+    Shot(app, "crane-11-lifted", &truck->mPosition, 1100.0f);
+
+    // The drop: a free place within reach on the other side of the truck.
+    VehicleObject handle(truck);
+    VisVector_cl drop;
+    bool found = false;
+    for (int degrees = 0; degrees < 360 && !found; degrees += 15)
+        for (float r : {500.0f, 650.0f, 400.0f}) {
+            const float a = degrees * 3.14159265f / 180.0f;
+            drop = VisVector_cl(truck->mPosition.x + r * std::cos(a), truck->mPosition.y + r * std::sin(a),
+                                truck->mPosition.z, 1);
+            if (std::hypot(drop.x - wreckAt.x, drop.y - wreckAt.y) > 300.0f && handle.CanCraneDropAt(drop)) {
+                found = true;
+                break;
+            }
+        }
+    ASSERT_TRUE(found) << "a place to set the wreck down";
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({drop.x, drop.y, drop.z, 1}, 0.0);
+    ASSERT_TRUE(Order("DropWithCrane", truck, nullptr));
+    EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return !crane->GetHookedLoad() && crane->IsInTransportPose(); }));
+    EXPECT_EQ(crane->GetHookedLoad(), nullptr);
+    EXPECT_LT(std::hypot(wreck->mPosition.x - drop.x, wreck->mPosition.y - drop.y), 40.0f)
+        << "set down where the player pointed";
+    Shot(app, "crane-12-dropped", &truck->mPosition, 1100.0f);
 }
 
 } // namespace

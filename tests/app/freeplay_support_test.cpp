@@ -7,9 +7,12 @@
 // house drops its water on it once as it flies over.
 #include "tests/app/freeplay_session.h"
 
+#include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/objects/EObject.h"
 #include "Game/persons/EPerson.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindGTF.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 
@@ -177,7 +180,14 @@ TEST_F(FreeplaySupport, AFirefighterOutOfTheFireTruckIsOfferedToBoardItWithNoOth
         << truck->GetPassengerCount();
 }
 
-TEST_F(FreeplaySupport, TheFirePlaneSentAtABurningHouseDropsItsWaterOnceAsItFliesOver) {
+// The fire-fighting aircraft, the plane and the helicopter, each bought and sent at a
+// burning house, drop their water once as they fly over it.
+class FreeplayFireAircraft : public FreeplaySupport,
+                             public ::testing::WithParamInterface<std::pair<const char16_t*, int>> {};
+
+TEST_P(FreeplayFireAircraft, SentAtABurningHouseDropsItsWaterOnceAsItFliesOver) {
+    const char16_t* unit = GetParam().first;
+    const int type = GetParam().second;
     GameApp app;
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
     EFreeplay* freeplay = EFreeplay::GetRunning();
@@ -188,20 +198,70 @@ TEST_F(FreeplaySupport, TheFirePlaneSentAtABurningHouseDropsItsWaterOnceAsItFlie
     EFireObject* fire = freeplaytest::FindIncidentFire(scene, event->GetSequenceNumber());
     ASSERT_NE(fire, nullptr);
 
-    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FirePlane", at, "support-07-buying-fire-plane"), 0);
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", unit, at, "support-07-buying-fire-aircraft"), 0);
     EVehicle* plane = nullptr;
-    ASSERT_TRUE(RunUntil(app, 15.0f, [&] { return (plane = FindSquadVehicle(scene, 9)) != nullptr; }));
+    ASSERT_TRUE(RunUntil(app, 15.0f, [&] { return (plane = FindSquadVehicle(scene, type)) != nullptr; }));
     auto* lf = dynamic_cast<EVehicleKindLF*>(plane->GetKind());
     ASSERT_NE(lf, nullptr);
     EXPECT_FLOAT_EQ(lf->GetTarget().x, at.x) << "sent at the point the player clicked";
     EXPECT_FLOAT_EQ(lf->GetTarget().y, at.y);
     EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return lf->IsSpraying(); }))
-        << "the plane at " << plane->mPosition.x << " " << plane->mPosition.y;
-    Shot(app, "support-08-fire-plane-over-the-fire", &plane->mPosition, 2500.0f);
+        << "the aircraft at " << plane->mPosition.x << " " << plane->mPosition.y;
+    Shot(app, "support-08-fire-aircraft-over-the-fire", &plane->mPosition, 2500.0f);
     ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return lf->HasDropped(); }))
-        << "the plane at " << plane->mPosition.x << " " << plane->mPosition.y;
+        << "the aircraft at " << plane->mPosition.x << " " << plane->mPosition.y;
     const VisVector_cl d = plane->mPosition - at;
     EXPECT_LT(std::sqrt(d.x * d.x + d.y * d.y), 600.0f) << "near the point when it dropped";
+}
+
+INSTANTIATE_TEST_SUITE_P(PlaneAndHelicopter, FreeplayFireAircraft,
+                         ::testing::Values(std::pair<const char16_t*, int>{u"FirePlane", 9},
+                                           std::pair<const char16_t*, int>{u"FireHelicopter", 203}));
+
+// The command car calls the fire plane through its orders: "SendFirePlane" puts it into the
+// pick, the pick on the burning house sends the idle plane over it, and the plane drops.
+TEST_F(FreeplaySupport, TheCommandCarSendsTheIdleFirePlaneOverTheHouseThePlayerPicks) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    EFPEvent* event = nullptr;
+    VisVector_cl at;
+    ASSERT_NO_FATAL_FAILURE(freeplaytest::StartEventOfClass(freeplay, u"EFPRandomFire", event, at, true));
+
+    ASSERT_GT(
+        BuyAndCallIn(app, u"Fire Dept", u"CommandCar", freeplaytest::StreetBy(at), "support-10-command-car"),
+        0);
+    EVehicle* car = nullptr;
+    ASSERT_TRUE(RunUntil(app, 15.0f, [&] { return (car = FindSquadVehicle(scene, 201)) != nullptr; }));
+    EXPECT_TRUE(car->HasCommand("SendFirePlane"));
+    // No idle aircraft, no order.
+    EXPECT_FALSE(freeplaytest::Order("SendFirePlane", car, car));
+    // A fire plane waiting on the ground at the edge of the town, as a mission places one (a
+    // bought plane flies its run at once and leaves).
+    VehicleObject placed =
+        Game::CreateVehicle("mod:Prototypes/Vehicles/Fire Department/lf.q4p", "waitingplane");
+    EVehicle* plane = placed.GetVehicle();
+    ASSERT_NE(plane, nullptr);
+    plane->SetPosition(at.x + 3000.0f, at.y, at.z);
+    auto* lf = dynamic_cast<EVehicleKindLF*>(plane->GetKind());
+    ASSERT_NE(lf, nullptr);
+    ASSERT_FALSE(plane->HasActions());
+
+    ASSERT_TRUE(freeplaytest::Order("SendFirePlane", car, car));
+    EXPECT_FALSE(car->IsCommandEnabled("SendFirePlane")) << "in the pick";
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({at.x, at.y, at.z, 1}, 0.0);
+    // The click on the town that ends the pick, on the car still selected.
+    ECommand* pick = ECommandManager::GetInstance()->FindCommand("PickSendFirePlanePosition");
+    ASSERT_NE(pick, nullptr);
+    ASSERT_TRUE(game->ExecuteCommandOnTarget(pick, nullptr, 0));
+    EXPECT_TRUE(car->IsCommandEnabled("SendFirePlane")) << "the pick is over";
+    EXPECT_NEAR(lf->GetTarget().x, at.x, 1.0f) << "sent at the picked point";
+    EXPECT_NEAR(lf->GetTarget().y, at.y, 1.0f);
+    EXPECT_TRUE(RunUntil(app, 180.0f, [&] { return lf->HasDropped(); }))
+        << "the plane at " << plane->mPosition.x << " " << plane->mPosition.y;
+    Shot(app, "support-11-sent-by-the-command-car", &plane->mPosition, 2500.0f);
 }
 
 } // namespace

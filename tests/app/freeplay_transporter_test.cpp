@@ -4,6 +4,9 @@
 // off behind it) and then to take the loader back on board.
 #include "tests/app/freeplay_session.h"
 
+#include "Game/objects/prototypechild.h"
+#include "Game/objects/prototypetypes.h"
+
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 
 namespace {
@@ -33,6 +36,12 @@ TEST_F(FreeplayTransporter, ABoughtLoaderTransporterPutsItsLoaderDownAndTakesItB
 
     ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return transporter->IsIdle() && !transporter->IsMoving(); }));
     ASSERT_TRUE(Order("UnloadVehicle", transporter, transporter));
+    int32_t backDoor = -1;
+    for (const auto& d : static_cast<EPrototypeVehicle*>(transporter->mPrototype)->mDoors)
+        if (static_cast<const EPrototypeDoor*>(d.get())->mActionType == 3) backDoor = d->mId;
+    ASSERT_NE(backDoor, -1) << "a back door";
+    EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return transporter->mDoorAnimations.count(backDoor) > 0; }))
+        << "the winch opens the back door";
     EVehicle* loader = nullptr;
     EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return !kind->IsLoaded() && !kind->IsLoading(); }));
     loader = FindSquadVehicle(scene, 100);

@@ -436,9 +436,10 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             ++vehicles;
             auto* v = static_cast<EPrototypeVehicle*>(p);
             EXPECT_EQ(v->mWheels.size(), 4u);
-            // The doors the crews and the equipment use (found by their kind), and the
-            // patients' door of a vehicle with transport places.
-            const bool patients = v->mNumTransports > 0;
+            // The doors the crews and the equipment use (found by their kind), and the back
+            // door of a vehicle with transport places and of the transporters, whose winch
+            // opens it.
+            const bool patients = v->mNumTransports > 0 || v->mTaskType == 13 || v->mTaskType == 101;
             ASSERT_EQ(v->mDoors.size(), patients ? 3u : 2u);
             std::set<int> kinds;
             for (const auto& d : v->mDoors)
@@ -477,6 +478,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
                 {200, {"connector0", "connector1", "connector2", "connector3"}},
                 {400, {"turbine"}},
                 {302, {"drone"}},
+                {410, {"drone"}},
                 {30, {"firefighter", "horse", "firehose"}},
             };
             const auto found = kRecords.find(v->mTaskType);
@@ -507,9 +509,10 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 32)
-        << "seventeen of ours (two of them carried models, one the drone van, one the horse-drawn "
-           "engine), four support vehicles, four helicopters, two drones, three civil cars, the "
+    EXPECT_EQ(vehicles, 35)
+        << "eighteen of ours (two of them carried models, two the drone vans, one the horse-drawn "
+           "engine), five support vehicles (one the command car), five helicopters, two drones, three civil "
+           "cars, the "
            "plunder's truck and the television helicopter";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.
@@ -882,7 +885,11 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
                           {u"TRL", u"Firefighter", 1, 0, 0},
                           {u"RL", u"Firefighter", 1, 0, 0},
                           {u"BLF", u"Firefighter", 2, 0, 0},
-                          {u"HorseEngine", u"Firefighter", 1, 0, 0}};
+                          {u"HorseEngine", u"Firefighter", 1, 0, 0},
+                          {u"SpecialPoliceHelicopter", u"Officer", 4, 0, 0},
+                          {u"FireDroneVan", u"Firefighter", 2, 0, 0},
+                          {u"CommandCar", u"Firefighter", 1, 0, 0},
+                          {u"FireHelicopter", u"Firefighter", 1, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(BLWString(c.id).ToNarrow().GetText());
         const EVehicleUnit* v = catalogue.FindVehicle(c.id);
@@ -907,9 +914,11 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     // department's browser, where a player (and the window test) finds it first.
     ASSERT_FALSE(catalogue.mVehicles.empty());
     EXPECT_EQ(catalogue.mVehicles[0]->mId, BLWString(u"FireTruck"));
-    EXPECT_EQ(catalogue.mVehicles.size(), 21u)
+    EXPECT_EQ(catalogue.mVehicles.size(), 25u)
         << "the turntable ladder, the equipment, decontamination and hose trucks, the fire plane, the "
-           "crane, three helicopters, the drone van, the boats, the wheel loader, their transporters, the "
+           "command car, the crane, five helicopters, the two drone vans, the boats, the wheel loader, their "
+           "transporters, "
+           "the "
            "bridge layer and the horse-drawn engine";
     // The boat and the loader come with their transporters, never from the order menus.
     for (const char16_t* id : {u"FMB", u"RL"}) {
@@ -960,7 +969,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 21 * 11);
+    EXPECT_EQ(checked, 25 * 11);
     BLXmlDocument portraits;
     ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
     int ours = 0;
@@ -996,7 +1005,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             sold |= unit->GetMissionEntry(0, true)->mPrototype.Compare(v->Attribute("prototype")) == 0;
         EXPECT_TRUE(sold) << BLWString(v->Attribute("prototype")).ToNarrow().GetText();
     }
-    EXPECT_EQ(vehicles, 19) << "the hidden boat and loader are no orders of their own";
+    EXPECT_EQ(vehicles, 23) << "the hidden boat and loader are no orders of their own";
     EXPECT_EQ(manager->GetBitmapCount(), 0) << "every picture was given back";
     BitmapManager::DestroyInstance();
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;

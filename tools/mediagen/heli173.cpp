@@ -140,7 +140,37 @@ bool HeliWritePrototypes(MediaOut& out) {
     return out.Write("Textures/helirope.dds", WriteDds(rope, DdsFormat::Bgra8));
 }
 
+GlbModel HeliFireDroneVan() {
+    MeshKit k;
+    // Body and cab in red, a white band, the windscreen.
+    k.Box(0xC81E1E, -130, -46, 18, 95, 46, 120);
+    k.Wedge(0xC81E1E, 95, -46, 18, 135, 46, 90, 120);
+    k.Box(kHeliWhite, -130.5f, -46.5f, 45, 95.5f, 46.5f, 55);
+    k.Box(kHeliGlass, 100, -40, 70, 122, 40, 100);
+    // The landing pad with its yellow frame on the roof, the blue lights in front of it.
+    k.Box(kHeliYellow, -110, -40, 120, 40, 40, 122);
+    k.Box(kHeliDark, -105, -35, 122, 35, 35, 123);
+    k.Box(0x2060FF, 60, -30, 120, 75, 30, 128);
+    return k.Finish();
+}
+
 bool HeliAddParts(MediaOut& out, EPrototype& vehicle, int taskType) {
+    if (taskType == 410) {
+        // The drone rides on the pad until it is sent; the record shows it there.
+        static std::unique_ptr<EPrototype> mount;
+        const std::string part = "Objects/Vehicle Parts/fwdf_drone";
+        mount = HeliPrototype(out, EPrototype::kObject, part);
+        if (!mount) return false;
+        mount->mModelName = HeliW("mod:Models/Vehicles/Fire Department/FWD.MODEL");
+        mount->mCollision = false;
+        if (!HeliSave(out, *mount, part)) return false;
+        EPrototypeChild* c = vehicle.AddChild(mount.get());
+        c->mName = BLWString(u"drone");
+        c->mPosition = VisVector_cl(-35, 0, 123);
+        vehicle.AddCommand("SendDroneFW");
+        vehicle.AddCommand("CallDroneFW");
+        return true;
+    }
     // The rope work each helicopter offers.
     if (taskType == 22 || taskType == 102)
         for (const char* c : {"LiftWithRope", "LetDownOnRope", "PickLetDownOnRopePosition"})

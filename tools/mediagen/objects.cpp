@@ -615,6 +615,15 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
         // firefighter, horse and hose come from p177.cpp.
         {"Fire Department", "tlf_historic", 30, P177CarriageBody, 40, 8, 90, 50, 0, 40, 40, kObjDarkRed, 1, 0,
          0, 0, 0},
+        // The command car that calls the fire-fighting aircraft (support176.cpp) and the
+        // fire-fighting helicopter with its water tank.
+        {"Fire Department", "lfkf", 201, SupportCommandCar, 16, 14, 75, 38, 50, 60, 45, kObjRed, 1, 0, -20,
+         89, 28},
+        {"Fire Department", "lhf", 203, [] { return HeliBody(kObjRed, kObjWhite, false); }, 3, 3, 60, 53, 40,
+         70, 80, kObjRed, 1, 0, -60, 182, 30},
+        // The fire brigade's drone van, which brings the fire drone (heli173.cpp).
+        {"Fire Department", "fwdf", 410, HeliFireDroneVan, 18, 14, 85, 40, 60, 60, 60, kObjRed, 2, 0, 68, 128,
+         25},
     };
     return vehicles;
 }
@@ -900,8 +909,9 @@ bool ObjWriteVehicles(MediaOut& out) {
             // The crew gets in and out on the right; equipment comes out on the left.
             d->mActionType = side ? 1 : 2;
         }
-        // A vehicle that carries patients takes them in at a door in its back.
-        if (v.transports > 0) {
+        // A vehicle that carries patients takes them in at a door in its back; the boat's
+        // and the loader's transporters open theirs while the winch runs.
+        if (v.transports > 0 || v.taskType == 13 || v.taskType == 101) {
             auto* d = static_cast<EPrototypeDoor*>(p->AddDoor(door.get()));
             d->mPosition = VisVector_cl(-v.wheelX * 1.45f - 20, 0, v.wheelRadius + 10);
             d->mAxis = VisVector_cl(0, 0, 1);
@@ -1364,6 +1374,53 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          0,
          50,
          {{"Firefighter", 1}},
+         {}},
+        // The special police helicopter with the officers it lets down on its rope, and the
+        // fire brigade's drone van with its drone (its folder after the fire truck's, which
+        // heads the browser).
+        {"Police",
+         "SpecialPoliceHelicopter",
+         "SpecialPoliceHelicopter",
+         "mod:Prototypes/Vehicles/Police/sekhc.q4p",
+         kObjNavy,
+         3200,
+         4,
+         0,
+         170,
+         {{"Officer", 4}},
+         {}},
+        {"Fire Department",
+         "lfkf",
+         "CommandCar",
+         "mod:Prototypes/Vehicles/Fire Department/lfkf.q4p",
+         kObjRed,
+         1200,
+         1,
+         0,
+         130,
+         {{"Firefighter", 1}},
+         {}},
+        {"Fire Department",
+         "lhf",
+         "FireHelicopter",
+         "mod:Prototypes/Vehicles/Fire Department/lhf.q4p",
+         kObjRed,
+         3500,
+         1,
+         0,
+         160,
+         {{"Firefighter", 1}},
+         {}},
+        {"Fire Department",
+         "FWDF",
+         "FireDroneVan",
+         "mod:Prototypes/Vehicles/Fire Department/fwdf.q4p",
+         kObjRed,
+         1800,
+         2,
+         0,
+         100,
+         {{"Firefighter", 2}},
          {}},
     };
     return v;

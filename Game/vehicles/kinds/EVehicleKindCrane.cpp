@@ -15,8 +15,12 @@
 #include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
 #include "Game/vehicles/EVehicle.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vmeshbuffer.h"
+#include "platform/engine/vshader.h"
 #include "platform/os/text.h"
+#include "re_dodeziz/console/console.h"
 #include "re_dodeziz/geometry.h"
 
 #include <algorithm>
@@ -25,6 +29,39 @@
 #include <cstring>
 
 // ---- the crane's hook ----
+
+namespace {
+
+// The lowest bottom and highest top of the object's route-finder shapes; false for none.
+bool CraneShapeSpan(const EGenericObject& object, float& bottom, float& top) {
+    ERouteFinder& router = ERouteFinder::Get();
+    const int count = router.GetObjectShapeCount(&object);
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        ECollisionObject* shape = router.GetObjectShapeAt(&object, i);
+        if (!shape) continue;
+        bottom = any ? std::min(bottom, shape->GetBoundsMin().z) : shape->GetBoundsMin().z;
+        top = any ? std::max(top, shape->GetBoundsMax().z) : shape->GetBoundsMax().z;
+        any = true;
+    }
+    return any;
+}
+
+// Loose debris of a collapse (sunken or lying objects) that is not yet falling.
+bool CraneIsLooseDebris(const Actor* actor) {
+    const auto* o = dynamic_cast<const EGenericObject*>(actor);
+    return o && o->GetType() == kActorObject && (o->mObjectFlags & (0x800u | 0x20u)) && !o->mPhysicsActive;
+}
+
+VisVector_cl CranePoint(const VisVector_cl& v) {
+    return VisVector_cl(v.x, v.y, v.z, 1.0f);
+}
+
+constexpr uint32_t kCraneLiftedFlag = 0x80000000u;
+constexpr int kCraneRopeVertexBytes = 24;
+constexpr int kCraneSolidMask = kActorObject | kActorHouse | kActorVehicle | kActorPerson | kActorOpenHouse;
+
+} // namespace
 
 EGenericObject* EVehicleKindBKF::GetHookedLoad() const {
     EScene* scene = GetScene();
@@ -45,7 +82,13 @@ void EVehicleKindBKF::SetHookedLoad(EGenericObject* load) {
             if (!GameState::IsClient()) {
                 const VisVector_cl& at = old->GetLogicalPosition();
                 ESoundPlayer::PlaySample3d(BLWString(kDropSound), at.x, at.y, at.z, false);
-                old->mObjectFlags &= ~0x80000000u;
+                // A load that was simulated falls free again; anything else stays where the
+                // crane set it down.
+                const int mode = mLoadPlacement == EGenericObject::kPlacePhysics
+                                     ? EGenericObject::kPlacePhysics
+                                     : EGenericObject::kPlaceNone;
+                if (old->GetPlacementMode() != mode) old->SetPlacementMode(mode);
+                old->mObjectFlags &= ~kCraneLiftedFlag;
             }
             truck->DetachObject(old);
         } else {
@@ -55,6 +98,7 @@ void EVehicleKindBKF::SetHookedLoad(EGenericObject* load) {
     mHookedLoadId = load ? load->mID : -1;
     if (!load) return;
     mLoadPlacement = load->GetPlacementMode();
+    mLoadFlag = load->mPhysicsActive;
     ECranePose pose;
     ComputePose(pose);
     mLoadOffset = VisVector_cl(load->mPosition.x - pose.position[kHookPart].x,
@@ -65,39 +109,20 @@ void EVehicleKindBKF::SetHookedLoad(EGenericObject* load) {
     const VisVector_cl own = VisMath_cl::MatrixToEuler(load->mRotation);
     const VisVector_cl base = VisMath_cl::MatrixToEuler(pose.rotation[kBasePart]);
     mLoadRotation = VisMath_cl::EulerToMatrix(own.x - base.x, own.y - base.y, own.z - base.z);
-    // Lifted: marked so that nothing else takes it, and carried by the truck.
-    load->mObjectFlags |= 0x80000000u;
+    // Lifted: marked so that nothing else takes it, held where it hangs (no placement on
+    // the terrain pulling it down) and carried by the truck.
+    load->mObjectFlags |= kCraneLiftedFlag;
+    if (load->GetPlacementMode() != EGenericObject::kPlaceNone)
+        load->SetPlacementMode(EGenericObject::kPlaceNone);
     if (EVehicle* truck = GetVehicle()) truck->AttachObject(load);
 }
 
-void EVehicleKindBKF::KeepLoadOffset() {
-    EGenericObject* load = GetHookedLoad();
-    if (!load) return;
-    ECranePose pose;
-    ComputePose(pose);
-    mLoadOffset = VisVector_cl(load->mPosition.x - pose.position[kHookPart].x,
-                               load->mPosition.y - pose.position[kHookPart].y,
-                               load->mPosition.z - pose.position[kHookPart].z, 1.0f);
-}
-
 bool EVehicleKindBKF::CanReachLoad(const EGenericObject& load) const {
-    return CanReachPosition(load.GetLogicalPosition());
+    return CanLift(VisVector_cl(0, 0, 0, 0), const_cast<EGenericObject*>(&load));
 }
 
 bool EVehicleKindBKF::CanReachPosition(const VisVector_cl& point) const {
-    const EVehicle* crane = GetVehicle();
-    if (!crane) return false;
-    const VisVector_cl& at = crane->GetLogicalPosition();
-    const float dx = point.x - at.x, dy = point.y - at.y;
-    return std::sqrt(dx * dx + dy * dy) <= kReach;
-}
-
-bool EVehicleKindBKF::ReachesFrom(const VisVector_cl& base, const VisVector_cl& point) {
-    const float dx = point.x - base.x, dy = point.y - base.y;
-    const float ground = std::sqrt(dx * dx + dy * dy);
-    if (ground > kReach) return false;
-    constexpr float kSteepestDown = 60.0f * 3.14159265f / 180.0f;
-    return std::atan2(base.z - point.z, ground) <= kSteepestDown;
+    return CanReach(VisVector_cl(0, 0, 0, 0), point);
 }
 
 namespace {
@@ -152,27 +177,32 @@ bool EVehicleKindBKF::SearchCranePosition(VisVector_cl& position, EGenericObject
     } else {
         dx = 1.0f, dy = 0.0f;
     }
-    // A candidate on the floor that leaves the crane a free spot within 50 of it and
-    // reaches above the target; the spot found is the answer.
+    // A candidate on the floor that leaves the crane a free spot within 50 of it, from
+    // which the boom, standing there, reaches above the target; the spot found is the
+    // answer.
+    const VisVector_cl& truckAt = crane->GetLogicalPosition();
     auto stand = [&](float x, float y, VisVector_cl& out) {
         VisVector_cl candidate(x, y, at.z + 100.0f, 1.0f);
         candidate.z = scene->GetGrid().GetFloorHeight(candidate);
         VisVector_cl spot = candidate;
         if (!ERouteFinder::Get().FindFreePositionNear(crane, spot, 8.0f, 0)) return false;
         const float sx = spot.x - candidate.x, sy = spot.y - candidate.y;
-        if (sx * sx + sy * sy > 50.0f * 50.0f || !ReachesFrom(spot, above)) return false;
+        if (sx * sx + sy * sy > 50.0f * 50.0f) return false;
+        const VisVector_cl offset(spot.x - truckAt.x, spot.y - truckAt.y, spot.z - truckAt.z, 0.0f);
+        if (!CanReach(offset, above)) return false;
         out = spot;
         out.w = 1.0f;
         return true;
     };
-    // Steps of 0.15 from a quarter of the reach while below 0.9 of it.
+    // Steps of 0.15 of the telescope from a quarter while below 0.9 of it, plus the arm.
     constexpr float kFactors[] = {0.25f, 0.40f, 0.55f, 0.70f, 0.85f};
+    const float telescope = GetMaxExtension();
     for (float s : kFactors) {
-        const float r = s * kReach;
+        const float r = s * telescope + mLengths[0];
         if (stand(at.x + dx * r, at.y + dy * r, position)) return true;
     }
     for (float s : kFactors) {
-        const float r = s * kReach;
+        const float r = s * telescope + mLengths[0];
         bool any = false;
         float bestDistance = 0.0f;
         VisVector_cl best;
@@ -193,23 +223,26 @@ bool EVehicleKindBKF::SearchCranePosition(VisVector_cl& position, EGenericObject
     return false;
 }
 
+bool EVehicleKindBKF::IsRestingGround(Actor* owner, ECollisionObject* shape) const {
+    auto* ground = dynamic_cast<EGenericObject*>(owner);
+    if (!ground || ground == GetVehicle() || ground->GetType() != kActorObject || !shape) return false;
+    const int mode = ground->GetPlacementMode();
+    if (mode != EGenericObject::kPlaceAxisAligned && mode != EGenericObject::kPlaceBoxEdges &&
+        mode != EGenericObject::kPlaceSampled)
+        return false;
+    // A surface at least one of the ground movers (any, car, truck, off-road, track, boat)
+    // may pass is ground; a shape all of them are stopped by is a solid thing.
+    float passable = 0.0f;
+    for (int c = 0; c < 6; ++c) passable += shape->GetFactor(c);
+    return passable > 0.0f;
+}
+
 bool EVehicleKindBKF::CanPlaceLoadAt(const VisVector_cl& point) const {
     EGenericObject* load = GetHookedLoad();
     EScene* scene = GetScene();
     EVehicle* crane = GetVehicle();
-    if (!load || !scene || !crane) return false;
-    ERouteFinder& router = ERouteFinder::Get();
-    const int count = router.GetObjectShapeCount(load);
-    bool any = false;
-    float bottom = 0.0f;
-    for (int i = 0; i < count; ++i) {
-        ECollisionObject* shape = router.GetObjectShapeAt(load, i);
-        if (!shape) continue;
-        const float z = shape->GetBoundsMin().z;
-        bottom = any ? std::min(bottom, z) : z;
-        any = true;
-    }
-    if (!any) return false;
+    float bottom = 0.0f, top = 0.0f;
+    if (!load || !scene || !crane || !CraneShapeSpan(*load, bottom, top)) return false;
     // The load stands with its lowest shape on the floor found from 200 above the point,
     // turned as the boom would turn it swinging from the crane toward the point.
     VisVector_cl probe = point;
@@ -222,72 +255,242 @@ bool EVehicleKindBKF::CanPlaceLoadAt(const VisVector_cl& point) const {
     const float turn = (after - before) * 180.0f / 3.14159265f;
     const VisMatrix3x3_cl rotation = VisMath_cl::EulerToMatrix(turn, 0.0f, 0.0f) * load->mRotation;
     ECollisionSet touched;
-    router.FindCollisions(load, placed, rotation, touched, 0, 0.0f);
+    ERouteFinder::Get().FindCollisions(load, placed, rotation, touched, 0, 0.0f);
     for (ECollisionObject* shape : touched) {
         Actor* owner = shape ? shape->GetOwner() : nullptr;
         if (!owner || owner == load) continue;
-        if (owner == crane) return false;
-        auto* ground = dynamic_cast<EGenericObject*>(owner);
-        if (!ground || ground->GetType() != kActorObject) return false;
-        const int mode = ground->GetPlacementMode();
-        if (mode != EGenericObject::kPlaceAxisAligned && mode != EGenericObject::kPlaceBoxEdges &&
-            mode != EGenericObject::kPlaceSampled)
-            return false;
+        if (!IsRestingGround(owner, shape)) return false;
     }
     return true;
 }
 
 bool EVehicleKindBKF::GetLoadPoint(int mode, EGenericObject& load, VisVector_cl& out) const {
-    ERouteFinder& router = ERouteFinder::Get();
-    const int count = router.GetObjectShapeCount(&load);
-    bool any = false;
-    float top = 0.0f;
-    for (int i = 0; i < count; ++i) {
-        ECollisionObject* shape = router.GetObjectShapeAt(&load, i);
-        if (!shape) continue;
-        const float z = shape->GetBoundsMax().z;
-        top = any ? std::max(top, z) : z;
-        any = true;
-    }
-    if (!any) return false;
+    float bottom = 0.0f, top = 0.0f;
+    if (!CraneShapeSpan(load, bottom, top)) return false;
     const VisVector_cl& at = load.GetLogicalPosition();
     out = VisVector_cl(at.x, at.y, mode == 2 ? top + 75.0f : top, 1.0f);
     return true;
 }
 
-bool EVehicleKindBKF::LiftLoadTo(float height) {
+float EVehicleKindBKF::FloorAround(float size, const VisVector_cl& point) const {
+    EScene* scene = GetScene();
+    if (!scene) return point.z;
+    float highest = -FLT_MAX;
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j) {
+            const VisVector_cl probe(point.x + i * size, point.y + j * size, point.z + 200.0f, 1.0f);
+            highest = std::max(highest, scene->GetGrid().GetFloorHeight(probe));
+        }
+    return highest;
+}
+
+float EVehicleKindBKF::ObstacleTopAround(float size, const VisVector_cl& point) const {
+    float height = FloorAround(size, point);
+    EScene* scene = GetScene();
+    if (!scene) return height;
+    ESceneGrid& grid = scene->GetGrid();
+    grid.FindActorsInSquare(point.x, point.y, point.z, size,
+                            kActorObject | kActorHouse | kActorVehicle | kActorPerson);
+    std::vector<EGenericObject*> found;
+    for (int i = 0; i < grid.GetResultCount(); ++i)
+        if (auto* o = dynamic_cast<EGenericObject*>(grid.GetResult(i)); o && o->mID != mHookedLoadId)
+            found.push_back(o);
+    for (EGenericObject* o : found) {
+        float bottom = 0.0f, top = 0.0f;
+        if (CraneShapeSpan(*o, bottom, top)) height = std::max(height, top);
+    }
+    return height;
+}
+
+bool EVehicleKindBKF::LiftLoad(float targetHeight) {
+    mBlocked = false;
     EGenericObject* load = GetHookedLoad();
     if (!load) return true;
-    const VisVector_cl at = load->GetLogicalPosition();
-    const float step = kWinchSpeed * EAction::GetTickLength();
-    const float difference = height - at.z;
-    if (std::fabs(difference) <= step) {
-        load->SetPosition(at.x, at.y, height);
-        KeepLoadOffset();
+    float bottom = 0.0f, top = 0.0f;
+    if (!CraneShapeSpan(*load, bottom, top)) {
+        mLoadMark = 0.0f;
+        mBusy = false;
         return true;
     }
-    load->SetPosition(at.x, at.y, at.z + (difference > 0.0f ? step : -step));
-    KeepLoadOffset();
+    if (top >= targetHeight - 0.001f) return true;
+    const float rise = std::min(targetHeight - top, 4.0f);
+    // Debris lying on the load slides off as it comes up.
+    VisVector_cl raised = load->GetLogicalPosition();
+    raised.z += rise;
+    ECollisionSet touched;
+    ERouteFinder::Get().FindCollisions(load, raised, load->mRotation, touched, 0, 0.0f);
+    std::vector<EGenericObject*> loose;
+    for (ECollisionObject* shape : touched) {
+        Actor* owner = shape ? shape->GetOwner() : nullptr;
+        if (owner && owner != load && CraneIsLooseDebris(owner))
+            loose.push_back(static_cast<EGenericObject*>(owner));
+    }
+    for (EGenericObject* o : loose) o->EnablePhysics();
+    MoveHook(rise);
+    CarryLoad();
+    if (mHookDrop >= 0.0f) {
+        mBusy = false;
+        return true;
+    }
+    mLoadMark = 0.0f;
+    mBusy = true;
     return false;
 }
 
-bool EVehicleKindBKF::MoveLoadTo(const VisVector_cl& point) {
+bool EVehicleKindBKF::MoveLoadTo(VisVector_cl& point) {
+    mBlocked = false;
     EGenericObject* load = GetHookedLoad();
-    if (!load) return true;
-    load->SetPosition(point.x, point.y, load->GetLogicalPosition().z);
-    KeepLoadOffset();
-    return true;
+    EVehicle* truck = GetVehicle();
+    if (!load || !truck) return false;
+    float bottom = 0.0f, top = 0.0f;
+    if (!CraneShapeSpan(*load, bottom, top)) {
+        ConPrintAndLog("FGRR: Target has no collisionBox!");
+        return true;
+    }
+    const VisVector_cl at = load->GetLogicalPosition();
+    const float size = std::max(load->mRadius, 1.0f);
+    // Its bottom clears whatever stands around it by 75 before it swings far.
+    const float needed = ObstacleTopAround(size, at) + 75.0f + (top - bottom);
+    const float rise = top < needed ? std::min(needed - top, 4.0f) : 0.0f;
+    const bool maySwing = needed - top < 50.0f || mHookDrop > -5.0f;
+    const bool turned = maySwing && TurnTowards(point);
+    // Out or in until the hook hangs over the point.
+    ECranePose pose;
+    ComputePose(pose);
+    const VisVector_cl& base = pose.position[kBasePart];
+    const VisVector_cl& hook = pose.position[kHookPart];
+    const float want = std::hypot(point.x - base.x, point.y - base.y);
+    const float have = std::hypot(hook.x - base.x, hook.y - base.y);
+    const float slope = std::max(std::cos(mElevation * 3.14159265f / 180.0f), 0.2f);
+    const float before = mExtension;
+    Extend(std::clamp((want - have) / slope, -2.0f, 2.0f));
+    const bool atLimit = mExtension == before && std::fabs(want - have) >= 2.0f;
+    const bool extended = std::fabs(want - have) < 2.0f || atLimit;
+    bool arrived = false;
+    if (turned && extended) {
+        arrived = true;
+        if (mElevation <= -25.0f && bottom - FloorAround(size, at) > 37.5f) {
+            Elevate(1.0f);
+            arrived = false;
+        }
+    } else {
+        const float toward = ElevationTo(point);
+        if (toward < -10.0f) Elevate(std::clamp(toward - mElevation, -1.0f, 1.0f));
+    }
+    MoveHook(rise);
+    // What the load would meet at its next place.
+    ComputePose(pose);
+    const VisVector_cl next = CranePoint(pose.position[kHookPart] + mLoadOffset);
+    const VisMatrix3x3_cl nextRotation = pose.rotation[kBasePart] * mLoadRotation;
+    const float nextBottom = bottom + (next.z - at.z);
+    ECollisionSet touched;
+    ERouteFinder& router = ERouteFinder::Get();
+    router.FindCollisions(load, next, nextRotation, touched, 0, 0.0f);
+    bool soft = false, hard = false;
+    std::vector<EGenericObject*> shaken;
+    for (ECollisionObject* shape : touched) {
+        Actor* owner = shape ? shape->GetOwner() : nullptr;
+        if (!owner || owner == load || owner == truck) continue;
+        auto* o = dynamic_cast<EGenericObject*>(owner);
+        if (o && o->GetType() == kActorObject && o->mPhysicsActive) {
+            shaken.push_back(o);
+            soft = true;
+        } else if (owner->GetType() == kActorPerson) {
+            soft = true;
+        } else if (nextBottom <= shape->GetBoundsMax().z + 2.5f) {
+            hard = true;
+        }
+    }
+    for (EGenericObject* o : shaken) router.UpdateObject(o);
+    if (soft || hard) {
+        point.z += 10.0f;
+        mBlocked = true;
+    }
+    CarryLoad();
+    mLoadMark = 0.0f;
+    mBusy = !arrived;
+    return arrived;
 }
 
-bool EVehicleKindBKF::PutDownLoad() {
+bool EVehicleKindBKF::LowerLoad() {
+    mBlocked = false;
     EGenericObject* load = GetHookedLoad();
+    EVehicle* truck = GetVehicle();
     EScene* scene = GetScene();
-    if (!load || !scene) return true;
-    VisVector_cl at = load->GetLogicalPosition();
-    at.z += 100.0f;
-    load->SetPosition(at.x, at.y, scene->GetGrid().GetFloorHeight(at));
-    SetHookedLoad(nullptr);
-    return true;
+    if (!load || !truck || !scene) return false;
+    float bottom = 0.0f, top = 0.0f;
+    if (!CraneShapeSpan(*load, bottom, top)) {
+        SetHookedLoad(nullptr);
+        mBusy = false;
+        return true;
+    }
+    const VisVector_cl at = load->GetLogicalPosition();
+    ERouteFinder& router = ERouteFinder::Get();
+    // Whether the load, standing there, would touch something it may not rest on.
+    auto meets = [&](const VisVector_cl& place, bool controllableOnly, bool& onTruck) {
+        ECollisionSet touched;
+        router.FindCollisions(load, place, load->mRotation, touched, 0, 0.0f);
+        bool any = false;
+        for (ECollisionObject* shape : touched) {
+            Actor* owner = shape ? shape->GetOwner() : nullptr;
+            if (!owner || owner == load || !(owner->GetType() & kCraneSolidMask)) continue;
+            if (owner == truck) {
+                onTruck = true;
+                continue;
+            }
+            if (controllableOnly) {
+                const int type = owner->GetType();
+                auto* o = dynamic_cast<EGenericObject*>(owner);
+                if ((type == kActorVehicle || type == kActorPerson) && o && o->IsControllable()) any = true;
+            } else if (!IsRestingGround(owner, shape)) {
+                any = true;
+            }
+        }
+        return any;
+    };
+    VisVector_cl probe = at;
+    probe.z += 150.0f;
+    const VisVector_cl onFloor(at.x, at.y, scene->GetGrid().GetFloorHeight(probe) + (at.z - bottom), 1.0f);
+    bool onTruck = false;
+    if (meets(onFloor, false, onTruck)) {
+        mBlocked = true;
+        return true;
+    }
+    const float floor = FloorAround(std::max(load->mRadius, 1.0f), at);
+    // Landed once its bottom is down on the floor, or once it no longer follows the hook
+    // down: a vehicle stands on its wheels, above its lowest shape.
+    ECranePose pose;
+    ComputePose(pose);
+    const bool resting = at.z > pose.position[kHookPart].z + mLoadOffset.z + 2.0f;
+    const bool landed = bottom <= floor + 1.0f || resting;
+    float drop = landed ? 0.0f : std::min(bottom - (floor + 1.0f), 4.0f);
+    if (!landed) {
+        onTruck = false;
+        const VisVector_cl lower(at.x, at.y, at.z - drop, 1.0f);
+        const bool other = meets(lower, true, onTruck);
+        if (onTruck) {
+            // Coming down on its own truck: further out first, blocked once it cannot.
+            if (GetMaxExtension() - mExtension > 1.0f) {
+                Extend(2.0f);
+                drop = 0.0f;
+            } else {
+                mBusy = false;
+                mBlocked = true;
+                return true;
+            }
+        } else if (other) {
+            drop = 0.0f;
+        }
+    }
+    if (landed) {
+        load->EnablePhysics();
+        SetHookedLoad(nullptr);
+    } else {
+        MoveHook(-drop);
+        CarryLoad();
+    }
+    mBusy = !landed;
+    return landed;
 }
 
 // ---- the crane's parts and pose ----
@@ -296,10 +499,6 @@ namespace {
 
 constexpr const char* kCranePartNames[EVehicleKindBKF::kPartCount] = {"base", "arm",  "arm2",
                                                                       "arm3", "arm4", "hook"};
-
-VisVector_cl CranePoint(const VisVector_cl& v) {
-    return VisVector_cl(v.x, v.y, v.z, 1.0f);
-}
 
 VisVector_cl CraneAt(const VisVector_cl& at, const VisMatrix3x3_cl& m, const VisVector_cl& v) {
     const VisVector_cl t = m * VisVector_cl(v.x, v.y, v.z);
@@ -331,21 +530,6 @@ float CranePartLength(const EGenericObject* part) {
     return box.IsValid() ? box.m_vMax.x - box.m_vMin.x : 0.0f;
 }
 
-// The lowest bottom and highest top of the object's route-finder shapes; false for none.
-bool CraneShapeSpan(const EGenericObject& object, float& bottom, float& top) {
-    ERouteFinder& router = ERouteFinder::Get();
-    const int count = router.GetObjectShapeCount(&object);
-    bool any = false;
-    for (int i = 0; i < count; ++i) {
-        ECollisionObject* shape = router.GetObjectShapeAt(&object, i);
-        if (!shape) continue;
-        bottom = any ? std::min(bottom, shape->GetBoundsMin().z) : shape->GetBoundsMin().z;
-        top = any ? std::max(top, shape->GetBoundsMax().z) : shape->GetBoundsMax().z;
-        any = true;
-    }
-    return any;
-}
-
 EVehicleKindBKF* CraneNetReference(EVehicle* vehicle) {
     if (!vehicle || !vehicle->mNetCopy || vehicle->mNetCopy->mType != kActorVehicle) return nullptr;
     return dynamic_cast<EVehicleKindBKF*>(static_cast<EVehicle*>(vehicle->mNetCopy)->GetKind());
@@ -355,6 +539,7 @@ EVehicleKindBKF* CraneNetReference(EVehicle* vehicle) {
 
 EVehicleKindBKF::~EVehicleKindBKF() {
     ReleaseResources();
+    ReleaseRopes();
 }
 
 bool EVehicleKindBKF::Init() {
@@ -364,6 +549,8 @@ bool EVehicleKindBKF::Init() {
     mWorkSound = 0;
     mLoadMark = 0.0f;
     mHookDrop = mElevation = mExtension = mTurn = 0.0f;
+    // A state copy of a network game draws nothing of its own.
+    if (!mVehicle->mIsNetCopy) CreateRopes();
     if (!mVehicle->mPrototype) return true;
     for (const auto& child : mVehicle->mPrototype->mChildren) {
         if (!child) continue;
@@ -409,7 +596,8 @@ void EVehicleKindBKF::ReleaseResources() {
         delete part;
         part = nullptr;
     }
-    mRopeVisible[0] = mRopeVisible[1] = false;
+    SetRopeVisible(0, false);
+    SetRopeVisible(1, false);
 }
 
 void EVehicleKindBKF::OnDestroyed() {
@@ -663,6 +851,79 @@ void EVehicleKindBKF::ComputePose(ECranePose& pose) const {
 void EVehicleKindBKF::SetRopeVisible(int index, bool on) {
     if (index < 0 || index > 1) return;
     mRopeVisible[index] = on;
+    if (mRopeObjects[index]) {
+        mRopeObjects[index]->SetVisibleBitmask(on ? 0xFFFFFFFFu : 0u);
+        mRopeObjects[index]->SetOrder(8, -1998);
+    }
+}
+
+void EVehicleKindBKF::CreateRopes() {
+    ReleaseRopes();
+    for (int i = 0; i < 2; ++i) {
+        VisMBVertexDescriptor_t desc;
+        desc.m_iStride = kCraneRopeVertexBytes;
+        desc.m_iPosOfs = 0;
+        desc.m_iTexCoordOfs[0] = 12;
+        desc.m_iColorOfs = 20;
+        mRopeMeshes[i] = new VisMeshBuffer_cl(desc, 4, MB_PRIMTYPE_TRISTRIP);
+        mRopeMeshes[i]->AddRef();
+        if (!mRopeTechnique) {
+            mRopeTechnique = Vision::Shaders.CreateTechnique("InitialPass_Diff");
+            if (mRopeTechnique) mRopeTechnique->AddRef();
+        }
+        mRopeMeshes[i]->SetDefaultTechnique(mRopeTechnique);
+        mRopeObjects[i] = new VisMeshBufferObject_cl(mRopeMeshes[i]);
+        mRopeObjects[i]->SetOrder(8, -1998);
+        mRopeObjects[i]->SetVisibleBitmask(0);
+    }
+}
+
+void EVehicleKindBKF::ReleaseRopes() {
+    for (int i = 0; i < 2; ++i) {
+        delete mRopeObjects[i];
+        mRopeObjects[i] = nullptr;
+        if (mRopeMeshes[i]) mRopeMeshes[i]->Release();
+        mRopeMeshes[i] = nullptr;
+    }
+    if (mRopeTechnique) mRopeTechnique->Release();
+    mRopeTechnique = nullptr;
+}
+
+void EVehicleKindBKF::DrawRope(int index, const VisVector_cl& top, float hookZ) {
+    mRopeTops[index] = top;
+    mRopeBottoms[index] = VisVector_cl(top.x, top.y, hookZ, 1.0f);
+    if (mHookDrop == 0.0f) {
+        SetRopeVisible(index, false);
+        return;
+    }
+    VisMeshBuffer_cl* mesh = mRopeMeshes[index];
+    if (mesh) {
+        // A dark strip 3 wide, turned across the view from the camera.
+        const VisContextCamera_cl* camera = Vision::GetMainCamera();
+        const VisVector_cl eye = camera ? camera->GetPosition() : VisVector_cl(0, 0, 0, 1);
+        const VisVector_cl along = mRopeBottoms[index] - top;
+        VisVector_cl side = (top - eye).Cross(along);
+        if (side.GetLength() > 1e-6f)
+            side.Normalize();
+        else
+            side = VisVector_cl(1, 0, 0, 0);
+        side.w = 0.0f;
+        if (auto* out = static_cast<uint8_t*>(mesh->LockVertices())) {
+            const VisVector_cl corners[4] = {top - side * 1.5f, top + side * 1.5f,
+                                             mRopeBottoms[index] - side * 1.5f,
+                                             mRopeBottoms[index] + side * 1.5f};
+            const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+            const uint8_t grey[4] = {10, 10, 10, 255};
+            for (int i = 0; i < 4; ++i) {
+                const float values[5] = {corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1]};
+                std::memcpy(out, values, sizeof(values));
+                std::memcpy(out + 20, grey, 4);
+                out += kCraneRopeVertexBytes;
+            }
+            mesh->UnLockVertices();
+        }
+    }
+    SetRopeVisible(index, true);
 }
 
 void EVehicleKindBKF::PlaceCrane() {
@@ -670,15 +931,16 @@ void EVehicleKindBKF::PlaceCrane() {
     ComputePose(pose);
     for (int i = 0; i < kPartCount; ++i)
         if (mParts[i]) mParts[i]->SetTransform(pose.position[i], pose.rotation[i]);
-    // The ropes run from 8 before and 7 behind the hook's pivot on section 2.
+    // The ropes run from 8 before and 7 behind the hook's pivot on section 2, from 40
+    // above it down to the hook.
     const VisMatrix3x3_cl& boom = pose.rotation[kArm2Part];
     for (int i = 0; i < 2; ++i) {
         VisVector_cl anchor = mPivots[kHookPart];
         anchor.x -= std::fabs(mElevation) / 1.5f;
         anchor.x += i == 0 ? -8.0f : 7.0f;
-        mRopeTops[i] = CraneAt(pose.position[kArm2Part], boom, anchor);
-        mRopeTops[i].z += 40.0f;
-        SetRopeVisible(i, mHookDrop != 0.0f);
+        VisVector_cl top = CraneAt(pose.position[kArm2Part], boom, anchor);
+        top.z += 40.0f;
+        DrawRope(i, top, pose.position[kHookPart].z);
     }
     CarryLoad();
 }
@@ -707,11 +969,19 @@ void EVehicleKindBKF::CarryLoad() {
         mAlignFraction = std::max(0.0f, mAlignFraction - 0.01f);
         if (mAlignFraction <= 0.0f) mLoadRotation = mAlignTo;
     }
-    if (!mParts[kHookPart]) return; // no boom: the load stays where the crane work put it
     ECranePose pose;
     ComputePose(pose);
-    load->SetTransform(CranePoint(pose.position[kHookPart] + mLoadOffset),
-                       pose.rotation[kBasePart] * mLoadRotation);
+    const VisVector_cl to = CranePoint(pose.position[kHookPart] + mLoadOffset);
+    const VisMatrix3x3_cl turned = pose.rotation[kBasePart] * mLoadRotation;
+    const VisVector_cl& from = load->GetLogicalPosition();
+    const bool moved = from.x != to.x || from.y != to.y || from.z != to.z || mAlignFraction > 0.0f;
+    load->SetTransform(to, turned);
+    // Without a placement an object stands at its height offset: held there, it hangs where
+    // the hook has it.
+    if (load->GetPlacementMode() == EGenericObject::kPlaceNone) load->mHeightOffset = to.z;
+    // Its shapes go with it: the load steps measure them, and others' paths meet the load
+    // where it hangs (a vehicle's transform leaves them to its own movement).
+    if (moved) ERouteFinder::Get().UpdateObject(load);
 }
 
 bool EVehicleKindBKF::Update() {

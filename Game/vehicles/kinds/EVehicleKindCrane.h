@@ -1,14 +1,18 @@
 #pragma once
 // The controllers of the two vehicles with a boom: the crane (code 1) and the bridge
-// layer (code 2). What they hold is what their set-up, bridge and crane actions set and
-// wait for; the boom's, hook's and segments' own motion comes with the controllers' full
-// steps (until then a dropped load and a pushed segment are at rest at the next step).
+// layer (code 2). Their set-up, bridge and crane actions drive them one bounded step per
+// tick and wait for the step to report its goal reached.
 
 #include "Game/vehicles/kinds/EVehicleKind.h"
 // The bridge layer (code 2) has a header of its own; the boom's users find it here too.
 #include "Game/vehicles/kinds/EVehicleKindBridge.h"
 
+class Actor;
+class ECollisionObject;
 class EGenericObject;
+class VCompiledTechnique;
+class VisMeshBuffer_cl;
+class VisMeshBufferObject_cl;
 
 class EBridgeInstallPoint;
 
@@ -39,11 +43,6 @@ public:
     static constexpr const char16_t* kWorkSound = u"mod:Audio/FX/Vehicles/Basket01.wav";
     static constexpr const char16_t* kDropSound = u"mod:Audio/FX/Vehicles/Dropdown01.wav";
 
-    // How far from the vehicle (ground plane) the hook reaches, until the boom measures it.
-    static constexpr float kReach = 1500.0f;
-    // The winch's speed in units per second while it lifts a load.
-    static constexpr float kWinchSpeed = 200.0f;
-
     using EVehicleKind::EVehicleKind;
     ~EVehicleKindBKF() override;
 
@@ -65,6 +64,8 @@ public:
 
     // ---- the pose: each step clamps instead of failing ----
     float GetMaxExtension() const { return 0.7f * mLengths[1] + 0.9f * mLengths[2] + 0.9f * mLengths[3]; }
+    // The whole reach from the base: the arm and the telescope out to its end.
+    float GetReach() const { return mLengths[0] + GetMaxExtension(); }
     void Extend(float amount);
     void Elevate(float degrees);
     void Turn(float degrees);
@@ -106,38 +107,55 @@ public:
     // The hooked load, found by identifier; null for none.
     EGenericObject* GetHookedLoad() const;
     void SetHookedLoad(EGenericObject* load);
+    // From where the truck stands: 100 above the top of the load's shapes, and a point,
+    // each within the boom's reach and no more than 60 degrees below its base.
     bool CanReachLoad(const EGenericObject& load) const;
     bool CanReachPosition(const VisVector_cl& point) const;
-    // The reach from a standing place: within the reach on the ground plane, and the arm
-    // would not have to point more than 60 degrees down.
-    static bool ReachesFrom(const VisVector_cl& base, const VisVector_cl& point);
     // A standing place from which the hook reaches 100 above the top of the target's
     // shapes: the wished place in, the answer out. Points on the line from the target
-    // toward the wished place come first, nearest the target first; then points on a
-    // circle every 20 degrees at the first distance that has any, the one nearest the
-    // wished place (no further from it than twice its distance from the target). Each
-    // point must leave the crane a free spot within 50. The last question of any crane
-    // (wished place and target position) is answered again without a search.
+    // toward the wished place come first, nearest the target first (a share of the
+    // telescope plus the arm); then points on a circle every 20 degrees at the first
+    // distance that has any, the one nearest the wished place (no further from it than
+    // twice its distance from the target). Each point must leave the crane a free spot
+    // within 50. The last question of any crane (wished place and target position) is
+    // answered again without a search.
     bool FindCranePosition(VisVector_cl& position, EGenericObject& target) const;
     static void ForgetLastCraneQuery();
     // Whether the hooked load may be set down at the point: its shapes, standing on the
-    // floor there, touch nothing but the ground objects a load may rest on (objects
-    // placed on the terrain), and never the crane itself. False without a load.
+    // floor there, touch nothing but ground a load may rest on (objects placed on the
+    // terrain whose surface a ground mover may pass), and never the crane itself. False
+    // without a load.
     bool CanPlaceLoadAt(const VisVector_cl& point) const;
     // Mode 1: the load's x, y and the top of its route-finder shapes; mode 2: 75 above
     // that. False for a load without shapes.
     bool GetLoadPoint(int mode, EGenericObject& load, VisVector_cl& out) const;
-    // The crane motions, each true once done. Until the boom moves as a model, each is done
-    // at the step it is asked and carries the hooked load along; the winch lifts at its
-    // speed.
-    bool MoveHookAboveLoad(EGenericObject& /*load*/, bool /*buoyMarked*/) { return true; }
-    bool LowerHookTo(float /*height*/) { return true; }
-    bool LiftLoadTo(float height);
-    bool MoveLoadTo(const VisVector_cl& point);
-    // The hooked load is set on the floor under it and let go.
-    bool PutDownLoad();
-    bool RetractArms() { return true; }
-    bool ReturnBoomToRest() { return true; }
+
+    // ---- the load steps: one bounded motion of the boom per call, the load on the hook ----
+    // The hook winds the load up by at most 4 until the top of its shapes reaches the
+    // height (or the hook is at its top); loose debris it would touch falls free.
+    bool LiftLoad(float targetHeight);
+    // Carries the load toward the point: up first until its bottom clears what lies
+    // around it by 75, then turning (1 degree) and running out or in (2 units) until the
+    // hook hangs over the point, the boom lowered to at most 25 degrees while the load is
+    // still high. An obstacle the load would meet raises the point by 10 and sets blocked.
+    bool MoveLoadTo(VisVector_cl& point);
+    // Sets the load down by at most 4 a step and lets it go once it stands on the floor.
+    // Something in its way (other than the ground it may rest on) stops it as blocked; a
+    // load coming down on the truck's own body makes the telescope run out instead.
+    bool LowerLoad();
+    // The order's names for the crane's steps.
+    bool MoveHookAboveLoad(EGenericObject& load, bool high) { return AimAtObject(&load, high); }
+    bool LowerHookTo(float height) { return MoveHookToHeight(height); }
+    bool LiftLoadTo(float height) { return LiftLoad(height); }
+    bool PutDownLoad() { return LowerLoad(); }
+    bool RetractArms() { return PrepareLift(); }
+    bool ReturnBoomToRest() { return Park(); }
+
+    // The two ropes' strips as last drawn (top and bottom centre); for the tests and the
+    // drawing code.
+    VisMeshBufferObject_cl* GetRopeObject(int index) const {
+        return index >= 0 && index < 2 ? mRopeObjects[index] : nullptr;
+    }
 
     bool mSupportsOut = false;
     // The load on the hook by identifier (-1 none).
@@ -173,14 +191,24 @@ public:
     VisMatrix3x3_cl mAlignFrom, mAlignTo;
     float mAlignFraction = 0.0f;
     bool mRopeVisible[2] = {false, false};
-    // The last rope tops drawn (for the rope meshes of the drawing code).
+    // The last rope tops and bottoms drawn.
     VisVector_cl mRopeTops[2] = {{0, 0, 0, 1}, {0, 0, 0, 1}};
+    VisVector_cl mRopeBottoms[2] = {{0, 0, 0, 1}, {0, 0, 0, 1}};
 
 private:
     bool SearchCranePosition(VisVector_cl& position, EGenericObject& target) const;
     void ResetPivots();
     bool ReadStoredForm(EArchive& archive);
-    // Until the boom carries the load by itself, the crane work moves the load and the hook
-    // keeps it where that put it.
-    void KeepLoadOffset();
+    // The highest floor of a 3 x 3 grid spaced by the size around the point, and that or
+    // the highest shape top of what stands in that square (not the load).
+    float FloorAround(float size, const VisVector_cl& point) const;
+    float ObstacleTopAround(float size, const VisVector_cl& point) const;
+    // Whether a shape the load would touch is ground it may rest on.
+    bool IsRestingGround(Actor* owner, ECollisionObject* shape) const;
+    void CreateRopes();
+    void ReleaseRopes();
+    void DrawRope(int index, const VisVector_cl& top, float hookZ);
+    VisMeshBuffer_cl* mRopeMeshes[2] = {nullptr, nullptr};
+    VisMeshBufferObject_cl* mRopeObjects[2] = {nullptr, nullptr};
+    VCompiledTechnique* mRopeTechnique = nullptr;
 };

@@ -6,12 +6,14 @@
 #include "Game/scene/memoryarchive.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
+#include "platform/engine/vmeshbuffer.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 #include "tests/support/roundtrip.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,6 +204,32 @@ TEST_F(CraneKindTest, TheRopesShowOnlyWithTheHookDownAndOneLeavesTheOther) {
     EXPECT_FALSE(crane->IsRopeVisible(2)) << "there are two";
     // Each rope runs from 40 above its anchor, 15 apart along the boom.
     EXPECT_NEAR(crane->mRopeTops[1].x - crane->mRopeTops[0].x, 15.0f, 0.01f);
+
+    // Drawn: a dark strip 3 wide from its top down to the hook, shown while the hook is down.
+    ECranePose pose;
+    crane->ComputePose(pose);
+    for (int i = 0; i < 2; ++i) {
+        VisMeshBufferObject_cl* rope = crane->GetRopeObject(i);
+        ASSERT_NE(rope, nullptr) << i;
+        EXPECT_EQ(rope->GetOrder(), 8u);
+        EXPECT_EQ(rope->GetVisibleBitmask(), i == 0 ? 0xFFFFFFFFu : 0u) << i;
+        VisMeshBuffer_cl* mesh = rope->GetMeshBuffer();
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_EQ(mesh->GetVertexCount(), 4);
+        const auto* v = static_cast<const uint8_t*>(mesh->LockVertices());
+        ASSERT_NE(v, nullptr);
+        float corner[4][3];
+        for (int k = 0; k < 4; ++k) std::memcpy(corner[k], v + 24 * k, sizeof(corner[k]));
+        EXPECT_EQ(v[20], 10);
+        EXPECT_EQ(v[23], 255);
+        mesh->UnLockVertices();
+        EXPECT_NEAR(std::hypot(corner[1][0] - corner[0][0], corner[1][1] - corner[0][1]), 3.0f, 0.01f) << i;
+        EXPECT_NEAR(corner[0][2], crane->mRopeTops[i].z, 0.01f);
+        EXPECT_NEAR(corner[2][2], pose.position[EVehicleKindBKF::kHookPart].z, 0.01f) << "down to the hook";
+    }
+    crane->MoveHook(100.0f);
+    crane->PlaceCrane();
+    EXPECT_EQ(crane->GetRopeObject(0)->GetVisibleBitmask(), 0u) << "hidden with the hook up";
 }
 
 TEST_F(CraneKindTest, ALongLoadTurnsAcrossTheBoomOverAHundredTicksAShortOneDoesNot) {

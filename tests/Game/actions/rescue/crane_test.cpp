@@ -50,8 +50,27 @@ protected:
         ESoundPlayer::SetRequestObserver([this](const ESoundPlayer::Request& r) {
             sounds.push_back(std::string(r.operation) + " " + r.file.ToNarrow().GetText());
         });
-        truck = AddVehicle(VProto(1), 50);
+        partProto =
+            std::make_unique<EPrototype>(EPrototype::kObject, BLWString(u""), BLWString(u"part"),
+                                         BLWString(u"mod:Prototypes/Vehicles/part.q4p"), EPrototype::New{});
+        // A boom on the roof: the base at the back, the arm and its sections along it,
+        // the hook hanging at the tip of section 2.
+        EPrototypeVehicle* p = VProto(1);
+        const std::pair<const char16_t*, VisVector_cl> parts[] = {
+            {u"base", {-100, 0, 150}}, {u"arm", {-80, 0, 200}},  {u"arm2", {-60, 0, 210}},
+            {u"arm3", {-40, 0, 220}},  {u"arm4", {-20, 0, 230}}, {u"hook", {300, 0, 180}}};
+        for (const auto& [name, at] : parts) {
+            auto child = std::make_unique<EPrototypeChild>();
+            child->mName = name;
+            child->mPrototype = partProto.get();
+            child->mPosition = at;
+            p->mChildren.push_back(std::move(child));
+        }
+        truck = AddVehicle(p, 50);
         crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
+        // Arms of 500 stand in for the models' boxes: a reach of 1750 from the base.
+        if (crane)
+            for (int i = 0; i < 4; ++i) crane->mLengths[i] = 500.0f;
         EVehicleKindBKF::ForgetLastCraneQuery();
     }
     void TearDown() override {
@@ -59,10 +78,13 @@ protected:
         router.reset();
         EPrototypeManager::DestroyInstance();
         VehicleTest::TearDown();
+        partProto.reset();
     }
-    // A solid box of the scene with shapes in the route finder: 40 wide, top at z + 50.
-    EGenericObject* Box(int32_t id, float x, float y, float z, const char16_t* name = u"box") {
-        EPrototype* p = owners.Prototype(owners.Type("Solid", 0.0f));
+    // A solid box of the scene with shapes in the route finder: 40 wide, 100 high, its
+    // top at z + 50; a passable one is ground a mover may drive over.
+    EGenericObject* Box(int32_t id, float x, float y, float z, const char16_t* name = u"box",
+                        bool passable = false) {
+        EPrototype* p = owners.Prototype(passable ? owners.Type("Plate", 1.0f) : owners.Type("Solid", 0.0f));
         auto g = std::make_unique<EPhysicsGeomDesc>();
         g->mSize = VisVector_cl(40, 40, 100);
         p->GetPhysics().AddBody()->AddGeom(std::move(g));
@@ -84,6 +106,14 @@ protected:
         return -1;
     }
 
+    // The top of the object's route-finder shapes.
+    float Top(EGenericObject* o) const {
+        VisVector_cl top;
+        EXPECT_TRUE(crane->GetLoadPoint(1, *o, top));
+        return top.z;
+    }
+
+    std::unique_ptr<EPrototype> partProto;
     routertest::Owners owners;
     std::unique_ptr<actiontest::FakeRouter> router;
     std::vector<std::string> sounds;
@@ -105,7 +135,12 @@ TEST_F(CraneTest, TheSupportsGoOutBeforeTheLoadIsLifted) {
     ASSERT_TRUE(crane->mSupportsOut);
     while (truck->HasActions() && ++steps < 4000) truck->GetActionList()->Update();
     EXPECT_EQ(crane->mHookedLoadId, 60) << "the load stays on the hook";
-    EXPECT_NEAR(load->GetLogicalPosition().z, 50.0f + 75.0f, 1.0f) << "lifted 75 above its top";
+    EXPECT_NEAR(Top(load), 50.0f + 75.0f, 0.01f) << "its top lifted 75 above where it was";
+    EXPECT_NEAR(load->GetLogicalPosition().x, 300.0f, 0.5f) << "straight up";
+    EXPECT_LT(crane->mHookDrop, 0.0f) << "hanging on the rope";
+    crane->Update();
+    EXPECT_TRUE(crane->IsRopeVisible(0) && crane->IsRopeVisible(1));
+    EXPECT_NEAR(load->GetLogicalPosition().x, 300.0f, 0.5f) << "the tick keeps it on the hook";
 }
 
 TEST_F(CraneTest, RefusalsClearTheCranesList) {
@@ -122,12 +157,15 @@ TEST_F(CraneTest, RefusalsClearTheCranesList) {
     scene->get()->AddActor(bare, false);
     bare->SetPosition(200, 0, 0);
     ASSERT_NE(truck->PushActionLiftWithCrane(kPushAppend, bare), nullptr);
-    EXPECT_EQ(Run(truck), 3);
+    EXPECT_EQ(Run(truck), 1);
 
+    // A locked load: the hook comes above it and goes no further.
     EGenericObject* locked = Box(62, 300, 0, 0);
     locked->AddFlags(0x40000000u);
     ASSERT_NE(truck->PushActionLiftWithCrane(kPushAppend, locked), nullptr);
-    EXPECT_EQ(Run(truck), 3);
+    EXPECT_GT(Run(truck), 1);
+    EXPECT_EQ(crane->mHookedLoadId, -1);
+    EXPECT_EQ(crane->mHookDrop, 0.0f);
 
     // A crane holding a load lifts no second one, and drops nothing without one.
     crane->mHookedLoadId = 62;
@@ -179,7 +217,7 @@ TEST_F(CraneTest, AWreckFoundThroughItsBuoySplashesOnceOnItsWayUp) {
         }
     }
     EXPECT_EQ(splashes, 1);
-    EXPECT_NEAR(wreck->GetLogicalPosition().z, 220.0f, 1.0f) << "up to 220 above the crane";
+    EXPECT_NEAR(Top(wreck), 220.0f, 0.01f) << "its top up to 220 above the crane";
 }
 
 TEST_F(CraneTest, ACompletedDropCountsForThePlayer) {
@@ -191,11 +229,12 @@ TEST_F(CraneTest, ACompletedDropCountsForThePlayer) {
     IndividualScoreTable table;
     game->SetScoreTable(&table);
     const int before = game->GetPlayer(0).GetCounter(13);
-    EXPECT_EQ(Run(truck), 6);
+    EXPECT_GT(Run(truck), 100) << "the boom swings and runs out step by step";
     EXPECT_EQ(game->GetPlayer(0).GetCounter(13), before + 1);
-    EXPECT_EQ(load->GetLogicalPosition().x, 500.0f);
-    EXPECT_EQ(load->GetLogicalPosition().y, 200.0f);
+    EXPECT_NEAR(load->GetLogicalPosition().x, 500.0f, 12.0f);
+    EXPECT_NEAR(load->GetLogicalPosition().y, 200.0f, 12.0f);
     EXPECT_EQ(crane->GetHookedLoad(), nullptr);
+    EXPECT_TRUE(crane->IsInTransportPose()) << "folded up after the drop";
     game->SetScoreTable(nullptr);
 
     const std::vector<uint8_t> bytes = worldtest::StoredBytes([&](EArchive& out) {
@@ -224,7 +263,8 @@ TEST_F(CraneTest, TheLiftPositionLiesOnTheLineToTheCraneOrElseOnACircleNearestIt
     VehicleObject handle(truck);
     VisVector_cl at;
     ASSERT_TRUE(handle.GetCraneLiftPosition(GameObject(target), at));
-    EXPECT_NEAR(at.x, 2000.0f - 0.25f * EVehicleKindBKF::kReach, 0.5f) << "a quarter of the reach out";
+    const float r = 0.25f * crane->GetMaxExtension() + 500.0f;
+    EXPECT_NEAR(at.x, 2000.0f - r, 0.5f) << "the arm and a quarter of the telescope out";
     EXPECT_NEAR(at.y, 0.0f, 0.5f);
 
     // The same question again is answered without a search.
@@ -242,7 +282,6 @@ TEST_F(CraneTest, TheLiftPositionLiesOnTheLineToTheCraneOrElseOnACircleNearestIt
         return true;
     };
     ASSERT_TRUE(handle.GetCraneLiftPosition(GameObject(target), at));
-    const float r = 0.25f * EVehicleKindBKF::kReach;
     EXPECT_NEAR(std::hypot(at.x - 2000.0f, at.y), r, 0.5f) << "the first distance";
     EXPECT_LT(at.x, 2000.0f - r * 0.9f) << "the circle point nearest the crane (160 or 200 degrees)";
     EXPECT_GT(std::fabs(at.y), 1.0f);
@@ -273,10 +312,12 @@ TEST_F(CraneTest, ALoadIsDroppedOnlyWithinReachOntoTheGround) {
     crane->SetHookedLoad(load);
     EXPECT_TRUE(handle.CanCraneDropAt(point));
     EXPECT_TRUE(handle.CanCraneDropAtXYZ(600, 200, 0));
-    EXPECT_FALSE(handle.CanCraneDropAt(VisVector_cl(1600, 0, 0, 1))) << "beyond the reach";
-    EXPECT_FALSE(handle.CanCraneDropAt(VisVector_cl(100, 0, -500, 1))) << "more than 60 degrees down";
+    EXPECT_TRUE(handle.CanCraneDropAt(VisVector_cl(1600, 0, 0, 1))) << "within the arm and telescope";
+    EXPECT_FALSE(handle.CanCraneDropAt(VisVector_cl(1700, 0, 0, 1))) << "beyond the reach";
+    EXPECT_FALSE(handle.CanCraneDropAt(VisVector_cl(300, 0, 1000, 1))) << "steeper than the boom rises";
 
-    EGenericObject* ground = Box(70, 600, 200, -100);
+    EGenericObject* ground = Box(70, 600, 200, -100, u"plate", true);
+    EGenericObject* wall = Box(72, 600, 200, -100);
     EGenericObject* crate = Box(71, 600, 200, 0);
     ECollisionVObject truckShape;
     truckShape.mOwner = truck;
@@ -290,13 +331,15 @@ TEST_F(CraneTest, ALoadIsDroppedOnlyWithinReachOntoTheGround) {
          "ground placed on the terrain"},
         {ERouteFinder::Get().GetObjectShape(ground), EGenericObject::kPlaceSampled, true, "sampled ground"},
         {ERouteFinder::Get().GetObjectShape(ground), EGenericObject::kPlaceNone, false, "an unplaced object"},
+        {ERouteFinder::Get().GetObjectShape(wall), EGenericObject::kPlaceAxisAligned, false,
+         "a solid thing placed on the terrain"},
         {ERouteFinder::Get().GetObjectShape(crate), EGenericObject::kPlacePhysics, false, "a crate"},
         {&truckShape, EGenericObject::kPlaceAxisAligned, false, "the crane itself"},
         {ERouteFinder::Get().GetObjectShape(load), EGenericObject::kPlaceNone, true, "the load itself"},
     };
     for (const Row& row : rows) {
         ASSERT_NE(row.shape, nullptr) << row.what;
-        ground->mPlacementMode = row.groundMode;
+        ground->mPlacementMode = wall->mPlacementMode = row.groundMode;
         crate->mPlacementMode = EGenericObject::kPlacePhysics;
         router->collisions = [&](Actor* o, const VisVector_cl&, const VisMatrix3x3_cl&, ECollisionSet& out) {
             if (o == load) out.insert(row.shape);
@@ -317,7 +360,7 @@ TEST_F(CraneTest, TheOrdersLiftFromTheStandingPlaceDropWhereTheLoadFitsAndFoldFi
     target->AddFlags(0x800);
     ASSERT_TRUE(lift.CheckTarget(truck, target, 0));
     EXPECT_EQ(lift.mReposition, 1);
-    EXPECT_NEAR(lift.mPosition.x, 2000.0f - 0.25f * EVehicleKindBKF::kReach, 0.5f);
+    EXPECT_NEAR(lift.mPosition.x, 2000.0f - (0.25f * crane->GetMaxExtension() + 500.0f), 0.5f);
 
     ECommandDropWithCrane drop;
     EXPECT_FALSE(drop.CheckGroupVisibility(truck)) << "nothing on the hook";
@@ -353,6 +396,128 @@ TEST_F(CraneTest, TheOrdersLiftFromTheStandingPlaceDropWhereTheLoadFitsAndFoldFi
     ECommandDeinstall fold;
     EXPECT_TRUE(fold.CheckGroupVisibility(truck));
     EXPECT_FALSE(fold.CheckTarget(truck, truck, 0)) << "shown, but only a ladder takes it";
+}
+
+// Setting a load down: something standing where it would land stops it as blocked, still
+// on the hook; coming down on its own truck it runs the telescope out 2 a step instead,
+// blocked once the telescope is at its end; with nothing in the way it goes down 4 a step
+// and is let go standing on the floor.
+TEST_F(CraneTest, LoweringStopsAtWhatStandsInTheWayAndRunsOutOverTheTruck) {
+    router = std::make_unique<actiontest::FakeRouter>();
+    // Only the shape's owner and its kind count here: a stand-in outside the scene.
+    EGenericObject person(kActorPerson);
+    ECollisionVObject personShape, truckShape;
+    personShape.mOwner = &person;
+    truckShape.mOwner = truck;
+    enum Where { kNowhere, kOnTheFloor, kJustBelow };
+    struct Row {
+        ECollisionObject* shape;
+        Where where;
+        bool fullyOut;
+        bool done, blocked, extends;
+        const char* what;
+    } rows[] = {
+        {&personShape, kOnTheFloor, false, true, true, false, "a person where it would stand"},
+        {&truckShape, kJustBelow, false, false, false, true, "its own truck below it"},
+        {&truckShape, kJustBelow, true, true, true, false, "its own truck, the telescope at its end"},
+        {nullptr, kNowhere, false, false, false, false, "nothing in the way"},
+    };
+    int32_t id = 60;
+    for (const Row& row : rows) {
+        crane->Extend(row.fullyOut ? 5000.0f : -crane->mExtension);
+        crane->MoveHook(-crane->mHookDrop - 40.0f);
+        ECranePose pose;
+        crane->ComputePose(pose);
+        EGenericObject* load = Box(id++, 300, 0, pose.position[EVehicleKindBKF::kHookPart].z - 50.0f);
+        crane->SetHookedLoad(load);
+        const float high = load->GetLogicalPosition().z;
+        router->collisions = [&](Actor* o, const VisVector_cl& at, const VisMatrix3x3_cl&,
+                                 ECollisionSet& out) {
+            const bool floor = at.z < high - 20.0f;
+            if (o == load && row.shape && (row.where == kOnTheFloor) == floor) out.insert(row.shape);
+        };
+        const float hook = crane->mHookDrop, extension = crane->mExtension;
+        EXPECT_EQ(crane->LowerLoad(), row.done) << row.what;
+        EXPECT_EQ(crane->mBlocked, row.blocked) << row.what;
+        EXPECT_EQ(crane->GetHookedLoad(), load) << row.what << ": still on the hook";
+        EXPECT_FLOAT_EQ(crane->mExtension, extension + (row.extends ? 2.0f : 0.0f)) << row.what;
+        EXPECT_FLOAT_EQ(crane->mHookDrop, hook - (row.shape ? 0.0f : 4.0f)) << row.what;
+        if (row.shape) {
+            crane->SetHookedLoad(nullptr);
+            continue;
+        }
+        int steps = 1;
+        while (!crane->LowerLoad() && ++steps < 1000) {}
+        EXPECT_EQ(crane->GetHookedLoad(), nullptr) << "let go once down";
+        const float floor = scene->get()->GetGrid().GetFloorHeight(VisVector_cl(300, 0, high + 200.0f, 1.0f));
+        EXPECT_NEAR(Top(load) - 100.0f, floor + 1.0f, 4.0f) << "standing on the floor";
+        EXPECT_NEAR(load->GetLogicalPosition().x, 300.0f, 0.5f);
+        EXPECT_NE(sounds.back().find("Dropdown01.wav"), std::string::npos);
+    }
+}
+
+// Carrying a load: it first rises until its bottom clears the ground around it by 75 (the
+// boom does not swing before that), then swings and runs out until it hangs over the
+// point. Whatever it would hit raises the point by 10 and marks the step blocked: a person
+// or a falling object always, a solid thing only while the load is not above it, the
+// crane's own truck never.
+TEST_F(CraneTest, ACarriedLoadRisesClearBeforeItSwingsAndMeetsWhatIsInItsWay) {
+    router = std::make_unique<actiontest::FakeRouter>();
+    crane->MoveHook(-300.0f);
+    ECranePose pose;
+    crane->ComputePose(pose);
+    EGenericObject* load = Box(60, 300, 0, pose.position[EVehicleKindBKF::kHookPart].z - 50.0f);
+    crane->SetHookedLoad(load);
+    const float floor = scene->get()->GetGrid().GetFloorHeight(VisVector_cl(300, 0, 1000, 1));
+    const float needed = floor + 75.0f + 100.0f; // its top, once its bottom clears the ground by 75
+    ASSERT_LT(Top(load), needed - 100.0f) << "starts low";
+    VisVector_cl point(300, 600, floor, 1);
+    int steps = 0;
+    bool arrived = false;
+    while (!arrived && ++steps < 2000) {
+        const float top = Top(load);
+        const float turn = crane->mTurn;
+        arrived = crane->MoveLoadTo(point);
+        if (top < needed - 54.0f) ASSERT_EQ(crane->mTurn, turn) << "swung at a top of " << top;
+        EXPECT_FALSE(crane->mBlocked);
+    }
+    ASSERT_TRUE(arrived);
+    EXPECT_GT(crane->mTurn, 30.0f);
+    EXPECT_NEAR(load->GetLogicalPosition().x, 300.0f, 12.0f) << "over the point";
+    EXPECT_NEAR(load->GetLogicalPosition().y, 600.0f, 12.0f);
+    EXPECT_GE(Top(load), needed - 4.0f);
+    EXPECT_EQ(point.z, floor) << "nothing met on the way";
+
+    EGenericObject person(kActorPerson);
+    EGenericObject* falling = Box(81, 900, 0, 0);
+    falling->mPhysicsActive = true;
+    EGenericObject* wall = Box(82, 900, 300, 0);
+    ECollisionVObject personShape, truckShape, lowWall, highWall;
+    personShape.mOwner = &person;
+    truckShape.mOwner = truck;
+    lowWall.mOwner = highWall.mOwner = wall;
+    const float bottom = Top(load) - 100.0f;
+    lowWall.mBoundsMax = VisVector_cl(0, 0, bottom - 10.0f, 1);
+    highWall.mBoundsMax = VisVector_cl(0, 0, bottom + 10.0f, 1);
+    struct Row {
+        ECollisionObject* shape;
+        bool counts;
+        const char* what;
+    } rows[] = {{&personShape, true, "a person"},
+                {ERouteFinder::Get().GetObjectShape(falling), true, "a falling object"},
+                {&highWall, true, "a wall it would hit"},
+                {&lowWall, false, "a wall it passes over"},
+                {&truckShape, false, "its own truck"}};
+    for (const Row& row : rows) {
+        ASSERT_NE(row.shape, nullptr) << row.what;
+        router->collisions = [&](Actor* o, const VisVector_cl&, const VisMatrix3x3_cl&, ECollisionSet& out) {
+            if (o == load) out.insert(row.shape);
+        };
+        VisVector_cl to(300, 600, floor, 1);
+        crane->MoveLoadTo(to);
+        EXPECT_EQ(crane->mBlocked, row.counts) << row.what;
+        EXPECT_FLOAT_EQ(to.z, floor + (row.counts ? 10.0f : 0.0f)) << row.what;
+    }
 }
 
 TEST_F(CraneTest, TheLiftSavedFormRoundTripsAndHandsOutItsReleaseRequest) {
