@@ -9,7 +9,8 @@
 # Ready. The host's Start: both load the same town; the host's Start on the loading page
 # starts the match, the guest's page goes with it, and each screenshot shows the town drawn
 # with its panels. The host buys a fire truck and the guest an ambulance, each sent into
-# his own view; each town has the other's unit, and each screen shows it. Then both leave
+# his own view; each town has the other's unit, and each screen shows it. The guest sends
+# the host's truck and his own ambulance elsewhere: only the ambulance goes. Then both leave
 # ("quit" on each terminal) and end with 0.
 # Every element is aimed at where the program says it is ("where" on its terminal), as a
 # player aims by looking.
