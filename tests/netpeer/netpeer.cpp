@@ -395,8 +395,8 @@ int RunHost(double matchSeconds) {
             resident60 = ResidentKiB();
             have60 = true;
         }
-        // A third into the match the warm-up is long over (the sanitizer's quarantine too,
-        // in a long run): from there on the memory stays flat.
+        // A third into the match the warm-up is long over: from there on the memory stays
+        // flat.
         if (!haveThird && t >= matchSeconds / 3) {
             residentThird = ResidentKiB();
             haveThird = true;
