@@ -865,7 +865,17 @@ void Game::OnLoadMapEvent(int mode, int players, const std::u16string& mapName) 
     ESerialStringTable::Get()->Reset();
     SetSessionType(session::ClientLoading);
     GetGameDisplay()->SetMatchLoadingShown(true);
-    ShowLoadingScreen(mode, mapName);
+    if (!ShowLoadingScreen(mode, mapName)) {
+        // A town this program cannot load: saying it had it would let the host start a
+        // match this player is not in. It leaves, and the host sees it go.
+        PrintPeerLine(0, "left: the map %S did not load", BLWString(std::u16string_view(mapName)).GetText());
+        MarkDisconnectIntended();
+        StopClient();
+        SetSessionType(0);
+        EndSession();
+        if (!GetGameDisplay()->IsNoticeOpen()) GetGameDisplay()->ShowNotice("ID_MULTIPLAYER_MAPNOTLOADED");
+        return;
+    }
     QueueEventToServer(new MPMapLoadedEvent);
 }
 

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -69,6 +70,16 @@ int CountLines(const ConsoleMark& mark, const std::string& prefix) {
     int n = 0;
     for (const std::string& line : mark.Since()) n += line.rfind(prefix, 0) == 0;
     return n;
+}
+
+// An empty town below the mod's maps, from the scene as it stands.
+void WriteEmptyTown(const scenetest::TempMod& mod, const std::string& name) {
+    std::filesystem::create_directories(mod.Path("Maps"));
+    BLFile* out =
+        BLFileSystem::Open(BLWString(mod.Path("Maps/" + name).string().c_str()), BLFM_WRITE, true, 0);
+    ASSERT_TRUE(WriteMapFile(out, *GetScene()));
+    BLFileSystem::Close(&out);
+    os::InvalidatePathCache();
 }
 
 class SessionFlowTest : public ::testing::Test {
@@ -221,12 +232,7 @@ TEST_F(SessionFlowTest, TheLobbyLoadsTheMatchAndStartsItWithEveryStringTableAfre
     // The town of the match: an empty one, which every peer loads into the one scene.
     scenetest::TempMod mod;
     scenetest::ScopedScene scene;
-    std::filesystem::create_directories(mod.Path("Maps"));
-    BLFile* out =
-        BLFileSystem::Open(BLWString(mod.Path("Maps/flowtown.q4m").string().c_str()), BLFM_WRITE, true, 0);
-    ASSERT_TRUE(WriteMapFile(out, *GetScene()));
-    BLFileSystem::Close(&out);
-    os::InvalidatePathCache();
+    WriteEmptyTown(mod, "flowtown.q4m");
     Game& host = World().StartHost(u"Host");
     host.SetSessionName(u"Station 4");
     // Slots go in the order the hellos arrive: Bob's first.
@@ -420,6 +426,9 @@ TEST_F(SessionFlowTest, TheLoadOrderStartsTheStringTableAfreshOnBothSides) {
     EXPECT_STREQ("LF", table->GetText(0));
 
     // A client that runs the load order reads the texts after it from an empty table.
+    scenetest::TempMod mod;
+    scenetest::ScopedScene scene;
+    WriteEmptyTown(mod, "map.q4m");
     Game client;
     client.MakeCurrent();
     client.SetSessionType(session::ClientLobby);
@@ -435,6 +444,23 @@ TEST_F(SessionFlowTest, TheLoadOrderStartsTheStringTableAfreshOnBothSides) {
     ASSERT_EQ(1u, client.GetServerQueue().size());
     EXPECT_EQ(MPMapLoadedEvent::kType, client.GetServerQueue()[0]->GetType());
     client.EndSession();
+}
+
+TEST_F(SessionFlowTest, AGuestWhoseTownDoesNotLoadLeavesTheMatchAndSaysWhy) {
+    // No town of that name here: neither side can load it.
+    scenetest::TempMod mod;
+    scenetest::ScopedScene scene;
+    Game& host = World().StartHost(u"Host");
+    Game& bob = World().AddClient(u"Bob");
+    ASSERT_TRUE(World().Until(
+        [&] { return host.GetPlayer(1).HasName() && bob.GetLobbyRoster().GetOwnEntry() == 1; }));
+    World().With(host, [&] { host.StartLobbyMatch(4, u"nowhere.q4m"); });
+    // The guest does not claim the town: it leaves, and the host sees its slot go.
+    ASSERT_TRUE(World().Until([&] { return !host.GetPlayer(1).IsInUse(); }));
+    EXPECT_FALSE(host.GetPlayer(1).IsMapLoaded());
+    EXPECT_EQ(0, bob.GetSessionType());
+    EXPECT_EQ(nullptr, bob.GetClient());
+    EXPECT_EQ("ID_MULTIPLAYER_MAPNOTLOADED", CSw3Notice::GetTextId());
 }
 
 TEST_F(SessionFlowTest, AClientAsksTheHostToRunItsCommandsAndRunsNothingItself) {

@@ -188,10 +188,12 @@ void AddMovingActors(EScene& scene, bool host) {
 }
 
 // One step of the soak's world on the host: every moving actor moves, and two actors a
-// second come while the oldest go once ten are there.
+// second come while the oldest go once ten are there. Their identifiers come round again
+// after the range: a long soak keeps creating, and only the last ten live.
 void StepSoakWorld(EScene& scene, int32_t tick, std::vector<int32_t>& created, int32_t& nextCreated) {
     for (int32_t id = 1; id <= kMovingActors; ++id) static_cast<SoakActor*>(scene.FindActor(id))->Move(tick);
-    if (tick % 10 != 0 || nextCreated >= kFirstCreatedId + kCreatedIdRange) return;
+    if (tick % 10 != 0) return;
+    if (nextCreated >= kFirstCreatedId + kCreatedIdRange) nextCreated = kFirstCreatedId;
     if (Actor* a = scene.CreateActorOfType(kActorPath, nextCreated++, false))
         scene.AddActor(a, false), created.push_back(a->mID);
     if (created.size() > 10) {
@@ -235,11 +237,28 @@ struct Peer {
         CreateSerialStringTable();
         scene = std::make_unique<EScene>();
         SetScene(scene.get());
-        // A game minute each second, so the match sees its clock go on.
-        scene->mTimeSpeed = 60;
+        ProvidePeerMaps(*scene);
         game = std::make_unique<Game>();
         game->MakeCurrent();
     }
+    // The soak's world, set up on the town each match loads (the load empties the scene):
+    // the moving actors, the host's sync list, and a game minute each second so that the
+    // match sees its clock go on.
+    void SetUpWorld(bool host) {
+        AddMovingActors(*scene, host);
+        scene->mTimeSpeed = 60;
+    }
+    // On a client, once a frame: the world goes up as soon as the load order has loaded
+    // the town, before the host's first states can come; true in that frame.
+    bool SetUpWorldAfterLoad() {
+        const int type = game->GetSessionType();
+        const bool loaded = type == session::ClientLoading || IsMatchClientType(type);
+        const bool now = loaded && !worldLoaded;
+        worldLoaded = loaded || (worldLoaded && game->GetClient() != nullptr);
+        if (now) SetUpWorld(false);
+        return now;
+    }
+    bool worldLoaded = false;
     ~Peer() {
         game.reset();
         SetScene(nullptr);
@@ -303,15 +322,7 @@ int RunHost(double matchSeconds) {
     Peer p;
     Game& game = *p.game;
     ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
-    AddMovingActors(*p.scene, true);
-    // Two units of each client's player: a player who goes passes them on.
     std::vector<EGenericObject*> units;
-    for (int owner : {1, 1, 2, 2, 3, 3}) {
-        auto* unit = new EObject;
-        unit->mID = kFirstUnitId + int32_t(units.size());
-        unit->mOwnerPlayer = owner;
-        units.push_back(static_cast<EGenericObject*>(p.scene->AddActor(unit, false)));
-    }
     const auto owners = [&] {
         std::string out;
         for (EGenericObject* u : units) out += " " + std::to_string(u->mOwnerPlayer);
@@ -319,6 +330,9 @@ int RunHost(double matchSeconds) {
     };
     GetStringTable()->Add(u"ID_MULTIPLAY_LEAVE", u"%s has left the game");
     game.SetLocalPlayerName(u"Host");
+    // Its searches answered on a port of its own: the game's own may be another test's.
+    if (BLVariable* port = GetVariableManager()->Find("match_making_port"))
+        port->SetInt(nettest::FreeLoopbackPort(SOCK_DGRAM));
     game.StartServerLobby(0, "127.0.0.1");
     if (!game.GetServer()) return 2;
     Say("port %d", game.GetServer()->GetListeningPort());
@@ -333,8 +347,8 @@ int RunHost(double matchSeconds) {
     int32_t nextEffect = 1;
     int64_t sounds = 0, stops = 0, effects = 0;
     NetTransportPoolCounts at60{};
-    long resident60 = 0;
-    bool have60 = false;
+    long resident60 = 0, residentThird = 0;
+    bool have60 = false, haveThird = false;
     int quietFlushes = 0;
     ETimeOfDay timeSent = p.scene->GetTimeOfDay();
     int timeEvents = 0;
@@ -357,6 +371,15 @@ int RunHost(double matchSeconds) {
         if (command == "start" && !loading) {
             game.StartLobbyMatch(3, u"soak.q4m");
             loading = true;
+            if (game.GetSessionType() != session::ServerLoading) return Say("host: the town did not load"), 3;
+            p.SetUpWorld(true);
+            // Two units of each client's player: a player who goes passes them on.
+            for (int owner : {1, 1, 2, 2, 3, 3}) {
+                auto* unit = new EObject;
+                unit->mID = kFirstUnitId + int32_t(units.size());
+                unit->mOwnerPlayer = owner;
+                units.push_back(static_cast<EGenericObject*>(p.scene->AddActor(unit, false)));
+            }
         }
         if (loading && !started && game.GetPlayer(1).IsMapLoaded() && game.GetPlayer(2).IsMapLoaded() &&
             game.GetPlayer(3).IsMapLoaded()) {
@@ -371,6 +394,12 @@ int RunHost(double matchSeconds) {
             at60 = GetNetTransportPoolCounts();
             resident60 = ResidentKiB();
             have60 = true;
+        }
+        // A third into the match the warm-up is long over: from there on the memory stays
+        // flat.
+        if (!haveThird && t >= matchSeconds / 3) {
+            residentThird = ResidentKiB();
+            haveThird = true;
         }
         if (t < matchSeconds) {
             // The simulation's changes, once per step that ran.
@@ -431,6 +460,7 @@ int RunHost(double matchSeconds) {
         Say("pools60 %zu %zu %zu %zu", at60.apc, at60.sendRecords, at60.entries, at60.chunks);
         Say("pools150 %zu %zu %zu %zu", at150.apc, at150.sendRecords, at150.entries, at150.chunks);
         Say("memory %ld KiB at 60 s, %ld KiB at the end", resident60, ResidentKiB());
+        Say("memorythird %ld %ld", residentThird, ResidentKiB());
         Say("clock %d", p.scene->GetTimeOfDay().ToSeconds());
         Say("digest %s", Digest(*p.scene).c_str());
         std::fflush(stdout);
@@ -445,7 +475,6 @@ int RunHost(double matchSeconds) {
 int RunClient(int port, const std::u16string& name, bool joinOnly, double matchSeconds) {
     Peer p;
     Game& game = *p.game;
-    if (!joinOnly) AddMovingActors(*p.scene, false);
     game.SetLocalPlayerName(name);
     game.StartClientLobby("127.0.0.1", port);
     // As long as the host waits for its match, and a little more: the host ends first.
@@ -457,6 +486,7 @@ int RunClient(int port, const std::u16string& name, bool joinOnly, double matchS
     const std::string who = Narrow(name);
     while (Clock::now() < deadline) {
         p.Frame(Pace(last));
+        if (p.SetUpWorldAfterLoad()) Say("%s: the town loaded", who.c_str());
         if (game.GetClient() == nullptr) {
             if (joinOnly) {
                 Say("refused %s", CSw3Notice::GetTextId().c_str());
@@ -628,7 +658,6 @@ int RunFloodHost(int discoveryPort, double matchSeconds) {
     Peer p;
     Game& game = *p.game;
     ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
-    AddMovingActors(*p.scene, true);
     GetStringTable()->Add(u"ID_MULTIPLAY_LEAVE", u"%s has left the game");
     game.SetLocalPlayerName(u"Host");
     if (BLVariable* port = GetVariableManager()->Find("match_making_port")) port->SetInt(discoveryPort);
@@ -665,6 +694,11 @@ int RunFloodHost(int discoveryPort, double matchSeconds) {
             state = kLobby;
         } else if (state == kLobby && command == "start") {
             game.StartLobbyMatch(3, u"soak.q4m");
+            if (game.GetSessionType() != session::ServerLoading) return Say("host: the town did not load"), 3;
+            // Each round's town comes empty: the world goes up on it afresh.
+            p.SetUpWorld(true);
+            created.clear();
+            nextCreated = kFirstCreatedId;
             state = kLoading;
             phaseStart = Clock::now();
         } else if (state == kLoading) {
@@ -719,7 +753,6 @@ int RunFloodClient(const std::u16string& name) {
     Peer p;
     Game& game = *p.game;
     ::fcntl(0, F_SETFL, ::fcntl(0, F_GETFL) | O_NONBLOCK);
-    AddMovingActors(*p.scene, false);
     game.SetLocalPlayerName(name);
     const std::string who = Narrow(name);
     auto last = Clock::now();
@@ -728,6 +761,7 @@ int RunFloodClient(const std::u16string& name) {
     Clock::time_point joinStart = last;
     for (;;) {
         p.Frame(Pace(last));
+        p.SetUpWorldAfterLoad();
         const std::string command = ReadCommand();
         if (command == "quit") break;
         if (command.rfind("join ", 0) == 0 && !inSession) {
@@ -1013,10 +1047,16 @@ int RunSoak(double matchSeconds) {
         if (double(p150[i]) > double(p60[i]) * 1.1 + 2.0)
             fail("pool " + std::to_string(i) + " grew from " + std::to_string(p60[i]) + " to " +
                  std::to_string(p150[i]));
+    // A long match keeps the host's memory flat after its first third.
+    long third = 0, end = 0;
+    if (matchSeconds >= 600 &&
+        (std::sscanf(host.Line("memorythird ").c_str(), "memorythird %ld %ld", &third, &end) != 2 ||
+         double(end) > double(third) * 1.1 + 32768.0))
+        fail("the host's memory grew from " + std::to_string(third) + " KiB to " + std::to_string(end) +
+             " KiB");
     // Error lines other than those of a peer without media (no devices, no map, no
     // effects, no dialogs) are faults.
-    const char* expected[] = {"unknown device name in URL", "?Map not found or is corrupted",
-                              "?ParticleManager::LoadParticleEffect(\"soak\")",
+    const char* expected[] = {"unknown device name in URL", "?ParticleManager::LoadParticleEffect(\"soak\")",
                               "?UIDialog: Could not load 'base:gui/"};
     int unexpected = 0;
     for (Child* c : {&host, &c1, &c2, &c3})

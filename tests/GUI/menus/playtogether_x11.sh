@@ -8,7 +8,10 @@
 # select it -> his name -> Join -> the lobby, which shows both names on both screens ->
 # Ready. The host's Start: both load the same town; the host's Start on the loading page
 # starts the match, the guest's page goes with it, and each screenshot shows the town drawn
-# with its panels. Then both leave ("quit" on each terminal) and end with 0.
+# with its panels. The host buys a fire truck and the guest an ambulance, each sent into
+# his own view; each town has the other's unit, and each screen shows it. The guest sends
+# the host's truck and his own ambulance elsewhere: only the ambulance goes. Then both leave
+# ("quit" on each terminal) and end with 0.
 # Every element is aimed at where the program says it is ("where" on its terminal), as a
 # player aims by looking.
 # Usage: playtogether_x11.sh <q4 executable> <xwdcheck executable>. Exits 77 (skipped)
@@ -132,6 +135,99 @@ loaded() {
     done
 }
 
+# where <path>: $x $y the middle of the element; false when it is not on the screen.
+where() {
+    ask "where $1" || return 1
+    set -- $answer
+    [ "$3" != "-" ] || return 1
+    x=$3 y=$4
+}
+
+# standing <thing>: this player's town has the unit, and it stands still (asked twice in a
+# row without a move).
+standing() {
+    i=0 calm=0
+    while [ $calm -lt 2 ]; do
+        i=$((i + 1))
+        [ $i -gt 400 ] && { x11_fail "$1 never stood still here: $answer"; return 1; }
+        ask "unit $1" || return 1
+        if [ "$(echo "$answer" | cut -d' ' -f6)" = still ]; then
+            calm=$((calm + 1))
+        else
+            calm=0
+        fi
+        sleep 0.3
+    done
+}
+
+# seen <thing>: $x $y a pixel where the unit's figure shows on this player's screen; while it
+# is out of the middle of the view the camera is moved with the keys, as a player looks for
+# it. False when it never showed.
+seen() {
+    s_what=$1 n=0
+    while [ $n -lt 40 ]; do
+        n=$((n + 1))
+        ask "locate seen $s_what" || return 1
+        set -- $answer
+        if [ "$(eval echo \${$#})" = in ]; then
+            shift $(($# - 3))
+            x=$1 y=$2
+            return 0
+        fi
+        ask "locate $s_what" || return 1
+        set -- $answer
+        side=$(eval echo \${$#})
+        [ "$side" = in ] || [ "$side" = out ] || return 1
+        shift $(($# - 3))
+        # Into the middle; there, hidden behind a house, the camera turns a little (Q).
+        if [ "$1" -le 300 ]; then k=a; elif [ "$1" -ge 724 ]; then k=d
+        elif [ "$2" -le 250 ]; then k=w; elif [ "$2" -ge 520 ]; then k=s; else k=q; fi
+        xdotool keydown $k
+        sleep 0.3
+        xdotool keyup $k
+        settle || return 1
+    done
+    return 1
+}
+
+# buys <order menu button> <department> <unit> <x> <y> <thing>: the unit bought and sent to
+# that point of the window; $bought its identifier once this player's town has it.
+buys() {
+    # The department's browser, opened again when its row does not show (the noon notice of
+    # the day's money may have come in front and taken the click).
+    n=0
+    while :; do
+        ask "locate vehiclerow \"$2\" $3" || return 1
+        [ "$(echo "$answer" | awk '{ print $NF }')" = - ] || break
+        n=$((n + 1))
+        [ $n -le 4 ] || { x11_fail "no row of the $3: $answer"; return 1; }
+        if where Earning/btnClose; then click "$x" "$y" || return 1; fi
+        hit "Ordermenu/$1" || return 1
+    done
+    click "$(echo "$answer" | awk '{ print $(NF - 5) }')" "$(echo "$answer" | awk '{ print $(NF - 4) }')" || return 1
+    # A click on BUY that did not bring its question up is tried again, as a person clicks
+    # again.
+    n=0
+    until where FreeplayBuySellDialog/btnOk; do
+        n=$((n + 1))
+        [ $n -le 5 ] || { x11_fail "BUY did not ask for the $3"; return 1; }
+        [ $n -eq 1 ] || sleep 0.5
+        hit VehicleInfo/btnFreeplayBuy || return 1
+    done
+    click "$x" "$y" || return 1
+    hit VehicleInfo/btnTargetOk || return 1
+    click "$4" "$5" || return 1
+    bought=-
+    i=0
+    until [ "$bought" != - ]; do
+        i=$((i + 1))
+        [ $i -gt 100 ] && { x11_fail "the bought $3 is not in the town"; return 1; }
+        ask "unit $6" || return 1
+        bought=$(echo "$answer" | awk '{ print $4 }')
+        [ "$bought" != - ] || sleep 0.3
+    done
+}
+
 DISPLAY=$host_display
 start host || exit 1
 host_pid=$pid
@@ -206,6 +302,65 @@ for who in host guest; do
     use $who
     DISPLAY=$DISPLAY xwd -root -silent >"$work/running-$who.xwd" || { x11_fail "xwd failed"; exit 1; }
     "$xwdcheck" "$work/running-$who.xwd" $world $navigator $ordermenu || { x11_fail "not the running town"; exit 1; }
+done
+
+# Each sees the other's unit: the host buys a fire truck, the guest an ambulance, each as a
+# player does (the order menu's department, the unit's row, BUY, OK, GO and a click on the
+# town in his window); the other's town has it under the same identifier, and once it
+# stands still there the other player brings it into view with the keys and sees its
+# figure on his screen.
+use host
+buys btnFireDept "Fire Dept" FireTruck 512 400 "vehicle firetruck" || exit 1
+truck=$bought
+keep truck
+use guest
+buys btnAmbulance Ambulance AmbulanceCar 610 270 "vehicle 24" || exit 1
+ambulance=$bought
+standing "id $truck" || exit 1
+seen "id $truck" || { x11_fail "the host's fire truck does not show on the guest's screen"; exit 1; }
+use host
+standing "id $ambulance" || exit 1
+seen "id $ambulance" || { x11_fail "the guest's ambulance does not show on the host's screen"; exit 1; }
+keep othersunits
+
+# Units obey only their owner. The guest clicks the host's truck and sends it with the right
+# button to another street; he clicks his own ambulance and sends it the same way. On the
+# host's screen (whose camera stays) the ambulance sets off and the truck stays.
+use host
+ask "locate id $truck" || exit 1
+truckat=$(echo "$answer" | awk '{ print $(NF - 2), $(NF - 1) }')
+ask "locate id $ambulance" || exit 1
+ambulanceat=$(echo "$answer" | awk '{ print $(NF - 2), $(NF - 1) }')
+use guest
+sendto() {
+    seen "id $1" || return 1
+    click "$x" "$y" || return 1
+    xdotool mousemove 600 470
+    settle || return 1
+    xdotool click 3
+    settle
+}
+sendto "$truck" || exit 1
+sendto "$ambulance" || exit 1
+ask "unit id $ambulance" || exit 1
+[ "$(echo "$answer" | awk '{ print $7 }')" = selected ] || { x11_fail "the guest's click did not select his ambulance: $answer"; exit 1; }
+use host
+i=0
+while :; do
+    ask "locate id $ambulance" || exit 1
+    [ "$(echo "$answer" | awk '{ print $(NF - 2), $(NF - 1) }')" = "$ambulanceat" ] || break
+    i=$((i + 1))
+    [ $i -gt 60 ] && { x11_fail "the guest's ambulance did not obey him: $answer"; exit 1; }
+    sleep 0.3
+done
+sleep 2
+ask "locate id $truck" || exit 1
+[ "$(echo "$answer" | awk '{ print $(NF - 2), $(NF - 1) }')" = "$truckat" ] || { x11_fail "the host's truck obeyed the guest: $truckat, then $answer"; exit 1; }
+keep obeyed
+for who in host guest; do
+    use $who
+    DISPLAY=$DISPLAY xwd -root -silent >"$work/others-$who.xwd" || { x11_fail "xwd failed"; exit 1; }
+    "$xwdcheck" "$work/others-$who.xwd" $world $navigator $ordermenu || { x11_fail "not the running town"; exit 1; }
 done
 
 # Both leave: "quit" on each terminal; each ends with 0 and no complaint in its log.
