@@ -5,6 +5,7 @@
 // by name, and the floor, radar picture and parameter files read through the program's
 // own readers and show the map.
 #include "Game/BaseGameEntity.h"
+#include "Game/actions/EActionList.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleManager.h"
@@ -18,10 +19,12 @@
 #include "Game/freeplay/events/EFPMissingPerson.h"
 #include "Game/freeplay/events/EFPOffenderEvents.h"
 #include "Game/freeplay/observers/EFPObserver.h"
+#include "Game/freeplay/observers/EFPObserverTrain.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -693,4 +696,211 @@ TEST_F(TownMedia, TheDisastersFindTheirPlaces) {
     EXPECT_EQ(freeplay.CountHurtPersons(avalanche.GetSequenceNumber()), 4);
     freeplay.mObservers.clear();
     SetRunningMission(nullptr);
+}
+
+// Every map has its hospital and its police station, and the bases take in their units:
+// the ambulances' exit lies before the hospital's door, the patrol cars' before the police
+// station's and the fire engines' before the fire station's bays; on the maps after the
+// first the ambulances and patrol cars also come out of their bases (the first keeps all
+// its units coming in at the west).
+TEST_P(TownMaps, TheBasesStandWhereTheirUnitsComeAndGo) {
+    ASSERT_TRUE(Load());
+    auto house = [&](const char* name) -> EGenericObject* {
+        for (auto* n = S().mHouses.First(); n; n = S().mHouses.Next(n))
+            if (n->GetValue()->GetName().ToNarrow() == BLString(name))
+                return static_cast<EGenericObject*>(n->GetValue());
+        return nullptr;
+    };
+    EGenericObject* station = nullptr;
+    for (auto* n = S().mHouses.First(); n; n = S().mHouses.Next(n))
+        if (std::string(
+                static_cast<EGenericObject*>(n->GetValue())->mPrototype->GetFilePath().ToNarrow().GetText())
+                .find("firestation01") != std::string::npos)
+            station = static_cast<EGenericObject*>(n->GetValue());
+    const struct {
+        EGenericObject* base;
+        int type;
+        bool entersThere;
+    } bases[] = {{house("hospital"), 24, mNumber != 1},
+                 {house("policestation"), 17, mNumber != 1},
+                 {station, 7, false}};
+    for (const auto& b : bases) {
+        SCOPED_TRACE(b.type);
+        ASSERT_NE(b.base, nullptr);
+        // The first entry of the type, else the one for any vehicle, as orders choose.
+        auto entryOf = [&]() -> const EEntryExitPoint* {
+            const EEntryExitPoint* any = nullptr;
+            for (const EEntryExitPoint& p : S().mEntryExitPoints) {
+                if (p.mKind != 0 || p.mKey != 0) continue;
+                if (p.mValue == b.type) return &p;
+                if (p.mValue == 500 && !any) any = &p;
+            }
+            return any;
+        };
+        // Before the door (the +x side of the house's model) on the street it looks at.
+        const VisVector_cl& at = b.base->mPosition;
+        const float look = b.base->mRotation(0, 0) > 0 ? 1.0f : -1.0f;
+        const EEntryExitPoint* exit = nullptr;
+        for (const EEntryExitPoint& p : S().mEntryExitPoints)
+            if (p.mKind == 1 && p.mKey == 0 && p.mValue == b.type) exit = &p;
+        ASSERT_NE(exit, nullptr);
+        EXPECT_GT((exit->mX - at.x) * look, 0.0f) << "on the door's side";
+        EXPECT_LT(std::fabs(exit->mX - at.x), 1000.0f);
+        EXPECT_LT(std::fabs(exit->mY - at.y), 100.0f);
+        EXPECT_TRUE(T().OnStreet(exit->mX, exit->mY));
+        const EEntryExitPoint* entry = entryOf();
+        ASSERT_NE(entry, nullptr) << "a unit of the type can come in";
+        const float fromBase = std::hypot(entry->mX - exit->mX, entry->mY - exit->mY);
+        if (b.entersThere)
+            EXPECT_LT(fromBase, 500.0f);
+        else
+            EXPECT_LT(entry->mX, -3500.0f) << "at the west entry";
+    }
+}
+
+// An ambulance told to go home from the east street, next to the town's general exit,
+// drives to the hospital instead and leaves the game there, its patient with it.
+TEST_F(TownMedia, AnAmbulanceTakesItsPatientToTheHospital) {
+    ASSERT_TRUE(Load());
+    const EEntryExitPoint* hospital = nullptr;
+    for (const EEntryExitPoint& p : S().mEntryExitPoints)
+        if (p.mKind == 1 && p.mKey == 0 && p.mValue == 24) hospital = &p;
+    ASSERT_NE(hospital, nullptr);
+    EGenericObject* made = Make("mod:Prototypes/Vehicles/Ambulance/rtw.q4p", 2100, -900);
+    auto* ambulance = dynamic_cast<EVehicle*>(made);
+    ASSERT_NE(ambulance, nullptr);
+    ambulance->SetRotation(VisMath_cl::RadEulerToMatrix(3.14159265f / 2, 0, 0));
+    EGenericObject* patient = Make("mod:Prototypes/Persons/Civil/civilman01_white.q4p", 2000, -900);
+    ASSERT_NE(patient, nullptr);
+    ASSERT_TRUE(ambulance->AddTransport(patient));
+    const int32_t ambulanceId = ambulance->mID, patientId = patient->mID;
+    EMission mission;
+    EScene::SetGameTimer(TownTestTimer);
+    ambulance->PushActionReturnToBase(kPushInterrupt);
+    VisVector_cl last = ambulance->mPosition;
+    for (int step = 0; step < 400 && S().FindVehicle(ambulanceId); ++step) {
+        last = static_cast<EGenericObject*>(S().FindVehicle(ambulanceId))->mPosition;
+        Step();
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_EQ(S().FindVehicle(ambulanceId), nullptr) << "still at " << last.x << " " << last.y;
+    EXPECT_EQ(S().FindPerson(patientId), nullptr) << "the patient stays in the game";
+    EXPECT_LT(std::hypot(last.x - hospital->mX, last.y - hospital->mY), 600.0f)
+        << "left at " << last.x << " " << last.y;
+}
+
+// The helicopters' landing mark by the bases is painted on the floor and left free of
+// every object.
+TEST_P(TownMaps, TheLandingMarkIsPaintedAndFree) {
+    ASSERT_TRUE(Load());
+    const TownLayout& town = T();
+    ASSERT_FALSE(town.helipads.empty());
+    const std::vector<uint8_t> bytes = TownTestBytes(kTownMedia / ("Maps/" + town.stem + ".dds"));
+    VisImage_t radar;
+    std::string error;
+    ASSERT_TRUE(VisDecodeDDS(bytes.data(), bytes.size(), radar, error)) << error;
+    constexpr int kHelilanding = 12;
+    for (const TownRect& pad : town.helipads) {
+        const float cx = (pad.x0 + pad.x1) / 2, cy = (pad.y0 + pad.y1) / 2;
+        // The concrete between the H's bars: light grey, neither the road's dark grey nor
+        // the grass's green.
+        const int px = int((cx + 4096) / 16), py = int((4096 - cy - 60) / 16);
+        const uint8_t* c = &radar.rgba[(size_t(py) * 512 + size_t(px)) * 4];
+        const std::string colour =
+            std::to_string(int(c[0])) + " " + std::to_string(int(c[1])) + " " + std::to_string(int(c[2]));
+        EXPECT_LT(std::abs(int(c[1]) - int(c[0])), 20) << colour;
+        EXPECT_LT(std::abs(int(c[1]) - int(c[2])), 20) << colour;
+        EXPECT_GT(int(c[1]), 100) << colour;
+        for (auto* n = S().mGameObjects.First(); n; n = S().mGameObjects.Next(n)) {
+            auto* object = dynamic_cast<EGenericObject*>(n->GetValue());
+            if (!object || object->mHidden) continue;
+            EXPECT_FALSE(pad.Contains(object->mPosition.x, object->mPosition.y))
+                << object->mPrototype->GetFilePath().ToNarrow().GetText() << " on the pad";
+        }
+        EXPECT_GT(
+            ERouteFinder::Get().GetClassSpeedFactor(kHelilanding, VisVector_cl(cx, cy, TownLayout::kGround)),
+            0.0f);
+    }
+}
+
+// A rescue helicopter sent to the landing mark along the street comes down on it while the
+// passers-by walk round the police station.
+TEST_F(TownMedia, ARescueHelicopterLandsOnTheMark) {
+    ASSERT_TRUE(Load());
+    const TownRect& pad = T().helipads.front();
+    const float cx = (pad.x0 + pad.x1) / 2, cy = (pad.y0 + pad.y1) / 2;
+    EGenericObject* heli = Make("mod:Prototypes/Vehicles/Ambulance/rhc.q4p", cx, cy - 2000);
+    ASSERT_NE(heli, nullptr);
+    heli->mHeightOffset = 1000;
+    heli->SetPosition(cx, cy - 2000, TownLayout::kGround + 1000);
+    EMission mission;
+    EScene::SetGameTimer(TownTestTimer);
+    heli->PushActionFlyTo(kPushInterrupt, cx, cy, TownLayout::kGround, true, -1.0f);
+    for (int step = 0; step < 600 && heli->HasActions(); ++step) Step();
+    EScene::SetGameTimer(nullptr);
+    EXPECT_FALSE(heli->HasActions()) << "still flying at " << heli->mPosition.x << " " << heli->mPosition.y
+                                     << " " << heli->mPosition.z;
+    EXPECT_LT(std::hypot(heli->mPosition.x - cx, heli->mPosition.y - cy), 100.0f)
+        << heli->mPosition.x << " " << heli->mPosition.y;
+    EXPECT_TRUE(static_cast<EVehicle*>(heli)->IsOnGround()) << heli->mPosition.z;
+}
+
+// Every stop is served: a spawn point on the stop's path brings the bus (vehicle type 26) to
+// a bus stop and the taxi (25) to a taxi stand.
+TEST_P(TownMaps, EveryStopHasItsBusOrTaxi) {
+    ASSERT_TRUE(Load());
+    for (auto* n = S().mStoppingPoints.First(); n; n = S().mStoppingPoints.Next(n)) {
+        auto* stop = static_cast<EStoppingPoint*>(n->GetValue());
+        const int wanted = stop->mKind == EStoppingPoint::kTaxiStand ? 25 : 26;
+        bool served = false;
+        for (auto* s = S().mSpawnPoints.First(); s; s = S().mSpawnPoints.Next(s)) {
+            auto* spawner = static_cast<ESpawnPoint*>(s->GetValue());
+            if (spawner->mTargetPath != stop->mPath) continue;
+            for (const auto& [prototype, weight] : spawner->mSpawnObjects)
+                if (auto* v = dynamic_cast<EPrototypeVehicle*>(prototype)) served |= v->mTaskType == wanted;
+        }
+        EXPECT_TRUE(served) << "no vehicle of type " << wanted << " for the stop at " << stop->mPosition.x
+                            << " " << stop->mPosition.y;
+    }
+}
+
+// The railway's train stands on its line, and the railway runs it: once the train cycle is
+// over it sets off along "train" from beyond the western edge, and the level crossings
+// close before it.
+TEST_F(TownMedia, TheTrainRunsItsLineAndTheCrossingsClose) {
+    mNumber = 3;
+    testsupport::ConsoleMark mark;
+    ASSERT_TRUE(Load());
+    EVehicle* train = nullptr;
+    for (auto* n = S().mVehicles.First(); n; n = S().mVehicles.Next(n))
+        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+    ASSERT_NE(train, nullptr);
+    EMission mission;
+    EScene::SetGameTimer(TownTestTimer);
+    EFPObserverTrain railway(train, BLWString(u""), 1.0f);
+    EXPECT_EQ(railway.mCrossingCount, int(T().streets.size()));
+    EXPECT_LT(train->mPosition.x, -TownLayout::kExtent) << "sent off beyond the edge";
+    bool set = false, closed = false;
+    for (int step = 0; step < 60 && !(set && closed); ++step) {
+        railway.Update();
+        Step();
+        set |= train->mPath && train->mPath->GetName().ToNarrow() == BLString("train");
+        for (const EFPObserverTrain::Crossing& c : railway.mCrossings) closed |= c.mClosed[0] || c.mClosed[1];
+    }
+    EXPECT_TRUE(set) << "the train never set off along its line";
+    EXPECT_TRUE(closed) << "no crossing closed before the train";
+    const float from = train->mPosition.x;
+    for (int step = 0; step < 10; ++step) {
+        railway.Update();
+        Step();
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_GT(train->mPosition.x, from + 100.0f) << "the train does not move";
+    for (const TownPath& p : T().paths)
+        if (p.name == "train")
+            EXPECT_NEAR(train->mPosition.y, p.points.front().second, 20.0f) << "off the rails";
+    for (const std::string& line : mark.Since()) {
+        EXPECT_NE(line.rfind("?", 0), 0u) << line;
+        EXPECT_NE(line.rfind("!", 0), 0u) << line;
+    }
 }
