@@ -28,6 +28,8 @@
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/collisionshapes.h"
+#include "Game/routefinder/routergrid.h"
 #include "Game/routefinder/routerpath.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
@@ -332,9 +334,9 @@ TEST_P(TownMaps, HousesAndSpawnPointsAreReachableFromTheEntry) {
     }
 }
 
-// Run for a while, every spawn point brings a civilian or a civil car of its list at its
-// path and sends it along that path (each point has a path of its own), and what it
-// brought keeps moving there.
+// Run for a while, every spawn point brings a civilian or a civil vehicle of its list at
+// its path and sends it along that path (the buses and taxis share the cars' streets), and
+// what it brought keeps moving there; nothing on a path is what none of its points lists.
 TEST_P(TownMaps, SpawnPointsBringWalkersAndCarsOnTheirPaths) {
     ASSERT_TRUE(Load());
     EScene::SetGameTimer(TownTestTimer);
@@ -354,6 +356,18 @@ TEST_P(TownMaps, SpawnPointsBringWalkersAndCarsOnTheirPaths) {
         for (auto* o = S().mGameObjects.First(); o; o = S().mGameObjects.Next(o)) {
             auto* object = dynamic_cast<EGenericObject*>(o->GetValue());
             if (!object || object->mPath != spawner->mTargetPath) continue;
+            auto lists = [&](const ESpawnPoint* point) {
+                for (const auto& [prototype, weight] : point->mSpawnObjects)
+                    if (prototype == object->mPrototype) return true;
+                return false;
+            };
+            bool anyone = false;
+            for (auto* m = S().mSpawnPoints.First(); m; m = S().mSpawnPoints.Next(m)) {
+                auto* other = static_cast<ESpawnPoint*>(m->GetValue());
+                anyone |= other->mTargetPath == spawner->mTargetPath && lists(other);
+            }
+            EXPECT_TRUE(anyone) << object->mPrototype->GetFilePath().ToNarrow().GetText();
+            if (!lists(spawner)) continue;
             ++made;
             // A second on: a walker goes a metre or more, a car further.
             if (auto was = before.find(object->mID); was != before.end()) {
@@ -363,10 +377,6 @@ TEST_P(TownMaps, SpawnPointsBringWalkersAndCarsOnTheirPaths) {
             }
             EXPECT_EQ(object->GetType(),
                       spawner->mSpawnType == ESpawnPoint::kPerson ? kActorPerson : kActorVehicle);
-            bool listed = false;
-            for (const auto& [prototype, weight] : spawner->mSpawnObjects)
-                listed |= prototype == object->mPrototype;
-            EXPECT_TRUE(listed);
             // On its path's lane, within the point's reach.
             VisVector_cl direction;
             int node = 0;
@@ -553,8 +563,8 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
     int halls = 0;
     for (const TownHouse& h : town.houses) halls += h.place.prototype == kTownHall;
     EXPECT_EQ(halls, int(plan.works.size()));
-    // The stops keep their path, and in the game each has its passengers' waiting point on
-    // the sidewalk, off the road.
+    // The stops keep their path, and in the game each has its passengers' waiting point off
+    // the road.
     EXPECT_EQ(!town.stops.empty(), plan.harbour || plan.shopping);
     size_t stops = 0;
     for (auto* n = S().mStoppingPoints.First(); n; n = S().mStoppingPoints.Next(n)) {
@@ -564,7 +574,8 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
         ASSERT_NE(stop->mWaitingPoint, nullptr);
         const VisVector_cl& wait = stop->mWaitingPoint->mCenter;
         EXPECT_FALSE(town.OnStreet(wait.x, wait.y)) << wait.x << " " << wait.y;
-        EXPECT_TRUE(town.OnStreet(stop->mPosition.x, stop->mPosition.y));
+        // The vehicles halt on the street, where the stop's area lies.
+        EXPECT_TRUE(town.OnStreet(stop->mTriggerCentre.x, stop->mTriggerCentre.y));
     }
     EXPECT_EQ(stops, town.stops.size());
 }
@@ -789,64 +800,9 @@ TEST_F(TownMedia, AnAmbulanceTakesItsPatientToTheHospital) {
         << "left at " << last.x << " " << last.y;
 }
 
-// The helicopters' landing mark by the bases is painted on the floor and left free of
-// every object.
-TEST_P(TownMaps, TheLandingMarkIsPaintedAndFree) {
-    ASSERT_TRUE(Load());
-    const TownLayout& town = T();
-    ASSERT_FALSE(town.helipads.empty());
-    const std::vector<uint8_t> bytes = TownTestBytes(kTownMedia / ("Maps/" + town.stem + ".dds"));
-    VisImage_t radar;
-    std::string error;
-    ASSERT_TRUE(VisDecodeDDS(bytes.data(), bytes.size(), radar, error)) << error;
-    constexpr int kHelilanding = 12;
-    for (const TownRect& pad : town.helipads) {
-        const float cx = (pad.x0 + pad.x1) / 2, cy = (pad.y0 + pad.y1) / 2;
-        // The concrete between the H's bars: light grey, neither the road's dark grey nor
-        // the grass's green.
-        const int px = int((cx + 4096) / 16), py = int((4096 - cy - 60) / 16);
-        const uint8_t* c = &radar.rgba[(size_t(py) * 512 + size_t(px)) * 4];
-        const std::string colour =
-            std::to_string(int(c[0])) + " " + std::to_string(int(c[1])) + " " + std::to_string(int(c[2]));
-        EXPECT_LT(std::abs(int(c[1]) - int(c[0])), 20) << colour;
-        EXPECT_LT(std::abs(int(c[1]) - int(c[2])), 20) << colour;
-        EXPECT_GT(int(c[1]), 100) << colour;
-        for (auto* n = S().mGameObjects.First(); n; n = S().mGameObjects.Next(n)) {
-            auto* object = dynamic_cast<EGenericObject*>(n->GetValue());
-            if (!object || object->mHidden) continue;
-            EXPECT_FALSE(pad.Contains(object->mPosition.x, object->mPosition.y))
-                << object->mPrototype->GetFilePath().ToNarrow().GetText() << " on the pad";
-        }
-        EXPECT_GT(
-            ERouteFinder::Get().GetClassSpeedFactor(kHelilanding, VisVector_cl(cx, cy, TownLayout::kGround)),
-            0.0f);
-    }
-}
-
-// A rescue helicopter sent to the landing mark along the street comes down on it while the
-// passers-by walk round the police station.
-TEST_F(TownMedia, ARescueHelicopterLandsOnTheMark) {
-    ASSERT_TRUE(Load());
-    const TownRect& pad = T().helipads.front();
-    const float cx = (pad.x0 + pad.x1) / 2, cy = (pad.y0 + pad.y1) / 2;
-    EGenericObject* heli = Make("mod:Prototypes/Vehicles/Ambulance/rhc.q4p", cx, cy - 2000);
-    ASSERT_NE(heli, nullptr);
-    heli->mHeightOffset = 1000;
-    heli->SetPosition(cx, cy - 2000, TownLayout::kGround + 1000);
-    EMission mission;
-    EScene::SetGameTimer(TownTestTimer);
-    heli->PushActionFlyTo(kPushInterrupt, cx, cy, TownLayout::kGround, true, -1.0f);
-    for (int step = 0; step < 600 && heli->HasActions(); ++step) Step();
-    EScene::SetGameTimer(nullptr);
-    EXPECT_FALSE(heli->HasActions()) << "still flying at " << heli->mPosition.x << " " << heli->mPosition.y
-                                     << " " << heli->mPosition.z;
-    EXPECT_LT(std::hypot(heli->mPosition.x - cx, heli->mPosition.y - cy), 100.0f)
-        << heli->mPosition.x << " " << heli->mPosition.y;
-    EXPECT_TRUE(static_cast<EVehicle*>(heli)->IsOnGround()) << heli->mPosition.z;
-}
-
-// Every stop is served: a spawn point on the stop's path brings the bus (vehicle type 26) to
-// a bus stop and the taxi (25) to a taxi stand.
+// Every stop is served: a spawn point brings the bus (vehicle type 26) to a bus stop and the
+// taxi (25) to a taxi stand along a lane that runs through the stop's area, where the
+// vehicles look for their stops.
 TEST_P(TownMaps, EveryStopHasItsBusOrTaxi) {
     ASSERT_TRUE(Load());
     for (auto* n = S().mStoppingPoints.First(); n; n = S().mStoppingPoints.Next(n)) {
@@ -855,11 +811,24 @@ TEST_P(TownMaps, EveryStopHasItsBusOrTaxi) {
         bool served = false;
         for (auto* s = S().mSpawnPoints.First(); s; s = S().mSpawnPoints.Next(s)) {
             auto* spawner = static_cast<ESpawnPoint*>(s->GetValue());
-            if (spawner->mTargetPath != stop->mPath) continue;
+            bool kind = false;
             for (const auto& [prototype, weight] : spawner->mSpawnObjects)
-                if (auto* v = dynamic_cast<EPrototypeVehicle*>(prototype)) served |= v->mTaskType == wanted;
+                if (auto* v = dynamic_cast<EPrototypeVehicle*>(prototype)) kind |= v->mTaskType == wanted;
+            if (!kind || !spawner->mTargetPath) continue;
+            // Along the lane in steps of a quarter metre.
+            EPolygon& lane = spawner->mTargetPath->GetNodeSetForDirection(true);
+            for (int i = 0; i + 1 < lane.GetPointCount() && !served; ++i) {
+                const VisVector_cl a = lane.GetPoint(i)->GetPosition(),
+                                   b = lane.GetPoint(i + 1)->GetPosition();
+                const int steps = int(std::hypot(b.x - a.x, b.y - a.y) / 12.5f) + 1;
+                for (int k = 0; k <= steps && !served; ++k) {
+                    const float f = float(k) / float(steps);
+                    served |=
+                        stop->IsInArea(VisVector_cl(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z, 1));
+                }
+            }
         }
-        EXPECT_TRUE(served) << "no vehicle of type " << wanted << " for the stop at " << stop->mPosition.x
+        EXPECT_TRUE(served) << "no vehicle of type " << wanted << " passes the stop at " << stop->mPosition.x
                             << " " << stop->mPosition.y;
     }
 }

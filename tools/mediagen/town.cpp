@@ -129,17 +129,7 @@ TownLayout MakeTown(const TownPlan& plan) {
              station.height});
         t.yard = {x + station.sizeX / 2, y - station.sizeY / 2 - 60, r.x1, y + station.sizeY / 2 + 60};
     }
-    // The helicopters' landing mark on the street between the fire station and the police
-    // station, north of their doors, on the lane by the fire station's yard: the one place
-    // near the bases where a helicopter coming in along the street clears houses, trees,
-    // cars, the street furniture and the passers-by on the police station's sidewalk with its
-    // rotor.
-    {
-        const TownRect& r = t.blocks[kTownPoliceBlock];
-        const float half = TownLayout::kStreetHalfWidth, x = -2100, y = (r.y0 + r.y1) / 2 + 300;
-        t.helipads.push_back({x - half, y - half, x + half, y + half});
-    }
-    // Up to three trees at the corners of each block, clear of its house and landing marks.
+    // Up to three trees at the corners of each block, clear of its house.
     for (int b = 0; b < 16; ++b) {
         if (districts.count(b)) continue;
         const TownRect& r = t.blocks[size_t(b)];
@@ -159,9 +149,6 @@ TownLayout MakeTown(const TownPlan& plan) {
                     clear = false;
             for (const TownPlacement& car : t.cars)
                 if (std::fabs(car.x - x) < 200 && std::fabs(car.y - y) < 260) clear = false;
-            for (const TownRect& pad : t.helipads)
-                if (x > pad.x0 - 150 && x < pad.x1 + 150 && y > pad.y0 - 150 && y < pad.y1 + 150)
-                    clear = false;
             if (!clear) continue;
             t.trees.push_back(
                 {(b + c) % 3 ? "Prototypes/Objects/Trees/tree01.q4p" : "Prototypes/Objects/Trees/tree02.q4p",

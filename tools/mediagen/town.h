@@ -74,9 +74,9 @@ struct TownPlan {
 // The six maps the free-play menus start, in map-number order.
 const std::vector<TownPlan>& TownPlans();
 
-// A stop on a street where civil traffic halts: a bus stop or a taxi stand, its halt on
-// the lane at (x, y), its passengers' wait on the sidewalk at 250 along `side` (radians
-// from +x), reached by the traffic path named.
+// A stop on a street where civil traffic halts: a bus stop or a taxi stand at (x, y) by the
+// kerb, the vehicles halting on the lane 250 away from `side` (radians from +x), their
+// passengers waiting 250 towards it; the path is the way of the vehicles serving it.
 struct TownStop {
     bool taxi;
     float x, y, side;
@@ -123,9 +123,6 @@ struct TownLayout {
     std::vector<TownArea> areas, triggers;
     std::vector<TownStop> stops;
     std::vector<TownGate> gates;
-    // The helicopters' landing marks on the ground (the floor paints them), the one by the
-    // fire and police stations first.
-    std::vector<TownRect> helipads;
     float entryX, entryY, exitX, exitY, airX, airY;
     float cameraX, cameraY, cameraZ, cameraYaw, cameraPitch;
 

@@ -74,12 +74,15 @@ void DistrictHarbour(TownLayout& t) {
              x += 320)
             t.props.push_back({kTownBollard, x, kWaterY0 - 30, kDistrictPi / 2});
     }
-    // A bus stop on the street along the quay, its passengers waiting on the sidewalk of
-    // the houses' side.
-    t.stops.push_back({false, -1000, 1975, -kDistrictPi / 2, "traffic_car_we_2"});
-    // Its bus comes in from the west along that street.
-    t.spawners.push_back(
-        {"bus_harbour", false, {kTownBus}, "traffic_car_we_2", -TownLayout::kExtent + 60, 2000, 60, 20});
+    // A bus stop on the street along the quay: the bus halts on the lane by the quay (250 off
+    // the stop's point), its passengers wait on the quay (250 beyond it). The bus comes over
+    // the east street's bridge and turns west along the quay, on a way of its own (the cars'
+    // way along the quay runs east).
+    const float far = TownLayout::kExtent - 60;
+    t.stops.push_back({false, -1000, 2350, kDistrictPi / 2, "bus_harbour"});
+    t.paths.push_back(
+        {"bus_harbour", {{2000, far}, {2000, 2000}, {0, 2000}, {-2000, 2000}, {-far, 2000}}, false});
+    t.spawners.push_back({"bus_harbour", false, {kTownBus}, "bus_harbour", 2000, far, 60, 20});
     // Benches on the quay facing the water.
     for (float x : {-1200.0f, 1000.0f})
         t.props.push_back({"Prototypes/Objects/Misc/bench01.q4p", x, 2500, kDistrictPi / 2});
@@ -161,15 +164,17 @@ void DistrictShopping(TownLayout& t, const std::vector<HouseKind>& kinds) {
     const float sx = (shops.x0 + shops.x1) / 2 + 120;
     DistrictHouse(t, kinds[0], sx, shops.y1 - 280, 0, "shop");
     DistrictHouse(t, kinds[1], sx - 50, shops.y0 + 330, 0, "bank");
-    // A bus stop by the square and a taxi stand by the shop, on the shopping street's
-    // southern lane, the passengers waiting on the sidewalk before them.
-    t.stops.push_back({false, cx, -2025, -kDistrictPi / 2, "traffic_car_we_0"});
-    t.stops.push_back({true, sx, -2025, -kDistrictPi / 2, "traffic_car_we_0"});
-    // The bus and the taxis come in from the west along the shopping street.
-    t.spawners.push_back(
-        {"bus_shopping", false, {kTownBus}, "traffic_car_we_0", -TownLayout::kExtent + 60, -2000, 60, 20});
-    t.spawners.push_back(
-        {"taxi_shopping", false, {kTownTaxi}, "traffic_car_we_0", -TownLayout::kExtent + 260, -2000, 45, 15});
+    // A bus stop by the square and a taxi stand beside the shop: the vehicles halt on the
+    // shopping street's eastbound lane, the passengers wait on the square and on the shop's
+    // forecourt, clear of its walls.
+    t.stops.push_back({false, cx, -2350, -kDistrictPi / 2, "traffic_car_we_0"});
+    t.stops.push_back({true, 500, -2350, -kDistrictPi / 2, "taxi_shopping"});
+    // The bus comes in from the west along the shopping street, the taxi up the middle
+    // street from the south and then along it.
+    const float far = TownLayout::kExtent - 60;
+    t.spawners.push_back({"bus_shopping", false, {kTownBus}, "traffic_car_we_0", -far, -2000, 60, 20});
+    t.paths.push_back({"taxi_shopping", {{0, -far}, {0, -2000}, {2000, -2000}, {far, -2000}}, false});
+    t.spawners.push_back({"taxi_shopping", false, {kTownTaxi}, "taxi_shopping", 0, -far, 45, 15});
     t.paths.push_back(
         {"escapepath_square",
          {{cx, square.y1 + 75}, {-2000 + 275, square.y1 + 75}, {-TownLayout::kExtent + 60, -2000 + 275}},

@@ -61,18 +61,6 @@ TownFloorRgb TownFloorAt(const TownLayout& t, float x, float y) {
             const float gravel = 0.75f + 0.35f * fine;
             return {120 * gravel, 114 * gravel, 106 * gravel};
         }
-    for (const TownRect& r : t.helipads) {
-        // A round concrete pad with a yellow ring and a white H, over the road it lies on.
-        const float cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2, half = (r.x1 - r.x0) / 2;
-        const float dx = x - cx, dy = y - cy, d = std::sqrt(dx * dx + dy * dy);
-        if (d > half) continue;
-        if (d > half - 24 && d < half - 8) return {232, 196, 40};
-        const bool bar = std::fabs(dx) > 45 && std::fabs(dx) < 75 && std::fabs(dy) < 95;
-        const bool cross = std::fabs(dx) < 75 && std::fabs(dy) < 15;
-        if (bar || cross) return {240, 240, 236};
-        const float grain = 0.95f + 0.07f * fine;
-        return {140 * grain, 142 * grain, 140 * grain};
-    }
     if (inside && across <= road) {
         const float grain = 0.92f + 0.1f * fine + 0.05f * coarse;
         TownFloorRgb c{62 * grain, 64 * grain, 68 * grain};
