@@ -45,7 +45,7 @@ GlbModel Maps170Hospital() {
     return k.Finish();
 }
 
-// The police station: a grey block of two floors with a blue band round it, a blue lamp
+// The police station: a grey block of four floors with a blue band round it, a blue lamp
 // over the door and the garage doors for the patrol cars beside it.
 GlbModel Maps170PoliceStation() {
     MeshKit k;
@@ -105,15 +105,17 @@ bool WriteMaps170Houses(MediaOut& out) {
     const std::string hospital = "Models/Houses/Public/hospital01.MODEL",
                       police = "Models/Houses/Public/policestation01.MODEL";
     const float hx = kTownHospitalSize[0] / 2, px = kTownPoliceStationSize[0] / 2;
-    // Both burn behind the windows of their ends, where the crews reach them from the
-    // street.
+    // Both are as large as the plain house whose place they took in the first town and burn
+    // where it burned (two points, low and high, along one side, reaching as far), so that a
+    // fire there starts and is fought from the same street; the flames show at the nearer
+    // end wall.
     return TownWriteModels(out, {{hospital, Maps170Hospital()}, {police, Maps170PoliceStation()}}) &&
            TownWritePrototype(
                out, EPrototype::kHouse, kTownHospital, hospital,
-               {{hx * 0.5f, -200, 80, 220, hx * 0.5f + 15}, {-hx * 0.5f, 200, 230, 220, -hx * 0.5f - 15}}) &&
+               {{-150, -125, 70, 225, -(hx - 150 + 15)}, {150, -125, 220, 225, hx - 150 + 15}}) &&
            TownWritePrototype(
                out, EPrototype::kHouse, kTownPoliceStation, police,
-               {{px * 0.5f, 150, 70, 200, px * 0.5f + 15}, {-px * 0.5f, -150, 190, 200, -px * 0.5f - 15}});
+               {{-200, -162.5f, 70, 292.5f, -(px - 200 + 15)}, {200, -162.5f, 220, 292.5f, px - 200 + 15}});
 }
 
 } // namespace mediagen

@@ -17,8 +17,8 @@ GlbModel Maps170Train();
 // look, y across) and heights.
 inline constexpr const char* kTownHospital = "Prototypes/Houses/Public/hospital01.q4p";
 inline constexpr const char* kTownPoliceStation = "Prototypes/Houses/Public/policestation01.q4p";
-inline constexpr float kTownHospitalSize[3] = {600, 560, 450};
-inline constexpr float kTownPoliceStationSize[3] = {550, 640, 300};
+inline constexpr float kTownHospitalSize[3] = {600, 500, 450};
+inline constexpr float kTownPoliceStationSize[3] = {800, 650, 600};
 // The blocks (row * 4 + column, row 0 in the south) they stand in on every map.
 inline constexpr int kTownHospitalBlock = 11, kTownPoliceBlock = 9;
 
