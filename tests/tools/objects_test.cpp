@@ -446,7 +446,10 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
                 kinds.insert(static_cast<const EPrototypeDoor*>(d.get())->mActionType);
             EXPECT_EQ(kinds, patients ? (std::set<int>{1, 2, 3}) : (std::set<int>{1, 2}));
             // Our units are sent home with the button's order; the house order is a person's.
-            if (v->mTaskType) EXPECT_TRUE(p->HasCommand("GoHomeButton"));
+            // The civil traffic (the bus and the taxi have task types of their own) takes none.
+            const bool unit = v->mTaskType && file.find("/Civil/") == std::string::npos;
+            if (unit) EXPECT_TRUE(p->HasCommand("GoHomeButton"));
+            if (!unit) EXPECT_FALSE(p->HasCommand("MoveTo"));
             EXPECT_FALSE(p->HasCommand("GoHome"));
             for (const auto& w : v->mWheels) EXPECT_TRUE(BLFileSystem::Exists(w->mFileName));
             int head = 0, brake = 0, blue = 0;
@@ -457,7 +460,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(head, 2);
             EXPECT_EQ(brake, 2);
             // Blue lights on our vehicles only; the horse-drawn engine rings its bell without.
-            EXPECT_EQ(blue, v->mTaskType && v->mTaskType != 30 ? 2 : 0) << "blue lights on our vehicles only";
+            EXPECT_EQ(blue, unit && v->mTaskType != 30 ? 2 : 0) << "blue lights on our vehicles only";
             // The records the controllers look up: the transporters' carried place first
             // and their two winch points next, the cannons, the bridge layer's pontoon and
             // supports, the ladder's and the crane's moving parts, the helicopters' lift arm,
@@ -509,10 +512,10 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 35)
+    EXPECT_EQ(vehicles, 38)
         << "eighteen of ours (two of them carried models, two the drone vans, one the horse-drawn "
            "engine), five support vehicles (one the command car), five helicopters, two drones, three civil "
-           "cars, the "
+           "cars, the bus, the taxi, the train, the "
            "plunder's truck and the television helicopter";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.

@@ -5,6 +5,7 @@
 // by name, and the floor, radar picture and parameter files read through the program's
 // own readers and show the map.
 #include "Game/BaseGameEntity.h"
+#include "Game/actions/EActionList.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleManager.h"
@@ -18,13 +19,17 @@
 #include "Game/freeplay/events/EFPMissingPerson.h"
 #include "Game/freeplay/events/EFPOffenderEvents.h"
 #include "Game/freeplay/observers/EFPObserver.h"
+#include "Game/freeplay/observers/EFPObserverTrain.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/collisionshapes.h"
+#include "Game/routefinder/routergrid.h"
 #include "Game/routefinder/routerpath.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
@@ -329,9 +334,9 @@ TEST_P(TownMaps, HousesAndSpawnPointsAreReachableFromTheEntry) {
     }
 }
 
-// Run for a while, every spawn point brings a civilian or a civil car of its list at its
-// path and sends it along that path (each point has a path of its own), and what it
-// brought keeps moving there.
+// Run for a while, every spawn point brings a civilian or a civil vehicle of its list at
+// its path and sends it along that path (the buses and taxis share the cars' streets), and
+// what it brought keeps moving there; nothing on a path is what none of its points lists.
 TEST_P(TownMaps, SpawnPointsBringWalkersAndCarsOnTheirPaths) {
     ASSERT_TRUE(Load());
     EScene::SetGameTimer(TownTestTimer);
@@ -351,6 +356,18 @@ TEST_P(TownMaps, SpawnPointsBringWalkersAndCarsOnTheirPaths) {
         for (auto* o = S().mGameObjects.First(); o; o = S().mGameObjects.Next(o)) {
             auto* object = dynamic_cast<EGenericObject*>(o->GetValue());
             if (!object || object->mPath != spawner->mTargetPath) continue;
+            auto lists = [&](const ESpawnPoint* point) {
+                for (const auto& [prototype, weight] : point->mSpawnObjects)
+                    if (prototype == object->mPrototype) return true;
+                return false;
+            };
+            bool anyone = false;
+            for (auto* m = S().mSpawnPoints.First(); m; m = S().mSpawnPoints.Next(m)) {
+                auto* other = static_cast<ESpawnPoint*>(m->GetValue());
+                anyone |= other->mTargetPath == spawner->mTargetPath && lists(other);
+            }
+            EXPECT_TRUE(anyone) << object->mPrototype->GetFilePath().ToNarrow().GetText();
+            if (!lists(spawner)) continue;
             ++made;
             // A second on: a walker goes a metre or more, a car further.
             if (auto was = before.find(object->mID); was != before.end()) {
@@ -360,10 +377,6 @@ TEST_P(TownMaps, SpawnPointsBringWalkersAndCarsOnTheirPaths) {
             }
             EXPECT_EQ(object->GetType(),
                       spawner->mSpawnType == ESpawnPoint::kPerson ? kActorPerson : kActorVehicle);
-            bool listed = false;
-            for (const auto& [prototype, weight] : spawner->mSpawnObjects)
-                listed |= prototype == object->mPrototype;
-            EXPECT_TRUE(listed);
             // On its path's lane, within the point's reach.
             VisVector_cl direction;
             int node = 0;
@@ -550,8 +563,8 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
     int halls = 0;
     for (const TownHouse& h : town.houses) halls += h.place.prototype == kTownHall;
     EXPECT_EQ(halls, int(plan.works.size()));
-    // The stops keep their path, and in the game each has its passengers' waiting point on
-    // the sidewalk, off the road.
+    // The stops keep their path, and in the game each has its passengers' waiting point off
+    // the road.
     EXPECT_EQ(!town.stops.empty(), plan.harbour || plan.shopping);
     size_t stops = 0;
     for (auto* n = S().mStoppingPoints.First(); n; n = S().mStoppingPoints.Next(n)) {
@@ -561,7 +574,8 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
         ASSERT_NE(stop->mWaitingPoint, nullptr);
         const VisVector_cl& wait = stop->mWaitingPoint->mCenter;
         EXPECT_FALSE(town.OnStreet(wait.x, wait.y)) << wait.x << " " << wait.y;
-        EXPECT_TRUE(town.OnStreet(stop->mPosition.x, stop->mPosition.y));
+        // The vehicles halt on the street, where the stop's area lies.
+        EXPECT_TRUE(town.OnStreet(stop->mTriggerCentre.x, stop->mTriggerCentre.y));
     }
     EXPECT_EQ(stops, town.stops.size());
 }
@@ -693,4 +707,169 @@ TEST_F(TownMedia, TheDisastersFindTheirPlaces) {
     EXPECT_EQ(freeplay.CountHurtPersons(avalanche.GetSequenceNumber()), 4);
     freeplay.mObservers.clear();
     SetRunningMission(nullptr);
+}
+
+// Every map has its hospital and its police station, and the bases take in their units:
+// the ambulances' exit lies before the hospital's door, the patrol cars' before the police
+// station's and the fire engines' before the fire station's bays; on the maps after the
+// first the ambulances and patrol cars also come out of their bases (the first keeps all
+// its units coming in at the west).
+TEST_P(TownMaps, TheBasesStandWhereTheirUnitsComeAndGo) {
+    ASSERT_TRUE(Load());
+    auto house = [&](const char* name) -> EGenericObject* {
+        for (auto* n = S().mHouses.First(); n; n = S().mHouses.Next(n))
+            if (n->GetValue()->GetName().ToNarrow() == BLString(name))
+                return static_cast<EGenericObject*>(n->GetValue());
+        return nullptr;
+    };
+    EGenericObject* station = nullptr;
+    for (auto* n = S().mHouses.First(); n; n = S().mHouses.Next(n))
+        if (std::string(
+                static_cast<EGenericObject*>(n->GetValue())->mPrototype->GetFilePath().ToNarrow().GetText())
+                .find("firestation01") != std::string::npos)
+            station = static_cast<EGenericObject*>(n->GetValue());
+    const struct {
+        EGenericObject* base;
+        int type;
+        bool entersThere;
+    } bases[] = {{house("hospital"), 24, mNumber != 1},
+                 {house("policestation"), 17, mNumber != 1},
+                 {station, 7, false}};
+    for (const auto& b : bases) {
+        SCOPED_TRACE(b.type);
+        ASSERT_NE(b.base, nullptr);
+        // The first entry of the type, else the one for any vehicle, as orders choose.
+        auto entryOf = [&]() -> const EEntryExitPoint* {
+            const EEntryExitPoint* any = nullptr;
+            for (const EEntryExitPoint& p : S().mEntryExitPoints) {
+                if (p.mKind != 0 || p.mKey != 0) continue;
+                if (p.mValue == b.type) return &p;
+                if (p.mValue == 500 && !any) any = &p;
+            }
+            return any;
+        };
+        // Before the door (the +x side of the house's model) on the street it looks at.
+        const VisVector_cl& at = b.base->mPosition;
+        const float look = b.base->mRotation(0, 0) > 0 ? 1.0f : -1.0f;
+        const EEntryExitPoint* exit = nullptr;
+        for (const EEntryExitPoint& p : S().mEntryExitPoints)
+            if (p.mKind == 1 && p.mKey == 0 && p.mValue == b.type) exit = &p;
+        ASSERT_NE(exit, nullptr);
+        EXPECT_GT((exit->mX - at.x) * look, 0.0f) << "on the door's side";
+        EXPECT_LT(std::fabs(exit->mX - at.x), 1000.0f);
+        EXPECT_LT(std::fabs(exit->mY - at.y), 100.0f);
+        EXPECT_TRUE(T().OnStreet(exit->mX, exit->mY));
+        const EEntryExitPoint* entry = entryOf();
+        ASSERT_NE(entry, nullptr) << "a unit of the type can come in";
+        const float fromBase = std::hypot(entry->mX - exit->mX, entry->mY - exit->mY);
+        if (b.entersThere)
+            EXPECT_LT(fromBase, 500.0f);
+        else
+            EXPECT_LT(entry->mX, -3500.0f) << "at the west entry";
+    }
+}
+
+// An ambulance told to go home from the east street, next to the town's general exit,
+// drives to the hospital instead and leaves the game there, its patient with it.
+TEST_F(TownMedia, AnAmbulanceTakesItsPatientToTheHospital) {
+    ASSERT_TRUE(Load());
+    const EEntryExitPoint* hospital = nullptr;
+    for (const EEntryExitPoint& p : S().mEntryExitPoints)
+        if (p.mKind == 1 && p.mKey == 0 && p.mValue == 24) hospital = &p;
+    ASSERT_NE(hospital, nullptr);
+    EGenericObject* made = Make("mod:Prototypes/Vehicles/Ambulance/rtw.q4p", 2100, -900);
+    auto* ambulance = dynamic_cast<EVehicle*>(made);
+    ASSERT_NE(ambulance, nullptr);
+    ambulance->SetRotation(VisMath_cl::RadEulerToMatrix(3.14159265f / 2, 0, 0));
+    EGenericObject* patient = Make("mod:Prototypes/Persons/Civil/civilman01_white.q4p", 2000, -900);
+    ASSERT_NE(patient, nullptr);
+    ASSERT_TRUE(ambulance->AddTransport(patient));
+    const int32_t ambulanceId = ambulance->mID, patientId = patient->mID;
+    EMission mission;
+    EScene::SetGameTimer(TownTestTimer);
+    ambulance->PushActionReturnToBase(kPushInterrupt);
+    VisVector_cl last = ambulance->mPosition;
+    for (int step = 0; step < 400 && S().FindVehicle(ambulanceId); ++step) {
+        last = static_cast<EGenericObject*>(S().FindVehicle(ambulanceId))->mPosition;
+        Step();
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_EQ(S().FindVehicle(ambulanceId), nullptr) << "still at " << last.x << " " << last.y;
+    EXPECT_EQ(S().FindPerson(patientId), nullptr) << "the patient stays in the game";
+    EXPECT_LT(std::hypot(last.x - hospital->mX, last.y - hospital->mY), 600.0f)
+        << "left at " << last.x << " " << last.y;
+}
+
+// Every stop is served: a spawn point brings the bus (vehicle type 26) to a bus stop and the
+// taxi (25) to a taxi stand along a lane that runs through the stop's area, where the
+// vehicles look for their stops.
+TEST_P(TownMaps, EveryStopHasItsBusOrTaxi) {
+    ASSERT_TRUE(Load());
+    for (auto* n = S().mStoppingPoints.First(); n; n = S().mStoppingPoints.Next(n)) {
+        auto* stop = static_cast<EStoppingPoint*>(n->GetValue());
+        const int wanted = stop->mKind == EStoppingPoint::kTaxiStand ? 25 : 26;
+        bool served = false;
+        for (auto* s = S().mSpawnPoints.First(); s; s = S().mSpawnPoints.Next(s)) {
+            auto* spawner = static_cast<ESpawnPoint*>(s->GetValue());
+            bool kind = false;
+            for (const auto& [prototype, weight] : spawner->mSpawnObjects)
+                if (auto* v = dynamic_cast<EPrototypeVehicle*>(prototype)) kind |= v->mTaskType == wanted;
+            if (!kind || !spawner->mTargetPath) continue;
+            // Along the lane in steps of a quarter metre.
+            EPolygon& lane = spawner->mTargetPath->GetNodeSetForDirection(true);
+            for (int i = 0; i + 1 < lane.GetPointCount() && !served; ++i) {
+                const VisVector_cl a = lane.GetPoint(i)->GetPosition(),
+                                   b = lane.GetPoint(i + 1)->GetPosition();
+                const int steps = int(std::hypot(b.x - a.x, b.y - a.y) / 12.5f) + 1;
+                for (int k = 0; k <= steps && !served; ++k) {
+                    const float f = float(k) / float(steps);
+                    served |=
+                        stop->IsInArea(VisVector_cl(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z, 1));
+                }
+            }
+        }
+        EXPECT_TRUE(served) << "no vehicle of type " << wanted << " passes the stop at " << stop->mPosition.x
+                            << " " << stop->mPosition.y;
+    }
+}
+
+// The railway's train stands on its line, and the railway runs it: once the train cycle is
+// over it sets off along "train" from beyond the western edge, and the level crossings
+// close before it.
+TEST_F(TownMedia, TheTrainRunsItsLineAndTheCrossingsClose) {
+    mNumber = 3;
+    testsupport::ConsoleMark mark;
+    ASSERT_TRUE(Load());
+    EVehicle* train = nullptr;
+    for (auto* n = S().mVehicles.First(); n; n = S().mVehicles.Next(n))
+        if (n->GetValue()->GetName().ToNarrow() == BLString("train")) train = Actor::AsVehicle(n->GetValue());
+    ASSERT_NE(train, nullptr);
+    EMission mission;
+    EScene::SetGameTimer(TownTestTimer);
+    EFPObserverTrain railway(train, BLWString(u""), 1.0f);
+    EXPECT_EQ(railway.mCrossingCount, int(T().streets.size()));
+    EXPECT_LT(train->mPosition.x, -TownLayout::kExtent) << "sent off beyond the edge";
+    bool set = false, closed = false;
+    for (int step = 0; step < 60 && !(set && closed); ++step) {
+        railway.Update();
+        Step();
+        set |= train->mPath && train->mPath->GetName().ToNarrow() == BLString("train");
+        for (const EFPObserverTrain::Crossing& c : railway.mCrossings) closed |= c.mClosed[0] || c.mClosed[1];
+    }
+    EXPECT_TRUE(set) << "the train never set off along its line";
+    EXPECT_TRUE(closed) << "no crossing closed before the train";
+    const float from = train->mPosition.x;
+    for (int step = 0; step < 10; ++step) {
+        railway.Update();
+        Step();
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_GT(train->mPosition.x, from + 100.0f) << "the train does not move";
+    for (const TownPath& p : T().paths)
+        if (p.name == "train")
+            EXPECT_NEAR(train->mPosition.y, p.points.front().second, 20.0f) << "off the rails";
+    for (const std::string& line : mark.Since()) {
+        EXPECT_NE(line.rfind("?", 0), 0u) << line;
+        EXPECT_NE(line.rfind("!", 0), 0u) << line;
+    }
 }

@@ -297,6 +297,9 @@ const std::vector<FireFxEffect>& FireFxActionEffects() {
            50,          10,   60,    20, 80,   200,  170, 120, 0.7f, 0.45f, 0, true},
           sawChips}},
         {"doorsplints01", {chips}},
+        // Dust blown up from the ground under a helicopter's rotor as it comes down.
+        {"helidust01", {{kFireFxPuff, true, false, 12, 2.5f, 0.6f, 24,  200, 0,    0,    1, 0.6f,
+                         60,          10,   5,     60, 220,  150,  130, 100, 0.0f, 0.5f, 0, true}}},
         // Earth thrown up where a wheel loader's blade flattens a bush.
         {"thud03", {impactDust}},
         {"axsplints01", {chips}},

@@ -19,6 +19,7 @@
 #include "tools/mediagen/formats.h"
 #include "tools/mediagen/heli173.h"
 #include "tools/mediagen/ladder174.h"
+#include "tools/mediagen/maps170.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/p177.h"
@@ -624,6 +625,11 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
         // The fire brigade's drone van, which brings the fire drone (heli173.cpp).
         {"Fire Department", "fwdf", 410, HeliFireDroneVan, 18, 14, 85, 40, 60, 60, 60, kObjRed, 2, 0, 68, 128,
          25},
+        // The towns' civil traffic beyond the cars: the bus (26) and the taxi (25) of the stops
+        // and stands, and the railway's train (maps170.cpp).
+        {"Civil", "bus01", 26, Maps170Bus, 22, 16, 190, 48, 170, 60, 120, 0x2E8A4E, 12, 0, 0, 0, 0},
+        {"Civil", "taxi01", 25, Maps170Taxi, 16, 14, 70, 37, 45, 60, 42, 0xF2E6B0, 3, 0, 0, 0, 0},
+        {"Civil", "train01", 0, Maps170Train, 20, 12, 200, 50, 250, 60, 120, 0xB8262A, 0, 0, 0, 0, 0},
     };
     return vehicles;
 }
@@ -929,7 +935,8 @@ bool ObjWriteVehicles(MediaOut& out) {
             for (int i = 0; i < 2; ++i)
                 ObjLight(*p, ELightDefinition::kBlueLight, v.barX, i ? v.barY : -v.barY, v.barZ, 0xFF2060FFu,
                          2.0f, i * 0.5f, 96);
-        if (v.taskType)
+        // The units' orders; civil traffic takes none.
+        if (v.taskType && std::string(v.dept) != "Civil")
             ObjCommands(*p, {"MoveTo", "Stop", "EmptyCar", "Unload", "GoHomeButton", "LightOn", "LightOff"});
         if (v.taskType == 24) p->AddCommand("UnloadPerson");
         if (v.taskType == 6) ObjCommands(*p, {"Install", "Deinstall", "BasketUp", "BasketDown", "Save"});

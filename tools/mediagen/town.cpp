@@ -29,6 +29,7 @@
 #include "tools/mediagen/fe180.h"
 #include "tools/mediagen/fe181.h"
 #include "tools/mediagen/fe182.h"
+#include "tools/mediagen/maps170.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/towndistricts.h"
@@ -80,6 +81,12 @@ TownLayout MakeTown(const TownPlan& plan) {
     // Which house goes where: plain houses by turns (each map starting with another), the
     // two tall ones in the middle.
     const int towerBlocks[] = {5, 10};
+    // The hospital (block 11, east of the middle, north of the middle street) and the police
+    // station (block 9, across the street from the fire station) stand where a plain house
+    // would, which keeps every other house, car and tree of the first town in its place.
+    const HouseKind hospital{kTownHospital, kTownHospitalSize[0], kTownHospitalSize[1], kTownHospitalSize[2]};
+    const HouseKind police{kTownPoliceStation, kTownPoliceStationSize[0], kTownPoliceStationSize[1],
+                           kTownPoliceStationSize[2]};
     int plain = 0;
     for (int b = 0; b < 16; ++b) {
         const TownRect& r = t.blocks[size_t(b)];
@@ -99,10 +106,14 @@ TownLayout MakeTown(const TownPlan& plan) {
         // Plain houses stand a little off the middle, towards their door's street.
         const float offset = (kind == &kinds[4] || kind == &kinds[5]) ? 0 : (east ? 120.0f : -120.0f);
         const float x = cx + offset;
+        const HouseKind* built = b == kTownHospitalBlock ? &hospital : b == kTownPoliceBlock ? &police : kind;
+        const char* name = b == kTownHospitalBlock ? "hospital"
+                           : b == kTownPoliceBlock ? "policestation"
+                                                   : "";
         t.houses.push_back(
-            {{kind->prototype, x, cy, heading},
-             {x - kind->sizeX / 2, cy - kind->sizeY / 2, x + kind->sizeX / 2, cy + kind->sizeY / 2},
-             kind->height});
+            {{built->prototype, x, cy, heading, name},
+             {x - built->sizeX / 2, cy - built->sizeY / 2, x + built->sizeX / 2, cy + built->sizeY / 2},
+             built->height});
         // A car parked beside every other house, along y.
         if (b % 2 == 1 && t.cars.size() < 8) {
             const float carX = x - (east ? 1 : -1) * (kind->sizeX / 2 + 130);
@@ -259,6 +270,35 @@ TownLayout MakeTown(const TownPlan& plan) {
     t.entryX = -TownLayout::kExtent + 100, t.entryY = -100;
     t.exitX = TownLayout::kExtent - 100, t.exitY = 100;
     t.airX = -TownLayout::kInner + 200, t.airY = TownLayout::kInner - 200;
+    // The bases: every ground unit of the first town enters at the west, our first three
+    // vehicles' task types also by name; on the other maps ambulances drive out of the
+    // hospital and patrol cars out of the police station. The ambulances take their
+    // patients back to the hospital, the police their prisoners to the station, the fire
+    // engines go home to the fire station, and whatever else leaves at the east end. All
+    // on the lane beside the door (the hospital's and the police station's on the streets'
+    // northbound lanes, the fire station's on the southbound).
+    {
+        const TownRect& hospitalBlock = t.blocks[kTownHospitalBlock];
+        const TownRect& policeBlock = t.blocks[kTownPoliceBlock];
+        const TownRect& stationBlock = t.blocks[8];
+        const float hospitalX = 2000 + 100, hospitalY = (hospitalBlock.y0 + hospitalBlock.y1) / 2;
+        const float policeX = -2000 + 100, policeY = (policeBlock.y0 + policeBlock.y1) / 2;
+        const float stationX = -2000 - 100, stationY = (stationBlock.y0 + stationBlock.y1) / 2;
+        const std::vector<int> west =
+            plan.number == 1 ? std::vector<int>{500, 4, 24, 17} : std::vector<int>{500, 4};
+        t.gates.push_back({0, 0, west, t.entryX, t.entryY, 1, 0, 1200});
+        if (plan.number != 1) {
+            t.gates.push_back({0, 0, {24}, hospitalX, hospitalY - 300, 0, 1, 300});
+            t.gates.push_back({0, 0, {17, 302}, policeX, policeY - 300, 0, 1, 300});
+        }
+        t.gates.push_back({1, 0, {500}, t.exitX, t.exitY, 1, 0, 600});
+        t.gates.push_back({1, 0, {24}, hospitalX, hospitalY, 0, 1, 600});
+        t.gates.push_back({1, 0, {17, 18, 302}, policeX, policeY, 0, 1, 600});
+        t.gates.push_back({1, 0, {5, 6, 7, 8, 30, 200, 400}, stationX, stationY, 0, -1, 600});
+        // Aircraft enter at the north-west corner and, going home, leave where they came in.
+        t.gates.push_back({0, 2, {500}, t.airX, t.airY, 0.7071f, -0.7071f, 1500});
+        t.gates.push_back({1, 2, {500}, t.airX, t.airY, 0.7071f, -0.7071f, 1500});
+    }
     // The start camera above the crossing by the station, looking north (yaw 90) along
     // the town's west side.
     t.cameraX = -2600, t.cameraY = 400, t.cameraZ = TownLayout::kGround + 1800, t.cameraYaw = 90,
@@ -427,12 +467,16 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         points.SetClosed(p.loop);
         path->SetPoints(points);
         path->SetPathType(p.loop ? EPath::kLoop : EPath::kForward);
-        path->mDeleteAtEnd = !p.loop;
-        path->mTravelSpeed = p.loop ? 2.0f : 8.0f;
-        // Cars keep to a lane 100 off the middle; walkers keep close to it.
+        // The train keeps its line and goes on past the end (its observer sends it on and
+        // back); it stops for what stands on the rails rather than drive round it.
+        const bool train = p.name.rfind("train", 0) == 0;
+        path->mDeleteAtEnd = !p.loop && !train;
+        path->mTravelSpeed = p.loop ? 2.0f : train ? 12.0f : 8.0f;
+        if (train) path->mCollisionMode = EPath::kCollisionStop;
+        // Cars keep to a lane 100 off the middle; walkers keep close to it; the train on it.
         path->Refresh(true);
         for (auto* node = path->mPoints.mPointList.GetHead(); node; node = node->next)
-            path->SetLaneOffset(node->value, p.loop ? 30.0f : 100.0f);
+            path->SetLaneOffset(node->value, p.loop ? 30.0f : train ? 0.0f : 100.0f);
         path->Refresh(true);
     }
 
@@ -539,30 +583,15 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         }
     }
 
-    // Ground units of every kind enter at the west end of the middle street, our three
-    // vehicles' task types also by name; they leave at the east end; aircraft enter at
-    // the north-west corner.
-    for (int type : {500, 4, 24, 17}) {
-        EEntryExitPoint entry;
-        entry.mKind = 0, entry.mKey = 0, entry.mValue = type;
-        entry.mX = t.entryX, entry.mY = t.entryY, entry.mZ = TownLayout::kGround;
-        entry.mDirX = 1, entry.mDirY = 0, entry.mDistance = 1200;
-        scene.mEntryExitPoints.push_back(entry);
-    }
-    EEntryExitPoint exit;
-    exit.mKind = 1, exit.mKey = 0, exit.mValue = 500;
-    exit.mX = t.exitX, exit.mY = t.exitY, exit.mZ = TownLayout::kGround;
-    exit.mDirX = 1, exit.mDirY = 0, exit.mDistance = 600;
-    scene.mEntryExitPoints.push_back(exit);
-    EEntryExitPoint air;
-    air.mKind = 0, air.mKey = 2, air.mValue = 500;
-    air.mX = t.airX, air.mY = t.airY, air.mZ = TownLayout::kGround + 1500;
-    air.mDirX = 0.7071f, air.mDirY = -0.7071f, air.mDistance = 1500;
-    scene.mEntryExitPoints.push_back(air);
-    // Aircraft going home leave where they came in.
-    EEntryExitPoint airExit = air;
-    airExit.mKind = 1;
-    scene.mEntryExitPoints.push_back(airExit);
+    for (const TownGate& gate : t.gates)
+        for (int type : gate.types) {
+            EEntryExitPoint point;
+            point.mKind = gate.kind, point.mKey = gate.category, point.mValue = type;
+            point.mX = gate.x, point.mY = gate.y;
+            point.mZ = TownLayout::kGround + (gate.category == 2 ? 1500 : 0);
+            point.mDirX = gate.dirX, point.mDirY = gate.dirY, point.mDistance = gate.distance;
+            scene.mEntryExitPoints.push_back(point);
+        }
     return true;
 }
 
@@ -686,7 +715,7 @@ bool WriteTown(MediaOut& out) {
         for (size_t i = 0; i < menu.size(); ++i)
             if (!out.Write(menu[i].file, p.radarAndLoading[loading.size() + 1 + i])) return false;
     }
-    if (!WriteTownDistrictProps(out)) return false;
+    if (!WriteTownDistrictProps(out) || !WriteMaps170Houses(out)) return false;
 
     // The scene as a map read makes it: the commands the prototypes name, the registry
     // over the written prototypes, the engine reading models from the folder.

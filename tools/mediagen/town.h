@@ -74,13 +74,23 @@ struct TownPlan {
 // The six maps the free-play menus start, in map-number order.
 const std::vector<TownPlan>& TownPlans();
 
-// A stop on a street where civil traffic halts: a bus stop or a taxi stand, its halt on
-// the lane at (x, y), its passengers' wait on the sidewalk at 250 along `side` (radians
-// from +x), reached by the traffic path named.
+// A stop on a street where civil traffic halts: a bus stop or a taxi stand at (x, y) by the
+// kerb, the vehicles halting on the lane 250 away from `side` (radians from +x), their
+// passengers waiting 250 towards it; the path is the way of the vehicles serving it.
 struct TownStop {
     bool taxi;
     float x, y, side;
     std::string path;
+};
+
+// Where units come onto the map or leave it (kind 0 an entry, 1 an exit; category 0 on
+// the ground, 2 in the air), for the vehicle types listed (500: any vehicle): an entry's
+// units drive on along the direction by the distance. A base's exit is where its
+// vehicles bring their people and leave the game.
+struct TownGate {
+    int kind, category;
+    std::vector<int> types;
+    float x, y, dirX, dirY, distance;
 };
 
 struct TownLayout {
@@ -98,7 +108,8 @@ struct TownLayout {
     std::vector<float> streets;    // centre lines, the same on both axes
     std::vector<TownRect> blocks;  // the land between the sidewalks
     TownRect yard;                 // the fire station's paved yard
-    std::vector<TownHouse> houses; // the fire station last
+    std::vector<TownHouse> houses; // the fire station last; the hospital and the police
+                                   // station named "hospital" and "policestation"
     std::vector<TownPlacement> trees, props, lamps, cars, people;
     // The traffic accidents' hidden sets n = 1 to 3: the accident car "ccar<n>" with its
     // trapped driver "ccarp<n>" (the car's enclosed person) and a second car "ccard<n>".
@@ -111,6 +122,7 @@ struct TownLayout {
     std::vector<TownRect> water, quays, rails, fields, woods, plazas, works;
     std::vector<TownArea> areas, triggers;
     std::vector<TownStop> stops;
+    std::vector<TownGate> gates;
     float entryX, entryY, exitX, exitY, airX, airY;
     float cameraX, cameraY, cameraZ, cameraYaw, cameraPitch;
 

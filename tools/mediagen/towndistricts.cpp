@@ -4,6 +4,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "tools/mediagen/fireeffects.h"
+#include "tools/mediagen/maps170.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
@@ -73,9 +74,15 @@ void DistrictHarbour(TownLayout& t) {
              x += 320)
             t.props.push_back({kTownBollard, x, kWaterY0 - 30, kDistrictPi / 2});
     }
-    // A bus stop on the street along the quay, its passengers waiting on the sidewalk of
-    // the houses' side.
-    t.stops.push_back({false, -1000, 1975, -kDistrictPi / 2, "traffic_car_we_2"});
+    // A bus stop on the street along the quay: the bus halts on the lane by the quay (250 off
+    // the stop's point), its passengers wait on the quay (250 beyond it). The bus comes over
+    // the east street's bridge and turns west along the quay, on a way of its own (the cars'
+    // way along the quay runs east).
+    const float far = TownLayout::kExtent - 60;
+    t.stops.push_back({false, -1000, 2350, kDistrictPi / 2, "bus_harbour"});
+    t.paths.push_back(
+        {"bus_harbour", {{2000, far}, {2000, 2000}, {0, 2000}, {-2000, 2000}, {-far, 2000}}, false});
+    t.spawners.push_back({"bus_harbour", false, {kTownBus}, "bus_harbour", 2000, far, 60, 20});
     // Benches on the quay facing the water.
     for (float x : {-1200.0f, 1000.0f})
         t.props.push_back({"Prototypes/Objects/Misc/bench01.q4p", x, 2500, kDistrictPi / 2});
@@ -90,6 +97,9 @@ void DistrictRailway(TownLayout& t, const TownPlan& plan, const std::vector<Hous
     const float far = TownLayout::kExtent - 60;
     t.paths.push_back(
         {"train", {{-far, kRailY}, {-2000, kRailY}, {0, kRailY}, {2000, kRailY}, {far, kRailY}}, false});
+    // The train waits at the line's western end (the railway's observer sends it from far
+    // beyond the edge along "train" whenever the train cycle is over).
+    t.cars.push_back({kTownTrain, -far + 1000, kRailY, 0, "train"});
     // Someone may walk off the sidewalk to lie down on the line, just east of the middle crossing.
     t.paths.push_back({"path_suicide_track_01", {{275, -2800}, {420, -2960}, {600, kRailY}}, false});
     // A level crossing on every street along y: a gate either side of the line, lowered
@@ -154,10 +164,17 @@ void DistrictShopping(TownLayout& t, const std::vector<HouseKind>& kinds) {
     const float sx = (shops.x0 + shops.x1) / 2 + 120;
     DistrictHouse(t, kinds[0], sx, shops.y1 - 280, 0, "shop");
     DistrictHouse(t, kinds[1], sx - 50, shops.y0 + 330, 0, "bank");
-    // A bus stop by the square and a taxi stand by the shop, on the shopping street's
-    // southern lane, the passengers waiting on the sidewalk before them.
-    t.stops.push_back({false, cx, -2025, -kDistrictPi / 2, "traffic_car_we_0"});
-    t.stops.push_back({true, sx, -2025, -kDistrictPi / 2, "traffic_car_we_0"});
+    // A bus stop by the square and a taxi stand beside the shop: the vehicles halt on the
+    // shopping street's eastbound lane, the passengers wait on the square and on the shop's
+    // forecourt, clear of its walls.
+    t.stops.push_back({false, cx, -2350, -kDistrictPi / 2, "traffic_car_we_0"});
+    t.stops.push_back({true, 500, -2350, -kDistrictPi / 2, "taxi_shopping"});
+    // The bus comes in from the west along the shopping street, the taxi up the middle
+    // street from the south and then along it.
+    const float far = TownLayout::kExtent - 60;
+    t.spawners.push_back({"bus_shopping", false, {kTownBus}, "traffic_car_we_0", -far, -2000, 60, 20});
+    t.paths.push_back({"taxi_shopping", {{0, -far}, {0, -2000}, {2000, -2000}, {far, -2000}}, false});
+    t.spawners.push_back({"taxi_shopping", false, {kTownTaxi}, "taxi_shopping", 0, -far, 45, 15});
     t.paths.push_back(
         {"escapepath_square",
          {{cx, square.y1 + 75}, {-2000 + 275, square.y1 + 75}, {-TownLayout::kExtent + 60, -2000 + 275}},
@@ -256,14 +273,10 @@ bool DistrictFail(MediaOut& out, const std::string& error) {
     return false;
 }
 
-// A fire point of a prototype: where it burns, how far it reaches, and where its flames
-// show (from the point).
-struct DistrictFire {
-    float x, y, z, radius, flamesX;
-};
+} // namespace
 
-bool DistrictPrototype(MediaOut& out, int classCode, const std::string& file, const std::string& model,
-                       std::initializer_list<DistrictFire> fires) {
+bool TownWritePrototype(MediaOut& out, int classCode, const std::string& file, const std::string& model,
+                        std::initializer_list<TownFire> fires) {
     std::string disk;
     if (!out.MakeFolders(file.substr(0, file.rfind('/')), disk)) return false;
     const std::string folder = file.substr(0, file.rfind('/'));
@@ -274,7 +287,7 @@ bool DistrictPrototype(MediaOut& out, int classCode, const std::string& file, co
     if (!p) return DistrictFail(out, "no prototype of class " + std::to_string(classCode));
     p->mModelName = BLWString(("mod:" + model).c_str());
     if (fires.size()) p->mFlags = EPrototype::kCoolable;
-    for (const DistrictFire& fire : fires) {
+    for (const TownFire& fire : fires) {
         auto* f = new EFireChild;
         f->mPosition = VisVector_cl(fire.x, fire.y, fire.z);
         f->mInnerRadius = fire.radius * 0.3f;
@@ -289,7 +302,21 @@ bool DistrictPrototype(MediaOut& out, int classCode, const std::string& file, co
     return out.Record(file);
 }
 
-} // namespace
+bool TownWriteModels(MediaOut& out, const std::vector<NamedModel>& models) {
+    // The colours' pictures the object models wrote already stay as they are.
+    std::set<uint32_t> colours, written;
+    std::set<std::string> names(out.Names().begin(), out.Names().end());
+    std::string error;
+    for (const NamedModel& m : models) {
+        const std::vector<uint8_t> bytes = WriteGlb(m.model, error);
+        if (bytes.empty()) return DistrictFail(out, m.file + ": " + error);
+        if (!out.Write(m.file, bytes)) return false;
+        CollectColours(m.model, colours);
+    }
+    for (uint32_t c : colours)
+        if (names.count(MeshKit::TextureName(c))) written.insert(c);
+    return WriteColourTextures(out, colours, written);
+}
 
 bool WriteTownDistrictProps(MediaOut& out) {
     const struct {
@@ -299,30 +326,19 @@ bool WriteTownDistrictProps(MediaOut& out) {
                   {"Models/Objects/Harbour/bollard01.MODEL", DistrictBollardModel},
                   {"Models/Houses/Industry/hall01.MODEL", DistrictHallModel},
                   {"Models/Objects/Industry/tank01.MODEL", DistrictTankModel}};
-    // The colours' pictures the object models wrote already stay as they are.
-    std::set<uint32_t> colours, written;
-    std::set<std::string> names(out.Names().begin(), out.Names().end());
-    std::string error;
-    for (const auto& m : models) {
-        const GlbModel model = m.make();
-        const std::vector<uint8_t> bytes = WriteGlb(model, error);
-        if (bytes.empty()) return DistrictFail(out, std::string(m.model) + ": " + error);
-        if (!out.Write(m.model, bytes)) return false;
-        CollectColours(model, colours);
-    }
-    for (uint32_t c : colours)
-        if (names.count(MeshKit::TextureName(c))) written.insert(c);
-    return WriteColourTextures(out, colours, written) &&
-           DistrictPrototype(out, EPrototype::kObject, kTownRailGate, models[0].model, {}) &&
-           DistrictPrototype(out, EPrototype::kObject, kTownBollard, models[1].model, {}) &&
+    std::vector<NamedModel> made;
+    for (const auto& m : models) made.push_back({m.model, m.make()});
+    return TownWriteModels(out, made) &&
+           TownWritePrototype(out, EPrototype::kObject, kTownRailGate, models[0].model, {}) &&
+           TownWritePrototype(out, EPrototype::kObject, kTownBollard, models[1].model, {}) &&
            // The hall burns near its end walls, as a house does, so that the crews reach
            // its fires from outside; its flames show at those walls.
-           DistrictPrototype(out, EPrototype::kHouse, kTownHall, models[2].model,
-                             {{330, -150, 120, 200, 135},
-                              {330, 150, 200, 200, 135},
-                              {-330, -150, 200, 200, -135},
-                              {-330, 150, 120, 200, -135}}) &&
-           DistrictPrototype(out, EPrototype::kObject, kTownTank, models[3].model, {{0, 0, 200, 140, 0}});
+           TownWritePrototype(out, EPrototype::kHouse, kTownHall, models[2].model,
+                              {{330, -150, 120, 200, 135},
+                               {330, 150, 200, 200, 135},
+                               {-330, -150, 200, 200, -135},
+                               {-330, 150, 120, 200, -135}}) &&
+           TownWritePrototype(out, EPrototype::kObject, kTownTank, models[3].model, {{0, 0, 200, 140, 0}});
 }
 
 } // namespace mediagen

@@ -3,9 +3,13 @@
 // the props only they use (the level crossings' gates, the quays' bollards, the estate's
 // halls and tanks).
 
+#include "tools/mediagen/objects.h"
 #include "tools/mediagen/town.h"
 
+#include <initializer_list>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace mediagen {
 
@@ -15,6 +19,20 @@ std::set<int> TownDistrictBlocks(const TownPlan& plan);
 
 // Adds the plan's districts to a town whose grid, houses and paths are laid.
 void TownAddDistricts(TownLayout& t, const TownPlan& plan);
+
+// A fire point of a prototype: where it burns, how far it reaches, and where its flames
+// show (from the point, along x).
+struct TownFire {
+    float x, y, z, radius, flamesX;
+};
+
+// A prototype of the class (an object or a house) below the media folder showing the
+// model, burning at the fire points (none: it does not burn).
+bool TownWritePrototype(MediaOut& out, int classCode, const std::string& file, const std::string& model,
+                        std::initializer_list<TownFire> fires);
+
+// The models and the pictures of their colours that are not written yet.
+bool TownWriteModels(MediaOut& out, const std::vector<NamedModel>& models);
 
 // The districts' models and prototypes (before the towns place them).
 bool WriteTownDistrictProps(MediaOut& out);
