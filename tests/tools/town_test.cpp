@@ -17,6 +17,7 @@
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/freeplay/events/EFPMissingPerson.h"
 #include "Game/freeplay/events/EFPOffenderEvents.h"
+#include "Game/freeplay/events/EFPWeatherGate.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
@@ -38,6 +39,7 @@
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/terrain.h"
+#include "Game/world/weatherstatemachine.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vmodel.h"
@@ -455,6 +457,37 @@ TEST_F(TownMedia, FloorRadarAndParameterFilesRead) {
                 EXPECT_TRUE(overlay.LoadFile()) << file.ToNarrow().GetText();
             }
         }
+}
+
+// Every weather an enabled incident waits for comes in the town's climate: the states the
+// transitions reach from the initial one (by a weight above 0) open each incident's gate
+// in at least one of them, so that the scheduler itself may draw it.
+TEST_F(TownMedia, EveryWeatherAnEnabledIncidentWaitsForComesInTheClimate) {
+    BLXmlDocument doc(u"mod:Specs/freeplayparameters.xml");
+    ASSERT_TRUE(doc.LoadFile());
+    const BLXmlElement* climate = doc.RootElement()->FirstChildElement("climate");
+    ASSERT_NE(climate, nullptr);
+    EWeatherStateMachine::Create();
+    EWeatherStateMachine* machine = EWeatherStateMachine::Get();
+    machine->LoadParameters(climate);
+    const EWeatherStateList& states = machine->GetStates();
+    ASSERT_NE(states.GetInitialState(), nullptr);
+    std::vector<const EWeatherState*> reached = {states.GetInitialState()};
+    for (size_t i = 0; i < reached.size(); ++i)
+        for (const EWeatherTransition& t : reached[i]->transitions)
+            if (t.weight > 0.0f && std::find(reached.begin(), reached.end(), t.destination) == reached.end())
+                reached.push_back(t.destination);
+    EXPECT_EQ(int(reached.size()), states.GetCount()) << "a state no transition leads to";
+    for (const std::string& name : EnabledFreeplayEvents()) {
+        const BLWString className(name.c_str());
+        bool drawable = false;
+        for (const EWeatherState* state : reached) {
+            machine->SetStateByName(state->name.GetText(), 0.0f);
+            drawable = drawable || fpcommon::GetWeatherGatedFrequency(className, 1.0f) > 0.0f;
+        }
+        EXPECT_TRUE(drawable) << name << " waits for a weather the climate never brings";
+    }
+    EWeatherStateMachine::Destroy();
 }
 
 } // namespace
