@@ -92,6 +92,8 @@ EPath* SeasonPath(EScene& scene, const std::string& name,
     polygon.SetClosed(type == EPath::kLoop);
     path->SetPoints(polygon);
     path->SetPathType(type);
+    // The skaters walk on at the end of their way (their own routine sends them off).
+    path->mDeleteAtEnd = false;
     path->mTravelSpeed = speed;
     path->Refresh(true);
     return path;
@@ -181,8 +183,8 @@ GlbModel SeasonFireworkBattery() {
 GlbModel SeasonIceSheet() {
     MeshKit k;
     // The frozen pond: a pale blue sheet with a darker rim of reeds' stubble.
-    k.Box(0x5A6A4A, -190, -190, 0, 190, 190, 2);
-    k.Box(0xCFE4F0, -175, -175, 2, 175, 175, 4);
+    k.Box(0x5A6A4A, -160, -160, 0, 160, 160, 2);
+    k.Box(0xCFE4F0, -148, -148, 2, 148, 148, 4);
     return k.Finish();
 }
 
@@ -266,16 +268,17 @@ bool AddSeasonalPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
     // of ice, the skaters' way onto it and round it, two skaters, and two holes (hidden
     // water over ground the divers take) that the ice may break into under one of them.
     {
-        const auto [x, y] = SeasonFreeCorner(t, 15, 200, inX, inY);
+        // Close to the corner: the skaters swing wide of their round, and the incidents'
+        // area ends 350 units inside the block.
+        const auto [x, y] = SeasonFreeCorner(t, 15, 50, inX, inY);
         if (!SeasonPut(out, scene, "Prototypes/Objects/Misc/icesheet01.q4p", x, y, "icepond", placed))
             return false;
-        const float edgeX = x - inX * 190.0f;
-        SeasonPath(scene, "toIceRink01", {{edgeX - inX * 140.0f, y}, {edgeX, y}, {x - inX * 120.0f, y}},
+        const float edgeX = x - inX * 160.0f;
+        SeasonPath(scene, "toIceRink01", {{edgeX - inX * 140.0f, y}, {edgeX, y}, {x - inX * 60.0f, y}},
                    EPath::kForward, 1.0f);
-        SeasonPath(
-            scene, "IceRink01",
-            {{x - inX * 120.0f, y}, {x, y - inY * 120.0f}, {x + inX * 120.0f, y}, {x, y + inY * 120.0f}},
-            EPath::kLoop, 1.6f);
+        SeasonPath(scene, "IceRink01",
+                   {{x - inX * 60.0f, y}, {x, y - inY * 60.0f}, {x + inX * 60.0f, y}, {x, y + inY * 60.0f}},
+                   EPath::kLoop, 1.6f);
         for (int i = 0; i < 2; ++i) {
             EGenericObject* skater =
                 SeasonPut(out, scene, kSeasonSkater, edgeX - inX * 140.0f, y - inY * 50.0f * float(i),
@@ -285,7 +288,7 @@ bool AddSeasonalPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
             person->SetBehaviour(PersonRoleCivilian::kIceSkater);
         }
         for (int i = 1; i <= 2; ++i) {
-            const float hx = x + inX * 90.0f * float(i - 1), hy = y - inY * 60.0f;
+            const float hx = x + inX * 70.0f * float(i - 1), hy = y - inY * 50.0f;
             ELiquid* water = scene.CreateLiquid();
             water->SetName(SeasonW("IceSkater_Hole_0" + std::to_string(i)));
             SeasonSquare(water->mPoints, hx, hy, 40);
