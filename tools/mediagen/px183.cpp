@@ -10,6 +10,7 @@
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/spawnpoint.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/world/liquid.h"
 #include "tools/mediagen/fireeffects.h"
@@ -274,8 +275,9 @@ bool AddSeasonalPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
         if (!SeasonPut(out, scene, "Prototypes/Objects/Misc/icesheet01.q4p", x, y, "icepond", placed))
             return false;
         const float edgeX = x - inX * 160.0f;
-        SeasonPath(scene, "toIceRink01", {{edgeX - inX * 140.0f, y}, {edgeX, y}, {x - inX * 60.0f, y}},
-                   EPath::kForward, 1.0f);
+        EPath* rinkWay =
+            SeasonPath(scene, "toIceRink01", {{edgeX - inX * 140.0f, y}, {edgeX, y}, {x - inX * 60.0f, y}},
+                       EPath::kForward, 1.0f);
         SeasonPath(scene, "IceRink01",
                    {{x - inX * 60.0f, y}, {x, y - inY * 60.0f}, {x + inX * 60.0f, y}, {x, y + inY * 60.0f}},
                    EPath::kLoop, 1.6f);
@@ -287,6 +289,21 @@ bool AddSeasonalPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
             if (!person) return false;
             person->SetBehaviour(PersonRoleCivilian::kIceSkater);
         }
+        // More skaters come now and then, as the ones on the ice go home after their time.
+        ESpawnPoint* spawner = scene.CreateSpawnPoint();
+        spawner->mSpawnType = ESpawnPoint::kPerson;
+        spawner->mInterval = 240, spawner->mIntervalVariation = 120;
+        spawner->mTimer = 240;
+        spawner->mSpawnOnPath = true;
+        spawner->mPosition = VisVector_cl(edgeX - inX * 140.0f, y, TownLayout::kGround, 1);
+        spawner->mRadius = 60.0f;
+        spawner->mInitialSpeed = 2.0f;
+        spawner->mTargetPath = rinkWay;
+        spawner->mCivilianBehaviour = PersonRoleCivilian::kIceSkater;
+        EPrototype* skaterKind =
+            GetPrototypeManager()->GetPrototype(SeasonW(std::string("mod:") + kSeasonSkater));
+        if (!skaterKind) return SeasonFail(out, "the skaters' prototype is missing");
+        spawner->mSpawnObjects.push_back({skaterKind, 1.0f});
         for (int i = 1; i <= 2; ++i) {
             const float hx = x + inX * 70.0f * float(i - 1), hy = y - inY * 50.0f;
             ELiquid* water = scene.CreateLiquid();
