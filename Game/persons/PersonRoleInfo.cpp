@@ -51,6 +51,10 @@ bool PersonRoleInfo::IsZombie() const {
            static_cast<const PersonRoleCivilian*>(this)->GetBehaviour() == PersonRoleCivilian::kZombie;
 }
 
+bool PersonRoleInfo::IsSkating() const {
+    return mType == EPerson::kRoleCivilian && static_cast<const PersonRoleCivilian*>(this)->IsOnIce();
+}
+
 bool PersonRoleInfo::IsIceSkater() const {
     return mType == EPerson::kRoleCivilian &&
            static_cast<const PersonRoleCivilian*>(this)->GetBehaviour() == PersonRoleCivilian::kIceSkater;

@@ -62,6 +62,8 @@ public:
     bool CanNegotiate() const { return mCanNegotiate; }
     bool IsZombie() const;
     bool IsIceSkater() const;
+    // A civilian skater out on the rink (behaviour state 2).
+    bool IsSkating() const;
     // The first value of the subclass's own fields (behaviour, squad type or kind); -1
     // for the plain role.
     virtual int32_t GetFirstValue() const { return -1; }

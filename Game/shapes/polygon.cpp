@@ -493,6 +493,11 @@ bool EPolygon::CollectEdgeCrossings(float x1, float y1, float x2, float y2, BLAr
     return edges.GetCount() > before;
 }
 
+void EPolygon::Update() {
+    UpdateBounds();
+    ++mChangeCount;
+}
+
 VisVector_cl& EPolygon::GetCenter(VisVector_cl& out) const {
     out = VisVector_cl(0, 0, 0, 1.0f);
     const int n = mPointList.GetCount();

@@ -115,6 +115,9 @@ public:
     float GetLength() const;
     void GetExtentXY(float& width, float& depth) const;
     void UpdateBounds();
+    // After the points were moved from outside: the bounds anew and one change more, so
+    // that what is built from the outline rebuilds.
+    void Update();
     // Refill target with this outline moved inwards / outwards along each corner's
     // bisector by distance.
     void ShrinkInto(float distance, EPolygon* target) const;

@@ -14,6 +14,7 @@
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
+#include "platform/engine/vtexture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +35,11 @@ T* SnowChaosBenchPlace(EScene& scene, T* actor, float x, float y, const char16_t
 }
 
 void BM_SnowChaosStart(benchmark::State& state) {
+    // The objects' flat shadow texture, which a game loads from its media once: without it
+    // every copy would look for the file on disk again.
+    VTextureObject* shadow =
+        Vision::TextureManager.Create2DTextureObject("textures/fakeshadow.dds", 4, 4, 1, VTF_R8G8B8A8, 0);
+    shadow->AddRef();
     auto scene = std::make_unique<EScene>();
     SetScene(scene.get());
     auto game = std::make_unique<Game>();
@@ -96,6 +102,7 @@ void BM_SnowChaosStart(benchmark::State& state) {
     game.reset();
     SetScene(nullptr);
     scene.reset();
+    shadow->Release();
 }
 BENCHMARK(BM_SnowChaosStart)->Unit(benchmark::kMillisecond);
 

@@ -96,7 +96,16 @@ SYSTEMTIME GetSystemTime() {
     return FromTm(tm, ts.tv_nsec);
 }
 
+namespace {
+std::atomic<LocalTimeSource> sLocalTimeSource{nullptr};
+} // namespace
+
+void SetLocalTimeSource(LocalTimeSource source) {
+    sLocalTimeSource.store(source);
+}
+
 SYSTEMTIME GetLocalTime() {
+    if (LocalTimeSource source = sLocalTimeSource.load()) return source();
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     std::tm tm{};

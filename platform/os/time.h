@@ -58,6 +58,11 @@ FILETIME GetSystemTimeAsFileTime();
 // The current time in UTC / in the local time zone as calendar fields.
 SYSTEMTIME GetSystemTime();
 SYSTEMTIME GetLocalTime();
+// What GetLocalTime reads: the computer's clock, or a source of the caller's (a test that
+// needs a date of the calendar); null puts the clock back. The file-time reads keep the
+// computer's clock.
+using LocalTimeSource = SYSTEMTIME (*)();
+void SetLocalTimeSource(LocalTimeSource source);
 
 // Calendar fields <-> file time, with no time-zone conversion. SystemTimeToFileTime
 // ignores wDayOfWeek and fails (leaving `out` untouched) on a field out of range

@@ -8,6 +8,7 @@
 #include "Game/freeplay/events/EFPDogEvents.h"
 #include "Game/freeplay/events/EFPEventStub.h"
 #include "Game/world/weatherstatemachine.h"
+#include "platform/os/time.h"
 
 #include <cstdio>
 #include <string>
@@ -38,6 +39,28 @@ const char16_t* IncidentsWeatherFor(const BLWString& className) {
     return nullptr;
 }
 
+// The local date an event of the seasons waits for, or null for any day.
+const os::SYSTEMTIME* IncidentsDateFor(const BLWString& className) {
+    static const auto day = [](int month, int d, int hour) {
+        os::SYSTEMTIME t;
+        t.wYear = 2027;
+        t.wMonth = uint16_t(month);
+        t.wDay = uint16_t(d);
+        t.wHour = uint16_t(hour);
+        return t;
+    };
+    static const std::pair<const char16_t*, os::SYSTEMTIME> kDated[] = {
+        {u"EFPHalloweenZombie", day(10, 20, 21)},
+        {u"EFPZombie", day(10, 31, 22)},
+        {u"EFPChristmastreeBurn", day(12, 20, 18)},
+        {u"EFPSylvester", day(1, 1, 0)},
+    };
+    for (const auto& [name, date] : kDated)
+        if (className == name) return &date;
+    return nullptr;
+}
+os::SYSTEMTIME sIncidentsDate;
+
 // The console's lines now, with their channel character.
 std::vector<std::string> IncidentsConsoleLines() {
     std::vector<std::string> lines;
@@ -58,7 +81,6 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPBankRobbery", "a bank (an open house named \"bank\" with its marker person)"},
     {"EFPEventSuicideTrack", "a railway with its suicide path"},
     {"EFPEventSuicideWindow", "an open house with a window place"},
-    {"EFPHalloweenZombie", "a hidden zombie template, and the days around Halloween"},
     {"EFPTrafficJam", "a queue of four cars on a \"traffic_car\" path"},
     {"EFPEventRailwayCrossingFailure", "a railway crossing with its train"},
     {"EFPSniper", "gangster-looking walkers (the town's walkers all look like civilians)"},
@@ -77,11 +99,12 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
 // The snow chaos and the multiplayer snow storm share the town's one snow-chaos street; the
 // avalanche comes down only on a slope no one sees and no other incident holds anything on,
 // which the incidents started before it in this run may do; the smog stages its accidents on
-// the accident sets the car accident takes.
+// the accident sets the car accident takes. The ice skater needs an unhurt skater out on the
+// pond, whom the many casualties of the incidents before it in this run may have hurt.
 const char* const kIncidentsSharingPlace[] = {
-    "EFPEventMassCarambolage", "EFPRabidDog",     "EFPBombExplosion",
-    "EFPForestFire",           "EFPForestFireMP", "EFPSnowChaos",
-    "EFPSnowStormMP",          "EFPAvalancheMP",  "EFPCarAccidentNoWater"};
+    "EFPEventMassCarambolage", "EFPRabidDog",     "EFPBombExplosion", "EFPForestFire",
+    "EFPForestFireMP",         "EFPSnowChaos",    "EFPSnowStormMP",   "EFPAvalancheMP",
+    "EFPCarAccidentNoWater",   "EFPCaveIceSkater"};
 
 bool IncidentsSharesPlace(const std::string& name) {
     for (const char* event : kIncidentsSharingPlace)
@@ -134,6 +157,13 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
             EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return event->GetFrequency() > 0.0f; }))
                 << name << " may be drawn in " << BLString(weather).GetText();
         }
+        // A seasonal event on a day of its season by the local clock.
+        if (const os::SYSTEMTIME* date = IncidentsDateFor(event->GetClassName())) {
+            sIncidentsDate = *date;
+            os::SetLocalTimeSource([] { return sIncidentsDate; });
+        } else {
+            os::SetLocalTimeSource(&freeplaytest::OrdinaryDay);
+        }
         // As the scheduler draws it again and again: tries two game seconds apart for up
         // to two minutes, for a passer-by of the right kind to come by (the scheduler's own
         // starts meanwhile take some of them).
@@ -155,6 +185,7 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
         }
         (result >= 1 ? started : refused).push_back(name);
     }
+    os::SetLocalTimeSource(&freeplaytest::OrdinaryDay);
     for (const std::string& name : refused) {
         if (IncidentsLacksPlace(name)) continue;
         if (IncidentsSharesPlace(name))

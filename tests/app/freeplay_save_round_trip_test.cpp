@@ -122,13 +122,15 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
             if (VehicleListItem* item = browser->GetVehicleList()->GetItem(i))
                 names.insert(item->GetUnitName());
         for (const std::u16string& unit : names) {
-            // Along the street by the house in rows of six; the tank engine further down
-            // the street and the horse-drawn engine up it (out of the tank engine's way),
-            // both out of their cannons' reach, or the idle cannon would turn on the fire by
-            // itself and put it out before it is ordered to.
+            // Along the street by the house in rows of six; the tank engine and the ladder
+            // further down the street and the horse-drawn engine up it (out of the tank
+            // engine's way), all out of their cannons' reach, or an idle cannon would turn
+            // on the fire by itself and put it out before it is ordered to.
             float along = float(bought % 6) * 150.0f, across = float(bought / 6) * 150.0f;
             if (unit == u"TankEngine") along = -1900.0f, across = 0.0f;
             if (unit == u"HorseEngine") along = 2300.0f, across = 0.0f;
+            // The ladder's idle basket turns on a fire within 15 m of it by itself.
+            if (unit == u"Ladder") along = -1300.0f, across = 0.0f;
             const VisVector_cl to = northSouth
                                         ? VisVector_cl(street.x + across, street.y + along, street.z, 1)
                                         : VisVector_cl(street.x + along, street.y + across, street.z, 1);
@@ -162,10 +164,23 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
     }));
     auto idle = [](EVehicle* v) { return v->IsIdle(); };
     EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return idle(truck) && idle(engine) && idle(ambulance); }));
-    // The cannon is turned on a house that burns (its fire took hold while the units came).
-    ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return fire->IsBurning(); }))
+    // The cannon is turned on a house that burns (its fire took hold while the units came;
+    // the point it started at may have cooled meanwhile while others of the house burn).
+    auto houseBurns = [&] {
+        for (const EFireObject* point : house->mFireChildren)
+            if (point && point->IsBurning()) return true;
+        return false;
+    };
+    auto running = [&] {
+        std::string names;
+        for (int i = 0; i < freeplay->GetEventCount(); ++i)
+            if (freeplay->GetEvent(i)->IsRunning())
+                names += std::string(" ") + freeplay->GetEvent(i)->GetClassName().ToNarrow().GetText();
+        return names;
+    };
+    ASSERT_TRUE(RunUntil(app, 120.0f, houseBurns))
         << "the house burns, heat " << fire->mHeat << " fuel " << fire->mFuel << " parent burning "
-        << house->mBurning;
+        << house->mBurning << "; running:" << running();
     ASSERT_TRUE(Order("Extinguish", engine, house));
     auto* cannon = dynamic_cast<EVehicleKindTLF*>(engine->GetKind());
     ASSERT_NE(cannon, nullptr);
@@ -200,7 +215,10 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
     EXPECT_TRUE(RunUntil(
         app, 30.0f, [&] { return hoseman->IsIdle() && hoseman->mEquipment == int32_t(equipment::kHose); }));
     ASSERT_TRUE(Order("AttachFireHose", hoseman, hydrant));
-    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return hoseman->mHose != nullptr; })) << "the hose coupled";
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return hoseman->mHose != nullptr; }))
+        << "the hose coupled: the hydrant " << std::sqrt(nearest) << " from the truck, the firefighter at "
+        << hoseman->mPosition.x << " " << hoseman->mPosition.y << ", the hydrant at " << hydrant->mPosition.x
+        << " " << hydrant->mPosition.y << (hoseman->IsIdle() ? ", idle" : ", busy");
     ASSERT_NE(cannon->GetCannon(), nullptr);
     const VisMatrix3x3_cl aimed = cannon->GetCannon()->mRotation;
     float turned = 0.0f;

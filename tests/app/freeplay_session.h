@@ -30,6 +30,7 @@
 #include "platform/engine/vtimer.h"
 #include "platform/os/files.h"
 #include "platform/os/random.h"
+#include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/path.h"
 #include "ui/core/UIEvent.h"
@@ -47,6 +48,18 @@
 namespace freeplaytest {
 
 namespace fs = std::filesystem;
+
+// A day of no season (noon on the 15th of June): the seasonal incidents wait for their own
+// days, so a seeded game plays the same whatever day the tests run on.
+inline os::SYSTEMTIME OrdinaryDay() {
+    os::SYSTEMTIME day;
+    day.wYear = 2027;
+    day.wMonth = 6;
+    day.wDay = 15;
+    day.wDayOfWeek = 2;
+    day.wHour = 12;
+    return day;
+}
 
 // A fresh saved-data folder per process, the headless game's options and the fixed frame
 // length; the random numbers start from the seed.
@@ -72,12 +85,14 @@ protected:
         // Every frame is the same stretch of game time, whatever the machine takes.
         Vision::Timer.SetFixedTimeStep(mFrame);
         os::srand(mSeed);
+        os::SetLocalTimeSource(&OrdinaryDay);
         // A game earlier in this process bound the default keys and buttons to its own
         // input manager, which went with it: this game's manager gets them anew.
         Game::ResetInputActionsForTest();
     }
     void TearDown() override {
         Vision::Timer.SetFixedTimeStep(0.0f);
+        os::SetLocalTimeSource(nullptr);
         // Q4_KEEP_FOLDER keeps the saves and the log of the game for a look afterwards.
         if (!std::getenv("Q4_KEEP_FOLDER")) fs::remove_all(folder);
     }

@@ -10,6 +10,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPCaveIceSkater.h"
 #include "Game/freeplay/events/EFPContaminationEvents.h"
 #include "Game/freeplay/events/EFPDisasterEvents.h"
 #include "Game/freeplay/events/EFPFireObjectEvents.h"
@@ -18,6 +19,8 @@
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/freeplay/events/EFPMissingPerson.h"
 #include "Game/freeplay/events/EFPOffenderEvents.h"
+#include "Game/freeplay/events/EFPSeasonalEvents.h"
+#include "Game/freeplay/events/EFPWeatherGate.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/freeplay/observers/EFPObserverTrain.h"
 #include "Game/mission/EMission.h"
@@ -26,6 +29,8 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleCivilian.h"
+#include "Game/persons/PersonRoleInfo.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
@@ -43,6 +48,7 @@
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/terrain.h"
+#include "Game/world/weatherstatemachine.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vmodel.h"
@@ -470,6 +476,37 @@ TEST_F(TownMedia, FloorRadarAndParameterFilesRead) {
         }
 }
 
+// Every weather an enabled incident waits for comes in the town's climate: the states the
+// transitions reach from the initial one (by a weight above 0) open each incident's gate
+// in at least one of them, so that the scheduler itself may draw it.
+TEST_F(TownMedia, EveryWeatherAnEnabledIncidentWaitsForComesInTheClimate) {
+    BLXmlDocument doc(u"mod:Specs/freeplayparameters.xml");
+    ASSERT_TRUE(doc.LoadFile());
+    const BLXmlElement* climate = doc.RootElement()->FirstChildElement("climate");
+    ASSERT_NE(climate, nullptr);
+    EWeatherStateMachine::Create();
+    EWeatherStateMachine* machine = EWeatherStateMachine::Get();
+    machine->LoadParameters(climate);
+    const EWeatherStateList& states = machine->GetStates();
+    ASSERT_NE(states.GetInitialState(), nullptr);
+    std::vector<const EWeatherState*> reached = {states.GetInitialState()};
+    for (size_t i = 0; i < reached.size(); ++i)
+        for (const EWeatherTransition& t : reached[i]->transitions)
+            if (t.weight > 0.0f && std::find(reached.begin(), reached.end(), t.destination) == reached.end())
+                reached.push_back(t.destination);
+    EXPECT_EQ(int(reached.size()), states.GetCount()) << "a state no transition leads to";
+    for (const std::string& name : EnabledFreeplayEvents()) {
+        const BLWString className(name.c_str());
+        bool drawable = false;
+        for (const EWeatherState* state : reached) {
+            machine->SetStateByName(state->name.GetText(), 0.0f);
+            drawable = drawable || fpcommon::GetWeatherGatedFrequency(className, 1.0f) > 0.0f;
+        }
+        EXPECT_TRUE(drawable) << name << " waits for a weather the climate never brings";
+    }
+    EWeatherStateMachine::Destroy();
+}
+
 } // namespace
 
 // The six maps are the free-play maps by number and file name, and together they hold
@@ -663,6 +700,70 @@ TEST_F(TownMedia, ThePlacedIncidentsFindTheirPlaces) {
         EXPECT_GE(event->Start(at, focus, false), 1) << event->GetClassName().ToNarrow().GetText();
         EXPECT_TRUE(event->IsRunning()) << event->GetClassName().ToNarrow().GetText();
     }
+    freeplay.mObservers.clear();
+    SetRunningMission(nullptr);
+}
+
+// The seasons' places on the town as a game loads it: the trees burn together, the zombie
+// templates wait hidden, the fireworks have their batteries and place, and the pond has
+// its two holes (each with its ground) and skaters who take the way onto the ice.
+TEST_F(TownMedia, TheSeasonsAndThePondFindTheirPlaces) {
+    ASSERT_TRUE(Load());
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    if (VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext()) {
+        main->GetCamera()->SetPosition(VisVector_cl(1.0e6f, 0, 0));
+        main->GetCamera()->SetRotationMatrix(VisMatrix3x3_cl());
+    }
+    EFPChristmastreeBurn trees;
+    trees.mIgnoreDate = true;
+    trees.Prepare();
+    EXPECT_EQ(trees.mTrees.size(), 3u);
+    trees.mMinBurnTrees = trees.mMaxBurnTrees = 3;
+    VisVector_cl at(0, 0, 0, 1);
+    EGenericObject* focus = nullptr;
+    EXPECT_EQ(trees.Start(at, focus, false), 2) << "every tree has its fire point";
+    EFPHalloweenZombie halloween;
+    halloween.mIgnoreDate = true;
+    halloween.Prepare();
+    EXPECT_GE(halloween.mTemplateId, 0);
+    EXPECT_EQ(halloween.Start(at, focus, false), 2);
+    ASSERT_NE(Actor::AsPerson(focus), nullptr);
+    ASSERT_NE(Actor::AsPerson(focus)->GetRole(), nullptr);
+    EXPECT_TRUE(Actor::AsPerson(focus)->GetRole()->IsZombie());
+    EFPZombie zombie;
+    zombie.mIgnoreDate = true;
+    zombie.Prepare();
+    EXPECT_EQ(zombie.mTemplates.size(), 2u) << "\"Zombie\" and \"zombie_walker\"";
+    EFPSylvester fireworks;
+    fireworks.Prepare();
+    EXPECT_EQ(fireworks.mFireworks.size(), 3u);
+    EXPECT_GT(std::fabs(fireworks.mFireworksPosition.x) + std::fabs(fireworks.mFireworksPosition.y), 100.0f);
+
+    EFPCaveIceSkater ice;
+    ice.Prepare();
+    ASSERT_EQ(ice.mHoles.size(), 2u);
+    for (const EFPCaveIceSkater::Hole& hole : ice.mHoles)
+        EXPECT_EQ(std::string(hole.terrainType.GetText()), "Diver");
+    int skaters = 0;
+    for (auto* n = (*scene)->mPersons.First(); n; n = (*scene)->mPersons.Next(n)) {
+        const EPerson* person = Actor::AsPerson(n->GetValue());
+        if (!person || !person->GetRole() || !person->GetRole()->IsIceSkater()) continue;
+        ++skaters;
+        EPath* way = (*scene)->FindNearestPathByPrefix("toIceRink", person->mPosition);
+        ASSERT_NE(way, nullptr);
+        VisVector_cl direction;
+        int node = -1;
+        EXPECT_LT(way->FindNearestPoint(person->mPosition, EPath::kNodeSet, direction, node), 500.0f)
+            << "the skater finds the way onto the ice";
+    }
+    EXPECT_EQ(skaters, 2);
+    // Out on the ice and out of sight, one of them breaks in.
+    for (auto* n = (*scene)->mPersons.First(); n; n = (*scene)->mPersons.Next(n))
+        if (EPerson* person = Actor::AsPerson(n->GetValue());
+            person && person->GetRole() && person->GetRole()->IsIceSkater())
+            static_cast<PersonRoleCivilian*>(person->GetRole())->mBehaviourState = 2;
+    EXPECT_EQ(ice.Start(at, focus, false), 2) << "the pond lies where incidents may be";
     freeplay.mObservers.clear();
     SetRunningMission(nullptr);
 }

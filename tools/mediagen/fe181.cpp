@@ -54,27 +54,6 @@ bool ThreatSave(MediaOut& out, EPrototype& p, const std::string& relative) {
     return out.Record(file);
 }
 
-// A copy of a prototype already written under another file (read through a registry of
-// the prototypes written so far).
-bool ThreatCopy(MediaOut& out, int classCode, const char16_t* from, const std::string& relative) {
-    EPrototype* source = GetPrototypeManager()->GetPrototype(BLWString(from));
-    if (!source) return ThreatFail(out, "the threats' model prototype is missing");
-    auto p = ThreatPrototype(out, classCode, relative);
-    if (!p) return false;
-    const BLWString name = p->mName, file = p->mFilePath, folder = p->mFolderName;
-    // A vehicle's own copy takes its wheels, doors and lights along.
-    auto* vehicle = dynamic_cast<EPrototypeVehicle*>(p.get());
-    auto* sourceVehicle = dynamic_cast<EPrototypeVehicle*>(source);
-    if (vehicle && sourceVehicle)
-        vehicle->CopyFrom(*sourceVehicle);
-    else
-        p->CopyFrom(*source);
-    p->mName = name;
-    p->mFilePath = file;
-    p->mFolderName = folder;
-    return ThreatSave(out, *p, relative);
-}
-
 bool ThreatPut(MediaOut& out, EScene& scene, const std::string& prototype, float x, float y, float heading,
                const std::string& name, std::vector<EGenericObject*>& placed) {
     EPrototype* p = GetPrototypeManager()->GetPrototype(ThreatW("mod:" + prototype));
@@ -135,6 +114,28 @@ std::pair<float, float> ThreatFreeCorner(const TownLayout& t, int block, float i
 
 } // namespace
 
+GlbModel Fe181VentilationTruck() {
+    constexpr uint32_t kCab = 0xC8C4B8, kBox = 0x6E7A84, kGrille = 0x1C1E22, kGlass = 0x22303C,
+                       kChassis = 0x2A2A2A, kBumper = 0x3A3A3A;
+    MeshKit k;
+    // Chassis and bumpers; the cab in front (+x) with its windscreen and side windows.
+    k.Box(kChassis, -190, -44, 18, 190, 44, 34);
+    k.Box(kBumper, 186, -46, 16, 196, 46, 34);
+    k.Box(kBumper, -196, -46, 16, -186, 46, 34);
+    k.Wedge(kCab, 110, -46, 34, 192, 46, 150, 172);
+    k.Box(kGlass, 172, -40, 100, 186, 40, 140);
+    k.Box(kGlass, 125, -46.5f, 100, 165, 46.5f, 138);
+    // The box behind it, taller than the cab, with a fan grille on each side and two at the
+    // back, and a rib along the roof.
+    k.Box(kBox, -190, -48, 34, 104, 48, 190);
+    for (float y : {-48.5f, 48.5f})
+        for (float x : {-120.0f, 10.0f}) k.Box(kGrille, x, y - 0.5f, 80, x + 70, y + 0.5f, 150);
+    k.Box(kGrille, -191, -38, 70, -190.5f, -6, 160);
+    k.Box(kGrille, -191, 6, 70, -190.5f, 38, 160);
+    k.Box(kBumper, -180, -6, 190, 95, 6, 196);
+    return k.Finish();
+}
+
 std::vector<NamedModel> ThreatModels() {
     // The swarm: a loose cloud of small dark and yellow bodies about two metres up.
     MeshKit k;
@@ -174,12 +175,7 @@ bool WriteThreatPrototypes(MediaOut& out) {
         swarm->mModelName = ThreatW("mod:Models/Objects/Misc/bees01.MODEL");
         if (!ThreatSave(out, *swarm, "Objects/Misc/bees01")) return false;
     }
-    EPrototypeManager::DestroyInstance();
-    GetPrototypeManager()->Rescan();
-    const bool truck = ThreatCopy(out, EPrototype::kVehicle, u"mod:Prototypes/Vehicles/Civil/civilcar03.q4p",
-                                  "Vehicles/Civil - Trucks/ventilationtruck_fp");
-    EPrototypeManager::DestroyInstance();
-    return truck;
+    return true;
 }
 
 bool AddThreatPlaces(MediaOut& out, EScene& scene, const TownLayout& t,

@@ -16,9 +16,12 @@ namespace mediagen {
 class MediaOut;
 struct TownLayout;
 
+// The plunderers' ventilation truck: a cab and a tall box with the fan grilles on its sides
+// (its wheels, doors and lights come with the vehicles' table).
+GlbModel Fe181VentilationTruck();
 // The models only these incidents use (the bee swarm), joining the objects' models.
 std::vector<NamedModel> ThreatModels();
-// The prototypes only these incidents use (the bomb site, the swarm, the truck); after the
+// The prototypes only these incidents use (the bomb site, the swarm); after the
 // objects and persons are written.
 bool WriteThreatPrototypes(MediaOut& out);
 // The town's named places for them; placed objects join placed.

@@ -160,12 +160,23 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
           {"minCountBurningHouses", "1"},
           {"maxCountBurningHouses", "1"}},
          kFreeplayDebris},
-        // The season: the Halloween zombies, only around their date.
+        // The seasons, each only on its days: the Halloween zombies and the zombie of the
+        // 31st of October, the Christmas trees of December, the fireworks of the first
+        // minutes of the year (drawn often, so that its four minutes do not pass unseen).
         {"EFPHalloweenZombie",
          1,
          25,
          false,
          {{"IgnoreDate", "0"}, {"MaxZombiesInMap", "5"}, {"MaxInjuredPersons", "4"}}},
+        {"EFPZombie", 1, 25, false, {{"IgnoreDate", "0"}}},
+        {"EFPChristmastreeBurn",
+         1,
+         25,
+         false,
+         {{"IgnoreDate", "0"}, {"MinBurnTrees", "1"}, {"MaxBurnTrees", "2"}}},
+        {"EFPSylvester", 60, 10, false, {{"IgnoreDate", "0"}, {"Duration", "180"}}},
+        // The frozen pond's skaters, whom the ice may give way under.
+        {"EFPCaveIceSkater", 2, 25, false, {{"TimeOnIce", "920"}}},
         {"EFPInjuredPersonAfterStorm",
          6,
          15,
@@ -375,6 +386,10 @@ const std::vector<std::pair<const char*, int>>& FreeplayEventScores() {
         {"EFPStormDisaster", 200},
         {"EFPInjuredPersonAfterStorm", 80},
         {"EFPHalloweenZombie", 120},
+        {"EFPZombie", 80},
+        {"EFPChristmastreeBurn", 150},
+        {"EFPSylvester", 40},
+        {"EFPCaveIceSkater", 120},
         {"EFPBombExplosion", 150},
         {"EFPForestFire", 200},
         {"EFPHydrantDamaged", 60},
@@ -551,7 +566,8 @@ bool FreeplayWriteMain(MediaOut& out) {
     FreeplayValue(rating, "TimeFactor", "0");
 
     // Mostly fair, now and then rain that may grow heavy (hail) or into a thunderstorm
-    // (lightning strikes), and a rare storm (debris and its casualties): the weather
+    // (lightning strikes), a rare storm (debris and its casualties) and a rare snow storm
+    // (snowed-in streets, missed persons): the weather
     // incidents each wait for their state, named as they look for it. Durations are in
     // clock minutes.
     BLXmlElement* climate = FreeplayChild(root, "climate");
@@ -566,7 +582,16 @@ bool FreeplayWriteMain(MediaOut& out) {
         std::vector<std::pair<const char*, const char*>> next; // state, weight
     };
     const WeatherRow weatherRows[] = {
-        {"fair", "90", "180", "0", 0, 0, 0.1f, 0, "", {{"fair", "2"}, {"light rain", "2"}, {"storm", "1"}}},
+        {"fair",
+         "90",
+         "180",
+         "0",
+         0,
+         0,
+         0.1f,
+         0,
+         "",
+         {{"fair", "2"}, {"light rain", "2"}, {"storm", "1"}, {"snowstorm", "1"}}},
         {"light rain",
          "30",
          "60",
@@ -598,8 +623,8 @@ bool FreeplayWriteMain(MediaOut& out) {
          "Audio/Ambient/Rain02.wav",
          {{"light rain", "1"}}},
         {"storm", "20", "40", "0.1", 0.2f, 0.8f, 1, 0, "Audio/Ambient/Storm01.wav", {{"fair", "1"}}},
-        // The snow storm of the snow chaos: no state leads to it yet (a transition would
-        // change the town's seeded weather); the console sets it.
+        // The snow storm of the snow chaos, the multiplayer snow storm and the persons missed
+        // after it: as rare out of fair weather as the storm.
         {"snowstorm", "20", "40", "0.3", 0, 0.5f, 0.8f, 0, "Audio/Ambient/Storm01.wav", {{"fair", "1"}}},
     };
     for (const WeatherRow& w : weatherRows) {
@@ -636,8 +661,9 @@ std::string FreeplayScoreKey(const std::string& className) {
     // Two keys the game reads under names of their own.
     if (className == "EFPTerrorists") return "ScoreTerrorist";
     if (className == "EMPKillerBees") return "ScoreMPKillerBees";
-    // Two keys are spelled their own way.
+    // Three keys are spelled their own way.
     if (className == "EFPSwineFlu") return "ScoreSwineFlue";
+    if (className == "EFPChristmastreeBurn") return "ScoreChristmasTreeBurn";
     if (className == "EFPMissedPersonAfterStorm") return "ScoreMissingaPersonAfterSnowStorm";
     for (const char* prefix : {"EFPEvent", "EFP"})
         if (className.rfind(prefix, 0) == 0) return "Score" + className.substr(std::strlen(prefix));

@@ -29,6 +29,7 @@
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/persons.h"
+#include "tools/mediagen/px183.h"
 #include "tools/mediagen/sources.h"
 #include "tools/mediagen/town.h"
 #include "tools/mediagen/tut187.h"
@@ -134,6 +135,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteIncidentPlacePrototypes(out) || !WriteGroundMarkMedia(out)) return false;
     if (!WriteDisasterPrototypes(out)) return false;
     if (!WriteThreatPrototypes(out)) return false;
+    if (!WriteSeasonalPrototypes(out)) return false;
     if (!WriteStormIncidentPrototypes(out)) return false;
     if (!WriteEndScreenSounds(out)) return false;
     if (!WriteTransaid(out)) return false;

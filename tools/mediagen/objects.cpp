@@ -2,6 +2,7 @@
 #include "tools/mediagen/boats175.h"
 #include "tools/mediagen/ed212.h"
 #include "tools/mediagen/fe181.h"
+#include "tools/mediagen/px183.h"
 
 #include "Game/effects/EFireChild.h"
 #include "Game/effects/ParticleEffectTemplate.h"
@@ -564,6 +565,8 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
          1, 0, 0, 0, 0},
         {"Civil", "civilcar03", 0, [] { return ObjCivilCar(0x8A90A0); }, 16, 14, 70, 37, 45, 60, 42, 0x8A90A0,
          1, 0, 0, 0, 0},
+        {"Civil - Trucks", "ventilationtruck_fp", 0, Fe181VentilationTruck, 22, 18, 120, 46, 165, 50, 80,
+         0xC8C4B8, 2, 0, 0, 0, 0},
         // The turntable ladder: its parts come from ladder174.cpp.
         {"Fire Department", "dlk", 6, L174LadderBody, 26, 22, 150, 52, 200, 80, 110, kObjRed, 2, 0, 150, 141,
          40},
@@ -722,6 +725,7 @@ std::vector<NamedModel> MakeObjectModels() {
     for (NamedModel& m : HeliPartModels()) models.push_back(std::move(m));
     for (NamedModel& m : Boats175PartModels()) models.push_back(std::move(m));
     for (NamedModel& m : ThreatModels()) models.push_back(std::move(m));
+    for (NamedModel& m : SeasonalModels()) models.push_back(std::move(m));
     models.push_back({"Models/Objects/Wrecks/wreck01.MODEL", ObjWreck()});
     models.push_back(Rv184PreviewPlane());
     for (int i = 0; i < kObjHouseCount; ++i)

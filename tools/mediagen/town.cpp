@@ -32,6 +32,7 @@
 #include "tools/mediagen/maps170.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/px183.h"
 #include "tools/mediagen/towndistricts.h"
 
 #include <algorithm>
@@ -414,6 +415,7 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
     if (!AddIncidentPlaces(out, scene, t, placed)) return false;
     if (!AddDisasterPlaces(out, scene, t, placed)) return false;
     if (!AddThreatPlaces(out, scene, t, placed)) return false;
+    if (!AddSeasonalPlaces(out, scene, t, placed)) return false;
     if (!AddStormIncidentPlaces(out, scene, t, placed)) return false;
     // The accident car names its trapped driver (the copy the accident makes holds the
     // driver's copy; the hidden source needs no hold of its own).

@@ -7,6 +7,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPCarAccidents.h"
+#include "Game/freeplay/events/EFPCaveIceSkater.h"
 #include "Game/freeplay/events/EFPContaminationEvents.h"
 #include "Game/freeplay/events/EFPCrimeEvents.h"
 #include "Game/freeplay/events/EFPDisasterEvents.h"
@@ -319,6 +320,7 @@ void RegisterBuiltEventClasses() {
     RegisterTrainingEvent();
     fpobservers::RegisterTrainingObserver();
     RegisterSeasonalEvents();
+    RegisterCaveIceSkater();
     RegisterFireObjectEvents();
     RegisterInstallationEvents();
     RegisterOffenderEvents();

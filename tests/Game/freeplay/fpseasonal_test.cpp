@@ -15,6 +15,7 @@
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "platform/os/time.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 
@@ -51,10 +52,10 @@ protected:
         freeplay.RegisterEvents();
         zombies =
             dynamic_cast<EFPHalloweenZombie*>(freeplay.GetEventMember(EFPEventSlot::EFPHalloweenZombie));
-        EFPHalloweenZombie::SetCalendar(&SeasonalDecember1);
+        os::SetLocalTimeSource(&SeasonalDecember1);
     }
     ~HalloweenTest() override {
-        EFPHalloweenZombie::SetCalendar(nullptr);
+        os::SetLocalTimeSource(nullptr);
         EActionZombieBite::SetMayAddZombie(nullptr);
         freeplay.mObservers.clear();
         SetRunningMission(nullptr);
@@ -126,7 +127,7 @@ TEST_F(HalloweenTest, OutOfSeasonTheDecorationsHideAndTheTemplateAlways) {
     EXPECT_FALSE(pumpkin->mHidden);
     EXPECT_FALSE(pumpkin->mObjectFlags & EGenericObject::kFlagHidden);
 
-    EFPHalloweenZombie::SetCalendar(&SeasonalOctober20);
+    os::SetLocalTimeSource(&SeasonalOctober20);
     zombies->Prepare();
     EXPECT_TRUE(zombies->mPumpkins.empty()) << "in season they stay";
     EXPECT_FALSE(pumpkin->mHidden);
@@ -140,7 +141,7 @@ TEST_F(HalloweenTest, InSeasonAZombieWalksOutOfTheTemplateAndBittenCiviliansTurn
     EPerson* pattern = Person(500.0f, u"Zombie");
     zombies->Prepare();
     EXPECT_EQ(zombies->Start(at, focus, false), 0) << "out of season";
-    EFPHalloweenZombie::SetCalendar(&SeasonalOctober20);
+    os::SetLocalTimeSource(&SeasonalOctober20);
     ASSERT_EQ(zombies->Start(at, focus, false), 2);
     auto* first = Actor::AsPerson(focus);
     ASSERT_NE(first, nullptr);

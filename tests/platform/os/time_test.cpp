@@ -216,4 +216,23 @@ TEST(Time, LocalClockIsUtcShiftedByTheZone) {
     EXPECT_NEAR(stampHours, 5.0, 0.01);
 }
 
+// A source given to the local clock answers its calendar reads until it is taken back; the
+// UTC clock and the save stamps keep the computer's time meanwhile.
+TEST(Time, LocalTimeSourceReplacesTheCalendarUntilTakenBack) {
+    os::SetLocalTimeSource([] { return Fields(2031, 10, 31, 23, 59, 59); });
+    const os::SYSTEMTIME given = os::GetLocalTime();
+    const os::SYSTEMTIME utc = os::GetSystemTime();
+    const os::FILETIME stamp = os::GetLocalTimeAsFileTime();
+    os::SetLocalTimeSource(nullptr);
+    EXPECT_EQ(given.wYear, 2031);
+    EXPECT_EQ(given.wMonth, 10);
+    EXPECT_EQ(given.wDay, 31);
+    EXPECT_EQ(given.wSecond, 59);
+    EXPECT_LT(utc.wYear, 2031);
+    os::SYSTEMTIME stampFields;
+    ASSERT_TRUE(os::FileTimeToSystemTime(stamp, stampFields));
+    EXPECT_LT(stampFields.wYear, 2031);
+    EXPECT_LT(os::GetLocalTime().wYear, 2031) << "the clock is back";
+}
+
 } // namespace
