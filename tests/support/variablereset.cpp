@@ -1,17 +1,21 @@
 // Every test ends with the variables back at their defaults, the engine's entity classes
-// made by name and the main view (its camera, size, angle and depth) as the test found
-// them: a test that changes one (the game speed, a detail level, a cheat; the game's entity
-// classes, with which the world's objects get engine entities of their own; the camera a
-// picture was taken with) and does not put it back would otherwise change the tests
-// that run after it in the same process, in whatever order they run.
+// made by name, the shader libraries loaded and the main view (its camera, size, angle and
+// depth) as the test found them: a test that changes one (the game speed, a detail level, a
+// cheat; the game's entity classes, with which the world's objects get engine entities of
+// their own; a library read while the test's own files were there, whose effects a later
+// test then finds without their sources and builds passes from that cannot draw; the
+// camera a picture was taken with) and does not put it back would otherwise change the
+// tests that run after it in the same process, in whatever order they run.
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vshader.h"
 #include "platform/engine/vtypes.h"
 #include "re_dodeziz/variable.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,6 +25,9 @@ class VariableReset : public testing::EmptyTestEventListener {
         const VTypeManager& types = Vision::GetTypeManager();
         mTypes.clear();
         for (int i = 0; i < types.GetTypeCount(); ++i) mTypes.push_back(types.GetType(i));
+        mLibraries.clear();
+        for (int i = 1; i < Vision::Shaders.GetLibraryCount(); ++i)
+            mLibraries.push_back(Vision::Shaders.GetLibraryKey(i));
         mMain = Vision::Contexts.GetMainRenderContext();
         if (mMain) {
             mCameraObject = mMain->GetCamera();
@@ -46,6 +53,12 @@ class VariableReset : public testing::EmptyTestEventListener {
                 added.push_back(t);
         for (const VType* t : added) types.UnregisterType(t);
         for (const VType* t : mTypes) types.RegisterType(t);
+        std::vector<std::string> loaded;
+        for (int i = 1; i < Vision::Shaders.GetLibraryCount(); ++i)
+            loaded.push_back(Vision::Shaders.GetLibraryKey(i));
+        for (const std::string& key : loaded)
+            if (std::find(mLibraries.begin(), mLibraries.end(), key) == mLibraries.end())
+                Vision::Shaders.UnloadShaderLibrary(key.c_str());
         if (mMain && mMain == Vision::Contexts.GetMainRenderContext()) {
             mMain->SetCamera(mCameraObject);
             *mCameraObject = mCamera;
@@ -55,6 +68,7 @@ class VariableReset : public testing::EmptyTestEventListener {
         }
     }
     std::vector<const VType*> mTypes;
+    std::vector<std::string> mLibraries;
     VisRenderContext_cl* mMain = nullptr;
     VisContextCamera_cl* mCameraObject = nullptr;
     VisContextCamera_cl mCamera;
