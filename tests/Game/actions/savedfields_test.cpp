@@ -227,10 +227,12 @@ TEST(ActionSavedFields, TheRescueActionsKeepEachFieldAndRefuseAStepOutsideTheirS
         roundtrip::Form<A> form;
         WithActionBase(form)
             .Field("person", &A::mPersonId)
-            .Field("state", &A::mState, int32_t(A::kDoorClosing))
+            .Field("state", &A::mState, int32_t(A::kFinish))
             .Field("timer", &A::mTimer);
         form.ExpectRoundTrip();
         form.ExpectCutRefused();
+        form.ExpectRefused("a state before done", [](A& a) { a.mState = A::kDone - 1; });
+        form.ExpectRefused("a state past the finish", [](A& a) { a.mState = A::kFinish + 1; });
     }
 }
 
