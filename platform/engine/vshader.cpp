@@ -608,6 +608,11 @@ std::vector<std::string> VisShaders_cl::GetEffectNames(int library) const {
     return names;
 }
 
+std::string VisShaders_cl::GetLibraryKey(int library) const {
+    if (library < 1 || library >= GetLibraryCount()) return {};
+    return m_libraries[size_t(library)]->key;
+}
+
 const VisShaders_cl::EffectDef* VisShaders_cl::FindEffect(const char* name) const {
     // Later libraries first, so that a library may replace an effect.
     for (auto it = m_libraries.rbegin(); it != m_libraries.rend(); ++it)

@@ -281,6 +281,9 @@ public:
     // The effects of library i (0 is the built-in one), in the library's order; empty
     // outside 0 .. count - 1.
     std::vector<std::string> GetEffectNames(int library) const;
+    // The key library i was loaded under, which UnloadShaderLibrary takes; empty outside
+    // 1 .. count - 1.
+    std::string GetLibraryKey(int library) const;
     // A new technique of the named effect from any loaded library, chosen by the config
     // (or the global config) and with the parameter text applied; null when unknown.
     VCompiledTechnique* CreateTechnique(const char* effectName, const char* paramText = nullptr,

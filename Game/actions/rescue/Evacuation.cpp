@@ -192,10 +192,13 @@ bool EActionEvacuatePerson::SerializeTo(EArchive& archive) {
 }
 
 bool EActionEvacuatePerson::SerializeFrom(EArchive& archive) {
-    int32_t reserved = 0;
-    if (!EAction::SerializeFrom(archive) || archive.Read(mPersonId) <= 0 || archive.Read(mState) <= 0 ||
+    int32_t reserved = 0, state = kStart;
+    if (!EAction::SerializeFrom(archive) || archive.Read(mPersonId) <= 0 || archive.Read(state) <= 0 ||
         archive.Read(mTimer) <= 0 || archive.Read(reserved) <= 0)
         return false;
+    // A step no winch has would hold the helicopter over the person for ever.
+    if (state < kDone || state > kFinish) return false;
+    mState = state;
     mWinchSound = 0;
     if (archive.GetVersion() < kVersionWinchSound) return true;
     int32_t sound = 0;

@@ -555,9 +555,12 @@ bool EVehicleKindBLF::SerializeFrom(EArchive& archive) {
     int32_t pontoonId = -1, bridgeId = -1, pointId = -1;
     BLWString path;
     if (archive.Read(pontoonId) <= 0 || archive.Read(bridgeId) <= 0 || archive.Read(mSplashPos) <= 0 ||
-        archive.Read(mFinalRotation) <= 0 || archive.Read(path) <= 0 || archive.Read(mRoll) <= 0 ||
-        archive.Read(mPitch) <= 0 || archive.Read(mRollTarget) <= 0 || archive.Read(mPitchTarget) <= 0 ||
-        archive.Read(mReservedFlag) <= 0)
+        archive.Read(mFinalRotation) <= 0)
+        return false;
+    // A truck without a bridge prototype stored an empty path, which reads as no bytes.
+    archive.Read(path);
+    if (archive.IsDamaged() || archive.Read(mRoll) <= 0 || archive.Read(mPitch) <= 0 ||
+        archive.Read(mRollTarget) <= 0 || archive.Read(mPitchTarget) <= 0 || archive.Read(mReservedFlag) <= 0)
         return false;
     bool splash = false;
     if (archive.Read(splash) <= 0) return false;

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -340,6 +341,34 @@ TEST_F(MessageTickerTest, ADamagedSaveFailsAndAHugeCountAllocatesNothing) {
         EXPECT_EQ(Loaded(changed, [&](EArchive& a) { return read.SerializeFrom(a); }),
                   state == CSw3MessageTicker::kScrolling)
             << "state " << state;
+    }
+}
+
+// The speed (after the paused flag, the counter and the scrolling flag) and the base
+// (after the speed) must be numbers: either being none would carry the strip off for good.
+TEST_F(MessageTickerTest, ASavedSpeedOrBaseThatIsNoNumberIsRefused) {
+    ticker->AddText(BLWString(u"KEEP"), 1, 1, 1);
+    const std::vector<uint8_t> bytes = Saved([&](EArchive& a) { return ticker->SerializeTo(a); });
+    const struct {
+        const char* what;
+        size_t at;
+        float value;
+        bool taken;
+    } cases[] = {
+        {"speed", 6, std::numeric_limits<float>::quiet_NaN(), false},
+        {"speed", 6, std::numeric_limits<float>::infinity(), false},
+        {"base", 10, std::numeric_limits<float>::quiet_NaN(), false},
+        {"base", 10, -std::numeric_limits<float>::infinity(), false},
+        {"speed", 6, 35.0f, true},
+        {"base", 10, -123.5f, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> changed = bytes;
+        std::memcpy(&changed[c.at], &c.value, 4);
+        CSw3MessageTicker read;
+        EXPECT_EQ(Loaded(changed, [&](EArchive& a) { return read.SerializeFrom(a); }), c.taken)
+            << c.what << " " << c.value;
+        if (!c.taken) EXPECT_TRUE(read.GetQueue().empty()) << "nothing taken from a refused form";
     }
 }
 

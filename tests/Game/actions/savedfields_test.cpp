@@ -2,8 +2,13 @@
 // range the reader checks refused.
 
 #include "Game/actions/EAction.h"
+#include "Game/actions/rescue/Boats.h"
 #include "Game/actions/rescue/Care.h"
+#include "Game/actions/rescue/Crane.h"
+#include "Game/actions/rescue/Evacuation.h"
+#include "Game/actions/rescue/Lift.h"
 #include "Game/actions/rescue/Loading.h"
+#include "Game/actions/rescue/Unload.h"
 #include "Game/scene/archive.h"
 #include "re_dodeziz/string.h"
 #include "tests/support/roundtrip.h"
@@ -11,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -96,6 +102,137 @@ TEST(ActionSavedFields, TheLoadingActionsKeepEachFieldAndRefuseATimeThatIsNoNumb
         form.ExpectCutRefused();
         form.ExpectRefused("a landing height that is no number", [](auto& a) { a.mLandingHeight = kNaN; });
         form.ExpectRefused("a heading that is no number", [](auto& a) { a.mMountHeading = kNaN; });
+    }
+}
+
+// A point of the action as a field: three coordinates, each distinct.
+template <class T>
+void PointField(roundtrip::Form<T>& form, const char* name, VisVector_cl T::*member, float base) {
+    form.Field(
+        name,
+        [member, base](T& a) { a.*member = VisVector_cl(base + 0.25f, -base - 0.5f, base + 0.75f, 1.0f); },
+        [member](const T& a) {
+            const VisVector_cl& v = a.*member;
+            return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z);
+        });
+}
+
+TEST(ActionSavedFields, TheCranesLiftKeepsEachFieldAndRefusesAStepNoLiftHas) {
+    roundtrip::Form<EActionLiftWithCrane> form;
+    WithActionBase(form)
+        .Field("load", &EActionLiftWithCrane::mLoadId)
+        .Field("step", &EActionLiftWithCrane::mStep, int32_t(EActionLiftWithCrane::kRest))
+        .Field("buoy", &EActionLiftWithCrane::mBuoyId)
+        .Field("buoy marked", &EActionLiftWithCrane::mBuoyMarked)
+        .Field("splashed", &EActionLiftWithCrane::mSplashed)
+        .Field("water level", &EActionLiftWithCrane::mWaterLevel)
+        .Field("release request", &EActionLiftWithCrane::mReleaseRequest);
+    PointField(form, "lift point", &EActionLiftWithCrane::mLiftPoint, 300.0f);
+    form.ExpectRoundTrip();
+    form.ExpectCutRefused();
+    form.ExpectRefused("a step before the start",
+                       [](auto& a) { a.mStep = EActionLiftWithCrane::kStart - 1; });
+    form.ExpectRefused("a step past the rest", [](auto& a) { a.mStep = EActionLiftWithCrane::kRest + 1; });
+}
+
+TEST(ActionSavedFields, TheCranesDropKeepsEachFieldAndRefusesAStepNoDropHas) {
+    roundtrip::Form<EActionDropWithCrane> form;
+    WithActionBase(form).Field("step", &EActionDropWithCrane::mStep, int32_t(5));
+    PointField(form, "drop point", &EActionDropWithCrane::mDropPoint, 400.0f);
+    form.ExpectRoundTrip();
+    form.ExpectCutRefused();
+    form.ExpectRefused("a step below 0", [](auto& a) { a.mStep = -1; });
+    form.ExpectRefused("a step past the last", [](auto& a) { a.mStep = 6; });
+}
+
+TEST(ActionSavedFields, TheDropKeepsEachField) {
+    roundtrip::Form<EActionDrop> form;
+    WithActionBase(form)
+        .Field("dropped", &EActionDrop::mDropped)
+        .Field("phase", &EActionDrop::mPhase)
+        .Field("phase start", &EActionDrop::mPhaseStart);
+    form.ExpectRoundTrip();
+    form.ExpectCutRefused();
+}
+
+// The steps run from the first to the last named in each table row; one past either end
+// is refused, the last itself taken (the round trip sets it).
+TEST(ActionSavedFields, TheRescueActionsKeepEachFieldAndRefuseAStepOutsideTheirSteps) {
+    {
+        SCOPED_TRACE("unloading the rescue transporter");
+        using A = EActionUnloadTransEvac;
+        // The door goes by an object of the scene, which this form has none of.
+        roundtrip::Form<A> form;
+        WithActionBase(form).Field("state", &A::mState, int32_t(A::kDoorClosing)).Field("timer", &A::mTimer);
+        form.ExpectRoundTrip();
+        form.ExpectCutRefused();
+        form.ExpectRefused("a state before placing at once", [](A& a) { a.mState = A::kPlaceAtOnce - 1; });
+        form.ExpectRefused("a state past the door closing", [](A& a) { a.mState = A::kDoorClosing + 1; });
+    }
+    {
+        SCOPED_TRACE("lifting a person");
+        using A = EActionLiftPerson;
+        roundtrip::Form<A> form;
+        WithActionBase(form)
+            .Field("person", &A::mPersonId)
+            .Field("step", &A::mStep, int32_t(A::kDiverLast))
+            .Field("picked up", &A::mPickedUp);
+        form.ExpectRoundTrip();
+        form.ExpectCutRefused();
+        form.ExpectRefused("a step before the start", [](A& a) { a.mStep = A::kStart - 1; });
+        form.ExpectRefused("a step past the diver's last", [](A& a) { a.mStep = A::kDiverLast + 1; });
+    }
+    {
+        SCOPED_TRACE("setting a person down");
+        using A = EActionUnloadPerson;
+        roundtrip::Form<A> form;
+        WithActionBase(form)
+            .Field("person", &A::mPersonId)
+            .Field("state", &A::mState, int32_t(A::kGettingUp));
+        form.ExpectRoundTrip();
+        form.ExpectCutRefused();
+        form.ExpectRefused("a state before the start", [](A& a) { a.mState = A::kStart - 1; });
+        form.ExpectRefused("a state past getting up", [](A& a) { a.mState = A::kGettingUp + 1; });
+    }
+    {
+        SCOPED_TRACE("diving");
+        using A = EActionDive;
+        roundtrip::Form<A> form;
+        WithActionBase(form)
+            .Field("duration", &A::mDuration)
+            .Field("step", &A::mStep, int32_t(A::kComingUp))
+            .Field("found", &A::mFoundId)
+            .Field("buoy", &A::mBuoyId)
+            .Field("timer", &A::mTimer)
+            .Field("commands given back", &A::mGiveBackCommands);
+        form.ExpectRoundTrip();
+        form.ExpectCutRefused();
+        form.ExpectRefused("a step before the dive", [](A& a) { a.mStep = A::kDive - 1; });
+        form.ExpectRefused("a step past coming up", [](A& a) { a.mStep = A::kComingUp + 1; });
+    }
+    {
+        SCOPED_TRACE("the lift going down");
+        using A = EActionLiftDown;
+        roundtrip::Form<A> form;
+        WithActionBase(form)
+            .Field("speed", &A::mSpeed)
+            .Field("target height", &A::mTargetHeight)
+            .Field("downwards", &A::mDownwards);
+        form.ExpectRoundTrip();
+        form.ExpectCutRefused();
+    }
+    {
+        SCOPED_TRACE("the winch lifting a person");
+        using A = EActionEvacuatePerson;
+        roundtrip::Form<A> form;
+        WithActionBase(form)
+            .Field("person", &A::mPersonId)
+            .Field("state", &A::mState, int32_t(A::kFinish))
+            .Field("timer", &A::mTimer);
+        form.ExpectRoundTrip();
+        form.ExpectCutRefused();
+        form.ExpectRefused("a state before done", [](A& a) { a.mState = A::kDone - 1; });
+        form.ExpectRefused("a state past the finish", [](A& a) { a.mState = A::kFinish + 1; });
     }
 }
 

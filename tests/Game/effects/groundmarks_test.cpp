@@ -15,12 +15,16 @@
 #include "Game/world/quadbatcher.h"
 #include "platform/engine/vcontext.h"
 #include "tests/Game/scene/scenefixture.h"
+#include "tests/support/roundtrip.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace groundmarkstest {
@@ -385,6 +389,76 @@ TEST_F(GroundMarksTest, VisibleMarksFillTheirTexturesBatchEachFrame) {
 
     camera->SetPosition(oldPosition);
     camera->SetRotationMatrix(oldRotation);
+}
+
+std::string MarkVector(const VisVector_cl& v) {
+    return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z);
+}
+
+// Every field of each mark's form reads back into itself, each with a value of its own.
+TEST_F(GroundMarksTest, EachMarksSavedFormKeepsEveryFieldApart) {
+    {
+        SCOPED_TRACE("blood spot");
+        roundtrip::Form<EBloodSpot> form;
+        form.Field("duration", &EBloodSpot::mDuration)
+            .Field("target size", &EBloodSpot::mTargetSize)
+            .Field("size", &EBloodSpot::mSize)
+            .Field("alpha", &EBloodSpot::mAlpha)
+            .Field("last time", &EBloodSpot::mLastTime)
+            .Field("state time", &EBloodSpot::mStateTime)
+            .Field("state", &EBloodSpot::mState, int32_t(EBloodSpot::kFading))
+            .Field("owner", &EBloodSpot::mOwnerId)
+            .Field("visible", &EBloodSpot::mVisible);
+        float n = 0.0f;
+        for (const auto& [name, at] :
+             std::initializer_list<std::pair<const char*, VisVector_cl EBloodSpot::*>>{
+                 {"position", &EBloodSpot::mPosition},
+                 {"axis a", &EBloodSpot::mAxisA},
+                 {"axis b", &EBloodSpot::mAxisB}}) {
+            VisVector_cl EBloodSpot::*member = at;
+            const VisVector_cl value(0.25f + n, -0.5f - n, 0.75f + n, 1.0f);
+            n += 1.0f;
+            form.Field(
+                name, [member, value](EBloodSpot& m) { m.*member = value; },
+                [member](const EBloodSpot& m) { return MarkVector(m.*member); });
+        }
+        form.ExpectRoundTrip();
+    }
+    {
+        SCOPED_TRACE("scorch mark");
+        roundtrip::Form<EDirtSpot> form;
+        form.Field("duration", &EDirtSpot::mDuration)
+            .Field("size", &EDirtSpot::mSize)
+            .Field("alpha", &EDirtSpot::mAlpha)
+            .Field("last time", &EDirtSpot::mLastTime)
+            .Field("creation time", &EDirtSpot::mCreationTime)
+            .Field("state", &EDirtSpot::mState, int32_t(EDirtSpot::kFading))
+            .Field(
+                "position", [](EDirtSpot& m) { m.mPosition = VisVector_cl(7.25f, -8.5f, 9.75f, 1.0f); },
+                [](const EDirtSpot& m) { return MarkVector(m.mPosition); })
+            .Field(
+                "rotation", [](EDirtSpot& m) { m.mRotation = VisMath_cl::EulerToMatrix(25.0f, 0.0f, 0.0f); },
+                [](const EDirtSpot& m) {
+                    std::string text;
+                    for (float f : m.mRotation.m) text += std::to_string(f) + " ";
+                    return text;
+                })
+            .Field(
+                "texture", [](EDirtSpot& m) { m.mTexture = "scorch_test.dds"; },
+                [](const EDirtSpot& m) { return std::string(m.mTexture.GetText()); });
+        form.ExpectRoundTrip();
+    }
+    {
+        SCOPED_TRACE("print");
+        roundtrip::Form<EPrint> form;
+        form.Field("duration", &EPrint::mDuration)
+            .Field("current time", &EPrint::mCurrentTime)
+            .Field("creation time", &EPrint::mCreationTime)
+            .Field(
+                "texture", [](EPrint& m) { m.mTexture = "prints_test.dds"; },
+                [](const EPrint& m) { return std::string(m.mTexture.GetText()); });
+        form.ExpectRoundTrip();
+    }
 }
 
 // A form cut anywhere is refused and leaves the mark as it was.

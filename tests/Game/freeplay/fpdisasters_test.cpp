@@ -11,6 +11,7 @@
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPSmog.h"
+#include "Game/freeplay/events/EFPSwineFlu.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
 #include "Game/freeplay/observers/EFPAreaObservers.h"
@@ -298,6 +299,32 @@ TEST(FPDisasters, EveryIncidentNeedsItsKeysAndReadsMetresAndPercent) {
         std::unique_ptr<EFPEvent> lacking(c.make());
         WeatherSection cut("<e>" + base + keys + "</e>");
         EXPECT_FALSE(lacking->LoadParameters(cut.Get(), true)) << c.needed;
+    }
+}
+
+// A section read with reset gives the swine flu's keys it lacks their reset values (5 world
+// units, 30 percent), whatever the event held before; without reset they keep what it held.
+TEST(FPDisasters, TheSwineFlusResetValuesFillTheKeysItsSectionLacks) {
+    const struct {
+        const char* keys;
+        bool reset;
+        float radius;
+        int32_t chance;
+    } cases[] = {
+        {"", true, 5.0f, 30},
+        {R"(<InfectionRadius value="2"/>)", true, 100.0f, 30},
+        {R"(<InfectionChance value="45"/>)", true, 5.0f, 45},
+        {"", false, 321.0f, 77},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + (c.reset ? " with reset" : " without reset"));
+        EFPSwineFlu flu;
+        flu.mInfectionRadius = 321.0f;
+        flu.mInfectionChance = 77;
+        WeatherSection section(std::string("<e>") + weathertest::kWeatherTestBase + c.keys + "</e>");
+        EXPECT_FALSE(flu.LoadParameters(section.Get(), c.reset)) << "a key is missing";
+        EXPECT_FLOAT_EQ(flu.mInfectionRadius, c.radius);
+        EXPECT_EQ(flu.mInfectionChance, c.chance);
     }
 }
 

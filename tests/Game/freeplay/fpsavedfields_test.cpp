@@ -5,7 +5,11 @@
 #include "Game/freeplay/events/EFPEarthquake.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPGasExplosion.h"
+#include "Game/freeplay/observers/EFPAreaObservers.h"
 #include "Game/freeplay/observers/EFPContaminationObservers.h"
+#include "Game/freeplay/observers/EFPDogObservers.h"
+#include "Game/freeplay/observers/EFPInstallationObservers.h"
+#include "Game/freeplay/observers/EFPOffenderObservers.h"
 #include "Game/persons/EPerson.h"
 #include "platform/os/text.h"
 #include "tests/support/roundtrip.h"
@@ -129,6 +133,127 @@ TEST(FPObserverSavedFields, TheContaminationObserversKeepEachField) {
             .Field("chance", &Flu::mChance);
         form.ExpectRoundTrip();
         form.ExpectCutRefused();
+    }
+}
+
+TEST(FPEventSavedFields, TheShortCircuitKeepsEachFieldAndRefusesAKindOutsideItsKinds) {
+    using E = EFPEventShortCircuit;
+    roundtrip::Form<E> form;
+    WithEventBase(form)
+        .Field("injure in-house persons", &E::mInjureInhousePersons)
+        .Field("burn house", &E::mBurnHouse)
+        .Field("kind", &E::mKind, int32_t(E::kFireAndPerson))
+        .Field("injured person", &E::mInjuredPerson)
+        .Field("map type", &E::mMapType);
+    form.ExpectRoundTrip();
+    form.ExpectCutRefused();
+    form.ExpectRefused("a kind below none", [](E& e) { e.mKind = E::kNone - 1; });
+    form.ExpectRefused("a kind past fire and person", [](E& e) { e.mKind = E::kFireAndPerson + 1; });
+}
+
+TEST(FPObserverSavedFields, TheChopperCrashKeepsEachFieldAndRefusesAPhaseOutsideItsPhases) {
+    using Crash = Opened<EFPObserverChopperCrash>;
+    roundtrip::Form<Crash> form;
+    form.Field("watched", &Crash::mWatchedId)
+        .Field("phase", &Crash::mPhase, int32_t(Crash::kImpact))
+        .Field("radius", &Crash::mDestructionRadius)
+        .Field("helicopter", &Crash::mHelicopterId)
+        .Field("crash point", &Crash::mCrashPointId)
+        .Field("number", &Crash::mNumber)
+        .Field("started", &Crash::mCrashStarted)
+        .Field(
+            "rotation", [](Crash& o) { o.mMatrix = VisMath_cl::EulerToMatrix(30.0f, 15.0f, 5.0f); },
+            [](const Crash& o) {
+                std::string text;
+                for (float f : o.mMatrix.m) text += std::to_string(f) + " ";
+                return text;
+            });
+    for (int i = 0; i < 3; ++i)
+        form.Field<int32_t>("site " + std::to_string(i),
+                            [i](Crash& o) -> int32_t& { return o.mSiteIds[size_t(i)]; });
+    form.ExpectRoundTrip();
+    form.ExpectCutRefused();
+    form.ExpectRefused("a phase before the approach", [](Crash& o) { o.mPhase = Crash::kApproach - 1; });
+    form.ExpectRefused("a phase past the impact", [](Crash& o) { o.mPhase = Crash::kImpact + 1; });
+}
+
+// The counts of the hail's and the quake's victims still to come, of the dogs' waits and
+// of the saboteur's vehicles are never below 0 in a form the reader takes.
+TEST(FPObserverSavedFields, TheCountingObserversKeepEachFieldAndRefuseACountBelowZero) {
+    {
+        SCOPED_TRACE("hail");
+        using O = Opened<EFPObserverHail>;
+        roundtrip::Form<O> form;
+        form.Field("watched", &O::mWatchedId)
+            .Field("elapsed", &O::mElapsed)
+            .Field("end", &O::mEnd)
+            .Field("next vehicle", &O::mNextVehicleTime)
+            .Field("next person", &O::mNextPersonTime)
+            .Field("vehicles left", &O::mVehiclesLeft)
+            .Field("persons left", &O::mPersonsLeft)
+            .Field(
+                "report position", [](O& o) { o.mReportPosition = VisVector_cl(1.25f, -2.5f, 3.75f, 1.0f); },
+                [](const O& o) { return VectorText(o.mReportPosition); })
+            .Field("report pending", &O::mReportPending)
+            .Field("event", &O::mEventNumber);
+        form.ExpectRoundTrip();
+        form.ExpectCutRefused();
+        form.ExpectRefused("vehicles below 0", [](O& o) { o.mVehiclesLeft = -1; });
+        form.ExpectRefused("persons below 0", [](O& o) { o.mPersonsLeft = -1; });
+    }
+    {
+        SCOPED_TRACE("earthquake");
+        using O = Opened<EFPObserverEarthquake>;
+        roundtrip::Form<O> form;
+        form.Field("watched", &O::mWatchedId)
+            .Field("elapsed", &O::mElapsed)
+            .Field("end", &O::mEnd)
+            .Field("next fire", &O::mNextFireTime)
+            .Field("next injury", &O::mNextInjuryTime)
+            .Field("fires left", &O::mFiresLeft)
+            .Field("persons left", &O::mPersonsLeft)
+            .Field(
+                "report position", [](O& o) { o.mReportPosition = VisVector_cl(-4.25f, 5.5f, 6.75f, 1.0f); },
+                [](const O& o) { return VectorText(o.mReportPosition); })
+            .Field("announced", &O::mAnnounced);
+        form.ExpectRoundTrip();
+        form.ExpectCutRefused();
+        form.ExpectRefused("fires below 0", [](O& o) { o.mFiresLeft = -1; });
+        form.ExpectRefused("persons below 0", [](O& o) { o.mPersonsLeft = -1; });
+    }
+    {
+        SCOPED_TRACE("savage dogs");
+        using O = Opened<EFPObserverSavageDogs>;
+        roundtrip::Form<O> form;
+        form.Field("watched", &O::mWatchedId)
+            .Field("finished", &O::mFinished)
+            .Field("leaving", &O::mLeaving)
+            .Field("retarget", &O::mRetarget)
+            .Field("removal countdown", &O::mRemovalCountdown)
+            .Field("waits", &O::mWaitCount)
+            .Field("stuck", &O::mStuckCount)
+            .Field("target", &O::mTargetId);
+        form.ExpectRoundTrip();
+        form.ExpectCutRefused();
+        form.ExpectRefused("waits below 0", [](O& o) { o.mWaitCount = -1; });
+        form.ExpectRefused("stuck below 0", [](O& o) { o.mStuckCount = -1; });
+    }
+    {
+        SCOPED_TRACE("saboteur");
+        using O = Opened<EFPObserverSaboteur>;
+        roundtrip::Form<O> form;
+        form.Field("watched", &O::mWatchedId)
+            .Field("finished", &O::mFinished)
+            .Field("saboteur time", &O::mSaboteurTime)
+            .Field("wait time", &O::mWaitTime)
+            .Field("countdown", &O::mCountdown)
+            .Field("target vehicle", &O::mTargetVehicleId)
+            .Field("time till explosion", &O::mTimeTillExplosion)
+            .Field("report pending", &O::mReportPending)
+            .Field("sabotaged", &O::mSabotaged);
+        form.ExpectRoundTrip();
+        form.ExpectCutRefused();
+        form.ExpectRefused("sabotaged below 0", [](O& o) { o.mSabotaged = -1; });
     }
 }
 

@@ -17,12 +17,16 @@
 #include "re_dodeziz/geometry.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 #include "tests/Game/world/worldarchive.h"
+#include "tests/support/roundtrip.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vehicletest;
@@ -314,6 +318,75 @@ TEST_F(BridgeLayerTest, TheSavedFormRoundTripsThePontoonWhereverItIsAndRefusesAS
     EXPECT_FALSE(read(*third, stored())) << "no such phase";
     const std::vector<uint8_t> cut(onTruck.begin(), onTruck.begin() + 30);
     EXPECT_FALSE(read(*third, cut));
+}
+
+// Every field of the truck's form reads back into itself, the last phase included, also
+// for a truck without a bridge prototype (its empty path was once taken for a cut form); a
+// phase outside the table and each length or angle the reader wants a number are refused.
+// (The motor's loop starts anew under a handle of its own, and the animation time needs a
+// model with an animation: both are left to their own tests.)
+TEST_F(BridgeLayerTest, TheSavedFormKeepsEachFieldApartAndRefusesAPhaseOrLengthThatWouldStickTheTruck) {
+    using BLF = EVehicleKindBLF;
+    int32_t id = 400;
+    roundtrip::Form<BLF> form([&] {
+        BLF* kind = KindOf(AddVehicle(VProto(2), id++));
+        return std::shared_ptr<BLF>(kind, [](BLF*) {});
+    });
+    float n = 0.0f;
+    for (const auto& [name, at] : std::initializer_list<std::pair<const char*, VisVector_cl BLF::*>>{
+             {"splash", &BLF::mSplashPos},
+             {"drive target", &BLF::mDriveTarget},
+             {"turn target", &BLF::mTurnTarget},
+             {"pickup", &BLF::mPickupPoint},
+             {"bridge offset", &BLF::mBridgeOffset},
+             {"tow target", &BLF::mTowTarget},
+             {"bridge target", &BLF::mBridgeTarget},
+             {"rope top", &BLF::mRopeTop},
+             {"rope bottom", &BLF::mRopeBottom}}) {
+        const VisVector_cl value(11.25f + n, -12.5f - n, 13.75f + 2 * n, 1.0f);
+        n += 1.0f;
+        VisVector_cl BLF::*member = at;
+        form.Field(
+            name, [member, value](BLF& k) { k.*member = value; },
+            [member](const BLF& k) {
+                const VisVector_cl& v = k.*member;
+                return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z);
+            });
+    }
+    form.Field(
+            "final rotation",
+            [](BLF& k) { k.mFinalRotation = VisMath_cl::EulerToMatrix(40.0f, 20.0f, 10.0f); },
+            [](const BLF& k) {
+                std::string text;
+                for (float f : k.mFinalRotation.m) text += std::to_string(f) + " ";
+                return text;
+            })
+        .Field("roll", &BLF::mRoll)
+        .Field("pitch", &BLF::mPitch)
+        .Field("roll target", &BLF::mRollTarget)
+        .Field("pitch target", &BLF::mPitchTarget)
+        .Field("reserved", &BLF::mReservedFlag)
+        .Field("phase", &BLF::mLoadState, int32_t(BLF::kFoldEnds))
+        .Field("rope on", &BLF::mRopeOn)
+        .Field("rope length", &BLF::mRopeLength)
+        .Field("rope target", &BLF::mRopeTarget)
+        .Field("segment on the hook", &BLF::mSegmentOnHook)
+        .Field("fall time", &BLF::mFallTime)
+        .Field("fall height", &BLF::mFallHeight);
+    form.ExpectRoundTrip();
+    form.ExpectCutRefused();
+    form.ExpectRefused("a phase below 0", [](BLF& k) { k.mLoadState = -1; });
+    form.ExpectRefused("a phase past the folding's end", [](BLF& k) { k.mLoadState = BLF::kFoldEnds + 1; });
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& [what, member] :
+         std::initializer_list<std::pair<const char*, float BLF::*>>{{"rope length", &BLF::mRopeLength},
+                                                                     {"rope target", &BLF::mRopeTarget},
+                                                                     {"fall time", &BLF::mFallTime},
+                                                                     {"fall height", &BLF::mFallHeight},
+                                                                     {"roll", &BLF::mRoll},
+                                                                     {"pitch", &BLF::mPitch}})
+        form.ExpectRefused((std::string("a ") + what + " that is no number").c_str(),
+                           [member = member](BLF& k) { k.*member = kNaN; });
 }
 
 TEST_F(BridgeLayerTest, TheNetworkStateSendsTheRopeByHowFarItHasMoved) {

@@ -187,6 +187,32 @@ TEST_F(CannonTest, SeveralCannonRecordsAreAllOwnedAndTheLastSteersTheTruckTakesT
     EXPECT_TRUE(cannon->Update()) << "a destroyed cannon places nothing";
 }
 
+// Each cannon part's model rides on the body: at the body's place plus the cannon offset
+// turned with the body, and turned with it.
+TEST_F(CannonTest, EveryCannonPartsModelRidesOnTheBodyAtTheTurnedOffset) {
+    EVehicle* v = Engine(8, 70, {u"CANNON", u"cannon"});
+    auto* cannon = KindOf<EVehicleKindCannon>(v);
+    ASSERT_NE(v->mEntity, nullptr);
+    ASSERT_EQ(cannon->mExtraCannons.size(), 1u);
+    const VisMatrix3x3_cl turn = VisMath_cl::EulerToMatrix(90.0f, 0.0f, 0.0f);
+    v->mEntity->SetPosition(VisVector_cl(300, 400, 50));
+    v->mEntity->SetRotationMatrix(turn);
+    const VisVector_cl offset = turn * VisVector_cl(20, 0, 210);
+    ASSERT_GT(std::fabs(offset.y), 19.0f) << "the offset turns";
+    EXPECT_TRUE(cannon->UpdateChildTransforms(VisVector_cl(0, 0, 0)));
+    for (EObject* part : {cannon->GetCannon(), cannon->mExtraCannons[0]}) {
+        ASSERT_NE(part->mEntity, nullptr);
+        const VisVector_cl at = part->mEntity->GetPosition();
+        EXPECT_NEAR(at.x, 300 + offset.x, 0.01f);
+        EXPECT_NEAR(at.y, 400 + offset.y, 0.01f);
+        EXPECT_NEAR(at.z, 50 + offset.z, 0.01f);
+        const VisVector_cl forward = part->mEntity->GetRotationMatrix().GetColumn(0);
+        const VisVector_cl bodyForward = turn.GetColumn(0);
+        EXPECT_NEAR(forward.x, bodyForward.x, 0.01f);
+        EXPECT_NEAR(forward.y, bodyForward.y, 0.01f);
+    }
+}
+
 TEST_F(CannonTest, ATargetBehindTurnsFiveDegreesAnUpdateAndTheJetWaitsForTheAim) {
     EVehicle* v = Engine(8);
     auto* cannon = KindOf<EVehicleKindCannon>(v);

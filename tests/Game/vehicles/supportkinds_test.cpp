@@ -20,9 +20,11 @@
 #include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
 #include "net/bitstream.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
+#include "tests/support/roundtrip.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +116,48 @@ protected:
     std::vector<std::string> sounds;
     DropMission mission;
 };
+
+// The plane's flight state with its protected fields open to the table (their member
+// pointers are the plane's own).
+struct OpenPlane : EVehicleKindLF {
+    using EVehicleKindLF::mDropped;
+    using EVehicleKindLF::mDropRadius;
+    using EVehicleKindLF::mEngineSoundOn;
+    using EVehicleKindLF::mSpraying;
+    using EVehicleKindLF::mTarget;
+};
+
+// Every field of the plane's flight reads back into itself; a drop radius below 0 or no
+// number, and a target with a coordinate that is no number, are refused. (The engine's loop
+// starts anew under a handle of its own, and the cloud is an effect of the manager.)
+TEST_F(SupportKindsTest, ThePlanesSavedFormKeepsEachFieldAndRefusesARadiusOrTargetThatIsNoPlace) {
+    using LF = EVehicleKindLF;
+    constexpr float LF::*radius = &OpenPlane::mDropRadius;
+    constexpr VisVector_cl LF::*target = &OpenPlane::mTarget;
+    int32_t id = 400;
+    roundtrip::Form<LF> form([&] {
+        LF* kind = KindOf<LF>(Craft(9, id++, -1500.0f));
+        return std::shared_ptr<LF>(kind, [](LF*) {});
+    });
+    form.Field("spraying", &OpenPlane::mSpraying)
+        .Field("dropped", &OpenPlane::mDropped)
+        .Field("engine on", &OpenPlane::mEngineSoundOn)
+        .Field("drop radius", radius, 0.0f)
+        .Field(
+            "target", [](LF& k) { k.*target = VisVector_cl(1.25f, -2.5f, 3.75f, 1.0f); },
+            [](const LF& k) {
+                const VisVector_cl& v = k.*target;
+                return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z);
+            });
+    form.ExpectRoundTrip();
+    form.ExpectCutRefused();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    form.ExpectRefused("a radius below 0", [](LF& k) { k.*radius = -0.5f; });
+    form.ExpectRefused("a radius that is no number", [](LF& k) { k.*radius = kNaN; });
+    form.ExpectRefused("a target x that is no number", [](LF& k) { (k.*target).x = kNaN; });
+    form.ExpectRefused("a target y that is no number", [](LF& k) { (k.*target).y = kNaN; });
+    form.ExpectRefused("a target z that is no number", [](LF& k) { (k.*target).z = kNaN; });
+}
 
 TEST_F(SupportKindsTest, ThePlaneShowsItsCloudFrom1000DropsOnceBelow200AndLetsTheCloudGoBeyond1000) {
     EVehicle* plane = Craft(9, 70, -1500.0f);

@@ -23,13 +23,16 @@
 #include "tests/Game/vehicles/transportertestutil.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 #include "tests/Game/world/worldarchive.h"
+#include "tests/support/roundtrip.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vehicletest;
@@ -617,6 +620,91 @@ TEST_F(TransporterTest, TheSavedFormsRoundTripTheBoatTransporterWithItsLandingSt
         EXPECT_FALSE(worldtest::ReadStored(cut, [&](EArchive& in) { return read->SerializeFrom(in); }));
     }
     EXPECT_EQ(sizes[0], sizes[1]) << "the same form but for the landing stage";
+}
+
+// Every field of the boat transporter's form, its glide's among them, reads back into
+// itself, the last state of the cycle included; a state outside the cycle and each value
+// the reader wants a number are refused. (The animation time needs a model with an
+// animation, which this vehicle has not.)
+TEST_F(TransporterTest, TheBoatTransportersSavedFormKeepsEachFieldAndRefusesWhatWouldStickTheWinch) {
+    using Kind = EVehicleKindLoadingTransporter;
+    int32_t id = 400;
+    roundtrip::Form<Kind> form([&] {
+        Kind* kind = KindOf(Transporter(13, "none", id));
+        id += 10;
+        return std::shared_ptr<Kind>(kind, [](Kind*) {});
+    });
+    const auto vector = [](VisVector_cl EVehicleLoadMotion::*member, const VisVector_cl& value) {
+        return std::make_pair(
+            std::function<void(Kind&)>([member, value](Kind& k) { k.mMotion.*member = value; }),
+            std::function<std::string(const Kind&)>([member](const Kind& k) {
+                const VisVector_cl& v = k.mMotion.*member;
+                return std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z);
+            }));
+    };
+    const auto quaternion = [](VisQuaternion_cl EVehicleLoadMotion::*member, const VisQuaternion_cl& value) {
+        return std::make_pair(
+            std::function<void(Kind&)>([member, value](Kind& k) { k.mMotion.*member = value; }),
+            std::function<std::string(const Kind&)>([member](const Kind& k) {
+                const VisQuaternion_cl& q = k.mMotion.*member;
+                return std::to_string(q.x) + " " + std::to_string(q.y) + " " + std::to_string(q.z) + " " +
+                       std::to_string(q.w);
+            }));
+    };
+    const auto motion = [](float EVehicleLoadMotion::*member) {
+        return std::function<float&(Kind&)>([member](Kind& k) -> float& { return k.mMotion.*member; });
+    };
+    form.Field("loaded", &Kind::mLoaded)
+        .Field("load", &Kind::mLoadId)
+        .Field("unload", &Kind::mUnloadId)
+        .Field("carried", &Kind::mCarriedId)
+        .Field("state", &Kind::mState, int32_t(7))
+        .Field("time", &Kind::mTime)
+        .Field("landing stage", &Kind::mLandingStageId)
+        .Field<float>("start speed", motion(&EVehicleLoadMotion::mStartSpeed))
+        .Field<float>("end speed", motion(&EVehicleLoadMotion::mEndSpeed))
+        .Field<float>("distance", motion(&EVehicleLoadMotion::mDistance))
+        .Field<float>("duration", motion(&EVehicleLoadMotion::mDuration))
+        .Field<float>("elapsed", motion(&EVehicleLoadMotion::mElapsed))
+        .Field<bool>("pending",
+                     std::function<bool&(Kind&)>([](Kind& k) -> bool& { return k.mMotion.mPending; }));
+    for (const auto& [name, field] :
+         {std::make_pair("start position",
+                         vector(&EVehicleLoadMotion::mStartPosition, {1.25f, -2.5f, 3.75f, 1})),
+          std::make_pair("target position",
+                         vector(&EVehicleLoadMotion::mTargetPosition, {4.25f, 5.5f, -6.75f, 1})),
+          std::make_pair("direction", vector(&EVehicleLoadMotion::mDirection, {0.6f, -0.8f, 0.0f, 1})),
+          std::make_pair("start rotation",
+                         quaternion(&EVehicleLoadMotion::mStartRotation, {0, 0, 0.6f, 0.8f})),
+          std::make_pair("target rotation",
+                         quaternion(&EVehicleLoadMotion::mTargetRotation, {0.8f, 0, 0, 0.6f}))})
+        form.Field(name, field.first, field.second);
+    form.ExpectRoundTrip();
+    form.ExpectCutRefused();
+
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    form.ExpectRefused("a state before the cycle", [](Kind& k) { k.mState = -1; });
+    form.ExpectRefused("a state past the cycle", [](Kind& k) { k.mState = 8; });
+    form.ExpectRefused("a time that is no number", [](Kind& k) { k.mTime = kNaN; });
+    struct Spoilt {
+        const char* what;
+        std::function<void(EVehicleLoadMotion&)> spoil;
+    } cases[] = {
+        {"start speed", [](EVehicleLoadMotion& m) { m.mStartSpeed = kNaN; }},
+        {"end speed", [](EVehicleLoadMotion& m) { m.mEndSpeed = kNaN; }},
+        {"distance", [](EVehicleLoadMotion& m) { m.mDistance = kNaN; }},
+        {"duration", [](EVehicleLoadMotion& m) { m.mDuration = kNaN; }},
+        {"elapsed", [](EVehicleLoadMotion& m) { m.mElapsed = kNaN; }},
+        {"target x", [](EVehicleLoadMotion& m) { m.mTargetPosition.x = kNaN; }},
+        {"target y", [](EVehicleLoadMotion& m) { m.mTargetPosition.y = kNaN; }},
+        {"target z", [](EVehicleLoadMotion& m) { m.mTargetPosition.z = kNaN; }},
+        {"direction x", [](EVehicleLoadMotion& m) { m.mDirection.x = kNaN; }},
+        {"direction y", [](EVehicleLoadMotion& m) { m.mDirection.y = kNaN; }},
+        {"direction z", [](EVehicleLoadMotion& m) { m.mDirection.z = kNaN; }},
+    };
+    for (const Spoilt& c : cases)
+        form.ExpectRefused((std::string("a glide's ") + c.what + " that is no number").c_str(),
+                           [&c](Kind& k) { c.spoil(k.mMotion); });
 }
 
 // ---- boat and wheel loader ----

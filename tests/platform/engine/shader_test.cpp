@@ -114,6 +114,20 @@ TEST_F(Shaders, BuiltInsAndBrokenLibraries) {
     EXPECT_FALSE(Vision::Shaders.IsLibraryLoaded("shaders/Cut"));
 }
 
+// A library is unloaded by the key it is listed under, and is no longer listed.
+TEST_F(Shaders, ALibrarysListedKeyUnloadsIt) {
+    const int count = Vision::Shaders.GetLibraryCount();
+    ASSERT_GE(count, 2);
+    EXPECT_EQ(Vision::Shaders.GetLibraryKey(0), "") << "the built-in one has none";
+    EXPECT_EQ(Vision::Shaders.GetLibraryKey(count), "");
+    const std::string key = Vision::Shaders.GetLibraryKey(count - 1);
+    EXPECT_EQ(key, "shaders/test.shaderlib");
+    ASSERT_TRUE(Vision::Shaders.UnloadShaderLibrary(key.c_str()));
+    EXPECT_FALSE(Vision::Shaders.IsLibraryLoaded("\\shaders\\Test"));
+    ASSERT_EQ(Vision::Shaders.GetLibraryCount(), count - 1);
+    for (int i = 0; i < count - 1; ++i) EXPECT_NE(Vision::Shaders.GetLibraryKey(i), key) << i;
+}
+
 } // namespace
 
 #include "platform/engine/vcallback.h"

@@ -443,8 +443,10 @@ TEST_F(Mission01Test, EachWayToLoseEndsWithItsTexts) {
             EXPECT_TRUE(m.mFailTimerFired);
         }
         if (c.way == kExplosion) {
+            const int hidden = display.Count("hide cursor");
             EXPECT_FALSE(m.MayExplode(burningCar)) << "refused until the camera is there";
             EXPECT_EQ(m.mCutsceneState, EMission01::kExplosionMove);
+            EXPECT_EQ(display.Count("hide cursor"), hidden + 1) << "the explosion begins as a cutscene";
             EXPECT_FALSE(m.MayExplode(burningCar));
             EXPECT_TRUE(m.MayExplode(enter)) << "other objects may explode";
             EXPECT_EQ(m.CheckResult(), 0) << "no result during a cutscene";
