@@ -373,6 +373,8 @@ TEST_F(Sw3VehicleListTest, OnlyOneOfTheOneOnlyTypeMayBeHad) {
 }
 
 TEST_F(Sw3VehicleListTest, ADisabledRecordShowsTheTimeLeftWhereTheRowHasAPlace) {
+    // Its own wording, whatever a test before it loaded into the table.
+    GetStringTable()->Clear();
     GetStringTable()->Add(u"ID_PLANE_DURATION", u"back in %d:%02d %s");
     AddUnit(u"PLANE", 0, 100, u"mod:plane.q4p");
     Campaign();
