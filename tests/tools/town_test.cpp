@@ -222,6 +222,20 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
                 EXPECT_NEAR(o->mPosition.z, TownLayout::kGround, 1.0f) << o->mID;
     EXPECT_EQ(S().GetTimeOfDay().mHours, 12);
     EXPECT_EQ(std::string(S().mFloorFile.GetText()), "mod:Maps/" + town.stem + ".eft");
+    // The town's people answer an officer's questions: the map's own pool is the default
+    // one, and every civilian placed on the map talks from it.
+    EXPECT_EQ(S().mDefaultMessagePool, BLString(town.stem.c_str()));
+    const EMessagePool* answers = S().FindMessagePool(town.stem.c_str());
+    ASSERT_NE(answers, nullptr);
+    EXPECT_GE(answers->mMessages.size(), 4u);
+    int askable = 0;
+    for (auto* n = S().mPersons.First(); n; n = S().mPersons.Next(n))
+        if (auto* p = dynamic_cast<EPerson*>(n->GetValue());
+            p && p->GetRoleType() == EPerson::kRoleCivilian) {
+            EXPECT_TRUE(p->IsAskable()) << p->mID;
+            askable += p->IsAskable();
+        }
+    EXPECT_GT(askable, 0);
     // The build machine runs this under the sanitizers; a player's load takes less.
     EXPECT_LT(seconds, 10.0);
     std::printf("%s loads in %.2f s\n", MapFile().c_str(), seconds);

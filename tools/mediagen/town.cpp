@@ -31,6 +31,7 @@
 #include "tools/mediagen/fe182.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/pers167.h"
 #include "tools/mediagen/towndistricts.h"
 
 #include <algorithm>
@@ -713,7 +714,7 @@ bool WriteTown(MediaOut& out) {
         ok = TownFill(out, *scene, t);
         const std::string map = "Maps/" + t.stem + ".q4m";
         if (ok) {
-            scene->mMapName = BLString(t.stem.c_str());
+            AddTownAnswers(*scene, t.stem.c_str());
             BLFile* file = BLFileSystem::Open(TownW("mod:" + map), BLFM_WRITE, true, 0);
             ok = file && WriteMapFile(file, *scene);
             if (file) BLFileSystem::Close(&file);

@@ -64,7 +64,7 @@ protected:
     }
     EPerson* Witness(int32_t id, float x, float y, bool askable = true) {
         EPerson* p = Person(id, EPerson::kRoleCivilian, x, y);
-        p->mCanBeAsked = askable ? 1 : 0;
+        p->mHasMessages = askable ? 1 : 0;
         return p;
     }
 
@@ -111,7 +111,7 @@ TEST_F(QuestioningTest, OnlyAnAskablePersonNearbyAnswersAndAGangsterReactsItsOwn
     EXPECT_TRUE(display.messages.empty());
 
     EPerson* gangster = Person(9, EPerson::kRoleGangster, 20, 0);
-    gangster->mCanBeAsked = 1;
+    gangster->mHasMessages = 1;
     auto* role = new ListeningGangster(gangster);
     gangster->mRole.reset(role);
     ASSERT_NE(officer->PushActionAskPerson(kPushAppend, gangster), nullptr);
