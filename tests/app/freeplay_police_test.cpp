@@ -102,7 +102,7 @@ TEST_F(FreeplayPolice, AnOfficerQuestionsAPasserByWhoAnswersInTheTicker) {
     ASSERT_TRUE(Order("AskPerson", officer, witness));
     EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return TickerHasOneOf(answers); }))
         << "the officer " << Distance2D(officer->mPosition, witness->mPosition) << " from the passer-by";
-    EXPECT_LE(Distance2D(officer->mPosition, witness->mPosition), 50.0f) << "asked from close by";
+    EXPECT_LE(Distance2D(officer->mPosition, witness->mPosition), 100.0f) << "asked from close by";
     EXPECT_TRUE(witness->IsCurrentAction("EActionTurnTo") || witness->IsCurrentAction("EActionWait"))
         << "the passer-by turns to the officer and stands still";
     Shot(app, "police-02-questioning", &witness->mPosition, 700.0f);

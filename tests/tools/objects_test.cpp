@@ -395,11 +395,11 @@ TEST_F(ObjectsMedia, TheAnimationSetHasEveryNameWithItsLengthAndMode) {
         EXPECT_FLOAT_EQ(info->mSpeed, 1.0f);
     }
     // The names the game's own code plays are among them.
-    for (const char* name :
-         {"idle",          "walk",          "run",          "die",      "dead",       "arrest",
-          "arrestidle",    "getinjuredup",  "putinjuredup", "standup2", "swimperson", "swimpersonidle",
-          "idleinjured",   "idleinjured02", "walkinjured",  "cough",    "hanging1",   "becomeshot",
-          "becomeunconsc", "blownup",       "useextinguis", "usehose",  "useaxe",     "pickup"})
+    for (const char* name : {"idle",         "walk",           "run",          "die",           "dead",
+                             "arrest",       "arrestidle",     "getinjuredup", "putinjuredup",  "standup2",
+                             "swimperson",   "swimpersonidle", "idleinjured",  "idleinjured02", "walkinjured",
+                             "cough",        "hanging1",       "becomeshot",   "becomeunconsc", "blownup",
+                             "useextinguis", "usehose",        "useaxe",       "pickup",        "deliver"})
         EXPECT_NE(scene->FindAnimationInfo(name), nullptr) << name;
     // Every person of ours gets the whole set, and the game tells a dog by its bark and a
     // stretcher team by its stretcher moves: a walker that falls would be hidden as a dog,
@@ -445,7 +445,9 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
                 kinds.insert(static_cast<const EPrototypeDoor*>(d.get())->mActionType);
             EXPECT_EQ(kinds, patients ? (std::set<int>{1, 2, 3}) : (std::set<int>{1, 2}));
             // Our units are sent home with the button's order; the house order is a person's.
-            if (v->mTaskType) EXPECT_TRUE(p->HasCommand("GoHomeButton"));
+            // The civil traffic has its own controllers (25-28) but is nobody's unit.
+            const bool ours = v->mTaskType && !(v->mTaskType >= 25 && v->mTaskType <= 28);
+            if (ours) EXPECT_TRUE(p->HasCommand("GoHomeButton"));
             EXPECT_FALSE(p->HasCommand("GoHome"));
             for (const auto& w : v->mWheels) EXPECT_TRUE(BLFileSystem::Exists(w->mFileName));
             int head = 0, brake = 0, blue = 0;
@@ -456,7 +458,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(head, 2);
             EXPECT_EQ(brake, 2);
             // Blue lights on our vehicles only; the horse-drawn engine rings its bell without.
-            EXPECT_EQ(blue, v->mTaskType && v->mTaskType != 30 ? 2 : 0) << "blue lights on our vehicles only";
+            EXPECT_EQ(blue, ours && v->mTaskType != 30 ? 2 : 0) << "blue lights on our vehicles only";
             // The records the controllers look up: the transporters' carried place first
             // and their two winch points next, the cannons, the bridge layer's pontoon and
             // supports, the ladder's and the crane's moving parts, the helicopters' lift arm,
@@ -507,9 +509,10 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 32)
+    EXPECT_EQ(vehicles, 33)
         << "seventeen of ours (two of them carried models, one the drone van, one the horse-drawn "
-           "engine), four support vehicles, four helicopters, two drones, three civil cars, the "
+           "engine), four support vehicles, four helicopters, two drones, three civil cars and the delivery "
+           "van, the "
            "plunder's truck and the television helicopter";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.

@@ -27,6 +27,7 @@
 #include "tools/mediagen/music.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/pers167.h"
 #include "tools/mediagen/persons.h"
 #include "tools/mediagen/sources.h"
 #include "tools/mediagen/town.h"
@@ -133,6 +134,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteIncidentPlacePrototypes(out) || !WriteGroundMarkMedia(out)) return false;
     if (!WriteDisasterPrototypes(out)) return false;
     if (!WriteThreatPrototypes(out)) return false;
+    if (!WriteDeliveryVanPrototype(out)) return false;
     if (!WriteStormIncidentPrototypes(out)) return false;
     if (!WriteEndScreenSounds(out)) return false;
     // The towns last: they place the prototypes written above.

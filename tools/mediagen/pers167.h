@@ -1,11 +1,26 @@
 #pragma once
-// What the town's people say when an officer questions them: the map's default message
-// pool, filed under the map's own name; its entries are text ids.
+// The town's civil life that talks and delivers: the map's default message pool of what
+// the town's people answer when an officer questions them (filed under the map's own
+// name; its entries are text ids), and the delivery van with its car halt, where its
+// driver gets out, walks his round and comes back.
+
+#include <string>
 
 class EScene;
 
 namespace mediagen {
 
+class MediaOut;
+struct TownLayout;
+
+// The van's prototype below the media folder (a civil car of type 27 with its driver).
+inline constexpr const char* kDeliveryVan = "Prototypes/Vehicles/Civil/civildeliveryvan.q4p";
+
 void AddTownAnswers(EScene& scene, const char* mapName);
+// Written after the civil cars and before the towns.
+bool WriteDeliveryVanPrototype(MediaOut& out);
+// The car halt on the south side of the northern street, on the lane the traffic from the
+// west drives, and the driver's walk from it; false with the error set when it fails.
+bool AddDeliveryStop(MediaOut& out, EScene& scene, const TownLayout& t);
 
 } // namespace mediagen

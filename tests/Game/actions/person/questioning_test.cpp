@@ -125,6 +125,34 @@ TEST_F(QuestioningTest, OnlyAnAskablePersonNearbyAnswersAndAGangsterReactsItsOwn
     EXPECT_FALSE(officer->HasActions());
 }
 
+TEST_F(QuestioningTest, AWitnessThrownAboutOrBusyWithWhatItMayNotBreakOffAnswersWithoutTurning) {
+    EPerson* officer = Officer();
+    struct Row {
+        bool physics, busy, turns;
+    } rows[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+    int32_t id = 2;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(id);
+        EPerson* witness = Witness(id++, 40, 0);
+        witness->mPhysicsActive = r.physics;
+        if (r.busy) {
+            EAction* task = witness->PushActionWait(kPushAppend, 60.0f);
+            ASSERT_NE(task, nullptr);
+            task->mInterruptible = false;
+        }
+        ASSERT_NE(officer->PushActionAskPerson(kPushAppend, witness), nullptr);
+        EXPECT_EQ(Step(officer), kActionContinue);
+        bool turned = false;
+        for (auto* n = witness->GetActionList()->GetHead(); n; n = n->next)
+            turned |= dynamic_cast<EActionTurnTo*>(n->value) != nullptr;
+        EXPECT_EQ(turned, r.turns);
+        EXPECT_NE(dynamic_cast<EActionWait*>(witness->GetActionList()->GetLast()), nullptr) << "stands still";
+        officer->GetActionList()->Clear();
+        witness->mPhysicsActive = false;
+    }
+    EXPECT_EQ(display.messages.size(), 3u) << "each answered";
+}
+
 TEST_F(QuestioningTest, WavingForZeroSecondsEndsInTheSameStep) {
     EPerson* p = Officer();
     ASSERT_NE(p->PushActionWaveHelp(kPushAppend, 0.0f), nullptr);
