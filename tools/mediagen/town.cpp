@@ -519,7 +519,7 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         point->mPath = static_cast<EPath*>(scene.FindPathByNameA(stop.path.c_str()));
         if (!point->mPath) return TownFail(out, "a stop names no path " + stop.path);
     }
-    if (!AddDeliveryStop(out, scene, t)) return false;
+    if (!AddCivilLife(out, scene, t)) return false;
 
     for (const TownSpawner& s : t.spawners) {
         // Left unnamed: what a spawn point makes takes its name, and the medical cases
