@@ -125,10 +125,13 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
             // Along the street by the house in rows of six; the tank engine further down
             // the street and the horse-drawn engine up it (out of the tank engine's way),
             // both out of their cannons' reach, or the idle cannon would turn on the fire by
-            // itself and put it out before it is ordered to.
+            // itself and put it out before it is ordered to; the turntable ladder, which
+            // puts out a fire within its reach by itself, between the tank engine and the
+            // rows.
             float along = float(bought % 6) * 150.0f, across = float(bought / 6) * 150.0f;
             if (unit == u"TankEngine") along = -1900.0f, across = 0.0f;
             if (unit == u"HorseEngine") along = 2300.0f, across = 0.0f;
+            if (unit == u"Ladder") along = -1200.0f, across = 0.0f;
             const VisVector_cl to = northSouth
                                         ? VisVector_cl(street.x + across, street.y + along, street.z, 1)
                                         : VisVector_cl(street.x + along, street.y + across, street.z, 1);
