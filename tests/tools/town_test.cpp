@@ -17,7 +17,6 @@
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/freeplay/events/EFPMissingPerson.h"
 #include "Game/freeplay/events/EFPOffenderEvents.h"
-#include "Game/freeplay/events/EFPSeasonalEvents.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
@@ -688,8 +687,7 @@ TEST_P(TownMaps, FloorAndRadarShowTheMap) {
 
 // The placed incidents find their places in the town as a game loads it: the hidden charge,
 // the forest's starting point, the electric box, the amok car with its paths and driver, a
-// missing person's free template, a group of carcasses out of sight and, on Halloween,
-// the zombies' template walker.
+// missing person's free template and a group of carcasses out of sight.
 TEST_F(TownMedia, ThePlacedIncidentsFindTheirPlaces) {
     ASSERT_TRUE(Load());
     EFreeplay freeplay;
@@ -707,13 +705,6 @@ TEST_F(TownMedia, ThePlacedIncidentsFindTheirPlaces) {
     events.push_back(std::make_unique<EFPAmokDrive>());
     events.push_back(std::make_unique<EFPMissingPerson>());
     events.push_back(std::make_unique<EFPAnimalCadaver>());
-    // On Halloween the zombies copy the town's walker named for them.
-    EFPHalloweenZombie::SetCalendar([] {
-        os::SYSTEMTIME halloween{};
-        halloween.wMonth = 10, halloween.wDay = 31;
-        return halloween;
-    });
-    events.push_back(std::make_unique<EFPHalloweenZombie>());
     for (auto& event : events) {
         event->Prepare();
         VisVector_cl at(0, 0, 0, 1);
@@ -721,7 +712,6 @@ TEST_F(TownMedia, ThePlacedIncidentsFindTheirPlaces) {
         EXPECT_GE(event->Start(at, focus, false), 1) << event->GetClassName().ToNarrow().GetText();
         EXPECT_TRUE(event->IsRunning()) << event->GetClassName().ToNarrow().GetText();
     }
-    EFPHalloweenZombie::SetCalendar(&os::GetLocalTime);
     freeplay.mObservers.clear();
     SetRunningMission(nullptr);
 }

@@ -1,6 +1,5 @@
 #include "tools/mediagen/pers167.h"
 
-#include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
@@ -27,7 +26,6 @@ const char16_t* const kTownAnswers[] = {
 constexpr char16_t kVanSource[] = u"mod:Prototypes/Vehicles/Civil/civilcar03.q4p";
 constexpr char16_t kVanDriver[] = u"mod:Prototypes/Persons/Civil/civildeliveryman.q4p";
 constexpr int kDriverCarType = 27;
-constexpr char16_t kZombieTemplate[] = u"mod:Prototypes/Persons/Civil/civilman01_white.q4p";
 
 bool DeliveryFail(MediaOut& out, const std::string& error) {
     out.SetError(error);
@@ -72,22 +70,6 @@ bool WriteDeliveryVanPrototype(MediaOut& out) {
 
 namespace {
 
-bool AddZombieTemplate(MediaOut& out, EScene& scene, const TownLayout& t) {
-    EPrototype* p = GetPrototypeManager()->GetPrototype(BLWString(kZombieTemplate));
-    if (!p) return DeliveryFail(out, "the zombies' template walker is missing");
-    if (t.blocks.size() < 16) return DeliveryFail(out, "the town has too few blocks for the zombies");
-    EGenericObject* walker = scene.CreateObjectFromPrototype(p, -1);
-    if (!walker) return DeliveryFail(out, "no person of the zombies' template");
-    // On the sidewalk at the far corner of the last block, on its walk round the block.
-    const TownRect& block = t.blocks[15];
-    const float m = TownLayout::kSidewalk / 2;
-    walker->LoadModel(nullptr);
-    walker->SetPosition(block.x1 + m, block.y1 + m, TownLayout::kGround);
-    walker->SetName(BLWString(u"Zombie"));
-    scene.AddActor(walker, false);
-    return true;
-}
-
 bool AddDeliveryStop(MediaOut& out, EScene& scene, const TownLayout& t) {
     if (t.streets.empty()) return DeliveryFail(out, "the town has no streets for the delivery van");
     const float street = t.streets.back();
@@ -122,7 +104,7 @@ bool AddDeliveryStop(MediaOut& out, EScene& scene, const TownLayout& t) {
 } // namespace
 
 bool AddCivilLife(MediaOut& out, EScene& scene, const TownLayout& t) {
-    return AddDeliveryStop(out, scene, t) && AddZombieTemplate(out, scene, t);
+    return AddDeliveryStop(out, scene, t);
 }
 
 } // namespace mediagen

@@ -2,7 +2,7 @@
 // The town's civil life that talks and delivers: the map's default message pool of what
 // the town's people answer when an officer questions them (filed under the map's own
 // name; its entries are text ids), the delivery van with its car halt, where its driver
-// gets out, walks his round and comes back, and the Halloween zombies' template walker.
+// gets out, walks his round and comes back.
 
 #include <string>
 
@@ -20,9 +20,8 @@ void AddTownAnswers(EScene& scene, const char* mapName);
 // Written after the civil cars and before the towns.
 bool WriteDeliveryVanPrototype(MediaOut& out);
 // The car halt on the south side of the northern street, on the lane the traffic from the
-// west drives, and the driver's walk from it; the walker named "Zombie" whom the Halloween
-// incident hides at the start and copies for every zombie it lets loose. False with the
-// error set when something fails.
+// west drives, and the driver's walk from it. False with the error set when something
+// fails.
 bool AddCivilLife(MediaOut& out, EScene& scene, const TownLayout& t);
 
 } // namespace mediagen
