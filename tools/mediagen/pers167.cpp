@@ -6,6 +6,7 @@
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/spawnpoint.h"
 #include "Game/shapes/stoppingpoint.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/town.h"
@@ -26,6 +27,7 @@ const char16_t* const kTownAnswers[] = {
 constexpr char16_t kVanSource[] = u"mod:Prototypes/Vehicles/Civil/civilcar03.q4p";
 constexpr char16_t kVanDriver[] = u"mod:Prototypes/Persons/Civil/civildeliveryman.q4p";
 constexpr int kDriverCarType = 27;
+constexpr float kVanInterval = 600.0f; // seconds of game time
 
 bool DeliveryFail(MediaOut& out, const std::string& error) {
     out.SetError(error);
@@ -101,10 +103,44 @@ bool AddDeliveryStop(MediaOut& out, EScene& scene, const TownLayout& t) {
     return true;
 }
 
+bool AddDeliveryRound(MediaOut& out, EScene& scene, const TownLayout& t) {
+    EPrototype* van =
+        GetPrototypeManager()->GetPrototype(BLWString(("mod:" + std::string(kDeliveryVan)).c_str()));
+    if (!van) return DeliveryFail(out, "the delivery van's prototype is missing");
+    const float street = t.streets.back(), far = TownLayout::kExtent - 60;
+    // Along the street from edge to edge, on the lane 100 right of the centre line.
+    EPath* round = scene.CreatePath();
+    round->SetName(BLWString(kDeliveryRound));
+    EPolygon points;
+    for (float a : {-far, -2000.0f, 0.0f, 2000.0f, far})
+        points.AddPoint(a, street, TownLayout::kGround, false);
+    points.SetClosed(false);
+    round->SetPoints(points);
+    round->SetPathType(EPath::kForward);
+    round->mDeleteAtEnd = true;
+    round->mTravelSpeed = 8.0f;
+    round->Refresh(true);
+    for (auto* node = round->mPoints.mPointList.GetHead(); node; node = node->next)
+        round->SetLaneOffset(node->value, 100.0f);
+    round->Refresh(true);
+
+    ESpawnPoint* spawner = scene.CreateSpawnPoint();
+    spawner->mSpawnType = ESpawnPoint::kVehicle;
+    spawner->mInterval = kVanInterval, spawner->mIntervalVariation = 0.0f;
+    spawner->mEnabled = true;
+    spawner->mSpawnOnPath = true;
+    spawner->mPosition = VisVector_cl(-far, street, TownLayout::kGround, 1);
+    spawner->mRadius = 300.0f;
+    spawner->mInitialSpeed = 8.0f;
+    spawner->mTargetPath = round;
+    spawner->mSpawnObjects.push_back({van, 1.0f});
+    return true;
+}
+
 } // namespace
 
 bool AddCivilLife(MediaOut& out, EScene& scene, const TownLayout& t) {
-    return AddDeliveryStop(out, scene, t);
+    return AddDeliveryStop(out, scene, t) && AddDeliveryRound(out, scene, t);
 }
 
 } // namespace mediagen

@@ -15,13 +15,17 @@ struct TownLayout;
 
 // The van's prototype below the media folder (a civil car of type 27 with its driver).
 inline constexpr const char* kDeliveryVan = "Prototypes/Vehicles/Civil/civildeliveryvan.q4p";
+inline constexpr const char16_t* kDeliveryRound = u"delivery_round_01";
 
 void AddTownAnswers(EScene& scene, const char* mapName);
 // Written after the civil cars and before the towns.
 bool WriteDeliveryVanPrototype(MediaOut& out);
 // The car halt on the south side of the northern street, on the lane the traffic from the
-// west drives, and the driver's walk from it. False with the error set when something
-// fails.
+// west drives, the driver's walk from it, and the van's own round along that street from
+// its own spawn point at the west edge: one van soon after the start, then one every ten
+// minutes (made after every other spawn point and on a path of its own, so that the
+// others keep their order, their lists and their random course). False with the error set
+// when something fails.
 bool AddCivilLife(MediaOut& out, EScene& scene, const TownLayout& t);
 
 } // namespace mediagen

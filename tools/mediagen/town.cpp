@@ -253,9 +253,7 @@ TownLayout MakeTown(const TownPlan& plan) {
                               r.x0 - TownLayout::kSidewalk / 2, (r.y0 + r.y1) / 2, 40, 15});
     }
     t.spawners.push_back({"traffic_in_north", false, cars, "traffic_car_sn_0", -2000, -far, 25, 10});
-    std::vector<std::string> northernStreet = cars;
-    northernStreet.push_back(kDeliveryVan); // it delivers on that street (pers167.h)
-    t.spawners.push_back({"traffic_in_south", false, northernStreet, "traffic_car_we_2", -far, 2000, 25, 10});
+    t.spawners.push_back({"traffic_in_south", false, cars, "traffic_car_we_2", -far, 2000, 25, 10});
 
     // Units come in on the middle street from the west and leave to the east; aircraft at
     // the north-west corner.
@@ -519,7 +517,6 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         point->mPath = static_cast<EPath*>(scene.FindPathByNameA(stop.path.c_str()));
         if (!point->mPath) return TownFail(out, "a stop names no path " + stop.path);
     }
-    if (!AddCivilLife(out, scene, t)) return false;
 
     for (const TownSpawner& s : t.spawners) {
         // Left unnamed: what a spawn point makes takes its name, and the medical cases
@@ -542,6 +539,7 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
             spawner->mSpawnObjects.push_back({prototype, 1.0f});
         }
     }
+    if (!AddCivilLife(out, scene, t)) return false;
 
     // Ground units of every kind enter at the west end of the middle street, our three
     // vehicles' task types also by name; they leave at the east end; aircraft enter at
