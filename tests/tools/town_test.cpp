@@ -432,7 +432,7 @@ TEST_F(TownMedia, TheDeliveryVanStopsAtItsHaltWhereItsDriverGetsOutToDeliver) {
 
     EScene::SetGameTimer(TownTestTimer);
     EMission mission;
-    // Its spawn point at the west edge sends one van at a time along its round, which
+    // Its spawn point at the east edge sends one van at a time along its round, which
     // passes the halt; its time come, a van with its driver sets off on that round.
     ESpawnPoint* round = nullptr;
     for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n))
@@ -454,14 +454,14 @@ TEST_F(TownMedia, TheDeliveryVanStopsAtItsHaltWhereItsDriverGetsOutToDeliver) {
     VisVector_cl along;
     int node = 0;
     EXPECT_LT(round->mTargetPath->FindNearestPoint(
-                  VisVector_cl(halt->mPosition.x, halt->mPosition.y + 170, halt->mPosition.z),
+                  VisVector_cl(halt->mPosition.x, halt->mPosition.y - 170, halt->mPosition.z),
                   EPath::kNodeSet, along, node),
               60.0f)
         << "the round passes the halt";
     // One set down just before the halt stops there.
-    const float lane = halt->mPosition.y + 270.0f - 100.0f;
+    const float lane = halt->mPosition.y - 270.0f + 100.0f;
     auto* van = dynamic_cast<EVehicle*>(
-        Make((std::string("mod:") + kDeliveryVan).c_str(), halt->mPosition.x - 1200.0f, lane));
+        Make((std::string("mod:") + kDeliveryVan).c_str(), halt->mPosition.x + 1200.0f, lane));
     ASSERT_NE(van, nullptr);
     auto* kind = dynamic_cast<EVehicleKindDriverCar*>(van->GetKind());
     ASSERT_NE(kind, nullptr) << "type " << van->GetVehicleType();

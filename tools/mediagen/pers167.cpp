@@ -75,14 +75,15 @@ namespace {
 bool AddDeliveryStop(MediaOut& out, EScene& scene, const TownLayout& t) {
     if (t.streets.empty()) return DeliveryFail(out, "the town has no streets for the delivery van");
     const float street = t.streets.back();
-    // Cars from the west keep 100 right of the centre line. The van pulls over to the kerb
-    // there; the halt's catching area lies 250 towards the road from it, along the lane.
-    const float x = 1000.0f, y = street - 270.0f;
+    // The van's round runs from the east edge to the west, 100 right of the centre line,
+    // where no other traffic drives that way. It pulls over to the kerb there; the halt's
+    // catching area lies 250 towards the road from it, along the lane.
+    const float x = 1000.0f, y = street + 270.0f;
     EPath* walk = scene.CreatePath();
     walk->SetName(BLWString(u"delivery_walk_01"));
     EPolygon points;
-    for (float along : {80.0f, 260.0f, 80.0f})
-        points.AddPoint(x + along, street - TownLayout::kStreetHalfWidth - TownLayout::kSidewalk / 2,
+    for (float along : {-80.0f, -260.0f, -80.0f})
+        points.AddPoint(x + along, street + TownLayout::kStreetHalfWidth + TownLayout::kSidewalk / 2,
                         TownLayout::kGround, false);
     points.SetClosed(false);
     walk->SetPoints(points);
@@ -96,7 +97,7 @@ bool AddDeliveryStop(MediaOut& out, EScene& scene, const TownLayout& t) {
     halt->mRandomHalt = false;
     // Its x axis against the traffic (the van faces along -x of the halt), its y axis
     // towards the sidewalk.
-    halt->mRotation.SetColumns(VisVector_cl(-1, 0, 0), VisVector_cl(0, -1, 0), VisVector_cl(0, 0, 1));
+    halt->mRotation.SetColumns(VisVector_cl(1, 0, 0), VisVector_cl(0, 1, 0), VisVector_cl(0, 0, 1));
     halt->mPosition = VisVector_cl(x, y, TownLayout::kGround, 1);
     halt->UpdateArea();
     halt->mPath = walk;
@@ -108,11 +109,12 @@ bool AddDeliveryRound(MediaOut& out, EScene& scene, const TownLayout& t) {
         GetPrototypeManager()->GetPrototype(BLWString(("mod:" + std::string(kDeliveryVan)).c_str()));
     if (!van) return DeliveryFail(out, "the delivery van's prototype is missing");
     const float street = t.streets.back(), far = TownLayout::kExtent - 60;
-    // Along the street from edge to edge, on the lane 100 right of the centre line.
+    // Along the street from the east edge to the west, on the lane 100 right of the centre
+    // line.
     EPath* round = scene.CreatePath();
     round->SetName(BLWString(kDeliveryRound));
     EPolygon points;
-    for (float a : {-far, -2000.0f, 0.0f, 2000.0f, far})
+    for (float a : {far, 2000.0f, 0.0f, -2000.0f, -far})
         points.AddPoint(a, street, TownLayout::kGround, false);
     points.SetClosed(false);
     round->SetPoints(points);
@@ -129,7 +131,7 @@ bool AddDeliveryRound(MediaOut& out, EScene& scene, const TownLayout& t) {
     spawner->mInterval = kVanInterval, spawner->mIntervalVariation = 0.0f;
     spawner->mEnabled = true;
     spawner->mSpawnOnPath = true;
-    spawner->mPosition = VisVector_cl(-far, street, TownLayout::kGround, 1);
+    spawner->mPosition = VisVector_cl(far, street, TownLayout::kGround, 1);
     spawner->mRadius = 300.0f;
     spawner->mInitialSpeed = 8.0f;
     spawner->mTargetPath = round;

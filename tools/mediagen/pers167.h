@@ -20,9 +20,9 @@ inline constexpr const char16_t* kDeliveryRound = u"delivery_round_01";
 void AddTownAnswers(EScene& scene, const char* mapName);
 // Written after the civil cars and before the towns.
 bool WriteDeliveryVanPrototype(MediaOut& out);
-// The car halt on the south side of the northern street, on the lane the traffic from the
-// west drives, the driver's walk from it, and the van's own round along that street from
-// its own spawn point at the west edge: one van soon after the start, then one every ten
+// The car halt on the north side of the northern street, the driver's walk from it, and
+// the van's own round along that street from its own spawn point at the east edge (no
+// other traffic drives that way there): one van soon after the start, then one every ten
 // minutes (made after every other spawn point and on a path of its own, so that the
 // others keep their order, their lists and their random course). False with the error set
 // when something fails.
