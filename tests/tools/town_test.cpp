@@ -203,7 +203,7 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
         EXPECT_FALSE(s->mSpawnObjects.empty());
         ++spawners;
     }
-    EXPECT_EQ(spawners, int(town.spawners.size()) + 1) << "and the delivery van's own";
+    EXPECT_EQ(spawners, int(town.spawners.size()));
     // Ground units of any kind enter (and leave) on the ground; aircraft have their own entry.
     bool landEntry = false, landExit = false, airEntry = false, airExit = false;
     for (const EEntryExitPoint& p : S().mEntryExitPoints) {
@@ -363,8 +363,6 @@ TEST_P(TownMaps, SpawnPointsBringWalkersAndCarsOnTheirPaths) {
     for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n)) {
         auto* spawner = static_cast<ESpawnPoint*>(n->GetValue());
         SCOPED_TRACE(spawner->mTargetPath->GetName().ToNarrow().GetText());
-        // The delivery van comes every ten minutes (its own test).
-        if (spawner->mTargetPath->GetName() == BLWString(kDeliveryRound)) continue;
         int made = 0, moving = 0;
         for (auto* o = S().mGameObjects.First(); o; o = S().mGameObjects.Next(o)) {
             auto* object = dynamic_cast<EGenericObject*>(o->GetValue());
@@ -432,32 +430,6 @@ TEST_F(TownMedia, TheDeliveryVanStopsAtItsHaltWhereItsDriverGetsOutToDeliver) {
 
     EScene::SetGameTimer(TownTestTimer);
     EMission mission;
-    // Its spawn point at the east edge sends one van at a time along its round, which
-    // passes the halt; its time come, a van with its driver sets off on that round.
-    ESpawnPoint* round = nullptr;
-    for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n))
-        if (auto* s = static_cast<ESpawnPoint*>(n->GetValue());
-            s->mTargetPath->GetName() == BLWString(kDeliveryRound))
-            round = s;
-    ASSERT_NE(round, nullptr);
-    ASSERT_EQ(round->mSpawnObjects.size(), 1u);
-    EXPECT_GE(round->mInterval, 300.0f) << "a van now and then, not a stream of them";
-    round->mTimer = 0.0f;
-    Step();
-    EVehicle* sent = nullptr;
-    for (auto* n = S().mVehicles.First(); n; n = S().mVehicles.Next(n))
-        if (auto* v = dynamic_cast<EVehicle*>(n->GetValue()); v && v->mPath == round->mTargetPath) sent = v;
-    ASSERT_NE(sent, nullptr);
-    EXPECT_EQ(sent->mPrototype, round->mSpawnObjects[0].first);
-    ASSERT_NE(dynamic_cast<EVehicleKindDriverCar*>(sent->GetKind()), nullptr);
-    EXPECT_NE(static_cast<EVehicleKindDriverCar*>(sent->GetKind())->GetDriver(), nullptr);
-    VisVector_cl along;
-    int node = 0;
-    EXPECT_LT(round->mTargetPath->FindNearestPoint(
-                  VisVector_cl(halt->mPosition.x, halt->mPosition.y - 170, halt->mPosition.z),
-                  EPath::kNodeSet, along, node),
-              60.0f)
-        << "the round passes the halt";
     // One set down just before the halt stops there.
     const float lane = halt->mPosition.y - 270.0f + 100.0f;
     auto* van = dynamic_cast<EVehicle*>(

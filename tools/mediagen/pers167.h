@@ -21,11 +21,9 @@ void AddTownAnswers(EScene& scene, const char* mapName);
 // Written after the civil cars and before the towns.
 bool WriteDeliveryVanPrototype(MediaOut& out);
 // The car halt on the north side of the northern street, the driver's walk from it, and
-// the van's own round along that street from its own spawn point at the east edge (no
-// other traffic drives that way there): one van soon after the start, then one every ten
-// minutes (made after every other spawn point and on a path of its own, so that the
-// others keep their order, their lists and their random course). False with the error set
-// when something fails.
+// the van's round along that street from the east edge to the west (no other traffic
+// drives that way there). No spawn point sends a van along it yet. False with the error
+// set when something fails.
 bool AddCivilLife(MediaOut& out, EScene& scene, const TownLayout& t);
 
 } // namespace mediagen
