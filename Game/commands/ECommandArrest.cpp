@@ -12,17 +12,10 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 
-#include <set>
-
 namespace {
 
 constexpr int32_t kArrestHandcuffs = 0x800000;
 constexpr int32_t kArrestPistol = 64;
-
-std::set<int32_t>& ArrestAskable() {
-    static std::set<int32_t> askable;
-    return askable;
-}
 
 EPerson* ArrestPersonOf(GameObject& unit) {
     return unit.GetObjectKind() == 2 ? Actor::AsPerson(unit.GetObject()) : nullptr;
@@ -61,17 +54,6 @@ EVehicleKindDLK* ArrestRaisedBasket(const EPerson& p) {
 }
 
 } // namespace
-
-bool CommandIsAskable(int32_t person) {
-    return ArrestAskable().count(person) != 0;
-}
-
-void CommandSetAskable(int32_t person, bool askable) {
-    if (askable)
-        ArrestAskable().insert(person);
-    else
-        ArrestAskable().erase(person);
-}
 
 // ---- "Arrest" ----
 
@@ -132,7 +114,7 @@ bool ECommandAskPerson::AcceptsTarget(GameObject& unit, EActorRef& target, int) 
     EPerson* asker = ArrestPersonOf(unit);
     if (asker->IsSeatedInVehicle() || asker->mEquipment == kArrestPistol) return false;
     EPerson* witness = ArrestTargetPerson(target);
-    return witness && witness->GetRoleType() != EPerson::kRoleGangster && CommandIsAskable(witness->mID);
+    return witness && witness->GetRoleType() != EPerson::kRoleGangster && witness->IsAskable();
 }
 
 void ECommandAskPerson::OnExecute(GameObject& unit, EActorRef& target, int) {

@@ -7,11 +7,6 @@
 
 #include <cstdint>
 
-// Whether the person answers when questioned (set by missions and scripts; false for
-// everybody until set). Kept by person identifier for the run.
-bool CommandIsAskable(int32_t person);
-void CommandSetAskable(int32_t person, bool askable);
-
 class ECommandArrest : public ECommand {
 public:
     ECommandArrest();

@@ -269,7 +269,7 @@ bool PersonObject::IsFirefighterWithoutShears() const {
     return IsValid() && mPerson->HasCommand("Extinguish") && !mPerson->HasCommand("GetShears");
 }
 bool PersonObject::CanBeAsked() const {
-    return IsValid() && mPerson->mCanBeAsked != 0;
+    return IsValid() && mPerson->IsAskable();
 }
 int PersonObject::GetGender() const {
     if (!IsValid()) return 0;

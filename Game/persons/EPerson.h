@@ -186,7 +186,8 @@ public:
     bool CanTakeCommands() const;
     // Whether the person answers when questioned, and one of its answers (a random line
     // of its message pool; empty without one).
-    bool IsAskable() const { return mCanBeAsked != 0; }
+    // A person answers when questioned while its message pool holds something to say.
+    bool IsAskable() const { return HasMessages(); }
     const BLWString& GetRandomAnswerText() const { return GetRandomMessage(); }
 
     // ---- movement (what the movement actions ask of a person) ----
@@ -505,14 +506,13 @@ public:
     uint8_t mPlaceholder = 0;
     // Values the scripts keep on the person and read back unchanged (not saved): value A,
     // the toggle state (1 on, 2 off, 0 never set), the phase, the reference identifier,
-    // the speed factor, value B, and whether the order "AskPerson" may ask it.
+    // the speed factor and value B.
     int32_t mScriptValueA = 0;
     int32_t mToggleState = 0;
     int32_t mPhase = 0;
     int32_t mReferenceId = -1;
     float mSpeedFactor = 1.0f;
     int32_t mScriptValueB = 0;
-    uint8_t mCanBeAsked = 0;
     // Freeplay incidents of suicides, dogs and contamination: 1 while an incident drives
     // the person (2 once it let it go), the state the unit information bar shows (16: a
     // person at a window), the person's flags (1: lying on a railway track), and the

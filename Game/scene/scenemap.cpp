@@ -715,6 +715,9 @@ bool EScene::ReadMap(BLFile* file) {
     }
     mMapName = "Default";
     if (version >= 276 && !ReadStringFromFile(file, mMapName)) return fail();
+    // The name stored after the pools is also the pool that persons using the default
+    // pool answer from.
+    mDefaultMessagePool = mMapName;
 
     if (version >= 277 && !ReadActorList(*this, file, kActorBridgeInstallPoint)) return fail();
     if (version >= 278 && !ReadActorList(*this, file, kActorStoppingPoint)) return fail();
@@ -800,7 +803,10 @@ bool EScene::ReadMap(BLFile* file) {
     std::vector<EPerson*> persons;
     for (auto* n = mPersons.First(); n; n = mPersons.Next(n))
         if (auto* person = dynamic_cast<EPerson*>(n->GetValue())) persons.push_back(person);
-    for (EPerson* person : persons) person->ResolveContainingHouse();
+    for (EPerson* person : persons) {
+        person->ResolveContainingHouse();
+        person->RefreshMessagePoolFlag();
+    }
     // Traffic lights find their groups and stop areas by name once everything is read.
     for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n))
         if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue())) object->SetupTrafficLight();

@@ -584,6 +584,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
     BLString mapName("Default");
     if (!archive.Read(mapName) && archive.IsDamaged()) return fail();
     mMapName = mapName;
+    mDefaultMessagePool = mapName; // as in the map: the name after the pools names the default one
     for (std::vector<VisVector_cl>& list : mMapWaypoints) list.clear();
     for (std::vector<VisVector_cl>& list : mMapWaypoints) {
         uint32_t n = 0;

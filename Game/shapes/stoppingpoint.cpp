@@ -72,6 +72,11 @@ void EStoppingPoint::DrawAreas(bool highlighted) {
     }
 }
 
+const EAnimationInfo* EStoppingPoint::GetAnimation() const {
+    EScene* scene = GetScene();
+    return scene && mKind == kCarHalt && InGame() ? scene->FindAnimationInfo(kDeliveryAnimation) : nullptr;
+}
+
 void EStoppingPoint::CreateWaitingPoint() {
     EScene* scene = GetScene();
     if (!scene || (mKind != kBusStop && mKind != kTaxiStand)) return;

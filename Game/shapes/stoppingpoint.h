@@ -8,10 +8,16 @@
 // x, y, z | rotation (9 floats) | trigger polygon | path name (wide from 257, narrow
 // before; "none" for no path) | i32 kind | from 258: u8 random halt. Newer versions are
 // refused.
+//
+// A delivery stop's animation record, which its driver plays while he delivers, is the
+// scene's record "deliver": the map form has no field for one, so in a running game every
+// car halt has that record (a scene without it leaves the stops without one, and delivery
+// vans pass them).
 
 #include "Game/scene/actor.h"
 #include "Game/shapes/polygon.h"
 
+class EAnimationInfo;
 class EPath;
 class EWaitingPoint;
 
@@ -29,6 +35,8 @@ public:
     bool WriteMapChunk(BLFile* file) override;
     bool ReadMapChunk(BLFile* file) override;
 
+    // A delivery stop's animation record in a running game (the scene's); null otherwise.
+    const EAnimationInfo* GetAnimation() const;
     // Over the trigger area.
     bool IsInArea(const VisVector_cl& p) const;
     // Placed on the floor, then the areas follow.
@@ -47,6 +55,7 @@ public:
     EPath* mPath = nullptr; // not owned
     int32_t mKind = kBusStop;
     bool mRandomHalt = true;
+    static constexpr const char* kDeliveryAnimation = "deliver";
 
 private:
     void CreateWaitingPoint();

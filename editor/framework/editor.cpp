@@ -8,6 +8,7 @@
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/undo.h"
+#include "Game/state/Game.h"
 #include "Game/state/Helpers.h"
 #include "Game/state/ModManager.h"
 #include "Game/world/quadbatcher.h"
@@ -192,6 +193,8 @@ EEditor::EEditor() : mCursor(std::make_unique<UIHardwareCursor>()) {
     hooks.saveMap = [](const BLWString& name) { return g_pEditor && g_pEditor->SaveMap(name); };
     hooks.loadMap = [](const BLWString& name) { return g_pEditor && g_pEditor->LoadMap(name); };
     EScene::SetEditorHooks(hooks);
+    // A script's map load goes through the editor too.
+    Game::SetEditorMapLoader([](const BLWString& name) { return g_pEditor && g_pEditor->LoadMap(name); });
 }
 
 XMenuItem* EEditor::AddEditModeItem(const char* text, int32_t mode) {
@@ -444,7 +447,10 @@ EEditor::~EEditor() {
     EScene::SetEditorRunning(false);
     if (mCursor) mCursor->Shutdown();
     mCursor.reset();
-    if (g_pEditor == this) g_pEditor = nullptr;
+    if (g_pEditor == this) {
+        g_pEditor = nullptr;
+        Game::SetEditorMapLoader(nullptr);
+    }
 }
 
 void EEditor::RefreshModMenu() {

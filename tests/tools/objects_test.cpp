@@ -395,11 +395,11 @@ TEST_F(ObjectsMedia, TheAnimationSetHasEveryNameWithItsLengthAndMode) {
         EXPECT_FLOAT_EQ(info->mSpeed, 1.0f);
     }
     // The names the game's own code plays are among them.
-    for (const char* name :
-         {"idle",          "walk",          "run",          "die",      "dead",       "arrest",
-          "arrestidle",    "getinjuredup",  "putinjuredup", "standup2", "swimperson", "swimpersonidle",
-          "idleinjured",   "idleinjured02", "walkinjured",  "cough",    "hanging1",   "becomeshot",
-          "becomeunconsc", "blownup",       "useextinguis", "usehose",  "useaxe",     "pickup"})
+    for (const char* name : {"idle",         "walk",           "run",          "die",           "dead",
+                             "arrest",       "arrestidle",     "getinjuredup", "putinjuredup",  "standup2",
+                             "swimperson",   "swimpersonidle", "idleinjured",  "idleinjured02", "walkinjured",
+                             "cough",        "hanging1",       "becomeshot",   "becomeunconsc", "blownup",
+                             "useextinguis", "usehose",        "useaxe",       "pickup",        "deliver"})
         EXPECT_NE(scene->FindAnimationInfo(name), nullptr) << name;
     // Every person of ours gets the whole set, and the game tells a dog by its bark and a
     // stretcher team by its stretcher moves: a walker that falls would be hidden as a dog,
@@ -446,8 +446,10 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
                 kinds.insert(static_cast<const EPrototypeDoor*>(d.get())->mActionType);
             EXPECT_EQ(kinds, patients ? (std::set<int>{1, 2, 3}) : (std::set<int>{1, 2}));
             // Our units are sent home with the button's order; the house order is a person's.
-            // The civil traffic (the bus and the taxi have task types of their own) takes none.
-            const bool unit = v->mTaskType && file.find("/Civil/") == std::string::npos;
+            // The civil traffic (the bus, the taxi and the delivery van have controllers of their
+            // own, 25-28) is nobody's unit.
+            const bool unit = v->mTaskType && file.find("/Civil/") == std::string::npos &&
+                              !(v->mTaskType >= 25 && v->mTaskType <= 28);
             if (unit) EXPECT_TRUE(p->HasCommand("GoHomeButton"));
             if (!unit) EXPECT_FALSE(p->HasCommand("MoveTo"));
             EXPECT_FALSE(p->HasCommand("GoHome"));
@@ -512,10 +514,10 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 38)
+    EXPECT_EQ(vehicles, 39)
         << "eighteen of ours (two of them carried models, two the drone vans, one the horse-drawn "
            "engine), five support vehicles (one the command car), five helicopters, two drones, three civil "
-           "cars, the bus, the taxi, the train, the "
+           "cars, the bus, the taxi, the train, the delivery van, the "
            "plunder's truck and the television helicopter";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.

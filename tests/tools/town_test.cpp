@@ -47,6 +47,7 @@
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindCivilCars.h"
 #include "Game/world/terrain.h"
 #include "Game/world/weatherstatemachine.h"
 #include "platform/engine/vcontext.h"
@@ -65,6 +66,7 @@
 #include "tests/support/filebytes.h"
 #include "tests/support/world/groundworld.h"
 #include "tools/mediagen/freeplayparams.h"
+#include "tools/mediagen/pers167.h"
 #include "tools/mediagen/town.h"
 #include "tools/mediagen/towndistricts.h"
 
@@ -233,6 +235,20 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
                 EXPECT_NEAR(o->mPosition.z, TownLayout::kGround, 1.0f) << o->mID;
     EXPECT_EQ(S().GetTimeOfDay().mHours, 12);
     EXPECT_EQ(std::string(S().mFloorFile.GetText()), "mod:Maps/" + town.stem + ".eft");
+    // The town's people answer an officer's questions: the map's own pool is the default
+    // one, and every civilian placed on the map talks from it.
+    EXPECT_EQ(S().mDefaultMessagePool, BLString(town.stem.c_str()));
+    const EMessagePool* answers = S().FindMessagePool(town.stem.c_str());
+    ASSERT_NE(answers, nullptr);
+    EXPECT_GE(answers->mMessages.size(), 4u);
+    int askable = 0;
+    for (auto* n = S().mPersons.First(); n; n = S().mPersons.Next(n))
+        if (auto* p = dynamic_cast<EPerson*>(n->GetValue());
+            p && p->GetRoleType() == EPerson::kRoleCivilian) {
+            EXPECT_TRUE(p->IsAskable()) << p->mID;
+            askable += p->IsAskable();
+        }
+    EXPECT_GT(askable, 0);
     // The build machine runs this under the sanitizers; a player's load takes less.
     EXPECT_LT(seconds, 10.0);
     std::printf("%s loads in %.2f s\n", MapFile().c_str(), seconds);
@@ -418,6 +434,47 @@ TEST_P(TownMaps, TheEnabledEventsFindTheirTargets) {
 
 // The floor holds the town's sixteen tiles around the middle, the radar picture is the
 // map's name with ".dds", and the parameter file has a section for each of our events.
+// The delivery van the northern street's traffic brings stops at its car halt: there its
+// driver gets out playing his delivery, and once back aboard the van drives on.
+TEST_F(TownMedia, TheDeliveryVanStopsAtItsHaltWhereItsDriverGetsOutToDeliver) {
+    ASSERT_TRUE(Load());
+    EStoppingPoint* halt = nullptr;
+    for (auto* n = S().mStoppingPoints.First(); n; n = S().mStoppingPoints.Next(n))
+        if (auto* stop = static_cast<EStoppingPoint*>(n->GetValue()); stop->mKind == EStoppingPoint::kCarHalt)
+            halt = stop;
+    ASSERT_NE(halt, nullptr);
+    ASSERT_NE(halt->GetAnimation(), nullptr) << "the scene's delivery record";
+    ASSERT_NE(halt->mPath, nullptr) << "the driver's walk";
+    EXPECT_FALSE(halt->mPath->mDeleteAtEnd) << "the driver comes back";
+
+    EScene::SetGameTimer(TownTestTimer);
+    EMission mission;
+    // One set down just before the halt stops there.
+    const float lane = halt->mPosition.y - 270.0f + 100.0f;
+    auto* van = dynamic_cast<EVehicle*>(
+        Make((std::string("mod:") + kDeliveryVan).c_str(), halt->mPosition.x + 1200.0f, lane));
+    ASSERT_NE(van, nullptr);
+    auto* kind = dynamic_cast<EVehicleKindDriverCar*>(van->GetKind());
+    ASSERT_NE(kind, nullptr) << "type " << van->GetVehicleType();
+    EPerson* driver = kind->GetDriver();
+    ASSERT_NE(driver, nullptr);
+    van->SetPathByNameW(kDeliveryRound, false, 0.0f);
+    van->mStandardPath = BLWString(kDeliveryRound);
+    ASSERT_NE(van->mPath, nullptr);
+    int step = 0;
+    for (; step < 600 && kind->mState < 3; ++step) Step();
+    EXPECT_EQ(kind->mState, 3) << "the van at " << van->mPosition.x << " " << van->mPosition.y;
+    EXPECT_EQ(kind->GetCurrentStop(), halt);
+    EXPECT_STREQ(driver->mAnimationName.GetText(), EStoppingPoint::kDeliveryAnimation);
+    const float dx = van->mPosition.x - halt->mPosition.x, dy = van->mPosition.y - halt->mPosition.y;
+    EXPECT_LT(std::sqrt(dx * dx + dy * dy), 500.0f) << "at the halt";
+    for (; step < 900 && van->GetPassengerCount() > 0; ++step) Step();
+    EXPECT_EQ(van->GetPassengerCount(), 0) << "the driver got out";
+    EXPECT_FALSE(driver->mInVehicle);
+    EScene::SetGameTimer(nullptr);
+    std::printf("the van stopped after %d steps\n", step);
+}
+
 TEST_F(TownMedia, FloorRadarAndParameterFilesRead) {
     ETerrainTiles tiles{ETerrainTiles::NoThread{}};
     ASSERT_TRUE(tiles.LoadFloorFile(BLString("mod:Maps/2012_fp1.eft")));
@@ -600,12 +657,18 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
     int halls = 0;
     for (const TownHouse& h : town.houses) halls += h.place.prototype == kTownHall;
     EXPECT_EQ(halls, int(plan.works.size()));
-    // The stops keep their path, and in the game each has its passengers' waiting point off
-    // the road.
+    // The stops keep their path, and in the game each bus stop and taxi stand has its
+    // passengers' waiting point on the sidewalk, off the road; the delivery van's car halt
+    // has no passengers.
     EXPECT_EQ(!town.stops.empty(), plan.harbour || plan.shopping);
-    size_t stops = 0;
+    size_t stops = 0, halts = 0;
     for (auto* n = S().mStoppingPoints.First(); n; n = S().mStoppingPoints.Next(n)) {
         auto* stop = static_cast<EStoppingPoint*>(n->GetValue());
+        if (stop->mKind == EStoppingPoint::kCarHalt) {
+            ++halts;
+            EXPECT_EQ(stop->mWaitingPoint, nullptr);
+            continue;
+        }
         ++stops;
         EXPECT_NE(stop->mPath, nullptr);
         ASSERT_NE(stop->mWaitingPoint, nullptr);
@@ -615,6 +678,7 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
         EXPECT_TRUE(town.OnStreet(stop->mTriggerCentre.x, stop->mTriggerCentre.y));
     }
     EXPECT_EQ(stops, town.stops.size());
+    EXPECT_EQ(halts, 1u);
 }
 
 // The floor holds the sixteen tiles around the middle, and the radar picture (the map's

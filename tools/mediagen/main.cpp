@@ -28,6 +28,7 @@
 #include "tools/mediagen/music.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/pers167.h"
 #include "tools/mediagen/persons.h"
 #include "tools/mediagen/px183.h"
 #include "tools/mediagen/sources.h"
@@ -136,6 +137,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteDisasterPrototypes(out)) return false;
     if (!WriteThreatPrototypes(out)) return false;
     if (!WriteSeasonalPrototypes(out)) return false;
+    if (!WriteDeliveryVanPrototype(out)) return false;
     if (!WriteStormIncidentPrototypes(out)) return false;
     if (!WriteEndScreenSounds(out)) return false;
     if (!WriteTransaid(out)) return false;

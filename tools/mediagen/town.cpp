@@ -32,6 +32,7 @@
 #include "tools/mediagen/maps170.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/pers167.h"
 #include "tools/mediagen/px183.h"
 #include "tools/mediagen/towndistricts.h"
 
@@ -584,6 +585,7 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
             spawner->mSpawnObjects.push_back({prototype, 1.0f});
         }
     }
+    if (!AddCivilLife(out, scene, t)) return false;
 
     for (const TownGate& gate : t.gates)
         for (int type : gate.types) {
@@ -744,7 +746,7 @@ bool WriteTown(MediaOut& out) {
         ok = TownFill(out, *scene, t);
         const std::string map = "Maps/" + t.stem + ".q4m";
         if (ok) {
-            scene->mMapName = BLString(t.stem.c_str());
+            AddTownAnswers(*scene, t.stem.c_str());
             BLFile* file = BLFileSystem::Open(TownW("mod:" + map), BLFM_WRITE, true, 0);
             ok = file && WriteMapFile(file, *scene);
             if (file) BLFileSystem::Close(&file);

@@ -33,6 +33,14 @@ constexpr int32_t kMegaphone = 0x4000;
 constexpr float kScoutReach = 750.0f;
 constexpr float kAskReach = 50.0f;
 
+// Whether the person may be turned: not thrown about by physics, and free or busy with
+// something it may break off.
+bool QuestionMayTurn(EPerson* p) {
+    if (p->mPhysicsActive) return false;
+    EActionList* list = p->GetActionList();
+    return !list || list->IsEmpty() || !list->GetFirst() || list->GetFirst()->mInterruptible;
+}
+
 void QuestionPlay(EGenericObject* o, const char* name) {
     o->PlayAnimation(BLString(name), true, false, false);
 }
@@ -301,7 +309,7 @@ int32_t EActionAskPerson::Update() {
             if (PersonRoleInfo* role = person->GetRole()) role->OnTalkedTo(mOwner);
             return kActionFinished;
         }
-        person->PushActionTurnToObject(kPushInterrupt, mOwner, 0.0f);
+        if (QuestionMayTurn(person)) person->PushActionTurnToObject(kPushInterrupt, mOwner, 0.0f);
         person->PushActionWait(kPushAppend, 5.0f);
         const BLWString& answer = person->GetRandomAnswerText();
         if (!answer.IsEmpty()) rescue::ShowMessageTo(mOwner, answer.ToNarrow().GetText(), 1.0f, 1.0f, 1.0f);

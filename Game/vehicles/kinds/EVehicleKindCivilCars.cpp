@@ -9,6 +9,7 @@
 #include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EObject.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
@@ -460,9 +461,11 @@ bool EVehicleKindDriverCar::Update() {
         case 0: {
             EStoppingPoint* stop = FindStop();
             if (!stop) return true;
-            // A stop without a walk for the driver is passed; so is an optional one half
+            // A stop without an animation record for the driver is passed, and so is one
+            // without his walk (he would leave and never come back); an optional one half
             // the time.
-            if (!stop->mPath || (stop->mRandomHalt && os::rand() > os::RAND_MAX_MS / 2)) {
+            if (!stop->GetAnimation() || !stop->mPath ||
+                (stop->mRandomHalt && os::rand() > os::RAND_MAX_MS / 2)) {
                 mLastStop = stop;
                 mCurrentStop = nullptr;
                 return true;
@@ -477,6 +480,8 @@ bool EVehicleKindDriverCar::Update() {
         case 2:
             if (van->HasActions() || !driver) return true;
             driver->PushActionLeaveCar(4, van, -1, -1);
+            if (const EAnimationInfo* record = mCurrentStop ? mCurrentStop->GetAnimation() : nullptr)
+                driver->PlayAnimation(record->mName, true, true, false);
             mState = 3;
             return true;
         case 3:

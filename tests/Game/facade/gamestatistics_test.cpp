@@ -64,9 +64,9 @@ TEST_F(GameStatisticsTest, ThePassCountsEachCategoryOfTheScene) {
     squad->mHealth = squad->mMaxHealth - 1.0f;
     // Askable: a witness who answers, and one who would but is hidden.
     EPerson* witness = Add(Proto(EPerson::kRoleCivilian), 14);
-    witness->mCanBeAsked = 1;
+    witness->mHasMessages = 1;
     EPerson* away = Add(Proto(EPerson::kRoleCivilian), 15);
-    away->mCanBeAsked = 1;
+    away->mHasMessages = 1;
     away->mHidden = true;
     // Area lights, one of them hidden.
     Object(7, 0)->mIsAreaLight = true;

@@ -689,6 +689,40 @@ TEST_F(SceneMapTest, PersonsVehiclesAndOpenHousesComeBackWithTheirFields) {
                                  << "; first difference at " << FirstDifference(second, third);
 }
 
+TEST_F(SceneMapTest, PersonsReadWithTheMapAnswerFromTheirPoolWhenItHoldsMessages) {
+    // The name stored after the pools names the default pool.
+    S().mMapName = "town";
+    S().AddMessagePool("town")->mMessages.push_back(BLWString(u"It came from the east."));
+    S().AddMessagePool("calls")->mMessages.push_back(BLWString(u"Help!"));
+    S().AddMessagePool("silent");
+    struct Row {
+        uint8_t useDefault;
+        const char* custom;
+        bool askable;
+    } rows[] = {
+        {1, "", true}, {0, "calls", true}, {0, "silent", false}, {0, "", false}, {0, "nowhere", false}};
+    std::vector<int32_t> ids;
+    float x = 0;
+    for (const Row& r : rows) {
+        auto* man = static_cast<EPerson*>(Place(u"mod:Prototypes/Persons/Civil/man.q4p", x += 100, 0));
+        man->mUseDefaultMessagePool = r.useDefault;
+        man->mCustomMessagePool = r.custom;
+        man->mHasMessages = r.askable ? 0 : 1; // the reverse, so that only the read can set it
+        ids.push_back(man->mID);
+    }
+    const std::vector<uint8_t> bytes = Write();
+    S().Clear();
+    S().mDefaultMessagePool = "";
+    ASSERT_TRUE(Read(bytes)) << scenetest::LastConsoleLine();
+    EXPECT_EQ(S().mDefaultMessagePool, BLString("town"));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto* p = static_cast<EPerson*>(S().FindObject(ids[i]));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->IsAskable(), rows[i].askable);
+    }
+}
+
 TEST_F(SceneMapTest, OlderAndDamagedUnitChunks) {
     auto* man = static_cast<EPerson*>(Place(u"mod:Prototypes/Persons/Civil/man.q4p", 200, 0));
     auto* truck = static_cast<EVehicle*>(Place(u"mod:Prototypes/Vehicles/Fire/truck.q4p", 100, 0));

@@ -3,6 +3,8 @@
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/facade/VehicleObject.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scenegrid.h"
@@ -143,6 +145,94 @@ TEST_F(CivilCarsTest, ADestroyedVanLetsItsDriverGoOnAsANormalCivilian) {
     van->GetKind()->OnDestroyed();
     EXPECT_EQ(role->GetBehaviour(), PersonRoleCivilian::kNormal);
     EXPECT_EQ(role->mVehicleId, -1);
+}
+
+// A delivery stop serves the van in a running game when the scene has the delivery
+// animation record and the stop names the driver's walk; the driver gets out playing the
+// record, and once he is back aboard the van takes its street again.
+TEST_F(CivilCarsTest, TheDeliveryVanStopsWhereItsDriverHasADeliveryToPlayAndAWalk) {
+    EPath walk;
+    auto* road = new EPath;
+    road->SetName(BLWString(u"road"));
+    EPolygon lane;
+    lane.AddPoint(0, 2750, 0, false);
+    lane.AddPoint(20000, 2750, 0, false);
+    road->SetPoints(lane);
+    scene->get()->AddActor(road, false);
+    auto forgetRecord = [&] {
+        auto& infos = scene->get()->mAnimationInfos;
+        if (auto* node = infos.Find(BLString(EStoppingPoint::kDeliveryAnimation))) {
+            delete node->GetValue();
+            infos.RemoveNode(node);
+        }
+    };
+    struct Row {
+        bool inGame, record, walk, stops;
+    } rows[] = {{true, true, true, true},
+                {true, false, true, false},
+                {true, true, false, false},
+                {false, true, true, false}};
+    int32_t id = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(id);
+        if (r.inGame && !game) StartGame();
+        if (!r.inGame) game.reset();
+        if (r.record && !scene->get()->FindAnimationInfo(EStoppingPoint::kDeliveryAnimation)) {
+            auto* info = new EAnimationInfo;
+            info->mName = EStoppingPoint::kDeliveryAnimation;
+            info->mMode = EAnimationInfo::kLooped;
+            scene->get()->mAnimationInfos.Insert(info->mName, info);
+        }
+        if (!r.record) forgetRecord();
+        EStoppingPoint* stop = Stop(60 + id, EStoppingPoint::kCarHalt, 3000 + 2000 * id, 3000, false);
+        stop->mRandomHalt = false;
+        stop->mPath = r.walk ? &walk : nullptr;
+        EXPECT_EQ(stop->GetAnimation() != nullptr, r.inGame && r.record);
+        EVehicle* van = Car(27, 10 + id, stop->mPosition.x, 2750);
+        EPerson* driver = Civilian(40 + id, stop->mPosition.x, 2750);
+        auto info = std::make_unique<EAnimationInfo>();
+        info->mName = EStoppingPoint::kDeliveryAnimation;
+        driver->mPrototype->mAnimations[info->mName] = std::move(info);
+        van->AddPassenger(driver);
+        auto* d = KindOf<EVehicleKindDriverCar>(van);
+        d->mDriverId = driver->mID;
+        van->mPath = road;
+        ++id;
+
+        d->Update();
+        if (!r.stops) {
+            EXPECT_EQ(d->mCurrentStop, nullptr);
+            EXPECT_EQ(d->mLastStop, stop) << "passed";
+            EXPECT_EQ(d->mState, 0);
+            continue;
+        }
+        EXPECT_EQ(d->mCurrentStop, stop);
+        EXPECT_EQ(d->mState, 1);
+        d->Update();
+        EXPECT_EQ(Actions(van), std::vector<std::string>{"EActionFindPath"}) << "drives into the halt";
+        EXPECT_EQ(van->mPath, nullptr);
+        d->Update();
+        EXPECT_EQ(d->mState, 2) << "not there yet";
+        van->GetActionList()->Clear();
+        d->Update();
+        EXPECT_EQ(d->mState, 3);
+        EXPECT_EQ(Actions(driver), std::vector<std::string>{"EActionLeaveCar"});
+        EXPECT_STREQ(driver->mAnimationName.GetText(), EStoppingPoint::kDeliveryAnimation);
+        // Out and away on his walk: the van waits for him.
+        driver->GetActionList()->Clear();
+        van->RemovePassenger(driver);
+        d->Update();
+        EXPECT_EQ(d->mState, 4);
+        d->Update();
+        EXPECT_EQ(d->mState, 4) << "waits while its seat is empty";
+        van->AddPassenger(driver);
+        d->Update();
+        EXPECT_EQ(d->mState, 0);
+        EXPECT_EQ(d->mLastStop, stop);
+        EXPECT_EQ(d->mCurrentStop, nullptr);
+        EXPECT_EQ(Actions(van), std::vector<std::string>{"EActionWait"});
+        EXPECT_EQ(van->mPath, road) << "back on its street";
+    }
 }
 
 TEST_F(CivilCarsTest, ATaxiIgnoresAnEmptyStandUntilItIs500Away) {

@@ -90,6 +90,22 @@ protected:
     }
 };
 
+// A script's map load while the editor runs (no game) is the editor's own load; with the
+// editor gone it answers false.
+TEST_F(MapFilesTest, AScriptsMapLoadInTheEditorGoesThroughTheEditor) {
+    BuildMap();
+    Saved("first.q4m");
+    ASSERT_EQ(Game::Current(), nullptr);
+    // Placed after the save: the load replaces it with the saved map.
+    const int32_t later = Place(u"mod:Prototypes/Objects/Misc/bench.q4p", 700)->mID;
+    EXPECT_TRUE(Game::LoadMap("mod:/Maps/first.q4m"));
+    EXPECT_EQ(S().FindObject(later), nullptr);
+    EXPECT_NE(S().FindPathByNameW(u"route"), nullptr);
+    EXPECT_FALSE(Game::LoadMap("mod:/Maps/missing.q4m"));
+    editor.reset();
+    EXPECT_FALSE(Game::LoadMap("mod:/Maps/first.q4m"));
+}
+
 TEST_F(MapFilesTest, ASavedMapLoadsBackAndSavesToTheSameBytes) {
     BuildMap();
     const std::vector<uint8_t> first = Saved("first.q4m");

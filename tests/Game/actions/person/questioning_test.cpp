@@ -64,7 +64,7 @@ protected:
     }
     EPerson* Witness(int32_t id, float x, float y, bool askable = true) {
         EPerson* p = Person(id, EPerson::kRoleCivilian, x, y);
-        p->mCanBeAsked = askable ? 1 : 0;
+        p->mHasMessages = askable ? 1 : 0;
         return p;
     }
 
@@ -111,7 +111,7 @@ TEST_F(QuestioningTest, OnlyAnAskablePersonNearbyAnswersAndAGangsterReactsItsOwn
     EXPECT_TRUE(display.messages.empty());
 
     EPerson* gangster = Person(9, EPerson::kRoleGangster, 20, 0);
-    gangster->mCanBeAsked = 1;
+    gangster->mHasMessages = 1;
     auto* role = new ListeningGangster(gangster);
     gangster->mRole.reset(role);
     ASSERT_NE(officer->PushActionAskPerson(kPushAppend, gangster), nullptr);
@@ -123,6 +123,34 @@ TEST_F(QuestioningTest, OnlyAnAskablePersonNearbyAnswersAndAGangsterReactsItsOwn
     EXPECT_EQ(officer->PushActionAskPerson(kPushAppend, officer), nullptr) << "asking oneself";
     EXPECT_EQ(officer->PushActionAskPerson(kPushAppend, nullptr), nullptr);
     EXPECT_FALSE(officer->HasActions());
+}
+
+TEST_F(QuestioningTest, AWitnessThrownAboutOrBusyWithWhatItMayNotBreakOffAnswersWithoutTurning) {
+    EPerson* officer = Officer();
+    struct Row {
+        bool physics, busy, turns;
+    } rows[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+    int32_t id = 2;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(id);
+        EPerson* witness = Witness(id++, 40, 0);
+        witness->mPhysicsActive = r.physics;
+        if (r.busy) {
+            EAction* task = witness->PushActionWait(kPushAppend, 60.0f);
+            ASSERT_NE(task, nullptr);
+            task->mInterruptible = false;
+        }
+        ASSERT_NE(officer->PushActionAskPerson(kPushAppend, witness), nullptr);
+        EXPECT_EQ(Step(officer), kActionContinue);
+        bool turned = false;
+        for (auto* n = witness->GetActionList()->GetHead(); n; n = n->next)
+            turned |= dynamic_cast<EActionTurnTo*>(n->value) != nullptr;
+        EXPECT_EQ(turned, r.turns);
+        EXPECT_NE(dynamic_cast<EActionWait*>(witness->GetActionList()->GetLast()), nullptr) << "stands still";
+        officer->GetActionList()->Clear();
+        witness->mPhysicsActive = false;
+    }
+    EXPECT_EQ(display.messages.size(), 3u) << "each answered";
 }
 
 TEST_F(QuestioningTest, WavingForZeroSecondsEndsInTheSameStep) {
