@@ -5,8 +5,11 @@
 // for a few game minutes.
 #include "tests/app/freeplay_session.h"
 
+#include "Game/effects/ParticleEffect.h"
+#include "Game/freeplay/events/EFPContaminationEvents.h"
 #include "Game/freeplay/events/EFPDogEvents.h"
 #include "Game/freeplay/events/EFPEventStub.h"
+#include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/world/weatherstatemachine.h"
 
 #include <cstdio>
@@ -62,11 +65,6 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPTrafficJam", "a queue of four cars on a \"traffic_car\" path"},
     {"EFPEventRailwayCrossingFailure", "a railway crossing with its train"},
     {"EFPSniper", "gangster-looking walkers (the town's walkers all look like civilians)"},
-    {"EFPHydrantDamaged", "a hydrant with its fountain, a particle object the prototypes cannot make yet"},
-    {"EFPHydrantDamagedIcing",
-     "a hydrant with its fountain, a particle object the prototypes cannot make yet"},
-    {"EFPRadioactiveCloud",
-     "the cloud's particle prototype \"contam4\" (particle objects cannot be made yet)"},
 };
 
 // Incidents that may find their place taken by one started before them in this run (the
@@ -82,6 +80,32 @@ const char* const kIncidentsSharingPlace[] = {
     "EFPEventMassCarambolage", "EFPRabidDog",     "EFPBombExplosion",
     "EFPForestFire",           "EFPForestFireMP", "EFPSnowChaos",
     "EFPSnowStormMP",          "EFPAvalancheMP",  "EFPCarAccidentNoWater"};
+
+// The particle object an incident has just started plays its effect where it stands: the
+// broken hydrant's fountain at the hydrant, the radioactive cloud on its way.
+void IncidentsExpectEmitterAt(const char* what, EGenericObject* object, const VisVector_cl& at) {
+    ASSERT_NE(object, nullptr) << what;
+    ParticleEffect* effect = object->GetEmitterEffect();
+    ASSERT_NE(effect, nullptr) << what << ": its prototype loads an emitter";
+    EXPECT_FALSE(effect->IsFinished()) << what << " runs";
+    EXPECT_GT(effect->GetLayerCount(), 0) << what << ": the effect file was read";
+    const VisVector_cl d = effect->GetPosition() - at;
+    EXPECT_LT(d.x * d.x + d.y * d.y, 1.0f) << what << " plays where it stands";
+}
+
+void IncidentsExpectEmitters(EFPEvent* event) {
+    EScene* scene = GetScene();
+    ASSERT_NE(scene, nullptr);
+    if (auto* hydrant = dynamic_cast<EFPHydrantDamaged*>(event)) {
+        EGenericObject* broken = scene->FindObject(hydrant->mHydrantId);
+        ASSERT_NE(broken, nullptr) << "the broken hydrant";
+        IncidentsExpectEmitterAt("the fountain", scene->FindObject(hydrant->mFountainId), broken->mPosition);
+    } else if (auto* cloud = dynamic_cast<EFPRadioactiveCloud*>(event)) {
+        EGenericObject* object = scene->FindObject(cloud->mCloudId);
+        ASSERT_NE(object, nullptr) << "the cloud";
+        IncidentsExpectEmitterAt("the cloud", object, object->mPosition);
+    }
+}
 
 bool IncidentsSharesPlace(const std::string& name) {
     for (const char* event : kIncidentsSharingPlace)
@@ -144,6 +168,7 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
             // Running already: the scheduler itself started it meanwhile.
             forced = !event->IsRunning();
             result = forced ? freeplay->ForceStartEvent(event->GetClassName()) : 1;
+            if (forced && result >= 1) IncidentsExpectEmitters(event);
             if (forced && result >= 1)
                 // The rabid pack comes out whole: each dog finds a free spot around the
                 // pattern's place on the town's own route finder, the first on it and the

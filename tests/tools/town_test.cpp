@@ -21,6 +21,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
@@ -642,8 +643,20 @@ TEST_F(TownMedia, ThePlacedIncidentsFindTheirPlaces) {
     events.push_back(std::make_unique<EFPAmokDrive>());
     events.push_back(std::make_unique<EFPMissingPerson>());
     events.push_back(std::make_unique<EFPAnimalCadaver>());
+    events.push_back(std::make_unique<EFPHydrantDamaged>());
+    events.push_back(std::make_unique<EFPHydrantDamagedIcing>());
+    events.push_back(std::make_unique<EFPRadioactiveCloud>());
+    size_t broken = 0;
     for (auto& event : events) {
         event->Prepare();
+        if (auto* hydrants = dynamic_cast<EFPHydrantDamaged*>(event.get())) {
+            // Two whole sets: a hydrant, its fountain, its puddle's water and area each; a
+            // hydrant the damaged hydrant broke no longer supplies water for the icy one.
+            EXPECT_EQ(hydrants->mHydrants.size(), 2u - broken++);
+            EXPECT_EQ(hydrants->mFountains.size(), 2u);
+            EXPECT_EQ(hydrants->mPuddleLiquids.size(), 2u);
+            EXPECT_EQ(hydrants->mPuddleAreas.size(), 2u);
+        }
         VisVector_cl at(0, 0, 0, 1);
         EGenericObject* focus = nullptr;
         EXPECT_GE(event->Start(at, focus, false), 1) << event->GetClassName().ToNarrow().GetText();
@@ -670,6 +683,16 @@ TEST_F(TownMedia, TheDisastersFindTheirPlaces) {
     EXPECT_TRUE(meteor.HitTargetArea());
     ASSERT_EQ(meteor.mMeteorObjects.size(), 1u);
     EXPECT_EQ(std::string(meteor.mMeteorObjects[0].second.GetText()), "meteordebris01");
+    // The meteor's smoke: a child record of a particle prototype, switched on where it strikes.
+    EPrototype* stone =
+        GetPrototypeManager()->GetPrototype(BLWString(u"mod:Prototypes/Objects/Misc/meteor01.q4p"));
+    ASSERT_NE(stone, nullptr);
+    const EPrototypeChild* smoke = nullptr;
+    for (const auto& child : stone->mChildren)
+        if (child && child->mName == u"smoke") smoke = child.get();
+    ASSERT_NE(smoke, nullptr);
+    ASSERT_NE(smoke->mPrototype, nullptr);
+    EXPECT_TRUE(smoke->mPrototype->mIsParticle);
 
     EFPForestFireMP forest;
     forest.Prepare();
@@ -687,6 +710,7 @@ TEST_F(TownMedia, TheDisastersFindTheirPlaces) {
     const EFPAvalancheMP::Area& area = avalanche.mAreas.begin()->second;
     EXPECT_EQ(area.mVictimTemplates.size(), 4u);
     EXPECT_EQ(area.mSnowMasses.size(), 2u);
+    EXPECT_EQ(area.mSnowDust.size(), 2u) << "the snow dust over the masses";
     EXPECT_GE(area.mBlockObject, 0);
     EXPECT_EQ(std::string(area.mBlockTerrain.GetText()), "Road Block");
     EXPECT_EQ(avalanche.Start(at, focus, false), 2);
