@@ -2,6 +2,7 @@
 
 #include "Game/effects/ParticleEffectTemplate.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
 #include "tools/mediagen/output.h"
 
