@@ -5,11 +5,14 @@
 // for a few game minutes.
 #include "tests/app/freeplay_session.h"
 
+#include "Game/effects/Emitter.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/freeplay/events/EFPContaminationEvents.h"
+#include "Game/freeplay/events/EFPDisasterEvents.h"
 #include "Game/freeplay/events/EFPDogEvents.h"
 #include "Game/freeplay/events/EFPEventStub.h"
 #include "Game/freeplay/events/EFPInstallationEvents.h"
+#include "Game/objects/prototypechild.h"
 #include "Game/world/weatherstatemachine.h"
 
 #include <cstdio>
@@ -104,7 +107,44 @@ void IncidentsExpectEmitters(EFPEvent* event) {
         EGenericObject* object = scene->FindObject(cloud->mCloudId);
         ASSERT_NE(object, nullptr) << "the cloud";
         IncidentsExpectEmitterAt("the cloud", object, object->mPosition);
+    } else if (auto* avalanche = dynamic_cast<EFPAvalancheMP*>(event)) {
+        // The snow dust of the slope that came down is shown and blows.
+        int shown = 0;
+        for (const auto& [number, area] : avalanche->mAreas)
+            for (int32_t id : area.mSnowDust)
+                if (EGenericObject* dust = scene->FindObject(id); dust && !dust->mHidden) {
+                    ++shown;
+                    IncidentsExpectEmitterAt("the snow dust", dust, dust->mPosition);
+                }
+        EXPECT_GT(shown, 0) << "the avalanche's snow dust";
     }
+}
+
+// A meteor that struck smokes: its "smoke" child is an emitter playing where the child
+// sits on it. None when the shower found no car or person to strike.
+void IncidentsExpectMeteorSmoke() {
+    EScene* scene = GetScene();
+    ASSERT_NE(scene, nullptr);
+    int meteors = 0;
+    for (auto* n = scene->mActors.First(); n; n = scene->mActors.Next(n)) {
+        EGenericObject* object = n->GetValue() ? n->GetValue()->AsGameObject() : nullptr;
+        if (!object || !object->mPrototype ||
+            object->mPrototype->GetFilePath().FindNoCase(u"meteor01.q4p") < 0)
+            continue;
+        for (const auto& child : object->mPrototype->mChildren) {
+            if (!child || !(child->mName == u"smoke")) continue;
+            ++meteors;
+            EXPECT_TRUE(object->IsChildEnabled(child.get())) << "the smoke is on";
+            auto state = object->mChildModels.find(child->mId);
+            ASSERT_NE(state, object->mChildModels.end());
+            ParticleEffect* smoke = Emitter_cl::GetEffectOf(state->second.mEntity);
+            ASSERT_NE(smoke, nullptr) << "the smoke child is an emitter";
+            EXPECT_GT(smoke->GetLayerCount(), 0);
+            const VisVector_cl d = smoke->GetPosition() - object->mPosition;
+            EXPECT_LT(d.x * d.x + d.y * d.y, 1.0f) << "the smoke rises from the meteor";
+        }
+    }
+    std::printf("incidents: %d meteors smoking\n", meteors);
 }
 
 bool IncidentsSharesPlace(const std::string& name) {
@@ -195,6 +235,7 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
 
     // The game runs on with all of them.
     for (float t = 0.0f; t < 180.0f; t += 0.5f) ASSERT_TRUE(app.RunFrame());
+    IncidentsExpectMeteorSmoke();
     for (const std::string& line : IncidentsConsoleLines())
         if (line[0] == '?' || line[0] == '!') std::printf("incidents: console %s\n", line.c_str());
 }
