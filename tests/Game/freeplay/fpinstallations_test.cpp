@@ -16,6 +16,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/liquid.h"
 #include "platform/engine/vcontext.h"
+#include "re_dodeziz/xml.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 
