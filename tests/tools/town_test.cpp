@@ -7,6 +7,7 @@
 #include "Game/BaseGameEntity.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/effects/Emitter.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPContaminationEvents.h"
@@ -98,6 +99,8 @@ protected:
         if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
             Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
         mTypes.Register(SwPhysXEntity::classSwPhysXEntity);
+        // The fountains, the snow dust and the smoke are emitters, as in a game.
+        mTypes.Register(Emitter_cl::classEmitter_cl);
         Vision::File.GetDiskManager().AddDataDirectory(kTownMedia.string());
         SetPrototypeEditorModeQuery([] { return false; });
         GetTerrainTypes()->Load();
@@ -111,6 +114,7 @@ protected:
     ~TownMedia() override {
         game.reset();
         scene.reset();
+        ParticleManager::DestroyInstance();
         EPrototypeManager::DestroyInstance();
         ECommandManager::DestroyInstance();
         SetPrototypeEditorModeQuery(nullptr);
