@@ -340,14 +340,6 @@ void DroneScanEffect::UpdateSound() {
 
 namespace {
 
-// The largest heat share of the object's fire objects.
-float HeatRatio(const EGenericObject& object) {
-    float ratio = 0.0f;
-    for (const EFireObject* fire : object.mFireChildren)
-        if (fire) ratio = std::max(ratio, fire->GetHeatRatio());
-    return ratio;
-}
-
 // 1 at the leading edge, fading over "after" degrees behind it and "before" degrees
 // ahead of it; a zero angle fades at once.
 float EdgeFactor(float degrees, float before, float after) {
@@ -408,15 +400,15 @@ void DroneScanSign::Update(float sweepAngle) {
     // What the object is going through: a running mission may say (1 to 4; anything
     // else leaves it to the sign).
     EMission* mission = GetRunningMission();
-    const int prescribed = mission ? mission->GetScanValue(object) : 0;
+    const int prescribed = mission ? mission->GetDroneScanState(object->GetID()) : 0;
     if (prescribed >= 1 && prescribed <= kBurning) {
         mState = prescribed;
     } else if (object->IsAnyFireChildBurning()) {
         mState = kBurning;
     } else {
-        if (object->IsHeating()) mHeatTimer = 1.0f;
+        if (object->IsBeingHeated()) mHeatTimer = 1.0f;
         if (mHeatTimer > 0.0f)
-            mState = object->mType == kActorPerson ? 3 : (HeatRatio(*object) > s.blinkStep2 ? 2 : 1);
+            mState = object->mType == kActorPerson ? 3 : (object->GetHeatRatio() > s.blinkStep2 ? 2 : 1);
         else
             mState = 0;
     }

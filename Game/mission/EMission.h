@@ -253,6 +253,9 @@ public:
     virtual bool MayRoleTarget(EPerson* /*person*/) { return true; }
     // 76: 0 keeps the scan overlay's own value.
     virtual int GetScanValue(EGenericObject* /*object*/) { return 0; }
+    // The drone-scan state hook 76 prescribes for the scene's object of that identifier;
+    // 0 (none) without such an object.
+    int GetDroneScanState(int32_t objectId);
     // 77: true makes distance replace the path finding's 400.
     virtual bool GetPathTolerance(int /*value*/, float& /*distance*/) { return false; }
     // 78: the radar's marker list.

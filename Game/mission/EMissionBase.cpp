@@ -109,6 +109,12 @@ void EMission::Update() {
     mTimers.Update(this, StepMilliseconds());
 }
 
+int EMission::GetDroneScanState(int32_t objectId) {
+    EScene* scene = GetScene();
+    EGenericObject* object = scene && objectId >= 0 ? scene->FindObject(objectId) : nullptr;
+    return object ? GetScanValue(object) : 0;
+}
+
 void EMission::PreUpdate() {
     EScene* scene = GetScene();
     if (!scene) return;

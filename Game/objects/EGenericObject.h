@@ -236,6 +236,11 @@ public:
     virtual void ApplyEffect(int kind, float amount, Actor* source);
     virtual float GetMaxFireLevel();
     virtual bool IsHeating();
+    // What the drone scan reads of the fire state: whether a switched-on fire object
+    // takes in heat (IsHeating, a person's own rule included), and the largest share of
+    // its material's combustion heat among them (0 without one).
+    bool IsBeingHeated() { return IsHeating(); }
+    float GetHeatRatio() const;
     virtual void RemoveAttachedObjects();
     // Rebuilds the lights when the prototype's count changed and steps them; in a game
     // only while the object is in view, unless forced.

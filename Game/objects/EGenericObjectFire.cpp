@@ -24,6 +24,7 @@
 #include "platform/os/random.h"
 #include "re_dodeziz/variable.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -154,6 +155,13 @@ bool EGenericObject::IsHeating() {
     for (EFireObject* fire : mFireChildren)
         if (fire && fire->mActive && fire->mPendingHeat > 0.0f) mHeatingFlag = 1;
     return mHeatingFlag != 0;
+}
+
+float EGenericObject::GetHeatRatio() const {
+    float ratio = 0.0f;
+    for (const EFireObject* fire : mFireChildren)
+        if (fire && fire->mActive) ratio = std::max(ratio, fire->GetHeatRatio());
+    return ratio;
 }
 
 void EGenericObject::IgniteFireChildren() {

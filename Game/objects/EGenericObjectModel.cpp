@@ -4,6 +4,8 @@
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireChild.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/effects/Emitter.h"
+#include "Game/effects/ParticleEffect.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
@@ -364,9 +366,14 @@ void EGenericObject::PlaceChildEntity(const EPrototypeChild& child, EChildState&
     state.mPosition = child.mPosition;
     state.mRotation = child.mRotation;
     if (!state.mEntity) return;
-    state.mEntity->SetPosition(mRotation * child.mPosition +
-                               VisVector_cl(mPosition.x, mPosition.y, mPosition.z));
+    const VisVector_cl at = mRotation * child.mPosition + VisVector_cl(mPosition.x, mPosition.y, mPosition.z);
+    state.mEntity->SetPosition(at);
     state.mEntity->SetRotationMatrix(mRotation * child.mRotation);
+    // A child emitter's effect is placed with its entity (it does not follow by itself).
+    if (ParticleEffect* effect = Emitter_cl::GetEffectOf(state.mEntity)) {
+        effect->SetPosition(at);
+        effect->SetOrientation(mRotation * child.mRotation);
+    }
 }
 
 void EGenericObject::PlaceChildModels() {

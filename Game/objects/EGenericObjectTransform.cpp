@@ -2,6 +2,8 @@
 // change, the push to the engine entity, the smoothed move that lets the entity glide
 // to a new transform, and a client's following of the server's state.
 
+#include "Game/effects/Emitter.h"
+#include "Game/effects/ParticleEffect.h"
 #include "Game/objects/EGenericObject.h"
 
 #include "Game/objects/EOpenHouse.h"
@@ -195,6 +197,11 @@ void EGenericObject::UpdateEntityTransform() {
         mEntity->SetPosition(mPosition);
         mEntity->SetRotationMatrix(mRotation);
         mEntity->UpdateEntityChangedStatus();
+        // An emitter's effect does not follow its entity by itself.
+        if (ParticleEffect* effect = GetEmitterEffect()) {
+            effect->SetPosition(VisVector_cl(mPosition.x, mPosition.y, mPosition.z));
+            effect->SetOrientation(mRotation);
+        }
     }
     ERouteFinder::Get().UpdateObject(this);
     UpdateBounds();

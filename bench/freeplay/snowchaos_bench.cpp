@@ -3,6 +3,10 @@
 // test, objects inside), the clearing and the placing of every area's copies. What a start
 // placed is taken away again outside the timing.
 
+#include "bench/benchmedia.h"
+
+#include "Game/effects/ParticleEffectTemplate.h"
+#include "Game/effects/ParticleManager.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPSnowChaos.h"
 #include "Game/freeplay/observers/EFPObserver.h"
@@ -35,11 +39,22 @@ T* SnowChaosBenchPlace(EScene& scene, T* actor, float x, float y, const char16_t
 }
 
 void BM_SnowChaosStart(benchmark::State& state) {
-    // The objects' flat shadow texture, which a game loads from its media once: without it
-    // every copy would look for the file on disk again.
-    VTextureObject* shadow =
-        Vision::TextureManager.Create2DTextureObject("textures/fakeshadow.dds", 4, 4, 1, VTF_R8G8B8A8, 0);
-    shadow->AddRef();
+    // The media a map has: every copy's flat shadow finds its picture and a burning wreck
+    // its smoke with its particles' picture (a missing file is looked for on the disk again by each copy).
+    BenchMedia media("snowchaos_bench");
+    std::filesystem::create_directories(media.root / "textures/particles");
+    std::filesystem::create_directories(media.root / "Emitters");
+    media.WriteImage("textures/fakeshadow.dds", 4, 4);
+    media.WriteImage("textures/particles/default.dds", 4, 4);
+    for (const char* name : {"carburns01", "SmokeAccidentCar"}) {
+        ParticleEffectTemplate smoke{BLString(name)};
+        smoke.AddLayer();
+        if (!smoke.Save(BLString("base:Emitters/") + name + ".xml")) {
+            state.SkipWithError("the smoke effect could not be written");
+            return;
+        }
+    }
+    ParticleManager::Instance().Clear();
     auto scene = std::make_unique<EScene>();
     SetScene(scene.get());
     auto game = std::make_unique<Game>();
@@ -102,7 +117,8 @@ void BM_SnowChaosStart(benchmark::State& state) {
     game.reset();
     SetScene(nullptr);
     scene.reset();
-    shadow->Release();
+    // The effects read from the bench's media go with them.
+    ParticleManager::Instance().Clear();
 }
 BENCHMARK(BM_SnowChaosStart)->Unit(benchmark::kMillisecond);
 

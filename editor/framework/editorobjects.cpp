@@ -12,11 +12,13 @@
 #include "editor/framework/objectundoentry.h"
 #include "editor/framework/viewutil.h"
 #include "editor/prototypes/childactivator.h"
+#include "editor/prototypes/prototypebrowser.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialogFile.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/enginehelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 

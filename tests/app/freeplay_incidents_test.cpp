@@ -5,8 +5,14 @@
 // for a few game minutes.
 #include "tests/app/freeplay_session.h"
 
+#include "Game/effects/Emitter.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/freeplay/events/EFPContaminationEvents.h"
+#include "Game/freeplay/events/EFPDisasterEvents.h"
 #include "Game/freeplay/events/EFPDogEvents.h"
 #include "Game/freeplay/events/EFPEventStub.h"
+#include "Game/freeplay/events/EFPInstallationEvents.h"
+#include "Game/objects/prototypechild.h"
 #include "Game/world/weatherstatemachine.h"
 #include "platform/os/time.h"
 
@@ -84,11 +90,6 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPTrafficJam", "a queue of four cars on a \"traffic_car\" path"},
     {"EFPEventRailwayCrossingFailure", "a railway crossing with its train"},
     {"EFPSniper", "gangster-looking walkers (the town's walkers all look like civilians)"},
-    {"EFPHydrantDamaged", "a hydrant with its fountain, a particle object the prototypes cannot make yet"},
-    {"EFPHydrantDamagedIcing",
-     "a hydrant with its fountain, a particle object the prototypes cannot make yet"},
-    {"EFPRadioactiveCloud",
-     "the cloud's particle prototype \"contam4\" (particle objects cannot be made yet)"},
 };
 
 // Incidents that may find their place taken by one started before them in this run (the
@@ -105,6 +106,69 @@ const char* const kIncidentsSharingPlace[] = {
     "EFPEventMassCarambolage", "EFPRabidDog",     "EFPBombExplosion", "EFPForestFire",
     "EFPForestFireMP",         "EFPSnowChaos",    "EFPSnowStormMP",   "EFPAvalancheMP",
     "EFPCarAccidentNoWater",   "EFPCaveIceSkater"};
+
+// The particle object an incident has just started plays its effect where it stands: the
+// broken hydrant's fountain at the hydrant, the radioactive cloud on its way.
+void IncidentsExpectEmitterAt(const char* what, EGenericObject* object, const VisVector_cl& at) {
+    ASSERT_NE(object, nullptr) << what;
+    ParticleEffect* effect = object->GetEmitterEffect();
+    ASSERT_NE(effect, nullptr) << what << ": its prototype loads an emitter";
+    EXPECT_FALSE(effect->IsFinished()) << what << " runs";
+    EXPECT_GT(effect->GetLayerCount(), 0) << what << ": the effect file was read";
+    const VisVector_cl d = effect->GetPosition() - at;
+    EXPECT_LT(d.x * d.x + d.y * d.y, 1.0f) << what << " plays where it stands";
+}
+
+void IncidentsExpectEmitters(EFPEvent* event) {
+    EScene* scene = GetScene();
+    ASSERT_NE(scene, nullptr);
+    if (auto* hydrant = dynamic_cast<EFPHydrantDamaged*>(event)) {
+        EGenericObject* broken = scene->FindObject(hydrant->mHydrantId);
+        ASSERT_NE(broken, nullptr) << "the broken hydrant";
+        IncidentsExpectEmitterAt("the fountain", scene->FindObject(hydrant->mFountainId), broken->mPosition);
+    } else if (auto* cloud = dynamic_cast<EFPRadioactiveCloud*>(event)) {
+        EGenericObject* object = scene->FindObject(cloud->mCloudId);
+        ASSERT_NE(object, nullptr) << "the cloud";
+        IncidentsExpectEmitterAt("the cloud", object, object->mPosition);
+    } else if (auto* avalanche = dynamic_cast<EFPAvalancheMP*>(event)) {
+        // The snow dust of the slope that came down is shown and blows.
+        int shown = 0;
+        for (const auto& [number, area] : avalanche->mAreas)
+            for (int32_t id : area.mSnowDust)
+                if (EGenericObject* dust = scene->FindObject(id); dust && !dust->mHidden) {
+                    ++shown;
+                    IncidentsExpectEmitterAt("the snow dust", dust, dust->mPosition);
+                }
+        EXPECT_GT(shown, 0) << "the avalanche's snow dust";
+    }
+}
+
+// A meteor that struck smokes: its "smoke" child is an emitter playing where the child
+// sits on it. None when the shower found no car or person to strike.
+void IncidentsExpectMeteorSmoke() {
+    EScene* scene = GetScene();
+    ASSERT_NE(scene, nullptr);
+    int meteors = 0;
+    for (auto* n = scene->mActors.First(); n; n = scene->mActors.Next(n)) {
+        EGenericObject* object = n->GetValue() ? n->GetValue()->AsGameObject() : nullptr;
+        if (!object || !object->mPrototype ||
+            object->mPrototype->GetFilePath().FindNoCase(u"meteor01.q4p") < 0)
+            continue;
+        for (const auto& child : object->mPrototype->mChildren) {
+            if (!child || !(child->mName == u"smoke")) continue;
+            ++meteors;
+            EXPECT_TRUE(object->IsChildEnabled(child.get())) << "the smoke is on";
+            auto state = object->mChildModels.find(child->mId);
+            ASSERT_NE(state, object->mChildModels.end());
+            ParticleEffect* smoke = Emitter_cl::GetEffectOf(state->second.mEntity);
+            ASSERT_NE(smoke, nullptr) << "the smoke child is an emitter";
+            EXPECT_GT(smoke->GetLayerCount(), 0);
+            const VisVector_cl d = smoke->GetPosition() - object->mPosition;
+            EXPECT_LT(d.x * d.x + d.y * d.y, 1.0f) << "the smoke rises from the meteor";
+        }
+    }
+    std::printf("incidents: %d meteors smoking\n", meteors);
+}
 
 bool IncidentsSharesPlace(const std::string& name) {
     for (const char* event : kIncidentsSharingPlace)
@@ -174,6 +238,7 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
             // Running already: the scheduler itself started it meanwhile.
             forced = !event->IsRunning();
             result = forced ? freeplay->ForceStartEvent(event->GetClassName()) : 1;
+            if (forced && result >= 1) IncidentsExpectEmitters(event);
             if (forced && result >= 1)
                 // The rabid pack comes out whole: each dog finds a free spot around the
                 // pattern's place on the town's own route finder, the first on it and the
@@ -201,6 +266,7 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
 
     // The game runs on with all of them.
     for (float t = 0.0f; t < 180.0f; t += 0.5f) ASSERT_TRUE(app.RunFrame());
+    IncidentsExpectMeteorSmoke();
     for (const std::string& line : IncidentsConsoleLines())
         if (line[0] == '?' || line[0] == '!') std::printf("incidents: console %s\n", line.c_str());
 }

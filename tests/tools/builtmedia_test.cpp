@@ -392,6 +392,13 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
                     LoadPrototypeObject(as, u"Dummy", BLWString(("mod:" + relative).c_str())));
                 why = "the prototype reader refused it";
                 if (!p || p->GetClassCode() != as) return false;
+                // A particle prototype's model is the name of an effect the media hold.
+                if (p->mIsParticle) {
+                    why = "it plays an effect the media lack";
+                    return !p->mModelName.IsEmpty() &&
+                           BLFileSystem::Exists(BLWString(u"base:Emitters/") + p->mModelName +
+                                                BLWString(u".xml"));
+                }
                 // Every model it names is in the media.
                 why = "it names a model the media lack";
                 for (const BLWString* model :

@@ -428,8 +428,14 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
         if (file == kPersonPhysicsFile) continue; // the ragdoll template, not a prototype
         EPrototype* p = registry->GetPrototype(BLWString(("mod:" + file).c_str()));
         ASSERT_NE(p, nullptr);
-        for (const BLWString* m : {&p->mModelName, &p->mHalfBurnedModelName, &p->mFullBurnedModelName})
-            if (!m->IsEmpty()) EXPECT_TRUE(BLFileSystem::Exists(*m)) << m->ToNarrow().GetText();
+        // A particle prototype's model is the name of an effect file.
+        if (p->mIsParticle)
+            EXPECT_TRUE(
+                BLFileSystem::Exists(BLWString(u"base:Emitters/") + p->mModelName + BLWString(u".xml")))
+                << p->mModelName.ToNarrow().GetText();
+        else
+            for (const BLWString* m : {&p->mModelName, &p->mHalfBurnedModelName, &p->mFullBurnedModelName})
+                if (!m->IsEmpty()) EXPECT_TRUE(BLFileSystem::Exists(*m)) << m->ToNarrow().GetText();
         // A wreck neither drives nor opens its doors.
         if (p->GetClassCode() == EPrototype::kVehicle && file.find("/Dummy/") == std::string::npos &&
             file.find("/Wrecks_sliceable/") == std::string::npos) {

@@ -8,6 +8,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/effects/Emitter.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPCaveIceSkater.h"
@@ -26,6 +27,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
@@ -110,6 +112,8 @@ protected:
         if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
             Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
         mTypes.Register(SwPhysXEntity::classSwPhysXEntity);
+        // The fountains, the snow dust and the smoke are emitters, as in a game.
+        mTypes.Register(Emitter_cl::classEmitter_cl);
         Vision::File.GetDiskManager().AddDataDirectory(kTownMedia.string());
         SetPrototypeEditorModeQuery([] { return false; });
         GetTerrainTypes()->Load();
@@ -123,6 +127,7 @@ protected:
     ~TownMedia() override {
         game.reset();
         scene.reset();
+        ParticleManager::DestroyInstance();
         EPrototypeManager::DestroyInstance();
         ECommandManager::DestroyInstance();
         SetPrototypeEditorModeQuery(nullptr);
@@ -757,8 +762,20 @@ TEST_F(TownMedia, ThePlacedIncidentsFindTheirPlaces) {
     events.push_back(std::make_unique<EFPAmokDrive>());
     events.push_back(std::make_unique<EFPMissingPerson>());
     events.push_back(std::make_unique<EFPAnimalCadaver>());
+    events.push_back(std::make_unique<EFPHydrantDamaged>());
+    events.push_back(std::make_unique<EFPHydrantDamagedIcing>());
+    events.push_back(std::make_unique<EFPRadioactiveCloud>());
+    size_t broken = 0;
     for (auto& event : events) {
         event->Prepare();
+        if (auto* hydrants = dynamic_cast<EFPHydrantDamaged*>(event.get())) {
+            // Two whole sets: a hydrant, its fountain, its puddle's water and area each; a
+            // hydrant the damaged hydrant broke no longer supplies water for the icy one.
+            EXPECT_EQ(hydrants->mHydrants.size(), 2u - broken++);
+            EXPECT_EQ(hydrants->mFountains.size(), 2u);
+            EXPECT_EQ(hydrants->mPuddleLiquids.size(), 2u);
+            EXPECT_EQ(hydrants->mPuddleAreas.size(), 2u);
+        }
         VisVector_cl at(0, 0, 0, 1);
         EGenericObject* focus = nullptr;
         EXPECT_GE(event->Start(at, focus, false), 1) << event->GetClassName().ToNarrow().GetText();
@@ -849,6 +866,16 @@ TEST_F(TownMedia, TheDisastersFindTheirPlaces) {
     EXPECT_TRUE(meteor.HitTargetArea());
     ASSERT_EQ(meteor.mMeteorObjects.size(), 1u);
     EXPECT_EQ(std::string(meteor.mMeteorObjects[0].second.GetText()), "meteordebris01");
+    // The meteor's smoke: a child record of a particle prototype, switched on where it strikes.
+    EPrototype* stone =
+        GetPrototypeManager()->GetPrototype(BLWString(u"mod:Prototypes/Objects/Misc/meteor01.q4p"));
+    ASSERT_NE(stone, nullptr);
+    const EPrototypeChild* smoke = nullptr;
+    for (const auto& child : stone->mChildren)
+        if (child && child->mName == u"smoke") smoke = child.get();
+    ASSERT_NE(smoke, nullptr);
+    ASSERT_NE(smoke->mPrototype, nullptr);
+    EXPECT_TRUE(smoke->mPrototype->mIsParticle);
 
     EFPForestFireMP forest;
     forest.Prepare();
@@ -866,6 +893,7 @@ TEST_F(TownMedia, TheDisastersFindTheirPlaces) {
     const EFPAvalancheMP::Area& area = avalanche.mAreas.begin()->second;
     EXPECT_EQ(area.mVictimTemplates.size(), 4u);
     EXPECT_EQ(area.mSnowMasses.size(), 2u);
+    EXPECT_EQ(area.mSnowDust.size(), 2u) << "the snow dust over the masses";
     EXPECT_GE(area.mBlockObject, 0);
     EXPECT_EQ(std::string(area.mBlockTerrain.GetText()), "Road Block");
     EXPECT_EQ(avalanche.Start(at, focus, false), 2);

@@ -180,10 +180,9 @@ bool Boats175VehicleParts(MediaOut& out, EPrototypeVehicle& p, int taskType, con
                                         boat ? VisVector_cl(-520, 0, -10) : VisVector_cl(-560, 0, 0)};
         for (int i = 0; i < 3; ++i)
             if (!AddRecord(p, marker.get(), names[i], places[i])) return false;
-        for (const char* command : boat
-                                       ? std::initializer_list<const char*>{"ShipDropWater", "ShipUpWater"}
-                                       : std::initializer_list<const char*>{"UnloadVehicle", "UploadVehicle"})
-            p.AddCommand(command);
+        static const char* const kCommands[2][2] = {{"ShipDropWater", "ShipUpWater"},
+                                                    {"UnloadVehicle", "UploadVehicle"}};
+        for (const char* command : kCommands[boat ? 0 : 1]) p.AddCommand(command);
         return true;
     }
     if (taskType == 12 || taskType == 100) {

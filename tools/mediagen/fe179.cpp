@@ -9,6 +9,8 @@
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/world/liquid.h"
+#include "tools/mediagen/fe179particles.h"
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/town.h"
@@ -130,9 +132,38 @@ std::pair<float, float> PlacesFreeCorner(const TownLayout& t, int block, float i
     return {x, y};
 }
 
+// A broken hydrant's set on the ground at (x, y): the hydrant, its fountain (stopped until
+// it breaks), and its puddle's water (hidden until then) and area, a square of 2 half.
+bool PlacesHydrantSet(MediaOut& out, EScene& scene, const std::string& name, float x, float y, float heading,
+                      float half, std::vector<EGenericObject*>& placed) {
+    if (!PlacesPut(out, scene, "Prototypes/Objects/Misc/hydrant01.q4p", x, y, heading, name, placed) ||
+        !PlacesPut(out, scene, "Prototypes/Objects/Particles/hydrantfountain01.q4p", x, y, 0, name + "effect",
+                   placed))
+        return false;
+    ELiquid* water = scene.CreateLiquid();
+    water->SetName(PlacesW(name + "water"));
+    // A film of water a little above the street, so that it shows over the ground.
+    const float z = TownLayout::kGround + 3;
+    for (const auto& [px, py] : {std::pair{x - half, y - half}, std::pair{x + half, y - half},
+                                 std::pair{x + half, y + half}, std::pair{x - half, y + half}})
+        water->mPoints.AddPoint(px, py, z, false);
+    water->mPoints.SetClosed(true);
+    water->mBoxMin = VisVector_cl(x - half, y - half, z, 1);
+    water->mBoxMax = VisVector_cl(x + half, y + half, z, 1);
+    // The street stays where it is under the puddle.
+    water->SetUpdateHeight(false);
+    PlacesArea(scene, name + "water", x, y, half);
+    return true;
+}
+
 } // namespace
 
 bool WriteIncidentPlacePrototypes(MediaOut& out) {
+    // The fountain of a broken hydrant and the radioactive cloud are particle objects.
+    if (!WriteIncidentEffects(out) ||
+        !WriteParticlePrototype(out, "Objects/Particles/hydrantfountain01", kHydrantFountainEffect) ||
+        !WriteParticlePrototype(out, "Objects/Particles/contam4", kContaminationCloudEffect))
+        return false;
     // The amok driver: a town civilian under the street racer's file (read through a
     // registry of the prototypes written so far, let go again afterwards).
     EPrototypeManager::DestroyInstance();
@@ -205,6 +236,20 @@ bool AddIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
     PlacesPath(scene, "amokdrivepath01",
                {{west + 100, -2400}, {west + 100, middle - 100}, {east, middle - 100}}, 14.0f);
     PlacesPath(scene, "escapepath01", {{east - 100, middle}, {TownLayout::kExtent - 100, middle}}, 4.0f);
+
+    // Two hydrants that may break, each with its fountain and its puddle over the sidewalk
+    // and the street's near lane, away from the start camera's view: on the south street's
+    // south sidewalk and on the east street's east sidewalk (one for the damaged hydrant,
+    // one left for the icy one).
+    const float south = t.streets.front();
+    if (!PlacesHydrantSet(out, scene, "hydrant_s1", 800, south - walk, 0, 220, placed) ||
+        !PlacesHydrantSet(out, scene, "hydrant_e1", east + walk, 1000, 3.14159265f / 2, 220, placed))
+        return false;
+
+    // The radioactive cloud's way: along the south street from its middle to the east edge,
+    // at a walker's pace.
+    PlacesPath(scene, "radioactive01",
+               {{-600, south}, {1000, south}, {2600, south}, {TownLayout::kExtent - 100, south}}, 3.0f);
 
     // Sniper and homicide spots, a missing person's place and a group of carcasses, each in
     // a block's free corner.

@@ -3,11 +3,13 @@
 #include "Game/effects/EFireChild.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/virtualobject.h"
+#include "tools/mediagen/fe179particles.h"
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/town.h"
@@ -66,8 +68,10 @@ bool DisasterCopy(MediaOut& out, int classCode, const char16_t* from, const std:
 }
 
 // A plain object of a model already written, burning (with one fire object) when a
-// material is given.
-bool DisasterObject(MediaOut& out, const std::string& relative, const char* model, const char* material) {
+// material is given, with a switched-off child "smoke" of a particle prototype when one
+// is given.
+bool DisasterObject(MediaOut& out, const std::string& relative, const char* model, const char* material,
+                    const char* smoke = nullptr) {
     auto p = DisasterPrototype(out, EPrototype::kObject, relative);
     if (!p) return false;
     p->mModelName = DisasterW(std::string("mod:Models/Objects/") + model + ".MODEL");
@@ -81,6 +85,20 @@ bool DisasterObject(MediaOut& out, const std::string& relative, const char* mode
         f->mSmallFires.push_back({BLString(kSmallFireEffect), VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0)});
         f->mLargeFires.push_back({BLString(kLargeFireEffect), VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0)});
         p->AddFireChild(f);
+    }
+    if (smoke) {
+        EPrototypeManager::DestroyInstance();
+        GetPrototypeManager()->Rescan();
+        EPrototype* effect =
+            GetPrototypeManager()->GetPrototype(DisasterW(std::string("mod:Prototypes/") + smoke + ".q4p"));
+        if (!effect)
+            return DisasterFail(out, std::string("the disasters' particle prototype is missing: ") + smoke);
+        EPrototypeChild* child = p->AddChild(effect);
+        child->mName = BLWString(u"smoke");
+        child->mPosition = VisVector_cl(0, 0, 20);
+        const bool saved = DisasterSave(out, *p, relative);
+        EPrototypeManager::DestroyInstance();
+        return saved;
     }
     return DisasterSave(out, *p, relative);
 }
@@ -143,9 +161,17 @@ bool WriteDisasterPrototypes(MediaOut& out) {
                             "Persons/Civil/civilpizza01");
     EPrototypeManager::DestroyInstance();
     if (!ok) return false;
-    // The meteor itself, the impact site (a crater that burns) and the debris around it.
-    return DisasterObject(out, "Objects/Misc/meteor01", "Debris/debris01", nullptr) &&
-           DisasterObject(out, "Objects/Misc/meteorburn01", "Debris/debris02", "forest") &&
+    // The meteor's smoke and the avalanche's snow dust (their effects are written with the
+    // placed incidents' ones).
+    if (!WriteParticlePrototype(out, "Objects/Particles/meteorsmoke01", kMeteorSmokeEffect) ||
+        !WriteParticlePrototype(out, "Objects/Particles/avalanchedust01", kAvalancheDustEffect))
+        return false;
+    // The meteor itself with its smoke (a child the shower switches on where it strikes), the
+    // impact site (a crater that burns) and the debris around it.
+    if (!DisasterObject(out, "Objects/Misc/meteor01", "Debris/debris01", nullptr,
+                        "Objects/Particles/meteorsmoke01"))
+        return false;
+    return DisasterObject(out, "Objects/Misc/meteorburn01", "Debris/debris02", "forest") &&
            DisasterObject(out, "Objects/Misc/meteordebris01", "Debris/debris01", nullptr);
 }
 
@@ -198,6 +224,12 @@ bool AddDisasterPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
         DisasterArea(scene, "aval_block1", x, y - 300 * inY, 200, 60)->SetTerrainType("Road Block");
         if (!DisasterPut(out, scene, "Objects/Debris/debris01", x - 80, y - 60, 0, "aval_obj", placed) ||
             !DisasterPut(out, scene, "Objects/Debris/debris02", x + 90, y + 70, 1.0f, "aval_obj", placed))
+            return false;
+        // The snow dust over the two masses, hidden and still until the snow comes down.
+        if (!DisasterPut(out, scene, "Objects/Particles/avalanchedust01", x - 80, y - 60, 0, "aval_particle",
+                         placed) ||
+            !DisasterPut(out, scene, "Objects/Particles/avalanchedust01", x + 90, y + 70, 0, "aval_particle",
+                         placed))
             return false;
         const char* buried[4] = {"Persons/Civil/civilman01_white", "Persons/Civil/civilwoman03_blue",
                                  "Persons/Civil/civilman01_red", "Persons/Civil/civilwoman06_red"};

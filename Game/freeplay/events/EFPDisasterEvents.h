@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+class Actor;
 class EMaterial;
 class EVehicle;
 

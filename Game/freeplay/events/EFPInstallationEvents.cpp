@@ -204,7 +204,10 @@ int EFPHydrantDamaged::Start(VisVector_cl& position, EGenericObject*& /*focus*/,
     fpcommon::CandidatePicker picker;
     for (int32_t id : mHydrants) {
         EGenericObject* candidate = InstallationEventsObject(id);
-        if (!candidate || candidate->mHoseConnected > 0 || !IsPositionUsable(candidate->mPosition, false))
+        // A hydrant another hydrant incident broke since the preparation (its usable flag
+        // cleared) is not broken again: two incidents would share one fountain and puddle.
+        if (!candidate || !candidate->mIsHydrant || candidate->mHoseConnected > 0 ||
+            !IsPositionUsable(candidate->mPosition, false))
             continue;
         const BLString areaName = candidate->GetNarrowName() + "water";
         Actor* area = scene->FindVirtualObjectByName(areaName.GetText());

@@ -8,6 +8,7 @@
 #include "Game/sound/soundplayer.h"
 #include "Game/vehicles/EVehicle.h"
 #include "audio/helper.h"
+#include "platform/engine/ventity.h"
 
 #include <cmath>
 

@@ -338,6 +338,29 @@ TEST_F(DroneScanSignTest, AWarmingObjectKeepsItsWarningForASecondAfterTheHeatSto
     EXPECT_FALSE(sign.IsShown()) << "a burning object shows its glow only";
 }
 
+// Only switched-on fire objects count: a switched-off one's heat neither warms nor raises
+// the share the sign blinks by.
+TEST_F(DroneScanSignTest, ASwitchedOffFireObjectNeitherHeatsNorRaisesTheShare) {
+    EFireObject off;
+    off.mMaterial = &material;
+    off.mActive = false;
+    off.mHeat = 900.0f;
+    off.mPendingHeat = 10.0f;
+    house->mFireChildren.push_back(&off);
+    EXPECT_FALSE(house->IsBeingHeated());
+    EXPECT_FLOAT_EQ(house->GetHeatRatio(), 0.0f);
+    DroneScanSign sign(house, VisVector_cl(0, 0, 1000));
+    sign.Update(0.0f);
+    EXPECT_EQ(sign.GetState(), 0) << "nothing switched on takes heat";
+    fire.mPendingHeat = 10.0f;
+    fire.mHeat = 300.0f;
+    EXPECT_TRUE(house->IsBeingHeated());
+    EXPECT_FLOAT_EQ(house->GetHeatRatio(), 0.3f);
+    sign.Update(0.0f);
+    EXPECT_EQ(sign.GetState(), 1) << "the share is the switched-on fire's 0.3, not 0.9";
+    house->mFireChildren.pop_back();
+}
+
 TEST_F(DroneScanSignTest, TheGlowIsFullWhereTheSweepsEdgePoints) {
     DroneScanSign sign(house, VisVector_cl(0, 0, 1000));
     // The house lies at heading 0 from the anchor; "after" is 90 and "before" 30 degrees.
@@ -365,8 +388,12 @@ namespace {
 
 class PrescribingMission : public EMission {
 public:
-    int GetScanValue(EGenericObject* /*object*/) override { return value; }
+    int GetScanValue(EGenericObject* object) override {
+        asked = object;
+        return value;
+    }
     int value = 0;
+    EGenericObject* asked = nullptr;
 };
 
 } // namespace
@@ -384,6 +411,19 @@ TEST_F(DroneScanSignTest, ARunningMissionMayPrescribeTheState) {
         mission.value = c.prescribed;
         sign.Update(0.0f);
         EXPECT_EQ(sign.GetState(), c.state) << c.prescribed;
+        EXPECT_EQ(mission.asked, house) << "asked of the sign's own object";
     }
     SetRunningMission(nullptr);
+}
+
+TEST_F(DroneScanSignTest, AMissionPrescribesNothingForAnObjectNotInTheScene) {
+    PrescribingMission mission;
+    mission.value = 3;
+    EXPECT_EQ(mission.GetDroneScanState(30), 3);
+    EXPECT_EQ(mission.asked, house);
+    mission.asked = nullptr;
+    for (int32_t id : {31, -1}) {
+        EXPECT_EQ(mission.GetDroneScanState(id), 0) << id;
+        EXPECT_EQ(mission.asked, nullptr) << id << ": the hook is not asked";
+    }
 }

@@ -16,6 +16,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/liquid.h"
 #include "platform/engine/vcontext.h"
+#include "re_dodeziz/xml.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 
@@ -201,6 +202,27 @@ TEST_F(InstallationEventsTest, AHydrantWithoutItsPuddleLiquidOrFountainDoesNotSt
     EXPECT_EQ(Start(event), 0) << "the puddle's liquid is missing";
     EXPECT_TRUE(hydrant->mIsHydrant) << "nothing changed";
     EXPECT_EQ(CountObservers(EFPObserverHydrant::kType), 0);
+}
+
+// The icy hydrant prepares the same sets as the damaged one: a hydrant the first broke is
+// not broken a second time, the other set is taken.
+TEST_F(InstallationEventsTest, AHydrantBrokenByOneIncidentIsNotTakenByTheOther) {
+    EGenericObject* sets[2] = {HydrantSet(u"hydrant01", -5000, 0), HydrantSet(u"hydrant02", -9000, 0)};
+    EFPHydrantDamaged damaged;
+    EFPHydrantDamagedIcing icy, icyAgain;
+    for (EFPHydrantDamaged* event :
+         {static_cast<EFPHydrantDamaged*>(&damaged), static_cast<EFPHydrantDamaged*>(&icy),
+          static_cast<EFPHydrantDamaged*>(&icyAgain)}) {
+        event->Prepare();
+        OpenArea(*event);
+    }
+    ASSERT_EQ(Start(damaged), 2);
+    ASSERT_EQ(Start(icy), 2) << "the other set is still whole";
+    EXPECT_NE(icy.mHydrantId, damaged.mHydrantId);
+    EXPECT_NE(icy.mFountainId, damaged.mFountainId);
+    for (EGenericObject* hydrant : sets) EXPECT_FALSE(hydrant->mIsHydrant);
+    EXPECT_EQ(Start(icyAgain), 0) << "both hydrants are broken";
+    EXPECT_EQ(icyAgain.mHydrantId, -1);
 }
 
 TEST_F(InstallationEventsTest, TheBrokenHydrantClearsItsPuddleAndGrowsAndFadesIt) {

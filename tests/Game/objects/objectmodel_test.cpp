@@ -6,6 +6,7 @@
 #include "Game/effects/EFireChild.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/Emitter.h"
+#include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
@@ -35,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -168,6 +170,62 @@ TEST_F(ObjectModelTest, AParticlePrototypeGetsAnUntracedEmitterAndKeepsItsBurnSt
     o->SetBurnState(EGenericObject::kBurnFull, true);
     EXPECT_EQ(o->mBurnState, EGenericObject::kBurnNormal);
     EXPECT_FLOAT_EQ(o->mDarken, 0.0f);
+}
+
+// The effect of an emitter does not follow its entity by itself: each way of moving the
+// object takes the effect along, turned with it.
+TEST_F(ObjectModelTest, AnEmittersEffectGoesWhereItsObjectIsMoved) {
+    VisMatrix3x3_cl turned;
+    turned.SetColumns(VisVector_cl(0, 1, 0), VisVector_cl(-1, 0, 0), VisVector_cl(0, 0, 1));
+    const VisVector_cl to(300, -200, 40, 1);
+    const std::pair<const char*, void (*)(EGenericObject*, const VisVector_cl&, const VisMatrix3x3_cl&)>
+        moves[] = {
+            {"SetPosition and SetRotation",
+             [](EGenericObject* o, const VisVector_cl& p, const VisMatrix3x3_cl& r) {
+                 o->SetPosition(p.x, p.y, p.z);
+                 o->SetRotation(r);
+             }},
+            {"SetTransform", [](EGenericObject* o, const VisVector_cl& p,
+                                const VisMatrix3x3_cl& r) { o->SetTransform(p, r); }},
+            {"SetTransformAndUpdate", [](EGenericObject* o, const VisVector_cl& p,
+                                         const VisMatrix3x3_cl& r) { o->SetTransformAndUpdate(p, r); }},
+        };
+    auto proto = Proto("smoke_black");
+    proto->mIsParticle = true;
+    for (const auto& [name, move] : moves) {
+        EGenericObject* o = Make(proto.get());
+        o->LoadModel(nullptr);
+        ParticleEffect* effect = o->GetEmitterEffect();
+        ASSERT_NE(effect, nullptr) << name;
+        move(o, to, turned);
+        EXPECT_FLOAT_EQ(effect->GetPosition().x, 300) << name;
+        EXPECT_FLOAT_EQ(effect->GetPosition().y, -200) << name;
+        EXPECT_FLOAT_EQ(effect->GetPosition().z, 40) << name;
+        EXPECT_NEAR(effect->GetRotationMatrix()[3], turned[3], 1e-5f) << name;
+        EXPECT_NEAR(effect->GetRotationMatrix()[1], turned[1], 1e-5f) << name;
+    }
+}
+
+TEST_F(ObjectModelTest, AChildEmittersEffectStandsAtTheChildsPlaceOnItsObject) {
+    auto smoke = Proto("smoke_black");
+    smoke->mIsParticle = true;
+    auto proto = Proto();
+    EPrototypeChild* child = proto->AddChild(smoke.get());
+    child->mPosition = VisVector_cl(0, 100, 50);
+    EGenericObject* o = Make(proto.get());
+    o->LoadModel(nullptr);
+    VisMatrix3x3_cl turned; // a quarter turn: the child's +y becomes -x
+    turned.SetColumns(VisVector_cl(0, 1, 0), VisVector_cl(-1, 0, 0), VisVector_cl(0, 0, 1));
+    o->SetTransform(VisVector_cl(1000, 2000, 0, 1), turned);
+    o->SetChildEnabledByRecord(child, true);
+    ASSERT_EQ(o->mChildModels.count(child->mId), 1u);
+    ParticleEffect* effect = Emitter_cl::GetEffectOf(o->mChildModels[child->mId].mEntity);
+    ASSERT_NE(effect, nullptr) << "the child is an emitter";
+    EXPECT_NEAR(effect->GetPosition().x, 900, 1e-3f);
+    EXPECT_NEAR(effect->GetPosition().y, 2000, 1e-3f);
+    EXPECT_NEAR(effect->GetPosition().z, 50, 1e-3f);
+    o->SetPosition(0, 0, 0);
+    EXPECT_NEAR(effect->GetPosition().x, -100, 1e-3f) << "and moves with its object";
 }
 
 TEST_F(ObjectModelTest, ChildModelsComeOnlyForObjectsThatKeepChildStates) {
