@@ -367,39 +367,40 @@ void CSw3TransevacMenu::SetPersonSlot(int slot, const EPersonnelUnit* unit,
     button->SetTooltip(entry.mTexts.mTexts[UnitTextSet::kTooltip]);
 }
 
+bool CSw3TransevacMenu::Affords(int32_t price, bool blink) {
+    if (mRemainingBudget >= price) return true;
+    if (blink && mRemaining && !mRemaining->IsBlinking()) mRemaining->SetBlinking(true, kBlinkSeconds);
+    return false;
+}
+
+void CSw3TransevacMenu::Spend(int32_t price) {
+    mRemainingBudget -= price;
+    ShowBudgets();
+    if (mRemaining) mRemaining->SetBlinking(false, 0.0f);
+    RefillList();
+}
+
 bool CSw3TransevacMenu::TakeVehicle(const EVehicleUnit* unit, bool blink) {
     const EVehicleUnitEntry* entry = unit ? unit->GetMissionEntry(mMissionIndex, false) : nullptr;
     if (!entry || mVehicleCount >= kMaxVehicles) return false;
-    if (mRemainingBudget < entry->mPrice) {
-        if (blink && mRemaining && !mRemaining->IsBlinking()) mRemaining->SetBlinking(true, kBlinkSeconds);
-        return false;
-    }
+    if (!Affords(entry->mPrice, blink)) return false;
     SetVehicleSlot(mVehicleCount, unit, *entry);
     mVehicleRecords[mVehicleCount] = *entry;
     mVehicleUnits[mVehicleCount] = unit->mId;
     ++mVehicleCount;
-    mRemainingBudget -= entry->mPrice;
-    ShowBudgets();
-    if (mRemaining) mRemaining->SetBlinking(false, 0.0f);
-    RefillList();
+    Spend(entry->mPrice);
     return true;
 }
 
 bool CSw3TransevacMenu::TakePerson(const EPersonnelUnit* unit, bool blink) {
     const EPersonnelUnitEntry* entry = unit ? unit->GetMissionEntry(mMissionIndex, false) : nullptr;
     if (!entry || mPersonCount >= kMaxPersons) return false;
-    if (mRemainingBudget < entry->mPrice) {
-        if (blink && mRemaining && !mRemaining->IsBlinking()) mRemaining->SetBlinking(true, kBlinkSeconds);
-        return false;
-    }
+    if (!Affords(entry->mPrice, blink)) return false;
     SetPersonSlot(mPersonCount, unit, *entry);
     mPersonRecords[mPersonCount] = *entry;
     mPersonUnits[mPersonCount] = unit->mId;
     ++mPersonCount;
-    mRemainingBudget -= entry->mPrice;
-    ShowBudgets();
-    if (mRemaining) mRemaining->SetBlinking(false, 0.0f);
-    RefillList();
+    Spend(entry->mPrice);
     return true;
 }
 

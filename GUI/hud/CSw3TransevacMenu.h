@@ -140,6 +140,11 @@ private:
     void RefillList();
     bool TakeVehicle(const EVehicleUnit* unit, bool blink);
     bool TakePerson(const EPersonnelUnit* unit, bool blink);
+    // Whether the remaining budget pays the price; when it does not, the remaining figure
+    // blinks (with blink) unless it blinks already.
+    bool Affords(int32_t price, bool blink);
+    // The price taken off the budget once a slot is filled, the figures and list redrawn.
+    void Spend(int32_t price);
     // The squad list's unit of that name.
     const EVehicleUnit* ListedVehicle(const BLWString& name) const;
     const EPersonnelUnit* ListedPerson(const BLWString& name) const;
