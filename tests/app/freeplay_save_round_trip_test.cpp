@@ -131,6 +131,9 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
             if (unit == u"HorseEngine") along = 2300.0f, across = 0.0f;
             // The ladder's idle basket turns on a fire within 15 m of it by itself.
             if (unit == u"Ladder") along = -1300.0f, across = 0.0f;
+            // The fire plane drops its water on the point it is called in to, cooling every
+            // fire within 750 of where it drops: far down the street, beyond the tank engine.
+            if (unit == u"FirePlane") along = -3300.0f, across = 0.0f;
             const VisVector_cl to = northSouth
                                         ? VisVector_cl(street.x + across, street.y + along, street.z, 1)
                                         : VisVector_cl(street.x + along, street.y + across, street.z, 1);

@@ -32,6 +32,9 @@ class SuicideTest : public FreeplayTest {
 protected:
     SuicideTest() {
         RegisterActionClasses();
+        // The saved observers are read back through the game's factory, whatever tests ran
+        // before (the register-all call runs once per process).
+        fpobservers::RegisterSuicideObservers();
         SetRunningMission(&freeplay);
     }
     ~SuicideTest() override {
