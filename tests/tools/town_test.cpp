@@ -212,14 +212,19 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
     // snow chaos's hidden wreck, and the storm incidents' car under a tree and car to sink in a
     // flood.
     EXPECT_EQ(vehicles, int(town.cars.size()) + accidentCars + 1 + 1 + 2);
-    int spawners = 0;
+    // The layout's spawn points and the frozen pond's one for its skaters.
+    int spawners = 0, skaters = 0;
     for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n)) {
         auto* s = static_cast<ESpawnPoint*>(n->GetValue());
         EXPECT_NE(s->mTargetPath, nullptr) << s->GetName().ToNarrow().GetText();
         EXPECT_FALSE(s->mSpawnObjects.empty());
-        ++spawners;
+        if (s->mTargetPath && s->mTargetPath->GetName().ToNarrow() == BLString("toIceRink01"))
+            ++skaters;
+        else
+            ++spawners;
     }
     EXPECT_EQ(spawners, int(town.spawners.size()));
+    EXPECT_EQ(skaters, 1);
     // Ground units of any kind enter (and leave) on the ground; aircraft have their own entry.
     bool landEntry = false, landExit = false, airEntry = false, airExit = false;
     for (const EEntryExitPoint& p : S().mEntryExitPoints) {
@@ -1000,6 +1005,8 @@ TEST_P(TownMaps, EveryStopHasItsBusOrTaxi) {
     ASSERT_TRUE(Load());
     for (auto* n = S().mStoppingPoints.First(); n; n = S().mStoppingPoints.Next(n)) {
         auto* stop = static_cast<EStoppingPoint*>(n->GetValue());
+        // The delivery van's car halt has a test of its own.
+        if (stop->mKind == EStoppingPoint::kCarHalt) continue;
         const int wanted = stop->mKind == EStoppingPoint::kTaxiStand ? 25 : 26;
         bool served = false;
         for (auto* s = S().mSpawnPoints.First(); s; s = S().mSpawnPoints.Next(s)) {

@@ -97,6 +97,11 @@ EPath* SeasonPath(EScene& scene, const std::string& name,
     path->mDeleteAtEnd = false;
     path->mTravelSpeed = speed;
     path->Refresh(true);
+    // The skaters keep to the way as drawn and close round the middle of the ice (a path's
+    // default lanes lie 200 beside it, off the sheet and away from the holes).
+    for (auto* node = path->mPoints.mPointList.GetHead(); node; node = node->next)
+        path->SetLaneOffset(node->value, type == EPath::kLoop ? 30.0f : 0.0f);
+    path->Refresh(true);
     return path;
 }
 
@@ -281,10 +286,12 @@ bool AddSeasonalPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
         SeasonPath(scene, "IceRink01",
                    {{x - inX * 60.0f, y}, {x, y - inY * 60.0f}, {x + inX * 60.0f, y}, {x, y + inY * 60.0f}},
                    EPath::kLoop, 1.6f);
+        // The two skaters stand beside their way, clear of its start where the spawn point
+        // below sets down the ones that come later, and of their walk along it.
         for (int i = 0; i < 2; ++i) {
             EGenericObject* skater =
-                SeasonPut(out, scene, kSeasonSkater, edgeX - inX * 140.0f, y - inY * 50.0f * float(i),
-                          "iceskater0" + std::to_string(i + 1), placed);
+                SeasonPut(out, scene, kSeasonSkater, edgeX - inX * (100.0f - 80.0f * float(i)),
+                          y - inY * 45.0f, "iceskater0" + std::to_string(i + 1), placed);
             auto* person = skater ? Actor::AsPerson(skater) : nullptr;
             if (!person) return false;
             person->SetBehaviour(PersonRoleCivilian::kIceSkater);
