@@ -2,6 +2,7 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
+#include "GUI/menus/Sw3HighscoreText.h"
 #include "Game/mission/EMission.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
@@ -15,14 +16,6 @@ constexpr int kOrderMenuBrowserOf[4] = {1, 2, 0, 3};
 // The other browsers are asked to close in this order of departments: ambulance, fire
 // department, police, technical relief.
 constexpr int kOrderMenuCloseOrder[4] = {2, 0, 1, 3};
-
-void OrderMenuSetShown(UIElement* element, bool shown) {
-    if (!element) return;
-    if (shown)
-        element->Show();
-    else
-        element->Hide();
-}
 
 bool OrderMenuEnabled(const UIGeneralButton* button) {
     return button && !button->IsDisabled();
@@ -74,20 +67,20 @@ bool CSw3OrderMenu::Create() {
     mOpen = button("btnOpen");
     mClose = button("btnClose");
     SetSlide(kOpenX, GetScreenHeight() - 160.0f, kClosedX, GetScreenHeight() - 160.0f, kSlideTime, false);
-    OrderMenuSetShown(mClose, false);
-    OrderMenuSetShown(mOpen, true);
+    sw3::SetElementShown(mClose, false);
+    sw3::SetElementShown(mOpen, true);
     return true;
 }
 
 void CSw3OrderMenu::ToggleSlide() {
     if (IsOpen()) {
         CloseAnimated();
-        OrderMenuSetShown(mOpen, true);
-        OrderMenuSetShown(mClose, false);
+        sw3::SetElementShown(mOpen, true);
+        sw3::SetElementShown(mClose, false);
     } else {
         OpenAnimated(0.0f);
-        OrderMenuSetShown(mOpen, false);
-        OrderMenuSetShown(mClose, true);
+        sw3::SetElementShown(mOpen, false);
+        sw3::SetElementShown(mClose, true);
     }
 }
 

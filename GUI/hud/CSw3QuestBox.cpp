@@ -3,6 +3,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3Buttons.h"
 #include "GUI/hud/CSw3SlideWindow.h"
+#include "GUI/menus/Sw3HighscoreText.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/mission/EMissionDisplay.h"
@@ -30,14 +31,6 @@ bool QuestBuyable(const EFPQuestTask& task) {
 
 int32_t QuestPrice(const EFPQuestTask& task) {
     return task.mType == 1 ? task.mVehiclePrice : task.mType == 2 ? task.mUpgradePrice : 0;
-}
-
-void QuestShow(UIElement* element, bool shown) {
-    if (!element) return;
-    if (shown)
-        element->Show();
-    else
-        element->Hide();
 }
 
 } // namespace
@@ -97,9 +90,9 @@ void CSw3QuestBox::Refresh() {
     const int32_t money = campaign ? campaign->GetMoney() : 0;
     for (int i = 0; i < kRows; ++i) {
         const EFPQuestTask* task = TaskOfRow(i);
-        QuestShow(mTexts[i], task != nullptr);
-        QuestShow(mChecks[i], task != nullptr);
-        QuestShow(mBuys[i], task && QuestBuyable(*task));
+        sw3::SetElementShown(mTexts[i], task != nullptr);
+        sw3::SetElementShown(mChecks[i], task != nullptr);
+        sw3::SetElementShown(mBuys[i], task && QuestBuyable(*task));
         if (!task) continue;
         if (mTexts[i]) {
             // The text comes from a modification: only its number conversion is filled.

@@ -4,6 +4,7 @@
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3QuestBox.h"
+#include "GUI/menus/Sw3HighscoreText.h"
 #include "Game/scene/archive.h"
 #include "Game/state/Game.h"
 #include "Game/state/Supervisor.h"
@@ -13,14 +14,6 @@
 #include <cstdio>
 
 namespace {
-
-void SlideWindowShow(UIElement* element, bool shown) {
-    if (!element) return;
-    if (shown)
-        element->Show();
-    else
-        element->Hide();
-}
 
 bool SlideWindowAsk(const std::function<bool()>& question) {
     return question && question();
@@ -81,8 +74,8 @@ void CSw3SlideWindow::CollapseBody(int reason) {
         if (n.closeVehicleInfo) n.closeVehicleInfo();
     } else {
         StartSlide(2);
-        SlideWindowShow(mOpen, false);
-        SlideWindowShow(mClose, true);
+        sw3::SetElementShown(mOpen, false);
+        sw3::SetElementShown(mClose, true);
         if (SlideWindowAsk(n.tutorialInstructionActive) && n.hideTutorialInstruction)
             n.hideTutorialInstruction();
     }
@@ -103,8 +96,8 @@ void CSw3SlideWindow::Expand(bool force) {
     StartSlide(target);
     const Neighbours& n = GetNeighbours();
     if (target == 1) {
-        SlideWindowShow(mOpen, false);
-        SlideWindowShow(mClose, true);
+        sw3::SetElementShown(mOpen, false);
+        sw3::SetElementShown(mClose, true);
         UIElement* info = n.vehicleInfoElement ? n.vehicleInfoElement() : nullptr;
         if (info && GetParent()) GetParent()->MoveChildAfter(info, this);
     }
@@ -161,8 +154,8 @@ void CSw3SlideWindow::Update() {
             mMoving = false;
             PlaceY(target);
             if (mState != 2) {
-                SlideWindowShow(mOpen, true);
-                SlideWindowShow(mClose, false);
+                sw3::SetElementShown(mOpen, true);
+                sw3::SetElementShown(mClose, false);
             }
             if (mState == 0) {
                 UIElement* info = n.vehicleInfoElement ? n.vehicleInfoElement() : nullptr;

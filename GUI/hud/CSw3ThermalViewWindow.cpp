@@ -1,24 +1,13 @@
 #include "GUI/hud/CSw3ThermalViewWindow.h"
 
 #include "GUI/UIThermalView.h"
+#include "GUI/menus/Sw3HighscoreText.h"
 #include "Game/scene/CameraLookAt.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/vehicles/EVehicle.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticText.h"
-
-namespace {
-
-void ThermalShown(UIElement* element, bool shown) {
-    if (!element) return;
-    if (shown)
-        element->Show();
-    else
-        element->Hide();
-}
-
-} // namespace
 
 CSw3ThermalViewWindow::~CSw3ThermalViewWindow() {
     // The picture must not open or close a window that is gone.
@@ -54,17 +43,17 @@ bool CSw3ThermalViewWindow::Create() {
 
 void CSw3ThermalViewWindow::OpenAnimated(float delay) {
     CSw3Dialog::OpenAnimated(delay);
-    ThermalShown(mOpen, false);
-    ThermalShown(mClose, true);
-    ThermalShown(mView, true);
+    sw3::SetElementShown(mOpen, false);
+    sw3::SetElementShown(mClose, true);
+    sw3::SetElementShown(mView, true);
 }
 
 void CSw3ThermalViewWindow::CloseAnimated() {
     CSw3Dialog::CloseAnimated();
-    ThermalShown(mOpen, true);
-    ThermalShown(mClose, false);
+    sw3::SetElementShown(mOpen, true);
+    sw3::SetElementShown(mClose, false);
     // Hiding the picture marks it dismissed: it does not reopen while the camera stays on.
-    ThermalShown(mView, false);
+    sw3::SetElementShown(mView, false);
 }
 
 void CSw3ThermalViewWindow::Toggle() {

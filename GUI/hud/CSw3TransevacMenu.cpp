@@ -4,6 +4,7 @@
 #include "GUI/Sw3Buttons.h"
 #include "GUI/Sw3SquadList.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/Sw3HighscoreText.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
@@ -36,14 +37,6 @@ constexpr int32_t kTransporterType = 400;
 
 bool TransevacSame(const BLWString& a, const BLWString& b) {
     return os::wcsicmp(a.GetText(), b.GetText()) == 0;
-}
-
-void TransevacShow(UIElement* element, bool shown) {
-    if (!element) return;
-    if (shown)
-        element->Show();
-    else
-        element->Hide();
 }
 
 BLWString TransevacFormat(const char* format, const BLWString& a, const BLWString& b = BLWString()) {
@@ -185,8 +178,8 @@ CSw3TransevacMenu::GetTransaid(int32_t missionIndex) const {
 void CSw3TransevacMenu::ShowParts(bool shown) {
     for (UIElement* e :
          {mSend, static_cast<UIElement*>(mCurrent), mInfo, static_cast<UIElement*>(mRemaining)})
-        TransevacShow(e, shown);
-    for (UIToggleButton* b : mDepartments) TransevacShow(b, shown);
+        sw3::SetElementShown(e, shown);
+    for (UIToggleButton* b : mDepartments) sw3::SetElementShown(b, shown);
 }
 
 void CSw3TransevacMenu::ShowBudgets() {
@@ -204,11 +197,11 @@ void CSw3TransevacMenu::Show() {
     CSw3Dialog::Show();
     ShowParts(true);
     for (UISw3SimpleButton* slot : mPersonSlots) {
-        TransevacShow(slot, true);
+        sw3::SetElementShown(slot, true);
         EmptySlot(slot, mEmptyPersonImage);
     }
     for (UISw3SimpleButton* slot : mVehicleSlots) {
-        TransevacShow(slot, true);
+        sw3::SetElementShown(slot, true);
         EmptySlot(slot, mEmptyVehicleImage);
     }
     mPersonCount = mVehicleCount = 0;
@@ -223,8 +216,8 @@ void CSw3TransevacMenu::Show() {
 void CSw3TransevacMenu::Hide() {
     CSw3Dialog::Hide();
     ShowParts(false);
-    for (UISw3SimpleButton* slot : mPersonSlots) TransevacShow(slot, false);
-    for (UISw3SimpleButton* slot : mVehicleSlots) TransevacShow(slot, false);
+    for (UISw3SimpleButton* slot : mPersonSlots) sw3::SetElementShown(slot, false);
+    for (UISw3SimpleButton* slot : mVehicleSlots) sw3::SetElementShown(slot, false);
 }
 
 void CSw3TransevacMenu::Open() {

@@ -4,6 +4,7 @@
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
+#include "GUI/menus/Sw3HighscoreText.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/state/Game.h"
@@ -22,14 +23,6 @@ namespace {
 
 bool BrowserSameText(const char16_t* a, const char16_t* b) {
     return os::wcsicmp(a, b) == 0;
-}
-
-void BrowserSetShown(UIElement* element, bool shown) {
-    if (!element) return;
-    if (shown)
-        element->Show();
-    else
-        element->Hide();
 }
 
 // Whole seconds not below the value, held within 32 bits.
@@ -122,10 +115,11 @@ bool CSw3VehicleBrowser::Create() {
 void CSw3VehicleBrowser::OpenAnimated(float delay) {
     CSw3Dialog::OpenAnimated(delay);
     mCountdown = kAutoCloseSeconds;
-    BrowserSetShown(mChooseVehicle, true);
+    sw3::SetElementShown(mChooseVehicle, true);
     mPersonnelHint = true;
     if (!mButtonsShown) {
-        for (UIGeneralButton* b : {mHelpVehicle, mCountUp, mCountDown, mBuy, mSell}) BrowserSetShown(b, true);
+        for (UIGeneralButton* b : {mHelpVehicle, mCountUp, mCountDown, mBuy, mSell})
+            sw3::SetElementShown(b, true);
         mButtonsShown = true;
     }
     if (CSw3Objectives* objectives = SW3Interface::Objectives;
@@ -182,7 +176,7 @@ void CSw3VehicleBrowser::Update() {
         }
     }
     if ((!mList || mList->GetItemCount() == 0) && IsOpen()) CloseAnimated();
-    BrowserSetShown(mChoosePersonnel, mPersonnelHint);
+    sw3::SetElementShown(mChoosePersonnel, mPersonnelHint);
 }
 
 // --- Events ---
@@ -206,19 +200,20 @@ void CSw3VehicleBrowser::OnVehicleChosen() {
     VehicleListItem* record = mList ? mList->GetItem(mList->GetSelected()) : nullptr;
     if (record && SW3Interface::VehicleInfo) SW3Interface::VehicleInfo->ShowUnit(record->unit);
     SetButtonsVisible(false);
-    BrowserSetShown(mChooseVehicle, false);
+    sw3::SetElementShown(mChooseVehicle, false);
     mPersonnelHint = true;
 }
 
 void CSw3VehicleBrowser::SetButtonsVisible(bool show) {
     if (show) {
         if (mButtonsShown) return;
-        for (UIGeneralButton* b : {mHelpVehicle, mCountUp, mCountDown, mBuy, mSell}) BrowserSetShown(b, true);
+        for (UIGeneralButton* b : {mHelpVehicle, mCountUp, mCountDown, mBuy, mSell})
+            sw3::SetElementShown(b, true);
         mButtonsShown = true;
         return;
     }
     for (UIGeneralButton* b : {mHelpVehicle, mHelpEquip, mCountUp, mCountDown, mBuy, mSell})
-        BrowserSetShown(b, false);
+        sw3::SetElementShown(b, false);
     mButtonsShown = false;
 }
 

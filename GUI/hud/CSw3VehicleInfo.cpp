@@ -7,6 +7,7 @@
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
+#include "GUI/menus/Sw3HighscoreText.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
@@ -46,14 +47,6 @@ constexpr int kInfoStackOrder[4] = {0, 2, 1, 3};
 
 bool InfoSameText(const BLWString& a, const BLWString& b) {
     return os::wcsicmp(a.GetText(), b.GetText()) == 0;
-}
-
-void InfoSetShown(UIElement* element, bool shown) {
-    if (!element) return;
-    if (shown)
-        element->Show();
-    else
-        element->Hide();
 }
 
 void InfoSetEnabled(UISelectable* element, bool enabled) {
@@ -352,7 +345,7 @@ void CSw3VehicleInfo::EnterFreeplayMode() {
     mBudgetText = GetText("budget_p");
     for (UIElement* e : {mFreeplayBox, static_cast<UIElement*>(mBuy), static_cast<UIElement*>(mSell),
                          static_cast<UIElement*>(mParking)})
-        InfoSetShown(e, true);
+        sw3::SetElementShown(e, true);
 }
 
 // --- Choosing a vehicle ---
@@ -365,22 +358,22 @@ void CSw3VehicleInfo::ShowUnit(const EVehicleUnit* unit) {
     mSheetSet = true;
     mCrewPriceSum = 0;
     if (mAddInfoPrice) mAddInfoPrice->SetText(BLWString());
-    InfoSetShown(mAddInfoCounter, false);
+    sw3::SetElementShown(mAddInfoCounter, false);
     if (!ui_showvehicleaddinfo.GetBool()) ui_showvehicleaddinfo.SetBool(true);
     InfoSetEnabled(mHelpVehicle, true);
     const VehicleOrderSheet& sheet = VehicleOrderSheet::Get();
     InfoSetBigPicture(mVehiclePic, sheet.prototype);
     RefreshSheet();
     ResetCrew();
-    InfoSetShown(mBudgetText, true);
-    for (int i = 0; i < kPotentialCrew; ++i) InfoSetShown(mPotential[i], sheet.crew[i].InUse());
+    sw3::SetElementShown(mBudgetText, true);
+    for (int i = 0; i < kPotentialCrew; ++i) sw3::SetElementShown(mPotential[i], sheet.crew[i].InUse());
     const int equipment = sheet.equipmentCount < kEquipment ? sheet.equipmentCount : kEquipment;
-    for (int i = 0; i < equipment; ++i) InfoSetShown(mEquipmentButtons[i], true);
+    for (int i = 0; i < equipment; ++i) sw3::SetElementShown(mEquipmentButtons[i], true);
     for (int i = 0; i < kSeats; ++i)
         if (mSeatButtons[i] && (mSeatButtons[i]->HasValue() || i < mActiveCrew)) mSeatButtons[i]->Show();
-    InfoSetShown(mName, true);
-    InfoSetShown(mVehiclePic, true);
-    InfoSetShown(mAddInfoName, false);
+    sw3::SetElementShown(mName, true);
+    sw3::SetElementShown(mVehiclePic, true);
+    sw3::SetElementShown(mAddInfoName, false);
     RefreshTotals();
     const EVehicleUnitEntry* entry = unit->GetCurrentEntry();
     EMission* mission = Game::GetMission();
@@ -448,7 +441,7 @@ void CSw3VehicleInfo::RefreshSheet() {
     mRemainingBudget = InfoClamp(double(budget) - double(sheet.price));
     if (mRemainingBudgetText) mRemainingBudgetText->SetText(InfoRemaining(mRemainingBudget));
     UpdateOrderButton();
-    InfoSetShown(mPersonnelPic, false);
+    sw3::SetElementShown(mPersonnelPic, false);
 }
 
 void CSw3VehicleInfo::ResetCrew() {
@@ -670,9 +663,9 @@ void CSw3VehicleInfo::ShowCrewInfo(int slot) {
     }
     mShownSlot = slot;
     if (mAddInfoName) mAddInfoName->SetTextId(InfoWide(u"ID_NAME_", crew.unitName));
-    InfoSetShown(mAddInfoName, true);
-    InfoSetShown(mAddInfoPrice, true);
-    InfoSetShown(mAddInfoCounter, true);
+    sw3::SetElementShown(mAddInfoName, true);
+    sw3::SetElementShown(mAddInfoPrice, true);
+    sw3::SetElementShown(mAddInfoCounter, true);
 }
 
 // --- Events ---

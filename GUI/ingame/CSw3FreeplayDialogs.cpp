@@ -11,6 +11,7 @@
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Notice.h"
+#include "GUI/menus/Sw3HighscoreText.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EMission.h"
 #include "Game/state/Game.h"
@@ -36,14 +37,6 @@ int32_t FreeplayDialogsClamp(double value) {
     if (!(value >= double(std::numeric_limits<int32_t>::min()))) return std::numeric_limits<int32_t>::min();
     if (value > double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
     return int32_t(value);
-}
-
-void FreeplayDialogsSetShown(UIElement* element, bool shown) {
-    if (!element) return;
-    if (shown)
-        element->Show();
-    else
-        element->Hide();
 }
 
 const EFreeplayParameters* FreeplayDialogsParameters() {
@@ -115,11 +108,11 @@ void CSw3FreeplayQuit::ShowForGame() {
     Game* game = Game::Current();
     const int type = game ? game->GetSessionType() : 0;
     const bool server = IsServerType(type), client = IsClientType(type);
-    FreeplayDialogsSetShown(mFinish, !server && !client);
-    FreeplayDialogsSetShown(mFinishServer, server);
-    FreeplayDialogsSetShown(mFinishClient, client);
-    FreeplayDialogsSetShown(mMainMenu, false);
-    FreeplayDialogsSetShown(mSave, !IsMultiplayerType(type));
+    sw3::SetElementShown(mFinish, !server && !client);
+    sw3::SetElementShown(mFinishServer, server);
+    sw3::SetElementShown(mFinishClient, client);
+    sw3::SetElementShown(mMainMenu, false);
+    sw3::SetElementShown(mSave, !IsMultiplayerType(type));
     // The town as it was a moment ago, for the picture of a save made from here.
     if (mSave && !IsMultiplayerType(type) && q4_make_screenshot.GetBool())
         if (CSw3MainMenu* menu = SW3Interface::MainMenu) menu->CaptureScreen();

@@ -6,6 +6,7 @@
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/MenuEscape.h"
+#include "GUI/menus/Sw3HighscoreText.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/Player.h"
@@ -71,14 +72,6 @@ std::u16string LobbyTrimmed(const std::u16string& text) {
     const size_t first = text.find_first_not_of(u' ');
     if (first == std::u16string::npos) return {};
     return text.substr(first, text.find_last_not_of(u' ') - first + 1);
-}
-
-void LobbyShow(UIElement* element, bool shown) {
-    if (!element) return;
-    if (shown)
-        element->Show();
-    else
-        element->Hide();
 }
 
 // The server browser opens through the main menu's opener, which keeps the record of the
@@ -465,16 +458,16 @@ void CSw3Lobby::RefreshRows() {
                 mName[i]->Show();
             }
             if (i > 0) {
-                LobbyShow(mPlayerButton[i], true);
+                sw3::SetElementShown(mPlayerButton[i], true);
                 if (mName[i]) mName[i]->SetColor(mNotReadyColor);
             }
-            LobbyShow(mLampGreen[i], row.ready);
-            LobbyShow(mLampRed[i], !row.ready);
+            sw3::SetElementShown(mLampGreen[i], row.ready);
+            sw3::SetElementShown(mLampRed[i], !row.ready);
         } else {
-            LobbyShow(mName[i], false);
-            LobbyShow(mLampRed[i], false);
-            LobbyShow(mLampGreen[i], false);
-            if (i > 0) LobbyShow(mPlayerButton[i], false);
+            sw3::SetElementShown(mName[i], false);
+            sw3::SetElementShown(mLampRed[i], false);
+            sw3::SetElementShown(mLampGreen[i], false);
+            if (i > 0) sw3::SetElementShown(mPlayerButton[i], false);
         }
         if (game && IsHostingType(game->GetSessionType()))
             game->QueueEventToClients(new MPLobbyAnnouncementEvent(i, row.inUse, row.name, row.ready));
@@ -522,7 +515,7 @@ void CSw3Lobby::UpdatePendingStart() {
         // The advertised record reads the mode from the session's lobby.
         game->GetLobbyRoster().SetGameMode(mode);
         if (!mPrivate) game->StartMasterServerAdvertising();
-        LobbyShow(mConnecting, false);
+        sw3::SetElementShown(mConnecting, false);
         mServerStartPending = false;
     }
     if (mClientConnectPending && mFrameCountdown == 0) {
@@ -625,7 +618,7 @@ void CSw3Lobby::SetServerName(const std::u16string& name) {
     Game* game = Game::Current();
     if (!game) return;
     game->SetSessionName(name);
-    if (IsClientType(game->GetSessionType())) LobbyShow(mConnecting, false);
+    if (IsClientType(game->GetSessionType())) sw3::SetElementShown(mConnecting, false);
 }
 
 void CSw3Lobby::BroadcastState(int /*player*/) {
