@@ -51,12 +51,19 @@ MemoryStreams& Streams() {
         for (int i = 0; i < 100; ++i) m.Put("Models/Many/figure" + std::to_string(i) + ".MODEL", fig);
         return m;
     }();
-    Vision::File.SetStreamManager(&s);
     return s;
 }
 
+// The memory files are read for one benchmark only: the benchmarks after it read the disk.
+struct ReadFromStreams {
+    ReadFromStreams() { Vision::File.SetStreamManager(&Streams()); }
+    ~ReadFromStreams() { Vision::File.SetStreamManager(nullptr); }
+    ReadFromStreams(const ReadFromStreams&) = delete;
+    ReadFromStreams& operator=(const ReadFromStreams&) = delete;
+};
+
 void BM_Load100Models(benchmark::State& state) {
-    Streams();
+    ReadFromStreams streams;
     std::vector<std::string> names;
     for (int i = 0; i < 100; ++i) names.push_back("Models/Many/figure" + std::to_string(i) + ".MODEL");
     for (auto _ : state) {
@@ -70,7 +77,7 @@ void BM_Load100Models(benchmark::State& state) {
 BENCHMARK(BM_Load100Models)->Unit(benchmark::kMillisecond);
 
 void BM_Skin100FiguresPerFrame(benchmark::State& state) {
-    Streams();
+    ReadFromStreams streams;
     VisModel_cl* fig = Vision::Models.LoadModel(VisStockMedia::kFigureModel);
     std::vector<VisAnimConfig_cl*> configs;
     for (int i = 0; i < 100; ++i) {
@@ -96,7 +103,7 @@ BENCHMARK(BM_Skin100FiguresPerFrame)->Unit(benchmark::kMicrosecond);
 
 // The same spread over the worker threads.
 void BM_Skin100FiguresPerFrameThreaded(benchmark::State& state) {
-    Streams();
+    ReadFromStreams streams;
     VisModel_cl* fig = Vision::Models.LoadModel(VisStockMedia::kFigureModel);
     std::vector<VisAnimConfig_cl*> configs;
     for (int i = 0; i < 100; ++i) {
@@ -126,7 +133,7 @@ void Place1000(VisGame_cl& game) {
 }
 
 void BM_Draw1000EntitiesHeadless(benchmark::State& state) {
-    Streams();
+    ReadFromStreams streams;
     Vision::GetTypeManager().RegisterType(&VisBaseEntity_cl::classVisBaseEntity_cl);
     VisGame_cl game;
     Place1000(game);
@@ -144,7 +151,7 @@ void BM_Draw1000EntitiesHeadless(benchmark::State& state) {
 BENCHMARK(BM_Draw1000EntitiesHeadless)->Unit(benchmark::kMicrosecond);
 
 void BM_Draw1000EntitiesGL(benchmark::State& state) {
-    Streams();
+    ReadFromStreams streams;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     unsetenv("Q4_HEADLESS");
     VisionApp_cl app;

@@ -6,8 +6,10 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/world/liquid.h"
+#include "Game/world/terrain.h"
 #include "Game/world/weatherlayers.h"
 #include "platform/engine/vcontext.h"
+#include "re_dodeziz/variable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,10 +18,14 @@
 namespace {
 
 // A scene for the grid queries, made once and kept to the end (its teardown would race
-// the engine's own at exit).
+// the engine's own at exit). It streams no floor tiles: a streaming thread still running
+// when the process ends brings down the leak check's scan of the threads.
 EScene& Scene() {
     static EScene* scene = [] {
+        const bool threaded = e_terrainthread.GetBool();
+        e_terrainthread.SetBool(false);
         auto* s = new EScene();
+        e_terrainthread.SetBool(threaded);
         SetScene(s);
         return s;
     }();
