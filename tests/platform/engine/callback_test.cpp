@@ -81,16 +81,21 @@ TEST(VCallback, DeregisterDuringTriggerAndHandlerDestruction) {
     EXPECT_EQ(g_calls, std::vector<std::string>{"a"});
 }
 
+// The engine's own lists may hold the listeners of an engine started earlier in the
+// process (the renderer's GL releaser stays on its list), so only this test's listener counts.
 TEST(VCallback, EngineListsAreIndependent) {
     g_calls.clear();
     Recorder r("deinit");
+    const int before = Vision::Callbacks.OnEngineDeInit.GetCallbackCount();
     Vision::Callbacks.OnEngineDeInit.RegisterCallback(&r);
+    EXPECT_FALSE(Vision::Callbacks.OnWorldDeInit.IsRegistered(&r));
     Vision::Callbacks.OnWorldDeInit.TriggerCallbacks();
     EXPECT_TRUE(g_calls.empty());
     Vision::Callbacks.OnEngineDeInit.TriggerCallbacks();
     EXPECT_EQ(g_calls, std::vector<std::string>{"deinit"});
     Vision::Callbacks.OnEngineDeInit.DeregisterCallback(&r);
-    EXPECT_EQ(Vision::Callbacks.OnEngineDeInit.GetCallbackCount(), 0);
+    EXPECT_FALSE(Vision::Callbacks.OnEngineDeInit.IsRegistered(&r));
+    EXPECT_EQ(Vision::Callbacks.OnEngineDeInit.GetCallbackCount(), before);
 }
 
 TEST(Input, SdlKeysMapToEngineScanAndVirtualCodes) {
