@@ -77,6 +77,12 @@ start() {
             x11_fail "the main menu did not open"
             return 1
         fi
+        # The films before the menu are skipped as a player skips them, with a click (in
+        # the corner, where the menu has nothing), unless the script watches them
+        # (watch_films=1): nine seconds of film a start add up over the scripts.
+        if [ -z "$watch_films" ] && xdotool search --pid $pid >/dev/null 2>&1; then
+            xdotool mousemove 1 1 click 1 2>/dev/null
+        fi
         sleep 0.5
     done
     wid=

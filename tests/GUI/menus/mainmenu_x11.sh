@@ -23,7 +23,10 @@ ok_x=636 ok_y=456
 cancel_x=388 cancel_y=456
 
 failed=0
+# The first start watches the films before the menu to their end.
+watch_films=1
 start leave || exit 1
+watch_films=
 click $leave_x $leave_y || exit 1
 press $ok_x $ok_y || exit 1
 ends 10 || failed=1
