@@ -15,6 +15,8 @@
 #include "GUI/menus/CSw3MainMenu.h"
 #include "ui/widgets/UIButton.h"
 
+#include <cctype>
+
 Sw3PanelDisplay& Sw3PanelDisplay::Instance() {
     static Sw3PanelDisplay display;
     return display;
@@ -125,13 +127,34 @@ void Sw3PanelDisplay::SetNavigatorButtonsBlinking(bool on) {
     if (CSw3Navigator* navigator = SW3Interface::Navigator) navigator->SetSlideButtonsBlinking(on);
 }
 
+namespace {
+// The name of the equipment row's opening button, in any case.
+bool IsGetEquipmentName(const char* name) {
+    static const char kName[] = "getequipment";
+    for (size_t i = 0;; ++i) {
+        if (std::tolower(static_cast<unsigned char>(name[i])) != kName[i]) return false;
+        if (!kName[i]) return true;
+    }
+}
+} // namespace
+
 void Sw3PanelDisplay::MarkCommandButton(int index) {
-    // The bar has no equipment buttons of its own, so an index is the button's own.
-    if (CSw3Actions* bar = SW3Interface::Actions) bar->BlinkCommand(index);
+    // With equipment buttons shown the first command slot is the "getequipment" button.
+    CSw3Actions* bar = SW3Interface::Actions;
+    if (!bar) return;
+    bar->BlinkCommand(index >= 0 && bar->HasEquipmentButtons() ? index + 1 : index);
 }
 
 void Sw3PanelDisplay::MarkCommandButtonByName(const char* name) {
-    if (CSw3Actions* bar = SW3Interface::Actions; bar && name) bar->BlinkCommandByName(name);
+    CSw3Actions* bar = SW3Interface::Actions;
+    if (!bar || !name) return;
+    if (!bar->HasEquipmentButtons()) {
+        bar->BlinkCommandByName(name);
+    } else if (IsGetEquipmentName(name)) {
+        bar->BlinkCommand(0);
+    } else if (const int index = bar->FindOfferedCommand(name); index >= 0) {
+        bar->BlinkCommand(index + 1);
+    }
 }
 
 void Sw3PanelDisplay::MarkEquipmentButton(int index) {
@@ -150,8 +173,10 @@ void Sw3PanelDisplay::SetBaseWindowButtonsMarked() {
         if (button) button->SetButtonFlag(true);
 }
 
-void Sw3PanelDisplay::MarkEquipmentButtonByName(const char* /*name*/) {
-    // The bar keeps no equipment buttons (IsEquipmentPageOpen), so no name has one.
+void Sw3PanelDisplay::MarkEquipmentButtonByName(const char* name) {
+    CSw3Actions* bar = SW3Interface::Actions;
+    if (!bar || !name) return;
+    if (const int index = bar->FindEquipmentCommand(name); index >= 0) bar->BlinkEquipment(index);
 }
 
 void Sw3PanelDisplay::SetCommandButtonState(int index) {

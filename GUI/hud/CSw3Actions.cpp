@@ -636,6 +636,27 @@ void CSw3Actions::BlinkEquipment(int index) {
     mBlinkingEquipment = index >= 0 && index < kEquipmentButtons && mEquipmentButtons[index] ? index : -1;
 }
 
+bool CSw3Actions::HasEquipmentButtons() const {
+    for (const UIGeneralButton* b : mEquipmentButtons)
+        if (b && !b->IsHidden()) return true;
+    return false;
+}
+
+int CSw3Actions::FindOfferedCommand(const char* name) const {
+    const std::string wanted = ActionsLower(name);
+    for (int i = 0; i < int(mOfferedList.size()); ++i)
+        if (ActionsLower(mOfferedList[size_t(i)]->GetName().GetText()) == wanted) return i;
+    return -1;
+}
+
+int CSw3Actions::FindEquipmentCommand(const char* name) const {
+    const std::string wanted = ActionsLower(name);
+    for (int i = 0; i < int(mEquipment.size()); ++i)
+        if (mEquipment[size_t(i)] && ActionsLower(mEquipment[size_t(i)]->GetName().GetText()) == wanted)
+            return i;
+    return -1;
+}
+
 void CSw3Actions::AllowCommandWhenRestricted(int index) {
     if (index < 0 || index >= GetOfferedCount() || index >= kButtons || !mButtons[index]) return;
     mButtons[index]->SetRestrictionExempt(true);

@@ -93,6 +93,14 @@ public:
     void BlinkCommandByName(const char* name);
     // An existing equipment button's index, else -1.
     void BlinkEquipment(int index);
+    // Some equipment button is shown. The bar itself keeps them hidden; a unit's
+    // equipment row that showed them would put the "getequipment" button first in the
+    // command row, so the scripts' command indexes then count one further.
+    bool HasEquipmentButtons() const;
+    // The index of the offered order, or of the equipment row's order, whose name equals
+    // the argument in any case; -1 when there is none.
+    int FindOfferedCommand(const char* name) const;
+    int FindEquipmentCommand(const char* name) const;
     void SetBlinkingCommand(int index) { mBlinkingCommand = index; }
     void SetBlinkingEquipment(int index) { mBlinkingEquipment = index; }
     int GetBlinkingCommand() const { return mBlinkingCommand; }

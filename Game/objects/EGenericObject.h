@@ -1155,21 +1155,22 @@ public:
     int32_t mObserverType = -1;
     bool mSwayFlag = false;
     // Values only the saved form carries.
-    bool mSavedBools[3] = {false, false, false};
+    bool mSavedBools[2] = {false, false};
     int32_t mSavedInts[2] = {-1, 0};
     VisVector_cl mSavedVector{-65500.0f, 65500.0f, -65500.0f};
     VisVector_cl mSavedFarVector{-1e30f, -1e30f, -1e30f};
     float mSavedFloat = 100.0f;
-    uint8_t mSavedBytes[2] = {0, 0};
+    uint8_t mSavedBytes[1] = {0};
 
     // Selection and highlights.
     bool mMouseOverHighlight = false;
     bool mTutorialHighlight = false;
     // Set by mission scripts on objects they hold for themselves (the tutorial sets it
     // with its highlight and marks what it has dealt with): the drone recall leaves such
-    // a drone alone. Not saved.
+    // a drone alone. Saved as a flag, so a loaded object's mark is 0 or 1.
     int32_t mMissionFlag = 0;
-    // The object keeps a waiting point (persons and vehicles allow it when made).
+    // The object keeps a waiting point (persons and vehicles allow it when made); the
+    // scripts read and switch it, and both stored forms carry it.
     bool mMayUseWaitingPoints = false;
     bool mDroneHighlight = false;
     VCompiledTechnique* mDroneTechnique = nullptr;

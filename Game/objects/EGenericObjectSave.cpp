@@ -302,7 +302,8 @@ bool EGenericObject::SerializeTo(EArchive& archive) {
     archive.Write(mFireSignal);
     archive.Write(mInRouteFinder);
     archive.Write(mRouteFinderSphere);
-    archive.Write(mSavedBools[2]);
+    // The mission mark travels as a flag: readers ask only whether it is set.
+    archive.Write(mMissionFlag != 0);
     archive.Write(mSpeed);
     archive.Write(mSavedFloat);
     archive.Write(mHasEnclosedPerson);
@@ -329,7 +330,7 @@ bool EGenericObject::SerializeTo(EArchive& archive) {
     archive.Write(mHasLights);
     archive.Write(mHasSecondPerson);
     archive.Write(mSecondPersonName);
-    archive.Write(mSavedBytes[1] != 0);
+    archive.Write(mMayUseWaitingPoints);
     archive.Write(mIsBarrierTape);
     archive.Write(mInvisible);
     archive.Write(mFireLevel);
@@ -621,7 +622,9 @@ bool EGenericObject::SerializeFrom(EArchive& archive) {
     archive.Read(mFireSignal);
     archive.Read(mInRouteFinder);
     archive.Read(mRouteFinderSphere);
-    archive.Read(mSavedBools[2]);
+    bool missionMarked = false;
+    archive.Read(missionMarked);
+    mMissionFlag = missionMarked ? 1 : 0;
     archive.Read(mSpeed);
     archive.Read(mSavedFloat);
     archive.Read(mHasEnclosedPerson);
@@ -647,7 +650,7 @@ bool EGenericObject::SerializeFrom(EArchive& archive) {
     archive.Read(mHasSecondPerson);
     ReadText(archive, mSecondPersonName);
     archive.Read(byte);
-    mSavedBytes[1] = byte ? 1 : 0;
+    mMayUseWaitingPoints = byte;
     archive.Read(mIsBarrierTape);
     // Steps (f) and (e): the fake shadow is placed again; then the flags and the hidden
     // state take effect.
@@ -746,7 +749,7 @@ bool EGenericObject::WriteMapChunk(BLFile* file) {
     ok = WriteWStringToFile(file, mEnclosedPersonName) && ok;
     ok = WriteByte(file, mHasSecondPerson) && ok;
     ok = WriteWStringToFile(file, mSecondPersonName) && ok;
-    ok = WriteByte(file, mSavedBytes[1]) && ok;
+    ok = WriteByte(file, mMayUseWaitingPoints) && ok;
     return ok;
 }
 
@@ -968,6 +971,10 @@ bool EGenericObject::ReadMapChunk(BLFile* file) {
         fire->mActive = it->second.first != 0;
         if (it->second.first && it->second.second) fire->SetBurning(true);
     }
-    if (version >= 282 && !ReadByte(file, mSavedBytes[1])) return damaged();
+    if (version >= 282) {
+        uint8_t uses = 0;
+        if (!ReadByte(file, uses)) return damaged();
+        mMayUseWaitingPoints = uses != 0;
+    }
     return true;
 }

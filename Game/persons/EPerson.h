@@ -467,7 +467,9 @@ public:
     int32_t mRepairTargetId = -1;
     int32_t mTreatTargetId = -1;
     float mPatientSearchRadius = 1333.0f;
-    uint8_t mSavedByte = 0;
+    // Set on a person overpowered in a fist fight while it stands still facing its
+    // captor; every new animation it plays ends the pose. Saved.
+    uint8_t mHoldPose = 0;
     uint8_t mLyingBox = 0;
     uint8_t mHasMessages = 0;
     int32_t mFollowTargetId = -1;

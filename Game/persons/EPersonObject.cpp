@@ -149,7 +149,6 @@ void EPerson::InitDefaults() {
     mSavedInts[1] = 0;  // parent object
     mSavedInts[0] = -1; // freeplay event
     mSavedBytes[0] = 1; // may be picked by the pointer
-    mSavedBytes[1] = 1; // the scripting facade's byte
 }
 
 void EPerson::ApplyPrototype(EPrototype* prototype) {
@@ -575,6 +574,7 @@ void EPerson::ApplyPlacement(VisVector_cl& position, VisMatrix3x3_cl& /*rotation
 void EPerson::PlayAnimation(const BLString& name, bool loop, bool restart, bool wait) {
     mWaitForHitAnimation = 0;
     mIdleAnimationPlaying = 0;
+    mHoldPose = 0;
     if (HasAnimation(name.GetText())) mAnimationName = name;
     EGenericObject::PlayAnimation(name, loop, restart, wait);
 }

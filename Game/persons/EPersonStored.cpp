@@ -305,7 +305,7 @@ bool EPerson::SerializeTo(EArchive& archive) {
     archive.Write(mDangerHealthThreshold);
     archive.Write(mUpgradeLevel);
     archive.Write(mSavedInts[0]);
-    archive.Write(mSavedByte != 0);
+    archive.Write(mHoldPose != 0);
     archive.Write(mSpareCounter);
     archive.Write(mHoldCounter);
     archive.Write(mNoReact != 0);
@@ -451,7 +451,7 @@ bool EPerson::SerializeFrom(EArchive& archive) {
     archive.Read(mDangerHealthThreshold);
     archive.Read(mUpgradeLevel);
     archive.Read(mSavedInts[0]);
-    readFlag(mSavedByte);
+    readFlag(mHoldPose);
     if (archive.IsDamaged()) return failed("state values");
 
     for (int32_t kind = 0; kind < kContaminationKinds; ++kind)

@@ -119,16 +119,7 @@ bool SitsInVehicle(const EPerson& person) {
 
 } // namespace entering
 
-#include <set>
-
 namespace entering {
-
-namespace {
-std::set<int32_t>& EnteringHoldPoses() {
-    static std::set<int32_t> ids;
-    return ids;
-}
-} // namespace
 
 bool IsStunned(const EGenericObject& person) {
     const auto* p = dynamic_cast<const EPerson*>(&person);
@@ -136,14 +127,12 @@ bool IsStunned(const EGenericObject& person) {
 }
 
 bool HoldsPose(const EGenericObject& person) {
-    return EnteringHoldPoses().count(person.mID) != 0;
+    const auto* p = dynamic_cast<const EPerson*>(&person);
+    return p && p->mHoldPose;
 }
 
-void SetHoldPose(const EGenericObject& person, bool hold) {
-    if (hold)
-        EnteringHoldPoses().insert(person.mID);
-    else
-        EnteringHoldPoses().erase(person.mID);
+void SetHoldPose(EGenericObject& person, bool hold) {
+    if (auto* p = dynamic_cast<EPerson*>(&person)) p->mHoldPose = hold ? 1 : 0;
 }
 
 } // namespace entering

@@ -64,9 +64,9 @@ bool SitsInVehicle(const EPerson& person);
 } // namespace entering
 
 namespace entering {
-// The person's stunned flag (a flash grenade's), and the hold-pose mark of a person
-// overpowered in a fight, which the person's own state does not carry yet.
+// The person's stunned flag (a flash grenade's), and its hold-pose flag (a person
+// overpowered in a fight holds still until it plays another animation).
 bool IsStunned(const EGenericObject& person);
 bool HoldsPose(const EGenericObject& person);
-void SetHoldPose(const EGenericObject& person, bool hold);
+void SetHoldPose(EGenericObject& person, bool hold);
 } // namespace entering

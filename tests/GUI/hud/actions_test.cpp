@@ -901,6 +901,26 @@ TEST_F(ActionsTest, TheScriptsPanelFunctionsReachTheBarAndTheNavigator) {
     Game::MarkCommandButtonByName("nothing");
     EXPECT_EQ(actions->GetBlinkingCommand(), extinguish);
     EXPECT_FALSE(Game::IsEquipmentPageOpen());
+    // An equipment button shown puts the "getequipment" button first: the scripts' command
+    // indexes and names then mark one slot further, and "getequipment" marks the first.
+    ASSERT_NE(actions->GetEquipmentButton(0), nullptr);
+    actions->GetEquipmentButton(0)->Show();
+    Game::MarkCommandButton(0);
+    EXPECT_EQ(actions->GetBlinkingCommand(), 1);
+    Game::MarkCommandButtonByName("Extinguish");
+    EXPECT_EQ(actions->GetBlinkingCommand(), extinguish + 1);
+    Game::MarkCommandButtonByName("GetEquipment");
+    EXPECT_EQ(actions->GetBlinkingCommand(), 0);
+    Game::MarkCommandButton(-1);
+    EXPECT_EQ(actions->GetBlinkingCommand(), -1) << "-1 clears the mark, not slot 0";
+    Game::MarkEquipmentButton(0);
+    Game::MarkEquipmentButtonByName("GetAxe");
+    EXPECT_EQ(actions->GetBlinkingEquipment(), 0) << "no equipment order of that name: the mark stays";
+    actions->GetEquipmentButton(0)->Hide();
+    Game::MarkCommandButtonByName("getequipment");
+    EXPECT_EQ(actions->GetBlinkingCommand(), -1) << "without equipment buttons there is no such slot";
+    Game::MarkCommandButton(0);
+    EXPECT_EQ(actions->GetBlinkingCommand(), 0);
     // The second state flag goes on only for an offered order's button.
     for (int i : {0, 2}) actions->GetButton(i)->SetButtonFlag(false);
     Game::SetCommandButtonState(0);

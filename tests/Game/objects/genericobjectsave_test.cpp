@@ -269,7 +269,7 @@ protected:
         g.mSavedBytes[0] = 1;
         g.mFireSignal = true;
         g.mRouteFinderSphere = true;
-        g.mSavedBools[2] = true;
+        g.mMissionFlag = 1;
         g.mSpeed = 22.0f;
         g.mSavedFloat = 50.0f;
         g.mHasEnclosedPerson = true;
@@ -291,7 +291,7 @@ protected:
         g.mHasLights = true;
         g.mHasSecondPerson = true;
         g.mSecondPersonName = u"Kind";
-        g.mSavedBytes[1] = 1;
+        g.mMayUseWaitingPoints = true;
         g.mIsBarrierTape = true;
         g.mFireLevel = 0.75f;
         g.mBarMaximum = 30.0f;
@@ -404,6 +404,8 @@ TEST_F(ObjectSaveTest, EveryFieldComesBackAndSavesToTheSameBytes) {
     EXPECT_EQ(back.mOcclusionCounter, 6);
     EXPECT_TRUE(back.mTrailingOffset == VisVector_cl(0, -300, 0));
     EXPECT_EQ(back.mSavedInts[1], 23);
+    EXPECT_EQ(back.mMissionFlag, 1);
+    EXPECT_TRUE(back.mMayUseWaitingPoints);
     EXPECT_EQ(back.mSpeed, 22.0f);
     EXPECT_EQ(back.mSavedFloat, 50.0f);
     EXPECT_TRUE(back.mEnclosedPersonName.EqualsExact(u"Frau M\u00fcller"));
@@ -427,6 +429,30 @@ TEST_F(ObjectSaveTest, EveryFieldComesBackAndSavesToTheSameBytes) {
     again.mIsNetCopy = true;
     ASSERT_TRUE(Load(Save(*o), again));
     EXPECT_EQ(std::string(again.mPendingAnimation.GetText()), "none");
+}
+
+// A mission's mark and the scripts' waiting-point switch outlive a save: a marked drone
+// stays out of the recall, and an object the scripts forbade a waiting point gets none.
+TEST_F(ObjectSaveTest, TheMissionMarkAndTheWaitingPointSwitchComeBack) {
+    struct Case {
+        int32_t mark;
+        bool uses;
+        int32_t markBack;
+    } cases[] = {{0, false, 0}, {1, true, 1}, {3, false, 1}, {-2, true, 1}, {0, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mark " << c.mark << ", uses " << c.uses);
+        EGenericObject o(kActorObject, Crate(), false);
+        o.mMissionFlag = c.mark;
+        o.mMayUseWaitingPoints = c.uses;
+        // The reader starts from the opposite values, so a value left unread shows.
+        EGenericObject back(kActorObject);
+        back.mMissionFlag = c.markBack ? 0 : 5;
+        back.mMayUseWaitingPoints = !c.uses;
+        const std::vector<uint8_t> bytes = Save(o);
+        ASSERT_TRUE(Load(bytes, back));
+        EXPECT_EQ(back.mMissionFlag, c.markBack);
+        EXPECT_EQ(back.mMayUseWaitingPoints, c.uses);
+    }
 }
 
 // The scene raises its copying flag while it reads a save game; an object read there is
@@ -681,7 +707,7 @@ TEST_F(ObjectSaveTest, EveryChunkVersionReadsExactlyItsOwnFields) {
             text(b, "Bob");
         }
         if (has(281)) b.U8(1).Wide(u"Kid"); // second person
-        if (has(282)) b.U8(9);              // second saved byte
+        if (has(282)) b.U8(9);              // the waiting-point switch
 
         const std::string path = dir.File("sweep.bin");
         scenetest::WriteFileBytes(path, b.b);
@@ -728,7 +754,7 @@ TEST_F(ObjectSaveTest, EveryChunkVersionReadsExactlyItsOwnFields) {
         EXPECT_TRUE(o.mEnclosedPersonName.EqualsExact(has(279) ? u"Bob" : u""));
         EXPECT_EQ(o.mHasSecondPerson, has(281));
         EXPECT_TRUE(o.mSecondPersonName.EqualsExact(has(281) ? u"Kid" : u""));
-        EXPECT_EQ(o.mSavedBytes[1], has(282) ? 9 : fresh.mSavedBytes[1]);
+        EXPECT_EQ(o.mMayUseWaitingPoints, has(282) ? true : fresh.mMayUseWaitingPoints);
     }
 }
 

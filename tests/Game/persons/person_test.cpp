@@ -55,7 +55,7 @@ TEST_F(PersonTest, APersonFromAPrototypeStartsWithItsDefaultsAndTwoDrawsInOrder)
     EXPECT_EQ(p->mSavedInts[0], -1);
     EXPECT_EQ(p->mSavedInts[1], 0);
     EXPECT_EQ(p->mSavedBytes[0], 1);
-    EXPECT_EQ(p->mSavedBytes[1], 1);
+    EXPECT_TRUE(p->mMayUseWaitingPoints);
     EXPECT_EQ(p->GetRoleType(), EPerson::kRoleCivilian);
     EXPECT_EQ(p->mVoiceName, "Man");
 }

@@ -419,6 +419,7 @@ TEST_F(PersonStoredTest, TheSavePartRoundTripsForEveryRoleClassWithItsDangerReco
         p->mUpgradeLevel = 2;
         p->mSpareCounter = 6;
         p->mFollowTargetId = 12;
+        p->mHoldPose = 1;
         const Bytes saved = Save(*p);
         EPerson back(false);
         ASSERT_TRUE(Load(saved, back)) << name << ": " << scenetest::LastConsoleLine();
@@ -435,6 +436,7 @@ TEST_F(PersonStoredTest, TheSavePartRoundTripsForEveryRoleClassWithItsDangerReco
         EXPECT_FLOAT_EQ(out.mDirection.y, 1.0f);
         EXPECT_EQ(back.mTakerId, 4);
         EXPECT_EQ(back.mFollowTargetId, 12);
+        EXPECT_EQ(back.mHoldPose, 1) << name << ": an overpowered person still holds its pose";
         EXPECT_EQ(Hex(Save(back)), Hex(saved)) << name;
         S().RemoveActor(p);
     }

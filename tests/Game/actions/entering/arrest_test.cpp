@@ -169,6 +169,10 @@ TEST_F(ArrestTest, APoliceAttackerLosesFivePercentASecondDealsTenAndDecidesAfter
     EXPECT_EQ(officer->GetActionList()->Update(), kActionFinished);
     EXPECT_TRUE(entering::HoldsPose(*gangster));
     EXPECT_NEAR(GetHeadingOf(gangster->GetRotation()), 3.14159265f, 1e-4f) << "facing the attacker at x 0";
+    // Any animation it plays afterwards ends the pose; the last one set it again.
+    gangster->PlayAnimation(BLString("idle2"), false, true, false);
+    EXPECT_FALSE(entering::HoldsPose(*gangster));
+    entering::SetHoldPose(*gangster, true);
     // Taken along, it holds its pose no more.
     ASSERT_NE(officer->PushActionLinkPerson(kPushAppend, gangster), nullptr);
     EXPECT_EQ(officer->GetActionList()->Update(), kActionFinished);
