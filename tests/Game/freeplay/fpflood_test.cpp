@@ -3,6 +3,7 @@
 // it, the end with its markers, and the saved form.
 
 #include "Game/freeplay/events/EFPOverflowAfterRain.h"
+#include "Game/freeplay/markers/EFPDestructionMarker.h"
 #include "Game/freeplay/observers/EFPTrafficObservers.h"
 #include "platform/os/random.h"
 #include "tests/Game/freeplay/stormdamagefixture.h"

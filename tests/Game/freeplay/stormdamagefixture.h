@@ -4,6 +4,7 @@
 // ground kinds the incidents switch between, and makers of named objects, persons,
 // vehicles, areas and triggers in the scene and its grid.
 
+#include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/objects/EObject.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/shapes/terraintypes.h"

@@ -4,6 +4,7 @@
 // evacuation answers, and the saved form.
 
 #include "Game/actions/EAction.h"
+#include "Game/actions/EActionList.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
