@@ -99,7 +99,11 @@ public:
     void CreateBridge();
     // With an install point and a segment: the segment goes down into the water.
     void PlaceSegment();
+    // With an install point and a segment: the segment's height becomes the fall height,
+    // the fall time 0 and the phase 6 (the segment lets go); the install action's name for
+    // it is TakeOverBridge.
     void DropBridge();
+    void TakeOverBridge() { DropBridge(); }
 
     // The part objects and their places on the truck.
     EObject* mPontoon = nullptr;

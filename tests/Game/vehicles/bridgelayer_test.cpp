@@ -273,6 +273,24 @@ TEST_F(BridgeLayerTest, SegmentsNeedAnInstallPointAndTheCommandsSwitchTogether) 
     kind->mSegmentExists = true;
     kind->PlaceSegment();
     EXPECT_EQ(kind->mLoadState, 0) << "no install point, no drop";
+    EGenericObject* segment = AddVehicle(VProto(0), 61);
+    segment->SetPosition(0, 0, 300);
+    kind->mBridge = segment;
+    kind->mFallTime = 1.5f;
+    kind->mFallHeight = 40.0f;
+    kind->TakeOverBridge();
+    EXPECT_EQ(kind->mLoadState, 0) << "no install point, nothing taken over";
+    EXPECT_FLOAT_EQ(kind->mFallTime, 1.5f);
+    EXPECT_FLOAT_EQ(kind->mFallHeight, 40.0f);
+    EBridgeInstallPoint point;
+    kind->mInstallPoint = &point;
+    kind->TakeOverBridge();
+    EXPECT_EQ(kind->mLoadState, EVehicleKindBLF::kSegmentLetGo);
+    EXPECT_FLOAT_EQ(kind->mFallTime, 0.0f);
+    EXPECT_FLOAT_EQ(kind->mFallHeight, 300.0f) << "the segment's height taken over";
+    kind->mInstallPoint = nullptr;
+    kind->mBridge = nullptr;
+    kind->mLoadState = 0;
 
     kind->SetMoveCommandsEnabled(false);
     for (const char* c : {"GoHome", "MoveTo", "Install"}) EXPECT_FALSE(truck->IsCommandEnabled(c)) << c;
