@@ -31,6 +31,7 @@
 #include "tests/support/consolemark.h"
 #include "tests/support/entitytypes.h"
 #include "tests/support/filebytes.h"
+#include "tools/mediagen/boats175.h"
 #include "tools/mediagen/ladder174.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/objects.h"
@@ -729,7 +730,8 @@ TEST_F(ObjectsMedia, TheCommandCarsRaiseHoldAndLowerTheirMasts) {
 }
 
 // The turntable ladder and the crane set their legs out sideways onto the ground and fold
-// them again; the ladder's basket and its cannon drop to the ground and rise again. Each
+// them again; the ladder's basket and its cannon drop to the ground and rise again; the
+// bridge layer's side supports lower their feet and take them up again. Each
 // pair of animations is in the prototype its controller or action plays it on.
 TEST_F(ObjectsMedia, TheLadderAndTheCraneSetOutTheirLegsAndTheBasketDrops) {
     SetPrototypeEditorModeQuery([] { return true; });
@@ -755,6 +757,8 @@ TEST_F(ObjectsMedia, TheLadderAndTheCraneSetOutTheirLegsAndTheBasketDrops) {
          "basket", VisVector_cl(0, 0, -kL174BasketDrop)},
         {u"mod:Prototypes/Vehicles/Fire Department/dlk.q4p", "cannon", "dlk_basket_down", "dlk_basket_up",
          "cannon", VisVector_cl(0, 0, -kL174BasketDrop)},
+        {u"mod:Prototypes/Vehicles/TEC/blf.q4p", "support1", "out", "in", "support",
+         VisVector_cl(0, 0, -kBoats175SupportDrop)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.out) + " " + row.bone);
