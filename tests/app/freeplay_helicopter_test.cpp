@@ -82,6 +82,7 @@ TEST_F(FreeplayHelicopter, ABoughtPoliceHelicoptersSearchlightShinesAheadOnTheGr
     const float floor = scene->GetGrid().GetFloorHeight(heli->mPosition + o);
     EXPECT_NEAR(o.z, floor - heli->mPosition.z + 100.0f, 150.0f) << "down on the ground";
     EXPECT_TRUE(heli->HasCommand("SearchLightOff"));
+    Shot(app, "heli-05-searchlight", &heli->mPosition, 1500.0f);
 }
 
 // The rope rescue helicopter's parts come from the build's media: the lift arm from its
