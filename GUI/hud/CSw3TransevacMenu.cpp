@@ -9,6 +9,7 @@
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/command.h"
@@ -60,6 +61,28 @@ bool EntryNamed(const BLWString& unitId, const UnitTextSet& texts, const BLWStri
 
 } // namespace
 
+namespace {
+
+// The chosen records as the evacuation transporter reads them; refreshing clears them, so
+// that the next transporter brings nothing.
+class MenuLoadingList final : public TransEvacLoadingList {
+public:
+    int GetVehicleCount() const override { return menu ? menu->GetVehicleCount() : 0; }
+    const EVehicleUnitEntry* GetVehicle(int i) const override {
+        return menu ? menu->GetVehicleRecord(i) : nullptr;
+    }
+    int GetPersonCount() const override { return menu ? menu->GetPersonCount() : 0; }
+    BLWString GetPersonUnit(int i) const override { return menu ? menu->GetPersonUnitId(i) : BLWString(); }
+    void Refresh() override {
+        if (menu) menu->ClearSelection();
+    }
+    CSw3TransevacMenu* menu = nullptr;
+};
+
+MenuLoadingList gMenuLoadingList;
+
+} // namespace
+
 CSw3TransevacMenu::Neighbours& CSw3TransevacMenu::GetNeighbours() {
     static Neighbours neighbours;
     return neighbours;
@@ -67,6 +90,10 @@ CSw3TransevacMenu::Neighbours& CSw3TransevacMenu::GetNeighbours() {
 
 CSw3TransevacMenu::~CSw3TransevacMenu() {
     UISw3SquadList::GetNeighbours().remainingBudget = nullptr;
+    if (gMenuLoadingList.menu == this) {
+        gMenuLoadingList.menu = nullptr;
+        TransEvacLoadingList::Install(nullptr);
+    }
 }
 
 void CSw3TransevacMenu::ForgetElements() {
@@ -134,6 +161,16 @@ bool CSw3TransevacMenu::Create() {
     if (mList) mList->SetUnavailableTooltip(BLWString(u"ID_TOOLTIP_SQUADNOTAVAILABLE"));
     // The squad list shows prices beyond what is left in red.
     UISw3SquadList::GetNeighbours().remainingBudget = [this] { return int64_t(mRemainingBudget); };
+    // The evacuation transporters read the chosen units from here; in a special mission the
+    // send hands them to the transporter standing on the map.
+    gMenuLoadingList.menu = this;
+    TransEvacLoadingList::Install(&gMenuLoadingList);
+    if (!GetNeighbours().deliver)
+        GetNeighbours().deliver = [](Actor* transporter, CSw3TransevacMenu&) {
+            EVehicle* vehicle = Actor::AsVehicle(transporter);
+            auto* hold = vehicle ? dynamic_cast<EVehicleKindTransEvac*>(vehicle->GetKind()) : nullptr;
+            if (hold) hold->LoadUnits(gMenuLoadingList);
+        };
     LoadTransaid();
     return true;
 }

@@ -515,6 +515,10 @@ public:
     bool AreBlueLightsOn() const;
     bool AreBrakeLightsOn() const;
     bool AreSpecialLightsOn() const;
+    // Shifts the lightmap quad of the first special light (type 4, the one
+    // AreSpecialLightsOn reads) by a world-space offset: a searchlight puts its spot where
+    // it looks while the head and brake lights stay. Nothing without such a light.
+    void SetSpecialLightAim(const VisVector_cl& offset);
     // The blink state (0 off, 1 left, 2 right, 3 both) of the blinker lights.
     int32_t AreBlinkersOn() const;
     void SetBlinkers(int32_t state);

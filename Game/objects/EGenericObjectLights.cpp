@@ -68,6 +68,15 @@ void EGenericObject::SetSpecialLights(bool on) {
     SetLightTypeEnabled(ELightDefinition::kSpecialLight, on);
 }
 
+void EGenericObject::SetSpecialLightAim(const VisVector_cl& offset) {
+    for (ELightSource* light : mLights) {
+        if (!light) return;
+        if (light->GetLightType() != ELightDefinition::kSpecialLight) continue;
+        light->SetQuadOffset(offset);
+        return;
+    }
+}
+
 void EGenericObject::SetLightEnabled(int32_t id, bool on) {
     EachLight(mLights, [&](ELightSource& light) {
         if (light.GetDefinition() && light.GetId() == id) light.SetEnabled(on);

@@ -7,6 +7,10 @@
 #include "Game/actions/EActionList.h"
 #include "Game/vehicles/kinds/EVehicleKindDrone.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
+#include "Game/world/lightdefinition.h"
+#include "Game/world/lightsource.h"
+
+#include <cmath>
 
 namespace {
 
@@ -46,6 +50,39 @@ TEST_F(FreeplayHelicopter, ABoughtRescueHelicopterFliesInAndGoesHomeOnTheButton)
     ASSERT_TRUE(Order("GoHomeButton", heli, heli));
     EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return heli->HasAction("EActionReturnToBase"); }))
         << "sent home by the button";
+}
+
+// The police helicopter's searchlight: switched on with its button once airborne, the
+// spot of the build's light lies ahead of the helicopter on the ground and turns with it.
+TEST_F(FreeplayHelicopter, ABoughtPoliceHelicoptersSearchlightShinesAheadOnTheGround) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EScene* scene = GetScene();
+    const VisVector_cl to = StreetBy(VisVector_cl(-1500.0f, 0.0f, 0.0f));
+    ASSERT_GT(BuyAndCallIn(app, u"Police", u"PoliceHelicopter", to), 0);
+    EVehicle* heli = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (heli = FindSquadVehicle(scene, 16)) != nullptr; }));
+    ASSERT_TRUE(RunUntil(app, 20.0f, [&] { return !heli->IsOnGround() && heli->IsMoving(); }));
+    ASSERT_TRUE(heli->HasCommand("SearchLightOn"));
+    ASSERT_TRUE(Order("SearchLightOn", heli, heli));
+    ASSERT_TRUE(heli->AreSpecialLightsOn());
+    ELightSource* light = nullptr;
+    for (ELightSource* l : heli->mLights)
+        if (l && l->GetLightType() == ELightDefinition::kSpecialLight) light = l;
+    ASSERT_NE(light, nullptr) << "the build's helicopter carries its searchlight";
+    ASSERT_NE(light->GetDefinition(), nullptr);
+    EXPECT_FALSE(light->GetDefinition()->mBillboard) << "a spot lying on the ground, moved by its offset";
+    for (int i = 0; i < 12; ++i) app.RunFrame();
+    const VisVector_cl o = light->mQuadOffset;
+    const VisVector_cl forward = heli->mRotation * VisVector_cl(1, 0, 0, 0);
+    const float reach = std::sqrt(o.x * o.x + o.y * o.y);
+    EXPECT_GT(reach, 200.0f) << "the spot moved off the helicopter";
+    EXPECT_LE(reach, 501.0f);
+    EXPECT_GT((o.x * forward.x + o.y * forward.y) / reach, 0.7f) << "ahead of it";
+    const float floor = scene->GetGrid().GetFloorHeight(heli->mPosition + o);
+    EXPECT_NEAR(o.z, floor - heli->mPosition.z + 100.0f, 150.0f) << "down on the ground";
+    EXPECT_TRUE(heli->HasCommand("SearchLightOff"));
+    Shot(app, "heli-05-searchlight", &heli->mPosition, 1500.0f);
 }
 
 // The rope rescue helicopter's parts come from the build's media: the lift arm from its

@@ -113,6 +113,8 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
     freeplay->SetMoney(100000000);
     std::vector<std::u16string> refused;
     int bought = 0;
+    // The place in the rows by the house of the next unit that stands there.
+    int slot = 0;
     for (const char16_t* department : {u"Fire Dept", u"Police", u"Ambulance", u"THW"}) {
         CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(department);
         ASSERT_NE(browser, nullptr);
@@ -126,7 +128,8 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
             // further down the street and the horse-drawn engine up it (out of the tank
             // engine's way), all out of their cannons' reach, or an idle cannon would turn
             // on the fire by itself and put it out before it is ordered to.
-            float along = float(bought % 6) * 150.0f, across = float(bought / 6) * 150.0f;
+            float along = float(slot % 6) * 150.0f, across = float(slot / 6) * 150.0f;
+            bool inRow = true;
             if (unit == u"TankEngine") along = -1900.0f, across = 0.0f;
             if (unit == u"HorseEngine") along = 2300.0f, across = 0.0f;
             // The ladder's idle basket turns on a fire within 15 m of it by itself.
@@ -134,6 +137,9 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
             // The fire plane drops its water on the point it is called in to, cooling every
             // fire within 750 of where it drops: far down the street, beyond the tank engine.
             if (unit == u"FirePlane") along = -3300.0f, across = 0.0f;
+            // The air command car up the street beyond the horse-drawn engine: the rows by
+            // the house stay as they were before it was sold (the crews get out between them).
+            if (unit == u"AirCommandCar") along = 2700.0f, across = 0.0f, inRow = false;
             const VisVector_cl to = northSouth
                                         ? VisVector_cl(street.x + across, street.y + along, street.z, 1)
                                         : VisVector_cl(street.x + along, street.y + across, street.z, 1);
@@ -148,6 +154,7 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
                 });
                 for (int i = 0; i < 40; ++i) app.RunFrame();
                 ++bought;
+                if (inRow) ++slot;
             } else
                 refused.push_back(unit);
         }

@@ -4,19 +4,22 @@
 // and a lit mast goes dark before the truck drives off; a contaminated firefighter sent into
 // the decontamination truck comes out clean; a firefighter out of a fire truck standing alone
 // is offered to board it again and does; the fire plane bought and sent at a burning
-// house drops its water on it once as it flies over.
+// house drops its water on it once as it flies over; the air command car raises its mast while
+// it sends the plane.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/VehicleObject.h"
 #include "Game/objects/EObject.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/persons/EPerson.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindGTF.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -262,6 +265,41 @@ TEST_F(FreeplaySupport, TheCommandCarSendsTheIdleFirePlaneOverTheHouseThePlayerP
     EXPECT_TRUE(RunUntil(app, 180.0f, [&] { return lf->HasDropped(); }))
         << "the plane at " << plane->mPosition.x << " " << plane->mPosition.y;
     Shot(app, "support-11-sent-by-the-command-car", &plane->mPosition, 2500.0f);
+}
+
+// The air command car bought in the fire browser raises its radar mast as it sends the
+// waiting plane, holds it up while the player picks where the plane drops, and lowers it
+// once it may drive on again.
+TEST_F(FreeplaySupport, TheAirCommandCarRaisesItsMastWhileItSendsThePlane) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EScene* scene = GetScene();
+    const VisVector_cl to = StreetBy(VisVector_cl(600, 2000, 0, 1));
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"AirCommandCar", to, "support-12-air-command-car"), 0);
+    EVehicle* car = nullptr;
+    ASSERT_TRUE(RunUntil(app, 15.0f, [&] { return (car = FindSquadVehicle(scene, 202)) != nullptr; }));
+    ASSERT_NE(dynamic_cast<EVehicleKindLFKF*>(car->GetKind()), nullptr) << "the command cars' controller";
+    EXPECT_TRUE(car->HasCommand("SendFirePlane"));
+    VehicleObject placed =
+        Game::CreateVehicle("mod:Prototypes/Vehicles/Fire Department/lf.q4p", "waitingplane");
+    ASSERT_NE(placed.GetVehicle(), nullptr);
+    placed.GetVehicle()->SetPosition(to.x + 3000.0f, to.y, to.z);
+    auto animation = [&] {
+        return car->mCurrentAnimation ? std::string(car->mCurrentAnimation->mName.GetText()) : std::string();
+    };
+    ASSERT_TRUE(Order("SendFirePlane", car, car));
+    EXPECT_EQ(animation(), "up");
+    EXPECT_TRUE(RunUntil(app, 4.0f, [&] { return animation() == "idle"; })) << animation();
+    RunUntil(app, 1.0f, [] { return false; });
+    EXPECT_EQ(animation(), "idle") << "held up while the pick waits";
+    Shot(app, "support-13-air-command-car-mast-up", &car->mPosition, 900.0f);
+
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({to.x, to.y + 400.0f, to.z, 1}, 0.0);
+    ECommand* pick = ECommandManager::GetInstance()->FindCommand("PickSendFirePlanePosition");
+    ASSERT_NE(pick, nullptr);
+    ASSERT_TRUE(game->ExecuteCommandOnTarget(pick, nullptr, 0));
+    EXPECT_TRUE(RunUntil(app, 1.0f, [&] { return animation() == "down"; })) << animation();
 }
 
 } // namespace

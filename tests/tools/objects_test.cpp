@@ -31,14 +31,18 @@
 #include "tests/support/consolemark.h"
 #include "tests/support/entitytypes.h"
 #include "tests/support/filebytes.h"
+#include "tools/mediagen/boats175.h"
+#include "tools/mediagen/ladder174.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/p177.h"
 #include "tools/mediagen/persons.h"
+#include "tools/mediagen/v173.h"
 #include "ui/BitmapManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -520,9 +524,9 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 39)
+    EXPECT_EQ(vehicles, 40)
         << "eighteen of ours (two of them carried models, two the drone vans, one the horse-drawn "
-           "engine), five support vehicles (one the command car), five helicopters, two drones, three civil "
+           "engine), six support vehicles (two the command cars), five helicopters, two drones, three civil "
            "cars, the bus, the taxi, the train, the delivery van, the "
            "plunder's truck and the television helicopter";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
@@ -626,6 +630,168 @@ TEST_F(ObjectsMedia, TheSupportVehiclesCarryTheirNamedParts) {
             const VisVector_cl d = gtf->mChildren[i]->mPosition - gtf->mChildren[j]->mPosition;
             EXPECT_GT(std::sqrt(d.x * d.x + d.y * d.y), 40.0f) << i << " " << j;
         }
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
+namespace {
+
+// An object of a prototype with its model, whose animations a test steps and whose bones
+// it measures.
+struct PosedObject {
+    std::unique_ptr<EGenericObject> object;
+
+    void Load(EScene& scene, EPrototype* prototype) {
+        object.reset(scene.CreateObjectFromPrototype(prototype, -1));
+        ASSERT_NE(object, nullptr);
+        object->mPrototype = prototype;
+        object->LoadModelWide(prototype->mModelName.GetText());
+        ASSERT_NE(object->mEntity, nullptr);
+        ASSERT_NE(object->mEntity->GetMesh(), nullptr);
+        ASSERT_NE(object->mEntity->GetMesh()->GetSkeleton(), nullptr);
+    }
+    int Bone(const char* name) const {
+        return object->mEntity->GetMesh()->GetSkeleton()->GetBoneIndexByName(name);
+    }
+    // A one-shot to its end, a loop for the whole time (at 30 frames a second).
+    void Play(const char* name, bool loop, float seconds) {
+        object->PlayAnimation(BLString(name), loop, true, false);
+        ASSERT_NE(object->mCurrentAnimation, nullptr) << name;
+        for (int step = 0; step < int(seconds * 30) && (loop || !object->IsAnimationFinished()); ++step)
+            object->mEntity->HandleAnimations(1.0f / 30);
+    }
+    VisVector_cl Where(const char* bone) const {
+        VisVector_cl at;
+        VisQuaternion_cl turn;
+        EXPECT_TRUE(object->mEntity->GetBoneCurrentWorldSpaceTransformation(Bone(bone), at, turn)) << bone;
+        return at;
+    }
+    VisVector_cl Axis(const char* bone, const VisVector_cl& axis) const {
+        VisVector_cl at;
+        VisQuaternion_cl turn;
+        EXPECT_TRUE(object->mEntity->GetBoneCurrentWorldSpaceTransformation(Bone(bone), at, turn)) << bone;
+        return turn.ToMatrix() * axis;
+    }
+};
+
+} // namespace
+
+// The command cars raise their masts with "up", hold them with the looped "idle" (the air
+// command car's radar turning meanwhile) and lower them with "down": the records their
+// controller plays are in the prototypes, and the mast bone of each model really moves.
+TEST_F(ObjectsMedia, TheCommandCarsRaiseHoldAndLowerTheirMasts) {
+    SetPrototypeEditorModeQuery([] { return true; });
+    EPrototypeManager::DestroyInstance();
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    scenetest::ScopedScene scene;
+    const struct Case {
+        const char16_t* file;
+        int taskType;
+        bool radar;
+    } cases[] = {{u"mod:Prototypes/Vehicles/Fire Department/lfkf.q4p", 201, false},
+                 {u"mod:Prototypes/Vehicles/Fire Department/lhkf.q4p", 202, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taskType);
+        auto* v = dynamic_cast<EPrototypeVehicle*>(registry->GetPrototype(BLWString(c.file)));
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->mTaskType, c.taskType);
+        EXPECT_NE(std::find(v->mCommands.begin(), v->mCommands.end(), BLString("SendFirePlane")),
+                  v->mCommands.end());
+        const std::pair<const char*, int> records[] = {{"up", EAnimationInfo::kSingle},
+                                                       {"idle", EAnimationInfo::kLooped},
+                                                       {"down", EAnimationInfo::kSingle}};
+        for (const auto& [name, mode] : records) {
+            const EAnimationInfo* info = v->FindAnimation(name);
+            ASSERT_NE(info, nullptr) << name;
+            EXPECT_EQ(info->mMode, mode) << name;
+        }
+        PosedObject car;
+        ASSERT_NO_FATAL_FAILURE(car.Load(*scene, v));
+        ASSERT_GE(car.Bone("mast"), 0);
+        EXPECT_EQ(car.Bone("radar") >= 0, c.radar);
+        ASSERT_NO_FATAL_FAILURE(car.Play("up", false, 3.0f));
+        EXPECT_TRUE(car.object->IsAnimationFinished()) << "raising plays once";
+        const float top = car.Where("mast").z;
+        const VisVector_cl before = c.radar ? car.Axis("radar", VisVector_cl(0, 1, 0, 0)) : VisVector_cl();
+        ASSERT_NO_FATAL_FAILURE(car.Play("idle", true, 1.0f));
+        EXPECT_FALSE(car.object->IsAnimationFinished()) << "the mast is held in a loop";
+        EXPECT_NEAR(car.Where("mast").z, top, 0.5f) << "held up";
+        if (c.radar) {
+            const VisVector_cl after = car.Axis("radar", VisVector_cl(0, 1, 0, 0));
+            EXPECT_LT(before.x * after.x + before.y * after.y, 0.5f) << "the radar turns";
+        }
+        ASSERT_NO_FATAL_FAILURE(car.Play("down", false, 3.0f));
+        EXPECT_TRUE(car.object->IsAnimationFinished());
+        EXPECT_NEAR(top - car.Where("mast").z, kV173MastRise, 1.0f) << "up by the rise, down again";
+    }
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
+// The turntable ladder and the crane set their legs out sideways onto the ground and fold
+// them again; the ladder's basket and its cannon drop to the ground and rise again; the
+// bridge layer's side supports lower their feet and take them up again. Each
+// pair of animations is in the prototype its controller or action plays it on.
+TEST_F(ObjectsMedia, TheLadderAndTheCraneSetOutTheirLegsAndTheBasketDrops) {
+    SetPrototypeEditorModeQuery([] { return true; });
+    EPrototypeManager::DestroyInstance();
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    scenetest::ScopedScene scene;
+    const struct Row {
+        const char16_t* vehicle;
+        const char* child; // null: the vehicle itself
+        const char* out;
+        const char* in;
+        const char* bone;
+        VisVector_cl shift;
+    } rows[] = {
+        {u"mod:Prototypes/Vehicles/Fire Department/dlk.q4p", nullptr, "dlk_support_out", "dlk_support_in",
+         "leg_fl", VisVector_cl(0, -kL174LegReach, -kL174LegDrop)},
+        {u"mod:Prototypes/Vehicles/Fire Department/dlk.q4p", nullptr, "dlk_support_out", "dlk_support_in",
+         "leg_br", VisVector_cl(0, kL174LegReach, -kL174LegDrop)},
+        {u"mod:Prototypes/Vehicles/TEC/bkf.q4p", nullptr, "supports_out", "supports_in", "leg_fr",
+         VisVector_cl(0, kL174LegReach, -kL174LegDrop)},
+        {u"mod:Prototypes/Vehicles/Fire Department/dlk.q4p", "basket", "dlk_basket_down", "dlk_basket_up",
+         "basket", VisVector_cl(0, 0, -kL174BasketDrop)},
+        {u"mod:Prototypes/Vehicles/Fire Department/dlk.q4p", "cannon", "dlk_basket_down", "dlk_basket_up",
+         "cannon", VisVector_cl(0, 0, -kL174BasketDrop)},
+        {u"mod:Prototypes/Vehicles/TEC/blf.q4p", "support1", "out", "in", "support",
+         VisVector_cl(0, 0, -kBoats175SupportDrop)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.out) + " " + row.bone);
+        EPrototype* p = registry->GetPrototype(BLWString(row.vehicle));
+        ASSERT_NE(p, nullptr);
+        if (row.child) {
+            EPrototype* part = nullptr;
+            for (const auto& child : p->mChildren)
+                if (child && os::stricmp(child->mName.ToNarrow().GetText(), row.child) == 0 &&
+                    child->ResolvePrototype())
+                    part = child->mPrototype;
+            ASSERT_NE(part, nullptr);
+            p = part;
+        }
+        for (const char* name : {row.out, row.in}) {
+            const EAnimationInfo* info = p->FindAnimation(name);
+            ASSERT_NE(info, nullptr) << name;
+            EXPECT_EQ(info->mMode, EAnimationInfo::kSingle) << name;
+        }
+        PosedObject posed;
+        ASSERT_NO_FATAL_FAILURE(posed.Load(*scene, p));
+        ASSERT_GE(posed.Bone(row.bone), 0);
+        ASSERT_NO_FATAL_FAILURE(posed.Play(row.in, false, 3.0f));
+        const VisVector_cl folded = posed.Where(row.bone);
+        ASSERT_NO_FATAL_FAILURE(posed.Play(row.out, false, 3.0f));
+        EXPECT_TRUE(posed.object->IsAnimationFinished()) << "once";
+        const VisVector_cl set = posed.Where(row.bone);
+        EXPECT_NEAR(set.x - folded.x, row.shift.x, 0.5f);
+        EXPECT_NEAR(set.y - folded.y, row.shift.y, 0.5f);
+        EXPECT_NEAR(set.z - folded.z, row.shift.z, 0.5f);
+        ASSERT_NO_FATAL_FAILURE(posed.Play(row.in, false, 3.0f));
+        EXPECT_NEAR(posed.Where(row.bone).z, folded.z, 0.5f) << "folded again";
+    }
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
 }
@@ -900,6 +1066,7 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
                           {u"SpecialPoliceHelicopter", u"Officer", 4, 0, 0},
                           {u"FireDroneVan", u"Firefighter", 2, 0, 0},
                           {u"CommandCar", u"Firefighter", 1, 0, 0},
+                          {u"AirCommandCar", u"Firefighter", 2, 0, 0},
                           {u"FireHelicopter", u"Firefighter", 1, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(BLWString(c.id).ToNarrow().GetText());
@@ -925,9 +1092,10 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     // department's browser, where a player (and the window test) finds it first.
     ASSERT_FALSE(catalogue.mVehicles.empty());
     EXPECT_EQ(catalogue.mVehicles[0]->mId, BLWString(u"FireTruck"));
-    EXPECT_EQ(catalogue.mVehicles.size(), 25u)
+    EXPECT_EQ(catalogue.mVehicles.size(), 26u)
         << "the turntable ladder, the equipment, decontamination and hose trucks, the fire plane, the "
-           "command car, the crane, five helicopters, the two drone vans, the boats, the wheel loader, their "
+           "two command cars, the crane, five helicopters, the two drone vans, the boats, the wheel loader, "
+           "their "
            "transporters, "
            "the "
            "bridge layer and the horse-drawn engine";
@@ -980,7 +1148,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 25 * 11);
+    EXPECT_EQ(checked, 26 * 11);
     BLXmlDocument portraits;
     ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
     int ours = 0;
@@ -1016,7 +1184,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             sold |= unit->GetMissionEntry(0, true)->mPrototype.Compare(v->Attribute("prototype")) == 0;
         EXPECT_TRUE(sold) << BLWString(v->Attribute("prototype")).ToNarrow().GetText();
     }
-    EXPECT_EQ(vehicles, 23) << "the hidden boat and loader are no orders of their own";
+    EXPECT_EQ(vehicles, 24) << "the hidden boat and loader are no orders of their own";
     EXPECT_EQ(manager->GetBitmapCount(), 0) << "every picture was given back";
     BitmapManager::DestroyInstance();
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;

@@ -1,6 +1,7 @@
 #include "tools/mediagen/boats175.h"
 
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
 #include "platform/engine/vstockmedia.h"
@@ -37,7 +38,8 @@ void Cab(MeshKit& k, uint32_t colour, float x0, float x1, float width) {
 }
 
 std::unique_ptr<EPrototype> PartPrototype(MediaOut& out, Boats175New make, Boats175Save save,
-                                          const std::string& part, const std::string& model, bool& ok) {
+                                          const std::string& part, const std::string& model, bool& ok,
+                                          std::initializer_list<const char*> animations = {}) {
     auto p = make(out, EPrototype::kObject, part);
     if (!p) {
         ok = false;
@@ -45,6 +47,12 @@ std::unique_ptr<EPrototype> PartPrototype(MediaOut& out, Boats175New make, Boats
     }
     p->mModelName = BLWString(("mod:" + model).c_str());
     p->mCollision = false;
+    for (const char* name : animations) {
+        auto info = std::make_unique<EAnimationInfo>();
+        info->mName = BLString(name);
+        info->mMode = EAnimationInfo::kSingle;
+        p->mAnimations[info->mName] = std::move(info);
+    }
     ok = save(out, *p, part);
     return p;
 }
@@ -131,10 +139,25 @@ std::vector<NamedModel> Boats175PartModels() {
         models.push_back({"Models/Objects/Vehicle Parts/blf_boat.MODEL", k.Finish()});
     }
     {
+        // A side support, folded up at rest: "out" lowers its foot onto the ground, "in"
+        // takes it up again (once each).
         MeshKit k;
-        k.Box(kBoatYellow, -15, -10, -40, 15, 10, 40);
-        k.Box(kBoatChassis, -25, -20, -50, 25, 20, -40);
-        models.push_back({"Models/Objects/Vehicle Parts/blf_support.MODEL", k.Finish()});
+        k.bones = {{"support", -1}};
+        k.Box(kBoatYellow, -15, -10, -40 + kBoats175SupportDrop, 15, 10, 40 + kBoats175SupportDrop);
+        k.Box(kBoatChassis, -25, -20, -50 + kBoats175SupportDrop, 25, 20, -40 + kBoats175SupportDrop);
+        GlbModel m = k.Finish();
+        for (bool out : {true, false}) {
+            GlbAnimation a;
+            a.name = out ? "out" : "in";
+            GlbTrack t;
+            t.bone = 0;
+            t.times = {0, kBoats175SupportSeconds};
+            const float folded = 0.0f, set = -kBoats175SupportDrop;
+            t.translations = {0, 0, out ? folded : set, 0, 0, out ? set : folded};
+            a.tracks.push_back(t);
+            m.animations.push_back(a);
+        }
+        models.push_back({"Models/Objects/Vehicle Parts/blf_support.MODEL", m});
     }
     {
         // The floating bridge segment: a deck on two floats.
@@ -207,7 +230,7 @@ bool Boats175VehicleParts(MediaOut& out, EPrototypeVehicle& p, int taskType, con
                              "Models/Objects/Vehicle Parts/blf_boat.MODEL", ok);
         if (!ok) return false;
         support = PartPrototype(out, make, save, "Objects/Vehicle Parts/blf_support",
-                                "Models/Objects/Vehicle Parts/blf_support.MODEL", ok);
+                                "Models/Objects/Vehicle Parts/blf_support.MODEL", ok, {"out", "in"});
         if (!ok) return false;
         if (!AddRecord(p, boat.get(), u"boat", VisVector_cl(-180, 0, 70)) ||
             !AddRecord(p, support.get(), u"support1", VisVector_cl(150, -135, 60)) ||

@@ -23,6 +23,8 @@ GlbModel Boats175BoatTransporter();
 GlbModel Boats175WheelLoader();
 GlbModel Boats175LoaderTransporter();
 GlbModel Boats175BridgeLayer();
+// How far the bridge layer's side supports lower their feet with "out", and how long it takes.
+constexpr float kBoats175SupportDrop = 40.0f, kBoats175SupportSeconds = 1.5f;
 
 // The models of the parts that the controllers make from their records, and the
 // bridge segment.

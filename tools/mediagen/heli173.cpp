@@ -177,14 +177,24 @@ bool HeliAddParts(MediaOut& out, EPrototype& vehicle, int taskType) {
             vehicle.AddCommand(c);
     if (taskType == 102)
         for (const char* c : {"LetDownEngineer", "UnfastenPerson"}) vehicle.AddCommand(c);
-    if (taskType == 16) {
-        vehicle.AddCommand("Follow");
-        // The searchlight under the nose, switched with the special lights.
+    if (taskType == 16) vehicle.AddCommand("Follow");
+    if (taskType == 16 || taskType == 22 || taskType == 102) {
+        // The searchlight under the nose, switched with the special lights. Its lamp is the
+        // corona; its spot is a fixed quad lying flat that the controller moves to where
+        // the light looks (100 over the floor there, so the corners sit just above it).
         ELightDefinition* light = vehicle.AddLight(nullptr);
         light->mLightType = ELightDefinition::kSpecialLight;
         light->mOffset = VisVector_cl(150, 0, 40);
         light->mColor = 0xFFFFFBE8u;
         light->mCoronaSize = 120;
+        light->mBillboard = false;
+        const float r = 170.0f;
+        light->mCorners[0] = VisVector_cl(-r, -r, -95, 1);
+        light->mCorners[1] = VisVector_cl(r, -r, -95, 1);
+        light->mCorners[2] = VisVector_cl(r, r, -95, 1);
+        light->mCorners[3] = VisVector_cl(-r, r, -95, 1);
+        vehicle.AddCommand("SearchLightOn");
+        vehicle.AddCommand("SearchLightOff");
     }
     if (taskType == 301)
         for (const char* c : {"LetDownPolice", "PickLetDownPolicePosition"}) vehicle.AddCommand(c);

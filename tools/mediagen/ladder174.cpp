@@ -3,9 +3,12 @@
 #include "tools/mediagen/ladder174.h"
 
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
 #include "tools/mediagen/meshkit.h"
+
+#include <array>
 
 namespace mediagen {
 
@@ -41,19 +44,49 @@ GlbModel L174Turntable() {
     return k.Finish();
 }
 
+// A bone's keys: its shift from the rest pose at each time (the bones rest at the
+// model's origin, so a key is the shift itself).
+GlbTrack L174Shift(int bone, const std::vector<float>& times,
+                   const std::vector<std::array<float, 3>>& shifts) {
+    GlbTrack t;
+    t.bone = bone;
+    t.times = times;
+    for (const auto& s : shifts) t.translations.insert(t.translations.end(), s.begin(), s.end());
+    return t;
+}
+
+// The basket and its cannon drop by the basket's fall to the ground in front of the cab
+// ("dlk_basket_down", when the ladder is set up) and come back up for the drive
+// ("dlk_basket_up").
+void L174BasketAnimations(GlbModel& m) {
+    for (bool down : {true, false}) {
+        GlbAnimation a;
+        a.name = down ? "dlk_basket_down" : "dlk_basket_up";
+        const std::array<float, 3> up = {0, 0, 0}, low = {0, 0, -kL174BasketDrop};
+        a.tracks.push_back(L174Shift(0, {0, kL174BasketSeconds}, {down ? up : low, down ? low : up}));
+        m.animations.push_back(a);
+    }
+}
+
 GlbModel L174Basket() {
     MeshKit k;
+    k.bones = {{"basket", -1}};
     k.Box(kL174Silver, -30, -40, 0, 30, 40, 5);
     for (float y : {-40.0f, 37.0f}) k.Box(kL174Red, -30, y, 5, 30, y + 3, 50);
     for (float x : {-30.0f, 27.0f}) k.Box(kL174Red, x, -40, 5, x + 3, 40, 50);
-    return k.Finish();
+    GlbModel m = k.Finish();
+    L174BasketAnimations(m);
+    return m;
 }
 
 GlbModel L174BasketCannon() {
     MeshKit k;
+    k.bones = {{"cannon", -1}};
     k.Box(kL174Grey, -6, -6, 0, 6, 6, 10);
     k.Cylinder(kL174Silver, 'x', 18, 0, 12, 4, 36, 10);
-    return k.Finish();
+    GlbModel m = k.Finish();
+    L174BasketAnimations(m);
+    return m;
 }
 
 GlbModel L174Arm(float length, float half, uint32_t colour) {
@@ -81,21 +114,58 @@ GlbModel L174Hook() {
 
 } // namespace
 
-GlbModel L174LadderBody() {
+namespace {
+
+// A truck whose four support legs, folded at the corners of the body, swing out sideways
+// and press down onto the ground with the out animation and come back with the in one.
+// Bone 0 carries the body, bones 1 to 4 a leg each.
+GlbModel L174SupportedTruck(uint32_t colour, uint32_t legColour, float frontX, float backX, const char* out,
+                            const char* in) {
     MeshKit k;
-    L174Truck(k, kL174Red, kL174White);
-    // The support legs folded at the corners of the body.
-    for (float x : {-190.0f, 90.0f})
-        for (float y : {-66.0f, 60.0f}) k.Box(kL174Silver, x, y, 30, x + 14, y + 6, 60);
-    return k.Finish();
+    k.bones = {{"body", -1}, {"leg_fl", 0}, {"leg_fr", 0}, {"leg_bl", 0}, {"leg_br", 0}};
+    L174Truck(k, colour, kL174White);
+    int bone = 1;
+    std::vector<float> sides;
+    for (float x : {frontX, backX})
+        for (float y : {-66.0f, 60.0f}) {
+            k.Box(legColour, x, y, 30, x + 14, y + 6, 60, bone);
+            // The foot plate under the leg.
+            k.Box(kL174Grey, x - 3, y - 3, 26, x + 17, y + 9, 30, bone);
+            sides.push_back(y < 0 ? -1.0f : 1.0f);
+            ++bone;
+        }
+    GlbModel m = k.Finish();
+    for (bool outward : {true, false}) {
+        GlbAnimation a;
+        a.name = outward ? out : in;
+        for (int leg = 0; leg < 4; ++leg) {
+            const std::array<float, 3> folded = {0, 0, 0},
+                                       set = {0, sides[size_t(leg)] * kL174LegReach, -kL174LegDrop};
+            a.tracks.push_back(
+                L174Shift(leg + 1, {0, kL174LegSeconds}, {outward ? folded : set, outward ? set : folded}));
+        }
+        m.animations.push_back(a);
+    }
+    return m;
+}
+
+} // namespace
+
+GlbModel L174LadderBody() {
+    return L174SupportedTruck(kL174Red, kL174Silver, 90, -190, "dlk_support_out", "dlk_support_in");
 }
 
 GlbModel L174CraneBody() {
-    MeshKit k;
-    L174Truck(k, kL174Blue, kL174White);
-    for (float x : {-200.0f, 80.0f})
-        for (float y : {-66.0f, 60.0f}) k.Box(kL174Yellow, x, y, 30, x + 14, y + 6, 60);
-    return k.Finish();
+    return L174SupportedTruck(kL174Blue, kL174Yellow, 80, -200, "supports_out", "supports_in");
+}
+
+void L174AddAnimations(EPrototype& prototype, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        auto info = std::make_unique<EAnimationInfo>();
+        info->mName = BLString(name);
+        info->mMode = EAnimationInfo::kSingle;
+        prototype.mAnimations[info->mName] = std::move(info);
+    }
 }
 
 const std::vector<L174Part>& L174Parts(int taskType) {
@@ -137,13 +207,17 @@ bool L174WriteParts(EPrototypeVehicle& vehicle, int taskType, const std::string&
         const std::string model = modelBase + "_" + part.child + ".MODEL";
         proto->mModelName = BLWString(model.c_str());
         proto->mCollision = false;
+        if (std::string(part.child) == "basket" || std::string(part.child) == "cannon")
+            L174AddAnimations(*proto, {"dlk_basket_down", "dlk_basket_up"});
         if (!save(*proto, relative)) return false;
         EPrototypeChild* child = vehicle.AddChild(proto.get());
         const std::string childName = part.child;
         child->mName = BLWString(childName.c_str());
         child->mPosition = VisVector_cl(part.x, part.y, part.z);
     }
+    if (taskType == 6) L174AddAnimations(vehicle, {"dlk_support_out", "dlk_support_in"});
     if (taskType == 1) {
+        L174AddAnimations(vehicle, {"supports_out", "supports_in"});
         vehicle.AddCommand("LiftWithCrane");
         vehicle.AddCommand("DropWithCrane");
     }

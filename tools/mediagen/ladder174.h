@@ -9,6 +9,7 @@
 #include "tools/mediagen/objects.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +19,16 @@ class EPrototypeVehicle;
 
 namespace mediagen {
 
+// The bodies carry their four support legs on bones of their own: the ladder's swing out
+// with "dlk_support_out" and back with "dlk_support_in", the crane's with "supports_out"
+// and "supports_in" (once each). The ladder's basket and its cannon drop to the ground in
+// front of the cab with "dlk_basket_down" and rise again with "dlk_basket_up".
 GlbModel L174LadderBody();
 GlbModel L174CraneBody();
+constexpr float kL174LegReach = 30.0f, kL174LegDrop = 26.0f, kL174LegSeconds = 1.5f;
+constexpr float kL174BasketDrop = 110.0f, kL174BasketSeconds = 1.5f;
+// One-shot records of the named animations on the prototype.
+void L174AddAnimations(EPrototype& prototype, std::initializer_list<const char*> names);
 
 // The part models of a vehicle of the type (6 the ladder, 1 the crane; nothing for
 // others), named "<model base>_<part>.MODEL".

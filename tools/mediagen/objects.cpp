@@ -28,6 +28,7 @@
 #include "tools/mediagen/persons.h"
 #include "tools/mediagen/rv184.h"
 #include "tools/mediagen/support176.h"
+#include "tools/mediagen/v173.h"
 
 #include <algorithm>
 #include <cmath>
@@ -621,8 +622,10 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
          0, 0, 0},
         // The command car that calls the fire-fighting aircraft (support176.cpp) and the
         // fire-fighting helicopter with its water tank.
-        {"Fire Department", "lfkf", 201, SupportCommandCar, 16, 14, 75, 38, 50, 60, 45, kObjRed, 1, 0, -20,
-         89, 28},
+        {"Fire Department", "lfkf", 201, V173CommandCar, 16, 14, 75, 38, 50, 60, 45, kObjRed, 1, 0, -20, 89,
+         28},
+        {"Fire Department", "lhkf", 202, V173AirCommandCar, 18, 14, 85, 42, 70, 60, 60, kObjRed, 2, 0, 77,
+         126, 25},
         {"Fire Department", "lhf", 203, [] { return HeliBody(kObjRed, kObjWhite, false); }, 3, 3, 60, 53, 40,
          70, 80, kObjRed, 1, 0, -60, 182, 30},
         // The fire brigade's drone van, which brings the fire drone (heli173.cpp).
@@ -1410,6 +1413,17 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          0,
          130,
          {{"Firefighter", 1}},
+         {}},
+        {"Fire Department",
+         "lhkf",
+         "AirCommandCar",
+         "mod:Prototypes/Vehicles/Fire Department/lhkf.q4p",
+         kObjRed,
+         1600,
+         2,
+         0,
+         110,
+         {{"Firefighter", 2}},
          {}},
         {"Fire Department",
          "lhf",

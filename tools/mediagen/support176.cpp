@@ -7,6 +7,7 @@
 #include "Game/objects/prototypetypes.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/v173.h"
 
 #include <memory>
 
@@ -106,22 +107,6 @@ GlbModel SupportHoseTruck() {
     return k.Finish();
 }
 
-GlbModel SupportCommandCar() {
-    MeshKit k;
-    // Chassis, body and cab glass, the chequered band along the side, the light bar and
-    // the radio mast at the back.
-    k.Box(kChassis, -110, -40, 14, 110, 40, 26);
-    k.Box(kRed, -110, -42, 26, 110, 42, 80);
-    k.Wedge(kRed, 40, -42, 80, 110, 42, 112, 60);
-    k.Box(kRed, -110, -42, 80, 40, 42, 118);
-    k.Box(kGlass, 42, -38, 84, 70, 38, 108);
-    for (int i = 0; i < 8; ++i)
-        k.Box(i % 2 ? kYellow : kWhite, -105 + 25.0f * i, -42.5f, 50, -80 + 25.0f * i, 42.5f, 62);
-    k.Box(0x2060FF, 0, -30, 118, 20, 30, 126);
-    k.Box(kSilver, -100, -2, 118, -96, 2, 200);
-    return k.Finish();
-}
-
 GlbModel SupportFirePlane() {
     MeshKit k;
     // The fuselage along +x, the wings across, the tail fin and the water tank below.
@@ -209,7 +194,9 @@ bool WriteSupportVehicleParts(MediaOut& out, EPrototype& p, int taskType) {
             return true;
         case 201:
         case 202:
-            // The command vehicles call the fire-fighting aircraft over a picked point.
+            // The command vehicles call the fire-fighting aircraft over a picked point and
+            // raise their masts meanwhile.
+            V173AddCommandAnimations(p);
             p.AddCommand("SendFirePlane");
             p.AddCommand("PickSendFirePlanePosition");
             return true;

@@ -17,9 +17,6 @@ class MediaOut;
 GlbModel SupportDekonTruck();
 GlbModel SupportHoseTruck();
 GlbModel SupportFirePlane();
-// The fire brigade's command car: an estate car with the light bar, a radio mast and the
-// chequered band of a command post.
-GlbModel SupportCommandCar();
 GlbModel SupportTransEvac();
 // The equipment truck's light mast: folded down at rest, telescoped up by "Light_on" and
 // down again by "Light_off" (two seconds each).

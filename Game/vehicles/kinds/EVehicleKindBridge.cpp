@@ -15,18 +15,24 @@
 #include "Game/vehicles/kinds/EVehicleLoadMotion.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "audio/helper.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vmodel.h"
+#include "platform/engine/vshader.h"
 #include "platform/os/random.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/geometry.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 constexpr float kDegrees = 57.29578f;
+// Position (3 floats), texture coordinates (2 floats), colour (4 bytes).
+constexpr int kRopeVertexBytes = 24;
 
 EObject* BridgeMakePart(EVehicle* truck, EPrototypeChild& child) {
     if (!child.ResolvePrototype() || !child.mPrototype) return nullptr;
@@ -74,13 +80,79 @@ void BridgeSwitchChild(EGenericObject& object, const char* name, bool on) {
 
 EVehicleKindBLF::~EVehicleKindBLF() {
     ReleaseResources();
+    ReleaseRope();
+    if (mRopeTechnique) mRopeTechnique->Release();
+    mRopeTechnique = nullptr;
     // A pontoon that went free belongs to the scene; one still on the truck is ours.
     if (mPontoon &&
         std::find(mAttachedObjects.begin(), mAttachedObjects.end(), mPontoon) != mAttachedObjects.end())
         BridgeDeletePart(*this, mPontoon);
 }
 
+void EVehicleKindBLF::CreateRope() {
+    ReleaseRope();
+    VisMBVertexDescriptor_t desc;
+    desc.m_iStride = kRopeVertexBytes;
+    desc.m_iPosOfs = 0;
+    desc.m_iTexCoordOfs[0] = 12;
+    desc.m_iColorOfs = 20;
+    mRopeMesh = new VisMeshBuffer_cl(desc, 4, MB_PRIMTYPE_TRISTRIP);
+    mRopeMesh->AddRef();
+    mRopeMesh->SetChannelTexture(kRopeTexture, 0);
+    if (!mRopeTechnique) {
+        mRopeTechnique = Vision::Shaders.CreateTechnique("InitialPass_Diff");
+        if (mRopeTechnique) mRopeTechnique->AddRef();
+    }
+    mRopeMesh->SetDefaultTechnique(mRopeTechnique);
+    mRopeObject = new VisMeshBufferObject_cl(mRopeMesh);
+    mRopeObject->SetOrder(8, -1998);
+    mRopeObject->SetVisibleBitmask(0);
+}
+
+void EVehicleKindBLF::ReleaseRope() {
+    delete mRopeObject;
+    mRopeObject = nullptr;
+    if (mRopeMesh) mRopeMesh->Release();
+    mRopeMesh = nullptr;
+}
+
+void EVehicleKindBLF::SetRopeVisible(bool visible) {
+    mRopeVisible = visible;
+    if (!mRopeObject) return;
+    mRopeObject->SetVisibleBitmask(visible ? 0xFFFFFFFFu : 0u);
+    mRopeObject->SetOrder(8, -1998);
+}
+
+void EVehicleKindBLF::DrawRope() {
+    if (!mRopeVisible || !mRopeMesh) return;
+    const VisContextCamera_cl* camera = Vision::GetMainCamera();
+    const VisVector_cl eye = camera ? camera->GetPosition() : VisVector_cl(0, 0, 0, 1);
+    const VisVector_cl along = mRopeBottom - mRopeTop;
+    VisVector_cl side = (mRopeTop - eye).Cross(along);
+    if (side.GetLength() > 1e-6f)
+        side.Normalize();
+    else
+        side = VisVector_cl(1, 0, 0, 0);
+    side.w = 0.0f;
+    auto* out = static_cast<uint8_t*>(mRopeMesh->LockVertices());
+    if (!out) return;
+    const float v = mRopeLength / 50.0f;
+    const VisVector_cl corners[4] = {mRopeTop - side * kRopeHalfWidth, mRopeTop + side * kRopeHalfWidth,
+                                     mRopeBottom - side * kRopeHalfWidth,
+                                     mRopeBottom + side * kRopeHalfWidth};
+    const float uv[4][2] = {{0, v}, {1, v}, {0, 0}, {1, 0}};
+    const uint8_t white[4] = {255, 255, 255, 255};
+    for (int i = 0; i < 4; ++i) {
+        const float values[5] = {corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1]};
+        std::memcpy(out, values, sizeof(values));
+        std::memcpy(out + 20, white, 4);
+        out += kRopeVertexBytes;
+    }
+    mRopeMesh->UnLockVertices();
+}
+
 bool EVehicleKindBLF::Init() {
+    CreateRope();
     SetRopeVisible(false);
     EVehicle* truck = mVehicle;
     if (truck && truck->mPrototype) {
@@ -123,6 +195,7 @@ void EVehicleKindBLF::ReleaseResources() {
     mRopeOn = false;
     mWinchRunning = false;
     SetRopeVisible(false);
+    ReleaseRope();
 }
 
 void EVehicleKindBLF::OnDestroyed() {
@@ -281,6 +354,7 @@ bool EVehicleKindBLF::Update() {
     PlaceOnTruck(mSupport2, mSupport2Offset, mSupport2Rotation);
     GetHookTip(mRopeTop);
     mRopeBottom = VisVector_cl(mRopeTop.x, mRopeTop.y, mRopeTop.z - mRopeLength, 1.0f);
+    DrawRope();
     if (mSegmentOnHook && mBridge) {
         const VisVector_cl at(mRopeBottom.x, mRopeBottom.y, mRopeBottom.z - 75.0f, 1.0f);
         mBridge->SetHeightOffset(at.z);
@@ -298,6 +372,9 @@ bool EVehicleKindBLF::Update() {
 bool EVehicleKindBLF::UpdateOnClient() {
     if (!mVehicle || mVehicle->mWreck) return true;
     if (mRopeOn) SetRopeVisible(true);
+    GetHookTip(mRopeTop);
+    mRopeBottom = VisVector_cl(mRopeTop.x, mRopeTop.y, mRopeTop.z - mRopeLength, 1.0f);
+    DrawRope();
     if (mLoadState == 0 && mPontoon) PlaceOnTruck(mPontoon, mPontoonOffset, mPontoonRotation);
     PlaceOnTruck(mSupport1, mSupport1Offset, mSupport1Rotation);
     PlaceOnTruck(mSupport2, mSupport2Offset, mSupport2Rotation);

@@ -17,6 +17,9 @@ class EBridgeInstallPoint;
 class EObject;
 class EPrototype;
 class ParticleEffect;
+class VCompiledTechnique;
+class VisMeshBuffer_cl;
+class VisMeshBufferObject_cl;
 
 class EVehicleKindBLF : public EVehicleKind {
 public:
@@ -37,6 +40,10 @@ public:
     static constexpr const char16_t* kMotorStart = u"mod:Audio/FX/vehicles/Motorboat01.wav";
     static constexpr const char16_t* kMotorLoop = u"mod:Audio/FX/vehicles/Motorboat02.wav";
     static constexpr const char16_t* kBridgeSound = u"mod:/Audio/FX/vehicles/Thwbridge01.wav";
+    // The rope: a strip of this half width facing the camera, the texture repeating every
+    // 50 along it.
+    static constexpr const char* kRopeTexture = "mod:/Textures/helirope.dds";
+    static constexpr float kRopeHalfWidth = 2.5f;
 
     using EVehicleKind::EVehicleKind;
     ~EVehicleKindBLF() override;
@@ -73,7 +80,9 @@ public:
     // rope, without touching its length.
     void SetRopeLength(float length);
     float GetRopeLength() const { return mRopeLength; }
-    void SetRopeVisible(bool visible) { mRopeVisible = visible; }
+    // The flag and the drawn strip together (the strip is redrawn while shown).
+    void SetRopeVisible(bool visible);
+    VisMeshBufferObject_cl* GetRopeObject() const { return mRopeObject; }
     // "GoHome", "GoHomeButton" (only when the vehicle has it), "MoveTo" and "Install".
     void SetMoveCommandsEnabled(bool on);
     void SetInstallCommandsEnabled(bool on) { SetMoveCommandsEnabled(on); }
@@ -90,7 +99,11 @@ public:
     void CreateBridge();
     // With an install point and a segment: the segment goes down into the water.
     void PlaceSegment();
+    // With an install point and a segment: the segment's height becomes the fall height,
+    // the fall time 0 and the phase 6 (the segment lets go); the install action's name for
+    // it is TakeOverBridge.
     void DropBridge();
+    void TakeOverBridge() { DropBridge(); }
 
     // The part objects and their places on the truck.
     EObject* mPontoon = nullptr;
@@ -123,6 +136,11 @@ public:
     EBridgeInstallPoint* mInstallPoint = nullptr;
     int32_t mMotorSound = 0;
 
+    // The rope's strip from the hook tip to the rope's end, hidden at first.
+    VisMeshBuffer_cl* mRopeMesh = nullptr;
+    VisMeshBufferObject_cl* mRopeObject = nullptr;
+    VCompiledTechnique* mRopeTechnique = nullptr;
+
     bool mReservedFlag = false;
     VisVector_cl mRopeTop{0, 0, 0, 1};
     VisVector_cl mRopeBottom{0, 0, 0, 1};
@@ -141,6 +159,10 @@ public:
     bool mArmsOut = false;
 
 private:
+    void CreateRope();
+    void ReleaseRope();
+    // The strip's four corners from the hook tip to the rope's end.
+    void DrawRope();
     void PlaceOnTruck(EObject* part, const VisVector_cl& offset, const VisMatrix3x3_cl& rotation);
     void RunPhase();
     void Bob();

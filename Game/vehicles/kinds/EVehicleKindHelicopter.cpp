@@ -416,6 +416,10 @@ void EVehicleKindHelicopter::MoveSearchlightAim() {
     const float floor = scene ? scene->GetGrid().GetFloorHeight(mSearchlightAim) : 0.0f;
     mSearchlightDirection =
         VisVector_cl(HeliHorizontalDistance(at, mSearchlightAim), 0.0f, floor - at.z + 100.0f, 1.0f);
+    // The spot lies the horizontal distance away toward the aim itself, not along the
+    // world's x axis: the light turns with whatever it follows.
+    mVehicle->SetSpecialLightAim(
+        VisVector_cl(mSearchlightAim.x - at.x, mSearchlightAim.y - at.y, mSearchlightDirection.z, 1.0f));
 }
 
 void EVehicleKindHelicopter::UpdateSearchlight() {

@@ -11,9 +11,30 @@
 // once, the first update after Init.
 
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "re_dodeziz/string.h"
 
 class EPerson;
 class EPrototype;
+struct EVehicleUnitEntry;
+
+// The interface's transporter loading list: the units the transport menu holds for the next
+// evacuation transporter (up to 8 vehicle entries and 12 personnel units by identifier).
+// The interface installs it; without one a transporter arrives empty.
+class TransEvacLoadingList {
+public:
+    virtual ~TransEvacLoadingList() = default;
+    virtual int GetVehicleCount() const = 0;
+    // Null for an index out of range.
+    virtual const EVehicleUnitEntry* GetVehicle(int index) const = 0;
+    virtual int GetPersonCount() const = 0;
+    // The personnel unit's identifier in the catalogue; empty out of range.
+    virtual BLWString GetPersonUnit(int index) const = 0;
+    // Called once a transporter took what the list held: the list is emptied.
+    virtual void Refresh() = 0;
+
+    static void Install(TransEvacLoadingList* list);
+    static TransEvacLoadingList* Get();
+};
 
 class EVehicleKindTransEvac : public EVehicleKind {
 public:
@@ -28,7 +49,17 @@ public:
     void OnLoaded() override;
     ~EVehicleKindTransEvac() override;
     // Makes the turbine and notes the door prototype; the turbine sound has not played yet.
+    // Unless the scene is being restored, the units of the installed loading list come
+    // aboard (LoadUnits) and the list is refreshed.
     bool Init() override;
+    // Each vehicle entry (its alternative prototype on an odd draw when it has one) and
+    // each personnel unit (the catalogue's current base prototype, the campaign's upgrade
+    // level, equipment by its first ability, a rescue dog led by a dog handler) is made,
+    // loses "GoHome", goes into the hold hidden and is reported to the mission; entries
+    // whose unit or prototype is unknown are skipped with a warning. Then the unloading is
+    // queued (mode 4) unless the list is locked or busy with what may not be interrupted,
+    // the transporter is no longer pickable and its arrival sound plays again.
+    void LoadUnits(const TransEvacLoadingList& list);
     // Places the turbine; its sound the first time.
     bool Update() override;
     bool UpdateOnClient() override { return true; }

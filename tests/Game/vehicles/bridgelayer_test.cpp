@@ -13,6 +13,7 @@
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindBridge.h"
 #include "Game/world/bridgeinstallpoint.h"
+#include "platform/engine/vmeshbuffer.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/geometry.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -131,17 +133,35 @@ TEST_F(BridgeLayerTest, WithoutASkeletonTheHookTipIsTheTrucksPositionAndTheBoatH
     kind->Update();
     EXPECT_FLOAT_EQ(kind->mRopeBottom.z, 400.0f);
     EXPECT_FLOAT_EQ(kind->mPontoon->GetLogicalPosition().z, 340.0f) << "60 below the rope's end";
+    // The drawn strip runs from the tip down to the rope's end, its texture twice along it.
+    ASSERT_NE(kind->mRopeMesh, nullptr);
+    ASSERT_NE(kind->GetRopeObject(), nullptr);
+    EXPECT_NE(kind->GetRopeObject()->GetVisibleBitmask(), 0u);
+    const auto* v = static_cast<const uint8_t*>(kind->mRopeMesh->LockVertices());
+    ASSERT_NE(v, nullptr);
+    float corner[4][5];
+    for (int i = 0; i < 4; ++i) std::memcpy(corner[i], v + 24 * i, sizeof corner[i]);
+    kind->mRopeMesh->UnLockVertices();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(corner[i][2], i < 2 ? 500.0f : 400.0f, 1e-3f) << i;
+        EXPECT_NEAR(corner[i][4], i < 2 ? 2.0f : 0.0f, 1e-3f) << i;
+    }
+    const float width = std::hypot(corner[1][0] - corner[0][0], corner[1][1] - corner[0][1]);
+    EXPECT_NEAR(width, 2.0f * EVehicleKindBLF::kRopeHalfWidth, 1e-3f);
 }
 
 TEST_F(BridgeLayerTest, TheRopeFollowsItsTargetOutsideADeadBandAndStopsAtZero) {
     RegisterBridge();
     EVehicleKindBLF* kind = KindOf(Layer({u"boat"}));
     const float step = EVehicleKindBLF::kWinchSpeed * EAction::GetTickLength();
+    ASSERT_NE(kind->GetRopeObject(), nullptr) << "made hidden";
+    EXPECT_EQ(kind->GetRopeObject()->GetVisibleBitmask(), 0u);
     kind->SetRopeLength(200.0f);
     EXPECT_FALSE(kind->mRopeVisible) << "starting leaves the visibility alone";
     kind->Update();
     EXPECT_FLOAT_EQ(kind->GetRopeLength(), step);
     EXPECT_TRUE(kind->mRopeVisible);
+    EXPECT_NE(kind->GetRopeObject()->GetVisibleBitmask(), 0u);
     for (int i = 0; i < 100; ++i) kind->Update();
     EXPECT_FLOAT_EQ(kind->GetRopeLength(), 200.0f);
     kind->SetRopeLength(201.5f);
@@ -152,6 +172,7 @@ TEST_F(BridgeLayerTest, TheRopeFollowsItsTargetOutsideADeadBandAndStopsAtZero) {
     EXPECT_FLOAT_EQ(kind->GetRopeLength(), 200.0f - step);
     kind->SetRopeLength(0.0f);
     EXPECT_FALSE(kind->mRopeVisible);
+    EXPECT_EQ(kind->GetRopeObject()->GetVisibleBitmask(), 0u);
     EXPECT_FALSE(kind->mRopeOn);
     kind->Update();
     EXPECT_FLOAT_EQ(kind->GetRopeLength(), 200.0f - step) << "stopped where it was";
@@ -252,6 +273,24 @@ TEST_F(BridgeLayerTest, SegmentsNeedAnInstallPointAndTheCommandsSwitchTogether) 
     kind->mSegmentExists = true;
     kind->PlaceSegment();
     EXPECT_EQ(kind->mLoadState, 0) << "no install point, no drop";
+    EGenericObject* segment = AddVehicle(VProto(0), 61);
+    segment->SetPosition(0, 0, 300);
+    kind->mBridge = segment;
+    kind->mFallTime = 1.5f;
+    kind->mFallHeight = 40.0f;
+    kind->TakeOverBridge();
+    EXPECT_EQ(kind->mLoadState, 0) << "no install point, nothing taken over";
+    EXPECT_FLOAT_EQ(kind->mFallTime, 1.5f);
+    EXPECT_FLOAT_EQ(kind->mFallHeight, 40.0f);
+    EBridgeInstallPoint point;
+    kind->mInstallPoint = &point;
+    kind->TakeOverBridge();
+    EXPECT_EQ(kind->mLoadState, EVehicleKindBLF::kSegmentLetGo);
+    EXPECT_FLOAT_EQ(kind->mFallTime, 0.0f);
+    EXPECT_FLOAT_EQ(kind->mFallHeight, 300.0f) << "the segment's height taken over";
+    kind->mInstallPoint = nullptr;
+    kind->mBridge = nullptr;
+    kind->mLoadState = 0;
 
     kind->SetMoveCommandsEnabled(false);
     for (const char* c : {"GoHome", "MoveTo", "Install"}) EXPECT_FALSE(truck->IsCommandEnabled(c)) << c;

@@ -12,6 +12,7 @@
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/world/lightdefinition.h"
+#include "Game/world/lightsource.h"
 #include "net/bitstream.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
@@ -389,6 +390,34 @@ TEST_F(HelicopterTest, TheSearchlightFollowsItsTargetInStepsOf75) {
             EXPECT_NEAR(kind->mSearchlightTarget.x, 500.0f, 1e-3f) << "ahead: " << row.x << " " << row.y;
             EXPECT_NEAR(kind->mSearchlightTarget.y, 0.0f, 1e-3f);
         }
+    }
+}
+
+TEST_F(HelicopterTest, TheSearchlightsSpotTurnsWithTheHelicoptersHeading) {
+    // The spot ends 500 ahead whichever way the helicopter faces, at the floor's height
+    // plus 100 (the floor is at 0, the helicopter at 1000).
+    for (float yaw : {0.0f, 90.0f, 225.0f, -60.0f}) {
+        EVehicle* v = Heli(16, 40 + int32_t(yaw + 360.0f));
+        auto* kind = KindOf(v);
+        v->SetRotation(VisMath_cl::EulerToMatrix(yaw, 0.0f, 0.0f));
+        kind->Update(); // dark: the aim rests on the helicopter
+        v->SetSpecialLights(true);
+        // The roof beacon comes first and keeps its quad where it is.
+        ASSERT_EQ(v->mLights.size(), 2u);
+        ELightSource* beacon = v->mLights[0];
+        ELightSource* light = v->mLights[1];
+        ASSERT_EQ(light->GetLightType(), ELightDefinition::kSpecialLight);
+        const VisVector_cl forward = v->mRotation * VisVector_cl(1, 0, 0, 0);
+        kind->Update();
+        // One step of 75 toward the target 500 ahead.
+        EXPECT_NEAR(light->mQuadOffset.x, forward.x * 75.0f, 1e-2f) << yaw;
+        EXPECT_NEAR(light->mQuadOffset.y, forward.y * 75.0f, 1e-2f) << yaw;
+        for (int i = 0; i < 10; ++i) kind->Update();
+        EXPECT_NEAR(light->mQuadOffset.x, forward.x * 500.0f, 1e-2f) << yaw;
+        EXPECT_NEAR(light->mQuadOffset.y, forward.y * 500.0f, 1e-2f) << yaw;
+        EXPECT_NEAR(light->mQuadOffset.z, -900.0f, 1e-3f) << yaw;
+        EXPECT_EQ(beacon->mQuadOffset.x, 0.0f);
+        EXPECT_EQ(beacon->mQuadOffset.z, 0.0f);
     }
 }
 

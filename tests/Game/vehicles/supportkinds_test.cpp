@@ -6,12 +6,17 @@
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
+#include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
+#include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
+#include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypeanimation.h"
+#include "Game/objects/prototypemanager.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"
@@ -19,13 +24,19 @@
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
 #include "net/bitstream.h"
+#include "platform/os/random.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
+#include "tests/support/consolemark.h"
 #include "tests/support/roundtrip.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +44,12 @@ namespace {
 
 class DropMission : public EMission {
 public:
+    void OnVehicleArrived(EVehicle* vehicle) override {
+        ++arrivedVehicles;
+        EMission::OnVehicleArrived(vehicle);
+    }
+    void OnPersonArrived(EPerson*) override { ++arrivedPersons; }
+    int arrivedVehicles = 0, arrivedPersons = 0;
     void OnWaterDrop(const VisVector_cl& point, float radius) override {
         drops.push_back(std::to_string(int(point.x)) + " " + std::to_string(int(point.y)) + " " +
                         std::to_string(int(radius)));
@@ -503,6 +520,175 @@ TEST_F(SupportKindsTest, TheTransportersTurbineRidesOnItsSoundPlaysOnceAndItsLoa
     EXPECT_FALSE(hold->HasEvacuees());
     EXPECT_EQ(hold->mTurbine, nullptr);
     EXPECT_TRUE(hold->mAttachedObjects.empty());
+}
+
+// The transport menu's list as the transporter reads it.
+class FakeLoadingList : public TransEvacLoadingList {
+public:
+    int GetVehicleCount() const override { return int(vehicles.size()); }
+    const EVehicleUnitEntry* GetVehicle(int i) const override {
+        return i >= 0 && i < GetVehicleCount() ? &vehicles[size_t(i)] : nullptr;
+    }
+    int GetPersonCount() const override { return int(persons.size()); }
+    BLWString GetPersonUnit(int i) const override {
+        return i >= 0 && i < GetPersonCount() ? persons[size_t(i)] : BLWString();
+    }
+    void Refresh() override {
+        ++refreshes;
+        vehicles.clear();
+        persons.clear();
+    }
+    std::vector<EVehicleUnitEntry> vehicles;
+    std::vector<BLWString> persons;
+    int refreshes = 0;
+};
+
+class TransEvacLoadTest : public SupportKindsTest {
+protected:
+    void SetUp() override {
+        SupportKindsTest::SetUp();
+        // The orders the units' prototypes name (the manager lives for this test only).
+        for (const char* name : {"GoHome", "MoveTo", "Extinguish", "SendDog"})
+            if (!ECommandManager::GetInstance()->FindCommand(name)) new ECommand(name);
+        for (const char* folder :
+             {"Prototypes/Vehicles/Test", "Prototypes/Persons/Test", "Prototypes/Persons/Ambulance"})
+            std::filesystem::create_directories(mod.Path(folder));
+        mod.Write("Prototypes/Vehicles/Test/van.q4p", Unit("van", "GoHome MoveTo"));
+        mod.Write("Prototypes/Vehicles/Test/van2.q4p", Unit("van2", "GoHome MoveTo"));
+        mod.Write("Prototypes/Persons/Test/ff.q4p", Unit("ff", "GoHome Extinguish"));
+        mod.Write("Prototypes/Persons/Test/handler.q4p", Unit("handler", "GoHome SendDog"));
+        mod.Write("Prototypes/Persons/Ambulance/rescuedog.q4p", Unit("dog", ""));
+        EPrototypeManager::DestroyInstance();
+        GetPrototypeManager()->Rescan();
+        Personnel(u"FF", u"mod:Prototypes/Persons/Test/ff.q4p");
+        Personnel(u"Handler", u"mod:Prototypes/Persons/Test/handler.q4p");
+        TransEvacLoadingList::Install(&list);
+    }
+    void TearDown() override {
+        TransEvacLoadingList::Install(nullptr);
+        auto& units = GetUnitCatalogue()->mPersonnel;
+        units.erase(std::remove_if(units.begin(), units.end(),
+                                   [this](const auto& u) { return ours.count(u.get()) > 0; }),
+                    units.end());
+        GetCampaignProgress()->ClearUpgrades();
+        SupportKindsTest::TearDown();
+        EPrototypeManager::DestroyInstance();
+    }
+    static std::string Unit(const std::string& name, const std::string& commands) {
+        std::string xml = "<Prototype Name=\"" + name + "\"><commands>";
+        std::istringstream words(commands);
+        for (std::string c; words >> c;) xml += "<command name=\"" + c + "\"/>";
+        return xml + "</commands></Prototype>";
+    }
+    void Personnel(const char16_t* id, const char16_t* prototype) {
+        auto unit = std::make_unique<EPersonnelUnit>();
+        unit->mId = id;
+        auto entry = std::make_unique<EPersonnelUnitEntry>();
+        entry->mLevels[0] = EUnitPrototypeLevel{BLWString(prototype), BLWString()};
+        unit->mFreeplayEntries[0] = unit->mCampaignEntries[0] = entry.get();
+        unit->mEntries.push_back(std::move(entry));
+        ours.insert(unit.get());
+        GetUnitCatalogue()->mPersonnel.push_back(std::move(unit));
+    }
+    static EVehicleUnitEntry Entry(const char16_t* prototype, const char16_t* alternative = u"") {
+        EVehicleUnitEntry e;
+        e.mPrototype = prototype;
+        e.mAlternativePrototype = alternative;
+        e.mSpace = 3;
+        e.mLoadSpace = 1;
+        e.mSpeed = 90;
+        return e;
+    }
+    EVehicleKindTransEvac* Transporter() {
+        EVehicle* t = Craft(400, 70, 0.0f, 0.0f, {u"turbine"});
+        return KindOf<EVehicleKindTransEvac>(t);
+    }
+
+    FakeLoadingList list;
+    std::set<const EPersonnelUnit*> ours;
+};
+
+// What the transport menu holds comes aboard as the transporter is set up: the first eight
+// vehicle entries (a prototype that is not there skipped with a warning, the alternative on
+// an odd draw), each person with the equipment of its ability and the campaign's level, a
+// dog handler's dog led by him but in no place of its own, an unknown unit left out with
+// the warning. The unloading is queued, the list refreshed, the transporter not pickable.
+TEST_F(TransEvacLoadTest, TheMenusUnitsComeAboardHiddenAndTheUnloadingIsQueued) {
+    os::srand(7);
+    list.vehicles.push_back(Entry(u"mod:Prototypes/Vehicles/Test/gone.q4p"));
+    for (int i = 0; i < 8; ++i)
+        list.vehicles.push_back(
+            Entry(u"mod:Prototypes/Vehicles/Test/van.q4p", u"mod:Prototypes/Vehicles/Test/van2.q4p"));
+    list.persons = {u"FF", u"Nobody", u"Handler"};
+    GetCampaignProgress()->ClearUpgrades();
+    GetCampaignProgress()->SetUnitUpgradeLevel(u"FF", 2);
+    testsupport::ConsoleMark mark;
+    // Set up as it is added to the scene.
+    EVehicleKindTransEvac* hold = Transporter();
+    ASSERT_NE(hold, nullptr);
+
+    EXPECT_TRUE(mark.Has("?Unknown Prototype mod:Prototypes/Vehicles/Test/gone.q4p, not loaded"));
+    EXPECT_TRUE(mark.Has("?Unknown Prototype Nobody, using Upgradelevel 0"));
+    EXPECT_EQ(hold->GetVehicleCount(), 7) << "eight entries read, one of them not there";
+    std::set<std::string> made;
+    for (int i = 0; i < 7; ++i) {
+        EVehicle* v = hold->GetVehicle(i);
+        ASSERT_NE(v, nullptr) << i;
+        made.insert(v->mPrototype->GetName().ToNarrow().GetText());
+        EXPECT_TRUE(v->mHidden);
+        EXPECT_FALSE(v->HasCommand("GoHome"));
+        EXPECT_TRUE(v->HasCommand("MoveTo"));
+        EXPECT_FLOAT_EQ(v->mSpeed, 10.0f) << "the unit's speed over nine";
+        EXPECT_EQ(v->GetPassengerCapacity(), 3);
+        EXPECT_EQ(v->GetTransportCapacity(), 1);
+    }
+    EXPECT_EQ(made, (std::set<std::string>{"van", "van2"})) << "both prototypes drawn";
+    EXPECT_EQ(mission.arrivedVehicles, 7);
+
+    ASSERT_EQ(hold->GetPersonCount(), 2) << "the dog takes no place";
+    EPerson* ff = hold->GetPerson(0);
+    EPerson* handler = hold->GetPerson(1);
+    ASSERT_NE(ff, nullptr);
+    ASSERT_NE(handler, nullptr);
+    EXPECT_TRUE(ff->mHidden);
+    EXPECT_FALSE(ff->HasCommand("GoHome"));
+    EXPECT_EQ(ff->mEquipment, 0x200000) << "a firefighter's";
+    EXPECT_EQ(ff->mUpgradeLevel, 2);
+    EXPECT_EQ(handler->mUpgradeLevel, 0);
+    EPerson* dog = Actor::AsPerson(GetScene()->FindPerson(handler->mLedObjectId));
+    ASSERT_NE(dog, nullptr) << "the handler leads his dog";
+    EXPECT_EQ(dog->mPrototype->GetName(), BLWString(u"dog"));
+    EXPECT_TRUE(dog->mHidden);
+    EXPECT_EQ(mission.arrivedPersons, 2);
+
+    ASSERT_NE(hold->mVehicle->GetActionList()->GetFirst(), nullptr);
+    EXPECT_STREQ(hold->mVehicle->GetActionList()->GetFirst()->GetName(), "EActionUnloadTransEvac");
+    EXPECT_NE(hold->mVehicle->mObjectFlags & EGenericObject::kFlagNotSelectable, 0u);
+    EXPECT_EQ(list.refreshes, 1);
+    EXPECT_EQ(list.GetVehicleCount() + list.GetPersonCount(), 0) << "the next transporter brings nothing";
+}
+
+// A transporter made while the scene is restored, or without a list, brings nothing and
+// leaves the list alone; a locked transporter takes the units but queues no unloading.
+TEST_F(TransEvacLoadTest, NothingComesAboardWhileRestoringAndALockedTransporterQueuesNoUnloading) {
+    list.persons = {u"FF"};
+    scene->get()->mMakingNetCopy = true;
+    EVehicleKindTransEvac* restored = Transporter();
+    scene->get()->mMakingNetCopy = false;
+    EXPECT_FALSE(restored->HasEvacuees());
+    EXPECT_EQ(list.refreshes, 0);
+
+    TransEvacLoadingList::Install(nullptr);
+    ASSERT_TRUE(restored->Init());
+    EXPECT_FALSE(restored->HasEvacuees());
+    EVehicle* locked = Craft(400, 71, 500.0f);
+    locked->mLocked = 1;
+    TransEvacLoadingList::Install(&list);
+    auto* hold = KindOf<EVehicleKindTransEvac>(locked);
+    ASSERT_TRUE(hold->Init());
+    EXPECT_EQ(hold->GetPersonCount(), 1);
+    EXPECT_TRUE(locked->GetActionList()->IsEmpty());
+    EXPECT_EQ(list.refreshes, 1);
 }
 
 } // namespace
