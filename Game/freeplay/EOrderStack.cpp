@@ -43,6 +43,21 @@ bool IsTargetAircraft(int32_t type) {
     return type == 9 || type == 203;
 }
 
+// The minimap route an ordered vehicle comes in by: air (2), water (1) or land (0).
+int DispatchRouteOf(int32_t type) {
+    switch (type) {
+        case 9:
+        case 16:
+        case 22:
+        case 102:
+        case 203:
+        case 301: return 2;
+        case 10:
+        case 12: return 1;
+        default: return 0;
+    }
+}
+
 constexpr const char* kPoliceDronePrototype = "mod:Prototypes/Vehicles/Police/sekd.q4p";
 constexpr const char* kFireDronePrototype = "mod:Prototypes/Vehicles/Fire Department/FWD.q4p";
 constexpr const char* kRescueDogPrototype = "mod:Prototypes/Persons/Ambulance/rescuedog.q4p";
@@ -210,10 +225,14 @@ void EOrderStack::InternalPush(const EOrder& order, int32_t player) {
         pool->SetRemainingCount(order.mPrototype, remaining - 1);
     mission->SpendMoney(order.mPrice);
     float arrival = order.mTimeLeft;
-    if (GetMissionDisplay()->HasInterface()) {
+    EMissionDisplay* display = GetMissionDisplay();
+    if (display->HasInterface()) {
+        const int32_t type = VehicleTypeOf(prototype);
+        const int route = DispatchRouteOf(type);
         // A speed of 0 or less arrives at once instead of dividing by it.
-        arrival = order.mSpeed > 0.0f ? 3.5f / order.mSpeed : 0.0f;
-        StartUnitLock(VehicleTypeOf(prototype));
+        arrival = order.mSpeed > 0.0f ? display->GetRouteFactor(route) / (order.mSpeed / 3.5f) : 0.0f;
+        display->ShowDispatch(route, type, player, arrival);
+        StartUnitLock(type);
     }
     EOrder placed = order;
     placed.mOwner = player;
