@@ -9,6 +9,7 @@
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/command.h"
@@ -60,13 +61,9 @@ bool EntryNamed(const BLWString& unitId, const UnitTextSet& texts, const BLWStri
 
 } // namespace
 
-CSw3TransevacMenu::Neighbours& CSw3TransevacMenu::GetNeighbours() {
-    static Neighbours neighbours;
-    return neighbours;
-}
-
 CSw3TransevacMenu::~CSw3TransevacMenu() {
     UISw3SquadList::GetNeighbours().remainingBudget = nullptr;
+    if (GetTransporterLoadingList() == this) SetTransporterLoadingList(nullptr);
 }
 
 void CSw3TransevacMenu::ForgetElements() {
@@ -134,6 +131,8 @@ bool CSw3TransevacMenu::Create() {
     if (mList) mList->SetUnavailableTooltip(BLWString(u"ID_TOOLTIP_SQUADNOTAVAILABLE"));
     // The squad list shows prices beyond what is left in red.
     UISw3SquadList::GetNeighbours().remainingBudget = [this] { return int64_t(mRemainingBudget); };
+    // The transporters of the game take their units from this menu.
+    SetTransporterLoadingList(this);
     LoadTransaid();
     return true;
 }
@@ -521,6 +520,10 @@ const EVehicleUnitEntry* CSw3TransevacMenu::GetVehicleRecord(int i) const {
     return i >= 0 && i < mVehicleCount ? &mVehicleRecords[i] : nullptr;
 }
 
+BLWString CSw3TransevacMenu::GetPersonUnit(int i) const {
+    return GetPersonUnitId(i);
+}
+
 const BLWString& CSw3TransevacMenu::GetPersonUnitId(int i) const {
     static const BLWString none;
     return i >= 0 && i < mPersonCount ? mPersonUnits[i] : none;
@@ -555,13 +558,13 @@ void CSw3TransevacMenu::Send() {
     const ECampaignMission* mission = progress ? progress->FindMission(mMissionIndex) : nullptr;
     Game* game = Game::Current();
     if (mission && mission->specialMission) {
-        Actor* transporter = nullptr;
+        EVehicleKindTransEvac* transporter = nullptr;
         if (EScene* scene = GetScene())
             for (auto it = scene->mVehicles.begin(); it != scene->mVehicles.end() && !transporter; ++it)
                 if (EVehicle* vehicle = Actor::AsVehicle(it->value);
                     vehicle && vehicle->GetVehicleType() == kTransporterType)
-                    transporter = vehicle;
-        if (transporter && GetNeighbours().deliver) GetNeighbours().deliver(transporter, *this);
+                    transporter = dynamic_cast<EVehicleKindTransEvac*>(vehicle->GetKind());
+        if (transporter) transporter->LoadUnits(*this);
         ClearSelection();
         if (game) game->Resume();
     } else if (game && mMissionIndex >= 0) {

@@ -9,6 +9,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/TransporterLoadingList.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/text.h"
 
@@ -108,6 +109,12 @@ bool EVehicleKindTransEvac::Init() {
             }
         }
     mTurbineSound = 0;
+    EScene* scene = GetScene();
+    if (scene && (scene->mMakingNetCopy || scene->mReadingMap)) return true;
+    ETransporterLoadingList* list = GetTransporterLoadingList();
+    if (!list) return true;
+    if (list->GetVehicleCount() > 0 || list->GetPersonCount() > 0) LoadUnits(*list);
+    list->RefreshLoadingList();
     return true;
 }
 

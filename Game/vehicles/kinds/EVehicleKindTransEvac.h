@@ -14,6 +14,7 @@
 
 class EPerson;
 class EPrototype;
+class ETransporterLoadingList;
 
 class EVehicleKindTransEvac : public EVehicleKind {
 public:
@@ -28,6 +29,8 @@ public:
     void OnLoaded() override;
     ~EVehicleKindTransEvac() override;
     // Makes the turbine and notes the door prototype; the turbine sound has not played yet.
+    // A transporter made in a running game (not read from a save or copied) takes the
+    // interface's loading list aboard when it holds units, and the list is refreshed.
     bool Init() override;
     // Places the turbine; its sound the first time.
     bool Update() override;
@@ -55,6 +58,13 @@ public:
     bool HasEvacuees() const { return GetVehicleCount() + GetPersonCount() > 0; }
     // The scripts' way to put a person aboard: into the first free person place, hidden.
     bool AddEvacuee(EPerson* person) { return AddPerson(person); }
+
+    // Takes the list's units aboard: each vehicle record made (primary or alternative
+    // prototype) with its seats, load space and speed, each personnel unit's person with
+    // its upgrade level and first skill's equipment (a dog handler's dog led beside it),
+    // all hidden in the hold and reported to the mission; then the unloading starts and
+    // the transporter can no longer be picked.
+    void LoadUnits(const ETransporterLoadingList& list);
 
     // The prototype of the "dummydoor" child, or null when the transporter has none.
     EPrototype* GetDoorPrototype() const { return mDoorPrototype; }
