@@ -7,6 +7,7 @@
 #include "tools/mediagen/output.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,11 @@ void ApplyParticles(ParticleLayerSettings& s, const IncidentParticles& p) {
     s.mDirection = VisVector_cl(0, 0, 1);
     s.mDirectionVariation = VisVector_cl(p.spread, p.spread, p.spread * 0.2f);
     s.mSpeedStart = p.speedStart, s.mSpeedEnd = p.speedEnd, s.mSpeedVariation = p.speedStart * 0.2f;
+    // The layer moves its particles by the speed curve; left at its default every effect
+    // would drift at the same 100 units a second whatever its start and end speeds.
+    const float fastest = std::max({std::fabs(p.speedStart), std::fabs(p.speedEnd), 1.0f});
+    s.mSpeed.Set(fastest,
+                 {p.speedStart / fastest, (p.speedStart + p.speedEnd) / 2 / fastest, p.speedEnd / fastest});
     s.mGravity = VisVector_cl(0, 0, -p.gravity);
     s.mSizeStart = p.sizeStart, s.mSizeEnd = p.sizeEnd, s.mSizeStartVariation = p.sizeStart * 0.2f;
     const float big = std::max({p.sizeStart, p.sizeEnd, 1.0f});

@@ -30,14 +30,16 @@ bool WriteFireworkPrototypes(MediaOut& out) {
     std::string folder;
     if (!out.MakeFolders("Emitters", folder)) return false;
     ParticleEffectTemplate effect{BLString(kFireworkEffect)};
-    // Stars shot high out of the tubes, white-hot turning red as they fall and fade.
+    // Stars shot high out of the tubes, white-hot turning red as they fall and fade. They
+    // are drawn large and blended over what lies behind them: the town's free play runs by
+    // day, and small additive sparks vanish against the bright ground below the camera.
     Salvo(*effect.AddLayer(),
-          {kSpark, false, 22, 1.8f, 36, 25, 0.3f, 1100, 300, 420, 70, 50, 255, 255, 255, 1.0f, 0.0f}, 0.0f,
-          {1.0f, 0.95f, 0.8f}, {1.0f, 0.2f, 0.25f});
+          {kSpark, true, 22, 2.0f, 40, 25, 0.3f, 1100, 300, 420, 280, 140, 255, 255, 255, 1.0f, 0.0f}, 0.0f,
+          {1.0f, 0.95f, 0.7f}, {1.0f, 0.15f, 0.2f});
     // A later, wider spray of green and blue glitter.
     Salvo(*effect.AddLayer(),
-          {kSpark, false, 40, 1.3f, 48, 25, 0.6f, 800, 200, 300, 40, 20, 255, 255, 255, 1.0f, 0.0f}, 0.6f,
-          {0.6f, 1.0f, 0.7f}, {0.2f, 0.5f, 1.0f});
+          {kSpark, true, 40, 1.5f, 48, 25, 0.6f, 800, 200, 300, 180, 90, 255, 255, 255, 1.0f, 0.0f}, 0.6f,
+          {0.5f, 1.0f, 0.6f}, {0.2f, 0.45f, 1.0f});
     const std::string file = std::string("Emitters/") + kFireworkEffect + ".xml";
     if (!effect.Save(BLString(("base:" + file).c_str())) || !out.Record(file)) {
         out.SetError("cannot save the effect " + std::string(kFireworkEffect));
