@@ -413,20 +413,7 @@ void EOrderStack::CreateCrew(EVehicle* vehicle, const EOrder& order) {
         person->mIsSquadUnit = true;
         vehicle->AddPassenger(person);
         person->SetUpgradeLevel(level);
-        // The first skill the member has gives the equipment it starts with.
-        const std::pair<bool, int32_t> kit[] = {
-            {person->CanHeal(), 1024},          {person->CanAimedShot(), 128}, // rifle
-            {person->CanRepair(), 8192},        {person->HasCommand("ScoutHouse"), 131072},
-            {person->IsFirefighter(), 2097152}, // gloves
-            {person->CanUseRoadBlock(), 4096},  {person->CanGetFlashgrenade(), 8388608},
-        };
-        int32_t equipment = 0;
-        for (const auto& [has, bit] : kit)
-            if (has) {
-                equipment = bit;
-                break;
-            }
-        if (equipment) person->SetEquipment(equipment);
+        if (const int32_t equipment = StartingEquipment(*person)) person->SetEquipment(equipment);
         if (person->HasCommand("SendDog"))
             if (EPrototype* dogProto = FindPrototype(BLWString(kRescueDogPrototype)))
                 if (auto* dog = dynamic_cast<EGenericObject*>(scene->AddObjectFromPrototype(dogProto, -1))) {
@@ -435,6 +422,18 @@ void EOrderStack::CreateCrew(EVehicle* vehicle, const EOrder& order) {
                     vehicle->AddTransport(dog);
                 }
     }
+}
+
+int32_t EOrderStack::StartingEquipment(EPerson& person) {
+    const std::pair<bool, int32_t> kit[] = {
+        {person.CanHeal(), 1024},          {person.CanAimedShot(), 128}, // rifle
+        {person.CanRepair(), 8192},        {person.HasCommand("ScoutHouse"), 131072},
+        {person.IsFirefighter(), 2097152}, // gloves
+        {person.CanUseRoadBlock(), 4096},  {person.CanGetFlashgrenade(), 8388608},
+    };
+    for (const auto& [has, bit] : kit)
+        if (has) return bit;
+    return 0;
 }
 
 VisVector_cl EOrderStack::ComputeFlyThroughPoint(const VisVector_cl& from, const VisVector_cl& target) {

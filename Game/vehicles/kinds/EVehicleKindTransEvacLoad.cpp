@@ -3,6 +3,7 @@
 #include "Game/actions/PushAction.h"
 #include "Game/actions/entering/EnteringSupport.h"
 #include "Game/actions/rescue/Evacuation.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
@@ -83,21 +84,8 @@ void EVehicleKindTransEvac::LoadUnits(const ETransporterLoadingList& list) {
             scene->RemoveActor(person);
             continue;
         }
-        // The first skill the member has gives the equipment it starts with.
-        const std::pair<bool, int32_t> kit[] = {
-            {person->CanHeal(), 0x400},
-            {person->CanAimedShot(), 0x80},
-            {person->CanRepair(), 0x2000},
-            {person->HasCommand("ScoutHouse"), 0x20000},
-            {person->IsFirefighter(), 0x200000},
-            {person->CanUseRoadBlock(), 0x1000},
-            {person->CanGetFlashgrenade(), 0x800000},
-        };
-        for (const auto& [has, bit] : kit)
-            if (has) {
-                person->SetEquipment(bit);
-                break;
-            }
+        if (const int32_t equipment = EOrderStack::StartingEquipment(*person))
+            person->SetEquipment(equipment);
         if (person->HasCommand("SendDog"))
             if (EPrototype* dogPrototype = FindPrototype(BLWString(kRescueDog)))
                 if (auto* dog = dynamic_cast<EPerson*>(scene->AddObjectFromPrototype(dogPrototype, -1))) {
