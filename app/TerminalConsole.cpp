@@ -408,8 +408,9 @@ std::string TerminalSeen(Actor* actor) {
 // out" off the window, "-" behind the camera or without the thing): "vehicle <type or prototype>",
 // "person <order> <n>" (the n-th squad person on foot who has the order), "id <actor id>", "victim", "fire"
 // (the burning object of the fire incident), "hydrant" (the free one nearest the fire
-// truck), "incident fire|heart" (the incident's place); "command <order>" gives the
-// command bar's button of the order, "objective fire|heart" the objectives panel's row,
+// truck), "incident fire|heart|<event class>" (the incident's place); "command <order>"
+// gives the command bar's button of the order, "objective fire|heart|<event class>" the
+// objectives panel's row,
 // "row <list path> <item>" a list's row, "vehiclerow <department> <unit>" a browser's row,
 // "armed" the name of the order waiting for its target, "target" the object the order
 // would go to; "seen <unit>" the pixel where the
@@ -472,18 +473,28 @@ bool LocateCommand(const BLString& args) {
                 }
             }
     } else if (kind == "objective" || kind == "incident") {
-        const bool fire = arg == "fire";
-        EFPEvent* event = TerminalEvent(fire ? u"EFPRandomFire" : u"EFPEventHeartAttack");
+        const bool fire = arg == "fire", heart = arg == "heart";
+        const BLWString otherClass = BLString(arg.c_str()).ToWide();
+        EFPEvent* event = TerminalEvent(fire    ? u"EFPRandomFire"
+                                        : heart ? u"EFPEventHeartAttack"
+                                                : otherClass.GetText());
         VisVector_cl at(0, 0, 0, 1);
         int32_t actor = -1;
+        CSw3Objectives* objectives = SW3Interface::Objectives;
         if (fire) {
             if (EFireObject* f = TerminalIncidentFire(); f && f->mParent)
                 at = f->mParent->mPosition, actor = f->mParent->GetID();
-        } else if (EPerson* p = TerminalVictim()) {
-            at = p->mPosition, actor = p->GetID();
+        } else if (heart) {
+            if (EPerson* p = TerminalVictim()) at = p->mPosition, actor = p->GetID();
+        } else if (event && objectives) {
+            // Any other incident by its class: the place its entry in the list names.
+            for (const CSw3FreeplayEventEntry& e : objectives->GetEvents())
+                if (e.textId == event->GetDisplayName()) {
+                    at = VisVector_cl(e.x, e.y, e.z, 1), actor = e.actorId;
+                    break;
+                }
         }
         if (kind == "incident" && event && event->IsRunning()) answer = TerminalWorldText(at);
-        CSw3Objectives* objectives = SW3Interface::Objectives;
         for (size_t i = 0; kind == "objective" && objectives && i < objectives->GetEvents().size(); ++i) {
             const CSw3FreeplayEventEntry& e = objectives->GetEvents()[i];
             const float dx = e.x - at.x, dy = e.y - at.y;

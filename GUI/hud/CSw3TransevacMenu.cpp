@@ -61,39 +61,9 @@ bool EntryNamed(const BLWString& unitId, const UnitTextSet& texts, const BLWStri
 
 } // namespace
 
-namespace {
-
-// The chosen records as the evacuation transporter reads them; refreshing clears them, so
-// that the next transporter brings nothing.
-class MenuLoadingList final : public TransEvacLoadingList {
-public:
-    int GetVehicleCount() const override { return menu ? menu->GetVehicleCount() : 0; }
-    const EVehicleUnitEntry* GetVehicle(int i) const override {
-        return menu ? menu->GetVehicleRecord(i) : nullptr;
-    }
-    int GetPersonCount() const override { return menu ? menu->GetPersonCount() : 0; }
-    BLWString GetPersonUnit(int i) const override { return menu ? menu->GetPersonUnitId(i) : BLWString(); }
-    void Refresh() override {
-        if (menu) menu->ClearSelection();
-    }
-    CSw3TransevacMenu* menu = nullptr;
-};
-
-MenuLoadingList gMenuLoadingList;
-
-} // namespace
-
-CSw3TransevacMenu::Neighbours& CSw3TransevacMenu::GetNeighbours() {
-    static Neighbours neighbours;
-    return neighbours;
-}
-
 CSw3TransevacMenu::~CSw3TransevacMenu() {
     UISw3SquadList::GetNeighbours().remainingBudget = nullptr;
-    if (gMenuLoadingList.menu == this) {
-        gMenuLoadingList.menu = nullptr;
-        TransEvacLoadingList::Install(nullptr);
-    }
+    if (GetTransporterLoadingList() == this) SetTransporterLoadingList(nullptr);
 }
 
 void CSw3TransevacMenu::ForgetElements() {
@@ -161,16 +131,8 @@ bool CSw3TransevacMenu::Create() {
     if (mList) mList->SetUnavailableTooltip(BLWString(u"ID_TOOLTIP_SQUADNOTAVAILABLE"));
     // The squad list shows prices beyond what is left in red.
     UISw3SquadList::GetNeighbours().remainingBudget = [this] { return int64_t(mRemainingBudget); };
-    // The evacuation transporters read the chosen units from here; in a special mission the
-    // send hands them to the transporter standing on the map.
-    gMenuLoadingList.menu = this;
-    TransEvacLoadingList::Install(&gMenuLoadingList);
-    if (!GetNeighbours().deliver)
-        GetNeighbours().deliver = [](Actor* transporter, CSw3TransevacMenu&) {
-            EVehicle* vehicle = Actor::AsVehicle(transporter);
-            auto* hold = vehicle ? dynamic_cast<EVehicleKindTransEvac*>(vehicle->GetKind()) : nullptr;
-            if (hold) hold->LoadUnits(gMenuLoadingList);
-        };
+    // The transporters of the game take their units from this menu.
+    SetTransporterLoadingList(this);
     LoadTransaid();
     return true;
 }
@@ -558,6 +520,10 @@ const EVehicleUnitEntry* CSw3TransevacMenu::GetVehicleRecord(int i) const {
     return i >= 0 && i < mVehicleCount ? &mVehicleRecords[i] : nullptr;
 }
 
+BLWString CSw3TransevacMenu::GetPersonUnit(int i) const {
+    return GetPersonUnitId(i);
+}
+
 const BLWString& CSw3TransevacMenu::GetPersonUnitId(int i) const {
     static const BLWString none;
     return i >= 0 && i < mPersonCount ? mPersonUnits[i] : none;
@@ -592,13 +558,13 @@ void CSw3TransevacMenu::Send() {
     const ECampaignMission* mission = progress ? progress->FindMission(mMissionIndex) : nullptr;
     Game* game = Game::Current();
     if (mission && mission->specialMission) {
-        Actor* transporter = nullptr;
+        EVehicleKindTransEvac* transporter = nullptr;
         if (EScene* scene = GetScene())
             for (auto it = scene->mVehicles.begin(); it != scene->mVehicles.end() && !transporter; ++it)
                 if (EVehicle* vehicle = Actor::AsVehicle(it->value);
                     vehicle && vehicle->GetVehicleType() == kTransporterType)
-                    transporter = vehicle;
-        if (transporter && GetNeighbours().deliver) GetNeighbours().deliver(transporter, *this);
+                    transporter = dynamic_cast<EVehicleKindTransEvac*>(vehicle->GetKind());
+        if (transporter) transporter->LoadUnits(*this);
         ClearSelection();
         if (game) game->Resume();
     } else if (game && mMissionIndex >= 0) {

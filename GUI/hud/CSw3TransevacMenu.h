@@ -9,10 +9,10 @@
 
 #include "GUI/Sw3Dialog.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/vehicles/kinds/TransporterLoadingList.h"
 #include "re_dodeziz/string.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -24,7 +24,7 @@ class UIStaticBitmap;
 class UIStaticText;
 class UIToggleButton;
 
-class CSw3TransevacMenu : public CSw3Dialog {
+class CSw3TransevacMenu : public CSw3Dialog, public ETransporterLoadingList {
 public:
     static constexpr const char16_t* kLayout = u"base:gui/TransEvacMenu/TransEvacMenu.xml";
     static constexpr const char16_t* kTransaidFile = u"mod:Specs/transaid.xml";
@@ -40,14 +40,6 @@ public:
         BLWString name;
         int32_t count = 0;
     };
-
-    // What the menu asks of the world it cannot reach itself: the evacuation transporter's
-    // delivery of the chosen units (a special mission hands them over at once). Unset: the
-    // units are not delivered.
-    struct Neighbours {
-        std::function<void(Actor* transporter, CSw3TransevacMenu& menu)> deliver;
-    };
-    static Neighbours& GetNeighbours();
 
     ~CSw3TransevacMenu() override;
     const char* GetClassName() const override { return "CSw3TransevacMenu"; }
@@ -102,15 +94,19 @@ public:
 
     // Null when i is not below the count.
     const EPersonnelUnitEntry* GetPersonRecord(int i) const;
-    const EVehicleUnitEntry* GetVehicleRecord(int i) const;
+    const EVehicleUnitEntry* GetVehicleRecord(int i) const override;
     // The unit a record was chosen from.
     const BLWString& GetPersonUnitId(int i) const;
     const BLWString& GetVehicleUnitId(int i) const;
     // Both counts 0; returns 0.
     int ClearSelection();
 
-    int GetPersonCount() const { return mPersonCount; }
-    int GetVehicleCount() const { return mVehicleCount; }
+    int GetPersonCount() const override { return mPersonCount; }
+    int GetVehicleCount() const override { return mVehicleCount; }
+    // The evacuation transporter's view of the choice: the personnel unit names, and the
+    // choice cleared once a transporter took it aboard (it brings the units only once).
+    BLWString GetPersonUnit(int i) const override;
+    void RefreshLoadingList() override { ClearSelection(); }
     int32_t GetBudget() const { return mBudget; }
     int32_t GetRemainingBudget() const { return mRemainingBudget; }
     int32_t GetMissionIndex() const { return mMissionIndex; }

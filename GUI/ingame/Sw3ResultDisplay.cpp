@@ -2,7 +2,9 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3MessageTicker.h"
+#include "GUI/hud/CSw3MinimapIcons.h"
 #include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/ingame/CSw3MedalReward.h"
 #include "GUI/ingame/CSw3MissionFailed.h"
 #include "GUI/ingame/CSw3MissionSucceeded.h"
@@ -16,10 +18,30 @@
 
 namespace {
 
-// The result screens and the navigator's countdown text are the interface's here; every
-// other call does what the game's own display does (nothing).
+// The result screens, the navigator's countdown text, the vehicle browsers' locks and
+// countdowns and the minimap's routes are the interface's here; every other call does what
+// the game's own display does (nothing).
 class ResultScreenDisplay : public EMissionDisplay {
 public:
+    // Installed only while the in-game panels exist.
+    bool HasInterface() override { return SW3Interface::IngamePage != nullptr; }
+    // 0 locks the unit's entry in each of the four browsers, 1 unlocks it.
+    void SelectVehicle(const char* unit, int flag) override {
+        if (flag != 0 && flag != 1) return;
+        for (CSw3VehicleBrowser* browser : SW3Interface::VehicleBrowsers)
+            if (browser) browser->SetVehicleEnabled(unit, flag == 1);
+    }
+    void SetVehicleCountdown(const char* unit, float seconds) override {
+        for (CSw3VehicleBrowser* browser : SW3Interface::VehicleBrowsers)
+            if (browser) browser->SetPlaneCountdown(unit, seconds);
+    }
+    float GetRouteFactor(int route) override {
+        return SW3Interface::MinimapIcons ? SW3Interface::MinimapIcons->GetRouteFactor(route) : 1.0f;
+    }
+    void ShowDispatch(int route, int32_t vehicleType, int32_t value, float arrivalDelay) override {
+        if (SW3Interface::MinimapIcons)
+            SW3Interface::MinimapIcons->ShowDispatch(route, vehicleType, value, arrivalDelay);
+    }
     void SetCountdownText(const char* text) override {
         if (SW3Interface::Navigator) SW3Interface::Navigator->SetCountdownText(BLString(text ? text : ""));
     }

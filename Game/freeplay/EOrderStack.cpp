@@ -43,6 +43,21 @@ bool IsTargetAircraft(int32_t type) {
     return type == 9 || type == 203;
 }
 
+// The minimap route an ordered vehicle comes in by: air (2), water (1) or land (0).
+int DispatchRouteOf(int32_t type) {
+    switch (type) {
+        case 9:
+        case 16:
+        case 22:
+        case 102:
+        case 203:
+        case 301: return 2;
+        case 10:
+        case 12: return 1;
+        default: return 0;
+    }
+}
+
 constexpr const char* kPoliceDronePrototype = "mod:Prototypes/Vehicles/Police/sekd.q4p";
 constexpr const char* kFireDronePrototype = "mod:Prototypes/Vehicles/Fire Department/FWD.q4p";
 constexpr const char* kRescueDogPrototype = "mod:Prototypes/Persons/Ambulance/rescuedog.q4p";
@@ -210,10 +225,14 @@ void EOrderStack::InternalPush(const EOrder& order, int32_t player) {
         pool->SetRemainingCount(order.mPrototype, remaining - 1);
     mission->SpendMoney(order.mPrice);
     float arrival = order.mTimeLeft;
-    if (GetMissionDisplay()->HasInterface()) {
+    EMissionDisplay* display = GetMissionDisplay();
+    if (display->HasInterface()) {
+        const int32_t type = VehicleTypeOf(prototype);
+        const int route = DispatchRouteOf(type);
         // A speed of 0 or less arrives at once instead of dividing by it.
-        arrival = order.mSpeed > 0.0f ? 3.5f / order.mSpeed : 0.0f;
-        StartUnitLock(VehicleTypeOf(prototype));
+        arrival = order.mSpeed > 0.0f ? display->GetRouteFactor(route) / (order.mSpeed / 3.5f) : 0.0f;
+        display->ShowDispatch(route, type, player, arrival);
+        StartUnitLock(type);
     }
     EOrder placed = order;
     placed.mOwner = player;
@@ -394,20 +413,7 @@ void EOrderStack::CreateCrew(EVehicle* vehicle, const EOrder& order) {
         person->mIsSquadUnit = true;
         vehicle->AddPassenger(person);
         person->SetUpgradeLevel(level);
-        // The first skill the member has gives the equipment it starts with.
-        const std::pair<bool, int32_t> kit[] = {
-            {person->CanHeal(), 1024},          {person->CanAimedShot(), 128}, // rifle
-            {person->CanRepair(), 8192},        {person->HasCommand("ScoutHouse"), 131072},
-            {person->IsFirefighter(), 2097152}, // gloves
-            {person->CanUseRoadBlock(), 4096},  {person->CanGetFlashgrenade(), 8388608},
-        };
-        int32_t equipment = 0;
-        for (const auto& [has, bit] : kit)
-            if (has) {
-                equipment = bit;
-                break;
-            }
-        if (equipment) person->SetEquipment(equipment);
+        if (const int32_t equipment = StartingEquipment(*person)) person->SetEquipment(equipment);
         if (person->HasCommand("SendDog"))
             if (EPrototype* dogProto = FindPrototype(BLWString(kRescueDogPrototype)))
                 if (auto* dog = dynamic_cast<EGenericObject*>(scene->AddObjectFromPrototype(dogProto, -1))) {
@@ -416,6 +422,18 @@ void EOrderStack::CreateCrew(EVehicle* vehicle, const EOrder& order) {
                     vehicle->AddTransport(dog);
                 }
     }
+}
+
+int32_t EOrderStack::StartingEquipment(EPerson& person) {
+    const std::pair<bool, int32_t> kit[] = {
+        {person.CanHeal(), 1024},          {person.CanAimedShot(), 128}, // rifle
+        {person.CanRepair(), 8192},        {person.HasCommand("ScoutHouse"), 131072},
+        {person.IsFirefighter(), 2097152}, // gloves
+        {person.CanUseRoadBlock(), 4096},  {person.CanGetFlashgrenade(), 8388608},
+    };
+    for (const auto& [has, bit] : kit)
+        if (has) return bit;
+    return 0;
 }
 
 VisVector_cl EOrderStack::ComputeFlyThroughPoint(const VisVector_cl& from, const VisVector_cl& target) {

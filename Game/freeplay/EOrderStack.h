@@ -21,6 +21,7 @@
 
 class EArchive;
 class EPrototype;
+class EPerson;
 class EVehicle;
 
 struct EOrder {
@@ -107,6 +108,9 @@ public:
     // Where a fire-fighting aircraft flies through: 50000 units beyond the target on the
     // line from the vehicle (in the ground plane), moved back along it into the map.
     static VisVector_cl ComputeFlyThroughPoint(const VisVector_cl& from, const VisVector_cl& target);
+    // The equipment an arriving member starts with: that of the first skill it has (heal,
+    // aimed shot, repair, scouting, fire fighting, road block, flash grenade), else 0.
+    static int32_t StartingEquipment(EPerson& person);
 
 private:
     // Places the due order's vehicle; false while its place is blocked (it waits there).

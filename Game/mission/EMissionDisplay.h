@@ -6,6 +6,8 @@
 
 #include "re_dodeziz/string.h"
 
+#include <cstdint>
+
 class EMissionDisplay {
 public:
     virtual ~EMissionDisplay() = default;
@@ -39,12 +41,17 @@ public:
     virtual void FreezeCursor() {}
     virtual void HideCursor() {}
 
-    // Ordering: whether the in-game interface exists (orders then arrive after 3.5 /
-    // speed seconds); the vehicle browser's item of a unit locked (flag 0) or unlocked
-    // (1), and the seconds it shows until it unlocks.
+    // Ordering: whether the in-game interface exists (orders then arrive after their
+    // route's factor / (speed / 3.5) seconds); the vehicle browser's item of a unit locked (flag 0) or
+    // unlocked (1), and the seconds it shows until it unlocks.
     virtual bool HasInterface() { return false; }
     virtual void SelectVehicle(const char* /*unit*/, int /*flag*/) {}
     virtual void SetVehicleCountdown(const char* /*unit*/, float /*seconds*/) {}
+    // The minimap's dispatch routes (0 land, 1 water, 2 air): the factor by which a route
+    // scales an ordered vehicle's arrival delay, and the vehicle it brings in.
+    virtual float GetRouteFactor(int /*route*/) { return 1.0f; }
+    virtual void ShowDispatch(int /*route*/, int32_t /*vehicleType*/, int32_t /*value*/,
+                              float /*arrivalDelay*/) {}
     // The voice a vehicle of that prototype answers with when it arrives.
     virtual void PlayCommandVoice(const char* /*voice*/, const BLWString& /*prototype*/) {}
 };

@@ -7,11 +7,13 @@
 
 #include "Game/effects/Emitter.h"
 #include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleLayer.h"
 #include "Game/freeplay/events/EFPContaminationEvents.h"
 #include "Game/freeplay/events/EFPDisasterEvents.h"
 #include "Game/freeplay/events/EFPDogEvents.h"
 #include "Game/freeplay/events/EFPEventStub.h"
 #include "Game/freeplay/events/EFPInstallationEvents.h"
+#include "Game/freeplay/events/EFPSeasonalEvents.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/world/weatherstatemachine.h"
 #include "platform/os/time.h"
@@ -140,6 +142,21 @@ void IncidentsExpectEmitters(EFPEvent* event) {
                     IncidentsExpectEmitterAt("the snow dust", dust, dust->mPosition);
                 }
         EXPECT_GT(shown, 0) << "the avalanche's snow dust";
+    } else if (auto* fireworks = dynamic_cast<EFPSylvester*>(event)) {
+        // Each battery fires where it stands, one salvo at a time: a salvo that never ended
+        // would never be lit again.
+        EXPECT_EQ(fireworks->mFireworks.size(), 3u) << "the town's three batteries";
+        for (int32_t id : fireworks->mFireworks) {
+            EGenericObject* battery = scene->FindObject(id);
+            ASSERT_NE(battery, nullptr) << "a battery";
+            IncidentsExpectEmitterAt("a battery", battery, battery->mPosition);
+            const ParticleEffect* salvo = battery->GetEmitterEffect();
+            if (!salvo) continue;
+            for (int l = 0; l < salvo->GetLayerCount(); ++l) {
+                const ParticleLayerSettings& s = salvo->GetLayer(l)->GetSettings();
+                EXPECT_TRUE(s.mEmissionType == 0 && !s.mRestart) << "layer " << l << " ends";
+            }
+        }
     }
 }
 

@@ -54,6 +54,8 @@ TEST_F(TransevacMenuPlay, TheMenuComesUpBeforeTheMissionAndItsSendButtonStartsIt
     ASSERT_NE(GetCampaignProgress()->FindMission(1), nullptr) << "the campaign of our media has mission 1";
     MarkFirstMissionTransevac(25000);
     playerinput::SetFrameStep([&app] { return app.RunFrame(); });
+    // Launches of a test run before this one in the same program are not this one's.
+    GetCampaignProgress()->ClearLaunches();
 
     ASSERT_TRUE(GetCommandManager()->Execute("mission 1"));
     CSw3TransevacMenu* menu = SW3Interface::TransevacMenu;

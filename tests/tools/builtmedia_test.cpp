@@ -315,6 +315,33 @@ TEST_F(BuiltMedia, TheWeatherHasItsPicturesSplashesAndSounds) {
     EXPECT_LT(alpha(0, 16), 60);
 }
 
+// The particles of the incidents' effects and of the fireworks fly at the speeds their layers
+// name (a curve left at its default moved every one at 100 units a second: the fireworks'
+// stars fell at the foot of their battery), and the fireworks' salvo ends so that the
+// event can light it again.
+TEST_F(BuiltMedia, TheEffectsParticlesFlyAtTheirLayersSpeeds) {
+    for (const char* name :
+         {"fireworks01", "hydrantfountain01", "contamcloud01", "meteorsmoke01", "avalanchedust01"}) {
+        SCOPED_TRACE(name);
+        ParticleEffectTemplate effect;
+        ASSERT_TRUE(effect.Load(BLString((std::string("base:Emitters/") + name + ".xml").c_str())));
+        ASSERT_GT(effect.GetLayerCount(), 0);
+        for (int i = 0; i < effect.GetLayerCount(); ++i) {
+            const ParticleLayerSettings& layer = *effect.GetLayerSettings(i);
+            EXPECT_NEAR(layer.mSpeed.GetValue(0.0f), layer.mSpeedStart, 1.0f) << "layer " << i;
+            EXPECT_NEAR(layer.mSpeed.GetValue(1.0f), layer.mSpeedEnd, 1.0f) << "layer " << i;
+        }
+    }
+    ParticleEffectTemplate fireworks;
+    ASSERT_TRUE(fireworks.Load(BLString("base:Emitters/fireworks01.xml")));
+    for (int i = 0; i < fireworks.GetLayerCount(); ++i) {
+        const ParticleLayerSettings& layer = *fireworks.GetLayerSettings(i);
+        EXPECT_EQ(layer.mEmissionType, 0) << "one salvo";
+        EXPECT_EQ(layer.mRestart, 0);
+        EXPECT_GE(layer.mSpeed.GetValue(0.0f), 800.0f) << "shot high above the roofs";
+    }
+}
+
 TEST_F(BuiltMedia, NoNameInTwoSpellings) {
     std::map<std::string, std::string> seen;
     for (const auto& entry : fs::recursive_directory_iterator(kMedia)) {

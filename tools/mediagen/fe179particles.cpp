@@ -7,6 +7,7 @@
 #include "tools/mediagen/output.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -15,31 +16,6 @@ namespace {
 
 constexpr const char* kPuff = "base:/textures/particles/puff01.dds";
 constexpr const char* kDroplet = "base:/textures/particles/droplet01.dds";
-
-void ApplyParticles(ParticleLayerSettings& s, const IncidentParticles& p) {
-    s.mTexture = BLString(p.texture);
-    s.mBlending = p.alpha ? 1 : 0;
-    s.mEmissionType = 1;
-    s.mBirthRate = p.birth;
-    s.mLifetime = p.life, s.mLifetimeVariation = p.life * 0.25f;
-    s.mMaxParticles = p.maxParticles;
-    s.mRadius = VisVector_cl(p.radius, p.radius, p.radius / 3);
-    s.mDirection = VisVector_cl(0, 0, 1);
-    s.mDirectionVariation = VisVector_cl(p.spread, p.spread, p.spread * 0.2f);
-    s.mSpeedStart = p.speedStart, s.mSpeedEnd = p.speedEnd, s.mSpeedVariation = p.speedStart * 0.2f;
-    s.mGravity = VisVector_cl(0, 0, -p.gravity);
-    s.mSizeStart = p.sizeStart, s.mSizeEnd = p.sizeEnd, s.mSizeStartVariation = p.sizeStart * 0.2f;
-    const float big = std::max({p.sizeStart, p.sizeEnd, 1.0f});
-    s.mSize.Set(big, {p.sizeStart / big, (p.sizeStart + p.sizeEnd) / 2 / big, p.sizeEnd / big});
-    s.mRed.Set(float(p.r), {1.0f, 1.0f});
-    s.mGreen.Set(float(p.g), {1.0f, 1.0f});
-    s.mBlue.Set(float(p.b), {1.0f, 1.0f});
-    s.mAlpha.Set(255.0f, {p.alphaStart, (p.alphaStart + p.alphaEnd) / 2, p.alphaEnd});
-    const unsigned char start[4] = {p.r, p.g, p.b, static_cast<unsigned char>(p.alphaStart * 255)};
-    const unsigned char end[4] = {p.r, p.g, p.b, static_cast<unsigned char>(p.alphaEnd * 255)};
-    std::copy(start, start + 4, s.mStartColor);
-    std::copy(end, end + 4, s.mEndColor);
-}
 
 struct IncidentEffect {
     const char* name;
@@ -65,6 +41,36 @@ std::vector<IncidentEffect> IncidentEffects() {
 }
 
 } // namespace
+
+void ApplyParticles(ParticleLayerSettings& s, const IncidentParticles& p) {
+    s.mTexture = BLString(p.texture);
+    s.mBlending = p.alpha ? 1 : 0;
+    s.mEmissionType = 1;
+    s.mBirthRate = p.birth;
+    s.mLifetime = p.life, s.mLifetimeVariation = p.life * 0.25f;
+    s.mMaxParticles = p.maxParticles;
+    s.mRadius = VisVector_cl(p.radius, p.radius, p.radius / 3);
+    s.mDirection = VisVector_cl(0, 0, 1);
+    s.mDirectionVariation = VisVector_cl(p.spread, p.spread, p.spread * 0.2f);
+    s.mSpeedStart = p.speedStart, s.mSpeedEnd = p.speedEnd, s.mSpeedVariation = p.speedStart * 0.2f;
+    // The layer moves its particles by the speed curve; left at its default every effect
+    // would drift at the same 100 units a second whatever its start and end speeds.
+    const float fastest = std::max({std::fabs(p.speedStart), std::fabs(p.speedEnd), 1.0f});
+    s.mSpeed.Set(fastest,
+                 {p.speedStart / fastest, (p.speedStart + p.speedEnd) / 2 / fastest, p.speedEnd / fastest});
+    s.mGravity = VisVector_cl(0, 0, -p.gravity);
+    s.mSizeStart = p.sizeStart, s.mSizeEnd = p.sizeEnd, s.mSizeStartVariation = p.sizeStart * 0.2f;
+    const float big = std::max({p.sizeStart, p.sizeEnd, 1.0f});
+    s.mSize.Set(big, {p.sizeStart / big, (p.sizeStart + p.sizeEnd) / 2 / big, p.sizeEnd / big});
+    s.mRed.Set(float(p.r), {1.0f, 1.0f});
+    s.mGreen.Set(float(p.g), {1.0f, 1.0f});
+    s.mBlue.Set(float(p.b), {1.0f, 1.0f});
+    s.mAlpha.Set(255.0f, {p.alphaStart, (p.alphaStart + p.alphaEnd) / 2, p.alphaEnd});
+    const unsigned char start[4] = {p.r, p.g, p.b, static_cast<unsigned char>(p.alphaStart * 255)};
+    const unsigned char end[4] = {p.r, p.g, p.b, static_cast<unsigned char>(p.alphaEnd * 255)};
+    std::copy(start, start + 4, s.mStartColor);
+    std::copy(end, end + 4, s.mEndColor);
+}
 
 bool WriteIncidentEffects(MediaOut& out) {
     std::string folder;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+struct ParticleLayerSettings;
+
 namespace mediagen {
 
 class MediaOut;
@@ -24,6 +26,8 @@ struct IncidentParticles {
     float alphaStart, alphaEnd;
 };
 
+// A continuous layer of those particles (its colour held over its life).
+void ApplyParticles(ParticleLayerSettings& s, const IncidentParticles& p);
 // The incidents' effects (each with a second, fainter layer of mist where it has one).
 bool WriteIncidentEffects(MediaOut& out);
 // A particle prototype below Prototypes/<relative>.q4p playing the effect.

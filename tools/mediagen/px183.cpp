@@ -14,6 +14,7 @@
 #include "Game/shapes/virtualobject.h"
 #include "Game/world/liquid.h"
 #include "tools/mediagen/fireeffects.h"
+#include "tools/mediagen/fireworks183.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/town.h"
@@ -175,17 +176,6 @@ GlbModel SeasonZombieMist() {
     return k.Finish();
 }
 
-GlbModel SeasonFireworkBattery() {
-    MeshKit k;
-    // A cardboard box of tubes, their mouths dark.
-    k.Box(0xC02838, -30, -30, 0, 30, 30, 40);
-    for (int i = 0; i < 9; ++i) {
-        const float x = -20.0f + 20.0f * float(i % 3), y = -20.0f + 20.0f * float(i / 3);
-        k.Cylinder(0x202020, 'z', x, y, 41, 7, 2, 8);
-    }
-    return k.Finish();
-}
-
 GlbModel SeasonIceSheet() {
     MeshKit k;
     // The frozen pond: a pale blue sheet with a darker rim of reeds' stubble.
@@ -200,7 +190,6 @@ std::vector<NamedModel> SeasonalModels() {
     return {{"Models/Objects/Trees/christmastree01.MODEL", SeasonChristmasTree()},
             {"Models/Objects/Misc/pumpkins01.MODEL", SeasonPumpkins()},
             {"Models/Objects/Misc/zombiemist01.MODEL", SeasonZombieMist()},
-            {"Models/Objects/Misc/firework01.MODEL", SeasonFireworkBattery()},
             {"Models/Objects/Misc/icesheet01.MODEL", SeasonIceSheet()}};
 }
 
@@ -222,13 +211,13 @@ bool WriteSeasonalPrototypes(MediaOut& out) {
         tree->AddFireChild(fire);
         if (!SeasonSave(out, *tree, "Trees/christmastree01")) return false;
     }
-    for (const char* relative :
-         {"Misc/pumpkins01", "Misc/zombiemist01", "Misc/firework01", "Misc/icesheet01"}) {
+    for (const char* relative : {"Misc/pumpkins01", "Misc/zombiemist01", "Misc/icesheet01"}) {
         auto p = SeasonPrototype(out, relative);
         if (!p) return false;
         p->mCollision = false;
         if (!SeasonSave(out, *p, relative)) return false;
     }
+    if (!WriteFireworkPrototypes(out)) return false;
     EPrototypeManager::DestroyInstance();
     return true;
 }
@@ -261,7 +250,8 @@ bool AddSeasonalPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
                        placed))
             return false;
     }
-    // The fireworks place in the free corner of block 14: three batteries round its area.
+    // The fireworks place in the free corner of block 14: three batteries round its area,
+    // each a particle object firing its salvo when the fireworks light it.
     {
         const auto [x, y] = SeasonFreeCorner(t, 14, 200, inX, inY);
         SeasonArea(scene, "fireworks_place", x, y, 150, "Freely accessible");

@@ -18,7 +18,8 @@ struct TownLayout;
 
 // The models only these decorations use, joining the objects' models.
 std::vector<NamedModel> SeasonalModels();
-// The decorations' prototypes (the tree with its fire point, the pumpkins, the battery).
+// The decorations' prototypes (the tree with its fire point, the pumpkins, the fireworks'
+// battery with its salvo).
 bool WriteSeasonalPrototypes(MediaOut& out);
 // The town's places for them; placed objects join placed.
 bool AddSeasonalPlaces(MediaOut& out, EScene& scene, const TownLayout& t,

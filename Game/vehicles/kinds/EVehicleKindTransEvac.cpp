@@ -1,24 +1,17 @@
 #include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
-#include "Game/actions/entering/EnteringSupport.h"
-#include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
-#include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/TransporterLoadingList.h"
 #include "platform/engine/ventity.h"
-#include "platform/os/random.h"
 #include "platform/os/text.h"
-#include "re_dodeziz/console/console.h"
 
 #include <algorithm>
 
@@ -63,41 +56,7 @@ bool TransEvacGive(int32_t (&places)[N], Actor* object) {
     return false;
 }
 
-TransEvacLoadingList* gLoadingList = nullptr;
-
-constexpr const char16_t* kRescueDog = u"mod:Prototypes/Persons/Ambulance/rescuedog.q4p";
-
-EPrototype* TransEvacPrototype(const BLWString& path) {
-    EPrototypeManager* manager = EPrototypeManager::GetInstance();
-    return manager && !path.IsEmpty() ? manager->GetPrototype(path) : nullptr;
-}
-
-// The main prototype, or on an odd draw the alternative one when there is one.
-const BLWString& TransEvacPick(const BLWString& main, const BLWString& alternative) {
-    return !alternative.IsEmpty() && (os::rand() & 1) ? alternative : main;
-}
-
-// The equipment of the first ability the person has, in this order; 0 for none.
-int32_t TransEvacEquipment(const EPerson& person) {
-    if (person.CanHeal()) return 0x400;
-    if (person.CanAimedShot()) return 0x80;
-    if (person.CanRepair()) return 0x2000;
-    if (person.HasCommand("ScoutHouse")) return 0x20000;
-    if (person.IsFirefighter()) return 0x200000;
-    if (person.CanUseRoadBlock()) return 0x1000;
-    if (person.CanGetFlashgrenade()) return 0x800000;
-    return 0;
-}
-
 } // namespace
-
-void TransEvacLoadingList::Install(TransEvacLoadingList* list) {
-    gLoadingList = list;
-}
-
-TransEvacLoadingList* TransEvacLoadingList::Get() {
-    return gLoadingList;
-}
 
 EVehicleKindTransEvac::EVehicleKindTransEvac(EVehicle* vehicle, int32_t code) : EVehicleKind(vehicle, code) {
     for (int32_t& id : mVehicleIds) id = -1;
@@ -151,79 +110,12 @@ bool EVehicleKindTransEvac::Init() {
         }
     mTurbineSound = 0;
     EScene* scene = GetScene();
-    if (scene && scene->mMakingNetCopy) return true;
-    TransEvacLoadingList* list = TransEvacLoadingList::Get();
+    if (scene && (scene->mMakingNetCopy || scene->mReadingMap)) return true;
+    ETransporterLoadingList* list = GetTransporterLoadingList();
     if (!list) return true;
     if (list->GetVehicleCount() > 0 || list->GetPersonCount() > 0) LoadUnits(*list);
-    list->Refresh();
+    list->RefreshLoadingList();
     return true;
-}
-
-void EVehicleKindTransEvac::LoadUnits(const TransEvacLoadingList& list) {
-    EScene* scene = GetScene();
-    if (!scene || !mVehicle) return;
-    EMission* mission = GetRunningMission();
-    const int vehicles = std::min(list.GetVehicleCount(), kVehiclePlaces);
-    for (int i = 0; i < vehicles; ++i) {
-        const EVehicleUnitEntry* entry = list.GetVehicle(i);
-        if (!entry) continue;
-        const BLWString& path = TransEvacPick(entry->mPrototype, entry->mAlternativePrototype);
-        EPrototype* prototype = TransEvacPrototype(path);
-        if (!prototype) {
-            ConPrintAndLog("?Unknown Prototype %S, not loaded", path.GetText());
-            continue;
-        }
-        auto* vehicle = Actor::AsVehicle(scene->AddActor(new EVehicle(prototype, false), true));
-        if (!vehicle) continue;
-        vehicle->mOwnerPlayer = mVehicle->mOwnerPlayer;
-        vehicle->SetPassengerCapacity(entry->mSpace, true);
-        vehicle->SetTransportCapacity(entry->mLoadSpace, true);
-        vehicle->SetSpeed(float(entry->mSpeed) / 9.0f);
-        vehicle->RemoveCommand("GoHome");
-        AddVehicle(vehicle);
-        if (mission) mission->OnVehicleArrived(vehicle);
-    }
-    EUnitCatalogue* catalogue = GetUnitCatalogue();
-    const ECampaignProgress* progress = GetCampaignProgress();
-    const int persons = std::min(list.GetPersonCount(), kPersonPlaces);
-    for (int i = 0; i < persons; ++i) {
-        const BLWString id = list.GetPersonUnit(i);
-        const EPersonnelUnit* unit = catalogue ? catalogue->FindPersonnel(id) : nullptr;
-        if (!unit) {
-            // Nothing to make the person from: the warning, and the place stays free.
-            ConPrintAndLog("?Unknown Prototype %S, using Upgradelevel 0", id.GetText());
-            continue;
-        }
-        const EUnitPrototypeLevel& base = unit->GetCurrentBasePrototype();
-        const BLWString& path = TransEvacPick(base.mPrototype, base.mAlternativePrototype);
-        EPrototype* prototype = TransEvacPrototype(path);
-        if (!prototype) {
-            ConPrintAndLog("?Unknown Prototype %S, not loaded", path.GetText());
-            continue;
-        }
-        auto* person = Actor::AsPerson(scene->AddActor(new EPerson(prototype, false), true));
-        if (!person) continue;
-        person->mOwnerPlayer = mVehicle->mOwnerPlayer;
-        person->SetUpgradeLevel(progress ? progress->GetUnitUpgradeLevel(unit->mId) : 0);
-        person->RemoveCommand("GoHome");
-        AddPerson(person);
-        if (const int32_t equipment = TransEvacEquipment(*person)) person->SetEquipment(equipment);
-        if (person->HasCommand("SendDog"))
-            if (EPrototype* dogPrototype = TransEvacPrototype(BLWString(kRescueDog)))
-                if (auto* dog = Actor::AsPerson(scene->AddActor(new EPerson(dogPrototype, false), true))) {
-                    // The dog rides along with its handler, who shows it as he is unloaded.
-                    dog->mOwnerPlayer = mVehicle->mOwnerPlayer;
-                    entering::SetLedBy(*dog, true, person);
-                    person->SetLedObject(dog->mID);
-                    dog->Hide();
-                }
-        if (mission) mission->OnPersonArrived(person);
-    }
-    EActionList* actions = mVehicle->GetActionList();
-    if (!mVehicle->mLocked && actions && (actions->IsEmpty() || actions->GetFirst()->mInterruptible))
-        mVehicle->PushActionUnloadTransEvac(kPushInterruptMode);
-    mVehicle->AddFlags(EGenericObject::kFlagNotSelectable);
-    mTurbineSound = 0;
 }
 
 bool EVehicleKindTransEvac::Update() {

@@ -11,30 +11,10 @@
 // once, the first update after Init.
 
 #include "Game/vehicles/kinds/EVehicleKind.h"
-#include "re_dodeziz/string.h"
 
 class EPerson;
 class EPrototype;
-struct EVehicleUnitEntry;
-
-// The interface's transporter loading list: the units the transport menu holds for the next
-// evacuation transporter (up to 8 vehicle entries and 12 personnel units by identifier).
-// The interface installs it; without one a transporter arrives empty.
-class TransEvacLoadingList {
-public:
-    virtual ~TransEvacLoadingList() = default;
-    virtual int GetVehicleCount() const = 0;
-    // Null for an index out of range.
-    virtual const EVehicleUnitEntry* GetVehicle(int index) const = 0;
-    virtual int GetPersonCount() const = 0;
-    // The personnel unit's identifier in the catalogue; empty out of range.
-    virtual BLWString GetPersonUnit(int index) const = 0;
-    // Called once a transporter took what the list held: the list is emptied.
-    virtual void Refresh() = 0;
-
-    static void Install(TransEvacLoadingList* list);
-    static TransEvacLoadingList* Get();
-};
+class ETransporterLoadingList;
 
 class EVehicleKindTransEvac : public EVehicleKind {
 public:
@@ -49,17 +29,9 @@ public:
     void OnLoaded() override;
     ~EVehicleKindTransEvac() override;
     // Makes the turbine and notes the door prototype; the turbine sound has not played yet.
-    // Unless the scene is being restored, the units of the installed loading list come
-    // aboard (LoadUnits) and the list is refreshed.
+    // A transporter made in a running game (not read from a save or copied) takes the
+    // interface's loading list aboard when it holds units, and the list is refreshed.
     bool Init() override;
-    // Each vehicle entry (its alternative prototype on an odd draw when it has one) and
-    // each personnel unit (the catalogue's current base prototype, the campaign's upgrade
-    // level, equipment by its first ability, a rescue dog led by a dog handler) is made,
-    // loses "GoHome", goes into the hold hidden and is reported to the mission; entries
-    // whose unit or prototype is unknown are skipped with a warning. Then the unloading is
-    // queued (mode 4) unless the list is locked or busy with what may not be interrupted,
-    // the transporter is no longer pickable and its arrival sound plays again.
-    void LoadUnits(const TransEvacLoadingList& list);
     // Places the turbine; its sound the first time.
     bool Update() override;
     bool UpdateOnClient() override { return true; }
@@ -86,6 +58,13 @@ public:
     bool HasEvacuees() const { return GetVehicleCount() + GetPersonCount() > 0; }
     // The scripts' way to put a person aboard: into the first free person place, hidden.
     bool AddEvacuee(EPerson* person) { return AddPerson(person); }
+
+    // Takes the list's units aboard: each vehicle record made (primary or alternative
+    // prototype) with its seats, load space and speed, each personnel unit's person with
+    // its upgrade level and first skill's equipment (a dog handler's dog led beside it),
+    // all hidden in the hold and reported to the mission; then the unloading starts and
+    // the transporter can no longer be picked.
+    void LoadUnits(const ETransporterLoadingList& list);
 
     // The prototype of the "dummydoor" child, or null when the transporter has none.
     EPrototype* GetDoorPrototype() const { return mDoorPrototype; }

@@ -7,9 +7,11 @@
 #include "GUI/hud/CSw3TransevacMenu.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
 #include "hudtestutil.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/command.h"
@@ -49,7 +51,6 @@ protected:
     void TearDown() override {
         if (menu) manager->DestroyElement(menu);
         SW3Interface::TransevacMenu = nullptr;
-        CSw3TransevacMenu::GetNeighbours() = {};
         GetCampaignProgress()->ClearMissions();
         GetUnitCatalogue()->mVehicles.clear();
         GetUnitCatalogue()->mPersonnel.clear();
@@ -377,24 +378,32 @@ TEST_F(TransevacMenuTest, SendingStartsTheMissionOrHandsTheUnitsToTheTransporter
                            EPrototype::New{}};
     auto* car = static_cast<EVehicle*>(GetScene()->AddActor(new EVehicle(&kind, false), false));
     car->SetVehicleType(24);
+    // The truck's prototype, so that the transporter can make it.
+    EPrototype* truckPrototype =
+        GetPrototypeManager()->CreatePrototype(3, BLWString(u"mod:"), truck->mEntries[0]->mPrototype);
+    ASSERT_NE(truckPrototype, nullptr);
     auto* transporter = static_cast<EVehicle*>(GetScene()->AddActor(new EVehicle(&kind, false), false));
     transporter->SetVehicleType(400);
-    Actor* receiver = nullptr;
-    int handed = -1;
-    CSw3TransevacMenu::GetNeighbours().deliver = [&](Actor* t, CSw3TransevacMenu& m) {
-        receiver = t;
-        handed = m.GetVehicleCount();
-    };
+    auto* hold = dynamic_cast<EVehicleKindTransEvac*>(transporter->GetKind());
+    ASSERT_NE(hold, nullptr);
+    // The transporter made in the game took the choice of the mission sent above, once.
+    EXPECT_EQ(hold->GetVehicleCount(), 1);
+    EXPECT_EQ(menu->GetVehicleCount(), 0);
+    hold->RemoveVehicle(hold->GetVehicle(0));
     game->Pause();
     ShowFor(kMission + 1);
     ASSERT_TRUE(menu->AddVehicle(truck));
     ASSERT_TRUE(Click(menu->GetSendButton()));
-    EXPECT_EQ(receiver, transporter);
-    EXPECT_EQ(handed, 1);
+    ASSERT_EQ(hold->GetVehicleCount(), 1) << "the first transporter gets the units";
+    EXPECT_EQ(hold->GetVehicle(0)->mPrototype, truckPrototype);
+    EXPECT_TRUE(hold->GetVehicle(0)->mHidden);
     EXPECT_EQ(menu->GetVehicleCount(), 0);
     EXPECT_FALSE(game->IsPaused());
     EXPECT_EQ(game->GetPendingCampaignMission(), 0) << "no mission is started";
     EXPECT_TRUE(menu->IsHidden());
+    // The made vehicles go before their prototype.
+    GetScene()->Clear();
+    GetPrototypeManager()->RemovePrototype(truckPrototype, false);
 }
 
 TEST_F(TransevacMenuTest, VoiceNamesAddAndRemoveOnlyWhileOpen) {

@@ -5,9 +5,18 @@
 #include "hudtestutil.h"
 #include "ordertestutil.h"
 
+#include "GUI/Sw3Dialog.h"
 #include "GUI/Sw3GameDisplay.h"
+#include "GUI/Sw3VehicleList.h"
+#include "GUI/hud/CSw3MinimapIcons.h"
+#include "GUI/ingame/Sw3ResultDisplay.h"
+#include "Game/freeplay/EOrderStack.h"
+#include "Game/mission/EMissionDisplay.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "ui/cursor/UIMouseCursor.h"
 
@@ -392,6 +401,80 @@ TEST_F(VehicleBrowserTest, AVehicleLeavingTheMapReachesTheBrowsersThroughTheScen
     GetScene()->RemoveActor(add(false));
     EXPECT_EQ(record->stock, 1) << "a client counts by the host's events";
     game->SetSessionType(0);
+}
+
+// The game's order stack locks the fire plane's entry after an order and frees it once its
+// time is over; it reaches the browsers through the interface's display.
+class VehicleLockTest : public ordertest::OrderingTest {
+protected:
+    void SetUp() override {
+        OrderingTest::SetUp();
+        StartMission();
+        auto* plane = dynamic_cast<EPrototypeVehicle*>(
+            GetPrototypeManager()->CreatePrototype(3, BLWString(u"mod:"), BLWString(kPlane)));
+        ASSERT_NE(plane, nullptr);
+        plane->mTaskType = 9;
+        AddVehicle(u"FireTruck", 0, 1200, u"mod:truck.q4p", 4, {});
+        AddVehicle(u"LF", 0, 3000, kPlane, 2, {}, {}, 3, 70);
+        BuildPanels();
+        sw3::InstallResultScreens();
+        SW3Interface::IngamePage = &page;
+        SW3Interface::MinimapIcons = &icons;
+    }
+    void TearDown() override {
+        SW3Interface::MinimapIcons = nullptr;
+        SW3Interface::IngamePage = nullptr;
+        sw3::UninstallResultScreens();
+        OrderingTest::TearDown();
+    }
+    void Run(float seconds) {
+        auto& clock = const_cast<GameClock&>(game->GetClock());
+        for (int i = 0; i < int(seconds * 20.0f + 0.5f); ++i) {
+            clock.Tick(0.0f, 20, 1.0f);
+            game->GetOrderStack().Update(0.05f);
+        }
+    }
+    VehicleListItem* Plane() { return Fire()->GetVehicleList()->GetItem(1); }
+
+    static constexpr const char16_t* kPlane = u"mod:Prototypes/Vehicles/LockTest/plane.q4p";
+    UISw3Page page;
+    CSw3MinimapIcons icons;
+};
+
+TEST_F(VehicleLockTest, AnAircraftOrderLocksItsEntryInTheBrowserFor180Seconds) {
+    EXPECT_TRUE(GetMissionDisplay()->HasInterface());
+    ASSERT_NE(Plane(), nullptr);
+    ASSERT_EQ(Plane()->GetUnitName(), u"LF");
+    Run(1.0f); // a lock started at time 0 would never count
+    EOrder order;
+    order.mPrototype = BLWString(kPlane);
+    order.mPrice = 3000;
+    order.mSpeed = 7.0f;
+    order.mTimeLeft = 30.0f;
+    game->GetOrderStack().InternalPush(order, 0);
+    ASSERT_EQ(game->GetOrderStack().GetPending().size(), 1u);
+    EXPECT_FLOAT_EQ(game->GetOrderStack().GetPending()[0].mTimeLeft, 0.5f)
+        << "the air route's factor (1.0) over the speed's share";
+    EXPECT_TRUE(Plane()->disabled);
+    EXPECT_FALSE(Fire()->GetVehicleList()->GetItem(0)->disabled) << "only the plane";
+
+    Run(60.5f);
+    EXPECT_TRUE(Plane()->disabled);
+    EXPECT_EQ(Plane()->remainingSeconds, 120);
+    Run(120.0f);
+    EXPECT_FALSE(Plane()->disabled);
+
+    // The quest's unlock and lock name a unit in whichever browser holds it.
+    GetMissionDisplay()->SelectVehicle("firetruck", 0);
+    EXPECT_TRUE(Fire()->GetVehicleList()->GetItem(0)->disabled);
+    GetMissionDisplay()->SelectVehicle("FireTruck", 7);
+    EXPECT_TRUE(Fire()->GetVehicleList()->GetItem(0)->disabled) << "neither lock nor unlock";
+    GetMissionDisplay()->SelectVehicle("FireTruck", 1);
+    EXPECT_FALSE(Fire()->GetVehicleList()->GetItem(0)->disabled);
+    GetMissionDisplay()->SelectVehicle("nobody", 0);
+
+    SW3Interface::IngamePage = nullptr;
+    EXPECT_FALSE(GetMissionDisplay()->HasInterface());
 }
 
 } // namespace

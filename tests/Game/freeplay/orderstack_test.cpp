@@ -40,7 +40,18 @@ public:
         log.push_back(std::string("countdown ") + unit + " " + std::to_string(int(std::ceil(seconds))));
     }
     void PlayCommandVoice(const char* voice, const BLWString&) override { log.push_back(voice); }
+    float GetRouteFactor(int route) override { return route >= 0 && route < 3 ? factors[route] : -1.0f; }
+    void ShowDispatch(int route, int32_t type, int32_t value, float delay) override {
+        dispatched.push_back({route, type, value, delay});
+    }
+    struct Dispatch {
+        int route;
+        int32_t type, value;
+        float delay;
+    };
     bool interface = false;
+    float factors[3] = {1.0f, 1.0f, 1.0f};
+    std::vector<Dispatch> dispatched;
 };
 
 // Collides while blocked is set.
@@ -201,6 +212,37 @@ TEST_F(OrderStackTest, PlacingSpendsMoneyAndSetsTheArrivalTime) {
     stack.InternalPush(Order(u"mod:Prototypes/Vehicles/none.q4p", 10), 0);
     EXPECT_EQ(LastLine(), "EOrderStack::InternalPush: no prototype for mod:Prototypes/Vehicles/none.q4p");
     EXPECT_EQ(mission->GetMoney(), 2000);
+}
+
+TEST_F(OrderStackTest, TheArrivalDelayFollowsTheVehiclesRouteFactor) {
+    // Land, water and air routes scale differently, so a vehicle on the wrong route arrives
+    // at the wrong time.
+    orders.interface = true;
+    orders.factors[0] = 1.0f, orders.factors[1] = 2.0f, orders.factors[2] = 4.0f;
+    const struct {
+        int32_t type;
+        int route;
+    } cases[] = {{9, 2},  {16, 2}, {22, 2}, {102, 2}, {203, 2}, {301, 2}, {10, 1},
+                 {12, 1}, {5, 0},  {0, 0},  {11, 0},  {103, 0}, {302, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const BLWString vehicle = VehiclePrototype("route" + std::to_string(c.type), c.type);
+        stack.InternalPush(Order(vehicle, 10, 7.0f), 1);
+        ASSERT_FALSE(orders.dispatched.empty());
+        EXPECT_FLOAT_EQ(stack.GetPending().back().mTimeLeft, orders.factors[c.route] * 0.5f);
+        EXPECT_EQ(orders.dispatched.back().route, c.route);
+        EXPECT_EQ(orders.dispatched.back().type, c.type);
+        EXPECT_FLOAT_EQ(orders.dispatched.back().delay, orders.factors[c.route] * 0.5f);
+    }
+    EXPECT_EQ(orders.dispatched.size(), std::size(cases));
+
+    // Without the interface no route is asked and the order keeps its own time.
+    orders.interface = false;
+    EOrder own = Order(VehiclePrototype("own", 9), 10, 7.0f);
+    own.mTimeLeft = 12.0f;
+    stack.InternalPush(own, 0);
+    EXPECT_EQ(stack.GetPending().back().mTimeLeft, 12.0f);
+    EXPECT_EQ(orders.dispatched.size(), std::size(cases));
 }
 
 TEST_F(OrderStackTest, AClientSendsItsOrderToTheServer) {

@@ -23,6 +23,7 @@
 #include "Game/vehicles/kinds/EVehicleKindGTF.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
+#include "Game/vehicles/kinds/TransporterLoadingList.h"
 #include "net/bitstream.h"
 #include "platform/os/random.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
@@ -523,17 +524,17 @@ TEST_F(SupportKindsTest, TheTransportersTurbineRidesOnItsSoundPlaysOnceAndItsLoa
 }
 
 // The transport menu's list as the transporter reads it.
-class FakeLoadingList : public TransEvacLoadingList {
+class FakeLoadingList : public ETransporterLoadingList {
 public:
     int GetVehicleCount() const override { return int(vehicles.size()); }
-    const EVehicleUnitEntry* GetVehicle(int i) const override {
+    const EVehicleUnitEntry* GetVehicleRecord(int i) const override {
         return i >= 0 && i < GetVehicleCount() ? &vehicles[size_t(i)] : nullptr;
     }
     int GetPersonCount() const override { return int(persons.size()); }
     BLWString GetPersonUnit(int i) const override {
         return i >= 0 && i < GetPersonCount() ? persons[size_t(i)] : BLWString();
     }
-    void Refresh() override {
+    void RefreshLoadingList() override {
         ++refreshes;
         vehicles.clear();
         persons.clear();
@@ -543,7 +544,7 @@ public:
     int refreshes = 0;
 };
 
-class TransEvacLoadTest : public SupportKindsTest {
+class TransEvacHoldTest : public SupportKindsTest {
 protected:
     void SetUp() override {
         SupportKindsTest::SetUp();
@@ -562,10 +563,10 @@ protected:
         GetPrototypeManager()->Rescan();
         Personnel(u"FF", u"mod:Prototypes/Persons/Test/ff.q4p");
         Personnel(u"Handler", u"mod:Prototypes/Persons/Test/handler.q4p");
-        TransEvacLoadingList::Install(&list);
+        SetTransporterLoadingList(&list);
     }
     void TearDown() override {
-        TransEvacLoadingList::Install(nullptr);
+        SetTransporterLoadingList(nullptr);
         auto& units = GetUnitCatalogue()->mPersonnel;
         units.erase(std::remove_if(units.begin(), units.end(),
                                    [this](const auto& u) { return ours.count(u.get()) > 0; }),
@@ -613,7 +614,7 @@ protected:
 // an odd draw), each person with the equipment of its ability and the campaign's level, a
 // dog handler's dog led by him but in no place of its own, an unknown unit left out with
 // the warning. The unloading is queued, the list refreshed, the transporter not pickable.
-TEST_F(TransEvacLoadTest, TheMenusUnitsComeAboardHiddenAndTheUnloadingIsQueued) {
+TEST_F(TransEvacHoldTest, TheMenusUnitsComeAboardHiddenAndTheUnloadingIsQueued) {
     os::srand(7);
     list.vehicles.push_back(Entry(u"mod:Prototypes/Vehicles/Test/gone.q4p"));
     for (int i = 0; i < 8; ++i)
@@ -670,7 +671,7 @@ TEST_F(TransEvacLoadTest, TheMenusUnitsComeAboardHiddenAndTheUnloadingIsQueued) 
 
 // A transporter made while the scene is restored, or without a list, brings nothing and
 // leaves the list alone; a locked transporter takes the units but queues no unloading.
-TEST_F(TransEvacLoadTest, NothingComesAboardWhileRestoringAndALockedTransporterQueuesNoUnloading) {
+TEST_F(TransEvacHoldTest, NothingComesAboardWhileRestoringAndALockedTransporterQueuesNoUnloading) {
     list.persons = {u"FF"};
     scene->get()->mMakingNetCopy = true;
     EVehicleKindTransEvac* restored = Transporter();
@@ -678,12 +679,12 @@ TEST_F(TransEvacLoadTest, NothingComesAboardWhileRestoringAndALockedTransporterQ
     EXPECT_FALSE(restored->HasEvacuees());
     EXPECT_EQ(list.refreshes, 0);
 
-    TransEvacLoadingList::Install(nullptr);
+    SetTransporterLoadingList(nullptr);
     ASSERT_TRUE(restored->Init());
     EXPECT_FALSE(restored->HasEvacuees());
     EVehicle* locked = Craft(400, 71, 500.0f);
     locked->mLocked = 1;
-    TransEvacLoadingList::Install(&list);
+    SetTransporterLoadingList(&list);
     auto* hold = KindOf<EVehicleKindTransEvac>(locked);
     ASSERT_TRUE(hold->Init());
     EXPECT_EQ(hold->GetPersonCount(), 1);

@@ -6,15 +6,19 @@
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Evacuation.h"
+#include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
+#include "Game/objects/prototypemanager.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
+#include "Game/vehicles/kinds/TransporterLoadingList.h"
+#include "re_dodeziz/console/console.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 #include "tests/Game/world/worldarchive.h"
@@ -615,6 +619,187 @@ TEST_F(TransEvacTest, TheUnloadingSavedFormRoundTripsAndRefusesShorterOnes) {
     EActionUnloadTransEvac reader;
     EXPECT_FALSE(worldtest::ReadStored(badState, [&](EArchive& in) { return reader.SerializeFrom(in); }))
         << "no state past 5";
+}
+
+// The interface's choice as the transporter sees it.
+class ChosenUnits : public ETransporterLoadingList {
+public:
+    int GetVehicleCount() const override { return vehicleCount; }
+    int GetPersonCount() const override { return personCount; }
+    const EVehicleUnitEntry* GetVehicleRecord(int i) const override {
+        return i >= 0 && i < int(vehicles.size()) ? &vehicles[size_t(i)] : nullptr;
+    }
+    BLWString GetPersonUnit(int i) const override {
+        return i >= 0 && i < int(persons.size()) ? persons[size_t(i)] : BLWString();
+    }
+    void RefreshLoadingList() override { ++refreshed; }
+    std::vector<EVehicleUnitEntry> vehicles;
+    std::vector<BLWString> persons;
+    int vehicleCount = 0, personCount = 0, refreshed = 0;
+};
+
+class TransEvacLoadTest : public TransEvacTest {
+protected:
+    void SetUp() override {
+        TransEvacTest::SetUp();
+        static int run = 0;
+        prefix = u"mod:Prototypes/LoadTest" + std::u16string(1, char16_t(u'a' + run++ % 26)) + u"/";
+        SetTransporterLoadingList(&chosen);
+    }
+    void TearDown() override {
+        SetTransporterLoadingList(nullptr);
+        GetUnitCatalogue()->mPersonnel.clear();
+        // The made units go before their prototypes.
+        scene->get()->Clear();
+        for (EPrototype* p : made) GetPrototypeManager()->RemovePrototype(p, false);
+        TransEvacTest::TearDown();
+    }
+    BLWString Path(const char16_t* name) const { return BLWString((prefix + name + u".q4p").c_str()); }
+    void Made(EPrototype* p) {
+        ASSERT_NE(p, nullptr);
+        made.push_back(p);
+    }
+    // A vehicle record of a prototype of the type code.
+    EVehicleUnitEntry VehicleRecord(const char16_t* name, int32_t type, int32_t speed) {
+        auto* p = dynamic_cast<EPrototypeVehicle*>(
+            GetPrototypeManager()->CreatePrototype(3, BLWString(prefix.c_str()), Path(name)));
+        Made(p);
+        if (p) p->mTaskType = type;
+        EVehicleUnitEntry entry;
+        entry.mPrototype = Path(name);
+        entry.mSpace = 3;
+        entry.mLoadSpace = 1;
+        entry.mSpeed = speed;
+        return entry;
+    }
+    // A personnel unit of that identifier whose person has the commands.
+    void PersonnelUnit(const char16_t* id, std::initializer_list<const char*> commands,
+                       const char16_t* path) {
+        auto* p = dynamic_cast<EPrototypePerson*>(GetPrototypeManager()->GetPrototype(BLWString(path)));
+        if (!p) {
+            p = dynamic_cast<EPrototypePerson*>(
+                GetPrototypeManager()->CreatePrototype(1, BLWString(u"Crew"), BLWString(path)));
+            Made(p);
+        }
+        ASSERT_NE(p, nullptr);
+        p->mRole = EPerson::kRoleSquad;
+        for (const char* c : commands) p->mCommands.emplace_back(c);
+        auto unit = std::make_unique<EPersonnelUnit>();
+        unit->mId = BLWString(id);
+        auto entry = std::make_unique<EPersonnelUnitEntry>();
+        entry->mLevels[0].mPrototype = BLWString(path);
+        unit->mCampaignEntries[0] = entry.get();
+        unit->mEntries.push_back(std::move(entry));
+        GetUnitCatalogue()->mPersonnel.push_back(std::move(unit));
+    }
+
+    std::u16string prefix;
+    ChosenUnits chosen;
+    std::vector<EPrototype*> made;
+};
+
+TEST_F(TransEvacLoadTest, TheChosenUnitsComeAboardHiddenAndTheUnloadingStarts) {
+    persontest::HookLog& hooks = StartMission();
+    SetRunningMission(&hooks);
+    chosen.vehicles = {VehicleRecord(u"ambulance", 24, 90), VehicleRecord(u"engine", 8, 45)};
+    chosen.vehicleCount = 2;
+    const BLWString medicPath = Path(u"medic"), handlerPath = Path(u"handler");
+    PersonnelUnit(u"Medic", {"Heal", "Extinguish"}, medicPath.GetText());
+    PersonnelUnit(u"DogHandler", {"SendDog", "Repair"}, handlerPath.GetText());
+    const BLWString dogPath(u"mod:Prototypes/Persons/Ambulance/rescuedog.q4p");
+    if (!GetPrototypeManager()->GetPrototype(dogPath))
+        Made(GetPrototypeManager()->CreatePrototype(1, BLWString(u"Ambulance"), dogPath));
+    chosen.persons = {BLWString(u"medic"), BLWString(u"Stranger"), BLWString(u"DogHandler")};
+    chosen.personCount = 3;
+
+    SetTransporterLoadingList(nullptr); // loaded below, not by its making
+    EVehicle* t = Transporter();
+    EVehicleKindTransEvac* hold = Hold(t);
+    ASSERT_NE(hold, nullptr);
+    hold->LoadUnits(chosen);
+
+    ASSERT_EQ(hold->GetVehicleCount(), 2);
+    const float speeds[] = {10.0f, 5.0f};
+    for (int i = 0; i < 2; ++i) {
+        EVehicle* v = hold->GetVehicle(i);
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(v->mHidden);
+        EXPECT_TRUE(v->mIsSquadUnit) << "the player's to command once out";
+        EXPECT_EQ(v->GetPassengerCapacity(), 3);
+        EXPECT_EQ(v->GetTransportCapacity(), 1);
+        EXPECT_FLOAT_EQ(v->mSpeed, speeds[i]) << "the record's speed / 9";
+    }
+    EXPECT_EQ(hold->GetVehicle(0)->mPrototype->GetFilePath(), Path(u"ambulance"));
+    ASSERT_EQ(hold->GetPersonCount(), 2) << "the unknown unit is left out";
+    bool warned = false;
+    BLString** lines = GetConsole()->GetLines();
+    for (int i = 0; i < BLConsole::kLines; ++i)
+        warned = warned || (lines[i] && std::string(lines[i]->GetText()) ==
+                                            "?Unknown Prototype Stranger, using Upgradelevel 0");
+    EXPECT_TRUE(warned);
+    EPerson* medic = hold->GetPerson(0);
+    EPerson* handler = hold->GetPerson(1);
+    ASSERT_TRUE(medic && handler);
+    EXPECT_TRUE(medic->mHidden);
+    EXPECT_EQ(medic->mEquipment, 0x400) << "healing comes before fire fighting";
+    EXPECT_EQ(handler->mEquipment, 0x2000);
+    EPerson* dog = dynamic_cast<EPerson*>(scene->get()->FindActor(handler->mLedObjectId));
+    ASSERT_NE(dog, nullptr) << "the handler leads his dog";
+    EXPECT_TRUE(dog->mHidden);
+    EXPECT_EQ(dog->mPrototype->GetFilePath(), dogPath);
+
+    ASSERT_NE(t->mActions->GetFirst(), nullptr);
+    EXPECT_NE(dynamic_cast<EActionUnloadTransEvac*>(t->mActions->GetFirst()), nullptr);
+    EXPECT_TRUE(t->mObjectFlags & EGenericObject::kFlagNotSelectable)
+        << "the transporter can no longer be picked";
+    EXPECT_EQ(hold->mTurbineSound, 0) << "the turbine is heard again";
+    SetRunningMission(nullptr);
+}
+
+TEST_F(TransEvacLoadTest, CountsBeyondTheHoldOrTheRecordsBringNoMore) {
+    // Nine records and a count of 2^31 - 1: eight places, and no record read past the list.
+    for (int i = 0; i < 9; ++i)
+        chosen.vehicles.push_back(
+            VehicleRecord((u"car" + std::u16string(1, char16_t(u'0' + i))).c_str(), 24, 90));
+    chosen.vehicleCount = 2147483647;
+    PersonnelUnit(u"Medic", {"Heal"}, Path(u"medic").GetText());
+    chosen.persons.assign(13, BLWString(u"Medic"));
+    chosen.personCount = 13;
+    SetTransporterLoadingList(nullptr);
+    EVehicle* t = Transporter();
+    EVehicleKindTransEvac* hold = Hold(t);
+    hold->LoadUnits(chosen);
+    EXPECT_EQ(hold->GetVehicleCount(), 8);
+    EXPECT_EQ(hold->GetPersonCount(), 12);
+    int unplaced = 0;
+    for (auto* node = scene->get()->mPersons.First(); node; node = scene->get()->mPersons.Next(node))
+        unplaced += static_cast<EPerson*>(node->value)->mPrototype->GetFilePath() == Path(u"medic") &&
+                            !static_cast<EPerson*>(node->value)->mHidden
+                        ? 1
+                        : 0;
+    EXPECT_EQ(unplaced, 0) << "nobody left standing beside a full hold";
+}
+
+TEST_F(TransEvacLoadTest, ATransporterMadeInTheGameTakesTheListAboardButNotOneReadFromASave) {
+    chosen.vehicles = {VehicleRecord(u"ambulance", 24, 90)};
+    chosen.vehicleCount = 1;
+    EXPECT_EQ(Hold(Transporter())->GetVehicleCount(), 1);
+    EXPECT_EQ(chosen.refreshed, 1);
+
+    scene->get()->mReadingMap = true;
+    EXPECT_EQ(Hold(Vehicle(EVehicleKindTransEvac::kTypeCode, 6))->GetVehicleCount(), 0);
+    scene->get()->mReadingMap = false;
+    EXPECT_EQ(chosen.refreshed, 1);
+
+    chosen.vehicleCount = 0;
+    EVehicle* empty = Vehicle(EVehicleKindTransEvac::kTypeCode, 7);
+    EXPECT_EQ(Hold(empty)->GetVehicleCount(), 0);
+    EXPECT_EQ(empty->mActions->GetFirst(), nullptr) << "nothing to unload";
+    EXPECT_EQ(chosen.refreshed, 2);
+
+    SetTransporterLoadingList(nullptr);
+    chosen.vehicleCount = 1;
+    EXPECT_EQ(Hold(Vehicle(EVehicleKindTransEvac::kTypeCode, 8))->GetVehicleCount(), 0) << "no interface";
 }
 
 } // namespace
