@@ -7,10 +7,14 @@
 #include "Game/BaseGameEntity.h"
 #include "Game/actions/EActionList.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/commands/ECommandTechnical.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/Emitter.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleLayer.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPCarAccidents.h"
 #include "Game/freeplay/events/EFPCaveIceSkater.h"
 #include "Game/freeplay/events/EFPContaminationEvents.h"
 #include "Game/freeplay/events/EFPDisasterEvents.h"
@@ -24,6 +28,7 @@
 #include "Game/freeplay/events/EFPWeatherGate.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/freeplay/observers/EFPObserverTrain.h"
+#include "Game/freeplay/observers/EFPTrafficObservers.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
@@ -46,6 +51,7 @@
 #include "Game/shapes/spawnpoint.h"
 #include "Game/shapes/stoppingpoint.h"
 #include "Game/shapes/terraintypes.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
@@ -624,6 +630,11 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
     ERouteFinder& router = ERouteFinder::Get();
     constexpr int kCar = 1, kBoat = 5, kCivilian = 9;
     EXPECT_EQ(plan.harbour, !town.water.empty());
+    // The harbour's car in the water comes with its driver, its bubbles and its diving area.
+    EXPECT_EQ(plan.harbour, S().FindVehicleByName("ccar4") != nullptr);
+    EXPECT_EQ(plan.harbour, S().FindPersonByName("ccarp4") != nullptr);
+    EXPECT_EQ(plan.harbour, S().FindPlainObjectByName("ccar_particle4") != nullptr);
+    EXPECT_EQ(plan.harbour, S().FindVirtualObjectByName("ccar_diver4") != nullptr);
     if (plan.harbour) {
         EXPECT_NE(S().FindPathByNameA("drowning_02"), nullptr);
         for (const TownRect& w : town.water) {
@@ -786,6 +797,85 @@ TEST_F(TownMedia, ThePlacedIncidentsFindTheirPlaces) {
         EXPECT_GE(event->Start(at, focus, false), 1) << event->GetClassName().ToNarrow().GetText();
         EXPECT_TRUE(event->IsRunning()) << event->GetClassName().ToNarrow().GetText();
     }
+    freeplay.mObservers.clear();
+    SetRunningMission(nullptr);
+}
+
+// A car gone off the quay on a harbour map: the accidents may stage it, the dry-only
+// accident never does. Staged, the car lies in the water with its driver inside, the bubbles
+// rise over it and the water around it is a diving area, until a crane on the quay lifts
+// the car out; then the bubbles stop and the diving area is plain ground again.
+TEST_F(TownMedia, ASunkenCarBubblesUntilACraneOnTheQuayLiftsIt) {
+    mNumber = 2;
+    ASSERT_TRUE(TownPlans()[size_t(mNumber - 1)].harbour);
+    ASSERT_TRUE(Load());
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    // Nobody looks at the harbour: the view is beyond the town, wherever a test left it.
+    if (VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext()) {
+        main->GetCamera()->SetPosition(VisVector_cl(1.0e6f, 0, 0));
+        main->GetCamera()->SetRotationMatrix(VisMatrix3x3_cl());
+    }
+    auto* source = Actor::AsVehicle(S().FindVehicleByName("ccar4"));
+    ASSERT_NE(source, nullptr);
+    const int32_t sourceId = source->GetID();
+    const auto holds = [sourceId](const EFPEventCarAccident& e) {
+        const std::vector<int32_t>& free = e.GetFreeVehicles();
+        return std::count(free.begin(), free.end(), sourceId);
+    };
+    EFPCarAccidentNoWater dry;
+    dry.Prepare();
+    EXPECT_EQ(holds(dry), 0) << "the dry-only accident takes the car in the water";
+    EXPECT_FALSE(dry.GetFreeVehicles().empty()) << "the dry sets";
+    struct OnlyOne : EFPEventCarAccident {
+        void Keep(int32_t id) { mFreeVehicles = {id}; }
+    } accident;
+    accident.Prepare();
+    ASSERT_EQ(holds(accident), 1);
+    accident.Keep(sourceId);
+    int32_t carId = -1, staged = -1;
+    ASSERT_EQ(accident.StartAccident(u"", 7, carId, staged), source)
+        << "the clear square around the car holds a walker or a vehicle, or its place is taken";
+    auto* car = Actor::AsVehicle(S().FindVehicle(carId));
+    ASSERT_NE(car, nullptr);
+    EXPECT_TRUE(car->mInWater);
+    EXPECT_NE(car->GetEnclosedPerson(), nullptr) << "the driver is inside";
+    EGenericObject* bubbles = static_cast<EGenericObject*>(S().FindPlainObjectByName("ccar_particle4"));
+    ASSERT_NE(bubbles, nullptr);
+    ParticleEffect* effect = bubbles->GetEmitterEffect();
+    ASSERT_NE(effect, nullptr) << "the bubbles' prototype loads an emitter";
+    EXPECT_FALSE(effect->IsFinished());
+    EXPECT_GT(effect->GetLayerCount(), 0) << "the effect file was read";
+    EXPECT_LT(
+        std::hypot(effect->GetPosition().x - car->mPosition.x, effect->GetPosition().y - car->mPosition.y),
+        50.0f)
+        << "the bubbles rise over the car";
+    auto* diving = static_cast<EVirtualObject*>(S().FindVirtualObjectByName("ccar_diver4"));
+    ASSERT_NE(diving, nullptr);
+    EXPECT_EQ(diving->GetTerrainType(), BLString("Diver"));
+    ASSERT_EQ(freeplay.GetObserverCount(), 1);
+    auto* observer = dynamic_cast<EFPObserverCarAccident*>(freeplay.GetObserver(0));
+    ASSERT_NE(observer, nullptr);
+
+    // The crane comes along the quay and lifts the car from there.
+    auto* crane = dynamic_cast<EVehicle*>(Make("mod:Prototypes/Vehicles/TEC/bkf.q4p", 600, 2560));
+    ASSERT_NE(crane, nullptr);
+    ECommandLiftWithCrane lift;
+    ASSERT_TRUE(lift.CheckTarget(crane, car, 0)) << "no place on the quay the crane lifts the car from";
+    lift.Execute(crane, car, 0);
+    // The free play drops the observer once it is done.
+    const auto done = [&] { return freeplay.GetObserverCount() == 0 || observer->mFinished; };
+    EScene::SetGameTimer(TownTestTimer);
+    for (int step = 0; step < 1200 && !done(); ++step) Step();
+    EScene::SetGameTimer(nullptr);
+    EXPECT_TRUE(done()) << "the crane at " << crane->mPosition.x << " " << crane->mPosition.y
+                        << ", the car at " << car->mPosition.x << " " << car->mPosition.y << " "
+                        << car->mPosition.z;
+    // The bubbles have stopped: every layer of the effect (a lasting one) is done.
+    if (ParticleEffect* after = bubbles->GetEmitterEffect())
+        for (int i = 0; i < after->GetLayerCount(); ++i)
+            EXPECT_TRUE(after->GetLayer(i)->IsFinished()) << "layer " << i;
+    EXPECT_EQ(diving->GetTerrainType(), BLString("Freely accessible"));
     freeplay.mObservers.clear();
     SetRunningMission(nullptr);
 }

@@ -357,6 +357,7 @@ bool TownPlace(MediaOut& out, EScene& scene, const TownPlacement& p, std::vector
     object->SetRotation(TownHeading(p.heading));
     scene.AddActor(object, false);
     if (!p.name.empty()) object->SetName(TownW(p.name));
+    if (p.flags) object->AddFlags(p.flags);
     placed.push_back(object);
     return true;
 }
@@ -420,13 +421,15 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
     if (!AddStormIncidentPlaces(out, scene, t, placed)) return false;
     // The accident car names its trapped driver (the copy the accident makes holds the
     // driver's copy; the hidden source needs no hold of its own).
-    for (const char* n : {"1", "2", "3"})
-        if (auto* car =
-                static_cast<EGenericObject*>(scene.FindVehicleByName((std::string("ccar") + n).c_str())))
-            if (scene.FindPersonByName((std::string("ccarp") + n).c_str())) {
-                car->mHasEnclosedPerson = true;
-                car->mEnclosedPersonName = TownW(std::string("ccarp") + n);
+    for (const TownPlacement& p : t.accident) {
+        if (p.name.rfind("ccarp", 0) != 0) continue;
+        const std::string car = "ccar" + p.name.substr(5);
+        if (auto* vehicle = static_cast<EGenericObject*>(scene.FindVehicleByName(car.c_str())))
+            if (scene.FindPersonByName(p.name.c_str())) {
+                vehicle->mHasEnclosedPerson = true;
+                vehicle->mEnclosedPersonName = TownW(p.name);
             }
+    }
     // Then, as after a map read, the stored transforms (which make the fire points) and
     // the placement, and the route finder's registration.
     for (EGenericObject* object : placed) {

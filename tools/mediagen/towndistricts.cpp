@@ -4,6 +4,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "tools/mediagen/fireeffects.h"
+#include "tools/mediagen/m170.h"
 #include "tools/mediagen/maps170.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/objects.h"
@@ -88,6 +89,18 @@ void DistrictHarbour(TownLayout& t) {
         t.props.push_back({"Prototypes/Objects/Misc/bench01.q4p", x, 2500, kDistrictPi / 2});
     // Someone may walk over the quay and jump into the water (the last node's direction is the jump's).
     t.paths.push_back({"drowning_02", {{-1000, 2450}, {-1000, kWaterY0 - 10}}, false});
+    // A car that went off the quay: accident set 4 lies in the water a crane's reach from the
+    // quay, its driver inside, marked for the crane (there is no diver to mark it), with the
+    // bubbles rising over it and the diving area around it. Far from the bus stop, the
+    // bridges and the jumper's path, so that the accident's clear square around it is empty
+    // of walkers and traffic.
+    const float carX = 1000, carY = kWaterY0 + 180;
+    constexpr uint32_t kMarkedForCrane = 0x800;
+    t.accident.push_back(
+        {"Prototypes/Vehicles/Civil/civilcar03.q4p", carX, carY, 0, "ccar4", kMarkedForCrane});
+    t.accident.push_back({"Prototypes/Persons/Civil/civilman01_red.q4p", carX, carY, 0, "ccarp4"});
+    t.props.push_back({kTownBubbles, carX, carY, 0, "ccar_particle4"});
+    t.areas.push_back({"ccar_diver4", {carX - 200, carY - 130, carX + 200, carY + 130}});
 }
 
 void DistrictRailway(TownLayout& t, const TownPlan& plan, const std::vector<HouseKind>& kinds) {
