@@ -5,6 +5,7 @@
 // by name, and the floor, radar picture and parameter files read through the program's
 // own readers and show the map.
 #include "Game/BaseGameEntity.h"
+#include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/commands/ECommandTechnical.h"
@@ -20,17 +21,20 @@
 #include "Game/freeplay/events/EFPDisasterEvents.h"
 #include "Game/freeplay/events/EFPFireObjectEvents.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
+#include "Game/freeplay/events/EFPHostageEvents.h"
 #include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/freeplay/events/EFPMissingPerson.h"
 #include "Game/freeplay/events/EFPOffenderEvents.h"
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
+#include "Game/freeplay/events/EFPTheftEvents.h"
 #include "Game/freeplay/events/EFPWeatherGate.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/freeplay/observers/EFPObserverTrain.h"
 #include "Game/freeplay/observers/EFPTrafficObservers.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
@@ -206,6 +210,11 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
     const TownLayout& town = T();
     int houses = 0;
     for (auto* n = S().mHouses.First(); n; n = S().mHouses.Next(n)) ++houses;
+    // The shopping street's shop and bank are open houses.
+    int openHouses = 0;
+    for (auto* n = S().mOpenHouses.First(); n; n = S().mOpenHouses.Next(n)) ++openHouses;
+    EXPECT_EQ(openHouses, TownPlans()[size_t(mNumber - 1)].shopping ? 2 : 0);
+    houses += openHouses;
     EXPECT_EQ(houses, int(town.houses.size()));
     EXPECT_GE(houses, mNumber == 1 ? 16 : 10);
     int vehicles = 0;
@@ -213,7 +222,9 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
     int accidentCars = 0;
     for (const TownPlacement& p : town.accident)
         accidentCars += p.prototype.rfind("Prototypes/Vehicles", 0) == 0;
-    EXPECT_EQ(accidentCars, 6) << "three accident sets of two cars";
+    // The harbour's car in the water is a set of one.
+    const bool harbour = TownPlans()[size_t(mNumber - 1)].harbour;
+    EXPECT_EQ(accidentCars, harbour ? 7 : 6) << "three accident sets of two cars";
     // The parked cars, the accident sets, the amok car of the placed incidents and the
     // snow chaos's hidden wreck, and the storm incidents' car under a tree and car to sink in a
     // flood.
@@ -618,10 +629,12 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
     ASSERT_TRUE(Load());
     const TownPlan& plan = TownPlans()[size_t(mNumber - 1)];
     const TownLayout& town = T();
-    auto houseNamed = [&](const char* name) {
-        for (auto* n = S().mHouses.First(); n; n = S().mHouses.Next(n))
-            if (n->GetValue()->GetName().ToNarrow() == BLString(name)) return true;
-        return false;
+    // An open house of the name, with the persons inside it.
+    auto openHouseNamed = [&](const char* name) -> EOpenHouse* {
+        for (auto* n = S().mOpenHouses.First(); n; n = S().mOpenHouses.Next(n))
+            if (n->GetValue()->GetName().ToNarrow() == BLString(name))
+                return dynamic_cast<EOpenHouse*>(n->GetValue());
+        return nullptr;
     };
     for (const TownArea& a : town.areas)
         EXPECT_NE(S().FindVirtualObjectByName(a.name.c_str()), nullptr) << a.name;
@@ -666,8 +679,21 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
             }
             EXPECT_NE(S().FindTriggerByName(("railtrigger_" + i).c_str()), nullptr) << i;
         }
-    EXPECT_EQ(plan.shopping, houseNamed("shop"));
-    EXPECT_EQ(plan.shopping, houseNamed("bank"));
+    EOpenHouse* shop = openHouseNamed("shop");
+    EOpenHouse* bank = openHouseNamed("bank");
+    EXPECT_EQ(plan.shopping, shop != nullptr);
+    EXPECT_EQ(plan.shopping, bank != nullptr);
+    if (shop && bank) {
+        EXPECT_EQ(shop->mOtherPersons.size(), 2u) << "the shop's customers";
+        // The bank's two customers and the robber's mark.
+        EXPECT_EQ(bank->mOtherPersons.size(), 3u);
+        for (EOpenHouse* house : {shop, bank}) {
+            EXPECT_TRUE(house->mObjectFlags & EOpenHouse::kFlagAccessible);
+            EXPECT_NE(house->GetEntranceDoorId(), 0) << "an entrance door";
+            // The entrance opens towards the shopping street on the east.
+            EXPECT_GT(house->GetEntrancePosition(true).x, house->GetEntrancePosition(false).x);
+        }
+    }
     EXPECT_EQ(plan.shopping, S().FindVirtualObjectByName("square") != nullptr);
     int fireStarts = 0;
     for (auto* n = S().mObjects.First(); n; n = S().mObjects.Next(n))
@@ -876,6 +902,60 @@ TEST_F(TownMedia, ASunkenCarBubblesUntilACraneOnTheQuayLiftsIt) {
         for (int i = 0; i < after->GetLayerCount(); ++i)
             EXPECT_TRUE(after->GetLayer(i)->IsFinished()) << "layer " << i;
     EXPECT_EQ(diving->GetTerrainType(), BLString("Freely accessible"));
+    freeplay.mObservers.clear();
+    SetRunningMission(nullptr);
+}
+
+// The shopping street's open houses have their crimes: a customer of the shop turns thief
+// and runs out along the square's escape path, and a walker goes into the bank to rob it,
+// where he takes the customers hostage.
+TEST_F(TownMedia, TheShopAndTheBankAreOpenForTheirCrimes) {
+    mNumber = 5;
+    ASSERT_TRUE(TownPlans()[size_t(mNumber - 1)].shopping);
+    ASSERT_TRUE(Load());
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    // Walkers first: the robber is one of them.
+    EScene::SetGameTimer(TownTestTimer);
+    for (int step = 0; step < 100; ++step) Step();
+    VisVector_cl at(0, 0, 0, 1);
+    EGenericObject* focus = nullptr;
+    EFPEventShopLifting theft;
+    theft.Prepare();
+    EXPECT_NE(theft.Start(at, focus, false), 0) << "no thief and victim in the shop";
+    auto* thief = Actor::AsPerson(S().FindPerson(theft.mThiefId));
+    ASSERT_NE(thief, nullptr);
+
+    EFPBankRobbery robbery;
+    robbery.mMaxDistance = 2500; // the parameter file's 50 m
+    robbery.Prepare();
+    ASSERT_EQ(robbery.Start(at, focus, false), 1) << "no walker near the bank, or no mark in it";
+    auto* robber = Actor::AsPerson(S().FindPerson(robbery.mCulpritId));
+    ASSERT_NE(robber, nullptr);
+    EOpenHouse* bank = nullptr;
+    for (auto* n = S().mOpenHouses.First(); n; n = S().mOpenHouses.Next(n))
+        if (n->GetValue()->GetName().ToNarrow() == BLString("bank"))
+            bank = dynamic_cast<EOpenHouse*>(n->GetValue());
+    ASSERT_NE(bank, nullptr);
+    // The thief gets out of the shop and the robber into the bank (either may have left the
+    // game by the end: the thief at his path's end, the robber once he has robbed).
+    const int32_t thiefId = thief->GetID(), robberId = robber->GetID();
+    bool thiefOut = false, robberIn = false;
+    VisVector_cl thiefAt = thief->mPosition, robberAt = robber->mPosition;
+    for (int step = 0; step < 900 && !(thiefOut && robberIn); ++step) {
+        Step();
+        // The engine's frame plays the animations on (the door opening among them).
+        Vision::Game.RunEntityAnimation(0.1f);
+        auto* t = Actor::AsPerson(S().FindPerson(thiefId));
+        auto* r = Actor::AsPerson(S().FindPerson(robberId));
+        if (t) thiefAt = t->mPosition;
+        if (r) robberAt = r->mPosition;
+        thiefOut = thiefOut || !t || !t->GetContainingHouse();
+        robberIn = robberIn || (r && r->GetContainingHouse() == bank);
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_TRUE(thiefOut) << "the thief stays in the shop at " << thiefAt.x << " " << thiefAt.y;
+    EXPECT_TRUE(robberIn) << "the robber stays out of the bank at " << robberAt.x << " " << robberAt.y;
     freeplay.mObservers.clear();
     SetRunningMission(nullptr);
 }

@@ -142,7 +142,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteStormIncidentPrototypes(out)) return false;
     if (!WriteEndScreenSounds(out)) return false;
     if (!WriteTransaid(out)) return false;
-    if (!WriteSunkenCarMedia(out)) return false;
+    if (!WriteSunkenCarMedia(out) || !WriteOpenHouseMedia(out)) return false;
     // The towns last: they place the prototypes written above.
     const auto townStarted = std::chrono::steady_clock::now();
     if (!WriteTown(out)) return false;

@@ -3,8 +3,10 @@
 #include "Game/BaseGameEntity.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/run/MapFile.h"
@@ -443,6 +445,13 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         ERouteFinder::Get().AddObject(object);
     }
     SetPhysicsRaycast(nullptr);
+    // The persons standing in an open house are inside it (the houses come first).
+    for (EGenericObject* object : placed)
+        if (EPerson* person = Actor::AsPerson(object))
+            for (size_t i = 0; i < t.houses.size() && i < placed.size(); ++i)
+                if (auto* house = dynamic_cast<EOpenHouse*>(placed[i]);
+                    house && t.houses[i].footprint.Contains(person->mPosition.x, person->mPosition.y))
+                    person->SetContainingHouse(house);
 
     // The car streets, edge to edge, as the route finder's street graph.
     const float far = TownLayout::kExtent;
