@@ -692,6 +692,14 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
             EXPECT_NE(house->GetEntranceDoorId(), 0) << "an entrance door";
             // The entrance opens towards the shopping street on the east.
             EXPECT_GT(house->GetEntrancePosition(true).x, house->GetEntrancePosition(false).x);
+            // A jump pad goes down on free ground outside a wall, off the street.
+            ASSERT_TRUE(house->HasJumppadTarget());
+            const VisVector_cl pad = house->GetJumppadTargetPosition();
+            EXPECT_EQ(FindOpenHouseAt(pad, false), nullptr) << "the pad lies in a house";
+            EXPECT_LT(std::hypot(pad.x - house->mPosition.x, pad.y - house->mPosition.y), 520.0f);
+            EXPECT_FALSE(town.OnStreet(pad.x, pad.y)) << pad.x << " " << pad.y;
+            for (const TownHouse& other : town.houses)
+                EXPECT_FALSE(other.footprint.Contains(pad.x, pad.y)) << other.place.prototype;
         }
     }
     EXPECT_EQ(plan.shopping, S().FindVirtualObjectByName("square") != nullptr);
