@@ -172,10 +172,10 @@ void DistrictShopping(TownLayout& t) {
         t.lamps.push_back(
             {"Prototypes/Objects/Misc/streetlamp01.q4p", cx + float(dx) * 300, cy + float(dy) * 480, 0});
     }
-    // Block 2: the shop on the shopping street's side, the bank behind it, both doors to
-    // the street along y on their east.
-    // Both are open houses: two customers shop in the shop; in the bank two customers wait
-    // at the counter and the hidden "house_person" marks where a robber goes to.
+    // Block 2: the shop on the shopping street's side, its door to the street along y on its
+    // east; the bank behind it, its door east onto the block's yard. Both are open houses:
+    // two customers shop in the shop; in the bank two customers wait at the counter and the
+    // hidden "house_person" marks where a robber goes to.
     const TownRect shops = t.blocks[2];
     const float sx = (shops.x0 + shops.x1) / 2 + 120;
     // The bank keeps to the west of the block: its south-eastern corner is where a flood
