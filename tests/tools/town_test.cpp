@@ -60,6 +60,7 @@
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindCivilCars.h"
+#include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/world/terrain.h"
 #include "Game/world/weatherstatemachine.h"
 #include "platform/engine/vcontext.h"
@@ -734,6 +735,27 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
     }
     EXPECT_EQ(stops, town.stops.size());
     EXPECT_EQ(halts, 1u);
+}
+
+// The fields beside the railway are open ground where the rescue helicopter can land.
+TEST_P(TownMaps, TheRescueHelicopterLandsOnTheFields) {
+    const TownLayout& town = T();
+    if (town.fields.empty()) GTEST_SKIP() << "no fields on this map";
+    ASSERT_TRUE(Load());
+    for (const TownRect& f : town.fields) {
+        const VisVector_cl middle((f.x0 + f.x1) / 2, (f.y0 + f.y1) / 2, TownLayout::kGround, 1);
+        auto* heli = dynamic_cast<EVehicle*>(
+            Make("mod:Prototypes/Vehicles/Ambulance/rhc.q4p", middle.x, middle.y + 3000));
+        ASSERT_NE(heli, nullptr);
+        auto* kind = dynamic_cast<EVehicleKindHelicopter*>(heli->GetKind());
+        ASSERT_NE(kind, nullptr);
+        EXPECT_GE(kind->FindLandingHeading(nullptr, middle), 0.0f) << middle.x << " " << middle.y;
+        // Where a house stands it cannot.
+        const TownRect& house = town.houses.front().footprint;
+        const VisVector_cl roof((house.x0 + house.x1) / 2, (house.y0 + house.y1) / 2, TownLayout::kGround, 1);
+        EXPECT_LT(kind->FindLandingHeading(nullptr, roof), 0.0f) << roof.x << " " << roof.y;
+        S().RemoveActor(heli);
+    }
 }
 
 // The floor holds the sixteen tiles around the middle, and the radar picture (the map's
