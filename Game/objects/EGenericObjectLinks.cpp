@@ -353,7 +353,10 @@ void EGenericObject::UpdateInWater() {
         return;
     }
     bool inWater = false;
-    if (grid.FindActorsNearActor(this, 0.0f, kActorVirtualObject)) {
+    // Asked around where the object is now: its box still lies where it was until the
+    // entity's transform follows (an object just moved or copied to its place).
+    if (grid.FindActorsInSquare(mPosition.x, mPosition.y, mPosition.z, std::max(GetRadius(), 1.0f),
+                                kActorVirtualObject)) {
         // The grid's result list is shared: copy it first.
         const std::vector<Actor*> found(grid.GetResults(), grid.GetResults() + grid.GetResultCount());
         for (Actor* actor : found) {

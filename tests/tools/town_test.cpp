@@ -5,27 +5,36 @@
 // by name, and the floor, radar picture and parameter files read through the program's
 // own readers and show the map.
 #include "Game/BaseGameEntity.h"
+#include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/commands/ECommandTechnical.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/Emitter.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleLayer.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPCarAccidents.h"
 #include "Game/freeplay/events/EFPCaveIceSkater.h"
 #include "Game/freeplay/events/EFPContaminationEvents.h"
 #include "Game/freeplay/events/EFPDisasterEvents.h"
 #include "Game/freeplay/events/EFPFireObjectEvents.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
+#include "Game/freeplay/events/EFPHostageEvents.h"
 #include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/freeplay/events/EFPMissingPerson.h"
 #include "Game/freeplay/events/EFPOffenderEvents.h"
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
+#include "Game/freeplay/events/EFPTheftEvents.h"
 #include "Game/freeplay/events/EFPWeatherGate.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/freeplay/observers/EFPObserverTrain.h"
+#include "Game/freeplay/observers/EFPTrafficObservers.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
@@ -46,10 +55,12 @@
 #include "Game/shapes/spawnpoint.h"
 #include "Game/shapes/stoppingpoint.h"
 #include "Game/shapes/terraintypes.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindCivilCars.h"
+#include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/world/terrain.h"
 #include "Game/world/weatherstatemachine.h"
 #include "platform/engine/vcontext.h"
@@ -154,7 +165,12 @@ protected:
 
     // A tenth of a second of the running game: its fixed steps (the objects, their
     // actions, the spawn points) and the searches' slice.
-    void Step() { game->FrameStep(0.1f, SimulationSettings()); }
+    // A step of the game and, as the engine's frame does, of the models' animations (a
+    // crane waits for its supports' animation to end before it lifts).
+    void Step() {
+        game->FrameStep(0.1f, SimulationSettings());
+        Vision::Game.RunEntityAnimation(0.1f);
+    }
 
     EGenericObject* Make(const char* prototype, float x, float y) {
         EPrototype* p = GetPrototypeManager()->GetPrototype(BLWString(prototype));
@@ -200,6 +216,11 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
     const TownLayout& town = T();
     int houses = 0;
     for (auto* n = S().mHouses.First(); n; n = S().mHouses.Next(n)) ++houses;
+    // The shopping street's shop and bank are open houses.
+    int openHouses = 0;
+    for (auto* n = S().mOpenHouses.First(); n; n = S().mOpenHouses.Next(n)) ++openHouses;
+    EXPECT_EQ(openHouses, TownPlans()[size_t(mNumber - 1)].shopping ? 2 : 0);
+    houses += openHouses;
     EXPECT_EQ(houses, int(town.houses.size()));
     EXPECT_GE(houses, mNumber == 1 ? 16 : 10);
     int vehicles = 0;
@@ -207,7 +228,9 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
     int accidentCars = 0;
     for (const TownPlacement& p : town.accident)
         accidentCars += p.prototype.rfind("Prototypes/Vehicles", 0) == 0;
-    EXPECT_EQ(accidentCars, 6) << "three accident sets of two cars";
+    // The harbour's car in the water is a set of one.
+    const bool harbour = TownPlans()[size_t(mNumber - 1)].harbour;
+    EXPECT_EQ(accidentCars, harbour ? 7 : 6) << "three accident sets of two cars";
     // The parked cars, the accident sets, the amok car of the placed incidents and the
     // snow chaos's hidden wreck, and the storm incidents' car under a tree and car to sink in a
     // flood.
@@ -612,10 +635,12 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
     ASSERT_TRUE(Load());
     const TownPlan& plan = TownPlans()[size_t(mNumber - 1)];
     const TownLayout& town = T();
-    auto houseNamed = [&](const char* name) {
-        for (auto* n = S().mHouses.First(); n; n = S().mHouses.Next(n))
-            if (n->GetValue()->GetName().ToNarrow() == BLString(name)) return true;
-        return false;
+    // An open house of the name, with the persons inside it.
+    auto openHouseNamed = [&](const char* name) -> EOpenHouse* {
+        for (auto* n = S().mOpenHouses.First(); n; n = S().mOpenHouses.Next(n))
+            if (n->GetValue()->GetName().ToNarrow() == BLString(name))
+                return dynamic_cast<EOpenHouse*>(n->GetValue());
+        return nullptr;
     };
     for (const TownArea& a : town.areas)
         EXPECT_NE(S().FindVirtualObjectByName(a.name.c_str()), nullptr) << a.name;
@@ -624,6 +649,11 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
     ERouteFinder& router = ERouteFinder::Get();
     constexpr int kCar = 1, kBoat = 5, kCivilian = 9;
     EXPECT_EQ(plan.harbour, !town.water.empty());
+    // The harbour's car in the water comes with its driver, its bubbles and its diving area.
+    EXPECT_EQ(plan.harbour, S().FindVehicleByName("ccar4") != nullptr);
+    EXPECT_EQ(plan.harbour, S().FindPersonByName("ccarp4") != nullptr);
+    EXPECT_EQ(plan.harbour, S().FindPlainObjectByName("ccar_particle4") != nullptr);
+    EXPECT_EQ(plan.harbour, S().FindVirtualObjectByName("ccar_diver4") != nullptr);
     if (plan.harbour) {
         EXPECT_NE(S().FindPathByNameA("drowning_02"), nullptr);
         for (const TownRect& w : town.water) {
@@ -655,8 +685,29 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
             }
             EXPECT_NE(S().FindTriggerByName(("railtrigger_" + i).c_str()), nullptr) << i;
         }
-    EXPECT_EQ(plan.shopping, houseNamed("shop"));
-    EXPECT_EQ(plan.shopping, houseNamed("bank"));
+    EOpenHouse* shop = openHouseNamed("shop");
+    EOpenHouse* bank = openHouseNamed("bank");
+    EXPECT_EQ(plan.shopping, shop != nullptr);
+    EXPECT_EQ(plan.shopping, bank != nullptr);
+    if (shop && bank) {
+        EXPECT_EQ(shop->mOtherPersons.size(), 2u) << "the shop's customers";
+        // The bank's two customers and the robber's mark.
+        EXPECT_EQ(bank->mOtherPersons.size(), 3u);
+        for (EOpenHouse* house : {shop, bank}) {
+            EXPECT_TRUE(house->mObjectFlags & EOpenHouse::kFlagAccessible);
+            EXPECT_NE(house->GetEntranceDoorId(), 0) << "an entrance door";
+            // The entrance opens towards the shopping street on the east.
+            EXPECT_GT(house->GetEntrancePosition(true).x, house->GetEntrancePosition(false).x);
+            // A jump pad goes down on free ground outside a wall, off the street.
+            ASSERT_TRUE(house->HasJumppadTarget());
+            const VisVector_cl pad = house->GetJumppadTargetPosition();
+            EXPECT_EQ(FindOpenHouseAt(pad, false), nullptr) << "the pad lies in a house";
+            EXPECT_LT(std::hypot(pad.x - house->mPosition.x, pad.y - house->mPosition.y), 520.0f);
+            EXPECT_FALSE(town.OnStreet(pad.x, pad.y)) << pad.x << " " << pad.y;
+            for (const TownHouse& other : town.houses)
+                EXPECT_FALSE(other.footprint.Contains(pad.x, pad.y)) << other.place.prototype;
+        }
+    }
     EXPECT_EQ(plan.shopping, S().FindVirtualObjectByName("square") != nullptr);
     int fireStarts = 0;
     for (auto* n = S().mObjects.First(); n; n = S().mObjects.Next(n))
@@ -689,6 +740,27 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
     }
     EXPECT_EQ(stops, town.stops.size());
     EXPECT_EQ(halts, 1u);
+}
+
+// The fields beside the railway are open ground where the rescue helicopter can land.
+TEST_P(TownMaps, TheRescueHelicopterLandsOnTheFields) {
+    const TownLayout& town = T();
+    if (town.fields.empty()) GTEST_SKIP() << "no fields on this map";
+    ASSERT_TRUE(Load());
+    for (const TownRect& f : town.fields) {
+        const VisVector_cl middle((f.x0 + f.x1) / 2, (f.y0 + f.y1) / 2, TownLayout::kGround, 1);
+        auto* heli = dynamic_cast<EVehicle*>(
+            Make("mod:Prototypes/Vehicles/Ambulance/rhc.q4p", middle.x, middle.y + 3000));
+        ASSERT_NE(heli, nullptr);
+        auto* kind = dynamic_cast<EVehicleKindHelicopter*>(heli->GetKind());
+        ASSERT_NE(kind, nullptr);
+        EXPECT_GE(kind->FindLandingHeading(nullptr, middle), 0.0f) << middle.x << " " << middle.y;
+        // Where a house stands it cannot.
+        const TownRect& house = town.houses.front().footprint;
+        const VisVector_cl roof((house.x0 + house.x1) / 2, (house.y0 + house.y1) / 2, TownLayout::kGround, 1);
+        EXPECT_LT(kind->FindLandingHeading(nullptr, roof), 0.0f) << roof.x << " " << roof.y;
+        S().RemoveActor(heli);
+    }
 }
 
 // The floor holds the sixteen tiles around the middle, and the radar picture (the map's
@@ -786,6 +858,139 @@ TEST_F(TownMedia, ThePlacedIncidentsFindTheirPlaces) {
         EXPECT_GE(event->Start(at, focus, false), 1) << event->GetClassName().ToNarrow().GetText();
         EXPECT_TRUE(event->IsRunning()) << event->GetClassName().ToNarrow().GetText();
     }
+    freeplay.mObservers.clear();
+    SetRunningMission(nullptr);
+}
+
+// A car gone off the quay on a harbour map: the accidents may stage it, the dry-only
+// accident never does. Staged, the car lies in the water with its driver inside, the bubbles
+// rise over it and the water around it is a diving area, until a crane on the quay lifts
+// the car out; then the bubbles stop and the diving area is plain ground again.
+TEST_F(TownMedia, ASunkenCarBubblesUntilACraneOnTheQuayLiftsIt) {
+    mNumber = 2;
+    ASSERT_TRUE(TownPlans()[size_t(mNumber - 1)].harbour);
+    ASSERT_TRUE(Load());
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    // Nobody looks at the harbour: the view is beyond the town, wherever a test left it.
+    if (VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext()) {
+        main->GetCamera()->SetPosition(VisVector_cl(1.0e6f, 0, 0));
+        main->GetCamera()->SetRotationMatrix(VisMatrix3x3_cl());
+    }
+    auto* source = Actor::AsVehicle(S().FindVehicleByName("ccar4"));
+    ASSERT_NE(source, nullptr);
+    const int32_t sourceId = source->GetID();
+    const auto holds = [sourceId](const EFPEventCarAccident& e) {
+        const std::vector<int32_t>& free = e.GetFreeVehicles();
+        return std::count(free.begin(), free.end(), sourceId);
+    };
+    EFPCarAccidentNoWater dry;
+    dry.Prepare();
+    EXPECT_EQ(holds(dry), 0) << "the dry-only accident takes the car in the water";
+    EXPECT_FALSE(dry.GetFreeVehicles().empty()) << "the dry sets";
+    struct OnlyOne : EFPEventCarAccident {
+        void Keep(int32_t id) { mFreeVehicles = {id}; }
+    } accident;
+    accident.Prepare();
+    ASSERT_EQ(holds(accident), 1);
+    accident.Keep(sourceId);
+    int32_t carId = -1, staged = -1;
+    ASSERT_EQ(accident.StartAccident(u"", 7, carId, staged), source)
+        << "the clear square around the car holds a walker or a vehicle, or its place is taken";
+    auto* car = Actor::AsVehicle(S().FindVehicle(carId));
+    ASSERT_NE(car, nullptr);
+    EXPECT_TRUE(car->mInWater);
+    EXPECT_NE(car->GetEnclosedPerson(), nullptr) << "the driver is inside";
+    EGenericObject* bubbles = static_cast<EGenericObject*>(S().FindPlainObjectByName("ccar_particle4"));
+    ASSERT_NE(bubbles, nullptr);
+    ParticleEffect* effect = bubbles->GetEmitterEffect();
+    ASSERT_NE(effect, nullptr) << "the bubbles' prototype loads an emitter";
+    EXPECT_FALSE(effect->IsFinished());
+    EXPECT_GT(effect->GetLayerCount(), 0) << "the effect file was read";
+    EXPECT_LT(
+        std::hypot(effect->GetPosition().x - car->mPosition.x, effect->GetPosition().y - car->mPosition.y),
+        50.0f)
+        << "the bubbles rise over the car";
+    auto* diving = static_cast<EVirtualObject*>(S().FindVirtualObjectByName("ccar_diver4"));
+    ASSERT_NE(diving, nullptr);
+    EXPECT_EQ(diving->GetTerrainType(), BLString("Diver"));
+    ASSERT_EQ(freeplay.GetObserverCount(), 1);
+    auto* observer = dynamic_cast<EFPObserverCarAccident*>(freeplay.GetObserver(0));
+    ASSERT_NE(observer, nullptr);
+
+    // The crane comes along the quay and lifts the car from there.
+    auto* crane = dynamic_cast<EVehicle*>(Make("mod:Prototypes/Vehicles/TEC/bkf.q4p", 600, 2560));
+    ASSERT_NE(crane, nullptr);
+    ECommandLiftWithCrane lift;
+    ASSERT_TRUE(lift.CheckTarget(crane, car, 0)) << "no place on the quay the crane lifts the car from";
+    lift.Execute(crane, car, 0);
+    // The free play drops the observer once it is done.
+    const auto done = [&] { return freeplay.GetObserverCount() == 0 || observer->mFinished; };
+    EScene::SetGameTimer(TownTestTimer);
+    for (int step = 0; step < 1200 && !done(); ++step) Step();
+    EScene::SetGameTimer(nullptr);
+    EXPECT_TRUE(done()) << "the crane at " << crane->mPosition.x << " " << crane->mPosition.y
+                        << ", the car at " << car->mPosition.x << " " << car->mPosition.y << " "
+                        << car->mPosition.z;
+    // The bubbles have stopped: every layer of the effect (a lasting one) is done.
+    if (ParticleEffect* after = bubbles->GetEmitterEffect())
+        for (int i = 0; i < after->GetLayerCount(); ++i)
+            EXPECT_TRUE(after->GetLayer(i)->IsFinished()) << "layer " << i;
+    EXPECT_EQ(diving->GetTerrainType(), BLString("Freely accessible"));
+    freeplay.mObservers.clear();
+    SetRunningMission(nullptr);
+}
+
+// The shopping street's open houses have their crimes: a customer of the shop turns thief
+// and runs out along the square's escape path, and a walker goes into the bank to rob it,
+// where he takes the customers hostage.
+TEST_F(TownMedia, TheShopAndTheBankAreOpenForTheirCrimes) {
+    mNumber = 5;
+    ASSERT_TRUE(TownPlans()[size_t(mNumber - 1)].shopping);
+    ASSERT_TRUE(Load());
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    // Walkers first: the robber is one of them.
+    EScene::SetGameTimer(TownTestTimer);
+    for (int step = 0; step < 100; ++step) Step();
+    VisVector_cl at(0, 0, 0, 1);
+    EGenericObject* focus = nullptr;
+    EFPEventShopLifting theft;
+    theft.Prepare();
+    EXPECT_NE(theft.Start(at, focus, false), 0) << "no thief and victim in the shop";
+    auto* thief = Actor::AsPerson(S().FindPerson(theft.mThiefId));
+    ASSERT_NE(thief, nullptr);
+
+    EFPBankRobbery robbery;
+    robbery.mMaxDistance = 2500; // the parameter file's 50 m
+    robbery.Prepare();
+    ASSERT_EQ(robbery.Start(at, focus, false), 1) << "no walker near the bank, or no mark in it";
+    auto* robber = Actor::AsPerson(S().FindPerson(robbery.mCulpritId));
+    ASSERT_NE(robber, nullptr);
+    EOpenHouse* bank = nullptr;
+    for (auto* n = S().mOpenHouses.First(); n; n = S().mOpenHouses.Next(n))
+        if (n->GetValue()->GetName().ToNarrow() == BLString("bank"))
+            bank = dynamic_cast<EOpenHouse*>(n->GetValue());
+    ASSERT_NE(bank, nullptr);
+    // The thief gets out of the shop and the robber into the bank (either may have left the
+    // game by the end: the thief at his path's end, the robber once he has robbed).
+    const int32_t thiefId = thief->GetID(), robberId = robber->GetID();
+    bool thiefOut = false, robberIn = false;
+    VisVector_cl thiefAt = thief->mPosition, robberAt = robber->mPosition;
+    for (int step = 0; step < 900 && !(thiefOut && robberIn); ++step) {
+        Step();
+        // The engine's frame plays the animations on (the door opening among them).
+        Vision::Game.RunEntityAnimation(0.1f);
+        auto* t = Actor::AsPerson(S().FindPerson(thiefId));
+        auto* r = Actor::AsPerson(S().FindPerson(robberId));
+        if (t) thiefAt = t->mPosition;
+        if (r) robberAt = r->mPosition;
+        thiefOut = thiefOut || !t || !t->GetContainingHouse();
+        robberIn = robberIn || (r && r->GetContainingHouse() == bank);
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_TRUE(thiefOut) << "the thief stays in the shop at " << thiefAt.x << " " << thiefAt.y;
+    EXPECT_TRUE(robberIn) << "the robber stays out of the bank at " << robberAt.x << " " << robberAt.y;
     freeplay.mObservers.clear();
     SetRunningMission(nullptr);
 }

@@ -72,18 +72,22 @@ void ApplyParticles(ParticleLayerSettings& s, const IncidentParticles& p) {
     std::copy(end, end + 4, s.mEndColor);
 }
 
-bool WriteIncidentEffects(MediaOut& out) {
+bool WriteParticleEffect(MediaOut& out, const char* name, const std::vector<IncidentParticles>& layers) {
     std::string folder;
     if (!out.MakeFolders("Emitters", folder)) return false;
-    for (const IncidentEffect& e : IncidentEffects()) {
-        ParticleEffectTemplate effect{BLString(e.name)};
-        for (const IncidentParticles& l : e.layers) ApplyParticles(*effect.AddLayer(), l);
-        const std::string file = std::string("Emitters/") + e.name + ".xml";
-        if (!effect.Save(BLString(("base:" + file).c_str())) || !out.Record(file)) {
-            out.SetError("cannot save the effect " + std::string(e.name));
-            return false;
-        }
+    ParticleEffectTemplate effect{BLString(name)};
+    for (const IncidentParticles& l : layers) ApplyParticles(*effect.AddLayer(), l);
+    const std::string file = std::string("Emitters/") + name + ".xml";
+    if (!effect.Save(BLString(("base:" + file).c_str())) || !out.Record(file)) {
+        out.SetError("cannot save the effect " + std::string(name));
+        return false;
     }
+    return true;
+}
+
+bool WriteIncidentEffects(MediaOut& out) {
+    for (const IncidentEffect& e : IncidentEffects())
+        if (!WriteParticleEffect(out, e.name, e.layers)) return false;
     return true;
 }
 

@@ -4,6 +4,7 @@
 // prototypes that play them: objects whose "model" is the effect's name.
 
 #include <string>
+#include <vector>
 
 struct ParticleLayerSettings;
 
@@ -30,6 +31,8 @@ struct IncidentParticles {
 void ApplyParticles(ParticleLayerSettings& s, const IncidentParticles& p);
 // The incidents' effects (each with a second, fainter layer of mist where it has one).
 bool WriteIncidentEffects(MediaOut& out);
+// An effect of those layers, "Emitters/<name>.xml".
+bool WriteParticleEffect(MediaOut& out, const char* name, const std::vector<IncidentParticles>& layers);
 // A particle prototype below Prototypes/<relative>.q4p playing the effect.
 bool WriteParticlePrototype(MediaOut& out, const std::string& relative, const char* effect);
 

@@ -24,6 +24,7 @@
 #include "tools/mediagen/gui186.h"
 #include "tools/mediagen/k191.h"
 #include "tools/mediagen/layouts.h"
+#include "tools/mediagen/m170.h"
 #include "tools/mediagen/m192.h"
 #include "tools/mediagen/music.h"
 #include "tools/mediagen/objects.h"
@@ -141,6 +142,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteStormIncidentPrototypes(out)) return false;
     if (!WriteEndScreenSounds(out)) return false;
     if (!WriteTransaid(out)) return false;
+    if (!WriteSunkenCarMedia(out) || !WriteOpenHouseMedia(out)) return false;
     // The towns last: they place the prototypes written above.
     const auto townStarted = std::chrono::steady_clock::now();
     if (!WriteTown(out)) return false;

@@ -3,8 +3,10 @@
 #include "Game/BaseGameEntity.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/run/MapFile.h"
@@ -357,6 +359,7 @@ bool TownPlace(MediaOut& out, EScene& scene, const TownPlacement& p, std::vector
     object->SetRotation(TownHeading(p.heading));
     scene.AddActor(object, false);
     if (!p.name.empty()) object->SetName(TownW(p.name));
+    if (p.flags) object->AddFlags(p.flags);
     placed.push_back(object);
     return true;
 }
@@ -420,13 +423,15 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
     if (!AddStormIncidentPlaces(out, scene, t, placed)) return false;
     // The accident car names its trapped driver (the copy the accident makes holds the
     // driver's copy; the hidden source needs no hold of its own).
-    for (const char* n : {"1", "2", "3"})
-        if (auto* car =
-                static_cast<EGenericObject*>(scene.FindVehicleByName((std::string("ccar") + n).c_str())))
-            if (scene.FindPersonByName((std::string("ccarp") + n).c_str())) {
-                car->mHasEnclosedPerson = true;
-                car->mEnclosedPersonName = TownW(std::string("ccarp") + n);
+    for (const TownPlacement& p : t.accident) {
+        if (p.name.rfind("ccarp", 0) != 0) continue;
+        const std::string car = "ccar" + p.name.substr(5);
+        if (auto* vehicle = static_cast<EGenericObject*>(scene.FindVehicleByName(car.c_str())))
+            if (scene.FindPersonByName(p.name.c_str())) {
+                vehicle->mHasEnclosedPerson = true;
+                vehicle->mEnclosedPersonName = TownW(p.name);
             }
+    }
     // Then, as after a map read, the stored transforms (which make the fire points) and
     // the placement, and the route finder's registration.
     for (EGenericObject* object : placed) {
@@ -440,6 +445,13 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         ERouteFinder::Get().AddObject(object);
     }
     SetPhysicsRaycast(nullptr);
+    // The persons standing in an open house are inside it (the houses come first).
+    for (EGenericObject* object : placed)
+        if (EPerson* person = Actor::AsPerson(object))
+            for (size_t i = 0; i < t.houses.size() && i < placed.size(); ++i)
+                if (auto* house = dynamic_cast<EOpenHouse*>(placed[i]);
+                    house && t.houses[i].footprint.Contains(person->mPosition.x, person->mPosition.y))
+                    person->SetContainingHouse(house);
 
     // The car streets, edge to edge, as the route finder's street graph.
     const float far = TownLayout::kExtent;

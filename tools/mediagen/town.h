@@ -11,6 +11,7 @@
 
 #include "tools/mediagen/formats.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct TownPlacement {
     std::string prototype;
     float x, y, heading;
     std::string name = {}; // the map's name for it (empty: unnamed)
+    uint32_t flags = 0;    // object flags it carries from the start
 };
 
 struct TownHouse {
@@ -112,7 +114,8 @@ struct TownLayout {
                                    // station named "hospital" and "policestation"
     std::vector<TownPlacement> trees, props, lamps, cars, people;
     // The traffic accidents' hidden sets n = 1 to 3: the accident car "ccar<n>" with its
-    // trapped driver "ccarp<n>" (the car's enclosed person) and a second car "ccard<n>".
+    // trapped driver "ccarp<n>" (the car's enclosed person) and a second car "ccard<n>";
+    // on a harbour map also set 4, a car gone off the quay into the water with its driver.
     std::vector<TownPlacement> accident;
     std::vector<TownPath> paths;
     std::vector<TownSpawner> spawners;

@@ -4,6 +4,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "tools/mediagen/fireeffects.h"
+#include "tools/mediagen/m170.h"
 #include "tools/mediagen/maps170.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/objects.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <tuple>
 
 namespace mediagen {
 namespace {
@@ -37,8 +39,8 @@ uint32_t DistrictHash(int a, int b) {
 
 // A house beside the others (the fire station stays the last house).
 void DistrictHouse(TownLayout& t, const HouseKind& kind, float x, float y, float heading,
-                   std::string name = {}) {
-    TownHouse house{{kind.prototype, x, y, heading, std::move(name)},
+                   std::string name = {}, uint32_t flags = 0) {
+    TownHouse house{{kind.prototype, x, y, heading, std::move(name), flags},
                     {x - kind.sizeX / 2, y - kind.sizeY / 2, x + kind.sizeX / 2, y + kind.sizeY / 2},
                     kind.height};
     t.houses.insert(t.houses.end() - 1, house);
@@ -88,6 +90,18 @@ void DistrictHarbour(TownLayout& t) {
         t.props.push_back({"Prototypes/Objects/Misc/bench01.q4p", x, 2500, kDistrictPi / 2});
     // Someone may walk over the quay and jump into the water (the last node's direction is the jump's).
     t.paths.push_back({"drowning_02", {{-1000, 2450}, {-1000, kWaterY0 - 10}}, false});
+    // A car that went off the quay: accident set 4 lies in the water a crane's reach from the
+    // quay, its driver inside, marked for the crane (there is no diver to mark it), with the
+    // bubbles rising over it and the diving area around it. Far from the bus stop, the
+    // bridges and the jumper's path, so that the accident's clear square around it is empty
+    // of walkers and traffic.
+    const float carX = 1000, carY = kWaterY0 + 180;
+    constexpr uint32_t kMarkedForCrane = 0x800;
+    t.accident.push_back(
+        {"Prototypes/Vehicles/Civil/civilcar03.q4p", carX, carY, 0, "ccar4", kMarkedForCrane});
+    t.accident.push_back({"Prototypes/Persons/Civil/civilman01_red.q4p", carX, carY, 0, "ccarp4"});
+    t.props.push_back({kTownBubbles, carX, carY, 0, "ccar_particle4"});
+    t.areas.push_back({"ccar_diver4", {carX - 200, carY - 130, carX + 200, carY + 130}});
 }
 
 void DistrictRailway(TownLayout& t, const TownPlan& plan, const std::vector<HouseKind>& kinds) {
@@ -141,7 +155,7 @@ void DistrictRailway(TownLayout& t, const TownPlan& plan, const std::vector<Hous
     }
 }
 
-void DistrictShopping(TownLayout& t, const std::vector<HouseKind>& kinds) {
+void DistrictShopping(TownLayout& t) {
     // Block 1: the square, paved, with benches around its middle, lamps and four trees.
     const TownRect square = t.blocks[1];
     t.plazas.push_back(square);
@@ -158,12 +172,28 @@ void DistrictShopping(TownLayout& t, const std::vector<HouseKind>& kinds) {
         t.lamps.push_back(
             {"Prototypes/Objects/Misc/streetlamp01.q4p", cx + float(dx) * 300, cy + float(dy) * 480, 0});
     }
-    // Block 2: the shop on the shopping street's side, the bank behind it, both doors to
-    // the street along y on their east.
+    // Block 2: the shop on the shopping street's side, its door to the street along y on its
+    // east; the bank behind it, its door east onto the block's yard. Both are open houses:
+    // two customers shop in the shop; in the bank two customers wait at the counter and the
+    // hidden "house_person" marks where a robber goes to.
     const TownRect shops = t.blocks[2];
     const float sx = (shops.x0 + shops.x1) / 2 + 120;
-    DistrictHouse(t, kinds[0], sx, shops.y1 - 280, 0, "shop");
-    DistrictHouse(t, kinds[1], sx - 50, shops.y0 + 330, 0, "bank");
+    // The bank keeps to the west of the block: its south-eastern corner is where a flood
+    // leaves its car and person.
+    const float shopY = shops.y1 - 280, bankX = shops.x0 + kTownBank.sizeX / 2 + 20, bankY = shops.y0 + 330;
+    for (const auto& [kind, x, y, name] :
+         {std::tuple{kTownShop, sx, shopY, "shop"}, {kTownBank, bankX, bankY, "bank"}})
+        DistrictHouse(t, {kind.prototype, kind.sizeX, kind.sizeY, kind.height}, x, y, 0, name,
+                      kOpenHouseAccessible);
+    const char* const customers[] = {"Prototypes/Persons/Civil/civilwoman03_blue.q4p",
+                                     "Prototypes/Persons/Civil/civilman01_white.q4p"};
+    for (int i = 0; i < 2; ++i) {
+        const float side = i ? 1.0f : -1.0f;
+        t.people.push_back({customers[i], sx + 60, shopY + side * 120, kDistrictPi + side * 0.5f});
+        t.people.push_back({customers[1 - i], bankX - 60, bankY + side * 140, kDistrictPi});
+    }
+    t.people.push_back(
+        {"Prototypes/Persons/Civil/civilman01_red.q4p", bankX - 120, bankY, 0, "house_person"});
     // A bus stop by the square and a taxi stand beside the shop: the vehicles halt on the
     // shopping street's eastbound lane, the passengers wait on the square and on the shop's
     // forecourt, clear of its walls.
@@ -221,7 +251,7 @@ void TownAddDistricts(TownLayout& t, const TownPlan& plan) {
     const std::vector<HouseKind> kinds = HouseKinds();
     if (plan.harbour) DistrictHarbour(t);
     if (plan.railway) DistrictRailway(t, plan, kinds);
-    if (plan.shopping) DistrictShopping(t, kinds);
+    if (plan.shopping) DistrictShopping(t);
     for (int b : plan.works) DistrictWorks(t, b);
     for (int b : plan.woods) {
         const TownRect& r = t.blocks[size_t(b)];

@@ -445,15 +445,15 @@ void EActionMove::PlanDetour() {
         EPointListTarget target(points);
         mOwner->PushActionFindPathToTarget(kPushRunNext, &target);
     };
-    if (goal == own || !goal->IsEntranceLow()) {
+    if (goal == own || (goal && !goal->IsEntranceLow())) {
         pushPoints();
         return;
     }
-    // The route goes on in another house that is entered at ground level: out of the own
-    // house (if any) and in through the goal's entrance first. Each push runs right after
-    // this action, so they run in the reverse order.
+    // The route goes on in another house that is entered at ground level, or outdoors from
+    // the own house: out of the own house (if any) and in through the goal's entrance (if
+    // any) first. Each push runs right after this action, so they run in the reverse order.
     pushPoints();
-    mOwner->PushActionEnterHouse(kPushRunNext, goal);
+    if (goal) mOwner->PushActionEnterHouse(kPushRunNext, goal);
     if (own) mOwner->PushActionLeaveHouse(kPushRunNext, own);
     EOpenHouse* doorHouse = own ? own : goal;
     VisVector_cl door = doorHouse->GetDoorPosition(doorHouse->GetEntranceDoorId(), VisVector_cl(0, 0, 0));

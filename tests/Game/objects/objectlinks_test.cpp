@@ -336,6 +336,14 @@ TEST_F(ObjectLinksTest, AnObjectIsInWaterInsideAWaterAreasOutlineAndHeight) {
         o->UpdateInWater();
         EXPECT_EQ(o->mInWater, c.inWater) << c.x << ", " << c.y << ", " << c.z;
     }
+    // Just put into the canal (a copy given its source's place), its box still where it
+    // stood before: the water is looked for where it is now.
+    o->mBoxMin = VisVector_cl(3000, 3000, 0, 1);
+    o->mBoxMax = VisVector_cl(3020, 3020, 20, 1);
+    o->mPosition = VisVector_cl(500, 200, 0, 1);
+    o->mInWater = false;
+    o->UpdateInWater();
+    EXPECT_TRUE(o->mInWater);
 }
 
 TEST_F(ObjectLinksTest, AContaminatingObjectReachesFreePersonsOfItsHouseWithinTheRadius) {

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -378,6 +379,44 @@ TEST_F(MoveTest, APersonsDetourIntoAnOpenHouseGoesThroughItsEntranceFirst) {
     auto* inside = static_cast<EActionFindPath*>(p->GetActionList()->GetLast());
     EXPECT_NEAR(inside->mTargetPosition.x, 2000.0f, 1e-3f);
     p->GetActionList()->Clear();
+    house->mEntity = nullptr;
+    Vision::Game.RemoveEntity(entity);
+}
+
+// The other way round: a person in an open house whose route leads outdoors leaves the
+// house through its door first and then walks on outside (it enters no house).
+TEST_F(MoveTest, APersonsDetourOutOfItsOpenHouseLeavesItFirst) {
+    if (!Vision::GetTypeManager().FindType("VisBaseEntity_cl"))
+        Vision::GetTypeManager().RegisterType(&VisBaseEntity_cl::classVisBaseEntity_cl);
+    auto* house = new EOpenHouse();
+    house->mID = 70;
+    scene->get()->AddActor(house, false);
+    VisBaseEntity_cl* entity = Vision::Game.CreateEntity("VisBaseEntity_cl", VisVector_cl(2000, 0, 0));
+    const VisBoundingBox_cl walls(VisVector_cl(-300, -300, -50), VisVector_cl(300, 300, 50));
+    entity->SetCustomTraceBBox(&walls);
+    entity->SetUserData(static_cast<Actor*>(house));
+    entity->SetUserType(kActorOpenHouse);
+    house->mEntity = entity;
+    ASSERT_EQ(FindOpenHouseAt(VisVector_cl(0, 0, 0), false), nullptr);
+
+    EPerson* p = Add(Proto(EPerson::kRoleCivilian), 11);
+    p->mPosition = VisVector_cl(2000, 0, 0, 1);
+    p->SetContainingHouse(house);
+    Obstacle(Car(51));
+    ASSERT_NE(Move(p, VisVector_cl(0, 0, 0)), nullptr);
+    EXPECT_EQ(Step(p), kActionFinished);
+    std::vector<std::string> names;
+    for (const EActionList::Node* n = p->GetActionList()->GetHead(); n; n = n->next)
+        names.push_back(n->value->GetName());
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[names.size() - 3], "EActionFindPath") << "to the door";
+    EXPECT_EQ(names[names.size() - 2], "EActionLeaveHouse");
+    EXPECT_EQ(names.back(), "EActionFindPath") << "then on outside";
+    EXPECT_EQ(std::count(names.begin(), names.end(), "EActionEnterHouse"), 0);
+    auto* outside = static_cast<EActionFindPath*>(p->GetActionList()->GetLast());
+    EXPECT_NEAR(outside->mTargetPosition.x, 0.0f, 1e-3f);
+    p->GetActionList()->Clear();
+    p->SetContainingHouse(nullptr);
     house->mEntity = nullptr;
     Vision::Game.RemoveEntity(entity);
 }

@@ -1,0 +1,187 @@
+#include "tools/mediagen/m170.h"
+
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypechild.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
+#include "tools/mediagen/fe179particles.h"
+#include "tools/mediagen/meshkit.h"
+#include "tools/mediagen/objects.h"
+#include "tools/mediagen/output.h"
+#include "tools/mediagen/towndistricts.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mediagen {
+namespace {
+
+constexpr float kHousePi = 3.14159265f;
+// Walls are this thick; the doorway in the front wall is this wide and the door this high.
+constexpr float kWallThickness = 20, kDoorway = 140, kDoorHeight = 220;
+// The jump pad's middle lies this far out from the north wall.
+constexpr float kJumppadOffset = 150;
+
+BLWString HouseW(const std::string& s) {
+    return BLWString(s.c_str());
+}
+
+bool HouseFail(MediaOut& out, const std::string& error) {
+    out.SetError(error);
+    return false;
+}
+
+// A new prototype of the class below Prototypes/<relative>.q4p showing the model.
+std::unique_ptr<EPrototype> HousePrototype(MediaOut& out, int classCode, const std::string& relative,
+                                           const std::string& model) {
+    const std::string file = "Prototypes/" + relative + ".q4p";
+    std::string disk;
+    if (!out.MakeFolders(file.substr(0, file.rfind('/')), disk)) return nullptr;
+    const std::string folder = relative.substr(0, relative.rfind('/'));
+    const std::string leaf = folder.substr(folder.rfind('/') + 1);
+    const std::string name = relative.substr(relative.rfind('/') + 1);
+    std::unique_ptr<EPrototype> p(
+        CreatePrototypeObject(classCode, HouseW(leaf), HouseW(name), HouseW("mod:" + file)));
+    if (!p) {
+        out.SetError("no prototype of class " + std::to_string(classCode));
+        return nullptr;
+    }
+    p->mModelName = HouseW("mod:" + model);
+    return p;
+}
+
+bool HouseSave(MediaOut& out, EPrototype& p, const std::string& relative) {
+    if (!p.Save()) return HouseFail(out, "cannot save the prototype Prototypes/" + relative + ".q4p");
+    return out.Record("Prototypes/" + relative + ".q4p");
+}
+
+VisMatrix3x3_cl HouseYaw(float radians) {
+    VisMatrix3x3_cl m;
+    const float c = std::cos(radians), s = std::sin(radians);
+    m.SetColumns(VisVector_cl(c, s, 0), VisVector_cl(-s, c, 0), VisVector_cl(0, 0, 1));
+    return m;
+}
+
+struct HouseLook {
+    const char* stem; // below Models/OpenHouses/Shopping and Prototypes/OpenHouses/Shopping
+    OpenHouseKind kind;
+    uint32_t wall, floor, roof, counter, sign;
+    bool padAtBack; // the jump pad behind the house, else beside its north wall
+};
+
+const HouseLook kHouseLooks[] = {
+    {"shop01", kTownShop, 0xD8C8A8, 0x8A7A66, 0x5A4E44, 0xB05A2A, 0x2A8AD0, true},
+    {"bank01", kTownBank, 0xC8CCD0, 0x6E7278, 0x3E4248, 0x7A6A58, 0xD0A82A, false},
+};
+
+} // namespace
+
+bool WriteOpenHouseMedia(MediaOut& out) {
+    const std::string models = "Models/OpenHouses/Shopping/";
+    const std::string parts = "OpenHouses/Shopping/";
+    std::vector<NamedModel> made;
+    // The door: hinged at its origin, swinging about z, closing the doorway along its y; its
+    // x looks out of the house (the points before and behind a door lie along it).
+    {
+        MeshKit k;
+        k.Box(0x6A4A2A, -4, 0, 0, 4, kDoorway, kDoorHeight);
+        k.Box(0xC8B040, -6, kDoorway - 20, 100, 6, kDoorway - 10, 110);
+        made.push_back({models + "door01.MODEL", k.Finish()});
+    }
+    for (const HouseLook& look : kHouseLooks) {
+        const float hx = look.kind.sizeX / 2, hy = look.kind.sizeY / 2, h = look.kind.height;
+        const std::string stem = models + look.stem;
+        MeshKit floor;
+        floor.Box(look.floor, -hx, -hy, 0, hx, hy, 6);
+        // A counter across the back half, where the staff stand.
+        floor.Box(look.counter, -hx * 0.5f - 30, -hy * 0.6f, 0, -hx * 0.5f + 30, hy * 0.6f, 100);
+        made.push_back({stem + "_floor.MODEL", floor.Finish()});
+        // The walls along x (the sides), along y (the back) and the front's two pieces.
+        const float side = hy - kDoorway / 2;
+        const struct {
+            const char* name;
+            float length;
+        } walls[] = {{"_wallx", look.kind.sizeX}, {"_wally", look.kind.sizeY}, {"_wallfront", side}};
+        for (const auto& w : walls) {
+            MeshKit k;
+            k.Box(look.wall, -w.length / 2, -kWallThickness / 2, 0, w.length / 2, kWallThickness / 2, h);
+            made.push_back({stem + w.name + ".MODEL", k.Finish()});
+        }
+        MeshKit roof;
+        roof.Box(look.roof, -hx - 15, -hy - 15, h, hx + 15, hy + 15, h + 30);
+        // The sign above the doorway.
+        roof.Box(look.sign, hx + 15, -hy * 0.6f, h - 70, hx + 25, hy * 0.6f, h + 10);
+        made.push_back({stem + "_roof.MODEL", roof.Finish()});
+    }
+    if (!TownWriteModels(out, made)) return false;
+
+    // The parts are found beside their houses by their names' endings.
+    auto door =
+        HousePrototype(out, EPrototype::kOpenHousePart, parts + "shopping_door01", models + "door01.MODEL");
+    if (!door || !HouseSave(out, *door, parts + "shopping_door01")) return false;
+    for (const HouseLook& look : kHouseLooks) {
+        const float hx = look.kind.sizeX / 2, hy = look.kind.sizeY / 2;
+        const std::string stem = models + look.stem, part = parts + look.stem;
+        std::vector<std::unique_ptr<EPrototype>> keep;
+        for (const auto& [name, model] : {std::pair{"_wallx", "_wallx"},
+                                          {"_wally", "_wally"},
+                                          {"_wallfront", "_wallfront"},
+                                          {"_ceiling", "_roof"}}) {
+            auto p = HousePrototype(out, EPrototype::kOpenHousePart, part + name, stem + model + ".MODEL");
+            if (!p || !HouseSave(out, *p, part + name)) return false;
+            keep.push_back(std::move(p));
+        }
+        const std::string relative = std::string("OpenHouses/Shopping/") + look.stem + "_floor";
+        auto made = HousePrototype(out, EPrototype::kOpenHouse, relative, stem + "_floor.MODEL");
+        auto* house = dynamic_cast<EPrototypeHouse*>(made.get());
+        if (!house) return HouseFail(out, "the open house " + relative + " is no house prototype");
+        // Persons walk over the floor; the walls and the closed door stand in their way.
+        for (int state = 0; state < 3; ++state) house->SetTerrainType(state, "Freely accessible");
+        int id = 1;
+        const auto wall = [&](EPrototype* p, float x, float y, float yaw) {
+            EPrototypeChild* c = house->AddWall(p);
+            c->mId = id++;
+            c->mPosition = VisVector_cl(x, y, 0);
+            c->mRotation = HouseYaw(yaw);
+        };
+        const float t = kWallThickness / 2;
+        wall(keep[0].get(), 0, -hy + t, 0);
+        wall(keep[0].get(), 0, hy - t, 0);
+        wall(keep[1].get(), -hx + t, 0, kHousePi / 2);
+        const float piece = (hy - kDoorway / 2) / 2;
+        wall(keep[2].get(), hx - t, -hy + piece, kHousePi / 2);
+        wall(keep[2].get(), hx - t, hy - piece, kHousePi / 2);
+        // The entrance in the middle of the front, hinged at its southern post.
+        auto* entrance = static_cast<EPrototypeDoor*>(house->AddDoor(door.get()));
+        entrance->mId = id++;
+        entrance->mPosition = VisVector_cl(hx - t, -kDoorway / 2, 0);
+        entrance->mEntrance = true;
+        house->SetCeiling(keep[3].get());
+        house->mCeiling->mId = id++;
+        // The jump pad goes down on the yard beside a wall without the doorway, where the block
+        // is free (the shop's back, the bank's north side facing the shop's yard).
+        const float padX = look.padAtBack ? -hx - kJumppadOffset : 0;
+        const float padY = look.padAtBack ? 0 : hy + kJumppadOffset;
+        house->SetJumppadTarget(VisVector_cl(padX, padY, 0, 1),
+                                HouseYaw(look.padAtBack ? kHousePi : kHousePi / 2));
+        if (!HouseSave(out, *house, relative)) return false;
+    }
+    return true;
+}
+
+bool WriteSunkenCarMedia(MediaOut& out) {
+    // Small pale bubbles rising from the car's outline to the surface, slowing as they
+    // near it, and a faint froth spreading where they break.
+    const std::vector<IncidentParticles> layers = {
+        {"base:/textures/particles/droplet01.dds", true, 24, 1.4f, 50, 70, 0.12f, 70, 25, -15, 5, 12, 215,
+         235, 250, 0.85f, 0.1f},
+        {"base:/textures/particles/puff01.dds", true, 3, 2.5f, 10, 80, 0.6f, 6, 2, 0, 40, 110, 235, 245, 250,
+         0.3f, 0.0f},
+    };
+    return WriteParticleEffect(out, kBubblesEffect, layers) &&
+           WriteParticlePrototype(out, "Objects/Particles/bubbles01", kBubblesEffect);
+}
+
+} // namespace mediagen

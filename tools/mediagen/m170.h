@@ -1,0 +1,34 @@
+#pragma once
+// The sunken car of the harbour towns (the bubbles that rise over a car lying in the
+// water, as a particle effect and the particle prototype that plays it) and the open
+// houses of the shopping street.
+
+#include <cstdint>
+
+namespace mediagen {
+
+class MediaOut;
+
+// The effect "Emitters/bubbles01.xml" and its particle prototype (before the towns place it).
+bool WriteSunkenCarMedia(MediaOut& out);
+
+inline constexpr const char* kBubblesEffect = "bubbles01";
+inline constexpr const char* kTownBubbles = "Prototypes/Objects/Particles/bubbles01.q4p";
+
+// The shop and the bank persons can walk into: each a floor with its counter (the open
+// house's own prototype "<name>_floor"; its parts beside it), four walls
+// (the front one either side of the doorway), the entrance door and the roof as its
+// ceiling; their sizes (x along the door's look, y across) and wall height.
+struct OpenHouseKind {
+    const char* prototype;
+    float sizeX, sizeY, height;
+};
+inline constexpr OpenHouseKind kTownShop = {"Prototypes/OpenHouses/Shopping/shop01_floor.q4p", 600, 500, 300};
+inline constexpr OpenHouseKind kTownBank = {"Prototypes/OpenHouses/Shopping/bank01_floor.q4p", 700, 600, 340};
+// The object flag of an open house that lets persons in.
+inline constexpr uint32_t kOpenHouseAccessible = 0x40;
+
+// Their models and prototypes (before the towns place them).
+bool WriteOpenHouseMedia(MediaOut& out);
+
+} // namespace mediagen
