@@ -130,7 +130,10 @@ public:
     ERouterLocalSearch();
     ~ERouterLocalSearch() override;
 
-    void Compute(double budget) override;
+    // A work unit is an item validated, a piece of a move whose obstacles were gathered or a
+    // pose tested against them: what a call costs follows those three. The budget is read
+    // after every validated item, so a call validates at least one.
+    int64_t Compute(int64_t budget) override;
     int32_t GetPath(ERouterPath& out) override;
     void DebugDraw() override;
     // The base form, then (only while computing) the graph, the open list, the moves and
@@ -183,6 +186,8 @@ public:
     int32_t GetBestMove() const { return mBestMove; }
     float GetBestDistance() const { return mBestDistance; }
     int32_t GetIterations() const { return mIterations; }
+    // The work units done since the search started (not kept in a save game).
+    int64_t GetWork() const { return mWork; }
     int32_t GetLargestOpenList() const { return mLargestOpen; }
     int32_t GetLargestNodeCount() const { return mLargestNodes; }
     const ECollisionObject* GetWaterArea() const { return mWaterArea; }
@@ -275,6 +280,7 @@ private:
     ECollisionObject* mWaterArea = nullptr;
     float mSampleStep = 5.0f;
     int32_t mIterations = 0;
+    int64_t mWork = 0;
     int32_t mLargestOpen = 0;
     int32_t mLargestNodes = 0;
 };
