@@ -99,6 +99,7 @@ ERouterLocalSearch::ERouterLocalSearch(EGenericObject* owner, const VisVector_cl
         return;
     }
     mStartPose.mPosition = VisVector_cl(startPosition.x, startPosition.y, startPosition.z, 1.0f);
+    mOwnerStart = owner->GetLogicalPosition();
     mStartPose.mHeading = HeadingFromMatrix(startRotation);
     mStartPose.mGear = 0;
 

@@ -248,7 +248,7 @@ private:
 
     VisVector_cl CornerPoint(ECollisionObject* shape, int32_t corner, float distance) const;
     // The point may be used: not outside the outer map boundary while the node and the
-    // owner are inside it.
+    // owner (where it stood when the search started) are inside it.
     bool InsideMapRule(const VisVector_cl& point, const VisVector_cl& node) const;
     bool ProbeOnce(const SearchPose& pose, const ECollisionObject* shape, int32_t index);
     bool IsVehicle() const;
@@ -259,6 +259,10 @@ private:
     std::vector<SearchItem> mOpen;
     std::map<ApproachPointKey, SearchNode*> mApproachPoints;
     SearchPose mStartPose;
+    // The owner's place when the search started (when it was read back, for a saved one):
+    // an owner that moves while its search runs must not change what the search finds, or
+    // the path would depend on how the search was sliced over frames.
+    VisVector_cl mOwnerStart{0, 0, 0, 1};
     std::map<int32_t, SearchMove> mMoves;
     std::map<int32_t, int32_t> mParents;
     std::set<ApproachPointKey> mReached;

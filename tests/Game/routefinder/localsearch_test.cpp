@@ -709,6 +709,22 @@ TEST_F(ApproachTest, ApproachPointsStayInsideTheMap) {
     EXPECT_LT(corners[0]->mPosition.y, 0.0f);
 }
 
+TEST_F(ApproachTest, TheMapRuleReadsWhereTheOwnerStartedNotWhereItIsNow) {
+    EGenericObject* block = Block(LocalsearchV(500, 0), 100, 100);
+    for (const VisVector_cl& p : {LocalsearchV(-2000, -2000), LocalsearchV(2000, -2000),
+                                  LocalsearchV(2000, 120), LocalsearchV(-2000, 120)})
+        (*scene)->mMapOuterBoundaries->AddPoint(p, false);
+    Start();
+    // Pushed out of the map while its search runs (between two slices, say): outside, the
+    // rule would let the corner point at y 129 in, and the path would depend on the slicing.
+    person->SetTransform(LocalsearchV(0, 600, 0), Heading(0));
+    const int32_t before = ERouterLocalSearch::GetLastNodeId();
+    search->AddApproachPoints(item, ERouteFinder::Get().GetObjectShape(block));
+    const auto corners = CornerNodes(before);
+    ASSERT_EQ(corners.size(), 1u);
+    EXPECT_LT(corners[0]->mPosition.y, 0.0f);
+}
+
 TEST(CornerProbeKey, ProbesOfOneCellAreOne) {
     struct Case {
         bool vehicle;
