@@ -1,9 +1,10 @@
 // The router's frame slices: 1, 10 or 50 persons start local searches round a row of
 // blocks in the same frame, and Update runs frame after frame until every search has
 // finished. Counters: frames to the end, the p50, p99 and largest Update time in
-// milliseconds (a frame's work is counted, chosen to cost about 12 ms here; one validation
-// may overrun it) and the microseconds a work unit costs. Also the save game's search
-// table with 50 computing searches written and read back.
+// milliseconds (a frame's work is a count of units, about 12 ms in a town on the test
+// build; units are cheaper among these few blocks, and one validation may overrun the
+// count) and the microseconds a work unit costs. Also the save game's search table with
+// 50 computing searches written and read back.
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
