@@ -61,7 +61,7 @@ q4fuzz::Seeds Q4FuzzSeeds() {
     EPointTarget target(VisVector_cl(2000, 0, 0, 1));
     q4fuzz::Seeds seeds;
     router.StartLocalSearch(owner, VisVector_cl(0, 0, 0, 1), VisMatrix3x3_cl(), &target, 0);
-    for (int i = 0; i < 3; ++i) router.GetSearch(owner)->Compute(0.0);
+    for (int i = 0; i < 3; ++i) router.GetSearch(owner)->Compute(0);
     seeds.push_back({"local.bin", q4fuzz::SaveForm(router)});
     router.StartStreetSearch(owner, VisVector_cl(0, 0, 0, 1), VisMatrix3x3_cl(), &target, 0x60000, 0, 1);
     seeds.push_back({"street.bin", q4fuzz::SaveForm(router)});
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ERouteFinder& router = ERouteFinder::Get();
             if (router.SerializeFrom(a)) {
                 if (ERouterSearch* search = router.GetSearch(owner)) {
-                    search->Compute(0.0);
+                    search->Compute(0);
                     ERouterPath path;
                     router.PollSearch(owner, path);
                 }

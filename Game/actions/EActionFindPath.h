@@ -174,7 +174,7 @@ public:
     float mCandidateHeadings[3] = {0, 0, 0};
 
     // The slices a shortcut search gets before it is given up (an endless search would
-    // hang the step): 50 slices of 0.1 s.
+    // hang the step): 50 slices of a frame's search work each.
     static constexpr int kShortcutSlices = 50;
 
 private:

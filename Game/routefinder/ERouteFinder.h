@@ -132,12 +132,15 @@ public:
     void CancelSearch(const Actor* owner);
     // Into the active list by weight, after every search of the same or a greater weight.
     void InsertSearch(ERouterSearch* search);
-    // The frame's time slice: 0.012 s for each simulation step the frame ran (at least
-    // one, so that searches keep pace with game time when frames are slow), shared among
-    // the computing searches by weight, the share recomputed from the measured rest before
-    // each. A search that leaves state 5 leaves the active list and waits to be polled.
+    // The frame's slice: kFrameWork work units for each simulation step the frame ran (at
+    // least one, so that searches keep pace with game time when frames are slow), shared
+    // among the computing searches by weight, the share recomputed from what the searches
+    // before it spent (at least one unit each). A search that leaves state 5 leaves the
+    // active list and waits to be polled. Counted, not timed: a seeded game plays the same
+    // on a busy machine as on an idle one.
     void Update(int steps = 1);
-    static constexpr double kFrameBudget = 0.012;
+    // About 12 ms of searching a step on the test build.
+    static constexpr int64_t kFrameWork = 1000;
     // What tests and the debug drawing look at.
     ERouterSearch* GetSearch(const Actor* owner) const;
     int GetSearchCount() const { return int(mSearches.size()); }

@@ -1,4 +1,4 @@
-// The route finder's searches: one per owner, started, time-sliced by weight, polled and
+// The route finder's searches: one per owner, started, sliced by weight, polled and
 // saved. The active list is a plain array that keeps its capacity, so inserting and
 // removing allocate nothing once it has grown.
 
@@ -12,7 +12,6 @@
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "platform/engine/vprofiling.h"
-#include "ui/TimeManager.h"
 
 #include <algorithm>
 
@@ -131,23 +130,19 @@ void ERouteFinder::Update(int steps) {
         VisProfiling_cl::AddElement(id, "ERouteFinder::Update", 1);
     }
     if (mActive.empty()) return;
-    TimeManager* clock = TimeManager::GetInstance();
-    double budget = kFrameBudget * double(std::max(steps, 1));
+    int64_t budget = kFrameWork * int64_t(std::max(steps, 1));
     int64_t total = 0;
     for (const ERouterSearch* search : mActive) total += search->GetWeight();
     size_t i = 0;
-    while (i < mActive.size() && budget > 0.0) {
-        const double t0 = clock->GetTime();
+    while (i < mActive.size() && budget > 0) {
         ERouterSearch* search = mActive[i];
-        const double share = total > 0 ? budget / double(total) * double(search->GetWeight()) : budget;
+        const int64_t share = total > 0 ? std::max<int64_t>(1, budget * search->GetWeight() / total) : budget;
         total -= search->GetWeight();
-        search->Compute(share);
+        budget -= search->Compute(share);
         if (search->GetState() != ERouterSearch::kComputing)
             mActive.erase(mActive.begin() + std::ptrdiff_t(i));
         else
             ++i;
-        const double t1 = clock->GetTime();
-        budget -= t1 - t0;
     }
 }
 

@@ -153,8 +153,13 @@ void ERouterHeliSearch::Finish(int32_t state) {
     mObstacleBoxes.clear();
 }
 
-void ERouterHeliSearch::Compute(double /*budget*/) {
-    if (mState != kComputing) return;
+int64_t ERouterHeliSearch::Compute(int64_t /*budget*/) {
+    if (mState != kComputing) return 0;
+    Plan();
+    return kWholeSearchWork;
+}
+
+void ERouterHeliSearch::Plan() {
     EScene* scene = GetScene();
     if (!mOwner || !scene || scene->FindObject(mOwnerId) != mOwner || !mTarget) {
         Finish(mTarget ? kCanceled : kFailed);

@@ -56,7 +56,8 @@ public:
 
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
-    void Compute(double budget) override;
+    // The whole flight at once; the budget is not looked at, the work is kWholeSearchWork.
+    int64_t Compute(int64_t budget) override;
     // The path for state 3; a failed search that met a no-flight zone answers 2.
     int32_t GetPath(ERouterPath& out) override;
 
@@ -88,6 +89,7 @@ public:
     std::map<int32_t, ERouterHeliNode>& Nodes() { return mNodes; }
 
 private:
+    void Plan();
     ERouterHeliNode& NewNode(const VisVector_cl& position, float heading, const ECollisionObject* shape,
                              int32_t vertex);
     int32_t AddCurve(const ECurve& curve);

@@ -89,8 +89,8 @@ bool ERouterLocalSearch::InsideMapRule(const VisVector_cl& point, const VisVecto
     const EPolygon* boundary = scene ? scene->mMapOuterBoundaries.get() : nullptr;
     if (!boundary || boundary->GetPointCount() == 0 || !mOwner) return true;
     if (boundary->ContainsPoint(point.x, point.y)) return true;
-    const VisVector_cl& owner = mOwner->GetLogicalPosition();
-    return !(boundary->ContainsPoint(node.x, node.y) && boundary->ContainsPoint(owner.x, owner.y));
+    return !(boundary->ContainsPoint(node.x, node.y) &&
+             boundary->ContainsPoint(mOwnerStart.x, mOwnerStart.y));
 }
 
 void ERouterLocalSearch::AddApproachPoints(const SearchItem& item, ECollisionObject* shape) {

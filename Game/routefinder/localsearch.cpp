@@ -1,4 +1,4 @@
-// The local search: set-up, the time-sliced main loop and the path of the best chain of
+// The local search: set-up, the sliced main loop and the path of the best chain of
 // moves. Manoeuvres, validation and approach points have files of their own.
 
 #include "Game/routefinder/localsearch.h"
@@ -14,7 +14,6 @@
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/variable.h"
-#include "ui/TimeManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +99,7 @@ ERouterLocalSearch::ERouterLocalSearch(EGenericObject* owner, const VisVector_cl
         return;
     }
     mStartPose.mPosition = VisVector_cl(startPosition.x, startPosition.y, startPosition.z, 1.0f);
+    mOwnerStart = owner->GetLogicalPosition();
     mStartPose.mHeading = HeadingFromMatrix(startRotation);
     mStartPose.mGear = 0;
 
@@ -305,17 +305,16 @@ bool ERouterLocalSearch::IsVehicle() const {
     return mOwner && mOwner->GetType() == kActorVehicle;
 }
 
-void ERouterLocalSearch::Compute(double budget) {
-    if (mState != kComputing) return;
-    TimeManager* clock = TimeManager::GetInstance();
-    const double started = clock->GetTime();
+int64_t ERouterLocalSearch::Compute(int64_t budget) {
+    if (mState != kComputing) return 0;
+    const int64_t started = mWork;
     const int32_t maxIterations = q4_rf_mscl.GetInt();
     const int32_t maxOpen = q4_rf_mqsl.GetInt();
     const int32_t maxNodes = q4_rf_mtsl.GetInt();
     EScene* scene = GetScene();
     if (!mOwner || !scene || scene->FindObject(mOwnerId) != mOwner) {
         mState = kCanceled;
-        return;
+        return 0;
     }
     mChunkLength = IsVehicle() ? 400.0f : 100.0f;
     bool limited = false;
@@ -336,6 +335,7 @@ void ERouterLocalSearch::Compute(double budget) {
         if (mReached.count(KeyOf(*item.mTarget))) continue;
 
         SearchPose end;
+        ++mWork;
         const int32_t id = ValidateMove(item, end);
         if (id != 0) {
             if (item.mType != SearchItem::kProbe) mReached.insert(KeyOf(*item.mTarget));
@@ -361,7 +361,7 @@ void ERouterLocalSearch::Compute(double budget) {
                     Connect(item.mTarget, to, end, id, item.mDepth, item.mCost,
                             item.mType == SearchItem::kProbe);
         }
-        if (clock->GetTime() - started >= budget) break;
+        if (mWork - started >= budget) break;
     }
 
     if (mState == kComputing && mOpen.empty())
@@ -378,6 +378,7 @@ void ERouterLocalSearch::Compute(double budget) {
         if (mPath.GetLength() == 0.0f) mState = kFailed;
     }
     if (mState != kComputing) ReleaseNodes();
+    return mWork - started;
 }
 
 void ERouterLocalSearch::BuildPath(const std::vector<int32_t>& chain) {

@@ -130,7 +130,10 @@ public:
     ERouterLocalSearch();
     ~ERouterLocalSearch() override;
 
-    void Compute(double budget) override;
+    // A work unit is an item validated, a piece of a move whose obstacles were gathered or a
+    // pose tested against them: what a call costs follows those three. The budget is read
+    // after every validated item, so a call validates at least one.
+    int64_t Compute(int64_t budget) override;
     int32_t GetPath(ERouterPath& out) override;
     void DebugDraw() override;
     // The base form, then (only while computing) the graph, the open list, the moves and
@@ -183,6 +186,8 @@ public:
     int32_t GetBestMove() const { return mBestMove; }
     float GetBestDistance() const { return mBestDistance; }
     int32_t GetIterations() const { return mIterations; }
+    // The work units done since the search started (not kept in a save game).
+    int64_t GetWork() const { return mWork; }
     int32_t GetLargestOpenList() const { return mLargestOpen; }
     int32_t GetLargestNodeCount() const { return mLargestNodes; }
     const ECollisionObject* GetWaterArea() const { return mWaterArea; }
@@ -243,7 +248,7 @@ private:
 
     VisVector_cl CornerPoint(ECollisionObject* shape, int32_t corner, float distance) const;
     // The point may be used: not outside the outer map boundary while the node and the
-    // owner are inside it.
+    // owner (where it stood when the search started) are inside it.
     bool InsideMapRule(const VisVector_cl& point, const VisVector_cl& node) const;
     bool ProbeOnce(const SearchPose& pose, const ECollisionObject* shape, int32_t index);
     bool IsVehicle() const;
@@ -254,6 +259,10 @@ private:
     std::vector<SearchItem> mOpen;
     std::map<ApproachPointKey, SearchNode*> mApproachPoints;
     SearchPose mStartPose;
+    // The owner's place when the search started (when it was read back, for a saved one):
+    // an owner that moves while its search runs must not change what the search finds, or
+    // the path would depend on how the search was sliced over frames.
+    VisVector_cl mOwnerStart{0, 0, 0, 1};
     std::map<int32_t, SearchMove> mMoves;
     std::map<int32_t, int32_t> mParents;
     std::set<ApproachPointKey> mReached;
@@ -275,6 +284,7 @@ private:
     ECollisionObject* mWaterArea = nullptr;
     float mSampleStep = 5.0f;
     int32_t mIterations = 0;
+    int64_t mWork = 0;
     int32_t mLargestOpen = 0;
     int32_t mLargestNodes = 0;
 };

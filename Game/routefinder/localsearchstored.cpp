@@ -240,6 +240,7 @@ bool ERouterLocalSearch::SerializeFrom(EArchive& archive) {
     mChunkLength = mOwner && mOwner->GetType() == kActorVehicle ? 400.0f : 100.0f;
     mCornerProbes.clear();
     mBlockingShape = -1;
+    if (mOwner) mOwnerStart = mOwner->GetLogicalPosition();
     if (mState != kComputing) return true;
 
     if (archive.Read(mIterations) != 4 || archive.Read(mLargestOpen) != 4 ||

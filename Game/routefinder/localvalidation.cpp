@@ -107,6 +107,7 @@ void ERouterLocalSearch::GatherPiece(const VisVector_cl& a, const VisVector_cl& 
                                      const VisVector_cl* segA, const VisVector_cl* segB, const ECurve* curve,
                                      std::vector<ECollisionObject*>& kept) {
     kept.clear();
+    ++mWork;
     const float grow = mBoxRadius + reach;
     const VisVector_cl lo(std::min(a.x, b.x) - grow, std::min(a.y, b.y) - grow, std::min(a.z, b.z) - grow,
                           1.0f);
@@ -148,6 +149,7 @@ bool ERouterLocalSearch::TestPose(const SearchItem& item, SearchPose& pose,
     VisVector_cl placed;
     VisMatrix3x3_cl rotation;
     ++sPlacements;
+    ++mWork;
     router::GetPlacedPose(mOwner, pose.mPosition, pose.mHeading, placed, rotation);
     // A placement that is not a number fails the move rather than the search.
     if (!std::isfinite(placed.x) || !std::isfinite(placed.y) || !std::isfinite(placed.z)) return false;

@@ -2,7 +2,7 @@
 // The common part of the route finder's searches: the local search over open ground
 // (type 1), the street search (type 2) and the helicopter search (type 3). A search
 // keeps its owner, start, its own copy of the target, the filter flags it hands to every
-// obstacle query, its weight (its share of the frame's search time), its state and the
+// obstacle query, its weight (its share of the frame's search work), its state and the
 // resulting path.
 //
 // Saved form of the common part (archive values), written first by every kind:
@@ -35,6 +35,9 @@ public:
     };
     // The terrain class of a search without owner.
     static constexpr int32_t kNoTerrainClass = 20;
+    // What a search that plans in one call (street, helicopter) counts against the frame's
+    // work: about what a local search does in the same time.
+    static constexpr int64_t kWholeSearchWork = 50;
 
     ERouterSearch(int32_t type, EGenericObject* owner, const VisVector_cl& startPosition,
                   const VisMatrix3x3_cl& startRotation, const ERouterTarget* target, int32_t flags);
@@ -46,8 +49,11 @@ public:
 
     virtual bool SerializeTo(EArchive& archive);
     virtual bool SerializeFrom(EArchive& archive);
-    // Advances the search within about the budget (seconds).
-    virtual void Compute(double budget) = 0;
+    // Advances the search by about the budget of work units (what a unit is, each kind
+    // says) and answers the units it spent. Work is counted, never timed: how far a search
+    // gets in a call must not depend on how busy the machine is, or the units of a seeded
+    // game set off at other frames.
+    virtual int64_t Compute(int64_t budget) = 0;
     // Copies the path out when the search succeeded; answers the state.
     virtual int32_t GetPath(ERouterPath& out) = 0;
     virtual void DebugDraw() {}

@@ -311,8 +311,13 @@ void ERouterStreetSearch::BuildPath() {
     }
 }
 
-void ERouterStreetSearch::Compute(double /*budget*/) {
-    if (mState != kComputing) return;
+int64_t ERouterStreetSearch::Compute(int64_t /*budget*/) {
+    if (mState != kComputing) return 0;
+    Search();
+    return kWholeSearchWork;
+}
+
+void ERouterStreetSearch::Search() {
     EScene* scene = GetScene();
     if (!mOwner || !scene || scene->FindObject(mOwnerId) != mOwner) {
         mState = kCanceled;

@@ -39,8 +39,8 @@ public:
 
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
-    // The whole search at once; the budget is not looked at.
-    void Compute(double budget) override;
+    // The whole search at once; the budget is not looked at, the work is kWholeSearchWork.
+    int64_t Compute(int64_t budget) override;
     int32_t GetPath(ERouterPath& out) override;
     void DebugDraw() override;
 
@@ -64,6 +64,7 @@ public:
     int32_t GetCostMode() const { return mCostMode; }
 
 private:
+    void Search();
     // The width of the edge from node a to node b; 0 (and a console line) without one.
     float EdgeWidth(const ERouterStreetGraph& graph, int32_t a, int32_t b) const;
     bool FindChain(const ERouterStreetGraph& graph);

@@ -118,11 +118,12 @@ public:
     FixedCostSearch(EGenericObject* owner, const VisVector_cl& p, const VisMatrix3x3_cl& r,
                     const ERouterTarget* t, int32_t flags)
         : ERouterSearch(kLocal, owner, p, r, t, flags) {}
-    void Compute(double) override {
+    int64_t Compute(int64_t) override {
         float x = 0.0f;
         for (int i = 0; i < 2000; ++i) x += std::sqrt(float(i));
         benchmark::DoNotOptimize(x);
         mState = kFailed;
+        return 1;
     }
     int32_t GetPath(ERouterPath&) override { return mState; }
 };

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <queue>
 #include <vector>
@@ -127,7 +128,7 @@ void BM_LocalSearch(benchmark::State& state) {
     for (auto _ : state) {
         const int64_t before = ERouterLocalSearch::GetPlacementCount();
         ERouterLocalSearch search(q.owner, q.from, Heading(q.heading), &target, 0);
-        search.Compute(1e9);
+        search.Compute(std::numeric_limits<int64_t>::max());
         iterations += search.GetIterations();
         open += search.GetLargestOpenList();
         nodes += search.GetLargestNodeCount();

@@ -102,7 +102,7 @@ void BM_StreetSearch(benchmark::State& state) {
         const auto& [from, to] = town.pairs[i++ % town.pairs.size()];
         EPointTarget target(to);
         ERouterStreetSearch search(town.car, from, VisMatrix3x3_cl(), &target, 0, 0, 0);
-        search.Compute(0.0);
+        search.Compute(0);
         found += search.GetState() == ERouterSearch::kSuccess;
     }
     state.counters["nodes"] = double(ERouteFinder::Get().GetStreetGraph(0).GetNodeCount());
@@ -216,7 +216,7 @@ void BM_HeliSearch(benchmark::State& state) {
     int64_t found = 0, curves = 0, taken = 0, blockings = 0;
     for (auto _ : state) {
         ERouterHeliSearch search(heli, SearchV(0, 0, 2000), facing, &target, 0, -1.0f);
-        search.Compute(0.0);
+        search.Compute(0);
         found += search.GetState() == ERouterSearch::kSuccess;
         curves += int64_t(search.GetChain().size());
         taken += search.GetCurvesTaken();

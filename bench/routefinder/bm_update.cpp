@@ -1,14 +1,17 @@
-// The router's frame slices with the real clock: 1, 10 or 50 persons start local searches
-// round a row of blocks in the same frame, and Update runs frame after frame until every
-// search has finished. Counters: frames to the end and the p50, p99 and largest Update
-// time in milliseconds (the frame budget is 12 ms; one validation may overrun it). Also
-// the save game's search table with 50 computing searches written and read back.
+// The router's frame slices: 1, 10 or 50 persons start local searches round a row of
+// blocks in the same frame, and Update runs frame after frame until every search has
+// finished. Counters: frames to the end, the p50, p99 and largest Update time in
+// milliseconds (a frame's work is a count of units, about 12 ms in a town on the test
+// build; units are cheaper among these few blocks, and one validation may overrun the
+// count) and the microseconds a work unit costs. Also the save game's search table with
+// 50 computing searches written and read back.
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/archive.h"
@@ -100,6 +103,7 @@ void BM_RouterUpdate_Frames(benchmark::State& state) {
     ERouteFinder& router = ERouteFinder::Get();
     std::vector<double> times;
     int64_t frames = 0;
+    int64_t work = 0;
     for (auto _ : state) {
         field.StartAll();
         size_t open = field.owners.size();
@@ -116,6 +120,8 @@ void BM_RouterUpdate_Frames(benchmark::State& state) {
             }
         }
         for (EPerson* p : field.owners) {
+            if (auto* search = dynamic_cast<ERouterLocalSearch*>(router.GetSearch(p)))
+                work += search->GetWork();
             ERouterPath path;
             router.PollSearch(p, path);
         }
@@ -126,6 +132,9 @@ void BM_RouterUpdate_Frames(benchmark::State& state) {
     state.counters["p50_ms"] = at(0.5);
     state.counters["p99_ms"] = at(0.99);
     state.counters["max_ms"] = times.empty() ? 0.0 : times.back();
+    double total = 0.0;
+    for (double t : times) total += t;
+    state.counters["us_per_unit"] = work > 0 ? total * 1000.0 / double(work) : 0.0;
 }
 BENCHMARK(BM_RouterUpdate_Frames)
     ->ArgName("searches")
@@ -141,7 +150,7 @@ void BM_SaveLoadSearches(benchmark::State& state) {
     // A few items each, so that every search carries a graph.
     for (int i = 0; i < 3; ++i)
         for (EPerson* p : field.owners)
-            if (ERouterSearch* s = router.GetSearch(p)) s->Compute(0.0);
+            if (ERouterSearch* s = router.GetSearch(p)) s->Compute(0);
     const std::string path = (std::filesystem::temp_directory_path() / "q4_bm_router.sav").string();
     int64_t bytes = 0;
     for (auto _ : state) {

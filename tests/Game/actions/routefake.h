@@ -49,7 +49,7 @@ public:
         }
         mState = kComputing;
     }
-    void Compute(double) override {}
+    int64_t Compute(int64_t) override { return 0; }
     int32_t GetPath(ERouterPath& out) override {
         if (mNext < mScript.states.size()) mState = mScript.states[mNext++];
         if (mState >= kCanceled && mState <= kSuccessWithLimit) out = mScript.path;

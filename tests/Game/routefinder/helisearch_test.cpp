@@ -75,7 +75,7 @@ protected:
                                             int32_t flags = 0, float arrival = -1.0f) {
         EPointTarget target(to);
         auto s = std::make_unique<ERouterHeliSearch>(heli, from, Heading(heading), &target, flags, arrival);
-        s->Compute(0.0);
+        s->Compute(0);
         return s;
     }
     // The flight's curves: the path keeps one per node, the first node's is empty.
@@ -309,8 +309,8 @@ TEST_F(HeliSearchTest, TheSavedFormRoundTripsAndPlansAfresh) {
     EXPECT_EQ(save(back), bytes);
     EXPECT_FLOAT_EQ(back.GetClearance(), 130.0f);
     EXPECT_TRUE(back.IsArrivalHeadingWanted());
-    back.Compute(0.0);
-    s.Compute(0.0);
+    back.Compute(0);
+    s.Compute(0);
     ERouterPath a, b;
     ASSERT_EQ(back.GetPath(a), ERouterSearch::kSuccess);
     ASSERT_EQ(s.GetPath(b), ERouterSearch::kSuccess);

@@ -199,7 +199,7 @@ TEST_F(LocalSearchTest, OpenGroundIsOneStraightMoveWithoutPlacing) {
     EXPECT_EQ(item.mDepth, 2);
 
     const int64_t placements = ERouterLocalSearch::GetPlacementCount();
-    s.Compute(1.0);
+    s.Compute(routertest::kWholeSearch);
     EXPECT_EQ(ERouterLocalSearch::GetPlacementCount(), placements) << "no shape near: nothing placed";
     ASSERT_EQ(s.GetState(), ERouterSearch::kSuccess);
     ERouterPath path;
@@ -219,7 +219,7 @@ TEST_F(LocalSearchTest, ABoxOnTheLineIsWalkedRound) {
     EGenericObject* block = Block(LocalsearchV(500, 0), 100, 100);
     EPointTarget target(LocalsearchV(1000, 0, 0));
     ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0);
-    s.Compute(10.0);
+    s.Compute(routertest::kWholeSearch);
     ASSERT_EQ(s.GetState(), ERouterSearch::kSuccess) << "iterations " << s.GetIterations();
     ERouterPath path;
     s.GetPath(path);
@@ -239,7 +239,7 @@ TEST_F(LocalSearchTest, AnEnclosedTargetGivesThePathToTheNearestPoint) {
     Block(LocalsearchV(1000, 0), 150, 150);
     EPointTarget inside(LocalsearchV(1000, 0, 0));
     ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &inside, 0);
-    s.Compute(10.0);
+    s.Compute(routertest::kWholeSearch);
     ASSERT_EQ(s.GetState(), ERouterSearch::kSuccess) << "open list exhausted after progress";
     ERouterPath path;
     s.GetPath(path);
@@ -249,7 +249,7 @@ TEST_F(LocalSearchTest, AnEnclosedTargetGivesThePathToTheNearestPoint) {
     // Without a single move nearer than the start: failed.
     ScopedInt none("q4_rf_mscl", 0);
     ERouterLocalSearch stopped(p, LocalsearchV(0, 0, 0), Heading(0), &inside, 0);
-    stopped.Compute(10.0);
+    stopped.Compute(routertest::kWholeSearch);
     EXPECT_EQ(stopped.GetState(), ERouterSearch::kFailed);
 }
 
@@ -259,12 +259,14 @@ TEST_F(LocalSearchTest, LimitsWithProgressEndWithTheBestPath) {
     EPointTarget inside(LocalsearchV(1000, 0, 0));
     ScopedInt limit("q4_rf_mscl", 3);
     ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &inside, 0);
-    s.Compute(10.0);
+    s.Compute(routertest::kWholeSearch);
     ASSERT_EQ(s.GetState(), ERouterSearch::kSuccessWithLimit);
     EXPECT_EQ(s.GetIterations(), 4) << "the iteration over the limit ends the loop";
 }
 
 TEST_F(LocalSearchTest, TheBudgetIsReadAfterEveryValidatedItem) {
+    // A clock that runs on at every reading, as on a machine that crawls: the search must
+    // not look at it.
     const AppClockSources saved = GetAppClockSources();
     AppClockSources clock = saved;
     clock.appTime = &SteppingClock;
@@ -275,12 +277,95 @@ TEST_F(LocalSearchTest, TheBudgetIsReadAfterEveryValidatedItem) {
     Block(LocalsearchV(1000, 0), 150, 150);
     EPointTarget inside(LocalsearchV(1000, 0, 0));
     ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &inside, 0);
-    s.Compute(5.0 / 1024.0);
-    EXPECT_EQ(s.GetIterations(), 5);
+    const int64_t first = s.Compute(1);
+    EXPECT_EQ(s.GetIterations(), 1);
+    EXPECT_EQ(first, s.GetWork());
+    EXPECT_GT(first, 2) << "the straight move into the block: its item, pieces and poses";
     EXPECT_EQ(s.GetState(), ERouterSearch::kComputing);
-    s.Compute(0.0);
-    EXPECT_EQ(s.GetIterations(), 6) << "a budget of 0 still validates one; counters run on";
+    EXPECT_EQ(s.Compute(0), s.GetWork() - first);
+    EXPECT_EQ(s.GetIterations(), 2) << "a budget of 0 still validates one; counters run on";
+
+    // A budget ends the call at the first validated item that reaches it, never earlier.
+    const int64_t before = s.GetWork();
+    const int32_t iterations = s.GetIterations();
+    const int64_t spent = s.Compute(40);
+    ASSERT_EQ(s.GetState(), ERouterSearch::kComputing);
+    EXPECT_GE(spent, 40);
+    EXPECT_GT(s.GetIterations(), iterations + 1);
+    EXPECT_EQ(s.GetWork(), before + spent);
     SetAppClockSources(saved);
+}
+
+// However a search is sliced (one item a call, a few, all at once) it takes the same items
+// in the same order: the same path, the same count of items and of work. A person and a
+// car (curves, changes of gear, walks round corners) among blocks, with one and with
+// several target points.
+TEST_F(LocalSearchTest, HoweverTheSearchIsSlicedItFindsTheSamePath) {
+    EPerson* person = Person(LocalsearchV(0, 0, 0));
+    auto* car = new EVehicle();
+    car->mPrototype = BoxProto(120, 50, 60);
+    car->mTerrainClass = ETerrainType::kCar;
+    car->SetTransform(LocalsearchV(0, -2500, 0), VisMatrix3x3_cl());
+    (*scene)->AddActor(car, false);
+    Block(LocalsearchV(1000, 0), 150, 150);
+    Block(LocalsearchV(1400, 300), 100, 100);
+    Block(LocalsearchV(600, -400), 120, 60);
+    Block(LocalsearchV(1200, -2500), 200, 300);
+    Block(LocalsearchV(2000, -2200), 150, 150);
+    Block(LocalsearchV(-700, -2500), 200, 200);
+    EPointTarget beyond(LocalsearchV(2200, 100, 0));
+    EPointListTarget two({LocalsearchV(1800, 500, 0), LocalsearchV(1000, -700, 0)});
+    EPointTarget carBeyond(LocalsearchV(3000, -2400, 0), 1.5f);
+    EPointTarget carBehind(LocalsearchV(-1500, -2450, 0));
+
+    struct Case {
+        EGenericObject* owner;
+        const ERouterTarget* target;
+        const char* what;
+    } cases[] = {
+        {person, &beyond, "a person round three blocks"},
+        {person, &two, "a person to the nearer of two points"},
+        {car, &carBeyond, "a car round two blocks, arriving at a heading"},
+        {car, &carBehind, "a car to a point behind it, a block between"},
+    };
+    struct Run {
+        int32_t state = 0;
+        int32_t iterations = 0;
+        int64_t work = 0;
+        ERouterPath path;
+    };
+    auto run = [&](const Case& c, int64_t budget) {
+        Run r;
+        ERouterLocalSearch s(c.owner, c.owner->GetLogicalPosition(), c.owner->GetRotation(), c.target, 0);
+        for (int call = 0; call < 100000 && s.GetState() == ERouterSearch::kComputing; ++call)
+            s.Compute(budget);
+        r.state = s.GetPath(r.path);
+        r.iterations = s.GetIterations();
+        r.work = s.GetWork();
+        return r;
+    };
+    for (const Case& c : cases) {
+        const Run whole = run(c, routertest::kWholeSearch);
+        ASSERT_TRUE(whole.state == ERouterSearch::kSuccess || whole.state == ERouterSearch::kSuccessWithLimit)
+            << c.what << ": " << whole.state;
+        EXPECT_GT(whole.iterations, 3) << c.what << ": a search worth slicing";
+        for (int64_t budget : {int64_t(0), int64_t(10), int64_t(97)}) {
+            const Run sliced = run(c, budget);
+            EXPECT_EQ(sliced.state, whole.state) << c.what << ", budget " << budget;
+            EXPECT_EQ(sliced.iterations, whole.iterations) << c.what << ", budget " << budget;
+            EXPECT_EQ(sliced.work, whole.work) << c.what << ", budget " << budget;
+            ASSERT_EQ(sliced.path.GetNodeCount(), whole.path.GetNodeCount())
+                << c.what << ", budget " << budget;
+            for (int i = 0; i < whole.path.GetNodeCount(); ++i) {
+                const ERouterPathNode& a = sliced.path.GetNode(i);
+                const ERouterPathNode& b = whole.path.GetNode(i);
+                EXPECT_EQ(a.mPosition.x, b.mPosition.x) << c.what << ", budget " << budget << ", node " << i;
+                EXPECT_EQ(a.mPosition.y, b.mPosition.y) << c.what << ", budget " << budget << ", node " << i;
+                EXPECT_EQ(a.mHeading, b.mHeading) << c.what << ", budget " << budget << ", node " << i;
+                EXPECT_EQ(a.mGear, b.mGear) << c.what << ", budget " << budget << ", node " << i;
+            }
+        }
+    }
 }
 
 TEST_F(LocalSearchTest, AnOwnerThatLeftTheSceneCancelsTheSearch) {
@@ -288,7 +373,7 @@ TEST_F(LocalSearchTest, AnOwnerThatLeftTheSceneCancelsTheSearch) {
     EPointTarget target(LocalsearchV(1000, 0, 0));
     ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0);
     (*scene)->RemoveActor(p); // deletes it
-    s.Compute(1.0);
+    s.Compute(routertest::kWholeSearch);
     EXPECT_EQ(s.GetState(), ERouterSearch::kCanceled);
     ERouterPath path;
     EXPECT_EQ(s.GetPath(path), ERouterSearch::kCanceled);
@@ -304,7 +389,7 @@ TEST_F(LocalSearchTest, TwoTargetPointsShareTheKeyOfPlainNodes) {
     for (int32_t id : s.GetStartNode()->mNeighbours) targets.push_back(s.FindNode(id));
     EXPECT_FALSE(ERouterLocalSearch::KeyOf(*targets[0]) < ERouterLocalSearch::KeyOf(*targets[1]));
     EXPECT_FALSE(ERouterLocalSearch::KeyOf(*targets[1]) < ERouterLocalSearch::KeyOf(*targets[0]));
-    s.Compute(1.0);
+    s.Compute(routertest::kWholeSearch);
     EXPECT_EQ(s.GetState(), ERouterSearch::kSuccess);
     EXPECT_EQ(s.GetMoves().size(), 1u) << "the first point reached ends the search";
 }
@@ -393,7 +478,7 @@ TEST_F(LocalSearchTest, TheCommonPartsSavedForm) {
     EPerson* p = Person(LocalsearchV(0, 0, 0));
     EPointTarget target(LocalsearchV(1000, 0, 0));
     ERouterLocalSearch s(p, LocalsearchV(10, 20, 30), Heading(0.5f), &target, 0x40);
-    s.Compute(1.0);
+    s.Compute(routertest::kWholeSearch);
     ASSERT_EQ(s.GetState(), ERouterSearch::kSuccess);
     scenetest::TempDir dir;
     const std::string path = dir.File("search.sav");
@@ -480,7 +565,8 @@ TEST_F(LocalSearchTest, TheNodeCounterRaisedToTheTopByASavedSearchWrapsToOne) {
     EPerson* p = Person(LocalsearchV(0, 0, 0));
     EPointTarget target(LocalsearchV(1000, 0, 0));
     ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0);
-    for (int i = 0; i < 50 && s.GetState() == ERouterSearch::kComputing; ++i) s.Compute(1.0);
+    for (int i = 0; i < 50 && s.GetState() == ERouterSearch::kComputing; ++i)
+        s.Compute(routertest::kWholeSearch);
     EXPECT_EQ(s.GetState(), ERouterSearch::kSuccess);
     const int32_t last = ERouterLocalSearch::GetLastNodeId();
     EXPECT_GT(last, 0);
@@ -493,7 +579,8 @@ TEST_F(LocalSearchTest, AMoveFarLongerThanAnyMapFailsInsteadOfSamplingForEver) {
     EPerson* p = Person(LocalsearchV(0, 0, 0));
     EPointTarget target(LocalsearchV(2.0e9f, 0, 0));
     ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0);
-    for (int i = 0; i < 50 && s.GetState() == ERouterSearch::kComputing; ++i) s.Compute(1.0);
+    for (int i = 0; i < 50 && s.GetState() == ERouterSearch::kComputing; ++i)
+        s.Compute(routertest::kWholeSearch);
     EXPECT_NE(s.GetState(), ERouterSearch::kSuccess);
 }
 
@@ -604,7 +691,7 @@ TEST_F(ApproachTest, NoDetoursMeansNoApproachOrDoorPoints) {
     to.mPosition = LocalsearchV(100, 0, 0);
     EXPECT_FALSE(search->RouteThroughDoor(&from, &to, SearchPose(), 0, 1, 0.0f));
     // And a search with the flag simply fails at the obstacle.
-    search->Compute(1.0);
+    search->Compute(routertest::kWholeSearch);
     EXPECT_EQ(search->GetState(), ERouterSearch::kFailed);
 }
 
@@ -615,6 +702,22 @@ TEST_F(ApproachTest, ApproachPointsStayInsideTheMap) {
                                   LocalsearchV(2000, 120), LocalsearchV(-2000, 120)})
         (*scene)->mMapOuterBoundaries->AddPoint(p, false);
     Start();
+    const int32_t before = ERouterLocalSearch::GetLastNodeId();
+    search->AddApproachPoints(item, ERouteFinder::Get().GetObjectShape(block));
+    const auto corners = CornerNodes(before);
+    ASSERT_EQ(corners.size(), 1u);
+    EXPECT_LT(corners[0]->mPosition.y, 0.0f);
+}
+
+TEST_F(ApproachTest, TheMapRuleReadsWhereTheOwnerStartedNotWhereItIsNow) {
+    EGenericObject* block = Block(LocalsearchV(500, 0), 100, 100);
+    for (const VisVector_cl& p : {LocalsearchV(-2000, -2000), LocalsearchV(2000, -2000),
+                                  LocalsearchV(2000, 120), LocalsearchV(-2000, 120)})
+        (*scene)->mMapOuterBoundaries->AddPoint(p, false);
+    Start();
+    // Pushed out of the map while its search runs (between two slices, say): outside, the
+    // rule would let the corner point at y 129 in, and the path would depend on the slicing.
+    person->SetTransform(LocalsearchV(0, 600, 0), Heading(0));
     const int32_t before = ERouterLocalSearch::GetLastNodeId();
     search->AddApproachPoints(item, ERouteFinder::Get().GetObjectShape(block));
     const auto corners = CornerNodes(before);
@@ -747,7 +850,7 @@ TEST_F(DoorTest, APersonWalksIntoTheZoneThroughADoorAndOutAgain) {
         p->SetTransform(from, VisMatrix3x3_cl());
         EPointTarget goal(to);
         ERouterLocalSearch s(p, from, Heading(0), &goal, 0);
-        s.Compute(10.0);
+        s.Compute(routertest::kWholeSearch);
         ASSERT_EQ(s.GetState(), ERouterSearch::kSuccess) << from.x;
         ERouterPath path;
         s.GetPath(path);
@@ -775,7 +878,7 @@ TEST_F(LocalSearchTest, AShapeTheStartOverlapsIsIgnoredByTheWholeSearch) {
     const VisVector_cl e = s.GetCollisionBox().mBox.GetExtents();
     EXPECT_FLOAT_EQ(e.x, 14.0f) << "no attempt was free: the bare box";
     EXPECT_EQ(s.ClassifyObstacle(shape), 1);
-    s.Compute(1.0);
+    s.Compute(routertest::kWholeSearch);
     EXPECT_EQ(s.GetState(), ERouterSearch::kSuccess) << "out of the crate it stands in";
 
     // A crate 16 beside the start is free at half the margin (1.5): 0.95 x 1.5 is added.
@@ -929,7 +1032,7 @@ TEST_F(LocalSearchTest, DebugDrawingShowsTheGraphTheOpenItemsAndTheState) {
     Block(LocalsearchV(500, 0), 100, 100);
     EPointTarget target(LocalsearchV(1000, 0, 0));
     ERouterLocalSearch s(p, LocalsearchV(0, 0, 0), Heading(0), &target, 0);
-    s.Compute(0.0); // one item: the straight move that collides
+    s.Compute(0); // one item: the straight move that collides
     Vision::Game.ClearDebugQueue();
     s.DebugDraw();
     int graph = 0, top = 0;
@@ -949,7 +1052,7 @@ TEST_F(LocalSearchTest, DebugDrawingShowsTheGraphTheOpenItemsAndTheState) {
     const Case cases[] = {{0, "failed"},  {1, "failed canceled"},    {2, ""},
                           {3, "success"}, {4, "success with limit"}, {5, "computing"}};
     for (const Case& c : cases) EXPECT_STREQ(ERouterSearch::StateText(c.state), c.text);
-    s.Compute(10.0);
+    s.Compute(routertest::kWholeSearch);
     Vision::Game.ClearDebugQueue();
     s.DebugDraw();
     EXPECT_EQ(Vision::Game.GetQueuedTexts().back().text, "success");
@@ -1081,7 +1184,7 @@ TEST_F(LocalSearchTest, AnItemToAReachedNodeIsDroppedWithoutValidation) {
                    [](const SearchItem& a, const SearchItem& b) { return a.mPriority > b.mPriority; });
     const int64_t placements = ERouterLocalSearch::GetPlacementCount();
     const int32_t nodes = ERouterLocalSearch::GetLastNodeId();
-    s.Compute(10.0);
+    s.Compute(routertest::kWholeSearch);
     EXPECT_EQ(s.GetIterations(), 2);
     EXPECT_EQ(s.GetMoves().size(), 1u);
     EXPECT_EQ(ERouterLocalSearch::GetPlacementCount(), placements) << "the blocked move was never swept";
@@ -1105,7 +1208,7 @@ TEST_F(LocalSearchTest, AZeroLengthPathFails) {
     there.mPosition = LocalsearchV(1000, 0, 0);
     open[0].mTarget = &there;
     open[0].mPose.mPosition = LocalsearchV(1000, 0, 0);
-    s.Compute(10.0);
+    s.Compute(routertest::kWholeSearch);
     EXPECT_EQ(s.GetMoves().size(), 1u);
     EXPECT_EQ(s.GetState(), ERouterSearch::kFailed);
     ERouterPath path;

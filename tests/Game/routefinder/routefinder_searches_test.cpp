@@ -1,4 +1,4 @@
-// The route finder's searches: one per owner, the frame's time slice shared by weight,
+// The route finder's searches: one per owner, the frame's work shared by weight,
 // polling, cancelling, removal of owners and shapes under running searches, and the save
 // game's search table with the local search's whole graph.
 
@@ -20,11 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using routertest::Owners;
@@ -41,9 +43,12 @@ VisMatrix3x3_cl RoutefinderSearchesHeading(float h) {
     return r;
 }
 
-// The application time as the test sets it; searches advance it as they "work".
+// The application time as the test sets it; searches advance it as they "work". While
+// crawling, every reading is a second later, as on a machine too busy to keep up.
 double sNow = 0.0;
+bool sCrawling = false;
 double TestNow() {
+    if (sCrawling) sNow += 1.0;
     return sNow;
 }
 
@@ -63,20 +68,22 @@ private:
     AppClockSources mSaved;
 };
 
-// A search whose work is scripted: each Compute takes `cost` seconds of the test clock,
-// is written down with its budget, and ends the search after `calls` calls.
+// A search whose work is scripted: each Compute spends `cost` work units (and a second of
+// the test clock, as on a machine that crawls), is written down with its budget, and ends
+// the search after `calls` calls.
 class ScriptedSearch : public ERouterSearch {
 public:
-    ScriptedSearch(const char* name, int32_t weight, double cost, int calls, std::vector<std::string>* log,
-                   std::vector<double>* budgets)
+    ScriptedSearch(const char* name, int32_t weight, int64_t cost, int calls, std::vector<std::string>* log,
+                   std::vector<int64_t>* budgets)
         : ERouterSearch(kLocal), mName(name), mCost(cost), mCalls(calls), mLog(log), mBudgets(budgets) {
         mWeight = weight;
     }
-    void Compute(double budget) override {
+    int64_t Compute(int64_t budget) override {
         mLog->push_back(mName);
         if (mBudgets) mBudgets->push_back(budget);
-        sNow += mCost;
+        sNow += 1.0;
         if (--mCalls <= 0) mState = kSuccess;
+        return mCost;
     }
     int32_t GetPath(ERouterPath& out) override {
         if (mState == kSuccess) out = mPath;
@@ -85,10 +92,10 @@ public:
 
 private:
     std::string mName;
-    double mCost;
+    int64_t mCost;
     int mCalls;
     std::vector<std::string>* mLog;
-    std::vector<double>* mBudgets;
+    std::vector<int64_t>* mBudgets;
 };
 
 class RouterSearchesTest : public ::testing::Test {
@@ -254,38 +261,49 @@ TEST_F(RouterSearchesTest, WeightsOrderTheActiveListFirstComeFirstServed) {
     EXPECT_EQ(weights, (std::vector<int32_t>{5, 5, 2, 1}));
 }
 
-TEST_F(RouterSearchesTest, SharesFollowTheMeasuredRestOfTheBudget) {
+TEST_F(RouterSearchesTest, SharesFollowTheRestOfTheBudgetAfterTheWorkSpent) {
     ScopedTestClock clock;
     ERouteFinder& router = ERouteFinder::Get();
+    const int64_t F = ERouteFinder::kFrameWork;
     std::vector<std::string> log;
-    std::vector<double> budgets;
-    // Started in the order 1, 5, 5; each takes a millisecond and needs two frames.
-    ScriptedSearch light("1", 1, 0.001, 2, &log, &budgets);
-    ScriptedSearch heavyA("5a", 5, 0.001, 2, &log, &budgets);
-    ScriptedSearch heavyB("5b", 5, 0.001, 2, &log, &budgets);
+    std::vector<int64_t> budgets;
+    // Started in the order 1, 5, 5; each spends 10 units and needs two frames.
+    ScriptedSearch light("1", 1, 10, 2, &log, &budgets);
+    ScriptedSearch heavyA("5a", 5, 10, 2, &log, &budgets);
+    ScriptedSearch heavyB("5b", 5, 10, 2, &log, &budgets);
     router.InsertSearch(&light);
     router.InsertSearch(&heavyA);
     router.InsertSearch(&heavyB);
     router.InsertSearch(nullptr);
     router.Update();
     EXPECT_EQ(log, (std::vector<std::string>{"5a", "5b", "1"}));
-    ASSERT_EQ(budgets.size(), 3u);
-    EXPECT_NEAR(budgets[0], 0.012 / 11 * 5, 1e-12);
-    EXPECT_NEAR(budgets[1], (0.012 - 0.001) / 6 * 5, 1e-12);
-    EXPECT_NEAR(budgets[2], (0.012 - 0.002) / 1 * 1, 1e-12);
+    EXPECT_EQ(budgets, (std::vector<int64_t>{F * 5 / 11, (F - 10) * 5 / 6, F - 20}))
+        << "the clock ran three seconds meanwhile: it is not read";
     EXPECT_EQ(router.GetActiveSearches().size(), 3u);
     router.Update();
     EXPECT_TRUE(router.GetActiveSearches().empty()) << "finished searches leave the list";
+    router.Clear();
+
+    // A rest too small to share still gives the next search one unit.
+    log.clear();
+    budgets.clear();
+    ScriptedSearch most("most", 5, F - 1, 1, &log, &budgets);
+    ScriptedSearch last("last", 1, 1, 1, &log, &budgets);
+    router.InsertSearch(&most);
+    router.InsertSearch(&last);
+    router.Update();
+    EXPECT_EQ(budgets, (std::vector<int64_t>{F * 5 / 6, 1}));
     router.Clear();
 }
 
 TEST_F(RouterSearchesTest, ABudgetUsedUpByTheFirstSearchStarvesTheRest) {
     ScopedTestClock clock;
     ERouteFinder& router = ERouteFinder::Get();
+    const int64_t F = ERouteFinder::kFrameWork;
     std::vector<std::string> log;
-    ScriptedSearch greedy("greedy", 5, 0.013, 3, &log, nullptr);
-    ScriptedSearch waiting("waiting", 5, 0.001, 3, &log, nullptr);
-    ScriptedSearch small("small", 1, 0.001, 3, &log, nullptr);
+    ScriptedSearch greedy("greedy", 5, F + 1, 3, &log, nullptr);
+    ScriptedSearch waiting("waiting", 5, 1, 3, &log, nullptr);
+    ScriptedSearch small("small", 1, 1, 3, &log, nullptr);
     router.InsertSearch(&greedy);
     router.InsertSearch(&waiting);
     router.InsertSearch(&small);
@@ -293,9 +311,9 @@ TEST_F(RouterSearchesTest, ABudgetUsedUpByTheFirstSearchStarvesTheRest) {
     EXPECT_EQ(log, (std::vector<std::string>{"greedy"}));
     EXPECT_EQ(waiting.GetState(), ERouterSearch::kComputing);
     EXPECT_EQ(small.GetState(), ERouterSearch::kComputing);
-    // An overrun of exactly the budget still ends the frame.
+    // Spending exactly the budget still ends the frame.
     log.clear();
-    ScriptedSearch exact("exact", 9, 0.012, 1, &log, nullptr);
+    ScriptedSearch exact("exact", 9, F, 1, &log, nullptr);
     router.InsertSearch(&exact);
     router.Update();
     EXPECT_EQ(log, (std::vector<std::string>{"exact"}));
@@ -305,20 +323,61 @@ TEST_F(RouterSearchesTest, ABudgetUsedUpByTheFirstSearchStarvesTheRest) {
 TEST_F(RouterSearchesTest, AFrameOfSeveralStepsGivesTheSearchesTheBudgetOfEach) {
     ScopedTestClock clock;
     ERouteFinder& router = ERouteFinder::Get();
+    const int64_t F = ERouteFinder::kFrameWork;
     struct Case {
         int steps;
-        double budget;
-    } cases[] = {{3, 0.036}, {1, 0.012}, {0, 0.012}, {-2, 0.012}};
+        int64_t budget;
+    } cases[] = {{3, 3 * F}, {1, F}, {0, F}, {-2, F}};
     for (const Case& c : cases) {
         std::vector<std::string> log;
-        std::vector<double> budgets;
-        ScriptedSearch only("only", 5, 0.0, 1, &log, &budgets);
+        std::vector<int64_t> budgets;
+        ScriptedSearch only("only", 5, 0, 1, &log, &budgets);
         router.InsertSearch(&only);
         router.Update(c.steps);
         ASSERT_EQ(budgets.size(), 1u) << c.steps;
-        EXPECT_NEAR(budgets[0], c.budget, 1e-12) << c.steps << " steps";
+        EXPECT_EQ(budgets[0], c.budget) << c.steps << " steps";
         router.Clear();
     }
+}
+
+// The frame a search ends in follows from the searches alone: on a machine so busy that
+// every clock reading is a second later, the same searches end in the same frames.
+TEST_F(RouterSearchesTest, SearchesEndInTheSameFramesHoweverBusyTheMachine) {
+    ERouteFinder& router = ERouteFinder::Get();
+    std::vector<EPerson*> owners;
+    for (int i = 0; i < 30; ++i)
+        owners.push_back(Person(RoutefinderSearchesV(0, -1500.0f + 100.0f * float(i), 0),
+                                i % 3 == 0 ? EPerson::kRoleCivilian : EPerson::kRoleSquad));
+    for (int b = 0; b < 5; ++b) Block(RoutefinderSearchesV(1000, -1200.0f + 600.0f * float(b)), 150, 150);
+    auto play = [&](bool crawling) {
+        ScopedTestClock clock;
+        std::vector<int> endFrame(owners.size(), -1);
+        std::vector<float> length(owners.size(), 0.0f);
+        for (EPerson* p : owners) {
+            EPointTarget target(RoutefinderSearchesV(2000, p->GetLogicalPosition().y + 150.0f, 0));
+            router.StartLocalSearch(p, p->GetLogicalPosition(), RoutefinderSearchesHeading(0), &target, 0);
+        }
+        sCrawling = crawling;
+        for (int frame = 0; frame < 1000 && !router.GetActiveSearches().empty(); ++frame) {
+            router.Update();
+            for (size_t i = 0; i < owners.size(); ++i) {
+                ERouterPath path;
+                const int32_t state = router.PollSearch(owners[i], path);
+                if (state == 0 || state == ERouterSearch::kComputing) continue;
+                EXPECT_EQ(state, ERouterSearch::kSuccess) << i;
+                endFrame[i] = frame;
+                length[i] = path.GetLength();
+            }
+        }
+        sCrawling = false;
+        return std::make_pair(endFrame, length);
+    };
+    const auto idle = play(false);
+    const auto busy = play(true);
+    EXPECT_EQ(busy.first, idle.first);
+    EXPECT_EQ(busy.second, idle.second);
+    EXPECT_GT(*std::max_element(idle.first.begin(), idle.first.end()), 2) << "searches worth slicing";
+    EXPECT_EQ(std::count(idle.first.begin(), idle.first.end(), -1), 0) << "every search ended";
 }
 
 TEST_F(RouterSearchesTest, UpdateRegistersItsProfilingElementOnce) {
@@ -345,7 +404,7 @@ TEST_F(RouterSearchesTest, RemovingAnObstacleUnderARunningSearchLeavesNoPointerT
     router.StartLocalSearch(p, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &beyond, 0);
     auto* search = static_cast<ERouterLocalSearch*>(router.GetSearch(p));
     // A few items: the block stops the straight line and corner nodes are made round it.
-    for (int i = 0; i < 3; ++i) search->Compute(0.0);
+    for (int i = 0; i < 3; ++i) search->Compute(0);
     ASSERT_EQ(search->GetState(), ERouterSearch::kComputing);
     const ECollisionObject* shape = router.GetObjectShape(block);
     const int32_t shapeId = shape->GetID();
@@ -362,7 +421,7 @@ TEST_F(RouterSearchesTest, RemovingAnObstacleUnderARunningSearchLeavesNoPointerT
     }
     // ASan: finishing the search touches no freed shape.
     router.Update();
-    while (search->GetState() == ERouterSearch::kComputing) search->Compute(1.0);
+    while (search->GetState() == ERouterSearch::kComputing) search->Compute(routertest::kWholeSearch);
     ERouterPath path;
     EXPECT_EQ(router.PollSearch(p, path), ERouterSearch::kSuccess);
 }
@@ -374,12 +433,12 @@ TEST_F(RouterSearchesTest, MergingAndRefreshingShapesUnderARunningSearchAreSafe)
     EPointTarget beyond(RoutefinderSearchesV(2000, 0, 0));
     router.StartLocalSearch(p, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &beyond, 0);
     auto* search = static_cast<ERouterLocalSearch*>(router.GetSearch(p));
-    for (int i = 0; i < 3; ++i) search->Compute(0.0);
+    for (int i = 0; i < 3; ++i) search->Compute(0);
     const ECollisionObject* old = router.GetObjectShape(block);
     ASSERT_NE(router.RefreshObject(block), nullptr);
     for (const auto& [id, node] : search->GetNodes()) EXPECT_NE(node->mShape, old);
     router.OptimizeBoxes();
-    while (search->GetState() == ERouterSearch::kComputing) search->Compute(1.0);
+    while (search->GetState() == ERouterSearch::kComputing) search->Compute(routertest::kWholeSearch);
     EXPECT_EQ(search->GetState(), ERouterSearch::kSuccess);
 }
 
@@ -455,7 +514,7 @@ TEST_F(RouterSearchesTest, ASavedComputingSearchResumesToTheSamePath) {
 
     // The whole run in one go.
     router.StartLocalSearch(p, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &beyond, 0);
-    router.GetSearch(p)->Compute(1e9);
+    router.GetSearch(p)->Compute(routertest::kWholeSearch);
     ERouterPath whole;
     ASSERT_EQ(router.PollSearch(p, whole), ERouterSearch::kSuccess);
     const auto* uninterrupted = &whole;
@@ -463,7 +522,7 @@ TEST_F(RouterSearchesTest, ASavedComputingSearchResumesToTheSamePath) {
     // The same search stopped after a few items, saved, dropped and read back.
     router.StartLocalSearch(p, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &beyond, 0);
     auto* running = static_cast<ERouterLocalSearch*>(router.GetSearch(p));
-    for (int i = 0; i < 4; ++i) running->Compute(0.0);
+    for (int i = 0; i < 4; ++i) running->Compute(0);
     ASSERT_EQ(running->GetState(), ERouterSearch::kComputing);
     ASSERT_FALSE(running->GetOpenList().empty());
     const int32_t largestId = running->GetNodes().rbegin()->first;
@@ -477,7 +536,7 @@ TEST_F(RouterSearchesTest, ASavedComputingSearchResumesToTheSamePath) {
     EXPECT_EQ(resumed->GetBlockingShape(), -1);
     EXPECT_GT(ERouterLocalSearch::GetLastNodeId(), largestId - 1);
     EXPECT_EQ(Save().size(), bytes.size()) << "read back, the search writes the same form";
-    resumed->Compute(1e9);
+    resumed->Compute(routertest::kWholeSearch);
     ERouterPath after;
     ASSERT_EQ(router.PollSearch(p, after), ERouterSearch::kSuccess);
     // The same chain of moves. Curves are stored in whole units, so the moves validated
@@ -502,7 +561,7 @@ TEST_F(RouterSearchesTest, NodesMadeAfterLoadingNeverReuseALoadedId) {
     EPointTarget beyond(RoutefinderSearchesV(2000, 0, 0));
     router.StartLocalSearch(p, RoutefinderSearchesV(0, 0, 0), RoutefinderSearchesHeading(0), &beyond, 0);
     auto* running = static_cast<ERouterLocalSearch*>(router.GetSearch(p));
-    for (int i = 0; i < 2; ++i) running->Compute(0.0);
+    for (int i = 0; i < 2; ++i) running->Compute(0);
     std::vector<uint8_t> bytes = Save();
     router.CancelSearch(p);
     ASSERT_TRUE(Load(bytes));
@@ -511,7 +570,7 @@ TEST_F(RouterSearchesTest, NodesMadeAfterLoadingNeverReuseALoadedId) {
     for (const auto& [id, node] : loaded->GetNodes()) loadedIds.insert(id);
     while (loaded->GetState() == ERouterSearch::kComputing) {
         const std::set<int32_t> before = loadedIds;
-        loaded->Compute(0.0);
+        loaded->Compute(0);
         if (loaded->GetState() != ERouterSearch::kComputing) break;
         for (const auto& [id, node] : loaded->GetNodes())
             if (!before.count(id)) {
@@ -546,7 +605,7 @@ protected:
         target = std::make_unique<EPointTarget>(RoutefinderSearchesV(2200, 100, 0));
         search = std::make_unique<ERouterLocalSearch>(p, RoutefinderSearchesV(0, 0, 0),
                                                       RoutefinderSearchesHeading(0), target.get(), 0);
-        for (int i = 0; i < 4; ++i) search->Compute(0.0);
+        for (int i = 0; i < 4; ++i) search->Compute(0);
         ASSERT_EQ(search->GetState(), ERouterSearch::kComputing);
         path = dir.File("local.sav");
         {
@@ -750,7 +809,7 @@ TEST_F(LocalFormTest, EveryCutFailsWithoutHarm) {
 }
 
 TEST_F(LocalFormTest, AFinishedSearchKeepsOnlyItsCommonPart) {
-    while (search->GetState() == ERouterSearch::kComputing) search->Compute(1.0);
+    while (search->GetState() == ERouterSearch::kComputing) search->Compute(routertest::kWholeSearch);
     ASSERT_EQ(search->GetState(), ERouterSearch::kSuccess);
     std::vector<uint8_t> finished;
     std::vector<uint8_t> common;

@@ -11,12 +11,16 @@
 #include "Game/vehicles/EVehicle.h"
 
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace routertest {
+
+// A budget no search spends: the search runs to its end in one call.
+inline constexpr int64_t kWholeSearch = int64_t(1) << 40;
 
 class Owners {
 public:

@@ -75,7 +75,7 @@ protected:
         EPointTarget target(to);
         auto s =
             std::make_unique<ERouterStreetSearch>(car, from, VisMatrix3x3_cl(), &target, flags, 0, costMode);
-        s->Compute(0.0);
+        s->Compute(0);
         return s;
     }
 
@@ -394,7 +394,7 @@ TEST_F(StreetSearchTest, AnOwnerThatLeftTheSceneCancels) {
     ERouterStreetSearch s(car, StreetsearchV(500, -50), VisMatrix3x3_cl(), &target, 0, 0, 0);
     (*scene)->RemoveActor(car);
     car = nullptr;
-    s.Compute(0.0);
+    s.Compute(0);
     EXPECT_EQ(s.GetState(), ERouterSearch::kCanceled);
 }
 
@@ -424,8 +424,8 @@ TEST_F(StreetSearchTest, TheSavedFormRoundTripsAndResumes) {
     EXPECT_EQ(save(back), computing);
     EXPECT_EQ(back.GetStartPlace().mA, s.GetStartPlace().mA);
     EXPECT_EQ(back.GetCostMode(), 1);
-    back.Compute(0.0);
-    s.Compute(0.0);
+    back.Compute(0);
+    s.Compute(0);
     ASSERT_EQ(back.GetState(), ERouterSearch::kSuccess);
     EXPECT_EQ(back.GetChain(), s.GetChain());
     EXPECT_FLOAT_EQ(back.GetPathCost(), s.GetPathCost());
