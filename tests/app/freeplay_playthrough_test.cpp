@@ -81,16 +81,18 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
 
     // The northern street's delivery van sets off on its round, its driver aboard, as the
     // town's traffic starts.
+    EVehicle* deliveryVan = nullptr;
     auto vanOnItsRound = [&] {
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
             auto* v = dynamic_cast<EVehicle*>(n->GetValue());
             auto* van = v ? dynamic_cast<EVehicleKindDriverCar*>(v->GetKind()) : nullptr;
             if (van && van->GetDriver() && v->mPath && v->mPath->GetName() == BLWString(u"delivery_round_01"))
-                return true;
+                deliveryVan = v;
         }
-        return false;
+        return deliveryVan != nullptr;
     };
     EXPECT_TRUE(RunUntil(app, 5.0f, vanOnItsRound));
+    if (deliveryVan) Shot(app, "00-delivery-van", &deliveryVan->mPosition, 900.0f);
 
     // The house fire and the heart attack, started as the scheduler starts an event: the
     // event's own start, then the announcing trigger.
