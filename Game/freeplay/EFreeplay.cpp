@@ -286,9 +286,9 @@ void EFreeplay::OnObjectContact(EGenericObject* a, EGenericObject* b, const VisV
     ObserversOnContact(a, b, pointA, pointB, force);
 }
 
-int EFreeplay::OnVehicleCollision(EVehicle* vehicle, EGenericObject* hit, int value) {
-    EMission::OnVehicleCollision(vehicle, hit, value);
-    return ObserversOnMoveCollision(vehicle, hit, value);
+int EFreeplay::OnVehicleCollision(EGenericObject* mover, EGenericObject* hit, int value) {
+    EMission::OnVehicleCollision(mover, hit, value);
+    return ObserversOnMoveCollision(mover, hit, value);
 }
 
 int EFreeplay::OnPathEndReached(EPath* path, EGenericObject* object) {

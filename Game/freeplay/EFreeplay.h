@@ -312,7 +312,7 @@ public:
     void OnObjectInTrigger(const char* triggerName, EGenericObject* object) override;
     void OnObjectContact(EGenericObject* a, EGenericObject* b, const VisVector_cl& pointA,
                          const VisVector_cl& pointB, float force) override;
-    int OnVehicleCollision(EVehicle* vehicle, EGenericObject* hit, int value) override;
+    int OnVehicleCollision(EGenericObject* mover, EGenericObject* hit, int value) override;
     int OnPathEndReached(EPath* path, EGenericObject* object) override;
     void OnCameraPathEnded() override;
     int OnActionStart(const char* action, EActionInfo* info) override;
@@ -746,7 +746,7 @@ private:
     void ObserversOnTrigger(const char* triggerName, EGenericObject* object);
     void ObserversOnContact(EGenericObject* a, EGenericObject* b, const VisVector_cl& pointA,
                             const VisVector_cl& pointB, float force);
-    int ObserversOnMoveCollision(EVehicle* vehicle, EGenericObject* hit, int value);
+    int ObserversOnMoveCollision(EGenericObject* mover, EGenericObject* hit, int value);
     int ObserversOnPathEnd(EPath* path, EGenericObject* object);
     int ObserversOnActionStarting(const char* action, EActionInfo* info);
     int ObserversOnActionFinished(const char* action, EActionInfo* info);

@@ -157,11 +157,11 @@ void EFreeplay::ObserversOnContact(EGenericObject* a, EGenericObject* b, const V
     EndObserverPass();
 }
 
-int EFreeplay::ObserversOnMoveCollision(EVehicle* vehicle, EGenericObject* hit, int value) {
+int EFreeplay::ObserversOnMoveCollision(EGenericObject* mover, EGenericObject* hit, int value) {
     ++mObserverPassDepth;
     int answer = 0;
     ObserversWalk(*this, false, [&](EFPObserver& o) {
-        answer = o.OnMoveCollision(vehicle, hit, value);
+        answer = o.OnMoveCollision(mover, hit, value);
         return answer != 0;
     });
     EndObserverPass();

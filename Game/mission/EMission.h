@@ -135,8 +135,9 @@ public:
     // 14
     virtual void OnObjectContact(EGenericObject* /*a*/, EGenericObject* /*b*/, const VisVector_cl& /*pointA*/,
                                  const VisVector_cl& /*pointB*/, float /*force*/) {}
-    // 15: the answer goes back to the movement action.
-    virtual int OnVehicleCollision(EVehicle* /*vehicle*/, EGenericObject* /*hit*/, int /*value*/) {
+    // 15: a scripted move of a vehicle or a person touched an obstacle; the answer goes
+    // back to the movement action.
+    virtual int OnVehicleCollision(EGenericObject* /*mover*/, EGenericObject* /*hit*/, int /*value*/) {
         return 0;
     }
     // 16: 0 go on, 1 stop there, 2 start again, 3 drop the path. The base stops objects

@@ -12,8 +12,10 @@
 #include "Game/effects/ParticleEffect.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/persons/EPerson.h"
+#include "Game/shapes/path.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/SaveGame.h"
+#include "Game/vehicles/kinds/EVehicleKindCivilCars.h"
 
 #include <cstring>
 #include <vector>
@@ -76,6 +78,21 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     Game* game = Game::Current();
     EFreeplay* freeplay = EFreeplay::GetRunning();
     EScene* scene = GetScene();
+
+    // The northern street's delivery van sets off on its round, its driver aboard, as the
+    // town's traffic starts.
+    EVehicle* deliveryVan = nullptr;
+    auto vanOnItsRound = [&] {
+        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
+            auto* v = dynamic_cast<EVehicle*>(n->GetValue());
+            auto* van = v ? dynamic_cast<EVehicleKindDriverCar*>(v->GetKind()) : nullptr;
+            if (van && van->GetDriver() && v->mPath && v->mPath->GetName() == BLWString(u"delivery_round_01"))
+                deliveryVan = v;
+        }
+        return deliveryVan != nullptr;
+    };
+    EXPECT_TRUE(RunUntil(app, 5.0f, vanOnItsRound));
+    if (deliveryVan) Shot(app, "00-delivery-van", &deliveryVan->mPosition, 900.0f);
 
     // The house fire and the heart attack, started as the scheduler starts an event: the
     // event's own start, then the announcing trigger.
@@ -314,6 +331,11 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
         if (!line || line->IsEmpty()) continue;
         // The pictures' run opens a real sound device, which a display server alone lacks.
         if (!shotFolder.empty() && std::strstr(line->GetText(), "AMixer::Initialize()")) continue;
+        // A walker passing a spawn point when its time comes blocks it for a moment (it
+        // tries again after its interval): the town's own course, as the soak knows.
+        if (std::strncmp(line->GetText(), "?SpawnPoint \"", 13) == 0 &&
+            std::strstr(line->GetText(), "\" is blocked."))
+            continue;
         EXPECT_NE(line->GetAt(0), '?') << line->GetText();
     }
     app.DeInit();

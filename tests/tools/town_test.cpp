@@ -235,19 +235,23 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
     // snow chaos's hidden wreck, and the storm incidents' car under a tree and car to sink in a
     // flood.
     EXPECT_EQ(vehicles, int(town.cars.size()) + accidentCars + 1 + 1 + 2);
-    // The layout's spawn points and the frozen pond's one for its skaters.
-    int spawners = 0, skaters = 0;
+    // The layout's spawn points, the frozen pond's one for its skaters and the delivery
+    // van's own.
+    int spawners = 0, skaters = 0, vans = 0;
     for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n)) {
         auto* s = static_cast<ESpawnPoint*>(n->GetValue());
         EXPECT_NE(s->mTargetPath, nullptr) << s->GetName().ToNarrow().GetText();
         EXPECT_FALSE(s->mSpawnObjects.empty());
         if (s->mTargetPath && s->mTargetPath->GetName().ToNarrow() == BLString("toIceRink01"))
             ++skaters;
+        else if (s->mTargetPath && s->mTargetPath->GetName() == BLWString(kDeliveryRound))
+            ++vans;
         else
             ++spawners;
     }
     EXPECT_EQ(spawners, int(town.spawners.size()));
     EXPECT_EQ(skaters, 1);
+    EXPECT_EQ(vans, 1);
     // Ground units of any kind enter (and leave) on the ground; aircraft have their own entry.
     bool landEntry = false, landExit = false, airEntry = false, airExit = false;
     for (const EEntryExitPoint& p : S().mEntryExitPoints) {
@@ -407,6 +411,8 @@ TEST_P(TownMaps, SpawnPointsBringWalkersAndCarsOnTheirPaths) {
     for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n)) {
         auto* spawner = static_cast<ESpawnPoint*>(n->GetValue());
         SCOPED_TRACE(spawner->mTargetPath->GetName().ToNarrow().GetText());
+        // The delivery van comes every ten minutes (its own test).
+        if (spawner->mTargetPath->GetName() == BLWString(kDeliveryRound)) continue;
         int made = 0, moving = 0;
         for (auto* o = S().mGameObjects.First(); o; o = S().mGameObjects.Next(o)) {
             auto* object = dynamic_cast<EGenericObject*>(o->GetValue());
@@ -482,6 +488,32 @@ TEST_F(TownMedia, TheDeliveryVanStopsAtItsHaltWhereItsDriverGetsOutToDeliver) {
 
     EScene::SetGameTimer(TownTestTimer);
     EMission mission;
+    // Its spawn point at the east edge sends one van at a time along its round, which
+    // passes the halt; its time come, a van with its driver sets off on that round.
+    ESpawnPoint* round = nullptr;
+    for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n))
+        if (auto* s = static_cast<ESpawnPoint*>(n->GetValue());
+            s->mTargetPath->GetName() == BLWString(kDeliveryRound))
+            round = s;
+    ASSERT_NE(round, nullptr);
+    ASSERT_EQ(round->mSpawnObjects.size(), 1u);
+    EXPECT_GE(round->mInterval, 300.0f) << "a van now and then, not a stream of them";
+    round->mTimer = 0.0f;
+    Step();
+    EVehicle* sent = nullptr;
+    for (auto* n = S().mVehicles.First(); n; n = S().mVehicles.Next(n))
+        if (auto* v = dynamic_cast<EVehicle*>(n->GetValue()); v && v->mPath == round->mTargetPath) sent = v;
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->mPrototype, round->mSpawnObjects[0].first);
+    ASSERT_NE(dynamic_cast<EVehicleKindDriverCar*>(sent->GetKind()), nullptr);
+    EXPECT_NE(static_cast<EVehicleKindDriverCar*>(sent->GetKind())->GetDriver(), nullptr);
+    VisVector_cl along;
+    int node = 0;
+    EXPECT_LT(round->mTargetPath->FindNearestPoint(
+                  VisVector_cl(halt->mPosition.x, halt->mPosition.y - 170, halt->mPosition.z),
+                  EPath::kNodeSet, along, node),
+              60.0f)
+        << "the round passes the halt";
     // One set down just before the halt stops there.
     const float lane = halt->mPosition.y - 270.0f + 100.0f;
     auto* van = dynamic_cast<EVehicle*>(

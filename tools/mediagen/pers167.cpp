@@ -6,6 +6,7 @@
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/spawnpoint.h"
 #include "Game/shapes/stoppingpoint.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/town.h"
@@ -26,6 +27,7 @@ const char16_t* const kTownAnswers[] = {
 constexpr char16_t kVanSource[] = u"mod:Prototypes/Vehicles/Civil/civilcar03.q4p";
 constexpr char16_t kVanDriver[] = u"mod:Prototypes/Persons/Civil/civildeliveryman.q4p";
 constexpr int kDriverCarType = 27;
+constexpr float kVanInterval = 600.0f; // seconds of game time
 
 bool DeliveryFail(MediaOut& out, const std::string& error) {
     out.SetError(error);
@@ -124,9 +126,18 @@ bool AddDeliveryRound(MediaOut& out, EScene& scene, const TownLayout& t) {
         round->SetLaneOffset(node->value, 100.0f);
     round->Refresh(true);
 
-    // No spawn point sends the van along it yet: one at the street's end shifted the
-    // seeded free play's course (the save round trip's tank engine never sprayed).
-    (void)van;
+    // Its own spawn point at the east edge, made after every other one: one van soon after
+    // the start, then one every ten minutes.
+    ESpawnPoint* spawner = scene.CreateSpawnPoint();
+    spawner->mSpawnType = ESpawnPoint::kVehicle;
+    spawner->mInterval = kVanInterval, spawner->mIntervalVariation = 0.0f;
+    spawner->mEnabled = true;
+    spawner->mSpawnOnPath = true;
+    spawner->mPosition = VisVector_cl(far, street, TownLayout::kGround, 1);
+    spawner->mRadius = 300.0f;
+    spawner->mInitialSpeed = 8.0f;
+    spawner->mTargetPath = round;
+    spawner->mSpawnObjects.push_back({van, 1.0f});
     return true;
 }
 

@@ -22,8 +22,10 @@ void AddTownAnswers(EScene& scene, const char* mapName);
 bool WriteDeliveryVanPrototype(MediaOut& out);
 // The car halt on the north side of the northern street, the driver's walk from it, and
 // the van's round along that street from the east edge to the west (no other traffic
-// drives that way there). No spawn point sends a van along it yet. False with the error
-// set when something fails.
+// drives that way there) with its own spawn point at that edge: one van soon after the
+// start, then one every ten minutes (made after every other spawn point and on a path of
+// its own, so that the others keep their order and their lists). False with the error set
+// when something fails.
 bool AddCivilLife(MediaOut& out, EScene& scene, const TownLayout& t);
 
 } // namespace mediagen

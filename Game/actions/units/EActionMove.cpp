@@ -488,8 +488,8 @@ int32_t EActionMove::CheckCollision(const VisVector_cl& position, const VisMatri
         if (first && verdict) {
             first = false;
             EMission* mission = GetRunningMission();
-            // The mission's hook judges vehicles; for other movers the natural answer 0.
-            *verdict = mission && ownerVehicle ? mission->OnVehicleCollision(ownerVehicle, other, step) : 0;
+            // The mission judges every mover, vehicle or person; without one the natural 0.
+            *verdict = mission ? mission->OnVehicleCollision(mOwner, other, step) : 0;
         }
         if (other && other->mType == kActorPerson) {
             auto* person = dynamic_cast<EPerson*>(other);

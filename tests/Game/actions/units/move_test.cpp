@@ -48,11 +48,18 @@ public:
 
 class MoveTestMission : public EMission {
 public:
-    int OnVehicleCollision(EVehicle*, EGenericObject*, int) override { return verdict; }
+    int OnVehicleCollision(EGenericObject* mover, EGenericObject* hit, int step) override {
+        asked.push_back({mover ? mover->mID : -1, hit ? hit->mID : -1, step});
+        return verdict;
+    }
     void OnPathAssigned(EGenericObject* o, EPath* path) override {
         ends.push_back(std::to_string(o->mID) + (path ? " path " + std::to_string(path->mID) : " none"));
     }
     int verdict = 0;
+    struct Asked {
+        int32_t mover, hit, step;
+    };
+    std::vector<Asked> asked;
     std::vector<std::string> ends;
 };
 
@@ -313,26 +320,39 @@ TEST_F(MoveTest, StopModeOneEndsAtTheFirstCollisionInsideTheMap) {
     EXPECT_FALSE(v->IsMoving());
 }
 
+// The mission judges a walking person's collisions as it judges a car's: asked once per
+// update with the mover, the first obstacle and step 0.
 TEST_F(MoveTest, TheMissionsVerdictDecidesWhatACollisionMeans) {
     struct Row {
+        bool person;
         int verdict;
         int32_t result;
         bool moved;
-    } rows[] = {{1, kActionContinue, true},
-                {2, kActionFinished, false},
-                {3, kActionFinished, true},
-                {4, kActionClearList, false},
-                {5, kActionClearList, true}};
+    } rows[] = {{false, 1, kActionContinue, true},  {false, 2, kActionFinished, false},
+                {false, 3, kActionFinished, true},  {false, 4, kActionClearList, false},
+                {false, 5, kActionClearList, true}, {true, 1, kActionContinue, true},
+                {true, 2, kActionFinished, false},  {true, 3, kActionFinished, true},
+                {true, 4, kActionClearList, false}, {true, 5, kActionClearList, true}};
     int32_t id = 50;
     for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.person ? "person" : "vehicle") + " verdict " +
+                     std::to_string(row.verdict));
         mission.verdict = row.verdict;
+        mission.asked.clear();
         shapes.clear();
-        EVehicle* v = Car(id++);
-        v->mPosition = VisVector_cl(0, 0, 0, 1);
-        Obstacle(Car(id++));
-        Move(v, VisVector_cl(2000, 0, 0));
-        EXPECT_EQ(Step(v), row.result) << row.verdict;
-        EXPECT_EQ(v->mPosition.x > 0.0f, row.moved) << row.verdict;
+        EGenericObject* mover =
+            row.person ? static_cast<EGenericObject*>(Add(Proto(EPerson::kRoleCivilian), id++)) : Car(id++);
+        mover->mPosition = VisVector_cl(0, 0, 0, 1);
+        EVehicle* obstacle = Car(id++);
+        Obstacle(obstacle);
+        Move(mover, VisVector_cl(2000, 0, 0));
+        EXPECT_EQ(Step(mover), row.result);
+        EXPECT_EQ(mover->mPosition.x > 0.0f, row.moved);
+        ASSERT_EQ(mission.asked.size(), 1u);
+        EXPECT_EQ(mission.asked[0].mover, mover->mID);
+        EXPECT_EQ(mission.asked[0].hit, obstacle->mID);
+        EXPECT_EQ(mission.asked[0].step, 0);
+        mover->GetActionList()->Clear();
     }
 }
 
