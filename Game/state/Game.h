@@ -660,7 +660,10 @@ public:
     void SetContentChecksum(int index, uint32_t value);
     void SetContentFlag(int flag, bool on);
     int GetComparedChecksumIndex() const;
-    // Seconds of silence before a peer is dropped: the larger of 2 and the setting.
+    // Seconds of silence before a peer is dropped: the larger of 2 and the setting. Unset
+    // (or set below 0) it is net_generictimeout, and net_relaxedtimeout while the match's
+    // map loads. The host does not count a gap of its own between two checks (over 1 s)
+    // as its clients' silence.
     void SetConnectionTimeout(float seconds);
     double GetConnectionTimeout() const;
 
