@@ -909,6 +909,8 @@ void Game::StartMatch() {
     mLastFlushTick[0] = mTick;
     SetSessionType(session::Host);
     SetActivePlayer(0);
+    // The host was active before the match already: its first turn starts now all the same.
+    mActiveTurnLeft = GetActivePlayerSwitchTime();
     GetGameDisplay()->SetMatchLoadingShown(false);
     ResetNetworkTimers();
 }
@@ -917,6 +919,7 @@ void Game::OnStartMatchEvent() {
     if (!IsClientType(mSessionType)) return;
     GetGameDisplay()->SetMatchLoadingShown(false);
     SetSessionType(session::Client);
+    mActiveTurnLeft = GetActivePlayerSwitchTime();
     ResetStepClock();
     ResetNetworkTimers();
 }

@@ -1,4 +1,5 @@
 #include "GUI/menus/CSw3Notice.h"
+#include "Game/freeplay/EFreeplay.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
@@ -659,6 +660,67 @@ TEST_F(GameSessionTest, APlayerLeavingIsAnnouncedAndItsRecordFreed) {
     EXPECT_EQ("ID_MULTIPLAYER_LEAVELOBBY", left->mTextId);
     EXPECT_EQ(1, left->mPlayer);
     EXPECT_FALSE(host.GetPlayer(1).HasName());
+}
+
+} // namespace
+
+namespace {
+
+// The order turn passes by itself: the host hands it on once the active player's time is up,
+// round the players in use, and every screen counts the new turn from its start.
+TEST_F(GameSessionTest, TheOrderTurnPassesWhenItsTimeIsUp) {
+    Game& host = StartHost();
+    Game& ben = StartClient(u"Ben");
+    Game& cleo = StartClient(u"Cleo");
+    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName() && host.GetPlayer(2).HasName(); }, true));
+    host.MakeCurrent();
+    EFreeplay freeplay;
+    // Every side plays the match's freeplay (one object serves the three here).
+    for (Game* g : Games()) g->SetFreeplay(3, 1);
+    Game::SetActivePlayerSwitchTime(10.0f);
+    host.StartMatch();
+    ASSERT_TRUE(
+        Until([&] { return IsMatchType(ben.GetSessionType()) && IsMatchType(cleo.GetSessionType()); }, true));
+    host.MakeCurrent();
+    EXPECT_EQ(10, host.GetActiveTurnSecondsLeft()) << "the host's first turn starts with the match";
+    struct Turn {
+        float seconds;
+        int active;
+        int left;
+    } turns[] = {
+        {9.5f, 0, 1}, {0.5f, 1, 10}, {4.0f, 1, 6}, {6.0f, 2, 10}, {10.0f, 0, 10}, {10.0f, 1, 10},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.active);
+        host.MakeCurrent();
+        host.UpdateActiveTurn(t.seconds);
+        EXPECT_EQ(t.active, host.GetActivePlayerIndex());
+        EXPECT_EQ(t.left, host.GetActiveTurnSecondsLeft());
+        ASSERT_TRUE(Until([&] { return ben.GetActivePlayerIndex() == t.active; }, true))
+            << "Ben was not told";
+    }
+    EXPECT_EQ(10, ben.GetActiveTurnSecondsLeft()) << "a client counts the told turn from its start";
+    // A client's own clock never passes the turn: only the host's does.
+    ben.MakeCurrent();
+    ben.UpdateActiveTurn(30.0f);
+    EXPECT_EQ(0, ben.GetActiveTurnSecondsLeft());
+    EXPECT_EQ(1, ben.GetActivePlayerIndex());
+    // Alone in the match, the host's turn starts again.
+    host.MakeCurrent();
+    cleo.MakeCurrent();
+    cleo.StopClient();
+    ben.MakeCurrent();
+    ben.StopClient();
+    ASSERT_TRUE(Until([&] { return !host.GetPlayer(1).IsInUse() && !host.GetPlayer(2).IsInUse(); }));
+    host.MakeCurrent();
+    EXPECT_EQ(0, host.GetActivePlayerIndex()) << "the turn of a player who left passes on";
+    host.UpdateActiveTurn(10.0f);
+    EXPECT_EQ(0, host.GetActivePlayerIndex());
+    EXPECT_EQ(10, host.GetActiveTurnSecondsLeft());
+    // Without a turn length there is no turn clock.
+    Game::SetActivePlayerSwitchTime(0.0f);
+    host.UpdateActiveTurn(100.0f);
+    EXPECT_EQ(0, host.GetActivePlayerIndex());
 }
 
 } // namespace
