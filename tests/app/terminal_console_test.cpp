@@ -222,8 +222,11 @@ TEST(TerminalConsole, InputCommandsPutOneStepAFrameIntoTheEventQueue) {
         EXPECT_FALSE(TerminalConsole::HasWaitingInput());
     }
     EXPECT_EQ("click 10 20 3 queued\n", TerminalLines(console, fds[1], "click 10 20 3\n"));
-    // The frame that read the line gave the first step: the pointer's move.
     std::vector<SDL_Event> frame = TakeQueuedEvents();
+    EXPECT_TRUE(frame.empty()) << "the steps begin with the next frame";
+    // The next frame's step: the pointer's move.
+    console.Poll();
+    frame = TakeQueuedEvents();
     ASSERT_EQ(1u, frame.size());
     EXPECT_EQ(SDL_MOUSEMOTION, frame[0].type);
     EXPECT_EQ(10, frame[0].motion.x);
@@ -246,15 +249,16 @@ TEST(TerminalConsole, InputCommandsPutOneStepAFrameIntoTheEventQueue) {
     EXPECT_EQ("keyboard Escape queued\n", TerminalLines(console, fds[1], "keyboard Escape 3\n"));
     std::vector<Uint32> kinds;
     for (int i = 0; i < 4; ++i) {
+        console.Poll();
         for (const SDL_Event& ev : TakeQueuedEvents())
             if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE) kinds.push_back(ev.type);
         kinds.push_back(0); // a frame ends
-        console.Poll();
     }
     EXPECT_EQ((std::vector<Uint32>{SDL_KEYDOWN, 0, 0, 0, SDL_KEYUP, 0}),
               std::vector<Uint32>(kinds.begin(), kinds.begin() + 6));
     TakeQueuedEvents();
     EXPECT_EQ("typing Ab queued\n", TerminalLines(console, fds[1], "typing Ab\n"));
+    console.Poll();
     frame = TakeQueuedEvents();
     ASSERT_GE(frame.size(), 2u);
     EXPECT_EQ(SDL_SCANCODE_LSHIFT, frame[0].key.keysym.scancode);
