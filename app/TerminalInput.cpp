@@ -148,7 +148,8 @@ bool ClickCommand(const BLString& args) {
 }
 
 bool KeyboardCommand(const BLString& args) {
-    std::string text = args.GetText() ? args.GetText() : "";
+    const std::string given = args.GetText() ? args.GetText() : "";
+    std::string text = given;
     // The key's name may hold blanks ("Keypad 5"); a last word of digits is the hold.
     int frames = 1;
     const size_t cut = text.find_last_of(' ');
@@ -163,7 +164,7 @@ bool KeyboardCommand(const BLString& args) {
     TerminalInputQueue({{TerminalInputKey(sc, true, 0)}});
     for (int i = 1; i < frames; ++i) TerminalInputQueue({});
     TerminalInputQueue({{TerminalInputKey(sc, false, 0)}});
-    TerminalInputSay("keyboard " + text + " queued");
+    TerminalInputSay("keyboard " + given + " queued");
     return true;
 }
 

@@ -246,7 +246,7 @@ TEST(TerminalConsole, InputCommandsPutOneStepAFrameIntoTheEventQueue) {
     }
     EXPECT_EQ("inputs 0\n", TerminalLines(console, fds[1], "inputs\n"));
     // A key held three frames; a typed capital comes with Shift around it.
-    EXPECT_EQ("keyboard Escape queued\n", TerminalLines(console, fds[1], "keyboard Escape 3\n"));
+    EXPECT_EQ("keyboard Escape 3 queued\n", TerminalLines(console, fds[1], "keyboard Escape 3\n"));
     std::vector<Uint32> kinds;
     for (int i = 0; i < 4; ++i) {
         console.Poll();

@@ -4,8 +4,9 @@
 # into each program's window-system queue through its terminal ("click", "keyboard",
 # "typing"), aimed where the program says the element or the unit is ("where", "locate").
 # Anna hosts: main menu -> Play together -> the 2014 edition -> Host a game -> her name and
-# the game's -> the lobby. Ben, Cleo and Dan each find her game by the local search, select
-# it, type their names, join and mark themselves ready; the lobby shows all four names. Anna
+# the game's -> the lobby. Ben, Cleo and Dan, all at once, each find her game by the local
+# search, select it, type their names, join and mark themselves ready; the lobby shows all
+# four names. Anna
 # starts; all four load the same town, and her Start on the loading page starts the match
 # for everyone. Each buys a unit and calls it into the town; every
 # town has all four units under the same identifiers. Each guest then selects his unit by a
@@ -41,6 +42,11 @@ finish() {
 }
 trap finish EXIT
 trap "exit 1" INT TERM
+
+# phase <what>: the seconds since the start, for a look at where a slow run spent them.
+phase() {
+    echo "$(($(date +%s) - started)) s: $1"
+}
 
 # launch <name> <fd>: q4 in its own data folders, its terminal on that descriptor.
 pids=
@@ -128,9 +134,10 @@ where() {
 # type_into <path> <text>: the field clicked, emptied and typed into.
 type_into() {
     hit "$1" || return 1
-    ask "keyboard End" || return 1
+    # The terminal runs its lines in order: the typing's answer comes after the keys'.
+    echo "keyboard End" >&3
     for k in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24; do
-        ask "keyboard Backspace" || return 1
+        echo "keyboard Backspace" >&3
     done
     ask "typing $2" || return 1
     hands || return 1
@@ -308,6 +315,7 @@ for who in anna ben cleo dan; do
     setvar game_server_port $game_port || exit 1
 done
 
+phase "four main menus"
 use anna
 hit multiplayer || exit 1
 hit btnSV_sw2014 || exit 1
@@ -318,14 +326,22 @@ hit CreateServerBtnCreate || exit 1
 ask "where LobbyBtnStart" || exit 1
 shows Anna || exit 1
 
-join ben Ben || exit 1
-join cleo Cleo || exit 1
-join dan Dan || exit 1
+# The three come in at once, as three people would.
+join ben Ben &
+ben_joins=$!
+join cleo Cleo &
+cleo_joins=$!
+join dan Dan &
+dan_joins=$!
+for j in $ben_joins $cleo_joins $dan_joins; do
+    wait $j || exit 1
+done
 for who in anna ben cleo dan; do
     use $who
     shows Anna Ben Cleo Dan || exit 1
 done
 
+phase "the lobby full"
 use anna
 settle || exit 1
 hit LobbyBtnStart || exit 1
@@ -337,6 +353,7 @@ for who in anna ben cleo dan; do
     use $who
     settle 180 || exit 1
 done
+phase "four towns loaded"
 use anna
 hit LoadingMissionBtnStart || exit 1
 for who in ben cleo dan; do
@@ -357,6 +374,7 @@ for who in ben cleo dan; do
     [ "$other" = "$town" ] || { echo "$who: another town: $other / $town"; exit 1; }
 done
 
+phase "the match running"
 # Each buys a unit of his own and calls it into his view.
 use anna
 buys btnFireDept "Fire Dept" FireTruck 512 400 "vehicle firetruck" || exit 1
@@ -373,6 +391,7 @@ ambulance2=$bought
 [ "$(printf '%s\n' $truck $ambulance $patrol $ambulance2 | sort -u | wc -l)" -eq 4 ] ||
     { echo "the four units share identifiers: $truck $ambulance $patrol $ambulance2"; exit 1; }
 
+phase "four units bought"
 # Every town has every player's unit, under the same identifier.
 for who in anna ben cleo dan; do
     use $who
@@ -409,10 +428,12 @@ order() {
         sleep 0.3
     done
 }
+phase "every town has every unit"
 order ben "$ambulance" || exit 1
 order cleo "$patrol" || exit 1
 order dan "$ambulance2" || exit 1
 
+phase "each guest's unit obeyed him"
 for who in dan cleo ben anna; do
     use $who
     quit 60 || exit 1
