@@ -47,6 +47,7 @@
 #include <vector>
 
 int TerminalConsole::Poll() {
+    StepInput();
     if (mClosed || mFd < 0) return 0;
     // Started in the background of a shell, reading the terminal would stop the program.
     if (::isatty(mFd) && ::tcgetpgrp(mFd) != ::getpgrp()) return 0;
@@ -253,7 +254,8 @@ VisVector_cl TerminalAim(Actor* o) {
 
 // The first squad vehicle of the type code ("24"), or made from the prototype of that name
 // ("firetruck": the fire truck and the tank engine share their type code).
-EVehicle* TerminalSquadVehicle(const std::string& which) {
+// The n-th squad vehicle (from 0) of the type number or prototype name, in the scene's order.
+EVehicle* TerminalSquadVehicle(const std::string& which, int nth = 0) {
     const bool byType = !which.empty() && which.find_first_not_of("0123456789") == std::string::npos;
     const int type = byType ? std::atoi(which.c_str()) : -1;
     const BLWString prototype(which.c_str());
@@ -264,7 +266,7 @@ EVehicle* TerminalSquadVehicle(const std::string& which) {
         if (byType ? v->GetVehicleType() == type
                    : v->mPrototype &&
                          BLPath(v->mPrototype->GetFilePath()).GetName().Compare(prototype.GetText()) == 0)
-            return v;
+            if (nth-- == 0) return v;
     }
     return nullptr;
 }
@@ -319,13 +321,14 @@ EGenericObject* TerminalHydrant() {
     return best;
 }
 
-// The unit a thing of "locate" and "unit" names: "vehicle <type or prototype>", "person <order> <n>",
-// "victim" or "id <actor id>" (one the script found before and follows by eye, as a player
-// keeps his eyes on the firefighter he means even when the others change their places).
+// The unit a thing of "locate" and "unit" names: "vehicle <type or prototype> [n]" (the n-th, from 0),
+// "person <order> <n>", "victim" or "id <actor id>" (one the script found before and follows by eye, as a
+// player keeps his eyes on the firefighter he means even when the others change their places).
 Actor* TerminalUnit(const std::vector<std::string>& words) {
     const std::string kind = words.empty() ? "" : words[0];
     const std::string arg = words.size() > 1 ? words[1] : "";
-    if (kind == "vehicle") return TerminalSquadVehicle(arg);
+    if (kind == "vehicle")
+        return TerminalSquadVehicle(arg, words.size() > 2 ? std::atoi(words[2].c_str()) : 0);
     if (kind == "person")
         return TerminalSquadPerson(arg.c_str(), words.size() > 2 ? std::atoi(words[2].c_str()) : 0);
     if (kind == "victim") return TerminalVictim();

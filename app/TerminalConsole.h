@@ -12,6 +12,10 @@ public:
     // Runs every complete line waiting on the descriptor without blocking; returns the
     // number of lines run. Stops for good at end of input.
     int Poll();
+    // The next frame's step of the input the terminal's commands queued ("click", "typing",
+    // ... in TerminalInput.cpp): its events go into the window system's queue.
+    static void StepInput();
+    static bool HasWaitingInput();
 
 private:
     int mFd;

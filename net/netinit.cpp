@@ -10,7 +10,8 @@
 
 namespace {
 
-// Three of these are registered for the console only; nothing reads them.
+// The protocol version is registered for the console only; nothing reads it. The two
+// time-outs are the session's.
 BLVariable net_protocolversion("net_protocolversion", 2, BLVariable::kReadOnly);
 BLVariable net_generictimeout("net_generictimeout", 20);
 BLVariable net_relaxedtimeout("net_relaxedtimeout", 90);
@@ -31,6 +32,14 @@ std::string Dotted(uint32_t networkAddress) {
 }
 
 } // namespace
+
+double GetGenericNetTimeout() {
+    return net_generictimeout.GetFloat();
+}
+
+double GetRelaxedNetTimeout() {
+    return net_relaxedtimeout.GetFloat();
+}
 
 bool IsNetStarted() {
     return gStarted;

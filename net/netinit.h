@@ -6,6 +6,11 @@
 bool NetInit();
 void NetDestroy();
 bool IsNetStarted();
+// The seconds a multiplayer peer may stay silent before it is given up
+// (net_generictimeout), and while a match's map loads (net_relaxedtimeout), when a
+// machine may be busy for long without a word.
+double GetGenericNetTimeout();
+double GetRelaxedNetTimeout();
 
 namespace Net {
 

@@ -136,7 +136,8 @@ void CSw3MPAlarm::Update() {
     if (!IsOpen()) return;
     if (mAlarm) {
         const auto& left = GetNeighbours().turnSecondsLeft;
-        const int t = left ? left() : int(mLastShown);
+        const Game* game = Game::Current();
+        const int t = left ? left() : game ? game->GetActiveTurnSecondsLeft() : int(mLastShown);
         if (float(t) - mLastShown <= 1.0f) {
             mLastShown = float(t);
             if (mCountdown) mCountdown->SetText(BLWString(FormatCountdown(t).GetText()));

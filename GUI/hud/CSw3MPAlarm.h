@@ -19,8 +19,8 @@ public:
     // Without a freeplay (or without its value) the alarm counts from this.
     static constexpr float kDefaultAlarmTime = 60.0f;
 
-    // The active player's whole seconds left in the turn (the game keeps no turn clock
-    // yet); without it the count stands still.
+    // The active player's whole seconds left in the turn; unset, the running game's turn
+    // clock (without a game the count stands still).
     struct Neighbours {
         std::function<int()> turnSecondsLeft;
     };

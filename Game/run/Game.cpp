@@ -318,6 +318,7 @@ void Game::RunStep(const SimulationSettings& settings) {
     if (settings.fireSteps > 0) mFireSlice = (mFireSlice + 1) % settings.fireSteps;
     AdvanceScene();
     if (mOrderStack) mOrderStack->Update(mStepTime);
+    UpdateActiveTurn(mStepTime);
     UpdateFireObjects(settings.fireSteps);
     AdvanceSceneClock();
     RunMissionStep();
@@ -701,8 +702,21 @@ bool Game::AreAllPlayersReady() const {
 void Game::SetActivePlayer(int index) {
     if (index < -1 || index >= Player::kPlayerCount || index == mActivePlayer) return;
     mActivePlayer = index;
+    if (IsMultiplayerType(mSessionType)) mActiveTurnLeft = GetActivePlayerSwitchTime();
     RefreshInterface();
     if (IsHostingType(mSessionType)) QueueActivePlayerEvent(index);
+}
+
+void Game::UpdateActiveTurn(float seconds) {
+    // Without a freeplay's turn length there is no turn clock.
+    if (!IsMatchType(mSessionType) || mActivePlayer < 0 || !(GetActivePlayerSwitchTime() > 0.0f)) return;
+    mActiveTurnLeft = std::max(0.0f, mActiveTurnLeft - seconds);
+    if (mActiveTurnLeft > 0.0f || !IsHostingType(mSessionType)) return;
+    const int next = NextPlayerIndex(mActivePlayer);
+    if (next != mActivePlayer)
+        SetActivePlayer(next);
+    else
+        mActiveTurnLeft = GetActivePlayerSwitchTime(); // alone in the match: a new turn of his own
 }
 
 void Game::PassTurn() {

@@ -28,6 +28,7 @@
 #include "net/game/onlineservice.h"
 #include "net/keyvalues.h"
 #include "net/netaddress.h"
+#include "net/netinit.h"
 #include "net/netsession.h"
 #include "platform/engine/vcontext.h"
 #include "platform/os/text.h"
@@ -50,6 +51,10 @@ namespace {
 constexpr int kNoServerBudget = 524288;
 // Silent peers are kept this long after the network timers were reset.
 constexpr double kGraceSeconds = 60.0;
+// A gap this long between two of the host's time-out checks is the host's own (a load, a
+// save, a machine too busy to run its frames): its clients could not be heard meanwhile,
+// so the gap is not counted as their silence.
+constexpr double kDeafGapSeconds = 1.0;
 // A client must have passed its hello this long after joining.
 constexpr double kHelloDeadline = 10.0;
 // Three violations within this window refuse the client.
@@ -113,7 +118,9 @@ struct GameSessionState {
     double timerReset = 0.0;
     double hostReceiveTime = 0.0;
     double lastPingTime = -1.0e9;
-    double timeoutSetting = 0.0;
+    double lastClientCheck = 0.0;
+    // Below 0: the network's time-out variables decide.
+    double timeoutSetting = -1.0;
     std::u16string password;
     std::u16string name;
     uint32_t checksums[4] = {};
@@ -283,7 +290,12 @@ void Game::SetConnectionTimeout(float seconds) {
     Session().timeoutSetting = seconds;
 }
 double Game::GetConnectionTimeout() const {
-    return std::max(2.0, Session().timeoutSetting);
+    // A peer loading the match's map is silent for as long as the load takes, and its
+    // partners wait the longer time-out meanwhile.
+    const double setting = Session().timeoutSetting >= 0.0    ? Session().timeoutSetting
+                           : IsMatchLoadingType(mSessionType) ? GetRelaxedNetTimeout()
+                                                              : GetGenericNetTimeout();
+    return std::max(2.0, setting);
 }
 
 // --- Starting and stopping -----------------------------------------------------------
@@ -292,6 +304,7 @@ void Game::ResetNetworkTimers() {
     GameSessionState& s = Session();
     const double now = GetNetTime();
     s.timerReset = now;
+    s.lastClientCheck = now;
     s.hostReceiveTime = now;
     for (int p = 1; p < Player::kPlayerCount; ++p)
         if (GetPlayer(p).IsInUse()) GetPlayer(p).SetLastReceiveTime(now);
@@ -703,6 +716,8 @@ void Game::CheckClientTimeouts() {
     const double now = GetNetTime();
     const double timeout = GetConnectionTimeout();
     const bool inGrace = now - s.timerReset < kGraceSeconds;
+    const double deaf = now - s.lastClientCheck > kDeafGapSeconds ? now - s.lastClientCheck : 0.0;
+    s.lastClientCheck = now;
     for (int p = 1; p < Player::kPlayerCount; ++p) {
         Player& record = GetPlayer(p);
         if (!record.IsInUse() || s.peers[p].rejected) continue;
@@ -716,9 +731,11 @@ void Game::CheckClientTimeouts() {
         const bool pauseHolds = record.IsPaused() && IsMatchType(mSessionType);
         if (inGrace || pauseHolds) {
             record.SetLastReceiveTime(now);
-        } else if (now - record.GetLastReceiveTime() >= timeout) {
-            RejectClient(p, "ID_MULTIPLAYER_CONNECTION_BROKEN");
+            continue;
         }
+        // What this very pump received is stamped now already.
+        if (deaf > 0.0) record.SetLastReceiveTime(std::min(now, record.GetLastReceiveTime() + deaf));
+        if (now - record.GetLastReceiveTime() >= timeout) RejectClient(p, "ID_MULTIPLAYER_CONNECTION_BROKEN");
     }
 }
 
@@ -892,6 +909,8 @@ void Game::StartMatch() {
     mLastFlushTick[0] = mTick;
     SetSessionType(session::Host);
     SetActivePlayer(0);
+    // The host was active before the match already: its first turn starts now all the same.
+    mActiveTurnLeft = GetActivePlayerSwitchTime();
     GetGameDisplay()->SetMatchLoadingShown(false);
     ResetNetworkTimers();
 }
@@ -900,6 +919,7 @@ void Game::OnStartMatchEvent() {
     if (!IsClientType(mSessionType)) return;
     GetGameDisplay()->SetMatchLoadingShown(false);
     SetSessionType(session::Client);
+    mActiveTurnLeft = GetActivePlayerSwitchTime();
     ResetStepClock();
     ResetNetworkTimers();
 }

@@ -11,6 +11,7 @@
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -307,6 +308,14 @@ public:
     }
     void NextActivePlayer() {
         PassTurn();
+    }
+    // The active player's turn lasts the freeplay's TimeActivePlayerSwitchMP, counted from
+    // each time a player becomes active; a match's host passes the turn on once it is over,
+    // so a player who orders nothing (or has left his screen) keeps nobody waiting. Every
+    // side counts it down to show it.
+    void UpdateActiveTurn(float seconds);
+    int GetActiveTurnSecondsLeft() const {
+        return int(std::floor(mActiveTurnLeft + 0.5f));
     }
     // Installed by the freeplay that owns it (see GetScoreTable).
     void SetScoreTable(const IndividualScoreTable* table) {
@@ -660,7 +669,10 @@ public:
     void SetContentChecksum(int index, uint32_t value);
     void SetContentFlag(int flag, bool on);
     int GetComparedChecksumIndex() const;
-    // Seconds of silence before a peer is dropped: the larger of 2 and the setting.
+    // Seconds of silence before a peer is dropped: the larger of 2 and the setting. Unset
+    // (or set below 0) it is net_generictimeout, and net_relaxedtimeout while the match's
+    // map loads. The host does not count a gap of its own between two checks (over 1 s)
+    // as its clients' silence.
     void SetConnectionTimeout(float seconds);
     double GetConnectionTimeout() const;
 
@@ -794,6 +806,7 @@ private:
     // Players.
     std::u16string mLocalPlayerName;
     bool mTurnMode = false;
+    float mActiveTurnLeft = 0.0f;
     int mMaxPlayers = 4;
 
     // Multiplayer.

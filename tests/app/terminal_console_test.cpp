@@ -7,6 +7,7 @@
 #include "re_dodeziz/console/console.h"
 #include "tests/Game/scene/scenefixture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -182,6 +183,93 @@ TEST(TerminalConsole, VehicleByPrototypeFindsTheSquadUnitMadeFromIt) {
         EXPECT_EQ(line.substr(head.size(), line.find_first_of(" \n", head.size()) - head.size()), c.id)
             << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The events the frame would read now, taken off SDL's queue.
+std::vector<SDL_Event> TakeQueuedEvents() {
+    std::vector<SDL_Event> events;
+    SDL_PumpEvents();
+    SDL_Event ev;
+    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) events.push_back(ev);
+    return events;
+}
+
+std::string TerminalLines(TerminalConsole& console, int fd, const std::string& lines) {
+    EXPECT_EQ(::write(fd, lines.data(), lines.size()), ssize_t(lines.size()));
+    testing::internal::CaptureStdout();
+    console.Poll();
+    return testing::internal::GetCapturedStdout();
+}
+
+// A script's hands: each command queues its steps, and one step a frame goes into the window
+// system's queue, so a press and its release never meet in one frame; bad forms queue nothing.
+TEST(TerminalConsole, InputCommandsPutOneStepAFrameIntoTheEventQueue) {
+    const bool started = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    ASSERT_TRUE(started);
+    TakeQueuedEvents();
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    TerminalConsole console(fds[0]);
+    for (const char* refused : {"click 10", "click a 20", "click 10 20 4", "click -1 20",
+                                "keyboard NoSuchKey", "typing \xe9t\xe9", "pointer 5"}) {
+        SCOPED_TRACE(refused);
+        const std::string said = TerminalLines(console, fds[1], std::string(refused) + "\n");
+        EXPECT_NE(std::string::npos, said.find(" refused\n")) << said;
+        EXPECT_FALSE(TerminalConsole::HasWaitingInput());
+    }
+    EXPECT_EQ("click 10 20 3 queued\n", TerminalLines(console, fds[1], "click 10 20 3\n"));
+    std::vector<SDL_Event> frame = TakeQueuedEvents();
+    EXPECT_TRUE(frame.empty()) << "the steps begin with the next frame";
+    // The next frame's step: the pointer's move.
+    console.Poll();
+    frame = TakeQueuedEvents();
+    ASSERT_EQ(1u, frame.size());
+    EXPECT_EQ(SDL_MOUSEMOTION, frame[0].type);
+    EXPECT_EQ(10, frame[0].motion.x);
+    EXPECT_EQ(20, frame[0].motion.y);
+    struct Step {
+        Uint32 type;
+        Uint8 button;
+    } steps[] = {{SDL_MOUSEBUTTONDOWN, 3}, {SDL_MOUSEBUTTONUP, 3}};
+    for (const Step& s : steps) {
+        console.Poll();
+        frame = TakeQueuedEvents();
+        ASSERT_EQ(1u, frame.size());
+        EXPECT_EQ(s.type, frame[0].type);
+        EXPECT_EQ(s.button, frame[0].button.button);
+        EXPECT_EQ(10, frame[0].button.x) << "pressed where the pointer is";
+        EXPECT_EQ(20, frame[0].button.y);
+    }
+    EXPECT_EQ("inputs 0\n", TerminalLines(console, fds[1], "inputs\n"));
+    // A key held three frames; a typed capital comes with Shift around it.
+    EXPECT_EQ("keyboard Escape 3 queued\n", TerminalLines(console, fds[1], "keyboard Escape 3\n"));
+    std::vector<Uint32> kinds;
+    for (int i = 0; i < 4; ++i) {
+        console.Poll();
+        for (const SDL_Event& ev : TakeQueuedEvents())
+            if (ev.key.keysym.scancode == SDL_SCANCODE_ESCAPE) kinds.push_back(ev.type);
+        kinds.push_back(0); // a frame ends
+    }
+    EXPECT_EQ((std::vector<Uint32>{SDL_KEYDOWN, 0, 0, 0, SDL_KEYUP, 0}),
+              std::vector<Uint32>(kinds.begin(), kinds.begin() + 6));
+    TakeQueuedEvents();
+    EXPECT_EQ("typing Ab queued\n", TerminalLines(console, fds[1], "typing Ab\n"));
+    console.Poll();
+    frame = TakeQueuedEvents();
+    ASSERT_GE(frame.size(), 2u);
+    EXPECT_EQ(SDL_SCANCODE_LSHIFT, frame[0].key.keysym.scancode);
+    EXPECT_EQ(SDL_SCANCODE_A, frame[1].key.keysym.scancode);
+    EXPECT_EQ(SDL_KEYDOWN, frame[1].type);
+    for (int i = 0; i < 3; ++i) console.Poll();
+    EXPECT_FALSE(TerminalConsole::HasWaitingInput());
+    TakeQueuedEvents();
+    ::close(fds[1]);
+    ::close(fds[0]);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "GUI/menus/CSw3Notice.h"
+#include "Game/freeplay/EFreeplay.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
@@ -8,6 +9,7 @@
 #include "net/huffman.h"
 #include "net/netsession.h"
 #include "platform/os/sockets.h"
+#include "re_dodeziz/variable.h"
 #include "support/bytebuilder.h"
 #include "support/consolemark.h"
 #include "support/net/nettestutil.h"
@@ -125,6 +127,13 @@ protected:
         NetHuffmanCoder::Destroy();
     }
 
+    // The host running its frames for the seconds, checking its clients at each.
+    static void Listen(Game& host, double seconds) {
+        for (double t = 0.25; t <= seconds + 1e-9; t += 0.25) {
+            g_netNow += 0.25;
+            host.CheckClientTimeouts();
+        }
+    }
     Game& StartHost(const std::u16string& name = u"Host") {
         mHost = std::make_unique<Game>();
         mHost->SetLocalPlayerName(name);
@@ -449,11 +458,9 @@ TEST_F(GameSessionTest, SilentClientsAreKeptThroughTheGraceThenDropped) {
         << "a player paused in the match is refreshed";
     host.GetPlayer(1).SetPaused(false);
     host.SetSessionType(session::ServerLobby);
-    g_netNow += 1.5;
-    host.CheckClientTimeouts();
+    Listen(host, 1.5);
     EXPECT_FALSE(r.peer.Readable());
-    g_netNow += 0.5;
-    host.CheckClientTimeouts();
+    Listen(host, 0.5);
     EXPECT_EQ(NoticeOf("ID_MULTIPLAYER_CONNECTION_BROKEN"), r.Receive());
 }
 
@@ -470,8 +477,7 @@ TEST_F(GameSessionTest, AClientsPauseInTheLobbyHoldsNoSlot) {
         ASSERT_TRUE(host.GetPlayer(i).IsPaused());
         squatters.push_back(&r);
     }
-    g_netNow += 60.0 + 2.0; // past the grace and the time-out
-    host.CheckClientTimeouts();
+    Listen(host, 60.0 + 2.0); // past the grace and the time-out
     ASSERT_TRUE(Until([&] { return host.CountConnectedPlayers() == 1; })) << "the pause held the slots";
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
@@ -482,22 +488,93 @@ TEST_F(GameSessionTest, AClientsPauseInTheLobbyHoldsNoSlot) {
     EXPECT_EQ(u"Real", host.GetPlayer(1).GetName());
 }
 
+// Unset, the time-out is the network's variable, the longer one while the match's map loads
+// (a host loading is silent meanwhile); a setting replaces both, never below 2 s.
 TEST_F(GameSessionTest, AClientWhoseHostFallsSilentEndsItsSession) {
     Game& host = StartHost();
-    Game& quiet = StartClient(u"Eve");
-    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }, true));
-    quiet.MakeCurrent();
-    g_netNow += 59.0;
-    quiet.CheckHostTimeout();
-    g_netNow += 1.5;
-    quiet.CheckHostTimeout();
-    EXPECT_NE(nullptr, quiet.GetClient()) << "silent for less than 2 s after the grace";
-    g_netNow += 0.5;
-    quiet.CheckHostTimeout();
-    EXPECT_EQ(nullptr, quiet.GetClient());
-    EXPECT_EQ(0, quiet.GetSessionType());
-    EXPECT_TRUE(CSw3Notice::IsOpenNow());
-    EXPECT_EQ("ID_MULTIPLAYER_CONNECTION_BROKEN", CSw3Notice::GetTextId());
+    struct Case {
+        const char* what;
+        int sessionType;
+        float setting; // below 0: unset
+        double timeout;
+    } cases[] = {
+        {"in the lobby", session::ClientLobby, -1.0f, 20.0},
+        {"while the map loads", session::ClientLoading, -1.0f, 90.0},
+        {"a setting below the floor", session::ClientLoading, 0.5f, 2.0},
+    };
+    char16_t round = u'1';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game& quiet = StartClient(u"Eve" + std::u16string(1, round++));
+        ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName(); }, true));
+        quiet.MakeCurrent();
+        CSw3Notice::Instance().Dismiss();
+        quiet.SetSessionType(c.sessionType);
+        quiet.SetConnectionTimeout(c.setting);
+        g_netNow += 59.0;
+        quiet.CheckHostTimeout();
+        g_netNow += c.timeout - 0.25;
+        quiet.CheckHostTimeout();
+        EXPECT_NE(nullptr, quiet.GetClient()) << "silent for less than the time-out after the grace";
+        g_netNow += 0.25;
+        quiet.CheckHostTimeout();
+        EXPECT_EQ(nullptr, quiet.GetClient());
+        EXPECT_EQ(0, quiet.GetSessionType());
+        EXPECT_TRUE(CSw3Notice::IsOpenNow());
+        EXPECT_EQ("ID_MULTIPLAYER_CONNECTION_BROKEN", CSw3Notice::GetTextId());
+        ASSERT_TRUE(Until([&] { return !host.GetPlayer(1).IsInUse(); }));
+    }
+}
+
+// A host judges its clients only on the time it listened: a gap of its own (a load, a save,
+// frames that do not run on a busy machine) is not their silence. Unset, a client may be
+// silent for net_generictimeout, and for net_relaxedtimeout while the match's map loads.
+TEST_F(GameSessionTest, AHostKeepsItsClientsThroughItsOwnGapsAndTheirLoads) {
+    Game& host = StartHost();
+    Listen(host, 60.0); // the grace
+    struct Case {
+        const char* what;
+        int sessionType;
+        const char16_t* generic;
+        double timeout;
+    } cases[] = {
+        {"in the lobby", session::ServerLobby, u"20", 20.0},
+        {"in the match", session::Host, u"20", 20.0},
+        {"another generic time-out", session::Host, u"8", 8.0},
+        {"while the clients load the map", session::ServerLoading, u"8", 90.0},
+    };
+    BLVariable* generic = GetVariableManager()->Find("net_generictimeout");
+    ASSERT_NE(nullptr, generic);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(generic->SetFromText(BLWString(c.generic)));
+        host.SetSessionType(session::ServerLobby);
+        RawClient& r = JoinRaw(1, u"Slow");
+        host.SetSessionType(c.sessionType);
+        // The host itself stops for longer than any time-out, then runs on.
+        g_netNow += 200.0;
+        host.CheckClientTimeouts();
+        ASSERT_TRUE(host.GetPlayer(1).IsInUse()) << "the host's own gap counted";
+        EXPECT_EQ(g_netNow, host.GetPlayer(1).GetLastReceiveTime()) << "credited, never ahead of now";
+        Listen(host, c.timeout - 0.25);
+        EXPECT_FALSE(r.peer.Readable()) << "dropped before the time-out";
+        Listen(host, 0.25);
+        EXPECT_EQ(NoticeOf("ID_MULTIPLAYER_CONNECTION_BROKEN"), r.Receive());
+        ASSERT_TRUE(Until([&] { return !host.GetPlayer(1).IsInUse(); }));
+        mRaw.clear();
+    }
+    // A credited gap does not lift a silence that ran before it (8 s, as the last case).
+    host.SetSessionType(session::ServerLobby);
+    RawClient& r = JoinRaw(1, u"Slow");
+    host.SetSessionType(session::Host);
+    host.GetPlayer(1).SetLastReceiveTime(g_netNow - 5.0);
+    g_netNow += 5.0;
+    host.CheckClientTimeouts();
+    Listen(host, 2.75);
+    EXPECT_FALSE(r.peer.Readable());
+    Listen(host, 0.25);
+    EXPECT_EQ(NoticeOf("ID_MULTIPLAYER_CONNECTION_BROKEN"), r.Receive());
+    generic->ResetToDefault();
 }
 
 TEST_F(GameSessionTest, StoppingTheServerTellsEveryClient) {
@@ -583,6 +660,67 @@ TEST_F(GameSessionTest, APlayerLeavingIsAnnouncedAndItsRecordFreed) {
     EXPECT_EQ("ID_MULTIPLAYER_LEAVELOBBY", left->mTextId);
     EXPECT_EQ(1, left->mPlayer);
     EXPECT_FALSE(host.GetPlayer(1).HasName());
+}
+
+} // namespace
+
+namespace {
+
+// The order turn passes by itself: the host hands it on once the active player's time is up,
+// round the players in use, and every screen counts the new turn from its start.
+TEST_F(GameSessionTest, TheOrderTurnPassesWhenItsTimeIsUp) {
+    Game& host = StartHost();
+    Game& ben = StartClient(u"Ben");
+    Game& cleo = StartClient(u"Cleo");
+    ASSERT_TRUE(Until([&] { return host.GetPlayer(1).HasName() && host.GetPlayer(2).HasName(); }, true));
+    host.MakeCurrent();
+    EFreeplay freeplay;
+    // Every side plays the match's freeplay (one object serves the three here).
+    for (Game* g : Games()) g->SetFreeplay(3, 1);
+    Game::SetActivePlayerSwitchTime(10.0f);
+    host.StartMatch();
+    ASSERT_TRUE(
+        Until([&] { return IsMatchType(ben.GetSessionType()) && IsMatchType(cleo.GetSessionType()); }, true));
+    host.MakeCurrent();
+    EXPECT_EQ(10, host.GetActiveTurnSecondsLeft()) << "the host's first turn starts with the match";
+    struct Turn {
+        float seconds;
+        int active;
+        int left;
+    } turns[] = {
+        {9.5f, 0, 1}, {0.5f, 1, 10}, {4.0f, 1, 6}, {6.0f, 2, 10}, {10.0f, 0, 10}, {10.0f, 1, 10},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.active);
+        host.MakeCurrent();
+        host.UpdateActiveTurn(t.seconds);
+        EXPECT_EQ(t.active, host.GetActivePlayerIndex());
+        EXPECT_EQ(t.left, host.GetActiveTurnSecondsLeft());
+        ASSERT_TRUE(Until([&] { return ben.GetActivePlayerIndex() == t.active; }, true))
+            << "Ben was not told";
+    }
+    EXPECT_EQ(10, ben.GetActiveTurnSecondsLeft()) << "a client counts the told turn from its start";
+    // A client's own clock never passes the turn: only the host's does.
+    ben.MakeCurrent();
+    ben.UpdateActiveTurn(30.0f);
+    EXPECT_EQ(0, ben.GetActiveTurnSecondsLeft());
+    EXPECT_EQ(1, ben.GetActivePlayerIndex());
+    // Alone in the match, the host's turn starts again.
+    host.MakeCurrent();
+    cleo.MakeCurrent();
+    cleo.StopClient();
+    ben.MakeCurrent();
+    ben.StopClient();
+    ASSERT_TRUE(Until([&] { return !host.GetPlayer(1).IsInUse() && !host.GetPlayer(2).IsInUse(); }));
+    host.MakeCurrent();
+    EXPECT_EQ(0, host.GetActivePlayerIndex()) << "the turn of a player who left passes on";
+    host.UpdateActiveTurn(10.0f);
+    EXPECT_EQ(0, host.GetActivePlayerIndex());
+    EXPECT_EQ(10, host.GetActiveTurnSecondsLeft());
+    // Without a turn length there is no turn clock.
+    Game::SetActivePlayerSwitchTime(0.0f);
+    host.UpdateActiveTurn(100.0f);
+    EXPECT_EQ(0, host.GetActivePlayerIndex());
 }
 
 } // namespace

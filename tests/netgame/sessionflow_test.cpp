@@ -373,8 +373,19 @@ TEST_F(SessionFlowTest, AClientThroughASlowChoppyPathJoinsAndIsDroppedWhenItStal
     g_flowNow += 1.0;
     World().Step();
     EXPECT_TRUE(host.GetPlayer(1).IsInUse()) << "heard within the time-out";
+    // The peers run their frames while the path stalls: within the time-out (20 s unset)
+    // the player is kept, past it given up.
+    const auto run = [&](double seconds) {
+        for (double t = 0.25; t <= seconds + 1e-9; t += 0.25) {
+            g_flowNow += 0.25;
+            World().Step();
+        }
+    };
     proxy.SetStalled(true);
-    g_flowNow += 2.5;
+    run(17.0);
+    EXPECT_TRUE(host.GetPlayer(1).IsInUse()) << "given up within the time-out";
+    EXPECT_NE(nullptr, far.GetClient());
+    run(5.0);
     ASSERT_TRUE(World().Until([&] { return !host.GetPlayer(1).IsInUse(); }));
     proxy.SetStalled(false);
     ASSERT_TRUE(World().Until([&] { return far.GetClient() == nullptr; }));

@@ -19,7 +19,7 @@
 //                          under floods, each following the driver's commands
 //   floodsoak [seconds] [lobby seconds] [match seconds]
 //                          rounds of a lobby and a match for at least that long (1800 s,
-//                          lobbies of 75 s and matches of 45 s when not given) with the
+//                          lobbies of 90 s and matches of 45 s when not given) with the
 //                          hostile peer flooding every lobby; exit code 0 when everything
 //                          held
 // Every peer writes a digest at its end: the actors it has with their positions and
@@ -1006,9 +1006,10 @@ int RunSoak(double matchSeconds) {
     impaired.SetStalled(true);
     at(91.5);
     impaired.SetStalled(false);
+    // Longer than the time-out (20 s).
     at(110);
     impaired.SetStalled(true);
-    at(115);
+    at(133);
     impaired.SetStalled(false);
     // The host refuses it, or it gives its host up first: either way it is gone.
     if (!until([&] { return host.Has("host: player " + indexOf(c3) + " gone"); }, 10))
@@ -1252,13 +1253,13 @@ int RunFloodSoak(double seconds, double lobbySeconds, double matchSeconds) {
         until([] { return false; }, lobbySeconds - 1.5 - Seconds(lobbyStart));
         searching = false;
         until([] { return false; }, lobbySeconds - Seconds(lobbyStart));
-        // Past the grace (60 s) and the time-out the squatter's own pause holds nothing.
+        // Past the grace (60 s) and the time-out (20 s) the squatter's own pause holds nothing.
         int dropsThisLobby = 0;
         for (const auto& line : host.lines)
             dropsThisLobby +=
                 line.rfind("host: lobby player ", 0) == 0 && line.find(" Squatter gone") != std::string::npos;
         squattersDropped += dropsThisLobby;
-        if (Seconds(lobbyStart) > 66.0 && dropsThisLobby == 0)
+        if (Seconds(lobbyStart) > 86.0 && dropsThisLobby == 0)
             fail("the squatter held its slot through round " + std::to_string(rounds));
         send(host, "start");
         if (!until([&] { return host.Has("match started"); }, 40))
@@ -1345,7 +1346,7 @@ int main(int argc, char** argv) {
     }
     if (role == "hostile") return RunHostile();
     if (role == "floodsoak")
-        return RunFloodSoak(argc > 2 ? std::atof(argv[2]) : 1800.0, argc > 3 ? std::atof(argv[3]) : 75.0,
+        return RunFloodSoak(argc > 2 ? std::atof(argv[2]) : 1800.0, argc > 3 ? std::atof(argv[3]) : 90.0,
                             argc > 4 ? std::atof(argv[4]) : 45.0);
     std::fprintf(stderr, "usage: q4_netpeer host|client <port> <name> [seconds]|join "
                          "<port>|lobbyhost|lobbyclient <port>|lobby|soak "

@@ -1,0 +1,442 @@
+#!/bin/sh
+# Four people play one town together, each at his own (headless) q4 on this machine, kept to
+# 127.0.0.1 (Q4_NET_LOOPBACK_ONLY=1). Every step is a player's: clicks, keys and typing go
+# into each program's window-system queue through its terminal ("click", "keyboard",
+# "typing"), aimed where the program says the element or the unit is ("where", "locate").
+# Anna hosts: main menu -> Play together -> the 2014 edition -> Host a game -> her name and
+# the game's -> the lobby. Ben, Cleo and Dan, all at once, each find her game by the local
+# search, select it, type their names, join and mark themselves ready; the lobby shows all
+# four names. Anna
+# starts; all four load the same town, and her Start on the loading page starts the match
+# for everyone. Each buys a unit and calls it into the town; every
+# town has all four units under the same identifiers. Each guest then selects his unit by a
+# click on it and sends it off with the right button; on Anna's screen each of them drives
+# away. All four leave ("quit") and end with 0.
+# Usage: playfour_headless.sh <q4 executable>. With Q4_PLAYFOUR_KEEP naming a folder the
+# programs' logs and terminals are kept there.
+q4=$1
+. "$(dirname "$0")/../support/x11menu.sh"
+# The shared helpers are the window scripts'; here every program runs headless.
+export SDL_VIDEODRIVER=dummy Q4_NET_LOOPBACK_ONLY=1
+started=$(date +%s)
+# Ports of this run's own, as a player may set them in his configuration: other programs on
+# the machine may hold the game's default ones.
+game_port=$((30000 + $$ % 15000))
+search_port=$((game_port + 15000))
+
+x11_fail() {
+    echo "$name: $1"
+    [ -f "$work/$name.out" ] && grep -v '^uistate \|^inputs \|^text' "$work/$name.out" | tail -40
+    return 1
+}
+
+finish() {
+    for p in $pids; do kill "$p" 2>/dev/null; done
+    if [ -n "$Q4_PLAYFOUR_KEEP" ]; then
+        for who in anna ben cleo dan; do
+            cp "$work/$who/data/q4/q4/q4.log" "$Q4_PLAYFOUR_KEEP/$who.log" 2>/dev/null
+            grep -v '^uistate \|^inputs ' "$work/$who.out" >"$Q4_PLAYFOUR_KEEP/$who.out" 2>/dev/null
+        done
+    fi
+    rm -rf "$work"
+}
+trap finish EXIT
+trap "exit 1" INT TERM
+
+# phase <what>: the seconds since the start, for a look at where a slow run spent them.
+phase() {
+    echo "$(($(date +%s) - started)) s: $1"
+}
+
+# launch <name> <fd>: q4 in its own data folders, its terminal on that descriptor.
+pids=
+launch() {
+    name=$1
+    mkdir -p "$work/$name/data" "$work/$name/run"
+    chmod 700 "$work/$name/run"
+    mkfifo "$work/$name.in"
+    XDG_DATA_HOME=$work/$name/data XDG_RUNTIME_DIR=$work/$name/run "$q4" <"$work/$name.in" >"$work/$name.out" 2>&1 &
+    eval "pid_$name=$!"
+    pids="$pids $!"
+    eval "exec $2>\"$work/$name.in\""
+}
+
+# use <name>: the following steps go to that player's program.
+use() {
+    name=$1
+    eval "pid=\$pid_$name"
+    case $1 in
+        anna) exec 3>&5 ;;
+        ben) exec 3>&6 ;;
+        cleo) exec 3>&7 ;;
+        dan) exec 3>&8 ;;
+    esac
+    log=$work/$name/data/q4/q4/q4.log
+}
+
+# menu: this program's main menu is up and settled.
+menu() {
+    i=0
+    until ask "where multiplayer" && [ "$(echo "$answer" | cut -d' ' -f3)" != - ]; do
+        i=$((i + 1))
+        [ $i -gt 600 ] && { x11_fail "the main menu did not open"; return 1; }
+        sleep 0.2
+    done
+    settle
+}
+
+# setvar <variable> <value>: set on this program's terminal, and read back.
+setvar() {
+    echo "set $1 $2" >&3
+    echo "set $1" >&3
+    i=0
+    until grep -q "^$1 = \"$2\"" "$work/$name.out"; do
+        i=$((i + 1))
+        [ $i -gt 200 ] && { x11_fail "$1 was not set"; return 1; }
+        sleep 0.05
+    done
+}
+
+# hands: every input step the terminal queued has gone into the program's queue.
+hands() {
+    i=0
+    until ask inputs && [ "$answer" = "inputs 0" ]; do
+        i=$((i + 1))
+        [ $i -gt 600 ] && { x11_fail "the input was not taken"; return 1; }
+        sleep 0.05
+    done
+}
+
+# click <x> <y> [button]: the pointer there, the button pressed and let go, the interface
+# settled again.
+click() {
+    ask "click $1 $2 ${3:-1}" || return 1
+    hands || return 1
+    settle
+}
+
+# hit <path>: a click on the middle of the element the program says is there.
+hit() {
+    ask "where $1" || return 1
+    set -- $answer
+    [ "$3" != - ] || { x11_fail "$2 is not on the screen"; return 1; }
+    click "$3" "$4"
+}
+
+# where <path>: $x $y the middle of the element; false when it is not on the screen.
+where() {
+    ask "where $1" || return 1
+    set -- $answer
+    [ "$3" != "-" ] || return 1
+    x=$3 y=$4
+}
+
+# type_into <path> <text>: the field clicked, emptied and typed into.
+type_into() {
+    hit "$1" || return 1
+    # The terminal runs its lines in order: the typing's answer comes after the keys'.
+    echo "keyboard End" >&3
+    for k in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24; do
+        echo "keyboard Backspace" >&3
+    done
+    ask "typing $2" || return 1
+    hands || return 1
+    settle
+}
+
+# showing <text>...: each text is among those the interface shows now ($missing: the first
+# that is not).
+showing() {
+    lines=$(wc -l <"$work/$name.out")
+    ask texts || return 2
+    shown=$(tail -n +$((lines + 1)) "$work/$name.out" | grep '^text ')
+    for missing in "$@"; do
+        printf '%s\n' "$shown" | grep -q -F "$missing" || return 1
+    done
+}
+
+# shows <text>...: as showing, within a few seconds, or the run fails.
+shows() {
+    n=0
+    while :; do
+        showing "$@"
+        case $? in
+            0) return 0 ;;
+            2) return 1 ;;
+        esac
+        n=$((n + 1))
+        [ $n -lt 100 ] || { x11_fail "\"$missing\" is not shown"; return 1; }
+        sleep 0.2
+    done
+}
+
+# loaded: this player's program has loaded a town.
+loaded() {
+    i=0
+    until grep -q "^Map '.*' loaded" "$log" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt 1500 ] && { x11_fail "the town was not loaded"; return 1; }
+        kill -0 $pid 2>/dev/null || { x11_fail "ended while loading the town"; return 1; }
+        sleep 0.2
+    done
+}
+
+# joined: this guest's program has connected to the host.
+joined() {
+    i=0
+    until grep -q "^connected to server at " "$log" 2>/dev/null; do
+        i=$((i + 1))
+        grep -q "^failed connecting to server\|^disconnected because" "$log" 2>/dev/null && { x11_fail "could not join"; return 1; }
+        [ $i -gt 300 ] && { x11_fail "did not connect"; return 1; }
+        sleep 0.1
+    done
+}
+
+# join <name> <Name>: the guest finds the host's game by the local search and joins it.
+join() {
+    use "$1"
+    hit multiplayer || return 1
+    hit btnSV_sw2014 || return 1
+    # The browser opens on the internet's list: one arrow turns it to the local network.
+    hit MatchmakingBtnConnectionTypeRight || return 1
+    shows "Annas town" || return 1
+    hit listServers/btnSelect || return 1
+    type_into editPlayerName "$2" || return 1
+    hit MatchmakingBtnEnter || return 1
+    joined || return 1
+    shows Anna "$2" || return 1
+    settle || return 1
+    hit LobbyBtnPlayerReady
+}
+
+# buys <order menu button> <department> <unit> <x> <y> <thing> [known ids]: the unit bought
+# and sent to that point of the window; $bought its identifier once this player's town has
+# it (the first such unit that is none of the known ones).
+buys() {
+    n=0
+    while :; do
+        ask "locate vehiclerow \"$2\" $3" || return 1
+        [ "$(echo "$answer" | awk '{ print $NF }')" = - ] || break
+        n=$((n + 1))
+        [ $n -le 4 ] || { x11_fail "no row of the $3: $answer"; return 1; }
+        if where Earning/btnClose; then click "$x" "$y" || return 1; fi
+        hit "Ordermenu/$1" || return 1
+    done
+    click "$(echo "$answer" | awk '{ print $(NF - 5) }')" "$(echo "$answer" | awk '{ print $(NF - 4) }')" || return 1
+    n=0
+    until where FreeplayBuySellDialog/btnOk; do
+        n=$((n + 1))
+        [ $n -le 5 ] || { x11_fail "BUY did not ask for the $3"; return 1; }
+        [ $n -eq 1 ] || sleep 0.5
+        hit VehicleInfo/btnFreeplayBuy || return 1
+    done
+    click "$x" "$y" || return 1
+    hit VehicleInfo/btnTargetOk || return 1
+    click "$4" "$5" || return 1
+    bought=-
+    i=0
+    until [ "$bought" != - ]; do
+        i=$((i + 1))
+        [ $i -gt 200 ] && { x11_fail "the bought $3 is not in the town"; return 1; }
+        for nth in 0 1 2 3; do
+            ask "unit $6 $nth" || return 1
+            bought=$(echo "$answer" | awk '{ print $5 }')
+            case " $7 " in *" $bought "*) bought=- ;; *) break ;; esac
+        done
+        [ "$bought" != - ] || sleep 0.3
+    done
+}
+
+# has <id>: this player's town has the unit (it may still be driving in).
+has() {
+    i=0
+    while :; do
+        ask "locate id $1" || return 1
+        [ "$(echo "$answer" | awk '{ print $NF }')" = - ] || return 0
+        i=$((i + 1))
+        [ $i -gt 100 ] && { x11_fail "unit $1 is not in this town"; return 1; }
+        sleep 0.3
+    done
+}
+
+# standing <id>: the unit stands still here (asked twice in a row without a move).
+standing() {
+    i=0 calm=0
+    while [ $calm -lt 2 ]; do
+        i=$((i + 1))
+        [ $i -gt 600 ] && { x11_fail "$1 never stood still here: $answer"; return 1; }
+        ask "unit id $1" || return 1
+        if [ "$(echo "$answer" | cut -d' ' -f6)" = still ]; then calm=$((calm + 1)); else calm=0; fi
+        sleep 0.3
+    done
+}
+
+# seen <id>: $x $y a pixel where the unit's figure shows on this player's screen; while it is
+# out of the middle of the view the camera is moved with the keys, as a player looks for it.
+seen() {
+    s_what=$1 n=0
+    while [ $n -lt 40 ]; do
+        n=$((n + 1))
+        ask "locate seen id $s_what" || return 1
+        set -- $answer
+        if [ "$(eval echo \${$#})" = in ]; then
+            shift $(($# - 3))
+            x=$1 y=$2
+            return 0
+        fi
+        ask "locate id $s_what" || return 1
+        set -- $answer
+        side=$(eval echo \${$#})
+        [ "$side" = in ] || [ "$side" = out ] || return 1
+        shift $(($# - 3))
+        if [ "$1" -le 300 ]; then k=A; elif [ "$1" -ge 724 ]; then k=D
+        elif [ "$2" -le 250 ]; then k=W; elif [ "$2" -ge 520 ]; then k=S; else k=Q; fi
+        ask "keyboard $k 6" || return 1
+        hands || return 1
+        settle || return 1
+    done
+    return 1
+}
+
+# at <id>: $place the unit's pixel on this player's screen.
+at() {
+    ask "locate id $1" || return 1
+    place=$(echo "$answer" | awk '{ print $(NF - 2), $(NF - 1) }')
+}
+
+launch anna 5
+launch ben 6
+launch cleo 7
+launch dan 8
+for who in anna ben cleo dan; do
+    use $who
+    menu || exit 1
+    setvar match_making_port $search_port || exit 1
+    setvar game_server_port $game_port || exit 1
+done
+
+phase "four main menus"
+use anna
+hit multiplayer || exit 1
+hit btnSV_sw2014 || exit 1
+hit btnCreateServer || exit 1
+type_into editPlayerName Anna || exit 1
+type_into editServerName "Annas town" || exit 1
+hit CreateServerBtnCreate || exit 1
+ask "where LobbyBtnStart" || exit 1
+shows Anna || exit 1
+
+# The three come in at once, as three people would.
+join ben Ben &
+ben_joins=$!
+join cleo Cleo &
+cleo_joins=$!
+join dan Dan &
+dan_joins=$!
+for j in $ben_joins $cleo_joins $dan_joins; do
+    wait $j || exit 1
+done
+for who in anna ben cleo dan; do
+    use $who
+    shows Anna Ben Cleo Dan || exit 1
+done
+
+phase "the lobby full"
+use anna
+settle || exit 1
+hit LobbyBtnStart || exit 1
+for who in anna ben cleo dan; do
+    use $who
+    loaded || exit 1
+done
+for who in anna ben cleo dan; do
+    use $who
+    settle 180 || exit 1
+done
+phase "four towns loaded"
+use anna
+hit LoadingMissionBtnStart || exit 1
+for who in ben cleo dan; do
+    use $who
+    i=0
+    until ask "where LoadingMissionBtnStart" && [ "$(echo "$answer" | cut -d' ' -f3)" = - ]; do
+        i=$((i + 1))
+        [ $i -gt 300 ] && { x11_fail "the guest's loading page stayed"; exit 1; }
+        sleep 0.2
+    done
+    settle || exit 1
+done
+
+# One town for all four.
+town=$(grep "^Map '.*' loaded" "$work/anna/data/q4/q4/q4.log" | tail -1)
+for who in ben cleo dan; do
+    other=$(grep "^Map '.*' loaded" "$work/$who/data/q4/q4/q4.log" | tail -1)
+    [ "$other" = "$town" ] || { echo "$who: another town: $other / $town"; exit 1; }
+done
+
+phase "the match running"
+# Each buys a unit of his own and calls it into his view.
+use anna
+buys btnFireDept "Fire Dept" FireTruck 512 400 "vehicle firetruck" || exit 1
+truck=$bought
+use ben
+buys btnAmbulance Ambulance AmbulanceCar 610 270 "vehicle 24" || exit 1
+ambulance=$bought
+use cleo
+buys btnPolice Police PatrolCar 512 400 "vehicle patrolcar" || exit 1
+patrol=$bought
+use dan
+buys btnAmbulance Ambulance AmbulanceCar 560 330 "vehicle 24" "$ambulance" || exit 1
+ambulance2=$bought
+[ "$(printf '%s\n' $truck $ambulance $patrol $ambulance2 | sort -u | wc -l)" -eq 4 ] ||
+    { echo "the four units share identifiers: $truck $ambulance $patrol $ambulance2"; exit 1; }
+
+phase "four units bought"
+# Every town has every player's unit, under the same identifier.
+for who in anna ben cleo dan; do
+    use $who
+    for unit in $truck $ambulance $patrol $ambulance2; do
+        has $unit || exit 1
+    done
+done
+
+# Each guest sends his own unit off: a click on it where his screen shows it, the right
+# button on another street. On Anna's screen (her camera stays) it drives away.
+order() {
+    use "$1"
+    standing "$2" || return 1
+    use anna
+    standing "$2" || return 1
+    at "$2" || return 1
+    before=$place
+    use "$1"
+    seen "$2" || { x11_fail "his own unit does not show on his screen"; return 1; }
+    click "$x" "$y" || return 1
+    ask "unit id $2" || return 1
+    [ "$(echo "$answer" | awk '{ print $7 }')" = selected ] || { x11_fail "the click did not select unit $2: $answer"; return 1; }
+    ask "pointer 600 470" || return 1
+    hands || return 1
+    settle || return 1
+    click 600 470 3 || return 1
+    use anna
+    i=0
+    while :; do
+        at "$2" || return 1
+        [ "$place" = "$before" ] || return 0
+        i=$((i + 1))
+        [ $i -gt 100 ] && { x11_fail "unit $2 did not obey its owner: $answer"; return 1; }
+        sleep 0.3
+    done
+}
+phase "every town has every unit"
+order ben "$ambulance" || exit 1
+order cleo "$patrol" || exit 1
+order dan "$ambulance2" || exit 1
+
+phase "each guest's unit obeyed him"
+for who in dan cleo ben anna; do
+    use $who
+    quit 60 || exit 1
+done
+echo "four players: $(($(date +%s) - started)) s"
+exit 0
