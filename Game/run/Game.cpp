@@ -141,6 +141,11 @@ Game::~Game() {
     if (ELoadProgress::GetHandler() == ShowLoadProgress) ELoadProgress::SetHandler(nullptr);
     if (ParticleManager::Exists() && ParticleManager::Instance().GetListener() == this)
         ParticleManager::Instance().ClearListener();
+    if (mOwnMission && GetRunningMission() == mOwnMission) {
+        mOwnMission->Shutdown();
+        delete mOwnMission;
+    }
+    mOwnMission = nullptr;
     if (s_current == this) s_current = nullptr;
 }
 
@@ -467,6 +472,7 @@ bool Game::LoadMission(int32_t index) {
         default: mission = new EMission(); break;
     }
     if (GetRunningMission() != mission) SetRunningMission(mission);
+    mOwnMission = mission;
     mission->SetMissionIndex(index);
     return true;
 }
@@ -801,6 +807,7 @@ bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {
     if (EScene* scene = GetScene()) scene->StopAllSounds();
     std::u16string map = mapName.empty() ? std::u16string(kDefaultFreeplayMap) : mapName;
     auto* freeplay = new EFreeplay(); // the game's mission from now on
+    mOwnMission = freeplay;
     // The lessons switch of the edition's freeplay menu (always off in a shared game).
     freeplay->mTrainingMode = GetGameDisplay()->IsFreeplayTrainingOn();
     SetFreeplay(mode, EFreeplay::GetMapNumber(BLWString(std::u16string_view(map))));

@@ -14,7 +14,10 @@ bool Game::SerializeModeTo(EArchive& archive) {
 bool Game::SerializeModeFrom(EArchive& archive) {
     if (!mFreeplayRunning) return true;
     EFreeplay* freeplay = EFreeplay::GetRunning();
-    if (!freeplay) freeplay = new EFreeplay(); // the game's mission from now on
+    if (!freeplay) {
+        freeplay = new EFreeplay(); // the game's mission from now on
+        mOwnMission = freeplay;
+    }
     // The name the game started the map with, else the file of the saved map number.
     BLWString map{std::u16string_view(mMapName)};
     if (map.IsEmpty() || EFreeplay::GetMapNumber(map) != mFreeplayMap)

@@ -811,6 +811,9 @@ private:
 
     // Multiplayer.
     std::unique_ptr<EOrderStack> mOrderStack;
+    // The mission this game made (a free play or a campaign mission): it ends with the game
+    // while it still runs, else it would outlive the game unowned.
+    EMission* mOwnMission = nullptr;
     bool mTargetWanted = false;
     bool mRestrictedOrders = false;
     bool mMapShown = false;

@@ -242,7 +242,10 @@ TEST_F(Sw3ListsTest, TheModListShowsEveryPackageAndRefusesThoseForANewerProgram)
         int item;
         bool usable;
     };
+    // An earlier test of the process may have loaded the game's own table, whose wording
+    // then stands: the list shows what the table says.
     GetStringTable()->Add(u"ID_MOD_PLAIN_GAME", u"Without modification");
+    const std::u16string plainGame = GetStringTable()->Lookup(u"ID_MOD_PLAIN_GAME");
     const Case cases[] = {{0, true}, {1, true}, {2, false}, {3, true}};
     for (const Case& c : cases) {
         list->SetFirstShown(c.item);
@@ -259,7 +262,7 @@ TEST_F(Sw3ListsTest, TheModListShowsEveryPackageAndRefusesThoseForANewerProgram)
         EXPECT_EQ(selected->IsHidden(), !c.usable) << c.item;
         UIStaticText* shown = c.usable ? selected : normal;
         // The plain game's row is never blank.
-        const std::u16string name = c.item == 0 ? u"Without modification" : list->GetItem(c.item)->name;
+        const std::u16string name = c.item == 0 ? plainGame : list->GetItem(c.item)->name;
         EXPECT_EQ(std::u16string(shown->GetText().GetText()), name);
         // Not selected: always the normal look, the button as usable says.
         list->ClearSelection();

@@ -13,6 +13,7 @@
 #include "Game/sound/soundplayer.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleLoadMotion.h"
+#include "Game/vehicles/kinds/RopeRibbon.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "audio/helper.h"
 #include "platform/engine/vcontext.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr float kDegrees = 57.29578f;
 // Position (3 floats), texture coordinates (2 floats), colour (4 bytes).
-constexpr int kRopeVertexBytes = 24;
 
 EObject* BridgeMakePart(EVehicle* truck, EPrototypeChild& child) {
     if (!child.ResolvePrototype() || !child.mPrototype) return nullptr;
@@ -90,30 +90,11 @@ EVehicleKindBLF::~EVehicleKindBLF() {
 }
 
 void EVehicleKindBLF::CreateRope() {
-    ReleaseRope();
-    VisMBVertexDescriptor_t desc;
-    desc.m_iStride = kRopeVertexBytes;
-    desc.m_iPosOfs = 0;
-    desc.m_iTexCoordOfs[0] = 12;
-    desc.m_iColorOfs = 20;
-    mRopeMesh = new VisMeshBuffer_cl(desc, 4, MB_PRIMTYPE_TRISTRIP);
-    mRopeMesh->AddRef();
-    mRopeMesh->SetChannelTexture(kRopeTexture, 0);
-    if (!mRopeTechnique) {
-        mRopeTechnique = Vision::Shaders.CreateTechnique("InitialPass_Diff");
-        if (mRopeTechnique) mRopeTechnique->AddRef();
-    }
-    mRopeMesh->SetDefaultTechnique(mRopeTechnique);
-    mRopeObject = new VisMeshBufferObject_cl(mRopeMesh);
-    mRopeObject->SetOrder(8, -1998);
-    mRopeObject->SetVisibleBitmask(0);
+    ropeRibbon::Create(mRopeMesh, mRopeObject, mRopeTechnique);
 }
 
 void EVehicleKindBLF::ReleaseRope() {
-    delete mRopeObject;
-    mRopeObject = nullptr;
-    if (mRopeMesh) mRopeMesh->Release();
-    mRopeMesh = nullptr;
+    ropeRibbon::Release(mRopeMesh, mRopeObject);
 }
 
 void EVehicleKindBLF::SetRopeVisible(bool visible) {
@@ -127,28 +108,7 @@ void EVehicleKindBLF::DrawRope() {
     if (!mRopeVisible || !mRopeMesh) return;
     const VisContextCamera_cl* camera = Vision::GetMainCamera();
     const VisVector_cl eye = camera ? camera->GetPosition() : VisVector_cl(0, 0, 0, 1);
-    const VisVector_cl along = mRopeBottom - mRopeTop;
-    VisVector_cl side = (mRopeTop - eye).Cross(along);
-    if (side.GetLength() > 1e-6f)
-        side.Normalize();
-    else
-        side = VisVector_cl(1, 0, 0, 0);
-    side.w = 0.0f;
-    auto* out = static_cast<uint8_t*>(mRopeMesh->LockVertices());
-    if (!out) return;
-    const float v = mRopeLength / 50.0f;
-    const VisVector_cl corners[4] = {mRopeTop - side * kRopeHalfWidth, mRopeTop + side * kRopeHalfWidth,
-                                     mRopeBottom - side * kRopeHalfWidth,
-                                     mRopeBottom + side * kRopeHalfWidth};
-    const float uv[4][2] = {{0, v}, {1, v}, {0, 0}, {1, 0}};
-    const uint8_t white[4] = {255, 255, 255, 255};
-    for (int i = 0; i < 4; ++i) {
-        const float values[5] = {corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1]};
-        std::memcpy(out, values, sizeof(values));
-        std::memcpy(out + 20, white, 4);
-        out += kRopeVertexBytes;
-    }
-    mRopeMesh->UnLockVertices();
+    ropeRibbon::Write(mRopeMesh, mRopeTop, mRopeBottom, kRopeHalfWidth, mRopeLength, eye);
 }
 
 bool EVehicleKindBLF::Init() {

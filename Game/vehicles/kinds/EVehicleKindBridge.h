@@ -42,7 +42,6 @@ public:
     static constexpr const char16_t* kBridgeSound = u"mod:/Audio/FX/vehicles/Thwbridge01.wav";
     // The rope: a strip of this half width facing the camera, the texture repeating every
     // 50 along it.
-    static constexpr const char* kRopeTexture = "mod:/Textures/helirope.dds";
     static constexpr float kRopeHalfWidth = 2.5f;
 
     using EVehicleKind::EVehicleKind;

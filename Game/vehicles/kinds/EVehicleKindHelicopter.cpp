@@ -19,6 +19,7 @@
 #include "Game/state/Game.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/RopeRibbon.h"
 #include "audio/helper.h"
 #include "net/mpvehicleevents.h"
 #include "platform/engine/vcontext.h"
@@ -37,7 +38,6 @@
 namespace {
 
 constexpr int kHeliPlainEntity = 2;
-constexpr int kHeliRopeVertexBytes = 24;
 
 HeliCameraIcon gHeliStandInIcon;
 HeliCameraIcon* gHeliIcon = &gHeliStandInIcon;
@@ -123,30 +123,11 @@ const char* EVehicleKindHelicopter::GetFullStretcherModel() const {
 }
 
 void EVehicleKindHelicopter::CreateRopeMesh(VisMeshBuffer_cl*& mesh, VisMeshBufferObject_cl*& object) {
-    ReleaseRopeMesh(mesh, object);
-    VisMBVertexDescriptor_t desc;
-    desc.m_iStride = kHeliRopeVertexBytes;
-    desc.m_iPosOfs = 0;
-    desc.m_iTexCoordOfs[0] = 12;
-    desc.m_iColorOfs = 20;
-    mesh = new VisMeshBuffer_cl(desc, 4, MB_PRIMTYPE_TRISTRIP);
-    mesh->AddRef();
-    mesh->SetChannelTexture(kRopeTexture, 0);
-    if (!mRopeTechnique) {
-        mRopeTechnique = Vision::Shaders.CreateTechnique(kRopeTechnique);
-        if (mRopeTechnique) mRopeTechnique->AddRef();
-    }
-    mesh->SetDefaultTechnique(mRopeTechnique);
-    object = new VisMeshBufferObject_cl(mesh);
-    object->SetOrder(8, -1998);
-    object->SetVisibleBitmask(0);
+    ropeRibbon::Create(mesh, object, mRopeTechnique);
 }
 
 void EVehicleKindHelicopter::ReleaseRopeMesh(VisMeshBuffer_cl*& mesh, VisMeshBufferObject_cl*& object) {
-    delete object;
-    object = nullptr;
-    if (mesh) mesh->Release();
-    mesh = nullptr;
+    ropeRibbon::Release(mesh, object);
 }
 
 void EVehicleKindHelicopter::CreateStretcher(const char* model) {
@@ -272,33 +253,7 @@ bool EVehicleKindHelicopter::IsStretcherRopeWorked() const {
 void EVehicleKindHelicopter::WriteRibbon(VisMeshBuffer_cl* mesh, const VisVector_cl& top,
                                          const VisVector_cl& bottom, float halfWidth, float length,
                                          VisVector_cl* side, VisVector_cl* view) {
-    const VisVector_cl camera = HeliCameraPosition();
-    const VisVector_cl along = bottom - top;
-    auto across = [&](const VisVector_cl& from) {
-        VisVector_cl s = (from - camera).Cross(along);
-        if (s.GetLength() > 1e-6f) s.Normalize();
-        s.w = 0.0f;
-        return s;
-    };
-    const VisVector_cl upper = across(top);
-    const VisVector_cl lower = across(bottom);
-    if (side) *side = upper;
-    if (view) *view = top - camera;
-    if (!mesh) return;
-    auto* out = static_cast<uint8_t*>(mesh->LockVertices());
-    if (!out) return;
-    const float v = length / 50.0f;
-    const VisVector_cl corners[4] = {top - upper * halfWidth, top + upper * halfWidth,
-                                     bottom - lower * halfWidth, bottom + lower * halfWidth};
-    const float uv[4][2] = {{0, v}, {1, v}, {0, 0}, {1, 0}};
-    const uint8_t white[4] = {255, 255, 255, 255};
-    for (int i = 0; i < 4; ++i) {
-        const float values[5] = {corners[i].x, corners[i].y, corners[i].z, uv[i][0], uv[i][1]};
-        std::memcpy(out, values, sizeof(values));
-        std::memcpy(out + 20, white, 4);
-        out += kHeliRopeVertexBytes;
-    }
-    mesh->UnLockVertices();
+    ropeRibbon::Write(mesh, top, bottom, halfWidth, length, HeliCameraPosition(), side, view);
 }
 
 void EVehicleKindHelicopter::UpdateRope() {

@@ -93,8 +93,6 @@ public:
     static constexpr const char* kRotorSound = "mod:Audio/FX/Vehicles/Rotor01.wav";
     static constexpr const char* kRopeRotorSound = "mod:Audio/FX/Vehicles/Thwrotor01.wav";
     static constexpr const char* kDustEffect = "helidust01";
-    static constexpr const char* kRopeTexture = "mod:/Textures/helirope.dds";
-    static constexpr const char* kRopeTechnique = "InitialPass_Diff";
 
     EVehicleKindHelicopter(EVehicle* vehicle, int32_t code) : EVehicleKind(vehicle, code) {}
     ~EVehicleKindHelicopter() override;

@@ -1,4 +1,6 @@
-// The evacuation transporter taking the interface's chosen units aboard.
+// The evacuation transporter taking the interface's chosen units aboard. It lives with the
+// play modes: it pushes the unloading and gives each person the order stack's starting
+// equipment, which the vehicles below may not reach.
 
 #include "Game/actions/PushAction.h"
 #include "Game/actions/entering/EnteringSupport.h"
@@ -20,14 +22,14 @@ namespace {
 
 ETransporterLoadingList* g_loadingList = nullptr;
 
-constexpr const char16_t* kRescueDog = u"mod:Prototypes/Persons/Ambulance/rescuedog.q4p";
+constexpr const char16_t* kLoadingRescueDog = u"mod:Prototypes/Persons/Ambulance/rescuedog.q4p";
 
-EPrototype* FindPrototype(const BLWString& path) {
+EPrototype* LoadingPrototype(const BLWString& path) {
     return path.IsEmpty() ? nullptr : GetPrototypeManager()->GetPrototype(path);
 }
 
 // The primary path, or the alternative on an odd draw when there is one.
-const BLWString& DrawPrototype(const BLWString& primary, const BLWString& alternative) {
+const BLWString& LoadingDraw(const BLWString& primary, const BLWString& alternative) {
     return !alternative.IsEmpty() && os::rand() % 2 == 1 ? alternative : primary;
 }
 
@@ -49,8 +51,8 @@ void EVehicleKindTransEvac::LoadUnits(const ETransporterLoadingList& list) {
     for (int i = 0; i < vehicles; ++i) {
         const EVehicleUnitEntry* entry = list.GetVehicleRecord(i);
         if (!entry) continue;
-        const BLWString& path = DrawPrototype(entry->mPrototype, entry->mAlternativePrototype);
-        EPrototype* prototype = FindPrototype(path);
+        const BLWString& path = LoadingDraw(entry->mPrototype, entry->mAlternativePrototype);
+        EPrototype* prototype = LoadingPrototype(path);
         // A transport record naming a prototype the game does not have is the modder's to see.
         if (!prototype) ConPrintAndLog("?Unknown Prototype %S, not loaded", path.GetText());
         auto* vehicle =
@@ -75,7 +77,7 @@ void EVehicleKindTransEvac::LoadUnits(const ETransporterLoadingList& list) {
             continue;
         }
         const EUnitPrototypeLevel& base = unit->GetCurrentBasePrototype();
-        EPrototype* prototype = FindPrototype(DrawPrototype(base.mPrototype, base.mAlternativePrototype));
+        EPrototype* prototype = LoadingPrototype(LoadingDraw(base.mPrototype, base.mAlternativePrototype));
         auto* person =
             prototype ? dynamic_cast<EPerson*>(scene->AddObjectFromPrototype(prototype, -1)) : nullptr;
         if (!person) continue;
@@ -90,7 +92,7 @@ void EVehicleKindTransEvac::LoadUnits(const ETransporterLoadingList& list) {
         if (const int32_t equipment = EOrderStack::StartingEquipment(*person))
             person->SetEquipment(equipment);
         if (person->HasCommand("SendDog"))
-            if (EPrototype* dogPrototype = FindPrototype(BLWString(kRescueDog)))
+            if (EPrototype* dogPrototype = LoadingPrototype(BLWString(kLoadingRescueDog)))
                 if (auto* dog = dynamic_cast<EPerson*>(scene->AddObjectFromPrototype(dogPrototype, -1))) {
                     dog->mIsSquadUnit = true;
                     entering::SetLedBy(*dog, true, person);
