@@ -13,6 +13,7 @@
 #include "tools/mediagen/fe179particles.h"
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/prototypefiles.h"
 #include "tools/mediagen/town.h"
 
 #include <cmath>
@@ -33,26 +34,6 @@ bool PlacesFail(MediaOut& out, const std::string& error) {
     return false;
 }
 
-// A new prototype below Prototypes/<relative>.q4p named after its file.
-std::unique_ptr<EPrototype> PlacesPrototype(MediaOut& out, int classCode, const std::string& relative) {
-    const std::string file = "Prototypes/" + relative + ".q4p";
-    std::string disk;
-    if (!out.MakeFolders(file.substr(0, file.rfind('/')), disk)) return nullptr;
-    const std::string folder = relative.substr(0, relative.rfind('/'));
-    const std::string leaf = folder.substr(folder.rfind('/') + 1);
-    const std::string name = relative.substr(relative.rfind('/') + 1);
-    std::unique_ptr<EPrototype> p(
-        CreatePrototypeObject(classCode, PlacesW(leaf), PlacesW(name), PlacesW("mod:" + file)));
-    if (!p) out.SetError("no prototype of class " + std::to_string(classCode));
-    return p;
-}
-
-bool PlacesSave(MediaOut& out, EPrototype& p, const std::string& relative) {
-    const std::string file = "Prototypes/" + relative + ".q4p";
-    if (!p.Save()) return PlacesFail(out, "cannot save the prototype " + file);
-    return out.Record(file);
-}
-
 EFireChild* PlacesFire(float z, float outer, const char* material) {
     auto* f = new EFireChild;
     f->mPosition = VisVector_cl(0, 0, z);
@@ -67,13 +48,13 @@ EFireChild* PlacesFire(float z, float outer, const char* material) {
 // A plain object of a model already written, with one fire object of the material.
 bool PlacesBurningObject(MediaOut& out, const std::string& relative, const char* model, const char* material,
                          float fireHeight, float fireRadius, const char16_t* name = nullptr) {
-    auto p = PlacesPrototype(out, EPrototype::kObject, relative);
+    auto p = NewPrototype(out, EPrototype::kObject, relative);
     if (!p) return false;
     if (name) p->mName = BLWString(name);
     p->mModelName = PlacesW(std::string("mod:Models/Objects/") + model + ".MODEL");
     p->mFlags = EPrototype::kCoolable;
     p->AddFireChild(PlacesFire(fireHeight, fireRadius, material));
-    return PlacesSave(out, *p, relative);
+    return SavePrototype(out, *p, relative);
 }
 
 // An object of a prototype at (x, y) on the ground, its front along heading, and named.
@@ -174,14 +155,14 @@ bool WriteIncidentPlacePrototypes(MediaOut& out) {
         EPrototypeManager::DestroyInstance();
         return PlacesFail(out, "the amok driver's model person is missing");
     }
-    auto racer = PlacesPrototype(out, EPrototype::kPerson, "Persons/Civil/streetracer03");
+    auto racer = NewPrototype(out, EPrototype::kPerson, "Persons/Civil/streetracer03");
     if (!racer) return false;
     const BLWString name = racer->mName, file = racer->mFilePath, folder = racer->mFolderName;
     racer->CopyFrom(*walker);
     racer->mName = name;
     racer->mFilePath = file;
     racer->mFolderName = folder;
-    const bool saved = PlacesSave(out, *racer, "Persons/Civil/streetracer03");
+    const bool saved = SavePrototype(out, *racer, "Persons/Civil/streetracer03");
     EPrototypeManager::DestroyInstance();
     if (!saved) return false;
     // The hidden charge (its model goes when the map starts), the forest's starting patch

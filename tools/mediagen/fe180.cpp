@@ -12,6 +12,7 @@
 #include "tools/mediagen/fe179particles.h"
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/prototypefiles.h"
 #include "tools/mediagen/town.h"
 
 #include <cmath>
@@ -31,32 +32,12 @@ bool DisasterFail(MediaOut& out, const std::string& error) {
     return false;
 }
 
-// A new prototype below Prototypes/<relative>.q4p named after its file.
-std::unique_ptr<EPrototype> DisasterPrototype(MediaOut& out, int classCode, const std::string& relative) {
-    const std::string file = "Prototypes/" + relative + ".q4p";
-    std::string disk;
-    if (!out.MakeFolders(file.substr(0, file.rfind('/')), disk)) return nullptr;
-    const std::string folder = relative.substr(0, relative.rfind('/'));
-    const std::string leaf = folder.substr(folder.rfind('/') + 1);
-    const std::string name = relative.substr(relative.rfind('/') + 1);
-    std::unique_ptr<EPrototype> p(
-        CreatePrototypeObject(classCode, DisasterW(leaf), DisasterW(name), DisasterW("mod:" + file)));
-    if (!p) out.SetError("no prototype of class " + std::to_string(classCode));
-    return p;
-}
-
-bool DisasterSave(MediaOut& out, EPrototype& p, const std::string& relative) {
-    const std::string file = "Prototypes/" + relative + ".q4p";
-    if (!p.Save()) return DisasterFail(out, "cannot save the prototype " + file);
-    return out.Record(file);
-}
-
 // A copy of a written prototype under another file, with another model when given.
 bool DisasterCopy(MediaOut& out, int classCode, const char16_t* from, const std::string& relative,
                   const char* model = nullptr) {
     EPrototype* source = GetPrototypeManager()->GetPrototype(BLWString(from));
     if (!source) return DisasterFail(out, "the disasters' model prototype is missing: " + relative);
-    auto p = DisasterPrototype(out, classCode, relative);
+    auto p = NewPrototype(out, classCode, relative);
     if (!p) return false;
     const BLWString name = p->mName, file = p->mFilePath, folder = p->mFolderName;
     p->CopyFrom(*source);
@@ -64,7 +45,7 @@ bool DisasterCopy(MediaOut& out, int classCode, const char16_t* from, const std:
     p->mFilePath = file;
     p->mFolderName = folder;
     if (model) p->mModelName = DisasterW(std::string("mod:Models/Objects/") + model + ".MODEL");
-    return DisasterSave(out, *p, relative);
+    return SavePrototype(out, *p, relative);
 }
 
 // A plain object of a model already written, burning (with one fire object) when a
@@ -72,7 +53,7 @@ bool DisasterCopy(MediaOut& out, int classCode, const char16_t* from, const std:
 // is given.
 bool DisasterObject(MediaOut& out, const std::string& relative, const char* model, const char* material,
                     const char* smoke = nullptr) {
-    auto p = DisasterPrototype(out, EPrototype::kObject, relative);
+    auto p = NewPrototype(out, EPrototype::kObject, relative);
     if (!p) return false;
     p->mModelName = DisasterW(std::string("mod:Models/Objects/") + model + ".MODEL");
     if (material) {
@@ -96,11 +77,11 @@ bool DisasterObject(MediaOut& out, const std::string& relative, const char* mode
         EPrototypeChild* child = p->AddChild(effect);
         child->mName = BLWString(u"smoke");
         child->mPosition = VisVector_cl(0, 0, 20);
-        const bool saved = DisasterSave(out, *p, relative);
+        const bool saved = SavePrototype(out, *p, relative);
         EPrototypeManager::DestroyInstance();
         return saved;
     }
-    return DisasterSave(out, *p, relative);
+    return SavePrototype(out, *p, relative);
 }
 
 bool DisasterPut(MediaOut& out, EScene& scene, const std::string& prototype, float x, float y, float heading,

@@ -12,6 +12,7 @@
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/prototypefiles.h"
 #include "tools/mediagen/town.h"
 
 #include <cmath>
@@ -32,26 +33,6 @@ BLWString ThreatW(const std::string& s) {
 bool ThreatFail(MediaOut& out, const std::string& error) {
     out.SetError(error);
     return false;
-}
-
-// A new prototype below Prototypes/<relative>.q4p named after its file.
-std::unique_ptr<EPrototype> ThreatPrototype(MediaOut& out, int classCode, const std::string& relative) {
-    const std::string file = "Prototypes/" + relative + ".q4p";
-    std::string disk;
-    if (!out.MakeFolders(file.substr(0, file.rfind('/')), disk)) return nullptr;
-    const std::string folder = relative.substr(0, relative.rfind('/'));
-    const std::string leaf = folder.substr(folder.rfind('/') + 1);
-    const std::string name = relative.substr(relative.rfind('/') + 1);
-    std::unique_ptr<EPrototype> p(
-        CreatePrototypeObject(classCode, ThreatW(leaf), ThreatW(name), ThreatW("mod:" + file)));
-    if (!p) out.SetError("no prototype of class " + std::to_string(classCode));
-    return p;
-}
-
-bool ThreatSave(MediaOut& out, EPrototype& p, const std::string& relative) {
-    const std::string file = "Prototypes/" + relative + ".q4p";
-    if (!p.Save()) return ThreatFail(out, "cannot save the prototype " + file);
-    return out.Record(file);
 }
 
 bool ThreatPut(MediaOut& out, EScene& scene, const std::string& prototype, float x, float y, float heading,
@@ -151,7 +132,7 @@ bool WriteThreatPrototypes(MediaOut& out) {
     // The terror bomb site: its own model goes when the map starts, its single fire child
     // of the terror blast's material bursts into flames.
     {
-        auto site = ThreatPrototype(out, EPrototype::kObject, "Objects/Misc/terrorsite01");
+        auto site = NewPrototype(out, EPrototype::kObject, "Objects/Misc/terrorsite01");
         if (!site) return false;
         site->mName = BLWString(u"EXPLOSIONTERRORATTACK");
         site->mModelName = ThreatW("mod:Models/Objects/Misc/bin01.MODEL");
@@ -166,14 +147,14 @@ bool WriteThreatPrototypes(MediaOut& out) {
         fire->mLargeFires.push_back(
             {BLString(kLargeFireEffect), VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0)});
         site->AddFireChild(fire);
-        if (!ThreatSave(out, *site, "Objects/Misc/terrorsite01")) return false;
+        if (!SavePrototype(out, *site, "Objects/Misc/terrorsite01")) return false;
     }
     // The swarm carries its buzzing along its path.
     {
-        auto swarm = ThreatPrototype(out, EPrototype::kObject, "Objects/Misc/bees01");
+        auto swarm = NewPrototype(out, EPrototype::kObject, "Objects/Misc/bees01");
         if (!swarm) return false;
         swarm->mModelName = ThreatW("mod:Models/Objects/Misc/bees01.MODEL");
-        if (!ThreatSave(out, *swarm, "Objects/Misc/bees01")) return false;
+        if (!SavePrototype(out, *swarm, "Objects/Misc/bees01")) return false;
     }
     return true;
 }

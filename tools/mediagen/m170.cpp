@@ -8,6 +8,7 @@
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/prototypefiles.h"
 #include "tools/mediagen/towndistricts.h"
 
 #include <cmath>
@@ -36,25 +37,9 @@ bool HouseFail(MediaOut& out, const std::string& error) {
 // A new prototype of the class below Prototypes/<relative>.q4p showing the model.
 std::unique_ptr<EPrototype> HousePrototype(MediaOut& out, int classCode, const std::string& relative,
                                            const std::string& model) {
-    const std::string file = "Prototypes/" + relative + ".q4p";
-    std::string disk;
-    if (!out.MakeFolders(file.substr(0, file.rfind('/')), disk)) return nullptr;
-    const std::string folder = relative.substr(0, relative.rfind('/'));
-    const std::string leaf = folder.substr(folder.rfind('/') + 1);
-    const std::string name = relative.substr(relative.rfind('/') + 1);
-    std::unique_ptr<EPrototype> p(
-        CreatePrototypeObject(classCode, HouseW(leaf), HouseW(name), HouseW("mod:" + file)));
-    if (!p) {
-        out.SetError("no prototype of class " + std::to_string(classCode));
-        return nullptr;
-    }
-    p->mModelName = HouseW("mod:" + model);
+    std::unique_ptr<EPrototype> p = NewPrototype(out, classCode, relative);
+    if (p) p->mModelName = HouseW("mod:" + model);
     return p;
-}
-
-bool HouseSave(MediaOut& out, EPrototype& p, const std::string& relative) {
-    if (!p.Save()) return HouseFail(out, "cannot save the prototype Prototypes/" + relative + ".q4p");
-    return out.Record("Prototypes/" + relative + ".q4p");
 }
 
 VisMatrix3x3_cl HouseYaw(float radians) {
@@ -120,7 +105,7 @@ bool WriteOpenHouseMedia(MediaOut& out) {
     // The parts are found beside their houses by their names' endings.
     auto door =
         HousePrototype(out, EPrototype::kOpenHousePart, parts + "shopping_door01", models + "door01.MODEL");
-    if (!door || !HouseSave(out, *door, parts + "shopping_door01")) return false;
+    if (!door || !SavePrototype(out, *door, parts + "shopping_door01")) return false;
     for (const HouseLook& look : kHouseLooks) {
         const float hx = look.kind.sizeX / 2, hy = look.kind.sizeY / 2;
         const std::string stem = models + look.stem, part = parts + look.stem;
@@ -130,7 +115,7 @@ bool WriteOpenHouseMedia(MediaOut& out) {
                                           {"_wallfront", "_wallfront"},
                                           {"_ceiling", "_roof"}}) {
             auto p = HousePrototype(out, EPrototype::kOpenHousePart, part + name, stem + model + ".MODEL");
-            if (!p || !HouseSave(out, *p, part + name)) return false;
+            if (!p || !SavePrototype(out, *p, part + name)) return false;
             keep.push_back(std::move(p));
         }
         const std::string relative = std::string("OpenHouses/Shopping/") + look.stem + "_floor";
@@ -166,7 +151,7 @@ bool WriteOpenHouseMedia(MediaOut& out) {
         const float padY = look.padAtBack ? 0 : hy + kJumppadOffset;
         house->SetJumppadTarget(VisVector_cl(padX, padY, 0, 1),
                                 HouseYaw(look.padAtBack ? kHousePi : kHousePi / 2));
-        if (!HouseSave(out, *house, relative)) return false;
+        if (!SavePrototype(out, *house, relative)) return false;
     }
     return true;
 }

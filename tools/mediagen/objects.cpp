@@ -26,6 +26,7 @@
 #include "tools/mediagen/p177.h"
 #include "tools/mediagen/painter.h"
 #include "tools/mediagen/persons.h"
+#include "tools/mediagen/prototypefiles.h"
 #include "tools/mediagen/rv184.h"
 #include "tools/mediagen/support176.h"
 #include "tools/mediagen/v173.h"
@@ -768,26 +769,6 @@ bool ObjFail(MediaOut& out, const std::string& error) {
     return false;
 }
 
-// A new prototype of the class below Prototypes/<relative>.q4p named after its file.
-std::unique_ptr<EPrototype> ObjNewPrototype(MediaOut& out, int classCode, const std::string& relative) {
-    const std::string file = "Prototypes/" + relative + ".q4p";
-    std::string disk;
-    if (!out.MakeFolders(file.substr(0, file.rfind('/')), disk)) return nullptr;
-    const std::string folder = relative.substr(0, relative.rfind('/'));
-    const std::string name = relative.substr(relative.rfind('/') + 1);
-    const std::string leaf = folder.substr(folder.rfind('/') + 1);
-    std::unique_ptr<EPrototype> p(
-        CreatePrototypeObject(classCode, ObjW(leaf), ObjW(name), ObjW("mod:" + file)));
-    if (!p) out.SetError("no prototype of class " + std::to_string(classCode));
-    return p;
-}
-
-bool ObjSave(MediaOut& out, EPrototype& p, const std::string& relative) {
-    const std::string file = "Prototypes/" + relative + ".q4p";
-    if (!p.Save()) return ObjFail(out, "cannot save the prototype " + file);
-    return out.Record(file);
-}
-
 void ObjCommands(EPrototype& p, std::initializer_list<const char*> names) {
     for (const char* n : names) p.AddCommand(n);
 }
@@ -823,7 +804,7 @@ EFireChild* ObjFireChild(float x, float y, float z, float outer, const char* mat
 
 bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animations) {
     for (const ObjPersonKind& k : ObjPersons()) {
-        auto proto = ObjNewPrototype(out, EPrototype::kPerson, std::string("Persons/") + k.prototype);
+        auto proto = NewPrototype(out, EPrototype::kPerson, std::string("Persons/") + k.prototype);
         if (!proto) return false;
         auto* p = static_cast<EPrototypePerson*>(proto.get());
         // The town's grown-up civilians carry names of the civilian kinds the freeplay
@@ -875,7 +856,7 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
                              "HolsterWeapon", "Shoot", "PickUp", "Drop"});
         else
             p->mCommands.clear();
-        if (!ObjSave(out, *p, std::string("Persons/") + k.prototype)) return false;
+        if (!SavePrototype(out, *p, std::string("Persons/") + k.prototype)) return false;
     }
     return true;
 }
@@ -884,14 +865,15 @@ bool ObjWriteVehicles(MediaOut& out) {
     for (const ObjVehicleKind& v : ObjVehicles()) {
         const std::string base = std::string("Vehicles/") + v.dept + "/" + v.name;
         // The parts first: the vehicle's records name their files.
-        auto wheel = ObjNewPrototype(out, EPrototype::kVehiclePart, base + "_wheel");
-        auto door = ObjNewPrototype(out, EPrototype::kVehiclePart, base + "_door");
+        auto wheel = NewPrototype(out, EPrototype::kVehiclePart, base + "_wheel");
+        auto door = NewPrototype(out, EPrototype::kVehiclePart, base + "_door");
         if (!wheel || !door) return false;
         wheel->mModelName = ObjW("mod:Models/" + base + "_wheel.MODEL");
         door->mModelName = ObjW("mod:Models/" + base + "_door.MODEL");
         wheel->mCollision = door->mCollision = false;
-        if (!ObjSave(out, *wheel, base + "_wheel") || !ObjSave(out, *door, base + "_door")) return false;
-        auto proto = ObjNewPrototype(out, EPrototype::kVehicle, base);
+        if (!SavePrototype(out, *wheel, base + "_wheel") || !SavePrototype(out, *door, base + "_door"))
+            return false;
+        auto proto = NewPrototype(out, EPrototype::kVehicle, base);
         if (!proto) return false;
         auto* p = static_cast<EPrototypeVehicle*>(proto.get());
         p->mModelName = ObjW("mod:Models/" + base + ".MODEL");
@@ -951,11 +933,11 @@ bool ObjWriteVehicles(MediaOut& out) {
         // engine's controller makes from the record named "cannon".
         if (v.taskType == 8) {
             const std::string part = std::string("Objects/Vehicle Parts/") + v.name + "_cannon";
-            auto cannon = ObjNewPrototype(out, EPrototype::kObject, part);
+            auto cannon = NewPrototype(out, EPrototype::kObject, part);
             if (!cannon) return false;
             cannon->mModelName = ObjW("mod:Models/" + base + "_cannon.MODEL");
             cannon->mCollision = false;
-            if (!ObjSave(out, *cannon, part)) return false;
+            if (!SavePrototype(out, *cannon, part)) return false;
             EPrototypeChild* c = p->AddChild(cannon.get());
             c->mName = BLWString(u"cannon");
             c->mPosition = VisVector_cl(20, 0, 164);
@@ -966,14 +948,14 @@ bool ObjWriteVehicles(MediaOut& out) {
         // are the truck's special lights.
         if (v.taskType == 7) {
             const std::string part = std::string("Objects/Vehicle Parts/") + v.name + "_mast";
-            auto mast = ObjNewPrototype(out, EPrototype::kObject, part);
+            auto mast = NewPrototype(out, EPrototype::kObject, part);
             if (!mast) return false;
             mast->mModelName = ObjW("mod:Models/" + base + "_mast.MODEL");
             mast->mCollision = false;
             for (float y : {-34.0f, -12.0f, 12.0f, 34.0f})
                 ObjLight(*mast, ELightDefinition::kSpecialLight, 1, y, 173, 0xFFFFFBE8u, 0, 0, 160);
             AddSupportMastAnimations(*mast);
-            if (!ObjSave(out, *mast, part)) return false;
+            if (!SavePrototype(out, *mast, part)) return false;
             EPrototypeChild* c = p->AddChild(mast.get());
             c->mName = BLWString(u"spotlight");
             c->mPosition = VisVector_cl(-150, 0, 150);
@@ -981,30 +963,30 @@ bool ObjWriteVehicles(MediaOut& out) {
         if (!WriteSupportVehicleParts(out, *p, v.taskType)) return false;
         if (!L174WriteParts(
                 *p, v.taskType, v.name, "mod:Models/" + base,
-                [&](int c, const std::string& r) { return ObjNewPrototype(out, c, r); },
-                [&](EPrototype& e, const std::string& r) { return ObjSave(out, e, r); }))
+                [&](int c, const std::string& r) { return NewPrototype(out, c, r); },
+                [&](EPrototype& e, const std::string& r) { return SavePrototype(out, e, r); }))
             return false;
         if (!HeliAddParts(out, *p, v.taskType)) return false;
-        if (!Rv184VehicleParts(out, *p, v.taskType, ObjNewPrototype, ObjSave)) return false;
-        if (!Boats175VehicleParts(out, *p, v.taskType, v.name, ObjNewPrototype, ObjSave)) return false;
+        if (!Rv184VehicleParts(out, *p, v.taskType, NewPrototype, SavePrototype)) return false;
+        if (!Boats175VehicleParts(out, *p, v.taskType, v.name, NewPrototype, SavePrototype)) return false;
         if (!P177WriteParts(
                 *p, v.taskType, v.name, "mod:Models/" + base,
-                [&](int c, const std::string& r) { return ObjNewPrototype(out, c, r); },
-                [&](EPrototype& e, const std::string& r) { return ObjSave(out, e, r); }))
+                [&](int c, const std::string& r) { return NewPrototype(out, c, r); },
+                [&](EPrototype& e, const std::string& r) { return SavePrototype(out, e, r); }))
             return false;
-        if (!ObjSave(out, *p, base)) return false;
+        if (!SavePrototype(out, *p, base)) return false;
     }
     // The wreck every vehicle leaves when it burns out.
-    auto wreck = ObjNewPrototype(out, EPrototype::kObject, "Objects/Wrecks/wreck01");
+    auto wreck = NewPrototype(out, EPrototype::kObject, "Objects/Wrecks/wreck01");
     if (!wreck) return false;
     wreck->mModelName = ObjW("mod:Models/Objects/Wrecks/wreck01.MODEL");
-    return ObjSave(out, *wreck, "Objects/Wrecks/wreck01");
+    return SavePrototype(out, *wreck, "Objects/Wrecks/wreck01");
 }
 
 bool ObjWriteHouses(MediaOut& out) {
     for (int i = 0; i < kObjHouseCount; ++i) {
         const std::string rel = "Houses/Residential/house0" + std::to_string(i + 1);
-        auto p = ObjNewPrototype(out, EPrototype::kHouse, rel);
+        auto p = NewPrototype(out, EPrototype::kHouse, rel);
         if (!p) return false;
         p->mModelName = ObjW("mod:" + ObjHouseName(i, 0));
         p->mHalfBurnedModelName = ObjW("mod:" + ObjHouseName(i, 1));
@@ -1022,18 +1004,18 @@ bool ObjWriteHouses(MediaOut& out) {
             const VisVector_cl flames((x > 0 ? 1.0f : -1.0f) * (0.25f * s.sx + 15), 0, 0);
             p->AddFireChild(ObjFireChild(x, y, z, std::min(s.sx, s.sy) * 0.45f, "Wood", false, flames));
         }
-        if (!ObjSave(out, *p, rel)) return false;
+        if (!SavePrototype(out, *p, rel)) return false;
     }
-    auto station = ObjNewPrototype(out, EPrototype::kHouse, "Houses/Public/firestation01");
+    auto station = NewPrototype(out, EPrototype::kHouse, "Houses/Public/firestation01");
     if (!station) return false;
     station->mModelName = ObjW("mod:Models/Houses/Public/firestation01.MODEL");
-    return ObjSave(out, *station, "Houses/Public/firestation01");
+    return SavePrototype(out, *station, "Houses/Public/firestation01");
 }
 
 bool ObjWriteObjects(MediaOut& out) {
     for (const ObjPropKind& k : ObjProps()) {
         const std::string rel = std::string("Objects/") + k.prototype;
-        auto p = ObjNewPrototype(out, EPrototype::kObject, rel);
+        auto p = NewPrototype(out, EPrototype::kObject, rel);
         if (!p) return false;
         p->mModelName = ObjW(std::string("mod:Models/Objects/") + k.model + ".MODEL");
         if (k.fire) {
@@ -1050,12 +1032,12 @@ bool ObjWriteObjects(MediaOut& out) {
             ObjLight(*p, ELightDefinition::kTrafficYellow, 9, 0, 215, 0xFFFFD020u, 0, 0, 32);
             ObjLight(*p, ELightDefinition::kTrafficRed, 9, 0, 237, 0xFFFF2020u, 0, 0, 32);
         }
-        if (!ObjSave(out, *p, rel)) return false;
+        if (!SavePrototype(out, *p, rel)) return false;
     }
     for (const ObjEquipmentKind& k : ObjEquipment()) {
         if (!*k.prototype) continue;
         const std::string rel = std::string("Objects/Equipment/") + k.prototype;
-        auto p = ObjNewPrototype(out, EPrototype::kObject, rel);
+        auto p = NewPrototype(out, EPrototype::kObject, rel);
         if (!p) return false;
         p->mModelName = ObjW(std::string("mod:Models/Objects/Equipment/") + k.model + ".MODEL");
         p->mFlags = k.flags | EPrototype::kUseable;
@@ -1074,7 +1056,7 @@ bool ObjWriteObjects(MediaOut& out) {
             box->mMass = bottle ? 1.0f : 2.0f;
             physics.AddBody()->AddGeom(std::move(box));
         }
-        if (!ObjSave(out, *p, rel)) return false;
+        if (!SavePrototype(out, *p, rel)) return false;
     }
     return true;
 }

@@ -1,0 +1,38 @@
+#include "tools/mediagen/prototypefiles.h"
+
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypetypes.h"
+#include "tools/mediagen/output.h"
+
+namespace mediagen {
+namespace {
+
+BLWString Wide(const std::string& s) {
+    return BLWString(s.c_str());
+}
+
+} // namespace
+
+std::unique_ptr<EPrototype> NewPrototype(MediaOut& out, int classCode, const std::string& relative) {
+    const std::string file = "Prototypes/" + relative + ".q4p";
+    std::string disk;
+    if (!out.MakeFolders(file.substr(0, file.rfind('/')), disk)) return nullptr;
+    const std::string folder = relative.substr(0, relative.rfind('/'));
+    const std::string leaf = folder.substr(folder.rfind('/') + 1);
+    const std::string name = relative.substr(relative.rfind('/') + 1);
+    std::unique_ptr<EPrototype> p(
+        CreatePrototypeObject(classCode, Wide(leaf), Wide(name), Wide("mod:" + file)));
+    if (!p) out.SetError("no prototype of class " + std::to_string(classCode));
+    return p;
+}
+
+bool SavePrototype(MediaOut& out, EPrototype& p, const std::string& relative) {
+    const std::string file = "Prototypes/" + relative + ".q4p";
+    if (!p.Save()) {
+        out.SetError("cannot save the prototype " + file);
+        return false;
+    }
+    return out.Record(file);
+}
+
+} // namespace mediagen
