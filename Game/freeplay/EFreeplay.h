@@ -29,12 +29,16 @@
 #include <vector>
 
 class Actor;
+class BLVariable;
 class BLXmlElement;
 class EFPDestructionMarker;
 class EFPEvent;
 class EFPObserver;
 class EGenericObject;
 class EPerson;
+
+// The seed of the free play's own random numbers when its parameters give none (0: the clock).
+extern BLVariable fp_seed;
 
 // The rows of the event table that have their own event member (slots of mEventMembers).
 enum class EFPEventSlot : int {

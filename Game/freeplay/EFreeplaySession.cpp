@@ -21,6 +21,11 @@
 #include <set>
 #include <string>
 
+// The free play's own random numbers start from this seed when the parameter file gives
+// none; 0 (the default) seeds them from the clock. A tester or a modder replays a session
+// with it, and the tests play seeded towns.
+BLVariable fp_seed("fp_seed", 0);
+
 namespace {
 
 float GetTickLength() {
@@ -93,6 +98,8 @@ void EFreeplay::StartSession(int mode, const BLWString& mapName) {
 
     if (mParameters.mSeed != 0)
         mRandom.Seed(uint32_t(mParameters.mSeed));
+    else if (fp_seed.GetInt() != 0)
+        mRandom.Seed(uint32_t(fp_seed.GetInt()));
     else
         mRandom.SeedFromTime();
     for (int32_t& value : mStatistics) value = 0;

@@ -33,6 +33,7 @@
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/path.h"
+#include "re_dodeziz/variable.h"
 #include "ui/core/UIEvent.h"
 #include "ui/widgets/UIButton.h"
 
@@ -85,6 +86,8 @@ protected:
         // Every frame is the same stretch of game time, whatever the machine takes.
         Vision::Timer.SetFixedTimeStep(mFrame);
         os::srand(mSeed);
+        // The free play's own numbers too: with the clock's seed no two runs were the same.
+        fp_seed.SetInt(int(mSeed));
         os::SetLocalTimeSource(&OrdinaryDay);
         // A game earlier in this process bound the default keys and buttons to its own
         // input manager, which went with it: this game's manager gets them anew.

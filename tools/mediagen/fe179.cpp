@@ -89,8 +89,10 @@ EVirtualObject* PlacesArea(EScene& scene, const std::string& name, float x, floa
     return v;
 }
 
+// A unit's path asks the route finder round what stands in its way; anything else (the
+// drifting cloud) goes through, as the game requires of a path for a non-unit.
 void PlacesPath(EScene& scene, const std::string& name, std::initializer_list<std::pair<float, float>> points,
-                float speed) {
+                float speed, bool unit = true) {
     EPath* path = scene.CreatePath();
     path->SetName(PlacesW(name));
     EPolygon polygon;
@@ -100,6 +102,7 @@ void PlacesPath(EScene& scene, const std::string& name, std::initializer_list<st
     path->SetPathType(EPath::kForward);
     path->mDeleteAtEnd = true;
     path->mTravelSpeed = speed;
+    if (!unit) path->mCollisionMode = EPath::kCollisionIgnore;
     path->Refresh(true);
 }
 
@@ -230,7 +233,8 @@ bool AddIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
     // The radioactive cloud's way: along the south street from its middle to the east edge,
     // at a walker's pace.
     PlacesPath(scene, "radioactive01",
-               {{-600, south}, {1000, south}, {2600, south}, {TownLayout::kExtent - 100, south}}, 3.0f);
+               {{-600, south}, {1000, south}, {2600, south}, {TownLayout::kExtent - 100, south}}, 3.0f,
+               false);
 
     // Sniper and homicide spots, a missing person's place and a group of carcasses, each in
     // a block's free corner.
