@@ -44,10 +44,10 @@ namespace {
 
 constexpr uint32_t kObjRed = 0xC81E1E, kObjDarkRed = 0x8A1212, kObjWhite = 0xF2F2EE, kObjGlass = 0x22303C,
                    kObjTyre = 0x1A1A1A, kObjRim = 0x9A9A9A, kObjChassis = 0x2A2A2A, kObjBlue = 0x1F5FE0,
-                   kObjLightBlue = 0x4AA8FF, kObjYellow = 0xF2C81E, kObjOrange = 0xF07A1E,
-                   kObjGrey = 0x7C7C7C, kObjSilver = 0xB8BCC2, kObjNavy = 0x1A2A5A, kObjGreen = 0x2E7A32,
-                   kObjBrown = 0x6A4626, kObjBlack = 0x141414, kObjSoot = 0x2A2622, kObjLamp = 0xFFF4C0,
-                   kObjBrake = 0xB01010, kObjSkin = 0xE0B090, kObjSkinDark = 0x8A5A3A;
+                   kObjYellow = 0xF2C81E, kObjOrange = 0xF07A1E, kObjGrey = 0x7C7C7C, kObjSilver = 0xB8BCC2,
+                   kObjNavy = 0x1A2A5A, kObjGreen = 0x2E7A32, kObjBrown = 0x6A4626, kObjBlack = 0x141414,
+                   kObjSoot = 0x2A2622, kObjLamp = 0xFFF4C0, kObjBrake = 0xB01010, kObjSkin = 0xE0B090,
+                   kObjSkinDark = 0x8A5A3A;
 
 // ---- Vehicles ----------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "tools/mediagen/prototypefiles.h"
 
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
 #include "tools/mediagen/output.h"
 
