@@ -41,7 +41,7 @@ const char FuzzAction::kClassName[] = "FuzzAction";
 // A class of another kind in the same factory registry.
 class FuzzElement : public BLObject {};
 
-void Setup() {
+void ActionlistSetup() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -71,7 +71,7 @@ bool Load(const std::vector<unsigned char>& bytes, EActionList& list) {
 } // namespace
 
 q4fuzz::Seeds Q4FuzzSeeds() {
-    Setup();
+    ActionlistSetup();
     EActionList list;
     for (int i = 0; i < 3; ++i) {
         auto* a = new FuzzAction;
@@ -121,7 +121,7 @@ q4fuzz::Seeds Q4FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Setup();
+    ActionlistSetup();
     EActionList list;
     if (!Load(std::vector<unsigned char>(data, data + size), list)) return 0;
     const std::vector<unsigned char> saved = Save(list);

@@ -23,7 +23,7 @@ namespace {
 const char kCar[] = "<Prototype Name=\"heli\"></Prototype>";
 const int32_t kCodes[] = {16, 22, 29, 102, 301, 303, 411};
 
-void Setup() {
+void AircraftSetup() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -73,7 +73,7 @@ std::vector<unsigned char> Seed(int32_t codeIndex, bool net) {
 } // namespace
 
 q4fuzz::Seeds Q4FuzzSeeds() {
-    Setup();
+    AircraftSetup();
     q4fuzz::Seeds seeds;
     for (int32_t i = 0; i < int32_t(std::size(kCodes)); ++i) {
         seeds.push_back({"aircraft" + std::to_string(kCodes[i]) + ".sav", Seed(i, false)});
@@ -83,7 +83,7 @@ q4fuzz::Seeds Q4FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Setup();
+    AircraftSetup();
     if (size < 2 || size > 65536) return 0;
     EVehicle v(Heli(), false);
     v.mID = 4;

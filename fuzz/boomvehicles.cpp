@@ -19,7 +19,7 @@ namespace {
 
 const char kTruck[] = "<Prototype Name=\"truck\"></Prototype>";
 
-void Setup() {
+void BoomvehiclesSetup() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -55,7 +55,7 @@ std::vector<unsigned char> Tagged(std::vector<unsigned char> saved, unsigned cha
 } // namespace
 
 q4fuzz::Seeds Q4FuzzSeeds() {
-    Setup();
+    BoomvehiclesSetup();
     EVehicle v(Truck(), false);
     EVehicleKindDLK ladder(&v, 6);
     ladder.mSegmentLengths[0] = ladder.mSegmentLengths[1] = ladder.mSegmentLengths[2] = 300.0f;
@@ -77,7 +77,7 @@ q4fuzz::Seeds Q4FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Setup();
+    BoomvehiclesSetup();
     if (size == 0 || size > 65536) return 0;
     EVehicle v(Truck(), false);
     EVehicleKindDLK ladder(&v, 6);

@@ -23,7 +23,7 @@
 namespace {
 
 // One scene with the "Standard" material for every run.
-EScene& Scene() {
+EScene& FireObjectScene() {
     static std::unique_ptr<EScene> scene;
     if (!scene) {
         scene = std::make_unique<EScene>();
@@ -36,14 +36,14 @@ EScene& Scene() {
 // Leaves the scene's lists and grid before the object goes.
 void Drop(EFireObject& fire) {
     fire.LeaveUpdateList();
-    Scene().GetGrid().RemoveActor(&fire, true);
+    FireObjectScene().GetGrid().RemoveActor(&fire, true);
 }
 
 } // namespace
 
 q4fuzz::Seeds Q4FuzzSeeds() {
     q4fuzz::MountTemp();
-    Scene();
+    FireObjectScene();
     EFireObject fire(VisVector_cl(100, 200, 0), 30, 90, "Standard");
     fire.AddSmallFire("seed_small", VisVector_cl(1, 2, 3), VisVector_cl(0, 0, 90));
     fire.AddLargeFire("seed_large", VisVector_cl(0, 0, 10), VisVector_cl(0, 0, 0));
@@ -73,7 +73,7 @@ q4fuzz::Seeds Q4FuzzSeeds() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     q4fuzz::MountTemp();
-    Scene();
+    FireObjectScene();
     if (size < 1 || size > 65536) return 0;
     if ((data[0] & 2) != 0) {
         NetBitStream bits;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
@@ -64,29 +65,61 @@ void MountTemp() {
 
 } // namespace q4fuzz
 
-// "-q4_seeds=<folder>" writes the harness's seeds and exits before the fuzzer starts.
+namespace {
+
+const q4fuzz::Harness* gHarness = nullptr;
+
+const q4fuzz::Harness* FindHarness(std::string_view name) {
+    for (size_t i = 0; i < q4fuzz::kHarnessCount; ++i) {
+        if (name == q4fuzz::kHarnesses[i].name) return &q4fuzz::kHarnesses[i];
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The harness is the one the program's name says ("fuzz_<name>", the links the build
+// makes), or the one "-q4_harness=<name>" names. "-q4_seeds=<folder>" writes the harness's
+// seeds and exits before the fuzzer starts.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static const char kFlag[] = "-q4_seeds=";
+    static const char kSeedsFlag[] = "-q4_seeds=";
+    static const char kHarnessFlag[] = "-q4_harness=";
+    const std::string program = std::filesystem::path((*argv)[0]).filename().native();
+    std::string_view name = program;
+    if (name.substr(0, 5) == "fuzz_") name.remove_prefix(5);
+    const char* seedsDir = nullptr;
     for (int i = 1; i < *argc; ++i) {
         const char* a = (*argv)[i];
-        if (std::strncmp(a, kFlag, sizeof kFlag - 1) != 0) continue;
-        std::filesystem::path dir(a + sizeof kFlag - 1);
-        std::error_code ec;
-        std::filesystem::create_directories(dir, ec);
-        q4fuzz::Seeds seeds = Q4FuzzSeeds();
-        for (const q4fuzz::Seed& s : seeds) {
-            std::ofstream out(dir / s.name, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(s.data.data()),
-                      static_cast<std::streamsize>(s.data.size()));
-            if (!out) {
-                std::fprintf(stderr, "cannot write seed %s\n", (dir / s.name).c_str());
-                std::exit(1);
-            }
-        }
-        std::printf("%zu seeds written to %s\n", seeds.size(), dir.c_str());
-        std::exit(0);
+        if (std::strncmp(a, kHarnessFlag, sizeof kHarnessFlag - 1) == 0) name = a + sizeof kHarnessFlag - 1;
+        if (std::strncmp(a, kSeedsFlag, sizeof kSeedsFlag - 1) == 0) seedsDir = a + sizeof kSeedsFlag - 1;
     }
-    return 0;
+    gHarness = FindHarness(name);
+    if (!gHarness) {
+        std::fprintf(stderr, "no harness \"%.*s\"; run as fuzz_<name> or with -q4_harness=<name>, one of:\n",
+                     int(name.size()), name.data());
+        for (size_t i = 0; i < q4fuzz::kHarnessCount; ++i)
+            std::fprintf(stderr, "  %s\n", q4fuzz::kHarnesses[i].name);
+        std::exit(2);
+    }
+    if (!seedsDir) return 0;
+    std::filesystem::path dir(seedsDir);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    q4fuzz::Seeds seeds = gHarness->seeds();
+    for (const q4fuzz::Seed& s : seeds) {
+        std::ofstream out(dir / s.name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(s.data.data()), static_cast<std::streamsize>(s.data.size()));
+        if (!out) {
+            std::fprintf(stderr, "cannot write seed %s\n", (dir / s.name).c_str());
+            std::exit(1);
+        }
+    }
+    std::printf("%zu seeds written to %s\n", seeds.size(), dir.c_str());
+    std::exit(0);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    return gHarness->one(data, size);
 }
 
 namespace q4fuzz {

@@ -2,10 +2,11 @@
 // What every fuzz harness shares.
 //
 // A harness is one .cpp in this folder that defines LLVMFuzzerTestOneInput and
-// Q4FuzzSeeds: the inputs our own writers produce, which start every run. Run as
-// "<harness> -q4_seeds=<folder>", it writes those seeds into the folder and exits.
-// A harness names the libraries it needs in a line "// fuzz-link: <targets>" (the
-// whole program when absent), so that the fuzz build compiles only what it runs.
+// Q4FuzzSeeds: the inputs our own writers produce, which start every run. The harnesses
+// are linked into one program, each under names of its own, and "fuzzers/fuzz_<name>"
+// (a link to it) runs harness <name>. Run as "fuzz_<name> -q4_seeds=<folder>", it
+// writes that harness's seeds into the folder and exits. A harness names what it needs
+// beyond the game's libraries in a line "// fuzz-link: <targets>".
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,16 @@ std::vector<unsigned char> ReadFile(const std::string& path);
 void MountTemp();
 // An opaque white uncompressed 32-bit DDS picture of w x h pixels.
 std::vector<unsigned char> WhiteDds(int w, int h);
+
+// One harness of the program: its name, its entry and its seeds.
+struct Harness {
+    const char* name;
+    int (*one)(const uint8_t* data, size_t size);
+    Seeds (*seeds)();
+};
+// Every harness, in name order (the table the build writes).
+extern const Harness kHarnesses[];
+extern const size_t kHarnessCount;
 
 } // namespace q4fuzz
 

@@ -15,7 +15,7 @@ namespace {
 
 const char kDummy[] = "<Prototype Name=\"missing\"><commands><command name=\"Heal\"/></commands></Prototype>";
 
-void Setup() {
+void GenericobjectSetup() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -28,7 +28,7 @@ void Setup() {
     GetPrototypeManager()->Rescan();
 }
 
-std::vector<unsigned char> Save(EGenericObject& o) {
+std::vector<unsigned char> GenericSave(EGenericObject& o) {
     const std::string path = q4fuzz::TempFolder() + "/again.sav";
     {
         EArchive out;
@@ -39,7 +39,7 @@ std::vector<unsigned char> Save(EGenericObject& o) {
     return q4fuzz::ReadFile(path);
 }
 
-bool Load(const std::vector<unsigned char>& bytes, EGenericObject& o) {
+bool GenericLoad(const std::vector<unsigned char>& bytes, EGenericObject& o) {
     const std::string path = q4fuzz::WriteTemp("again_in.sav", bytes.data(), bytes.size());
     EArchive in;
     if (!in.OpenRead(path.c_str(), nullptr)) return false;
@@ -47,7 +47,7 @@ bool Load(const std::vector<unsigned char>& bytes, EGenericObject& o) {
     return o.SerializeFrom(in);
 }
 
-std::vector<unsigned char> WriteMap(EGenericObject& o) {
+std::vector<unsigned char> GenericWriteMap(EGenericObject& o) {
     const std::string path = q4fuzz::TempFolder() + "/again.map";
     BLFile* f = BLFileSystem::Open(BLWString(path.c_str()), BLFM_WRITE, false, 0);
     if (!f) std::abort();
@@ -57,7 +57,7 @@ std::vector<unsigned char> WriteMap(EGenericObject& o) {
     return q4fuzz::ReadFile(path);
 }
 
-bool ReadMap(const std::vector<unsigned char>& bytes, EGenericObject& o) {
+bool GenericReadMap(const std::vector<unsigned char>& bytes, EGenericObject& o) {
     const std::string path = q4fuzz::WriteTemp("again_in.map", bytes.data(), bytes.size());
     BLFile* f = BLFileSystem::Open(BLWString(path.c_str()), 0, true, 0);
     if (!f) return false;
@@ -81,7 +81,7 @@ void CheckStable(EGenericObject& first, Write write, Read read) {
 } // namespace
 
 q4fuzz::Seeds Q4FuzzSeeds() {
-    Setup();
+    GenericobjectSetup();
     EGenericObject o(kActorObject,
                      GetPrototypeManager()->GetPrototype(u"mod:Prototypes/Objects/Dummy/missing.q4p"), false);
     o.mID = 4;
@@ -98,19 +98,19 @@ q4fuzz::Seeds Q4FuzzSeeds() {
     child.mEnabled = true;
     o.mChildModels[2] = child;
     std::vector<unsigned char> save = q4fuzz::SaveForm(o);
-    std::vector<unsigned char> map = WriteMap(o);
+    std::vector<unsigned char> map = GenericWriteMap(o);
     map.insert(map.begin(), 1);
     return {{"object.sav", save}, {"object.map", map}};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Setup();
+    GenericobjectSetup();
     EGenericObject o(kActorObject);
     bool saveOk = false, mapOk = false;
     q4fuzz::ReadForms(
         data, size, [&](EArchive& in) { saveOk = o.SerializeFrom(in); },
         [&](BLFile* f) { mapOk = o.ReadMapChunk(f); });
-    if (saveOk) CheckStable(o, Save, Load);
-    if (mapOk) CheckStable(o, WriteMap, ReadMap);
+    if (saveOk) CheckStable(o, GenericSave, GenericLoad);
+    if (mapOk) CheckStable(o, GenericWriteMap, GenericReadMap);
     return 0;
 }

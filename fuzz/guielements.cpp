@@ -25,7 +25,7 @@ namespace {
 float g_frame = 0.5f;
 double g_running = 0.0;
 
-void Setup() {
+void GuiElementsSetup() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -73,7 +73,7 @@ q4fuzz::Seeds Q4FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Setup();
+    GuiElementsSetup();
     BLXmlDocument doc;
     if (!doc.Parse(data, size) || !doc.RootElement()) return 0;
     UIManager* manager = UIManager::GetInstance();

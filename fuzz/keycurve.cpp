@@ -11,7 +11,7 @@
 namespace {
 
 template <class T>
-std::vector<uint8_t> Save(T& curve) {
+std::vector<uint8_t> SaveCurve(T& curve) {
     VArchive ar;
     curve.SerializeX(ar);
     return ar.GetData();
@@ -20,18 +20,18 @@ std::vector<uint8_t> Save(T& curve) {
 template <class T>
 void ArchiveForm(const uint8_t* data, size_t size) {
     T curve;
-    const std::vector<uint8_t> before = Save(curve);
+    const std::vector<uint8_t> before = SaveCurve(curve);
     VArchive in(std::vector<uint8_t>(data, data + size));
     curve.SerializeX(in);
     if (in.HasError()) {
-        if (Save(curve) != before) std::abort();
+        if (SaveCurve(curve) != before) std::abort();
         return;
     }
-    const std::vector<uint8_t> written = Save(curve);
+    const std::vector<uint8_t> written = SaveCurve(curve);
     T again;
     VArchive back(written);
     again.SerializeX(back);
-    if (back.HasError() || Save(again) != written) std::abort();
+    if (back.HasError() || SaveCurve(again) != written) std::abort();
 }
 
 void HolderForms(const uint8_t* data, size_t size) {
@@ -87,8 +87,8 @@ q4fuzz::Seeds Q4FuzzSeeds() {
         d.insert(d.end(), body.begin(), body.end());
         return d;
     };
-    seeds.push_back({"key.bin", tagged(0, Save(*key))});
-    seeds.push_back({"colour.bin", tagged(1, Save(*colour))});
+    seeds.push_back({"key.bin", tagged(0, SaveCurve(*key))});
+    seeds.push_back({"colour.bin", tagged(1, SaveCurve(*colour))});
     VArchive holders;
     VVectorKeyCurvePtr vector(new VVectorKeyCurve());
     vector->GetZ() = *key;

@@ -11,14 +11,14 @@
 
 namespace {
 
-constexpr int kSaveVersion = 291;
+constexpr int kMission02SaveVersion = 291;
 
-std::vector<unsigned char> Write(EMission& mission) {
+std::vector<unsigned char> WriteMission02(EMission& mission) {
     const std::string path = q4fuzz::TempFolder() + "/out.sav";
     {
         EArchive archive;
         if (!archive.OpenWrite(path.c_str(), nullptr, 0)) std::abort();
-        archive.SetVersion(kSaveVersion);
+        archive.SetVersion(kMission02SaveVersion);
         if (!mission.SerializeTo(archive)) std::abort();
     }
     std::vector<unsigned char> bytes = q4fuzz::ReadFile(path);
@@ -26,14 +26,14 @@ std::vector<unsigned char> Write(EMission& mission) {
     return std::vector<unsigned char>(bytes.begin() + 5, bytes.end());
 }
 
-bool Read(EMission& mission, const uint8_t* data, size_t size) {
+bool ReadMission02(EMission& mission, const uint8_t* data, size_t size) {
     std::vector<unsigned char> file = {0, 0, 0, 0, 0};
     file.insert(file.end(), data, data + size);
     const std::string path = q4fuzz::WriteTemp("in.sav", file.data(), file.size());
     EArchive archive;
     std::vector<uint8_t> header;
     if (!archive.OpenRead(path.c_str(), &header)) return false;
-    archive.SetVersion(kSaveVersion);
+    archive.SetVersion(kMission02SaveVersion);
     return mission.SerializeFrom(archive);
 }
 
@@ -50,15 +50,15 @@ q4fuzz::Seeds Q4FuzzSeeds() {
     busy.mIll = {{30, true}, {31, false}};
     busy.GetObjectives().AddWithCounts(BLString("M02_OBJECTIVE_02"), 1, 2);
     busy.GetTimers().AddTimer(BLString("Timer_Sparks04"), 1, 10.0f);
-    return {{"fresh.mission02", Write(fresh)}, {"busy.mission02", Write(busy)}};
+    return {{"fresh.mission02", WriteMission02(fresh)}, {"busy.mission02", WriteMission02(busy)}};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EMission02 first;
-    if (!Read(first, data, size)) return 0;
-    const std::vector<unsigned char> written = Write(first);
+    if (!ReadMission02(first, data, size)) return 0;
+    const std::vector<unsigned char> written = WriteMission02(first);
     EMission02 second;
-    if (!Read(second, written.data(), written.size())) std::abort();
-    if (Write(second) != written) std::abort();
+    if (!ReadMission02(second, written.data(), written.size())) std::abort();
+    if (WriteMission02(second) != written) std::abort();
     return 0;
 }

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char16_t* kVilla = u"mod:Prototypes/OpenHouses/Villa/villa_floor.q4p";
 
-void Setup() {
+void OpenhouseSetup() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -70,7 +70,7 @@ void Check(const EOpenHouse& house, size_t size) {
 } // namespace
 
 q4fuzz::Seeds Q4FuzzSeeds() {
-    Setup();
+    OpenhouseSetup();
     EOpenHouse house;
     house.mID = 12;
     Build(house);
@@ -92,7 +92,7 @@ q4fuzz::Seeds Q4FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Setup();
+    OpenhouseSetup();
     if (size == 0 || size > 65536) return 0;
     EOpenHouse house;
     if (data[0] == 2) {

@@ -20,7 +20,7 @@ namespace {
 
 const char* const kPrototypes[] = {"civilian", "squad", "gangster", "animal"};
 
-void Setup() {
+void PersonSetup() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -78,7 +78,7 @@ void CheckBounds(const EPerson& p, size_t size) {
 } // namespace
 
 q4fuzz::Seeds Q4FuzzSeeds() {
-    Setup();
+    PersonSetup();
     q4fuzz::Seeds seeds;
     for (int i = 0; i < 4; ++i) {
         EPerson p(Prototype(i), false);
@@ -107,7 +107,7 @@ q4fuzz::Seeds Q4FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Setup();
+    PersonSetup();
     if (size == 0 || size > 65536) return 0;
     EPerson p(Prototype(0), false);
     if (data[0] == 2) {

@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr uint8_t kSizes[8] = {1, 2, 0, 0, 1, 2, 0, 0};
-constexpr size_t kHeightBytes = 513 * 513 * 2;
+constexpr uint8_t kSaveSizes[8] = {1, 2, 0, 0, 1, 2, 0, 0};
+constexpr size_t kSaveHeightBytes = 513 * 513 * 2;
 
-EScene& Scene() {
+EScene& SaveScene() {
     static EScene* scene = [] {
         auto* s = new EScene();
         SetScene(s);
@@ -32,36 +32,36 @@ EScene& Scene() {
     return *scene;
 }
 
-size_t FindSizes(const std::vector<unsigned char>& bytes) {
+size_t FindSaveSizes(const std::vector<unsigned char>& bytes) {
     for (size_t i = 0; i + 8 <= bytes.size(); ++i)
-        if (std::memcmp(&bytes[i], kSizes, 8) == 0) return i + 8;
+        if (std::memcmp(&bytes[i], kSaveSizes, 8) == 0) return i + 8;
     return 0;
 }
 
-std::vector<unsigned char> WithHeights(const uint8_t* data, size_t size) {
+std::vector<unsigned char> WithSaveHeights(const uint8_t* data, size_t size) {
     std::vector<unsigned char> bytes(data, data + size);
-    const size_t at = FindSizes(bytes);
+    const size_t at = FindSaveSizes(bytes);
     if (at == 0) return bytes;
-    std::vector<unsigned char> blob(4 + kHeightBytes);
-    const uint32_t length = uint32_t(kHeightBytes);
+    std::vector<unsigned char> blob(4 + kSaveHeightBytes);
+    const uint32_t length = uint32_t(kSaveHeightBytes);
     std::memcpy(blob.data(), &length, 4);
     for (size_t i = 4; i < blob.size(); i += 2) blob[i] = 0x20, blob[i + 1] = 0x4E;
     bytes.insert(bytes.begin() + long(at), blob.begin(), blob.end());
     return bytes;
 }
 
-bool ReadFrom(const std::string& path) {
+bool ReadSaveFrom(const std::string& path) {
     EArchive in;
     if (!in.OpenRead(path.c_str(), nullptr)) return false;
-    return Scene().SerializeFrom(in);
+    return SaveScene().SerializeFrom(in);
 }
 
-std::vector<unsigned char> Write(const char* name) {
+std::vector<unsigned char> WriteSave(const char* name) {
     const std::string path = q4fuzz::WriteTemp(name, "", 0);
     {
         EArchive out;
         if (!out.OpenWrite(path.c_str(), nullptr, 0)) std::abort();
-        if (!Scene().SerializeTo(out)) return {};
+        if (!SaveScene().SerializeTo(out)) return {};
     }
     return q4fuzz::ReadFile(path);
 }
@@ -70,7 +70,7 @@ std::vector<unsigned char> Write(const char* name) {
 
 q4fuzz::Seeds Q4FuzzSeeds() {
     q4fuzz::MountTemp();
-    EScene& scene = Scene();
+    EScene& scene = SaveScene();
     scene.Clear();
     EPath* path = scene.CreatePath();
     path->mPoints.AddPoint(VisVector_cl(0, 0, 0), false);
@@ -89,19 +89,19 @@ q4fuzz::Seeds Q4FuzzSeeds() {
     auto dirt = std::make_unique<EDirtSpot>();
     dirt->Init(nullptr, VisVector_cl(5, 5, 0), 90, 180);
     scene.mDirtspots.push_back(std::move(dirt));
-    std::vector<unsigned char> bytes = Write("seed.sav");
-    const size_t at = FindSizes(bytes);
-    if (at) bytes.erase(bytes.begin() + long(at), bytes.begin() + long(at + 4 + kHeightBytes));
+    std::vector<unsigned char> bytes = WriteSave("seed.sav");
+    const size_t at = FindSaveSizes(bytes);
+    if (at) bytes.erase(bytes.begin() + long(at), bytes.begin() + long(at + 4 + kSaveHeightBytes));
     scene.Clear();
     return {{"scene.sav", bytes}};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     q4fuzz::MountTemp();
-    const std::vector<unsigned char> input = WithHeights(data, size);
-    if (!ReadFrom(q4fuzz::WriteTemp("input.sav", input.data(), input.size()))) return 0;
-    const std::vector<unsigned char> once = Write("once.sav");
+    const std::vector<unsigned char> input = WithSaveHeights(data, size);
+    if (!ReadSaveFrom(q4fuzz::WriteTemp("input.sav", input.data(), input.size()))) return 0;
+    const std::vector<unsigned char> once = WriteSave("once.sav");
     if (once.empty()) return 0;
-    if (!ReadFrom(q4fuzz::WriteTemp("again.sav", once.data(), once.size()))) std::abort();
+    if (!ReadSaveFrom(q4fuzz::WriteTemp("again.sav", once.data(), once.size()))) std::abort();
     return 0;
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::vector<unsigned char> Tagged(unsigned char tag, const std::vector<uint8_t>& file) {
+std::vector<unsigned char> TaggedSound(unsigned char tag, const std::vector<uint8_t>& file) {
     std::vector<unsigned char> out{tag};
     out.insert(out.end(), file.begin(), file.end());
     return out;
@@ -30,10 +30,10 @@ q4fuzz::Seeds Q4FuzzSeeds() {
     audiotest::WavOptions eight;
     eight.bits = 8;
     eight.rate = 8000;
-    return {{"plain.wav", Tagged(0, audiotest::Wav(tone))},
-            {"loop8.wav", Tagged(2, audiotest::Wav(tone, eight))},
-            {"mono.ogg", Tagged(1, audiotest::OggTone(0.2, 8000, 1, 440.0, 0.0f))},
-            {"loop.ogg", Tagged(3, audiotest::OggTone(0.1, 11025, 2, 440.0, 0.0f))}};
+    return {{"plain.wav", TaggedSound(0, audiotest::Wav(tone))},
+            {"loop8.wav", TaggedSound(2, audiotest::Wav(tone, eight))},
+            {"mono.ogg", TaggedSound(1, audiotest::OggTone(0.2, 8000, 1, 440.0, 0.0f))},
+            {"loop.ogg", TaggedSound(3, audiotest::OggTone(0.1, 11025, 2, 440.0, 0.0f))}};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

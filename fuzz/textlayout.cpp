@@ -14,7 +14,7 @@
 
 namespace {
 
-void Setup() {
+void TextlayoutSetup() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -53,7 +53,7 @@ q4fuzz::Seeds Q4FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Setup();
+    TextlayoutSetup();
     if (size < 2) return 0;
     TextManager* text = TextManager::GetInstance();
     text->SetFont(u"base:fztext");

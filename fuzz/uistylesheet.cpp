@@ -16,7 +16,7 @@
 
 namespace {
 
-void Setup() {
+void StyleSheetSetup() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -50,7 +50,7 @@ q4fuzz::Seeds Q4FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Setup();
+    StyleSheetSetup();
     q4fuzz::WriteTemp("sheet.xml", data, size);
     static const std::string screen =
         "<Box id=\"root\"><StyleSheet file=\"base:sheet.xml\"/><Box id=\"inner\">"

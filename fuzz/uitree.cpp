@@ -19,7 +19,7 @@ public:
 
 class UIFuzzBox : public UIContainer {};
 
-void Setup() {
+void UitreeSetup() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -46,7 +46,7 @@ q4fuzz::Seeds Q4FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Setup();
+    UitreeSetup();
     BLXmlDocument doc;
     if (!doc.Parse(data, size) || !doc.RootElement()) return 0;
     UIManager* manager = UIManager::GetInstance();

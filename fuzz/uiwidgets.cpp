@@ -33,7 +33,7 @@ public:
     int GetItemCount() override { return g_items; }
 };
 
-void Setup() {
+void UiwidgetsSetup() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -82,7 +82,7 @@ q4fuzz::Seeds Q4FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Setup();
+    UiwidgetsSetup();
     BLXmlDocument doc;
     if (!doc.Parse(data, size) || !doc.RootElement()) return 0;
     UIManager* manager = UIManager::GetInstance();

@@ -26,7 +26,7 @@ void WritePrototype(const char* path, const char* xml) {
     q4fuzz::WriteTemp(path, bytes.data(), bytes.size());
 }
 
-EScene& Setup() {
+EScene& UnitchunksSetup() {
     static EScene* scene = nullptr;
     if (scene) return *scene;
     q4fuzz::MountTemp();
@@ -73,7 +73,7 @@ bool Read(const unsigned char* data, size_t size, EGenericObject& object) {
 } // namespace
 
 q4fuzz::Seeds Q4FuzzSeeds() {
-    EScene& scene = Setup();
+    EScene& scene = UnitchunksSetup();
     q4fuzz::Seeds seeds;
     const char16_t* const paths[3] = {u"mod:Prototypes/Persons/Dummy/missing.q4p",
                                       u"mod:Prototypes/Vehicles/Dummy/missing.q4p",
@@ -92,7 +92,7 @@ q4fuzz::Seeds Q4FuzzSeeds() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    EScene& scene = Setup();
+    EScene& scene = UnitchunksSetup();
     const int kind = data[0] % 3;
     EGenericObject* object = Make(kind);
     if (!Read(data + 1, size - 1, *object)) {

@@ -17,7 +17,7 @@ namespace {
 
 const char kCar[] = "<Prototype Name=\"car\"></Prototype>";
 
-void Setup() {
+void VehicleSetup() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -57,7 +57,7 @@ std::vector<unsigned char> NetRecord(EVehicle& v) {
 } // namespace
 
 q4fuzz::Seeds Q4FuzzSeeds() {
-    Setup();
+    VehicleSetup();
     EVehicle v(Car(), false);
     v.mID = 4;
     v.mHealth = 1200.0f;
@@ -75,7 +75,7 @@ q4fuzz::Seeds Q4FuzzSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    Setup();
+    VehicleSetup();
     if (size == 0 || size > 65536) return 0;
     EVehicle v(Car(), false);
     if (data[0] == 2) {
