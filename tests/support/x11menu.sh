@@ -60,12 +60,30 @@ settle() {
     done
 }
 
+# x11_low_detail: the start settings of the options' weakest machine in $XDG_DATA_HOME's
+# configuration: the town drawn at half the window's size, without shadows and without
+# post-processing. The walks test a player's ways, not the picture: a software renderer
+# under the sanitizers drawing the town is most of their work, and the render tests check
+# each level. A script that looks at the picture's detail sets x11_detail=full first.
+x11_low_detail() {
+    mkdir -p "$XDG_DATA_HOME/q4/q4"
+    cat >"$XDG_DATA_HOME/q4/q4/q4.cfg" <<'EOF'
+<?xml version="1.0" ?>
+<Q4Config Version="1">
+    <Var Name="start_upscale" Value="1" />
+    <Var Name="start_shadowdetail" Value="1" />
+    <Var Name="start_postdetail" Value="1" />
+</Q4Config>
+EOF
+}
+
 # start <name>: q4 in its own data folders, up to the main menu settled in its window.
 start() {
     name=$1
     export XDG_DATA_HOME=$work/$name/data XDG_RUNTIME_DIR=$work/$name/run
     mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
     log=$XDG_DATA_HOME/q4/q4/q4.log
+    [ "$x11_detail" = full ] || x11_low_detail
     mkfifo "$work/$name.in"
     "$q4" <"$work/$name.in" >"$work/$name.out" 2>&1 &
     pid=$!
