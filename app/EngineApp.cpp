@@ -358,8 +358,15 @@ bool EngineApp::OnNeedsPicture() {
 }
 
 double EngineApp::GetIdleWait() {
-    if (!mInitialised || WorldMoves()) return 0.0;
-    const double interval = mPictureChanged ? kChangingInterval : kStillInterval;
+    if (!mInitialised) return 0.0;
+    double interval = mPictureChanged ? kChangingInterval : kStillInterval;
+    if (WorldMoves()) {
+        // A window's moving world draws as fast as its display allows. Without a window
+        // (a host on a server, a test) no frame is seen: the frames keep the steps' pace,
+        // where a loop that never waits would spin a core.
+        if (!VVideo::IsHeadless()) return 0.0;
+        interval = kHeadlessWorldInterval;
+    }
     const double spent = TimerGetTime(2) - mFrameStart;
     return interval > spent ? interval - spent : 0.0;
 }

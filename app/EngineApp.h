@@ -268,6 +268,8 @@ private:
     static constexpr float kStillSpeed = 0.01f;
     static constexpr double kChangingInterval = 1.0 / kInterfaceFramesPerSecond;
     static constexpr double kStillInterval = 0.1;
+    // Between the frames of a moving world without a window: above the steps' rate.
+    static constexpr double kHeadlessWorldInterval = 1.0 / 30.0;
     bool WorldMoves() const;
     // The overlay of this frame is already in mOverlay2D (recorded for its digest).
     bool mOverlayRecorded = false;
