@@ -1,5 +1,6 @@
 // The program's own loop over an idle main menu: it rests between frames instead of
-// spinning, draws no picture while it rests, and a player's input wakes it at once.
+// spinning, draws no picture while it rests, and a player's input wakes it at once. Without
+// a window a moving world's frames keep a pace too.
 #include "app/Entry.h"
 #include "platform/engine/vapp.h"
 #include "platform/engine/vcallback.h"
@@ -116,6 +117,41 @@ TEST(IdleLoop, AnIdleMainMenuRestsAndInputWakesItAtOnce) {
     EXPECT_LT(after.front().at - pushed, std::chrono::milliseconds(60))
         << "input wakes the resting loop at once, not at its next tick";
     EXPECT_GT(after.back().pictures, idle.back().pictures) << "input ends the rest: the menu is drawn again";
+}
+
+// The editor's world counts as moving: with a window it draws as fast as the display
+// allows, without one (a server, a test) its frames keep thirty a second, not hundreds.
+TEST(IdleLoop, AHeadlessMovingWorldKeepsItsFramesPace) {
+    const fs::path folder = fs::temp_directory_path() / ("q4_pace_" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    os::InvalidatePathCache();
+    ::setenv("XDG_RUNTIME_DIR", folder.string().c_str(), 1);
+    EngineAppOptions options;
+    options.savedDataFolder = folder.string();
+    options.moduleName = "q4pacetest";
+    options.changeDirectory = false;
+    options.headless = true;
+
+    FrameLog log;
+    Vision::Callbacks.OnFinishFrame.RegisterCallback(&log);
+    Clock::time_point from;
+    std::thread player([&] {
+        while (!log.Seen()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        from = Clock::now() + std::chrono::milliseconds(500);
+        std::this_thread::sleep_until(from + std::chrono::seconds(1));
+        RequestQuit();
+    });
+    const char* argv[] = {"q4", "-editor"};
+    const int result = RunProgram(2, argv, options);
+    player.join();
+    Vision::Callbacks.OnFinishFrame.DeregisterCallback(&log);
+    fs::remove_all(folder);
+    ASSERT_EQ(result, 0);
+
+    const size_t frames = Between(log.Frames(), from, from + std::chrono::seconds(1)).size();
+    EXPECT_LE(frames, 36u) << "a headless moving world does not spin";
+    EXPECT_GE(frames, 10u) << "its frames still come, for the network and the terminal";
 }
 
 } // namespace
