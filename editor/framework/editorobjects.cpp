@@ -281,8 +281,10 @@ bool EEditor::OnViewPress(const XEvent* event, bool right) {
                 scene->DeselectAll(true);
                 scene->Select(picked, false);
             }
-            if (mEditMode <= kModeScene && GetXInput().IsKeyDown(68) && ShiftHeld() && mPrototypeBrowser)
+            if (mEditMode <= kModeScene && GetXInput().IsKeyDown(68) && ShiftHeld() && mPrototypeBrowser) {
                 mPrototypeBrowser->Activate();
+                mPrototypeBrowser->ShowPrototype(picked->mPrototype);
+            }
         } else if (ShiftHeld()) {
             // The next placed object gets this one's turn.
             mPlaceAngle = VisMath_cl::MatrixToEuler(picked->GetRotation()).x;

@@ -11,6 +11,7 @@
 #include "editor/framework/toolbar.h"
 #include "editor/framework/viewutil.h"
 #include "editor/prototypes/childactivator.h"
+#include "editor/prototypes/prototypebrowser.h"
 #include "editor/xgui/XDesktop.h"
 #include "platform/engine/vcollision.h"
 #include "platform/engine/vcontext.h"
@@ -59,6 +60,8 @@ class ViewObjectsTest : public EditorSceneTest {
 protected:
     void SetUp() override {
         EditorSceneTest::SetUp();
+        // The browser's window is closed: the clicks go anywhere in the view.
+        editor->GetPrototypeBrowser()->GetWindow()->SetVisible(false);
         view = std::make_unique<ViewFromAbove>();
     }
     void TearDown() override {
