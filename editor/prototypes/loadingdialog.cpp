@@ -86,6 +86,7 @@ void ELoadingPrototypesDialog::Finish() {
         if (XListener* listener = bar->GetListener()) listener->OnEvent(&placed);
     }
     if (XDialog* dialog = GetDialog()) dialog->SetVisible(false);
+    EditorLog("loaded group %s", gallery->GetText().GetText());
     if (g_pEditor) {
         if (g_pEditor->GetActiveTool() == this) g_pEditor->SetActiveTool(nullptr);
         if (g_pEditor->IsViewLocked()) g_pEditor->UnlockView();

@@ -294,6 +294,7 @@ void EPrototypeBrowser::ShowGroup(EGalleryView* view) {
     if (view) view->SetVisible(true);
     mCurrentView = view;
     if (!view) return;
+    EditorLog("group %s", view->GetText().GetText());
     EGalleryTile* first = view->GetTile(0);
     if (!first || !first->GetPrototype())
         if (mLoadingDialog) mLoadingDialog->Start(view);
