@@ -218,15 +218,38 @@ TEST_F(BrowserTest, TheLoadingDialogVisitsFiveChildrenAFrame) {
 
 TEST_F(BrowserTest, ATileWhosePathNamesNoPrototypeKeepsItsPath) {
     mod.WriteBytes("Prototypes/Objects/Broken/bad.q4p", {'n', 'o', 't', ' ', 'x', 'm', 'l'});
+    GetPrototypeManager()->Rescan();
     EGalleryView view(XRect{0, 0, 300, 400}, "G", u"mod:Prototypes/Objects/G");
     view.AddTile("mod:Prototypes/Objects/Misc/nothing.q4p", nullptr);
+    view.AddTile("mod:Prototypes/Objects/Broken/bad.q4p", nullptr);
     view.AddTile("mod:Prototypes/Objects/Misc/crate.q4p", nullptr);
     ELoadingPrototypesDialog* loading = browser->GetLoadingDialog();
     ASSERT_TRUE(loading->Start(&view));
     TickUntilLoaded();
     EXPECT_FALSE(loading->IsLoading());
-    EXPECT_EQ(Tiles(&view), (std::vector<std::string>{"crate", "mod:Prototypes/Objects/Misc/nothing.q4p"}));
+    EXPECT_EQ(Tiles(&view), (std::vector<std::string>{"crate", "mod:Prototypes/Objects/Broken/bad.q4p",
+                                                      "mod:Prototypes/Objects/Misc/nothing.q4p"}));
     EXPECT_EQ(view.GetTile(1)->GetPrototype(), nullptr);
+    EXPECT_EQ(view.GetTile(2)->GetPrototype(), nullptr);
+}
+
+TEST_F(BrowserTest, AGroupOfFiveThousandPrototypesIsListedInOrderWithoutLoadingThem) {
+    EPrototypeManager* manager = GetPrototypeManager();
+    char path[96];
+    for (int i = 4999; i >= 0; --i) {
+        std::snprintf(path, sizeof(path), "mod:Prototypes/Objects/Crowd/p%04d.q4p", i);
+        manager->RegisterPrototype(EPrototype::kObject, BLWString(u"Crowd"), BLWString(path));
+    }
+    browser->RebuildTree();
+    EGalleryView* crowd = browser->FindView(EPrototypeBrowser::kObjects, "Crowd");
+    ASSERT_NE(crowd, nullptr);
+    ASSERT_EQ(crowd->GetTileCount(), 5000);
+    EXPECT_EQ(crowd->GetScrollBar()->GetMaximum(), 5000 - 15);
+    EXPECT_EQ(crowd->GetTile(0)->GetText(), BLString("mod:Prototypes/Objects/Crowd/p0000.q4p"));
+    EXPECT_EQ(crowd->GetTile(4999)->GetText(), BLString("mod:Prototypes/Objects/Crowd/p4999.q4p"));
+    EXPECT_FALSE(manager->IsLoaded(u"mod:Prototypes/Objects/Crowd/p0000.q4p"));
+    EXPECT_TRUE(crowd->GetTile(14)->IsVisible());
+    EXPECT_FALSE(crowd->GetTile(15)->IsVisible());
 }
 
 TEST_F(BrowserTest, ARenamedPrototypeIsSortedIntoItsGroupAgain) {

@@ -107,11 +107,14 @@ TEST_F(NewModTest, ANameTakenOrUnfitForAFolderIsRefusedAndChangesNothing) {
     CloseBox();
     const std::vector<uint8_t> first = Bytes(root / "mods/Test/q4mod.info");
     SetActiveModVariable("");
+    // A folder without an info file is another program's or a half-made one: left alone.
+    fs::create_directories(root / "mods/Bare");
+    os::InvalidatePathCache();
     const std::string tooLong(300, 'm');
     for (const std::string& name :
          {std::string("Test"), std::string("TEST"), std::string("a/b"), std::string("a\\b"),
           std::string(".."), std::string("x..y"), std::string("c:d"), std::string("bell\x07"),
-          std::string(" lead"), tooLong}) {
+          std::string("bare"), std::string(" lead"), tooLong}) {
         Create(name);
         ASSERT_TRUE(BoxShown()) << name;
         EXPECT_EQ(BoxTitle(), "Error") << name;
@@ -125,6 +128,7 @@ TEST_F(NewModTest, ANameTakenOrUnfitForAFolderIsRefusedAndChangesNothing) {
     }
     EXPECT_EQ(Bytes(root / "mods/Test/q4mod.info"), first);
     EXPECT_FALSE(fs::exists(root / "mods/a"));
+    EXPECT_TRUE(fs::is_empty(root / "mods/Bare"));
     std::error_code error;
     EXPECT_FALSE(fs::exists(root / "mods" / tooLong, error));
     EXPECT_EQ(ModEntries(), std::vector<std::string>{"Test"});
