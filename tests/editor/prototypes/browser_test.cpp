@@ -4,15 +4,22 @@
 // in the browser and placed by a click in the view.
 
 #include "browser_fixture.h"
+#include "editor/framework/view_from_above.h"
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XScrollBar.h"
+#include "re_dodeziz/enginehelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace editortest;
 
@@ -283,6 +290,53 @@ TEST_F(BrowserTest, APrototypePickedInTheBrowserIsPlacedByAClickInTheView) {
     editor->SetEditMode(EEditor::kModeScene);
     EXPECT_TRUE(browser->GetWindow()->IsVisible());
     editor->SetPlacePrototype(nullptr);
+}
+
+TEST_F(BrowserTest, AnObjectPlacedFromTheBrowserIsSavedAndReadBackTheSame) {
+    ViewFromAbove above;
+    ASSERT_TRUE(ClickGroup("Misc"));
+    TickUntilLoaded();
+    EGalleryTile* tile = browser->GetCurrentView()->GetTile(1);
+    ASSERT_EQ(tile->GetText(), BLString("crate"));
+    EPrototype* crate = tile->GetPrototype();
+    ClickOn(tile);
+    ASSERT_EQ(editor->GetPlacePrototype(), crate);
+    // Into the view left of the browser's window, a left click, a right click.
+    const int x = 200, y = 300;
+    ASSERT_EQ(g_pXDesktop->HitTest(float(x), float(y)), g_pXDesktop);
+    Frame(x, y);
+    g_pXDesktop->Tick();
+    Click(x, y);
+    Press(x, y, 1);
+    Release(x, y, 1);
+    EXPECT_EQ(editor->GetPlacePrototype(), nullptr);
+    VisVector_cl ground;
+    ASSERT_TRUE(PickGroundPoint(float(x), float(y), ground));
+    auto placed = [&] {
+        std::vector<EGenericObject*> found;
+        S().mGameObjects.Walk([&](auto* n) {
+            auto* object = dynamic_cast<EGenericObject*>(n->GetValue());
+            if (object && object->mPrototype &&
+                object->mPrototype->GetFilePath().Compare(crate->GetFilePath().GetText()) == 0)
+                found.push_back(object);
+            return true;
+        });
+        return found;
+    };
+    ASSERT_EQ(placed().size(), 1u);
+    // Saved, read back and saved again: the same bytes from the first map read on (a map
+    // made in an empty scene gets the default floor's name when it is read).
+    ASSERT_TRUE(editor->SaveMap(u"mod:/Maps/placed.q4m"));
+    ASSERT_TRUE(editor->LoadMap(u"mod:/Maps/placed.q4m"));
+    ASSERT_TRUE(editor->SaveMap(u"mod:/Maps/again.q4m"));
+    const std::vector<uint8_t> again = mod.Read("Maps/again.q4m");
+    ASSERT_TRUE(editor->LoadMap(u"mod:/Maps/again.q4m"));
+    const std::vector<EGenericObject*> read = placed();
+    ASSERT_EQ(read.size(), 1u);
+    const VisVector_cl at = read[0]->GetLogicalPosition();
+    EXPECT_LT(std::hypot(at.x - ground.x, at.y - ground.y), 5.0f) << "within a pixel's step of the click";
+    ASSERT_TRUE(editor->SaveMap(u"mod:/Maps/third.q4m"));
+    EXPECT_TRUE(mod.Read("Maps/third.q4m") == again);
 }
 
 } // namespace

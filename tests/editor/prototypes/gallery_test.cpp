@@ -7,10 +7,15 @@
 #include "Game/objects/prototypetypes.h"
 #include "editor/xgui/XScrollBar.h"
 #include "platform/engine/vrender2d.h"
+#include "re_dodeziz/filesystem.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace editortest;
 
