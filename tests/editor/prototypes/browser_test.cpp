@@ -181,8 +181,12 @@ TEST_F(BrowserTest, AGroupIsLoadedTheFirstTimeItIsChosenOnly) {
     EXPECT_TRUE(loading->GetDialog()->IsVisible());
     EXPECT_EQ(g_pXDesktop->GetTopModal(), loading->GetDialog());
     EXPECT_EQ(editor->GetActiveTool(), loading);
-    // Clicks in the view wait while it loads.
+    // While it loads, the view's clicks wait: the dialog takes every point.
+    XElement* hit = g_pXDesktop->HitTest(100, 300);
+    while (hit && hit != loading->GetDialog()) hit = hit->GetParent();
+    EXPECT_EQ(hit, loading->GetDialog());
     EXPECT_EQ(TickUntilLoaded(), 2) << "five controls, then the two tiles";
+    EXPECT_EQ(g_pXDesktop->HitTest(100, 300), g_pXDesktop);
     EXPECT_FALSE(loading->GetDialog()->IsVisible());
     EXPECT_EQ(g_pXDesktop->GetTopModal(), nullptr);
     EXPECT_EQ(editor->GetActiveTool(), nullptr);
