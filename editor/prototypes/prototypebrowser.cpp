@@ -13,6 +13,7 @@
 #include "editor/xgui/XPaint.h"
 #include "editor/xgui/XScrollBar.h"
 #include "editor/xgui/XStdDialogs.h"
+#include "re_dodeziz/filesystem.h"
 
 namespace {
 
@@ -67,6 +68,19 @@ bool IsSafeGroupName(const BLString& name) {
         }
     }
     return true;
+}
+
+// Makes the folder and every folder on its way ("mod:Prototypes/Objects/Misc"): a new
+// modification has none of them yet. False when one cannot be made.
+bool MakeFolders(const BLWString& folder) {
+    bool made = true;
+    for (int cut = folder.Find(u'/'); made; cut = folder.Find(u'/', cut + 1)) {
+        const BLWString part = cut < 0 ? folder : folder.Left(cut);
+        if (!part.IsEmpty() && part.GetText()[part.GetLength() - 1] != u':')
+            made = BLFileSystem::CreateDirectory(part);
+        if (cut < 0) break;
+    }
+    return made;
 }
 
 // Keeps the prototype and whether its window would be shown.
@@ -329,6 +343,7 @@ bool EPrototypeBrowser::CreateGroup(const BLString& name) {
     const int category = ManagerCategoryOf(mNewGroupCategory);
     EPrototypeManager* manager = EPrototypeManager::GetInstance();
     if (!manager || FindView(mNewGroupCategory, name)) return false;
+    MakeFolders(BLWString(kPrototypeRoot) + u"/" + manager->GetCategoryName(category) + u"/" + name.ToWide());
     if (!manager->AddFolder(category, name.ToWide())) return false;
     EnterView(category, name, CreateView(category, name));
     SelectCategory(mNewGroupCategory);
@@ -346,6 +361,9 @@ EPrototype* EPrototypeBrowser::CreatePrototype(const BLWString& path) {
         category = fixed->managerCategory;
         folder = BLWString(fixed->folder);
     }
+    // The file is written at once: its folder must be there.
+    const int cut = path.ReverseFind(u'/');
+    if (cut > 0) MakeFolders(path.Left(cut));
     EPrototype* prototype = manager->CreatePrototype(category, folder, path);
     if (!prototype) return nullptr;
     mCurrentView->AddTile(prototype->GetName().ToNarrow(), prototype);

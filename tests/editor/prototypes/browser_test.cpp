@@ -101,8 +101,8 @@ TEST_F(BrowserTest, NewGroupsAreRefusedWithAMessageWhenTheyCannotBeFolders) {
     const std::vector<std::string> groups = Groups();
     EXPECT_NE(std::find(groups.begin(), groups.end(), "Benches"), groups.end());
     EXPECT_NE(browser->FindView(EPrototypeBrowser::kObjects, "benches"), nullptr);
-    // The category is the one the dialog was opened in.
-    mod.MakeDir("Prototypes/Persons");
+    // The category is the one the dialog was opened in; its folder is made on the way.
+    ASSERT_FALSE(mod.Exists("Prototypes/Persons"));
     browser->SelectCategory(EPrototypeBrowser::kPersons);
     ClickOn(browser->GetNewGroupButton());
     browser->SelectCategory(EPrototypeBrowser::kObjects);
@@ -126,6 +126,7 @@ TEST_F(BrowserTest, APrototypeMadeInAFixedGroupGoesToItsPartsCategory) {
     EXPECT_TRUE(browser->GetObjectEditor()->IsDialogShown());
     EXPECT_EQ(browser->GetObjectEditor()->GetPrototype(), made);
     EXPECT_EQ(browser->GetCurrentView()->GetTileCount(), 1);
+    EXPECT_TRUE(mod.Exists("Prototypes/Vehicles/Truck/truck_wheel_front.q4p")) << "saved, its folders made";
     // The same name again: nothing new.
     EXPECT_EQ(browser->CreatePrototype(u"mod:Prototypes/Vehicles/Truck/truck_wheel_front.q4p"), nullptr);
     EXPECT_EQ(browser->GetCurrentView()->GetTileCount(), 1);
