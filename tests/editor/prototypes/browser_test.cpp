@@ -169,6 +169,15 @@ TEST_F(BrowserTest, ShowingAPrototypeSelectsItsGroupAndItsTiles) {
         EXPECT_TRUE(view->IsVisible());
         EXPECT_EQ(view->GetSelectedPrototype(), prototype) << r.group;
     }
+    // The part folders compare without regard to case.
+    EPrototype lower(EPrototype::kVehiclePart, BLWString(u"wheels"), BLWString(u"w"),
+                     BLWString(u"mod:Prototypes/Vehicles/Truck/truck_wheel2.q4p"), EPrototype::New{});
+    browser->ShowPrototype(&lower);
+    XListBox* list = browser->GetGroupList();
+    EXPECT_STREQ(list->GetItemText(list->GetSelected()), "_VehicleParts_wheels");
+    EXPECT_EQ(browser->GetCurrentView()->GetPendingSelection().Compare(lower.GetFilePath().GetText()), 0)
+        << "no tile has it yet: it waits";
+    browser->GetCurrentView()->SelectPrototype(nullptr);
 }
 
 TEST_F(BrowserTest, AGroupIsLoadedTheFirstTimeItIsChosenOnly) {
