@@ -165,4 +165,31 @@ TEST_F(NewModTest, AFolderThatCannotBeMadeIsReportedAndNothingIsSwitched) {
     EXPECT_EQ(ModEntries(), std::vector<std::string>{});
 }
 
+TEST_F(NewModTest, AModificationWhoseInfoCannotBeWrittenIsReportedAndNotSwitchedTo) {
+    // The modifications' folder so deep that the new folder's path just fits and its info
+    // file's path is too long for the system.
+    fs::path deep = root / "deep";
+    const size_t limit = 4095;
+    const std::string tail = "/run/../mods/Half";
+    while (deep.string().size() + 201 + tail.size() < limit - 16) deep /= std::string(200, 'd');
+    std::string last(limit - 8 - deep.string().size() - tail.size(), 'e');
+    deep /= last;
+    std::error_code error;
+    fs::create_directories(deep / "run", error);
+    fs::create_directories(deep / "mods", error);
+    ASSERT_FALSE(error) << error.message();
+    ASSERT_LE((deep.string() + tail).size(), limit);
+    ASSERT_GT((deep.string() + tail + "/q4mod.info").size(), limit);
+    fs_execdir.SetWString(os::Utf8ToWide((deep / "run").string() + "/").c_str());
+    os::InvalidatePathCache();
+    Create("Half");
+    ASSERT_TRUE(BoxShown());
+    EXPECT_EQ(BoxTitle(), "Error");
+    EXPECT_EQ(BoxText(),
+              "The modification Half could not be set up completely: its folders or its info file could "
+              "not be written");
+    EXPECT_EQ(GetActiveModVariable(), "");
+    EXPECT_TRUE(dialog->IsOpen());
+}
+
 } // namespace
