@@ -654,6 +654,13 @@ bool EEditor::OnEvent(const XEvent* event) {
         mViewFlags ^= 0x8000000u;
         return true;
     }
+    if (sender == mCreateModItem && mNewModDialog) {
+        if (mNewModDialog->IsOpen())
+            mNewModDialog->Close();
+        else
+            mNewModDialog->Open();
+        return true;
+    }
     if (sender == mCenterCameraItem) {
         CenterCamera();
         return true;

@@ -147,6 +147,8 @@ public:
     bool IsViewLocked() const { return mViewLockCount > 0; }
 
     EPrototypeBrowser* GetPrototypeBrowser() const { return mPrototypeBrowser; }
+    ENewModDialog* GetNewModDialog() const { return mNewModDialog; }
+    XMenuItem* GetCreateModItem() const { return mCreateModItem; }
     // The editor's own mouse cursor, stepped every frame.
     UIHardwareCursor* GetCursor() const { return mCursor.get(); }
     EToolbar* GetToolbar() const { return mToolbar; }

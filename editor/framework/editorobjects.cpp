@@ -96,6 +96,7 @@ void EEditor::SetCursorObject(EGenericObject* object) {
 void EEditor::SetPlacePrototype(EPrototype* prototype) {
     if (prototype == mPlacePrototype) return;
     mPlacePrototype = prototype;
+    if (prototype) EditorLog("placing %s", prototype->GetName().ToNarrow().GetText());
     EScene* scene = GetScene();
     if (prototype && scene) {
         auto* object = dynamic_cast<EGenericObject*>(scene->AddObjectFromPrototype(prototype, -1));
@@ -224,6 +225,8 @@ bool EEditor::OnViewPress(const XEvent* event, bool right) {
         placed->SetHeightOffset(mCursorObject->mHeightOffset);
         placed->SetRotation(mCursorObject->GetRotation());
         placed->UpdatePlacement();
+        EditorLog("placed %s at %.0f %.0f", mPlacePrototype->GetName().ToNarrow().GetText(),
+                  double(placed->GetLogicalPosition().x), double(placed->GetLogicalPosition().y));
         EUndoDialog::Push(std::make_unique<EObjectUndoEntry>(placed, EObjectUndoEntry::kPlace));
         scene->DeselectAll(false);
         scene->Select(placed, false);
@@ -281,8 +284,10 @@ bool EEditor::OnViewPress(const XEvent* event, bool right) {
                 scene->DeselectAll(true);
                 scene->Select(picked, false);
             }
-            if (mEditMode <= kModeScene && GetXInput().IsKeyDown(68) && ShiftHeld() && mPrototypeBrowser)
+            if (mEditMode <= kModeScene && GetXInput().IsKeyDown(68) && ShiftHeld() && mPrototypeBrowser) {
                 mPrototypeBrowser->Activate();
+                mPrototypeBrowser->ShowPrototype(picked->mPrototype);
+            }
         } else if (ShiftHeld()) {
             // The next placed object gets this one's turn.
             mPlaceAngle = VisMath_cl::MatrixToEuler(picked->GetRotation()).x;

@@ -159,8 +159,16 @@ void EPrototypeTile::Draw() {
         g_pXSkin->FillGradient(r, BrightenColor(GetColor(), 32), ShadeColor(GetColor(), 32), 2);
         g_pXSkin->DrawRect(r, 0xFF000000u);
     }
+    EPreviewCacheEntry* entry = UseEntry();
+    if (EPreviewView* view = entry ? entry->mRenderer : nullptr) {
+        view->SetRect(r);
+        view->Draw();
+    }
+}
+
+EPreviewCacheEntry* EPrototypeTile::UseEntry() {
     EPreviewCache* cache = GetEditorPreviewCache();
-    if (!mPrototype || !cache) return;
+    if (!mPrototype || !cache) return nullptr;
     if (!mEntry) {
         mEntry = cache->Acquire(mPrototype);
     } else if (mEntry->mPrototype != mPrototype) {
@@ -169,8 +177,5 @@ void EPrototypeTile::Draw() {
     }
     mEntry->mPending = 1;
     mEntry->Touch();
-    if (EPreviewView* view = mEntry->mRenderer) {
-        view->SetRect(r);
-        view->Draw();
-    }
+    return mEntry;
 }

@@ -75,6 +75,11 @@ public:
     EPrototype* GetPrototype() const { return mPrototype; }
     EPreviewCacheEntry* GetEntry() const { return mEntry; }
 
+protected:
+    // The entry of the tile's prototype (a new one when the prototype changed), marked
+    // used now; null without a prototype or a cache.
+    EPreviewCacheEntry* UseEntry();
+
 private:
     EPrototype* mPrototype = nullptr;
     EPreviewCacheEntry* mEntry = nullptr;

@@ -1,12 +1,19 @@
 #pragma once
-// Imports a base colour texture into the floor.
-//
-// So far it takes part in the editor's life (made and deleted with it, its mode entered
-// and left); its dialog and the view's handling follow with its own work.
+// "Import texture": the second progress dialog, built like "Loading Prototypes". Nothing
+// shows or steps it yet; its handler takes every event and does nothing.
 
 #include "editor/framework/editorseam.h"
+#include "editor/prototypes/loadingdialog.h"
 
 class EImportTextureDialog : public EEditorSeam {
 public:
-    EImportTextureDialog() : EEditorSeam("EImportTextureDialog") {}
+    static constexpr const char* kDialogFile = "importtex.xml";
+
+    EImportTextureDialog()
+        : EEditorSeam("EImportTextureDialog"), mWindow(kDialogFile, "Import texture", this) {}
+    bool OnEvent(const XEvent*) override { return true; }
+    const EProgressWindow& GetWindow() const { return mWindow; }
+
+private:
+    EProgressWindow mWindow;
 };

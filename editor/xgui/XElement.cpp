@@ -32,6 +32,16 @@ void ForgetOnDesktop(XElement* element) {
 
 } // namespace
 
+XRect XRect::Intersect(const XRect& a, const XRect& b) {
+    float left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const float right = std::min(a.x + a.width, b.x + b.width),
+                bottom = std::min(a.y + a.height, b.y + b.height);
+    if (!(right > left) || !(bottom > top)) return XRect{};
+    left = std::max(left, 0.0f);
+    top = std::max(top, 0.0f);
+    return XRect{left, top, std::max(right - left, 0.0f), std::max(bottom - top, 0.0f)};
+}
+
 bool XListener::OnEvent(const XEvent* /*event*/) {
     return false;
 }

@@ -23,6 +23,9 @@ struct XRect {
         return px >= x && py >= y && px < x + width && py < y + height;
     }
     bool operator==(const XRect&) const = default;
+    // The overlap of two rectangles, all zero when they do not overlap; a part left of
+    // x 0 or above y 0 is cut off. Never a negative width or height.
+    static XRect Intersect(const XRect& a, const XRect& b);
 };
 
 union XEventValue {

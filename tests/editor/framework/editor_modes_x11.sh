@@ -4,7 +4,8 @@
 # editor_log on), Ctrl+Z on an empty history changes nothing, Ctrl+Shift+Z opens the
 # history window over the view, the toolbar lies light along the bottom of the window,
 # a click on the toolbar's "Hide/Show" opens its menu, the Up key moves the camera, a left
-# drag over empty view draws the green selection rectangle, and Ctrl+Q ends the program
+# drag over empty view draws the green selection rectangle, a prototype picked in the
+# browser's gallery is placed by a click in the view, and Ctrl+Q ends the program
 # with 0 and no complaint in its log.
 # Usage: editor_modes_x11.sh <q4 executable> [folder to keep the screenshot in].
 # Exits 77 (skipped) without Xvfb, xdotool or xwd.
@@ -165,6 +166,47 @@ for x in $(at 30) $(at 300) $(at 600); do
         fail "no toolbar at ($x, $bottom): $(pixel "$work/history.xwd" $x $bottom)"
 done
 
+# The prototype browser at the right edge: a click on a row of its group list shows that
+# group's gallery once its tiles are loaded, a click on the gallery's first row picks its
+# prototype, and a left click in the view places a copy there; a right click ends placing.
+laidwidth=$(awk -v w="$WIDTH" -v s="$scale" 'BEGIN { printf "%d", w / s }')
+bx=$((laidwidth - 312 + 2)) by=41
+# The seventh row of the list (the list starts 32 below the window's client top, rows 15 apart).
+clicked=
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$wid" $(at $((bx + 60))) $(at $((by + 32 + 6 * 15 + 8)))
+    sleep 0.3
+    xdotool click 1
+    waitlog "|editor: loaded group " 5 && clicked=1 && break
+done
+[ -n "$clicked" ] || fail "a click on the browser's group list loaded no group"
+group=$(grep -F "|editor: loaded group " "$log" | tail -1 | sed 's/.*|editor: loaded group //')
+picked=
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$wid" $(at $((bx + 3 + 98))) $(at $((by + 190 + 62 + 12)))
+    sleep 0.3
+    xdotool click 1
+    waitlog "|editor: placing " 5 && picked=1 && break
+done
+[ -n "$picked" ] || fail "a click on the first row of group \"$group\" picked no prototype"
+xdotool mousemove --window "$wid" $(at 420) $(at 470)
+sleep 0.5
+xdotool mousemove --window "$wid" $(at 430) $(at 480)
+sleep 0.5
+xwd -id "$wid" -silent >"$work/browser.xwd"
+placed=
+for attempt in 1 2 3; do
+    xdotool click 1
+    waitlog "|editor: placed " 5 && placed=1 && break
+done
+[ -n "$placed" ] || fail "a left click in the view placed nothing"
+xdotool click 3
+sleep 0.5
+if [ -n "$shots" ] && command -v convert >/dev/null 2>&1; then
+    convert "xwd:$work/browser.xwd" "$shots/editor_browser.png" 2>/dev/null
+    xwd -id "$wid" -silent | convert xwd:- "$shots/editor_placed.png" 2>/dev/null
+fi
+
 for attempt in 1 2 3; do
     xdotool keydown ctrl
     sleep 0.3
@@ -185,4 +227,4 @@ exec 3>&-
 [ $rc -eq 0 ] || fail "ended with $rc"
 complaints=$(grep "^?" "$log" | grep -v "DirectSoundCreate8")
 [ -z "$complaints" ] || { echo "editor-modes: complaints in the log:"; echo "$complaints"; exit 1; }
-echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, Ctrl+Q ended it"
+echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a prototype of group \"$group\" picked in the browser was placed, Ctrl+Q ended it"

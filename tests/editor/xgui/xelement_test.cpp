@@ -156,6 +156,30 @@ TEST_F(XguiTest, HotkeyMatchingTable) {
     EXPECT_FALSE(child->MatchesHotkey(&access));
 }
 
+TEST(XRectTest, TheOverlapIsCutAtTheScreensLeftAndTopAndNeverNegative) {
+    struct Row {
+        XRect a, b, overlap;
+    };
+    const Row rows[] = {
+        {{0, 0, 10, 10}, {5, 5, 10, 10}, {5, 5, 5, 5}},
+        {{0, 0, 10, 10}, {2, 3, 4, 5}, {2, 3, 4, 5}},         // one inside the other
+        {{0, 0, 10, 10}, {10, 0, 5, 5}, {0, 0, 0, 0}},        // touching edges: no overlap
+        {{0, 0, 10, 10}, {20, 20, 5, 5}, {0, 0, 0, 0}},       // apart
+        {{-10, -4, 20, 10}, {-5, -8, 30, 30}, {0, 0, 10, 6}}, // cut at x 0 and y 0
+        {{-10, 5, 8, 10}, {-9, 0, 20, 20}, {0, 5, 0, 10}},    // lies left of x 0 only
+        {{0, 0, -5, 10}, {0, 0, 10, 10}, {0, 0, 0, 0}},       // a negative width overlaps nothing
+    };
+    for (const Row& r : rows) {
+        const XRect got = XRect::Intersect(r.a, r.b);
+        EXPECT_EQ(got, r.overlap) << r.a.x << "," << r.a.y << " " << r.a.width << "x" << r.a.height << " and "
+                                  << r.b.x << "," << r.b.y << " " << r.b.width << "x" << r.b.height << ": "
+                                  << got.x << "," << got.y << " " << got.width << "x" << got.height;
+        EXPECT_EQ(XRect::Intersect(r.b, r.a), got) << "either order";
+        EXPECT_GE(got.width, 0.0f);
+        EXPECT_GE(got.height, 0.0f);
+    }
+}
+
 TEST_F(XguiTest, RectanglesAreKeptInScreenCoordinates) {
     TestWindow w(XelementRect(100, 50, 300, 200), "w");
     auto* e = new TestElement();
