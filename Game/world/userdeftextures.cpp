@@ -500,7 +500,7 @@ std::vector<uint8_t> EUserDefTextures::MakeDds() const {
     if (mWidth > 0 && mHeight > 0) {
         const size_t header = out.size();
         out.resize(header + size_t(squish::GetStorageRequirements(mWidth, mHeight, squish::kDxt1)));
-        squish::CompressImage(mPixels.data(), mWidth, mHeight, out.data() + header, squish::kDxt1);
+        VisCompressDXT(mPixels.data(), mWidth, mHeight, out.data() + header, squish::kDxt1);
     }
     return out;
 }

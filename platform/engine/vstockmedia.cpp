@@ -1,6 +1,7 @@
 #include "platform/engine/vstockmedia.h"
 
 #include "platform/engine/vgltf.h"
+#include "platform/engine/vtexture.h"
 #include "platform/os/files.h"
 
 #include <squish.h>
@@ -426,7 +427,7 @@ std::vector<uint8_t> MakeBoxTexture() {
             p[0] = x < 4 ? 255 : 0, p[1] = x < 4 ? 0 : 255, p[2] = 0, p[3] = 255;
         }
     std::vector<uint8_t> blocks(size_t(squish::GetStorageRequirements(8, 8, squish::kDxt1)));
-    squish::CompressImage(rgba, 8, 8, blocks.data(), squish::kDxt1);
+    VisCompressDXT(rgba, 8, 8, blocks.data(), squish::kDxt1);
     // Header and blocks are copied into a buffer of their joint size (appending the blocks to
     // a vector of the header makes GCC 12 warn of a copy past its end, wrongly).
     std::array<uint8_t, 128> header{};

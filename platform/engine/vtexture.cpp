@@ -93,6 +93,26 @@ size_t VisDXTSize(int format, int w, int h) {
     return blocks * (format == VTF_DXT1 ? 8u : 16u);
 }
 
+void VisCompressDXT(const uint8_t* rgba, int w, int h, uint8_t* blocks, int squishFlags) {
+    // Block by block, as the decoder below: the library's whole-image call runs a thread
+    // team per call, which then spins on every core between pictures.
+    const int blockBytes = (squishFlags & squish::kDxt1) ? 8 : 16;
+    uint8_t* block = blocks;
+    for (int y = 0; y < h; y += 4)
+        for (int x = 0; x < w; x += 4, block += blockBytes) {
+            uint8_t texels[16 * 4] = {};
+            int mask = 0;
+            for (int py = 0; py < 4; ++py)
+                for (int px = 0; px < 4; ++px) {
+                    if (x + px >= w || y + py >= h) continue;
+                    std::memcpy(texels + (py * 4 + px) * 4,
+                                rgba + (size_t(y + py) * size_t(w) + size_t(x + px)) * 4, 4);
+                    mask |= 1 << (py * 4 + px);
+                }
+            squish::CompressMasked(texels, mask, block, squishFlags);
+        }
+}
+
 void VisDecompressDXT(int format, const uint8_t* blocks, int w, int h, uint8_t* rgba) {
     // Block by block on the calling thread: the decoder's whole-image call runs a parallel
     // region per call, whose worker threads then spin for every core between the calls the

@@ -62,6 +62,10 @@ bool VisDecodeImage(const char* name, const uint8_t* data, size_t size, VisImage
                     bool deferDXT = false);
 // DXT blocks (format VTF_DXT1/3/5) of a w x h image to RGBA8.
 void VisDecompressDXT(int format, const uint8_t* blocks, int w, int h, uint8_t* rgba);
+// A w x h RGBA8 image to DXT blocks by the compressor's flags (squish's kDxt1/3/5 and fit
+// flags), the bytes of the library's whole-image call, on the calling thread. `blocks`
+// holds the compressor's storage for the image.
+void VisCompressDXT(const uint8_t* rgba, int w, int h, uint8_t* blocks, int squishFlags);
 size_t VisDXTSize(int format, int w, int h);
 
 class VTextureObject : public VManagedResource {

@@ -1,5 +1,7 @@
 #include "tools/mediagen/formats.h"
 
+#include "platform/engine/vtexture.h"
+
 #include <squish.h>
 
 #include <algorithm>
@@ -59,21 +61,7 @@ void Pixels(Bytes& out, const Image& image, DdsFormat format) {
             // Block by block on this thread: the library's whole-image call spreads over a
             // thread team that spins between pictures, a sixth of the run's time on a small
             // machine, while the generator already makes several pictures at once.
-            uint8_t* block = out.data.data() + at;
-            const int blockBytes = format == DdsFormat::Dxt1 ? 8 : 16;
-            for (int y = 0; y < image.height; y += 4)
-                for (int x = 0; x < image.width; x += 4, block += blockBytes) {
-                    uint8_t texels[16 * 4] = {};
-                    int mask = 0;
-                    for (int py = 0; py < 4; ++py)
-                        for (int px = 0; px < 4; ++px) {
-                            if (x + px >= image.width || y + py >= image.height) continue;
-                            const size_t from = (size_t(y + py) * size_t(image.width) + size_t(x + px)) * 4;
-                            std::memcpy(texels + (py * 4 + px) * 4, &image.rgba[from], 4);
-                            mask |= 1 << (py * 4 + px);
-                        }
-                    squish::CompressMasked(texels, mask, block, flags);
-                }
+            VisCompressDXT(image.rgba.data(), image.width, image.height, out.data.data() + at, flags);
             break;
         }
     }
