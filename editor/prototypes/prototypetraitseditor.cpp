@@ -6,6 +6,7 @@
 #include "Game/objects/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "editor/framework/editor.h"
+#include "editor/prototypes/dialogutil.h"
 #include "editor/xgui/XColumnList.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
@@ -21,6 +22,11 @@
 #include <cstdlib>
 
 namespace {
+
+using protodialog::Format;
+using protodialog::SelectedPosition;
+using protodialog::SetActive;
+using protodialog::SetShown;
 
 const char* const kGenderNames[4] = {"Man", "Woman", "Kid", "Animal"};
 
@@ -122,12 +128,6 @@ const char* const kAnimalRoles[14] = {"Normal",         "Cat",          "Sheep",
 
 constexpr int kShiftKeys[2] = {64, 65};
 
-void SetShown(XElement* element, bool shown) {
-    if (element) element->SetVisible(shown);
-}
-void SetActive(XElement* element, bool active) {
-    if (element) element->SetActive(active);
-}
 // Activity of a column list and every cell of it.
 void SetListActive(XColumnList* list, bool active) {
     if (!list) return;
@@ -139,11 +139,6 @@ void SetListActive(XColumnList* list, bool active) {
     }
 }
 
-BLString Format(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return BLString(text);
-}
 BLString FormatInt(int value) {
     char text[32];
     std::snprintf(text, sizeof text, "%d", value);
@@ -634,8 +629,7 @@ void EPrototypeTraitsEditor::Commit() {
             if (auto* person = dynamic_cast<EPrototypePerson*>(p)) {
                 readGender(person->mGender);
                 ReadVoice(person->mVoice);
-                if (mPersonRole && mPersonRole->GetSelected() >= 0)
-                    person->mRole = mPersonRole->GetSelected() + 1;
+                if (SelectedPosition(mPersonRole) >= 0) person->mRole = SelectedPosition(mPersonRole) + 1;
                 if (person->mRole == 2) {
                     if (mSquadType && mSquadType->GetSelected())
                         for (const auto& [button, value] : mSquadButtons)
@@ -721,7 +715,7 @@ bool EPrototypeTraitsEditor::OnEvent(const XEvent* event) {
     }
     if (event->mType == XN_CHANGED) {
         if (sender && sender == mPersonRole) {
-            const int selected = mPersonRole->GetSelected();
+            const int selected = SelectedPosition(mPersonRole);
             SetShown(mSquadType, selected == 1);
             SetShown(mAnimalRole, selected == 4);
             SetShown(Control("AnimalRoleLabel"), selected == 4);
