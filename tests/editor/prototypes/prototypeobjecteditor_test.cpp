@@ -7,6 +7,7 @@
 #include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/shapes/terraintypes.h"
 #include "editor/prototypes/bridgeeditor.h"
 #include "editor/prototypes/childeditor.h"
 #include "editor/prototypes/commandeditor.h"
@@ -21,6 +22,9 @@
 #include "editor/xgui/XDropList.h"
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XRadioGroup.h"
+#include "platform/engine/vmodel.h"
+#include "platform/engine/vstockmedia.h"
+#include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/xml.h"
 #include "tests/editor/framework/editor_scene_fixture.h"
 
@@ -493,6 +497,87 @@ TEST_F(ObjectEditorTest, OkWritesTheFieldsAndTheFileReadsBackTheSameInBothForms)
                                                       "crate.model"));
         objects->HideDialog();
     }
+}
+
+TEST_F(ObjectEditorTest, AnObjectsTerrainTypesAreChosenFromTheRegistryAndOkSetsThem) {
+    mod.WriteXml("Specs/terrain.xml", R"(<terrains><terrain name="Water"/><terrain name="asphalt"/>
+        <terrain name="Freely accessible"/></terrains>)");
+    GetTerrainTypes()->Load();
+    objects = std::make_unique<EPrototypeObjectEditor>();
+    auto* normal = dynamic_cast<XDropList*>(C("TerrainPropertyNormal"));
+    ASSERT_EQ(normal->GetCount(), 3);
+    EXPECT_STREQ(normal->GetItemTextAt(0), "asphalt") << "registry order";
+    crate->SetTerrainType(0, "water");
+    crate->SetTerrainType(1, nullptr);
+    crate->SetTerrainType(2, "Freely accessible");
+    Edit(crate);
+    EXPECT_EQ(Selected("TerrainPropertyNormal"), "Water");
+    EXPECT_EQ(Selected("TerrainPropertyHalfBurned"), "asphalt") << "none: the first";
+    EXPECT_EQ(Selected("TerrainPropertyFullBurned"), "Freely accessible");
+    auto* burned = dynamic_cast<XDropList*>(C("TerrainPropertyFullBurned"));
+    burned->Select(burned->FindItem("Water"));
+    ClickOn("Ok");
+    EXPECT_EQ(crate->GetTerrainPropertyName(0), BLString("Water"));
+    EXPECT_EQ(crate->GetTerrainPropertyName(1), BLString("asphalt"));
+    EXPECT_EQ(crate->GetTerrainPropertyName(2), BLString("Water"));
+    EXPECT_EQ(crate->GetTerrainPropertyName(3), BLString(""));
+    objects.reset();
+    GetTerrainTypes()->Clear();
+}
+
+TEST_F(ObjectEditorTest, PhysicsCanBeSwitchedOnlyForMovableGeometryOutsidePersonsAndHouses) {
+    crate->mPlacement = 2;
+    Edit(crate);
+    EXPECT_FALSE(C("EnablePhysics")->IsActive()) << "no physics geometry";
+    EXPECT_FALSE(dynamic_cast<XCheckBox*>(C("EnablePhysics"))->IsChecked());
+    auto* placement = dynamic_cast<XRadioGroup*>(C("Placement"));
+    EXPECT_FALSE(placement->GetButtons()[5]->IsActive()) << "\"Use physics\" needs geometry";
+    EXPECT_EQ(placement->GetSelected(), placement->GetButtons()[2]);
+}
+
+TEST_F(ObjectEditorTest, AfterANewModelPlacedObjectsReplayOnlyAnimationsTheNewSetStillHas) {
+    const std::vector<uint8_t> figureBytes = VisStockMedia::MakeFigureModel();
+    files.Put(VisStockMedia::kFigureModel, figureBytes);
+    mod.WriteBytes(VisStockMedia::kFigureModel, figureBytes);
+    VisModel_cl* figure = Vision::Models.LoadModel(VisStockMedia::kFigureModel);
+    ASSERT_NE(figure, nullptr);
+    crate->mModelName = BLWString(u"mod:") + BLWString(VisStockMedia::kFigureModel);
+    EGenericObject* walker = Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 100);
+    EGenericObject* waver = Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 300);
+    for (EGenericObject* o : {walker, waver}) {
+        o->mEntity = CreateEngineEntity(2, o->mPosition, VisStockMedia::kFigureModel, nullptr);
+        ASSERT_NE(o->mEntity, nullptr);
+        ASSERT_EQ(o->mEntity->GetMesh(), figure);
+        o->mAnimController.Attach(o->mEntity, false, true);
+    }
+    crate->LoadAnimations(nullptr, true);
+    // The records the prototype has now: "walk" is a sequence of the new model, "wave" not.
+    for (const char* name : {"walk", "wave"}) {
+        auto info = std::make_unique<EAnimationInfo>();
+        info->mName = name;
+        info->mKind = VIS_MODELANIM_SKELETAL;
+        info->mMode = EAnimationInfo::kLooped;
+        for (int set = 0; set < figure->GetSequenceSetCount(); ++set)
+            for (int q = 0; q < figure->GetSequenceSet(set)->GetSequenceCount(); ++q)
+                if (BLString(figure->GetSequenceSet(set)->GetSequence(q)->GetName()) == "walk")
+                    info->mSetIndex = set, info->mSequenceIndex = q;
+        crate->mAnimations[BLString(name)] = std::move(info);
+    }
+    walker->PlayAnimation(BLString("walk"), true, false, false);
+    waver->PlayAnimation(BLString("wave"), true, false, false);
+    ASSERT_NE(walker->mCurrentAnimation, nullptr);
+    ASSERT_NE(waver->mCurrentAnimation, nullptr);
+
+    Edit(crate);
+    ClickOn("Browse");
+    g_pXFileRequester->SetPath(BLWString(u"mod:") + BLWString(VisStockMedia::kFigureModel));
+    g_pXFileRequester->Finish(true, true);
+    ASSERT_TRUE(objects->IsModelChanged());
+    ClickOn("Ok");
+    EXPECT_EQ(crate->FindAnimation("wave"), nullptr) << "the new model has no such sequence";
+    ASSERT_NE(crate->FindAnimation("walk"), nullptr);
+    EXPECT_EQ(walker->mCurrentAnimation, crate->FindAnimation("walk")) << "the new set's record";
+    EXPECT_EQ(waver->mCurrentAnimation, nullptr);
 }
 
 } // namespace
