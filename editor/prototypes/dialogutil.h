@@ -3,6 +3,7 @@
 // file are shown, hidden and switched only when they are there; numbers are shown in C
 // notation.
 
+#include "editor/xgui/XControls.h"
 #include "editor/xgui/XDropList.h"
 #include "editor/xgui/XElement.h"
 #include "re_dodeziz/string.h"
@@ -29,6 +30,15 @@ inline int SelectedPosition(const XDropList* list) {
     for (int i = 0; i < list->GetCount(); ++i)
         if (list->IdAt(i) == list->GetSelected()) return i;
     return -1;
+}
+
+// Puts a name or path into an edit box as it is: a text set the ordinary way loses a
+// trailing "[...]" to the hotkey rule of captions ("Crate [old]" would become "Crate ").
+inline void SetBoxText(XEditBox* box, const BLString& text) {
+    if (!box) return;
+    box->SetText("");
+    box->TextRef() = text;
+    box->SetCursor(0);
 }
 
 } // namespace protodialog

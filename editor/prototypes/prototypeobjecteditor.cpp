@@ -41,6 +41,7 @@ namespace {
 
 using protodialog::Format;
 using protodialog::SetActive;
+using protodialog::SetBoxText;
 using protodialog::SetShown;
 
 constexpr int kKeyEnter = 75;
@@ -259,10 +260,10 @@ void EPrototypeObjectEditor::SetPrototype(EPrototype* prototype) {
 
     SetActive(mCancel, false);
     if (XElement* label = Control("FileLabel")) label->SetText(ToBox(p.GetFilePath()));
-    if (mName) mName->SetText(ToBox(p.mName));
-    if (mModelFile) mModelFile->SetText(ToBox(p.mModelName));
-    if (mHBModelFile) mHBModelFile->SetText(ToBox(p.mHalfBurnedModelName));
-    if (mFBModelFile) mFBModelFile->SetText(ToBox(p.mFullBurnedModelName));
+    SetBoxText(mName, ToBox(p.mName));
+    SetBoxText(mModelFile, ToBox(p.mModelName));
+    SetBoxText(mHBModelFile, ToBox(p.mHalfBurnedModelName));
+    SetBoxText(mFBModelFile, ToBox(p.mFullBurnedModelName));
 
     const int classCode = p.GetClassCode();
     const bool burnStates = classCode != EPrototype::kPerson && classCode != EPrototype::kVehicle;
@@ -494,12 +495,12 @@ void EPrototypeObjectEditor::OnFileChosen() {
     const void* asking = g_pXFileRequester->mContext;
     const BLString chosen = ToBox(g_pXFileRequester->GetFileName());
     if (asking == mBrowse) {
-        if (mModelFile) mModelFile->SetText(mPrototype->mIsParticle ? BareName(chosen) : chosen);
+        SetBoxText(mModelFile, mPrototype->mIsParticle ? BareName(chosen) : chosen);
         mModelChanged = true;
     } else if (asking == mHBBrowse) {
-        if (mHBModelFile) mHBModelFile->SetText(chosen);
+        SetBoxText(mHBModelFile, chosen);
     } else if (asking == mFBBrowse) {
-        if (mFBModelFile) mFBModelFile->SetText(chosen);
+        SetBoxText(mFBModelFile, chosen);
     }
 }
 

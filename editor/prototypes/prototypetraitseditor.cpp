@@ -538,7 +538,7 @@ void EPrototypeTraitsEditor::OpenVehicle() {
     auto* vehicle = dynamic_cast<EPrototypeVehicle*>(mPrototype);
     if (!vehicle) return;
     for (const char* name : {"ProtoFile", "ProtoFileLabel", "Browse"}) SetActive(Control(name), true);
-    if (mProtoFile) mProtoFile->SetText(vehicle->mWreck.ToNarrow());
+    protodialog::SetBoxText(mProtoFile, vehicle->mWreck.ToNarrow());
     SelectVoice(vehicle->mSound);
     SetActive(mGender, true);
     SetActive(Control("GenderLabel"), true);
@@ -710,7 +710,7 @@ bool EPrototypeTraitsEditor::OnEvent(const XEvent* event) {
     XElement* sender = event->mSender;
     if (event->mType == XN_FILE_CHOSEN) {
         if (!g_pXFileRequester || g_pXFileRequester->mContext != mBrowse || !mBrowse) return false;
-        if (mProtoFile) mProtoFile->SetText(g_pXFileRequester->GetFileName().ToNarrow());
+        protodialog::SetBoxText(mProtoFile, g_pXFileRequester->GetFileName().ToNarrow());
         return true;
     }
     if (event->mType == XN_CHANGED) {

@@ -108,4 +108,18 @@ TEST_F(PrototypeDialogsTest, ANameOf300CharactersIsKeptWholeThroughOkAndTheFile)
     EXPECT_EQ(back.mName, crate->mName);
 }
 
+TEST_F(PrototypeDialogsTest, NamesAndPathsEndingInBracketsAreKeptAsTheyAre) {
+    EPrototype* crate = Prototype(u"mod:Prototypes/Objects/Misc/crate.q4p");
+    crate->mName = u"Crate [old]";
+    crate->mModelName = u"Models/crate[2].model";
+    EPrototypeObjectEditor objects;
+    objects.SetPrototype(crate);
+    objects.ShowDialog();
+    EXPECT_EQ(objects.Control("Name")->GetText(), BLString("Crate [old]"));
+    EXPECT_EQ(objects.Control("Name")->GetHotkey(), 0);
+    Activate(&objects, objects.Control("Ok"));
+    EXPECT_EQ(crate->mName, BLWString(u"Crate [old]"));
+    EXPECT_EQ(crate->mModelName, BLWString(u"Models/crate[2].model"));
+}
+
 } // namespace
