@@ -295,6 +295,10 @@ void EPrototypeTraitsEditor::FillFileLists() {
             mDirtSpotTexture->AddItem(name.ToNarrow(), 0);
         mDirtSpotTexture->Sort(true);
     }
+    FillMaterialLists();
+}
+
+void EPrototypeTraitsEditor::FillMaterialLists() {
     for (XDropList* list : {mCarMaterial, mPersonMaterial}) {
         if (!list) continue;
         list->Clear();
@@ -358,6 +362,10 @@ void EPrototypeTraitsEditor::Open(EPrototype* prototype) {
     mPrototype = prototype;
     ResetControls();
     FillDriverList();
+    // The dialog may be made before the scene has read its material table.
+    if ((mCarMaterial && mCarMaterial->GetCount() == 0) ||
+        (mPersonMaterial && mPersonMaterial->GetCount() == 0))
+        FillMaterialLists();
 
     // The emitter by its file title.
     if (mEmitter) {

@@ -58,6 +58,7 @@ private:
 
     void Build();
     void FillFileLists();
+    void FillMaterialLists();
     void ResetControls();
     void FillDriverList();
     void OpenPerson();

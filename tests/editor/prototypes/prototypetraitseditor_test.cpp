@@ -434,6 +434,22 @@ TEST_F(TraitsEditorTest, TheDriverIsChosenOnlyForADriverCar) {
     EXPECT_FALSE(C("Driver")->IsActive());
 }
 
+TEST_F(TraitsEditorTest, MaterialListsEmptyAtConstructionAreFilledWhenTheDialogOpens) {
+    S().RemoveMaterial("Steel");
+    S().RemoveMaterial("Car");
+    S().RemoveMaterial("Flesh");
+    traits = std::make_unique<EPrototypeTraitsEditor>();
+    EXPECT_EQ(Drop("CarMaterial")->GetCount(), 0);
+    S().AddMaterial("Rubber");
+    auto car = Vehicle();
+    car->mMaterial = "Rubber";
+    traits->Open(car.get());
+    EXPECT_EQ(Selected("CarMaterial"), "Rubber");
+    EXPECT_EQ(Drop("PersonMaterial")->GetCount(), 1);
+    ClickOn("Ok");
+    EXPECT_EQ(car->mMaterial, BLString("Rubber"));
+}
+
 TEST_F(TraitsEditorTest, AGenderWithoutANameShowsNothingAndOkKeepsIt) {
     auto person = Person(1);
     person->mGender = 7;
