@@ -25,6 +25,7 @@
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vstockmedia.h"
 #include "re_dodeziz/enginehelpers.h"
+#include "re_dodeziz/file.h"
 #include "re_dodeziz/xml.h"
 #include "tests/editor/framework/editor_scene_fixture.h"
 
@@ -379,6 +380,19 @@ TEST_F(ObjectEditorTest, OkAndCancelSaveAndSayWhenTheyCannot) {
     const auto saved = Reload(u"mod:Prototypes/Objects/Misc/crate.q4p");
     EXPECT_TRUE(saved->mCastShadow);
     EXPECT_EQ(saved->mPlacement, 6) << "written by Cancel";
+}
+
+TEST_F(ObjectEditorTest, AnOkWhoseWriteFailsLeavesThePreviousFileWhole) {
+    const std::vector<uint8_t> before = mod.Read("Prototypes/Objects/Misc/crate.q4p");
+    ASSERT_FALSE(before.empty());
+    // Nothing can be written beside the file: a folder stands where the new bytes would go.
+    mod.MakeDir(std::string("Prototypes/Objects/Misc/crate.q4p") + kWriteSuffix);
+    Edit(crate);
+    Type("Name", "renamed");
+    ClickOn("Ok");
+    EXPECT_TRUE(prototest::ConsoleHas("?ProtoObjEditor: Could not save Prototype in Ok."));
+    EXPECT_EQ(mod.Read("Prototypes/Objects/Misc/crate.q4p"), before);
+    EXPECT_EQ(crate->mName, BLWString(u"renamed")) << "kept in memory";
 }
 
 TEST_F(ObjectEditorTest, TheGroupSpecularCopyAsksFirstAndSavesEveryMember) {
