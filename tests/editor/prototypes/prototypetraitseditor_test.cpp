@@ -300,7 +300,11 @@ TEST_F(TraitsEditorTest, LockingAnOpenHouseMarksExactlyItsEntranceDoors) {
     }
     traits->Open(&house);
     ASSERT_TRUE(Box("UseFlags", 7)->IsActive()) << "\"Locked\" is a house's row";
-    Box("UseFlags", 7)->SetChecked(true);
+    // Ticked with the mouse in its row.
+    g_pXDesktop->Draw();
+    const XRect box = Box("UseFlags", 7)->GetRect();
+    PointAndClick(int(box.x + 5), int(box.y + box.height / 2));
+    ASSERT_TRUE(Box("UseFlags", 7)->IsChecked());
     ClickOn("Ok");
     EXPECT_TRUE(house.mFlags & EPrototype::kLocked);
     for (size_t i = 0; i < 4; ++i)
