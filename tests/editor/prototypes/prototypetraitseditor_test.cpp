@@ -454,6 +454,19 @@ TEST_F(TraitsEditorTest, MaterialListsEmptyAtConstructionAreFilledWhenTheDialogO
     EXPECT_EQ(car->mMaterial, BLString("Rubber"));
 }
 
+TEST_F(TraitsEditorTest, APrototypeWhoseClassCodeLacksItsKindsFieldsOpensWithTheirControlsOff) {
+    for (int classCode : {EPrototype::kPerson, EPrototype::kVehicle}) {
+        EPrototype odd(classCode, u"Misc", u"odd", u"mod:odd.q4p", EPrototype::New{});
+        odd.mFlags = EPrototype::kUseable;
+        traits->Open(&odd);
+        EXPECT_FALSE(C("Resistance")->IsVisible()) << classCode;
+        EXPECT_FALSE(C("SmokeD")->IsVisible()) << classCode;
+        EXPECT_FALSE(C("VehicleType")->IsActive()) << classCode;
+        ClickOn("Ok");
+        EXPECT_EQ(odd.mFlags, unsigned(EPrototype::kUseable)) << classCode;
+    }
+}
+
 TEST_F(TraitsEditorTest, AGenderWithoutANameShowsNothingAndOkKeepsIt) {
     auto person = Person(1);
     person->mGender = 7;
