@@ -40,6 +40,8 @@
 #include "audio/microphone.h"
 #include "audio/musicplayer.h"
 #include "editor/framework/editor.h"
+#include "editor/prototypes/prototypebrowser.h"
+#include "editor/prototypes/prototypeobjecteditor.h"
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XDialogFile.h"
 #include "net/game/onlineservice.h"
@@ -331,6 +333,11 @@ void GameApp::CreateEditor() {
     Game::UnbindSpeedKeys();
     EEditor::SetPhysicsTimeSink([](float seconds) {
         if (GameApp* app = GameApp::Current()) app->PhysicsTimeOwed() = seconds;
+    });
+    // The browser owns the prototype object editor: the real one in the running editor (the
+    // editor's own tests keep the browser's stand-in).
+    EPrototypeBrowser::SetObjectEditorMaker([]() -> std::unique_ptr<EPrototypeEditorPanel> {
+        return std::make_unique<EPrototypeObjectEditor>();
     });
     mEditor = std::make_unique<EEditor>();
     mEditor->CreateTools();

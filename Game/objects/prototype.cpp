@@ -521,6 +521,11 @@ void EPrototype::SetTerrainType(int index, const char* name) {
     mTerrainTypes[index] = GetTerrainTypes()->Find(name);
 }
 
+BLString EPrototype::GetTerrainPropertyName(int state) const {
+    if (state < 0 || state > 2 || !mTerrainTypes[state]) return BLString();
+    return mTerrainTypes[state]->GetName();
+}
+
 // Gives every surface of the model the prototype's specular values and alpha test.
 void ApplySurfaceSettings(VisBaseEntity_cl* entity, const EPrototype& p) {
     VisModel_cl* model = entity ? entity->GetMesh() : nullptr;

@@ -160,6 +160,9 @@ public:
 
     // Settings.
     void SetTerrainType(int index, const char* name);
+    // The name of the terrain type of state 0 (normal), 1 (half burned) or 2 (burned);
+    // empty without one.
+    BLString GetTerrainPropertyName(int state) const;
     void SetSpecExp(float value);
     void SetSpecMul(float value);
     void SetUseCustomThreshold(bool on);

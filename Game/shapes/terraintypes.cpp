@@ -86,3 +86,10 @@ bool ETerrainTypes::IsUnrestricted(const ETerrainType& type) {
 ETerrainTypes* GetTerrainTypes() {
     return ETerrainTypes::CreateInstance();
 }
+
+std::vector<BLString> ETerrainTypes::GetNames() const {
+    std::vector<BLString> names;
+    names.reserve(mTypes.size());
+    for (const auto& entry : mTypes) names.push_back(entry.first);
+    return names;
+}

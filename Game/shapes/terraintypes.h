@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class ETerrainType;
 
@@ -26,6 +27,8 @@ public:
     // The type of that name (letter case ignored), or null.
     ETerrainType* Find(const char* name) const;
     int GetCount() const { return int(mTypes.size()); }
+    // The names in registry order (alphabetical, letter case ignored).
+    std::vector<BLString> GetNames() const;
 
     // The name areas and streets start with.
     static constexpr const char* kDefaultTypeName = "Freely accessible";

@@ -155,6 +155,14 @@ public:
     ETerrainTool* GetTerrainTool() const { return mTerrainTool; }
     ELiquidTool* GetLiquidTool() const { return mLiquidTool; }
     EChildActivator* GetChildActivator() const { return mChildActivator; }
+    // The parts editors the prototype object editor opens.
+    EPhysicsEditor* GetPhysicsEditor() const { return mPhysicsEditor; }
+    EChildEditor* GetChildEditor() const { return mChildEditor; }
+    EHouseEditor* GetHouseEditor() const { return mHouseEditor; }
+    EVehicleEditor* GetVehicleEditor() const { return mVehicleEditor; }
+    EFireChildEditor* GetFireChildEditor() const { return mFireChildEditor; }
+    ELightsEditor* GetLightsEditor() const { return mLightsEditor; }
+    EBridgeEditor* GetBridgeEditor() const { return mBridgeEditor; }
     EUndoDialogWindow* GetUndoDialog() const { return mUndoDialog; }
     XMenu* GetMapMenu() const { return mMapMenu; }
     XMenu* GetEditMenu() const { return mEditMenu; }

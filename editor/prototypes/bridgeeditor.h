@@ -6,8 +6,20 @@
 
 #include "editor/framework/editorseam.h"
 
+class EPrototype;
+
 class EBridgeEditor : public EEditorSeam {
 public:
     EBridgeEditor() : EEditorSeam("EBridgeEditor") {}
+    // The prototype object editor's door: the prototype to edit, then the window.
+    void Open(EPrototype* prototype) {
+        mPrototype = prototype;
+        Note("Open");
+    }
+    void Show(bool on) { Note(on ? "Show" : "Hide"); }
+    EPrototype* GetPrototype() const { return mPrototype; }
     void UpdatePreview();
+
+private:
+    EPrototype* mPrototype = nullptr;
 };

@@ -6,8 +6,20 @@
 
 #include "editor/framework/editorseam.h"
 
+class EPrototype;
+
 class EChildEditor : public EEditorSeam {
 public:
     EChildEditor() : EEditorSeam("EChildEditor") {}
+    // The prototype object editor's door: the prototype to edit, then the window.
+    void SetPrototype(EPrototype* prototype) {
+        mPrototype = prototype;
+        Note("SetPrototype");
+    }
+    void Show(bool on) { Note(on ? "Show" : "Hide"); }
+    EPrototype* GetPrototype() const { return mPrototype; }
     void UpdatePreview();
+
+private:
+    EPrototype* mPrototype = nullptr;
 };

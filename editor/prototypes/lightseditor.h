@@ -6,10 +6,22 @@
 
 #include "editor/framework/editorseam.h"
 
+class EPrototype;
+
 class ELightsEditor : public EEditorSeam {
 public:
     ELightsEditor() : EEditorSeam("ELightsEditor") {}
+    // The prototype object editor's door: the prototype to edit, then the window.
+    void Open(EPrototype* prototype) {
+        mPrototype = prototype;
+        Note("Open");
+    }
+    void Show(bool on) { Note(on ? "Show" : "Hide"); }
+    EPrototype* GetPrototype() const { return mPrototype; }
     void UpdatePreview();
     // A new map: the lists of the media and modification folders are read again.
     void FillTextureLists() { Note("FillTextureLists"); }
+
+private:
+    EPrototype* mPrototype = nullptr;
 };

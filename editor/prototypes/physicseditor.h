@@ -6,8 +6,25 @@
 
 #include "editor/framework/editorseam.h"
 
+class EPrototype;
+class EPrototypeChild;
+
 class EPhysicsEditor : public EEditorSeam {
 public:
     EPhysicsEditor() : EEditorSeam("EPhysicsEditor") {}
+    // The prototype object editor's door: the prototype (and the house child, or null)
+    // to edit, then the window.
+    void Open(EPrototype* prototype, EPrototypeChild* houseChild) {
+        mPrototype = prototype;
+        mHouseChild = houseChild;
+        Note("Open");
+    }
+    void Show(bool on) { Note(on ? "Show" : "Hide"); }
+    EPrototype* GetPrototype() const { return mPrototype; }
+    EPrototypeChild* GetHouseChild() const { return mHouseChild; }
     void UpdatePreview();
+
+private:
+    EPrototype* mPrototype = nullptr;
+    EPrototypeChild* mHouseChild = nullptr;
 };

@@ -6,10 +6,22 @@
 
 #include "editor/framework/editorseam.h"
 
+class EPrototype;
+
 class EFireChildEditor : public EEditorSeam {
 public:
     EFireChildEditor() : EEditorSeam("EFireChildEditor") {}
+    // The prototype object editor's door: the prototype to edit, then the window.
+    void SetPrototype(EPrototype* prototype) {
+        mPrototype = prototype;
+        Note("SetPrototype");
+    }
+    void Show(bool on) { Note(on ? "Show" : "Hide"); }
+    EPrototype* GetPrototype() const { return mPrototype; }
     void UpdatePreview();
     // A new map: the lists of the media and modification folders are read again.
     void FillFileLists() { Note("FillFileLists"); }
+
+private:
+    EPrototype* mPrototype = nullptr;
 };
