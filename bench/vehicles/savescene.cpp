@@ -18,6 +18,7 @@
 #include "platform/engine/ventity.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/console/console.h"
+#include "tests/support/filebytes.h"
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -115,7 +116,7 @@ public:
     // The bytes of the file written last.
     static std::vector<unsigned char> SavedBytes() {
         std::ifstream in(SavePath(), std::ios::binary);
-        return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+        return ReadStreamAs<std::vector<unsigned char>>(in);
     }
 
 private:

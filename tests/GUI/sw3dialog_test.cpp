@@ -7,6 +7,7 @@
 #include "Game/scene/memoryarchive.h"
 #include "guitestutil.h"
 #include "support/bytebuilder.h"
+#include "tests/support/filebytes.h"
 
 #include <cmath>
 #include <fstream>
@@ -232,7 +233,7 @@ protected:
     std::string File(const char* name) { return (root / name).string(); }
     static std::vector<uint8_t> Bytes(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        return ReadStreamAs<std::vector<uint8_t>>(in);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "platform/engine/vshader.h"
 #include "platform/engine/vstockmedia.h"
 #include "platform/engine/vtexture.h"
+#include "tests/support/filebytes.h"
 
 #include <epoxy/gl.h>
 
@@ -32,7 +33,7 @@ constexpr int kThermalW = 160, kThermalH = 120;
 
 std::vector<uint8_t> ThermalSourceMedia(const std::string& relative) {
     std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + relative, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return ReadStreamAs<std::vector<uint8_t>>(f);
 }
 
 class ThermalViewGL : public guitest::GuiTest {

@@ -16,6 +16,7 @@
 #include "Game/state/SaveGameHeader.h"
 #include "re_dodeziz/filesystem.h"
 #include "support/playerinput.h"
+#include "tests/support/filebytes.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIList.h"
 
@@ -177,7 +178,7 @@ void DamagedSave::SaveAndDamage(Player& player) {
     std::string bytes;
     {
         std::ifstream in(DsvRealPath(good), std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        AssignStream(bytes, in);
     }
     ASSERT_GT(bytes.size(), 200000u) << "a town's save";
     cut = GetSaveSlotName(18);

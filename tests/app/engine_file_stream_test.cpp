@@ -2,6 +2,7 @@
 #include "platform/os/files.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
+#include "tests/support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST_F(EngineFileStreamTest, CompressedFilesAreInflatedAndDamagedOnesRefused) {
     std::string raw;
     {
         std::ifstream in(packed, std::ios::binary);
-        raw.assign(std::istreambuf_iterator<char>(in), {});
+        AssignStream(raw, in);
     }
     for (size_t i = raw.size() / 2; i < raw.size(); ++i) raw[i] = char(raw[i] ^ 0x5A);
     std::ofstream(packed, std::ios::binary | std::ios::trunc) << raw;

@@ -17,6 +17,7 @@
 #include "Game/world/lightsource.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/text.h"
+#include "tests/support/filebytes.h"
 
 #include <fstream>
 #include <iterator>
@@ -85,7 +86,7 @@ protected:
         for (const auto& entry : fs::recursive_directory_iterator(folder))
             if (entry.path().filename() == name) file = entry.path();
         std::ifstream in(file, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<uint8_t> bytes = ReadStreamAs<std::vector<uint8_t>>(in);
         // The closing block ("Q4SV", the count and the checksum of every byte before it)
         // covers the header too, whose comment differs from save to save: the world alone
         // is compared.

@@ -14,6 +14,7 @@
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
 #include "tests/support/bytebuilder.h"
+#include "tests/support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ protected:
     }
     std::vector<uint8_t> FileBytes(const char* name) const {
         std::ifstream in(folder / name, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        return ReadStreamAs<std::vector<uint8_t>>(in);
     }
     void WriteFileBytes(const char* name, const std::vector<uint8_t>& bytes) const {
         std::ofstream out(folder / name, std::ios::binary);

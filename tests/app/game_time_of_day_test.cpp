@@ -24,6 +24,7 @@
 #include "render/postprocess/gbuffereffects.h"
 #include "render/postprocess/glow.h"
 #include "render/postprocess/ssao.h"
+#include "tests/support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -299,7 +300,7 @@ TEST_F(SunSetUpApp, StartMakesTheOcclusionAndAGlowThatWaitsForTheMap) {
     for (const char* file :
          {"shaders/PostProcess.ShaderLib", "shaders/glsl/glow.frag", "shaders/glsl/postprocess.vert"}) {
         std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + file, std::ios::binary);
-        streams.Put(file, std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {}));
+        streams.Put(file, ReadStreamAs<std::vector<uint8_t>>(f));
     }
     Vision::File.SetStreamManager(&streams);
     Vision::Shaders.LoadShaderLibrary("\\shaders\\PostProcess.ShaderLib");

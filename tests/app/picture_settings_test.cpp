@@ -12,6 +12,7 @@
 #include "re_dodeziz/variable.h"
 #include "render/postprocess/antialias.h"
 #include "support/playerinput.h"
+#include "tests/support/filebytes.h"
 #include "ui/core/UIManager.h"
 #include "ui/elements/UIStaticText.h"
 
@@ -36,7 +37,7 @@ protected:
             if (entry.path().extension() == ".cfg") file = entry.path();
         std::ifstream in(file, std::ios::binary);
         EXPECT_TRUE(in.good()) << "the program wrote its configuration";
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = ReadStreamAs<std::string>(in);
         std::u16string wide;
         for (size_t i = 0; i + 1 < bytes.size(); i += 2)
             wide.push_back(char16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8));

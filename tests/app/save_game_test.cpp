@@ -13,6 +13,7 @@
 #include "re_dodeziz/stringtable.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
+#include "tests/support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ TEST_F(SaveGameTest, WriterStoresHeaderAndLoadingPageNumbersBeforeTheWorld) {
     // Failing again keeps the good save in the slot.
     const auto bytes = [&] {
         std::ifstream in(folder / "savegame00.qsg", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return ReadStreamAs<std::string>(in);
     };
     const std::string good = bytes();
     EXPECT_FALSE(SaveGame(u"save:savegame00.qsg", u"Other"));
@@ -216,7 +217,7 @@ TEST_F(SaveGameTest, ADamagedSaveIsRefusedBeforeTheRunningGameIsGivenUp) {
     ASSERT_TRUE(SaveGame(u"save:savegame04.qsg", u"Harbour")) << LastConsoleLine();
     const auto fileBytes = [&](const char* name) {
         std::ifstream in(folder / name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return ReadStreamAs<std::string>(in);
     };
     const std::string good = fileBytes("savegame04.qsg");
     // The flag byte, the header's length and its block come before the world.

@@ -5,6 +5,7 @@
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
+#include "tests/support/filebytes.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,7 +46,7 @@ inline void WriteText(const std::string& path, const std::string& text) {
 
 inline std::vector<unsigned char> ReadBytes(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return ReadStreamAs<std::vector<unsigned char>>(f);
 }
 
 inline std::string ReadText(const std::string& path) {

@@ -8,6 +8,7 @@
 #include "platform/engine/vapp.h"
 #include "platform/engine/vrecorder.h"
 #include "platform/engine/vshader.h"
+#include "tests/support/filebytes.h"
 
 #include <filesystem>
 #include <fstream>
@@ -19,7 +20,7 @@ namespace rendertest {
 
 inline std::vector<uint8_t> ReadSource(const std::string& relative) {
     std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + relative, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return ReadStreamAs<std::vector<uint8_t>>(f);
 }
 
 // Every library of the render pipeline the tests may load.

@@ -4,8 +4,11 @@
 // media that way took most of a minute.
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <istream>
+#include <string>
 #include <vector>
 
 // Empty when the file cannot be opened or read.
@@ -18,4 +21,27 @@ inline std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& file) {
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
     return bytes;
+}
+
+// The rest of a stream into a container of bytes (a string or a vector of char-sized
+// values), a block a read: the fast form of a copy through stream iterators.
+template <class C>
+void AssignStream(C& out, std::istream& in) {
+    out.clear();
+    char block[1 << 16];
+    while (in) {
+        in.read(block, sizeof block);
+        const std::streamsize got = in.gcount();
+        if (got <= 0) break;
+        const size_t at = out.size();
+        out.resize(at + size_t(got));
+        std::memcpy(out.data() + at, block, size_t(got));
+    }
+}
+
+template <class C = std::vector<uint8_t>>
+C ReadStreamAs(std::istream& in) {
+    C out;
+    AssignStream(out, in);
+    return out;
 }

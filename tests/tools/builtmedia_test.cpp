@@ -648,7 +648,7 @@ int RunGenerator(const fs::path& target, const fs::path& sources, std::string& e
                                 "' >/dev/null 2>'" + log.string() + "'";
     const int status = std::system(command.c_str());
     std::ifstream in(log);
-    errors.assign(std::istreambuf_iterator<char>(in), {});
+    AssignStream(errors, in);
     fs::remove(log);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -3,6 +3,7 @@
 // style's keys, its wrap round midnight and the opacity it keeps; then the two default
 // gradients the game ships, judged as a player would see the day go by.
 #include "platform/engine/vtexture.h"
+#include "tests/support/filebytes.h"
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/output.h"
 
@@ -23,7 +24,7 @@ using Texel = std::array<int, 4>;
 
 VisImage_t Read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::vector<uint8_t> bytes = ReadStreamAs<std::vector<uint8_t>>(in);
     VisImage_t image;
     std::string error;
     EXPECT_TRUE(VisDecodeImage(file.string().c_str(), bytes.data(), bytes.size(), image, error))

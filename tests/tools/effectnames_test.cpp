@@ -3,6 +3,7 @@
 #include "Game/effects/ParticleEffectTemplate.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/filesystem.h"
+#include "tests/support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,7 @@ TEST(EffectNames, EveryEffectTheCodeStartsIsInTheMedia) {
             const std::string ext = entry.path().extension().string();
             if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
             std::ifstream in(entry.path(), std::ios::binary);
-            const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string source = ReadStreamAs<std::string>(in);
             for (const std::string& name : EffectNamesInSource(source))
                 used.emplace(name, entry.path().string());
         }

@@ -2,6 +2,7 @@
 // where the rasteriser put it, with the pen advance it gave, one page, the line height and
 // the space advance, and the stand-in glyph for characters the font lacks.
 #include "re_dodeziz/filesystem.h"
+#include "tests/support/filebytes.h"
 #include "tools/mediagen/fontwriter.h"
 #include "tools/mediagen/sources.h"
 #include "ui/TextManager.h"
@@ -32,7 +33,7 @@ TEST(BuiltFonts, ReadBackThroughTheFontReader) {
             // Copied byte for byte.
             auto bytes = [](const std::string& path) {
                 std::ifstream f(path, std::ios::binary);
-                return std::string(std::istreambuf_iterator<char>(f), {});
+                return ReadStreamAs<std::string>(f);
             };
             const std::string copy = bytes(media + row.cells[0]);
             EXPECT_FALSE(copy.empty());

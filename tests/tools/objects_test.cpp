@@ -296,7 +296,7 @@ std::vector<uint8_t> ObjectsTestBytes(const fs::path& file) {
 
 std::vector<PersonAnimation> ObjectsTestTable() {
     std::ifstream in(fs::path(Q4_MEDIA_SOURCES) / "animations.tsv");
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string text = ReadStreamAs<std::string>(in);
     std::vector<PersonAnimation> table;
     std::string error;
     EXPECT_TRUE(ParsePersonAnimations("animations.tsv", text, table, error)) << error;
@@ -1324,7 +1324,7 @@ int ObjectsTestRun(const std::string& command, std::string& out) {
     const fs::path log = fs::temp_directory_path() / ("q4objects_" + std::to_string(::getpid()) + ".log");
     const int status = std::system((command + " >'" + log.string() + "' 2>&1").c_str());
     std::ifstream in(log);
-    out.assign(std::istreambuf_iterator<char>(in), {});
+    AssignStream(out, in);
     fs::remove(log);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

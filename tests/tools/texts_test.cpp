@@ -19,6 +19,7 @@
 #include "re_dodeziz/xml.h"
 
 #include "tests/Game/scene/scenefixture.h"
+#include "tests/support/filebytes.h"
 #include "tools/mediagen/sources.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ const fs::path kTextsSources = fs::path(Q4_MEDIA_SOURCES).parent_path();
 
 std::string TextsRead(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ReadStreamAs<std::string>(in);
 }
 
 // The built media as "base:" and "mod:", and the string table the game reads from them.

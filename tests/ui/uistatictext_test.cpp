@@ -5,6 +5,7 @@
 #include "re_dodeziz/variable.h"
 #include "re_dodeziz/xml.h"
 #include "support/bytebuilder.h"
+#include "tests/support/filebytes.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIScreen.h"
 #include "ui/core/UIStartup.h"
@@ -213,7 +214,7 @@ TEST_F(UIStaticTextTest, AlignedTextsShowEveryGlyphWholeInsideTheElementOnEveryC
     for (const char* name : {"Fonts/default.fnt", "Fonts/default.dds"}) {
         std::ifstream in(std::string(Q4_BUILD_MEDIA) + "/" + name, std::ios::binary);
         ASSERT_TRUE(in) << name;
-        Write(name, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+        Write(name, ReadStreamAs<std::vector<uint8_t>>(in));
     }
     Font* real = text->GetFont(u"base:Fonts/default");
     ASSERT_GT(real->GetGlyphCount(), 90);
@@ -269,7 +270,7 @@ TEST_F(UIStaticTextTest, GlyphsOfACanvasDrawnScaledCoverWholeWindowRows) {
     for (const char* name : {"Fonts/default.fnt", "Fonts/default.dds"}) {
         std::ifstream in(std::string(Q4_BUILD_MEDIA) + "/" + name, std::ios::binary);
         ASSERT_TRUE(in) << name;
-        Write(name, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+        Write(name, ReadStreamAs<std::vector<uint8_t>>(in));
     }
     Font* real = text->GetFont(u"base:Fonts/default");
     BLVariable w("r_xres_view", 1365);

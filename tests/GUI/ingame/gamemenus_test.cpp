@@ -27,6 +27,7 @@
 #include "support/bytebuilder.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
+#include "tests/support/filebytes.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIScreen.h"
 #include "ui/elements/UIStaticBitmap.h"
@@ -267,7 +268,7 @@ TEST_F(GameMenusTest, ASaveThatCannotBeWrittenKeepsTheSlotAndSaysSo) {
     WriteSave("savegame00.qsg", u"Morning", 1);
     const auto before = [&] {
         std::ifstream in(root / "save/savegame00.qsg", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return ReadStreamAs<std::string>(in);
     };
     const std::string old = before();
     // The new file, written beside the old one, cannot be made.

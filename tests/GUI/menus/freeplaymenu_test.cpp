@@ -15,6 +15,7 @@
 #include "Game/state/Game.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/variable.h"
+#include "tests/support/filebytes.h"
 #include "ui/BitmapManager.h"
 #include "ui/core/UIEvent.h"
 #include "ui/cursor/UIMouseCursor.h"
@@ -208,7 +209,7 @@ protected:
     // The game's own layout of a screen Back leads to.
     void CopyFromSource(const std::string& relative) {
         std::ifstream in(std::string(Q4_SOURCE_MEDIA) + "/../media-src/" + relative, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = ReadStreamAs<std::string>(in);
         ASSERT_FALSE(text.empty()) << relative;
         Write(relative, text);
     }

@@ -26,6 +26,7 @@
 #include "re_dodeziz/variable.h"
 #include "support/bytebuilder.h"
 #include "support/net/fakeservices.h"
+#include "tests/support/filebytes.h"
 #include "ui/BitmapManager.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticBitmap.h"
@@ -184,7 +185,7 @@ protected:
     }
     void CopyFromSource(const std::string& relative) {
         std::ifstream in(std::string(Q4_SOURCE_MEDIA) + "/../media-src/" + relative, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = ReadStreamAs<std::string>(in);
         ASSERT_FALSE(text.empty()) << relative;
         Write(relative, text);
     }

@@ -3,6 +3,7 @@
 #include "commandtestutil.h"
 
 #include "platform/engine/vtexture.h"
+#include "tests/support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ protected:
 VisImage_t Decode(const std::string& relative) {
     VisImage_t image;
     std::ifstream in(kMedia + "/" + relative, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = ReadStreamAs<std::vector<uint8_t>>(in);
     std::string error;
     EXPECT_TRUE(VisDecodeDDS(bytes.data(), bytes.size(), image, error)) << relative << ": " << error;
     return image;

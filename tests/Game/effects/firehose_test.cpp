@@ -13,6 +13,7 @@
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "re_dodeziz/enginehelpers.h"
+#include "tests/support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ protected:
             EXPECT_TRUE(hose.SerializeTo(ar));
         }
         std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        return ReadStreamAs<std::vector<uint8_t>>(in);
     }
     // The size of an archive file with what write puts into it.
     template <typename Write>
@@ -398,7 +399,7 @@ TEST_F(FireHoseTest, TheSceneLaysFindsTakesBackAndStoresHoses) {
         EXPECT_TRUE(mScene->WriteHoses(ar));
     }
     std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> twice(std::istreambuf_iterator<char>(in), {});
+    std::vector<uint8_t> twice = ReadStreamAs<std::vector<uint8_t>>(in);
     const size_t header = Written([](EArchive&) {});
     const size_t half = (twice.size() - header) / 2;
     std::vector<uint8_t> both(twice.begin(), twice.begin() + long(header + half));

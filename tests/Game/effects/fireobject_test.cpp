@@ -21,6 +21,7 @@
 #include "platform/engine/vvisibility.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/roundtrip.h"
 
 #include <algorithm>
@@ -373,7 +374,7 @@ TEST_F(FireObjectTest, MapChunkRoundTripAndVersions) {
     std::vector<uint8_t> bytes;
     {
         std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        AssignStream(bytes, in);
     }
     auto readBack = [&](const std::vector<uint8_t>& b, EFireObject& into) {
         const std::string p = Disk("fire_in.bin");
@@ -452,7 +453,7 @@ TEST_F(FireObjectTest, SaveFormRoundTripKeepsTheRunningState) {
             EXPECT_TRUE(f.SerializeTo(ar));
         }
         std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        return ReadStreamAs<std::vector<uint8_t>>(in);
     };
     const std::vector<uint8_t> first = save(*fire);
     EFireObject readBack;

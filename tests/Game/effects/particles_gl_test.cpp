@@ -13,6 +13,7 @@
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
 #include "tests/platform/engine/gl_fixture.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/pngwriter.h"
 
 #include <cstdlib>
@@ -42,7 +43,7 @@ public:
         if (!shader) return AnyTextureStreams::ReadFile(name, out);
         std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + n, std::ios::binary);
         if (!f) return false;
-        out.assign(std::istreambuf_iterator<char>(f), {});
+        AssignStream(out, f);
         return true;
     }
     bool Exists(const char* name) override {

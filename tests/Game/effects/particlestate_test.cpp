@@ -1,6 +1,7 @@
 #include "particletestutil.h"
 
 #include "Game/scene/archive.h"
+#include "tests/support/filebytes.h"
 
 #include <algorithm>
 #include <bit>
@@ -297,7 +298,7 @@ TEST_F(ParticleStateTest, ArchiveCarriesTheBlockAndFailsOnADamagedOne) {
     std::vector<uint8_t> file;
     {
         std::ifstream in(path, std::ios::binary);
-        file.assign(std::istreambuf_iterator<char>(in), {});
+        AssignStream(file, in);
     }
     const auto at = std::search(file.begin(), file.end(), state.begin(), state.begin() + 64);
     ASSERT_NE(at, file.end());

@@ -2,6 +2,7 @@
 
 #include "re_dodeziz/variable.h"
 #include "re_dodeziz/xml.h"
+#include "tests/support/filebytes.h"
 
 #include <cmath>
 #include <cstring>
@@ -250,7 +251,7 @@ TEST_F(ParticleTemplateTest, WriterFormAndOrder) {
     ASSERT_TRUE(t.Save(BLString("base:Emitters/w.xml")));
 
     std::ifstream in(Disk("Emitters/w.xml"), std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::vector<uint8_t> bytes = ReadStreamAs<std::vector<uint8_t>>(in);
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes[0], 0xFF);
     EXPECT_EQ(bytes[1], 0xFE);

@@ -8,6 +8,7 @@
 #include "platform/os/text.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
+#include "tests/support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST_F(FPHighscoreTest, ADamagedTableIsKeptAsideAndTheNextSaveDoesNotReplaceIt) 
     for (int i = 0; i < 3; ++i) table.AddEntry(u"p", 1000 + i, 60);
     ASSERT_TRUE(table.Save());
     std::ifstream in(root / "highscores4fp.xml", std::ios::binary);
-    const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string good = ReadStreamAs<std::string>(in);
     const std::string damaged = good.substr(0, good.size() / 2);
     WriteText("highscores4fp.xml", damaged);
 
@@ -134,7 +135,7 @@ TEST_F(FPHighscoreTest, ADamagedTableIsKeptAsideAndTheNextSaveDoesNotReplaceIt) 
     read.AddEntry(u"new", 5, 1);
     ASSERT_TRUE(read.Save());
     std::ifstream kept(root / "highscores4fp.xml.damaged", std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), damaged);
+    EXPECT_EQ(ReadStreamAs<std::string>(kept), damaged);
 }
 
 TEST_F(FPHighscoreTest, AShiftKeepsOneEntryItsBestResultThroughTheFile) {

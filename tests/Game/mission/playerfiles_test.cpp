@@ -16,6 +16,7 @@
 #include "re_dodeziz/xml.h"
 #include "tests/Game/mission/missionfixture.h"
 #include "tests/support/consolemark.h"
+#include "tests/support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ protected:
     }
     std::vector<uint8_t> ReadBytes(const std::string& name) const {
         std::ifstream in(root / name, std::ios::binary);
-        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return ReadStreamAs<std::vector<uint8_t>>(in);
     }
     void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) const {
         std::ofstream out(root / name, std::ios::binary);
@@ -589,7 +590,7 @@ TEST_F(CampaignFilesTest, TheProgressIsWrittenAsTheFileSaysAndReadBack) {
 
     const std::vector<uint8_t> bytes = [&] {
         std::ifstream in(saveRoot / "campaignprogress.xml", std::ios::binary);
-        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return ReadStreamAs<std::vector<uint8_t>>(in);
     }();
     ASSERT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes[0], 0xFF) << "UTF-16 with its mark";
@@ -634,7 +635,7 @@ TEST_F(CampaignFilesTest, DamagedProgressIsKeptAsideAndTheFreshStartDoesNotOverw
     }
     const std::string good = [&] {
         std::ifstream in(saveRoot / "campaignprogress.xml", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return ReadStreamAs<std::string>(in);
     }();
     SaveText("campaignprogress.xml", good.substr(0, good.size() - 40));
     testsupport::ConsoleMark mark;
@@ -645,8 +646,7 @@ TEST_F(CampaignFilesTest, DamagedProgressIsKeptAsideAndTheFreshStartDoesNotOverw
                          "\"save:campaignprogress.xml.damaged\", the defaults are used"));
     p.SaveProgress();
     std::ifstream in(saveRoot / "campaignprogress.xml.damaged", std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
-              good.substr(0, good.size() - 40));
+    EXPECT_EQ(ReadStreamAs<std::string>(in), good.substr(0, good.size() - 40));
 }
 
 TEST_F(CampaignFilesTest, ReadingSkipsWhatTheCampaignCannotHold) {
@@ -683,7 +683,7 @@ TEST_F(CampaignFilesTest, UnderAModificationTheProgressIsReadFromItsFolderButWri
     p.SaveProgress();
     EXPECT_NE(SavedProgress().find("score=\"11\""), std::string::npos);
     std::ifstream in(saveRoot / "m/campaignprogress.xml");
-    std::string modded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string modded = ReadStreamAs<std::string>(in);
     EXPECT_NE(modded.find("score=\"11\""), std::string::npos) << "the modification's own file is left";
 }
 

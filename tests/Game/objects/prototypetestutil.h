@@ -9,6 +9,7 @@
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/string.h"
 #include "re_dodeziz/variable.h"
+#include "tests/support/filebytes.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -76,7 +77,7 @@ public:
     }
     std::vector<uint8_t> Read(const std::string& relative) const {
         std::ifstream in(mPath / relative, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        return ReadStreamAs<std::vector<uint8_t>>(in);
     }
     // The file's text when it is UTF-16 LE with a byte-order mark (ASCII only), else "".
     std::string ReadUtf16(const std::string& relative) const {

@@ -4,6 +4,7 @@
 #include "platform/os/files.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/string.h"
+#include "tests/support/filebytes.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -37,7 +38,7 @@ private:
 
 inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return ReadStreamAs<std::vector<uint8_t>>(in);
 }
 
 inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

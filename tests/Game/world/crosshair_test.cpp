@@ -11,6 +11,7 @@
 
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/render/renderer_fixture.h"
+#include "tests/support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ public:
             if (c == '\\') c = '/';
         while (!key.empty() && key[0] == '/') key.erase(0, 1);
         std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + key, std::ios::binary);
-        out.assign(std::istreambuf_iterator<char>(f), {});
+        AssignStream(out, f);
         return !out.empty();
     }
     bool Exists(const char* name) override {

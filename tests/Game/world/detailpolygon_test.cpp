@@ -14,6 +14,7 @@
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/scene/scenefixture.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/world/groundworld.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ public:
             if (c == '\\') c = '/';
         while (!key.empty() && key[0] == '/') key.erase(0, 1);
         std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + key, std::ios::binary);
-        out.assign(std::istreambuf_iterator<char>(f), {});
+        AssignStream(out, f);
         return !out.empty();
     }
     bool Exists(const char* name) override {

@@ -21,6 +21,7 @@
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/platform/engine/gl_fixture.h"
 #include "tests/platform/engine/media_fixture.h"
+#include "tests/support/filebytes.h"
 
 #include <array>
 #include <cmath>
@@ -33,7 +34,7 @@ namespace {
 
 std::vector<uint8_t> SourceMedia(const char* name) {
     std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+    return ReadStreamAs<std::vector<uint8_t>>(f);
 }
 
 constexpr int kWidth = 64, kHeight = 48;

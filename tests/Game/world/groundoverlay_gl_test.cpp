@@ -14,6 +14,7 @@
 #include "platform/engine/vtexture.h"
 #include "tests/platform/engine/gl_fixture.h"
 #include "tests/platform/engine/media_fixture.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/world/groundworld.h"
 
 #include <array>
@@ -27,7 +28,7 @@ namespace {
 
 std::vector<uint8_t> GroundoverlaySourceMedia(const char* name) {
     std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+    return ReadStreamAs<std::vector<uint8_t>>(f);
 }
 
 constexpr int kGroundoverlayWidth = 64, kGroundoverlayHeight = 48;

@@ -10,6 +10,7 @@
 #include "platform/os/files.h"
 #include "render/deferred/deferredrenderingsystem.h"
 #include "tests/Game/world/lighttestkit.h"
+#include "tests/support/filebytes.h"
 
 #include <unistd.h>
 
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 std::vector<uint8_t> LightdrawingSourceMedia(const char* name) {
     std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+    return ReadStreamAs<std::vector<uint8_t>>(f);
 }
 
 class LightDrawingTest : public lighttest::LightTest {

@@ -12,6 +12,7 @@
 #include "platform/engine/vtexture.h"
 #include "tests/platform/engine/gl_fixture.h"
 #include "tests/platform/engine/media_fixture.h"
+#include "tests/support/filebytes.h"
 
 #include <array>
 #include <fstream>
@@ -23,7 +24,7 @@ namespace {
 
 std::vector<uint8_t> TerrainSourceMedia(const char* name) {
     std::ifstream f(std::string(Q4_SOURCE_MEDIA) + "/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+    return ReadStreamAs<std::vector<uint8_t>>(f);
 }
 
 using Rgb = std::array<uint8_t, 3>;

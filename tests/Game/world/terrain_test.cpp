@@ -20,6 +20,7 @@
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/scene/scenefixture.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/world/floorfile.h"
 
 #include <gtest/gtest.h>
@@ -717,7 +718,7 @@ namespace {
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {
     std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    return ReadStreamAs(f);
 }
 
 TEST_F(TerrainTest, EditorLoadKeepsEveryTileResidentAndDropsTilesWithoutData) {

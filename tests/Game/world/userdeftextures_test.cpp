@@ -8,6 +8,7 @@
 #include "platform/engine/vtexture.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/filesystem.h"
+#include "tests/support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -276,7 +277,7 @@ protected:
     }
     static std::vector<uint8_t> Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        return ReadStreamAs<std::vector<uint8_t>>(in);
     }
     // The list, as UTF-16 with a byte-order mark.
     void WriteList(const std::string& xml) const {

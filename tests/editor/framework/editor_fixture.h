@@ -9,6 +9,7 @@
 #include "editor/xgui/XMenu.h"
 #include "editor/xgui/XStdDialogs.h"
 #include "editor/xgui/xgui_fixture.h"
+#include "tests/support/filebytes.h"
 
 #include <fstream>
 #include <iterator>
@@ -28,8 +29,7 @@ protected:
         EEditor::SetDialogFolder(Q4_SOURCE_MEDIA "/xgui/dialogs/");
         // The editor's shader library as the build's media hold it.
         std::ifstream shaders(Q4_SOURCE_MEDIA "/shaders/sw_editor.ShaderLib", std::ios::binary);
-        files.Put("shaders/sw_editor.ShaderLib",
-                  std::vector<uint8_t>(std::istreambuf_iterator<char>(shaders), {}));
+        files.Put("shaders/sw_editor.ShaderLib", ReadStreamAs<std::vector<uint8_t>>(shaders));
         EEditorSeam::GetLog().clear();
         EEditorSeam::SetRecording(true);
         editor = std::make_unique<EEditor>();

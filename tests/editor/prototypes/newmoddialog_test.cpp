@@ -11,6 +11,7 @@
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
+#include "tests/support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ protected:
     }
     static std::vector<uint8_t> Bytes(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        return ReadStreamAs<std::vector<uint8_t>>(in);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/engine/vtexture.h"
 #include "tests/platform/engine/gl_fixture.h"
 #include "tests/platform/engine/media_fixture.h"
+#include "tests/support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ std::vector<uint8_t> SolidTga(uint8_t r, uint8_t g, uint8_t b) {
 
 std::vector<uint8_t> SourceFile(const char* name) {
     std::ifstream in(std::string(Q4_SOURCE_MEDIA "/") + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return ReadStreamAs<std::vector<uint8_t>>(in);
 }
 
 class PreviewViewGL : public MediaTest {

@@ -15,6 +15,7 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/xml.h"
 #include "tests/editor/xgui/xgui_fixture.h"
+#include "tests/support/filebytes.h"
 
 #include <gtest/gtest.h>
 
@@ -769,8 +770,7 @@ TEST_F(DlgEditTest, LoadSaveLoadKeepsControlsPlacesAndHotkeys) {
     EXPECT_EQ(snapshot(), loaded);
     editor->SaveDialog(third.c_str());
     std::ifstream a(second), b(third);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
-              std::string(std::istreambuf_iterator<char>(b), {}));
+    EXPECT_EQ(ReadStreamAs<std::string>(a), ReadStreamAs<std::string>(b));
     EXPECT_EQ(Named("Group1")->mControl->GetRect().x - editor->GetCanvas()->GetClientRect().x, 30.0f);
     for (const auto& [name, item] : editor->GetItems())
         if (item->mTypeIndex == XCT_LISTBOX) EXPECT_EQ(static_cast<XListBox*>(item->mControl)->GetStyle(), 0);
