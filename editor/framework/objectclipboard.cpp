@@ -123,17 +123,6 @@ namespace {
 // The state of one copy on a freshly made object, its place shifted by the offset.
 void Restore(EGenericObject& object, const EObjectCopy& copy, const VisVector_cl& offset) {
     for (const auto& [id, enabled] : copy.mLightStates) object.SetLightEnabled(id, enabled != 0);
-    for (const auto& [id, enabled] : copy.mChildStates) {
-        auto found = object.mChildModels.find(id);
-        if (found != object.mChildModels.end()) {
-            found->second.mEnabled = enabled != 0;
-        } else {
-            EChildState state;
-            state.mChildId = id;
-            state.mEnabled = enabled != 0;
-            object.mChildModels.emplace(id, std::move(state));
-        }
-    }
     object.SetFlags(copy.mFlags);
     object.SetName(copy.mName);
     VisVector_cl position = copy.mPosition + offset;
@@ -195,6 +184,26 @@ void Restore(EGenericObject& object, const EObjectCopy& copy, const VisVector_cl
             if (!fire) continue;
             fire->mFuel = 1.0f - burnt;
             if (copy.mBurning) fire->Ignite(false);
+        }
+    }
+    // Last: the steps above rebuild the child models and drop states the prototype
+    // does not know.
+    for (const auto& [id, enabled] : copy.mChildStates) {
+        const EPrototypeChild* record = nullptr;
+        if (object.mPrototype)
+            for (const auto& child : object.mPrototype->mChildren)
+                if (child && child->mId == id) record = child.get();
+        auto found = object.mChildModels.find(id);
+        if (record && found != object.mChildModels.end()) {
+            // Through the object, so that the child's model shows or goes.
+            object.SetChildEnabledByRecord(record, enabled != 0);
+        } else if (found != object.mChildModels.end()) {
+            found->second.mEnabled = enabled != 0;
+        } else {
+            EChildState state;
+            state.mChildId = id;
+            state.mEnabled = enabled != 0;
+            object.mChildModels.emplace(id, std::move(state));
         }
     }
 }
