@@ -70,6 +70,7 @@ std::string Narrow(const BLWString& text) {
 // ---- questions, notices, requesters ----
 
 void EEditor::AskQuestion(const char* title, const char* text, XElement* sender) {
+    EditorLog("question %s", title);
     if (g_pXMessageBox) g_pXMessageBox->Show(this, text, title, XMessageBox::kYesNo, sender);
 }
 
@@ -78,11 +79,13 @@ void EEditor::ShowNotice(const char* title, const char* text) {
 }
 
 void EEditor::ShowLoadRequester() {
+    EditorLog("load requester");
     if (g_pXFileRequester) g_pXFileRequester->Show(this, "Load map", u".q4m", u"*.q4m", 0x21, mLoadMapItem);
 }
 
 void EEditor::ShowSaveRequester() {
     if (!g_pXFileRequester) return;
+    EditorLog("save requester");
     g_pXFileRequester->Show(this, "Save map", u".q4m", u"*.q4m", 0x22, mSaveMapItem);
     g_pXFileRequester->SetPath(mMapFileName);
 }
@@ -199,6 +202,7 @@ void EEditor::OnMapChosen(const BLWString& fileName) {
         mMapFileName = fileName;
         EditorLog("loaded %s", Narrow(fileName).c_str());
     } else {
+        EditorLog("could not load %s", Narrow(fileName).c_str());
         ShowNotice("Error", "Could not load map");
     }
     // Whatever came of it, the scene holds other objects now.
@@ -208,6 +212,7 @@ void EEditor::OnMapChosen(const BLWString& fileName) {
 
 void EEditor::OnSaveChosen(const BLWString& fileName) {
     if (!SaveMap(fileName)) {
+        EditorLog("could not save %s", Narrow(fileName).c_str());
         ShowNotice("Error", "Could not save map");
         // The map is not safe: neither the load nor the new map waiting for it may
         // replace it.

@@ -165,7 +165,10 @@ BLWString XFileRequester::NameFieldText() const {
 }
 
 void XFileRequester::SetNameField(const BLWString& text) {
-    if (mEditName) mEditName->SetText(text.ToNarrow());
+    if (!mEditName) return;
+    mEditName->SetText(text.ToNarrow());
+    // What is typed next goes after the folder or name put there.
+    mEditName->SetCursor(mEditName->GetText().GetLength());
 }
 
 bool XFileRequester::Show(XListener* listener, const BLString& title, const BLWString& defaultExtension,

@@ -6,6 +6,9 @@
 #include "view_from_above.h"
 
 #include "Game/objects/prototypechild.h"
+#include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleInfo.h"
+#include "Game/vehicles/EVehicle.h"
 #include "editor/framework/objectclipboard.h"
 #include "editor/framework/viewutil.h"
 #include "editor/xgui/XControls.h"
@@ -172,6 +175,69 @@ TEST_F(ClipboardTest, TwoThousandObjectsCopyAndPasteInOneStep) {
     EXPECT_EQ(Selection().size(), 2000u);
     ASSERT_TRUE(EUndoDialog::Undo());
     EXPECT_EQ(Objects(), 2000);
+}
+
+TEST_F(ClipboardTest, PersonsAndVehiclesKeepTheirOwnState) {
+    mod.WriteXml("Prototypes/Persons/Civil/man.q4p", "<Prototype Name=\"man\" Role=\"1\"/>");
+    mod.WriteXml("Prototypes/Vehicles/Fire/truck.q4p", Proto("truck"));
+    GetPrototypeManager()->Rescan();
+    auto* man = dynamic_cast<EPerson*>(Place(u"mod:Prototypes/Persons/Civil/man.q4p", 0, 0));
+    auto* truck = dynamic_cast<EVehicle*>(Place(u"mod:Prototypes/Vehicles/Fire/truck.q4p", 200, 0));
+    ASSERT_NE(man, nullptr);
+    ASSERT_NE(truck, nullptr);
+    ASSERT_EQ(man->GetRoleType(), EPerson::kRoleCivilian);
+    man->SetBehaviour(3);
+    const int32_t behaviour = man->GetRole()->GetFirstValue();
+    man->mHealth = 500;
+    man->mLife = 400;
+    man->mLifeState = 2;
+    man->mInjuryReason = 1;
+    man->mInjuredLifeDrain = -1.0f; // no drain below nothing
+    man->mContaminationLifeDrain = 3.0f;
+    man->mMedicateLifeGain = 0.0f;
+    man->mContaminated[1] = 1;
+    man->SetBleeding(true);
+    man->SetEquipment(3);
+    man->mStandardPathName = BLWString(u"walk");
+    man->mEscapePathName = BLWString(u"run");
+    truck->SetLightsOff(false);
+    truck->mWreck = true;
+    truck->mHealth = 1234;
+    truck->mMaxHealth = 2000;
+    truck->mStandardPath = BLWString(u"patrol");
+    truck->mEscapePath = BLWString(u"away");
+    S().Select(man, false);
+    S().Select(truck, false);
+    Copy();
+    editor->DeleteSelection();
+    ClearUndoHistory();
+    Paste();
+    ASSERT_EQ(Selection().size(), 2u);
+    auto* person = dynamic_cast<EPerson*>(Selection()[0]);
+    auto* vehicle = dynamic_cast<EVehicle*>(Selection()[1]);
+    ASSERT_NE(person, nullptr);
+    ASSERT_NE(vehicle, nullptr);
+    EXPECT_EQ(person->GetRoleType(), EPerson::kRoleCivilian);
+    ASSERT_NE(person->GetRole(), nullptr);
+    EXPECT_EQ(person->GetRole()->GetFirstValue(), behaviour);
+    EXPECT_FLOAT_EQ(person->mHealth, 500);
+    EXPECT_FLOAT_EQ(person->mLife, 400);
+    EXPECT_EQ(person->mLifeState, 2);
+    EXPECT_EQ(person->mInjuryReason, 1);
+    EXPECT_FLOAT_EQ(person->mInjuredLifeDrain, 0.0f);
+    EXPECT_FLOAT_EQ(person->mContaminationLifeDrain, 3.0f);
+    EXPECT_FLOAT_EQ(person->mMedicateLifeGain, 0.0f);
+    EXPECT_EQ(person->mContaminated[1], 1);
+    EXPECT_NE(person->mBleeding, 0);
+    EXPECT_EQ(person->mEquipment, 3);
+    EXPECT_EQ(person->mStandardPathName.ToNarrow(), BLString("walk"));
+    EXPECT_EQ(person->mEscapePathName.ToNarrow(), BLString("run"));
+    EXPECT_FALSE(vehicle->AreLightsOff());
+    EXPECT_TRUE(vehicle->mWreck);
+    EXPECT_FLOAT_EQ(vehicle->mHealth, 1234);
+    EXPECT_FLOAT_EQ(vehicle->mMaxHealth, 2000);
+    EXPECT_EQ(vehicle->mStandardPath.ToNarrow(), BLString("patrol"));
+    EXPECT_EQ(vehicle->mEscapePath.ToNarrow(), BLString("away"));
 }
 
 // The ground point under a pixel and the pixel of a ground point.

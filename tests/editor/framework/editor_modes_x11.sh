@@ -4,8 +4,9 @@
 # editor_log on), Ctrl+Z on an empty history changes nothing, Ctrl+Shift+Z opens the
 # history window over the view, the toolbar lies light along the bottom of the window,
 # a click on the toolbar's "Hide/Show" opens its menu, the Up key moves the camera, a left
-# drag over empty view draws the green selection rectangle, and Ctrl+Q ends the program
-# with 0 and no complaint in its log.
+# drag over empty view draws the green selection rectangle, Ctrl+S saves the map under a
+# typed name and Ctrl+L loads it again, and Ctrl+Q ends the program with 0 and no
+# complaint in its log.
 # Usage: editor_modes_x11.sh <q4 executable> [folder to keep the screenshot in].
 # Exits 77 (skipped) without Xvfb, xdotool or xwd.
 q4=$1
@@ -165,6 +166,27 @@ for x in $(at 30) $(at 300) $(at 600); do
         fail "no toolbar at ($x, $bottom): $(pixel "$work/history.xwd" $x $bottom)"
 done
 
+# Ctrl+S, a name typed into the requester and Return save the map; Ctrl+L, Escape ("no") to
+# "Save first?", the same name and Return load it again.
+mapname=Maps/x11_$$.q4m
+savedmap=$(dirname "$q4")/../media/$mapname
+trap 'rm -rf "$work"; rm -f "$savedmap"' EXIT
+key ctrl+s "|editor: save requester"
+sleep 1
+# The name field holds the requester's folder ("base:"); the name goes after it.
+xdotool type --delay 40 "$mapname"
+xdotool key Return
+waitlog "|editor: saved" 10 || fail "Ctrl+S and a name did not save the map"
+[ -s "$savedmap" ] || fail "no map file $savedmap"
+sleep 0.5
+key ctrl+l "|editor: question Save first?"
+sleep 0.5
+key Escape "|editor: load requester"
+sleep 0.5
+xdotool type --delay 40 "$mapname"
+xdotool key Return
+waitlog "|editor: loaded" 10 || fail "Ctrl+L, No and the name did not load the map"
+
 for attempt in 1 2 3; do
     xdotool keydown ctrl
     sleep 0.3
@@ -185,4 +207,4 @@ exec 3>&-
 [ $rc -eq 0 ] || fail "ended with $rc"
 complaints=$(grep "^?" "$log" | grep -v "DirectSoundCreate8")
 [ -z "$complaints" ] || { echo "editor-modes: complaints in the log:"; echo "$complaints"; exit 1; }
-echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, Ctrl+Q ended it"
+echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, the map was saved and loaded again, Ctrl+Q ended it"
