@@ -5,10 +5,14 @@
 #include "editor_scene_fixture.h"
 #include "view_from_above.h"
 
+#include "Game/effects/EFireChild.h"
+#include "Game/effects/EFireObject.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/lightdefinition.h"
+#include "Game/world/lightsource.h"
 #include "editor/framework/objectclipboard.h"
 #include "editor/framework/viewutil.h"
 #include "editor/xgui/XControls.h"
@@ -16,12 +20,15 @@
 #include "editor/xgui/XStdDialogs.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vrender.h"
+#include "platform/os/files.h"
 #include "re_dodeziz/enginehelpers.h"
+#include "support/consolemark.h"
 #include "tests/Game/scene/scenetestutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -238,6 +245,87 @@ TEST_F(ClipboardTest, PersonsAndVehiclesKeepTheirOwnState) {
     EXPECT_FLOAT_EQ(vehicle->mMaxHealth, 2000);
     EXPECT_EQ(vehicle->mStandardPath.ToNarrow(), BLString("patrol"));
     EXPECT_EQ(vehicle->mEscapePath.ToNarrow(), BLString("away"));
+}
+
+TEST_F(ClipboardTest, LightsAndFiresComeBackAsTheyWere) {
+    // The crate has two lights and two fire places.
+    EPrototype* crateType = Prototype(u"mod:Prototypes/Objects/Misc/crate.q4p");
+    for (int i = 0; i < 2; ++i) {
+        // Lit in every burn state.
+        crateType->AddLight(nullptr)->mBurnStatus = 7;
+        crateType->AddFireChild(new EFireChild());
+    }
+    struct Row {
+        const char* name;
+        int32_t burnState;
+        bool burning;
+        float fuel; // of each pasted fire
+    };
+    const Row rows[] = {
+        {"normal", EGenericObject::kBurnNormal, false, 1.0f},
+        {"half-burned", EGenericObject::kBurnHalf, false, 0.5f},
+        {"burnt down", EGenericObject::kBurnFull, false, 0.0f},
+        {"burning", EGenericObject::kBurnNormal, true, 1.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        S().Clear();
+        ClearUndoHistory();
+        // Made as the editor places an object.
+        auto* crate = dynamic_cast<EGenericObject*>(S().AddObjectFromPrototype(crateType, -1));
+        ASSERT_NE(crate, nullptr);
+        crate->SetPositionVector(VisVector_cl(100, 50, 0));
+        ASSERT_EQ(crate->mLights.size(), 2u);
+        ASSERT_EQ(crate->mFireChildren.size(), 2u);
+        crate->SetLightEnabled(crate->mLights[1]->GetDefinition()->mId, false);
+        crate->SetBurnState(row.burnState, false);
+        if (row.burning) crate->mFireChildren[0]->Ignite(false);
+        S().Select(crate, false);
+        Copy();
+        editor->DeleteSelection();
+        Paste();
+        ASSERT_EQ(Selection().size(), 1u);
+        EGenericObject* pasted = Selection()[0];
+        ASSERT_EQ(pasted->mLights.size(), 2u);
+        EXPECT_TRUE(pasted->mLights[0]->IsEnabled());
+        EXPECT_FALSE(pasted->mLights[1]->IsEnabled());
+        EXPECT_EQ(pasted->mBurnState, row.burnState);
+        ASSERT_EQ(pasted->mFireChildren.size(), 2u);
+        for (EFireObject* fire : pasted->mFireChildren) {
+            ASSERT_NE(fire, nullptr);
+            EXPECT_FLOAT_EQ(fire->mFuel, row.fuel);
+            EXPECT_EQ(fire->IsBurning(), row.burning);
+        }
+    }
+    // "Lights: Game" gives every object light the new mode.
+    EGenericObject* pasted = Selection()[0];
+    Activate(editor.get(), editor->GetLightsButton());
+    EXPECT_EQ(pasted->mLights[0]->mEditorOverride, 2);
+    EXPECT_EQ(pasted->mLights[1]->mEditorOverride, 2);
+    Activate(editor.get(), editor->GetLightsButton());
+    EXPECT_EQ(pasted->mLights[0]->mEditorOverride, 1);
+}
+
+TEST_F(ClipboardTest, APrototypeGoneSinceTheCopyIsSkipped) {
+    mod.WriteXml("Prototypes/Objects/Misc/gone.q4p", Proto("gone"));
+    GetPrototypeManager()->Rescan();
+    EGenericObject* gone = Place(u"mod:Prototypes/Objects/Misc/gone.q4p", 100, 50);
+    EGenericObject* crate = Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 300, 50);
+    S().Select(gone, false);
+    S().Select(crate, false);
+    Copy();
+    editor->DeleteSelection();
+    ClearUndoHistory();
+    // The modification changes: the prototypes are read again, one of them no longer there.
+    EPrototypeManager::DestroyInstance();
+    std::filesystem::remove(mod.Disk("Prototypes/Objects/Misc/gone.q4p"));
+    os::InvalidatePathCache();
+    GetPrototypeManager()->Rescan();
+    testsupport::ConsoleMark mark;
+    Paste();
+    ASSERT_EQ(Selection().size(), 1u);
+    EXPECT_EQ(Selection()[0]->mPrototype->GetName().ToNarrow(), BLString("crate"));
+    EXPECT_TRUE(mark.Has("!Paste: prototype mod:Prototypes/Objects/Misc/gone.q4p not found"));
 }
 
 // The ground point under a pixel and the pixel of a ground point.
