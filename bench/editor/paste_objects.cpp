@@ -57,6 +57,8 @@ void BM_PasteObjects(benchmark::State& state) {
     EPrototypeManager::DestroyInstance();
     GetPrototypeManager()->Rescan();
     DestroyNamedCameras();
+    // As in the editor: the scene keeps removed objects for the undo steps that hold them.
+    EScene::SetEditorRunning(true);
     {
         auto scene = std::make_unique<EScene>();
         SetScene(scene.get());
@@ -84,6 +86,7 @@ void BM_PasteObjects(benchmark::State& state) {
         scene->Clear();
         SetScene(nullptr);
     }
+    EScene::SetEditorRunning(false);
     DestroyNamedCameras();
     EPrototypeManager::DestroyInstance();
 }

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,7 +182,10 @@ TEST_F(MapCommandsTest, SavingFirstThenLoadingAndWhatALoadKeepsWhenItFails) {
     EXPECT_EQ(RequesterTitle(), "Load map");
     EXPECT_FALSE(editor->IsLoadAfterSave());
     mod.WriteBytes("Maps/broken.q4m", {'S', 'W'});
+    Log().clear();
     Choose("base:Maps/broken.q4m");
+    // The replace-prototype lists are refreshed after every load, the failed ones too.
+    EXPECT_NE(std::find(Log().begin(), Log().end(), "EReplacePrototypeDialog RefreshLists"), Log().end());
     EXPECT_TRUE(BoxShown());
     EXPECT_EQ(BoxTitle(), "Error");
     EXPECT_EQ(BoxText(), "Could not load map");
