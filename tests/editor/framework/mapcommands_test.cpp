@@ -326,6 +326,15 @@ TEST_F(MapCommandsTest, AFileThatCannotBeReadKeepsItsBytes) {
     // A name on no device.
     editor->ConvertModelFile(BLWString(u"nodevice:Models/x.MODEL"), true);
     EXPECT_EQ(BoxText(), "Could not open File");
+    Dismiss();
+    // The file written beside it cannot be made (a folder has its name): the model stays.
+    const std::vector<uint8_t> plain = {'p', 'l', 'a', 'i', 'n'};
+    mod.WriteBytes("Models/stuck.MODEL", plain);
+    mod.MakeDir("Models/stuck.MODEL.q4tmp/inside");
+    editor->ConvertModelFile(BLWString(u"base:Models/stuck.MODEL"), true);
+    EXPECT_EQ(BoxTitle(), "Error");
+    EXPECT_EQ(BoxText(), "Could not write File");
+    EXPECT_EQ(Bytes("Models/stuck.MODEL"), plain);
 }
 
 TEST_F(MapCommandsTest, TheWheelZoomsWhateverSentIt) {
