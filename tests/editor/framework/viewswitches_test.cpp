@@ -5,6 +5,7 @@
 
 #include "editor_scene_fixture.h"
 
+#include "Game/physics/PhysicsWorld.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "editor/xgui/XControls.h"
@@ -97,7 +98,7 @@ TEST_F(ViewSwitchesTest, EachEntryFlipsItsBitAndItsText) {
     }
 }
 
-TEST_F(ViewSwitchesTest, TheRouteFinderEntrySetsItsDrawingLevel) {
+TEST_F(ViewSwitchesTest, TheRouteFinderAndPhysicsEntriesSwitchTheirDrawing) {
     XMenuItem* item = Entry("Show Routefinder");
     ASSERT_NE(item, nullptr);
     q4_rf_debug.SetInt(0);
@@ -105,6 +106,14 @@ TEST_F(ViewSwitchesTest, TheRouteFinderEntrySetsItsDrawingLevel) {
     EXPECT_EQ(q4_rf_debug.GetInt(), 2);
     Click(item);
     EXPECT_EQ(q4_rf_debug.GetInt(), 0);
+    EPhysicsWorld* physics = EPhysicsWorld::GetInstance();
+    ASSERT_NE(physics, nullptr);
+    XMenuItem* show = Entry("Show Ph&ysics");
+    ASSERT_NE(show, nullptr);
+    Click(show);
+    EXPECT_TRUE(physics->IsDebugVisualization());
+    Click(show);
+    EXPECT_FALSE(physics->IsDebugVisualization());
 }
 
 TEST_F(ViewSwitchesTest, HidingTheHelpersTwiceGivesTheWordBackAndLeavesTheOtherTexts) {
