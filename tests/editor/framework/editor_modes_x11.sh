@@ -5,8 +5,8 @@
 # history window over the view, the toolbar lies light along the bottom of the window,
 # a click on the toolbar's "Hide/Show" opens its menu, the Up key moves the camera, a left
 # drag over empty view draws the green selection rectangle, Ctrl+S saves the map under a
-# typed name and Ctrl+L loads it again, and Ctrl+Q ends the program with 0 and no
-# complaint in its log.
+# typed name and Ctrl+L loads it again, Ctrl+N starts a new map, and Ctrl+Q ends the
+# program with 0 and no complaint in its log.
 # Usage: editor_modes_x11.sh <q4 executable> [folder to keep the screenshot in].
 # Exits 77 (skipped) without Xvfb, xdotool or xwd.
 q4=$1
@@ -186,6 +186,10 @@ sleep 0.5
 xdotool type --delay 40 "$mapname"
 xdotool key Return
 waitlog "|editor: loaded" 10 || fail "Ctrl+L, No and the name did not load the map"
+# Ctrl+N, "yes" to "New Map?" and "no" to "Save first?": the default map, nothing saved.
+key ctrl+n "|editor: question New Map?"
+key y "|editor: question Save first?"
+key Escape "|editor: new map"
 
 for attempt in 1 2 3; do
     xdotool keydown ctrl
@@ -207,4 +211,4 @@ exec 3>&-
 [ $rc -eq 0 ] || fail "ended with $rc"
 complaints=$(grep "^?" "$log" | grep -v "DirectSoundCreate8")
 [ -z "$complaints" ] || { echo "editor-modes: complaints in the log:"; echo "$complaints"; exit 1; }
-echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, the map was saved and loaded again, Ctrl+Q ended it"
+echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, the map was saved and loaded again, a new map started, Ctrl+Q ended it"
