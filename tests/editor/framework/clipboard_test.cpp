@@ -5,6 +5,8 @@
 #include "editor_scene_fixture.h"
 #include "view_from_above.h"
 
+#include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireChild.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/prototypechild.h"
@@ -304,6 +306,36 @@ TEST_F(ClipboardTest, LightsAndFiresComeBackAsTheyWere) {
     EXPECT_EQ(pasted->mLights[1]->mEditorOverride, 2);
     Activate(editor.get(), editor->GetLightsButton());
     EXPECT_EQ(pasted->mLights[0]->mEditorOverride, 1);
+}
+
+TEST_F(ClipboardTest, ThePastedObjectHasTheCommandsOfTheCopyNotOfItsPrototype) {
+    ECommandManager::CreateInstance();
+    for (const char* name : {"Heal", "MoveTo", "Jump"}) {
+        auto* command = new ECommand(name);
+        command->mGroup = 5;
+        command->Init();
+    }
+    // The crate's prototype gives it "Heal" and "MoveTo"; the copied one lost "Heal" and
+    // gained "Jump".
+    EPrototype* crateType = Prototype(u"mod:Prototypes/Objects/Misc/crate.q4p");
+    crateType->AddCommand("Heal");
+    crateType->AddCommand("MoveTo");
+    auto* crate = dynamic_cast<EGenericObject*>(S().AddObjectFromPrototype(crateType, -1));
+    ASSERT_NE(crate, nullptr);
+    ASSERT_TRUE(crate->HasCommand("Heal"));
+    crate->RemoveCommand("Heal");
+    crate->AssignCommand("Jump", true);
+    S().Select(crate, false);
+    Copy();
+    Paste();
+    ASSERT_EQ(Selection().size(), 1u);
+    EGenericObject* pasted = Selection()[0];
+    EXPECT_FALSE(pasted->HasCommand("Heal"));
+    EXPECT_TRUE(pasted->HasCommand("MoveTo"));
+    EXPECT_TRUE(pasted->HasCommand("Jump"));
+    S().Clear();
+    ClearUndoHistory();
+    ECommandManager::DestroyInstance();
 }
 
 TEST_F(ClipboardTest, APrototypeGoneSinceTheCopyIsSkipped) {
