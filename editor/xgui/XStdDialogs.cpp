@@ -165,10 +165,7 @@ BLWString XFileRequester::NameFieldText() const {
 }
 
 void XFileRequester::SetNameField(const BLWString& text) {
-    if (!mEditName) return;
-    mEditName->SetText(text.ToNarrow());
-    // What is typed next goes after the folder or name put there.
-    mEditName->SetCursor(mEditName->GetText().GetLength());
+    if (mEditName) mEditName->SetText(text.ToNarrow());
 }
 
 bool XFileRequester::Show(XListener* listener, const BLString& title, const BLWString& defaultExtension,

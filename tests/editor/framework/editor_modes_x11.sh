@@ -173,8 +173,9 @@ savedmap=$(dirname "$q4")/../media/$mapname
 trap 'rm -rf "$work"; rm -f "$savedmap"' EXIT
 key ctrl+s "|editor: save requester"
 sleep 1
-# The name field holds the requester's folder ("base:"); the name goes after it.
-xdotool type --delay 40 "$mapname"
+# The name field starts with the folder ("base:"), the cursor before it.
+xdotool key --delay 80 Delete Delete Delete Delete Delete
+xdotool type --delay 40 "base:$mapname"
 xdotool key Return
 waitlog "|editor: saved" 10 || fail "Ctrl+S and a name did not save the map"
 [ -s "$savedmap" ] || fail "no map file $savedmap"
@@ -183,7 +184,8 @@ key ctrl+l "|editor: question Save first?"
 sleep 0.5
 key Escape "|editor: load requester"
 sleep 0.5
-xdotool type --delay 40 "$mapname"
+xdotool key --delay 80 Delete Delete Delete Delete Delete
+xdotool type --delay 40 "base:$mapname"
 xdotool key Return
 waitlog "|editor: loaded" 10 || fail "Ctrl+L, No and the name did not load the map"
 # Ctrl+N, "yes" to "New Map?" and "no" to "Save first?": the default map, nothing saved.

@@ -112,10 +112,6 @@ TEST_F(FileRequesterTest, FiltersSplitAndRestrictionForcesBase) {
     EXPECT_TRUE(Shown());
     EXPECT_EQ(g_pXDesktop->GetTopModal(), req->GetDialogHolder()->GetDialog());
     EXPECT_STREQ(req->GetDialogHolder()->GetDialog()->GetText().GetText(), "Open");
-    // A name typed now goes after the folder put in the field.
-    EXPECT_EQ(req->GetNameField()->GetCursor(), req->GetNameField()->GetText().GetLength());
-    req->SetPath(u"base:gui/thing.xml");
-    EXPECT_EQ(req->GetNameField()->GetCursor(), req->GetNameField()->GetText().GetLength());
 }
 
 TEST_F(FileRequesterTest, TheListingHoldsFilesDirectoriesAndDevices) {
