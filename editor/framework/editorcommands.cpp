@@ -160,8 +160,12 @@ bool EEditor::OnAnswer(bool yes) {
                 if (item != asker || !mods) continue;
                 for (const ModInfo& mod : mods->GetMods())
                     if (!mod.name.empty() && ModEntryText(mod.name) == item->GetText()) {
-                        // The switch reloads the prototypes: nothing may point at the old ones.
+                        // The switch reloads the prototypes: nothing may point at the old
+                        // ones, neither the map's objects nor the undo steps that keep some.
                         SetPlacePrototype(nullptr);
+                        ClearUndoHistory();
+                        if (EScene* scene = GetScene()) scene->Clear();
+                        mMapFileName = BLWString();
                         mods->SwitchMod(mod.name);
                         NewMap();
                         break;
@@ -311,9 +315,10 @@ bool EEditor::OnViewSwitch(XElement* sender) {
         CycleLightsMode();
         return true;
     }
-    if (!sender || sender == mHelpersItem) {
-        if (sender) ToggleVisibilityHelpers();
-        return sender != nullptr;
+    if (!sender) return false;
+    if (sender == mHelpersItem) {
+        ToggleVisibilityHelpers();
+        return true;
     }
     for (const auto& [item, bit] : mHideShowItems) {
         if (item != sender || bit == 0) continue;

@@ -3,6 +3,7 @@
 
 #include "editor_fixture.h"
 
+#include "Game/scene/undo.h"
 #include "Game/state/ModManager.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XPaint.h"
@@ -125,13 +126,17 @@ TEST_F(ModMenuTest, AnEntryAsksBeforeItSwitchesAndThenStartsANewMap) {
         if (XShownText(item->GetText(), nullptr) == "Fire&Mod") fire = item;
     ASSERT_NE(fire, nullptr);
     for (bool yes : {false, true}) {
+        EUndoDialog::Push(std::make_unique<EUndoEntry>());
         Log().clear();
         EXPECT_TRUE(Activate(editor.get(), fire));
         ASSERT_TRUE(g_pXMessageBox->GetDialogHolder()->GetDialog()->IsShown());
         EXPECT_STREQ(g_pXMessageBox->GetDialogHolder()->GetDialog()->GetText().GetText(), "Switch mod?");
         EXPECT_STREQ(g_pXMessageBox->GetMessage()->GetText().GetText(),
                      "Current map will be closed - sure to switch mod?");
+        const int count = EUndoDialog::GetCount();
         answer(yes);
+        // The map is closed: no step of it is kept.
+        EXPECT_EQ(EUndoDialog::GetCount(), yes ? 0 : count);
         const bool newMap =
             std::find(Log().begin(), Log().end(), "EAmbientPolygonTool FillSoundList") != Log().end();
         EXPECT_EQ(newMap, yes);
