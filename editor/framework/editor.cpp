@@ -210,6 +210,8 @@ void EEditor::BuildHideShowMenu() {
     for (const HideShowEntry& entry : kHideShowEntries) {
         XMenuItem* item = mHideShowMenu->AddItem(entry.text);
         if (std::strcmp(entry.text, "Hide &Ceilings") == 0) mHideCeilingsItem = item;
+        if (BLString(entry.text).Find("Hide Visibility Helpers") == 0) mHelpersItem = item;
+        if (item) mHideShowItems.emplace_back(item, entry.bit);
         // An entry that offers to show its kind starts with the kind hidden; the time
         // starts locked.
         if (BLString(entry.text).Find("Show ") == 0 && entry.bit) mViewFlags |= entry.bit;
@@ -467,15 +469,8 @@ void EEditor::RefreshModMenu() {
     for (const ModInfo& mod : mods ? mods->GetMods() : std::vector<ModInfo>{}) {
         // The plain game has no name and no entry.
         if (mod.name.empty()) continue;
-        // A name is shown as it is: "&" and "[...]" in it make no access key or hotkey,
-        // and its '>' are doubled so that none is taken for the access-key marker.
-        const BLString name = BLWString(mod.name.c_str()).ToNarrow();
-        std::string shown;
-        for (const char* c = name.GetText(); *c; ++c) {
-            shown += *c;
-            if (*c == '>') shown += '>';
-        }
-        const BLString text(shown.c_str());
+        // A name is shown as it is: "&" and "[...]" in it make no access key or hotkey.
+        const BLString text = ModEntryText(mod.name);
         bool known = false;
         for (XMenuItem* item : mModItems) known = known || item->GetText().Compare(text.GetText()) == 0;
         if (known) continue;
@@ -491,6 +486,16 @@ void EEditor::RefreshModMenu() {
     mUnpackItem = mModMenu->AddItem("Unpack File...");
     mPackItem = mModMenu->AddItem("Pack File...");
     mModMenu->LayoutItems();
+}
+
+BLString EEditor::ModEntryText(const std::u16string& name) {
+    const BLString narrow = BLWString(name.c_str()).ToNarrow();
+    std::string shown;
+    for (const char* c = narrow.GetText(); *c; ++c) {
+        shown += *c;
+        if (*c == '>') shown += '>';
+    }
+    return BLString(shown.c_str());
 }
 
 XListener* EEditor::GetModeTool(int32_t mode) const {
@@ -624,15 +629,14 @@ bool EEditor::OnEvent(const XEvent* event) {
     // The 3-D view's events reach the active tool first, then the object handling.
     if (sender && sender == g_pXDesktop) {
         if (mActiveTool && mActiveTool != this && mActiveTool->OnEvent(event)) return true;
+        // The reset-traits dialog, while shown, has the keys before the editor.
+        if (event->mType == XN_KEYDOWN && mResetTraitsDialog && mResetTraitsDialog->OnEvent(event))
+            return true;
         if (OnCameraEvent(event)) return true;
         if (OnViewEvent(event)) return true;
     }
+    if (OnCommandEvent(event)) return true;
     if (event->mType != XN_ACTIVATED || !sender) return false;
-    // The previews read this one; they leave an open house's ceiling out while it is on.
-    if (sender == mHideCeilingsItem) {
-        mViewFlags ^= 0x1u;
-        return true;
-    }
     if (const int32_t mode = ModeOfEditItem(sender)) {
         SetEditMode(mode);
         return true;
@@ -641,26 +645,15 @@ bool EEditor::OnEvent(const XEvent* event) {
         mAutoSave = IsChecked(mAutoSaveBox);
         return true;
     }
-    if (sender == mSnapAnglesBox) {
-        mSnapAngles = IsChecked(mSnapAnglesBox);
+    if (sender == mCopyItem || sender == mCopyButton) {
+        if (mClipboard) mClipboard->Copy();
         return true;
     }
-    if (sender == mMapBoundsBox) {
-        if (EScene* scene = GetScene()) scene->mMapBoundsEnabled = IsChecked(mMapBoundsBox);
-        mCameraUnbounded = !IsChecked(mMapBoundsBox);
+    if (sender == mPasteItem || sender == mPasteButton) {
+        if (mClipboard) mClipboard->Paste();
         return true;
     }
-    if (sender == mLoopParticlesBox) {
-        mViewFlags ^= 0x8000000u;
-        return true;
-    }
-    if (sender == mCreateModItem && mNewModDialog) {
-        if (mNewModDialog->IsOpen())
-            mNewModDialog->Close();
-        else
-            mNewModDialog->Open();
-        return true;
-    }
+    if (OnViewSwitch(sender)) return true;
     if (sender == mCenterCameraItem) {
         CenterCamera();
         return true;

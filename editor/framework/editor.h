@@ -117,6 +117,9 @@ public:
     XListener* GetActiveTool() const { return mActiveTool; }
     // One "M&odifications" entry per listed modification whose name no entry has yet.
     void RefreshModMenu();
+    // A modification's entry text: its name as it is, its '>' doubled so that none is
+    // taken for the access-key marker.
+    static BLString ModEntryText(const std::u16string& name);
 
     // ---- map files ----
     // Reads a map file: the header first (a version newer than ours is refused with
@@ -141,6 +144,47 @@ public:
     void SetMapFileName(const BLWString& name) { mMapFileName = name; }
     static constexpr const char16_t* kNewMapPath = u"base:/Maps/default/default.q4m";
 
+    // ---- map, modification and file commands (editorcommands.cpp) ----
+    // "&New map": the default map of the modification, with no undo history and nothing
+    // being placed.
+    void StartNewMap();
+    // The questions and notices of the commands (the toolkit's one message box) and the
+    // map requesters (its one file requester); the sender comes back with the answer.
+    void AskQuestion(const char* title, const char* text, XElement* sender);
+    static void ShowNotice(const char* title, const char* text);
+    void ShowLoadRequester();
+    void ShowSaveRequester();
+    // Converts a model file in place to its plain (pack false) or compressed form.
+    void ConvertModelFile(const BLWString& fileName, bool pack);
+    bool IsNewMapAsked() const { return mNewMapAsked; }
+    bool IsLoadAfterSave() const { return mLoadAfterSave; }
+    bool IsNewMapAfterSave() const { return mNewMapAfterSave; }
+    XMenuItem* GetNewMapItem() const { return mNewMapItem; }
+    XMenuItem* GetLoadMapItem() const { return mLoadMapItem; }
+    XMenuItem* GetSaveMapItem() const { return mSaveMapItem; }
+    XMenuItem* GetCreateModItem() const { return mCreateModItem; }
+    XMenuItem* GetUnpackItem() const { return mUnpackItem; }
+    XMenuItem* GetPackItem() const { return mPackItem; }
+    XMenuItem* GetCopyItem() const { return mCopyItem; }
+    XMenuItem* GetPasteItem() const { return mPasteItem; }
+    EObjectClipboard* GetClipboard() const { return mClipboard; }
+
+    // ---- view switches (editorcommands.cpp) ----
+    // The first n characters of the entry's text become the prefix.
+    static void SetMenuItemPrefix(XMenuItem* item, const char* prefix, int n);
+    // The "&Hide/Show" entry of that text (as built, the access-key marker included), or null.
+    XMenuItem* FindHideShowItem(const char* text) const;
+    int32_t GetLightsMode() const { return mLightsMode; }
+    bool AreHelpersHidden() const { return mHelpersHidden; }
+    uint32_t GetSavedViewFlags() const { return mSavedViewFlags; }
+    XElement* GetLightsButton() const { return mLightsButton; }
+    XElement* GetLoopParticlesBox() const { return mLoopParticlesBox; }
+    XElement* GetLockCameraBox() const { return mLockCameraBox; }
+    XElement* GetMapBoundsBox() const { return mMapBoundsBox; }
+    XElement* GetSnapAnglesBox() const { return mSnapAnglesBox; }
+    XElement* GetCopyButton() const { return mCopyButton; }
+    XElement* GetPasteButton() const { return mPasteButton; }
+
     // The view lock: while positive the view's world input counts as blocked.
     void LockView();
     int UnlockView();
@@ -148,7 +192,6 @@ public:
 
     EPrototypeBrowser* GetPrototypeBrowser() const { return mPrototypeBrowser; }
     ENewModDialog* GetNewModDialog() const { return mNewModDialog; }
-    XMenuItem* GetCreateModItem() const { return mCreateModItem; }
     // The editor's own mouse cursor, stepped every frame.
     UIHardwareCursor* GetCursor() const { return mCursor.get(); }
     EToolbar* GetToolbar() const { return mToolbar; }
@@ -213,6 +256,19 @@ public:
 
 private:
     void BuildHideShowMenu();
+    // The commands' part of OnEvent (editorcommands.cpp): answers, file choices and the
+    // clicks on the map, modification and file entries; true when taken.
+    bool OnCommandEvent(const XEvent* event);
+    bool OnAnswer(bool yes);
+    void OnFileChosen(bool chosen);
+    void OnMapChosen(const BLWString& fileName);
+    void OnSaveChosen(const BLWString& fileName);
+    // The switches of "&Hide/Show", the toolbar's boxes and the lights button; true when taken.
+    bool OnViewSwitch(XElement* sender);
+    void ToggleVisibilityHelpers();
+    void CycleLightsMode();
+    // The view's keys H, Ctrl + keypad 0 and Shift + keypad Enter; true when taken.
+    bool OnViewSwitchKey(int key, int modifiers);
     // The 3-D view's handling of the map's objects (editorobjects.cpp); true when taken.
     bool OnViewEvent(const XEvent* event);
     void OnViewTick();
@@ -345,6 +401,19 @@ private:
     bool mAutoSave = true;
     uint32_t mViewFlags = 0;
     XMenuItem* mHideCeilingsItem = nullptr;
+    // The "&Hide/Show" entries with the bit each flips (0 for the separators and the
+    // helpers' entry).
+    std::vector<std::pair<XMenuItem*, uint32_t>> mHideShowItems;
+    XMenuItem* mHelpersItem = nullptr;
+    uint32_t mSavedViewFlags = 0;
+    bool mHelpersHidden = false;
+    int32_t mLightsMode = 0;
+    uint8_t mTagState = 0;
+    // The map commands' pending steps: a new map asked for, a load or a new map waiting
+    // for the save before it.
+    bool mNewMapAsked = false;
+    bool mLoadAfterSave = false;
+    bool mNewMapAfterSave = false;
     EPrototype* mTagMarker = nullptr;
     int32_t mViewLockCount = 0;
     bool mShaderLibraryLoaded = false;

@@ -147,6 +147,7 @@ bool EEditor::OnViewEvent(const XEvent* event) {
         case XN_KEYDOWN: {
             const int key = event->mA.i & 0xFFFF;
             const int modifiers = event->mA.i & (XKEY_SHIFT | XKEY_CTRL | XKEY_ALT);
+            if (OnViewSwitchKey(key, modifiers)) return true;
             if (key == kKeyDelete && modifiers == 0 && mEditMode == kModeScene) {
                 DeleteSelection();
                 return true;

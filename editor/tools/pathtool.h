@@ -13,4 +13,7 @@ public:
     void Deactivate();
     // Before a map is loaded: the selected element and the list are forgotten.
     void Reset() { Note("Reset"); }
+    // Persons and vehicles find their paths by name: false, with an error notice, when
+    // two paths of the scene share one (letter case ignored).
+    bool CheckUniqueNames();
 };

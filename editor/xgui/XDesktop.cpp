@@ -4,6 +4,7 @@
 #include "editor/xgui/XMenu.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 XDesktop* g_pXDesktop = nullptr;
@@ -14,7 +15,7 @@ namespace {
 constexpr int kMaxPasses = 64;
 constexpr int kMaxPopupChain = 64;
 
-enum { kKeyShiftLeft = 64, kKeyAltRight = 69, kKeyTab = 71 };
+enum { kKeyShiftLeft = 64, kKeyAltRight = 69, kKeyTab = 71, kKeyA = 127 };
 
 } // namespace
 
@@ -387,10 +388,18 @@ bool XDesktop::DispatchPass(bool firstOfFrame) {
                 if (XMenu* menu = AsMenu(mPopup)) used = menu->HandlesKey(&event);
             // The bare desktop was asked already when it holds the focus.
             if (!used && focus != this) OnInput(&event);
+            const int code = keyDown & 0xFFFF;
+            mFocusMovingKey = mFocus != focus && code >= kKeyA && code <= kKeyA + 25 ? code : 0;
         }
+        if (hasKeyUp && (keyUp & 0xFFFF) == mFocusMovingKey) mFocusMovingKey = 0;
         if (hasKeyUp && mFocus == focus) {
             const XEvent event = XEvent::Ints(XI_KEYUP, this, keyUp, 0);
             if (!focus->OnInput(&event) && mFocus == focus && parent) parent->OnInput(&event);
+        }
+        // The letter of a press that moved the focus is not typed into the new one.
+        if (mFocusMovingKey && character && std::toupper(character) - 'A' + kKeyA == mFocusMovingKey) {
+            mFocusMovingKey = 0;
+            character = 0;
         }
         if (character >= 32 && character <= 127 && mFocus == focus) {
             const XEvent event = XEvent::Ints(XI_CHAR, this, character, 0);

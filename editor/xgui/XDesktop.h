@@ -109,6 +109,9 @@ private:
     int mSynthStep = 0, mSynthX = 0, mSynthY = 0;
     XElement* mSavedFocus = nullptr;
     int mPendingKey = 0;
+    // A letter key whose press moved the focus (a question answered by its key, a
+    // requester opened): its character belongs to the press, not to the new focus.
+    int mFocusMovingKey = 0;
     // The shift, control and alt keys (codes 64 to 69, a bit each) as the queued key
     // events left them, and which of them such an event has told of since the queue was
     // last empty: a frame's events are dispatched after the frame read them all, when the

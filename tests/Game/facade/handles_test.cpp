@@ -556,11 +556,15 @@ TEST_F(HandlesTest, SpawnPicksEntriesByWeight) {
     auto light = MakePrototype();
     auto heavy = MakePrototype();
     point->mSpawnObjects = {{light.get(), 1.0f}, {heavy.get(), 3.0f}};
-    // The same draws, replayed, say which entry each spawn must take.
+    // The same draws, replayed, say which entry each spawn must take: one for the choice,
+    // then the two the new object's lights take for their flash phases.
     os::srand(11);
     std::vector<EPrototype*> expected;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 200; ++i) {
         expected.push_back(float(os::rand()) / 32767.0f * 4.0f > 1.0f ? heavy.get() : light.get());
+        os::rand();
+        os::rand();
+    }
     os::srand(11);
     int heavyCount = 0;
     for (int i = 0; i < 200; ++i) {

@@ -5,7 +5,8 @@
 # history window over the view, the toolbar lies light along the bottom of the window,
 # a click on the toolbar's "Hide/Show" opens its menu, the Up key moves the camera, a left
 # drag over empty view draws the green selection rectangle, a prototype picked in the
-# browser's gallery is placed by a click in the view, and Ctrl+Q ends the program
+# browser's gallery is placed by a click in the view, Ctrl+S saves the map under a typed
+# name and Ctrl+L loads it again, Ctrl+N starts a new map, and Ctrl+Q ends the program
 # with 0 and no complaint in its log.
 # Usage: editor_modes_x11.sh <q4 executable> [folder to keep the screenshot in].
 # Exits 77 (skipped) without Xvfb, xdotool or xwd.
@@ -206,6 +207,32 @@ if [ -n "$shots" ] && command -v convert >/dev/null 2>&1; then
     convert "xwd:$work/browser.xwd" "$shots/editor_browser.png" 2>/dev/null
     xwd -id "$wid" -silent | convert xwd:- "$shots/editor_placed.png" 2>/dev/null
 fi
+# Ctrl+S, a name typed into the requester and Return save the map; Ctrl+L, Escape ("no") to
+# "Save first?", the same name and Return load it again.
+mapname=Maps/x11_$$.q4m
+savedmap=$(dirname "$q4")/../media/$mapname
+trap 'rm -rf "$work"; rm -f "$savedmap"' EXIT
+key ctrl+s "|editor: save requester"
+sleep 1
+# The name field starts with the folder ("base:"), the cursor before it.
+xdotool key --delay 80 Delete Delete Delete Delete Delete
+xdotool type --delay 40 "base:$mapname"
+xdotool key Return
+waitlog "|editor: saved" 10 || fail "Ctrl+S and a name did not save the map"
+[ -s "$savedmap" ] || fail "no map file $savedmap"
+sleep 0.5
+key ctrl+l "|editor: question Save first?"
+sleep 0.5
+key Escape "|editor: load requester"
+sleep 0.5
+xdotool key --delay 80 Delete Delete Delete Delete Delete
+xdotool type --delay 40 "base:$mapname"
+xdotool key Return
+waitlog "|editor: loaded" 10 || fail "Ctrl+L, No and the name did not load the map"
+# Ctrl+N, "yes" to "New Map?" and "no" to "Save first?": the default map, nothing saved.
+key ctrl+n "|editor: question New Map?"
+key y "|editor: question Save first?"
+key Escape "|editor: new map"
 
 for attempt in 1 2 3; do
     xdotool keydown ctrl
@@ -228,3 +255,4 @@ exec 3>&-
 complaints=$(grep "^?" "$log" | grep -v "DirectSoundCreate8")
 [ -z "$complaints" ] || { echo "editor-modes: complaints in the log:"; echo "$complaints"; exit 1; }
 echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a prototype of group \"$group\" picked in the browser was placed, Ctrl+Q ended it"
+echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, the map was saved and loaded again, a new map started, Ctrl+Q ended it"

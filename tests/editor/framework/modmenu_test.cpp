@@ -3,8 +3,11 @@
 
 #include "editor_fixture.h"
 
+#include "Game/scene/undo.h"
 #include "Game/state/ModManager.h"
+#include "editor/xgui/XControls.h"
 #include "editor/xgui/XPaint.h"
+#include "editor/xgui/XStdDialogs.h"
 #include "platform/os/files.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
@@ -105,6 +108,40 @@ TEST_F(ModMenuTest, FiveHundredModificationsGetFiveHundredEntries) {
     editor->RefreshModMenu();
     EXPECT_EQ(ModEntries().size(), 500u);
     EXPECT_EQ(editor->GetModItems().size(), 500u);
+}
+
+TEST_F(ModMenuTest, AnEntryAsksBeforeItSwitchesAndThenStartsANewMap) {
+    AddMod("a", "Fire&Mod");
+    AddMod("b", "Water");
+    ModManager::CreateInstance();
+    editor->RefreshModMenu();
+    g_pXMessageBox = new XMessageBox(Q4_SOURCE_MEDIA "/xgui/dialogs/message_2b.xml");
+    auto answer = [](bool yes) {
+        const XEvent click = XEvent::Ints(
+            XN_ACTIVATED, yes ? g_pXMessageBox->GetButton1() : g_pXMessageBox->GetButton2(), 0, 0);
+        g_pXMessageBox->OnEvent(&click);
+    };
+    XMenuItem* fire = nullptr;
+    for (XMenuItem* item : editor->GetModItems())
+        if (XShownText(item->GetText(), nullptr) == "Fire&Mod") fire = item;
+    ASSERT_NE(fire, nullptr);
+    for (bool yes : {false, true}) {
+        EUndoDialog::Push(std::make_unique<EUndoEntry>());
+        Log().clear();
+        EXPECT_TRUE(Activate(editor.get(), fire));
+        ASSERT_TRUE(g_pXMessageBox->GetDialogHolder()->GetDialog()->IsShown());
+        EXPECT_STREQ(g_pXMessageBox->GetDialogHolder()->GetDialog()->GetText().GetText(), "Switch mod?");
+        EXPECT_STREQ(g_pXMessageBox->GetMessage()->GetText().GetText(),
+                     "Current map will be closed - sure to switch mod?");
+        const int count = EUndoDialog::GetCount();
+        answer(yes);
+        // The map is closed: no step of it is kept.
+        EXPECT_EQ(EUndoDialog::GetCount(), yes ? 0 : count);
+        const bool newMap =
+            std::find(Log().begin(), Log().end(), "EAmbientPolygonTool FillSoundList") != Log().end();
+        EXPECT_EQ(newMap, yes);
+        EXPECT_EQ(os::WideToUtf8(ModManager::GetActiveModFolder()), yes ? "a" : "");
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// The editor's view for tests that click at ground points.
+// A main view of known geometry for tests that pick and project.
 
 #include "platform/engine/vcontext.h"
+#include "platform/engine/vrender.h"
 
 namespace editortest {
 

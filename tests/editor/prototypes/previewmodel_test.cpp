@@ -30,11 +30,13 @@ protected:
         return p;
     }
     static bool Alive(const VisBaseEntity_cl* e) { return Vision::Game.IsEntityAlive(e); }
-    // Toggles the editor's "Hide &Ceilings" through its menu entry.
+    // Toggles the editor's "Hide &Ceilings" through its menu entry (which then reads
+    // "Show &Ceilings").
     void ToggleHideCeilings() {
         XMenu* menu = editor->GetHideShowMenu();
         for (int slot = 0; slot < menu->GetChildSlotCount(); ++slot)
-            if (XMenuItem* item = menu->GetItem(slot); item && Shown(*item) == Shown("Hide &Ceilings")) {
+            if (XMenuItem* item = menu->GetItem(slot); item && (Shown(*item) == Shown("Hide &Ceilings") ||
+                                                                Shown(*item) == Shown("Show &Ceilings"))) {
                 Activate(editor.get(), item);
                 return;
             }

@@ -158,6 +158,37 @@ TEST_F(MessageBoxTest, ButtonsAndKeysAnswer) {
     }
 }
 
+// The answer opens a name field: the "n" that answered is not typed into it.
+TEST_F(MessageBoxTest, TheLetterThatAnswersIsNotTypedWhereTheFocusGoesNext) {
+    RecordingWindow* window = AddWindow(XRect{0, 0, 300, 100});
+    auto* field = new XEditBox(XRect{10, 10, 200, 20}, "base:");
+    window->AddChild(field);
+    struct Opener : XListener {
+        XElement* field = nullptr;
+        bool OnEvent(const XEvent* e) override {
+            if (e->mType == 24) g_pXDesktop->SetFocus(field);
+            return true;
+        }
+    } opener;
+    opener.field = field;
+    box->Show(&opener, "Save first?", "Q", 1, nullptr);
+    g_pXDesktop->SetFocus(box->GetButton2());
+    input.KeyDown(140);
+    input.Char('n');
+    input.KeyUp(140);
+    for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_FALSE(Dialog()->IsShown());
+    ASSERT_EQ(g_pXDesktop->GetFocus(), field);
+    EXPECT_STREQ(field->GetText().GetText(), "base:");
+    // The next letter is typed.
+    input.KeyDown(140);
+    input.Char('n');
+    input.KeyUp(140);
+    for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_EQ(std::string(field->GetText().GetText()).find('n') != std::string::npos, true)
+        << field->GetText().GetText();
+}
+
 TEST_F(MessageBoxTest, AClickThroughTheDesktopAnswers) {
     box->Show(&answers, "Go on?", "Q", 1, nullptr);
     const XRect b = box->GetButton1()->GetRect();
