@@ -40,6 +40,11 @@ using namespace mediagen;
 
 const fs::path kTutorialMedia = Q4_BUILD_MEDIA;
 
+uint32_t TutorialMediaTimer() {
+    static uint32_t now = 0;
+    return now += 100;
+}
+
 class TutorialMedia : public ::testing::Test {
 protected:
     TutorialMedia() {
@@ -186,6 +191,15 @@ TEST_F(TutorialMedia, TheLaunchedTrainingRunsOnItsMapPrepared) {
     EXPECT_EQ(training->mPassengers[2].size(), 2u) << "the special unit's two officers";
     EXPECT_GT(training->mPoliceCarCrew, 0) << "the police car comes with its crew";
     EXPECT_TRUE(training->mShuttle[EMissionTutorial::kHeliRescue1]) << "its passenger is boarding";
+    // Half a minute on, the cranes' tags have brought their next moves: crane 1's single
+    // stone went back to its first stack.
+    EScene::SetGameTimer(TutorialMediaTimer); // the cranes' animations run on the game's clock
+    for (int i = 0; i < 300 && !training->mCrane1Forward; ++i) {
+        game->FrameStep(0.1f, SimulationSettings());
+        Vision::Game.RunEntityAnimation(0.1f); // the frame's animation step, as the program's loop has it
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_TRUE(training->mCrane1Forward) << "crane 1 carried its stone back";
     // The last timer: the game's next step asks for the closing notice; answered, the
     // game goes back to the menu's default map and the training is gone.
     training->mFinished = true;
