@@ -322,8 +322,9 @@ EGenericObject* TerminalHydrant() {
 }
 
 // The unit a thing of "locate" and "unit" names: "vehicle <type or prototype> [n]" (the n-th, from 0),
-// "person <order> <n>", "victim" or "id <actor id>" (one the script found before and follows by eye, as a
-// player keeps his eyes on the firefighter he means even when the others change their places).
+// "person <order> <n>", "victim", "id <actor id>" (one the script found before and follows by eye, as a
+// player keeps his eyes on the firefighter he means even when the others change their places) or
+// "named <vehicle name>" (a vehicle the map names, such as a training ground's crane).
 Actor* TerminalUnit(const std::vector<std::string>& words) {
     const std::string kind = words.empty() ? "" : words[0];
     const std::string arg = words.size() > 1 ? words[1] : "";
@@ -333,6 +334,7 @@ Actor* TerminalUnit(const std::vector<std::string>& words) {
         return TerminalSquadPerson(arg.c_str(), words.size() > 2 ? std::atoi(words[2].c_str()) : 0);
     if (kind == "victim") return TerminalVictim();
     if (kind == "id" && GetScene()) return GetScene()->FindActor(std::atoi(arg.c_str()));
+    if (kind == "named" && GetScene()) return GetScene()->FindVehicleByName(arg.c_str());
     // The burning object of the fire incident and the hydrant, for "locate seen".
     if (kind == "fire")
         if (EFireObject* f = TerminalIncidentFire()) return f->mParent ? static_cast<Actor*>(f->mParent) : f;

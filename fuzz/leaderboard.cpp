@@ -19,5 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (table.LoadFromText(text) && table.GetEntryCount() > EFPHighscoreTable::kMaxEntries) __builtin_trap();
     std::string record;
     DecodeLeaderboardQuery(text, record);
+    // Any letters decode; encoding them again with their own salt gives them back.
+    std::string decoded, again;
+    if (DecodeLeaderboardRecord(text, decoded)) {
+        EncodeLeaderboardRecord(decoded, uint8_t((text[0] - 'a') | ((text[1] - 'a') << 4)),
+                                uint8_t((text[2] - 'a') | ((text[3] - 'a') << 4)), again);
+        if (again != text) __builtin_trap();
+    }
     return 0;
 }

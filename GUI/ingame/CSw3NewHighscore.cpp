@@ -224,8 +224,10 @@ void CSw3NewCampaignHighscore::Next() {
 void CSw3NewCampaignHighscore::Publish() {
     const BLString name = CleanLeaderboardName(BLString(mName->GetText().GetText()));
     const int32_t seconds = int32_t(std::trunc(double(mScoreRecord.mMinutes) * 60.0));
-    SendLeaderboardRequest(BuildLeaderboardQuery(GetCampaignProgress()->GetCurrentIndex(), 1, name,
-                                                 mScoreRecord.mPoints, seconds, ComputeContentHash()));
+    BLString query;
+    MakeLeaderboardRecord(GetCampaignProgress()->GetCurrentIndex(), 1, name, mScoreRecord.mPoints, seconds,
+                          ComputeContentFingerprint(), query);
+    SendLeaderboardRequest(query);
     AddToTable();
     Hide();
     sw3::ShowCampaignHighscoreTable(0, true);
@@ -361,7 +363,9 @@ void CSw3NewHighscore::Publish() {
     const EFreeplay* freeplay = EFreeplay::GetRunning();
     if (!mCanPublish || !freeplay) return;
     const BLString name = CleanLeaderboardName(BLString(mName->GetText().GetText()));
-    SendLeaderboardRequest(BuildFreeplayLeaderboardQuery(*freeplay, name, mSeconds));
+    BLString query;
+    freeplay->MakeLeaderboardRecord(name, mSeconds, query);
+    SendLeaderboardRequest(query);
     mUploadSent = true;
     if (!GetOnlineList()) {
         Next();

@@ -242,12 +242,26 @@ int32_t EActionList::Update() {
         }
     }
 
+    // The end hook may clear this very list (a script that sends the owner on with mode 4
+    // as its last action ends): the finished action is held as running until the hook
+    // returns and is deleted then if it left the list meanwhile.
+    auto askFinished = [&](bool& gone) {
+        mRunning = action;
+        mRunningLeft = false;
+        const int answer = AskMission(Hook::Finished, action);
+        mRunning = nullptr;
+        gone = mRunningLeft;
+        mRunningLeft = false;
+        if (gone) delete action;
+        return answer;
+    };
     if (!left) {
+        bool gone = false;
         switch (result) {
             case kActionFinished:
-                if (run && AskMission(Hook::Finished, action) == 1) {
+                if (run && askFinished(gone) == 1) {
                     mStartedNode = nullptr;
-                } else {
+                } else if (!gone) {
                     action->Abort(false);
                     RemoveAction(action);
                     mStartedNode = nullptr;
@@ -258,9 +272,11 @@ int32_t EActionList::Update() {
                 mStartedNode = nullptr;
                 break;
             case kActionRemoveOwner:
-                if (run) AskMission(Hook::Finished, action);
-                action->Abort(false);
-                RemoveAction(action);
+                if (run) askFinished(gone);
+                if (!gone) {
+                    action->Abort(false);
+                    RemoveAction(action);
+                }
                 mStartedNode = nullptr;
                 break;
             default: break;

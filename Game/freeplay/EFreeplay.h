@@ -558,6 +558,9 @@ public:
 
     int32_t GetMode() const { return mMode; }
     int32_t GetPoints() const { return mPoints; }
+    // The encoded leaderboard post of this game's result (LeaderboardQuery.cpp): its town,
+    // its players (1 outside a match), its points and its content fingerprint.
+    void MakeLeaderboardRecord(const BLString& name, int32_t seconds, BLString& out) const;
     // The shift this game belongs to: the local time (file time) at which it was set up,
     // kept through saves, so that a shift ended again after a load is still the same one.
     uint64_t GetShift() const { return mShift; }

@@ -357,9 +357,3 @@ void EFreeplay::SwitchVehicleLightsOn() {
         ObserversNote(std::string("LightsOn ") + vehicle->GetName().ToNarrow().GetText());
     }
 }
-
-// The check of the installed content comes with the leaderboard record; until then every
-// game reports 0.
-int32_t EFreeplay::ComputeContentFingerprint() {
-    return 0;
-}

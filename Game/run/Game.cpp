@@ -9,6 +9,7 @@
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
+#include "Game/mission/missions/EMissionSandbox.h"
 #include "Game/mission/missions/EMissionTutorial.h"
 #include "Game/mission/missions/campaign/EMission01.h"
 #include "Game/mission/missions/campaign/EMission02.h"
@@ -469,6 +470,7 @@ bool Game::LoadMission(int32_t index) {
         case EMission01::kMissionIndex: mission = new EMission01(); break;
         case EMission02::kMissionIndex: mission = new EMission02(); break;
         case EMissionTutorial::kMissionIndex: mission = new EMissionTutorial(); break;
+        case EMissionSandbox::kMissionIndex: mission = new EMissionSandbox(); break;
         default: mission = new EMission(); break;
     }
     if (GetRunningMission() != mission) SetRunningMission(mission);

@@ -23,6 +23,7 @@
 #include "tests/support/consolemark.h"
 #include "tests/support/entitytypes.h"
 #include "tests/support/world/groundworld.h"
+#include "tools/mediagen/t188.h"
 #include "tools/mediagen/town.h"
 #include "tools/mediagen/tut187.h"
 
@@ -38,6 +39,11 @@ namespace fs = std::filesystem;
 using namespace mediagen;
 
 const fs::path kTutorialMedia = Q4_BUILD_MEDIA;
+
+uint32_t TutorialMediaTimer() {
+    static uint32_t now = 0;
+    return now += 100;
+}
 
 class TutorialMedia : public ::testing::Test {
 protected:
@@ -111,16 +117,29 @@ TEST_F(TutorialMedia, TheMapLoadsAndTheTrainingFindsWhatItsLessonsName) {
         EXPECT_NE(S().FindCameraLocation(view), nullptr) << view;
     for (const char* path : {"Fire_Car_Path", "Street_Heli_Path"})
         EXPECT_NE(S().FindPathByNameA(path), nullptr) << path;
+    for (const char* path : TutorialSceneryPaths()) EXPECT_NE(S().FindPathByNameA(path), nullptr) << path;
+    for (const TutorialSceneryPlacement& p : TutorialSceneryPlacements()) {
+        bool found = false;
+        for (auto* n = S().mActors.First(); n; n = S().mActors.Next(n))
+            found = found || strcasecmp(n->value->GetNarrowName().GetText(), p.name) == 0;
+        EXPECT_TRUE(found) << p.name;
+    }
 
     mission = std::make_unique<EMissionTutorial>();
     SetRunningMission(mission.get());
     mission->OnMapLoaded();
     EXPECT_TRUE(mission->GetInfo().IsLoaded()) << "the built parameter file is read";
-    for (int named :
-         {EMissionTutorial::kFireCar, EMissionTutorial::kBurningHouse, EMissionTutorial::kCoolableHouse,
-          EMissionTutorial::kStreetCar, EMissionTutorial::kDummy, EMissionTutorial::kFireDepartment,
-          EMissionTutorial::kStreetHeli, EMissionTutorial::kLandingMarker, EMissionTutorial::kStreetMarker,
-          EMissionTutorial::kIntroHeliDest})
+    for (int named : {EMissionTutorial::kFireCar,         EMissionTutorial::kBurningHouse,
+                      EMissionTutorial::kCoolableHouse,   EMissionTutorial::kStreetCar,
+                      EMissionTutorial::kDummy,           EMissionTutorial::kFireDepartment,
+                      EMissionTutorial::kStreetHeli,      EMissionTutorial::kLandingMarker,
+                      EMissionTutorial::kStreetMarker,    EMissionTutorial::kIntroHeliDest,
+                      EMissionTutorial::kCrane1,          EMissionTutorial::kCrane2,
+                      EMissionTutorial::kStoneDest1Left,  EMissionTutorial::kStoneDest2Right,
+                      EMissionTutorial::kBulldozer,       EMissionTutorial::kDog,
+                      EMissionTutorial::kDogLeader,       EMissionTutorial::kPoliceCar,
+                      EMissionTutorial::kHeliRescue1Dest, EMissionTutorial::kHeliSekDest,
+                      EMissionTutorial::kHeliPoliceDest})
         EXPECT_GE(mission->mNamed[named], 0) << named;
     // The landing mark's centre, which the landing lesson measures from.
     auto* landing = dynamic_cast<ELiquid*>(S().FindLiquid(mission->mNamed[EMissionTutorial::kLandingMarker]));
@@ -157,10 +176,30 @@ TEST_F(TutorialMedia, TheLaunchedTrainingRunsOnItsMapPrepared) {
     auto* heli = dynamic_cast<EVehicle*>(S().FindActor(training->mNamed[EMissionTutorial::kStreetHeli]));
     ASSERT_NE(heli, nullptr);
     EXPECT_GE(heli->GetPassengerCount(), 1) << "the flight doctor";
-    // Its first step starts the intro flight.
+    // Its first step starts the intro flight, and the scenery with it.
     for (int i = 0; i < 5 && !training->mIntroStarted; ++i) game->FrameStep(0.1f, SimulationSettings());
     EXPECT_TRUE(training->mIntroStarted);
     EXPECT_NE(training->mCameraStage, 0);
+    for (int which : {EMissionTutorial::kCrane1, EMissionTutorial::kCrane2}) {
+        auto* crane = dynamic_cast<EGenericObject*>(S().FindActor(training->mNamed[which]));
+        ASSERT_NE(crane, nullptr) << which;
+        EXPECT_TRUE(crane->HasAction("EActionLiftWithCrane") || crane->HasTagAction("takeNextStone"))
+            << "the crane carries its first stone";
+    }
+    EXPECT_FALSE(training->mCrane1Forward) << "crane 1's single stone turned it";
+    EXPECT_EQ(training->mShooters.size(), 2u);
+    EXPECT_EQ(training->mPassengers[2].size(), 2u) << "the special unit's two officers";
+    EXPECT_GT(training->mPoliceCarCrew, 0) << "the police car comes with its crew";
+    EXPECT_TRUE(training->mShuttle[EMissionTutorial::kHeliRescue1]) << "its passenger is boarding";
+    // Half a minute on, the cranes' tags have brought their next moves: crane 1's single
+    // stone went back to its first stack.
+    EScene::SetGameTimer(TutorialMediaTimer); // the cranes' animations run on the game's clock
+    for (int i = 0; i < 300 && !training->mCrane1Forward; ++i) {
+        game->FrameStep(0.1f, SimulationSettings());
+        Vision::Game.RunEntityAnimation(0.1f); // the frame's animation step, as the program's loop has it
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_TRUE(training->mCrane1Forward) << "crane 1 carried its stone back";
     // The last timer: the game's next step asks for the closing notice; answered, the
     // game goes back to the menu's default map and the training is gone.
     training->mFinished = true;

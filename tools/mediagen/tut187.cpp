@@ -22,6 +22,7 @@
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/t188.h"
 #include "tools/mediagen/town.h"
 
 #include <cmath>
@@ -148,6 +149,7 @@ bool FillTutorial(MediaOut& out, EScene& scene) {
         placed.push_back(object);
     }
     for (EGenericObject* object : placed) object->SetTransform(object->mPosition, object->mRotation);
+    if (!AddTutorialScenery(out, scene, g)) return false;
 
     const struct {
         const char* name;

@@ -322,6 +322,7 @@ void EMissionTutorial::Update() {
         VisVector_cl at;
         visible->SetPositionVector(hidden->GetPosition(at));
     }
+    StepShooters();
     StepCameraLessons();
     StepDamping();
     StepMarkers();

@@ -92,7 +92,10 @@ public:
     void OnCameraPathEnded() override;
     int OnActionStart(const char* action, EActionInfo* info) override;
     int OnActionFinished(const char* action, EActionInfo* info) override;
-    int OnActionTag(EGenericObject* /*owner*/, const char* /*tag*/) override { return 1; }
+    int OnActionTag(EGenericObject* owner, const char* tag) override {
+        SceneryTag(owner, tag);
+        return 1;
+    }
     void AfterPlayerCommand(const char* /*command*/, EGenericObject* /*unit*/,
                             EGenericObject* /*target*/) override {}
     bool MayUnitRunCommand(const char* command, EGenericObject* unit, EGenericObject* target) override;
@@ -100,10 +103,8 @@ public:
     void OnTimer(const char* name, float seconds) override;
     bool OnSelect(EGenericObject* object) override;
     bool OnDeselect(EGenericObject* object) override;
-    bool OnShot(EGenericObject* /*shooter*/, EGenericObject* /*target*/,
-                const VisVector_cl* /*hitPoint*/) override {
-        return false;
-    }
+    // No shot has its effect here; the shooter's targets are made whole again.
+    bool OnShot(EGenericObject* shooter, EGenericObject* target, const VisVector_cl* hitPoint) override;
     void OnPersonTreated(EPerson* person) override;
     void GetVehicleCrew(EVehicle* vehicle, BLString& crew) override;
     bool IsPlacementOptionSet() override { return true; }
@@ -122,6 +123,22 @@ public:
     void StartAccidentScene();
     // Back to the main menu once the final notice is confirmed.
     void QuitToMenu();
+
+    // ---- the scenery (EMissionTutorialScenery.cpp) ----
+    // Sets the cranes, the passenger helicopters and the shuttle cars going.
+    void StartScenery();
+    // Crane 1 or 2 carries the next stone of its stack and tags itself for the one after.
+    void RunCrane(int crane);
+    // Every shooter that stands idle waits its pause and shoots at its target again.
+    void StepShooters();
+    // The passenger helicopters (Rescue 1, Rescue 2; SEK) at the start and after a flight.
+    void RunRescueHeli(int heli);
+    void RunSekHeli();
+    // A shuttle car: 1 drives in; 0 (at the end of the way in) sends its crew to the
+    // helicopter and drives out.
+    void RunShuttleCar(int heli, int argument);
+    // A technical or police helicopter after a flight.
+    void RunShuttleHeli(int heli);
 
     // ---- state (all saved unless marked) ----
     bool mFireCarArrived = false, mFirefighterChosen = false, mFirehoseTaken = false,
@@ -194,6 +211,17 @@ private:
     void OpenPanelsAnimated();
     void Instruct(const char16_t* textId);
     void SupervisorVideo(const char16_t* textId);
+
+    // Scenery hooks: a path end or an action start they took (the start's answer, -1 for
+    // none), a finished action, a tag.
+    bool SceneryPathEnd(EPath* path, EGenericObject* object);
+    int SceneryActionStart(const char* action, EActionInfo* info);
+    void SceneryActionFinished(const char* action, EActionInfo* info);
+    void SceneryTag(EGenericObject* owner, const char* tag);
+    EVehicle* SceneryHeli(int heli) const;
+    int FindSceneryHeli(int32_t id) const;
+    // A flight home or to the destination; false when it could not be started.
+    bool FlySceneryHeli(int heli, bool home, float turn);
 
     EGenericObject* Named(int which) const;
     EPerson* PersonById(int32_t id) const;

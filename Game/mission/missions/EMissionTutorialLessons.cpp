@@ -173,6 +173,7 @@ void EMissionTutorial::StartIntro() {
     if (ECutscene* cutscene = GetCutscene()) cutscene->Start(true, true);
     if (EScene* scene = GetScene()) scene->StartCameraPath("cutscene", mIntroCameraSpeed, mIntroCameraSpeed);
     mCameraStage = 1;
+    StartScenery();
     GetTutorialDisplay()->SetHeliCameraIconVisible(false);
 }
 
@@ -475,6 +476,7 @@ void EMissionTutorial::CoolingTask() {
 
 int EMissionTutorial::OnPathEndReached(EPath* path, EGenericObject* object) {
     if (!path || !object) return 0;
+    if (SceneryPathEnd(path, object)) return 0;
     if (object->GetID() == mNamed[kFireCar] &&
         strcasecmp(path->GetNarrowName().GetText(), "Fire_Car_Path") == 0 && !mFireCarArrived) {
         Selectable(object, false);
@@ -544,6 +546,7 @@ bool EMissionTutorial::OnDeselect(EGenericObject* object) {
 
 int EMissionTutorial::OnActionStart(const char* action, EActionInfo* info) {
     if (!info || !info->Owner) return 0;
+    if (const int answer = SceneryActionStart(action, info); answer >= 0) return answer;
     EGenericObject* unit = info->Owner;
     auto* person = dynamic_cast<EPerson*>(unit);
     const int32_t target = info->Data0.GetInt();
@@ -593,6 +596,7 @@ int EMissionTutorial::OnActionStart(const char* action, EActionInfo* info) {
 
 int EMissionTutorial::OnActionFinished(const char* action, EActionInfo* info) {
     if (!info || !info->Owner) return 0;
+    SceneryActionFinished(action, info);
     EGenericObject* unit = info->Owner;
     auto* person = dynamic_cast<EPerson*>(unit);
     const int32_t target = info->Data0.GetInt();

@@ -610,13 +610,14 @@ TEST_F(ResultScreensTest, TwelveGoldMedalsAtOnceShowOnePopUpAndQueueThree) {
 
 TEST(LeaderboardQuery, TheQueryIsLettersAndDecodesToItsCheckedRecord) {
     EXPECT_STREQ(CleanLeaderboardName(BLString("a,b{c}")).GetText(), "a.b(c)");
-    const BLString query = BuildLeaderboardQuery(7, 1, BLString("a.b(c)"), 123456, 3725, 0x12345678u);
+    BLString query;
+    MakeLeaderboardRecord(7, 1, BLString("a.b(c)"), 123456, 3725, 0x12345678, query);
     const std::string text(query.GetText());
     ASSERT_GT(text.size(), 4u);
     for (char c : text) ASSERT_TRUE(c >= 'a' && c <= 'p') << c;
     std::string record;
     ASSERT_TRUE(DecodeLeaderboardQuery(text, record));
-    EXPECT_EQ(record.rfind("7,123456,3725,3430008,", 0), 0u) << record; // 0x345678
+    EXPECT_EQ(record.rfind("1,7,123456,3725,3430008,", 0), 0u) << record; // 0x345678
     EXPECT_EQ(record.substr(record.size() - 7), ",a.b(c)") << record;
     // Any changed letter breaks the check code or the pairs.
     for (size_t at : {size_t(5), text.size() / 2, text.size() - 1}) {
@@ -741,7 +742,7 @@ TEST_F(ResultScreensTest, PublishSendsTheCleanNameAndKeepsTheTypedOneLocally) {
     ASSERT_EQ(address.rfind(path, 0), 0u) << address;
     std::string record;
     ASSERT_TRUE(DecodeLeaderboardQuery(address.substr(path.size()), record));
-    EXPECT_EQ(record.rfind("4,100000,", 0), 0u) << record;
+    EXPECT_EQ(record.rfind("1,4,100000,", 0), 0u) << record;
     EXPECT_EQ(record.substr(record.size() - 7), ",a.b(c)");
     EXPECT_EQ(layer.updates, 3);
     EXPECT_EQ(g_sleeps, 2);

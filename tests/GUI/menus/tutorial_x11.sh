@@ -2,7 +2,8 @@
 # The training as a new player finds it, in a real window on a private Xvfb display of
 # 1024 x 768: main menu -> Campaign -> the first edition -> New campaign. The training
 # starts on its own map, its intro flight runs, and the instructor's first words stand in
-# the instruction box; the program then ends with 0 and no complaint in its log.
+# the instruction box, and the scenery's crane is at work; the program then ends with 0
+# and no complaint in its log.
 # Usage: tutorial_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
 q4=$1
 for tool in xvfb-run xdotool; do
@@ -54,6 +55,11 @@ while :; do
     [ $i -gt 240 ] && { x11_fail "the instructor's welcome was not shown"; exit 1; }
     sleep 0.5
 done
+# Around the ground the scenery works: the first crane is busy with its stones.
+ask "unit named Q4_Crane1" || exit 1
+case "$answer" in
+    *" -"|*"action -") x11_fail "the crane does not work: $answer"; exit 1 ;;
+esac
 # The training's crews are units the media's catalogue names without a person yet.
 x11_expected="?Prototype not found: _upgraded2"
 quit 20 || exit 1

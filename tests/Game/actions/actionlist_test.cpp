@@ -472,6 +472,38 @@ TEST_F(ActionListTest, PushAndRemoveReuseCachedNodes) {
     EXPECT_EQ(EActionList::AllocatedNodeCount(), allocated);
 }
 
+TEST_F(ActionListTest, AnEndHookThatSendsTheOwnerOnClearsTheListSafely) {
+    // The end hook of the finished action pushes with mode 4 on the same list (interrupt
+    // and clear): the finished action goes once, the new one stays.
+    for (int32_t result : {kActionFinished, kActionRemoveOwner}) {
+        EActionList list;
+        Fill(list, {"B"});
+        list.Push(kPushRunFirst, Make("A", {result}));
+        struct SendOn : HookMission {
+            int OnActionFinished(const char* action, EActionInfo* info) override {
+                if (list && !sent) {
+                    sent = true;
+                    list->Push(kPushInterrupt, next);
+                }
+                return HookMission::OnActionFinished(action, info);
+            }
+            EActionList* list = nullptr;
+            EAction* next = nullptr;
+            bool sent = false;
+        } mission;
+        mission.log = &log;
+        mission.list = &list;
+        mission.next = Make("N");
+        log.clear();
+        EXPECT_EQ(list.Update(), result);
+        EXPECT_EQ(Labels(list), Labels_t{"N"}) << result;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "A:deleted"), 1) << result;
+        EXPECT_TRUE(Logged("B:deleted")) << result;
+        list.Update();
+        EXPECT_TRUE(Logged("N:update")) << "the new action runs next";
+    }
+}
+
 // ---- the info record ----
 
 TEST_F(ActionListTest, HookWritesThroughAPointerInTheInfoRecord) {
