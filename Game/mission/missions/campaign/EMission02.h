@@ -102,6 +102,11 @@ public:
     void StartOpeningFlight();
     void StartFinalCutscene();
     void EndFinalCutscene();
+    // The camera moves to the burning block's window (0: the first, 1: the second), where
+    // an explosion throws out the person who then hangs there.
+    void StartHangingCutscene(int which);
+    // The camera moves to the house that explodes.
+    void StartExplodingHouse();
 
     // ---- parameters ("mission02.xml") ----
     float mHint03Time = 30.0f, mHint04Time = 120.0f, mHint09Time = 90.0f, mHint10Time = 30.0f,
@@ -177,5 +182,11 @@ private:
     void SparksTimerExpired(int source);
     void IllTimerExpired();
     void CatMeows();
+    void HangingArrived(int which);
+    void HangingPersonAppears(int which);
+    void HangingPersonFalls(int which);
+    void ExplodingHouseArrived();
+    // Behind the black screen: the intact house gives way to its burning ruin.
+    void SwapExplodedHouse();
     bool IsEvacuationHouse(EGenericObject* house, int& index) const;
 };

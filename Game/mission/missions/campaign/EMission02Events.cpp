@@ -1,19 +1,28 @@
 #include "Game/actions/EAction.h"
+#include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission02.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypechild.h"
 #include "Game/persons/EPerson.h"
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/shapes/spawnpoint.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/forcefield.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/baselib.h"
+#include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 #include "render/ViewHelper.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using missionkit::NameIs;
 using missionkit::Resolve;
@@ -55,6 +64,13 @@ bool SetOnFireAt(EGenericObject* object, const char* fireName) {
     return false;
 }
 
+// An object the story has taken out of the game (or not brought in yet).
+constexpr uint32_t kOutOfStoryFlag = 0x80000000u;
+
+void HideFiled(int32_t id) {
+    if (auto* object = Resolve<EGenericObject>(id)) object->Hide();
+}
+
 bool IsBurning(EGenericObject* object) {
     for (EFireObject* fire : object->mFireChildren)
         if (fire && fire->IsBurning()) return true;
@@ -78,10 +94,176 @@ void EMission02::StartOpeningFlight() {
 }
 
 void EMission02::OnCameraPathEnded() {
-    if (mCutsceneState != kOpeningFlight) return;
+    switch (mCutsceneState) {
+        case kOpeningFlight:
+            EndLetterbox(0.0f);
+            if (ECutscene* cutscene = GetCutscene()) cutscene->End(false, 0.0f);
+            mCutsceneState = kNoCutscene;
+            break;
+        case kHanging1Move: HangingArrived(0); break;
+        case kHanging2Move: HangingArrived(1); break;
+        case kExplodingMove: ExplodingHouseArrived(); break;
+        default: break;
+    }
+}
+
+namespace m02 {
+
+// The timers of the two hanging persons, by which one and what.
+const char* HangingTimer(int which, const char* what) {
+    static const char* const kNames[2][5] = {
+        {"Cutscene_Station9_01_WaitingTimer", "Cutscene_Station9_01_PersonWillBeVisibleTimer",
+         "Timer_HangingPerson01Rescue", "Timer_HangingPerson01FallDown", "09_cutscene01"},
+        {"Cutscene_Station9_02_WaitingTimer", "Cutscene_Station9_02_PersonWillBeVisibleTimer",
+         "Timer_HangingPerson02Rescue", "Timer_HangingPerson02FallDown", "09_cutscene02"}};
+    static const char* const kWhat[5] = {"waiting", "visible", "rescue", "fall", "camera"};
+    for (int i = 0; i < 5; ++i)
+        if (std::strcmp(what, kWhat[i]) == 0) return kNames[which][i];
+    return "";
+}
+
+} // namespace m02
+
+void EMission02::StartHangingCutscene(int which) {
+    missionkit::BeginCutscene(*this, true, false, false);
+    missionkit::MoveCameraTo(HangingTimer(which, "camera"), mStation9TransitionTime);
+    mCutsceneState = which == 0 ? kHanging1Move : kHanging2Move;
+}
+
+void EMission02::HangingArrived(int which) {
+    missionkit::StartTimer(*this, HangingTimer(which, "waiting"), mStation9WaitingTime);
+    if (auto* explosion = Resolve<EGenericObject>(mStation9Explosion[which])) {
+        explosion->StartParticleEffect(true);
+        VisVector_cl at;
+        explosion->GetPosition(at);
+        GetMissionScriptDisplay()->PlaySample3d(u"mod:Audio/FX/destruction/Explosion02.wav", at);
+    }
+    missionkit::StartTimer(*this, HangingTimer(which, "visible"), mStation9VisibleTime);
+    mCutsceneState = kNoCutscene;
+}
+
+void EMission02::HangingPersonAppears(int which) {
+    if (auto* window = Resolve<EGenericObject>(mHangingHouse[which])) {
+        window->Show();
+        window->HideModel();
+    }
+    if (auto* house = Resolve<EGenericObject>(mStation9House[which])) {
+        const EPrototypeChild* smut = nullptr;
+        if (house->mPrototype)
+            for (const auto& child : house->mPrototype->mChildren)
+                if (child && child->mName == u"explodsmut") smut = child.get();
+        if (smut)
+            house->SetChildEnabledByRecord(smut, true);
+        else
+            ConPrintAndLog("?HouseChild not found %S at house %S", u"explodsmut", house->GetName().GetText());
+    }
+    if (auto* person = Resolve<EPerson>(mHanging[which])) {
+        person->Show();
+        ++person->mHoldCounter;
+        person->mScriptValueA = 1;
+        person->RemoveFlags(kOutOfStoryFlag);
+    }
+    mPendingHint20 = true;
+    missionkit::StartTimer(*this, HangingTimer(which, "rescue"), mHangingPersonRescueTime);
+    missionkit::StartTimer(*this, HangingTimer(which, "fall"), mHangingPersonFallDownTime);
+}
+
+void EMission02::HangingPersonFalls(int which) {
+    if (mHangingSaved[which]) return;
+    auto* person = Resolve<EPerson>(mHanging[which]);
+    if (!person) return;
+    person->SetContainingHouse(nullptr);
+    person->SetPlacementMode(6);
+    person->mScriptValueA = 2;
+    --person->mHoldCounter;
+    // He jumps a step back from the window he faces and lands on the street below.
+    const VisVector_cl facing = person->mRotation.GetColumn(0);
+    VisVector_cl spot(person->mPosition.x - 100.0f * facing.x, person->mPosition.y - 100.0f * facing.y,
+                      person->mPosition.z + 150.0f, 1.0f);
+    if (EScene* scene = GetScene()) spot.z = scene->GetGrid().GetFloorHeight(spot);
+    ERouteFinder::Get().FindFreePositionNear(person, spot, 100.0f, 0x2000);
+    person->PushActionJump(kPushInterrupt, spot.x, spot.y, spot.z + 50.0f);
+    person->PushActionBecomeInjured(kPushAppend, 0, 0.2f);
+    PlayHintVoice(u"HINT_M02_22");
+}
+
+void EMission02::StartExplodingHouse() {
+    missionkit::BeginCutscene(*this, true, false, false);
+    missionkit::MoveCameraTo("08_cutscene01", mExplodingTransitionTime);
+    mCutsceneState = kExplodingMove;
+}
+
+void EMission02::ExplodingHouseArrived() {
+    missionkit::StartTimer(*this, "Cutscene_ExplodingHouse_WaitingTimer", mExplodingWaitingTime);
+    std::vector<EGenericObject*> blasts;
+    for (int32_t id : mExplosion08)
+        if (auto* blast = Resolve<EGenericObject>(id)) blasts.push_back(blast);
+    if (blasts.size() == 5) {
+        for (EGenericObject* blast : blasts) blast->StartParticleEffect(true);
+        VisVector_cl at;
+        blasts.front()->GetPosition(at);
+        GetMissionScriptDisplay()->PlaySample3d(u"mod:Audio/FX/destruction/explosion03.wav", at);
+    }
+    EScene* scene = GetScene();
+    auto* house = Resolve<EGenericObject>(mBefore);
+    if (scene && house) {
+        const float radius = 800.0f;
+        const VisVector_cl centre(house->mPosition.x + 0.5f * (house->mBoxMax.x - house->mBoxMin.x),
+                                  house->mPosition.y, house->mBoxMin.z, 1.0f);
+        EForceField field;
+        field.SetPosition(centre);
+        field.SetRadius(radius);
+        field.SetForce(100000.0f);
+        field.SetForceVariation(1.0f);
+        field.SetForceType(1);
+        ESceneGrid& grid = scene->GetGrid();
+        if (grid.FindActorsInSquare(centre.x, centre.y, centre.z, radius, kActorPerson | kActorVehicle)) {
+            const std::vector<Actor*> found(grid.GetResults(), grid.GetResults() + grid.GetResultCount());
+            for (Actor* actor : found) {
+                auto* object = dynamic_cast<EGenericObject*>(actor);
+                if (!object) continue;
+                if (Actor::AsPerson(object) && !object->mPhysicsActive) {
+                    object->ClearActions();
+                    object->EnablePhysics();
+                }
+                if (object->mPhysicsActive) {
+                    object->ApplyForceField(&field);
+                } else if (EVehicle* vehicle = Actor::AsVehicle(object)) {
+                    VisVector_cl at;
+                    vehicle->GetPosition(at);
+                    vehicle->ChangeHealth(-field.GetForceAt(at).GetLength(), 0);
+                }
+            }
+        }
+    }
+    mCutsceneState = kNoCutscene;
+}
+
+void EMission02::SwapExplodedHouse() {
+    HideFiled(mBefore);
+    if (auto* ruin = Resolve<EGenericObject>(mAfter)) {
+        ruin->Show();
+        missionkit::SetOnFire(ruin);
+    }
+    missionkit::SetOnFire(Resolve<EGenericObject>(mLetsBurn));
+    HideFiled(mGlass1);
+    if (auto* glass = Resolve<EGenericObject>(mGlass2)) glass->Show();
+    for (int32_t id : mIntactParts) HideFiled(id);
+    for (int32_t id : mRuinParts)
+        if (auto* part = Resolve<EGenericObject>(id)) part->Show();
+    for (int32_t id : mHiddenVictim)
+        if (auto* victim = Resolve<EPerson>(id)) {
+            victim->Show();
+            ++mInjuredAtStart;
+        }
+    if (auto* area = Resolve<EVirtualObject>(mToBarricade)) {
+        area->SetTerrainType("Barricade");
+        ERouteFinder::Get().UpdateObjectAreas(area);
+    }
     EndLetterbox(0.0f);
     if (ECutscene* cutscene = GetCutscene()) cutscene->End(false, 0.0f);
-    mCutsceneState = kNoCutscene;
+    mCutsceneState = kAfterExploding;
+    mPendingHint19 = true;
 }
 
 void EMission02::StartFinalCutscene() {
@@ -141,7 +323,10 @@ bool EMission02::MayIgnite(EGenericObject* parent, EFireObject* fire) {
     if (!parent) return true;
     const int32_t id = parent->GetID();
     if (id == mMaxlib || id == mMaxlib2) mMaxlibBurns = true;
-    if (id == mBefore && !mBeforeBurning) mBeforeBurning = true;
+    if (id == mBefore && !mBeforeBurning) {
+        mBeforeBurning = true;
+        StartExplodingHouse();
+    }
     for (int i = 0; i < kSparkSources; ++i) {
         if (mSparkStarted[i] || id != mSparkSource[i]) continue;
         const SparkRule& rule = kSparkRules[i];
@@ -180,7 +365,10 @@ bool EMission02::MayIgnite(EGenericObject* parent, EFireObject* fire) {
     if (id == mBeforeSecond) mBeforeSecondBurning = true;
     if (id == mBank) mBankBurning = true;
     for (int s = 0; s < 2; ++s)
-        if (id == mStation9House[s]) mStation9Burning[s] = true;
+        if (id == mStation9House[s] && !mStation9Burning[s]) {
+            mStation9Burning[s] = true;
+            StartHangingCutscene(s);
+        }
     int evak = 0;
     if (IsEvacuationHouse(parent, evak) && !mEvakBurning[evak]) {
         if (!mEvacuated[evak]) {
@@ -302,7 +490,28 @@ void EMission02::OnTimer(const char* name, float /*seconds*/) {
         IllTimerExpired();
     } else if (Is(name, "Timer_MissionFinishedTimer")) {
         mMissionFinished = true;
+    } else if (Is(name, "Cutscene_ExplodingHouse_WaitingTimer")) {
+        // The bars close to a black screen, behind which the house gives way.
+        if (ECutscene* cutscene = GetCutscene()) cutscene->EndLetterbox(0.0f, true, mExplodingBlackTime);
+        missionkit::StartTimer(*this, "Cutscene_ExplodingHouse_FadeOutBarTimer", mExplodingBlackTime);
+    } else if (Is(name, "Cutscene_ExplodingHouse_FadeOutBarTimer")) {
+        SwapExplodedHouse();
     } else {
+        for (int which = 0; which < 2; ++which) {
+            if (Is(name, HangingTimer(which, "waiting"))) {
+                EndLetterbox(0.0f);
+                if (ECutscene* cutscene = GetCutscene()) cutscene->End(true, mStation9TransitionTime);
+                mCutsceneState = which == 0 ? kAfterHanging1 : kAfterHanging2;
+                if (auto* explosion = Resolve<EGenericObject>(mStation9Explosion[which]))
+                    explosion->StopParticleEffect();
+            } else if (Is(name, HangingTimer(which, "visible"))) {
+                HangingPersonAppears(which);
+            } else if (Is(name, HangingTimer(which, "rescue"))) {
+                if (!mHangingSaved[which]) PlayHintVoice(u"HINT_M02_21");
+            } else if (Is(name, HangingTimer(which, "fall"))) {
+                HangingPersonFalls(which);
+            }
+        }
         for (int i = 0; i < kSparkSources; ++i)
             if (Is(name, kSparkRules[i].timer)) SparksTimerExpired(i);
     }
