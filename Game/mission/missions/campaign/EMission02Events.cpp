@@ -17,11 +17,14 @@
 #include "platform/os/random.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
 #include "render/ViewHelper.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using missionkit::NameIs;
@@ -69,6 +72,18 @@ constexpr uint32_t kOutOfStoryFlag = 0x80000000u;
 
 void HideFiled(int32_t id) {
     if (auto* object = Resolve<EGenericObject>(id)) object->Hide();
+}
+
+// A person still stands on the house: a short vertical ray through his feet meets it.
+bool StandsOn(EPerson* person, EGenericObject* house) {
+    EScene* scene = GetScene();
+    if (!person || !house || !scene) return false;
+    const VisVector_cl& at = person->mPosition;
+    TraceHitRecord hit;
+    if (!TraceRay(VisVector_cl(at.x, at.y, at.z + 50.0f, 1.0f), VisVector_cl(at.x, at.y, at.z - 50.0f, 1.0f),
+                  TRACE_ENGINE, hit, nullptr, person->mEntity))
+        return false;
+    return hit.object && scene->FindObjectByEntity(hit.object) == house;
 }
 
 bool IsBurning(EGenericObject* object) {
@@ -344,13 +359,9 @@ bool EMission02::MayIgnite(EGenericObject* parent, EFireObject* fire) {
         missionkit::StartTimer(*this, rule.timer, mSparkTime[i]);
     }
     // The tree burning with the cat still in it loses the cat.
-    if (id == mTree && !mCatRescued && !mCatLost) {
-        mCatLost = true;
-        if (auto* cat = Resolve<EGenericObject>(mCat)) {
-            cat->Hide();
-            cat->AddFlags(0x80000000u);
-        }
-    }
+    if (id == mTree && !mCatRescued && !mCatLost) LoseCat();
+    for (int i = 0; i < 2; ++i)
+        if (id == mRoofHouse[i]) StrikeRoofPersons(parent, 6, "becomeInjured");
     if (id == mBuilding04 && !mBuilding04Burning) {
         mBuilding04Burning = true;
         // The fire reaches the woman inside: she is found collapsed and contaminated.
@@ -400,6 +411,90 @@ void EMission02::SparksTimerExpired(int source) {
         SetOnFireAt(target, rule.targetFire);
     else
         missionkit::SetOnFire(target);
+}
+
+void EMission02::LoseCat() {
+    mCatLost = true;
+    if (auto* cat = Resolve<EGenericObject>(mCat)) {
+        cat->Hide();
+        cat->AddFlags(kOutOfStoryFlag);
+        mLeaving.push_back(cat->GetID());
+    }
+}
+
+void EMission02::StrikeRoofPersons(EGenericObject* house, int maxWait, const char* tag) {
+    if (!house) return;
+    for (const RoofEntry& entry : mRoof) {
+        if (entry.mHouse != house->GetID()) continue;
+        auto* person = Resolve<EPerson>(entry.mPerson);
+        if (!person || !person->IsHealthy() || !StandsOn(person, house)) continue;
+        person->PushActionWait(kPushInterrupt, float(rand() % maxWait));
+        person->PushActionTag(kPushAppend, tag);
+    }
+}
+
+void EMission02::OnBurntOut(EGenericObject* object) {
+    if (!object) return;
+    const int32_t id = object->GetID();
+    for (int i = 0; i < 2; ++i)
+        if (id == mRoofHouse[i]) StrikeRoofPersons(object, 3, "becomeDead");
+    if (id != mBuilding04) return;
+    auto* woman = Resolve<EPerson>(mInjured04);
+    if (!woman || !StandsOn(woman, object)) return;
+    // The blast kills the woman still lying in the house.
+    woman->SetContainingHouse(nullptr);
+    woman->KillByAttacker(EPerson::kReasonFire, object);
+    AddStatistic("Civil deaths", 1);
+    AddStatistic("Person deaths", 1);
+    --mContaminatedCount;
+    mContaminationChanged = true;
+    woman->Hide();
+    mLeaving.push_back(woman->GetID());
+}
+
+void EMission02::Update() {
+    // Those the story took out leave the scene here, outside every actor's own step.
+    if (EScene* scene = GetScene(); scene && !mLeaving.empty())
+        for (int32_t id : std::exchange(mLeaving, {}))
+            if (Actor* actor = scene->FindActor(id)) scene->DeleteActor(actor);
+    EMission::Update();
+}
+
+bool EMission02::RescueThroughWindow(EPerson* rescuer, EGenericObject* window) {
+    auto* ladder = Resolve<EVehicle>(mLadder);
+    if (!rescuer || !window || !ladder) return false;
+    VisVector_cl below;
+    ladder->GetPosition(below);
+    if (window->GetID() == mCatHouse) {
+        auto* cat = Resolve<EPerson>(mCat);
+        if (!cat || mCatRescued || mCatLost) return false;
+        cat->SetContainingHouse(nullptr);
+        rescuer->KeepOnlyCurrentAction();
+        rescuer->SetLedObject(cat->GetID());
+        rescuer->PushActionWait(kPushAppend, 2.0f);
+        rescuer->PushActionBasketDown(kPushAppend, below.x, below.y, below.z);
+        rescuer->PushActionUnlinkPerson(kPushAppend);
+        rescuer->PushActionTag(kPushAppend, "catRescued");
+        mCatRescued = true;
+        return true;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (window->GetID() != mHangingHouse[i]) continue;
+        auto* hanging = Resolve<EPerson>(mHanging[i]);
+        if (!hanging) return false;
+        hanging->SetContainingHouse(nullptr);
+        // The script lets go of him: the rescuer holds him now.
+        if (hanging->mScriptValueA == 1) hanging->mScriptValueA = 2;
+        --hanging->mHoldCounter;
+        rescuer->KeepOnlyCurrentAction();
+        rescuer->PushActionLinkPerson(kPushAppend, hanging);
+        rescuer->PushActionWait(kPushAppend, 1.0f);
+        rescuer->PushActionBasketDown(kPushAppend, below.x, below.y, below.z);
+        rescuer->PushActionUnlinkPerson(kPushAppend);
+        mHangingSaved[i] = true;
+        return true;
+    }
+    return false;
 }
 
 // --- Commands --------------------------------------------------------------------------------
@@ -528,6 +623,8 @@ int EMission02::OnActionStart(const char* action, EActionInfo* info) {
         auto* ladder = dynamic_cast<EVehicle*>(target);
         if (person && person->IsFirefighter() && ladder && ladder->GetVehicleType() == 6)
             mLadder = ladder->GetID();
+    } else if (Is(action, "EActionEnterHouse")) {
+        if (RescueThroughWindow(dynamic_cast<EPerson*>(owner), target)) return 1;
     } else if (Is(action, "EActionEvacuate")) {
         int index = 0;
         if (IsEvacuationHouse(target, index) && !mEvacuated[index]) {
@@ -555,6 +652,13 @@ int EMission02::OnActionFinished(const char* action, EActionInfo* info) {
     } else if (Is(action, "EActionEvacuatePerson") && vehicle && vehicle->GetVehicleType() == 102 && target) {
         for (const RoofEntry& entry : mRoof)
             if (entry.mPerson == target->GetID()) mRoofPersonEvacuated = true;
+    } else if (Is(action, "EActionUseEquipment") && person && target && target->GetID() == mTree &&
+               person->mEquipment == 4 && (target->mObjectFlags & 0x200) && !mCatRescued && !mCatLost) {
+        // The tree cut down with the chainsaw takes the cat with it.
+        LoseCat();
+    } else if (Is(action, "EActionJump") && person && (person->mScriptValueA & 1)) {
+        person->mScriptValueA = 2;
+        --person->mHoldCounter;
     } else if (Is(action, "EActionJumppadBlowup") && target) {
         for (int i = 0; i < 2; ++i)
             if (target->GetID() == mHangingHouse[i]) mHangingSaved[i] = true;
@@ -564,14 +668,27 @@ int EMission02::OnActionFinished(const char* action, EActionInfo* info) {
 
 int EMission02::OnActionTag(EGenericObject* owner, const char* tag) {
     auto* person = dynamic_cast<EPerson*>(owner);
-    if (Is(tag, "catRescued") && person && person->GetID() == mCat) {
-        if (person->mLifeState == EPerson::kHealthy) {
-            person->RemoveFlags(0x2000);
-            person->mEscapePathName = BLWString(u"02_escapeway");
-            person->SetFleeing(true, false, false);
+    // The rescuer's tag, once he is down with the cat: the cat runs off.
+    if (Is(tag, "catRescued")) {
+        if (auto* cat = Resolve<EPerson>(mCat); cat && cat->mLifeState == EPerson::kHealthy) {
+            cat->RemoveFlags(0x2000);
+            VisVector_cl spot(cat->mPosition.x - 50.0f, cat->mPosition.y, cat->mPosition.z, 1.0f);
+            if (ERouteFinder::Get().FindFreePositionNear(cat, spot, 100.0f, 0)) cat->SetPositionVector(spot);
+            cat->mEscapePathName = BLWString(u"02_escapeway");
+            cat->SetFleeing(true, false, false);
         }
         mCatRescued = true;
         missionkit::AwardOnce(kCatAchievement);
+    }
+    if (Is(tag, "becomeDead") && person && person->mLifeState != EPerson::kDead) {
+        mRoof.erase(std::remove_if(mRoof.begin(), mRoof.end(),
+                                   [&](const RoofEntry& e) { return e.mPerson == person->GetID(); }),
+                    mRoof.end());
+        person->KillByAttacker(EPerson::kReasonFire, nullptr);
+        person->RemoveFlags(0x1000000);
+        AddStatistic("Civil deaths", 1);
+        AddStatistic("Person deaths", 1);
+        return kActionRemoveOwner;
     }
     if (Is(tag, "evakPerson_becomeInjured") && person && person->IsHealthy()) {
         person->Kill(0, false, -1);

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -754,6 +755,113 @@ TEST_F(Mission02Test, TheExplodingHouseGivesWayToItsBurningRuinBehindTheBlackScr
     EXPECT_NE(std::find(said.begin(), said.end(), "HINT_M02_19"), said.end());
     EXPECT_FALSE(m.mPendingHint19);
     GetTerrainTypes()->Clear();
+}
+
+// A firefighter climbing from the ladder's basket into the tree house or a hanging
+// person's window brings the one waiting there down instead of going in; without the
+// ladder he only goes in.
+TEST_F(Mission02Test, TheBasketBringsTheCatAndTheHangingPersonDown) {
+    auto* catHouse = map.File(new EOpenHouse(), "02_op_dlkonly");
+    auto* window = map.File(new EOpenHouse(), "09_oh01_dlkandjumppad");
+    EPerson* hanging = map.Person("09_hangingperson01", 1);
+    EVehicle* ladder = map.Get<EVehicle>("squad6");
+    ladder->SetPosition(400.0f, 300.0f, 0.0f);
+    EMission02& m = Loaded();
+    const auto info = [](EGenericObject* owner, Actor* target) {
+        EActionInfo i;
+        i.Owner = owner;
+        i.Data0.SetInt(target ? target->GetID() : -1);
+        return i;
+    };
+    const auto actions = [](EGenericObject* unit) {
+        std::vector<std::string> names;
+        if (EActionList* list = unit->GetActionList())
+            for (auto* n = list->GetHead(); n; n = n->next) names.push_back(n->value->GetName());
+        return names;
+    };
+    EActionInfo intoCat = info(firefighter, catHouse);
+    EXPECT_EQ(m.OnActionStart("EActionEnterHouse", &intoCat), 0) << "no ladder yet: he goes in";
+    EXPECT_FALSE(m.mCatRescued);
+    EActionInfo basket = info(firefighter, ladder);
+    m.OnActionStart("EActionEnterBasket", &basket);
+    EXPECT_EQ(m.mLadder, ladder->GetID());
+    EXPECT_EQ(m.OnActionStart("EActionEnterHouse", &intoCat), 1) << "the entering is skipped";
+    EXPECT_TRUE(m.mCatRescued);
+    EXPECT_EQ(firefighter->mLedObjectId, cat->GetID());
+    EXPECT_EQ(actions(firefighter), (std::vector<std::string>{"EActionWait", "EActionBasketDown",
+                                                              "EActionUnlinkPerson", "EActionTag"}));
+    // Down with the cat, his tag lets it run off.
+    GetAchievements()->mRecords[EMission02::kCatAchievement].mAchieved = false;
+    script.log.clear();
+    EXPECT_EQ(m.OnActionTag(firefighter, "catRescued"), 1);
+    EXPECT_EQ(cat->mEscapePathName, BLWString(u"02_escapeway"));
+    EXPECT_EQ(script.log, std::vector<std::string>{"achievement 3"});
+
+    firefighter->GetActionList()->Clear();
+    hanging->mScriptValueA = 1;
+    hanging->mHoldCounter = 1;
+    EActionInfo intoWindow = info(firefighter, window);
+    EXPECT_EQ(m.OnActionStart("EActionEnterHouse", &intoWindow), 1);
+    EXPECT_TRUE(m.mHangingSaved[0]);
+    EXPECT_FALSE(m.mHangingSaved[1]);
+    EXPECT_EQ(hanging->mScriptValueA, 2) << "the script lets go of him";
+    EXPECT_EQ(hanging->mHoldCounter, 0);
+    EXPECT_EQ(actions(firefighter), (std::vector<std::string>{"EActionLinkPerson", "EActionWait",
+                                                              "EActionBasketDown", "EActionUnlinkPerson"}));
+    // Saved, he never falls.
+    Said();
+    m.OnTimer("Timer_HangingPerson01FallDown", 60.0f);
+    EXPECT_EQ(Said(), std::vector<std::string>{});
+}
+
+// The chainsaw on the tree while the cat sits in it loses the cat for good, as the fire
+// does; a jump ends the script's hold on a person.
+TEST_F(Mission02Test, TheChainsawLosesTheCatAndAJumpEndsTheHold) {
+    auto* tree = map.File(new EObject(), "02_tree");
+    EMission02& m = Loaded();
+    EActionInfo cut;
+    cut.Owner = firefighter;
+    cut.Data0.SetInt(tree->GetID());
+    for (const auto& [equipment, flags, lost] :
+         {std::tuple{4, 0u, false}, {1, 0x200u, false}, {4, 0x200u, true}}) {
+        SCOPED_TRACE(std::to_string(equipment) + " " + std::to_string(flags));
+        firefighter->mEquipment = equipment;
+        tree->mObjectFlags = flags;
+        m.OnActionFinished("EActionUseEquipment", &cut);
+        EXPECT_EQ(m.mCatLost, lost);
+    }
+    EXPECT_TRUE(cat->mHidden);
+    const int32_t catId = cat->GetID();
+    m.Update();
+    EXPECT_EQ(scene->FindActor(catId), nullptr) << "gone from the scene at the next step";
+    script.log.clear();
+    m.OnTimer("Timer_CatMeowsTimer", 50.0f);
+    EXPECT_EQ(script.log, std::vector<std::string>{}) << "no more meowing";
+
+    roof1->mScriptValueA = 1;
+    roof1->mHoldCounter = 1;
+    EActionInfo jump;
+    jump.Owner = roof1;
+    m.OnActionFinished("EActionJump", &jump);
+    EXPECT_EQ(roof1->mScriptValueA, 2);
+    EXPECT_EQ(roof1->mHoldCounter, 0);
+    m.OnActionFinished("EActionJump", &jump);
+    EXPECT_EQ(roof1->mHoldCounter, 0) << "released once";
+}
+
+// A roof person the blast reaches dies and leaves the roof list and the scene.
+TEST_F(Mission02Test, TheDeathTagCountsTheRoofPersonAndTakesHimOut) {
+    EMission02& m = Loaded();
+    ASSERT_EQ(m.mRoof.size(), 2u);
+    const int civil = m.GetStatistic("Civil deaths"), all = m.GetStatistic("Person deaths");
+    EXPECT_EQ(m.OnActionTag(roof1, "becomeDead"), kActionRemoveOwner);
+    EXPECT_EQ(m.mRoof.size(), 1u);
+    EXPECT_EQ(m.mRoof[0].mPerson, roof2->GetID());
+    EXPECT_EQ(m.GetStatistic("Civil deaths"), civil + 1);
+    EXPECT_EQ(m.GetStatistic("Person deaths"), all + 1);
+    roof2->mLifeState = EPerson::kDead;
+    EXPECT_EQ(m.OnActionTag(roof2, "becomeDead"), 1) << "dead already: the tag only ends";
+    EXPECT_EQ(m.mRoof.size(), 1u);
 }
 
 } // namespace
