@@ -4,7 +4,8 @@
 // house, emitter, spawn point and person its script files is there, sparks carry a fire
 // to the next house through the houses' named fire points, a wrecked ladder is replaced by
 // the one that waits beyond the map's edge, and the burning library ends the day with the
-// convoy and success. A second run fails the mission as a player may: five civilians die.
+// convoy and success. A second run sets a roof on fire under the man who stands on it, and
+// fails the mission as a player may: five civilians die.
 
 #include "GUI/menus/CSw3LocalCampaignHighscore.h"
 #include "Game/mission/ECampaignProgress.h"
@@ -140,7 +141,7 @@ TEST_F(CampaignMission02, TheSecondMissionFollowsTheFirstAndEndsWithTheConvoy) {
         << "no success after the convoy";
 }
 
-TEST_F(CampaignMission02, TheFifthCivilianDeathFailsTheMission) {
+TEST_F(CampaignMission02, AManFallsOnHisBurningRoofAndTheFifthCivilianDeathFailsTheMission) {
     GameApp app;
     ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
     q4_tutorialenabled.SetBool(false);
@@ -149,6 +150,17 @@ TEST_F(CampaignMission02, TheFifthCivilianDeathFailsTheMission) {
     ASSERT_NE(mission, nullptr);
     ASSERT_TRUE(FlightOver(app, *mission));
     ASSERT_EQ(mission->mMaxDeadCivilians, 5);
+    // The fire reaches the roof a man stands on: he collapses there within five seconds.
+    ASSERT_FALSE(mission->mRoof.empty());
+    const EMission02::RoofEntry roof = mission->mRoof.front();
+    auto* onRoof = missionkit::Resolve<EPerson>(roof.mPerson);
+    EFireObject* roofFire = FireOf(roof.mHouse, "FireObject2");
+    ASSERT_NE(onRoof, nullptr);
+    ASSERT_NE(roofFire, nullptr);
+    roofFire->Ignite();
+    EXPECT_TRUE(RunUntil(app, 6.0f, [&] { return !onRoof->IsHealthy(); }))
+        << "the roof's fire did not reach him";
+    EXPECT_TRUE(mission->mBecomeInjuredHint) << "he fell by the roof's tag: the ray found him on that house";
     std::vector<EPerson*> ill;
     for (const EMission02::IllEntry& entry : mission->mIll)
         if (auto* person = missionkit::Resolve<EPerson>(entry.mPerson)) ill.push_back(person);
