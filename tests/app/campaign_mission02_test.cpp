@@ -4,8 +4,9 @@
 // house, emitter, spawn point and person its script files is there, sparks carry a fire
 // to the next house through the houses' named fire points, a wrecked ladder is replaced by
 // the one that waits beyond the map's edge, and the burning library ends the day with the
-// convoy and success. A second run sets a roof on fire under the man who stands on it, and
-// fails the mission as a player may: five civilians die.
+// convoy and success. A second run sets a roof on fire under the man who stands on it,
+// plays the hanging person's and the exploding house's scenes, and fails the mission as a
+// player may: five civilians die.
 
 #include "GUI/menus/CSw3LocalCampaignHighscore.h"
 #include "Game/mission/ECampaignProgress.h"
@@ -13,6 +14,7 @@
 #include "Game/mission/missions/campaign/EMission02.h"
 #include "Game/persons/EPerson.h"
 #include "Game/shapes/spawnpoint.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/state/GameVariables.h"
 #include "re_dodeziz/variable.h"
 #include "tests/app/freeplay_session.h"
@@ -141,7 +143,7 @@ TEST_F(CampaignMission02, TheSecondMissionFollowsTheFirstAndEndsWithTheConvoy) {
         << "no success after the convoy";
 }
 
-TEST_F(CampaignMission02, AManFallsOnHisBurningRoofAndTheFifthCivilianDeathFailsTheMission) {
+TEST_F(CampaignMission02, TheStoryRunsOnItsMapAndTheFifthCivilianDeathFailsTheMission) {
     GameApp app;
     ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
     q4_tutorialenabled.SetBool(false);
@@ -161,6 +163,39 @@ TEST_F(CampaignMission02, AManFallsOnHisBurningRoofAndTheFifthCivilianDeathFails
     EXPECT_TRUE(RunUntil(app, 6.0f, [&] { return !onRoof->IsHealthy(); }))
         << "the roof's fire did not reach him";
     EXPECT_TRUE(mission->mBecomeInjuredHint) << "he fell by the roof's tag: the ray found him on that house";
+    // The burning block throws its first hanging person to the window, and the camera
+    // comes back once the scene is over.
+    EFireObject* block = FireOf(mission->mStation9House[0], "FireObject1");
+    auto* hanging = missionkit::Resolve<EPerson>(mission->mHanging[0]);
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(hanging, nullptr);
+    EXPECT_TRUE(hanging->mHidden);
+    block->Ignite();
+    EXPECT_EQ(mission->mCutsceneState, EMission02::kHanging1Move);
+    ASSERT_TRUE(RunUntil(app, 20.0f, [&] { return mission->mCutsceneState == EMission02::kAfterHanging1; }))
+        << "the hanging person's scene did not end: " << mission->mCutsceneState;
+    EXPECT_FALSE(hanging->mHidden) << "he hangs at the window";
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return !mission->GetCutscene()->IsRunning(); }));
+    // The house that explodes: behind the black screen its burning ruin and its victims.
+    EFireObject* intact = FireOf(mission->mBefore, "FireObject1");
+    auto* ruin = missionkit::Resolve<EGenericObject>(mission->mAfter);
+    ASSERT_NE(intact, nullptr);
+    ASSERT_NE(ruin, nullptr);
+    intact->Ignite();
+    EXPECT_EQ(mission->mCutsceneState, EMission02::kExplodingMove);
+    ASSERT_TRUE(RunUntil(app, 20.0f, [&] { return mission->mCutsceneState == EMission02::kAfterExploding; }))
+        << "the exploding house's scene did not end: " << mission->mCutsceneState;
+    EXPECT_FALSE(ruin->mHidden);
+    EXPECT_TRUE(ruin->IsAnyFireChildBurning());
+    EXPECT_TRUE(missionkit::Resolve<EGenericObject>(mission->mBefore)->mHidden);
+    for (int32_t id : mission->mHiddenVictim) EXPECT_FALSE(missionkit::Resolve<EPerson>(id)->mHidden);
+    EXPECT_STREQ(missionkit::Resolve<EVirtualObject>(mission->mToBarricade)->GetTerrainType().GetText(),
+                 "Barricade");
+    // The bars keep the application's clock, which a headless game outruns.
+    ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return !mission->GetCutscene()->IsRunning(); }))
+        << "the black screen did not lift";
+    EXPECT_EQ(Game::Current()->GetMissionResult(), 0);
+
     std::vector<EPerson*> ill;
     for (const EMission02::IllEntry& entry : mission->mIll)
         if (auto* person = missionkit::Resolve<EPerson>(entry.mPerson)) ill.push_back(person);
