@@ -733,6 +733,7 @@ void EMission02::OnPersonSpawned(EPerson* person, const char* pathName) {
     const bool east = NameIs(person, "evak01_spawn") || NameIs(person, "evak02_spawn");
     target.x += east ? dx : -dx;
     target.y += float(50 + rand() % 50);
+    ERouteFinder::Get().FindFreePositionNear(person, target, 1000.0f, 0x2000);
     person->MoveToPosition(4, target, false);
     ++person->mHoldCounter;
     person->PushActionTag(0, "evakPerson_becomeInjured");
