@@ -75,7 +75,7 @@ void EMission::ResetReinforcementCounter(int32_t key) {
 namespace {
 
 bool IsWaiting(const EVehicle* vehicle) {
-    return vehicle && vehicle->mWaitingToArrive && vehicle->mHidden;
+    return vehicle && vehicle->mWaitForMission && vehicle->mHidden;
 }
 
 // The first waiting, hidden vehicle of the type in the scene's vehicle map.
@@ -94,6 +94,8 @@ EVehicle* FindWaitingVehicle(int32_t vehicleType) {
 void EMission::BringInVehicle(EVehicle* vehicle) {
     if (!IsWaiting(vehicle)) return;
     const float heading = HeadingFromMatrix(vehicle->mRotation);
+    // Called in, it waits no longer: a second call before it shows itself leaves it on its way.
+    vehicle->mWaitForMission = false;
     vehicle->ClearActions();
     vehicle->PushActionWait(kPushAppend, vehicle->mArrivalDelay);
     // It shows itself where it collides with nothing and drives (a helicopter flies,

@@ -298,6 +298,7 @@ public:
     int32_t mStartEntryPointId = -1;
     float mArrivalDelay = 0.0f;
     float mReturnDelay = 0.0f;
+    // Waits hidden at its start point until the mission brings it in.
     bool mWaitForMission = false;
     float mMaxSteerAngle = 45.0f;
     float mEndangeredStart = 0.0f;
@@ -313,8 +314,6 @@ public:
     bool mIgnoreDamage = false;
     float mExplosionCountdown = -1.0f;
     static constexpr int kIncidentMarksVersion = 293;
-    // A vehicle a mission keeps hidden until it lets it enter.
-    bool mWaitingToArrive = false;
     // The damage smoke and the explosion that stays on the wreck, and their names.
     ParticleEffect* mSmokeEffect = nullptr;
     ParticleEffect* mExplosionEffect = nullptr;

@@ -367,7 +367,7 @@ TEST_F(ObjectsMedia, EveryModelReadsThroughTheEngine) {
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_r"), 0);
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_l"), 0);
     }
-    EXPECT_EQ(persons, 10) << "nine people and the street dog";
+    EXPECT_EQ(persons, 11) << "nine people, the street dog and the stretcher team";
 }
 
 // The animation set holds every name of the table with its length, and the playing
@@ -486,6 +486,8 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
                 {10, {"cannon"}},
                 {8, {"cannon"}},
                 {7, {"spotlight"}},
+                // The tow truck stands on the equipment truck's body, light mast and all.
+                {4, {"spotlight"}},
                 {6, {"base", "l1", "l2", "l3", "l4", "basket", "cannon"}},
                 {1, {"base", "arm", "arm2", "arm3", "arm4", "hook"}},
                 {102, {"liftarm"}},
@@ -524,11 +526,11 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 40)
+    EXPECT_EQ(vehicles, 42)
         << "eighteen of ours (two of them carried models, two the drone vans, one the horse-drawn "
            "engine), six support vehicles (two the command cars), five helicopters, two drones, three civil "
            "cars, the bus, the taxi, the train, the delivery van, the "
-           "plunder's truck and the television helicopter";
+           "plunder's truck, the television helicopter, the doctor's car and the tow truck";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.
     for (const char16_t* code : {u"Fire Department/bh", u"Police/sekhc"}) {
@@ -554,7 +556,9 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
           u"mod:/Models/Objects/ObjectChildren/fgr_t_stretcher02.MODEL", u"mod:/Textures/helirope.dds"})
         EXPECT_TRUE(BLFileSystem::Exists(BLWString(file))) << BLWString(file).ToNarrow().GetText();
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
-    EXPECT_EQ(persons, 12) << "nine people, the street dog, the amok driver and the meteor's trapped one";
+    EXPECT_EQ(persons, 14)
+        << "nine people, the street dog, the amok driver, the meteor's trapped one and the "
+           "stretcher team with its single bearer";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
@@ -1312,8 +1316,9 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
         }
         for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     }
-    EXPECT_EQ(played, 12 * int(table.size()))
-        << "nine people, the street dog, the amok driver and the meteor's trapped one";
+    EXPECT_EQ(played, 14 * int(table.size()))
+        << "nine people, the street dog, the amok driver, the meteor's trapped one and the stretcher team "
+           "with its single bearer";
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);

@@ -31,7 +31,7 @@ protected:
         auto* v = new EVehicle();
         v->SetVehicleType(type);
         v->mHidden = hidden;
-        v->mWaitingToArrive = waiting;
+        v->mWaitForMission = waiting;
         v->mArrivalDelay = delay;
         return static_cast<EVehicle*>(scene->AddActor(v, false));
     }
@@ -111,6 +111,11 @@ TEST_F(ReinforcementTest, OnlyHiddenWaitingVehiclesAreBroughtIn) {
     EXPECT_EQ(FirstWait(visible), 9.0f);
     EXPECT_EQ(FirstWait(parked), 9.0f);
     mission.BringInVehicleById(waiting->mID);
+    EXPECT_EQ(FirstWait(waiting), 3.0f);
+    // On its way, it is no longer waiting: a second call does not start it over.
+    EXPECT_FALSE(mission.IsVehicleOfTypeWaiting(10));
+    waiting->mArrivalDelay = 7.0f;
+    mission.BringInVehicleOfType(10);
     EXPECT_EQ(FirstWait(waiting), 3.0f);
 }
 

@@ -69,6 +69,7 @@ public:
     EMission02();
     ~EMission02() override;
 
+    void Update() override;
     int CheckResult() override;
     BLWString GetFailureTextId() override;
     BLWString GetFailureSupervisorId() override;
@@ -96,12 +97,19 @@ public:
     int OnActionStart(const char* action, EActionInfo* info) override;
     int OnActionFinished(const char* action, EActionInfo* info) override;
     int OnActionTag(EGenericObject* owner, const char* tag) override;
+    // An object exploded or burnt out.
+    void OnBurntOut(EGenericObject* object) override;
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
 
     void StartOpeningFlight();
     void StartFinalCutscene();
     void EndFinalCutscene();
+    // The camera moves to the burning block's window (0: the first, 1: the second), where
+    // an explosion throws out the person who then hangs there.
+    void StartHangingCutscene(int which);
+    // The camera moves to the house that explodes.
+    void StartExplodingHouse();
 
     // ---- parameters ("mission02.xml") ----
     float mHint03Time = 30.0f, mHint04Time = 120.0f, mHint09Time = 90.0f, mHint10Time = 30.0f,
@@ -142,6 +150,8 @@ public:
     int32_t mCivilInjuryHintAt = 6, mCivilDeathHintAt = 3;
     std::vector<RoofEntry> mRoof;
     std::vector<IllEntry> mIll;
+    // Taken out by the story this step; they leave the scene at the next step.
+    std::vector<int32_t> mLeaving;
 
     // ---- counters ----
     int32_t mRoles[kRoleCount] = {0, 0, 0, 0};
@@ -177,5 +187,19 @@ private:
     void SparksTimerExpired(int source);
     void IllTimerExpired();
     void CatMeows();
+    // The cat is gone for good: burnt with its tree or cut down with it.
+    void LoseCat();
+    // The roof persons of the house who still stand on it and are not injured: each waits
+    // up to `maxWait` - 1 seconds, then the tag.
+    void StrikeRoofPersons(EGenericObject* house, int maxWait, const char* tag);
+    // A rescuer who climbs from the ladder's basket into the window: true when he takes
+    // the one waiting there down with him.
+    bool RescueThroughWindow(EPerson* rescuer, EGenericObject* window);
+    void HangingArrived(int which);
+    void HangingPersonAppears(int which);
+    void HangingPersonFalls(int which);
+    void ExplodingHouseArrived();
+    // Behind the black screen: the intact house gives way to its burning ruin.
+    void SwapExplodedHouse();
     bool IsEvacuationHouse(EGenericObject* house, int& index) const;
 };

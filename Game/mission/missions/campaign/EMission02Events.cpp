@@ -1,19 +1,31 @@
 #include "Game/actions/EAction.h"
+#include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission02.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypechild.h"
 #include "Game/persons/EPerson.h"
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/shapes/spawnpoint.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/forcefield.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/baselib.h"
+#include "re_dodeziz/console/console.h"
+#include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
 #include "render/ViewHelper.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 using missionkit::NameIs;
 using missionkit::Resolve;
@@ -55,6 +67,25 @@ bool SetOnFireAt(EGenericObject* object, const char* fireName) {
     return false;
 }
 
+// An object the story has taken out of the game (or not brought in yet).
+constexpr uint32_t kOutOfStoryFlag = 0x80000000u;
+
+void HideFiled(int32_t id) {
+    if (auto* object = Resolve<EGenericObject>(id)) object->Hide();
+}
+
+// A person still stands on the house: a short vertical ray through his feet meets it.
+bool StandsOn(EPerson* person, EGenericObject* house) {
+    EScene* scene = GetScene();
+    if (!person || !house || !scene) return false;
+    const VisVector_cl& at = person->mPosition;
+    TraceHitRecord hit;
+    if (!TraceRay(VisVector_cl(at.x, at.y, at.z + 50.0f, 1.0f), VisVector_cl(at.x, at.y, at.z - 50.0f, 1.0f),
+                  TRACE_ENGINE, hit, nullptr, person->mEntity))
+        return false;
+    return hit.object && scene->FindObjectByEntity(hit.object) == house;
+}
+
 bool IsBurning(EGenericObject* object) {
     for (EFireObject* fire : object->mFireChildren)
         if (fire && fire->IsBurning()) return true;
@@ -78,10 +109,176 @@ void EMission02::StartOpeningFlight() {
 }
 
 void EMission02::OnCameraPathEnded() {
-    if (mCutsceneState != kOpeningFlight) return;
+    switch (mCutsceneState) {
+        case kOpeningFlight:
+            EndLetterbox(0.0f);
+            if (ECutscene* cutscene = GetCutscene()) cutscene->End(false, 0.0f);
+            mCutsceneState = kNoCutscene;
+            break;
+        case kHanging1Move: HangingArrived(0); break;
+        case kHanging2Move: HangingArrived(1); break;
+        case kExplodingMove: ExplodingHouseArrived(); break;
+        default: break;
+    }
+}
+
+namespace m02 {
+
+// The timers of the two hanging persons, by which one and what.
+const char* HangingTimer(int which, const char* what) {
+    static const char* const kNames[2][5] = {
+        {"Cutscene_Station9_01_WaitingTimer", "Cutscene_Station9_01_PersonWillBeVisibleTimer",
+         "Timer_HangingPerson01Rescue", "Timer_HangingPerson01FallDown", "09_cutscene01"},
+        {"Cutscene_Station9_02_WaitingTimer", "Cutscene_Station9_02_PersonWillBeVisibleTimer",
+         "Timer_HangingPerson02Rescue", "Timer_HangingPerson02FallDown", "09_cutscene02"}};
+    static const char* const kWhat[5] = {"waiting", "visible", "rescue", "fall", "camera"};
+    for (int i = 0; i < 5; ++i)
+        if (std::strcmp(what, kWhat[i]) == 0) return kNames[which][i];
+    return "";
+}
+
+} // namespace m02
+
+void EMission02::StartHangingCutscene(int which) {
+    missionkit::BeginCutscene(*this, true, false, false);
+    missionkit::MoveCameraTo(HangingTimer(which, "camera"), mStation9TransitionTime);
+    mCutsceneState = which == 0 ? kHanging1Move : kHanging2Move;
+}
+
+void EMission02::HangingArrived(int which) {
+    missionkit::StartTimer(*this, HangingTimer(which, "waiting"), mStation9WaitingTime);
+    if (auto* explosion = Resolve<EGenericObject>(mStation9Explosion[which])) {
+        explosion->StartParticleEffect(true);
+        VisVector_cl at;
+        explosion->GetPosition(at);
+        GetMissionScriptDisplay()->PlaySample3d(u"mod:Audio/FX/destruction/Explosion02.wav", at);
+    }
+    missionkit::StartTimer(*this, HangingTimer(which, "visible"), mStation9VisibleTime);
+    mCutsceneState = kNoCutscene;
+}
+
+void EMission02::HangingPersonAppears(int which) {
+    if (auto* window = Resolve<EGenericObject>(mHangingHouse[which])) {
+        window->Show();
+        window->HideModel();
+    }
+    if (auto* house = Resolve<EGenericObject>(mStation9House[which])) {
+        const EPrototypeChild* smut = nullptr;
+        if (house->mPrototype)
+            for (const auto& child : house->mPrototype->mChildren)
+                if (child && child->mName == u"explodsmut") smut = child.get();
+        if (smut)
+            house->SetChildEnabledByRecord(smut, true);
+        else
+            ConPrintAndLog("?HouseChild not found %S at house %S", u"explodsmut", house->GetName().GetText());
+    }
+    if (auto* person = Resolve<EPerson>(mHanging[which])) {
+        person->Show();
+        ++person->mHoldCounter;
+        person->mScriptValueA = 1;
+        person->RemoveFlags(kOutOfStoryFlag);
+    }
+    mPendingHint20 = true;
+    missionkit::StartTimer(*this, HangingTimer(which, "rescue"), mHangingPersonRescueTime);
+    missionkit::StartTimer(*this, HangingTimer(which, "fall"), mHangingPersonFallDownTime);
+}
+
+void EMission02::HangingPersonFalls(int which) {
+    if (mHangingSaved[which]) return;
+    auto* person = Resolve<EPerson>(mHanging[which]);
+    if (!person) return;
+    person->SetContainingHouse(nullptr);
+    person->SetPlacementMode(6);
+    person->mScriptValueA = 2;
+    --person->mHoldCounter;
+    // He jumps a step back from the window he faces and lands on the street below.
+    const VisVector_cl facing = person->mRotation.GetColumn(0);
+    VisVector_cl spot(person->mPosition.x - 100.0f * facing.x, person->mPosition.y - 100.0f * facing.y,
+                      person->mPosition.z + 150.0f, 1.0f);
+    if (EScene* scene = GetScene()) spot.z = scene->GetGrid().GetFloorHeight(spot);
+    ERouteFinder::Get().FindFreePositionNear(person, spot, 100.0f, 0x2000);
+    person->PushActionJump(kPushInterrupt, spot.x, spot.y, spot.z + 50.0f);
+    person->PushActionBecomeInjured(kPushAppend, 0, 0.2f);
+    PlayHintVoice(u"HINT_M02_22");
+}
+
+void EMission02::StartExplodingHouse() {
+    missionkit::BeginCutscene(*this, true, false, false);
+    missionkit::MoveCameraTo("08_cutscene01", mExplodingTransitionTime);
+    mCutsceneState = kExplodingMove;
+}
+
+void EMission02::ExplodingHouseArrived() {
+    missionkit::StartTimer(*this, "Cutscene_ExplodingHouse_WaitingTimer", mExplodingWaitingTime);
+    std::vector<EGenericObject*> blasts;
+    for (int32_t id : mExplosion08)
+        if (auto* blast = Resolve<EGenericObject>(id)) blasts.push_back(blast);
+    if (blasts.size() == 5) {
+        for (EGenericObject* blast : blasts) blast->StartParticleEffect(true);
+        VisVector_cl at;
+        blasts.front()->GetPosition(at);
+        GetMissionScriptDisplay()->PlaySample3d(u"mod:Audio/FX/destruction/explosion03.wav", at);
+    }
+    EScene* scene = GetScene();
+    auto* house = Resolve<EGenericObject>(mBefore);
+    if (scene && house) {
+        const float radius = 800.0f;
+        const VisVector_cl centre(house->mPosition.x + 0.5f * (house->mBoxMax.x - house->mBoxMin.x),
+                                  house->mPosition.y, house->mBoxMin.z, 1.0f);
+        EForceField field;
+        field.SetPosition(centre);
+        field.SetRadius(radius);
+        field.SetForce(100000.0f);
+        field.SetForceVariation(1.0f);
+        field.SetForceType(1);
+        ESceneGrid& grid = scene->GetGrid();
+        if (grid.FindActorsInSquare(centre.x, centre.y, centre.z, radius, kActorPerson | kActorVehicle)) {
+            const std::vector<Actor*> found(grid.GetResults(), grid.GetResults() + grid.GetResultCount());
+            for (Actor* actor : found) {
+                auto* object = dynamic_cast<EGenericObject*>(actor);
+                if (!object) continue;
+                if (Actor::AsPerson(object) && !object->mPhysicsActive) {
+                    object->ClearActions();
+                    object->EnablePhysics();
+                }
+                if (object->mPhysicsActive) {
+                    object->ApplyForceField(&field);
+                } else if (EVehicle* vehicle = Actor::AsVehicle(object)) {
+                    VisVector_cl at;
+                    vehicle->GetPosition(at);
+                    vehicle->ChangeHealth(-field.GetForceAt(at).GetLength(), 0);
+                }
+            }
+        }
+    }
+    mCutsceneState = kNoCutscene;
+}
+
+void EMission02::SwapExplodedHouse() {
+    HideFiled(mBefore);
+    if (auto* ruin = Resolve<EGenericObject>(mAfter)) {
+        ruin->Show();
+        missionkit::SetOnFire(ruin);
+    }
+    missionkit::SetOnFire(Resolve<EGenericObject>(mLetsBurn));
+    HideFiled(mGlass1);
+    if (auto* glass = Resolve<EGenericObject>(mGlass2)) glass->Show();
+    for (int32_t id : mIntactParts) HideFiled(id);
+    for (int32_t id : mRuinParts)
+        if (auto* part = Resolve<EGenericObject>(id)) part->Show();
+    for (int32_t id : mHiddenVictim)
+        if (auto* victim = Resolve<EPerson>(id)) {
+            victim->Show();
+            ++mInjuredAtStart;
+        }
+    if (auto* area = Resolve<EVirtualObject>(mToBarricade)) {
+        area->SetTerrainType("Barricade");
+        ERouteFinder::Get().UpdateObjectAreas(area);
+    }
     EndLetterbox(0.0f);
     if (ECutscene* cutscene = GetCutscene()) cutscene->End(false, 0.0f);
-    mCutsceneState = kNoCutscene;
+    mCutsceneState = kAfterExploding;
+    mPendingHint19 = true;
 }
 
 void EMission02::StartFinalCutscene() {
@@ -141,7 +338,10 @@ bool EMission02::MayIgnite(EGenericObject* parent, EFireObject* fire) {
     if (!parent) return true;
     const int32_t id = parent->GetID();
     if (id == mMaxlib || id == mMaxlib2) mMaxlibBurns = true;
-    if (id == mBefore && !mBeforeBurning) mBeforeBurning = true;
+    if (id == mBefore && !mBeforeBurning) {
+        mBeforeBurning = true;
+        StartExplodingHouse();
+    }
     for (int i = 0; i < kSparkSources; ++i) {
         if (mSparkStarted[i] || id != mSparkSource[i]) continue;
         const SparkRule& rule = kSparkRules[i];
@@ -159,13 +359,9 @@ bool EMission02::MayIgnite(EGenericObject* parent, EFireObject* fire) {
         missionkit::StartTimer(*this, rule.timer, mSparkTime[i]);
     }
     // The tree burning with the cat still in it loses the cat.
-    if (id == mTree && !mCatRescued && !mCatLost) {
-        mCatLost = true;
-        if (auto* cat = Resolve<EGenericObject>(mCat)) {
-            cat->Hide();
-            cat->AddFlags(0x80000000u);
-        }
-    }
+    if (id == mTree && !mCatRescued && !mCatLost) LoseCat();
+    for (int i = 0; i < 2; ++i)
+        if (id == mRoofHouse[i]) StrikeRoofPersons(parent, 6, "becomeInjured");
     if (id == mBuilding04 && !mBuilding04Burning) {
         mBuilding04Burning = true;
         // The fire reaches the woman inside: she is found collapsed and contaminated.
@@ -180,7 +376,10 @@ bool EMission02::MayIgnite(EGenericObject* parent, EFireObject* fire) {
     if (id == mBeforeSecond) mBeforeSecondBurning = true;
     if (id == mBank) mBankBurning = true;
     for (int s = 0; s < 2; ++s)
-        if (id == mStation9House[s]) mStation9Burning[s] = true;
+        if (id == mStation9House[s] && !mStation9Burning[s]) {
+            mStation9Burning[s] = true;
+            StartHangingCutscene(s);
+        }
     int evak = 0;
     if (IsEvacuationHouse(parent, evak) && !mEvakBurning[evak]) {
         if (!mEvacuated[evak]) {
@@ -212,6 +411,90 @@ void EMission02::SparksTimerExpired(int source) {
         SetOnFireAt(target, rule.targetFire);
     else
         missionkit::SetOnFire(target);
+}
+
+void EMission02::LoseCat() {
+    mCatLost = true;
+    if (auto* cat = Resolve<EGenericObject>(mCat)) {
+        cat->Hide();
+        cat->AddFlags(kOutOfStoryFlag);
+        mLeaving.push_back(cat->GetID());
+    }
+}
+
+void EMission02::StrikeRoofPersons(EGenericObject* house, int maxWait, const char* tag) {
+    if (!house) return;
+    for (const RoofEntry& entry : mRoof) {
+        if (entry.mHouse != house->GetID()) continue;
+        auto* person = Resolve<EPerson>(entry.mPerson);
+        if (!person || !person->IsHealthy() || !StandsOn(person, house)) continue;
+        person->PushActionWait(kPushInterrupt, float(rand() % maxWait));
+        person->PushActionTag(kPushAppend, tag);
+    }
+}
+
+void EMission02::OnBurntOut(EGenericObject* object) {
+    if (!object) return;
+    const int32_t id = object->GetID();
+    for (int i = 0; i < 2; ++i)
+        if (id == mRoofHouse[i]) StrikeRoofPersons(object, 3, "becomeDead");
+    if (id != mBuilding04) return;
+    auto* woman = Resolve<EPerson>(mInjured04);
+    if (!woman || !StandsOn(woman, object)) return;
+    // The blast kills the woman still lying in the house.
+    woman->SetContainingHouse(nullptr);
+    woman->KillByAttacker(EPerson::kReasonFire, object);
+    AddStatistic("Civil deaths", 1);
+    AddStatistic("Person deaths", 1);
+    --mContaminatedCount;
+    mContaminationChanged = true;
+    woman->Hide();
+    mLeaving.push_back(woman->GetID());
+}
+
+void EMission02::Update() {
+    // Those the story took out leave the scene here, outside every actor's own step.
+    if (EScene* scene = GetScene(); scene && !mLeaving.empty())
+        for (int32_t id : std::exchange(mLeaving, {}))
+            if (Actor* actor = scene->FindActor(id)) scene->DeleteActor(actor);
+    EMission::Update();
+}
+
+bool EMission02::RescueThroughWindow(EPerson* rescuer, EGenericObject* window) {
+    auto* ladder = Resolve<EVehicle>(mLadder);
+    if (!rescuer || !window || !ladder) return false;
+    VisVector_cl below;
+    ladder->GetPosition(below);
+    if (window->GetID() == mCatHouse) {
+        auto* cat = Resolve<EPerson>(mCat);
+        if (!cat || mCatRescued || mCatLost) return false;
+        cat->SetContainingHouse(nullptr);
+        rescuer->KeepOnlyCurrentAction();
+        rescuer->SetLedObject(cat->GetID());
+        rescuer->PushActionWait(kPushAppend, 2.0f);
+        rescuer->PushActionBasketDown(kPushAppend, below.x, below.y, below.z);
+        rescuer->PushActionUnlinkPerson(kPushAppend);
+        rescuer->PushActionTag(kPushAppend, "catRescued");
+        mCatRescued = true;
+        return true;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (window->GetID() != mHangingHouse[i]) continue;
+        auto* hanging = Resolve<EPerson>(mHanging[i]);
+        if (!hanging) return false;
+        hanging->SetContainingHouse(nullptr);
+        // The script lets go of him: the rescuer holds him now.
+        if (hanging->mScriptValueA == 1) hanging->mScriptValueA = 2;
+        --hanging->mHoldCounter;
+        rescuer->KeepOnlyCurrentAction();
+        rescuer->PushActionLinkPerson(kPushAppend, hanging);
+        rescuer->PushActionWait(kPushAppend, 1.0f);
+        rescuer->PushActionBasketDown(kPushAppend, below.x, below.y, below.z);
+        rescuer->PushActionUnlinkPerson(kPushAppend);
+        mHangingSaved[i] = true;
+        return true;
+    }
+    return false;
 }
 
 // --- Commands --------------------------------------------------------------------------------
@@ -302,7 +585,28 @@ void EMission02::OnTimer(const char* name, float /*seconds*/) {
         IllTimerExpired();
     } else if (Is(name, "Timer_MissionFinishedTimer")) {
         mMissionFinished = true;
+    } else if (Is(name, "Cutscene_ExplodingHouse_WaitingTimer")) {
+        // The bars close to a black screen, behind which the house gives way.
+        if (ECutscene* cutscene = GetCutscene()) cutscene->EndLetterbox(0.0f, true, mExplodingBlackTime);
+        missionkit::StartTimer(*this, "Cutscene_ExplodingHouse_FadeOutBarTimer", mExplodingBlackTime);
+    } else if (Is(name, "Cutscene_ExplodingHouse_FadeOutBarTimer")) {
+        SwapExplodedHouse();
     } else {
+        for (int which = 0; which < 2; ++which) {
+            if (Is(name, HangingTimer(which, "waiting"))) {
+                EndLetterbox(0.0f);
+                if (ECutscene* cutscene = GetCutscene()) cutscene->End(true, mStation9TransitionTime);
+                mCutsceneState = which == 0 ? kAfterHanging1 : kAfterHanging2;
+                if (auto* explosion = Resolve<EGenericObject>(mStation9Explosion[which]))
+                    explosion->StopParticleEffect();
+            } else if (Is(name, HangingTimer(which, "visible"))) {
+                HangingPersonAppears(which);
+            } else if (Is(name, HangingTimer(which, "rescue"))) {
+                if (!mHangingSaved[which]) PlayHintVoice(u"HINT_M02_21");
+            } else if (Is(name, HangingTimer(which, "fall"))) {
+                HangingPersonFalls(which);
+            }
+        }
         for (int i = 0; i < kSparkSources; ++i)
             if (Is(name, kSparkRules[i].timer)) SparksTimerExpired(i);
     }
@@ -319,6 +623,8 @@ int EMission02::OnActionStart(const char* action, EActionInfo* info) {
         auto* ladder = dynamic_cast<EVehicle*>(target);
         if (person && person->IsFirefighter() && ladder && ladder->GetVehicleType() == 6)
             mLadder = ladder->GetID();
+    } else if (Is(action, "EActionEnterHouse")) {
+        if (RescueThroughWindow(dynamic_cast<EPerson*>(owner), target)) return 1;
     } else if (Is(action, "EActionEvacuate")) {
         int index = 0;
         if (IsEvacuationHouse(target, index) && !mEvacuated[index]) {
@@ -346,6 +652,13 @@ int EMission02::OnActionFinished(const char* action, EActionInfo* info) {
     } else if (Is(action, "EActionEvacuatePerson") && vehicle && vehicle->GetVehicleType() == 102 && target) {
         for (const RoofEntry& entry : mRoof)
             if (entry.mPerson == target->GetID()) mRoofPersonEvacuated = true;
+    } else if (Is(action, "EActionUseEquipment") && person && target && target->GetID() == mTree &&
+               person->mEquipment == 4 && (target->mObjectFlags & 0x200) && !mCatRescued && !mCatLost) {
+        // The tree cut down with the chainsaw takes the cat with it.
+        LoseCat();
+    } else if (Is(action, "EActionJump") && person && (person->mScriptValueA & 1)) {
+        person->mScriptValueA = 2;
+        --person->mHoldCounter;
     } else if (Is(action, "EActionJumppadBlowup") && target) {
         for (int i = 0; i < 2; ++i)
             if (target->GetID() == mHangingHouse[i]) mHangingSaved[i] = true;
@@ -355,14 +668,27 @@ int EMission02::OnActionFinished(const char* action, EActionInfo* info) {
 
 int EMission02::OnActionTag(EGenericObject* owner, const char* tag) {
     auto* person = dynamic_cast<EPerson*>(owner);
-    if (Is(tag, "catRescued") && person && person->GetID() == mCat) {
-        if (person->mLifeState == EPerson::kHealthy) {
-            person->RemoveFlags(0x2000);
-            person->mEscapePathName = BLWString(u"02_escapeway");
-            person->SetFleeing(true, false, false);
+    // The rescuer's tag, once he is down with the cat: the cat runs off.
+    if (Is(tag, "catRescued")) {
+        if (auto* cat = Resolve<EPerson>(mCat); cat && cat->mLifeState == EPerson::kHealthy) {
+            cat->RemoveFlags(0x2000);
+            VisVector_cl spot(cat->mPosition.x - 50.0f, cat->mPosition.y, cat->mPosition.z, 1.0f);
+            if (ERouteFinder::Get().FindFreePositionNear(cat, spot, 100.0f, 0)) cat->SetPositionVector(spot);
+            cat->mEscapePathName = BLWString(u"02_escapeway");
+            cat->SetFleeing(true, false, false);
         }
         mCatRescued = true;
         missionkit::AwardOnce(kCatAchievement);
+    }
+    if (Is(tag, "becomeDead") && person && person->mLifeState != EPerson::kDead) {
+        mRoof.erase(std::remove_if(mRoof.begin(), mRoof.end(),
+                                   [&](const RoofEntry& e) { return e.mPerson == person->GetID(); }),
+                    mRoof.end());
+        person->KillByAttacker(EPerson::kReasonFire, nullptr);
+        person->RemoveFlags(0x1000000);
+        AddStatistic("Civil deaths", 1);
+        AddStatistic("Person deaths", 1);
+        return kActionRemoveOwner;
     }
     if (Is(tag, "evakPerson_becomeInjured") && person && person->IsHealthy()) {
         person->Kill(0, false, -1);
@@ -407,6 +733,7 @@ void EMission02::OnPersonSpawned(EPerson* person, const char* pathName) {
     const bool east = NameIs(person, "evak01_spawn") || NameIs(person, "evak02_spawn");
     target.x += east ? dx : -dx;
     target.y += float(50 + rand() % 50);
+    ERouteFinder::Get().FindFreePositionNear(person, target, 1000.0f, 0x2000);
     person->MoveToPosition(4, target, false);
     ++person->mHoldCounter;
     person->PushActionTag(0, "evakPerson_becomeInjured");

@@ -15,6 +15,8 @@
 #include "Game/objects/EObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/shapes/spawnpoint.h"
+#include "Game/shapes/terraintypes.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/state/Game.h"
 #include "platform/os/random.h"
 #include "tests/support/missions/manifestscene.h"
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -642,6 +645,223 @@ TEST_F(Mission02Test, RemindersPlayOnlyWhileTheirTaskIsOpen) {
     EXPECT_FALSE(m.mHealHintDone) << "not contaminated";
     m.AfterPlayerCommand("Heal", medic, ill2);
     EXPECT_TRUE(m.mHealHintDone);
+}
+
+// The burning block's explosion throws a person to its window; unless he is saved there,
+// he jumps after the fall-down time. Saved, he only waits for his rescuer.
+TEST_F(Mission02Test, AHangingPersonAppearsAfterTheBlastAndJumpsUnlessSaved) {
+    map.File(new EHouse(), "sparks09a_09_building01");
+    auto* window = map.File(new EOpenHouse(), "09_oh01_dlkandjumppad");
+    EPerson* hanging = map.Person("09_hangingperson01", 1);
+    map.File(new EObject(), "09_explosion01");
+    scene->AddCameraLocation("09_cutscene01", VisVector_cl(0, 0, 900, 1), VisVector_cl(90, 25, 0, 1));
+    Fire("sparks09a_09_building01", "FireObject1");
+    for (bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved" : "not saved");
+        EMission02& m = Loaded();
+        m.OnCameraPathEnded();
+        EXPECT_TRUE(hanging->mHidden);
+        EXPECT_TRUE(window->mHidden);
+        EXPECT_EQ(hanging->mHoldCounter, 0);
+        auto* fire = map.Get<EGenericObject>("sparks09a_09_building01")->mFireChildren.front();
+        fire->mBurning = false;
+        fire->Ignite();
+        EXPECT_EQ(m.mCutsceneState, EMission02::kHanging1Move);
+        EXPECT_TRUE(m.GetCutscene()->IsRunning());
+        m.OnCameraPathEnded(); // the camera is at the window
+        EXPECT_EQ(m.mCutsceneState, EMission02::kNoCutscene);
+        script.log.clear();
+        Step(2.9f);
+        EXPECT_TRUE(hanging->mHidden) << "not before the visible time";
+        Step(0.2f);
+        EXPECT_FALSE(hanging->mHidden);
+        EXPECT_FALSE(window->mHidden);
+        EXPECT_EQ(hanging->mHoldCounter, 1);
+        EXPECT_EQ(hanging->mScriptValueA, 1);
+        EXPECT_EQ(hanging->mObjectFlags & 0x80000000u, 0u);
+        EXPECT_TRUE(m.mPendingHint20);
+        EXPECT_EQ(m.mCutsceneState, EMission02::kAfterHanging1) << "the waiting time ended the scene";
+        m.mHangingSaved[0] = saved;
+        Said();
+        Step(30.0f);
+        EXPECT_EQ(Said(), saved ? std::vector<std::string>{} : std::vector<std::string>{"HINT_M02_21"});
+        Step(30.0f);
+        EXPECT_EQ(Said(), saved ? std::vector<std::string>{} : std::vector<std::string>{"HINT_M02_22"});
+        EXPECT_EQ(hanging->mScriptValueA, saved ? 1 : 2);
+        EXPECT_EQ(hanging->mHoldCounter, saved ? 1 : 0);
+        const EAction* first = hanging->GetActionList() ? hanging->GetActionList()->GetFirst() : nullptr;
+        if (!saved) {
+            ASSERT_NE(first, nullptr);
+            EXPECT_STREQ(first->GetName(), "EActionJump");
+        }
+        hanging->Hide();
+        hanging->AddFlags(0x80000000u);
+        hanging->mHoldCounter = 0;
+        hanging->mScriptValueA = 0;
+        window->Hide();
+        if (hanging->GetActionList()) hanging->GetActionList()->Clear();
+    }
+}
+
+// The house's fire brings the blast: the bars close to black, and behind the black screen
+// the house gives way to its burning ruin, its victims and the barricade around it.
+TEST_F(Mission02Test, TheExplodingHouseGivesWayToItsBurningRuinBehindTheBlackScreen) {
+    EFireObject* intact = Fire("s1_08_before", "FireObject1");
+    EFireObject* ruinFire = Fire("s2_08_after", "FireObject1");
+    map.File(new EOpenHouse(), "08_letsburn");
+    EFireObject* nextDoor = Fire("08_letsburn", "FireObject1");
+    auto* glass1 = map.File(new EObject(), "s1_glas");
+    auto* glass2 = map.File(new EObject(), "s2_glas");
+    auto* part = map.File(new EObject(), "s1");
+    for (int i = 1; i <= 5; ++i) map.File(new EObject(), "08_explosion0" + std::to_string(i));
+    auto* barricade = map.File(new EVirtualObject(), "s2_08_tobarricade");
+    // The terrain table with the type the ruin's surroundings take.
+    std::string terrains = "\xFF\xFE";
+    for (const char* c = "<terrains><terrain name=\"Freely accessible\"/><terrain name=\"Barricade\">"
+                         "<car value=\"0\"/></terrain></terrains>";
+         *c; ++c)
+        terrains += std::string{*c, '\0'};
+    mod.Write("Specs/terrain.xml", terrains);
+    GetTerrainTypes()->Load();
+    scene->AddCameraLocation("08_cutscene01", VisVector_cl(0, 0, 900, 1), VisVector_cl(90, 30, 0, 1));
+    EMission02& m = Loaded();
+    m.OnCameraPathEnded();
+    EXPECT_TRUE(glass2->mHidden);
+    const int injured = m.mInjuredAtStart;
+    intact->Ignite();
+    EXPECT_EQ(m.mCutsceneState, EMission02::kExplodingMove);
+    m.OnCameraPathEnded();
+    EXPECT_EQ(m.mCutsceneState, EMission02::kNoCutscene);
+    script.log.clear();
+    Step(4.1f);
+    EXPECT_TRUE(m.GetTimers().IsRunning(BLString("Cutscene_ExplodingHouse_FadeOutBarTimer")));
+    EXPECT_FALSE(map.Get<EGenericObject>("s1_08_before")->mHidden) << "not before the screen is black";
+    Step(2.1f);
+    EXPECT_TRUE(map.Get<EGenericObject>("s1_08_before")->mHidden);
+    EXPECT_FALSE(map.Get<EGenericObject>("s2_08_after")->mHidden);
+    EXPECT_TRUE(ruinFire->IsBurning());
+    EXPECT_TRUE(nextDoor->IsBurning());
+    EXPECT_TRUE(glass1->mHidden);
+    EXPECT_FALSE(glass2->mHidden);
+    EXPECT_TRUE(part->mHidden);
+    for (int32_t id : m.mRuinParts) EXPECT_FALSE(scene->FindActor(id)->mHidden);
+    EXPECT_FALSE(victim->mHidden);
+    EXPECT_EQ(m.mInjuredAtStart, injured + 1) << "the victim found counts";
+    EXPECT_STREQ(barricade->GetTerrainType().GetText(), "Barricade");
+    EXPECT_EQ(m.mCutsceneState, EMission02::kAfterExploding);
+    Said();
+    m.OnCutsceneEnded();
+    const std::vector<std::string> said = Said();
+    EXPECT_NE(std::find(said.begin(), said.end(), "HINT_M02_19"), said.end());
+    EXPECT_FALSE(m.mPendingHint19);
+    GetTerrainTypes()->Clear();
+}
+
+// A firefighter climbing from the ladder's basket into the tree house or a hanging
+// person's window brings the one waiting there down instead of going in; without the
+// ladder he only goes in.
+TEST_F(Mission02Test, TheBasketBringsTheCatAndTheHangingPersonDown) {
+    auto* catHouse = map.File(new EOpenHouse(), "02_op_dlkonly");
+    auto* window = map.File(new EOpenHouse(), "09_oh01_dlkandjumppad");
+    EPerson* hanging = map.Person("09_hangingperson01", 1);
+    EVehicle* ladder = map.Get<EVehicle>("squad6");
+    ladder->SetPosition(400.0f, 300.0f, 0.0f);
+    EMission02& m = Loaded();
+    const auto info = [](EGenericObject* owner, Actor* target) {
+        EActionInfo i;
+        i.Owner = owner;
+        i.Data0.SetInt(target ? target->GetID() : -1);
+        return i;
+    };
+    const auto actions = [](EGenericObject* unit) {
+        std::vector<std::string> names;
+        if (EActionList* list = unit->GetActionList())
+            for (auto* n = list->GetHead(); n; n = n->next) names.push_back(n->value->GetName());
+        return names;
+    };
+    EActionInfo intoCat = info(firefighter, catHouse);
+    EXPECT_EQ(m.OnActionStart("EActionEnterHouse", &intoCat), 0) << "no ladder yet: he goes in";
+    EXPECT_FALSE(m.mCatRescued);
+    EActionInfo basket = info(firefighter, ladder);
+    m.OnActionStart("EActionEnterBasket", &basket);
+    EXPECT_EQ(m.mLadder, ladder->GetID());
+    EXPECT_EQ(m.OnActionStart("EActionEnterHouse", &intoCat), 1) << "the entering is skipped";
+    EXPECT_TRUE(m.mCatRescued);
+    EXPECT_EQ(firefighter->mLedObjectId, cat->GetID());
+    EXPECT_EQ(actions(firefighter), (std::vector<std::string>{"EActionWait", "EActionBasketDown",
+                                                              "EActionUnlinkPerson", "EActionTag"}));
+    // Down with the cat, his tag lets it run off.
+    GetAchievements()->mRecords[EMission02::kCatAchievement].mAchieved = false;
+    script.log.clear();
+    EXPECT_EQ(m.OnActionTag(firefighter, "catRescued"), 1);
+    EXPECT_EQ(cat->mEscapePathName, BLWString(u"02_escapeway"));
+    EXPECT_EQ(script.log, std::vector<std::string>{"achievement 3"});
+
+    firefighter->GetActionList()->Clear();
+    hanging->mScriptValueA = 1;
+    hanging->mHoldCounter = 1;
+    EActionInfo intoWindow = info(firefighter, window);
+    EXPECT_EQ(m.OnActionStart("EActionEnterHouse", &intoWindow), 1);
+    EXPECT_TRUE(m.mHangingSaved[0]);
+    EXPECT_FALSE(m.mHangingSaved[1]);
+    EXPECT_EQ(hanging->mScriptValueA, 2) << "the script lets go of him";
+    EXPECT_EQ(hanging->mHoldCounter, 0);
+    EXPECT_EQ(actions(firefighter), (std::vector<std::string>{"EActionLinkPerson", "EActionWait",
+                                                              "EActionBasketDown", "EActionUnlinkPerson"}));
+    // Saved, he never falls.
+    Said();
+    m.OnTimer("Timer_HangingPerson01FallDown", 60.0f);
+    EXPECT_EQ(Said(), std::vector<std::string>{});
+}
+
+// The chainsaw on the tree while the cat sits in it loses the cat for good, as the fire
+// does; a jump ends the script's hold on a person.
+TEST_F(Mission02Test, TheChainsawLosesTheCatAndAJumpEndsTheHold) {
+    auto* tree = map.File(new EObject(), "02_tree");
+    EMission02& m = Loaded();
+    EActionInfo cut;
+    cut.Owner = firefighter;
+    cut.Data0.SetInt(tree->GetID());
+    for (const auto& [equipment, flags, lost] :
+         {std::tuple{4, 0u, false}, {1, 0x200u, false}, {4, 0x200u, true}}) {
+        SCOPED_TRACE(std::to_string(equipment) + " " + std::to_string(flags));
+        firefighter->mEquipment = equipment;
+        tree->mObjectFlags = flags;
+        m.OnActionFinished("EActionUseEquipment", &cut);
+        EXPECT_EQ(m.mCatLost, lost);
+    }
+    EXPECT_TRUE(cat->mHidden);
+    const int32_t catId = cat->GetID();
+    m.Update();
+    EXPECT_EQ(scene->FindActor(catId), nullptr) << "gone from the scene at the next step";
+    script.log.clear();
+    m.OnTimer("Timer_CatMeowsTimer", 50.0f);
+    EXPECT_EQ(script.log, std::vector<std::string>{}) << "no more meowing";
+
+    roof1->mScriptValueA = 1;
+    roof1->mHoldCounter = 1;
+    EActionInfo jump;
+    jump.Owner = roof1;
+    m.OnActionFinished("EActionJump", &jump);
+    EXPECT_EQ(roof1->mScriptValueA, 2);
+    EXPECT_EQ(roof1->mHoldCounter, 0);
+    m.OnActionFinished("EActionJump", &jump);
+    EXPECT_EQ(roof1->mHoldCounter, 0) << "released once";
+}
+
+// A roof person the blast reaches dies and leaves the roof list and the scene.
+TEST_F(Mission02Test, TheDeathTagCountsTheRoofPersonAndTakesHimOut) {
+    EMission02& m = Loaded();
+    ASSERT_EQ(m.mRoof.size(), 2u);
+    const int civil = m.GetStatistic("Civil deaths"), all = m.GetStatistic("Person deaths");
+    EXPECT_EQ(m.OnActionTag(roof1, "becomeDead"), kActionRemoveOwner);
+    EXPECT_EQ(m.mRoof.size(), 1u);
+    EXPECT_EQ(m.mRoof[0].mPerson, roof2->GetID());
+    EXPECT_EQ(m.GetStatistic("Civil deaths"), civil + 1);
+    EXPECT_EQ(m.GetStatistic("Person deaths"), all + 1);
+    roof2->mLifeState = EPerson::kDead;
+    EXPECT_EQ(m.OnActionTag(roof2, "becomeDead"), 1) << "dead already: the tag only ends";
+    EXPECT_EQ(m.mRoof.size(), 1u);
 }
 
 } // namespace
