@@ -55,6 +55,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -359,11 +360,15 @@ TEST_F(AppTest, TheStartReachesTheMainMenuOnTheBuildsMedia) {
         const BLString* line = GetConsole()->GetLines()[i];
         if (line && !line->IsEmpty()) {
             EXPECT_NE(line->GetAt(0), '?') << line->GetText();
-            campaignRead = campaignRead || std::strcmp(line->GetText(), "Campaign: 2 entries loaded") == 0;
+            // The training and each mission with a map (the media test counts them exactly).
+            int entries = 0;
+            char rest = 0;
+            if (std::sscanf(line->GetText(), "Campaign: %d entries loade%c", &entries, &rest) == 2 &&
+                rest == 'd')
+                campaignRead = campaignRead || entries >= 3;
         }
     }
-    EXPECT_TRUE(campaignRead)
-        << "the start reads the media's campaign list: the training and the first mission";
+    EXPECT_TRUE(campaignRead) << "the start reads the media's campaign list: the training and the missions";
     EXPECT_EQ(GetCampaignDisplay(), &CampaignDisplay::Instance()) << "the launch reaches the interface";
     // The frame's pictures: the edition's tint over the whole screen.
     TextManager::GetInstance()->EndFrame();

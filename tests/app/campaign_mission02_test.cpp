@@ -16,6 +16,7 @@
 #include "Game/shapes/spawnpoint.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/GameVariables.h"
+#include "re_dodeziz/command.h"
 #include "re_dodeziz/variable.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
