@@ -7,8 +7,8 @@
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
+#include "platform/os/random.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -200,7 +200,7 @@ void EMission03::PutCabinPersonInCabin() {
 }
 
 float EMission03::DrawDustInterval() const {
-    const float r = float(rand()) / 32767.0f;
+    const float r = float(os::rand()) / 32767.0f;
     return mHotelMinDustRestart + (mHotelMaxDustRestart - mHotelMinDustRestart) * r;
 }
 
@@ -229,7 +229,11 @@ int EMission03::CheckResult() {
     EObjectiveList& objectives = GetObjectives();
     EMissionScriptDisplay* display = GetMissionScriptDisplay();
     const BLString trapped("M03_OBJECTIVE_01"), fires("M03_OBJECTIVE_02"), casualties("M03_OBJECTIVE_03");
-    if (!objectives.IsDone(trapped)) {
+    // The numbers are set at every check: a loaded game's objectives come without them.
+    objectives.SetTotal(trapped, mTrappedTotal);
+    if (objectives.IsDone(trapped)) {
+        objectives.SetCount(trapped, mTrappedTotal);
+    } else {
         objectives.SetCount(trapped, mTrappedTotal - mTrappedLeft);
         if (mTrappedLeft == 0) {
             PlaySupervisorMessage(u"HINT_M03_OBJ_01");
