@@ -24,8 +24,10 @@
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
+#include "tools/mediagen/glbwriter.h"
 #include "tools/mediagen/m193manifest.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/persons.h"
 #include "tools/mediagen/prototypefiles.h"
 #include "tools/mediagen/town.h"
 
@@ -62,10 +64,27 @@ bool WriteMission03Info(MediaOut& out) {
     return out.Record(kMission03Info);
 }
 
+constexpr const char* kBearerModel = "Models/Persons/Ambulance/stretcherbearer_m03.MODEL";
+
+// The stretcher bearer's body: a paramedic's look in white with the stretcher's two
+// moves of its own (the shared set brings every other move). The moves mark him as one
+// who carries the stretcher.
+bool WriteMission03BearerModel(MediaOut& out) {
+    GlbModel m = MakePersonModel(PersonLook{0xF2F2EE, 0x1A3A8A, 0xE0B090, 0x5A3A1A, 0x141414, 0xF07A1E, 0});
+    m.animations =
+        MakePersonAnimSet({{"paramedicget", "kneel", 1.2f, false}, {"paramedicput", "kneel", 1.2f, false}})
+            .animations;
+    std::string error;
+    const std::vector<uint8_t> bytes = WriteGlb(m, error);
+    if (bytes.empty()) return M03Fail(out, std::string(kBearerModel) + ": " + error);
+    return out.Write(kBearerModel, bytes);
+}
+
 // A squad member made from another's prototype: the engineer works switches and
-// repairs (a firefighter's body), the stretcher bearer carries the injured (a
-// paramedic's body with the stretcher's two moves).
+// repairs (a firefighter's body), the stretcher bearer carries the injured (his own body
+// with the stretcher's two moves).
 bool WriteMission03Persons(MediaOut& out) {
+    if (!WriteMission03BearerModel(out)) return false;
     struct Person {
         const char* from;
         const char* relative;
@@ -93,13 +112,15 @@ bool WriteMission03Persons(MediaOut& out) {
         person->mName = name, person->mFolderName = folder, person->mFilePath = file;
         person->mCommands.clear();
         for (const char* command : p.commands) person->AddCommand(command);
-        if (p.stretcher)
+        if (p.stretcher) {
+            person->mModelName = M03Wide(std::string("mod:") + kBearerModel);
             for (const char* move : {"paramedicget", "paramedicput"}) {
                 auto info = std::make_unique<EAnimationInfo>();
                 info->mName = BLString(move);
                 info->mAnimateAlways = info->mForceUnique = true;
                 person->mAnimations[info->mName] = std::move(info);
             }
+        }
         if (!SavePrototype(out, *person, p.relative)) return false;
     }
     return true;

@@ -1,0 +1,71 @@
+// The third campaign mission as the campaign launches it (the next mission after the
+// first, or a mission chosen in the campaign menu): the real game headless on the build's
+// media, the launch, the loading page's start; then the mission runs on its own map.
+// Every actor the script looks up is there, the squad it counts stands ready (so the
+// first check after the opening does not fail it), the far bank and the closed street are
+// marked, and the opening flight ends in the three objectives.
+
+#include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/missions/campaign/EMission03.h"
+#include "Game/state/GameVariables.h"
+#include "re_dodeziz/variable.h"
+#include "tests/app/freeplay_session.h"
+#include "tests/support/consolemark.h"
+
+namespace {
+
+class CampaignMission03 : public freeplaytest::FreeplayGame {
+protected:
+    CampaignMission03() : FreeplayGame("m03play", 0.05f, 1) {}
+};
+
+TEST_F(CampaignMission03, TheCampaignStartsTheThirdMissionOnItsMapReadyToPlay) {
+    GameApp app;
+    GetConsole()->Clear();
+    testsupport::ConsoleMark mark;
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    q4_tutorialenabled.SetBool(false);
+    CSw3MainMenu::SelectEdition2012();
+    ASSERT_NE(GetCampaignProgress()->FindMission(EMission03::kMissionIndex), nullptr)
+        << "the campaign lists the third mission";
+    ASSERT_TRUE(GetCampaignProgress()->LaunchMission(EMission03::kMissionIndex, 0));
+    CSw3LoadingPage* page = SW3Interface::LoadingPage;
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(RunUntil(app, 20.0f, [&] {
+        return page->IsAttached() && !page->GetStartButton(0)->IsDisabled();
+    })) << "the third mission's map did not load";
+    EXPECT_STREQ(GetScene()->mMapName.GetText(), "2012_m03");
+    page->StartIfEnabled();
+    auto* mission = dynamic_cast<EMission03*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr) << "mission 3 runs its own script";
+    for (int32_t id : {mission->mBlockingCar, mission->mGasSwitch, mission->mGasPipe, mission->mPowerSwitch,
+                       mission->mSparks, mission->mCabin, mission->mCabinPerson, mission->mHiddenHotel,
+                       mission->mBurningHotel, mission->mRuin})
+        EXPECT_GE(id, 0);
+    EXPECT_EQ(mission->mTrappedTotal, 2);
+    EXPECT_EQ(mission->mFarSide.size(), 7u);
+    EXPECT_EQ(mission->mBlockedArea.size(), 2u);
+    EXPECT_EQ(mission->mDebris.size(), 2u);
+    for (const auto& waves : mission->mWaves) EXPECT_EQ(waves.size(), 1u);
+    // The squad the result counts: without any of these the first check would fail.
+    EXPECT_GT(mission->mHealers, 0);
+    EXPECT_GT(mission->mStretcherBearers, 0);
+    EXPECT_GT(mission->mFirefighters, 0);
+    EXPECT_GT(mission->mEngineers, 0);
+    EXPECT_GT(mission->mFireEngines, 0);
+    EXPECT_NE(GetScene()->FindTriggerByName("gasdamagearea"), nullptr);
+    EXPECT_NE(GetScene()->FindTriggerByName("electrodamagearea"), nullptr);
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mObjectivesReady; }))
+        << "the opening flight did not end";
+    for (const char* name : {"M03_OBJECTIVE_01", "M03_OBJECTIVE_02", "M03_OBJECTIVE_03"})
+        EXPECT_NE(mission->GetObjectives().Find(BLString(name)), nullptr) << name;
+    // Two seconds of play after the opening: nothing is lost yet.
+    RunUntil(app, 2.0f, [] { return false; });
+    EXPECT_EQ(mission->mFailReason, EMission03::kNotFailed);
+    EXPECT_EQ(mission->CheckResult(), 0);
+    for (const std::string& line : mark.Since())
+        EXPECT_EQ(line.find("not found!"), std::string::npos)
+            << "every camera location is on the map: " << line;
+}
+
+} // namespace
