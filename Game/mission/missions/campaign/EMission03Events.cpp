@@ -350,7 +350,8 @@ void EMission03::OnBurnStateTwo(EGenericObject* object) {
 }
 
 void EMission03::OnBurntOut(EGenericObject* object) {
-    if (!object || object->GetID() != mBurningHotel || mHotelRunning) return;
+    // Once: the collapse hides the burning house, which a loaded game remembers too.
+    if (!object || object->GetID() != mBurningHotel || mHotelRunning || object->mHidden) return;
     PlayHintVoice(u"HINT_M03_23");
     StartHotelCollapse();
 }

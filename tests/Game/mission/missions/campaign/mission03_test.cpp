@@ -411,6 +411,36 @@ TEST_F(Mission03Test, TheCabinFallsAndTheHotelCollapses) {
     EXPECT_TRUE(m->mDebris.empty());
     EXPECT_EQ(m->GetTimers().Find(BLString("Timer_UpdateDust")), nullptr);
     missiontest::ExpectGolden(journal.Text(), "EMission03/disasters.log");
+    // The hotel collapses once.
+    m->OnBurntOut(burningHotel);
+    EXPECT_FALSE(m->mHotelRunning);
+    EXPECT_EQ(m->mCutsceneState, EMission03::kNoCutscene);
+}
+
+// One draw of rand() between the bounds; bounds the wrong way round draw between them
+// still, from the upper one down.
+TEST_F(Mission03Test, TheDustIntervalIsOneDrawBetweenItsBounds) {
+    const struct { float min, max; } cases[] = {{20, 30}, {30, 20}, {5, 5}};
+    for (const auto& c : cases) {
+        EMission03 m;
+        m.mHotelMinDustRestart = c.min;
+        m.mHotelMaxDustRestart = c.max;
+        os::srand(7);
+        const float r = float(os::rand()) / 32767.0f;
+        os::srand(7);
+        EXPECT_FLOAT_EQ(m.DrawDustInterval(), c.min + (c.max - c.min) * r) << c.min << " " << c.max;
+    }
+    // Each expiry restarts the dust and draws again.
+    EMission03& m = Loaded();
+    const float first = m.GetTimers().Find(BLString("Timer_UpdateDust"))->mDuration;
+    script.log.clear();
+    m.OnTimer("Timer_UpdateDust", 0);
+    EXPECT_NE(m.GetTimers().Find(BLString("Timer_UpdateDust"))->mDuration, first);
+    EXPECT_TRUE(m.GetTimers().IsRunning(BLString("Timer_UpdateDust")));
+    EXPECT_EQ(
+        script.log,
+        std::vector<std::string>{
+            "sample mod:Audio/FX/destruction/mission_building_before_breakdown.wav at 3600.00 1400.00"});
 }
 
 TEST_F(Mission03Test, WithoutTheHiddenHotelTheCollapseStopsAtItsFirstStep) {
