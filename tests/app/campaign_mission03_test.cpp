@@ -53,6 +53,9 @@ TEST_F(CampaignMission03, TheCampaignStartsTheThirdMissionOnItsMapReadyToPlay) {
     EXPECT_GT(mission->mFirefighters, 0);
     EXPECT_GT(mission->mEngineers, 0);
     EXPECT_GT(mission->mFireEngines, 0);
+    for (int32_t id : {mission->mGasSwitch, mission->mPowerSwitch})
+        EXPECT_TRUE(GetScene()->FindObject(id)->mObjectFlags & EMission03::kUsable)
+            << "the switches can be used";
     EXPECT_NE(GetScene()->FindTriggerByName("gasdamagearea"), nullptr);
     EXPECT_NE(GetScene()->FindTriggerByName("electrodamagearea"), nullptr);
     ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mObjectivesReady; }))

@@ -172,6 +172,9 @@ bool FillMission03(MediaOut& out, EScene& scene, const MissionManifest& m) {
             person->mLifeState = EPerson::kInjured;
             person->mLife = 0.5f * person->mMaxLife;
         }
+        // The two switches are worked with the engineers' "Use".
+        const std::string name = a.name;
+        if (name == "gas_elektroswitch" || name == "rechts_elektroswitch") object->AddFlags(4);
         if (a.encloses) {
             object->mEnclosedPersonName = M03Wide(a.encloses);
             object->mHasEnclosedPerson = true;

@@ -206,7 +206,9 @@ void EMission03::OnVehicleWrecked(EVehicle* vehicle) {
 
 void EMission03::OnVehicleArrived(EVehicle* vehicle) {
     EMission::OnVehicleArrived(vehicle);
-    if (vehicle) PlayHintVoice(u"HINT_M03_SUPPLY_08");
+    // Only the replacements: they keep the flag they waited with; a squad that drove in
+    // from its start point never had it.
+    if (vehicle && vehicle->mWaitingToArrive) PlayHintVoice(u"HINT_M03_SUPPLY_08");
 }
 
 // --- Rescues -----------------------------------------------------------------------------

@@ -869,7 +869,11 @@ TEST_F(Mission03Test, ABroughtInVehicleIsAnnouncedEachTime) {
     Supervisor::Clear();
     m.OnVehicleArrived(reserves[3]);
     m.OnVehicleArrived(reserves[7]);
-    EXPECT_EQ(Supervisor::GetQueue().size(), 2u);
+    m.OnVehicleArrived(reserves[7]);
+    EXPECT_EQ(Supervisor::GetQueue().size(), 3u);
+    Supervisor::Clear();
+    m.OnVehicleArrived(tlf);
+    EXPECT_TRUE(Supervisor::GetQueue().empty()) << "a squad vehicle arriving at the start is no replacement";
 }
 
 TEST_F(Mission03Test, TheBlockedStreetOpensWhenTheCarIsGoneAndTheFarSideWithTheBridge) {
