@@ -333,6 +333,12 @@ TEST_F(Mission03Test, TheParameterFileSetsEveryValueAndAMissingKeyReadsAsZero) {
         m.OnMapLoaded();
         EXPECT_FLOAT_EQ(k.field(m), 0.0f) << "a key the loaded file lacks reads 0";
         SetRunningMission(nullptr);
+        base.WriteParameters("mission03.xml", {{k.key, "many"}});
+        EMission03 bad;
+        SetRunningMission(&bad);
+        bad.OnMapLoaded();
+        EXPECT_FLOAT_EQ(k.field(bad), 0.0f) << "a value that is no number reads 0";
+        SetRunningMission(nullptr);
         EXPECT_NE(k.field(defaults), 7.0f);
     }
     EXPECT_EQ(defaults.mSupply[EMission03::kSupplyRTW], 2);
@@ -454,6 +460,76 @@ TEST_F(Mission03Test, WithoutTheHiddenHotelTheCollapseStopsAtItsFirstStep) {
     EXPECT_EQ(m.GetTimers().Find(BLString("Timer_CSPhase1")), nullptr);
     EXPECT_TRUE(m.mHotelRunning) << "the cutscene keeps its bars, as a camera that never arrives would";
     for (int32_t id : m.mPieces[0]) EXPECT_FALSE(scene->FindObject(id)->mPhysicsActive);
+}
+
+// A map without any of the actors the script names: every step that needs one does
+// nothing, and the mission still runs its timers, cutscenes and result.
+TEST_F(Mission03Test, AMapWithoutItsNamedActorsRunsWithoutThem) {
+    for (const char* name :
+         {"blockingcar01", "gaspipe", "gas_elektroswitch", "rechts_elektroswitch", "rechts_electrosparks",
+          "gondelhouse", "g1", "rechts_hotel", "rechts_hotel_burning", "crash_ruin", "ign_area_block",
+          "hotelarea1", "gasdamagearea", "electrodamagearea"})
+        scene->RemoveActor(map.Get<Actor>(name));
+    EMission03& m = Loaded();
+    for (int32_t id : {m.mBlockingCar, m.mGasSwitch, m.mGasPipe, m.mPowerSwitch, m.mSparks, m.mCabin,
+                       m.mCabinPerson, m.mHiddenHotel, m.mBurningHotel, m.mRuin})
+        EXPECT_EQ(id, -1);
+    EXPECT_EQ(m.mGasSound, -1) << "no pipe, no hiss";
+    EXPECT_TRUE(m.mBlockedArea.empty());
+    ThroughOpening();
+    const char* timers[] = {"Timer_Hint02",
+                            "Timer_Hint03",
+                            "Timer_Hint04",
+                            "Timer_Hint05",
+                            "Timer_Hint07",
+                            "Timer_Hint08",
+                            "Timer_Hint09",
+                            "Timer_Hint10",
+                            "Timer_Hint11",
+                            "Timer_Hint12",
+                            "Timer_Hint13",
+                            "Timer_Hint17a",
+                            "Timer_Hint17b",
+                            "Timer_Hint19",
+                            "Timer_Hint20",
+                            "Timer_Hint21",
+                            "Timer_UpdateDust",
+                            "Timer_CabinCountdown",
+                            "Timer_CutSceneCabinDrop",
+                            "Timer_CutSceneCabin",
+                            "Timer_CSPhase1",
+                            "Timer_CSPhase2",
+                            "Timer_CSPhase3",
+                            "Timer_CSPhase4",
+                            "Timer_CSPhase5",
+                            "Timer_Unknown"};
+    for (const char* timer : timers) m.OnTimer(timer, 0);
+    for (int state : {EMission03::kCabinMove, EMission03::kCabinReturn, EMission03::kHotelMove}) {
+        m.mCutsceneState = state;
+        m.OnCameraPathEnded();
+    }
+    m.OnCutsceneScreenCovered();
+    m.OnBurntOut(nullptr);
+    m.OnBurnStateTwo(nullptr);
+    m.OnEquipmentUsed(engineer, nullptr);
+    m.OnEquipmentUsed(engineer, rubble1);
+    m.OnObjectInTrigger("gasdamagearea", nullptr);
+    m.OnObjectInTrigger("gasdamagearea", engineer);
+    EXPECT_TRUE(engineer->GetActionList()->IsEmpty()) << "no switch to run to";
+    m.OnPersonInjured(nullptr);
+    m.OnVehicleWrecked(nullptr);
+    m.OnVehicleArrived(nullptr);
+    m.OnCraneLift(nullptr);
+    for (const char* action : {"EActionUse", "EActionLoadUp", "EActionInstall", "EActionJumpOnPad"}) {
+        EXPECT_EQ(m.OnActionStart(action, nullptr), 0);
+        EXPECT_EQ(m.OnActionFinished(action, nullptr), 0);
+    }
+    // Any lift opens the street of a map without the car; there is no area to remove.
+    Finished("EActionLiftWithCrane", map.Get<EVehicle>("m03_bkf"), rubble1);
+    m.SetStatistic("Injured Persons", 0);
+    m.OnCraneLift(rubble1);
+    m.OnCraneLift(rubble2);
+    EXPECT_EQ(m.CheckResult(), 1) << "the three objectives done";
 }
 
 TEST_F(Mission03Test, EachWayToLoseEndsWithItsTexts) {
