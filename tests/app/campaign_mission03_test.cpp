@@ -7,6 +7,9 @@
 
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/campaign/EMission03.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/state/GameVariables.h"
 #include "re_dodeziz/variable.h"
 #include "tests/app/freeplay_session.h"
@@ -66,6 +69,17 @@ TEST_F(CampaignMission03, TheCampaignStartsTheThirdMissionOnItsMapReadyToPlay) {
     RunUntil(app, 2.0f, [] { return false; });
     EXPECT_EQ(mission->mFailReason, EMission03::kNotFailed);
     EXPECT_EQ(mission->CheckResult(), 0);
+    // A passer-by who walks into the gas is struck down by the map's own trigger.
+    EPrototype* prototype =
+        GetPrototypeManager()->GetPrototype(BLWString(u"mod:Prototypes/Persons/Civil/civilman01_white.q4p"));
+    ASSERT_NE(prototype, nullptr);
+    auto* walker = dynamic_cast<EPerson*>(GetScene()->AddObjectFromPrototype(prototype, -1));
+    ASSERT_NE(walker, nullptr);
+    walker->SetTransformAndPlace(
+        VisVector_cl(420, 380, GetScene()->GetGrid().GetFloorHeight(VisVector_cl(420, 380, 0))),
+        walker->mRotation);
+    EXPECT_TRUE(walker->IsHealthy());
+    EXPECT_TRUE(RunUntil(app, 3.0f, [&] { return !walker->IsHealthy(); })) << "the gas spared him";
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;

@@ -199,7 +199,7 @@ bool FillMission03(MediaOut& out, EScene& scene, const MissionManifest& m) {
         trigger->SetPoints(square);
         trigger->mFlags = ETrigger::kObjects | ETrigger::kVehicles | ETrigger::kPersons;
         trigger->mTriggerMode = ETrigger::kAlways;
-        trigger->RefreshShape();
+        trigger->UpdateShape();
     }
     return true;
 }
