@@ -3,7 +3,9 @@
 // media, the launch, the loading page's start; then the mission runs on its own map.
 // Every actor the script looks up is there, the squad it counts stands ready (so the
 // first check after the opening does not fail it), the far bank and the closed street are
-// marked, and the opening flight ends in the three objectives.
+// marked, and the opening flight ends in the three objectives. Then through the real
+// units and the game's trigger scan: a passer-by in the gas is struck down, an engineer in
+// it runs for the switch, and the player's "Use" there turns the gas off.
 
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/campaign/EMission03.h"
@@ -14,6 +16,8 @@
 #include "re_dodeziz/variable.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
+
+#include <cmath>
 
 namespace {
 
@@ -80,6 +84,28 @@ TEST_F(CampaignMission03, TheCampaignStartsTheThirdMissionOnItsMapReadyToPlay) {
         walker->mRotation);
     EXPECT_TRUE(walker->IsHealthy());
     EXPECT_TRUE(RunUntil(app, 3.0f, [&] { return !walker->IsHealthy(); })) << "the gas spared him";
+    // An engineer who comes into the gas runs for its switch.
+    EPerson* engineer = nullptr;
+    for (auto* n = GetScene()->mPersons.First(); n && !engineer; n = GetScene()->mPersons.Next(n))
+        if (auto* p = dynamic_cast<EPerson*>(n->value); p && p->CanRepair()) engineer = p;
+    ASSERT_NE(engineer, nullptr);
+    engineer->SetTransformAndPlace(
+        VisVector_cl(380, 420, GetScene()->GetGrid().GetFloorHeight(VisVector_cl(380, 420, 0))),
+        engineer->mRotation);
+    auto* gasSwitch = GetScene()->FindObject(mission->mGasSwitch);
+    ASSERT_NE(gasSwitch, nullptr);
+    auto near = [&] {
+        return std::hypot(engineer->mPosition.x - gasSwitch->mPosition.x,
+                          engineer->mPosition.y - gasSwitch->mPosition.y) < 250.0f;
+    };
+    EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return near() && engineer->IsIdle(); }))
+        << "the engineer did not run to the switch";
+    EXPECT_TRUE(engineer->IsHealthy());
+    // The player has him work it: the gas goes off and its area with it.
+    ASSERT_TRUE(freeplaytest::Order("Use", engineer, gasSwitch));
+    EXPECT_TRUE(RunUntil(app, 40.0f, [&] { return mission->mGasOff; }))
+        << "the engineer did not close the gas";
+    EXPECT_EQ(GetScene()->FindTriggerByName("gasdamagearea"), nullptr);
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;

@@ -48,7 +48,8 @@ inline const MissionManifest& Mission03Manifest() {
             {A::kPerson, "m03_resident01", woman, 0, -1400, 800, 0.0f, true},
             // The gas.
             {A::kObject, "gaspipe", pipe, 0, 400, 400, 0.0f},
-            {A::kObject, "gas_elektroswitch", box, 0, 700, 200, 0.0f},
+            // The switch stands well clear of the gas: an engineer in the gas is sent back to it.
+            {A::kObject, "gas_elektroswitch", box, 0, 950, 150, 0.0f},
             // The trapped under the rubble.
             {A::kPerson, "m03_trapped01", man, 0, -200, 900, 0.0f, true},
             {A::kPerson, "m03_trapped02", woman, 0, 100, 1000, 0.0f, true},
@@ -61,7 +62,7 @@ inline const MissionManifest& Mission03Manifest() {
             {A::kObject, "cs1_dust", smoke, 0, 300, 600, 0.0f},
             {A::kObject, "cs1_dust", smoke, 0, 500, 700, 0.0f},
             // The far side.
-            {A::kObject, "rechts_elektroswitch", box, 0, 3000, 300, 0.0f},
+            {A::kObject, "rechts_elektroswitch", box, 0, 2800, 150, 0.0f},
             {A::kObject, "rechts_electrosparks", smoke, 0, 3200, 500, 0.0f},
             {A::kVehicle, "rechts_car01", otherCar, 0, 3000, -300, 0.0f},
             {A::kPerson, "rechts_person01", woman, 0, 2900, -100, 0.0f, true},
