@@ -18,7 +18,6 @@
 #include <string>
 #include <strings.h>
 
-using missionkit::NameIs;
 using missionkit::Resolve;
 using missionkit::ResolveAll;
 
@@ -34,7 +33,8 @@ bool SameName(const char* a, const char* b) {
     return a && b && strcasecmp(a, b) == 0;
 }
 
-bool IsBridgeLayerWithBridgeDown(EGenericObject* object, bool& installed) {
+// A bridge-laying vehicle, and whether its bridge lies across (the mark its install sets).
+bool IsBridgeLayer(EGenericObject* object, bool& installed) {
     auto* vehicle = dynamic_cast<EVehicle*>(object);
     if (!vehicle || vehicle->GetVehicleType() != kBridgeLayerType) return false;
     auto* kind = dynamic_cast<EVehicleKindBLF*>(vehicle->GetKind());
@@ -187,7 +187,7 @@ void EMission03::OnVehicleWrecked(EVehicle* vehicle) {
             if (SupplyRunsOut(kSupplyRW)) BringIn(7, u"HINT_M03_SUPPLY_06");
             break;
         case kBridgeLayerType:
-            IsBridgeLayerWithBridgeDown(vehicle, installed);
+            IsBridgeLayer(vehicle, installed);
             if (!installed && SupplyRunsOut(kSupplyBLF)) BringIn(2, u"HINT_M03_SUPPLY_07");
             break;
         case 1:
@@ -243,7 +243,7 @@ int EMission03::OnActionStart(const char* action, EActionInfo* info) {
         if (owner && owner->GetID() == mCabinPerson) owner->SetPlacementMode(6);
     } else if (SameName(action, "EActionInstall")) {
         bool installed = false;
-        if (IsBridgeLayerWithBridgeDown(owner, installed)) mGuards[kGuard17] = true;
+        if (IsBridgeLayer(owner, installed)) mGuards[kGuard17] = true;
     }
     return 0;
 }
@@ -271,7 +271,7 @@ int EMission03::OnActionFinished(const char* action, EActionInfo* info) {
         return 0;
     }
     bool installed = false;
-    if (SameName(action, "EActionInstall") && IsBridgeLayerWithBridgeDown(owner, installed) && installed) {
+    if (SameName(action, "EActionInstall") && IsBridgeLayer(owner, installed) && installed) {
         UnlockFarSide();
     } else if (SameName(action, "EActionJumpOnPad") && owner && owner->GetID() == mCabinPerson) {
         mCabinPersonSafe = true;
