@@ -96,6 +96,7 @@ void EMission::BringInVehicle(EVehicle* vehicle) {
     const float heading = HeadingFromMatrix(vehicle->mRotation);
     // Called in, it waits no longer: a second call before it shows itself leaves it on its way.
     vehicle->mWaitForMission = false;
+    vehicle->mBroughtIn = true;
     vehicle->ClearActions();
     vehicle->PushActionWait(kPushAppend, vehicle->mArrivalDelay);
     // It shows itself where it collides with nothing and drives (a helicopter flies,

@@ -300,6 +300,9 @@ public:
     float mReturnDelay = 0.0f;
     // Waits hidden at its start point until the mission brings it in.
     bool mWaitForMission = false;
+    // Brought in by the mission from its waiting (a replacement), not one that drove in
+    // from its start point with the squad.
+    bool mBroughtIn = false;
     float mMaxSteerAngle = 45.0f;
     float mEndangeredStart = 0.0f;
     float mEndangeredDelay = 2.0f;

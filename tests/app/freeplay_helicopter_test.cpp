@@ -5,6 +5,7 @@
 #include "tests/app/freeplay_session.h"
 
 #include "Game/actions/EActionList.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/vehicles/kinds/EVehicleKindDrone.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/world/lightdefinition.h"

@@ -367,7 +367,8 @@ TEST_F(ObjectsMedia, EveryModelReadsThroughTheEngine) {
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_r"), 0);
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_l"), 0);
     }
-    EXPECT_EQ(persons, 11) << "nine people, the street dog and the stretcher team";
+    EXPECT_EQ(persons, 12)
+        << "nine people, the street dog, the stretcher team and the third mission's stretcher bearer";
 }
 
 // The animation set holds every name of the table with its length, and the playing
@@ -556,9 +557,9 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
           u"mod:/Models/Objects/ObjectChildren/fgr_t_stretcher02.MODEL", u"mod:/Textures/helirope.dds"})
         EXPECT_TRUE(BLFileSystem::Exists(BLWString(file))) << BLWString(file).ToNarrow().GetText();
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
-    EXPECT_EQ(persons, 14)
-        << "nine people, the street dog, the amok driver, the meteor's trapped one and the "
-           "stretcher team with its single bearer";
+    EXPECT_EQ(persons, 16)
+        << "nine people, the street dog, the amok driver, the meteor's trapped one, the stretcher team "
+           "with its single bearer and the third mission's engineer and stretcher bearer";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
@@ -1316,9 +1317,9 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
         }
         for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     }
-    EXPECT_EQ(played, 14 * int(table.size()))
-        << "nine people, the street dog, the amok driver, the meteor's trapped one and the stretcher team "
-           "with its single bearer";
+    EXPECT_EQ(played, 16 * int(table.size()))
+        << "nine people, the street dog, the amok driver, the meteor's trapped one, the stretcher team "
+           "with its single bearer and the third mission's engineer and stretcher bearer";
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);

@@ -12,7 +12,7 @@
 namespace mediagen {
 
 struct ManifestActor {
-    enum Kind { kVehicle, kPerson };
+    enum Kind { kVehicle, kPerson, kObject, kHouse, kOpenHouse };
     Kind kind;
     const char* name;
     const char* prototype;
@@ -24,6 +24,8 @@ struct ManifestActor {
     bool injured = false;
     bool entering = false;
     float fromX = 0.0f, fromY = 0.0f;
+    // An object that traps the person of that name under it ("Recoverable", 0x800).
+    const char* encloses = nullptr;
 };
 
 struct ManifestPath {
@@ -50,6 +52,8 @@ struct MissionManifest {
     std::vector<ManifestActor> actors;
     std::vector<ManifestPath> paths;
     std::vector<ManifestArea> areas;
+    // Square triggers that report objects, vehicles and persons inside at every scan.
+    std::vector<ManifestArea> triggers;
     std::vector<ManifestCamera> cameras;
     float rain = 0.0f, dust = 0.0f, lightning = 0.0f;
 };

@@ -3,7 +3,9 @@
 # real window on a private Xvfb display of 1024 x 768: main menu -> Campaign -> the first
 # edition -> New campaign. The mission's map loads, its briefing stands on the loading
 # page, the opening flight over the burning street runs, and the first task stands in the
-# objectives once its panel is opened; the program then ends with 0 and no complaint in its log.
+# objectives once its panel is opened; then the third mission is started (the console's
+# "mission 3") and its loading page shows its briefing and takes its Start; the program
+# then ends with 0 and no complaint in its log.
 # Usage: mission01_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
 # With Q4_X11_SHOTS set to a folder, the screens on the way are written there (xwd).
 q4=$1
@@ -86,5 +88,31 @@ until texts_show "Get the crews out of the vehicles"; do
     sleep 0.5
 done
 shot task
+# The campaign's next missions go the same way: the third starts on its own map with its
+# briefing, and its loading page takes its Start.
+echo "mission 3" >&3
+i=0
+until grep -q "Loading Map 'mod:/Maps/2012_m03.q4m'" "$log" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 60 ] && { x11_fail "the third mission was not started"; exit 1; }
+    sleep 0.5
+done
+i=0
+until texts_show "A gas pipe burns"; do
+    i=$((i + 1))
+    [ $i -gt 120 ] && { x11_fail "the third mission's loading page shows no briefing"; exit 1; }
+    sleep 0.5
+done
+shot loading03
+i=0
+while :; do
+    click $loading_start_x $loading_start_y || exit 1
+    xdotool mousemove 1000 20
+    texts_show "Getting ready" || break
+    i=$((i + 1))
+    [ $i -gt 120 ] && { x11_fail "the third mission's loading page did not take its Start"; exit 1; }
+    sleep 1
+done
+shot flight03
 quit 20 || exit 1
 exit 0

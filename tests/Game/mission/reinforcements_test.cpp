@@ -112,6 +112,10 @@ TEST_F(ReinforcementTest, OnlyHiddenWaitingVehiclesAreBroughtIn) {
     EXPECT_EQ(FirstWait(parked), 9.0f);
     mission.BringInVehicleById(waiting->mID);
     EXPECT_EQ(FirstWait(waiting), 3.0f);
+    // The one brought in is known as a replacement; the others were never brought in.
+    EXPECT_TRUE(waiting->mBroughtIn);
+    EXPECT_FALSE(visible->mBroughtIn);
+    EXPECT_FALSE(parked->mBroughtIn);
     // On its way, it is no longer waiting: a second call does not start it over.
     EXPECT_FALSE(mission.IsVehicleOfTypeWaiting(10));
     waiting->mArrivalDelay = 7.0f;

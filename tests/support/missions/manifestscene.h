@@ -3,12 +3,17 @@
 // would hold it, without models: vehicles of their type codes, civilians (the injured
 // lying at half their life), paths, named areas, camera locations and the start weather.
 
+#include "Game/objects/EHouse.h"
+#include "Game/objects/EObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/startentrypoint.h"
+#include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/weatherlayers.h"
@@ -32,6 +37,10 @@ public:
         if (auto* object = dynamic_cast<EGenericObject*>(static_cast<Actor*>(actor))) {
             object->SetPosition(x, y, 0.0f);
             object->mBoundsCentre = object->mPosition;
+            // A small box on the ground, listed in the scene's grid, so that areas find it.
+            object->mBoxMin = VisVector_cl(x - 20, y - 20, 0, 1);
+            object->mBoxMax = VisVector_cl(x + 20, y + 20, 180, 1);
+            mScene.GetGrid().AddActor(object);
         } else {
             actor->mBoxMin = actor->mBoxMax = VisVector_cl(x, y, 0, 1);
         }
@@ -63,11 +72,24 @@ public:
                     point->mDirection = VisVector_cl(a.x - a.fromX, a.y - a.fromY, 0, 1);
                     v->mStartEntryPointId = point->GetID();
                 }
-            } else {
+            } else if (a.kind == mediagen::ManifestActor::kPerson) {
                 EPerson* p = Person(a.name, 1, a.x, a.y);
                 if (a.injured) {
                     p->mLifeState = EPerson::kInjured;
                     p->mLife = 0.5f * p->mMaxLife;
+                }
+            } else {
+                EGenericObject* o = nullptr;
+                if (a.kind == mediagen::ManifestActor::kHouse)
+                    o = File(new EHouse(), a.name, a.x, a.y);
+                else if (a.kind == mediagen::ManifestActor::kOpenHouse)
+                    o = File(new EOpenHouse(), a.name, a.x, a.y);
+                else
+                    o = File(new EObject(), a.name, a.x, a.y);
+                if (a.encloses) {
+                    o->mEnclosedPersonName = BLWString(a.encloses);
+                    o->mHasEnclosedPerson = true;
+                    o->AddFlags(0x800);
                 }
             }
         }
@@ -87,6 +109,15 @@ public:
             area->SetPoints(square);
             area->mBoxMin = VisVector_cl(a.x - a.half, a.y - a.half, 0, 1);
             area->mBoxMax = VisVector_cl(a.x + a.half, a.y + a.half, 0, 1);
+        }
+        for (const mediagen::ManifestArea& t : m.triggers) {
+            auto* trigger = File(new ETrigger(), t.name, t.x, t.y);
+            EPolygon square;
+            for (auto [dx, dy] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
+                square.AddPoint(t.x + dx * t.half, t.y + dy * t.half, 0, false);
+            trigger->SetPoints(square);
+            trigger->mFlags = ETrigger::kObjects | ETrigger::kVehicles | ETrigger::kPersons;
+            trigger->mTriggerMode = ETrigger::kAlways;
         }
         for (const mediagen::ManifestCamera& c : m.cameras)
             mScene.AddCameraLocation(c.name, VisVector_cl(c.x, c.y, c.z, 1),

@@ -66,9 +66,19 @@ public:
     void ShowAchievement(int number) override { log.push_back("achievement " + std::to_string(number)); }
     bool IsAchievementShowing() override { return achievementShowing; }
     void CloseUnitBarsAnimated() override { log.push_back("unit bars closed"); }
+    int32_t PlayLoopingSample3d(const char16_t* file, const VisVector_cl& at) override {
+        log.push_back(std::string("looping sample ") + BLWString(file).ToNarrow().GetText() + " at " +
+                      Fixed(at.x) + " " + Fixed(at.y) + " handle " + std::to_string(nextHandle));
+        return nextHandle++;
+    }
+    void StopSample(int32_t handle) override { log.push_back("sample stopped " + std::to_string(handle)); }
+    void PlaySample2d(const char16_t* file) override {
+        log.push_back(std::string("sample 2d ") + BLWString(file).ToNarrow().GetText());
+    }
 
     std::vector<std::string> log;
     bool achievementShowing = false;
+    int32_t nextHandle = 1;
 };
 
 // Writes down what changed after each event and each step.

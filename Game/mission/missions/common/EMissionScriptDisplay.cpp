@@ -38,6 +38,19 @@ void EMissionScriptDisplay::PlaySample3d(const char16_t* file, const VisVector_c
     if (file && *file) ESoundPlayer::PlaySample3d(BLWString(file), at.x, at.y, at.z, false);
 }
 
+int32_t EMissionScriptDisplay::PlayLoopingSample3d(const char16_t* file, const VisVector_cl& at) {
+    if (!file || !*file) return -1;
+    return ESoundPlayer::PlaySample3d(BLWString(file), at.x, at.y, at.z, true);
+}
+
+void EMissionScriptDisplay::StopSample(int32_t handle) {
+    if (handle >= 0) ESoundPlayer::StopSample(handle);
+}
+
+void EMissionScriptDisplay::PlaySample2d(const char16_t* file) {
+    if (file && *file) ESoundPlayer::PlaySample2d(BLWString(file), false);
+}
+
 void EMissionScriptDisplay::PlayScream(EPerson* person, const char* reason) {
     if (!person || !reason) return;
     const EPrototype* base = person->mPrototype;

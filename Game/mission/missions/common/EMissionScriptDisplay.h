@@ -9,6 +9,8 @@
 
 #include "platform/engine/vmath.h"
 
+#include <cstdint>
+
 class EPerson;
 
 class EMissionScriptDisplay {
@@ -31,6 +33,12 @@ public:
     virtual bool IsAchievementShowing() { return false; }
     // The unit info bar and the navigator slide closed (the end of a cutscene).
     virtual void CloseUnitBarsAnimated() {}
+
+    // Sounds that loop at a point until stopped by the handle answered (-1: none), and
+    // samples heard alike everywhere.
+    virtual int32_t PlayLoopingSample3d(const char16_t* file, const VisVector_cl& at);
+    virtual void StopSample(int32_t handle);
+    virtual void PlaySample2d(const char16_t* file);
 };
 
 // Never null.

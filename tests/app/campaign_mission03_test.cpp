@@ -1,0 +1,114 @@
+// The third campaign mission as the campaign launches it (the next mission after the
+// first, or a mission chosen in the campaign menu): the real game headless on the build's
+// media, the launch, the loading page's start; then the mission runs on its own map.
+// Every actor the script looks up is there, the squad it counts stands ready (so the
+// first check after the opening does not fail it), the far bank and the closed street are
+// marked, and the opening flight ends in the three objectives. Then through the real
+// units and the game's trigger scan: a passer-by in the gas is struck down, an engineer in
+// it runs for the switch, and the player's "Use" there turns the gas off.
+
+#include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/missions/campaign/EMission03.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/state/GameVariables.h"
+#include "re_dodeziz/variable.h"
+#include "tests/app/freeplay_session.h"
+#include "tests/support/consolemark.h"
+
+#include <cmath>
+
+namespace {
+
+class CampaignMission03 : public freeplaytest::FreeplayGame {
+protected:
+    CampaignMission03() : FreeplayGame("m03play", 0.05f, 1) {}
+};
+
+TEST_F(CampaignMission03, TheCampaignStartsTheThirdMissionOnItsMapReadyToPlay) {
+    GameApp app;
+    GetConsole()->Clear();
+    testsupport::ConsoleMark mark;
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    q4_tutorialenabled.SetBool(false);
+    CSw3MainMenu::SelectEdition2012();
+    ASSERT_NE(GetCampaignProgress()->FindMission(EMission03::kMissionIndex), nullptr)
+        << "the campaign lists the third mission";
+    ASSERT_TRUE(GetCampaignProgress()->LaunchMission(EMission03::kMissionIndex, 0));
+    CSw3LoadingPage* page = SW3Interface::LoadingPage;
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(RunUntil(app, 20.0f, [&] {
+        return page->IsAttached() && !page->GetStartButton(0)->IsDisabled();
+    })) << "the third mission's map did not load";
+    EXPECT_STREQ(GetScene()->mMapName.GetText(), "2012_m03");
+    page->StartIfEnabled();
+    auto* mission = dynamic_cast<EMission03*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr) << "mission 3 runs its own script";
+    for (int32_t id : {mission->mBlockingCar, mission->mGasSwitch, mission->mGasPipe, mission->mPowerSwitch,
+                       mission->mSparks, mission->mCabin, mission->mCabinPerson, mission->mHiddenHotel,
+                       mission->mBurningHotel, mission->mRuin})
+        EXPECT_GE(id, 0);
+    EXPECT_EQ(mission->mTrappedTotal, 2);
+    EXPECT_EQ(mission->mFarSide.size(), 7u);
+    EXPECT_EQ(mission->mBlockedArea.size(), 2u);
+    EXPECT_EQ(mission->mDebris.size(), 2u);
+    for (const auto& waves : mission->mWaves) EXPECT_EQ(waves.size(), 1u);
+    // The squad the result counts: without any of these the first check would fail.
+    EXPECT_GT(mission->mHealers, 0);
+    EXPECT_GT(mission->mStretcherBearers, 0);
+    EXPECT_GT(mission->mFirefighters, 0);
+    EXPECT_GT(mission->mEngineers, 0);
+    EXPECT_GT(mission->mFireEngines, 0);
+    for (int32_t id : {mission->mGasSwitch, mission->mPowerSwitch})
+        EXPECT_TRUE(GetScene()->FindObject(id)->mObjectFlags & EMission03::kUsable)
+            << "the switches can be used";
+    EXPECT_NE(GetScene()->FindTriggerByName("gasdamagearea"), nullptr);
+    EXPECT_NE(GetScene()->FindTriggerByName("electrodamagearea"), nullptr);
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mObjectivesReady; }))
+        << "the opening flight did not end";
+    for (const char* name : {"M03_OBJECTIVE_01", "M03_OBJECTIVE_02", "M03_OBJECTIVE_03"})
+        EXPECT_NE(mission->GetObjectives().Find(BLString(name)), nullptr) << name;
+    // Two seconds of play after the opening: nothing is lost yet.
+    RunUntil(app, 2.0f, [] { return false; });
+    EXPECT_EQ(mission->mFailReason, EMission03::kNotFailed);
+    EXPECT_EQ(mission->CheckResult(), 0);
+    // A passer-by who walks into the gas is struck down by the map's own trigger.
+    EPrototype* prototype =
+        GetPrototypeManager()->GetPrototype(BLWString(u"mod:Prototypes/Persons/Civil/civilman01_white.q4p"));
+    ASSERT_NE(prototype, nullptr);
+    auto* walker = dynamic_cast<EPerson*>(GetScene()->AddObjectFromPrototype(prototype, -1));
+    ASSERT_NE(walker, nullptr);
+    walker->SetTransformAndPlace(
+        VisVector_cl(420, 380, GetScene()->GetGrid().GetFloorHeight(VisVector_cl(420, 380, 0))),
+        walker->mRotation);
+    EXPECT_TRUE(walker->IsHealthy());
+    EXPECT_TRUE(RunUntil(app, 3.0f, [&] { return !walker->IsHealthy(); })) << "the gas spared him";
+    // An engineer who comes into the gas runs for its switch.
+    EPerson* engineer = nullptr;
+    for (auto* n = GetScene()->mPersons.First(); n && !engineer; n = GetScene()->mPersons.Next(n))
+        if (auto* p = dynamic_cast<EPerson*>(n->value); p && p->CanRepair()) engineer = p;
+    ASSERT_NE(engineer, nullptr);
+    engineer->SetTransformAndPlace(
+        VisVector_cl(380, 420, GetScene()->GetGrid().GetFloorHeight(VisVector_cl(380, 420, 0))),
+        engineer->mRotation);
+    auto* gasSwitch = GetScene()->FindObject(mission->mGasSwitch);
+    ASSERT_NE(gasSwitch, nullptr);
+    auto near = [&] {
+        return std::hypot(engineer->mPosition.x - gasSwitch->mPosition.x,
+                          engineer->mPosition.y - gasSwitch->mPosition.y) < 250.0f;
+    };
+    EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return near() && engineer->IsIdle(); }))
+        << "the engineer did not run to the switch";
+    EXPECT_TRUE(engineer->IsHealthy());
+    // The player has him work it: the gas goes off and its area with it.
+    ASSERT_TRUE(freeplaytest::Order("Use", engineer, gasSwitch));
+    EXPECT_TRUE(RunUntil(app, 40.0f, [&] { return mission->mGasOff; }))
+        << "the engineer did not close the gas";
+    EXPECT_EQ(GetScene()->FindTriggerByName("gasdamagearea"), nullptr);
+    for (const std::string& line : mark.Since())
+        EXPECT_EQ(line.find("not found!"), std::string::npos)
+            << "every camera location is on the map: " << line;
+}
+
+} // namespace

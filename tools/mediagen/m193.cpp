@@ -1,0 +1,305 @@
+#include "tools/mediagen/m193.h"
+
+#include "Game/BaseGameEntity.h"
+#include "Game/commands/ECommandManager.h"
+#include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypeanimation.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
+#include "Game/persons/EPerson.h"
+#include "Game/physics/PhysXEntity.h"
+#include "Game/run/MapFile.h"
+#include "Game/scene/scene.h"
+#include "Game/shapes/polygon.h"
+#include "Game/shapes/terraintypes.h"
+#include "Game/shapes/trigger.h"
+#include "Game/shapes/virtualobject.h"
+#include "Game/state/camera.h"
+#include "Game/vehicles/EVehicle.h"
+#include "platform/engine/vfilestream.h"
+#include "platform/engine/vmath.h"
+#include "platform/os/files.h"
+#include "re_dodeziz/enginehelpers.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/xml.h"
+#include "tools/mediagen/glbwriter.h"
+#include "tools/mediagen/m193manifest.h"
+#include "tools/mediagen/output.h"
+#include "tools/mediagen/persons.h"
+#include "tools/mediagen/prototypefiles.h"
+#include "tools/mediagen/town.h"
+
+#include <cmath>
+#include <memory>
+
+namespace mediagen {
+namespace {
+
+constexpr const char* kMission03Info = "Specs/missions/mission03.xml";
+
+BLWString M03Wide(const std::string& s) {
+    return BLWString(s.c_str());
+}
+
+bool M03Fail(MediaOut& out, const std::string& error) {
+    out.SetError(error);
+    return false;
+}
+
+bool WriteMission03Info(MediaOut& out) {
+    std::string disk;
+    if (!out.MakeFolders("Specs/missions", disk)) return false;
+    BLXmlDocument doc;
+    auto* root = new BLXmlElement("missioninfo");
+    doc.LinkEndChild(root);
+    for (const auto& [key, value] : Mission03Parameters()) {
+        auto* element = new BLXmlElement(key.c_str());
+        element->SetAttribute("value", value.c_str());
+        root->LinkEndChild(element);
+    }
+    if (!doc.SaveFile(M03Wide(std::string("mod:") + kMission03Info).GetText()))
+        return M03Fail(out, std::string(kMission03Info) + ": cannot write the file");
+    return out.Record(kMission03Info);
+}
+
+constexpr const char* kBearerModel = "Models/Persons/Ambulance/stretcherbearer_m03.MODEL";
+
+// The stretcher bearer's body: a paramedic's look in white with the stretcher's two
+// moves of its own (the shared set brings every other move). The moves mark him as one
+// who carries the stretcher.
+bool WriteMission03BearerModel(MediaOut& out) {
+    GlbModel m = MakePersonModel(PersonLook{0xF2F2EE, 0x1A3A8A, 0xE0B090, 0x5A3A1A, 0x141414, 0xF07A1E, 0});
+    m.animations =
+        MakePersonAnimSet({{"paramedicget", "kneel", 1.2f, false}, {"paramedicput", "kneel", 1.2f, false}})
+            .animations;
+    std::string error;
+    const std::vector<uint8_t> bytes = WriteGlb(m, error);
+    if (bytes.empty()) return M03Fail(out, std::string(kBearerModel) + ": " + error);
+    return out.Write(kBearerModel, bytes);
+}
+
+// A squad member made from another's prototype: the engineer works switches and
+// repairs (a firefighter's body), the stretcher bearer carries the injured (his own body
+// with the stretcher's two moves).
+bool WriteMission03Persons(MediaOut& out) {
+    if (!WriteMission03BearerModel(out)) return false;
+    struct Person {
+        const char* from;
+        const char* relative;
+        std::initializer_list<const char*> commands;
+        bool stretcher;
+    };
+    const Person persons[] = {
+        {"mod:Prototypes/Persons/Fire Department/firefighter.q4p",
+         "Persons/TEC/engineer_m03",
+         {"MoveTo", "Stop", "EnterCar", "Use", "Repair", "PickUp", "Drop"},
+         false},
+        {"mod:Prototypes/Persons/Ambulance/paramedic.q4p",
+         "Persons/Ambulance/stretcherbearer_m03",
+         {"MoveTo", "Stop", "EnterCar", "PickUp", "Drop", "PutInCar", "UnloadPerson"},
+         true},
+    };
+    for (const Person& p : persons) {
+        auto* source = dynamic_cast<EPrototypePerson*>(GetPrototypeManager()->GetPrototype(M03Wide(p.from)));
+        if (!source) return M03Fail(out, std::string("the third mission's squad needs ") + p.from);
+        auto proto = NewPrototype(out, EPrototype::kPerson, p.relative);
+        if (!proto) return false;
+        auto* person = static_cast<EPrototypePerson*>(proto.get());
+        const BLWString name = person->mName, folder = person->mFolderName, file = person->mFilePath;
+        person->CopyFrom(*source);
+        person->mName = name, person->mFolderName = folder, person->mFilePath = file;
+        person->mCommands.clear();
+        for (const char* command : p.commands) person->AddCommand(command);
+        if (p.stretcher) {
+            person->mModelName = M03Wide(std::string("mod:") + kBearerModel);
+            for (const char* move : {"paramedicget", "paramedicput"}) {
+                auto info = std::make_unique<EAnimationInfo>();
+                info->mName = BLString(move);
+                info->mAnimateAlways = info->mForceUnique = true;
+                person->mAnimations[info->mName] = std::move(info);
+            }
+        }
+        if (!SavePrototype(out, *person, p.relative)) return false;
+    }
+    return true;
+}
+
+VisMatrix3x3_cl M03Heading(float heading) {
+    VisMatrix3x3_cl m;
+    const float c = std::cos(heading), s = std::sin(heading);
+    m.SetColumns(VisVector_cl(c, s, 0), VisVector_cl(-s, c, 0), VisVector_cl(0, 0, 1));
+    return m;
+}
+
+void M03Square(EPolygon& square, float x, float y, float half) {
+    for (const auto& [dx, dy] : {std::pair{-half, -half}, {half, -half}, {half, half}, {-half, half}})
+        square.AddPoint(x + dx, y + dy, TownLayout::kGround, false);
+    square.SetClosed(true);
+}
+
+bool FillMission03(MediaOut& out, EScene& scene, const MissionManifest& m) {
+    scene.mFloorFile = BLString(m.floor);
+    scene.mMapBoundsEnabled = false;
+    scene.mAmbientGradient = BLString("default.tga");
+    scene.mSunGradient = BLString("default.tga");
+    scene.mTimeOfDay = ETimeOfDay();
+    scene.mTimeOfDay.mHours = 14;
+    const float g = TownLayout::kGround;
+    const ManifestCamera& first = m.cameras.front();
+    scene.mCameraStartPos = VisVector_cl(first.x, first.y, g + first.z, 1);
+    scene.mCameraStartRot = VisVector_cl(first.yaw, first.pitch, 0, 1);
+    for (const ManifestCamera& c : m.cameras)
+        scene.AddCameraLocation(c.name, VisVector_cl(c.x, c.y, g + c.z, 1),
+                                VisVector_cl(c.yaw, c.pitch, 0, 1));
+
+    std::vector<EGenericObject*> placed;
+    for (const ManifestActor& a : m.actors) {
+        EPrototype* prototype =
+            GetPrototypeManager()->GetPrototype(M03Wide(std::string("mod:") + a.prototype));
+        if (!prototype)
+            return M03Fail(out, std::string("the third mission's map names a missing ") + a.prototype);
+        EGenericObject* object = scene.CreateObjectFromPrototype(prototype, -1);
+        if (!object) return M03Fail(out, std::string("no object of the prototype ") + a.prototype);
+        object->LoadModel(nullptr);
+        object->SetPosition(a.x, a.y, g);
+        if (object->GetPlacementMode() == EGenericObject::kPlaceNone) object->mHeightOffset = g;
+        object->SetRotation(M03Heading(a.heading));
+        scene.AddActor(object, false);
+        object->SetName(M03Wide(a.name));
+        if (auto* person = dynamic_cast<EPerson*>(object); person && a.injured) {
+            person->mLifeState = EPerson::kInjured;
+            person->mLife = 0.5f * person->mMaxLife;
+        }
+        // The two switches are worked with the engineers' "Use".
+        const std::string name = a.name;
+        if (name == "gas_elektroswitch" || name == "rechts_elektroswitch") object->AddFlags(4);
+        if (a.encloses) {
+            object->mEnclosedPersonName = M03Wide(a.encloses);
+            object->mHasEnclosedPerson = true;
+            object->AddFlags(0x800);
+        }
+        placed.push_back(object);
+    }
+    for (EGenericObject* object : placed) object->SetTransform(object->mPosition, object->mRotation);
+
+    for (const ManifestArea& a : m.areas) {
+        EVirtualObject* area = scene.CreateVirtualObject();
+        area->SetName(M03Wide(a.name));
+        M03Square(area->mPolygon, a.x, a.y, a.half);
+        area->SetTerrainType("Road");
+        area->UpdateShape();
+    }
+    for (const ManifestArea& t : m.triggers) {
+        ETrigger* trigger = scene.CreateTrigger();
+        trigger->SetName(M03Wide(t.name));
+        EPolygon square;
+        M03Square(square, t.x, t.y, t.half);
+        trigger->SetPoints(square);
+        trigger->mFlags = ETrigger::kObjects | ETrigger::kVehicles | ETrigger::kPersons;
+        trigger->mTriggerMode = ETrigger::kAlways;
+        trigger->UpdateShape();
+    }
+    return true;
+}
+
+} // namespace
+
+const std::vector<std::pair<std::string, std::string>>& Mission03Parameters() {
+    static const std::vector<std::pair<std::string, std::string>> parameters = {
+        {"UseTimeEngineerDeactivateGas", "10.0"},
+        {"UseTimeEngineerShutdownPowerline", "10.0"},
+        {"Hint02Time", "180.0"},
+        {"Hint03Time", "120.0"},
+        {"Hint04Time", "60.0"},
+        {"Hint05Time", "60.0"},
+        {"Hint07Time", "90.0"},
+        {"Hint08Time", "60.0"},
+        {"Hint09Time", "240.0"},
+        {"Hint10Time", "260.0"},
+        {"Hint11Time", "60.0"},
+        {"Hint12Time", "240.0"},
+        {"Hint13Time", "60.0"},
+        {"Hint17Time", "300.0"},
+        {"Hint17bTime", "120.0"},
+        {"Hint19Time", "360.0"},
+        {"Hint20Time", "60.0"},
+        {"Hint21Time", "230.0"},
+        {"SupplyCountEngineer", "0"},
+        {"SupplyCountRescueDogLeader", "0"},
+        {"SupplyCountFirefighters", "0"},
+        {"SupplyCountDoctor", "0"},
+        {"SupplyCountParamedic", "0"},
+        {"SupplyCountTLF", "0"},
+        {"SupplyCountRW", "0"},
+        {"SupplyCountBLF", "0"},
+        {"SupplyCountBKF", "0"},
+        {"SupplyCounterRTW", "2"},
+        {"FailedNumDeadPersons", "6"},
+        {"CountdownCabinPerson", "360.0"},
+        {"HotelMinDustRestart", "20.0"},
+        {"HotelMaxDustRestart", "30.0"},
+        {"CabinPersonInjureEnergy", "0.15"},
+        {"CutSceneMissionStartWaitOnStart", "2.0"},
+        {"CutSceneMissionStartCamSpeed", "5.0"},
+        {"CutSceneCabinStartCameraTransitionTime", "1.0"},
+        {"CutSceneCabinStartDropTime", "2.0"},
+        {"CutSceneCabinDuration", "5.0"},
+        {"CutSceneHotelStartCameraTransitionTime", "1.0"},
+        {"CutSceneHotelEndBlackTime", "3.0"},
+        {"CutSceneHotelPhase1Time", "0.5"},
+        {"CutSceneHotelPhase2Time", "0.5"},
+        {"CutSceneHotelPhase3Time", "1.0"},
+        {"CutSceneHotelPhase4Time", "3.0"},
+        {"CutSceneHotelPhase5Time", "2.0"},
+    };
+    return parameters;
+}
+
+bool WriteMission03(MediaOut& out) {
+    if (!WriteMission03Info(out)) return false;
+    const MissionManifest& manifest = Mission03Manifest();
+    const std::string mapFile = std::string("Maps/") + manifest.mapName + ".q4m";
+    std::string folder;
+    if (!out.MakeFolders("Maps", folder)) return false;
+    if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
+        Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+    if (!Vision::GetTypeManager().FindType(SwPhysXEntity::classSwPhysXEntity.m_lpszClassName))
+        Vision::GetTypeManager().RegisterType(&SwPhysXEntity::classSwPhysXEntity);
+    Vision::File.GetDiskManager().AddDataDirectory(out.Root());
+    os::InvalidatePathCache();
+    GetTerrainTypes()->Load();
+    ECommandManager::CreateInstance()->CreateCommands();
+    EPrototypeManager::DestroyInstance();
+    GetPrototypeManager()->Rescan();
+    bool ok = WriteMission03Persons(out);
+    if (ok) {
+        // The new squad members' files join what the manager knows.
+        EPrototypeManager::DestroyInstance();
+        GetPrototypeManager()->Rescan();
+    }
+    DestroyNamedCameras();
+    if (ok) {
+        auto scene = std::make_unique<EScene>();
+        SetScene(scene.get());
+        scene->LoadAnimationInfos();
+        ok = FillMission03(out, *scene, manifest);
+        if (ok) {
+            scene->mMapName = BLString(manifest.mapName);
+            BLFile* file = BLFileSystem::Open(M03Wide("mod:" + mapFile), BLFM_WRITE, true, 0);
+            ok = file && WriteMapFile(file, *scene);
+            if (file) BLFileSystem::Close(&file);
+            if (!ok) out.SetError("cannot write the map " + mapFile);
+            ok = ok && out.Record(mapFile);
+        }
+        SetScene(nullptr);
+    }
+    DestroyNamedCameras();
+    EPrototypeManager::DestroyInstance();
+    ECommandManager::DestroyInstance();
+    Vision::File.GetDiskManager().ClearDataDirectories();
+    return ok;
+}
+
+} // namespace mediagen
