@@ -15,7 +15,6 @@
 #include "Game/scene/actor.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
-#include "platform/os/text.h"
 
 #include <cmath>
 #include <cstdio>
