@@ -45,6 +45,10 @@ protected:
         ASSERT_TRUE(world->Until([&] { return host->GetPlayer(1).HasName(); }));
         host->SetSessionType(session::Host);
         client->SetSessionType(session::Client);
+        // The network's clock runs a second a round, however slowly the messages go on a
+        // loaded machine: no side is dropped for the silence that makes.
+        host->SetConnectionTimeout(3600.0f);
+        client->SetConnectionTimeout(3600.0f);
         // The host's objects, which its flushes make on the client.
         world->With(*host, [&] {
             EPrototype* crate =
@@ -160,9 +164,11 @@ TEST_F(WorldDigestTest, AWorldSetApartOnTheClientIsFoundAtTheNextDigestAndToldOn
     for (const Plant& plant : plants) {
         world->With(*client, plant.set);
         ConsoleMark mark;
-        const int differing = client->GetWorldDigestChecks().differing;
+        const Game::WorldDigestChecks before = client->GetWorldDigestChecks();
         ASSERT_TRUE(Digests(2)) << plant.what;
-        EXPECT_EQ(differing + 2, client->GetWorldDigestChecks().differing) << plant.what;
+        // Every digest compared since differs (a slow round may bring more than one).
+        const Game::WorldDigestChecks& after = client->GetWorldDigestChecks();
+        EXPECT_EQ(after.compared - before.compared, after.differing - before.differing) << plant.what;
         EXPECT_FALSE(client->GetWorldDigestChecks().lastEqual) << plant.what;
         int lines = 0;
         for (const std::string& line : mark.Since())
