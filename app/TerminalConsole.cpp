@@ -629,4 +629,31 @@ bool StateCommand(const BLCommand&) {
 
 BLCommand g_stateCommand("state", StateCommand);
 
+// "digest [list]": this program's world digest, as the host of a match sends it and its
+// clients compare it: "digest <hash> actors <n> compared <n> differing <n>" (the last two
+// a client's comparisons with the host's digests so far), with "list" first a line
+// "digestline <actor>" for each actor, to find the one that differs; "digest -" without a
+// town.
+bool DigestCommand(const BLString& args) {
+    EScene* scene = GetScene();
+    Game* game = Game::Current();
+    if (!scene || !game) {
+        TerminalAnswer("digest -");
+        return true;
+    }
+    std::vector<std::string> lines;
+    const bool list = std::string(args.GetText()) == "list";
+    const Game::WorldDigest digest =
+        Game::ComputeWorldDigest(*scene, IsServerType(game->GetSessionType()), list ? &lines : nullptr);
+    for (const std::string& line : lines) TerminalAnswer("digestline " + line);
+    const Game::WorldDigestChecks& checks = game->GetWorldDigestChecks();
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "digest %08x actors %d compared %d differing %d",
+                  unsigned(digest.hash), int(digest.actors), checks.compared, checks.differing);
+    TerminalAnswer(buffer);
+    return true;
+}
+
+BLCommand g_digestCommand("digest", DigestCommand);
+
 } // namespace

@@ -110,6 +110,7 @@ constexpr MPEventTypeRow kRows[kMPEventTypeCount] = {
     {100, "MPChildEnabledEvent", kToClients, false},
     {101, "MPDummyEvent", kNeverRaised, false},
     {102, "MPDummyEvent2", kNeverRaised, true},
+    {103, "MPWorldDigestEvent", kToClients, false},
 };
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The table of multiplayer event types: for each type number 0-102 the class name, the
+// The table of multiplayer event types: for each type number 0-103 the class name, the
 // direction it travels and whether it carries the index of the player who sent it.
 // The receiving side uses the direction and sender columns to refuse records that
 // could not have come from that peer.
@@ -20,9 +20,9 @@ struct MPEventTypeRow {
     bool hasSender;
 };
 
-inline constexpr int32_t kMPEventTypeCount = 103;
+inline constexpr int32_t kMPEventTypeCount = 104;
 
-// The row of a type number; null outside 0-102.
+// The row of a type number; null outside 0-103.
 const MPEventTypeRow* GetMPEventTypeRow(int32_t type);
 // The type number of a class name (exact spelling); -1 when none.
 int32_t FindMPEventType(const char* className);

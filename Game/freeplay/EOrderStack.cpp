@@ -338,7 +338,13 @@ bool EOrderStack::Dispatch(EOrder& order) {
         order.mVehicleId = vehicle->mID;
     }
     const int collisionKind = IsRaisedLess(type) ? 32 : 0;
-    if (ERouteFinder::Get().HasCollision(vehicle, collisionKind, 10.0f)) {
+    // A waiting vehicle is hidden away from its place: it is tested where it will stand,
+    // or it would be shown on top of the unit that blocked it, and neither could drive.
+    const VisVector_cl away = vehicle->mPosition;
+    if (vehicle->mHidden) vehicle->mPosition = vehicle->mPositionBeforeHide;
+    const bool blocked = ERouteFinder::Get().HasCollision(vehicle, collisionKind, 10.0f);
+    vehicle->mPosition = away;
+    if (blocked) {
         // Blocked: the vehicle waits hidden at its place; the orders behind go on.
         vehicle->Hide();
         return false;

@@ -838,6 +838,11 @@ bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {
         else
             display->EnableLoadingStart();
     }
+    // Every side of a match takes the town as it was read for what its peers have: the
+    // host sends what changes from here on (the free play's start too), and its clients
+    // compare what they receive with it. Without this no actor of the town itself would
+    // ever be sent.
+    if (IsMultiplayerType(mSessionType)) RebuildSceneSyncList();
     ResetTicks();
     freeplay->StartSession(mode, BLWString(std::u16string_view(map)));
     // The panels stand ready behind the loading page, in the freeplay's starting state.

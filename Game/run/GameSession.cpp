@@ -145,6 +145,9 @@ struct GameSessionState {
     std::unique_ptr<NetKeyValues> advertised;
     bool announce = false;
     double lastHeartbeat = -1.0e18;
+    // The host's last world digest; a client's comparisons with the host's digests.
+    double lastDigestTime = -1.0e18;
+    Game::WorldDigestChecks digestChecks;
 };
 
 namespace {
@@ -325,6 +328,8 @@ void Game::StartServerLobby(int port, const char* listenAddress) {
     s.lastPingTime = -1.0e9;
     s.lobby.Reset();
     s.lobby.Open();
+    s.lastDigestTime = -1.0e18;
+    s.digestChecks = {};
     // A searcher's finder gives way to the host's, which takes the port searches come to.
     s.finder.reset();
     s.serverLink = std::make_unique<GameSessionLink>(*this);
@@ -342,6 +347,7 @@ void Game::StartClientLobby(const char* host, int port) {
     for (GameSessionState::Peer& peer : s.peers) peer = {};
     s.lobby.Reset();
     s.lobby.Open();
+    s.digestChecks = {};
     s.cameraReported = false;
     s.lastCameraTime = s.lastCommandPosTime = -1.0e9;
     ResetNetworkTimers();
@@ -443,6 +449,13 @@ void Game::FlushServerEvents() {
         QueueEventToClients(new MPPingEvent(now, pings));
         s.lastPingTime = now;
     }
+    // Taken before this flush's object data, which the clients read after it.
+    if (IsMatchType(mSessionType) && now - s.lastDigestTime >= kWorldDigestInterval)
+        if (const EScene* scene = GetScene()) {
+            const WorldDigest digest = ComputeWorldDigest(*scene, true);
+            QueueEventToClients(new MPWorldDigestEvent(mTick, digest.hash, digest.actors));
+            s.lastDigestTime = now;
+        }
     // Texts sent in a lobby go in full: a client joining later has not seen them.
     ESerialStringTable* table = ESerialStringTable::Get();
     table->SetFullFormOnly(IsLobbyType(mSessionType));
@@ -975,6 +988,27 @@ void Game::OnReportChatEvent(int player, const std::u16string& text) {
     for (char16_t& c : line)
         if (c < u' ') c = u' ';
     GetGameDisplay()->SendChatLine(record.GetName(), line);
+}
+
+void Game::OnWorldDigestEvent(int32_t tick, uint32_t hash, int32_t actors) {
+    const EScene* scene = GetScene();
+    if (!IsClientType(mSessionType) || !IsMatchType(mSessionType) || !scene) return;
+    WorldDigestChecks& checks = Session().digestChecks;
+    const WorldDigest own = ComputeWorldDigest(*scene, false);
+    const bool equal = own.hash == hash && own.actors == actors;
+    ++checks.compared;
+    // A world once apart stays apart: told when it goes, not at every digest after.
+    if (!equal && checks.lastEqual)
+        ConPrintAndLog(
+            "!the world differs from the host's at step %d: %08x here (%d actors), %08x there (%d actors)",
+            int(tick), unsigned(own.hash), int(own.actors), unsigned(hash), int(actors));
+    if (!equal) ++checks.differing;
+    checks.lastTick = tick;
+    checks.lastEqual = equal;
+}
+
+const Game::WorldDigestChecks& Game::GetWorldDigestChecks() const {
+    return Session().digestChecks;
 }
 
 void Game::OnDummyEvent(int peer, int32_t time) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 class Actor;
+class EScene;
 class ParticleEffect;
 class EPlaneVolume;
 class EArchive;
@@ -592,6 +593,26 @@ public:
     // most 5 lines a second per player; passed on with the name the host knows.
     void OnReportChatEvent(int player, const std::u16string& text);
     void OnDummyEvent(int peer, int32_t time);
+
+    // World digests: the host sends one every few seconds of a match; each client
+    // compares it with its own and tells on its console when the two differ (a desync).
+    struct WorldDigest {
+        uint32_t hash = 0;
+        int32_t actors = 0;
+    };
+    // The world as the clients were last told it: as the host sent it (asSent), or as a
+    // client received it; with lines, one line per actor as well, to find which differs.
+    static WorldDigest ComputeWorldDigest(const EScene& scene, bool asSent,
+                                          std::vector<std::string>* lines = nullptr);
+    struct WorldDigestChecks {
+        int compared = 0;
+        int differing = 0;
+        int32_t lastTick = -1;
+        bool lastEqual = true;
+    };
+    static constexpr double kWorldDigestInterval = 2.0;
+    void OnWorldDigestEvent(int32_t tick, uint32_t hash, int32_t actors);
+    const WorldDigestChecks& GetWorldDigestChecks() const;
     // The client's reports to its host, each when due: the camera once it moved 1000
     // units and a second passed, the command position every 0.1 s while the first
     // selected unit prepares an aim.

@@ -78,6 +78,7 @@ struct MakerTable {
         makers[MPAddToSelectionHintEvent::kType] = Make<MPAddToSelectionHintEvent>;
         makers[MPDummyEvent::kType] = Make<MPDummyEvent>;
         makers[MPDummyEvent2::kType] = Make<MPDummyEvent2>;
+        makers[MPWorldDigestEvent::kType] = Make<MPWorldDigestEvent>;
         makers[MPCreateObjectEvent::kType] = Make<MPCreateObjectEvent>;
         makers[MPCreateActorEvent::kType] = Make<MPCreateActorEvent>;
         makers[MPRemoveObjectEvent::kType] = Make<MPRemoveObjectEvent>;

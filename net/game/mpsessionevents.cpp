@@ -434,3 +434,23 @@ bool MPDummyEvent2::Read(EMemoryArchive& archive) {
     archive.Read(mTime);
     return true;
 }
+
+// --- 103 ---
+
+void MPWorldDigestEvent::Execute() {
+    if (Game* game = Game::Current()) game->OnWorldDigestEvent(mTick, mHash, mActors);
+}
+
+bool MPWorldDigestEvent::Write(EMemoryArchive& archive) {
+    archive.Write(mTick);
+    archive.Write(mHash);
+    archive.Write(mActors);
+    return true;
+}
+
+bool MPWorldDigestEvent::Read(EMemoryArchive& archive) {
+    archive.Read(mTick);
+    archive.Read(mHash);
+    archive.Read(mActors);
+    return true;
+}

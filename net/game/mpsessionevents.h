@@ -306,3 +306,20 @@ public:
     bool Read(EMemoryArchive& archive) override;
     int32_t mTime;
 };
+
+// Host to clients (type 103): the host's world digest at one of its steps (the world as
+// its clients were told it before this batch's object data). A client compares it with
+// its own.
+class MPWorldDigestEvent : public MPEvent {
+public:
+    static constexpr int32_t kType = 103;
+    MPWorldDigestEvent(int32_t tick = 0, uint32_t hash = 0, int32_t actors = 0)
+        : MPEvent(kType), mTick(tick), mHash(hash), mActors(actors) {}
+    const char* GetName() const override { return "MPWorldDigestEvent"; }
+    void Execute() override;
+    bool Write(EMemoryArchive& archive) override;
+    bool Read(EMemoryArchive& archive) override;
+    int32_t mTick;
+    uint32_t mHash;
+    int32_t mActors;
+};

@@ -25,7 +25,7 @@ TEST(MPEventTypesTest, EveryTypeHasItsRowAndNothingOutsideTheRange) {
         }
     }
     EXPECT_EQ(17, toHost);
-    for (int32_t t : {-1, 103, 0x7FFFFFFF, int32_t(0x80000000)})
+    for (int32_t t : {-1, 104, 0x7FFFFFFF, int32_t(0x80000000)})
         EXPECT_EQ(nullptr, GetMPEventTypeRow(t)) << t;
     EXPECT_EQ(-1, FindMPEventType("MPNoSuchEvent"));
     EXPECT_EQ(-1, FindMPEventType(nullptr));

@@ -186,7 +186,7 @@ TEST(MPEventBatchTest, RecordsThatCannotBeTrustedEndTheBatchUnexecuted) {
         std::vector<int> executed;
         MPBatchEnd end;
     } cases[] = {
-        {"type 103", ByteBuilder().I32(103).bytes, -1, true, {}, MPBatchEnd::kUnknownType},
+        {"type 104", ByteBuilder().I32(104).bytes, -1, true, {}, MPBatchEnd::kUnknownType},
         {"type -1 after a good record",
          join({sync, ByteBuilder().I32(-1).I32(84).I32(1).bytes}),
          -1,

@@ -8,10 +8,12 @@
 # search, select it, type their names, join and mark themselves ready; the lobby shows all
 # four names. Anna
 # starts; all four load the same town, and her Start on the loading page starts the match
-# for everyone. Each buys a unit and calls it into the town; every
-# town has all four units under the same identifiers. Each guest then selects his unit by a
-# click on it and sends it off with the right button; on Anna's screen each of them drives
-# away. All four leave ("quit") and end with 0.
+# for everyone. Each buys a unit and calls it into the town, the three guests at the same
+# moment; every town has all four units under the same identifiers, and each unit drives in
+# to the point its owner called it to. Each guest then selects his unit by a click on it and
+# sends it off with the right button; on Anna's screen each of them drives away. At each of
+# these steps every guest has compared his world with the digests Anna's program sends and
+# found none differing. All four leave ("quit") and end with 0.
 # Usage: playfour_headless.sh <q4 executable>. With Q4_PLAYFOUR_KEEP naming a folder the
 # programs' logs and terminals are kept there.
 q4=$1
@@ -304,6 +306,26 @@ at() {
     place=$(echo "$answer" | awk '{ print $(NF - 2), $(NF - 1) }')
 }
 
+# agree: every guest has compared his world with the digests the host sent since the
+# last look (two at least) and found none differing.
+agree() {
+    for who in ben cleo dan; do
+        use $who
+        eval "seen=\${compared_$who:-0}"
+        i=0
+        while :; do
+            ask digest || return 1
+            set -- $answer
+            [ "$8" = 0 ] || { x11_fail "his world differs from the host's: $answer"; return 1; }
+            [ "$6" -ge $((seen + 2)) ] && break
+            i=$((i + 1))
+            [ $i -gt 100 ] && { x11_fail "the host's digests do not come: $answer"; return 1; }
+            sleep 0.3
+        done
+        eval "compared_$who=$6"
+    done
+}
+
 launch anna 5
 launch ben 6
 launch cleo 7
@@ -375,30 +397,56 @@ for who in ben cleo dan; do
 done
 
 phase "the match running"
-# Each buys a unit of his own and calls it into his view.
+agree || exit 1
+# Each buys a unit of his own and calls it into his view; the three guests at the same
+# moment, so that their units come in at one entry one after the other.
 use anna
 buys btnFireDept "Fire Dept" FireTruck 512 400 "vehicle firetruck" || exit 1
 truck=$bought
-use ben
-buys btnAmbulance Ambulance AmbulanceCar 610 270 "vehicle 24" || exit 1
-ambulance=$bought
-use cleo
-buys btnPolice Police PatrolCar 512 400 "vehicle patrolcar" || exit 1
-patrol=$bought
-use dan
-buys btnAmbulance Ambulance AmbulanceCar 560 330 "vehicle 24" "$ambulance" || exit 1
-ambulance2=$bought
-[ "$(printf '%s\n' $truck $ambulance $patrol $ambulance2 | sort -u | wc -l)" -eq 4 ] ||
-    { echo "the four units share identifiers: $truck $ambulance $patrol $ambulance2"; exit 1; }
+guest_buys() {
+    use "$1"
+    shift
+    buys "$@" || return 1
+    echo "$bought" >"$work/$name.bought"
+}
+guest_buys ben btnAmbulance Ambulance AmbulanceCar 610 270 "vehicle 24" &
+ben_buys=$!
+guest_buys cleo btnPolice Police PatrolCar 512 400 "vehicle patrolcar" &
+cleo_buys=$!
+guest_buys dan btnFireDept "Fire Dept" FireTruck 560 330 "vehicle firetruck" "$truck" &
+dan_buys=$!
+for j in $ben_buys $cleo_buys $dan_buys; do
+    wait $j || exit 1
+done
+ambulance=$(cat "$work/ben.bought") patrol=$(cat "$work/cleo.bought") truck2=$(cat "$work/dan.bought")
+[ "$(printf '%s\n' $truck $ambulance $patrol $truck2 | sort -u | wc -l)" -eq 4 ] ||
+    { echo "the four units share identifiers: $truck $ambulance $patrol $truck2"; exit 1; }
 
 phase "four units bought"
 # Every town has every player's unit, under the same identifier.
 for who in anna ben cleo dan; do
     use $who
-    for unit in $truck $ambulance $patrol $ambulance2; do
+    for unit in $truck $ambulance $patrol $truck2; do
         has $unit || exit 1
     done
 done
+
+# Each unit drove in to the point its owner called it to (none is left standing at the
+# entry), and the clients' worlds agree with the host's.
+arrived() {
+    use "$1"
+    standing "$2" || return 1
+    at "$2" || return 1
+    set -- $place "$3" "$4"
+    dx=$(($1 - $3)) dy=$(($2 - $4))
+    [ $((dx * dx + dy * dy)) -le $((200 * 200)) ] || { x11_fail "unit stands at $1 $2, called to $3 $4"; return 1; }
+}
+arrived anna "$truck" 512 400 || exit 1
+arrived ben "$ambulance" 610 270 || exit 1
+arrived cleo "$patrol" 512 400 || exit 1
+arrived dan "$truck2" 560 330 || exit 1
+phase "every unit at its point"
+agree || exit 1
 
 # Each guest sends his own unit off: a click on it where his screen shows it, the right
 # button on another street. On Anna's screen (her camera stays) it drives away.
@@ -431,9 +479,57 @@ order() {
 phase "every town has every unit"
 order ben "$ambulance" || exit 1
 order cleo "$patrol" || exit 1
-order dan "$ambulance2" || exit 1
+order dan "$truck2" || exit 1
 
 phase "each guest's unit obeyed him"
+agree || exit 1
+
+# The soak, only when asked for (Q4_PLAYFOUR_SOAK, seconds): the match plays on with the
+# town's incidents coming as they will, each guest sending his unit to another of four
+# points of his screen by a click on it and one with the right button, round after round;
+# every half minute every guest's world agrees with the host's and each program's memory
+# is noted. It fails when a world differs or a program's memory has grown by half.
+rss() {
+    awk '/^VmRSS/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0
+}
+if [ -n "$Q4_PLAYFOUR_SOAK" ]; then
+    soak_end=$(($(date +%s) + Q4_PLAYFOUR_SOAK))
+    next_look=0 round=0
+    for who in anna ben cleo dan; do
+        use $who
+        eval "rss_first_$who=$(rss $pid)"
+    done
+    while [ "$(date +%s)" -lt $soak_end ]; do
+        round=$((round + 1))
+        for pair in "ben $ambulance" "cleo $patrol" "dan $truck2"; do
+            set -- $pair
+            use "$1"
+            seen "$2" || continue
+            click "$x" "$y" || exit 1
+            case $((round % 4)) in
+                0) to="600 470" ;;
+                1) to="420 360" ;;
+                2) to="640 300" ;;
+                *) to="480 500" ;;
+            esac
+            click $to 3 || exit 1
+        done
+        if [ "$(date +%s)" -ge $next_look ]; then
+            agree || exit 1
+            line=
+            for who in anna ben cleo dan; do
+                use $who
+                now=$(rss $pid)
+                eval "first=\$rss_first_$who"
+                line="$line $who $((now / 1024)) MB"
+                [ "$now" -le $((first * 3 / 2)) ] || { x11_fail "memory grew from $first to $now kB"; exit 1; }
+            done
+            phase "soak round $round:$line"
+            next_look=$(($(date +%s) + 30))
+        fi
+        sleep 2
+    done
+fi
 for who in dan cleo ben anna; do
     use $who
     quit 60 || exit 1

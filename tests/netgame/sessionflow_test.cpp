@@ -7,6 +7,7 @@
 #include "Game/commands/ECommandManager.h"
 #include "Game/facade/GameObject.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/run/MapFile.h"
 #include "Game/scene/memoryarchive.h"
@@ -301,6 +302,45 @@ TEST_F(SessionFlowTest, TheLobbyLoadsTheMatchAndStartsItWithEveryStringTableAfre
         EXPECT_STREQ("ID_PUMP_FAILED", table.GetText(0));
         EXPECT_STREQ("ID_LADDER_FAILED", table.GetText(1));
     }
+}
+
+TEST_F(SessionFlowTest, TheTownsOwnObjectsTakePartInTheMatchOnEverySide) {
+    // A town with a gate of its own (a named object, which a match watches): once loaded
+    // for a match, the host watches it for changes to send, and every side keeps the copy
+    // of it that it compares with what it sends or receives.
+    scenetest::TempMod mod;
+    scenetest::ScopedScene scene;
+    std::filesystem::create_directories(mod.Path("Prototypes/Objects/Misc"));
+    mod.Write("Prototypes/Objects/Misc/gate.q4p", "<Prototype Name=\"gate\"></Prototype>");
+    EPrototypeManager::DestroyInstance();
+    GetPrototypeManager()->Rescan();
+    EPrototype* gate =
+        GetPrototypeManager()->GetPrototype(BLWString(u"mod:Prototypes/Objects/Misc/gate.q4p"));
+    ASSERT_NE(nullptr, gate);
+    scene->AddObjectFromPrototype(gate, -1)->SetName(BLWString(u"northgate"));
+    WriteEmptyTown(mod, "gatedtown.q4m");
+    scene->Clear();
+    Game& host = World().StartHost(u"Host");
+    World().AddClient(u"Bob");
+    ASSERT_TRUE(World().Until([&] { return host.GetPlayer(1).HasName(); }));
+    World().With(host, [&] { host.StartLobbyMatch(4, u"gatedtown.q4m"); });
+    auto townGate = [&]() -> Actor* {
+        for (auto* n = scene->mActors.First(); n; n = scene->mActors.Next(n))
+            if (n->GetValue()->GetName() == BLWString(u"northgate")) return n->GetValue();
+        return nullptr;
+    };
+    Actor* hosts = townGate();
+    ASSERT_NE(nullptr, hosts) << "the host's town";
+    EXPECT_TRUE(scene->IsInSyncList(hosts)) << "the host sends its changes";
+    EXPECT_NE(nullptr, hosts->mNetCopy);
+    // The client loads the same town into the one scene of this process.
+    ASSERT_TRUE(World().Until([&] { return host.GetPlayer(1).IsMapLoaded(); }));
+    Actor* clients = townGate();
+    ASSERT_NE(nullptr, clients) << "the client's town";
+    EXPECT_NE(nullptr, clients->mNetCopy) << "the client keeps what it receives";
+    EXPECT_FALSE(scene->IsInSyncList(clients)) << "a client sends nothing";
+    mWorld.reset();
+    EPrototypeManager::DestroyInstance();
 }
 
 TEST_F(SessionFlowTest, ChatGoesThroughTheHostCutAndLimited) {

@@ -61,12 +61,28 @@ public:
                       Actor*, Actor*) override {
         return false;
     }
-    bool HasCollision(Actor*, int kind, float tolerance) override {
+    bool HasCollision(Actor* actor, int kind, float tolerance) override {
         lastKind = kind;
         lastTolerance = tolerance;
-        return blocked;
+        return blocked || (byOthers && StandsOnAnother(actor));
+    }
+    // Whether another shown vehicle stands within 200 of where the object is.
+    bool StandsOnAnother(Actor* actor) const {
+        auto* object = dynamic_cast<EGenericObject*>(actor);
+        EScene* scene = GetScene();
+        if (!object || !scene) return false;
+        const VisVector_cl& at = object->GetLogicalPosition();
+        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
+            auto* other = static_cast<EVehicle*>(n->value);
+            if (other == object || other->mHidden) continue;
+            const float dx = other->mPosition.x - at.x, dy = other->mPosition.y - at.y;
+            if (dx * dx + dy * dy < 200.0f * 200.0f) return true;
+        }
+        return false;
     }
     bool blocked = false;
+    // The place is blocked by the vehicles standing there, as the route finder sees them.
+    bool byOthers = false;
     int lastKind = -1;
     float lastTolerance = 0.0f;
 };
@@ -464,6 +480,35 @@ TEST_F(OrderStackTest, ABlockedPlaceKeepsTheVehicleHiddenUntilFree) {
     EXPECT_FALSE(waiting->mHidden);
     EXPECT_EQ(VehicleCount(), 2); // the same vehicle, not a new one
     EXPECT_EQ(stack.GetPending().size(), 1u);
+}
+
+TEST_F(OrderStackTest, AWaitingVehicleComesOnlyOnceTheUnitOnItsPlaceHasLeft) {
+    // Two units ordered at once arrive at one point: the second waits hidden while the
+    // first stands there, and is not put on top of it (neither could drive off).
+    orders.interface = true;
+    blocker.byOthers = true;
+    const BLWString truck = VehiclePrototype("truck", 7);
+    EntryPoint(0, 0, 7, 10.0f, 10.0f);
+    stack.InternalPush(Order(truck), 0);
+    stack.InternalPush(Order(truck), 0);
+    stack.Update(0.05f);
+    ASSERT_EQ(VehicleCount(), 1);
+    EVehicle* first = LastVehicle();
+    EXPECT_FALSE(first->mHidden);
+    for (int step = 0; step < 5; ++step) {
+        stack.Update(0.05f);
+        ASSERT_EQ(VehicleCount(), 2);
+        EXPECT_TRUE(LastVehicle()->mHidden) << "step " << step << ": shown on the first unit's place";
+        EXPECT_EQ(stack.GetPending().size(), 1u);
+    }
+    // The first drives off: the second comes at the point itself.
+    first->SetPositionVector(VisVector_cl(5000.0f, 10.0f, first->mPosition.z));
+    stack.Update(0.05f);
+    EVehicle* second = LastVehicle();
+    EXPECT_FALSE(second->mHidden);
+    EXPECT_EQ(second->mPosition.x, 10.0f);
+    EXPECT_EQ(second->mPosition.y, 10.0f);
+    EXPECT_TRUE(stack.GetPending().empty());
 }
 
 TEST_F(OrderStackTest, TheCrewBoardsWithItsMessages) {

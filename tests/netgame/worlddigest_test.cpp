@@ -1,0 +1,185 @@
+// World digests between a host and a client, each with its own town: the client finds its
+// world equal to the host's at every digest while the host's objects move, and a world
+// set apart on the client is found at the next digest and told once.
+#include "Game/objects/EObject.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/scene/scene.h"
+#include "Game/state/Game.h"
+#include "Game/state/SessionType.h"
+#include "net/huffman.h"
+#include "support/consolemark.h"
+#include "support/net/peerworld.h"
+#include "tests/Game/objects/prototypetestutil.h"
+#include "tests/Game/scene/scenefixture.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nettest::PeerWorld;
+using testsupport::ConsoleMark;
+
+double g_digestNow = 5000.0;
+double DigestFakeTime() {
+    return g_digestNow;
+}
+
+class WorldDigestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NetHuffmanCoder::Create();
+        g_digestNow = 5000.0;
+        Game::SetNetTimeSource(DigestFakeTime);
+        EPrototypeManager::DestroyInstance();
+        mod.WriteXml("Prototypes/Objects/Misc/crate.q4p", "<Prototype Name=\"crate\"></Prototype>");
+        GetPrototypeManager()->Rescan();
+        hostScene = std::make_unique<EScene>();
+        clientScene = std::make_unique<EScene>();
+        world = std::make_unique<PeerWorld>();
+        host = &world->StartHost(u"Host", hostScene.get());
+        client = &world->AddClient(u"Bob", clientScene.get());
+        ASSERT_TRUE(world->Until([&] { return host->GetPlayer(1).HasName(); }));
+        host->SetSessionType(session::Host);
+        client->SetSessionType(session::Client);
+        // The network's clock runs a second a round, however slowly the messages go on a
+        // loaded machine: no side is dropped for the silence that makes.
+        host->SetConnectionTimeout(3600.0f);
+        client->SetConnectionTimeout(3600.0f);
+        // The host's objects, which its flushes make on the client.
+        world->With(*host, [&] {
+            EPrototype* crate =
+                GetPrototypeManager()->GetPrototype(BLWString(u"mod:Prototypes/Objects/Misc/crate.q4p"));
+            ASSERT_NE(nullptr, crate);
+            for (int i = 0; i < 3; ++i) {
+                auto* o = dynamic_cast<EGenericObject*>(hostScene->AddObjectFromPrototype(crate, -1));
+                ASSERT_NE(nullptr, o);
+                o->SetPositionVector(VisVector_cl(100.0f * float(i), 50.0f, 0.0f));
+                o->mOwnerPlayer = i;
+                crates.push_back(o->mID);
+            }
+        });
+        ASSERT_TRUE(Digests(2));
+        for (int32_t id : crates) ASSERT_NE(nullptr, OnClient(id)) << "the client has the host's objects";
+    }
+    void TearDown() override {
+        world.reset();
+        clientScene.reset();
+        hostScene.reset();
+        SetScene(nullptr);
+        EPrototypeManager::DestroyInstance();
+        Game::SetNetTimeSource(nullptr);
+        NetHuffmanCoder::Destroy();
+    }
+    // Rounds of a host's flush (with what the round does first on the host) and the
+    // network, a second of the network's clock each, until the client compared n more
+    // digests.
+    bool Digests(int n, const std::function<void()>& onHost = {}) {
+        const int until = client->GetWorldDigestChecks().compared + n;
+        return world->Until([&] {
+            g_digestNow += 1.0;
+            world->With(*host, [&] {
+                if (onHost) onHost();
+                host->FlushServerEvents();
+            });
+            return client->GetWorldDigestChecks().compared >= until;
+        });
+    }
+    EGenericObject* OnClient(int32_t id) const {
+        return dynamic_cast<EGenericObject*>(clientScene->FindActor(id));
+    }
+
+    prototest::TempMod mod;
+    std::unique_ptr<EScene> hostScene, clientScene;
+    std::unique_ptr<PeerWorld> world;
+    Game* host = nullptr;
+    Game* client = nullptr;
+    std::vector<int32_t> crates;
+};
+
+TEST_F(WorldDigestTest, TheClientsWorldAgreesAtEveryDigestWhileTheHostsObjectsMove) {
+    const int before = client->GetWorldDigestChecks().differing;
+    EXPECT_EQ(0, before) << "the objects made on the client are the host's";
+    // Every round each object moves on by an odd distance, so that some changes are still
+    // unsent when a digest is taken and others arrive only in the batch behind it.
+    // Midway the host takes one into the squad and hands another to player 2, as an order
+    // does: changes the client takes into the object itself, not into its copy.
+    float step = 0.0f;
+    ASSERT_TRUE(Digests(6, [&] {
+        step += 1.0f;
+        if (step == 3.0f) {
+            auto* squad = dynamic_cast<EGenericObject*>(hostScene->FindActor(crates[0]));
+            squad->mIsSquadUnit = true;
+            squad->mHolderId = crates[1];
+            dynamic_cast<EGenericObject*>(hostScene->FindActor(crates[1]))->mOwnerPlayer = 2;
+        }
+        for (size_t i = 0; i < crates.size(); ++i) {
+            auto* o = dynamic_cast<EGenericObject*>(hostScene->FindActor(crates[i]));
+            o->SetPositionVector(
+                VisVector_cl(o->mPosition.x + 37.3f * step, o->mPosition.y + float(i) * 11.7f, 0.0f));
+        }
+    }));
+    EXPECT_EQ(0, client->GetWorldDigestChecks().differing);
+    EXPECT_TRUE(client->GetWorldDigestChecks().lastEqual);
+    // The client did get the moves: its copies follow the host's.
+    EGenericObject* last = OnClient(crates[2]);
+    ASSERT_NE(nullptr, last);
+    ASSERT_NE(nullptr, last->mNetCopy);
+    EXPECT_GT(static_cast<EGenericObject*>(last->mNetCopy)->mPosition.x, 500.0f);
+    EXPECT_TRUE(OnClient(crates[0])->mIsSquadUnit);
+    EXPECT_EQ(crates[1], OnClient(crates[0])->mHolderId);
+    EXPECT_EQ(2, OnClient(crates[1])->mOwnerPlayer);
+    EXPECT_EQ(0u, host->GetWorldDigestChecks().compared) << "the host compares nothing";
+}
+
+TEST_F(WorldDigestTest, AWorldSetApartOnTheClientIsFoundAtTheNextDigestAndToldOnce) {
+    // Each plant sets the client's world apart from what the host sent, and takes itself
+    // back; between two plants the worlds agree again.
+    struct Plant {
+        const char* what;
+        std::function<void()> set, undo;
+    };
+    // A position is where the object drives to (its copy); the rest is the object's own.
+    auto copyOf = [&](int32_t id) { return static_cast<EGenericObject*>(OnClient(id)->mNetCopy); };
+    int32_t extra = -1;
+    const std::vector<Plant> plants = {
+        {"a position a unit off", [&] { copyOf(crates[1])->mPosition.x += 1.0f; },
+         [&] { copyOf(crates[1])->mPosition.x -= 1.0f; }},
+        {"another owner", [&] { OnClient(crates[2])->mOwnerPlayer = 3; },
+         [&] { OnClient(crates[2])->mOwnerPlayer = 2; }},
+        {"a unit held", [&] { OnClient(crates[0])->mHolderId = crates[1]; },
+         [&] { OnClient(crates[0])->mHolderId = -1; }},
+        {"an object only the client has",
+         [&] {
+             auto* o = new EObject;
+             o->mID = 900;
+             extra = clientScene->AddActor(o, false)->mID;
+         },
+         [&] { clientScene->RemoveActor(clientScene->FindActor(extra)); }},
+    };
+    int told = 0;
+    for (const Plant& plant : plants) {
+        world->With(*client, plant.set);
+        ConsoleMark mark;
+        const Game::WorldDigestChecks before = client->GetWorldDigestChecks();
+        ASSERT_TRUE(Digests(2)) << plant.what;
+        // Every digest compared since differs (a slow round may bring more than one).
+        const Game::WorldDigestChecks& after = client->GetWorldDigestChecks();
+        EXPECT_EQ(after.compared - before.compared, after.differing - before.differing) << plant.what;
+        EXPECT_FALSE(client->GetWorldDigestChecks().lastEqual) << plant.what;
+        int lines = 0;
+        for (const std::string& line : mark.Since())
+            lines += line.rfind("!the world differs from the host's at step ", 0) == 0;
+        EXPECT_EQ(1, lines) << plant.what << ": told when the worlds go apart, not at every digest";
+        told += lines;
+        world->With(*client, plant.undo);
+        ASSERT_TRUE(Digests(1)) << plant.what;
+        EXPECT_TRUE(client->GetWorldDigestChecks().lastEqual) << plant.what << " taken back";
+    }
+    EXPECT_EQ(int(plants.size()), told);
+}
+
+} // namespace
