@@ -15,6 +15,7 @@
 #include "re_dodeziz/filesystem.h"
 #include "tests/Game/persons/persontestutil.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -477,6 +478,14 @@ TEST_F(PersonStoredTest, TheIncidentsMarksComeBackFromASaveAndOlderSavesReadWith
     // Cut inside the marks: a damaged save, not a person without marks.
     EPerson cut(false);
     EXPECT_FALSE(Load(Bytes(saved.begin(), saved.end() - 3), cut));
+    // The treatment time is the float before the last byte: a negative or not-a-number time
+    // is no time left to treat.
+    for (const float bad : {-1.0f, std::nanf("")}) {
+        Bytes damaged = saved;
+        std::memcpy(damaged.data() + damaged.size() - 5, &bad, 4);
+        EPerson reader(false);
+        EXPECT_FALSE(Load(damaged, reader)) << bad;
+    }
     S().RemoveActor(p);
 }
 
