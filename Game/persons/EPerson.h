@@ -468,7 +468,7 @@ public:
     int32_t mTreatTargetId = -1;
     float mPatientSearchRadius = 1333.0f;
     // Set on a person overpowered in a fist fight while it stands still facing its
-    // captor; every new animation it plays ends the pose. Saved.
+    // captor; every new animation it plays ends the pose. Saved, and in the sync record.
     uint8_t mHoldPose = 0;
     uint8_t mLyingBox = 0;
     uint8_t mHasMessages = 0;

@@ -649,6 +649,7 @@ TEST_F(PersonNetTest, ListedValuesGoAtOnceAndLooksMayWait) {
         {[](EPerson& p) { p.mRepairTargetId = 9; }, 2},
         {[](EPerson& p) { p.mAiming = 1; }, 2},
         {[](EPerson& p) { p.mFollowTargetId = 3; }, 2},
+        {[](EPerson& p) { p.mHoldPose = 1; }, 2},
         {[](EPerson& p) { p.mIdleAnimationPlaying = 1; }, 1},
         {[](EPerson& p) { p.mTwoHandedModelName = u"ladder"; }, 1},
         {[](EPerson& p) { p.mContaminated[2] = 1; }, 1},
@@ -715,6 +716,7 @@ TEST_F(PersonNetTest, AClientTakesWhatTheRecordCarries) {
     server->mHealth = 500.0f;
     server->mLifeState = EPerson::kInjured;
     server->mFollowTargetId = 7;
+    server->mHoldPose = 1;
     server->SetRole(EPerson::kRoleGangster, true);
     server->mLifeState = EPerson::kInjured;
     server->mHealth = 500.0f;
@@ -736,6 +738,7 @@ TEST_F(PersonNetTest, AClientTakesWhatTheRecordCarries) {
     EXPECT_FLOAT_EQ(client->mHealth, 500.0f);
     EXPECT_EQ(client->mLifeState, EPerson::kInjured);
     EXPECT_EQ(client->mFollowTargetId, 7);
+    EXPECT_EQ(client->mHoldPose, 1) << "the overpowered person holds his pose on the client too";
     EXPECT_EQ(client->GetRoleType(), EPerson::kRoleGangster);
 
     // Every cut of the record stops cleanly.
