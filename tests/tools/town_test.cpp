@@ -848,6 +848,15 @@ TEST_P(TownMaps, FloorAndRadarShowTheMap) {
         const auto c = at(s, s + 1000);
         EXPECT_LT(std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}), 20) << "street " << s;
     }
+    // A landing pad shows pale grey concrete where the grass would be green; the fields stay
+    // fields.
+    for (const TownRect& l : town.landings) {
+        bool field = false;
+        for (const TownRect& f : town.fields) field |= f.x0 == l.x0 && f.y0 == l.y0;
+        const auto c = at((l.x0 + l.x1) / 2 + 200, (l.y0 + l.y1) / 2 + 200);
+        const bool grey = std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 20 && c[0] > 120;
+        EXPECT_EQ(grey, !field) << "landing place at " << l.x0 << " " << l.y0;
+    }
     // The menus' pictures of the map hold its radar picture in the middle: the normal look
     // shows the same colours there (the disabled one is grey).
     const std::vector<TownMenuPicture> menu = TownMenuPictures(mNumber);
