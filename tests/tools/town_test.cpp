@@ -1065,55 +1065,62 @@ TEST_F(TownMedia, TheShopAndTheBankAreOpenForTheirCrimes) {
     SetRunningMission(nullptr);
 }
 
-// A firefighter carrying the jump pad sets it up at the shop's pad place: he walks there and
-// lays it, it blows itself up, and the customers inside leave the shop by jumping onto it.
-TEST_F(TownMedia, AFirefighterSetsUpTheJumpPadUnderTheShop) {
+// A firefighter carrying the jump pad sets it up at the pad place of the shop and of the
+// bank: he walks there and lays it, it blows itself up, and the persons inside leave by
+// jumping onto it. The catalogue's equipment truck carries the pad.
+TEST_F(TownMedia, AFirefighterSetsUpTheJumpPadInFrontOfTheShopAndTheBank) {
     mNumber = 5;
     ASSERT_TRUE(TownPlans()[size_t(mNumber - 1)].shopping);
     ASSERT_TRUE(Load());
-    EOpenHouse* shop = nullptr;
-    for (auto* n = S().mOpenHouses.First(); n; n = S().mOpenHouses.Next(n))
-        if (n->GetValue()->GetName().ToNarrow() == BLString("shop"))
-            shop = dynamic_cast<EOpenHouse*>(n->GetValue());
-    ASSERT_NE(shop, nullptr);
-    ASSERT_EQ(shop->mJumppadState, EOpenHouse::kJumppadNone);
-    std::vector<int32_t> customers;
-    for (int32_t id : shop->mOtherPersons) customers.push_back(id);
-    ASSERT_FALSE(customers.empty());
-    const VisVector_cl pad = shop->GetJumppadTargetPosition();
-    auto* firefighter = Actor::AsPerson(
-        Make("mod:Prototypes/Persons/Fire Department/firefighter.q4p", pad.x - 300, pad.y - 200));
-    ASSERT_NE(firefighter, nullptr);
-    firefighter->SetEquipment(equipment::kJumppad);
     EFreeplay freeplay;
     SetRunningMission(&freeplay);
-    ECommandUseJumppad use;
-    ASSERT_TRUE(use.CheckTarget(firefighter, shop, 0)) << "the pad's place is taken";
-    use.Execute(firefighter, shop, 0);
-    EScene::SetGameTimer(TownTestTimer);
-    // Out of the shop, and by the pad: on it or stepping off it, not at the door.
-    float nearest = 1e9f;
-    auto outside = [&] {
-        int out = 0;
-        for (int32_t id : customers)
-            if (EPerson* p = Actor::AsPerson(S().FindPerson(id)); p && !p->GetContainingHouse()) {
-                ++out;
-                nearest = std::min(nearest, std::hypot(p->mPosition.x - pad.x, p->mPosition.y - pad.y));
-            }
-        return out;
-    };
-    int step = 0;
-    for (; step < 1500 && outside() == 0; ++step) Step();
-    EScene::SetGameTimer(nullptr);
-    EXPECT_EQ(shop->mJumppadState, EOpenHouse::kJumppadBlown)
-        << "the firefighter at " << firefighter->mPosition.x << " " << firefighter->mPosition.y
-        << ", the pad's place " << pad.x << " " << pad.y;
-    EXPECT_NE(firefighter->mEquipment, equipment::kJumppad) << "the pad was laid";
-    EXPECT_GT(outside(), 0) << "nobody jumped out of the shop in " << step << " steps";
-    EXPECT_LT(nearest, 250.0f) << "the first one out came down away from the pad";
-    auto* cushion = dynamic_cast<EGenericObject*>(S().FindActor(shop->mJumppadObject));
-    ASSERT_NE(cushion, nullptr) << "the inflated pad";
-    EXPECT_FALSE(cushion->mHidden) << "the inflated pad shows";
+    for (const char* name : {"shop", "bank"}) {
+        SCOPED_TRACE(name);
+        EOpenHouse* house = nullptr;
+        for (auto* n = S().mOpenHouses.First(); n; n = S().mOpenHouses.Next(n))
+            if (n->GetValue()->GetName().ToNarrow() == BLString(name))
+                house = dynamic_cast<EOpenHouse*>(n->GetValue());
+        ASSERT_NE(house, nullptr);
+        ASSERT_EQ(house->mJumppadState, EOpenHouse::kJumppadNone);
+        const std::vector<int32_t> inside = house->mOtherPersons;
+        ASSERT_FALSE(inside.empty());
+        const VisVector_cl pad = house->GetJumppadTargetPosition();
+        auto* firefighter = Actor::AsPerson(
+            Make("mod:Prototypes/Persons/Fire Department/firefighter.q4p", pad.x + 250, pad.y - 150));
+        ASSERT_NE(firefighter, nullptr);
+        firefighter->SetEquipment(equipment::kJumppad);
+        ECommandUseJumppad use;
+        ASSERT_TRUE(use.CheckTarget(firefighter, house, 0)) << "the pad's place is taken";
+        use.Execute(firefighter, house, 0);
+        EScene::SetGameTimer(TownTestTimer);
+        // Out of the house, and by the pad: on it or stepping off it, not at the door.
+        float nearest = 1e9f;
+        auto outside = [&] {
+            int out = 0;
+            for (int32_t id : inside)
+                if (EPerson* p = Actor::AsPerson(S().FindPerson(id)); p && !p->GetContainingHouse()) {
+                    ++out;
+                    nearest = std::min(nearest, std::hypot(p->mPosition.x - pad.x, p->mPosition.y - pad.y));
+                }
+            return out;
+        };
+        int step = 0;
+        for (; step < 1500 && outside() == 0; ++step) Step();
+        EScene::SetGameTimer(nullptr);
+        EXPECT_EQ(house->mJumppadState, EOpenHouse::kJumppadBlown)
+            << "the firefighter at " << firefighter->mPosition.x << " " << firefighter->mPosition.y
+            << ", the pad's place " << pad.x << " " << pad.y;
+        EXPECT_NE(firefighter->mEquipment, equipment::kJumppad) << "the pad was laid";
+        EXPECT_GT(outside(), 0) << "nobody jumped out in " << step << " steps";
+        EXPECT_LT(nearest, 250.0f) << "the first one out came down away from the pad";
+        auto* cushion = dynamic_cast<EGenericObject*>(S().FindActor(house->mJumppadObject));
+        ASSERT_NE(cushion, nullptr) << "the inflated pad";
+        EXPECT_FALSE(cushion->mHidden) << "the inflated pad shows";
+        EXPECT_TRUE(cushion->mIsJumpPad) << "the game knows it for a jump pad (to pick it up again)";
+    }
+    EGenericObject* truck = Make("mod:Prototypes/Vehicles/Fire Department/rw.q4p", 0, -1000);
+    ASSERT_NE(truck, nullptr);
+    EXPECT_TRUE(truck->mObjectFlags & EPrototype::kJumppad);
     freeplay.mObservers.clear();
     SetRunningMission(nullptr);
 }

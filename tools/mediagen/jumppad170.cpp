@@ -59,12 +59,14 @@ GlbModel JumppadInflated() {
     return m;
 }
 
-bool JumppadPrototype(MediaOut& out, const std::string& name, std::initializer_list<const char*> animations,
-                      uint32_t flags) {
+// The name is what the game knows the inflated pad by (picking it up, the route finder).
+bool JumppadPrototype(MediaOut& out, const std::string& name, const char16_t* shown,
+                      std::initializer_list<const char*> animations, uint32_t flags) {
     const std::string rel = "Objects/Equipment/" + name;
     auto p = NewPrototype(out, EPrototype::kObject, rel);
     if (!p) return false;
     p->mModelName = BLWString(("mod:Models/Objects/Equipment/" + name + ".MODEL").c_str());
+    p->mName = BLWString(shown);
     p->mFlags = flags;
     p->mCastShadow = false;
     for (const char* a : animations) {
@@ -81,8 +83,9 @@ bool JumppadPrototype(MediaOut& out, const std::string& name, std::initializer_l
 bool WriteJumppadMedia(MediaOut& out) {
     return TownWriteModels(out, {{"Models/Objects/Equipment/jumppad01.MODEL", JumppadPacked()},
                                  {"Models/Objects/Equipment/jumppad02.MODEL", JumppadInflated()}}) &&
-           JumppadPrototype(out, "jumppad01", {"blowup"}, EPrototype::kJumppad | EPrototype::kUseable) &&
-           JumppadPrototype(out, "jumppad02", {"none", "fall"}, 0);
+           JumppadPrototype(out, "jumppad01", u"Jump Pad 01", {"blowup"},
+                            EPrototype::kJumppad | EPrototype::kUseable) &&
+           JumppadPrototype(out, "jumppad02", u"Jump Pad 02", {"none", "fall"}, 0);
 }
 
 } // namespace mediagen

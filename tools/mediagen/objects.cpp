@@ -885,6 +885,8 @@ bool ObjWriteVehicles(MediaOut& out) {
         // Firefighters fetch their extinguisher, hose and axe from the fire truck.
         if (v.equipmentStore)
             p->mFlags |= EPrototype::kFireExtinguisher | EPrototype::kFirehose | EPrototype::kFireaxe;
+        // The equipment truck's crew fetches the jump pad from it.
+        if (std::string(v.name) == "rw") p->mFlags |= EPrototype::kJumppad;
         for (int side = 0; side < 2; ++side)
             for (int axle = 0; axle < 2; ++axle) {
                 EPrototypeChild* w = p->AddWheel(wheel.get());
