@@ -8,6 +8,7 @@
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
+#include "Game/commands/ECommandGetEquipment.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/commands/ECommandTechnical.h"
 #include "Game/commands/ECommandUseTools.h"
@@ -1066,8 +1067,8 @@ TEST_F(TownMedia, TheShopAndTheBankAreOpenForTheirCrimes) {
 }
 
 // A firefighter carrying the jump pad sets it up at the pad place of the shop and of the
-// bank: he walks there and lays it, it blows itself up, and the persons inside leave by
-// jumping onto it. The catalogue's equipment truck carries the pad.
+// bank: he fetches it from the equipment truck, walks there and lays it, it blows itself up,
+// and the persons inside leave by jumping onto it.
 TEST_F(TownMedia, AFirefighterSetsUpTheJumpPadInFrontOfTheShopAndTheBank) {
     mNumber = 5;
     ASSERT_TRUE(TownPlans()[size_t(mNumber - 1)].shopping);
@@ -1088,11 +1089,25 @@ TEST_F(TownMedia, AFirefighterSetsUpTheJumpPadInFrontOfTheShopAndTheBank) {
         auto* firefighter = Actor::AsPerson(
             Make("mod:Prototypes/Persons/Fire Department/firefighter.q4p", pad.x + 250, pad.y - 150));
         ASSERT_NE(firefighter, nullptr);
-        firefighter->SetEquipment(equipment::kJumppad);
+        // He fetches the pad from the equipment truck parked on the street beside him.
+        EGenericObject* truck = Make("mod:Prototypes/Vehicles/Fire Department/rw.q4p", 2000 - 100, pad.y);
+        ASSERT_NE(truck, nullptr);
+        EXPECT_TRUE(truck->mObjectFlags & EPrototype::kJumppad) << "the truck carries the pad";
+        for (const char* command : {"GetJumppad", "UseJumppad"})
+            EXPECT_TRUE(firefighter->HasCommand(command)) << command;
+        ECommandGetJumppad fetch;
+        ASSERT_TRUE(fetch.CheckTarget(firefighter, truck, 0)) << "no pad to fetch from the truck";
+        fetch.Execute(firefighter, truck, 0);
+        EScene::SetGameTimer(TownTestTimer);
+        // The player gives the next order once he stands with the pad.
+        for (int step = 0; step < 600 && !(firefighter->mEquipment == int32_t(equipment::kJumppad) &&
+                                           firefighter->GetActionList()->IsEmpty());
+             ++step)
+            Step();
+        ASSERT_EQ(firefighter->mEquipment, int32_t(equipment::kJumppad)) << "he came back without the pad";
         ECommandUseJumppad use;
         ASSERT_TRUE(use.CheckTarget(firefighter, house, 0)) << "the pad's place is taken";
         use.Execute(firefighter, house, 0);
-        EScene::SetGameTimer(TownTestTimer);
         // Out of the house, and by the pad: on it or stepping off it, not at the door.
         float nearest = 1e9f;
         auto outside = [&] {
@@ -1118,9 +1133,6 @@ TEST_F(TownMedia, AFirefighterSetsUpTheJumpPadInFrontOfTheShopAndTheBank) {
         EXPECT_FALSE(cushion->mHidden) << "the inflated pad shows";
         EXPECT_TRUE(cushion->mIsJumpPad) << "the game knows it for a jump pad (to pick it up again)";
     }
-    EGenericObject* truck = Make("mod:Prototypes/Vehicles/Fire Department/rw.q4p", 0, -1000);
-    ASSERT_NE(truck, nullptr);
-    EXPECT_TRUE(truck->mObjectFlags & EPrototype::kJumppad);
     freeplay.mObservers.clear();
     SetRunningMission(nullptr);
 }

@@ -846,7 +846,8 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
         if (dept == "Fire Department")
             ObjCommands(*p, {"EnterHouse", "Extinguish", "Cool", "GetExtinguisher", "GetFirehose",
                              "AttachFireHose", "GetAxe", "UseAxe", "PickUp", "Drop", "Evacuate",
-                             "RemoveEquipment", "Use", "Pull", "StopPull", "WaterOn", "WaterOff"});
+                             "RemoveEquipment", "Use", "Pull", "StopPull", "WaterOn", "WaterOff",
+                             "GetJumppad", "UseJumppad"});
         else if (dept == "Ambulance")
             ObjCommands(*p, {"Heal", "CheckVictim", "EvacuatePerson", "PickUp", "Drop", "PutInCar", "Lift",
                              "UnloadPerson"});
