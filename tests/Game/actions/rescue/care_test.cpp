@@ -478,6 +478,32 @@ TEST_F(CareTest, AnOpenWoundHoldsTheMedicForTheRestOfItsTreatmentTime) {
     SetRunningMission(nullptr);
 }
 
+// A hurt fellow squad member's wound keeps the standing treatment going after his health is
+// full, for the wound's time, before the healer packs up.
+TEST_F(CareTest, AnOpenWoundKeepsTheStandingTreatmentOfASquadMemberForItsTime) {
+    const int perSecond = int(std::lround(1.0f / step));
+    int32_t id = 200;
+    for (const float wound : {0.0f, 4.0f}) {
+        EPerson* medic = Healer(id++);
+        EPerson* fellow = Healer(id++, 30.0f);
+        fellow->mHealth = fellow->mMaxHealth - 1.0f;
+        fellow->mTreatmentTime = wound;
+        EActionTreatPerson treat;
+        ASSERT_TRUE(treat.Init(medic, fellow, false, false)) << wound;
+        for (int i = 0; i < 50 && treat.mState != EActionTreatPerson::kStandingTreatment; ++i) treat.Update();
+        ASSERT_EQ(treat.mState, EActionTreatPerson::kStandingTreatment) << wound;
+        fellow->ClearActions(); // his turn towards the healer has ended: he may be healed
+        int steps = 0;
+        while (steps < 20 * perSecond && treat.mState == EActionTreatPerson::kStandingTreatment) {
+            treat.Update();
+            ++steps;
+        }
+        EXPECT_EQ(treat.mState, EActionTreatPerson::kPackingUp) << wound;
+        EXPECT_NEAR(float(steps) / float(perSecond), wound, 0.16f) << wound;
+        EXPECT_FLOAT_EQ(fellow->mHealth, fellow->mMaxHealth) << wound;
+    }
+}
+
 TEST_F(CareTest, TreatmentSavedFormFollowsTheArchiveVersion) {
     EPerson* medic = Healer();
     EPerson* victim = Victim(EPerson::kInjured, 500.0f);
