@@ -2,11 +2,14 @@
 
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"
+#include "tools/mediagen/glbwriter.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/prototypefiles.h"
 #include "tools/mediagen/towndistricts.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
