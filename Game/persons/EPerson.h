@@ -468,7 +468,7 @@ public:
     int32_t mTreatTargetId = -1;
     float mPatientSearchRadius = 1333.0f;
     // Set on a person overpowered in a fist fight while it stands still facing its
-    // captor; every new animation it plays ends the pose. Saved.
+    // captor; every new animation it plays ends the pose. Saved, and in the sync record.
     uint8_t mHoldPose = 0;
     uint8_t mLyingBox = 0;
     uint8_t mHasMessages = 0;
@@ -524,8 +524,9 @@ public:
     int32_t mInformationState = 0;
     int32_t mPersonFlags = 0;
     uint8_t mDogFlag = 0;
-    // The time the paramedics' treatment divides by its rate (a harmless animal bite sets
-    // it to 5).
+    // The seconds of treatment at the medication rate a wound still needs once the life is
+    // full (a harmless animal bite sets it to 5); a treatment counts it down by its own rate
+    // over that one and does not go on to the next patient before it reaches 0.
     float mTreatmentTime = 0.0f;
     // The culprit mark a crime event sets on its offender while he acts (the incidents'
     // event-engaged mark is mEventEngaged above).

@@ -32,6 +32,7 @@ struct Sent {
     int32_t fireId = -1;
     bool aiming = false;
     int32_t followTarget = -1;
+    bool holdPose = false;
 
     void From(const EPerson& p) {
         transportVehicle = p.mTransportVehicleId;
@@ -51,6 +52,7 @@ struct Sent {
         fireId = p.mFireObjectId;
         aiming = p.mAiming != 0;
         followTarget = p.mFollowTargetId;
+        holdPose = p.mHoldPose != 0;
     }
     void To(EPerson& p) const {
         p.mTransportVehicleId = transportVehicle;
@@ -69,6 +71,7 @@ struct Sent {
         p.mFireObjectId = fireId;
         p.mAiming = aiming;
         p.mFollowTargetId = followTarget;
+        p.mHoldPose = holdPose;
     }
 };
 
@@ -124,7 +127,8 @@ int EPerson::WriteNetState(EArchive& archive, int mode) {
             mDangerReactionState != last.mDangerReactionState || mInjuryReason != last.mInjuryReason ||
             GetRoleType() != last.GetRoleType() || mRepairTargetId != last.mRepairTargetId ||
             mTreatTargetId != last.mTreatTargetId || fireId != last.mFireObjectId ||
-            mAiming != last.mAiming || mFollowTargetId != last.mFollowTargetId)
+            mAiming != last.mAiming || mFollowTargetId != last.mFollowTargetId ||
+            (mHoldPose != 0) != (last.mHoldPose != 0))
             return 2;
         int result = std::max({generic, VitalRank(mHealth, last.mHealth), VitalRank(mLife, last.mLife)});
         if (result == 2) return 2;
@@ -187,6 +191,9 @@ int EPerson::WriteNetState(EArchive& archive, int mode) {
     if (flag(full && fireId != last.fireId)) archive.Write(last.fireId = fireId);
     if (flag((mAiming != 0) != last.aiming)) archive.Write(last.aiming = mAiming != 0);
     if (flag(mFollowTargetId != last.followTarget)) archive.Write(last.followTarget = mFollowTargetId);
+    // The fist fight's loser keeps his pose on every screen: a client's own animations would
+    // clear it. After the generic record, whose animation clears it on the reading side.
+    if (flag((mHoldPose != 0) != last.holdPose)) archive.Write(last.holdPose = mHoldPose != 0);
     if (copy) last.To(*copy);
     const int role = mRole ? mRole->WriteNetState(archive, mode) : 0;
     if (any) mNetWaitCount = 0;
@@ -290,6 +297,7 @@ void EPerson::ReadNetState(EArchive& archive) {
     }
     if (changed()) readFlag(mAiming);
     if (changed()) read(mFollowTargetId);
+    if (changed()) readFlag(mHoldPose);
     if (archive.IsDamaged()) return;
     if (mRole) mRole->ReadNetState(archive);
 }

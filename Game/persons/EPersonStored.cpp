@@ -22,6 +22,7 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/path.h"
 
+#include <cmath>
 #include <memory>
 
 using namespace personstream;
@@ -481,6 +482,8 @@ bool EPerson::SerializeFrom(EArchive& archive) {
         archive.Read(mTreatmentTime);
         readFlag(mCulprit);
         if (archive.IsDamaged()) return failed("incident marks");
+        // A treatment counts it down to 0: anything else is no time left to treat.
+        if (!std::isfinite(mTreatmentTime) || mTreatmentTime < 0.0f) return failed("treatment time");
     }
     return true;
 }

@@ -7,8 +7,11 @@
 #include "Game/BaseGameEntity.h"
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
+#include "Game/actions/equipment/EquipmentKinds.h"
+#include "Game/commands/ECommandGetEquipment.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/commands/ECommandTechnical.h"
+#include "Game/commands/ECommandUseTools.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/Emitter.h"
 #include "Game/effects/ParticleEffect.h"
@@ -222,7 +225,8 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
     EXPECT_EQ(openHouses, TownPlans()[size_t(mNumber - 1)].shopping ? 2 : 0);
     houses += openHouses;
     EXPECT_EQ(houses, int(town.houses.size()));
-    EXPECT_GE(houses, mNumber == 1 ? 16 : 10);
+    // A block each, but the fire station's yard and the helicopters' landing place.
+    EXPECT_GE(houses, (mNumber == 1 ? 16 : 10) - (TownPlans()[size_t(mNumber - 1)].landing >= 0));
     int vehicles = 0;
     for (auto* n = S().mVehicles.First(); n; n = S().mVehicles.Next(n)) ++vehicles;
     int accidentCars = 0;
@@ -655,7 +659,8 @@ TEST(TownPlansTest, TheSixMapsTogetherHaveEveryDistrict) {
     EXPECT_GE(shopping, 1);
     EXPECT_GE(woods, 1);
     EXPECT_GE(works, 1);
-    // The first map keeps the first town as it was: no district at all.
+    // The first map keeps the first town as it was: no district at all (its one change is
+    // the helicopters' landing place in the place of a house).
     EXPECT_TRUE(TownDistrictBlocks(plans[0]).empty());
     EXPECT_TRUE(Town(1).areas.empty() && Town(1).water.empty() && Town(1).rails.empty());
 }
@@ -774,12 +779,25 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
     EXPECT_EQ(halts, 1u);
 }
 
-// The fields beside the railway are open ground where the rescue helicopter can land.
-TEST_P(TownMaps, TheRescueHelicopterLandsOnTheFields) {
+// Every map has open ground where the rescue helicopter can land: the fields beside the
+// railway, else a pad on a block of its own, with nothing standing on it.
+TEST_P(TownMaps, TheRescueHelicopterFindsALandingPlaceOnEveryMap) {
     const TownLayout& town = T();
-    if (town.fields.empty()) GTEST_SKIP() << "no fields on this map";
-    ASSERT_TRUE(Load());
+    ASSERT_FALSE(town.landings.empty());
     for (const TownRect& f : town.fields) {
+        bool listed = false;
+        for (const TownRect& l : town.landings) listed |= l.x0 == f.x0 && l.y0 == f.y0;
+        EXPECT_TRUE(listed) << "the fields are landing places";
+    }
+    for (const TownRect& l : town.landings) {
+        auto inside = [&](float x, float y) { return l.Contains(x, y); };
+        for (const TownHouse& h : town.houses)
+            EXPECT_FALSE(inside(h.place.x, h.place.y)) << h.place.prototype;
+        for (const auto* list : {&town.trees, &town.props, &town.cars, &town.people, &town.lamps})
+            for (const TownPlacement& p : *list) EXPECT_FALSE(inside(p.x, p.y)) << p.prototype;
+    }
+    ASSERT_TRUE(Load());
+    for (const TownRect& f : town.landings) {
         const VisVector_cl middle((f.x0 + f.x1) / 2, (f.y0 + f.y1) / 2, TownLayout::kGround, 1);
         auto* heli = dynamic_cast<EVehicle*>(
             Make("mod:Prototypes/Vehicles/Ambulance/rhc.q4p", middle.x, middle.y + 3000));
@@ -830,6 +848,15 @@ TEST_P(TownMaps, FloorAndRadarShowTheMap) {
     for (float s : town.streets) {
         const auto c = at(s, s + 1000);
         EXPECT_LT(std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}), 20) << "street " << s;
+    }
+    // A landing pad shows pale grey concrete where the grass would be green; the fields stay
+    // fields.
+    for (const TownRect& l : town.landings) {
+        bool field = false;
+        for (const TownRect& f : town.fields) field |= f.x0 == l.x0 && f.y0 == l.y0;
+        const auto c = at((l.x0 + l.x1) / 2 + 200, (l.y0 + l.y1) / 2 + 200);
+        const bool grey = std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) < 20 && c[0] > 120;
+        EXPECT_EQ(grey, !field) << "landing place at " << l.x0 << " " << l.y0;
     }
     // The menus' pictures of the map hold its radar picture in the middle: the normal look
     // shows the same colours there (the disabled one is grey).
@@ -1005,11 +1032,14 @@ TEST_F(TownMedia, TheShopAndTheBankAreOpenForTheirCrimes) {
             bank = dynamic_cast<EOpenHouse*>(n->GetValue());
     ASSERT_NE(bank, nullptr);
     // The thief gets out of the shop and the robber into the bank (either may have left the
-    // game by the end: the thief at his path's end, the robber once he has robbed).
+    // game by the end: the thief at his path's end, the robber once he has robbed), where
+    // he draws his pistol and holds the customers there as his hostages.
     const int32_t thiefId = thief->GetID(), robberId = robber->GetID();
-    bool thiefOut = false, robberIn = false;
+    const std::vector<int32_t> customers = bank->mOtherPersons;
+    bool thiefOut = false, robberIn = false, armed = false;
+    int hostages = 0;
     VisVector_cl thiefAt = thief->mPosition, robberAt = robber->mPosition;
-    for (int step = 0; step < 900 && !(thiefOut && robberIn); ++step) {
+    for (int step = 0; step < 900 && !(thiefOut && robberIn && hostages > 0); ++step) {
         Step();
         // The engine's frame plays the animations on (the door opening among them).
         Vision::Game.RunEntityAnimation(0.1f);
@@ -1019,10 +1049,90 @@ TEST_F(TownMedia, TheShopAndTheBankAreOpenForTheirCrimes) {
         if (r) robberAt = r->mPosition;
         thiefOut = thiefOut || !t || !t->GetContainingHouse();
         robberIn = robberIn || (r && r->GetContainingHouse() == bank);
+        if (!r || r->GetContainingHouse() != bank || hostages > 0) continue;
+        armed = r->GetRoleType() == EPerson::kRoleGangster && r->mEquipment == 64;
+        for (int32_t id : customers) {
+            EPerson* p = Actor::AsPerson(S().FindPerson(id));
+            auto* civilian = p ? dynamic_cast<PersonRoleCivilian*>(p->GetRole()) : nullptr;
+            hostages += p && p != r && civilian && civilian->GetFirstValue() == PersonRoleCivilian::kHostage;
+        }
     }
     EScene::SetGameTimer(nullptr);
     EXPECT_TRUE(thiefOut) << "the thief stays in the shop at " << thiefAt.x << " " << thiefAt.y;
     EXPECT_TRUE(robberIn) << "the robber stays out of the bank at " << robberAt.x << " " << robberAt.y;
+    EXPECT_EQ(hostages, 2) << "the bank's two customers";
+    EXPECT_TRUE(armed) << "the robber holds them at pistol point";
+    freeplay.mObservers.clear();
+    SetRunningMission(nullptr);
+}
+
+// A firefighter carrying the jump pad sets it up at the pad place of the shop and of the
+// bank: he fetches it from the equipment truck, walks there and lays it, it blows itself up,
+// and the persons inside leave by jumping onto it.
+TEST_F(TownMedia, AFirefighterSetsUpTheJumpPadInFrontOfTheShopAndTheBank) {
+    mNumber = 5;
+    ASSERT_TRUE(TownPlans()[size_t(mNumber - 1)].shopping);
+    ASSERT_TRUE(Load());
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    for (const char* name : {"shop", "bank"}) {
+        SCOPED_TRACE(name);
+        EOpenHouse* house = nullptr;
+        for (auto* n = S().mOpenHouses.First(); n; n = S().mOpenHouses.Next(n))
+            if (n->GetValue()->GetName().ToNarrow() == BLString(name))
+                house = dynamic_cast<EOpenHouse*>(n->GetValue());
+        ASSERT_NE(house, nullptr);
+        ASSERT_EQ(house->mJumppadState, EOpenHouse::kJumppadNone);
+        const std::vector<int32_t> inside = house->mOtherPersons;
+        ASSERT_FALSE(inside.empty());
+        const VisVector_cl pad = house->GetJumppadTargetPosition();
+        auto* firefighter = Actor::AsPerson(
+            Make("mod:Prototypes/Persons/Fire Department/firefighter.q4p", pad.x + 250, pad.y - 150));
+        ASSERT_NE(firefighter, nullptr);
+        // He fetches the pad from the equipment truck parked on the street beside him.
+        EGenericObject* truck = Make("mod:Prototypes/Vehicles/Fire Department/rw.q4p", 2000 - 100, pad.y);
+        ASSERT_NE(truck, nullptr);
+        EXPECT_TRUE(truck->mObjectFlags & EPrototype::kJumppad) << "the truck carries the pad";
+        for (const char* command : {"GetJumppad", "UseJumppad"})
+            EXPECT_TRUE(firefighter->HasCommand(command)) << command;
+        ECommandGetJumppad fetch;
+        ASSERT_TRUE(fetch.CheckTarget(firefighter, truck, 0)) << "no pad to fetch from the truck";
+        fetch.Execute(firefighter, truck, 0);
+        EScene::SetGameTimer(TownTestTimer);
+        // The player gives the next order once he stands with the pad.
+        for (int step = 0; step < 600 && !(firefighter->mEquipment == int32_t(equipment::kJumppad) &&
+                                           firefighter->GetActionList()->IsEmpty());
+             ++step)
+            Step();
+        ASSERT_EQ(firefighter->mEquipment, int32_t(equipment::kJumppad)) << "he came back without the pad";
+        ECommandUseJumppad use;
+        ASSERT_TRUE(use.CheckTarget(firefighter, house, 0)) << "the pad's place is taken";
+        use.Execute(firefighter, house, 0);
+        // Out of the house, and by the pad: on it or stepping off it, not at the door.
+        float nearest = 1e9f;
+        auto outside = [&] {
+            int out = 0;
+            for (int32_t id : inside)
+                if (EPerson* p = Actor::AsPerson(S().FindPerson(id)); p && !p->GetContainingHouse()) {
+                    ++out;
+                    nearest = std::min(nearest, std::hypot(p->mPosition.x - pad.x, p->mPosition.y - pad.y));
+                }
+            return out;
+        };
+        int step = 0;
+        for (; step < 1500 && outside() == 0; ++step) Step();
+        EScene::SetGameTimer(nullptr);
+        EXPECT_EQ(house->mJumppadState, EOpenHouse::kJumppadBlown)
+            << "the firefighter at " << firefighter->mPosition.x << " " << firefighter->mPosition.y
+            << ", the pad's place " << pad.x << " " << pad.y;
+        EXPECT_NE(firefighter->mEquipment, equipment::kJumppad) << "the pad was laid";
+        EXPECT_GT(outside(), 0) << "nobody jumped out in " << step << " steps";
+        EXPECT_LT(nearest, 250.0f) << "the first one out came down away from the pad";
+        auto* cushion = dynamic_cast<EGenericObject*>(S().FindActor(house->mJumppadObject));
+        ASSERT_NE(cushion, nullptr) << "the inflated pad";
+        EXPECT_FALSE(cushion->mHidden) << "the inflated pad shows";
+        EXPECT_TRUE(cushion->mIsJumpPad) << "the game knows it for a jump pad (to pick it up again)";
+    }
     freeplay.mObservers.clear();
     SetRunningMission(nullptr);
 }

@@ -22,8 +22,9 @@ namespace {
 constexpr float kHousePi = 3.14159265f;
 // Walls are this thick; the doorway in the front wall is this wide and the door this high.
 constexpr float kWallThickness = 20, kDoorway = 140, kDoorHeight = 220;
-// The jump pad's middle lies this far out from the north wall.
-constexpr float kJumppadOffset = 150;
+// The jump pad's middle lies this far out from the front wall, beside the doorway, where
+// the persons inside jump down from the entrance; its half side.
+constexpr float kJumppadOffset = 110, kJumppadHalf = 87.5f;
 
 BLWString HouseW(const std::string& s) {
     return BLWString(s.c_str());
@@ -53,12 +54,11 @@ struct HouseLook {
     const char* stem; // below Models/OpenHouses/Shopping and Prototypes/OpenHouses/Shopping
     OpenHouseKind kind;
     uint32_t wall, floor, roof, counter, sign;
-    bool padAtBack; // the jump pad behind the house, else beside its north wall
 };
 
 const HouseLook kHouseLooks[] = {
-    {"shop01", kTownShop, 0xD8C8A8, 0x8A7A66, 0x5A4E44, 0xB05A2A, 0x2A8AD0, true},
-    {"bank01", kTownBank, 0xC8CCD0, 0x6E7278, 0x3E4248, 0x7A6A58, 0xD0A82A, false},
+    {"shop01", kTownShop, 0xD8C8A8, 0x8A7A66, 0x5A4E44, 0xB05A2A, 0x2A8AD0},
+    {"bank01", kTownBank, 0xC8CCD0, 0x6E7278, 0x3E4248, 0x7A6A58, 0xD0A82A},
 };
 
 } // namespace
@@ -145,12 +145,11 @@ bool WriteOpenHouseMedia(MediaOut& out) {
         entrance->mEntrance = true;
         house->SetCeiling(keep[3].get());
         house->mCeiling->mId = id++;
-        // The jump pad goes down on the yard beside a wall without the doorway, where the block
-        // is free (the shop's back, the bank's north side facing the shop's yard).
-        const float padX = look.padAtBack ? -hx - kJumppadOffset : 0;
-        const float padY = look.padAtBack ? 0 : hy + kJumppadOffset;
-        house->SetJumppadTarget(VisVector_cl(padX, padY, 0, 1),
-                                HouseYaw(look.padAtBack ? kHousePi : kHousePi / 2));
+        // The jump pad goes down in front, south of the doorway and clear of it: the persons
+        // inside jump onto it from the entrance, and the firefighter who laid it steps off
+        // to the south-east, away from the door.
+        house->SetJumppadTarget(VisVector_cl(hx + kJumppadOffset, -(kDoorway / 2 + kJumppadHalf + 10), 0, 1),
+                                HouseYaw(0));
         if (!SavePrototype(out, *house, relative)) return false;
     }
     return true;

@@ -22,6 +22,7 @@
 #include "tools/mediagen/freeplayparams.h"
 #include "tools/mediagen/fx178.h"
 #include "tools/mediagen/gui186.h"
+#include "tools/mediagen/jumppad170.h"
 #include "tools/mediagen/k191.h"
 #include "tools/mediagen/layouts.h"
 #include "tools/mediagen/m170.h"
@@ -144,6 +145,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteEndScreenSounds(out)) return false;
     if (!WriteTransaid(out)) return false;
     if (!WriteSunkenCarMedia(out) || !WriteOpenHouseMedia(out)) return false;
+    if (!WriteJumppadMedia(out)) return false;
     // The towns last: they place the prototypes written above.
     const auto townStarted = std::chrono::steady_clock::now();
     if (!WriteTown(out)) return false;

@@ -846,7 +846,8 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
         if (dept == "Fire Department")
             ObjCommands(*p, {"EnterHouse", "Extinguish", "Cool", "GetExtinguisher", "GetFirehose",
                              "AttachFireHose", "GetAxe", "UseAxe", "PickUp", "Drop", "Evacuate",
-                             "RemoveEquipment", "Use", "Pull", "StopPull", "WaterOn", "WaterOff"});
+                             "RemoveEquipment", "Use", "Pull", "StopPull", "WaterOn", "WaterOff",
+                             "GetJumppad", "UseJumppad"});
         else if (dept == "Ambulance")
             ObjCommands(*p, {"Heal", "CheckVictim", "EvacuatePerson", "PickUp", "Drop", "PutInCar", "Lift",
                              "UnloadPerson"});
@@ -885,6 +886,8 @@ bool ObjWriteVehicles(MediaOut& out) {
         // Firefighters fetch their extinguisher, hose and axe from the fire truck.
         if (v.equipmentStore)
             p->mFlags |= EPrototype::kFireExtinguisher | EPrototype::kFirehose | EPrototype::kFireaxe;
+        // The equipment truck's crew fetches the jump pad from it.
+        if (std::string(v.name) == "rw") p->mFlags |= EPrototype::kJumppad;
         for (int side = 0; side < 2; ++side)
             for (int axle = 0; axle < 2; ++axle) {
                 EPrototypeChild* w = p->AddWheel(wheel.get());

@@ -92,9 +92,18 @@ TownLayout MakeTown(const TownPlan& plan) {
     const HouseKind police{kTownPoliceStation, kTownPoliceStationSize[0], kTownPoliceStationSize[1],
                            kTownPoliceStationSize[2]};
     int plain = 0;
+    // The turns of the parked cars' places and models.
+    size_t parked = 0;
     for (int b = 0; b < 16; ++b) {
         const TownRect& r = t.blocks[size_t(b)];
         const float cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2;
+        // The helicopters' landing place keeps no house, parked car or corner trees; it takes
+        // its house's and its car's turns, so that every other house and car stays as it was.
+        if (b == plan.landing) {
+            ++plain;
+            parked += b % 2 == 1 && parked < 8;
+            continue;
+        }
         if (b == stationBlock || districts.count(b)) continue;
         const HouseKind* kind = nullptr;
         if (b == towerBlocks[0])
@@ -119,9 +128,9 @@ TownLayout MakeTown(const TownPlan& plan) {
              {x - built->sizeX / 2, cy - built->sizeY / 2, x + built->sizeX / 2, cy + built->sizeY / 2},
              built->height});
         // A car parked beside every other house, along y.
-        if (b % 2 == 1 && t.cars.size() < 8) {
+        if (b % 2 == 1 && parked < 8) {
             const float carX = x - (east ? 1 : -1) * (kind->sizeX / 2 + 130);
-            t.cars.push_back({kTownCars[t.cars.size() % 3], carX, cy - 40, kTownPi / 2});
+            t.cars.push_back({kTownCars[parked++ % 3], carX, cy - 40, kTownPi / 2});
         }
     }
     {
@@ -135,7 +144,7 @@ TownLayout MakeTown(const TownPlan& plan) {
     }
     // Up to three trees at the corners of each block, clear of its house.
     for (int b = 0; b < 16; ++b) {
-        if (districts.count(b)) continue;
+        if (districts.count(b) || b == plan.landing) continue;
         const TownRect& r = t.blocks[size_t(b)];
         const float inset = 110;
         const float corners[4][2] = {{r.x0 + inset, r.y0 + inset},

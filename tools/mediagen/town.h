@@ -71,6 +71,8 @@ struct TownPlan {
                    // small houses north of it, woods and fields south of it
     bool shopping; // the southern row's middle: a square, a shop and a bank
     std::vector<int> woods, works; // whole blocks of forest; of the industrial estate
+    int landing = -1;              // the block left open as the helicopters' landing place (-1: the
+                                   // railway's fields are open enough)
 };
 
 // The six maps the free-play menus start, in map-number order.
@@ -123,6 +125,9 @@ struct TownLayout {
     // the square's and the estate's paving (the floor paints them); the named areas and
     // triggers they bring.
     std::vector<TownRect> water, quays, rails, fields, woods, plazas, works;
+    // The open ground where a helicopter can land: the fields, else a paved pad with its
+    // mark on a block of its own.
+    std::vector<TownRect> landings;
     std::vector<TownArea> areas, triggers;
     std::vector<TownStop> stops;
     std::vector<TownGate> gates;

@@ -228,12 +228,13 @@ void DistrictWorks(TownLayout& t, int block) {
 
 const std::vector<TownPlan>& TownPlans() {
     static const std::vector<TownPlan> plans = {
-        {1, "2012_fp1", false, false, false, {}, {}},
-        {2, "2012_fp2", true, false, false, {}, {3, 7}},
+        // Where it can, the landing place lies across the middle street from the hospital.
+        {1, "2012_fp1", false, false, false, {}, {}, 7},
+        {2, "2012_fp2", true, false, false, {}, {3, 7}, 0},
         {3, "2012_fp3", false, true, false, {12, 13, 14, 15}, {}},
         {4, "2012_fpd", true, true, false, {7}, {}},
-        {5, "2013_fp", true, false, true, {3, 4}, {}},
-        {6, "2014_fp", false, false, true, {14, 15}, {12, 13}},
+        {5, "2013_fp", true, false, true, {3, 4}, {}, 7},
+        {6, "2014_fp", false, false, true, {14, 15}, {12, 13}, 7},
     };
     return plans;
 }
@@ -253,6 +254,18 @@ void TownAddDistricts(TownLayout& t, const TownPlan& plan) {
     if (plan.railway) DistrictRailway(t, plan, kinds);
     if (plan.shopping) DistrictShopping(t);
     for (int b : plan.works) DistrictWorks(t, b);
+    t.landings = t.fields;
+    if (plan.landing >= 0) {
+        // A square pad in the block's corner across from the one the incidents' places use
+        // (the trees leave the corner c with (c + b) % 4 == 3 free), clear of what they put
+        // there.
+        const TownRect& r = t.blocks[size_t(plan.landing)];
+        const int used = (3 - plan.landing % 4 + 4) % 4, pad = 3 - used;
+        const float side = 880;
+        const float x0 = pad == 0 || pad == 2 ? r.x0 : r.x1 - side;
+        const float y0 = pad == 0 || pad == 1 ? r.y0 : r.y1 - side;
+        t.landings.push_back({x0, y0, x0 + side, y0 + side});
+    }
     for (int b : plan.woods) {
         const TownRect& r = t.blocks[size_t(b)];
         DistrictWood(t, r, b * 100);

@@ -121,6 +121,21 @@ TownFloorRgb TownFloorAt(const TownLayout& t, float x, float y) {
             const float grain = 0.9f + 0.1f * fine + 0.05f * coarse;
             return seam ? TownFloorRgb{92, 92, 90} : TownFloorRgb{128 * grain, 128 * grain, 124 * grain};
         }
+    for (const TownRect& r : t.landings) {
+        bool field = false;
+        for (const TownRect& f : t.fields) field |= f.x0 == r.x0 && f.y0 == r.y0;
+        if (field || !r.Contains(x, y)) continue;
+        // Concrete slabs, a white ring round the middle and the "H" in it.
+        const float dx = x - (r.x0 + r.x1) / 2, dy = y - (r.y0 + r.y1) / 2;
+        const float ring = std::sqrt(dx * dx + dy * dy);
+        const bool mark = std::fabs(ring - 380) < 18 ||
+                          (std::fabs(std::fabs(dx) - 140) < 30 && std::fabs(dy) < 200) ||
+                          (std::fabs(dx) < 140 && std::fabs(dy) < 30);
+        if (mark) return {232, 232, 224};
+        const bool seam = std::fmod(x + 10000, 250) < 4 || std::fmod(y + 10000, 250) < 4;
+        const float grain = 0.93f + 0.08f * fine;
+        return seam ? TownFloorRgb{104, 104, 100} : TownFloorRgb{160 * grain, 158 * grain, 152 * grain};
+    }
     for (const TownRect& r : t.fields)
         if (r.Contains(x, y)) {
             // Furrows along x; each field (600 wide) its own crop.

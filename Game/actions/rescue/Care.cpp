@@ -16,6 +16,7 @@
 #include "Game/state/GameVariables.h"
 #include "re_dodeziz/geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 const char EActionCheckVictim::kClassName[] = "EActionCheckVictim";
@@ -39,6 +40,22 @@ float CarePerStep(float ratePerSecond) {
 
 float CareStepTime() {
     return EAction::GetTickLength();
+}
+
+// A wound that must be dressed (a harmless bite) leaves its patient a treatment time: the
+// seconds of treatment at the patient's own medication rate it still needs once its life is
+// full. Each step takes off the step time scaled by this treatment's rate over that one, so
+// first aid at the lower rate takes longer. The time is the patient's and is saved with it:
+// a treatment broken off, or resumed after a load, finishes only the rest.
+void CareUseTreatmentTime(EPerson* victim, float ratePerSecond) {
+    if (victim->mTreatmentTime <= 0.0f) return;
+    const float gain = victim->mMedicateLifeGain;
+    const float share = gain > 0.0f ? ratePerSecond / gain : 1.0f;
+    victim->mTreatmentTime = std::max(0.0f, victim->mTreatmentTime - CareStepTime() * share);
+}
+
+bool CareWoundOpen(const EPerson* victim) {
+    return victim->mTreatmentTime > 0.0f;
 }
 
 bool CareIsCritical(const EPerson* p) {
@@ -203,6 +220,7 @@ int32_t EActionTreatPerson::UpdateStretcherBearer(EPerson* owner, EPerson* victi
                 mState = kBearerGettingUp;
             }
             victim->Medicate(CarePerStep(victim->mInjuredLifeDrain) * kBearerFactor);
+            CareUseTreatmentTime(victim, victim->mInjuredLifeDrain * kBearerFactor);
             return kActionContinue;
         case kBearerGettingUp:
             if (owner->IsAnimationFinished()) {
@@ -325,7 +343,9 @@ int32_t EActionTreatPerson::UpdateHealer(EPerson* owner, EPerson* victim) {
 }
 
 int32_t EActionTreatPerson::StandingTreatment(EPerson* owner, EPerson* victim) {
-    if (victim->Medicate(CarePerStep(victim->mMedicateLifeGain))) return kActionContinue;
+    const bool healing = victim->Medicate(CarePerStep(victim->mMedicateLifeGain));
+    CareUseTreatmentTime(victim, victim->mMedicateLifeGain);
+    if (healing) return kActionContinue;
     if (victim->mContaminated[2]) {
         if (victim->mLifeState >= EPerson::kInjured) {
             CarePlay(owner, "kneeldown");
@@ -340,6 +360,7 @@ int32_t EActionTreatPerson::StandingTreatment(EPerson* owner, EPerson* victim) {
         victim->SetBeingTreated(false);
         return kActionContinue;
     }
+    if (CareWoundOpen(victim)) return kActionContinue;
     CarePlay(owner, "kneeldown");
     mState = kPackingUp;
     victim->SetBeingTreated(false);
@@ -355,12 +376,13 @@ int32_t EActionTreatPerson::TreatInjured(EPerson* owner, EPerson* victim) {
     }
     const float rate = mFirstAidOnly ? victim->mInjuredLifeDrain : victim->mMedicateLifeGain;
     victim->Medicate(CarePerStep(rate));
+    CareUseTreatmentTime(victim, rate);
     rescue::CountScore(owner, 1); // ECS_TREAT
     if (victim->mContaminated[2] && victim->mLife >= victim->mMaxLife) {
         victim->Decontaminate(EPerson::kReasonBiological - 5);
         victim->mResistance[EPerson::kReasonBiological] = 1.0f;
     }
-    if (mChain && victim->mLife >= victim->mMaxLife) {
+    if (mChain && victim->mLife >= victim->mMaxLife && !CareWoundOpen(victim)) {
         if (EPerson* next = owner->FindNearestPatient(true)) {
             RemoveCase();
             owner->SetEquipment(kEquipmentCase);

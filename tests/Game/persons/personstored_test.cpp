@@ -15,6 +15,7 @@
 #include "re_dodeziz/filesystem.h"
 #include "tests/Game/persons/persontestutil.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -477,6 +478,14 @@ TEST_F(PersonStoredTest, TheIncidentsMarksComeBackFromASaveAndOlderSavesReadWith
     // Cut inside the marks: a damaged save, not a person without marks.
     EPerson cut(false);
     EXPECT_FALSE(Load(Bytes(saved.begin(), saved.end() - 3), cut));
+    // The treatment time is the float before the last byte: a negative or not-a-number time
+    // is no time left to treat.
+    for (const float bad : {-1.0f, std::nanf("")}) {
+        Bytes damaged = saved;
+        std::memcpy(damaged.data() + damaged.size() - 5, &bad, 4);
+        EPerson reader(false);
+        EXPECT_FALSE(Load(damaged, reader)) << bad;
+    }
     S().RemoveActor(p);
 }
 
@@ -640,6 +649,7 @@ TEST_F(PersonNetTest, ListedValuesGoAtOnceAndLooksMayWait) {
         {[](EPerson& p) { p.mRepairTargetId = 9; }, 2},
         {[](EPerson& p) { p.mAiming = 1; }, 2},
         {[](EPerson& p) { p.mFollowTargetId = 3; }, 2},
+        {[](EPerson& p) { p.mHoldPose = 1; }, 2},
         {[](EPerson& p) { p.mIdleAnimationPlaying = 1; }, 1},
         {[](EPerson& p) { p.mTwoHandedModelName = u"ladder"; }, 1},
         {[](EPerson& p) { p.mContaminated[2] = 1; }, 1},
@@ -706,6 +716,7 @@ TEST_F(PersonNetTest, AClientTakesWhatTheRecordCarries) {
     server->mHealth = 500.0f;
     server->mLifeState = EPerson::kInjured;
     server->mFollowTargetId = 7;
+    server->mHoldPose = 1;
     server->SetRole(EPerson::kRoleGangster, true);
     server->mLifeState = EPerson::kInjured;
     server->mHealth = 500.0f;
@@ -727,6 +738,7 @@ TEST_F(PersonNetTest, AClientTakesWhatTheRecordCarries) {
     EXPECT_FLOAT_EQ(client->mHealth, 500.0f);
     EXPECT_EQ(client->mLifeState, EPerson::kInjured);
     EXPECT_EQ(client->mFollowTargetId, 7);
+    EXPECT_EQ(client->mHoldPose, 1) << "the overpowered person holds his pose on the client too";
     EXPECT_EQ(client->GetRoleType(), EPerson::kRoleGangster);
 
     // Every cut of the record stops cleanly.

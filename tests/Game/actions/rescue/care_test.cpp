@@ -400,6 +400,110 @@ TEST_F(CareTest, HealerWithChainGoesOnToTheNextPatient) {
     SetRunningMission(nullptr);
 }
 
+// A wound that needs dressing keeps a medic with a chained treatment at a patient whose life
+// is already full: for the wound's time at the medication rate, five times that at the
+// first-aid rate, and after a save and its load only for the time still left.
+TEST_F(CareTest, AnOpenWoundHoldsTheMedicForTheRestOfItsTreatmentTime) {
+    CareTestMission mission;
+    SetRunningMission(&mission);
+    mission.SetStatistic("Injured Persons", 2);
+    const int perSecond = int(std::lround(1.0f / step));
+    struct Row {
+        const char* name;
+        bool firstAidOnly;
+        float wound, treatedBeforeSave; // seconds
+        float expected;                 // seconds the treatment then runs before it moves on
+    } rows[] = {{"no wound", false, 0.0f, 0.0f, 0.0f},
+                {"bitten", false, 5.0f, 0.0f, 5.0f},
+                {"first aid", true, 5.0f, 0.0f, 25.0f},
+                {"resumed after a save", false, 5.0f, 2.0f, 3.0f}};
+    int32_t id = 100;
+    for (const Row& row : rows) {
+        EPerson* medic = Healer(id++);
+        EPerson* patient = Victim(EPerson::kInjured, 1000.0f, 20.0f, id++);
+        EPerson* next = Victim(EPerson::kInjured, 500.0f, 300.0f, id++);
+        next->SetPosition(300.0f, 0.0f, 0.0f);
+        scene->get()->GetGrid().AddActor(next);
+        patient->mTreatmentTime = row.wound;
+        const int limit = 60 * perSecond;
+        // The steps the treatment of the injured runs before it ends.
+        auto treating = [&](EActionTreatPerson& treat, int most) {
+            int steps = 0;
+            while (steps < most && treat.Update() == kActionContinue) ++steps;
+            return steps;
+        };
+        auto* treat = static_cast<EActionTreatPerson*>(
+            medic->PushActionTreatPerson(0, patient, row.firstAidOnly, true));
+        ASSERT_NE(treat, nullptr) << row.name;
+        for (int i = 0; i < 50 && treat->mState != EActionTreatPerson::kTreatingInjured; ++i) treat->Update();
+        ASSERT_EQ(treat->mState, EActionTreatPerson::kTreatingInjured) << row.name;
+        int steps = 0;
+        if (row.treatedBeforeSave > 0.0f) {
+            const int before = int(row.treatedBeforeSave * float(perSecond));
+            EXPECT_EQ(treating(*treat, before), before) << row.name;
+            auto save = [](auto& object) {
+                return worldtest::StoredBytes([&](EArchive& out) {
+                    out.SetVersion(EScene::kSaveVersion);
+                    EXPECT_TRUE(object.SerializeTo(out));
+                });
+            };
+            const std::vector<uint8_t> person = save(*patient), action = save(*treat);
+            // The game left, and the saved one loaded: the patient and the running treatment.
+            medic->ClearActions();
+            patient->mTreatmentTime = row.wound;
+            auto load = [](auto& object, const std::vector<uint8_t>& bytes) {
+                return worldtest::ReadStored(bytes, [&](EArchive& in) {
+                    in.SetVersion(EScene::kSaveVersion);
+                    return object.SerializeFrom(in);
+                });
+            };
+            ASSERT_TRUE(load(*patient, person)) << row.name;
+            EActionTreatPerson resumed;
+            ASSERT_TRUE(load(resumed, action)) << row.name;
+            resumed.mOwner = medic;
+            steps = treating(resumed, limit);
+        } else {
+            steps = treating(*treat, limit);
+        }
+        EXPECT_NEAR(float(steps) / float(perSecond), row.expected, 0.11f) << row.name;
+        EXPECT_FLOAT_EQ(patient->mTreatmentTime, 0.0f) << row.name;
+        bool chained = false;
+        for (const EActionList::Node* n = medic->GetActionList()->GetHead(); n; n = n->next)
+            if (auto* t = dynamic_cast<EActionTreatPerson*>(n->value); t && t->mVictimId == next->mID)
+                chained = true;
+        EXPECT_TRUE(chained) << row.name;
+        medic->ClearActions();
+        scene->get()->GetGrid().RemoveActor(next, true);
+    }
+    SetRunningMission(nullptr);
+}
+
+// A hurt fellow squad member's wound keeps the standing treatment going after his health is
+// full, for the wound's time, before the healer packs up.
+TEST_F(CareTest, AnOpenWoundKeepsTheStandingTreatmentOfASquadMemberForItsTime) {
+    const int perSecond = int(std::lround(1.0f / step));
+    int32_t id = 200;
+    for (const float wound : {0.0f, 4.0f}) {
+        EPerson* medic = Healer(id++);
+        EPerson* fellow = Healer(id++, 30.0f);
+        fellow->mHealth = fellow->mMaxHealth - 1.0f;
+        fellow->mTreatmentTime = wound;
+        EActionTreatPerson treat;
+        ASSERT_TRUE(treat.Init(medic, fellow, false, false)) << wound;
+        for (int i = 0; i < 50 && treat.mState != EActionTreatPerson::kStandingTreatment; ++i) treat.Update();
+        ASSERT_EQ(treat.mState, EActionTreatPerson::kStandingTreatment) << wound;
+        fellow->ClearActions(); // his turn towards the healer has ended: he may be healed
+        int steps = 0;
+        while (steps < 20 * perSecond && treat.mState == EActionTreatPerson::kStandingTreatment) {
+            treat.Update();
+            ++steps;
+        }
+        EXPECT_EQ(treat.mState, EActionTreatPerson::kPackingUp) << wound;
+        EXPECT_NEAR(float(steps) / float(perSecond), wound, 0.16f) << wound;
+        EXPECT_FLOAT_EQ(fellow->mHealth, fellow->mMaxHealth) << wound;
+    }
+}
+
 TEST_F(CareTest, TreatmentSavedFormFollowsTheArchiveVersion) {
     EPerson* medic = Healer();
     EPerson* victim = Victim(EPerson::kInjured, 500.0f);
