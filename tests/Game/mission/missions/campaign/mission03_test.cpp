@@ -942,6 +942,8 @@ TEST_F(Mission03Test, WreckedVehiclesAreReplacedByType) {
 
 TEST_F(Mission03Test, ABroughtInVehicleIsAnnouncedEachTime) {
     EMission03& m = Loaded();
+    // Two reserves brought in from their waiting, the first arriving once, the second twice.
+    for (int type : {3, 7}) m.BringInVehicle(reserves[type]);
     Supervisor::Clear();
     m.OnVehicleArrived(reserves[3]);
     m.OnVehicleArrived(reserves[7]);
