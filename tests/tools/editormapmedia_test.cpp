@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -108,21 +109,36 @@ TEST_F(EditorMapMedia, TheDefaultMapLoadsOnItsFloorAndSavesToItsOwnBytes) {
     EXPECT_GT(rows, 0);
     EXPECT_GT(columns, 0);
 
+    // Read as the editor reads it into an empty scene and written again, the map gives its
+    // own bytes but for the counter of actor identifiers (bytes 13-16: the fourth field of
+    // the scene section): the houses' fire points are not stored, are made anew by every
+    // read and take fresh identifiers, so the counter grows by their number.
+    S().Clear();
+    BLFile* in = BLFileSystem::Open(BLWString(u"base:/Maps/default/default.q4m"), BLFM_READ, true, 0);
+    ASSERT_NE(in, nullptr);
+    EXPECT_TRUE(ReadMapFile(in, S()));
+    BLFileSystem::Close(&in);
     const fs::path saved =
         fs::temp_directory_path() / ("q4_editormap_" + std::to_string(::getpid()) + ".q4m");
     BLFile* file = BLFileSystem::Open(BLWString(saved.c_str()), BLFM_WRITE, true, 0);
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(WriteMapFile(file, S()));
     BLFileSystem::Close(&file);
-    const std::vector<uint8_t> again = ReadFileBytes(saved),
-                               built = ReadFileBytes(kEditorMapMedia / kEditorDefaultMap);
+    std::vector<uint8_t> again = ReadFileBytes(saved);
+    const std::vector<uint8_t> built = ReadFileBytes(kEditorMapMedia / kEditorDefaultMap);
     std::error_code ec;
-    if (again == built) fs::remove(saved, ec);
-    ASSERT_GT(built.size(), 16u);
+    fs::remove(saved, ec);
+    ASSERT_GT(built.size(), 17u);
+    ASSERT_EQ(again.size(), built.size());
+    auto counter = [](const std::vector<uint8_t>& b) {
+        return int32_t(uint32_t(b[13]) | uint32_t(b[14]) << 8 | uint32_t(b[15]) << 16 |
+                       uint32_t(b[16]) << 24);
+    };
+    EXPECT_GE(counter(again), counter(built));
+    std::copy_n(built.begin() + 13, 4, again.begin() + 13);
     size_t at = 0;
-    while (at < again.size() && at < built.size() && again[at] == built[at]) ++at;
-    EXPECT_TRUE(again == built) << "sizes " << again.size() << " and " << built.size() << ", first difference at "
-                                << at;
+    while (at < again.size() && again[at] == built[at]) ++at;
+    EXPECT_TRUE(again == built) << "first difference at " << at;
 }
 
 } // namespace
