@@ -1,6 +1,6 @@
 #pragma once
 // The map the editor opens on and starts a new map from: "Maps/default/default.q4m", a
-// small flat piece of town around one street crossing (houses in the four corners, trees,
+// small flat stretch of town around one street crossing (houses in the four corners, trees,
 // lamps, a hydrant, a bench and two parked cars), with its floor file
 // "Maps/default/default.eft" under the name a map without a floor of its own reads.
 
