@@ -452,7 +452,8 @@ bool GameApp::Tick(float frameTime) {
     if (game) DebugDrawRouteFinder();
     TickWidgetToolkit();
     UploadReadyTerrainTiles();
-    SetRenderScene(gameRuns);
+    // The editor's view is the map it edits.
+    SetRenderScene(gameRuns || mEditorMode);
     return true;
 }
 
@@ -502,10 +503,9 @@ void GameApp::CreateScene() {
         return app && app->StartGame(std::u16string());
     });
     // The world's view looks through the scene's camera, so a map's start camera, a save
-    // game's camera and the camera moves are what the player sees. The editor steers the
-    // view with a camera of its own.
-    if (ESceneCamera* camera = GetScene()->GetCamera(); camera && !mEditorMode)
-        camera->SetEngineCamera(Vision::GetMainCamera());
+    // game's camera and the camera moves are what the player sees; the editor moves the
+    // same camera, and its picks go through the view it gives.
+    if (ESceneCamera* camera = GetScene()->GetCamera()) camera->SetEngineCamera(Vision::GetMainCamera());
     // The engine's world is there: the renderer fetches what it draws the scene with.
     Vision::World.SetSceneLoaded(true);
 }

@@ -1035,6 +1035,8 @@ public:
     // Flags and states.
     bool mWaitForAnimation = false;
     bool mTransformDirty = false;
+    // The editor is turning it (from the gesture's first step to its release).
+    bool mBeingRotated = false;
     bool mIdle = true;
     // A person stands in deep water (set only through EPerson::SetInDeepWater).
     bool mInDeepWater = false;

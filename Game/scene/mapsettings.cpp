@@ -102,6 +102,18 @@ void EScene::SetFloorFile(const char16_t* name) {
     if (mTerrain) mTerrain->LoadFloor(mFloorFile);
 }
 
+bool EScene::LoadFloor(const BLWString& name) {
+    const BLString previous = mFloorFile;
+    mFloorFile = name.ToNarrow();
+    if (!mTerrain) return false;
+    if (mTerrain->LoadFloor(mFloorFile)) return true;
+    // A damaged or missing file would leave the ground bare and the map naming a floor
+    // that no load can show.
+    mFloorFile = previous;
+    mTerrain->LoadFloor(mFloorFile);
+    return false;
+}
+
 void EScene::ApplyHeightsToTerrain() {
     if (mTerrain) mTerrain->BuildSurface(mHeights.get(), mHeightFieldWidth, mHeightFieldHeight);
 }

@@ -616,6 +616,10 @@ public:
     void SetAmbientGradient(const char* name);
     void SetSunGradient(const char* name);
     void SetFloorFile(const char16_t* name);
+    // The editor's floor file load: the scene keeps the name (written with the map) and
+    // the terrain loads it. A file the terrain cannot read leaves the map on the floor
+    // it had, under that floor's name, and answers false.
+    bool LoadFloor(const BLWString& name);
     void ApplyHeightsToTerrain();
     bool GetTerrainTileBounds(ETerrainBounds& out) const;
 

@@ -221,13 +221,16 @@ bool EScene::WriteMap(BLFile* file) {
         }
         if (file->Write(bytes.data(), kHeightBytes) != kHeightBytes) return false;
     }
-    ok = WriteStringToFile(file, mFloorFile) && WriteF32ToFile(file, mTerrainSpecularExponent) &&
-         WriteF32ToFile(file, mTerrainSpecularMultiplier) && WriteF32ToFile(file, mBrightness) &&
-         WriteF32ToFile(file, mContrast) && WriteF32ToFile(file, mSaturation) &&
-         WriteBoolToFile(file, mBloomActive) && WriteF32ToFile(file, mGlowBias) &&
-         WriteF32ToFile(file, mGlowExponent) && WriteF32ToFile(file, mGlowScale) &&
-         WriteF32ToFile(file, mGlowBlurOffset) && WriteF32ToFile(file, mSunIntensity) &&
-         mMapOuterBoundaries->WriteToFile(file) && mMapInnerBoundaries->WriteToFile(file);
+    // An empty name reads as the default floor: written so, a map reads back to the bytes
+    // it was saved as, however it was started.
+    ok = WriteStringToFile(file, mFloorFile.IsEmpty() ? BLString(kDefaultFloor) : mFloorFile) &&
+         WriteF32ToFile(file, mTerrainSpecularExponent) && WriteF32ToFile(file, mTerrainSpecularMultiplier) &&
+         WriteF32ToFile(file, mBrightness) && WriteF32ToFile(file, mContrast) &&
+         WriteF32ToFile(file, mSaturation) && WriteBoolToFile(file, mBloomActive) &&
+         WriteF32ToFile(file, mGlowBias) && WriteF32ToFile(file, mGlowExponent) &&
+         WriteF32ToFile(file, mGlowScale) && WriteF32ToFile(file, mGlowBlurOffset) &&
+         WriteF32ToFile(file, mSunIntensity) && mMapOuterBoundaries->WriteToFile(file) &&
+         mMapInnerBoundaries->WriteToFile(file);
     if (!ok) return false;
 
     // Game objects, those of one prototype after each other, behind the prototype list.

@@ -58,6 +58,7 @@
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XMenu.h"
+#include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vshader.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"
@@ -437,6 +438,10 @@ EEditor::~EEditor() {
     drop(mClipboard);
     drop(mPreviewCache);
     drop(mStartEntryPointTool);
+    delete mBrushMeshObject;
+    mBrushMeshObject = nullptr;
+    if (mBrushMesh) mBrushMesh->Release();
+    mBrushMesh = nullptr;
     // 7.
     if (mDesktopListener && g_pXDesktop && g_pXDesktop->GetListener() == this)
         g_pXDesktop->SetListener(nullptr);
@@ -695,6 +700,7 @@ void EEditor::Update(float frameTime) {
         if (mLightsEditor) mLightsEditor->UpdatePreview();
         if (mBridgeEditor) mBridgeEditor->UpdatePreview();
         UpdateEdgeScrolling(frameTime);
+        UpdateBrushMarker();
     }
     UpdateCamera();
     if (mCursor) mCursor->Update();
@@ -791,6 +797,11 @@ void EEditor::NewMap() {
     if (mFireChildEditor) mFireChildEditor->FillFileLists();
     if (mHouseEditor) mHouseEditor->FillLists();
     if (mDecalTool) mDecalTool->ReloadTextures();
+}
+
+bool EEditor::LoadFloorFile(const BLWString& fileName) {
+    EScene* scene = GetScene();
+    return scene && scene->LoadFloor(fileName);
 }
 
 bool EEditor::SaveFloorFile(const BLWString& fileName) {

@@ -60,6 +60,9 @@ class EToolbar;
 class EToolMenuButton;
 class ETriggerTool;
 class UIHardwareCursor;
+class VTextureObject;
+class VisMeshBuffer_cl;
+class VisMeshBufferObject_cl;
 class EUndoDialogWindow;
 class EVehicleEditor;
 class EVirtualObjectTool;
@@ -137,6 +140,9 @@ public:
     void NewMap();
     // The map tools forget their selected elements and lists; mode 1; no undo history.
     void ResetTools();
+    // The map's floor file (".eft"): loaded into the terrain and named by the map from then
+    // on; false without a terrain or when the file cannot be read (the floor stays).
+    bool LoadFloorFile(const BLWString& fileName);
     // The terrain's floor file (".eft"); false without a terrain or when it fails.
     bool SaveFloorFile(const BLWString& fileName);
     // The map last loaded or saved through a requester (the map commands keep it).
@@ -240,6 +246,9 @@ public:
     // "C&enter camera": over the middle of the map, 1000 above its height there.
     void CenterCamera();
     const VisVector_cl& GetScrollVelocity() const { return mScrollVelocity; }
+    // The terrain brush's marker on the ground under the mouse (null before the first frame
+    // in the terrain mode).
+    VisMeshBufferObject_cl* GetBrushMarker() const { return mBrushMeshObject; }
     EGenericObject* GetCursorObject() const { return mCursorObject; }
     EPrototype* GetPlacePrototype() const { return mPlacePrototype; }
 
@@ -288,6 +297,9 @@ private:
     void ZoomTo(float distance);
     void UpdateEdgeScrolling(float frameTime);
     void UpdateCamera();
+    // The terrain brush's marker: a square of the brush's size and colour on the ground
+    // under the mouse, shown only in the terrain mode.
+    void UpdateBrushMarker();
 
     std::unique_ptr<UIHardwareCursor> mCursor;
     // The edit mode's entry of "&Edit" chosen: the mode it stands for, or 0.
@@ -396,6 +408,12 @@ private:
     bool mOrbiting = false;
     VisVector_cl mOrbitTarget, mOrbitCameraPos, mOrbitLast;
     EGenericObject* mCursorObject = nullptr;
+    VisMeshBuffer_cl* mBrushMesh = nullptr;
+    VisMeshBufferObject_cl* mBrushMeshObject = nullptr;
+    // What the marker's vertices were last written for.
+    VTextureObject* mBrushMarkerTexture = nullptr;
+    int mBrushMarkerKind = -1;
+    float mBrushMarkerHalf = -1.0f;
     bool mCameraUnbounded = true;
     bool mSnapAngles = false;
     bool mAutoSave = true;

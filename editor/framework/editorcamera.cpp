@@ -7,17 +7,23 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/polygon.h"
 #include "Game/state/Helpers.h"
 #include "editor/framework/viewutil.h"
+#include "editor/tools/terraintool.h"
+#include "editor/xgui/XDialog.h"
 #include "editor/xgui/XDialogFile.h"
 #include "editor/xgui/XPaint.h"
 #include "platform/engine/vcontext.h"
+#include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vvideo.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -61,6 +67,17 @@ void LookAlong(ESceneCamera& camera, const VisVector_cl& dir) {
 VisVector_cl Turned(const VisVector_cl& v, const VisVector_cl& axis, float angle) {
     const float c = std::cos(angle), s = std::sin(angle);
     return v * c + axis.Cross(v) * s + axis * (axis.Dot(v) * (1.0f - c));
+}
+
+// The map's camera boundary: the inner bound when it has three points, else the outer.
+std::vector<VisVector_cl> CameraBoundary(const EScene& scene) {
+    const EPolygon* polygon = scene.mMapInnerBoundaries && scene.mMapInnerBoundaries->GetPointCount() >= 3
+                                  ? scene.mMapInnerBoundaries.get()
+                                  : scene.mMapOuterBoundaries.get();
+    std::vector<VisVector_cl> points;
+    for (int i = 0; polygon && i < polygon->GetPointCount(); ++i)
+        if (const EPolygonPoint* p = polygon->GetPoint(i)) points.push_back(p->GetPosition());
+    return points;
 }
 
 } // namespace
@@ -237,6 +254,8 @@ void EEditor::UpdateCamera() {
         if (VisRenderContext_cl* context = Vision::Contexts.GetMainRenderContext())
             context->GetFOV(fovX, fovY);
         camera->SetOrientation(angles.x, CameraElevation(fovY * 0.5f, camera->mDistance), 0.0f);
+        camera->LookAt(target);
+        target += CameraBoundaryPush(target, CameraBoundary(*scene));
     }
     camera->LookAt(target);
     // The camera changed by these steps only; the next frame must not re-target again.
@@ -252,4 +271,77 @@ void EEditor::CenterCamera() {
         h = float(scene->mHeights[size_t(scene->mHeightFieldHeight / 2) * size_t(scene->mHeightFieldWidth) +
                                   size_t(scene->mHeightFieldWidth / 2)]);
     camera->SetPosition(VisVector_cl(0, 0, h * 8192.0f / 65535.0f + 1000.0f));
+}
+
+namespace {
+
+// The marker's vertex: position, texture coordinates, colour (r, g, b, a).
+struct BrushMarkerVertex {
+    float x, y, z, u, v;
+    uint8_t r, g, b, a;
+};
+static_assert(sizeof(BrushMarkerVertex) == 24);
+
+} // namespace
+
+void EEditor::UpdateBrushMarker() {
+    EScene* scene = GetScene();
+    const bool frameShown = g_pXFrame && g_pXFrame->IsVisible();
+    if (!scene || mEditMode != kModeTerrain || !mTerrainTool || mTerrainTool->GetBrushKind() == 1 ||
+        !frameShown) {
+        if (mBrushMeshObject) mBrushMeshObject->SetVisibleBitmask(0);
+        return;
+    }
+    if (!mBrushMesh) {
+        VisMBVertexDescriptor_t desc;
+        desc.m_iStride = int(sizeof(BrushMarkerVertex));
+        desc.m_iPosOfs = 0;
+        desc.m_iTexCoordOfs[0] = 12;
+        desc.m_iColorOfs = 20;
+        mBrushMesh = new VisMeshBuffer_cl(desc, 4, MB_PRIMTYPE_TRISTRIP);
+        mBrushMesh->AddRef();
+        mBrushMeshObject = new VisMeshBufferObject_cl(mBrushMesh);
+    }
+    mBrushMeshObject->SetVisibleBitmask(0xFFFFFFFFu);
+    // On the ground under the mouse, found again straight down from above the first hit.
+    float x = float(GetXInput().GetMouseX()), y = float(GetXInput().GetMouseY());
+    ViewToRenderPixels(x, y);
+    VisVector_cl start, end, hit, ground;
+    float distance = 0.0f;
+    VisBaseEntity_cl* entity = nullptr;
+    ScreenToWorldRay(x, y, start, end);
+    if (!TraceRay(start, end, 2, hit, distance, entity)) return;
+    if (!TraceRay(hit + VisVector_cl(0, 0, 20000), hit - VisVector_cl(0, 0, 20000), 2, ground, distance,
+                  entity))
+        return;
+    mBrushMeshObject->SetPosition(ground + VisVector_cl(0, 0, 0.5f));
+
+    const int cells = scene->mHeightFieldWidth > 0 ? scene->mHeightFieldWidth : 513;
+    const float half = mTerrainTool->GetBrushSize() * 0.5f * 32768.0f / float(cells);
+    VTextureObject* texture = mTerrainTool->GetBrushTexture();
+    const int kind = mTerrainTool->GetBrushKind();
+    if (texture == mBrushMarkerTexture && kind == mBrushMarkerKind &&
+        std::fabs(half - mBrushMarkerHalf) < 0.1f)
+        return;
+    mBrushMarkerTexture = texture;
+    mBrushMarkerKind = kind;
+    mBrushMarkerHalf = half;
+    uint8_t r = 96, g = 96, b = 96;
+    if (kind == 0) r = 0;
+    if (kind == 1) g = 0;
+    if (kind == 3) b = 0;
+    const float h = half;
+    const BrushMarkerVertex corners[4] = {{-h, -h, 0, 1, 1, r, g, b, 128},
+                                          {h, -h, 0, 0, 1, r, g, b, 128},
+                                          {-h, h, 0, 1, 0, r, g, b, 128},
+                                          {h, h, 0, 0, 0, r, g, b, 128}};
+    if (void* vertices = mBrushMesh->LockVertices()) {
+        std::memcpy(vertices, corners, sizeof corners);
+        mBrushMesh->UnLockVertices();
+    }
+    for (int channel = 0; channel < 16; ++channel) mBrushMesh->SetChannelTexture(texture, channel);
+    VSimpleRenderState_t state = mBrushMesh->GetDefaultRenderState();
+    state.m_iTransparency = 3;
+    state.m_iFlags &= ~0x10u;
+    mBrushMesh->SetDefaultRenderState(state);
 }

@@ -359,6 +359,7 @@ void EEditor::OnViewRotate(const XEvent* event) {
     const std::vector<EGenericObject*> selected = Selected(*scene);
     if (!mDragUndoGroup) {
         BeginDragGroup("Rotate Object", EObjectUndoEntry::kRotate);
+        for (EGenericObject* object : selected) object->mBeingRotated = true;
         LockView();
     }
     if (selected.empty()) return;
@@ -420,6 +421,7 @@ void EEditor::EndRotation() {
     if (EScene* scene = GetScene())
         for (EGenericObject* object : Selected(*scene)) {
             object->SetKinematic(false);
+            object->mBeingRotated = false;
             object->mTransformDirty = true;
             object->UpdatePlacement();
         }

@@ -11,6 +11,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenecamera.h"
 #include "Game/shapes/terraintypes.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
@@ -26,6 +27,7 @@
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XMenu.h"
 #include "net/huffman.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/vrender2d.h"
 #include "platform/engine/vtexture.h"
 #include "platform/engine/vvideo.h"
@@ -253,7 +255,12 @@ TEST_F(AppTest, EditorModeStartsTheEditorAndNoGame) {
     EXPECT_TRUE(app.IsEditorMode());
     EXPECT_EQ(Game::Current(), nullptr);
     EXPECT_TRUE(app.RunFrame());
-    EXPECT_FALSE(app.GetRenderScene()) << "the 3D scene renders only while a game runs";
+    // The view shows the map the editor opens on, through the camera the editor moves.
+    EXPECT_TRUE(app.GetRenderScene());
+    ASSERT_NE(GetScene(), nullptr);
+    EXPECT_GT(GetScene()->mGameObjects.GetCount(), 5) << "the media's default map";
+    ASSERT_NE(GetScene()->GetCamera(), nullptr);
+    EXPECT_TRUE(Vision::GetMainCamera()->GetPosition().IsEqual(GetScene()->GetCamera()->GetPosition(), 0.5f));
     std::vector<std::string> tail(trace.end() - 4, trace.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"particle mode", "editor start", "widget toolkit", "editor"}));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(app.RunFrame());

@@ -13,6 +13,7 @@
 #include "tools/mediagen/ach189.h"
 #include "tools/mediagen/campaign.h"
 #include "tools/mediagen/commandicons.h"
+#include "tools/mediagen/ed213r.h"
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/fe179.h"
 #include "tools/mediagen/fe180.h"
@@ -153,6 +154,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteMission01(out)) return false;
     if (!WriteMission02(out)) return false;
     if (!WriteMission03(out)) return false;
+    if (!WriteEditorDefaultMap(out)) return false;
     std::printf("q4_mediagen: the towns, their floors and pictures in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - townStarted).count());
     return true;

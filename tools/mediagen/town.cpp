@@ -620,6 +620,8 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
     return true;
 }
 
+} // namespace
+
 // The floor through the terrain's own import and save, as the editor makes it from a
 // picture: the picture goes to a file of its own beside the media folder for the import.
 bool TownWriteFloor(MediaOut& out, const Image& floor, const std::string& floorFile) {
@@ -650,8 +652,6 @@ bool TownWriteFloor(MediaOut& out, const Image& floor, const std::string& floorF
     if (!ok) return TownFail(out, "cannot make the floor file " + floorFile);
     return out.Record(floorFile);
 }
-
-} // namespace
 
 bool TownLayout::OnStreet(float x, float y) const {
     for (float s : streets)

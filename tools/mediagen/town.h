@@ -164,6 +164,10 @@ std::vector<TownMenuPicture> TownMenuPictures(int mapNumber);
 // Those of every map, by file name (the layouts may name them before they are made).
 std::vector<std::string> TownMenuPictureNames();
 
+// A floor picture (as DrawTownFloor draws it) through the terrain's own import and save
+// as the floor file below the media folder; needs "mod:" on the output folder.
+bool TownWriteFloor(MediaOut& out, const Image& floor, const std::string& floorFile);
+
 // The floor picture of the whole town: 2048 x 2048 pixels (four world units each) over
 // the square of +-4096, the top row at the north edge.
 Image DrawTownFloor(const TownLayout& town);

@@ -497,6 +497,25 @@ TEST_F(SceneMapTest, FireObjectsWithAParentAreNeitherWrittenNorCounted) {
     EXPECT_GT(Write().size(), without.size());
 }
 
+// A scene that never had a floor name (an empty start, a section of an old version) is
+// written with the default floor's name it reads as: its first save and every later one
+// agree byte for byte.
+TEST_F(SceneMapTest, AnEmptyFloorNameIsWrittenAsTheDefaultFloor) {
+    S().mFloorFile = "";
+    const std::vector<uint8_t> first = Write();
+    const std::string name = "base:/maps/default/default.eft";
+    EXPECT_NE(std::search(first.begin(), first.end(), name.begin(), name.end()), first.end());
+    S().Clear();
+    ASSERT_TRUE(Read(first)) << scenetest::LastConsoleLine();
+    EXPECT_EQ(S().mFloorFile, BLString(name.c_str()));
+    EXPECT_TRUE(Write() == first);
+    // From an old section with an empty name: read, written, read and written again.
+    ASSERT_TRUE(Read(Section(256)));
+    const std::vector<uint8_t> upgraded = Write();
+    ASSERT_TRUE(Read(upgraded));
+    EXPECT_TRUE(Write() == upgraded);
+}
+
 TEST_F(SceneMapTest, AVersion256SectionReadsWithEveryDefault) {
     SetNonDefaults();
     ASSERT_TRUE(Read(Section(256))) << scenetest::LastConsoleLine();

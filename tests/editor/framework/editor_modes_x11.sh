@@ -1,7 +1,7 @@
 #!/bin/sh
-# The map editor in a real window on a private Xvfb display, driven by keys: F2 enters the
-# terrain mode and F1 goes back to the first mode (each says so in the log with
-# editor_log on), Ctrl+Z on an empty history changes nothing, Ctrl+Shift+Z opens the
+# The map editor in a real window on a private Xvfb display, showing its default map,
+# driven by keys: F2 enters the terrain mode and F1 goes back to the first mode (each
+# says so in the log with editor_log on), Ctrl+Z on an empty history changes nothing, Ctrl+Shift+Z opens the
 # history window over the view, the toolbar lies light along the bottom of the window,
 # a click on the toolbar's "Hide/Show" opens its menu, the Up key moves the camera, a left
 # drag over empty view draws the green selection rectangle, a prototype picked in the
@@ -97,6 +97,13 @@ xwd -id "$wid" -silent >"$work/before.xwd"
 scale=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { a = w / 1024; b = h / 768; print (a < b ? a : b) }')
 laidheight=$(awk -v w="$WIDTH" -v h="$HEIGHT" -v s="$scale" 'BEGIN { printf "%d", h / s }')
 at() { awk -v s="$scale" -v v="$1" 'BEGIN { printf "%d", v * s }'; }
+# The view shows the map the editor opened on (its default map's ground), not a black
+# screen.
+for p in "150 600" "400 650" "700 600"; do
+    set -- $p
+    [ "$(bright "$(pixel "$work/before.xwd" $(at $1) $(at $2))")" -gt 60 ] ||
+        fail "the view is dark at ($1, $2): $(pixel "$work/before.xwd" $(at $1) $(at $2))"
+done
 # The camera answers the arrow keys; a left press where the view holds nothing starts a
 # selection rectangle, drawn in green (its top edge along the press) while it is dragged.
 key Up "|editor: camera at"

@@ -4,16 +4,24 @@
 // is locked) and "C&enter camera".
 
 #include "editor_scene_fixture.h"
+#include "view_from_above.h"
 
 #include "Game/scene/scenecamera.h"
+#include "Game/shapes/polygon.h"
 #include "editor/framework/toolbar.h"
+#include "editor/tools/terraintool.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
 #include "platform/engine/vcontext.h"
+#include "platform/engine/vmeshbuffer.h"
+#include "re_dodeziz/enginehelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace editortest;
 
@@ -185,6 +193,125 @@ TEST_F(EditorCameraTest, EdgeScrollingIsFourTimesFasterWithShiftAndStopsWhenLock
     EXPECT_NEAR(fast.y, plain.y * 4, 1.0f);
     EXPECT_NEAR(scrolled(false, true, true).GetLength(), 0.0f, 0.01f) << "locked";
     EXPECT_NEAR(scrolled(false, false, false).GetLength(), 0.0f, 0.01f) << "without the window's focus";
+}
+
+// With the map bounds on, the frame's step keeps the camera's target 1500 inside every
+// edge of the camera boundary: the inner bound when it has three points, else the outer.
+TEST_F(EditorCameraTest, WithTheBoundsTheTargetStaysInsideTheCameraBoundary) {
+    auto square = [](float half) {
+        auto polygon = std::make_unique<EPolygon>();
+        for (const auto& [x, y] : {std::pair{-half, -half}, {half, -half}, {half, half}, {-half, half}})
+            polygon->AddPoint(x, y, 0, false);
+        polygon->SetClosed(true);
+        return polygon;
+    };
+    const struct {
+        bool bounds;
+        float inner; // half size of the inner bound, 0 for none
+        float x, y, wantX, wantY;
+    } cases[] = {
+        {true, 0, 0, 0, 0, 0},
+        {true, 0, 2400, -2400, 2400, -2400},
+        {true, 0, 3800, 0, 2500, 0},
+        {true, 0, -3900, 3900, -2500, 2500},
+        {true, 0, 9000, -9000, 2500, -2500},
+        {true, 3000, 2900, 100, 1500, 100},
+        {false, 0, 3800, 0, 3800, 0},
+    };
+    for (const auto& c : cases) {
+        SetBounds(c.bounds);
+        S().mMapOuterBoundaries = square(4000);
+        S().mMapInnerBoundaries = c.inner > 0 ? square(c.inner) : std::make_unique<EPolygon>();
+        camera->SetOrientation(90, 50, 0);
+        camera->mDistance = 2500;
+        camera->LookAt(VisVector_cl(c.x, c.y, 0));
+        editor->Update(0.0f);
+        VisVector_cl target;
+        camera->GetTargetPoint(target);
+        EXPECT_NEAR(target.x, c.wantX, 1.0f) << c.x << " " << c.y << " inner " << c.inner;
+        EXPECT_NEAR(target.y, c.wantY, 1.0f) << c.x << " " << c.y << " inner " << c.inner;
+    }
+}
+
+// The terrain brush's marker: a square of the brush's size on the ground under the mouse,
+// coloured by the brush's mode (none for raising), in the terrain mode only; its vertices
+// are written again only when the size changes by 0.1 or more.
+TEST_F(EditorCameraTest, TheBrushMarkerShowsTheBrushUnderTheMouseInTheTerrainMode) {
+    ViewFromAbove view;
+    // The terrain's flat body at height 40, as the physics scene answers rays (in metres).
+    SetPhysicsRaycast([](const VisVector_cl& start, const VisVector_cl& end, int32_t, VisVector_cl& point,
+                         VisVector_cl& normal, float& distance) {
+        const float ground = 40 * 0.02f;
+        if ((start.z - ground) * (end.z - ground) > 0 || start.z == end.z) return false;
+        point = start + (end - start) * ((start.z - ground) / (start.z - end.z));
+        point.z = ground;
+        normal = VisVector_cl(0, 0, 1);
+        distance = (point - start).GetLength();
+        return true;
+    });
+    ETerrainTool* tool = editor->GetTerrainTool();
+    ASSERT_NE(tool, nullptr);
+    auto vertices = [this] {
+        return reinterpret_cast<const float*>(editor->GetBrushMarker()->GetMeshBuffer()->GetVertexData());
+    };
+    auto colour = [&](int vertex) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(vertices() + vertex * 6 + 5);
+        return std::vector<int>{bytes[0], bytes[1], bytes[2], bytes[3]};
+    };
+    Frame(400, 300);
+    tool->SetBrush(0, 32, nullptr);
+    editor->Update(0.0f);
+    EXPECT_TRUE(editor->GetBrushMarker() == nullptr || editor->GetBrushMarker()->GetVisibleBitmask() == 0)
+        << "not in the first mode";
+
+    editor->SetEditMode(EEditor::kModeTerrain);
+    const struct {
+        int kind;
+        bool shown;
+        std::vector<int> rgba;
+    } kinds[] = {
+        {0, true, {0, 96, 96, 128}},
+        {1, false, {}},
+        {2, true, {96, 96, 96, 128}},
+        {3, true, {96, 96, 0, 128}},
+    };
+    for (const auto& k : kinds) {
+        tool->SetBrush(k.kind, 32, nullptr);
+        Frame(400, 300);
+        editor->Update(0.0f);
+        ASSERT_NE(editor->GetBrushMarker(), nullptr) << k.kind;
+        EXPECT_EQ(editor->GetBrushMarker()->GetVisibleBitmask(), k.shown ? 0xFFFFFFFFu : 0u) << k.kind;
+        if (!k.shown) continue;
+        for (int v = 0; v < 4; ++v) EXPECT_EQ(colour(v), k.rgba) << k.kind << " vertex " << v;
+    }
+    EXPECT_TRUE(editor->GetBrushMarker()->GetPosition().IsEqual(VisVector_cl(0, 0, 40.5f), 0.5f));
+    // Half the brush in world units: the grid's 513 cells span 32768.
+    const float h = 32 * 0.5f * 32768 / 513;
+    const float expected[4][5] = {{-h, -h, 0, 1, 1}, {h, -h, 0, 0, 1}, {-h, h, 0, 1, 0}, {h, h, 0, 0, 0}};
+    for (int v = 0; v < 4; ++v)
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(vertices()[v * 6 + i], expected[v][i], 0.01f) << v << " " << i;
+    EXPECT_EQ(editor->GetBrushMarker()->GetMeshBuffer()->GetPrimitiveType(), int(MB_PRIMTYPE_TRISTRIP));
+    EXPECT_EQ(editor->GetBrushMarker()->GetMeshBuffer()->GetDefaultRenderState().m_iTransparency, 3);
+
+    // A vertex spoilt on purpose stays so while the size changes by less than 0.1.
+    auto spoil = [&] {
+        auto* data = static_cast<float*>(editor->GetBrushMarker()->GetMeshBuffer()->LockVertices());
+        data[0] = 12345.0f;
+        editor->GetBrushMarker()->GetMeshBuffer()->UnLockVertices();
+    };
+    spoil();
+    tool->SetBrush(3, 32.001f, nullptr);
+    editor->Update(0.0f);
+    EXPECT_FLOAT_EQ(vertices()[0], 12345.0f);
+    tool->SetBrush(3, 33, nullptr);
+    editor->Update(0.0f);
+    EXPECT_NEAR(vertices()[0], -33 * 0.5f * 32768 / 513, 0.01f);
+
+    editor->SetEditMode(EEditor::kModeScene);
+    editor->Update(0.0f);
+    EXPECT_EQ(editor->GetBrushMarker()->GetVisibleBitmask(), 0u);
+    SetPhysicsRaycast(nullptr);
 }
 
 TEST_F(EditorCameraTest, CenterCameraStandsOverTheMiddleOfTheMap) {

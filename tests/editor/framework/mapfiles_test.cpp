@@ -15,6 +15,7 @@
 #include "Game/state/GameVariables.h"
 #include "Game/world/conditionlist.h"
 #include "Game/world/liquid.h"
+#include "Game/world/terrain.h"
 #include "editor/prototypes/prototypebrowser.h"
 #include "editor/tools/liquidtool.h"
 #include "re_dodeziz/file.h"
@@ -22,6 +23,7 @@
 #include "tests/Game/objects/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
+#include "tests/support/world/floorfile.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,52 @@ TEST_F(MapFilesTest, ASavedMapLoadsBackAndSavesToTheSameBytes) {
     const std::vector<uint8_t> second = Saved("second.q4m");
     EXPECT_TRUE(first == second) << "sizes " << first.size() << " and " << second.size()
                                  << ", first difference at " << FirstDifference(first, second);
+}
+
+// The editor's first save of a map it started empty (no floor name yet) and the saves
+// after loading that file back agree byte for byte.
+TEST_F(MapFilesTest, AMapStartedEmptySavesTheSameBytesAfterItsFirstLoad) {
+    S().mFloorFile = "";
+    Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 100);
+    const std::vector<uint8_t> first = Saved("empty.q4m");
+    ASSERT_TRUE(editor->LoadMap(BLWString(u"mod:/Maps/empty.q4m"))) << scenetest::LastConsoleLine();
+    const std::vector<uint8_t> second = Saved("empty2.q4m");
+    EXPECT_TRUE(first == second) << "sizes " << first.size() << " and " << second.size()
+                                 << ", first difference at " << FirstDifference(first, second);
+}
+
+// A floor file loaded through the editor becomes the map's floor and is saved with it; a
+// file the terrain cannot read leaves the floor and its name as they were.
+TEST_F(MapFilesTest, AFloorFileLoadedBecomesTheMapsFloor) {
+    ETerrain* terrain = S().GetTerrain();
+    ASSERT_NE(terrain, nullptr);
+    mod.WriteBytes("Maps/good.eft", floortest::FloorBytes({}));
+    mod.WriteBytes("Maps/other.eft", floortest::FloorBytes({}));
+    mod.WriteBytes("Maps/wrongmagic.eft", floortest::FloorBytes({}, 7));
+    mod.WriteBytes("Maps/short.eft", {0, 2});
+    const struct {
+        const char16_t* file;
+        bool loaded;
+        const char* floorAfter;
+    } cases[] = {
+        {u"mod:/Maps/good.eft", true, "mod:/Maps/good.eft"},
+        {u"mod:/Maps/wrongmagic.eft", false, "mod:/Maps/good.eft"},
+        {u"mod:/Maps/short.eft", false, "mod:/Maps/good.eft"},
+        {u"mod:/Maps/missing.eft", false, "mod:/Maps/good.eft"},
+        {u"", false, "mod:/Maps/good.eft"},
+        {u"mod:/Maps/other.eft", true, "mod:/Maps/other.eft"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = BLWString(c.file).ToNarrow().GetText();
+        EXPECT_EQ(editor->LoadFloorFile(BLWString(c.file)), c.loaded) << what;
+        EXPECT_EQ(S().mFloorFile, BLString(c.floorAfter)) << what;
+        EXPECT_EQ(terrain->GetFloorFile(), BLString(c.floorAfter)) << what;
+        EXPECT_EQ(terrain->GetTiles().HasFloorFile(), true) << what << ": the floor stays open";
+    }
+    Saved("floored.q4m");
+    S().mFloorFile = "";
+    ASSERT_TRUE(editor->LoadMap(BLWString(u"mod:/Maps/floored.q4m")));
+    EXPECT_EQ(S().mFloorFile, BLString("mod:/Maps/other.eft"));
 }
 
 TEST_F(MapFilesTest, TheGameLoadsAMapTheEditorSaved) {

@@ -284,8 +284,12 @@ TEST_F(ViewObjectsTest, ARightDragTurnsFreelyOrInStepsOf45Degrees) {
             auto [x, y] = at(d);
             Frame(x, y);
         }
+        // While the gesture lasts every turned object says so and the view stands still.
+        for (EGenericObject* object : objects) EXPECT_TRUE(object->mBeingRotated) << "snap " << c.snap;
+        EXPECT_TRUE(editor->IsViewLocked());
         auto [x1, y1] = at(60);
         Release(x1, y1, 1);
+        for (EGenericObject* object : objects) EXPECT_FALSE(object->mBeingRotated) << "snap " << c.snap;
         const float turned = VisMath_cl::MatrixToEuler(objects[0]->GetRotation()).x;
         EXPECT_NEAR(turned, c.expected, 1.5f) << "snap " << c.snap << ", objects " << c.objects;
         ASSERT_EQ(EUndoDialog::GetCount(), 1);

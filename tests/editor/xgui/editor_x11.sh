@@ -196,7 +196,17 @@ looks() {
 dlgedit() {
     name=dlgedit
     export XDG_DATA_HOME=$work/$name/data XDG_RUNTIME_DIR=$work/$name/run
-    mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    mkdir -p "$XDG_DATA_HOME/q4/q4" "$XDG_RUNTIME_DIR"
+    # The view draws the editor's default map: at the options' lowest picture detail, so
+    # that frames stay short enough under the sanitizers for the clicks and chords below.
+    cat >"$XDG_DATA_HOME/q4/q4/q4.cfg" <<'EOF'
+<?xml version="1.0" ?>
+<Q4Config Version="1">
+    <Var Name="start_upscale" Value="1" />
+    <Var Name="start_shadowdetail" Value="1" />
+    <Var Name="start_postdetail" Value="1" />
+</Q4Config>
+EOF
     "$q4" -editor >"$work/$name.out" 2>&1 &
     pid=$!
     log=$XDG_DATA_HOME/q4/q4/q4.log
@@ -220,6 +230,13 @@ dlgedit() {
     [ -n "$wid" ] || { echo "$name: no window"; kill $pid; return 1; }
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     xdotool windowfocus --sync "$wid" 2>/dev/null
+    # Clicks wait for the default map to be read and drawn: its ground in the view.
+    for attempt in $(seq 60); do
+        xwd -id "$wid" -silent >"$work/$name.xwd"
+        set -- $(pixel "$work/$name.xwd" $((WIDTH / 4)) $((HEIGHT * 3 / 4)))
+        [ $(($1 + $2 + $3)) -gt 60 ] && break
+        sleep 1
+    done
     sleep 2
     # The toolkit lays out on the 1024 x 768 screen fitted into the window's shape and is
     # drawn scaled by the smaller of the two ratios: its points are found in the window so.
