@@ -12,6 +12,7 @@
 #include "Game/mission/missions/EMissionTutorial.h"
 #include "Game/mission/missions/campaign/EMission01.h"
 #include "Game/mission/missions/campaign/EMission02.h"
+#include "Game/mission/missions/campaign/EMission04.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -468,6 +469,7 @@ bool Game::LoadMission(int32_t index) {
     switch (index) {
         case EMission01::kMissionIndex: mission = new EMission01(); break;
         case EMission02::kMissionIndex: mission = new EMission02(); break;
+        case EMission04::kMissionIndex: mission = new EMission04(); break;
         case EMissionTutorial::kMissionIndex: mission = new EMissionTutorial(); break;
         default: mission = new EMission(); break;
     }
