@@ -17,7 +17,8 @@ inline const MissionManifest& Mission04Manifest() {
         m.floor = "mod:Maps/2012_fp1.eft";
         const char* man = "Prototypes/Persons/Civil/civilman01_white.q4p";
         const char* woman = "Prototypes/Persons/Civil/civilwoman03_blue.q4p";
-        const char* wolf = "Prototypes/Persons/Animals/wolf.q4p";
+        // The wolves wear the dog's model until they have their own.
+        const char* wolf = "Prototypes/Persons/Animals/Dog 01.q4p";
         using A = ManifestActor;
         m.actors = {
             {A::kPerson, "Verschuettet01", man, 0, 1800, 1400, 0.0f},
@@ -30,8 +31,7 @@ inline const MissionManifest& Mission04Manifest() {
             {A::kPerson, "WR1", wolf, 0, 3300, 2500, 0.8f},
             {A::kPerson, "WR2", wolf, 0, -2600, 2800, 2.4f},
             {A::kVehicle, "evakbus01", "Prototypes/Vehicles/Civil/bus01.q4p", 300, -200, -300, 1.5708f},
-            {A::kVehicle, "radlader01", "Prototypes/Vehicles/Technical/wheelloader.q4p", 100, 200, -300,
-             1.5708f},
+            {A::kVehicle, "radlader01", "Prototypes/Vehicles/TEC/rl.q4p", 100, 200, -300, 1.5708f},
         };
         m.paths = {
             {"WP1", {{4000, 0}, {2500, 200}, {1200, 300}}, 300.0f},

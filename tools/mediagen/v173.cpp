@@ -10,8 +10,8 @@
 namespace mediagen {
 namespace {
 
-constexpr uint32_t kRed = 0xC81E1E, kWhite = 0xF2F2EE, kGlass = 0x22303C, kChassis = 0x2A2A2A,
-                   kSilver = 0xB8BCC2, kYellow = 0xF2C81E, kBlue = 0x2060FF, kGrey = 0x7C7C7C;
+constexpr uint32_t kV173Red = 0xC81E1E, kV173White = 0xF2F2EE, kV173Glass = 0x22303C, kV173Chassis = 0x2A2A2A,
+                   kV173Silver = 0xB8BCC2, kV173Yellow = 0xF2C81E, kV173Blue = 0x2060FF, kV173Grey = 0x7C7C7C;
 
 // Bone 0 carries the body, bone 1 the mast (its rest place is the foot of the mast).
 enum { kBody = 0, kMast = 1, kRadar = 2 };
@@ -48,19 +48,19 @@ GlbModel V173CommandCar() {
     constexpr float mastX = -98, mastZ = 118;
     k.bones = {{"body", -1}, {"mast", kBody, {mastX, 0, mastZ}}};
     // Chassis, body and cab glass, the chequered band along the side, the light bar.
-    k.Box(kChassis, -110, -40, 14, 110, 40, 26);
-    k.Box(kRed, -110, -42, 26, 110, 42, 80);
-    k.Wedge(kRed, 40, -42, 80, 110, 42, 112, 60);
-    k.Box(kRed, -110, -42, 80, 40, 42, 118);
-    k.Box(kGlass, 42, -38, 84, 70, 38, 108);
+    k.Box(kV173Chassis, -110, -40, 14, 110, 40, 26);
+    k.Box(kV173Red, -110, -42, 26, 110, 42, 80);
+    k.Wedge(kV173Red, 40, -42, 80, 110, 42, 112, 60);
+    k.Box(kV173Red, -110, -42, 80, 40, 42, 118);
+    k.Box(kV173Glass, 42, -38, 84, 70, 38, 108);
     for (int i = 0; i < 8; ++i)
-        k.Box(i % 2 ? kYellow : kWhite, -105 + 25.0f * i, -42.5f, 50, -80 + 25.0f * i, 42.5f, 62);
-    k.Box(kBlue, 0, -30, 118, 20, 30, 126);
+        k.Box(i % 2 ? kV173Yellow : kV173White, -105 + 25.0f * i, -42.5f, 50, -80 + 25.0f * i, 42.5f, 62);
+    k.Box(kV173Blue, 0, -30, 118, 20, 30, 126);
     // The radio mast at the back with its cross bar and the red tip.
-    k.Box(kGrey, -104, -6, 118, -92, 6, 124);
-    k.Box(kSilver, -100, -2, 118, -96, 2, 200, kMast);
-    k.Box(kSilver, -99.5f, -16, 190, -96.5f, 16, 193, kMast);
-    k.Box(kRed, -101, -3, 200, -95, 3, 206, kMast);
+    k.Box(kV173Grey, -104, -6, 118, -92, 6, 124);
+    k.Box(kV173Silver, -100, -2, 118, -96, 2, 200, kMast);
+    k.Box(kV173Silver, -99.5f, -16, 190, -96.5f, 16, 193, kMast);
+    k.Box(kV173Red, -101, -3, 200, -95, 3, 206, kMast);
     GlbModel m = k.Finish();
     V173MastAnimations(m, mastX, mastZ, nullptr);
     return m;
@@ -71,21 +71,21 @@ GlbModel V173AirCommandCar() {
     constexpr float mastX = -60, mastZ = 150, radarZ = 62;
     k.bones = {{"body", -1}, {"mast", kBody, {mastX, 0, mastZ}}, {"radar", kMast, {0, 0, radarZ}}};
     // A box van: chassis, the white box with its red band, the cab with its windscreen.
-    k.Box(kChassis, -125, -44, 16, 125, 44, 30);
-    k.Box(kWhite, -130, -48, 30, 60, 48, 150);
-    k.Box(kRed, -130, -48.5f, 70, 60, 48.5f, 95);
-    k.Wedge(kRed, 60, -48, 30, 130, 48, 118, 100);
-    k.Box(kGlass, 98, -42, 80, 122, 42, 112);
+    k.Box(kV173Chassis, -125, -44, 16, 125, 44, 30);
+    k.Box(kV173White, -130, -48, 30, 60, 48, 150);
+    k.Box(kV173Red, -130, -48.5f, 70, 60, 48.5f, 95);
+    k.Wedge(kV173Red, 60, -48, 30, 130, 48, 118, 100);
+    k.Box(kV173Glass, 98, -42, 80, 122, 42, 112);
     // Blue lights on the cab, the yellow landing light at the front of the box's roof.
-    k.Box(kBlue, 70, -36, 118, 84, -14, 126);
-    k.Box(kBlue, 70, 14, 118, 84, 36, 126);
-    k.Box(kYellow, 30, -20, 150, 50, 20, 158);
+    k.Box(kV173Blue, 70, -36, 118, 84, -14, 126);
+    k.Box(kV173Blue, 70, 14, 118, 84, 36, 126);
+    k.Box(kV173Yellow, 30, -20, 150, 50, 20, 158);
     // The mast: a socket on the roof, the pole and, on top, the radar bar.
-    k.Cylinder(kGrey, 'z', mastX, 0, mastZ + 4, 12, 8, 12);
-    k.Cylinder(kSilver, 'z', mastX, 0, mastZ + 31, 5, 62, 10, kMast);
-    k.Box(kGrey, mastX - 6, -6, mastZ + radarZ - 4, mastX + 6, 6, mastZ + radarZ + 4, kRadar);
-    k.Box(kSilver, mastX - 4, -38, mastZ + radarZ + 4, mastX + 4, 38, mastZ + radarZ + 16, kRadar);
-    k.Box(kRed, mastX + 4, -6, mastZ + radarZ + 6, mastX + 8, 6, mastZ + radarZ + 14, kRadar);
+    k.Cylinder(kV173Grey, 'z', mastX, 0, mastZ + 4, 12, 8, 12);
+    k.Cylinder(kV173Silver, 'z', mastX, 0, mastZ + 31, 5, 62, 10, kMast);
+    k.Box(kV173Grey, mastX - 6, -6, mastZ + radarZ - 4, mastX + 6, 6, mastZ + radarZ + 4, kRadar);
+    k.Box(kV173Silver, mastX - 4, -38, mastZ + radarZ + 4, mastX + 4, 38, mastZ + radarZ + 16, kRadar);
+    k.Box(kV173Red, mastX + 4, -6, mastZ + radarZ + 6, mastX + 8, 6, mastZ + radarZ + 14, kRadar);
     GlbModel m = k.Finish();
     // While the mast stands the radar turns once every four seconds.
     GlbTrack turn;

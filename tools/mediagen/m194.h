@@ -1,0 +1,23 @@
+#pragma once
+// The fourth campaign mission's media: its parameter file "Specs/missions/mission04.xml"
+// with every key the mission reads, and its map "Maps/2012_m04.q4m" on the first town's
+// floor with every actor, path, area and camera location of its manifest
+// (tools/mediagen/m194manifest.h), the wolves' spawn points, the mission's triggers and
+// the snowbanks.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mediagen {
+
+class MediaOut;
+
+// The keys of the parameter file and the values shipped (the mission's own defaults; the
+// radii in metres).
+const std::vector<std::pair<std::string, std::string>>& Mission04Parameters();
+
+// Needs what WriteTown needs, and the town's floor written.
+bool WriteMission04(MediaOut& out);
+
+} // namespace mediagen
