@@ -171,10 +171,10 @@ TEST_F(BuiltMedia, TheCampaignListReads) {
     ECampaignProgress progress;
     testsupport::ConsoleMark mark;
     EXPECT_TRUE(progress.LoadCampaign());
-    EXPECT_TRUE(mark.Has("Campaign: 2 entries loaded"));
-    EXPECT_EQ(progress.GetMissionCount(), 2);
+    EXPECT_TRUE(mark.Has("Campaign: 3 entries loaded"));
+    EXPECT_EQ(progress.GetMissionCount(), 3);
     EXPECT_EQ(progress.GetTutorialMissionIndex(), 20);
-    for (int32_t index : {20, 1}) {
+    for (int32_t index : {20, 1, 4}) {
         const ECampaignMission* mission = progress.FindMission(index);
         ASSERT_NE(mission, nullptr) << index;
         EXPECT_TRUE(BLFileSystem::Exists(mission->map)) << index;
