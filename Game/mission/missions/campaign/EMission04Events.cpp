@@ -185,7 +185,21 @@ int EMission04::OnActionFinished(const char* action, EActionInfo* info) {
 
 void EMission04::OnVehicleArrived(EVehicle* vehicle) {
     EMission::OnVehicleArrived(vehicle);
-    if (vehicle) PlayHintVoice(u"HINT_M04_SUPPLY_04");
+    // Only the replacements tell of their arrival, not the squad driving in at the start.
+    if (vehicle && Contains04(mBroughtIn, vehicle->GetID())) PlayHintVoice(u"HINT_M04_SUPPLY_04");
+}
+
+void EMission04::BringIn(int32_t type) {
+    EScene* scene = GetScene();
+    if (scene)
+        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
+            auto* v = dynamic_cast<EVehicle*>(n->value);
+            if (v && v->mWaitingToArrive && v->mHidden && v->GetVehicleType() == type) {
+                mBroughtIn.push_back(v->GetID());
+                break;
+            }
+        }
+    BringInVehicleOfType(type);
 }
 
 void EMission04::OnObjectFound(EGenericObject* object) {
@@ -285,7 +299,7 @@ void EMission04::Supply(EPerson* person) {
         guard = true;
         PlayHintVoice(hint);
         GetMissionScriptDisplay()->SetMusicLevel(0.3f);
-        BringInVehicleOfType(type);
+        BringIn(type);
     };
     int32_t* s = mSupply;
     // The tests run for everybody injured, so a counter shipped at 0 or below sends its

@@ -259,6 +259,20 @@ TEST_F(Mission04Test, FindingAndEvacuatingEverybodyWinsAfterTheAchievementWindow
     EXPECT_FALSE(bus->HasAction("EActionReturnToBase"));
 }
 
+TEST_F(Mission04Test, AMapWithoutBuriedPersonsHasItsFirstObjectiveDoneAtTheFirstCheck) {
+    for (const char* name : {"Verschuettet01", "Verschuettet02"})
+        for (EPerson* p : Named(name)) p->SetName(BLWString(u"Somebody"));
+    EMission04& m = Loaded();
+    EXPECT_EQ(m.mBuriedTotal, 0);
+    EXPECT_NE(m.GetObjectives().Find(BLString("M04_OBJECTIVE_01")), nullptr) << "made as the mission starts";
+    Said();
+    EXPECT_EQ(m.CheckResult(), 0);
+    EXPECT_TRUE(m.GetObjectives().IsDone(BLString("M04_OBJECTIVE_01")));
+    EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M04_OBJ_01"});
+    m.CheckResult();
+    EXPECT_TRUE(Said().empty()) << "once";
+}
+
 TEST_F(Mission04Test, APlayerWithTheAchievementOrAnInjuryWinsAtOnce) {
     for (bool injury : {false, true}) {
         SCOPED_TRACE(injury ? "a civilian was hurt" : "achievement held");
@@ -393,6 +407,10 @@ TEST_F(Mission04Test, InjuriesBringTheirSuppliesOnceAndExposeTheLeadersDog) {
     EXPECT_TRUE(map.Get<EVehicle>("reserve22")->HasAction("EActionWait")) << "brought in";
     m.OnPersonInjured(healer2);
     EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M04_02"}) << "nothing more";
+    // The replacement tells of its arrival, each time; the squad's own vehicles do not.
+    for (int i = 0; i < 2; ++i) m.OnVehicleArrived(map.Get<EVehicle>("reserve22"));
+    m.OnVehicleArrived(bus);
+    EXPECT_EQ(Said(), (std::vector<std::string>{"HINT_M04_SUPPLY_04", "HINT_M04_SUPPLY_04"}));
     // Both injured squad members are out in the cold and to be rescued.
     EXPECT_EQ(m.mDangerCount, 7);
     EXPECT_EQ(m.mRescueTotal, 9);
