@@ -278,7 +278,7 @@ void EMission04::OnSafeArea(EGenericObject* object) {
         // A wolf that never reached its path's end goes back to where it was sent from.
         VisVector_cl to = record.mPosition;
         if (to.x == 0.0f && to.y == 0.0f && to.z == 0.0f)
-            if (auto* point = Resolve<EGenericObject>(record.mSpawnPoint)) to = PositionOf04(point);
+            if (auto* point = Resolve<ESpawnPoint>(record.mSpawnPoint)) to = point->mPosition;
         retreat(wolf, to, record.mRetreating, record.mRetreatTime);
     }
 }

@@ -5,6 +5,7 @@
 // (also taken mid-course and played on to the end).
 
 #include "Game/actions/EAction.h"
+#include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionList.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
@@ -527,6 +528,72 @@ TEST_F(Mission04Test, APathWolfIsArmedOnceBoundWhenSentAndShowsTheCutsceneOnce) 
     m.OnPersonSpawned(next, "WP2");
     EXPECT_EQ(m.mPathWolves[0].mWolf, next->GetID());
     EXPECT_EQ(m.mCutsceneState, EMission04::kWolfShown) << "the cutscene is shown once";
+}
+
+TEST_F(Mission04Test, ADogLeaderLeavingHisVehicleTakesItsDogAndCallsItBackFromAWolf) {
+    EMission04& m = Loaded();
+    EVehicle* van = map.Vehicle("dogvan", 23, 500, -3000);
+    van->SetTransportCapacity(2, true);
+    auto finished = [&](const char* action, EGenericObject* owner, int32_t target) {
+        EActionInfo info;
+        info.Owner = owner;
+        info.Data0.SetInt(target);
+        m.OnActionFinished(action, &info);
+    };
+    finished("EActionLeaveCar", leader, van->GetID());
+    EXPECT_TRUE(m.mDogPairs.empty()) << "an empty vehicle brings no dog";
+    van->mTransports[0] = dog->GetID();
+    finished("EActionLeaveCar", healer, van->GetID());
+    EXPECT_TRUE(m.mDogPairs.empty()) << "only a dog leader";
+    finished("EActionLeaveCar", leader, van->GetID());
+    finished("EActionLeaveCar", leader, van->GetID());
+    ASSERT_EQ(m.mDogPairs.size(), 1u) << "one pair per leader";
+    EXPECT_EQ(m.mDogPairs[0].mDog, dog->GetID());
+    // Linking another dog makes it his.
+    EPerson* second = Squad("dog2", &PersonRoleInfo::mCanBark, 650, -3000);
+    finished("EActionLinkPerson", leader, second->GetID());
+    EXPECT_EQ(m.mDogPairs[0].mDog, second->GetID());
+    finished("EActionLinkPerson", leader, dog->GetID());
+    EXPECT_EQ(m.mDogPairs[0].mDog, dog->GetID());
+    // A wolf near the dog: the leader calls it, the one wolf attacks and waits.
+    EPerson* wolf = Named("WR2").front();
+    dog->SetPosition(wolf->mPosition.x + 100.0f, wolf->mPosition.y, 0.0f);
+    Regrid(dog);
+    m.UpdatePackWolves();
+    EXPECT_TRUE(leader->HasAction("EActionCallDog"));
+    EXPECT_TRUE(wolf->HasAction("EActionWolfAttack"));
+    EXPECT_TRUE(wolf->HasAction("EActionWait"));
+    // Unleashing silences the reminders; a dig by the dog gives its hint once.
+    finished("EActionUnlinkPerson", leader, dog->GetID());
+    EXPECT_TRUE(m.mDogUnleashed);
+    Said();
+    finished("EActionDogDig", dog, -1);
+    finished("EActionDogDig", dog, -1);
+    EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M04_12"});
+}
+
+TEST_F(Mission04Test, APathWolfThatNeverReachedItsEndRetreatsToItsSpawnPoint) {
+    EMission04& m = Loaded();
+    auto* point = dynamic_cast<ESpawnPoint*>(scene->FindSpawnPoint(m.mSpawnPoints[0]));
+    point->mPosition = VisVector_cl(4000, 10, 0, 1);
+    EPerson* wolf = map.Person("spawned", 1, 3000, 0);
+    Animal(wolf);
+    EMission04::PathWolf record;
+    record.mWolf = wolf->GetID();
+    record.mSpawnPoint = point->GetID();
+    m.mPathWolves.push_back(record);
+    m.OnObjectInTrigger("nowolf", wolf);
+    EXPECT_TRUE(m.mPathWolves[0].mRetreating);
+    EXPECT_TRUE(wolf->HasAction("EActionWait"));
+    auto* walk = dynamic_cast<EActionFindPath*>(wolf->FindAction("EActionFindPath"));
+    ASSERT_NE(walk, nullptr);
+    EXPECT_FLOAT_EQ(walk->mTargetPosition.x, 4000.0f) << "not towards the origin";
+    // Its retreat lasts 3 s of its own updates.
+    for (int i = 0; i < 59; ++i) m.UpdatePathWolves();
+    EXPECT_TRUE(m.mPathWolves[0].mRetreating);
+    // The 60th step's sum of twentieths may fall a hair short of 3.
+    for (int i = 0; i < 2; ++i) m.UpdatePathWolves();
+    EXPECT_FALSE(m.mPathWolves[0].mRetreating);
 }
 
 TEST_F(Mission04Test, MutedWolvesStaySilentAndHowlRightAfterTheSoundComesBack) {
