@@ -596,6 +596,56 @@ TEST_F(Mission04Test, APathWolfThatNeverReachedItsEndRetreatsToItsSpawnPoint) {
     EXPECT_FALSE(m.mPathWolves[0].mRetreating);
 }
 
+TEST_F(Mission04Test, APathWolfAtItsPathsEndHuntsTheWalkerWhoSentIt) {
+    EMission04& m = Loaded();
+    EPerson* walker = Named("Unnamed").front();
+    m.OnObjectInTrigger("TW2", walker);
+    EPerson* wolf = map.Person("spawned", 1, 1200, -300);
+    Animal(wolf);
+    m.OnPersonSpawned(wolf, "WP2");
+    auto* path = map.File(new EPath(), "riverpath");
+    EXPECT_EQ(m.OnPathEndReached(path, wolf), 0);
+    EXPECT_FALSE(wolf->HasAction("EActionWolfAttack")) << "not a wolf path";
+    EXPECT_EQ(m.OnPathEndReached(map.Get<EPath>("WP2"), wolf), 0);
+    EXPECT_FLOAT_EQ(m.mPathWolves[0].mPosition.x, 1200.0f);
+    EXPECT_TRUE(wolf->HasAction("EActionWolfAttack"));
+    EXPECT_TRUE(wolf->HasAction("EActionWait"));
+}
+
+TEST_F(Mission04Test, TheHooksAnswerByWhoActsAndWhoIsHit) {
+    EMission04& m = Loaded();
+    Said();
+    EPerson* walker = Named("Unnamed").front();
+    auto attack = [&](EPerson* target) {
+        EActionInfo info;
+        info.Data0.SetInt(target->GetID());
+        return m.OnActionStart("EActionWolfAttack", &info);
+    };
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(attack(dog), 0);
+        EXPECT_EQ(attack(walker), 0);
+    }
+    EXPECT_EQ(Said(), (std::vector<std::string>{"HINT_M04_09", "HINT_M04_15"})) << "each once";
+    EXPECT_EQ(script.log.back(), "music 0.20");
+    m.OnPersonInjuredBy(walker, EMission04::kColdReason);
+    m.OnPersonInjuredBy(shooter, EMission04::kColdReason - 1);
+    EXPECT_TRUE(Said().empty()) << "only a squad member, only the cold";
+    m.OnPersonInjuredBy(shooter, EMission04::kColdReason);
+    m.OnPersonInjuredBy(healer, EMission04::kColdReason);
+    EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M04_00"});
+    EXPECT_FLOAT_EQ(m.GetShotStrength(shooter, walker), 700.0f);
+    EXPECT_FLOAT_EQ(m.GetShotStrength(sharpshooter, walker), 0.0f);
+    EXPECT_FLOAT_EQ(m.GetShotStrength(shooter, nullptr), 0.0f);
+    // The free, healthy civilians are marked on the radar; the buried, the squad and
+    // the animals are not.
+    EXPECT_TRUE(m.ShowAsVictimOnRadar(walker));
+    EXPECT_FALSE(m.ShowAsVictimOnRadar(Named("Verschuettet01").front()));
+    EXPECT_FALSE(m.ShowAsVictimOnRadar(healer));
+    EXPECT_FALSE(m.ShowAsVictimOnRadar(Named("WR2").front()));
+    walker->mLifeState = EPerson::kInjured;
+    EXPECT_FALSE(m.ShowAsVictimOnRadar(walker));
+}
+
 TEST_F(Mission04Test, MutedWolvesStaySilentAndHowlRightAfterTheSoundComesBack) {
     AHelper helper;
     EMission04& m = Loaded();
