@@ -367,7 +367,7 @@ TEST_F(ObjectsMedia, EveryModelReadsThroughTheEngine) {
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_r"), 0);
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_l"), 0);
     }
-    EXPECT_EQ(persons, 10) << "nine people and the street dog";
+    EXPECT_EQ(persons, 12) << "nine people, the street dog and the fourth mission's stretcher bearer and dog";
 }
 
 // The animation set holds every name of the table with its length, and the playing
@@ -554,7 +554,9 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
           u"mod:/Models/Objects/ObjectChildren/fgr_t_stretcher02.MODEL", u"mod:/Textures/helirope.dds"})
         EXPECT_TRUE(BLFileSystem::Exists(BLWString(file))) << BLWString(file).ToNarrow().GetText();
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
-    EXPECT_EQ(persons, 12) << "nine people, the street dog, the amok driver and the meteor's trapped one";
+    EXPECT_EQ(persons, 17)
+        << "nine people, the street dog, the amok driver, the meteor's trapped one and the "
+           "fourth mission's shooter, sharpshooter, stretcher bearer, dog handler and dog";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
@@ -1312,8 +1314,9 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
         }
         for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     }
-    EXPECT_EQ(played, 12 * int(table.size()))
-        << "nine people, the street dog, the amok driver and the meteor's trapped one";
+    EXPECT_EQ(played, 17 * int(table.size()))
+        << "nine people, the street dog, the amok driver, the meteor's trapped one and the fourth "
+           "mission's five";
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);

@@ -4,8 +4,10 @@
 #include "Game/commands/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleSquad.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/run/MapFile.h"
 #include "Game/scene/scene.h"
@@ -25,12 +27,17 @@
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
+#include "tools/mediagen/glbwriter.h"
 #include "tools/mediagen/m194manifest.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/persons.h"
+#include "tools/mediagen/prototypefiles.h"
 #include "tools/mediagen/town.h"
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace mediagen {
 namespace {
@@ -77,6 +84,123 @@ bool WriteMission04Info(MediaOut& out) {
     if (!doc.SaveFile(M04Wide(std::string("mod:") + kMission04Info).GetText()))
         return M04Fail(out, std::string(kMission04Info) + ": cannot write the file");
     return out.Record(kMission04Info);
+}
+
+// The squad the winter rescue starts with: each of the five kinds the mission counts
+// (losing the last of a kind fails it) and a rescue dog for the dog handler. The kinds
+// that the first units do not bring are made from a squad member's prototype with the
+// orders of their own; the stretcher bearer and the dog carry the moves that mark them.
+struct M04Member {
+    const char* from;     // the prototype copied (below Prototypes/)
+    const char* relative; // the new prototype (below Prototypes/); empty: placed as it is
+    std::vector<const char*> commands;
+    const char* model; // a model of its own with the moves below (below Models/), or empty
+    std::vector<const char*> moves;
+    const char* name; // on the map
+    float x, y, heading;
+};
+
+constexpr const char* kM04Officer = "Prototypes/Persons/Police/officer.q4p";
+constexpr const char* kM04Paramedic = "Prototypes/Persons/Ambulance/paramedic.q4p";
+
+const std::vector<M04Member>& M04Squad() {
+    static const std::vector<M04Member> squad = {
+        {kM04Officer,
+         "Persons/Police/flashgrenadeshooter_m04",
+         {"MoveTo", "Stop", "EnterCar", "GetFlashgrenade", "DrawWeapon", "HolsterWeapon", "Shoot", "Arrest",
+          "LeadAway", "PickUp", "Drop"},
+         "",
+         {},
+         "squad_shooter",
+         -300,
+         -600,
+         1.5708f},
+        {kM04Officer,
+         "Persons/Police/sharpshooter_m04",
+         {"MoveTo", "Stop", "EnterCar", "DrawWeapon", "HolsterWeapon", "AimedShot"},
+         "",
+         {},
+         "squad_sharpshooter",
+         -200,
+         -600,
+         1.5708f},
+        {kM04Paramedic, "", {}, "", {}, "squad_doctor", -100, -600, 1.5708f},
+        {kM04Paramedic,
+         "Persons/Ambulance/stretcherbearer_m04",
+         {"MoveTo", "Stop", "EnterCar", "PickUp", "Drop", "PutInCar", "UnloadPerson"},
+         "Models/Persons/Ambulance/stretcherbearer_m04.MODEL",
+         {"paramedicget", "paramedicput"},
+         "squad_bearer",
+         0,
+         -600,
+         1.5708f},
+        {kM04Officer,
+         "Persons/Police/dogleader_m04",
+         {"MoveTo", "Stop", "EnterCar", "CallDog", "SendDog", "PickSendDogPosition"},
+         "",
+         {},
+         "squad_dogleader",
+         100,
+         -600,
+         1.5708f},
+        {"Prototypes/Persons/Animals/Dog 01.q4p",
+         "Persons/Animals/rescuedog_m04",
+         {},
+         "Models/Persons/Animals/rescuedog_m04.MODEL",
+         {"bark"},
+         "squad_dog",
+         150,
+         -650,
+         1.5708f},
+    };
+    return squad;
+}
+
+// A body of its own: the shared set brings every other move. The bearer wears white, the
+// dog a brown coat with an orange harness (colours the model textures already hold).
+bool WriteMission04Model(MediaOut& out, const M04Member& member) {
+    const bool dog = std::string(member.relative).find("Animals/") != std::string::npos;
+    GlbModel m =
+        MakePersonModel(dog ? PersonLook{0x4A2A10, 0x3A2A1A, 0x4A2A10, 0x3A2A1A, 0x3A2A1A, 0xF07A1E, 0}
+                            : PersonLook{0xF2F2EE, 0x1A3A8A, 0xE0B090, 0x5A3A1A, 0x141414, 0xF07A1E, 0});
+    std::vector<PersonAnimation> moves;
+    for (const char* move : member.moves)
+        moves.push_back({move, dog ? "talk" : "kneel", dog ? 1.0f : 1.2f, dog});
+    m.animations = MakePersonAnimSet(moves).animations;
+    std::string error;
+    const std::vector<uint8_t> bytes = WriteGlb(m, error);
+    if (bytes.empty()) return M04Fail(out, std::string(member.model) + ": " + error);
+    return out.Write(member.model, bytes);
+}
+
+bool WriteMission04Persons(MediaOut& out) {
+    for (const M04Member& member : M04Squad()) {
+        if (!*member.relative) continue;
+        if (*member.model && !WriteMission04Model(out, member)) return false;
+        auto* source = dynamic_cast<EPrototypePerson*>(
+            GetPrototypeManager()->GetPrototype(M04Wide(std::string("mod:") + member.from)));
+        if (!source) return M04Fail(out, std::string("the fourth mission's squad needs ") + member.from);
+        auto proto = NewPrototype(out, EPrototype::kPerson, member.relative);
+        if (!proto) return false;
+        auto* person = static_cast<EPrototypePerson*>(proto.get());
+        const BLWString name = person->mName, folder = person->mFolderName, file = person->mFilePath;
+        person->CopyFrom(*source);
+        person->mName = name, person->mFolderName = folder, person->mFilePath = file;
+        person->mCommands.clear();
+        for (const char* command : member.commands) person->AddCommand(command);
+        // The dog works with its handler as a squad member, not as a street animal.
+        if (source->mRole != 2) person->mRole = 2, person->mSquadType = PersonRoleSquad::kPolice;
+        if (*member.model) person->mModelName = M04Wide(std::string("mod:") + member.model);
+        for (const char* move : member.moves) {
+            auto info = std::make_unique<EAnimationInfo>();
+            info->mName = BLString(move);
+            info->mMode = std::string(move) == "bark" ? EAnimationInfo::kLooped : EAnimationInfo::kSingle;
+            info->mAnimateAlways = info->mForceUnique = true;
+            person->mAnimations[info->mName] = std::move(info);
+        }
+        if (!SavePrototype(out, *person, member.relative)) return false;
+    }
+    return true;
 }
 
 EGenericObject* M04Place(MediaOut& out, EScene& scene, const char* prototypeName, const char* name, float x,
@@ -134,6 +258,14 @@ bool FillMission04(MediaOut& out, EScene& scene, const MissionManifest& m) {
             person->mLifeState = EPerson::kInjured;
             person->mLife = 0.5f * person->mMaxLife;
         }
+        placed.push_back(object);
+    }
+    for (const M04Member& member : M04Squad()) {
+        const std::string prototype = *member.relative ? std::string("Prototypes/") + member.relative + ".q4p"
+                                                       : std::string(member.from);
+        EGenericObject* object =
+            M04Place(out, scene, prototype.c_str(), member.name, member.x, member.y, member.heading);
+        if (!object) return false;
         placed.push_back(object);
     }
     // The snowbanks on the ways into the closed areas.
@@ -239,9 +371,14 @@ bool WriteMission04(MediaOut& out) {
     ECommandManager::CreateInstance()->CreateCommands();
     EPrototypeManager::DestroyInstance();
     GetPrototypeManager()->Rescan();
+    bool ok = WriteMission04Persons(out);
+    if (ok) {
+        // The new squad members' files join what the manager knows.
+        EPrototypeManager::DestroyInstance();
+        GetPrototypeManager()->Rescan();
+    }
     DestroyNamedCameras();
-    bool ok = false;
-    {
+    if (ok) {
         auto scene = std::make_unique<EScene>();
         SetScene(scene.get());
         scene->LoadAnimationInfos();
