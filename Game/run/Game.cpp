@@ -14,6 +14,7 @@
 #include "Game/mission/missions/campaign/EMission01.h"
 #include "Game/mission/missions/campaign/EMission02.h"
 #include "Game/mission/missions/campaign/EMission03.h"
+#include "Game/mission/missions/campaign/EMission04.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -471,6 +472,7 @@ bool Game::LoadMission(int32_t index) {
         case EMission01::kMissionIndex: mission = new EMission01(); break;
         case EMission02::kMissionIndex: mission = new EMission02(); break;
         case EMission03::kMissionIndex: mission = new EMission03(); break;
+        case EMission04::kMissionIndex: mission = new EMission04(); break;
         case EMissionTutorial::kMissionIndex: mission = new EMissionTutorial(); break;
         case EMissionSandbox::kMissionIndex: mission = new EMissionSandbox(); break;
         default: mission = new EMission(); break;

@@ -367,8 +367,9 @@ TEST_F(ObjectsMedia, EveryModelReadsThroughTheEngine) {
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_r"), 0);
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_l"), 0);
     }
-    EXPECT_EQ(persons, 12)
-        << "nine people, the street dog, the stretcher team and the third mission's stretcher bearer";
+    EXPECT_EQ(persons, 14)
+        << "nine people, the street dog, the stretcher team, the third mission's stretcher "
+           "bearer and the fourth mission's stretcher bearer and dog";
 }
 
 // The animation set holds every name of the table with its length, and the playing
@@ -557,9 +558,10 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
           u"mod:/Models/Objects/ObjectChildren/fgr_t_stretcher02.MODEL", u"mod:/Textures/helirope.dds"})
         EXPECT_TRUE(BLFileSystem::Exists(BLWString(file))) << BLWString(file).ToNarrow().GetText();
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
-    EXPECT_EQ(persons, 16)
+    EXPECT_EQ(persons, 21)
         << "nine people, the street dog, the amok driver, the meteor's trapped one, the stretcher team "
-           "with its single bearer and the third mission's engineer and stretcher bearer";
+           "with its single bearer, the third mission's engineer and stretcher bearer and the fourth "
+           "mission's shooter, sharpshooter, stretcher bearer, dog handler and dog";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
@@ -1317,9 +1319,9 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
         }
         for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     }
-    EXPECT_EQ(played, 16 * int(table.size()))
+    EXPECT_EQ(played, 21 * int(table.size()))
         << "nine people, the street dog, the amok driver, the meteor's trapped one, the stretcher team "
-           "with its single bearer and the third mission's engineer and stretcher bearer";
+           "with its single bearer, the third mission's two and the fourth mission's five";
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);

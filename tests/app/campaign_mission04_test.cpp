@@ -1,0 +1,87 @@
+// The fourth campaign mission as a player starts it from the campaign menu: the real
+// game headless on the build's media, the mission's entry of the campaign started from
+// the menu, the loading page's start; then the mission runs on its own snowy map with
+// everything its script looks up there, its squad of each kind it counts, and is not lost
+// at its first result checks.
+
+#include "GUI/menus/CSw3CampaignMenuGildra.h"
+#include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/missions/campaign/EMission04.h"
+#include "Game/persons/EPerson.h"
+#include "Game/shapes/spawnpoint.h"
+#include "Game/state/GameState.h"
+#include "Game/state/GameVariables.h"
+#include "re_dodeziz/variable.h"
+#include "tests/app/freeplay_session.h"
+#include "tests/support/consolemark.h"
+
+namespace {
+
+class CampaignMission04 : public freeplaytest::FreeplayGame {
+protected:
+    CampaignMission04() : FreeplayGame("m04play", 0.05f, 1) {}
+};
+
+TEST_F(CampaignMission04, TheCampaignMenuStartsTheWinterRescueOnItsMap) {
+    GameApp app;
+    GetConsole()->Clear();
+    testsupport::ConsoleMark mark;
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    q4_tutorialenabled.SetBool(false);
+    CSw3MainMenu::SelectEdition2012();
+    SW3Interface::MainMenu->OpenCampaignGildra();
+    CSw3CampaignMenu& menu = CSw3CampaignMenuGildra::Instance();
+    ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return menu.IsAttached() && !menu.IsSliding(); }));
+    const ECampaignMission* entry = GetCampaignProgress()->FindMission(EMission04::kMissionIndex);
+    ASSERT_NE(entry, nullptr) << "the campaign lists the fourth mission";
+    ASSERT_TRUE(menu.StartMission(entry, false));
+    CSw3LoadingPage* page = SW3Interface::LoadingPage;
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(RunUntil(app, 20.0f, [&] {
+        return page->IsAttached() && !page->GetStartButton(0)->IsDisabled();
+    })) << "the fourth mission's map did not load";
+    EXPECT_STREQ(GetScene()->mMapName.GetText(), "2012_m04");
+    page->StartIfEnabled();
+    EXPECT_FALSE(page->IsAttached());
+    auto* mission = dynamic_cast<EMission04*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr) << "mission 4 runs its own script";
+    // Everything the script files is on the map.
+    EXPECT_EQ(mission->mBuriedTotal, 2);
+    EXPECT_EQ(mission->mRescueTotal, 6);
+    EXPECT_EQ(mission->mEvacuationCount, 4);
+    EXPECT_EQ(mission->mPackWolves.size(), 3u);
+    for (int i = 0; i < EMission04::kWolfPoints; ++i) {
+        auto* point = dynamic_cast<ESpawnPoint*>(GetScene()->FindSpawnPoint(mission->mSpawnPoints[i]));
+        ASSERT_NE(point, nullptr) << i;
+        EXPECT_FALSE(point->mEnabled) << "waits for a walker";
+    }
+    EXPECT_FALSE(mission->mNoSelection.empty()) << "the buried stand in the closed areas";
+    EXPECT_GT(mission->mSnowStart, 0.0f) << "the map starts in the snow";
+    EXPECT_EQ(mission->mCutsceneState, EMission04::kOpeningFlight);
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission04::kNoCutscene; }))
+        << "the opening flight did not end";
+    EXPECT_NE(mission->GetObjectives().Find(BLString("M04_OBJECTIVE_01")), nullptr);
+    // The squad of every kind the mission counts stands on the map: without one of a kind
+    // the first result check after the flight fails the mission before the player acts.
+    for (int kind = 0; kind < EMission04::kUnitKinds; ++kind) EXPECT_EQ(mission->mUnits[kind], 1) << kind;
+    auto* dog = dynamic_cast<EPerson*>(GetScene()->FindPersonByName("squad_dog"));
+    ASSERT_NE(dog, nullptr);
+    EXPECT_TRUE(dog->CanBark()) << "the handler's rescue dog";
+    EXPECT_EQ(dog->GetRoleType(), EPerson::kRoleSquad);
+    EXPECT_EQ(dog->mResistance[EMission04::kColdReason], EMission04::kDogColdResistance);
+    GameState* game = GameState::Current();
+    ASSERT_NE(game, nullptr);
+    EXPECT_FALSE(RunUntil(app, 4.0f, [&] {
+        return GetRunningMission() != mission || mission->mFailReason != EMission04::kNotFailed ||
+               game->GetMissionResult() != 0;
+    })) << "the mission ended on its own";
+    ASSERT_EQ(GetRunningMission(), mission);
+    EXPECT_FALSE(mission->IsInputLocked()) << "the steps ran the full result check";
+    EXPECT_EQ(mission->mFailReason, EMission04::kNotFailed);
+    EXPECT_EQ(mission->CheckResult(), 0);
+    for (const std::string& line : mark.Since())
+        EXPECT_EQ(line.find("not found!"), std::string::npos)
+            << "every camera location is on the map: " << line;
+}
+
+} // namespace
