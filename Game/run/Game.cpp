@@ -483,6 +483,19 @@ bool Game::LoadMission(int32_t index) {
     return true;
 }
 
+bool Game::IsKnownMissionIndex(int32_t index) {
+    switch (index) {
+        case EMission01::kMissionIndex:
+        case EMission02::kMissionIndex:
+        case EMission03::kMissionIndex:
+        case EMissionTutorial::kMissionIndex:
+        case EMissionSandbox::kMissionIndex: return true;
+        default: break;
+    }
+    const ECampaignProgress* campaign = GetCampaignProgress();
+    return campaign && campaign->FindMission(index) != nullptr;
+}
+
 void Game::StartMission() {
     EMission* mission = GetRunningMission();
     if (!mission) return;

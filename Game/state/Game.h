@@ -200,9 +200,11 @@ public:
         mFreeplayRunning = false;
     }
     // The campaign's mission object for the index becomes the running mission (the one
-    // before it goes). No index has a class of its own yet: each gets the mission base,
-    // whose hooks keep the world as the map made it.
+    // before it goes). An index without a class of its own gets the mission base, whose
+    // hooks keep the world as the map made it.
     bool LoadMission(int32_t index);
+    // The index has a mission class of its own or an entry in the campaign.
+    static bool IsKnownMissionIndex(int32_t index);
     // The running mission's map-loaded and after-loading hooks; nothing without one.
     void StartMission();
     bool IsSetUp() const {
@@ -780,6 +782,9 @@ private:
     // none of those objects in existence there is nothing to write or read.
     bool SerializeModeTo(EArchive& archive);
     bool SerializeModeFrom(EArchive& archive);
+    // The running campaign mission's block: its index, its own saved form, a closing mark.
+    bool SerializeMissionTo(EArchive& archive);
+    bool SerializeMissionFrom(EArchive& archive);
     bool SerializeOrdersAndPanelsTo(EArchive& archive);
     bool SerializeOrdersAndPanelsFrom(EArchive& archive);
     // Sound and interface parts of pausing and resuming.

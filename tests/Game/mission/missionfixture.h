@@ -87,13 +87,17 @@ protected:
 
     // The mission's saved form without the archive's own start.
     static std::vector<uint8_t> Save(EMission& mission, int version = 291) {
+        return SaveBy([&](EArchive& a) { return mission.SerializeTo(a); }, version);
+    }
+    // What a writer puts in an archive of the version, without the archive's own start.
+    static std::vector<uint8_t> SaveBy(const std::function<bool(EArchive&)>& writer, int version) {
         scenetest::TempDir dir;
         const std::string path = dir.File("m.sav");
         {
             EArchive archive;
             EXPECT_TRUE(archive.OpenWrite(path.c_str(), nullptr, 0));
             archive.SetVersion(version);
-            EXPECT_TRUE(mission.SerializeTo(archive));
+            EXPECT_TRUE(writer(archive));
         }
         std::vector<uint8_t> bytes = scenetest::ReadFileBytes(path);
         return std::vector<uint8_t>(bytes.begin() + 5, bytes.end()); // flag byte, empty header

@@ -6,6 +6,7 @@
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EPrint.h"
+#include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/scene/archive.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -86,6 +88,21 @@ protected:
         const bool ok = S().SerializeFrom(in);
         EXPECT_FALSE(S().mMakingNetCopy);
         return ok;
+    }
+    // Where the game's part holds its mission flag (0, no mission running), which bodies
+    // older than the mission block lack: where a save with a running mission parts from one
+    // without.
+    size_t MissionFlagAt(const std::vector<uint8_t>& without) {
+        EMission plain;
+        SetRunningMission(&plain);
+        const std::vector<uint8_t> with = Save();
+        SetRunningMission(nullptr);
+        const size_t at =
+            size_t(std::mismatch(without.begin(), without.end(), with.begin()).first - without.begin());
+        EXPECT_LT(at, without.size());
+        EXPECT_EQ(without[at], 0);
+        EXPECT_EQ(with[at], 1);
+        return at;
     }
     static void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
         for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
@@ -360,6 +377,7 @@ TEST_F(SceneSaveTest, AnOldBodyReads38VehicleNumberLists) {
     // The tail: lists 39 and 40 (empty), voice grid (24 bytes), no voice locations, mark.
     const size_t tail = bytes.size() - 1 - 4 - 24 - 8;
     bytes.erase(bytes.begin() + long(tail), bytes.begin() + long(tail) + 8);
+    bytes.erase(bytes.begin() + long(MissionFlagAt(Save())));
     PutU32(bytes, kBodyStart, 288);
     S().mFreeVehicleNumbers[39].push_back(1);
     ASSERT_TRUE(Load(bytes)) << scenetest::LastConsoleLine();

@@ -17,6 +17,7 @@
 #include "tests/support/missions/missionjournal.h"
 #include "tools/mediagen/k191manifest.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -117,10 +118,12 @@ protected:
 
     // The whole course to its success as a player's units would report it: arrivals, the
     // extinguisher, the medic, the stretcher and the ambulance, the cross cutscene, the
-    // shears, the cut and the last ambulance run. Its journal; with reloadMidway the game
-    // is saved and loaded once the first victim is away, while the pop-up holds the cross
-    // cutscene back.
-    std::string WinningCourse(bool reloadMidway) {
+    // shears, the cut and the last ambulance run. Its journal; with a reload the game is
+    // saved and loaded once the first victim is away, while the pop-up holds the cross
+    // cutscene back: the mission's form alone into a fresh mission, or the whole game's
+    // block, which makes the mission again itself.
+    enum Reload { kNoReload, kMissionReload, kGameReload };
+    std::string WinningCourse(Reload reload) {
         EMission01* m = &Loaded();
         MissionJournal journal(*m, script, display);
         for (EGenericObject* o : std::initializer_list<EGenericObject*>{
@@ -177,7 +180,7 @@ protected:
         script.achievementShowing = true;
         journal.Advance(0.5f);
         EXPECT_FALSE(m->mCrossStarted);
-        if (reloadMidway) {
+        if (reload == kMissionReload) {
             // Saved and loaded into a fresh mission, which goes on in the same scene.
             const std::vector<uint8_t> saved = Save(*m);
             auto* loaded = new EMission01();
@@ -187,6 +190,19 @@ protected:
             mission = m = loaded;
             journal.SetMission(*m);
             // The load's own refresh of the panels is no part of the course.
+            display.log.clear();
+        } else if (reload == kGameReload) {
+            const std::vector<uint8_t> saved = SaveGameBlock();
+            // The game that reads the save runs no mission of its own yet.
+            SetRunningMission(nullptr);
+            EXPECT_TRUE(LoadGameBlock(saved)) << scenetest::LastConsoleLine();
+            auto* loaded = dynamic_cast<EMission01*>(GetRunningMission());
+            EXPECT_NE(loaded, nullptr) << "the load made no first mission";
+            if (!loaded) return journal.Text();
+            EXPECT_NE(loaded, m);
+            delete mission;
+            mission = m = loaded;
+            journal.SetMission(*m);
             display.log.clear();
         }
         script.achievementShowing = false;
@@ -220,6 +236,21 @@ protected:
         score.mScore = 0.89f;
         EXPECT_EQ(m->GetSuccessSupervisorId(score).ToNarrow().Find("SUPERV_RES0"), 0);
         return journal.Text();
+    }
+
+    // The game's own block at a save version, and its reading.
+    std::vector<uint8_t> SaveGameBlock(int version = EScene::kSaveVersion) {
+        return SaveBy([this](EArchive& a) { return game->SerializeTo(a); }, version);
+    }
+    bool LoadGameBlock(const std::vector<uint8_t>& bytes, int version = EScene::kSaveVersion) {
+        return Load(
+            bytes, [this](EArchive& a) { return game->SerializeFrom(a); }, version);
+    }
+    // The game's mission, when the test handed it one, is the test's to delete.
+    void LeaveLoadedMission() {
+        EMission* loaded = GetRunningMission();
+        SetRunningMission(nullptr);
+        if (loaded != mission) delete loaded;
     }
 
     TempBase base;
@@ -406,12 +437,18 @@ TEST_F(Mission01Test, TheOpeningFlightStartsAfterItsDelayAndItsEndMakesTheMissio
 
 // The winning course against its reviewed journal.
 TEST_F(Mission01Test, TheWinningCourseFollowsItsScript) {
-    missiontest::ExpectGolden(WinningCourse(false), "EMission01/win.log");
+    missiontest::ExpectGolden(WinningCourse(kNoReload), "EMission01/win.log");
 }
 
 // Saved mid-course and loaded, the game goes on exactly as the one that was not.
 TEST_F(Mission01Test, AGameSavedMidCourseGoesOnTheSameWay) {
-    missiontest::ExpectGolden(WinningCourse(true), "EMission01/win.log");
+    missiontest::ExpectGolden(WinningCourse(kMissionReload), "EMission01/win.log");
+}
+
+// The same through the game's saved block: the loaded game makes the mission again and
+// it goes on as the one that was not saved.
+TEST_F(Mission01Test, AGameSavedMidCourseWithItsMissionGoesOnTheSameWay) {
+    missiontest::ExpectGolden(WinningCourse(kGameReload), "EMission01/win.log");
 }
 
 TEST_F(Mission01Test, EachWayToLoseEndsWithItsTexts) {
@@ -783,6 +820,91 @@ TEST_F(Mission01Test, ALoadedGameStillKnowsTheInjured) {
     EXPECT_TRUE(loaded->GetObjectives().IsDone(BLString("M01_OBJECTIVE_06")));
     SetRunningMission(mission);
     delete loaded;
+}
+
+// The game's block keeps the mission only from the save version that has a place for it:
+// an older body neither writes nor expects one, and loads into a game without a mission
+// as it always did.
+TEST_F(Mission01Test, TheGamesBlockKeepsTheMissionFromItsVersionOn) {
+    EMission01& m = Loaded();
+    ThroughOpeningFlight();
+    const int older = EScene::kMissionBlockVersion - 1;
+    SetRunningMission(nullptr);
+    const std::vector<uint8_t> olderAlone = SaveGameBlock(older);
+    const std::vector<uint8_t> newerAlone = SaveGameBlock();
+    SetRunningMission(&m);
+    const struct {
+        int version;
+        bool withMission;
+        bool missionLoaded;
+    } cases[] = {{older, false, false},
+                 {older, true, false},
+                 {EScene::kSaveVersion, false, false},
+                 {EScene::kSaveVersion, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << (c.withMission ? " with" : " without"));
+        SetRunningMission(c.withMission ? &m : nullptr);
+        const std::vector<uint8_t> bytes = SaveGameBlock(c.version);
+        if (c.version == older) EXPECT_EQ(bytes, olderAlone) << "an older body has no mission block";
+        if (!c.withMission) EXPECT_EQ(bytes, c.version == older ? olderAlone : newerAlone);
+        SetRunningMission(nullptr);
+        ASSERT_TRUE(LoadGameBlock(bytes, c.version)) << scenetest::LastConsoleLine();
+        auto* loaded = dynamic_cast<EMission01*>(GetRunningMission());
+        EXPECT_EQ(loaded != nullptr, c.missionLoaded);
+        if (loaded) {
+            EXPECT_TRUE(loaded->mActive);
+            EXPECT_EQ(loaded->mCutsceneState, m.mCutsceneState);
+            EXPECT_EQ(loaded->mInjured, m.mInjured);
+            EXPECT_EQ(loaded->mPanic, m.mPanic);
+            EXPECT_EQ(loaded->mVictim, victim->GetID());
+            EXPECT_EQ(Save(*loaded, EScene::kSaveVersion), Save(m, EScene::kSaveVersion));
+        }
+        LeaveLoadedMission();
+    }
+    SetRunningMission(&m);
+}
+
+// A mission block cut anywhere, or naming a mission the game does not know, fails the
+// load with a message and leaves no half-read mission running.
+TEST_F(Mission01Test, ACutOrUnknownMissionBlockFailsTheLoad) {
+    EMission01& m = Loaded();
+    ThroughOpeningFlight();
+    SetRunningMission(nullptr);
+    const std::vector<uint8_t> alone = SaveGameBlock();
+    SetRunningMission(&m);
+    const std::vector<uint8_t> bytes = SaveGameBlock();
+    SetRunningMission(nullptr);
+    // The block starts where the two saves part: the presence flag, then the index.
+    const size_t flag =
+        size_t(std::mismatch(alone.begin(), alone.end(), bytes.begin()).first - alone.begin());
+    ASSERT_LT(flag + 5, bytes.size());
+    ASSERT_EQ(bytes[flag], 1);
+    const size_t blockEnd = flag + (bytes.size() - alone.size()) + 1;
+    for (size_t cut = flag; cut < blockEnd; ++cut) {
+        EXPECT_FALSE(LoadGameBlock(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)))) << cut;
+        EXPECT_EQ(GetRunningMission(), nullptr) << cut;
+        LeaveLoadedMission();
+    }
+    EXPECT_NE(scenetest::LastConsoleLine().find("damaged"), std::string::npos)
+        << scenetest::LastConsoleLine();
+    for (int32_t index : {-1, 77, 1000000}) {
+        std::vector<uint8_t> unknown = bytes;
+        for (int i = 0; i < 4; ++i) unknown[flag + 1 + size_t(i)] = uint8_t(uint32_t(index) >> (8 * i));
+        EXPECT_FALSE(LoadGameBlock(unknown)) << index;
+        EXPECT_EQ(GetRunningMission(), nullptr) << index;
+        EXPECT_NE(scenetest::LastConsoleLine().find("unknown mission " + std::to_string(index)),
+                  std::string::npos)
+            << scenetest::LastConsoleLine();
+        LeaveLoadedMission();
+    }
+    // A block a byte short: the mission's form reads into the closing mark, which then
+    // does not read as one.
+    std::vector<uint8_t> shifted = bytes;
+    shifted.erase(shifted.begin() + long(blockEnd) - 5);
+    EXPECT_FALSE(LoadGameBlock(shifted));
+    EXPECT_EQ(GetRunningMission(), nullptr);
+    LeaveLoadedMission();
+    SetRunningMission(&m);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "tests/support/missions/missionjournal.h"
 #include "tools/mediagen/m193manifest.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -1124,6 +1125,36 @@ TEST_F(Mission03Test, ALoadedGameHearsTheGasWhileItIsOn) {
                       0u);
             EXPECT_EQ(loaded.mGasSound, script.nextHandle - 1);
         }
+    }
+}
+
+// A whole game's block makes the mission again and tells it it was loaded: the hiss is
+// heard again while the gas is on.
+TEST_F(Mission03Test, ALoadedGameMakesItsMissionAgainAndHearsTheGas) {
+    EMission03& m = Loaded();
+    ThroughOpening();
+    for (bool off : {false, true}) {
+        SCOPED_TRACE(off);
+        m.mGasOff = off;
+        const std::vector<uint8_t> bytes =
+            SaveBy([this](EArchive& a) { return game->SerializeTo(a); }, EScene::kSaveVersion);
+        SetRunningMission(nullptr);
+        script.log.clear();
+        ASSERT_TRUE(Load(
+            bytes, [this](EArchive& a) { return game->SerializeFrom(a); }, EScene::kSaveVersion))
+            << scenetest::LastConsoleLine();
+        auto* loaded = dynamic_cast<EMission03*>(GetRunningMission());
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_NE(loaded, &m);
+        EXPECT_EQ(loaded->mGasOff, off);
+        EXPECT_EQ(loaded->mTrappedLeft, m.mTrappedLeft);
+        EXPECT_EQ(loaded->mCutsceneState, m.mCutsceneState);
+        const bool hiss = std::any_of(script.log.begin(), script.log.end(), [](const std::string& line) {
+            return line.rfind("looping sample mod:Audio/FX/destruction/gas_m03.wav", 0) == 0;
+        });
+        EXPECT_EQ(hiss, !off);
+        SetRunningMission(&m);
+        delete loaded;
     }
 }
 
