@@ -488,6 +488,7 @@ bool Game::IsKnownMissionIndex(int32_t index) {
         case EMission01::kMissionIndex:
         case EMission02::kMissionIndex:
         case EMission03::kMissionIndex:
+        case EMission04::kMissionIndex:
         case EMissionTutorial::kMissionIndex:
         case EMissionSandbox::kMissionIndex: return true;
         default: break;
