@@ -17,6 +17,7 @@
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
+#include "tools/mediagen/mapwriter.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/town.h"
@@ -148,26 +149,8 @@ bool WriteEditorDefaultMap(MediaOut& out) {
     GetPrototypeManager()->Rescan();
     DestroyNamedCameras();
     bool ok = false;
-    {
-        auto scene = std::make_unique<EScene>();
-        SetScene(scene.get());
-        scene->LoadAnimationInfos();
-        ok = EdFill(out, *scene);
-        if (ok) {
-            scene->mMapName = BLString("default");
-            BLFile* file =
-                BLFileSystem::Open(EdW(std::string("mod:") + kEditorDefaultMap), BLFM_WRITE, true, 0);
-            ok = file && WriteMapFile(file, *scene);
-            if (file) BLFileSystem::Close(&file);
-            if (!ok) out.SetError(std::string("cannot write the map ") + kEditorDefaultMap);
-            ok = ok && out.Record(kEditorDefaultMap);
-        }
-        SetScene(nullptr);
-    }
-    DestroyNamedCameras();
-    EPrototypeManager::DestroyInstance();
-    ECommandManager::DestroyInstance();
-    Vision::File.GetDiskManager().ClearDataDirectories();
+    ok = WriteSceneMap(out, kEditorDefaultMap, "default", [&](EScene& scene) { return EdFill(out, scene); });
+    EndMapWriting();
     return ok;
 }
 

@@ -25,6 +25,7 @@
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/k191manifest.h"
+#include "tools/mediagen/mapwriter.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/town.h"
 
@@ -198,25 +199,9 @@ bool WriteMission01(MediaOut& out) {
     GetPrototypeManager()->Rescan();
     DestroyNamedCameras();
     bool ok = false;
-    {
-        auto scene = std::make_unique<EScene>();
-        SetScene(scene.get());
-        scene->LoadAnimationInfos();
-        ok = FillMission01(out, *scene, manifest);
-        if (ok) {
-            scene->mMapName = BLString(manifest.mapName);
-            BLFile* file = BLFileSystem::Open(M01Wide("mod:" + mapFile), BLFM_WRITE, true, 0);
-            ok = file && WriteMapFile(file, *scene);
-            if (file) BLFileSystem::Close(&file);
-            if (!ok) out.SetError("cannot write the map " + mapFile);
-            ok = ok && out.Record(mapFile);
-        }
-        SetScene(nullptr);
-    }
-    DestroyNamedCameras();
-    EPrototypeManager::DestroyInstance();
-    ECommandManager::DestroyInstance();
-    Vision::File.GetDiskManager().ClearDataDirectories();
+    ok = WriteSceneMap(out, mapFile, manifest.mapName,
+                       [&](EScene& scene) { return FillMission01(out, scene, manifest); });
+    EndMapWriting();
     return ok;
 }
 

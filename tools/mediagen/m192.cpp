@@ -19,6 +19,7 @@
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/camera.h"
 #include "Game/vehicles/EVehicle.h"
+#include "platform/engine/vfilestream.h"
 #include "platform/engine/vmath.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/enginehelpers.h"
@@ -29,6 +30,7 @@
 #include "tools/mediagen/fe179particles.h"
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/m192manifest.h"
+#include "tools/mediagen/mapwriter.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/persons.h"
@@ -377,25 +379,10 @@ bool WriteMission02(MediaOut& out) {
     os::InvalidatePathCache();
     GetPrototypeManager()->Rescan();
     DestroyNamedCameras();
-    if (ok) {
-        auto scene = std::make_unique<EScene>();
-        SetScene(scene.get());
-        scene->LoadAnimationInfos();
-        ok = FillMission02(out, *scene, content);
-        if (ok) {
-            scene->mMapName = BLString(content.kit.mapName);
-            BLFile* file = BLFileSystem::Open(M02Wide("mod:" + mapFile), BLFM_WRITE, true, 0);
-            ok = file && WriteMapFile(file, *scene);
-            if (file) BLFileSystem::Close(&file);
-            if (!ok) out.SetError("cannot write the map " + mapFile);
-            ok = ok && out.Record(mapFile);
-        }
-        SetScene(nullptr);
-    }
-    DestroyNamedCameras();
-    EPrototypeManager::DestroyInstance();
-    ECommandManager::DestroyInstance();
-    Vision::File.GetDiskManager().ClearDataDirectories();
+    if (ok)
+        ok = WriteSceneMap(out, mapFile, content.kit.mapName,
+                           [&](EScene& scene) { return FillMission02(out, scene, content); });
+    EndMapWriting();
     return ok;
 }
 

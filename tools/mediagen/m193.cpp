@@ -26,6 +26,7 @@
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/glbwriter.h"
 #include "tools/mediagen/m193manifest.h"
+#include "tools/mediagen/mapwriter.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/persons.h"
 #include "tools/mediagen/prototypefiles.h"
@@ -280,25 +281,10 @@ bool WriteMission03(MediaOut& out) {
         GetPrototypeManager()->Rescan();
     }
     DestroyNamedCameras();
-    if (ok) {
-        auto scene = std::make_unique<EScene>();
-        SetScene(scene.get());
-        scene->LoadAnimationInfos();
-        ok = FillMission03(out, *scene, manifest);
-        if (ok) {
-            scene->mMapName = BLString(manifest.mapName);
-            BLFile* file = BLFileSystem::Open(M03Wide("mod:" + mapFile), BLFM_WRITE, true, 0);
-            ok = file && WriteMapFile(file, *scene);
-            if (file) BLFileSystem::Close(&file);
-            if (!ok) out.SetError("cannot write the map " + mapFile);
-            ok = ok && out.Record(mapFile);
-        }
-        SetScene(nullptr);
-    }
-    DestroyNamedCameras();
-    EPrototypeManager::DestroyInstance();
-    ECommandManager::DestroyInstance();
-    Vision::File.GetDiskManager().ClearDataDirectories();
+    if (ok)
+        ok = WriteSceneMap(out, mapFile, manifest.mapName,
+                           [&](EScene& scene) { return FillMission03(out, scene, manifest); });
+    EndMapWriting();
     return ok;
 }
 

@@ -32,6 +32,7 @@
 #include "tools/mediagen/fe181.h"
 #include "tools/mediagen/fe182.h"
 #include "tools/mediagen/maps170.h"
+#include "tools/mediagen/mapwriter.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/pers167.h"
@@ -761,25 +762,13 @@ bool WriteTown(MediaOut& out) {
     for (const TownPlan& plan : TownPlans()) {
         if (!ok) break;
         const TownLayout& t = Town(plan.number);
-        auto scene = std::make_unique<EScene>();
-        SetScene(scene.get());
-        scene->LoadAnimationInfos();
-        ok = TownFill(out, *scene, t);
-        const std::string map = "Maps/" + t.stem + ".q4m";
-        if (ok) {
-            AddTownAnswers(*scene, t.stem.c_str());
-            BLFile* file = BLFileSystem::Open(TownW("mod:" + map), BLFM_WRITE, true, 0);
-            ok = file && WriteMapFile(file, *scene);
-            if (file) BLFileSystem::Close(&file);
-            if (!ok) out.SetError("cannot write the map " + map);
-            ok = ok && out.Record(map);
-        }
-        SetScene(nullptr);
+        ok = WriteSceneMap(out, "Maps/" + t.stem + ".q4m", "", [&](EScene& scene) {
+            if (!TownFill(out, scene, t)) return false;
+            AddTownAnswers(scene, t.stem.c_str());
+            return true;
+        });
     }
-    DestroyNamedCameras();
-    EPrototypeManager::DestroyInstance();
-    ECommandManager::DestroyInstance();
-    Vision::File.GetDiskManager().ClearDataDirectories();
+    EndMapWriting();
     return ok;
 }
 

@@ -21,6 +21,7 @@
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
+#include "tools/mediagen/mapwriter.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/t188.h"
 #include "tools/mediagen/town.h"
@@ -230,26 +231,9 @@ bool WriteTutorial(MediaOut& out) {
     GetPrototypeManager()->Rescan();
     DestroyNamedCameras();
     bool ok = false;
-    {
-        auto scene = std::make_unique<EScene>();
-        SetScene(scene.get());
-        scene->LoadAnimationInfos();
-        ok = FillTutorial(out, *scene);
-        if (ok) {
-            scene->mMapName = BLString("tutorial");
-            BLFile* file =
-                BLFileSystem::Open(TutorialW(std::string("mod:") + kTutorialMap), BLFM_WRITE, true, 0);
-            ok = file && WriteMapFile(file, *scene);
-            if (file) BLFileSystem::Close(&file);
-            if (!ok) out.SetError(std::string("cannot write the map ") + kTutorialMap);
-            ok = ok && out.Record(kTutorialMap);
-        }
-        SetScene(nullptr);
-    }
-    DestroyNamedCameras();
-    EPrototypeManager::DestroyInstance();
-    ECommandManager::DestroyInstance();
-    Vision::File.GetDiskManager().ClearDataDirectories();
+    ok =
+        WriteSceneMap(out, kTutorialMap, "tutorial", [&](EScene& scene) { return FillTutorial(out, scene); });
+    EndMapWriting();
     return ok;
 }
 

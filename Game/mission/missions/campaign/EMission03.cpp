@@ -1,5 +1,6 @@
 #include "Game/mission/missions/campaign/EMission03.h"
 
+#include "Game/mission/ECutscene.h"
 #include "Game/mission/EMissionInfo.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/objects/EGenericObject.h"
@@ -8,6 +9,7 @@
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/random.h"
+#include "render/ViewHelper.h"
 
 #include <cstring>
 #include <string>

@@ -12,6 +12,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindBridge.h"
 #include "re_dodeziz/baselib.h"
+#include "re_dodeziz/variable.h"
 
 #include <cmath>
 #include <cstring>

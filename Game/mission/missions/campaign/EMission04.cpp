@@ -1,5 +1,6 @@
 #include "Game/mission/missions/campaign/EMission04.h"
 
+#include "Game/actions/EActionList.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMissionDisplay.h"

@@ -7,6 +7,7 @@
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
+#include "re_dodeziz/baselib.h"
 #include "re_dodeziz/variable.h"
 
 #include <algorithm>

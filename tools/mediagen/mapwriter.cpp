@@ -1,0 +1,42 @@
+#include "tools/mediagen/mapwriter.h"
+
+#include "Game/commands/ECommandManager.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/run/MapFile.h"
+#include "Game/scene/scene.h"
+#include "Game/state/camera.h"
+#include "platform/engine/vfilestream.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/filesystem.h"
+#include "tools/mediagen/output.h"
+
+#include <memory>
+
+namespace mediagen {
+
+bool WriteSceneMap(MediaOut& out, const std::string& mapFile, const std::string& mapName,
+                   const std::function<bool(EScene&)>& fill) {
+    auto scene = std::make_unique<EScene>();
+    SetScene(scene.get());
+    scene->LoadAnimationInfos();
+    bool ok = fill(*scene);
+    if (ok) {
+        if (!mapName.empty()) scene->mMapName = BLString(mapName.c_str());
+        BLFile* file = BLFileSystem::Open(BLWString(("mod:" + mapFile).c_str()), BLFM_WRITE, true, 0);
+        ok = file && WriteMapFile(file, *scene);
+        if (file) BLFileSystem::Close(&file);
+        if (!ok) out.SetError("cannot write the map " + mapFile);
+        ok = ok && out.Record(mapFile);
+    }
+    SetScene(nullptr);
+    return ok;
+}
+
+void EndMapWriting() {
+    DestroyNamedCameras();
+    EPrototypeManager::DestroyInstance();
+    ECommandManager::DestroyInstance();
+    Vision::File.GetDiskManager().ClearDataDirectories();
+}
+
+} // namespace mediagen

@@ -1,0 +1,24 @@
+#pragma once
+// Our maps written as the game's map files: a scene made and filled by the map's own writer,
+// then written into the media.
+
+#include <functional>
+#include <string>
+
+class EScene;
+
+namespace mediagen {
+
+class MediaOut;
+
+// A scene made current, filled by `fill` (false stops the map), given the map name `mapName`
+// (left as the scene has it when empty) and written to "mod:<mapFile>", which the run then
+// records. False, with the error set, when the filling or the writing fails.
+bool WriteSceneMap(MediaOut& out, const std::string& mapFile, const std::string& mapName,
+                   const std::function<bool(EScene&)>& fill);
+
+// What a map's writing set up, taken down again: the named cameras, the prototype registry,
+// the commands and the media folder as the engine's data folder.
+void EndMapWriting();
+
+} // namespace mediagen
