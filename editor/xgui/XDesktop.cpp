@@ -414,8 +414,9 @@ bool XDesktop::DispatchPass(bool firstOfFrame) {
         const float fx = float(x), fy = float(y);
         if (step == 0) {
             if (mTarget != mHover) {
-                const bool held = buttons[0] || buttons[1] || buttons[2] || mLastButtons[0] ||
-                                  mLastButtons[1] || mLastButtons[2];
+                // Held since an earlier frame: a drag keeps the element it began on. A press
+                // of this very frame belongs to the element the pointer has come to.
+                const bool held = mLastButtons[0] || mLastButtons[1] || mLastButtons[2];
                 if (held) {
                     if (mHover) mTarget = mHover;
                 } else {

@@ -126,6 +126,27 @@ TEST_F(DesktopTest, HeldButtonKeepsSendingToWhereItWentDown) {
     EXPECT_EQ(button->GetState(), 0);
 }
 
+// A slow frame sees the pointer arrive on another button and its press at once: the
+// press, and the click, belong to the button the pointer is on, not the one it left.
+TEST_F(DesktopTest, APressInTheFrameThePointerArrivesGoesToTheButtonUnderIt) {
+    RecordingListener first, second;
+    auto* left = new XButton(XdesktopRect(100, 100, 80, 30), "Left");
+    auto* right = new XButton(XdesktopRect(300, 100, 80, 30), "Right");
+    left->SetListener(&first);
+    right->SetListener(&second);
+    g_pXDesktop->AddChild(left);
+    g_pXDesktop->AddChild(right);
+    Frame(120, 110);
+    ASSERT_EQ(g_pXDesktop->GetHover(), left);
+    Press(320, 110);
+    EXPECT_EQ(g_pXDesktop->GetHover(), right);
+    EXPECT_EQ(right->GetState(), 1);
+    EXPECT_EQ(left->GetState(), 0);
+    Release(320, 110);
+    EXPECT_EQ(Only(second.events, {5}).size(), 1u);
+    EXPECT_TRUE(Only(first.events, {5}).empty());
+}
+
 TEST_F(DesktopTest, DoubleClicksWithinTimeAndDistance) {
     struct Row {
         const char* name;
