@@ -136,7 +136,7 @@ bool WriteMission02Prototypes(MediaOut& out) {
     if (!WriteParticlePrototype(out, M02Relative(kM02Sparks), "sparks01") ||
         !WriteParticlePrototype(out, M02Relative(kM02Explosion), "explosion01"))
         return false;
-    // The emergency doctor's car and the tow truck: the ambulance's and the fire truck's
+    // The doctor's car and the tow truck: the ambulance's and the fire truck's
     // bodies under the type codes the mission counts.
     if (!M02WriteCopy<EPrototypeVehicle>(out, EPrototype::kVehicle, "Prototypes/Vehicles/Ambulance/rtw.q4p",
                                          kM02DoctorCar, [](EPrototypeVehicle& p) { p.mTaskType = 21; }) ||

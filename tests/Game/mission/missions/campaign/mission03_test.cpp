@@ -55,7 +55,7 @@ protected:
         dogLeader->mRole->mCanCallDog = true;
         medic = Crew(rtw1, "Medic", {"MoveTo"});
         medic->mRole->mCanHeal = true;
-        // An emergency doctor who also carries the stretcher counts for both.
+        // A doctor who also carries the stretcher counts for both.
         doctor = Crew(rtw1, "Doctor", {"MoveTo"});
         doctor->mRole->mCanHeal = doctor->mRole->mIsStretcherBearer = true;
         bearer = Crew(rtw2, "Bearer", {"MoveTo"});
