@@ -10,6 +10,7 @@
 #include "platform/engine/vmath.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class EHouse;
@@ -139,6 +140,9 @@ public:
     void RunShuttleCar(int heli, int argument);
     // A technical or police helicopter after a flight.
     void RunShuttleHeli(int heli);
+    // Every passenger taken off the helicopter and handed to `place` (none without one),
+    // then the helicopter off on its shuttle flight.
+    void SendShuttleHeliOff(int heli, EVehicle* vehicle, const std::function<void(EPerson*)>& place);
 
     // ---- state (all saved unless marked) ----
     bool mFireCarArrived = false, mFirefighterChosen = false, mFirehoseTaken = false,

@@ -291,21 +291,13 @@ void EMissionTutorial::RunSekHeli() {
     if (!vehicle) return;
     const std::vector<Passenger>& list = mPassengers[2];
     if (!mShuttle[kHeliSek]) {
-        const std::vector<int32_t> aboard = vehicle->mPassengers;
-        for (int32_t id : aboard) {
-            EPerson* p = PersonById(id);
-            if (!p) continue;
-            vehicle->RemovePassenger(p);
-            p->SetParentObject(nullptr);
+        SendShuttleHeliOff(kHeliSek, vehicle, [&](EPerson* p) {
             for (const Passenger& passenger : list)
-                if (passenger.mId == id) {
+                if (passenger.mId == p->GetID()) {
                     p->SetPositionVector(passenger.mPosition);
                     p->Hide();
                 }
-        }
-        mShuttle[kHeliSek] = true;
-        vehicle->PushActionWait(SceneryStartMode(vehicle), 11.0f);
-        FlySceneryHeli(kHeliSek, true, 1.0f);
+        });
         return;
     }
     mShuttle[kHeliSek] = false;
@@ -352,16 +344,26 @@ void EMissionTutorial::RunShuttleHeli(int heli) {
         RunShuttleCar(heli, 1);
         return;
     }
-    if (EVehicle* car = VehicleById(mNamed[shuttle.named])) {
-        const std::vector<int32_t> aboard = vehicle->mPassengers;
-        for (int32_t id : aboard) {
-            EPerson* p = PersonById(id);
-            if (!p) continue;
-            vehicle->RemovePassenger(p);
-            p->SetParentObject(nullptr);
+    // Its passengers go over into the shuttle car, when the map has it.
+    EVehicle* car = VehicleById(mNamed[shuttle.named]);
+    std::function<void(EPerson*)> intoCar;
+    if (car)
+        intoCar = [car](EPerson* p) {
             p->SetParentObject(car);
             car->AddPassenger(p);
-        }
+        };
+    SendShuttleHeliOff(heli, vehicle, intoCar);
+}
+
+void EMissionTutorial::SendShuttleHeliOff(int heli, EVehicle* vehicle,
+                                          const std::function<void(EPerson*)>& place) {
+    const std::vector<int32_t> aboard = place ? vehicle->mPassengers : std::vector<int32_t>();
+    for (int32_t id : aboard) {
+        EPerson* p = PersonById(id);
+        if (!p) continue;
+        vehicle->RemovePassenger(p);
+        p->SetParentObject(nullptr);
+        place(p);
     }
     mShuttle[heli] = true;
     vehicle->PushActionWait(SceneryStartMode(vehicle), 11.0f);

@@ -115,6 +115,20 @@ void EMission04::CallDogBack(EPerson* dog, bool lastPair, bool sendToVehicle) {
     }
 }
 
+namespace {
+
+// A wolf that drew back waits three seconds before it goes on; true while it waits.
+template <class Wolf>
+bool StillRetreating04(Wolf& wolf, float step) {
+    if (!wolf.mRetreating) return false;
+    wolf.mRetreatTime += step;
+    if (wolf.mRetreatTime < 3.0f) return true;
+    wolf.mRetreating = false;
+    return false;
+}
+
+} // namespace
+
 void EMission04::UpdatePackWolves() {
     EScene* scene = GetScene();
     if (!scene) return;
@@ -123,11 +137,7 @@ void EMission04::UpdatePackWolves() {
     for (size_t i = 0; i < mPackWolves.size(); ++i) {
         auto* wolf = Resolve<EPerson>(mPackWolves[i].mWolf);
         if (!wolf) continue;
-        if (mPackWolves[i].mRetreating) {
-            mPackWolves[i].mRetreatTime += step;
-            if (mPackWolves[i].mRetreatTime < 3.0f) continue;
-            mPackWolves[i].mRetreating = false;
-        }
+        if (StillRetreating04(mPackWolves[i], step)) continue;
         if (wolf->HasAction("EActionWolfAttack") || wolf->HasAction("EActionFindPath") ||
             wolf->HasAction("EActionWait") || wolf->HasAction("EActionSwitchAnim") ||
             wolf->mLifeState >= EPerson::kInjured)
@@ -196,11 +206,7 @@ void EMission04::UpdatePathWolves() {
     for (size_t i = 0; i < mPathWolves.size(); ++i) {
         auto* wolf = Resolve<EPerson>(mPathWolves[i].mWolf);
         if (!wolf) continue;
-        if (mPathWolves[i].mRetreating) {
-            mPathWolves[i].mRetreatTime += step;
-            if (mPathWolves[i].mRetreatTime < 3.0f) continue;
-            mPathWolves[i].mRetreating = false;
-        }
+        if (StillRetreating04(mPathWolves[i], step)) continue;
         if (wolf->HasAction("EActionWolfAttack") || wolf->HasAction("EActionFindPath") ||
             wolf->HasAction("EActionWait") || wolf->mLifeState >= EPerson::kInjured)
             continue;
