@@ -201,8 +201,6 @@ public:
     bool mAchievementWindowClosed = false, mAchievementGiven = false;
     bool mSnowFinished = false;
     float mSnowStart = 0.0f, mSnowCurrent = 0.0f, mSnowElapsed = 0.0f;
-    // The replacements brought in (their arrival is told; not saved).
-    std::vector<int32_t> mBroughtIn;
     // The howl timers: they start at 0 with the mission and are not saved.
     float mPackHowl = 0.0f, mPathHowl = 0.0f;
 
@@ -227,6 +225,4 @@ private:
     void FreeArea(const char* area);
     static void OpenArea(const char* area);
     void Supply(EPerson* person);
-    // Brings in the first waiting vehicle of the type and remembers it for its arrival.
-    void BringIn(int32_t type);
 };

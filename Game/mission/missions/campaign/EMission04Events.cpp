@@ -186,21 +186,9 @@ int EMission04::OnActionFinished(const char* action, EActionInfo* info) {
 
 void EMission04::OnVehicleArrived(EVehicle* vehicle) {
     EMission::OnVehicleArrived(vehicle);
-    // Only the replacements tell of their arrival, not the squad driving in at the start.
-    if (vehicle && Contains04(mBroughtIn, vehicle->GetID())) PlayHintVoice(u"HINT_M04_SUPPLY_04");
-}
-
-void EMission04::BringIn(int32_t type) {
-    EScene* scene = GetScene();
-    if (scene)
-        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
-            auto* v = dynamic_cast<EVehicle*>(n->value);
-            if (v && v->mWaitForMission && v->mHidden && v->GetVehicleType() == type) {
-                mBroughtIn.push_back(v->GetID());
-                break;
-            }
-        }
-    BringInVehicleOfType(type);
+    // Only the replacements the mission brought in tell of their arrival, not the squad
+    // driving in at the start.
+    if (vehicle && vehicle->mBroughtIn) PlayHintVoice(u"HINT_M04_SUPPLY_04");
 }
 
 void EMission04::OnObjectFound(EGenericObject* object) {
@@ -300,7 +288,7 @@ void EMission04::Supply(EPerson* person) {
         guard = true;
         PlayHintVoice(hint);
         GetMissionScriptDisplay()->SetMusicLevel(0.3f);
-        BringIn(type);
+        BringInVehicleOfType(type);
     };
     int32_t* s = mSupply;
     // The tests run for everybody injured, so a counter shipped at 0 or below sends its
