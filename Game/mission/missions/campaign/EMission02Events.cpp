@@ -428,7 +428,7 @@ void EMission02::StrikeRoofPersons(EGenericObject* house, int maxWait, const cha
         if (entry.mHouse != house->GetID()) continue;
         auto* person = Resolve<EPerson>(entry.mPerson);
         if (!person || !person->IsHealthy() || !StandsOn(person, house)) continue;
-        person->PushActionWait(kPushInterrupt, float(rand() % maxWait));
+        person->PushActionWait(kPushInterrupt, float(os::rand() % maxWait));
         person->PushActionTag(kPushAppend, tag);
     }
 }
@@ -529,12 +529,12 @@ void EMission02::CatMeows() {
 
 void EMission02::IllTimerExpired() {
     if (mBeforeSecondBurning || mBankBurning || int(mIll.size()) == mContaminatedCount) return;
-    const int parity = rand() % 2;
+    const int parity = os::rand() % 2;
     // A maximum below one second gives no delay rather than a division by zero.
     const int max = int(mMaxContaminationTime);
-    const int draw = max > 0 ? rand() % max : 0;
+    const int draw = max > 0 ? os::rand() % max : 0;
     float delay = mMinContaminationTime;
-    if (draw >= mMinContaminationTime) delay = float(max > 0 ? rand() % max : 0);
+    if (draw >= mMinContaminationTime) delay = float(max > 0 ? os::rand() % max : 0);
     const BLString timer("Timer_PersonBecomeIllTimer");
     GetTimers().AddTime(timer, delay);
     GetTimers().StartTimer(timer);
@@ -729,10 +729,10 @@ void EMission02::OnPersonSpawned(EPerson* person, const char* pathName) {
     else
         from = at;
     VisVector_cl target(at.x + 0.4f * (at.x - from.x), at.y + 0.4f * (at.y - from.y), at.z, 1.0f);
-    const float dx = float(50 + rand() % 50);
+    const float dx = float(50 + os::rand() % 50);
     const bool east = NameIs(person, "evak01_spawn") || NameIs(person, "evak02_spawn");
     target.x += east ? dx : -dx;
-    target.y += float(50 + rand() % 50);
+    target.y += float(50 + os::rand() % 50);
     ERouteFinder::Get().FindFreePositionNear(person, target, 1000.0f, 0x2000);
     person->MoveToPosition(4, target, false);
     ++person->mHoldCounter;
