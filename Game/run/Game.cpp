@@ -5,6 +5,7 @@
 #include "Game/effects/ParticleManager.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EOrderStack.h"
+#include "Game/mission/ECampaignDisplay.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
@@ -962,7 +963,13 @@ bool Game::SerializeFrom(EArchive& archive) {
     EConditionList* conditions = GetConditionList();
     if (!(conditions ? conditions : &unused)->SerializeFrom(archive)) return false;
     ShowSavedMapPicture();
-    if (EScene* scene = GetScene()) selectionmarkers::PlaceRadarMarkers(*scene);
+    if (EScene* scene = GetScene()) {
+        selectionmarkers::PlaceRadarMarkers(*scene);
+        // The minimap's dispatch routes are those of the world read, as a launched
+        // mission's are those of its map.
+        if (ECampaignDisplay* display = GetCampaignDisplay(); display->HasMinimapIcons())
+            display->SetMinimapPointLists(scene->mMapWaypoints);
+    }
     return true;
 }
 
