@@ -36,6 +36,7 @@
 #include "tools/mediagen/pers167.h"
 #include "tools/mediagen/persons.h"
 #include "tools/mediagen/px183.h"
+#include "tools/mediagen/smallpieces.h"
 #include "tools/mediagen/sources.h"
 #include "tools/mediagen/town.h"
 #include "tools/mediagen/tut187.h"
@@ -148,6 +149,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteTransaid(out)) return false;
     if (!WriteSunkenCarMedia(out) || !WriteOpenHouseMedia(out)) return false;
     if (!WriteJumppadMedia(out)) return false;
+    if (!WriteSmallPieces(out)) return false;
     // The towns last: they place the prototypes written above.
     const auto townStarted = std::chrono::steady_clock::now();
     if (!WriteTown(out)) return false;
