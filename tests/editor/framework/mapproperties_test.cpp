@@ -14,9 +14,11 @@
 #include "editor/framework/viewutil.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
+#include "editor/xgui/XDialogFile.h"
 #include "editor/xgui/XDropList.h"
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XMenu.h"
+#include "platform/engine/ventity.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
 
@@ -24,6 +26,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -540,6 +543,84 @@ TEST_F(MapPropertiesTest, ARightPressTurnsTheCurrentTowardsTheMouseButNotAtTheCe
     EXPECT_NEAR(S().mCurrentDirection.y, d.y, 1e-4f);
     EXPECT_EQ(S().mCurrentDirection.z, 0);
     EXPECT_EQ(S().mCurrentDirection.w, 1);
+}
+
+TEST_F(MapPropertiesTest, TheCurrentsArrowIsDrawnFromTheGroundAtTheScreenCentre) {
+    Enter();
+    S().mCurrentDirection = VisVector_cl(0, 1, 0, 1);
+    VisVector_cl centre;
+    ASSERT_TRUE(PickViewGroundPoint(XScreenWidth() * 0.5f, XScreenHeight() * 0.5f, centre));
+    Vision::Game.ClearDebugQueue();
+    ViewEvent(XN_TICK, 0, 0);
+    const auto& lines = Vision::Game.GetQueuedLines();
+    ASSERT_EQ(lines.size(), 3u);
+    const VisVector_cl tip(centre.x, centre.y + 250, centre.z);
+    EXPECT_NEAR(lines[0].a.y, centre.y, 0.01f);
+    EXPECT_NEAR(lines[0].b.y, tip.y, 0.01f);
+    // The head's strokes go back 20 and 20 to either side.
+    EXPECT_NEAR(lines[1].b.y, tip.y - 20, 0.01f);
+    EXPECT_NEAR(lines[1].b.x, tip.x + 20, 0.01f);
+    EXPECT_NEAR(lines[2].b.x, tip.x - 20, 0.01f);
+    for (const VisDebugLine_t& line : lines) {
+        EXPECT_EQ(line.color, VColorRef(255, 255, 255, 255));
+        EXPECT_EQ(line.width, 2.0f);
+    }
+    Vision::Game.ClearDebugQueue();
+}
+
+// Every control the two dialogs look up is in their files, of the kind they use.
+TEST_F(MapPropertiesTest, TheDialogFilesHoldEveryControlOfItsKind) {
+    enum Kind { kButton, kCheck, kField, kEdit, kList, kDrop };
+    struct Row {
+        XDialogHolder* holder;
+        Kind kind;
+        const char* names;
+    };
+    XDialogHolder* props = D().GetHolder();
+    XDialogHolder* entries = D().GetEntryExitDialog()->GetHolder();
+    const Row rows[] = {
+        {props, kButton,
+         "Ok Cancel OuterBounds InnerBounds EntryExit MapWaypoints Scoring EditVoice CaptureCamStart "
+         "GotoCamStart CaptureCamLocation RemoveCamLocation GotoTime FSM FSP FFM FFP FRM FRP FGM FGP FBM FBP "
+         "SM SP SSM SSP RM RP SNM SNP SMM SMP FLM FLP WSM WSP WDM WDP CurrentMinM CurrentMinP CurrentMaxM "
+         "CurrentMaxP"},
+        {props, kCheck, "AutoGenerateInnerBounds FogEnabled BloomActive"},
+        {props, kField,
+         "CamStartPosX CamStartPosY CamStartPosZ CamStartYaw CamStartPitch CamStartRoll FogStart FogFade "
+         "FogRed FogGreen FogBlue Storm StormSecond Rain Snow SnowMove Flash Wind WindDir CurrentMin "
+         "CurrentMax"},
+        {props, kEdit,
+         "EditCamLocation MapTimeHour MapTimeMinute MapTimeSecond editboxTerrainSpecExp editboxTerrainSpecMul "
+         "editboxSaturation editboxContrast editboxBrightness editboxGlowBias editboxGlowExp editboxGlowScale "
+         "editboxGlowOffs editboxSunInt editboxShadowObject editboxShadowTerrain"},
+        {props, kList, "CamLocations"},
+        {props, kDrop, "ShaderTex dropSunGradient"},
+        {entries, kButton,
+         "Ok EntryAdd EntryRemove EntryGoto EntryLengthPlus EntryLengthMinus ExitAdd ExitRemove ExitGoto"},
+        {entries, kEdit, "EntryLength"},
+        {entries, kList, "GroundVehicles ExitList"},
+        {entries, kDrop, "VehicleType"},
+    };
+    for (const Row& row : rows) {
+        std::istringstream names(row.names);
+        for (std::string name; names >> name;) {
+            XElement* control = row.holder->FindControl(name.c_str());
+            ASSERT_NE(control, nullptr) << name;
+            bool right = false;
+            switch (row.kind) {
+                case kButton: right = dynamic_cast<XButton*>(control) != nullptr; break;
+                case kCheck: right = dynamic_cast<XCheckBox*>(control) != nullptr; break;
+                case kField: right = dynamic_cast<XLabel*>(control) != nullptr; break;
+                case kEdit: right = dynamic_cast<XEditBox*>(control) != nullptr; break;
+                case kList: right = dynamic_cast<XListBox*>(control) != nullptr; break;
+                case kDrop: right = dynamic_cast<XDropList*>(control) != nullptr; break;
+            }
+            EXPECT_TRUE(right) << name;
+        }
+    }
+    auto* categories = dynamic_cast<XDropList*>(entries->FindControl("VehicleType"));
+    ASSERT_EQ(categories->GetCount(), 3);
+    EXPECT_STREQ(categories->GetItemText(0), "Land");
 }
 
 } // namespace
