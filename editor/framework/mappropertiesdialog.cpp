@@ -143,6 +143,13 @@ void EMapPropertiesDialog::SetStartTime(int hours, int minutes, int seconds) {
     mMapTime[0] = hours, mMapTime[1] = minutes, mMapTime[2] = seconds;
 }
 
+void EMapPropertiesDialog::FollowSceneTime(uint32_t viewFlags) {
+    EScene* scene = GetScene();
+    if (!scene || (viewFlags & kLockTimeFlag) || IsShown()) return;
+    const ETimeOfDay& now = scene->GetTimeOfDay();
+    mMapTime[0] = now.mHours, mMapTime[1] = now.mMinutes, mMapTime[2] = now.mSeconds;
+}
+
 void EMapPropertiesDialog::ShowStartCamera() {
     EScene* scene = GetScene();
     if (!scene) return;

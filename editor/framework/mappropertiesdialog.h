@@ -46,6 +46,9 @@ public:
     // The scene's clock was set while the time runs: the next Activate shows that time
     // (nothing while the dialog is shown).
     void SetStartTime(int hours, int minutes, int seconds);
+    // Each frame: while the dialog is hidden and the time lock (in the view flags) is off,
+    // the scene's time of day becomes the time the next Activate shows.
+    void FollowSceneTime(uint32_t viewFlags);
 
     XDialogHolder* GetHolder() const { return mHolder; }
     XElement* Control(const char* name) const;

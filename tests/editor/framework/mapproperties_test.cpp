@@ -113,7 +113,7 @@ protected:
         if (TimeLocked() == on) return;
         for (int slot = 0; slot < editor->GetHideShowMenu()->GetChildSlotCount(); ++slot)
             if (XMenuItem* item = editor->GetHideShowMenu()->GetItem(slot))
-                if (std::string(item->GetText().GetText()).find("lock Time") != std::string::npos) {
+                if (std::string(item->GetText().GetText()).find("ock Time") != std::string::npos) {
                     Activate(editor.get(), item);
                     break;
                 }
@@ -347,6 +347,25 @@ TEST_F(MapPropertiesTest, WithTheTimeLockOnOkKeepsTheSceneTimeAndGotoTimeApplies
         ClickOn(c.button);
         EXPECT_EQ(S().GetTimeOfDay().mHours, c.hourAfter) << c.locked << " " << c.button;
         if (editor->GetEditMode() != EEditor::kModeScene) ClickOn("Cancel");
+    }
+}
+
+TEST_F(MapPropertiesTest, TheScenesTimeReachesTheDialogEachFrameOnlyWhileHiddenAndUnlocked) {
+    struct Case {
+        bool locked, shown;
+        int hourShown;
+    };
+    for (const Case c : {Case{false, false, 18}, Case{true, false, 12}, Case{false, true, 12}}) {
+        SetTimeLock(c.locked);
+        D().SetStartTime(12, 0, 0);
+        if (c.shown) Enter();
+        // A map read meanwhile, at another time of day.
+        S().SetTimeOfDay(18, 5, 0);
+        editor->Update(0.02f);
+        if (!c.shown) Enter();
+        EXPECT_EQ(D().GetMapTime()[0], c.hourShown) << c.locked << c.shown;
+        EXPECT_EQ(Text("MapTimeHour"), c.shown ? "12" : std::to_string(c.hourShown)) << c.locked << c.shown;
+        ClickOn("Cancel");
     }
 }
 
@@ -590,8 +609,10 @@ TEST_F(MapPropertiesTest, TheDialogFilesHoldEveryControlOfItsKind) {
          "FogRed FogGreen FogBlue Storm StormSecond Rain Snow SnowMove Flash Wind WindDir CurrentMin "
          "CurrentMax"},
         {props, kEdit,
-         "EditCamLocation MapTimeHour MapTimeMinute MapTimeSecond editboxTerrainSpecExp editboxTerrainSpecMul "
-         "editboxSaturation editboxContrast editboxBrightness editboxGlowBias editboxGlowExp editboxGlowScale "
+         "EditCamLocation MapTimeHour MapTimeMinute MapTimeSecond editboxTerrainSpecExp "
+         "editboxTerrainSpecMul "
+         "editboxSaturation editboxContrast editboxBrightness editboxGlowBias editboxGlowExp "
+         "editboxGlowScale "
          "editboxGlowOffs editboxSunInt editboxShadowObject editboxShadowTerrain"},
         {props, kList, "CamLocations"},
         {props, kDrop, "ShaderTex dropSunGradient"},
