@@ -144,7 +144,9 @@ void EEntryExitDialog::Show() {
 
 void EEntryExitDialog::Hide() {
     if (XDialog* dialog = mHolder->GetDialog()) dialog->SetVisible(false);
-    if (g_pEditor) g_pEditor->SetActiveTool(mOwner);
+    // Left open while another mode was chosen, it gives nothing back: the tool of that
+    // mode keeps the view.
+    if (g_pEditor && g_pEditor->GetActiveTool() == this) g_pEditor->SetActiveTool(mOwner);
 }
 
 EEntryExitPoint* EEntryExitDialog::GetSelected() const {

@@ -103,6 +103,16 @@ TEST_F(EntryExitTest, ShowMakesItTheActiveToolAndHidingGivesItBack) {
     EXPECT_EQ(editor->GetEditMode(), EEditor::kModeScene);
 }
 
+TEST_F(EntryExitTest, LeftOpenInAnotherModeItsOkLeavesThatModesToolActive) {
+    editor->SetEditMode(EEditor::kModeTerrain);
+    XListener* terrain = editor->GetActiveTool();
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_TRUE(D().IsShown());
+    ClickOn("Ok");
+    EXPECT_FALSE(D().IsShown());
+    EXPECT_EQ(editor->GetActiveTool(), terrain);
+}
+
 TEST_F(EntryExitTest, AddingAnEntryTwiceLeavesOneAtTheScreenCentre) {
     const VisVector_cl centre = Ground(XScreenWidth() * 0.5f, XScreenHeight() * 0.5f);
     EXPECT_TRUE(ClickOn("EntryAdd"));
