@@ -6,6 +6,7 @@
 #include "editor_scene_fixture.h"
 #include "view_from_above.h"
 
+#include "Game/world/weatherlayers.h"
 #include "editor/framework/entryexitdialog.h"
 #include "editor/framework/mappropertiesdialog.h"
 #include "editor/framework/viewutil.h"
@@ -359,6 +360,37 @@ TEST_F(EntryExitTest, ViewEventsItDoesNotUseReachTheCamera) {
     EXPECT_TRUE(editor->OnEvent(&wheel));
     EXPECT_EQ(editor->GetActiveTool(), &D());
     EXPECT_NE(camera->mDistance, before);
+}
+
+// What the two dialogs set is what a saved map holds when it is read again.
+TEST_F(EntryExitTest, EditedPointsAndAtmosphereComeBackFromTheSavedMap) {
+    ChooseCategory(1);
+    ClickOn("EntryAdd");
+    ChooseCategory(0);
+    ClickOn("ExitAdd");
+    ClickOn("EntryAdd");
+    Hold("EntryLengthPlus", 2500);
+    ClickOn("Ok");
+    for (int i = 0; i < 3; ++i) Activate(&Props(), Props().Control("WDP"));
+    Activate(&Props(), Props().Control("CurrentMaxP"));
+    Activate(&Props(), Props().Control("Ok"));
+    ASSERT_EQ(Points().size(), 3u);
+    ASSERT_TRUE(editor->SaveMap(BLWString(u"mod:/Maps/points.q4m")));
+    Points().clear();
+    S().mWind->SetDirection(0);
+    S().mCurrentMaxFactor = 1;
+    ASSERT_TRUE(editor->LoadMap(BLWString(u"mod:/Maps/points.q4m")));
+    ASSERT_EQ(Points().size(), 3u);
+    const int kinds[3][3] = {{0, 1, 500}, {1, 0, 500}, {0, 0, 500}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Points()[size_t(i)].mKind, kinds[i][0]) << i;
+        EXPECT_EQ(Points()[size_t(i)].mKey, kinds[i][1]) << i;
+        EXPECT_EQ(Points()[size_t(i)].mValue, kinds[i][2]) << i;
+    }
+    EXPECT_EQ(Points()[2].mDistance, 1410);
+    EXPECT_EQ(Points()[0].mDistance, 1400);
+    EXPECT_EQ(S().mWind->GetDirection(), 45);
+    EXPECT_NEAR(S().mCurrentMaxFactor, 1.1f, 1e-5f);
 }
 
 } // namespace
