@@ -165,7 +165,8 @@ TEST_F(EntryExitTest, TheEntryLengthStepsByClicksAndFasterWhileHeldWithinItsRang
         EXPECT_EQ(std::string(C("EntryLength")->GetText().GetText()), std::to_string(int(c.after)));
     }
     // Typed: read as a number and held to the range.
-    for (const auto& [typed, length] : {std::pair{"250.7", 250.7f}, {"20000", 10000.0f}, {"-5", 0.0f}}) {
+    for (const auto& [typed, length] :
+         {std::pair{"250.7", 250.7f}, {"20000", 10000.0f}, {"-5", 0.0f}, {"nan", 0.0f}, {"77", 77.0f}}) {
         C("EntryLength")->SetText(typed);
         Changed("EntryLength");
         EXPECT_FLOAT_EQ(Points()[0].mDistance, length) << typed;

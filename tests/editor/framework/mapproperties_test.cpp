@@ -400,6 +400,33 @@ TEST_F(MapPropertiesTest, TheStartCameraIsShownWholeTakenFromTheViewAndGoneTo) {
     EXPECT_TRUE(camera->TakeChanged());
 }
 
+// Opening the dialog and leaving it without a change leaves the map as it was, by either
+// button and with the time lock on or off.
+TEST_F(MapPropertiesTest, OpeningAndClosingUnchangedLeavesTheSavedMapByteForByte) {
+    Square(*S().mMapOuterBoundaries, 4000);
+    Square(*S().mMapInnerBoundaries, 3000);
+    S().mFog->SetStart(0.37f);
+    S().mWind->SetDirection(123.4f);
+    S().mStorm->SetSecondLayerSpeed(1.3f);
+    S().mSnow->SetTurbulence(0.7f);
+    S().mSunGradient = "missing.tga";
+    S().SetTimeOfDay(9, 41, 7);
+    ASSERT_TRUE(editor->SaveMap(BLWString(u"mod:/Maps/before.q4m")));
+    const std::vector<uint8_t> before = scenetest::ReadFileBytes(mod.Disk("Maps/before.q4m"));
+    struct Case {
+        const char* button;
+        bool locked;
+    };
+    for (const Case c : {Case{"Cancel", true}, Case{"Ok", true}, Case{"Ok", false}, Case{"Cancel", false}}) {
+        SetTimeLock(c.locked);
+        editor->Update(0.02f);
+        Enter();
+        ClickOn(c.button);
+        ASSERT_TRUE(editor->SaveMap(BLWString(u"mod:/Maps/after.q4m")));
+        EXPECT_TRUE(scenetest::ReadFileBytes(mod.Disk("Maps/after.q4m")) == before) << c.button << c.locked;
+    }
+}
+
 // ---- atmosphere and lighting ----
 
 TEST_F(MapPropertiesTest, PlusAndMinusStepWithinTheirBoundsAndShowTheResult) {
