@@ -213,6 +213,7 @@ public:
     ELightsEditor* GetLightsEditor() const { return mLightsEditor; }
     EBridgeEditor* GetBridgeEditor() const { return mBridgeEditor; }
     EUndoDialogWindow* GetUndoDialog() const { return mUndoDialog; }
+    EMapPropertiesDialog* GetMapPropertiesDialog() const { return mMapProperties; }
     XMenu* GetMapMenu() const { return mMapMenu; }
     XMenu* GetEditMenu() const { return mEditMenu; }
     XMenu* GetModMenu() const { return mModMenu; }

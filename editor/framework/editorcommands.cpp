@@ -18,6 +18,7 @@
 #include "Game/state/ModManager.h"
 #include "Game/world/lightsource.h"
 #include "editor/framework/editorseam.h"
+#include "editor/framework/mappropertiesdialog.h"
 #include "editor/framework/objectclipboard.h"
 #include "editor/prototypes/newmoddialog.h"
 #include "editor/prototypes/replaceprototypedialog.h"
@@ -405,7 +406,7 @@ bool EEditor::OnViewSwitchKey(int key, int modifiers) {
         const int hour = scene->GetTimeOfDay().mHours == 12 ? 0 : 12;
         // The scene's lights follow the new hour at once.
         scene->SetTimeOfDay(hour, 0, 0);
-        if (!(mViewFlags & kLockTimeBit)) EEditorSeam::Note("EMapPropertiesDialog", "SetStartTime");
+        if (!(mViewFlags & kLockTimeBit) && mMapProperties) mMapProperties->SetStartTime(hour, 0, 0);
         return true;
     }
     return false;

@@ -1,9 +1,10 @@
 #!/bin/sh
 # The map editor in a real window on a private Xvfb display, showing its default map,
 # driven by keys: F2 enters the terrain mode and F1 goes back to the first mode (each
-# says so in the log with editor_log on), Ctrl+Z on an empty history changes nothing, Ctrl+Shift+Z opens the
-# history window over the view, the toolbar lies light along the bottom of the window,
-# a click on the toolbar's "Hide/Show" opens its menu, the Up key moves the camera, a left
+# says so in the log with editor_log on), Shift+F9 opens the map properties, Ctrl+Z on
+# an empty history changes nothing, Ctrl+Shift+Z opens the history window over the view,
+# the toolbar lies light along the bottom of the window, a click on the toolbar's
+# "Hide/Show" opens its menu, the Up key moves the camera, a left
 # drag over empty view draws the green selection rectangle, a prototype picked in the
 # browser's gallery is placed by a click in the view, Ctrl+S saves the map under a typed
 # name and Ctrl+L loads it again, Ctrl+N starts a new map, and Ctrl+Q ends the program
@@ -82,8 +83,26 @@ key() {
     done
     fail "$1 did not give \"$2\""
 }
+# keyagain <keys> <log line>: as key, for a line the log holds already: one more of it.
+keyagain() {
+    seen=$(grep -cF "$2" "$log")
+    for attempt in 1 2 3 4 5; do
+        xdotool key --delay 80 "$1"
+        i=0
+        while [ $i -lt 20 ]; do
+            [ "$(grep -cF "$2" "$log")" -gt "$seen" ] && return 0
+            sleep 0.25
+            i=$((i + 1))
+        done
+    done
+    fail "$1 did not give another \"$2\""
+}
 key F2 "|editor: mode 2"
 key F1 "|editor: mode 1"
+# Shift+F9 opens the map properties; F3 leaves them for the triggers, F1 comes back.
+key shift+F9 "|editor: mode 1024"
+key F3 "|editor: mode 128"
+keyagain F1 "|editor: mode 1"
 lines=$(grep -c . "$log")
 # Undo on an empty history: nothing is undone, nothing complains.
 xdotool key --delay 80 ctrl+z

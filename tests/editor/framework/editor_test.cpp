@@ -164,6 +164,7 @@ TEST_F(EditorTest, TheMenusHoldTheirEntriesInOrder) {
           "St&oppingPoints[Shift+F8]",
           "&Spawn points[F9]",
           "&StartEntry points",
+          "&Map properties[Shift+F9]",
           "-",
           "-",
           "C&enter camera"}},
