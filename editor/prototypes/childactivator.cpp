@@ -167,7 +167,9 @@ void ChildActivatorView::RenderPreview() {
     const VisVector_cl origin = Origin();
     const VisBoundingBox_cl box = mModel.GetBoundingBox();
     const VisVector_cl size = box.m_vMax - box.m_vMin;
-    mDistance = std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z);
+    // A model without extent (no model file) keeps the camera's distance.
+    const float diagonal = std::sqrt(size.x * size.x + size.y * size.y + size.z * size.z);
+    if (diagonal > 0.0f) mDistance = diagonal;
     const VisVector_cl centre = (box.m_vMin + box.m_vMax) * 0.5f;
     SetTarget(VisVector_cl(centre.x, centre.y, centre.z) + origin);
     std::vector<VisBaseEntity_cl*> entities;

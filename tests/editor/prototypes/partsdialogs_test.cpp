@@ -3,6 +3,7 @@
 // on the smallest screen the editor runs on (800 x 600).
 
 #include "editor/prototypes/childactivator.h"
+#include "editor/prototypes/physicseditor.h"
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XDialogFile.h"
 #include "tests/editor/framework/editor_scene_fixture.h"
@@ -64,6 +65,36 @@ TEST_F(PartsDialogsTest, ThePropertiesDialogHoldsItsControls) {
     ExpectControls(*dialog->GetHolder(), "childactivator.xml", controls);
     EXPECT_EQ(dialog->GetHolder()->GetDialog()->GetText(), BLString("Object Properties"));
     EXPECT_FALSE(dialog->IsVisible()) << "hidden until the editor opens it";
+}
+
+TEST_F(PartsDialogsTest, ThePhysicsEditorHoldsItsControls) {
+    std::vector<PartsControl> controls;
+    static const char* const kButtons[] = {
+        "GXP-",     "GXP+",      "GYP-",          "GYP+",        "GZP-",    "GZP+",    "GXR-",
+        "GXR+",     "GYR-",      "GYR+",          "GZR-",        "GZR+",    "Mass-",   "Mass+",
+        "Density-", "Density+",  "Friction-",     "Friction+",   "Bounce-", "Bounce+", "Width-",
+        "Width+",   "Height-",   "Height+",       "Length-",     "Length+", "GeomAdd", "GeomClone",
+        "GeomDel",  "Button_Ok", "Button_Cancel", "Button_Reset"};
+    for (const char* name : kButtons) controls.push_back({name, XCT_BUTTON});
+    AppendControls(controls, ControlsOf(XCT_EDITBOX,
+                                        {"GXPE", "GYPE", "GZPE", "GXRE", "GYRE", "GZRE", "MassE", "DensityE",
+                                         "FrictionE", "BounceE", "WidthE", "HeightE", "LengthE"}));
+    AppendControls(controls,
+                   ControlsOf(XCT_LABEL, {"Label_Mass", "Label_Density", "Label_Friction", "Label_Bounce",
+                                          "Label_Width", "Label_Length", "Label_Height"}));
+    AppendControls(controls, ControlsOf(XCT_RADIOGROUP, {"TypeGroup", "ReferenceFile"}));
+    AppendControls(controls, ControlsOf(XCT_CHECKBOX, {"RouterCollision", "CheckboxPhysicsGeometry",
+                                                       "CheckboxFreezeAtStartup", "CheckboxStatic",
+                                                       "HideCeiling", "HideChildren"}));
+    AppendControls(controls, ControlsOf(XCT_LISTBOX, {"BodyBox", "GeomBox", "PhysicsObjectSelectionList"}));
+    AppendControls(controls, ControlsOf(XCT_DROPLIST, {"ShowModel"}));
+    EPhysicsEditor* physics = editor->GetPhysicsEditor();
+    ExpectControls(*physics->GetHolder(), "PhysicsEditor.xml", controls);
+    EXPECT_EQ(physics->GetHolder()->GetDialog()->GetText(), BLString("Physics-Editor"));
+    EXPECT_FALSE(physics->IsVisible());
+    // Both previews draw into one shared picture.
+    EXPECT_EQ(physics->GetView()->GetColourTexture(),
+              editor->GetChildActivator()->GetView()->GetColourTexture());
 }
 
 } // namespace
