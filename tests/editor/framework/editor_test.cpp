@@ -165,6 +165,7 @@ TEST_F(EditorTest, TheMenusHoldTheirEntriesInOrder) {
           "&Spawn points[F9]",
           "&StartEntry points",
           "-",
+          "Edit AnimationSet[Ctrl+Shift+S]",
           "-",
           "C&enter camera"}},
         // No modification is installed in the test.

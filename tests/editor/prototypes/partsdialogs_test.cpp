@@ -2,6 +2,7 @@
 // every control their classes look up, of the kind each class uses it as, and each fits
 // on the smallest screen the editor runs on (800 x 600).
 
+#include "editor/prototypes/animationseteditor.h"
 #include "editor/prototypes/childactivator.h"
 #include "editor/prototypes/physicseditor.h"
 #include "editor/xgui/XDialog.h"
@@ -95,6 +96,18 @@ TEST_F(PartsDialogsTest, ThePhysicsEditorHoldsItsControls) {
     // Both previews draw into one shared picture.
     EXPECT_EQ(physics->GetView()->GetColourTexture(),
               editor->GetChildActivator()->GetView()->GetColourTexture());
+}
+
+TEST_F(PartsDialogsTest, TheAnimationSetWindowHoldsItsControls) {
+    std::vector<PartsControl> controls = ControlsOf(XCT_BUTTON, {"SpeedM", "SpeedP", "Save", "ResetProtos"});
+    AppendControls(controls, ControlsOf(XCT_LISTBOX, {"AnimationList"}));
+    AppendControls(controls, ControlsOf(XCT_RADIOGROUP, {"AnimMode"}));
+    AppendControls(controls, ControlsOf(XCT_LABEL, {"AnimSpeed"}));
+    AppendControls(controls, ControlsOf(XCT_CHECKBOX, {"AnimateAlways", "UniqueAnim"}));
+    EAnimationSetEditor* sets = editor->GetAnimationSetEditor();
+    ExpectControls(*sets->GetHolder(), "animationseteditor.xml", controls);
+    EXPECT_EQ(sets->GetHolder()->GetDialog()->GetText(), BLString("AnimationSet Editor"));
+    EXPECT_FALSE(sets->IsVisible());
 }
 
 } // namespace
