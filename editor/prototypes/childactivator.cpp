@@ -281,6 +281,7 @@ void EChildActivator::FindControls() {
     mReturnDelayP = find("ReturnDelayP");
     mReturnDelayBox = edit("ReturnDelay");
     mReturnDelayLabel = find("ReturnDelayLabel");
+    mStartEntryPointLabel = find("StartEntryPointLabel");
     mSupplyBox = box("IsSupplieUnit");
 }
 
@@ -491,9 +492,9 @@ void EChildActivator::FillCommandList() {
 
 void EChildActivator::FillVehicleControls() {
     auto* vehicle = dynamic_cast<EVehicle*>(mObject);
-    XElement* const controls[] = {mStartDelayM,     mStartDelayP,      mStartDelayBox,
-                                  mStartDelayLabel, mReturnDelayM,     mReturnDelayP,
-                                  mReturnDelayBox,  mReturnDelayLabel, mSupplyBox};
+    XElement* const controls[] = {mStartDelayM,  mStartDelayP,         mStartDelayBox,  mStartDelayLabel,
+                                  mReturnDelayM, mReturnDelayP,        mReturnDelayBox, mReturnDelayLabel,
+                                  mSupplyBox,    mStartEntryPointLabel};
     if (!vehicle) {
         if (mStartEntryPoint && mStartEntryPoint->IsVisible()) mStartEntryPoint->SetVisible(false);
         for (XElement* control : controls)

@@ -179,5 +179,6 @@ private:
     XElement* mReturnDelayP = nullptr;
     XEditBox* mReturnDelayBox = nullptr;
     XElement* mReturnDelayLabel = nullptr;
+    XElement* mStartEntryPointLabel = nullptr;
     XCheckBox* mSupplyBox = nullptr;
 };

@@ -213,7 +213,7 @@ TEST_F(ChildActivatorTest, ControlsFollowTheKindOfTheObject) {
         EXPECT_EQ(C("HideCeiling")->IsVisible(), c.ceiling) << name;
         for (const char* control :
              {"StartDelayM", "StartDelayP", "StartDelay", "StartDelayLabel", "ReturnDelayM", "ReturnDelayP",
-              "ReturnDelay", "ReturnDelayLabel", "IsSupplieUnit"})
+              "ReturnDelay", "ReturnDelayLabel", "IsSupplieUnit", "StartEntryPointLabel"})
             EXPECT_EQ(C(control)->IsVisible(), c.vehicle) << name << " " << control;
         EXPECT_EQ(C("StartEntryPoint")->IsActive(), c.vehicle) << name;
         EXPECT_FALSE(C("EnablePhysics")->IsActive()) << name << ": no physics geometry";

@@ -427,4 +427,21 @@ TEST_F(PhysicsEditorTest, ALeftDragInTheViewMovesTheShapeAndWithSpaceStretchesIt
     ClickOn("Button_Cancel");
 }
 
+TEST_F(PhysicsEditorTest, ResetReadsTheDescriptionFromThePrototypeAgain) {
+    Edit(crate);
+    ClickOn("GeomAdd");
+    C("FrictionE")->SetText("1.00");
+    ClickOn("Friction+");
+    ASSERT_EQ(physics->GetWorkingDescription().GetBody(0)->mGeoms.size(), 2u);
+    ClickOn("Button_Reset");
+    EXPECT_TRUE(physics->IsVisible());
+    EXPECT_EQ(physics->GetPrototype(), crate);
+    EXPECT_EQ(physics->GetWorkingDescription().GetBody(0)->mGeoms.size(), 1u);
+    EXPECT_FLOAT_EQ(Geometry().mFriction, 1.0f);
+    EXPECT_EQ(Text("FrictionE"), "1.00");
+    EXPECT_EQ(physics->GetDrawnPrototypes(), (std::vector<EPrototype*>{crate})) << "drawn anew, once";
+    ClickOn("Button_Cancel");
+    EXPECT_TRUE(physics->GetDrawnPrototypes().empty());
+}
+
 } // namespace
