@@ -303,6 +303,13 @@ void EChildActivator::Show(bool on) {
         g_pXDesktop->RemoveChild(dialog);
         g_pXDesktop->AddModal(dialog);
     }
+    // Where Cancel is, so that a script driving the editor can close the dialog.
+    if (on && mCancel) {
+        const XRect r = mCancel->GetRect();
+        EditorLog("properties of %s, cancel at %.0f %.0f",
+                  mObject ? mObject->GetNarrowName().GetText() : "nothing", double(r.x + r.width / 2),
+                  double(r.y + r.height / 2));
+    }
 }
 
 void EChildActivator::UpdatePreview() {
@@ -622,6 +629,7 @@ void EChildActivator::Commit() {
             }
     }
     Open(nullptr);
+    EditorLog("properties closed");
 }
 
 void EChildActivator::Revert() {
@@ -644,6 +652,7 @@ void EChildActivator::Revert() {
         ApplyBurnState(s.burnState);
     }
     Open(nullptr);
+    EditorLog("properties closed");
 }
 
 // ---- commands -------------------------------------------------------------------------
