@@ -20,6 +20,7 @@
 #include "editor/framework/editorseam.h"
 #include "editor/framework/objectclipboard.h"
 #include "editor/prototypes/newmoddialog.h"
+#include "editor/prototypes/physicseditor.h"
 #include "editor/prototypes/replaceprototypedialog.h"
 #include "editor/tools/pathtool.h"
 #include "editor/xgui/XControls.h"
@@ -166,6 +167,7 @@ bool EEditor::OnAnswer(bool yes) {
                         // The switch reloads the prototypes: nothing may point at the old
                         // ones, neither the map's objects nor the undo steps that keep some.
                         SetPlacePrototype(nullptr);
+                        if (mPhysicsEditor) mPhysicsEditor->Close();
                         ClearUndoHistory();
                         if (EScene* scene = GetScene()) scene->Clear();
                         mMapFileName = BLWString();

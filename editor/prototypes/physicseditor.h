@@ -65,6 +65,9 @@ public:
     // The prototype (and the house part's record, or null) to edit; null closes.
     void Open(EPrototype* prototype, EPrototypeChild* houseChild);
     void Show(bool on);
+    // As Cancel: the working copy is dropped and nothing is kept of the prototypes (a
+    // modification switch reloads them).
+    void Close() { Cancel(); }
     bool IsVisible() const;
     // The editor's per-frame call.
     void UpdatePreview();
