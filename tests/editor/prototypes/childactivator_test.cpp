@@ -227,6 +227,9 @@ TEST_F(ChildActivatorTest, AVehicleOfClassSevenShowsNoneAndAChosenNameStoresItsV
     van->mTerrainClass = 7;
     OpenOn(van);
     EXPECT_EQ(Selected("TerrainClass"), "none");
+    ClickOn("Ok");
+    EXPECT_EQ(van->mTerrainClass, 7) << "shown as none, kept until a name is chosen";
+    OpenOn(van);
     auto* list = As<XDropList>("TerrainClass");
     Names offered;
     for (int i = 0; i < list->GetCount(); ++i) offered.emplace_back(list->GetItemTextAt(i));
