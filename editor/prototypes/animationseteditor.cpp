@@ -7,6 +7,7 @@
 #include "editor/framework/editor.h"
 #include "editor/prototypes/dialogutil.h"
 #include "editor/xgui/XControls.h"
+#include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XDialogFile.h"
 #include "editor/xgui/XListBox.h"
@@ -76,7 +77,10 @@ bool EAnimationSetEditor::IsVisible() const {
 }
 
 void EAnimationSetEditor::Show() {
-    if (XDialog* dialog = mHolder->GetDialog()) dialog->SetVisible(true);
+    if (XDialog* dialog = mHolder->GetDialog()) {
+        dialog->SetVisible(true);
+        if (g_pXDesktop) g_pXDesktop->Activate(dialog);
+    }
     Refresh();
 }
 

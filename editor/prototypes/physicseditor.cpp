@@ -295,7 +295,11 @@ bool EPhysicsEditor::IsVisible() const {
 
 void EPhysicsEditor::Show(bool on) {
     Note(on ? "Show" : "Hide");
-    if (XDialog* dialog = mHolder->GetDialog()) dialog->SetVisible(on);
+    XDialog* dialog = mHolder->GetDialog();
+    if (!dialog) return;
+    dialog->SetVisible(on);
+    // Over the prototype dialog that opens it.
+    if (on && g_pXDesktop) g_pXDesktop->Activate(dialog);
 }
 
 EPhysicsGeomDesc* EPhysicsEditor::CurrentGeometry() const {

@@ -8,6 +8,7 @@
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
 #include "editor/framework/editor.h"
+#include "editor/prototypes/childactivator.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialog.h"
@@ -245,6 +246,15 @@ TEST_F(PhysicsEditorTest, TheReferenceFileReplacesTheBodies) {
     EXPECT_FLOAT_EQ(size.z, 100.0f);
     ClickOn("Button_Ok");
     EXPECT_EQ(crate->GetPhysics().GetBodyCount(), 1);
+}
+
+TEST_F(PhysicsEditorTest, TheWindowComesOverTheWindowsOpenBeforeIt) {
+    XDialog* before = editor->GetChildActivator()->GetHolder()->GetDialog();
+    before->SetVisible(true);
+    Edit(crate);
+    EXPECT_EQ(g_pXDesktop->GetTopWindow(), physics->GetHolder()->GetDialog());
+    ClickOn("Button_Cancel");
+    before->SetVisible(false);
 }
 
 TEST_F(PhysicsEditorTest, ClicksWithoutAPrototypeAskForOneInAMessageBox) {
