@@ -13,6 +13,7 @@
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XMenu.h"
 #include "editor/xgui/XRadioGroup.h"
+#include "editor/xgui/XStdDialogs.h"
 #include "tests/editor/framework/editor_scene_fixture.h"
 
 #include <algorithm>
@@ -98,6 +99,22 @@ TEST_F(AnimationSetEditorTest, TheEditMenuEntryOpensTheWindowAndAnEmptyTableKeep
     const XEvent close = XEvent::Ints(XN_CLOSE, own->GetHolder()->GetDialog(), 0, 0);
     EXPECT_TRUE(own->OnEvent(&close));
     EXPECT_FALSE(own->IsVisible());
+    // The entry's keys, Ctrl+Shift+S, open it again; Ctrl+S alone does not.
+    for (bool shift : {false, true}) {
+        input.keysDown = {66};
+        if (shift) input.keysDown.insert(64);
+        input.KeyDown(145);
+        input.KeyUp(145);
+        Frame(700, 300);
+        Frame(700, 300);
+        input.keysDown.clear();
+        Frame(700, 300);
+        EXPECT_EQ(own->IsVisible(), shift) << (shift ? "Ctrl+Shift+S" : "Ctrl+S");
+        if (XDialog* requester =
+                g_pXFileRequester ? g_pXFileRequester->GetDialogHolder()->GetDialog() : nullptr)
+            requester->SetVisible(false);
+    }
+    EXPECT_TRUE(own->OnEvent(&close));
     // Entries added later are not listed by a window made before them.
     Entry("walk", 1, 1.0f);
     EXPECT_EQ(dynamic_cast<XListBox*>(own->Control("AnimationList"))->GetCount(), 0);
