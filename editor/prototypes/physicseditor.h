@@ -85,6 +85,7 @@ public:
     XDialogHolder* GetHolder() const { return mHolder; }
     XElement* Control(const char* name) const;
     PhysicsEditorView* GetView() const { return mView; }
+    EPreviewModel& GetModel() { return mModel; }
     VisBaseEntity_cl* GetPhysicsEntity() const { return mEntity; }
 
     // The fields into the current geometry, then the checks and the entity's place.

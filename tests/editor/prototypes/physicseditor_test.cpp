@@ -13,6 +13,7 @@
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XDialogFile.h"
+#include "editor/xgui/XDropList.h"
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XRadioGroup.h"
 #include "editor/xgui/XStdDialogs.h"
@@ -452,6 +453,32 @@ TEST_F(PhysicsEditorTest, ResetReadsTheDescriptionFromThePrototypeAgain) {
     EXPECT_EQ(physics->GetDrawnPrototypes(), (std::vector<EPrototype*>{crate})) << "drawn anew, once";
     ClickOn("Button_Cancel");
     EXPECT_TRUE(physics->GetDrawnPrototypes().empty());
+}
+
+TEST_F(PhysicsEditorTest, ThePreviewShowsTheChosenBurnStateAndHidesChildrenOnRequest) {
+    EPrototypeChild* lid = crate->AddChild(Prototype(u"mod:Prototypes/Objects/Misc/bench.q4p"));
+    Edit(crate);
+    EPreviewModel& model = physics->GetModel();
+    ASSERT_NE(model.FindChildEntity(lid), nullptr);
+    EXPECT_EQ(model.FindChildEntity(lid)->mEnabled, 1);
+    struct Case {
+        const char* shown;
+        int mode;
+    };
+    auto* show = dynamic_cast<XDropList*>(C("ShowModel"));
+    for (const Case& c : {Case{"Halfburned", 2}, Case{"Fullburned", 4}, Case{"Normal", 1}}) {
+        show->Select(show->FindItem(c.shown));
+        const XEvent e = XEvent::Ints(XN_CHANGED, show, show->GetSelected(), 0);
+        physics->OnEvent(&e);
+        EXPECT_EQ(model.GetDisplayMode(), c.mode) << c.shown;
+    }
+    ClickOn("HideChildren");
+    EXPECT_EQ(model.FindChildEntity(lid)->mEnabled, 0);
+    ClickOn("HideChildren");
+    EXPECT_EQ(model.FindChildEntity(lid)->mEnabled, 1);
+    show->Select(show->FindItem("Fullburned"));
+    ClickOn("Button_Ok");
+    EXPECT_STREQ(show->GetItemText(show->GetSelected()), "Normal") << "Ok puts the choice back";
 }
 
 } // namespace
