@@ -312,6 +312,11 @@ void EChildActivator::Show(bool on) {
     }
 }
 
+void EChildActivator::Close() {
+    Show(false);
+    Open(nullptr);
+}
+
 void EChildActivator::UpdatePreview() {
     Note("UpdatePreview");
     if (mView && IsVisible()) mView->RenderPreview();

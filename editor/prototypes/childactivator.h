@@ -80,6 +80,8 @@ public:
     void Open(EGenericObject* object);
     // Shows the dialog as the desktop's modal window, or hides it.
     void Show(bool on);
+    // Hidden and emptied without touching the object, which a map load is about to drop.
+    void Close();
     bool IsVisible() const;
     // The editor's per-frame call: the preview while it is shown.
     void UpdatePreview();

@@ -543,4 +543,15 @@ TEST_F(ChildActivatorTest, ChangesReachTheMapWithoutAnUndoStepAndReadBackAfterTh
     EXPECT_EQ(back->mTerrainClass, 5);
 }
 
+TEST_F(ChildActivatorTest, AMapLoadWhileTheDialogIsOpenClosesItWithoutTouchingTheOldObject) {
+    EGenericObject* object = Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 100);
+    object->SetName(BLWString(u"Old"));
+    ASSERT_TRUE(editor->SaveMap(BLWString(u"mod:Maps/before.q4m")));
+    OpenOn(object);
+    ASSERT_TRUE(editor->LoadMap(BLWString(u"mod:Maps/before.q4m")));
+    EXPECT_FALSE(dialog->IsVisible());
+    EXPECT_EQ(dialog->GetObject(), nullptr);
+    EXPECT_EQ(g_pXDesktop->GetModalCount(), 0);
+}
+
 } // namespace
