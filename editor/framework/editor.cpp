@@ -766,6 +766,7 @@ bool EEditor::SaveMap(const BLWString& fileName) {
 }
 
 void EEditor::ResetTools() {
+    if (mChildActivator && mChildActivator->IsVisible()) mChildActivator->Close();
     ClearUndoHistory();
     EEditorSeam::Note("EUndoHistory", "cleared");
     if (mLiquidTool) mLiquidTool->ClearList();

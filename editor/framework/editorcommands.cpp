@@ -21,6 +21,7 @@
 #include "editor/framework/mappropertiesdialog.h"
 #include "editor/framework/objectclipboard.h"
 #include "editor/prototypes/newmoddialog.h"
+#include "editor/prototypes/physicseditor.h"
 #include "editor/prototypes/replaceprototypedialog.h"
 #include "editor/tools/pathtool.h"
 #include "editor/xgui/XControls.h"
@@ -167,6 +168,7 @@ bool EEditor::OnAnswer(bool yes) {
                         // The switch reloads the prototypes: nothing may point at the old
                         // ones, neither the map's objects nor the undo steps that keep some.
                         SetPlacePrototype(nullptr);
+                        if (mPhysicsEditor) mPhysicsEditor->Close();
                         ClearUndoHistory();
                         if (EScene* scene = GetScene()) scene->Clear();
                         mMapFileName = BLWString();

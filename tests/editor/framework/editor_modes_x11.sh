@@ -6,7 +6,8 @@
 # the toolbar lies light along the bottom of the window, a click on the toolbar's
 # "Hide/Show" opens its menu, the Up key moves the camera, a left
 # drag over empty view draws the green selection rectangle, a prototype picked in the
-# browser's gallery is placed by a click in the view, Ctrl+S saves the map under a typed
+# browser's gallery is placed by a click in the view, a click on it and Ctrl+P show its
+# properties and their Cancel closes them, Ctrl+S saves the map under a typed
 # name and Ctrl+L loads it again, Ctrl+N starts a new map, and Ctrl+Q ends the program
 # with 0 and no complaint in its log.
 # Usage: editor_modes_x11.sh <q4 executable> [folder to keep the screenshot in].
@@ -233,6 +234,27 @@ if [ -n "$shots" ] && command -v convert >/dev/null 2>&1; then
     convert "xwd:$work/browser.xwd" "$shots/editor_browser.png" 2>/dev/null
     xwd -id "$wid" -silent | convert xwd:- "$shots/editor_placed.png" 2>/dev/null
 fi
+# A click on the placed object selects it, Ctrl+P shows its properties and their Cancel
+# (where the log says it is) closes them.
+props=
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$wid" $(at 430) $(at 480)
+    sleep 0.3
+    xdotool click 1
+    sleep 0.5
+    xdotool key --delay 80 ctrl+p
+    waitlog "|editor: properties of " 5 && props=1 && break
+done
+[ -n "$props" ] || fail "a click on the placed object and Ctrl+P showed no properties"
+set -- $(grep -F "|editor: properties of " "$log" | tail -1 | sed 's/.*cancel at //')
+closed=
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$wid" $(at $1) $(at $2)
+    sleep 0.3
+    xdotool click 1
+    waitlog "|editor: properties closed" 5 && closed=1 && break
+done
+[ -n "$closed" ] || fail "Cancel did not close the properties"
 # Ctrl+S, a name typed into the requester and Return save the map; Ctrl+L, Escape ("no") to
 # "Save first?", the same name and Return load it again.
 mapname=Maps/x11_$$.q4m

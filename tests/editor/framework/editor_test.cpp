@@ -166,6 +166,7 @@ TEST_F(EditorTest, TheMenusHoldTheirEntriesInOrder) {
           "&StartEntry points",
           "&Map properties[Shift+F9]",
           "-",
+          "Edit AnimationSet[Ctrl+Shift+S]",
           "-",
           "C&enter camera"}},
         // No modification is installed in the test.
