@@ -9,11 +9,14 @@
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/campaign/EMission07.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "re_dodeziz/variable.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
+
+#include <string>
 
 namespace {
 
@@ -62,6 +65,14 @@ TEST_F(CampaignMission07, TheCampaignMenuStartsTheBurningTowersOnTheirMap) {
     auto* part = dynamic_cast<EGenericObject*>(GetScene()->FindObject(mission->mTowerOnePartIds[0]));
     ASSERT_NE(part, nullptr);
     EXPECT_TRUE(part->HasBurningFireObject());
+    // Its first fire burns: the piece of that fire's number melts, the other does not.
+    for (int32_t id : mission->mMeltT1P1Ids) {
+        auto* piece = dynamic_cast<EGenericObject*>(GetScene()->FindObject(id));
+        ASSERT_NE(piece, nullptr);
+        const std::string name = piece->GetNarrowName().GetText();
+        const bool melting = piece->mCurrentAnimation && piece->mCurrentAnimation->mName == BLString("melt");
+        EXPECT_EQ(melting, name.back() == '1') << name;
+    }
     EXPECT_TRUE(mission->mCutsceneRunning);
     ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mObjectivesSet; }))
         << "the opening flight did not end";

@@ -6,6 +6,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
@@ -24,6 +25,7 @@
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/fireeffects.h"
+#include "tools/mediagen/glbwriter.h"
 #include "tools/mediagen/m197amanifest.h"
 #include "tools/mediagen/mapwriter.h"
 #include "tools/mediagen/meshkit.h"
@@ -97,11 +99,26 @@ GlbModel M07BridgeModel() {
     return k.Finish();
 }
 
+// A lamp on its post. Melting, the lamp sags and tips over on its softening post.
 GlbModel M07PieceModel() {
     MeshKit k;
-    k.Cylinder(0xB0B4BA, 'z', 0, 0, 40, 8, 80, 8);
-    k.Box(0xF2C81E, -15, -15, 80, 15, 15, 100);
-    return k.Finish();
+    k.bones = {{"piece_post", -1}, {"piece_lamp", 0}};
+    k.Cylinder(0xB0B4BA, 'z', 0, 0, 40, 8, 80, 8, 0);
+    k.Box(0xF2C81E, -15, -15, 80, 15, 15, 100, 1);
+    GlbModel m = k.Finish();
+    GlbTrack sag;
+    sag.bone = 1;
+    const float pi = 3.14159265f;
+    int key = 0;
+    for (const auto& [drop, degrees] :
+         {std::pair{0.0f, 0.0f}, {-15.0f, 10.0f}, {-35.0f, 25.0f}, {-55.0f, 40.0f}}) {
+        const float half = degrees * pi / 360.0f;
+        sag.times.push_back(2.0f * float(key++));
+        sag.translations.insert(sag.translations.end(), {0, 0, drop});
+        sag.rotations.insert(sag.rotations.end(), {std::sin(half), 0, 0, std::cos(half)});
+    }
+    m.animations.push_back({"melt", {sag}});
+    return m;
 }
 
 // A prototype showing the model and burning at its named fires (the manifest's), each
@@ -115,6 +132,12 @@ bool M07WritePrototype(MediaOut& out, const char* file, const char* model,
     p->mModelName = M07Wide(std::string("mod:") + model);
     // The parts stand where they are put, also on top of each other.
     p->mPlacement = EGenericObject::kPlaceNone;
+    if (std::string(model) == kM07PieceModel) {
+        auto melt = std::make_unique<EAnimationInfo>();
+        melt->mName = BLString("melt");
+        melt->mMode = EAnimationInfo::kSingle;
+        p->mAnimations[melt->mName] = std::move(melt);
+    }
     const std::vector<const char*> names = Mission07Fires(file);
     if (!names.empty()) p->mFlags = EPrototype::kCoolable;
     for (size_t i = 0; i < names.size() && i < firePoints.size(); ++i) {
