@@ -19,7 +19,9 @@
 #include "tests/support/missions/missionjournal.h"
 #include "tools/mediagen/m197amanifest.h"
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -408,6 +410,33 @@ TEST_F(Mission07Test, AMissingOrZeroDeathLimitSwitchesTheDeathTestOff) {
     EXPECT_TRUE(m.IsTargetCheckRelaxed());
     EXPECT_TRUE(m.IsRouteOptionSet());
     EXPECT_TRUE(m.IsPlacementOptionSet());
+}
+
+TEST_F(Mission07Test, TheShippedParameterFileGivesTheDefaults) {
+    std::ifstream in(std::string(Q4_BUILD_MEDIA) + "/Specs/missions/mission07.xml", std::ios::binary);
+    ASSERT_TRUE(in.good()) << "the media have no mission07.xml";
+    std::stringstream text;
+    text << in.rdbuf();
+    base.Write("mission07.xml", text.str());
+    const EMission07 defaults;
+    EMission07& m = Loaded();
+    ASSERT_TRUE(m.GetInfo().IsLoaded());
+    // Every key is there: a missing one would read 0.
+    EXPECT_FLOAT_EQ(m.mHintTutorial01Time, defaults.mHintTutorial01Time);
+    EXPECT_FLOAT_EQ(m.mHint13Time, defaults.mHint13Time);
+    EXPECT_EQ(m.mSupplyCountDoctor, defaults.mSupplyCountDoctor);
+    EXPECT_EQ(m.mSupplyCountParamedicTeam, defaults.mSupplyCountParamedicTeam);
+    EXPECT_EQ(m.mSupplyCountPolicemen, defaults.mSupplyCountPolicemen);
+    EXPECT_EQ(m.mSupplyCountFirefighter, defaults.mSupplyCountFirefighter);
+    EXPECT_EQ(m.mSupplyCountRTW, defaults.mSupplyCountRTW);
+    EXPECT_FLOAT_EQ(m.mMaxLadderRange, defaults.mMaxLadderRange);
+    EXPECT_EQ(m.mMaxPersonsKilled, defaults.mMaxPersonsKilled);
+    EXPECT_FLOAT_EQ(m.mCutsceneStartDelay, defaults.mCutsceneStartDelay);
+    EXPECT_FLOAT_EQ(m.mCutsceneCameraSpeed, defaults.mCutsceneCameraSpeed);
+    EXPECT_FLOAT_EQ(m.mAchievementTime, defaults.mAchievementTime);
+    // The one key without a default names the first tower's second part.
+    EXPECT_STREQ(m.mSegmentName.GetText(), "bigtower1_part2");
+    EXPECT_EQ(m.mTutorialSegmentId, parts["bigtower1_part2"]->GetID());
 }
 
 TEST_F(Mission07Test, PersonsNeverGoOntoTheFirstTowerAndFireEnginesNotOntoItsUpperParts) {
