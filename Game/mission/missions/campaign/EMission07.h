@@ -90,6 +90,9 @@ public:
     void OnMapLoaded() override;
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
+    // A game saved during the opening flight flies it again: the flight itself is not
+    // part of a saved game, and without its end the objectives would never come.
+    void OnSaveLoaded() override;
 
     // Files one plain object by its name (the towers' parts, the bridges, the melting
     // pieces and the tutorial's segment), and one fire object as a walk fire.

@@ -1,6 +1,7 @@
 #include "Game/mission/missions/campaign/EMission07.h"
 #include "Game/mission/missions/common/MissionKit.h"
 #include "Game/scene/archive.h"
+#include "Game/scene/scene.h"
 
 using namespace missionkit;
 
@@ -58,4 +59,11 @@ bool EMission07::SerializeFrom(EArchive& a) {
     if (a.IsDamaged() || !ReadIntList(a, mIgnitedObjectIds)) return false;
     ReadFloats(a, {&mAchievementTime});
     return !a.IsDamaged();
+}
+
+void EMission07::OnSaveLoaded() {
+    if (mCutsceneState != kCutsceneFlight) return;
+    EScene* scene = GetScene();
+    if (scene && scene->IsCameraFlightRunning()) return;
+    StartOpeningFlight();
 }

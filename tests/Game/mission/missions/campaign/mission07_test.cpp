@@ -716,6 +716,34 @@ TEST_F(Mission07Test, TheSavedFormKeepsEveryFieldAndRefusesACutOne) {
     EXPECT_FALSE(Load(bad, overlong));
 }
 
+TEST_F(Mission07Test, AGameSavedDuringTheOpeningFlightFliesItAgainAndGetsItsObjectives) {
+    Game::SetTimeSource(missiontest::MissionJournal::Now);
+    EMission07& m = Loaded();
+    m.OnTimer("Timer_CutSceneMissionStartStart", 2.0f);
+    ASSERT_EQ(m.mCutsceneState, EMission07::kCutsceneFlight);
+    ASSERT_TRUE(scene->IsCameraFlightRunning());
+    const std::vector<uint8_t> bytes = Save(m);
+    // The saved game's flight is gone with the game that flew it.
+    SetRunningMission(nullptr);
+    for (int i = 0; i < 2400 && scene->IsCameraFlightRunning(); ++i) scene->UpdateCameraMoves(0.05f);
+    ASSERT_FALSE(scene->IsCameraFlightRunning());
+    auto* loaded = new EMission07();
+    ASSERT_TRUE(Load(*loaded, bytes));
+    delete mission;
+    mission = loaded;
+    SetRunningMission(mission);
+    loaded->OnSaveLoaded();
+    EXPECT_TRUE(scene->IsCameraFlightRunning());
+    missiontest::MissionJournal journal(*loaded, script, display);
+    for (int i = 0; i < 1200 && !loaded->mObjectivesSet; ++i) journal.Step();
+    EXPECT_TRUE(loaded->mObjectivesSet) << "the flight's end brings the objectives";
+    // Loaded after the flight, nothing flies.
+    EMission07 after;
+    ASSERT_TRUE(Load(after, Save(*loaded)));
+    after.OnSaveLoaded();
+    EXPECT_FALSE(scene->IsCameraFlightRunning());
+}
+
 TEST_F(Mission07Test, ASaveMidCourseLoadsAndPlaysOnToSuccess) {
     GetAchievements()->mRecords[EMission07::kAchievement].mAchieved = true;
     EMission07& m = Running();
