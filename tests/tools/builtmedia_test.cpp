@@ -416,8 +416,8 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
         why = "no sequences";
         return set.GetSequenceCount() > 0;
     }
-    if (relative == mediagen::kPersonPhysicsFile) {
-        // The ragdoll template: a physics description alone, no prototype.
+    if (relative == mediagen::kPersonPhysicsFile || relative == mediagen::kPersonChildPhysicsFile) {
+        // The ragdoll templates: a physics description alone, no prototype.
         BLBinXmlDocument doc;
         why = "not a binary document";
         if (!doc.Parse(bytes.data(), bytes.size()) || !doc.RootElement()) return false;

@@ -29,6 +29,8 @@ const std::map<std::string, const char*> kLeftOut = {
     {"specs/audioscreams.xml", "no recorded voices: a modification without the file has no screams"},
     {"units/unit.xml", "the unit reader's fallback for a catalogue entry without a file of its own"},
     {"textures/x.dds", "the example of a comment on device names"},
+    {"textures/previews/childactivatorview_512_rgb.tga",
+     "the name of a preview's picture, drawn at run time"},
     {"units/personnel/ambulance/030dog leader/icon_dog_infobar_on.dds",
      "the dog handler's seat: our catalogue has no dog handler's unit (a folder without its unit file is an "
      "error)"},

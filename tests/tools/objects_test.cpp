@@ -431,7 +431,8 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
     int vehicles = 0, houses = 0, persons = 0;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        if (file == kPersonPhysicsFile) continue; // the ragdoll template, not a prototype
+        // The ragdoll templates, not prototypes.
+        if (file == kPersonPhysicsFile || file == kPersonChildPhysicsFile) continue;
         EPrototype* p = registry->GetPrototype(BLWString(("mod:" + file).c_str()));
         ASSERT_NE(p, nullptr);
         // A particle prototype's model is the name of an effect file.
@@ -1271,7 +1272,8 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
     for (const std::string& folder : {"Prototypes/Persons", "Prototypes/Vehicles", "Prototypes/Houses"})
         for (const std::string& f : ObjectsTestFiles(folder, ".q4p"))
             if (f.find("/Dummy/") == std::string::npos && f.find("_wheel") == std::string::npos &&
-                f.find("_door") == std::string::npos && f != kPersonPhysicsFile)
+                f.find("_door") == std::string::npos && f != kPersonPhysicsFile &&
+                f != kPersonChildPhysicsFile)
                 files.push_back(f);
     EXPECT_GE(files.size(), 9u + 6u + 5u);
     int played = 0;

@@ -428,7 +428,7 @@ constexpr float kPersonsDeg = kPersonsPi / 180;
 
 } // namespace
 
-void MakePersonPhysics(EPhysicsObjectDesc& desc) {
+void MakePersonPhysics(EPhysicsObjectDesc& desc, float scale) {
     desc.Clear();
     desc.mLoaded = desc.mEnabled = true;
     desc.mUseAlwaysPhysicsGeometry = true;
@@ -438,7 +438,7 @@ void MakePersonPhysics(EPhysicsObjectDesc& desc) {
     VisVector_cl world[kPersonBoneCount];
     for (int i = 0; i < kPersonBoneCount; ++i) {
         const PersonsBoneDef& b = kPersonsBones[i];
-        world[i] = VisVector_cl(b.x, b.y, b.z);
+        world[i] = VisVector_cl(b.x * scale, b.y * scale, b.z * scale);
         if (b.parent >= 0) world[i] = world[i] + world[b.parent];
     }
     for (int i = 0; i < kPersonBoneCount; ++i) {
@@ -453,7 +453,9 @@ void MakePersonPhysics(EPhysicsObjectDesc& desc) {
                 if (i == kPelvis) reach = VisVector_cl(0, 0, 3);
                 break;
             }
-        const PersonsBodyDef& def = kPersonsBodies[i];
+        reach = VisVector_cl(reach.x * scale, reach.y * scale, reach.z * scale);
+        PersonsBodyDef def = kPersonsBodies[i];
+        def.thick *= scale, def.depth *= scale, def.mass *= scale * scale * scale;
         EPhysicsBodyDesc* body = desc.AddBody();
         body->mName = BLString(kPersonBones[i]);
         body->mPosition = world[i];
@@ -505,12 +507,17 @@ void MakePersonPhysics(EPhysicsObjectDesc& desc) {
 }
 
 bool WritePersonPhysics(MediaOut& out) {
-    EPhysicsObjectDesc desc;
-    MakePersonPhysics(desc);
-    BLBinXmlDocument doc;
-    desc.WriteBinary(doc.AddChild("Prototype"));
-    const std::vector<unsigned char> bytes = doc.SaveToMemory();
-    return out.Write(kPersonPhysicsFile, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    for (const bool child : {false, true}) {
+        EPhysicsObjectDesc desc;
+        MakePersonPhysics(desc, child ? kPersonChildScale : 1.0f);
+        BLBinXmlDocument doc;
+        desc.WriteBinary(doc.AddChild("Prototype"));
+        const std::vector<unsigned char> bytes = doc.SaveToMemory();
+        if (!out.Write(child ? kPersonChildPhysicsFile : kPersonPhysicsFile,
+                       std::vector<uint8_t>(bytes.begin(), bytes.end())))
+            return false;
+    }
+    return true;
 }
 
 } // namespace mediagen

@@ -25,6 +25,9 @@ inline constexpr int kPersonBoneCount = 17;
 
 // The ragdoll template the persons' bodies read when they fall (binary document).
 inline constexpr const char* kPersonPhysicsFile = "Prototypes/Persons/PersonPhysics.q4p";
+// The same body at a child's size.
+inline constexpr const char* kPersonChildPhysicsFile = "Prototypes/Persons/PersonChildPhysics.q4p";
+inline constexpr float kPersonChildScale = 0.7f;
 
 // The file of the shared set and of the playing settings the scene reads.
 inline constexpr const char* kPersonAnimSet = "Models/Persons/adult_anim.anim";
@@ -67,8 +70,9 @@ bool WritePersonAnimations(MediaOut& out, const std::vector<PersonAnimation>& an
 
 // The ragdoll: one body per skeleton bone, named after it, in the skeleton's order (a
 // parent before its children), each joined to its parent's body at the bone's root;
-// knees and elbows bend on one axis. About 73 kg in all.
-void MakePersonPhysics(EPhysicsObjectDesc& desc);
+// knees and elbows bend on one axis. About 73 kg in all; at another scale the same body,
+// its masses by the scale's cube.
+void MakePersonPhysics(EPhysicsObjectDesc& desc, float scale = 1.0f);
 
 // The ragdoll template through the program's own binary physics writer.
 bool WritePersonPhysics(MediaOut& out);
