@@ -558,10 +558,11 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
           u"mod:/Models/Objects/ObjectChildren/fgr_t_stretcher02.MODEL", u"mod:/Textures/helirope.dds"})
         EXPECT_TRUE(BLFileSystem::Exists(BLWString(file))) << BLWString(file).ToNarrow().GetText();
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
-    EXPECT_EQ(persons, 21)
+    EXPECT_EQ(persons, 22)
         << "nine people, the street dog, the amok driver, the meteor's trapped one, the stretcher team "
-           "with its single bearer, the third mission's engineer and stretcher bearer and the fourth "
-           "mission's shooter, sharpshooter, stretcher bearer, dog handler and dog";
+           "with its single bearer, the third mission's engineer and stretcher bearer, the fourth "
+           "mission's shooter, sharpshooter, stretcher bearer, dog handler and dog, and the fifth "
+           "mission's diver";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
