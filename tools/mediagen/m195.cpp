@@ -142,8 +142,11 @@ bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {
                 if (std::string(name) == a.name) vehicle->mWaitForMission = true;
         // The persons in the river are drowning from the start.
         if (auto* person = dynamic_cast<EPerson*>(object);
-            person && std::string(a.name).rfind("ertrunkener", 0) == 0)
+            person && std::string(a.name).rfind("ertrunkener", 0) == 0) {
             person->SetRole(EPerson::kRoleDrowning, false);
+            // Each drifts along the path of its own name towards the whirl.
+            person->mStandardPathName = M05Wide(a.name);
+        }
         placed.push_back(object);
     }
     for (EGenericObject* object : placed) object->SetTransform(object->mPosition, object->mRotation);

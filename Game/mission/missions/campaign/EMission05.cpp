@@ -212,7 +212,11 @@ void EMission05::OnCameraPathEnded() {
         AddObjectives();
         mActive = true;
         GetMissionScriptDisplay()->CloseUnitBarsAnimated();
-        if (auto* ship = Resolve<EGenericObject>(mCollidingShip)) ship->SetPhysicsDriven(false);
+        if (auto* ship = Resolve<EGenericObject>(mCollidingShip)) {
+            ship->SetPhysicsDriven(false);
+            // Our maps keep no object's path: the ship takes up its own course here.
+            if (!ship->mPath) ship->SetPathByName("kollisionsschiff", false, 0.0f);
+        }
     } else if (mCutsceneState == kShipMove) {
         missionkit::StartTimer(*this, "Timer_Cutscene01Waiting", mWaitingTime);
         mCutsceneState = kNoCutscene;

@@ -20,6 +20,8 @@
 #include "tools/mediagen/m195manifest.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -176,6 +178,8 @@ TEST_F(Mission05Test, TheMapLoadFilesTheRiverItsShipsItsPeopleAndTheTimers) {
     m.OnCameraPathEnded();
     EXPECT_TRUE(m.mActive);
     EXPECT_FALSE(map.Get("collidingShip")->mPhysicsDriven);
+    ASSERT_NE(map.Get("collidingShip")->mPath, nullptr) << "the ship sets out on its course";
+    EXPECT_STREQ(map.Get("collidingShip")->mPath->GetNarrowName().GetText(), "kollisionsschiff");
     // The cutscene's end gives the new units' hints, once.
     Said();
     m.OnCutsceneEnded();
@@ -680,6 +684,46 @@ TEST_F(Mission05Test, TheRainFadesOutAndAFadeOfNoLengthEndsAtOnce) {
     EXPECT_TRUE(zero.mRain.mFinished);
 }
 
+TEST_F(Mission05Test, TheShippedParameterFileGivesEveryKeyTheMissionReads) {
+    std::ifstream in(std::string(Q4_BUILD_MEDIA) + "/Specs/missions/mission05.xml", std::ios::binary);
+    ASSERT_TRUE(in.good()) << "the media carry the mission's parameter file";
+    std::stringstream text;
+    text << in.rdbuf();
+    base.Write("mission05.xml", text.str());
+    const EMission05 defaults;
+    EMission05& m = Loaded();
+    ASSERT_TRUE(m.GetInfo().IsLoaded());
+    // A key the file lacked would read 0: the file ships the mission's own defaults.
+    for (float EMission05::*value : {&EMission05::mHint02Time,
+                                     &EMission05::mHint03Time,
+                                     &EMission05::mHint04Time,
+                                     &EMission05::mHint05Time,
+                                     &EMission05::mHint06Time,
+                                     &EMission05::mHint16Time,
+                                     &EMission05::mHint17Time,
+                                     &EMission05::mHint18aTime,
+                                     &EMission05::mHint18bTime,
+                                     &EMission05::mCargoSinkingTime,
+                                     &EMission05::mShipSinkSpeed,
+                                     &EMission05::mBoatSinkSpeed,
+                                     &EMission05::mBoatRotationSpeed,
+                                     &EMission05::mBoatPitchSpeed,
+                                     &EMission05::mDrowningPathSpeed,
+                                     &EMission05::mWhirlPathSpeed,
+                                     &EMission05::mWhirlPathAcceleration,
+                                     &EMission05::mOuterRadius,
+                                     &EMission05::mInnerRadius,
+                                     &EMission05::mDriftSpeed,
+                                     &EMission05::mIntroCameraSpeed,
+                                     &EMission05::mTransitionTime,
+                                     &EMission05::mWaitingTime})
+        EXPECT_FLOAT_EQ(m.*value, defaults.*value);
+    for (int32_t EMission05::*value :
+         {&EMission05::mSupplyFireBoat, &EMission05::mSupplyMotorBoat, &EMission05::mSupplyDiver})
+        EXPECT_EQ(m.*value, defaults.*value);
+    EXPECT_FLOAT_EQ(m.mRain.mDuration, defaults.mRain.mDuration);
+}
+
 TEST_F(Mission05Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLists) {
     EMission05& m = Started();
     m.mGuards[EMission05::kHint15] = true;
@@ -726,13 +770,19 @@ TEST_F(Mission05Test, ASaveMidCourseLoadsAndPlaysOnToSuccess) {
     m.mCrew.clear();
     m.SetStatistic("Drowning", 4);
     EXPECT_EQ(Step(m), 0);
-    const std::vector<uint8_t> bytes = Save(m);
-    auto* loaded = new EMission05();
-    ASSERT_TRUE(Load(*loaded, bytes));
+    // Through the game's own save: the block names the mission, which the load makes anew.
+    const std::vector<uint8_t> bytes =
+        SaveBy([this](EArchive& a) { return game->SerializeTo(a); }, EScene::kSaveVersion);
+    SetRunningMission(nullptr);
+    ASSERT_TRUE(Load(
+        bytes, [this](EArchive& a) { return game->SerializeFrom(a); }, EScene::kSaveVersion));
+    auto* loaded = dynamic_cast<EMission05*>(GetRunningMission());
+    ASSERT_NE(loaded, nullptr) << "the save made no fifth mission";
+    ASSERT_NE(loaded, mission);
     delete mission;
     mission = loaded;
-    SetRunningMission(mission);
     EXPECT_TRUE(loaded->mActive);
+    EXPECT_EQ(loaded->mSunkenCars.size(), 4u);
     EXPECT_TRUE(loaded->GetObjectives().IsDone(BLString("M05_OBJECTIVE_05")));
     EXPECT_EQ(Step(*loaded), 0);
     loaded->mHighrise.clear();
