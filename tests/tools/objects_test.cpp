@@ -1320,9 +1320,10 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
         }
         for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     }
-    EXPECT_EQ(played, 21 * int(table.size()))
+    EXPECT_EQ(played, 22 * int(table.size()))
         << "nine people, the street dog, the amok driver, the meteor's trapped one, the stretcher team "
-           "with its single bearer, the third mission's two and the fourth mission's five";
+           "with its single bearer, the third mission's two, the fourth mission's five and the fifth "
+           "mission's diver";
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
