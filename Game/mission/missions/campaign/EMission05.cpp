@@ -13,6 +13,7 @@
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
+#include "re_dodeziz/baselib.h"
 #include "re_dodeziz/variable.h"
 #include "render/ViewHelper.h"
 

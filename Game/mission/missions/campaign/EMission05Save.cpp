@@ -1,6 +1,7 @@
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/mission/missions/campaign/EMission05.h"
+#include "Game/objects/EGenericObject.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
@@ -173,9 +174,11 @@ bool EMission05::SerializeFrom(EArchive& a) {
     // The splashes that ran when the game was saved start again where they were.
     ParticleManager& particles = ParticleManager::Instance();
     if (whirlSplash)
-        if (auto* whirl = Resolve<EGenericObject>(mWhirl))
-            if ((mWhirlSplash = particles.CreateEffect(BLString("splash"))))
-                mWhirlSplash->SetPosition(whirl->mPosition);
+        if (auto* whirl = Resolve<EVirtualObject>(mWhirl))
+            if ((mWhirlSplash = particles.CreateEffect(BLString("splash")))) {
+                VisVector_cl centre;
+                mWhirlSplash->SetPosition(whirl->mPolygon.GetCenter(centre));
+            }
     if (boatSplash)
         if (auto* boat = Resolve<EGenericObject>(mCollidedBoat))
             if ((mBoatSplash = particles.CreateEffect(BLString("splash"))))

@@ -6,6 +6,8 @@
 
 #include "Game/actions/EAction.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission05.h"
@@ -733,6 +735,19 @@ TEST_F(Mission05Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLists) {
     m.mCollidedBoat = 77;
     m.mRain.mElapsed = 12.5f;
     m.mSunkenCars[1].mSetDown = true;
+    // A boat was going down in the whirl: its splash (our media's effect, which runs until
+    // it is stopped) starts again at the whirl on loading.
+    struct OwnParticles {
+        OwnParticles() {
+            ParticleManager::DestroyInstance();
+            ParticleManager::Instance().SetBasePath(
+                BLString((std::string(Q4_BUILD_MEDIA) + "/Emitters/").c_str()));
+        }
+        ~OwnParticles() { ParticleManager::DestroyInstance(); }
+    } particles;
+    m.mWhirlSplash = ParticleManager::Instance().CreateEffect(BLString("splash"));
+    ASSERT_NE(m.mWhirlSplash, nullptr);
+    ASSERT_FALSE(m.mWhirlSplash->IsFinished());
     const std::vector<uint8_t> bytes = Save(m);
     EMission05 read;
     ASSERT_TRUE(Load(read, bytes));
@@ -745,6 +760,11 @@ TEST_F(Mission05Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLists) {
     EXPECT_TRUE(read.mSunkenCars[1].mSetDown);
     EXPECT_EQ(read.mCrew[2].mName, BLWString(u"SCHIFFertrunkener3"));
     EXPECT_FLOAT_EQ(read.mRain.mElapsed, 12.5f);
+    ASSERT_NE(read.mWhirlSplash, nullptr);
+    EXPECT_NE(read.mWhirlSplash, m.mWhirlSplash);
+    EXPECT_FLOAT_EQ(read.mWhirlSplash->GetPosition().x, 2500.0f);
+    EXPECT_FLOAT_EQ(read.mWhirlSplash->GetPosition().y, 3100.0f);
+    EXPECT_EQ(read.mBoatSplash, nullptr) << "no boat of that number";
     const size_t baseSize = [] {
         EMission plain;
         return Save(plain).size();
