@@ -621,7 +621,10 @@ void EMission05::OnVehicleWrecked(EVehicle* vehicle) {
 
 void EMission05::OnVehicleArrived(EVehicle* vehicle) {
     EMission::OnVehicleArrived(vehicle);
-    if (vehicle && vehicle->mBroughtIn) PlayHintVoice(u"HINT_M05_SUPPLY_04");
+    if (!vehicle || !vehicle->mBroughtIn) return;
+    PlayHintVoice(u"HINT_M05_SUPPLY_04");
+    // A replacement has entered the map: the whirl takes it as it takes the others.
+    OnVehicleAdded(vehicle);
 }
 
 void EMission05::OnVehicleAdded(EVehicle* vehicle) {

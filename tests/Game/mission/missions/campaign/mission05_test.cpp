@@ -319,19 +319,24 @@ TEST_F(Mission05Test, TheSupplyReplacesADiverOnceAndABoatWhenItsCounterRunsOut) 
     m.OnVehicleWrecked(map.Get<EVehicle>("squad_fmb2"));
     EXPECT_EQ(m.mMotorBoats, 1);
     EXPECT_TRUE(Said().empty());
+    // The reserve arriving says so, and the whirl takes it as it takes the others; a
+    // vehicle of the map says nothing.
+    m.OnVehicleArrived(map.Get<EVehicle>("squad_bkf"));
+    EXPECT_TRUE(Said().empty());
+    EVehicle* reserve = map.Get<EVehicle>("reserve_tfmb");
+    ASSERT_TRUE(reserve->mBroughtIn);
+    auto filed = [&] { return std::count(m.mMapVehicles.begin(), m.mMapVehicles.end(), reserve->GetID()); };
+    EXPECT_EQ(filed(), 0) << "it waited when the map loaded";
+    m.OnVehicleArrived(reserve);
+    m.OnVehicleArrived(reserve);
+    EXPECT_EQ(Said(), (std::vector<std::string>{"HINT_M05_SUPPLY_04", "HINT_M05_SUPPLY_04"}));
+    EXPECT_EQ(filed(), 1);
     // Losing the only motor boat fails the mission although its replacement is on the way.
     EMission05& only = Started();
     only.mMotorBoats = 1;
     only.OnVehicleWrecked(map.Get<EVehicle>("squad_fmb1"));
     EXPECT_EQ(only.CheckResult(), 2);
     EXPECT_EQ(only.mFailReason, EMission05::kBoatsLost);
-    // The reserve arriving says so; a vehicle of the map does not.
-    Said();
-    only.OnVehicleArrived(map.Get<EVehicle>("squad_bkf"));
-    EXPECT_TRUE(Said().empty());
-    map.Get<EVehicle>("reserve_tfmb")->mBroughtIn = true;
-    only.OnVehicleArrived(map.Get<EVehicle>("reserve_tfmb"));
-    EXPECT_EQ(Said(), (std::vector<std::string>{"HINT_M05_SUPPLY_04"}));
 }
 
 TEST_F(Mission05Test, TheCollidingShipPassesTheFirstBoatWhichExplodesAndSinksWithItsCrew) {
