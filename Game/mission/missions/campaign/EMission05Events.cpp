@@ -64,8 +64,11 @@ void KeepSplash05(ParticleEffect*& splash, const VisVector_cl& at) {
 }
 
 void FinishSplash05(ParticleEffect*& splash) {
-    if (splash && ParticleManager::Exists() && ParticleManager::Instance().HoldsEffect(splash))
+    if (splash && ParticleManager::Exists() && ParticleManager::Instance().HoldsEffect(splash)) {
+        // Nobody holds it any more: the manager lets it go once it has faded.
+        splash->SetDestroyWhenFinished(true);
         splash->SetFinished();
+    }
     splash = nullptr;
 }
 
