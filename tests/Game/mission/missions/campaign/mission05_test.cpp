@@ -252,6 +252,43 @@ TEST_F(Mission05Test, ALossInTheWhirlOrAnAchievementHeldWinsAtOnceAndEmptyGoalsS
     EXPECT_EQ(m.GetObjectives().Find(BLString("M05_OBJECTIVE_06")), nullptr);
 }
 
+TEST_F(Mission05Test, TheDrowningAndTheInjuredObjectivesGoBackWhenSomebodyNewNeedsHelp) {
+    EMission05& m = Started();
+    m.SetStatistic("Drowning", 0);
+    m.SetStatistic("Injured Persons", 0);
+    m.SetStatistic("Person injuries", 2);
+    m.CheckResult();
+    EObjectiveList& o = m.GetObjectives();
+    EXPECT_TRUE(o.IsDone(BLString("M05_OBJECTIVE_06")));
+    EXPECT_TRUE(o.IsDone(BLString("M05_OBJECTIVE_04")));
+    Said();
+    m.SetStatistic("Drowning", 1);
+    m.SetStatistic("Injured Persons", 1);
+    m.SetStatistic("Person injuries", 3);
+    m.CheckResult();
+    EXPECT_FALSE(o.IsDone(BLString("M05_OBJECTIVE_06")));
+    EXPECT_FALSE(o.IsDone(BLString("M05_OBJECTIVE_04")));
+    EXPECT_EQ(Said(), (std::vector<std::string>{"HINT_M05_OBJ_04b", "HINT_M05_OBJ_02b"}));
+    EXPECT_EQ(o.Find(BLString("M05_OBJECTIVE_06"))->mCount, 5)
+        << "six drowning, one of them still in the water";
+    const EObjective* four = o.Find(BLString("M05_OBJECTIVE_04"));
+    EXPECT_EQ(four->mCount, 2);
+    EXPECT_EQ(four->mTotal, 3);
+    // A person the script itself struck down counts off the injured once, at the next check.
+    m.mCorrection = 1;
+    m.CheckResult();
+    EXPECT_TRUE(o.IsDone(BLString("M05_OBJECTIVE_04")));
+    EXPECT_EQ(m.mCorrection, 0);
+    Said();
+    m.CheckResult();
+    EXPECT_FALSE(o.IsDone(BLString("M05_OBJECTIVE_04"))) << "the next check counts the injured again";
+    // Persons lost in the whirl leave both objectives' numbers.
+    m.mLostInWhirl = 2;
+    m.CheckResult();
+    EXPECT_EQ(o.Find(BLString("M05_OBJECTIVE_06"))->mTotal, 4);
+    EXPECT_EQ(four->mTotal, 1);
+}
+
 TEST_F(Mission05Test, FailureReasonsComeInTheirOrderWithTheirTexts) {
     const struct {
         const char* what;
