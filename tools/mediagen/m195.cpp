@@ -26,9 +26,12 @@
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/m195manifest.h"
 #include "tools/mediagen/mapwriter.h"
+#include "tools/mediagen/meshkit.h"
+#include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/prototypefiles.h"
 #include "tools/mediagen/town.h"
+#include "tools/mediagen/towndistricts.h"
 
 #include <cmath>
 #include <memory>
@@ -41,6 +44,33 @@ namespace {
 constexpr const char* kMission05Info = "Specs/missions/mission05.xml";
 constexpr const char* kM05DiverFrom = "Prototypes/Persons/Fire Department/firefighter.q4p";
 constexpr const char* kM05Diver = "Persons/Fire Department/diver_m05";
+constexpr const char* kM05Freighter = "Prototypes/Objects/Harbour/freighter_m05.q4p";
+
+// The freighter that sinks: a dark hull with its deck, a white bridge at the stern with its
+// funnel, and a row of containers on the deck.
+GlbModel M05FreighterModel() {
+    MeshKit k;
+    k.Box(0x2A3440, -450, -130, 0, 450, 130, 150);
+    k.Wedge(0x2A3440, 450, -130, 0, 560, 130, 150, 450);
+    k.Box(0x8A2A22, -450, -131, 0, 560, 131, 40);
+    k.Box(0xB8BCC2, -440, -120, 150, 440, 120, 152);
+    k.Box(0xF2F2EE, -440, -110, 152, -260, 110, 330);
+    k.Box(0x22303C, -262, -90, 280, -258, 90, 310);
+    k.Cylinder(0xE07020, 'z', -380, 0, 380, 30, 100, 12);
+    const uint32_t containers[] = {0x1F5FE0, 0xD8B020, 0x2A7A5A, 0xB8262A};
+    for (int i = 0; i < 4; ++i)
+        k.Box(containers[i], -220.0f + float(i) * 150.0f, -100, 152, -90.0f + float(i) * 150.0f, 100, 252);
+    return k.Finish();
+}
+
+constexpr const char* kM05FreighterModel = "Models/Objects/Harbour/freighter_m05.MODEL";
+
+// The freighter's model and its prototype (it burns amidships).
+bool WriteMission05Freighter(MediaOut& out) {
+    return TownWriteModels(out, {{kM05FreighterModel, M05FreighterModel()}}) &&
+           TownWritePrototype(out, EPrototype::kObject, std::string(kM05Freighter), kM05FreighterModel,
+                              {{0, 0, 200, 160, 0}});
+}
 
 BLWString M05Wide(const std::string& s) {
     return BLWString(s.c_str());
@@ -234,7 +264,7 @@ bool WriteMission05(MediaOut& out) {
     ECommandManager::CreateInstance()->CreateCommands();
     EPrototypeManager::DestroyInstance();
     GetPrototypeManager()->Rescan();
-    bool ok = WriteMission05Diver(out);
+    bool ok = WriteMission05Freighter(out) && WriteMission05Diver(out);
     if (ok) {
         // The diver's file joins what the manager knows.
         EPrototypeManager::DestroyInstance();

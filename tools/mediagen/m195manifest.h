@@ -35,9 +35,9 @@ inline const MissionManifest& Mission05Manifest() {
         const char* diver = "Prototypes/Persons/Fire Department/diver_m05.q4p";
         using A = ManifestActor;
         m.actors = {
-            // The cargo ship and the ship on its path (our media have no ships yet: a tank
-            // and a bus stand in for them).
-            {A::kObject, "sinkingShip", "Prototypes/Objects/Industry/tank01.q4p", 0, 800, 3200, 0.0f},
+            // The freighter and the ship on its path (a bus stands in for it until our media
+            // have a ship that drives).
+            {A::kObject, "sinkingShip", "Prototypes/Objects/Harbour/freighter_m05.q4p", 0, 800, 3200, 0.0f},
             {A::kObject, "schiffeffekt", smoke, 0, 800, 3200, 0.0f},
             {A::kVehicle, "collidingShip", "Prototypes/Vehicles/Civil/bus01.q4p", 26, -3600, 3100, 0.0f},
             {A::kPerson, "SCHIFFertrunkener1", man, 0, 760, 3180, 1.5708f},
