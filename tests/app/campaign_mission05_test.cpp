@@ -76,6 +76,17 @@ TEST_F(CampaignMission05, TheCampaignMenuStartsTheRiverDisasterOnItsMap) {
     ASSERT_EQ(GetRunningMission(), mission);
     EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
     EXPECT_EQ(mission->CheckResult(), 0);
+    // The freighter's crew stands on its deck: as it starts to sink, the ray under each
+    // finds it and all three are sent to jump.
+    mission->OnTimer("SinkingShipTime", 0.0f);
+    ASSERT_TRUE(RunUntil(app, 2.0f, [&] { return mission->mCrewSentToWater; }));
+    int sent = 0;
+    for (const EMission05::CrewMember& member : mission->mCrew)
+        if (auto* p = dynamic_cast<EPerson*>(GetScene()->FindActor(member.mPerson));
+            p && (p->HasAction("EActionTag") || p->HasAction("EActionWait") ||
+                  p->GetRoleType() == EPerson::kRoleDrowning))
+            ++sent;
+    EXPECT_EQ(sent, 3);
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;

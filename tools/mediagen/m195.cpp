@@ -64,6 +64,8 @@ GlbModel M05FreighterModel() {
 }
 
 constexpr const char* kM05FreighterModel = "Models/Objects/Harbour/freighter_m05.MODEL";
+// The height of the freighter's deck above its keel.
+constexpr float kM05Deck = 152.0f;
 
 // The freighter's model and its prototype (it burns amidships).
 bool WriteMission05Freighter(MediaOut& out) {
@@ -176,6 +178,12 @@ bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {
             person->SetRole(EPerson::kRoleDrowning, false);
             // Each drifts along the path of its own name towards the whirl.
             person->mStandardPathName = M05Wide(a.name);
+        }
+        // The freighter's crew stands on its deck.
+        if (std::string(a.name).rfind("SCHIFF", 0) == 0) {
+            object->SetPlacementMode(EGenericObject::kPlaceNone);
+            object->SetPosition(a.x, a.y, g + kM05Deck);
+            object->mHeightOffset = g + kM05Deck;
         }
         placed.push_back(object);
     }
