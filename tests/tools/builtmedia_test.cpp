@@ -42,8 +42,10 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -191,15 +193,20 @@ TEST_F(BuiltMedia, EveryPieceOfEquipmentHasItsModelAndWhatIsPutDownItsPrototype)
 }
 
 // The start-up reads the campaign's list from the media: the training and the missions
-// whose maps the media hold, each map there.
+// whose maps the media hold (the rows of the list's source), each map there.
 TEST_F(BuiltMedia, TheCampaignListReads) {
+    std::vector<int32_t> indexes;
+    std::ifstream rows(std::string(Q4_MEDIA_SOURCES) + "/campaign.tsv");
+    for (std::string row; std::getline(rows, row);)
+        if (!row.empty() && row[0] != '#') indexes.push_back(std::stoi(row.substr(row.find('\t') + 1)));
+    ASSERT_GE(indexes.size(), 5u) << "the training and the first four missions at least";
     ECampaignProgress progress;
     testsupport::ConsoleMark mark;
     EXPECT_TRUE(progress.LoadCampaign());
-    EXPECT_TRUE(mark.Has("Campaign: 6 entries loaded"));
-    EXPECT_EQ(progress.GetMissionCount(), 6);
+    EXPECT_TRUE(mark.Has(("Campaign: " + std::to_string(indexes.size()) + " entries loaded").c_str()));
+    EXPECT_EQ(progress.GetMissionCount(), int(indexes.size()));
     EXPECT_EQ(progress.GetTutorialMissionIndex(), 20);
-    for (int32_t index : {20, 1, 2, 3, 4, 7}) {
+    for (int32_t index : indexes) {
         const ECampaignMission* mission = progress.FindMission(index);
         ASSERT_NE(mission, nullptr) << index;
         EXPECT_TRUE(BLFileSystem::Exists(mission->map)) << index;

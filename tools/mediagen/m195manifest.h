@@ -1,0 +1,126 @@
+#pragma once
+// The river disaster's map content, on the harbour town's floor (its water runs east to
+// west between y 2750 and 3450): the cargo ship that sinks with its crew of three and
+// its smoke, the ship that drifts along its path into the boats, the whirl with the
+// paths that pull swimmers and boats under, six persons drowning in the river, four
+// cars sunk on the river bed with their bubbles, the explosion's smoke on the quay, two
+// high-rise blocks of two parts with a person waiting in each, the squad on the south
+// quay (two divers, two motor boats, a fire boat, a crane, a rescue truck), the
+// replacements waiting to be brought in, the mission's triggers, the jump points, and
+// the camera locations of the opening flight and of the ship cutscene. Rain falls at the
+// start.
+
+#include "tools/mediagen/missionmanifest.h"
+
+namespace mediagen {
+
+// The reserve vehicles the mission brings in, hidden and waiting beyond the map's edge.
+inline const std::vector<const char*>& Mission05Waiting() {
+    static const std::vector<const char*> waiting = {"reserve_rw", "reserve_flb", "reserve_tfmb"};
+    return waiting;
+}
+
+inline const MissionManifest& Mission05Manifest() {
+    static const MissionManifest manifest = [] {
+        MissionManifest m;
+        m.mapName = "2012_m05";
+        m.floor = "mod:Maps/2012_fp3.eft";
+        const char* man = "Prototypes/Persons/Civil/civilman01_white.q4p";
+        const char* woman = "Prototypes/Persons/Civil/civilwoman03_blue.q4p";
+        const char* car = "Prototypes/Vehicles/Civil/civilcar01.q4p";
+        const char* bubbles = "Prototypes/Objects/Particles/bubbles01.q4p";
+        const char* smoke = "Prototypes/Objects/Particles/meteorsmoke01.q4p";
+        const char* blast = "Prototypes/Objects/Particles/m02explosion.q4p";
+        const char* tower = "Prototypes/Houses/Mission02/m02house_tall.q4p";
+        const char* diver = "Prototypes/Persons/Fire Department/diver_m05.q4p";
+        using A = ManifestActor;
+        m.actors = {
+            // The freighter and the ship on its path (a bus stands in for it until our media
+            // have a ship that drives).
+            {A::kObject, "sinkingShip", "Prototypes/Objects/Harbour/freighter_m05.q4p", 0, 800, 3200, 0.0f},
+            {A::kObject, "schiffeffekt", smoke, 0, 800, 3200, 0.0f},
+            {A::kVehicle, "collidingShip", "Prototypes/Vehicles/Civil/bus01.q4p", 26, -3600, 3100, 0.0f},
+            {A::kPerson, "SCHIFFertrunkener1", man, 0, 760, 3180, 1.5708f},
+            {A::kPerson, "SCHIFFertrunkener2", woman, 0, 820, 3230, 1.5708f},
+            {A::kPerson, "SCHIFFertrunkener3", man, 0, 860, 3170, 1.5708f},
+            // Persons drowning in the river.
+            {A::kPerson, "ertrunkener01", man, 0, -1800, 3000, 0.0f},
+            {A::kPerson, "ertrunkener02", woman, 0, -1400, 3300, 0.0f},
+            {A::kPerson, "ertrunkener03", man, 0, -900, 2950, 0.0f},
+            {A::kPerson, "ertrunkener04", woman, 0, -300, 3350, 0.0f},
+            {A::kPerson, "ertrunkener05", man, 0, 300, 2950, 0.0f},
+            {A::kPerson, "ertrunkener06", woman, 0, 1300, 3350, 0.0f},
+            // The sunken cars on the river bed and their bubbles.
+            {A::kVehicle, "sunkencar1", car, 0, -2600, 3250, 0.0f},
+            {A::kVehicle, "sunkencar2", car, 0, -1100, 3150, 0.5f},
+            {A::kVehicle, "sunkencar3", car, 0, 100, 3300, 1.0f},
+            {A::kVehicle, "sunkencar4", car, 0, 1600, 3050, 2.0f},
+            {A::kObject, "sunkencarEffect1", bubbles, 0, -2600, 3250, 0.0f},
+            {A::kObject, "sunkencarEffect2", bubbles, 0, -1100, 3150, 0.0f},
+            {A::kObject, "sunkencarEffect3", bubbles, 0, 100, 3300, 0.0f},
+            {A::kObject, "sunkencarEffect4", bubbles, 0, 1600, 3050, 0.0f},
+            {A::kObject, "explosion01", blast, 0, -300, 2600, 0.0f},
+            {A::kObject, "explosion01", blast, 0, 300, 2600, 0.0f},
+            // The high-rise blocks north of the river, a person waiting in the upper part
+            // of each.
+            {A::kHouse, "hochhausapart3", tower, 0, -1500, 4200, 0.0f},
+            {A::kHouse, "hochhausapart2", tower, 0, -1000, 4200, 0.0f},
+            {A::kHouse, "hochhausbpart3", tower, 0, 1500, 4200, 0.0f},
+            {A::kHouse, "hochhausbpart2", tower, 0, 2000, 4200, 0.0f},
+            {A::kPerson, "highriseAp", woman, 0, -1500, 3800, 0.0f},
+            {A::kPerson, "highriseBp", man, 0, 1500, 3800, 0.0f},
+            // The squad on the south quay and in the water before it.
+            {A::kPerson, "squad_diver1", diver, 0, -2400, 2500, 1.5708f},
+            {A::kPerson, "squad_diver2", diver, 0, -2300, 2500, 1.5708f},
+            {A::kVehicle, "squad_fmb1", "Prototypes/Vehicles/Fire Department/fmb.q4p", 12, -3000, 2950, 0.0f},
+            {A::kVehicle, "squad_fmb2", "Prototypes/Vehicles/Fire Department/fmb.q4p", 12, -2600, 2950, 0.0f},
+            {A::kVehicle, "squad_flb", "Prototypes/Vehicles/Fire Department/flb.q4p", 10, -2000, 3000, 0.0f},
+            {A::kVehicle, "squad_bkf", "Prototypes/Vehicles/TEC/bkf.q4p", 1, -1500, 2450, 0.0f},
+            {A::kVehicle, "squad_rw", "Prototypes/Vehicles/Fire Department/rw.q4p", 7, -2900, 2400, 0.0f},
+            // The replacements, waiting beyond the western edge.
+            {A::kVehicle, "reserve_rw", "Prototypes/Vehicles/Fire Department/rw.q4p", 7, -4600, 2400, 0.0f},
+            {A::kVehicle, "reserve_flb", "Prototypes/Vehicles/Fire Department/flb.q4p", 10, -4600, 3000,
+             0.0f},
+            {A::kVehicle, "reserve_tfmb", "Prototypes/Vehicles/Fire Department/tfmb.q4p", 13, -4600, 2200,
+             0.0f},
+        };
+        m.paths = {
+            {"kollisionsschiff", {{-3600, 3100}, {-2000, 3050}, {0, 3100}, {1800, 3200}}, 150.0f},
+            {"strudel", {{2450, 3000}, {2550, 3100}, {2500, 3150}}, 35.0f},
+            {"strudel_FMB", {{2300, 3000}, {2500, 3100}, {2600, 3200}}, 14.0f},
+            {"ertrunkener01", {{-1800, 3000}, {-600, 3050}, {2000, 3100}}, 20.0f},
+            {"ertrunkener02", {{-1400, 3300}, {-200, 3250}, {2000, 3150}}, 20.0f},
+            {"ertrunkener03", {{-900, 2950}, {500, 3000}, {2000, 3050}}, 20.0f},
+            {"ertrunkener04", {{-300, 3350}, {800, 3300}, {2000, 3200}}, 20.0f},
+            {"ertrunkener05", {{300, 2950}, {1200, 3000}, {2000, 3050}}, 20.0f},
+            {"ertrunkener06", {{1300, 3350}, {1700, 3250}, {2000, 3150}}, 20.0f},
+            {"ertrunkener07", {{800, 2950}, {1500, 3000}, {2000, 3100}}, 20.0f},
+            {"gut01", {{-2000, 2900}, {0, 2900}, {2000, 3000}}, 20.0f},
+            {"gut02", {{-2000, 3400}, {0, 3400}, {2000, 3200}}, 20.0f},
+            {"gut03", {{0, 2900}, {1200, 2950}, {2000, 3050}}, 20.0f},
+            {"gut04", {{0, 3400}, {1200, 3350}, {2000, 3150}}, 20.0f},
+        };
+        m.areas = {
+            {"strudel", 2500, 3100, 150},
+            {"jump1", 650, 2950, 50},
+            {"jump2", 800, 2950, 50},
+            {"jump3", 950, 2950, 50},
+        };
+        m.triggers = {
+            {"hint_08a_trigger", 1500, 3100, 500},
+            {"cutscene01trigger", -1000, 3080, 200},
+            {"explosion01", 0, 3100, 200},
+        };
+        m.cameras = {
+            {"cutscene0", -3500, 1500, 2200, 60, 40},
+            {"cutscene1", -1000, 2000, 1800, 80, 40},
+            {"cutscene2", 1500, 2000, 1800, 100, 40},
+            {"CutsceneShip", -1000, 2300, 1200, 90, 35},
+        };
+        m.rain = 0.6f;
+        return m;
+    }();
+    return manifest;
+}
+
+} // namespace mediagen
