@@ -202,6 +202,7 @@ public:
     UIHardwareCursor* GetCursor() const { return mCursor.get(); }
     EToolbar* GetToolbar() const { return mToolbar; }
     ETerrainTool* GetTerrainTool() const { return mTerrainTool; }
+    EPolygonTool* GetPolygonTool() const { return mPolygonTool; }
     ELiquidTool* GetLiquidTool() const { return mLiquidTool; }
     EChildActivator* GetChildActivator() const { return mChildActivator; }
     // The parts editors the prototype object editor opens.
