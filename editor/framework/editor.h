@@ -244,6 +244,8 @@ public:
     void ShowSelectionProperties();
     float GetPlaceAngle() const { return mPlaceAngle; }
     bool IsRectSelecting() const { return mRectSelecting; }
+    // The selection rectangle from a world point (a tool's press on empty ground).
+    void StartRectangle(const VisVector_cl& point) { mRectStart = mRectEnd = point, mRectSelecting = true; }
     // "C&enter camera": over the middle of the map, 1000 above its height there.
     void CenterCamera();
     const VisVector_cl& GetScrollVelocity() const { return mScrollVelocity; }

@@ -130,7 +130,11 @@ void ETerrainTool::BeginStroke() {
 
 void ETerrainTool::EndStroke() {
     if (!mStrokeSeen) return;
-    if (mStrokeOpen) EndUndoGroup();
+    if (mStrokeOpen) {
+        EndUndoGroup();
+        EditorLog("terrain stroke over %d %d %d %d", mStrokeExtent.x, mStrokeExtent.y, mStrokeExtent.w,
+                  mStrokeExtent.h);
+    }
     mStrokeOpen = false;
     RefitDetails();
 }

@@ -375,3 +375,43 @@ TEST_F(TerrainDialogTest, TheFloorMenuAsksForItsFilesAndTheImportEndsTheTerrainM
     g_pXFileRequester->OnEvent(&ok);
     EXPECT_EQ(editor->GetEditMode(), EEditor::kModeScene);
 }
+
+TEST_F(TerrainDialogTest, TheDialogFilesHoldTheControlsOfTheirKindsAndTheWindowsStandSideBySide) {
+    const struct {
+        const char* name;
+        int type;
+    } controls[] = {
+        {"Raise", XCT_TOGGLEBUTTON},  {"Lower", XCT_TOGGLEBUTTON},   {"Set", XCT_TOGGLEBUTTON},
+        {"Soften", XCT_TOGGLEBUTTON}, {"StrengthEdit", XCT_EDITBOX}, {"Strength+", XCT_BUTTON},
+        {"Strength-", XCT_BUTTON},    {"SizeEdit", XCT_EDITBOX},     {"Size+", XCT_BUTTON},
+        {"Size-", XCT_BUTTON},        {"Masks", XCT_TOGGLEBUTTON},   {"Active", XCT_CHECKBOX},
+        {"Exclude", XCT_CHECKBOX},    {"New", XCT_BUTTON},           {"Delete", XCT_BUTTON},
+        {"GotoMask", XCT_BUTTON},     {"MaskList", XCT_LISTBOX},     {"MaskName", XCT_EDITBOX},
+    };
+    for (const auto& c : controls) EXPECT_EQ(XControlTypeOf(Control(c.name)), c.type) << c.name;
+    const uint32_t colours[] = {0xffc040c0u, 0xff40c0c0u, 0xffc0c0c0u, 0xffc0c040u};
+    const char* buttons[] = {"Raise", "Lower", "Set", "Soften"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Control(buttons[i])->GetColor(), colours[i]) << buttons[i];
+    XDialog* terrain = dialog->GetTerrainHolder()->GetDialog();
+    XDialog* masks = dialog->GetMasksHolder()->GetDialog();
+    EXPECT_EQ(terrain->GetText(), BLString("Terrain"));
+    EXPECT_EQ(masks->GetText(), BLString("Masks"));
+    EXPECT_EQ(terrain->GetFlags(), XDialog::kTitle | XDialog::kMovable);
+    EXPECT_EQ(terrain->GetRect().x, 0);
+    EXPECT_EQ(terrain->GetRect().y, 35);
+    EXPECT_EQ(masks->GetRect().x, terrain->GetRect().width + 2);
+    EXPECT_EQ(masks->GetRect().y, 35);
+    // Shown with the mode; the masks window with the "Masks" switch.
+    EXPECT_FALSE(terrain->IsVisible());
+    editor->SetEditMode(EEditor::kModeTerrain);
+    EXPECT_TRUE(terrain->IsVisible());
+    EXPECT_FALSE(masks->IsVisible());
+    dynamic_cast<XToggleButton*>(Control("Masks"))->SetState(1);
+    Click("Masks");
+    EXPECT_TRUE(masks->IsVisible());
+    editor->SetEditMode(EEditor::kModeScene);
+    EXPECT_FALSE(terrain->IsVisible());
+    EXPECT_FALSE(masks->IsVisible());
+    editor->SetEditMode(EEditor::kModeTerrain);
+    EXPECT_TRUE(masks->IsVisible()) << "the switch is still down";
+}
