@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 
 namespace {
 
@@ -437,6 +438,7 @@ void EDecalTool::SelectInRectangle(float x0, float y0, float x1, float y1) {
     const float minY = std::min(y0, y1), maxY = std::max(y0, y1);
     const bool ctrl = GetXInput().IsKeyDown(66) || GetXInput().IsKeyDown(67);
     bool first = !ctrl;
+    std::unordered_set<const EDecal*> taken(mSelected.begin(), mSelected.end());
     VisRenderContext_cl* context = Vision::Contexts.GetMainRenderContext();
     for (int i = 0; i < mList->GetCount(); ++i) {
         EDecal* decal = DecalOfRow(mList->GetIdAt(i));
@@ -451,11 +453,11 @@ void EDecalTool::SelectInRectangle(float x0, float y0, float x1, float y1) {
         if (ax > minX && ay > minY && bx < maxX && by < maxY) {
             mList->Select(mList->GetIdAt(i), first ? 0 : 1);
             first = false;
-            if (!Contains(mSelected, decal)) mSelected.push_back(decal);
+            if (taken.insert(decal).second) mSelected.push_back(decal);
         }
     }
     for (int id : mList->GetMultiSelection())
-        if (EDecal* decal = DecalOfRow(id); decal && !Contains(mSelected, decal)) mSelected.push_back(decal);
+        if (EDecal* decal = DecalOfRow(id); decal && taken.insert(decal).second) mSelected.push_back(decal);
 }
 
 void EDecalTool::DeleteSelectedRows() {
