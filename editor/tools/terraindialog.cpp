@@ -11,6 +11,7 @@
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XMenu.h"
 #include "editor/xgui/XStdDialogs.h"
+#include "platform/engine/vtexture.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"
@@ -47,6 +48,18 @@ int NumberIn(const XEditBox* box) {
 } // namespace
 
 // ---- brushes ----
+
+ETerrainBrush::~ETerrainBrush() {
+    if (texture) texture->Release();
+}
+
+VTextureObject* ETerrainBrush::GetTexture() {
+    if (!texture && HasWeights()) {
+        texture = Vision::TextureManager.Load2DTexture(path.GetText());
+        if (texture) texture->AddRef();
+    }
+    return texture;
+}
 
 bool ETerrainBrush::Load(const BLWString& fileName) {
     width = height = 0;
@@ -220,10 +233,15 @@ bool ETerrainDialog::AreMasksShown() const {
     return mMasksButton && mMasksButton->GetState() == 1;
 }
 
+// The two hand-overs to the shared polygon tool: which outline it edits, and whether it
+// works for this dialog (its owner, its window shown). The tool takes both once it edits
+// handed polygons; until then the dialog keeps them and the tool declines the view's events.
 void ETerrainDialog::EditOutline(EPolygon* outline) {
-    // The shared polygon tool takes the outline once it edits handed polygons; until then
-    // the dialog keeps which outline is the edited one.
     mEditedOutline = outline;
+}
+
+void ETerrainDialog::OwnOutlineTool(bool own) {
+    mOwnsOutlineTool = own;
 }
 
 void ETerrainDialog::Activate() {
@@ -233,12 +251,14 @@ void ETerrainDialog::Activate() {
 }
 
 void ETerrainDialog::Deactivate() {
+    OwnOutlineTool(false);
     EditOutline(nullptr);
     if (XDialog* window = mMasksHolder->GetDialog()) window->SetVisible(false);
     for (auto& [row, mask] : mMasks) mask->outline.SetColor(255, 255, 255, 255);
 }
 
 void ETerrainDialog::ShowMasks() {
+    OwnOutlineTool(true);
     if (XDialog* window = mMasksHolder->GetDialog()) window->SetVisible(true);
     for (auto& [row, mask] : mMasks) mask->outline.SetColor(128, 128, 128, 255);
 }

@@ -27,9 +27,18 @@ class XMenu;
 class XMenuBar;
 class XMenuItem;
 class XToggleButton;
+class VTextureObject;
 
 struct ETerrainBrush {
+    ETerrainBrush() = default;
+    ~ETerrainBrush();
+    ETerrainBrush(const ETerrainBrush&) = delete;
+    ETerrainBrush& operator=(const ETerrainBrush&) = delete;
+    // The picture as a texture for the brush marker, loaded at the first ask and held.
+    VTextureObject* GetTexture();
+
     BLString path;
+    VTextureObject* texture = nullptr;
     XMenuItem* item = nullptr;
     int width = 0, height = 0;
     // width x height weights in 0..1, row by row (empty when the image could not be read).
@@ -113,6 +122,8 @@ public:
     // The outline the polygon tool edits for this dialog (null: none).
     void EditOutline(EPolygon* outline);
     EPolygon* GetEditedOutline() const { return mEditedOutline; }
+    // Whether the shared polygon tool works for this dialog (while the masks are shown).
+    bool OwnsOutlineTool() const { return mOwnsOutlineTool; }
 
     int GetMode() const { return mMode; }
     int GetStrength() const { return mStrength; }
@@ -181,5 +192,8 @@ private:
     int mSize = 10;
     ModeSettings mModeSettings[4];
     std::map<int, std::unique_ptr<ETerrainMask>> mMasks;
+    void OwnOutlineTool(bool own);
+
     EPolygon* mEditedOutline = nullptr;
+    bool mOwnsOutlineTool = false;
 };

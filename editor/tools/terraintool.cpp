@@ -100,6 +100,12 @@ float ETerrainTool::GetBrushSize() const {
     return mBrushOverride ? mOverrideSize : float(mDialog->GetSize());
 }
 
+VTextureObject* ETerrainTool::GetBrushTexture() const {
+    if (mBrushOverride) return mBrushTexture;
+    ETerrainBrush* brush = mDialog->GetBrush();
+    return brush ? brush->GetTexture() : nullptr;
+}
+
 void ETerrainTool::SetBrush(int kind, float size, VTextureObject* texture) {
     mBrushOverride = true;
     mOverrideKind = kind;

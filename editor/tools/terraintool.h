@@ -88,7 +88,7 @@ public:
     // The brush marker's inputs (mode, size in cells, picture): the dialog's settings.
     int GetBrushKind() const;
     float GetBrushSize() const;
-    VTextureObject* GetBrushTexture() const { return mBrushTexture; }
+    VTextureObject* GetBrushTexture() const;
     // The marker's look without a dialog's say (tests of the marker).
     void SetBrush(int kind, float size, VTextureObject* texture);
 

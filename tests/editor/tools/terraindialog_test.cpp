@@ -12,6 +12,7 @@
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XMenu.h"
 #include "editor/xgui/XStdDialogs.h"
+#include "platform/engine/vtexture.h"
 #include "tests/Game/scene/scenetestutil.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ class TerrainDialogTest : public TerrainToolTest {
 protected:
     void ExtraBrushes() override {
         // Sorts before "full.tga" by bytes, after it without regard to case.
-        mod.WriteBytes("Textures/Brushes/Zeta.tga", Tga(2, 2, 24, [](int, int) { return Grey(10); }));
+        Brush("Zeta.tga", Tga(2, 2, 24, [](int, int) { return Grey(10); }));
     }
     XElement* Control(const char* name) {
         XElement* c = dialog->GetTerrainHolder()->FindControl(name);
@@ -101,9 +102,11 @@ TEST_F(TerrainDialogTest, LowerAndRaiseShareTheirSettingsAndTheOtherModesKeepThe
     EXPECT_STREQ(dialog->GetBrush()->path.GetText(), kRamp);
     EXPECT_STREQ(dialog->GetModeSettings(ETerrainTool::kRaise).brush->path.GetText(), kRamp);
     EXPECT_STREQ(dialog->GetModeSettings(ETerrainTool::kSet).brush->path.GetText(), kFull);
-    // The tool's marker shows the dialog's mode and size.
+    // The tool's marker shows the dialog's mode, size and brush picture.
     EXPECT_EQ(tool->GetBrushKind(), ETerrainTool::kLower);
     EXPECT_EQ(tool->GetBrushSize(), 11.0f);
+    ASSERT_NE(tool->GetBrushTexture(), nullptr);
+    EXPECT_EQ(tool->GetBrushTexture()->GetTextureWidth(), 11) << "the ramp's picture";
 }
 
 TEST_F(TerrainDialogTest, NumbersStayInTheirRanges) {
@@ -407,11 +410,14 @@ TEST_F(TerrainDialogTest, TheDialogFilesHoldTheControlsOfTheirKindsAndTheWindows
     EXPECT_TRUE(terrain->IsVisible());
     EXPECT_FALSE(masks->IsVisible());
     dynamic_cast<XToggleButton*>(Control("Masks"))->SetState(1);
+    EXPECT_FALSE(dialog->OwnsOutlineTool());
     Click("Masks");
     EXPECT_TRUE(masks->IsVisible());
+    EXPECT_TRUE(dialog->OwnsOutlineTool());
     editor->SetEditMode(EEditor::kModeScene);
     EXPECT_FALSE(terrain->IsVisible());
     EXPECT_FALSE(masks->IsVisible());
+    EXPECT_FALSE(dialog->OwnsOutlineTool());
     editor->SetEditMode(EEditor::kModeTerrain);
     EXPECT_TRUE(masks->IsVisible()) << "the switch is still down";
 }

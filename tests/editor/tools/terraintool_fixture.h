@@ -47,12 +47,11 @@ protected:
     void SetUp() override {
         EditorSceneTest::SetUp();
         // Weight 1 everywhere; 0 at column 0 growing by 0.1 a column; 1 inside a rim of 0.
-        mod.WriteBytes("Textures/Brushes/full.tga", Tga(4, 4, 24, [](int, int) { return Grey(255); }));
-        mod.WriteBytes("Textures/Brushes/ramp.tga",
-                       Tga(11, 1, 24, [](int c, int) { return Grey(c * 255 / 10); }));
-        mod.WriteBytes("Textures/Brushes/rim.tga", Tga(8, 8, 24, [](int c, int r) {
-                           return Grey(c == 0 || r == 0 || c == 7 || r == 7 ? 0 : 255);
-                       }));
+        Brush("full.tga", Tga(4, 4, 24, [](int, int) { return Grey(255); }));
+        Brush("ramp.tga", Tga(11, 1, 24, [](int c, int) { return Grey(c * 255 / 10); }));
+        Brush("rim.tga", Tga(8, 8, 24, [](int c, int r) {
+                  return Grey(c == 0 || r == 0 || c == 7 || r == 7 ? 0 : 255);
+              }));
         ExtraBrushes();
         editor.reset();
         editor = std::make_unique<EEditor>();
@@ -65,6 +64,11 @@ protected:
         Fill(kFlat);
     }
     virtual void ExtraBrushes() {}
+    // A brush picture where the dialog reads it and where the engine loads its texture.
+    void Brush(const std::string& name, const std::vector<uint8_t>& bytes) {
+        mod.WriteBytes("Textures/Brushes/" + name, bytes);
+        files.Put(("Textures/Brushes/" + name).c_str(), bytes);
+    }
     static EUndoEntry* Newest() {
         EUndoHistory& h = EUndoDialog::History();
         return h.GetUndoCount() ? h.GetUndoEntry(h.GetUndoCount() - 1) : nullptr;
