@@ -1,6 +1,7 @@
 // The terrain brushes and the decals tool in the editor over a scene of its own: one raise
-// step of the largest brush (513 x 513 cells: the whole grid) at the grid's centre, one
-// soften step of size 256, and a rubber band over 2,000 listed decals.
+// step of the largest brush (513 x 513 cells: the whole grid) at the grid's centre, one of
+// size 20 beside the whole grid's refresh it replaces, one soften step of size 256, and a
+// rubber band over 2,000 listed decals.
 
 #include "Game/scene/scene.h"
 #include "Game/scene/undo.h"
@@ -110,6 +111,19 @@ void BM_TerrainBrushStep(benchmark::State& state) {
     BrushSteps(state, ETerrainTool::kRaise, 512);
 }
 BENCHMARK(BM_TerrainBrushStep)->Unit(benchmark::kMillisecond);
+
+// A brush of size 20: the tiles it touches are rebuilt, not the whole grid's 256.
+void BM_TerrainSmallBrushStep(benchmark::State& state) {
+    BrushSteps(state, ETerrainTool::kRaise, 20);
+}
+BENCHMARK(BM_TerrainSmallBrushStep)->Unit(benchmark::kMillisecond);
+
+// What every step cost when each one handed the whole grid to the terrain.
+void BM_TerrainWholeGridRefresh(benchmark::State& state) {
+    BenchEditor bench;
+    for (auto _ : state) bench.Scene().ApplyHeightsToTerrain();
+}
+BENCHMARK(BM_TerrainWholeGridRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_SoftenStep(benchmark::State& state) {
     BrushSteps(state, ETerrainTool::kSoften, 256);

@@ -257,7 +257,7 @@ void ETerrainTool::NotifyRegionChanged(int x, int y, int w, int h) {
     CellsToWorld(x, y, w, h, scene->mHeightFieldWidth, scene->mHeightFieldHeight, cx, cy, r);
     ESceneGrid& grid = scene->GetGrid();
     grid.InvalidateHeights(cx, cy, 0.0f, r);
-    scene->ApplyHeightsToTerrain();
+    scene->RefreshTerrainHeights(x, y, w, h);
     grid.FindActorsInSquare(cx, cy, 0.0f, r, 0xFFFFFFFFu);
     for (int i = 0; i < grid.GetResultCount(); ++i) {
         Actor* actor = grid.GetResult(i);

@@ -5,9 +5,11 @@
 
 #include "terraintool_fixture.h"
 
+#include "Game/world/terrain.h"
 #include "editor/framework/undodialog.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
+#include "platform/engine/vmeshbuffer.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "tests/editor/framework/view_from_above.h"
 
@@ -321,4 +323,38 @@ TEST_F(TerrainToolTest, TheViewsEventsDriveStrokesAndTheHeightPickUp) {
     EXPECT_TRUE(dialog->AreMasksShown());
     EXPECT_FALSE(tool->OnEvent(&press)) << "the polygon tool has it";
     EXPECT_TRUE(dialog->GetMasksHolder()->GetDialog()->IsVisible());
+}
+
+// A step rebuilds only the terrain tiles that read the cells it changed, and gives the
+// meshes a rebuild of the whole grid would give.
+TEST_F(TerrainToolTest, AStepRebuildsTheTilesItTouchesAsTheWholeGridWould) {
+    ETerrain* terrain = S().GetTerrain();
+    ASSERT_NE(terrain, nullptr);
+    S().ApplyHeightsToTerrain();
+    auto meshes = [terrain] {
+        std::vector<std::vector<uint8_t>> all;
+        for (int i = 0; i < 256; ++i) {
+            const VisMeshBuffer_cl* mesh = terrain->GetTileMesh(i)->GetMeshBuffer();
+            all.emplace_back(mesh->GetVertexData(), mesh->GetVertexData() + mesh->GetVertexCount() * 44);
+        }
+        return all;
+    };
+    // In the middle, at the corners, and across tile borders (every 32 cells).
+    const struct {
+        int cx, cy, size;
+    } cases[] = {{100, 100, 10}, {0, 0, 6}, {512, 512, 6}, {32, 300, 4}, {256, 256, 2}, {480, 33, 1}};
+    for (const auto& c : cases) {
+        Fill(kFlat);
+        S().ApplyHeightsToTerrain();
+        const auto before = meshes();
+        Use(ETerrainTool::kRaise, kFull, 4000, c.size);
+        tool->ApplyBrush(c.cx, c.cy);
+        const auto stepped = meshes();
+        int changed = 0;
+        for (int i = 0; i < 256; ++i) changed += stepped[size_t(i)] != before[size_t(i)];
+        EXPECT_GE(changed, 1) << c.cx << "," << c.cy;
+        EXPECT_LE(changed, 9) << c.cx << "," << c.cy;
+        S().ApplyHeightsToTerrain();
+        EXPECT_TRUE(meshes() == stepped) << c.cx << "," << c.cy << ": a tile was left behind";
+    }
 }
