@@ -242,6 +242,14 @@ for attempt in 1 2 3; do
     waitlog "|editor: terrain stroke over" 5 && stroked=1 && break
 done
 [ -n "$stroked" ] || fail "a press and drag in the terrain mode made no brush stroke"
+# The decals mode (F8) shows its window at the top left, over the view.
+xwd -id "$wid" -silent >"$work/nodecals.xwd"
+modekey F8 65536
+sleep 1
+xwd -id "$wid" -silent >"$work/decals.xwd"
+dx=$(at 130) dy=$(at 420)
+[ "$(pixel "$work/decals.xwd" $dx $dy)" != "$(pixel "$work/nodecals.xwd" $dx $dy)" ] ||
+    fail "F8 showed no decals window at ($dx, $dy)"
 modekey F1 1
 # Ctrl+S, a name typed into the requester and Return save the map; Ctrl+L, Escape ("no") to
 # "Save first?", the same name and Return load it again.
@@ -291,4 +299,4 @@ exec 3>&-
 complaints=$(grep "^?" "$log" | grep -v "DirectSoundCreate8")
 [ -z "$complaints" ] || { echo "editor-modes: complaints in the log:"; echo "$complaints"; exit 1; }
 echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a prototype of group \"$group\" picked in the browser was placed, Ctrl+Q ended it"
-echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a terrain brush stroke was made, the map was saved and loaded again, a new map started, Ctrl+Q ended it"
+echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a terrain brush stroke was made, the decals window showed, the map was saved and loaded again, a new map started, Ctrl+Q ended it"
