@@ -118,6 +118,12 @@ void EScene::ApplyHeightsToTerrain() {
     if (mTerrain) mTerrain->BuildSurface(mHeights.get(), mHeightFieldWidth, mHeightFieldHeight);
 }
 
+void EScene::RefreshTerrainHeights(int x, int y, int w, int h) {
+    if (mTerrain)
+        mTerrain->BuildSurfaceIn(mHeights.get(), mHeightFieldWidth, mHeightFieldHeight, x, y, x + w - 1,
+                                 y + h - 1);
+}
+
 bool EScene::GetTerrainTileBounds(ETerrainBounds& out) const {
     if (!mTerrain) return false;
     int nx = 0, ny = 0;

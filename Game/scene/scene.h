@@ -623,6 +623,8 @@ public:
     // it had, under that floor's name, and answers false.
     bool LoadFloor(const BLWString& name);
     void ApplyHeightsToTerrain();
+    // The same after the editor changed the grid rectangle (x, y, w, h) alone.
+    void RefreshTerrainHeights(int x, int y, int w, int h);
     bool GetTerrainTileBounds(ETerrainBounds& out) const;
 
     EMessagePool* AddMessagePool(const char* name);

@@ -25,6 +25,7 @@ namespace {
 constexpr float kDegreesPerRadian = 180.0f / 3.141f;
 constexpr float kRayTop = 16000.0f;
 constexpr float kLift = 8.0f;
+EDecal::EditorListSink gDecalEditorList = nullptr;
 
 VisMBVertexDescriptor_t VertexLayout() {
     VisMBVertexDescriptor_t d;
@@ -463,7 +464,12 @@ bool EDecal::ReadMapChunk(BLFile* file) {
     ApplySortKey();
     PlaceBox();
     if (EScene* scene = GetScene()) scene->GetGrid().AddActor(this);
+    if (EScene::IsEditorRunning() && gDecalEditorList) gDecalEditorList(this);
     return true;
+}
+
+void EDecal::SetEditorListSink(EditorListSink sink) {
+    gDecalEditorList = sink;
 }
 
 bool EDecal::SerializeTo(EArchive& archive) {

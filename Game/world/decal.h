@@ -69,6 +69,10 @@ public:
     void SetPaintOrder(int32_t order);
     void SetVisible(bool visible);
 
+    // The editor's decal list hears of every decal a map read brings while the editor runs.
+    using EditorListSink = void (*)(EDecal* decal);
+    static void SetEditorListSink(EditorListSink sink);
+
     // The width of each column (or height of each row) of a side of this length.
     static std::vector<float> CellSizes(float length);
     // The diffuse and normal picture paths of a texture path.

@@ -886,6 +886,22 @@ void ETerrain::BuildSurface(const uint16_t* heights, int width, int height) {
     for (auto& m : mMeshes) m->Build(heights, width, height);
 }
 
+void ETerrain::BuildSurfaceIn(const uint16_t* heights, int width, int height, int x0, int y0, int x1,
+                              int y1) {
+    if (!heights || width <= 0 || height <= 0) return BuildSurface(heights, width, height);
+    BuildCollision(heights, width, height);
+    for (auto& m : mMeshes) {
+        // The tile's vertices sample columns W * (16 c + i) / 256 and rows (1 - (16 r + j) / 256) H
+        // for i, j in 0..16; the normals read one cell further on each side.
+        const int c = m->GetColumn(), r = m->GetRow();
+        const int gx0 = int(std::floor(float(width) * float(16 * c) / 256.0f)) - 1;
+        const int gx1 = int(std::ceil(float(width) * float(16 * c + 16) / 256.0f)) + 1;
+        const int gy0 = int(std::floor((1.0f - float(16 * r + 16) / 256.0f) * float(height))) - 1;
+        const int gy1 = int(std::ceil((1.0f - float(16 * r) / 256.0f) * float(height))) + 1;
+        if (gx1 >= x0 && gx0 <= x1 && gy1 >= y0 && gy0 <= y1) m->Build(heights, width, height);
+    }
+}
+
 void ETerrain::ReleaseCollision() {
     if (!mCollision) return;
     if (NxScene* scene = EPhysicsWorld::GetScene()) {

@@ -321,6 +321,9 @@ public:
 
     // Rebuilds the collision ground and all tile meshes from the grid (null: flat).
     void BuildSurface(const uint16_t* heights, int width, int height);
+    // The same after a change of the grid cells x0..x1, y0..y1 alone: the collision ground
+    // and the tile meshes whose vertices or normals read those cells.
+    void BuildSurfaceIn(const uint16_t* heights, int width, int height, int x0, int y0, int x1, int y1);
     void BuildCollision(const uint16_t* heights, int width, int height);
     void InvalidateTileMeshes();
 

@@ -202,6 +202,7 @@ public:
     UIHardwareCursor* GetCursor() const { return mCursor.get(); }
     EToolbar* GetToolbar() const { return mToolbar; }
     ETerrainTool* GetTerrainTool() const { return mTerrainTool; }
+    EPolygonTool* GetPolygonTool() const { return mPolygonTool; }
     ELiquidTool* GetLiquidTool() const { return mLiquidTool; }
     EChildActivator* GetChildActivator() const { return mChildActivator; }
     // The parts editors the prototype object editor opens.
@@ -247,6 +248,8 @@ public:
     void ShowSelectionProperties();
     float GetPlaceAngle() const { return mPlaceAngle; }
     bool IsRectSelecting() const { return mRectSelecting; }
+    // The selection rectangle from a world point (a tool's press on empty ground).
+    void StartRectangle(const VisVector_cl& point) { mRectStart = mRectEnd = point, mRectSelecting = true; }
     // "C&enter camera": over the middle of the map, 1000 above its height there.
     void CenterCamera();
     const VisVector_cl& GetScrollVelocity() const { return mScrollVelocity; }

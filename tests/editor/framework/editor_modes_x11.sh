@@ -255,6 +255,43 @@ for attempt in 1 2 3; do
     waitlog "|editor: properties closed" 5 && closed=1 && break
 done
 [ -n "$closed" ] || fail "Cancel did not close the properties"
+# The terrain mode (F2) shows its dialog at the top left; a press and a short drag on the
+# ground are one brush stroke. Each mode's line counted, as both were logged before.
+modekey() {
+    before=$(grep -cF "|editor: mode $2" "$log")
+    for attempt in 1 2 3 4 5; do
+        xdotool key --delay 80 "$1"
+        i=0
+        while [ $i -lt 20 ]; do
+            [ "$(grep -cF "|editor: mode $2" "$log")" -gt "$before" ] && return 0
+            sleep 0.25
+            i=$((i + 1))
+        done
+    done
+    fail "$1 did not enter mode $2"
+}
+modekey F2 2
+stroked=
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$wid" $(at 520) $(at 420)
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.3
+    xdotool mousemove --window "$wid" $(at 540) $(at 430)
+    sleep 0.3
+    xdotool mouseup 1
+    waitlog "|editor: terrain stroke over" 5 && stroked=1 && break
+done
+[ -n "$stroked" ] || fail "a press and drag in the terrain mode made no brush stroke"
+# The decals mode (F8) shows its window at the top left, over the view.
+xwd -id "$wid" -silent >"$work/nodecals.xwd"
+modekey F8 65536
+sleep 1
+xwd -id "$wid" -silent >"$work/decals.xwd"
+dx=$(at 130) dy=$(at 420)
+[ "$(pixel "$work/decals.xwd" $dx $dy)" != "$(pixel "$work/nodecals.xwd" $dx $dy)" ] ||
+    fail "F8 showed no decals window at ($dx, $dy)"
+modekey F1 1
 # Ctrl+S, a name typed into the requester and Return save the map; Ctrl+L, Escape ("no") to
 # "Save first?", the same name and Return load it again.
 mapname=Maps/x11_$$.q4m
@@ -303,4 +340,4 @@ exec 3>&-
 complaints=$(grep "^?" "$log" | grep -v "DirectSoundCreate8")
 [ -z "$complaints" ] || { echo "editor-modes: complaints in the log:"; echo "$complaints"; exit 1; }
 echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a prototype of group \"$group\" picked in the browser was placed, Ctrl+Q ended it"
-echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, the map was saved and loaded again, a new map started, Ctrl+Q ended it"
+echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a terrain brush stroke was made, the decals window showed, the map was saved and loaded again, a new map started, Ctrl+Q ended it"
