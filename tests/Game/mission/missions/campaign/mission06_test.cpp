@@ -7,6 +7,7 @@
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
+#include "Game/actions/person/Throw.h"
 #include "Game/actions/units/ShowHide.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
@@ -465,7 +466,9 @@ TEST_F(Mission06Test, ThePlunderersLootTripByTripAndFleeAfterTheLast) {
     auto* hide = dynamic_cast<EActionShowHide*>(plunderers[0]->GetActionList()->GetFirst());
     ASSERT_NE(hide, nullptr);
     EXPECT_TRUE(hide->mHide);
-    for (int trip = 2; trip <= 6; ++trip) m.OnActionTag(plunderers[trip % 3], "enterHouse");
+    for (int trip = 2; trip <= 5; ++trip) m.OnActionTag(plunderers[trip % 3], "enterHouse");
+    EXPECT_TRUE(Said().empty());
+    m.OnActionTag(plunderers[0], "enterHouse");
     EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M06_17"}) << "at the sixth trip";
     plunderers[1]->ClearActions();
     m.OnActionTag(plunderers[1], "putObjectIntoCar");
@@ -694,6 +697,31 @@ TEST_F(Mission06Test, ASaveMidCourseLoadsRestartsTheResistanceAndPlaysOnToSucces
     ASSERT_TRUE(Load(later, Save(*loaded)));
     later.OnSaveLoaded();
     EXPECT_EQ(later.mResistanceSound, -1);
+}
+
+TEST_F(Mission06Test, TheMissionsOwnPushesCarryEveryValueAndKeepThePushRules) {
+    EPerson* p = Named("plunderer").front();
+    auto* show = dynamic_cast<EActionShowHide*>(EMission::PushShowHide(*p, kPushAppend, false, true, 0x2000));
+    ASSERT_NE(show, nullptr);
+    EXPECT_FALSE(show->mHide);
+    EXPECT_TRUE(show->mPlaceFree);
+    EXPECT_EQ(show->mSearchFlags, 0x2000);
+    auto* bottle = dynamic_cast<EActionThrowMolotov*>(
+        EMission::PushThrowMolotov(*p, kPushAppend, VisVector_cl(10, 20, 30), 10000.0f));
+    ASSERT_NE(bottle, nullptr);
+    EXPECT_FLOAT_EQ(bottle->mHeat, 10000.0f);
+    EXPECT_FLOAT_EQ(bottle->mRadius, 250.0f) << "the fixed spread";
+    // An interrupting push waits for an action that may not be interrupted; a thrower in
+    // the physics takes no bottle at all.
+    p->GetActionList()->GetFirst()->mInterruptible = false;
+    EXPECT_EQ(EMission::PushShowHide(*p, kPushInterrupt, true, false, 0), nullptr);
+    EXPECT_EQ(EMission::PushThrowMolotov(*p, kPushInterrupt, VisVector_cl(0, 0, 0), 1.0f), nullptr);
+    EXPECT_EQ(p->GetActionList()->GetCount(), 2);
+    p->mPhysicsActive = true;
+    EXPECT_EQ(EMission::PushThrowMolotov(*p, kPushAppend, VisVector_cl(0, 0, 0), 1.0f), nullptr);
+    EXPECT_NE(EMission::PushShowHide(*p, kPushAppend, true, false, 0), nullptr)
+        << "showing works on a ragdoll";
+    p->mPhysicsActive = false;
 }
 
 } // namespace
