@@ -237,7 +237,9 @@ void EMission06::StepFireRaisers() {
     for (Target& t : mTargets) {
         if (mMolotovCars.empty()) return;
         auto* raiser = Resolve<EPerson>(t.mRaiser);
-        if (!raiser || !Unhurt(raiser) || Carried(raiser) || !raiser->HasNoActions()) continue;
+        // A raiser sitting arrested in a car has no actions either: he stays there.
+        if (!raiser || !Unhurt(raiser) || Carried(raiser) || Loaded(raiser) || !raiser->HasNoActions())
+            continue;
         t.mCar = -1;
         const int32_t carId = mMolotovCars[size_t(os::rand()) % mMolotovCars.size()];
         if (std::any_of(mTargets.begin(), mTargets.end(), [&](const Target& o) { return o.mCar == carId; }))

@@ -724,4 +724,37 @@ TEST_F(Mission06Test, TheMissionsOwnPushesCarryEveryValueAndKeepThePushRules) {
     p->mPhysicsActive = false;
 }
 
+TEST_F(Mission06Test, AnIdleFireRaiserGoesForAnotherCarUnlessHeSitsInACar) {
+    EMission06& m = Loaded();
+    m.RecruitFireRaisers();
+    ASSERT_EQ(m.mFireRaisers.size(), 2u);
+    auto* first = dynamic_cast<EPerson*>(scene->FindActor(m.mFireRaisers[0]));
+    auto* second = dynamic_cast<EPerson*>(scene->FindActor(m.mFireRaisers[1]));
+    // The second sits arrested in a car with nothing to do: he is left there.
+    second->ClearActions();
+    second->mInVehicle = 1;
+    m.mTargets[1].mCar = -1;
+    m.Update();
+    EXPECT_TRUE(second->HasNoActions()) << "an arrested raiser in a car is left there";
+    EXPECT_EQ(m.mTargets[1].mCar, -1);
+    // The first, idle, goes for a car of the list (both went for the named car first).
+    first->ClearActions();
+    m.Update();
+    EXPECT_TRUE(first->HasAction("EActionThrowMolotov")) << "on to the next car";
+    auto* wait = dynamic_cast<EActionWait*>(first->GetActionList()->GetFirst());
+    ASSERT_NE(wait, nullptr);
+    EXPECT_FLOAT_EQ(wait->mDuration, m.mFireRaiserWait);
+    EXPECT_NE(m.mTargets[0].mCar, -1);
+    // A burning car drawn leaves the list.
+    for (int32_t id : m.mMolotovCars) dynamic_cast<EVehicle*>(scene->FindActor(id))->mWreck = true;
+    first->ClearActions();
+    const size_t cars = m.mMolotovCars.size();
+    for (int i = 0; i < 40 && !m.mMolotovCars.empty(); ++i) {
+        m.mTargets[0].mCar = -1;
+        m.Update();
+    }
+    EXPECT_LT(m.mMolotovCars.size(), cars);
+    EXPECT_FALSE(first->HasAction("EActionThrowMolotov")) << "no wrecked car is a target";
+}
+
 } // namespace
