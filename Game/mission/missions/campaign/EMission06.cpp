@@ -174,7 +174,9 @@ int EMission06::CheckResult() {
     counted(mObjective03Added, "M06_OBJECTIVE_03", mPlunderersCaught, mPlunderersTotal, u"HINT_M06_OBJ_03b");
     if (mObjective04Added) {
         int fires = GetStatistic("Burning Houses") + GetStatistic("Burning Objects");
-        if (Actor* ff = Resolve<Actor>(mPermanentFire); ff && ff->mBurning) --fires;
+        if (auto* ff = Resolve<EGenericObject>(mPermanentFire);
+            ff && (ff->mBurning || ff->IsAnyFireChildBurning()))
+            --fires;
         const BLString four("M06_OBJECTIVE_04");
         if (fires < 1 && !mObjective04Done) {
             mObjective04Done = true;
@@ -307,7 +309,13 @@ void EMission06::EndPlundererCutscene() {
         plunderer->ShowEscapeIcon(true);
     }
     mPlundererCutsceneJustEnded = true;
-    if (ECutscene* cutscene = GetCutscene()) cutscene->End(true, mCutscene01Transition);
+    // The van may have stopped at the shop without passing the trigger that shows it: the
+    // cutscene's end still brings the third objective.
+    ECutscene* cutscene = GetCutscene();
+    if (cutscene && cutscene->IsRunning())
+        cutscene->End(true, mCutscene01Transition);
+    else
+        OnCutsceneEnded();
 }
 
 void EMission06::EndMolotovCutscene() {

@@ -119,7 +119,7 @@ void EMission06::Escalate(EPerson* ringleader) {
         leader->mEscapePathName = BLWString(flight++ % 2 == 0 ? u"rf_fluchtweg01" : u"rf_fluchtweg02");
         leader->SetRole(EPerson::kRoleGangster, false);
         leader->SetBehaviour(kGangsterAttack);
-        leader->SetFleeing(true, true, false);
+        leader->SetFleeing(true, false, false);
     }
     for (const std::vector<int32_t>* list : {&mDemonstrators, &mSignDemonstrators})
         for (EPerson* p : ResolveAll<EPerson>(*list)) p->PlayIdleAnimation();

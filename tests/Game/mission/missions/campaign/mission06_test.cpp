@@ -757,4 +757,19 @@ TEST_F(Mission06Test, AnIdleFireRaiserGoesForAnotherCarUnlessHeSitsInACar) {
     EXPECT_FALSE(first->HasAction("EActionThrowMolotov")) << "no wrecked car is a target";
 }
 
+TEST_F(Mission06Test, TheLootersObjectiveComesEvenWhenTheVanNeverShowedItsCutscene) {
+    EMission06& m = Loaded();
+    missiontest::MissionJournal journal(m, script, display);
+    // The opening flight's bars go away frame by frame.
+    m.OnCameraPathEnded();
+    for (int i = 0; i < 2400 && m.GetCutscene()->IsRunning(); ++i) journal.Step();
+    ASSERT_FALSE(m.GetCutscene()->IsRunning());
+    Said();
+    m.OnTimer("Timer_Cutscene01Waiting", 3.0f);
+    EXPECT_TRUE(m.mObjective03Added);
+    EXPECT_FALSE(m.mPlundererCutsceneJustEnded);
+    EXPECT_TRUE(Has(Said(), "HINT_M06_OBJ_03a"));
+    for (EPerson* p : Named("plunderer")) EXPECT_EQ(p->GetRoleType(), EPerson::kRoleGangster);
+}
+
 } // namespace
