@@ -22,6 +22,8 @@
 #include "tools/mediagen/m196manifest.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,93 @@ protected:
         info.Data0.SetInt(data0);
         info.Data1.SetUInt(data1);
         return m.OnActionFinished(action, &info);
+    }
+    // The course to success: the flight, the squad's arrival, the first arrest and the
+    // escalation, the molotov cutscene and the first throw, a fire raiser arrested, the van
+    // at the shop with its cutscene, and everybody caught with the fire out. Saved and
+    // loaded after the escalation when asked.
+    std::string WinningCourse(bool reloadMidway) {
+        EMission06* m = &Loaded();
+        missiontest::MissionJournal journal(*m, script, display);
+        journal.Probe([&m] {
+            return std::vector<std::string>{
+                "cutscene state " + std::to_string(m->mCutsceneState) + ", molotov step " +
+                    std::to_string(m->mMolotovStep),
+                "caught " + std::to_string(m->mRingleadersCaught) + " ringleaders, " +
+                    std::to_string(m->mFireRaisersCaught) + " fire raisers, " +
+                    std::to_string(m->mPlunderersCaught) + " plunderers",
+                std::string(m->mEscalated ? "escalated" : "calm") + ", raisers " +
+                    std::to_string(m->mFireRaisers.size()) + ", cars " +
+                    std::to_string(m->mMolotovCars.size()),
+            };
+        });
+        journal.Event("map loaded");
+        for (int i = 0;
+             i < 2400 && (m->mCutsceneState != EMission06::kNoCutscene || m->GetCutscene()->IsRunning()); ++i)
+            journal.Step();
+        EXPECT_EQ(m->mCutsceneState, EMission06::kNoCutscene) << "the opening flight did not end";
+        journal.Advance(1.0f);
+        for (const char* name : {"squad_stw1", "squad_stw2", "squad_rtw", "squad_rw"})
+            m->OnVehicleArrived(map.Get<EVehicle>(name));
+        journal.Event("the squad arrived");
+        Finished(*m, "EActionLeaveCar", officer, map.Get("squad_stw1")->GetID());
+        journal.Event("an officer left his car");
+        std::vector<EPerson*> leaders = Named("rf");
+        Started(*m, "EActionArrestPerson", officer, leaders[0]->GetID());
+        journal.Event("an officer starts arresting a ringleader");
+        Finished(*m, "EActionArrestPerson", officer, leaders[0]->GetID());
+        journal.Event("the ringleader is arrested");
+        if (reloadMidway) {
+            const std::vector<uint8_t> saved = Save(*m);
+            auto* loaded = new EMission06();
+            EXPECT_TRUE(Load(*loaded, saved));
+            SetRunningMission(loaded);
+            loaded->OnSaveLoaded();
+            delete mission;
+            mission = m = loaded;
+            journal.SetMission(*m);
+            display.log.clear();
+        }
+        journal.Advance(1.0f);
+        std::vector<EPerson*> raisers = Named("FireRiser");
+        EXPECT_EQ(raisers.size(), 2u);
+        raisers[0]->ClearActions();
+        raisers[0]->PushActionTag(kPushAppend, "beforeMolotov");
+        EMission::PushThrowMolotov(*raisers[0], kPushAppend, map.Get("molotovcar01")->mPosition, 10000.0f);
+        EXPECT_EQ(m->OnActionTag(raisers[0], "beforeMolotov"), 0);
+        journal.Event("a fire raiser is about to throw");
+        journal.Advance(8.0f);
+        Finished(*m, "EActionThrowMolotov", raisers[0], 0);
+        m->MayIgnite(map.Get("molotovcar01"), nullptr);
+        m->SetStatistic("Burning Objects", 1);
+        journal.Event("the first car burns");
+        journal.Advance(1.0f);
+        Finished(*m, "EActionArrestPerson", officer, raisers[0]->GetID());
+        journal.Event("a fire raiser is arrested");
+        journal.Advance(3.0f);
+        m->OnActionTag(van, "driveToShop");
+        journal.Event("the van sets off for the shop");
+        m->OnObjectInTrigger("plunderer_waitforcutscene", van);
+        journal.Event("the van passes the trigger");
+        // Held while the camera goes to it, on when it is there.
+        journal.Advance(9.0f);
+        EXPECT_FALSE(van->HasAction("EActionNOP"));
+        van->SetPositionVector(VisVector_cl(-1300, 1100, 0, 1));
+        m->OnActionTag(van, "driveToShop");
+        journal.Event("the van stops at the shop");
+        journal.Advance(6.0f);
+        for (EPerson* p : Named("plunderer")) m->OnObjectLoaded(p);
+        journal.Event("the plunderers are caught");
+        for (EPerson* p : raisers) m->OnObjectLoaded(p);
+        journal.Event("the fire raisers are caught");
+        m->OnObjectLoaded(leaders[1]);
+        m->OnObjectLoaded(leaders[0]);
+        journal.Event("the ringleaders are taken away");
+        journal.Advance(1.0f);
+        m->SetStatistic("Burning Objects", 0);
+        journal.Event("the fire is out");
+        EXPECT_EQ(journal.Advance(1.0f), 1);
+        return journal.Text();
     }
     // Both ringleaders arrested and put in a car.
     void ArrestRingleaders(EMission06& m) {
@@ -770,6 +859,49 @@ TEST_F(Mission06Test, TheLootersObjectiveComesEvenWhenTheVanNeverShowedItsCutsce
     EXPECT_FALSE(m.mPlundererCutsceneJustEnded);
     EXPECT_TRUE(Has(Said(), "HINT_M06_OBJ_03a"));
     for (EPerson* p : Named("plunderer")) EXPECT_EQ(p->GetRoleType(), EPerson::kRoleGangster);
+}
+
+TEST_F(Mission06Test, TheWinningCourseFollowsItsScript) {
+    missiontest::ExpectGolden(WinningCourse(false), "EMission06/win.log");
+}
+
+// Saved after the escalation and loaded, the game goes on exactly as the one that was not.
+TEST_F(Mission06Test, AGameSavedMidCourseGoesOnTheSameWay) {
+    missiontest::ExpectGolden(WinningCourse(true), "EMission06/win.log");
+}
+
+TEST_F(Mission06Test, TheShippedParameterFileGivesTheDefaults) {
+    std::ifstream in(std::string(Q4_BUILD_MEDIA) + "/Specs/missions/mission06.xml", std::ios::binary);
+    ASSERT_TRUE(in.good()) << "the media have no mission06.xml";
+    std::stringstream text;
+    text << in.rdbuf();
+    base.Write("mission06.xml", text.str());
+    const EMission06 defaults;
+    EMission06& m = Loaded();
+    EXPECT_TRUE(m.GetInfo().IsLoaded());
+    const std::vector<std::pair<float, float>> floats = {
+        {m.mFireRaiserWait, defaults.mFireRaiserWait},
+        {m.mTimeInShop, defaults.mTimeInShop},
+        {m.mMolotovStrength, defaults.mMolotovStrength},
+        {m.mThrowDistance, defaults.mThrowDistance},
+        {m.mVanFleeingTime, defaults.mVanFleeingTime},
+        {m.mVanSpeed, defaults.mVanSpeed},
+        {m.mFlashRadius, defaults.mFlashRadius},
+        {m.mAttackDistance, defaults.mAttackDistance},
+        {m.mCutscene01Transition, defaults.mCutscene01Transition},
+        {m.mCutscene01Waiting, defaults.mCutscene01Waiting},
+        {m.mMolotovTransition, defaults.mMolotovTransition},
+        {m.mMolotovWaiting, defaults.mMolotovWaiting},
+        {m.mIntroCameraSpeed, defaults.mIntroCameraSpeed},
+        {m.mHint13Percent, defaults.mHint13Percent}};
+    for (size_t i = 0; i < floats.size(); ++i) EXPECT_FLOAT_EQ(floats[i].first, floats[i].second) << i;
+    const std::vector<std::pair<int32_t, int32_t>> ints = {
+        {m.mMaxFireRaisers, defaults.mMaxFireRaisers}, {m.mMaxShopTrips, defaults.mMaxShopTrips},
+        {m.mHint17Trip, defaults.mHint17Trip},         {m.mMaxBurningHouses, defaults.mMaxBurningHouses},
+        {m.mMaxCivilDeaths, defaults.mMaxCivilDeaths}, {m.mMaxSquadDeaths, defaults.mMaxSquadDeaths},
+        {m.mMaxHooligans, defaults.mMaxHooligans},     {m.mHint14Cars, defaults.mHint14Cars}};
+    for (size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(ints[i].first, ints[i].second) << i;
+    for (int i = 0; i < EMission06::kSupplyCounters; ++i) EXPECT_EQ(m.mSupply[i], defaults.mSupply[i]) << i;
 }
 
 } // namespace
