@@ -115,7 +115,8 @@ protected:
     // escalation, the molotov cutscene and the first throw, a fire raiser arrested, the van
     // at the shop with its cutscene, and everybody caught with the fire out. Saved and
     // loaded after the escalation when asked.
-    std::string WinningCourse(bool reloadMidway) {
+    enum Reload { kNoReload, kMissionReload, kGameReload };
+    std::string WinningCourse(Reload reload) {
         EMission06* m = &Loaded();
         missiontest::MissionJournal journal(*m, script, display);
         journal.Probe([&m] {
@@ -146,12 +147,26 @@ protected:
         journal.Event("an officer starts arresting a ringleader");
         Finished(*m, "EActionArrestPerson", officer, leaders[0]->GetID());
         journal.Event("the ringleader is arrested");
-        if (reloadMidway) {
+        if (reload == kMissionReload) {
             const std::vector<uint8_t> saved = Save(*m);
             auto* loaded = new EMission06();
             EXPECT_TRUE(Load(*loaded, saved));
             SetRunningMission(loaded);
             loaded->OnSaveLoaded();
+            delete mission;
+            mission = m = loaded;
+            journal.SetMission(*m);
+            display.log.clear();
+        } else if (reload == kGameReload) {
+            // Through the game's block: the game makes the mission by its index.
+            const std::vector<uint8_t> saved =
+                SaveBy([this](EArchive& a) { return game->SerializeTo(a); }, EScene::kSaveVersion);
+            SetRunningMission(nullptr);
+            EXPECT_TRUE(Load(
+                saved, [this](EArchive& a) { return game->SerializeFrom(a); }, EScene::kSaveVersion));
+            auto* loaded = dynamic_cast<EMission06*>(GetRunningMission());
+            EXPECT_NE(loaded, nullptr) << "the load made no sixth mission";
+            if (!loaded) return journal.Text();
             delete mission;
             mission = m = loaded;
             journal.SetMission(*m);
@@ -862,12 +877,17 @@ TEST_F(Mission06Test, TheLootersObjectiveComesEvenWhenTheVanNeverShowedItsCutsce
 }
 
 TEST_F(Mission06Test, TheWinningCourseFollowsItsScript) {
-    missiontest::ExpectGolden(WinningCourse(false), "EMission06/win.log");
+    missiontest::ExpectGolden(WinningCourse(kNoReload), "EMission06/win.log");
 }
 
 // Saved after the escalation and loaded, the game goes on exactly as the one that was not.
 TEST_F(Mission06Test, AGameSavedMidCourseGoesOnTheSameWay) {
-    missiontest::ExpectGolden(WinningCourse(true), "EMission06/win.log");
+    missiontest::ExpectGolden(WinningCourse(kMissionReload), "EMission06/win.log");
+}
+
+// The same through the game's own saved block, which makes the mission by its index.
+TEST_F(Mission06Test, AGameSavedMidCourseWithItsMissionGoesOnTheSameWay) {
+    missiontest::ExpectGolden(WinningCourse(kGameReload), "EMission06/win.log");
 }
 
 TEST_F(Mission06Test, TheShippedParameterFileGivesTheDefaults) {
