@@ -16,6 +16,7 @@
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/camera.h"
 #include "Game/vehicles/EVehicle.h"
+#include "platform/engine/vfilestream.h"
 #include "platform/engine/vmath.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/enginehelpers.h"

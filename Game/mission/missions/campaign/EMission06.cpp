@@ -12,6 +12,7 @@
 #include "Game/shapes/path.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/random.h"
+#include "render/ViewHelper.h"
 
 #include <algorithm>
 

@@ -389,7 +389,9 @@ TEST_F(Mission06Test, FailureReasonsComeInTheirOrderWithTheirTexts) {
         EXPECT_EQ(m.mFailReason, c.reason);
         EXPECT_EQ(m.GetFailureTextId(), BLWString(c.text));
         EXPECT_EQ(m.GetFailureSupervisorId(), BLWString(c.supervisor));
-        if (c.result == 2) EXPECT_EQ(script.log.back(), "music 0.50");
+        if (c.result == 2) {
+            EXPECT_EQ(script.log.back(), "music 0.50");
+        }
     }
     // The plunderers' own way out fails the mission as their van's does.
     EMission06& m = Loaded();
@@ -704,7 +706,9 @@ TEST_F(Mission06Test, TheSupplyTableSendsAtZeroAndResetsItsPartner) {
         hit();
         EXPECT_EQ(m.mSupply[c.counter], 0);
         EXPECT_TRUE(Has(Said(), c.hint));
-        if (c.reset >= 0) EXPECT_EQ(m.mSupply[c.reset], -1);
+        if (c.reset >= 0) {
+            EXPECT_EQ(m.mSupply[c.reset], -1);
+        }
         hit();
         EXPECT_FALSE(Has(Said(), c.hint)) << "at 0 it stays";
     }
