@@ -106,10 +106,11 @@ bool EMission06::SerializeFrom(EArchive& a) {
 
 void EMission06::OnSaveLoaded() {
     EMission::OnSaveLoaded();
-    // The loop the saved game played is not this game's: it starts again while the riot
-    // has not escalated, at the first sign demonstrator.
+    // The loop the saved game played is not this game's: it starts again when it was
+    // playing there (a handle was kept), at the first sign demonstrator.
+    const bool playing = mResistanceStarted && mResistanceSound >= 0;
     mResistanceSound = -1;
-    if (!mResistanceStarted || mEscalated || mSignDemonstrators.empty()) return;
+    if (!playing || mSignDemonstrators.empty()) return;
     if (auto* first = Resolve<EPerson>(mSignDemonstrators.front()))
         mResistanceSound = GetMissionScriptDisplay()->PlayLoopingSample3d(kResistanceSound, first->mPosition);
 }

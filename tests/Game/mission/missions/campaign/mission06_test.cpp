@@ -809,11 +809,20 @@ TEST_F(Mission06Test, ASaveMidCourseLoadsRestartsTheResistanceAndPlaysOnToSucces
     loaded->OnObjectLoaded(leaders[0]);
     loaded->Update();
     EXPECT_EQ(loaded->CheckResult(), 1);
-    // Loaded after the escalation the loop stays silent.
+    // Loaded after the escalation the loop stays silent; after a flash grenade kept the
+    // riot calm it plays on.
     EMission06 later;
     ASSERT_TRUE(Load(later, Save(*loaded)));
     later.OnSaveLoaded();
     EXPECT_EQ(later.mResistanceSound, -1);
+    EMission06& calm = Loaded();
+    calm.Update();
+    calm.OnFlashGrenade(Named("rf").front()->mPosition);
+    ASSERT_TRUE(calm.mEscalated);
+    EMission06 flashed;
+    ASSERT_TRUE(Load(flashed, Save(calm)));
+    flashed.OnSaveLoaded();
+    EXPECT_GE(flashed.mResistanceSound, 0);
 }
 
 TEST_F(Mission06Test, TheMissionsOwnPushesCarryEveryValueAndKeepThePushRules) {
