@@ -9,6 +9,8 @@
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/person/Throw.h"
 #include "Game/actions/units/ShowHide.h"
+#include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandManager.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission06.h"
@@ -681,8 +683,11 @@ TEST_F(Mission06Test, TheSupplyTableSendsAtZeroAndResetsItsPartner) {
         int reset; // counter set to -1, or -1
     } cases[] = {
         {"doctor", EMission06::kSupplyDoctor, false, 0, "HINT_M06_SUPPLY_01", -1},
+        {"stretcher bearer", EMission06::kSupplyParamedic, false, 1, "HINT_M06_SUPPLY_02",
+         EMission06::kSupplyDestroyedRTW},
         {"police", EMission06::kSupplyPolice, false, 2, "HINT_M06_SUPPLY_04",
          EMission06::kSupplyDestroyedSTW},
+        {"firefighter", EMission06::kSupplyFirefighter, false, 3, "HINT_M06_SUPPLY_03", -1},
         {"ambulance wreck", EMission06::kSupplyDestroyedRTW, true, 24, "HINT_M06_SUPPLY_05",
          EMission06::kSupplyParamedic},
         {"rescue truck wreck", EMission06::kSupplyDestroyedRW, true, 7, "HINT_M06_SUPPLY_08",
@@ -691,8 +696,16 @@ TEST_F(Mission06Test, TheSupplyTableSendsAtZeroAndResetsItsPartner) {
          EMission06::kSupplyPolice},
     };
     EPerson* doctor = map.Get<EPerson>("squad_doctor");
+    EPerson* bearer = map.Get<EPerson>("squad_police3");
+    bearer->GetRole()->mIsStretcherBearer = true;
     EPerson* police = map.Get<EPerson>("squad_police2");
     police->mRole = std::make_unique<PersonRoleSquad>(police, PersonRoleSquad::kPolice);
+    ECommandManager::CreateInstance();
+    if (!ECommandManager::GetInstance()->FindCommand("Extinguish")) (new ECommand("Extinguish"))->Init();
+    EPerson* firefighter = map.Get<EPerson>("squad_ff");
+    firefighter->AssignCommand("Extinguish", true);
+    ASSERT_TRUE(firefighter->IsFirefighter());
+    EPerson* const kinds[] = {doctor, bearer, police, firefighter};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EMission06& m = Loaded();
@@ -703,7 +716,7 @@ TEST_F(Mission06Test, TheSupplyTableSendsAtZeroAndResetsItsPartner) {
             if (wreck)
                 m.OnVehicleWrecked(wreck);
             else
-                m.OnPersonInjured(c.type == 0 ? doctor : police);
+                m.OnPersonInjured(kinds[c.type]);
         };
         Said();
         hit();
