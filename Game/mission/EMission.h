@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+class EAction;
 class EArchive;
 class ECutscene;
 class EFireObject;
@@ -496,6 +497,14 @@ public:
     // Outside the hook table: a fire plane or helicopter dropped its water on the point,
     // reaching the radius around it.
     virtual void OnWaterDrop(const VisVector_cl& /*point*/, float /*radius*/) {}
+
+    // --- Pushes a mission's script makes itself ---------------------------------------
+    // Hides or shows the object (placed at a free spot found with the search flags) and a
+    // molotov throw at the point with the strength (spread 250); null when refused.
+    static EAction* PushShowHide(EGenericObject& object, int32_t mode, bool hide, bool placeFree,
+                                 int32_t searchFlags);
+    static EAction* PushThrowMolotov(EGenericObject& object, int32_t mode, const VisVector_cl& point,
+                                     float strength);
 
     // --- Members of every mission ----------------------------------------------------
     EObjectiveList& GetObjectives() { return mObjectives; }

@@ -17,6 +17,7 @@
 #include "Game/mission/missions/campaign/EMission03.h"
 #include "Game/mission/missions/campaign/EMission04.h"
 #include "Game/mission/missions/campaign/EMission05.h"
+#include "Game/mission/missions/campaign/EMission06.h"
 #include "Game/mission/missions/campaign/EMission07.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/PersonRoleCivilian.h"
@@ -477,6 +478,7 @@ bool Game::LoadMission(int32_t index) {
         case EMission03::kMissionIndex: mission = new EMission03(); break;
         case EMission04::kMissionIndex: mission = new EMission04(); break;
         case EMission05::kMissionIndex: mission = new EMission05(); break;
+        case EMission06::kMissionIndex: mission = new EMission06(); break;
         case EMission07::kMissionIndex: mission = new EMission07(); break;
         case EMissionTutorial::kMissionIndex: mission = new EMissionTutorial(); break;
         case EMissionSandbox::kMissionIndex: mission = new EMissionSandbox(); break;
@@ -495,6 +497,7 @@ bool Game::IsKnownMissionIndex(int32_t index) {
         case EMission03::kMissionIndex:
         case EMission04::kMissionIndex:
         case EMission05::kMissionIndex:
+        case EMission06::kMissionIndex:
         case EMission07::kMissionIndex:
         case EMissionTutorial::kMissionIndex:
         case EMissionSandbox::kMissionIndex: return true;

@@ -5,8 +5,9 @@
 # page, the opening flight over the burning street runs, and the first task stands in the
 # objectives once its panel is opened; then the third mission is started (the console's
 # "mission 3") and its loading page shows its briefing and takes its Start, and so does the
-# seventh's ("mission 7"), whose towers burn on its map, and the fifth mission's loading
-# page shows its briefing; the program then ends with 0 and no complaint in its log.
+# seventh's ("mission 7"), whose towers burn on its map, and the sixth's ("mission 6"),
+# and the fifth mission's loading page shows its briefing; the program then ends with 0
+# and no complaint in its log.
 # Usage: mission01_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
 # With Q4_X11_SHOTS set to a folder, the screens on the way are written there (xwd).
 q4=$1
@@ -140,6 +141,30 @@ while :; do
     sleep 1
 done
 shot flight07
+# The sixth: the riot in the square, with its briefing, started from its loading page.
+echo "mission 6" >&3
+i=0
+until grep -q "Loading Map 'mod:/Maps/2012_m06.q4m'" "$log" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -gt 60 ] && { x11_fail "the sixth mission was not started"; exit 1; }
+    sleep 0.5
+done
+i=0
+until texts_show "A protest in the town square"; do
+    i=$((i + 1))
+    [ $i -gt 120 ] && { x11_fail "the sixth mission's loading page shows no briefing"; exit 1; }
+    sleep 0.5
+done
+i=0
+while :; do
+    click $loading_start_x $loading_start_y || exit 1
+    xdotool mousemove 1000 20
+    texts_show "Getting ready" || break
+    i=$((i + 1))
+    [ $i -gt 120 ] && { x11_fail "the sixth mission's loading page did not take its Start"; exit 1; }
+    sleep 1
+done
+shot flight06
 # The fifth starts on its river map with its briefing.
 echo "mission 5" >&3
 i=0
