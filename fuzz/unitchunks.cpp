@@ -43,7 +43,7 @@ EScene& UnitchunksSetup() {
     return *scene;
 }
 
-EGenericObject* Make(int kind) {
+EGenericObject* UnitChunksMake(int kind) {
     switch (kind) {
         case 0: return new EPerson(false);
         case 1: return new EVehicle(false);
@@ -80,7 +80,7 @@ q4fuzz::Seeds Q4FuzzSeeds() {
                                       u"mod:Prototypes/OpenHouses/Dummy/missing_floor.q4p"};
     for (int kind = 0; kind < 3; ++kind) {
         EPrototype* prototype = GetPrototypeManager()->GetPrototype(BLWString(paths[kind]));
-        EGenericObject* object = prototype ? scene.CreateObjectFromPrototype(prototype, -1) : Make(kind);
+        EGenericObject* object = prototype ? scene.CreateObjectFromPrototype(prototype, -1) : UnitChunksMake(kind);
         object->mName = u"Unit";
         std::vector<unsigned char> bytes = Write(*object);
         bytes.insert(bytes.begin(), uint8_t(kind));
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     EScene& scene = UnitchunksSetup();
     const int kind = data[0] % 3;
-    EGenericObject* object = Make(kind);
+    EGenericObject* object = UnitChunksMake(kind);
     if (!Read(data + 1, size - 1, *object)) {
         // A chunk that fails has not joined the scene.
         if (scene.FindActor(object->mID) == object) std::abort();
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::vector<unsigned char> again = Write(*object);
     scene.RemoveActor(object);
-    EGenericObject* second = Make(kind);
+    EGenericObject* second = UnitChunksMake(kind);
     if (!Read(again.data(), again.size(), *second)) std::abort();
     scene.RemoveActor(second);
     return 0;

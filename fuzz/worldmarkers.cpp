@@ -18,7 +18,7 @@
 
 namespace {
 
-std::unique_ptr<Actor> Make(int kind) {
+std::unique_ptr<Actor> WorldMarkersMake(int kind) {
     switch (kind & 3) {
         case 1: return std::make_unique<EForceVolume>();
         case 2: return std::make_unique<EBridgeInstallPoint>();
@@ -67,7 +67,7 @@ namespace {
 // own written form does not read.
 std::vector<unsigned char> Reread(int kind, bool save, const std::vector<unsigned char>& form,
                                   const char* name) {
-    std::unique_ptr<Actor> actor = Make(kind);
+    std::unique_ptr<Actor> actor = WorldMarkersMake(kind);
     if (!q4fuzz::ReadForm(*actor, save, q4fuzz::WriteTemp("reread", form.data(), form.size()))) std::abort();
     return q4fuzz::WriteForm(*actor, save, name);
 }
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     q4fuzz::MountTemp();
     const int kind = data[0] & 3;
     const bool save = (data[0] & 4) != 0;
-    std::unique_ptr<Actor> first = Make(kind);
+    std::unique_ptr<Actor> first = WorldMarkersMake(kind);
     if (!q4fuzz::ReadForm(*first, save, q4fuzz::WriteTemp("input", data + 1, size - 1))) return 0;
     const std::vector<unsigned char> once = q4fuzz::WriteForm(*first, save, "once");
     const std::vector<unsigned char> twice = Reread(kind, save, once, "twice");
