@@ -4,16 +4,20 @@
 #include "Game/shapes/polygon.h"
 #include "editor/framework/editor.h"
 #include "editor/framework/viewutil.h"
+#include "editor/prototypes/dialogutil.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XDialogFile.h"
+#include "editor/xgui/XPaint.h"
 #include "platform/engine/vrender.h"
 #include "re_dodeziz/enginehelpers.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <unordered_set>
 
 namespace {
@@ -34,6 +38,42 @@ VisVector_cl Unit(const VisVector_cl& v) {
 }
 
 } // namespace
+
+namespace outline {
+
+void PlaceLowerLeft(XDialog* dialog) {
+    if (!dialog) return;
+    dialog->MoveTo(2.0f, XScreenHeight() - (dialog->GetRect().height + 2.0f));
+    dialog->SetVisible(false);
+}
+
+bool ShiftHeld() {
+    return Down(kKeyLeftShift) || Down(kKeyRightShift);
+}
+
+bool GroundUnderMouse(VisVector_cl& point) {
+    float x = float(GetXInput().GetMouseX()), y = float(GetXInput().GetMouseY());
+    ViewToRenderPixels(x, y);
+    return PickViewGroundPoint(x, y, point);
+}
+
+float ClampHeight(float height) {
+    if (std::isnan(height)) return 1.0f;
+    return std::clamp(height, 1.0f, FLT_MAX);
+}
+
+float HeightFromText(const BLString& text) {
+    const double value = std::strtod(text.GetText(), nullptr);
+    if (std::isnan(value)) return 1.0f;
+    return ClampHeight(float(std::clamp(value, -double(FLT_MAX), double(FLT_MAX))));
+}
+
+void SetBoxText(XEditBox* box, const BLString& text) {
+    if (!box || box->GetText().CompareExact(text.GetText()) == 0) return;
+    protodialog::SetBoxText(box, text);
+}
+
+} // namespace outline
 
 EPolygonTool::EPolygonTool(Mode mode)
     : EEditorSeam(mode == kPolygon ? "EPolygonTool" : "EPolylineTool"), mMode(mode) {

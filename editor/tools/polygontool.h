@@ -26,6 +26,7 @@
 
 #include "editor/framework/editorseam.h"
 #include "platform/engine/vmath.h"
+#include "re_dodeziz/string.h"
 
 #include <vector>
 
@@ -34,8 +35,26 @@ struct EPolygonPoint;
 class XCheckBox;
 class XDialog;
 class XDialogHolder;
+class XEditBox;
 class XElement;
 class XLabel;
+
+// What the outline tool's owners share.
+namespace outline {
+// The tool windows' place: the screen's lower left corner, 2 pixels in; hidden.
+void PlaceLowerLeft(XDialog* dialog);
+// Either Shift key held.
+bool ShiftHeld();
+// The ground point under the mouse; false when the ray finds none.
+bool GroundUnderMouse(VisVector_cl& point);
+// A height kept between 1 and the largest float (not a number: 1).
+float ClampHeight(float height);
+// A typed height: a decimal number, clamped as above (no number: 1).
+float HeightFromText(const BLString& text);
+// The box shows the text (as it is, no hotkey part cut off); unchanged when it shows it
+// already, so that typing into it keeps its cursor.
+void SetBoxText(XEditBox* box, const BLString& text);
+} // namespace outline
 
 class EPolygonTool : public EEditorSeam {
 public:

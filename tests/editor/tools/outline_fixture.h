@@ -49,6 +49,12 @@ protected:
         EXPECT_TRUE(PickGroundPoint(float(x), float(y), p));
         return p;
     }
+    // The point under a pixel on the horizontal plane at a height.
+    static VisVector_cl Plane(int x, int y, float height) {
+        VisVector_cl p;
+        EXPECT_TRUE(IntersectRayWithHeight(float(x), float(y), height, p));
+        return p;
+    }
     // A frame with the mouse over the view itself (no window in the way).
     void ViewFrame(int x, int y) {
         ASSERT_EQ(g_pXDesktop->HitTest(float(x), float(y)), g_pXDesktop) << x << ", " << y;

@@ -123,14 +123,16 @@ TEST_F(PolygonToolTest, PressesAddOrInsertPointsAndAPressOnAPointDragsIt) {
         EXPECT_NEAR(polygon.GetPoint(0)->z, Ground(px[0], py[0]).z + 1.0f, 1e-3);
         ViewClick(px[1], py[1]);
         ASSERT_EQ(polygon.GetPointCount(), 2) << "insert with fewer than two points appends";
-        EXPECT_NEAR(polygon.GetPoint(1)->z, 1.0f, 1e-3);
+        const float h = polygon.GetPoint(0)->z;
+        EXPECT_NEAR(polygon.GetPoint(1)->z, h, 1e-3);
         ViewPress(px[2], py[2]);
         EXPECT_FALSE(tool->IsMovingPoints()) << "a new point is not dragged";
         Frame(px[2] + 20, py[2] + 20);
         ViewRelease(px[2] + 20, py[2] + 20);
         ASSERT_EQ(polygon.GetPointCount(), 3);
         for (int i = 0; i < 3; ++i) {
-            const VisVector_cl g = Ground(px[c.order[size_t(i)]], py[c.order[size_t(i)]]);
+            const int k = c.order[size_t(i)];
+            const VisVector_cl g = k == 0 ? Ground(px[k], py[k]) : Plane(px[k], py[k], h);
             EXPECT_NEAR(polygon.GetPoint(i)->x, g.x, 1.0f) << i;
             EXPECT_NEAR(polygon.GetPoint(i)->y, g.y, 1.0f) << i;
         }
@@ -147,7 +149,7 @@ TEST_F(PolygonToolTest, PressesAddOrInsertPointsAndAPressOnAPointDragsIt) {
         Frame(px[0] + 20, py[0] + 10);
         ViewRelease(px[0] + 20, py[0] + 10);
         EXPECT_EQ(polygon.GetPointCount(), 3);
-        const VisVector_cl to = Ground(px[0] + 20, py[0] + 10);
+        const VisVector_cl to = Plane(px[0] + 20, py[0] + 10, h);
         EXPECT_NEAR(polygon.GetPoint(0)->x, to.x, 1.0f);
         EXPECT_NEAR(polygon.GetPoint(0)->y, to.y, 1.0f);
         ASSERT_EQ(EUndoDialog::GetCount(), 4);
@@ -171,7 +173,7 @@ TEST_F(PolygonToolTest, MoveModeGrabsTheSelectionAndEmptyGroundClearsIt) {
     Frame(210, 200);
     Frame(220, 210);
     ViewRelease(220, 210);
-    const VisVector_cl shift = Ground(220, 210) - Ground(200, 200);
+    const VisVector_cl shift = Plane(220, 210, 1.0f) - Plane(200, 200, 1.0f);
     EXPECT_NEAR(polygon.GetPoint(0)->x, Ground(100, 100).x + shift.x, 1.0f) << "the whole selection moves";
     EXPECT_NEAR(polygon.GetPoint(0)->y, Ground(100, 100).y + shift.y, 1.0f);
     EXPECT_NEAR(polygon.GetPoint(2)->x, Ground(200, 200).x + shift.x, 1.0f);
