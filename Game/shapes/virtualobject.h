@@ -74,6 +74,8 @@ public:
     bool mSnowEffects = false;
     bool mDustEffects = false;
     BLString mDustEffectFile;
+    // The editor shows it (its tool hides the ones taken out of the map until an undo).
+    bool mShown = true;
     // The actors found by the last Refresh; not owned.
     std::vector<Actor*> mInside;
 

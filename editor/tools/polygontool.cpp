@@ -12,6 +12,7 @@
 #include "editor/xgui/XPaint.h"
 #include "platform/engine/vrender.h"
 #include "re_dodeziz/enginehelpers.h"
+#include "re_dodeziz/filesystem.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -71,6 +72,17 @@ float HeightFromText(const BLString& text) {
 void SetBoxText(XEditBox* box, const BLString& text) {
     if (!box || box->GetText().CompareExact(text.GetText()) == 0) return;
     protodialog::SetBoxText(box, text);
+}
+
+std::vector<BLWString> FindFiles(const char16_t* pattern) {
+    std::vector<BLWString> names;
+    BLFindData* find = BLFileSystem::FindFirst(BLWString(pattern));
+    if (!find) return names;
+    do {
+        if (!find->IsDirectory()) names.push_back(find->GetName());
+    } while (BLFileSystem::FindNext(find));
+    BLFileSystem::FindClose(find);
+    return names;
 }
 
 } // namespace outline

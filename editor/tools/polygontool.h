@@ -54,6 +54,8 @@ float HeightFromText(const BLString& text);
 // The box shows the text (as it is, no hotkey part cut off); unchanged when it shows it
 // already, so that typing into it keeps its cursor.
 void SetBoxText(XEditBox* box, const BLString& text);
+// The names of the files (not folders) a search pattern finds.
+std::vector<BLWString> FindFiles(const char16_t* pattern);
 } // namespace outline
 
 class EPolygonTool : public EEditorSeam {
