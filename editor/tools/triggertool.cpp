@@ -194,7 +194,12 @@ bool ETriggerTool::OnEvent(const XEvent* event) {
     EPolygonTool* tool = PolygonTool();
     if (sender && sender == g_pXDesktop && mSelected && tool && tool->IsDialogShown() &&
         tool->OnEvent(event)) {
-        mSelected->UpdateShape();
+        // Rebuilt only when the outline changed: a frame or a click that selects changes
+        // nothing, and a large area's rebuild is not cheap.
+        if (mSelected->mPolygon.GetChangeCount() != mShapeChange) {
+            mShapeChange = mSelected->mPolygon.GetChangeCount();
+            mSelected->UpdateShape();
+        }
         return true;
     }
     EScene* scene = GetScene();

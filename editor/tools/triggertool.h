@@ -79,4 +79,6 @@ private:
     int mSelectedRow = -1;
     // Set while the tool fills its own boxes, whose change events are then not the user's.
     bool mFilling = false;
+    // The outline's change count when the selected trigger's display was last rebuilt.
+    int mShapeChange = -1;
 };
