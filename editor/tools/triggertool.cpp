@@ -206,6 +206,7 @@ bool ETriggerTool::OnEvent(const XEvent* event) {
     if (type == XN_ACTIVATED && sender) {
         if (sender == mNew && scene) {
             if (ETrigger* trigger = scene->CreateTrigger()) {
+                EditorLog("new trigger %s", trigger->GetName().ToNarrow().GetText());
                 mSelectedRow = AddTriggerRow(trigger);
                 if (mList) mList->Sort(true);
                 SelectTrigger(trigger);
