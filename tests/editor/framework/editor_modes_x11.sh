@@ -97,7 +97,18 @@ for title in 18 22 14 26; do
     waitlog "|editor: new trigger" 3 && made=1 && break
 done
 [ -n "$made" ] || fail "a click on the triggers window's New made no trigger"
-key F1 "|editor: mode 1"
+# Back to the first mode: its line is looked for whole ("mode 128" holds "mode 1").
+back=
+for attempt in 1 2 3 4 5; do
+    xdotool key --delay 80 F1
+    i=0
+    until grep -qxF "|editor: mode 1" "$log" || [ $i -gt 20 ]; do
+        sleep 0.25
+        i=$((i + 1))
+    done
+    grep -qxF "|editor: mode 1" "$log" && back=1 && break
+done
+[ -n "$back" ] || fail "F1 did not leave the triggers mode"
 lines=$(grep -c . "$log")
 # Undo on an empty history: nothing is undone, nothing complains.
 xdotool key --delay 80 ctrl+z

@@ -103,6 +103,26 @@ TEST_F(PolygonToolTest, TheTwoInstancesStartInTheirModesWithTheirTitles) {
     EXPECT_FALSE(tool->IsDialogShown());
 }
 
+TEST_F(PolygonToolTest, ThePolylinesClosedBoxShowsAndSetsTheOutlinesFlagWithoutAnUndoStep) {
+    EPolygonTool* line = editor->GetPolylineTool();
+    auto* closed = dynamic_cast<XCheckBox*>(line->GetControl("Closed"));
+    ASSERT_NE(closed, nullptr);
+    polygon.SetClosed(false);
+    polygon.AddPoint(0, 0, 1, false);
+    polygon.AddPoint(100, 0, 1, false);
+    ClearUndoHistory();
+    line->SetPolygon(&polygon);
+    EXPECT_FALSE(closed->IsChecked());
+    line->ShowDialog();
+    ClickControl(closed);
+    EXPECT_TRUE(polygon.IsClosed());
+    ClickControl(closed);
+    EXPECT_FALSE(polygon.IsClosed());
+    EXPECT_EQ(EUndoDialog::GetCount(), 0);
+    line->HideDialog();
+    line->SetPolygon(nullptr);
+}
+
 TEST_F(PolygonToolTest, PressesAddOrInsertPointsAndAPressOnAPointDragsIt) {
     struct Case {
         const char* mode;
