@@ -8,6 +8,7 @@
 #include "Game/shapes/polygonundo.h"
 #include "editor/tools/polygontool.h"
 #include "editor/xgui/XControls.h"
+#include "platform/engine/ventity.h"
 
 #include <gtest/gtest.h>
 
@@ -446,7 +447,18 @@ TEST_F(PolygonToolTest, AnUndoOfAddedPointsNeverLeavesTheSelectionOnThemAndAFram
     ViewPress(60, 60);
     Frame(90, 90);
     const XEvent tick = XEvent::Ints(XN_TICK, g_pXDesktop, 0, 0);
+    const size_t before = Vision::Game.GetQueuedLines2D().size();
     EXPECT_TRUE(tool->OnEvent(&tick));
+    const std::vector<VisDebugLine_t>& lines = Vision::Game.GetQueuedLines2D();
+    ASSERT_EQ(lines.size(), before + 4) << "the rectangle's four sides";
+    for (size_t i = before; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].color.r, 128);
+        EXPECT_EQ(lines[i].color.g, 255);
+        EXPECT_EQ(lines[i].color.b, 128);
+        EXPECT_FLOAT_EQ(lines[i].width, 1.0f);
+    }
+    EXPECT_FLOAT_EQ(lines[before].a.x, 60.0f);
+    EXPECT_FLOAT_EQ(lines[before].b.x, 90.0f);
     ViewRelease(90, 90);
     EXPECT_EQ(polygon.GetPointCount(), 6);
 }
