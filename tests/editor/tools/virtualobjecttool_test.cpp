@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -249,6 +252,55 @@ TEST_F(VirtualObjectToolTest, ALoadedMapsObjectsAreListedAndNewOnesStartAsSpecif
     EXPECT_EQ(vtool->GetSelected(), nullptr);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"north", "south"}));
     EXPECT_EQ(EUndoDialog::GetCount(), 0);
+}
+
+// The map's bytes as saved, with the list's rows: what an undo must give back.
+struct Snapshot {
+    std::vector<uint8_t> map;
+    std::vector<std::string> rows;
+    bool operator==(const Snapshot&) const = default;
+};
+
+TEST_F(VirtualObjectToolTest, EachUndoableStepUndoesToTheMapItLeftAndRedoesToTheMapItMade) {
+    const auto state = [&] {
+        EXPECT_TRUE(editor->SaveMap(BLWString(u"mod:/Maps/state.q4m")));
+        std::ifstream in(mod.Disk("Maps/state.q4m"), std::ios::binary);
+        Snapshot snapshot{ReadStreamAs<std::vector<uint8_t>>(in), Rows()};
+        // The next identifier (after magic, version, section version and mark) keeps
+        // counting: identifiers are never given twice.
+        if (snapshot.map.size() > 17) std::fill(snapshot.map.begin() + 13, snapshot.map.begin() + 17, 0);
+        return snapshot;
+    };
+    struct Case {
+        const char* step;
+        const char* control;
+    };
+    // One of each kind of step (a map save costs a little under the sanitizers).
+    const Case cases[] = {
+        {"new", "New"},       {"clone", "Clone"},      {"delete", "Delete"},
+        {"raise", "Height+"}, {"dust", "DustEffects"},
+    };
+    EVirtualObject* base = NewNamed("base");
+    base->mPolygon.AddPoint(0, 0, 1, false);
+    base->mPolygon.AddPoint(300, 0, 1, false);
+    base->mPolygon.AddPoint(300, 200, 1, false);
+    // What the tool's frame does after an outline edit.
+    base->RefreshIfChanged();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        vtool->SelectObject(base);
+        ClearUndoHistory();
+        const Snapshot a = state();
+        ClickControl(C(c.control));
+        ASSERT_EQ(EUndoDialog::GetCount(), 1);
+        const Snapshot b = state();
+        EXPECT_FALSE(a == b) << "the step changed the map";
+        ASSERT_TRUE(EUndoDialog::Undo());
+        EXPECT_TRUE(state() == a);
+        ASSERT_TRUE(EUndoDialog::Redo());
+        EXPECT_TRUE(state() == b);
+        ASSERT_TRUE(EUndoDialog::Undo());
+    }
 }
 
 } // namespace
