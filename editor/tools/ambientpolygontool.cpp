@@ -157,7 +157,15 @@ int EAmbientPolygonTool::DataOf(const EAmbientPolygon* polygon) const {
 EAmbientPolygon* EAmbientPolygonTool::GetPolygonAt(int position) const {
     if (!mList || position < 0 || position >= mList->GetCount()) return nullptr;
     const int data = mList->GetItemDataAt(position);
-    return data >= 0 && data < int(mRowPolygons.size()) ? mRowPolygons[size_t(data)] : nullptr;
+    EAmbientPolygon* listed =
+        data >= 0 && data < int(mRowPolygons.size()) ? mRowPolygons[size_t(data)] : nullptr;
+    // A row of an actor the scene does not hold (a map reader's actor it turned down) is
+    // not used.
+    EScene* scene = GetScene();
+    if (!listed || !scene) return nullptr;
+    for (auto* n = scene->mAmbientPolygons.First(); n; n = scene->mAmbientPolygons.Next(n))
+        if (n->GetValue() == listed) return listed;
+    return nullptr;
 }
 
 EAmbientPolygon* EAmbientPolygonTool::RowPolygon(int rowId) const {

@@ -119,7 +119,14 @@ ETrigger* ETriggerTool::RowTrigger(int rowId) const {
 ETrigger* ETriggerTool::GetTriggerAt(int position) const {
     if (!mList || position < 0 || position >= mList->GetCount()) return nullptr;
     const int data = mList->GetItemDataAt(position);
-    return data >= 0 && data < int(mRowTriggers.size()) ? mRowTriggers[size_t(data)] : nullptr;
+    ETrigger* listed = data >= 0 && data < int(mRowTriggers.size()) ? mRowTriggers[size_t(data)] : nullptr;
+    // A row of an actor the scene does not hold (a map reader's actor it turned down) is
+    // not used.
+    EScene* scene = GetScene();
+    if (!listed || !scene) return nullptr;
+    for (auto* n = scene->mTriggers.First(); n; n = scene->mTriggers.Next(n))
+        if (n->GetValue() == listed) return listed;
+    return nullptr;
 }
 
 int ETriggerTool::DataOf(const ETrigger* trigger) const {

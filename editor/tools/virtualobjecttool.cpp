@@ -216,7 +216,15 @@ int EVirtualObjectTool::DataOf(const EVirtualObject* object) const {
 EVirtualObject* EVirtualObjectTool::GetObjectAt(int position) const {
     if (!mList || position < 0 || position >= mList->GetCount()) return nullptr;
     const int data = mList->GetItemDataAt(position);
-    return data >= 0 && data < int(mRowObjects.size()) ? mRowObjects[size_t(data)] : nullptr;
+    EVirtualObject* listed =
+        data >= 0 && data < int(mRowObjects.size()) ? mRowObjects[size_t(data)] : nullptr;
+    // A row of an actor the scene does not hold (a map reader's actor it turned down) is
+    // not used.
+    EScene* scene = GetScene();
+    if (!listed || !scene) return nullptr;
+    for (auto* n = scene->mVirtualObjects.First(); n; n = scene->mVirtualObjects.Next(n))
+        if (n->GetValue() == listed) return listed;
+    return nullptr;
 }
 
 EVirtualObject* EVirtualObjectTool::RowObject(int rowId) const {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,14 @@ TEST_F(TriggerToolTest, ALoadedMapsTriggersAreListedAndAResetForgetsThem) {
     }
     editor->ResetTools();
     EXPECT_EQ(tool->GetList()->GetCount(), 0);
+
+    // A map cut short after its triggers: the load fails, and the list keeps none of the
+    // triggers the failed read made (the scene deleted them).
+    const std::string path = mod.Disk("Maps/triggers.q4m");
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 20);
+    EXPECT_FALSE(editor->LoadMap(BLWString(u"mod:/Maps/triggers.q4m")));
+    EXPECT_EQ(tool->GetList()->GetCount(), 0);
+    EXPECT_EQ(S().mTriggers.GetCount(), 0);
 }
 
 } // namespace
