@@ -164,4 +164,19 @@ TEST_F(AmbientPolygonToolTest, ALoadedMapsAreasAreListed) {
     EXPECT_EQ(atool->GetSelected(), nullptr);
 }
 
+TEST_F(AmbientPolygonToolTest, AThousandSoundFilesAreListedSortedAndAnUnlistedNameShowsTheLast) {
+    for (int i = 0; i < 1000; ++i) mod.WriteXml("Audio/Ambient/a" + std::to_string(1000 + i) + ".wav", "");
+    atool->FillSoundList();
+    XDropList* list = Sounds();
+    ASSERT_EQ(list->GetCount(), 1004);
+    EXPECT_STREQ(list->GetItemTextAt(0), "a1000.wav");
+    EXPECT_STREQ(list->GetItemTextAt(1003), "wind.wav");
+    EAmbientPolygon* area = Area(u"gone.wav", 100, 100, 200, 200);
+    atool->SelectPolygon(area);
+    EXPECT_EQ(SelectedSound(), "wind.wav");
+    area->mSoundName = u"A1500.WAV";
+    atool->SelectPolygon(area);
+    EXPECT_EQ(SelectedSound(), "a1500.wav") << "letter case ignored";
+}
+
 } // namespace
