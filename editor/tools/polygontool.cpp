@@ -23,17 +23,17 @@
 
 namespace {
 
-constexpr int kKeyLeftShift = 64, kKeyRightShift = 65;
-constexpr int kKeyLeftCtrl = 66, kKeyRightCtrl = 67;
-constexpr int kKeyLeftAlt = 68;
-constexpr int kKeyDelete = 84;
-constexpr const char* kModeNames[4] = {"Add", "Insert", "Move", "Delete"};
+constexpr int kOutlineKeyLeftShift = 64, kOutlineKeyRightShift = 65;
+constexpr int kOutlineKeyLeftCtrl = 66, kOutlineKeyRightCtrl = 67;
+constexpr int kOutlineKeyLeftAlt = 68;
+constexpr int kOutlineKeyDelete = 84;
+constexpr const char* kOutlineModeNames[4] = {"Add", "Insert", "Move", "Delete"};
 
-bool Down(int key) {
+bool OutlineKeyDown(int key) {
     return GetXInput().IsKeyDown(key);
 }
 
-VisVector_cl Unit(const VisVector_cl& v) {
+VisVector_cl OutlineUnit(const VisVector_cl& v) {
     const float length = v.GetLength();
     return length > 0.0f ? v * (1.0f / length) : v;
 }
@@ -49,7 +49,7 @@ void PlaceLowerLeft(XDialog* dialog) {
 }
 
 bool ShiftHeld() {
-    return Down(kKeyLeftShift) || Down(kKeyRightShift);
+    return OutlineKeyDown(kOutlineKeyLeftShift) || OutlineKeyDown(kOutlineKeyRightShift);
 }
 
 bool GroundUnderMouse(VisVector_cl& point) {
@@ -93,7 +93,7 @@ EPolygonTool::EPolygonTool(Mode mode)
     mHolder->Load(EEditor::GetDialogFolder() + kDialogFile, mode == kPolyline ? "Polyline" : "Polygon", this,
                   XDialog::kTitle | XDialog::kMovable, -1, -1);
     if (XDialog* dialog = mHolder->GetDialog()) dialog->SetVisible(false);
-    for (int i = 0; i < 4; ++i) mModeButtons[i] = mHolder->FindControl(kModeNames[i]);
+    for (int i = 0; i < 4; ++i) mModeButtons[i] = mHolder->FindControl(kOutlineModeNames[i]);
     mOptimize = mHolder->FindControl("Optimize");
     mSubdivide = mHolder->FindControl("Subdivide");
     mSubdivideSmooth = mHolder->FindControl("SubdivideSmooth");
@@ -275,9 +275,12 @@ bool EPolygonTool::OnEvent(const XEvent* event) {
             mDragCurrent[0] = x, mDragCurrent[1] = y;
             if (mEditMode == kDelete) return true;
             if (mMovingPoints)
-                MoveStep(x, y, Down(kKeyLeftAlt));
+                MoveStep(x, y, OutlineKeyDown(kOutlineKeyLeftAlt));
             else if (mEditMode == kMove)
-                RectangleSelect(x, y, Down(kKeyRightCtrl) ? 1 : Down(kKeyRightShift) ? 2 : 0);
+                RectangleSelect(x, y,
+                                OutlineKeyDown(kOutlineKeyRightCtrl)    ? 1
+                                : OutlineKeyDown(kOutlineKeyRightShift) ? 2
+                                                                        : 0);
             return true;
         case XN_RDRAG:
             if (!mPolygon || mPolygon->GetPointCount() < 1) return false;
@@ -295,7 +298,7 @@ bool EPolygonTool::OnEvent(const XEvent* event) {
             NotifyOwner();
             return true;
         case XN_KEYDOWN:
-            if ((event->mA.i & 0xFFFF) != kKeyDelete) return false;
+            if ((event->mA.i & 0xFFFF) != kOutlineKeyDelete) return false;
             RemoveSelected();
             return true;
         case XN_TICK: Draw(); return true;
@@ -304,7 +307,7 @@ bool EPolygonTool::OnEvent(const XEvent* event) {
 }
 
 void EPolygonTool::OnLeftPress(float x, float y) {
-    if (Down(kKeyLeftCtrl)) {
+    if (OutlineKeyDown(kOutlineKeyLeftCtrl)) {
         DeletePointUnder(x, y);
         return;
     }
@@ -312,9 +315,9 @@ void EPolygonTool::OnLeftPress(float x, float y) {
         case kAdd: AddPointAt(x, y, false); break;
         case kInsert: AddPointAt(x, y, true); break;
         case kMove:
-            if (Down(kKeyLeftCtrl) || Down(kKeyRightCtrl))
+            if (OutlineKeyDown(kOutlineKeyLeftCtrl) || OutlineKeyDown(kOutlineKeyRightCtrl))
                 TogglePoint(x, y);
-            else if (!Down(kKeyRightShift) && !Down(kKeyRightCtrl))
+            else if (!OutlineKeyDown(kOutlineKeyRightShift) && !OutlineKeyDown(kOutlineKeyRightCtrl))
                 GrabPoint(x, y);
             break;
         case kDelete: DeletePointUnder(x, y); break;
@@ -424,7 +427,7 @@ void EPolygonTool::MoveStep(float x, float y, bool vertical) {
     } else {
         VisVector_cl start, end;
         ScreenToWorldRay(x, y, start, end);
-        const VisVector_cl dir = Unit(end - start);
+        const VisVector_cl dir = OutlineUnit(end - start);
         const float d = (mLastPoint - start).GetLength();
         const float dz = (start.z + d * dir.z) - mLastPoint.z;
         if (!std::isfinite(dz)) return;

@@ -23,7 +23,7 @@ void ListReadObject(EVirtualObject* object) {
     if (gVirtualObjectTool) gVirtualObjectTool->AddObjectRow(object);
 }
 
-const char* SelectedText(const XDropList* list) {
+const char* VirtualObjectChoice(const XDropList* list) {
     return list && list->GetSelected() >= 0 ? list->GetItemText(list->GetSelected()) : nullptr;
 }
 
@@ -471,12 +471,12 @@ bool EVirtualObjectTool::OnEvent(const XEvent* event) {
             PushAlter();
             SetHeightFromEdit();
         } else if (sender == mTerrain && mSelected) {
-            if (const char* name = SelectedText(mTerrain)) {
+            if (const char* name = VirtualObjectChoice(mTerrain)) {
                 mSelected->SetTerrainType(name);
                 mSelected->RefreshRouter();
             }
         } else if (sender == mDustFile && mSelected) {
-            if (const char* name = SelectedText(mDustFile)) {
+            if (const char* name = VirtualObjectChoice(mDustFile)) {
                 mSelected->mDustEffectFile = name;
                 mSelected->RefreshRouter();
             }

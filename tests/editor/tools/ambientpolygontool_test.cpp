@@ -121,13 +121,13 @@ TEST_F(AmbientPolygonToolTest, ThirtyTwoDistinctSoundsAreTheLimitAndTheEmptyName
 TEST_F(AmbientPolygonToolTest, ShiftAndAClickPicksTheFirstAreaInTheScenesOrder) {
     EAmbientPolygon* first = Area(u"river.wav", 100, 100, 250, 250);
     EAmbientPolygon* second = Area(u"wind.wav", 150, 150, 300, 200);
-    input.keysDown.insert(kKeyLeftShift);
+    input.keysDown.insert(kOutlineKeyLeftShift);
     ViewClick(200, 180);
     input.keysDown.clear();
     EXPECT_EQ(atool->GetSelected(), first);
     EXPECT_EQ(SelectedSound(), "river.wav");
     EXPECT_EQ(editor->GetPolygonTool()->GetPolygon(), &first->mPolygon);
-    input.keysDown.insert(kKeyRightShift);
+    input.keysDown.insert(kOutlineKeyRightShift);
     ViewClick(290, 190);
     input.keysDown.clear();
     EXPECT_EQ(atool->GetSelected(), second);

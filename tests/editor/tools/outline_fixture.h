@@ -21,10 +21,10 @@
 
 namespace editortest {
 
-constexpr int kKeyLeftShift = 64, kKeyRightShift = 65;
-constexpr int kKeyLeftCtrl = 66, kKeyRightCtrl = 67;
-constexpr int kKeyLeftAlt = 68;
-constexpr int kKeyDelete = 84;
+constexpr int kOutlineKeyLeftShift = 64, kOutlineKeyRightShift = 65;
+constexpr int kOutlineKeyLeftCtrl = 66, kOutlineKeyRightCtrl = 67;
+constexpr int kOutlineKeyLeftAlt = 68;
+constexpr int kOutlineKeyDelete = 84;
 
 class OutlineToolTest : public EditorSceneTest {
 protected:

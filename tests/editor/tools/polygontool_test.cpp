@@ -20,7 +20,7 @@ using namespace editortest;
 namespace {
 
 // What an owner tool does with the view's events, and what it is told.
-struct Owner : XListener {
+struct OutlineTestOwner : XListener {
     EPolygonTool* tool = nullptr;
     std::vector<XEvent> told;
     bool OnEvent(const XEvent* event) override {
@@ -87,7 +87,7 @@ protected:
     }
 
     EPolygonTool* tool = nullptr;
-    Owner owner;
+    OutlineTestOwner owner;
     EPolygon polygon;
 };
 
@@ -184,7 +184,7 @@ TEST_F(PolygonToolTest, PressesAddOrInsertPointsAndAPressOnAPointDragsIt) {
 TEST_F(PolygonToolTest, MoveModeGrabsTheSelectionAndEmptyGroundClearsIt) {
     Square();
     Mode("Move");
-    input.keysDown.insert(kKeyRightCtrl);
+    input.keysDown.insert(kOutlineKeyRightCtrl);
     ViewClick(100, 100);
     ViewClick(200, 200);
     input.keysDown.clear();
@@ -202,7 +202,7 @@ TEST_F(PolygonToolTest, MoveModeGrabsTheSelectionAndEmptyGroundClearsIt) {
     ASSERT_EQ(EUndoDialog::GetCount(), 1);
     EXPECT_EQ(UndoText(0), "Move Polygon-Points");
 
-    input.keysDown.insert(kKeyRightCtrl);
+    input.keysDown.insert(kOutlineKeyRightCtrl);
     ViewClick(220, 210);
     input.keysDown.clear();
     EXPECT_EQ(SelectedIndices(), std::vector<int>{0}) << "Ctrl toggles a selected point out";
@@ -219,8 +219,8 @@ TEST_F(PolygonToolTest, TheRectangleReplacesAddsOrRemovesAtEveryStep) {
     // Points 0 and 1 start selected; the first step spans points 0 and 3, the second only 3.
     const Case cases[] = {
         {0, {0, 3}, {3}},
-        {kKeyRightCtrl, {0, 1, 3}, {0, 1, 3}},
-        {kKeyRightShift, {1}, {1}},
+        {kOutlineKeyRightCtrl, {0, 1, 3}, {0, 1, 3}},
+        {kOutlineKeyRightShift, {1}, {1}},
     };
     Square();
     Mode("Move");
@@ -228,7 +228,7 @@ TEST_F(PolygonToolTest, TheRectangleReplacesAddsOrRemovesAtEveryStep) {
         SCOPED_TRACE(c.key);
         input.keysDown.clear();
         tool->SetPolygon(&polygon);
-        input.keysDown.insert(kKeyRightCtrl);
+        input.keysDown.insert(kOutlineKeyRightCtrl);
         ViewClick(100, 100);
         ViewClick(200, 100);
         input.keysDown.clear();
@@ -252,15 +252,15 @@ TEST_F(PolygonToolTest, TheRectangleReplacesAddsOrRemovesAtEveryStep) {
 TEST_F(PolygonToolTest, DeleteRemovesTheSelectionInOneGroupUnlessTheOutlineRecordsNothing) {
     Square();
     Mode("Move");
-    PressKey(kKeyDelete);
+    PressKey(kOutlineKeyDelete);
     EXPECT_EQ(polygon.GetPointCount(), 4) << "nothing selected: nothing happens";
     EXPECT_EQ(EUndoDialog::GetCount(), 0);
-    input.keysDown.insert(kKeyRightCtrl);
+    input.keysDown.insert(kOutlineKeyRightCtrl);
     ViewClick(100, 100);
     ViewClick(200, 200);
     input.keysDown.clear();
     owner.told.clear();
-    PressKey(kKeyDelete);
+    PressKey(kOutlineKeyDelete);
     EXPECT_EQ(polygon.GetPointCount(), 2);
     EXPECT_TRUE(tool->GetSelection().empty());
     EXPECT_EQ(Status(), "Points: 2");
@@ -280,11 +280,11 @@ TEST_F(PolygonToolTest, DeleteRemovesTheSelectionInOneGroupUnlessTheOutlineRecor
 
     polygon.mRecordUndo = false;
     ClearUndoHistory();
-    input.keysDown.insert(kKeyRightCtrl);
+    input.keysDown.insert(kOutlineKeyRightCtrl);
     ViewClick(200, 100);
     input.keysDown.clear();
     ASSERT_EQ(tool->GetSelection().size(), 1u);
-    PressKey(kKeyDelete);
+    PressKey(kOutlineKeyDelete);
     EXPECT_EQ(polygon.GetPointCount(), 1);
     EXPECT_EQ(EUndoDialog::GetCount(), 0) << "no group for an outline that records nothing";
 }
@@ -292,10 +292,10 @@ TEST_F(PolygonToolTest, DeleteRemovesTheSelectionInOneGroupUnlessTheOutlineRecor
 TEST_F(PolygonToolTest, LeftCtrlAndTheDeleteModeRemoveThePointUnderTheMouse) {
     Square();
     Mode("Move");
-    input.keysDown.insert(kKeyRightCtrl);
+    input.keysDown.insert(kOutlineKeyRightCtrl);
     ViewClick(200, 100);
     input.keysDown.clear();
-    input.keysDown.insert(kKeyLeftCtrl);
+    input.keysDown.insert(kOutlineKeyLeftCtrl);
     ViewClick(200, 100);
     input.keysDown.clear();
     EXPECT_EQ(polygon.GetPointCount(), 3);
@@ -317,7 +317,7 @@ TEST_F(PolygonToolTest, AnAltDragLiftsTheSelectionOrWithFixedHeightTheWholeOutli
         Mode("Move");
         ViewPress(100, 100);
         ASSERT_TRUE(tool->IsMovingPoints());
-        input.keysDown.insert(kKeyLeftAlt);
+        input.keysDown.insert(kOutlineKeyLeftAlt);
         Frame(100, 80);
         ViewRelease(100, 80);
         input.keysDown.clear();

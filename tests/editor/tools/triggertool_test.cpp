@@ -225,7 +225,7 @@ TEST_F(TriggerToolTest, ShiftAndAClickPicksTheFirstTriggerUnderItAndTheViewEdits
     Outline(first, 100, 100, 250, 250);
     ETrigger* second = NewNamed("second");
     Outline(second, 150, 150, 300, 300);
-    input.keysDown.insert(kKeyLeftShift);
+    input.keysDown.insert(kOutlineKeyLeftShift);
     ViewClick(200, 200);
     input.keysDown.clear();
     EXPECT_EQ(tool->GetSelected(), first) << "the first in the scene's order";
@@ -242,7 +242,7 @@ TEST_F(TriggerToolTest, ShiftAndAClickPicksTheFirstTriggerUnderItAndTheViewEdits
     ASSERT_TRUE(EUndoDialog::Undo());
     EXPECT_EQ(first->mPolygon.GetPointCount(), 4);
 
-    input.keysDown.insert(kKeyRightShift);
+    input.keysDown.insert(kOutlineKeyRightShift);
     ViewClick(280, 280);
     input.keysDown.clear();
     EXPECT_EQ(tool->GetSelected(), second);

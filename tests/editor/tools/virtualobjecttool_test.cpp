@@ -255,17 +255,17 @@ TEST_F(VirtualObjectToolTest, ALoadedMapsObjectsAreListedAndNewOnesStartAsSpecif
 }
 
 // The map's bytes as saved, with the list's rows: what an undo must give back.
-struct Snapshot {
+struct VirtualObjectSnapshot {
     std::vector<uint8_t> map;
     std::vector<std::string> rows;
-    bool operator==(const Snapshot&) const = default;
+    bool operator==(const VirtualObjectSnapshot&) const = default;
 };
 
 TEST_F(VirtualObjectToolTest, EachUndoableStepUndoesToTheMapItLeftAndRedoesToTheMapItMade) {
     const auto state = [&] {
         EXPECT_TRUE(editor->SaveMap(BLWString(u"mod:/Maps/state.q4m")));
         std::ifstream in(mod.Disk("Maps/state.q4m"), std::ios::binary);
-        Snapshot snapshot{ReadStreamAs<std::vector<uint8_t>>(in), Rows()};
+        VirtualObjectSnapshot snapshot{ReadStreamAs<std::vector<uint8_t>>(in), Rows()};
         // The next identifier (after magic, version, section version and mark) keeps
         // counting: identifiers are never given twice.
         if (snapshot.map.size() > 17) std::fill(snapshot.map.begin() + 13, snapshot.map.begin() + 17, 0);
@@ -290,10 +290,10 @@ TEST_F(VirtualObjectToolTest, EachUndoableStepUndoesToTheMapItLeftAndRedoesToThe
         SCOPED_TRACE(c.step);
         vtool->SelectObject(base);
         ClearUndoHistory();
-        const Snapshot a = state();
+        const VirtualObjectSnapshot a = state();
         ClickControl(C(c.control));
         ASSERT_EQ(EUndoDialog::GetCount(), 1);
-        const Snapshot b = state();
+        const VirtualObjectSnapshot b = state();
         EXPECT_FALSE(a == b) << "the step changed the map";
         ASSERT_TRUE(EUndoDialog::Undo());
         EXPECT_TRUE(state() == a);
