@@ -17,6 +17,10 @@ bool EAmbientPolygon::WriteMapChunk(BLFile* file) {
     return WriteWStringToFile(file, mSoundName);
 }
 
+namespace {
+EAmbientPolygon::EditorListSink gAmbientPolygonEditorList = nullptr;
+}
+
 bool EAmbientPolygon::ReadMapChunk(BLFile* file) {
     SerializeScope scope("AmbientPolygon");
     if (!Actor::ReadMapChunk(file)) return false;
@@ -41,7 +45,12 @@ bool EAmbientPolygon::ReadMapChunk(BLFile* file) {
     }
     mPolygon.CopyPoints(polygon);
     mSoundName = name;
+    if (gAmbientPolygonEditorList) gAmbientPolygonEditorList(this);
     return true;
+}
+
+void EAmbientPolygon::SetEditorListSink(EditorListSink sink) {
+    gAmbientPolygonEditorList = sink;
 }
 
 bool EAmbientPolygon::SerializeTo(EArchive& archive) {

@@ -22,6 +22,9 @@ public:
     bool SerializeFrom(EArchive& archive) override;
     bool WriteMapChunk(BLFile* file) override;
     bool ReadMapChunk(BLFile* file) override;
+    // The editor's list of them: told of every one a map reader reads (null: nobody).
+    using EditorListSink = void (*)(EAmbientPolygon* polygon);
+    static void SetEditorListSink(EditorListSink sink);
 
     // The area (closed).
     EPolygon mPolygon;

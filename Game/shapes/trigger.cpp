@@ -159,6 +159,10 @@ bool ETrigger::WriteMapChunk(BLFile* file) {
     return WriteWStringToFile(file, mNameFilter) && mPolygon.WriteToFile(file);
 }
 
+namespace {
+ETrigger::EditorListSink gTriggerEditorList = nullptr;
+}
+
 bool ETrigger::ReadMapChunk(BLFile* file) {
     SerializeScope scope("Trigger");
     if (!Actor::ReadMapChunk(file)) return false;
@@ -181,7 +185,12 @@ bool ETrigger::ReadMapChunk(BLFile* file) {
     mNameFilter = filter;
     mPolygon.CopyPoints(polygon);
     if (mShown && EScene::IsEditorRunning()) UpdateShape();
+    if (gTriggerEditorList) gTriggerEditorList(this);
     return true;
+}
+
+void ETrigger::SetEditorListSink(EditorListSink sink) {
+    gTriggerEditorList = sink;
 }
 
 bool ETrigger::SerializeTo(EArchive& archive) {

@@ -36,6 +36,9 @@ public:
     bool SerializeFrom(EArchive& archive) override;
     bool WriteMapChunk(BLFile* file) override;
     bool ReadMapChunk(BLFile* file) override;
+    // The editor's list of them: told of every one a map reader reads (null: nobody).
+    using EditorListSink = void (*)(ETrigger* trigger);
+    static void SetEditorListSink(EditorListSink sink);
 
     // Fills mInside with the actors of the type mask that stand in the area; the count
     // rises when any was found. The result carries no meaning.

@@ -210,6 +210,10 @@ bool EVirtualObject::WriteMapChunk(BLFile* file) {
     return ok;
 }
 
+namespace {
+EVirtualObject::EditorListSink gVirtualObjectEditorList = nullptr;
+}
+
 bool EVirtualObject::ReadMapChunk(BLFile* file) {
     SerializeScope scope("VirtualObject");
     if (!Actor::ReadMapChunk(file)) return false;
@@ -219,7 +223,12 @@ bool EVirtualObject::ReadMapChunk(BLFile* file) {
     }
     UpdateShape();
     ERouteFinder::Get().RefreshVirtualObject(this);
+    if (gVirtualObjectEditorList) gVirtualObjectEditorList(this);
     return true;
+}
+
+void EVirtualObject::SetEditorListSink(EditorListSink sink) {
+    gVirtualObjectEditorList = sink;
 }
 
 bool EVirtualObject::ReadOwnChunk(BLFile* file) {

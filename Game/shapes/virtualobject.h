@@ -29,6 +29,9 @@ public:
     bool SerializeFrom(EArchive& archive) override;
     bool WriteMapChunk(BLFile* file) override;
     bool ReadMapChunk(BLFile* file) override;
+    // The editor's list of them: told of every one a map reader reads (null: nobody).
+    using EditorListSink = void (*)(EVirtualObject* object);
+    static void SetEditorListSink(EditorListSink sink);
     // Kind 40: a random point inside the area (11 tries within the box, else the
     // polygon's first point) at the box's lowest z; other kinds as for every actor.
     VisVector_cl& GetApproachPosition(VisVector_cl& out, Actor* other, int kind, VisVector_cl* hint) override;
@@ -71,6 +74,8 @@ public:
     bool mSnowEffects = false;
     bool mDustEffects = false;
     BLString mDustEffectFile;
+    // The editor shows it (its tool hides the ones taken out of the map until an undo).
+    bool mShown = true;
     // The actors found by the last Refresh; not owned.
     std::vector<Actor*> mInside;
 

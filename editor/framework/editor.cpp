@@ -743,6 +743,7 @@ bool EEditor::LoadMap(const BLWString& fileName) {
     if (!ok) {
         // What was read before the failure would be saved as the map under the old name.
         if (scene) scene->Clear();
+        ResetTools(); // their lists held actors of the half-read map, deleted by the clear
         mMapFileName = BLWString();
         resetInput();
         return false;

@@ -204,6 +204,12 @@ public:
     ETerrainTool* GetTerrainTool() const { return mTerrainTool; }
     EPolygonTool* GetPolygonTool() const { return mPolygonTool; }
     ELiquidTool* GetLiquidTool() const { return mLiquidTool; }
+    // The outline tools and their owners.
+    EPolygonTool* GetPolygonTool() const { return mPolygonTool; }
+    EPolygonTool* GetPolylineTool() const { return mPolylineTool; }
+    ETriggerTool* GetTriggerTool() const { return mTriggerTool; }
+    EVirtualObjectTool* GetVirtualObjectTool() const { return mVirtualObjectTool; }
+    EAmbientPolygonTool* GetAmbientPolygonTool() const { return mAmbientPolygonTool; }
     EChildActivator* GetChildActivator() const { return mChildActivator; }
     // The parts editors the prototype object editor opens.
     EPhysicsEditor* GetPhysicsEditor() const { return mPhysicsEditor; }

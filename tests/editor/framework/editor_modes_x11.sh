@@ -104,6 +104,33 @@ key F1 "|editor: mode 1"
 key shift+F9 "|editor: mode 1024"
 key F3 "|editor: mode 128"
 keyagain F1 "|editor: mode 1"
+# F3 enters the triggers mode, whose window sits at the lower left of the laid-out screen;
+# a click on its "New" (5, 130 in the window below its title bar) makes a trigger.
+key F3 "|editor: mode 128"
+scale=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { a = w / 1024; b = h / 768; print (a < b ? a : b) }')
+laidheight=$(awk -v w="$WIDTH" -v h="$HEIGHT" -v s="$scale" 'BEGIN { printf "%d", h / s }')
+made=
+for title in 18 22 14 26; do
+    xdotool mousemove --window "$wid" $(awk -v s="$scale" 'BEGIN { printf "%d", 45 * s }') \
+        $(awk -v s="$scale" -v v=$((laidheight - 352 + title + 141)) 'BEGIN { printf "%d", v * s }')
+    sleep 0.3
+    xdotool click 1
+    waitlog "|editor: new trigger" 3 && made=1 && break
+done
+[ -n "$made" ] || fail "a click on the triggers window's New made no trigger"
+# Back to the first mode: its line is looked for whole ("mode 128" holds "mode 1").
+back=
+before=$(grep -cxF "|editor: mode 1" "$log")
+for attempt in 1 2 3 4 5; do
+    xdotool key --delay 80 F1
+    i=0
+    until [ "$(grep -cxF "|editor: mode 1" "$log")" -gt "$before" ] || [ $i -gt 20 ]; do
+        sleep 0.25
+        i=$((i + 1))
+    done
+    [ "$(grep -cxF "|editor: mode 1" "$log")" -gt "$before" ] && back=1 && break
+done
+[ -n "$back" ] || fail "F1 did not leave the triggers mode"
 lines=$(grep -c . "$log")
 # Undo on an empty history: nothing is undone, nothing complains.
 xdotool key --delay 80 ctrl+z
@@ -340,4 +367,4 @@ exec 3>&-
 complaints=$(grep "^?" "$log" | grep -v "DirectSoundCreate8")
 [ -z "$complaints" ] || { echo "editor-modes: complaints in the log:"; echo "$complaints"; exit 1; }
 echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a prototype of group \"$group\" picked in the browser was placed, Ctrl+Q ended it"
-echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a terrain brush stroke was made, the decals window showed, the map was saved and loaded again, a new map started, Ctrl+Q ended it"
+echo "editor-modes: F2, F3 and F1 switched modes, the map properties opened, a trigger was made in the triggers window, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a terrain brush stroke was made, the decals window showed, the map was saved and loaded again, a new map started, Ctrl+Q ended it"
