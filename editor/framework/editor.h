@@ -202,7 +202,6 @@ public:
     UIHardwareCursor* GetCursor() const { return mCursor.get(); }
     EToolbar* GetToolbar() const { return mToolbar; }
     ETerrainTool* GetTerrainTool() const { return mTerrainTool; }
-    EPolygonTool* GetPolygonTool() const { return mPolygonTool; }
     ELiquidTool* GetLiquidTool() const { return mLiquidTool; }
     // The outline tools and their owners.
     EPolygonTool* GetPolygonTool() const { return mPolygonTool; }
