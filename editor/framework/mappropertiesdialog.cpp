@@ -7,6 +7,7 @@
 #include "editor/framework/editor.h"
 #include "editor/framework/entryexitdialog.h"
 #include "editor/framework/viewutil.h"
+#include "editor/tools/polygontool.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialog.h"
@@ -160,21 +161,33 @@ void EMapPropertiesDialog::ShowStartCamera() {
 }
 
 // ---- the polygon tool hand-over ----
-// The polygon tool's owner protocol is the tool's own; until it takes the copies, the
-// hand-over notes each step and keeps which copy is being edited, so that the buttons,
-// the automatic inset and the notifications behave as they will with the tool.
+// The boundary copies are edited by the shared outline tool (its owner protocol is in
+// editor/tools/polygontool.h): the dialog owns it while a copy is handed over, the other
+// copy drawn beside it, and hears of every change.
 
 void EMapPropertiesDialog::HandOverBoundary(EPolygon* edited, EPolygon* reference) {
-    (void)reference;
     if (!edited && !mEditedBoundary) return;
     mEditedBoundary = edited;
     Note("EPolygonTool", edited ? "SetPolygon" : "SetPolygon null");
     Note("EPolygonTool", edited ? "ShowDialog" : "HideDialog");
+    EPolygonTool* tool = g_pEditor ? g_pEditor->GetPolygonTool() : nullptr;
+    if (!tool) return;
+    if (edited) {
+        tool->SetOwner(this);
+        tool->SetReferencePolygon(reference);
+        tool->SetPolygon(edited);
+        tool->ShowDialog();
+    } else {
+        tool->HideDialog();
+        tool->SetPolygon(nullptr);
+        tool->SetReferencePolygon(nullptr);
+        if (tool->GetOwner() == this) tool->SetOwner(nullptr);
+    }
 }
 
 bool EMapPropertiesDialog::PassToPolygonTool(const XEvent* event) {
-    (void)event;
-    return false;
+    EPolygonTool* tool = g_pEditor ? g_pEditor->GetPolygonTool() : nullptr;
+    return tool && tool->GetPolygon() == mEditedBoundary && tool->IsDialogShown() && tool->OnEvent(event);
 }
 
 void EMapPropertiesDialog::ToggleBoundaryEditing(bool outer) {

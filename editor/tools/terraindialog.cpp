@@ -5,6 +5,7 @@
 #include "Game/world/terrain.h"
 #include "editor/framework/editor.h"
 #include "editor/prototypes/dialogutil.h"
+#include "editor/tools/polygontool.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XDialogFile.h"
@@ -233,15 +234,37 @@ bool ETerrainDialog::AreMasksShown() const {
     return mMasksButton && mMasksButton->GetState() == 1;
 }
 
-// The two hand-overs to the shared polygon tool: which outline it edits, and whether it
-// works for this dialog (its owner, its window shown). The tool takes both once it edits
-// handed polygons; until then the dialog keeps them and the tool declines the view's events.
+// The two hand-overs to the shared outline tool (its owner protocol is in
+// editor/tools/polygontool.h): which mask outline it edits, and whether it works for this
+// dialog (its owner while "Masks" is down).
 void ETerrainDialog::EditOutline(EPolygon* outline) {
     mEditedOutline = outline;
+    EPolygonTool* tool = g_pEditor ? g_pEditor->GetPolygonTool() : nullptr;
+    if (!tool) return;
+    if (outline && mOwnsOutlineTool) {
+        tool->SetPolygon(outline);
+        tool->ShowDialog();
+    } else if (!outline || tool->GetOwner() == this) {
+        tool->HideDialog();
+        tool->SetPolygon(nullptr);
+    }
 }
 
 void ETerrainDialog::OwnOutlineTool(bool own) {
+    if (own == mOwnsOutlineTool) return;
     mOwnsOutlineTool = own;
+    EPolygonTool* tool = g_pEditor ? g_pEditor->GetPolygonTool() : nullptr;
+    if (!tool) return;
+    if (own) {
+        tool->SetOwner(this);
+        tool->SetPlaceOnGround(true);
+        if (mEditedOutline) EditOutline(mEditedOutline);
+    } else if (tool->GetOwner() == this) {
+        tool->HideDialog();
+        tool->SetPolygon(nullptr);
+        tool->SetPlaceOnGround(false);
+        tool->SetOwner(nullptr);
+    }
 }
 
 void ETerrainDialog::Activate() {

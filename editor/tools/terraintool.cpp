@@ -338,5 +338,5 @@ bool ETerrainTool::OnEvent(const XEvent* event) {
 bool ETerrainTool::PassToOutlineTool(const XEvent* event) {
     // The shared polygon tool edits the mask outlines; it takes what it can use.
     EPolygonTool* tool = g_pEditor ? g_pEditor->GetPolygonTool() : nullptr;
-    return tool ? tool->OnEvent(event) : false;
+    return tool && event->mSender == g_pXDesktop && tool->IsDialogShown() && tool->OnEvent(event);
 }
