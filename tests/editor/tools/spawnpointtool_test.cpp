@@ -29,7 +29,7 @@ using namespace editortest;
 
 namespace {
 
-constexpr int kKeyShift = 64;
+constexpr int kSpawnShift = 64;
 
 class SpawnPointToolTest : public EditorSceneTest {
 protected:
@@ -172,7 +172,7 @@ TEST_F(SpawnPointToolTest, APlainClickMeasuresAcrossTheGroundAndShiftClickInSpac
     for (const Row& row : rows) {
         tool->Select(other);
         point->mRadius = row.radius;
-        if (row.shift) input.keysDown.insert(kKeyShift);
+        if (row.shift) input.keysDown.insert(kSpawnShift);
         EXPECT_TRUE(View(XN_ACTIVATED, 100, 300));
         input.keysDown.clear();
         EXPECT_EQ(tool->GetCurrent() == point, row.picked) << row.shift << " " << row.radius;
@@ -182,7 +182,7 @@ TEST_F(SpawnPointToolTest, APlainClickMeasuresAcrossTheGroundAndShiftClickInSpac
     input.x = 100, input.y = 300;
     tool->Select(other);
     const int points = S().mSpawnPoints.GetCount();
-    input.keysDown.insert(kKeyShift);
+    input.keysDown.insert(kSpawnShift);
     EXPECT_TRUE(Send(XN_ACTIVATED, Control("New")));
     input.keysDown.clear();
     EXPECT_EQ(tool->GetCurrent(), point);
