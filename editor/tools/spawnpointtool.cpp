@@ -307,6 +307,7 @@ void ESpawnPointTool::CreateSpawnPoint() {
     EUndoDialog::Push(std::make_unique<ESpawnPointUndoEntry>("Create spawnpoint", mCurrent,
                                                              ESpawnPointUndoEntry::kCreated));
     point->SetPosition(GroundUnder(XScreenWidth() * 0.5f, XScreenHeight() * 0.5f));
+    EditorLog("spawn point %d made", int(point->GetID()));
 }
 
 void ESpawnPointTool::DeleteSpawnPoint() {

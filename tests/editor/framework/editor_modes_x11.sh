@@ -1,7 +1,8 @@
 #!/bin/sh
 # The map editor in a real window on a private Xvfb display, showing its default map,
 # driven by keys: F2 enters the terrain mode and F1 goes back to the first mode (each
-# says so in the log with editor_log on), Ctrl+Z on an empty history changes nothing, Ctrl+Shift+Z opens the
+# says so in the log with editor_log on), F9 enters the spawn points mode where a click
+# on the dialog's "New" makes a point, Ctrl+Z on an empty history changes nothing, Ctrl+Shift+Z opens the
 # history window over the view, the toolbar lies light along the bottom of the window,
 # a click on the toolbar's "Hide/Show" opens its menu, the Up key moves the camera, a left
 # drag over empty view draws the green selection rectangle, a prototype picked in the
@@ -104,6 +105,21 @@ for p in "150 600" "400 650" "700 600"; do
     [ "$(bright "$(pixel "$work/before.xwd" $(at $1) $(at $2))")" -gt 60 ] ||
         fail "the view is dark at ($1, $2): $(pixel "$work/before.xwd" $(at $1) $(at $2))"
 done
+# F9 enters the spawn points mode: its dialog opens in the middle of the laid-out screen
+# and a click on its "New" makes a point; F1 leaves the mode again.
+key F9 "|editor: mode 512"
+spawnw=$(awk -v w="$WIDTH" -v s="$scale" 'BEGIN { printf "%d", w / s }')
+spawnx=$((spawnw / 2 - 210 + 2 + 41)) spawny=$((laidheight / 2 - 235 + 21 + 403))
+made=
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$wid" $(at $spawnx) $(at $spawny)
+    sleep 0.3
+    xdotool click 1
+    waitlog "|editor: spawn point " 5 && made=1 && break
+done
+[ -n "$made" ] || fail "a click on the spawn points' New made no point"
+key F1 "|editor: mode 1"
+
 # The camera answers the arrow keys; a left press where the view holds nothing starts a
 # selection rectangle, drawn in green (its top edge along the press) while it is dragged.
 key Up "|editor: camera at"
