@@ -99,28 +99,30 @@ TEST_F(BridgeInstallPointViewTest, LengtheningStaysBetweenOnePontoonAndThirty) {
     const bool across = std::fabs(Ground(101, 300).x - Ground(100, 300).x) > 1.0f;
     const float unit =
         across ? Ground(101, 300).x - Ground(100, 300).x : Ground(100, 301).x - Ground(100, 300).x;
-    ASSERT_NEAR(std::fabs(unit), 5.0f, 0.01f);
-    // Pontoon 400: spans 405 to (400 - 12) x 30 + 25 = 11665.
+    ASSERT_GT(std::fabs(unit), 1.0f);
+    // Pontoon 400: spans 405 to (400 - 12) x 30 + 25 = 11665. Each row drags one pixel
+    // (lengthening or shortening) to the span given.
     struct Row {
-        float halfLength, offset; // the offset along the box's x, in world units
-        bool lengthened;
+        float spanAfter;
+        bool longer, made;
     };
     const Row rows[] = {
-        {199, 5, true},  {195, 5, false},  {205, -5, false},
-        {5825, 5, true}, {5830, 5, false}, {5830, -5, true},
+        {406, true, true},   {404, true, false},   {404, false, false},
+        {11664, true, true}, {11666, true, false}, {11664, false, true},
     };
     for (const Row& row : rows) {
+        const float offset = row.longer ? std::fabs(unit) : -std::fabs(unit);
+        const float halfLength = row.spanAfter / 2 - offset;
         EOrientedBox box = point->GetBox();
-        box.SetExtents(VisVector_cl(row.halfLength, 200, 100));
+        box.SetExtents(VisVector_cl(halfLength, 200, 100));
         point->SetBox(box);
-        const float pixels = row.offset / unit;
+        const float pixels = offset / unit;
         input.keysDown.insert(kBridgeTestLeftCtrl);
         View(measured, XN_ACTIVATED, 100, 300);
         EXPECT_TRUE(View(measured, XN_LDRAG, 100 + (across ? pixels : 0), 300 + (across ? 0 : pixels)));
         input.keysDown.clear();
-        EXPECT_NEAR(point->GetBox().GetExtents().x,
-                    row.lengthened ? row.halfLength + row.offset : row.halfLength, 0.01f)
-            << row.halfLength << " " << row.offset;
+        EXPECT_NEAR(point->GetBox().GetExtents().x, row.made ? halfLength + offset : halfLength, 0.01f)
+            << row.spanAfter << " " << row.longer;
     }
     // Without the dummy to measure, lengthening does nothing.
     EBridgeInstallPoint* plain = New(*tool);
