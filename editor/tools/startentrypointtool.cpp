@@ -155,7 +155,8 @@ void EStartEntryPointTool::BeginMove(float x, float y) {
 void EStartEntryPointTool::RotateToward(float x, float y) {
     if (!mCurrent) return;
     VisVector_cl ground(0, 0, 0, 1);
-    StartEntryGround(x, y, ground);
+    // Toward no ground there is no direction to take.
+    if (!StartEntryGround(x, y, ground)) return;
     VisVector_cl direction(ground.x - mCurrent->mPosition.x, ground.y - mCurrent->mPosition.y, 0, 1);
     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
     if (length > 0.0f) direction.x /= length, direction.y /= length;

@@ -15,6 +15,8 @@
 #include "editor/xgui/XDropList.h"
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XRadioGroup.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/vrender.h"
 #include "re_dodeziz/enginehelpers.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +282,18 @@ TEST_F(SpawnPointToolTest, CreationUndoneAndRedoneKeepsTheIdentifierAndDeletionO
     // a leak or a second deletion otherwise).
     ClearUndoHistory();
     EXPECT_TRUE(Send(XN_ACTIVATED, Control("Delete"))) << "without a point Delete is still taken";
+}
+
+TEST_F(SpawnPointToolTest, NewWithoutGroundUnderTheScreenCentrePlacesAtTheOrigin) {
+    editor->SetEditMode(EEditor::kModeSpawnPoints);
+    Vision::Contexts.GetMainRenderContext()->GetCamera()->Set(VisMatrix3x3_cl(0, 0, -1, 0, 1, 0, 1, 0, 0),
+                                                              VisVector_cl(700, 900, 2000));
+    VisVector_cl probe;
+    ASSERT_FALSE(PickGroundPoint(XScreenWidth() * 0.5f, XScreenHeight() * 0.5f, probe));
+    EXPECT_TRUE(Send(XN_ACTIVATED, Control("New")));
+    ASSERT_NE(tool->GetCurrent(), nullptr);
+    EXPECT_EQ(tool->GetCurrent()->mPosition.x, 0.0f);
+    EXPECT_EQ(tool->GetCurrent()->mPosition.y, 0.0f);
 }
 
 TEST_F(SpawnPointToolTest, SpawnObjectsAreAddedWeightedAndRemovedAfterTheirOwnEvent) {

@@ -11,6 +11,8 @@
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialogFile.h"
 #include "editor/xgui/XListBox.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/vrender.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
@@ -214,6 +216,21 @@ TEST_F(StartEntryPointToolTest, OnlyTheLeftCtrlKeyTurnsThePointAndRightEventsSta
             EXPECT_TRUE(point->mDirection.IsEqual(before, 0.0f)) << row.key;
         }
     }
+}
+
+TEST_F(StartEntryPointToolTest, ATurnTowardNoGroundIsSkipped) {
+    EStartEntryPoint* point = Point(u"p", 0, 0);
+    point->mDirection = VisVector_cl(0, 1, 0, 1);
+    // The view looks up: no ray under the mouse meets the ground.
+    Vision::Contexts.GetMainRenderContext()->GetCamera()->Set(VisMatrix3x3_cl(0, 0, -1, 0, 1, 0, 1, 0, 0),
+                                                              VisVector_cl(0, 0, 2000));
+    VisVector_cl probe;
+    ASSERT_FALSE(PickGroundPoint(400, 300, probe));
+    input.keysDown.insert(kStartEntryLeftCtrl);
+    EXPECT_TRUE(View(XN_RDOWN, 400, 300));
+    EXPECT_TRUE(View(XN_RDRAG, 420, 300));
+    View(2, 420, 300);
+    EXPECT_TRUE(point->mDirection.IsEqual(VisVector_cl(0, 1, 0), 0.0f)) << "not turned toward (0, 0, 0)";
 }
 
 TEST_F(StartEntryPointToolTest, PointsReadFromAMapAreListedAndTheResetForgetsThem) {

@@ -13,6 +13,8 @@
 #include "editor/xgui/XDropList.h"
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XRadioGroup.h"
+#include "platform/engine/vcontext.h"
+#include "platform/engine/vrender.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
@@ -192,6 +194,23 @@ TEST_F(StoppingPointToolTest, RightDragsTurnAboutTheVerticalAndTinyTurnsAreLost)
     tool->Select(nullptr);
     const XEvent drag = XEvent::Floats(XN_RDRAG, g_pXDesktop, 1, 1);
     EXPECT_FALSE(tool->OnEvent(&drag));
+}
+
+TEST_F(StoppingPointToolTest, NearlyHorizontalRaysSkipTheDragSteps) {
+    EStoppingPoint* point = Point(u"stop", 500, 0);
+    tool->Select(point);
+    // The view looks along the ground: the ray through the centre meets no plane.
+    Vision::Contexts.GetMainRenderContext()->GetCamera()->Set(VisMatrix3x3_cl(), VisVector_cl(0, 0, 100));
+    VisVector_cl probe;
+    ASSERT_FALSE(IntersectRayWithHeight(400, 300, 0, probe));
+    const VisVector_cl start = point->mPosition;
+    const VisMatrix3x3_cl turn = point->mRotation;
+    EXPECT_TRUE(View(XN_ACTIVATED, 400, 300));
+    EXPECT_TRUE(View(XN_LDRAG, 400, 300));
+    EXPECT_TRUE(View(XN_RDOWN, 400, 300));
+    EXPECT_TRUE(View(XN_RDRAG, 400, 300));
+    EXPECT_TRUE(point->mPosition.IsEqual(start, 0.0f));
+    EXPECT_TRUE((point->mRotation * VisVector_cl(1, 0, 0)).IsEqual(turn * VisVector_cl(1, 0, 0), 0.0f));
 }
 
 TEST_F(StoppingPointToolTest, NewMakesAListedPointAndDeleteRemovesItForGood) {
