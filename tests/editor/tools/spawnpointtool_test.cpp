@@ -16,11 +16,13 @@
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XRadioGroup.h"
 #include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
 #include "platform/engine/vrender.h"
 #include "re_dodeziz/enginehelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -282,6 +284,37 @@ TEST_F(SpawnPointToolTest, CreationUndoneAndRedoneKeepsTheIdentifierAndDeletionO
     // a leak or a second deletion otherwise).
     ClearUndoHistory();
     EXPECT_TRUE(Send(XN_ACTIVATED, Control("Delete"))) << "without a point Delete is still taken";
+}
+
+TEST_F(SpawnPointToolTest, EachFrameDrawsFourRingsAPointTheCurrentOneWhite) {
+    editor->SetEditMode(EEditor::kModeSpawnPoints);
+    ESpawnPoint* current = Point(u"current", 0, 0);
+    ESpawnPoint* other = Point(u"other", 1000, 0);
+    other->mRadius = 40;
+    tool->Activate();
+    tool->Select(current);
+    Vision::Game.ClearDebugQueue();
+    EXPECT_TRUE(View(XN_TICK, 0, 0));
+    int white = 0, blue = 0, elsewhere = 0;
+    float top = -1e9f;
+    for (const VisDebugLine_t& line : Vision::Game.GetQueuedLines()) {
+        const uint32_t argb = line.color.ToARGB();
+        if (argb == ESpawnPointTool::kCurrentColour) {
+            ++white;
+            top = std::max(top, line.a.z);
+            EXPECT_NEAR(std::hypot(line.a.x, line.a.y), 100.0f, 0.01f);
+        } else if (argb == ESpawnPointTool::kOtherColour) {
+            ++blue;
+            EXPECT_NEAR(std::hypot(line.a.x - 1000.0f, line.a.y), 40.0f, 0.01f);
+        } else {
+            ++elsewhere;
+        }
+    }
+    EXPECT_EQ(white, 4 * 32);
+    EXPECT_EQ(blue, 4 * 32);
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_NEAR(top, current->mPosition.z + 150.0f, 0.01f);
+    Vision::Game.ClearDebugQueue();
 }
 
 TEST_F(SpawnPointToolTest, NewWithoutGroundUnderTheScreenCentrePlacesAtTheOrigin) {
