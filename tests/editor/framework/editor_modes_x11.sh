@@ -277,5 +277,5 @@ exec 3>&-
 [ $rc -eq 0 ] || fail "ended with $rc"
 complaints=$(grep "^?" "$log" | grep -v "DirectSoundCreate8")
 [ -z "$complaints" ] || { echo "editor-modes: complaints in the log:"; echo "$complaints"; exit 1; }
-echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a prototype of group \"$group\" picked in the browser was placed, Ctrl+Q ended it"
-echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, the map was saved and loaded again, a new map started, Ctrl+Q ended it"
+echo "editor-modes: F2 and F1 switched modes, F9 made a spawn point through its dialog, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a prototype of group \"$group\" picked in the browser was placed, Ctrl+Q ended it"
+echo "editor-modes: F2 and F1 switched modes, F9 made a spawn point through its dialog, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, the map was saved and loaded again, a new map started, Ctrl+Q ended it"
