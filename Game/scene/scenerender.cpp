@@ -77,7 +77,8 @@ void EScene::DrawEditorOverlays() {
                     object->mPrototype->mIsParticle)
                     DrawParticleSource(*object);
         if (!(flags & kNoStoppingPoints))
-            for (EStoppingPoint* point : All<EStoppingPoint>(mStoppingPoints)) point->DrawAreas(false);
+            for (EStoppingPoint* point : All<EStoppingPoint>(mStoppingPoints))
+                point->DrawAreas(point == EStoppingPoint::GetHighlighted());
     }
     const bool inGame = GameState::Current() != nullptr;
     if ((editor && !(flags & kNoPaths)) || (!editor && inGame && gShowPaths.GetBool()))

@@ -43,6 +43,14 @@ private:
 
 } // namespace
 
+namespace {
+EStartEntryPoint::EditorListSink gStartEntryEditorList = nullptr;
+} // namespace
+
+void EStartEntryPoint::SetEditorListSink(EditorListSink sink) {
+    gStartEntryEditorList = sink;
+}
+
 EStartEntryPoint::EStartEntryPoint() : Actor(kActorStartEntryPoint) {}
 
 EStartEntryPoint::~EStartEntryPoint() {
@@ -146,6 +154,7 @@ bool EStartEntryPoint::ReadMapChunk(BLFile* file) {
     if (mRadius != 100.0f) mMarker.Release();
     mRadius = 100.0f;
     UpdateMarker();
+    if (gStartEntryEditorList && EScene::IsEditorRunning()) gStartEntryEditorList(this);
     return true;
 }
 

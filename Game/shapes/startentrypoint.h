@@ -37,6 +37,11 @@ public:
 
     const EMarkerMesh& GetMarker() const { return mMarker; }
 
+    // The editor's list of points: every point a map read hands over while the editor
+    // runs. Null stops it.
+    using EditorListSink = void (*)(EStartEntryPoint* point);
+    static void SetEditorListSink(EditorListSink sink);
+
     VisVector_cl mDirection{1, 0, 0, 1};
     VisVector_cl mPosition{0, 0, 0, 1};
     float mRadius = 100.0f;

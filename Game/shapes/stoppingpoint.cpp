@@ -23,9 +23,31 @@ VisVector_cl AxisY(const VisMatrix3x3_cl& r) {
 
 } // namespace
 
-EStoppingPoint::EStoppingPoint() : Actor(kActorStoppingPoint) {}
+namespace {
+EStoppingPoint::EditorListSink gStoppingEditorList = nullptr;
+const EStoppingPoint* gStoppingHighlighted = nullptr;
+} // namespace
 
-EStoppingPoint::~EStoppingPoint() = default;
+void EStoppingPoint::SetEditorListSink(EditorListSink sink) {
+    gStoppingEditorList = sink;
+}
+
+void EStoppingPoint::SetHighlighted(const EStoppingPoint* point) {
+    gStoppingHighlighted = point;
+}
+
+const EStoppingPoint* EStoppingPoint::GetHighlighted() {
+    return gStoppingHighlighted;
+}
+
+EStoppingPoint::EStoppingPoint() : Actor(kActorStoppingPoint) {
+    // The trigger area follows the point: its rebuilds are no editing steps of their own.
+    mTriggerArea.mRecordUndo = false;
+}
+
+EStoppingPoint::~EStoppingPoint() {
+    if (gStoppingHighlighted == this) gStoppingHighlighted = nullptr;
+}
 
 bool EStoppingPoint::IsInArea(const VisVector_cl& p) const {
     return mTriggerArea.ContainsPoint(p.x, p.y);
@@ -34,6 +56,11 @@ bool EStoppingPoint::IsInArea(const VisVector_cl& p) const {
 void EStoppingPoint::SetPosition(const VisVector_cl& p) {
     mPosition = p;
     PlaceOnFloor(mPosition);
+    UpdateArea();
+}
+
+void EStoppingPoint::SetRotation(const VisMatrix3x3_cl& rotation) {
+    mRotation = rotation;
     UpdateArea();
 }
 
@@ -143,6 +170,7 @@ bool EStoppingPoint::ReadMapChunk(BLFile* file) {
     EScene* scene = GetScene();
     if (scene && !(name == BLWString(kNoPath))) mPath = static_cast<EPath*>(scene->FindPathByName(name));
     if (InGame()) CreateWaitingPoint();
+    if (gStoppingEditorList && EScene::IsEditorRunning()) gStoppingEditorList(this);
     return true;
 }
 

@@ -41,6 +41,8 @@ public:
     bool IsInArea(const VisVector_cl& p) const;
     // Placed on the floor, then the areas follow.
     void SetPosition(const VisVector_cl& p);
+    // The areas follow.
+    void SetRotation(const VisMatrix3x3_cl& rotation);
     void UpdateArea();
     void DrawAreas(bool highlighted);
     static void DrawRectangle(const VisVector_cl& centre, float sizeY, float sizeX,
@@ -56,6 +58,13 @@ public:
     int32_t mKind = kBusStop;
     bool mRandomHalt = true;
     static constexpr const char* kDeliveryAnimation = "deliver";
+
+    // The editor's list of points: every point a map read hands over while the editor
+    // runs (null stops it); and the point whose areas the scene draws highlighted.
+    using EditorListSink = void (*)(EStoppingPoint* point);
+    static void SetEditorListSink(EditorListSink sink);
+    static void SetHighlighted(const EStoppingPoint* point);
+    static const EStoppingPoint* GetHighlighted();
 
 private:
     void CreateWaitingPoint();

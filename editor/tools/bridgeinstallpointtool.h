@@ -4,15 +4,23 @@
 // tool exists; every change of the current point or of the list hides the current
 // point's marker ring (the preview of the point being edited shows it again).
 //
-// So far the list and the current point; the dialog, the 3-D view's drag steps and the
-// bridge preview follow with the editor.
+// Its dialog "Bridge Install Points" lists the points (sorted when one is made), makes,
+// deletes, renames and tests them; in the 3-D view a left drag moves the current point
+// (with the left Alt key up and down, with the left Ctrl key longer or shorter), a right
+// drag turns it and with the left Ctrl key sets the radius of its install circle. None of
+// this is a step of the history. The preview of pontoon dummies along the box needs the
+// dummy prototype; without it the box's length steps do nothing.
 
 #include "editor/xgui/XElement.h"
+#include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
 
 #include <vector>
 
 class EBridgeInstallPoint;
+class XDialogHolder;
+class XEditBox;
+class XListBox;
 
 class EBridgeInstallPointTool : public XListener {
 public:
@@ -27,9 +35,29 @@ public:
     EBridgeInstallPointTool(const EBridgeInstallPointTool&) = delete;
     EBridgeInstallPointTool& operator=(const EBridgeInstallPointTool&) = delete;
 
-    // Its mode entered and left; the dialog follows with the tool's own work.
+    static constexpr const char* kDialogFile = "BridgeIpEditor.xml";
+    static constexpr const char16_t* kDummyPrototype =
+        u"mod:Prototypes/Vehicles/TEC/fgrb_ponton_dummy_super.q4p";
+    // Half extents of a new point's box without the dummy prototype to measure.
+    static constexpr float kDefaultHalfExtent = 100.0f;
+    // Turns below this (radians) between two drag steps are not made.
+    static constexpr float kMinTurn = 0.001f;
+    // The dummies the preview lays at most.
+    static constexpr int kDummyCount = 30;
+
+    // Its mode entered (the window shown, the preview updated) and left or the window
+    // closed (window and markers hidden).
     void Activate();
     void Deactivate();
+    bool OnEvent(const XEvent* event) override;
+    void UpdatePreview();
+    void DragMove(float x, float y);
+    void DragHeight(float x, float y);
+    void DragLength(float x, float y);
+    void DragRotate(float x, float y);
+    void DragAreaRadius(float x, float y);
+    // The box the pontoon dummy's model spans; false without the dummy prototype.
+    virtual bool GetPontoonBox(VisVector_cl& min, VisVector_cl& max);
 
     // Adds a row for the point and returns its index; the current point's ring goes.
     int AddPoint(EBridgeInstallPoint* point);
@@ -44,11 +72,24 @@ public:
     EBridgeInstallPoint* GetCurrent() const { return mCurrent; }
     // -1 when no row is selected.
     int GetSelectedRow() const { return mSelectedRow; }
+    XDialogHolder* GetHolder() const { return mHolder; }
+    const VisVector_cl& GetAnchor() const { return mAnchor; }
 
 private:
     void HideCurrentMarkers();
+    // The list box shows the rows again, the selected one chosen (no event).
+    void ShowRows();
+    void SortRows();
+    void SetAnchorAtCentre(float x, float y);
 
     std::vector<Row> mRows;
     EBridgeInstallPoint* mCurrent = nullptr;
     int mSelectedRow = -1;
+    VisVector_cl mAnchor{0, 0, 0, 1};
+    XDialogHolder* mHolder = nullptr;
+    XElement* mNew = nullptr;
+    XElement* mDelete = nullptr;
+    XElement* mTest = nullptr;
+    XListBox* mList = nullptr;
+    XEditBox* mName = nullptr;
 };

@@ -1,8 +1,9 @@
 #!/bin/sh
 # The map editor in a real window on a private Xvfb display, showing its default map,
 # driven by keys: F2 enters the terrain mode and F1 goes back to the first mode (each
-# says so in the log with editor_log on), Shift+F9 opens the map properties, Ctrl+Z on
-# an empty history changes nothing, Ctrl+Shift+Z opens the history window over the view,
+# says so in the log with editor_log on), Shift+F9 opens the map properties, F9 enters
+# the spawn points mode where a click on the dialog's "New" makes a point, Ctrl+Z on an
+# empty history changes nothing, Ctrl+Shift+Z opens the history window over the view,
 # the toolbar lies light along the bottom of the window, a click on the toolbar's
 # "Hide/Show" opens its menu, the Up key moves the camera, a left
 # drag over empty view draws the green selection rectangle, a prototype picked in the
@@ -106,7 +107,7 @@ key F3 "|editor: mode 128"
 keyagain F1 "|editor: mode 1"
 # F3 enters the triggers mode, whose window sits at the lower left of the laid-out screen;
 # a click on its "New" (5, 130 in the window below its title bar) makes a trigger.
-key F3 "|editor: mode 128"
+keyagain F3 "|editor: mode 128"
 scale=$(awk -v w="$WIDTH" -v h="$HEIGHT" 'BEGIN { a = w / 1024; b = h / 768; print (a < b ? a : b) }')
 laidheight=$(awk -v w="$WIDTH" -v h="$HEIGHT" -v s="$scale" 'BEGIN { printf "%d", h / s }')
 made=
@@ -151,6 +152,21 @@ for p in "150 600" "400 650" "700 600"; do
     [ "$(bright "$(pixel "$work/before.xwd" $(at $1) $(at $2))")" -gt 60 ] ||
         fail "the view is dark at ($1, $2): $(pixel "$work/before.xwd" $(at $1) $(at $2))"
 done
+# F9 enters the spawn points mode: its dialog opens in the middle of the laid-out screen
+# and a click on its "New" makes a point; F1 leaves the mode again.
+key F9 "|editor: mode 512"
+spawnw=$(awk -v w="$WIDTH" -v s="$scale" 'BEGIN { printf "%d", w / s }')
+spawnx=$((spawnw / 2 - 210 + 2 + 41)) spawny=$((laidheight / 2 - 235 + 21 + 403))
+made=
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$wid" $(at $spawnx) $(at $spawny)
+    sleep 0.3
+    xdotool click 1
+    waitlog "|editor: spawn point " 5 && made=1 && break
+done
+[ -n "$made" ] || fail "a click on the spawn points' New made no point"
+key F1 "|editor: mode 1"
+
 # The camera answers the arrow keys; a left press where the view holds nothing starts a
 # selection rectangle, drawn in green (its top edge along the press) while it is dragged.
 key Up "|editor: camera at"
@@ -366,5 +382,5 @@ exec 3>&-
 [ $rc -eq 0 ] || fail "ended with $rc"
 complaints=$(grep "^?" "$log" | grep -v "DirectSoundCreate8")
 [ -z "$complaints" ] || { echo "editor-modes: complaints in the log:"; echo "$complaints"; exit 1; }
-echo "editor-modes: F2 and F1 switched modes, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a prototype of group \"$group\" picked in the browser was placed, Ctrl+Q ended it"
-echo "editor-modes: F2, F3 and F1 switched modes, the map properties opened, a trigger was made in the triggers window, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a terrain brush stroke was made, the decals window showed, the map was saved and loaded again, a new map started, Ctrl+Q ended it"
+echo "editor-modes: F2 and F1 switched modes, F9 made a spawn point through its dialog, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a prototype of group \"$group\" picked in the browser was placed, Ctrl+Q ended it"
+echo "editor-modes: F2, F3 and F1 switched modes, the map properties opened, F9 made a spawn point through its dialog, a trigger was made in the triggers window, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a terrain brush stroke was made, the decals window showed, the map was saved and loaded again, a new map started, Ctrl+Q ended it"
