@@ -15,6 +15,7 @@
 #include "Game/mission/missions/campaign/EMission02.h"
 #include "Game/mission/missions/campaign/EMission03.h"
 #include "Game/mission/missions/campaign/EMission04.h"
+#include "Game/mission/missions/campaign/EMission08.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -473,6 +474,7 @@ bool Game::LoadMission(int32_t index) {
         case EMission02::kMissionIndex: mission = new EMission02(); break;
         case EMission03::kMissionIndex: mission = new EMission03(); break;
         case EMission04::kMissionIndex: mission = new EMission04(); break;
+        case EMission08::kMissionIndex: mission = new EMission08(); break;
         case EMissionTutorial::kMissionIndex: mission = new EMissionTutorial(); break;
         case EMissionSandbox::kMissionIndex: mission = new EMissionSandbox(); break;
         default: mission = new EMission(); break;
@@ -489,6 +491,7 @@ bool Game::IsKnownMissionIndex(int32_t index) {
         case EMission02::kMissionIndex:
         case EMission03::kMissionIndex:
         case EMission04::kMissionIndex:
+        case EMission08::kMissionIndex:
         case EMissionTutorial::kMissionIndex:
         case EMissionSandbox::kMissionIndex: return true;
         default: break;
