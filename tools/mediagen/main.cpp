@@ -30,6 +30,7 @@
 #include "tools/mediagen/m192.h"
 #include "tools/mediagen/m193.h"
 #include "tools/mediagen/m194.h"
+#include "tools/mediagen/m197b.h"
 #include "tools/mediagen/music.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
@@ -157,6 +158,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteMission03(out)) return false;
     if (!WriteEditorDefaultMap(out)) return false;
     if (!WriteMission04(out)) return false;
+    if (!WriteMission08(out)) return false;
     std::printf("q4_mediagen: the towns, their floors and pictures in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - townStarted).count());
     return true;
