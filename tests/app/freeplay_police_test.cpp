@@ -25,7 +25,8 @@ protected:
     FreeplayPolice() : FreeplayGame("police_", 0.25f, 167) {}
 };
 
-float Distance2D(const VisVector_cl& a, const VisVector_cl& b) {
+// Named apart from the flight test's helper: a unity batch may hold both files.
+float PoliceDistance2D(const VisVector_cl& a, const VisVector_cl& b) {
     const float dx = a.x - b.x, dy = a.y - b.y;
     return std::sqrt(dx * dx + dy * dy);
 }
@@ -57,7 +58,7 @@ TEST_F(FreeplayPolice, AnOfficerQuestionsAPasserByWhoAnswersInTheTicker) {
             p->mHidden || p->mLifeState != EPerson::kHealthy || p->HasActions())
             continue;
         const VisVector_cl middle(0, 0, 0, 1);
-        if (!witness || Distance2D(p->mPosition, middle) < Distance2D(witness->mPosition, middle))
+        if (!witness || PoliceDistance2D(p->mPosition, middle) < PoliceDistance2D(witness->mPosition, middle))
             witness = p;
     }
     ASSERT_NE(witness, nullptr) << "nobody in the town answers";
@@ -69,7 +70,7 @@ TEST_F(FreeplayPolice, AnOfficerQuestionsAPasserByWhoAnswersInTheTicker) {
     ASSERT_TRUE(
         RunUntil(app, 10.0f, [&] { return (car = FindSquadVehicleOf(scene, u"patrolcar")) != nullptr; }));
     EXPECT_TRUE(
-        RunUntil(app, 120.0f, [&] { return car->IsIdle() && Distance2D(car->mPosition, carTo) < 200; }))
+        RunUntil(app, 120.0f, [&] { return car->IsIdle() && PoliceDistance2D(car->mPosition, carTo) < 200; }))
         << "the patrol car at " << car->mPosition.x << " " << car->mPosition.y;
     ASSERT_TRUE(Order("EmptyCar", car, car));
     EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return car->GetPassengerCount() == 0; }));
@@ -101,8 +102,9 @@ TEST_F(FreeplayPolice, AnOfficerQuestionsAPasserByWhoAnswersInTheTicker) {
     }
     ASSERT_TRUE(Order("AskPerson", officer, witness));
     EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return TickerHasOneOf(answers); }))
-        << "the officer " << Distance2D(officer->mPosition, witness->mPosition) << " from the passer-by";
-    EXPECT_LE(Distance2D(officer->mPosition, witness->mPosition), 100.0f) << "asked from close by";
+        << "the officer " << PoliceDistance2D(officer->mPosition, witness->mPosition)
+        << " from the passer-by";
+    EXPECT_LE(PoliceDistance2D(officer->mPosition, witness->mPosition), 100.0f) << "asked from close by";
     EXPECT_TRUE(witness->IsCurrentAction("EActionTurnTo") || witness->IsCurrentAction("EActionWait"))
         << "the passer-by turns to the officer and stands still";
     Shot(app, "police-02-questioning", &witness->mPosition, 700.0f);
