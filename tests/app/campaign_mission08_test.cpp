@@ -93,11 +93,13 @@ TEST_F(CampaignMission08, TheCampaignMenuStartsTheDistrictFireOnItsMap) {
     // timer runs out the other houses of its name catch fire.
     const std::vector<EGenericObject*> row = HousesNamed("firejump01");
     ASSERT_EQ(row.size(), 3u);
+    auto* sparks = dynamic_cast<EGenericObject*>(GetScene()->FindPlainObjectByName("firejump01_sparks"));
+    ASSERT_NE(sparks, nullptr);
+    ASSERT_NE(sparks->GetEmitterEffect(), nullptr) << "the sparks are a particle effect";
+    EXPECT_TRUE(sparks->IsParticleEffectFinished()) << "the sparks wait for their house to burn";
     for (EFireObject* fire : row[0]->mFireChildren)
         if (fire) fire->Ignite();
     ASSERT_TRUE(RunUntil(app, 2.0f, [&] { return row[0]->IsAnyFireChildBurning(); }));
-    auto* sparks = dynamic_cast<EGenericObject*>(GetScene()->FindPlainObjectByName("firejump01_sparks"));
-    ASSERT_NE(sparks, nullptr);
     EXPECT_FALSE(sparks->IsParticleEffectFinished()) << "the sparks fly while the house burns";
     ASSERT_NE(mission->GetTimers().Find(BLString("firejump01")), nullptr);
     mission->OnTimer("firejump01", mission->mFireJumpTime);
