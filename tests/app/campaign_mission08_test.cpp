@@ -2,8 +2,8 @@
 // game headless on the build's media, the mission's entry of the campaign started from
 // the menu, the loading page's start; then the mission runs on its own map with the big
 // houses and their hidden civilians, the squad of every kind it counts and a house on
-// fire, is not lost at its first result checks, and fire jumps between the houses of one
-// name while their sparks fly.
+// fire, is not lost at its first result checks, fire jumps between the houses of one name
+// while their sparks fly, and a burning big house shows its civilian.
 
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "Game/effects/EFireObject.h"
@@ -66,6 +66,7 @@ TEST_F(CampaignMission08, TheCampaignMenuStartsTheDistrictFireOnItsMap) {
         EXPECT_TRUE(person->mHidden) << "waits inside until the house burns";
         auto* house = dynamic_cast<EOpenHouse*>(GetScene()->FindActor(record.mHouseId));
         ASSERT_NE(house, nullptr);
+        EXPECT_EQ(person->GetContainingHouse(), house) << "inside, for the ladder or a jump pad";
         EXPECT_FALSE(house->mFireChildren.empty()) << "a big house that can burn";
     }
     EXPECT_EQ(mission->mStartVehicleCount, 8);
@@ -105,6 +106,19 @@ TEST_F(CampaignMission08, TheCampaignMenuStartsTheDistrictFireOnItsMap) {
     mission->OnTimer("firejump01", mission->mFireJumpTime);
     EXPECT_TRUE(row[1]->IsAnyFireChildBurning());
     EXPECT_TRUE(row[2]->IsAnyFireChildBurning());
+    // A big house catches fire: its civilian shows himself, and a jump pad may be set up.
+    const EMission08HouseRecord& record = mission->mHouses[1];
+    auto* big = dynamic_cast<EOpenHouse*>(GetScene()->FindActor(record.mHouseId));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->mJumppadState, EOpenHouse::kJumppadBlown);
+    for (EFireObject* fire : big->mFireChildren)
+        if (fire) fire->Ignite();
+    ASSERT_TRUE(RunUntil(app, 2.0f, [&] { return big->IsAnyFireChildBurning(); }));
+    auto* civilian = dynamic_cast<EPerson*>(GetScene()->FindActor(record.mPersonId));
+    ASSERT_NE(civilian, nullptr);
+    EXPECT_FALSE(civilian->mHidden);
+    EXPECT_EQ(big->mJumppadState, EOpenHouse::kJumppadNone);
+    EXPECT_TRUE(mission->mHintFlags[EMission08::kFirstBigHouseBurning]);
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;

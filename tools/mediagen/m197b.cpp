@@ -4,6 +4,7 @@
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
@@ -118,6 +119,21 @@ bool FillMission08(MediaOut& out, EScene& scene, const MissionManifest& m) {
         placed.push_back(object);
     }
     for (EGenericObject* object : placed) object->SetTransform(object->mPosition, object->mRotation);
+    // Each big house's civilian waits inside it ("house01person" in "bighouse01"), so that
+    // the ladder's basket and a jump pad bring them out.
+    for (EGenericObject* object : placed) {
+        auto* person = dynamic_cast<EPerson*>(object);
+        const std::string name = object->GetNarrowName().GetText();
+        if (!person || name.size() != 13 || name.rfind("house", 0) != 0 || !M08EndsWith(name, "person"))
+            continue;
+        const std::string house = "big" + name.substr(0, 7);
+        for (EGenericObject* other : placed)
+            if (auto* open = dynamic_cast<EOpenHouse*>(other);
+                open && house == other->GetNarrowName().GetText())
+                person->SetContainingHouse(open);
+        if (!person->GetContainingHouse())
+            return M08Fail(out, "the eighth mission's map has no " + house + " for " + name);
+    }
     // The fire that is already burning as the squad arrives: its stored state lights it
     // again when the map loads.
     for (EGenericObject* object : placed) {
