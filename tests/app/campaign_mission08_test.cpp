@@ -17,6 +17,11 @@
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
 
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,6 +75,28 @@ TEST_F(CampaignMission08, TheCampaignMenuStartsTheDistrictFireOnItsMap) {
         EXPECT_FALSE(house->mFireChildren.empty()) << "a big house that can burn";
     }
     EXPECT_EQ(mission->mStartVehicleCount, 8);
+    // The shipped parameter file holds every key the script reads, and its failure limits
+    // are set (the script's own defaults of 0 would leave them out).
+    std::ifstream source(
+        std::string(std::getenv("Q4_TEST_DATA") ? std::getenv("Q4_TEST_DATA") : "tests/data") +
+        "/../../Game/mission/missions/campaign/EMission08.cpp");
+    ASSERT_TRUE(source.good());
+    std::stringstream code;
+    code << source.rdbuf();
+    const std::string text = code.str();
+    static const std::regex key(R"re((?:GetInt|GetFloat)\("([^"]+)"\)|ReadFloat\(info, "([^"]+)")re");
+    int keys = 0;
+    ASSERT_TRUE(mission->GetInfo().IsLoaded());
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), key); it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+        ++keys;
+        EXPECT_FALSE(mission->GetInfo().GetAttribute(name.c_str(), "value").IsEmpty())
+            << name << " is not in mission08.xml";
+    }
+    EXPECT_EQ(keys, 26);
+    EXPECT_GT(mission->mMaxDeadCivilian, 0);
+    EXPECT_GT(mission->mMaxDeadSquads, 0);
+    EXPECT_GT(mission->mMaxBurntHouses, 0);
     EXPECT_EQ(mission->GetStatistic("Burning Houses"), 1) << "the first house burns as the squad arrives";
     EXPECT_EQ(mission->mCutsceneState, 1);
     ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == 0; }))
