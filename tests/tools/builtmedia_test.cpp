@@ -171,10 +171,10 @@ TEST_F(BuiltMedia, TheCampaignListReads) {
     ECampaignProgress progress;
     testsupport::ConsoleMark mark;
     EXPECT_TRUE(progress.LoadCampaign());
-    EXPECT_TRUE(mark.Has("Campaign: 5 entries loaded"));
-    EXPECT_EQ(progress.GetMissionCount(), 5);
+    EXPECT_TRUE(mark.Has("Campaign: 6 entries loaded"));
+    EXPECT_EQ(progress.GetMissionCount(), 6);
     EXPECT_EQ(progress.GetTutorialMissionIndex(), 20);
-    for (int32_t index : {20, 1, 2, 3, 4}) {
+    for (int32_t index : {20, 1, 2, 3, 4, 8}) {
         const ECampaignMission* mission = progress.FindMission(index);
         ASSERT_NE(mission, nullptr) << index;
         EXPECT_TRUE(BLFileSystem::Exists(mission->map)) << index;
