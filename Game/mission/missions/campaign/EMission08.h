@@ -168,8 +168,11 @@ private:
     void ReadParameters();
     void FileActors();
     void StartOpeningFlight();
+    // The once-only flag set and its hint played.
     void Hint(int flag, const char16_t* id);
+    // Every unburnt open house and house of that name catches fire (a fire jump).
     void IgniteSameNamed(const char* name);
     void CheckBurntHouseHints();
+    // The hint (none: silent), a waiting vehicle of the type brought in, the flag set.
     void Reserve(bool& sentFlag, const char16_t* hint, int32_t type);
 };
