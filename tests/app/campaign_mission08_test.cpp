@@ -117,6 +117,10 @@ TEST_F(CampaignMission08, TheCampaignMenuStartsTheDistrictFireOnItsMap) {
     })) << "the mission ended on its own";
     ASSERT_EQ(GetRunningMission(), mission);
     EXPECT_EQ(mission->CheckResult(), 0);
+    // The squad drives in from the edge; the last arrival brings the new units' hints.
+    EXPECT_TRUE(
+        RunUntil(app, 30.0f, [&] { return mission->mArrivedVehicleCount == mission->mStartVehicleCount; }))
+        << mission->mArrivedVehicleCount << " of " << mission->mStartVehicleCount << " arrived";
     // The fire reaches the first of the fire-jump houses: its sparks fly, and when its
     // timer runs out the other houses of its name catch fire.
     const std::vector<EGenericObject*> row = HousesNamed("firejump01");
