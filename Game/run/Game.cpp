@@ -5,6 +5,7 @@
 #include "Game/effects/ParticleManager.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EOrderStack.h"
+#include "Game/mission/ECampaignDisplay.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
@@ -15,6 +16,7 @@
 #include "Game/mission/missions/campaign/EMission02.h"
 #include "Game/mission/missions/campaign/EMission03.h"
 #include "Game/mission/missions/campaign/EMission04.h"
+#include "Game/mission/missions/campaign/EMission07.h"
 #include "Game/mission/missions/campaign/EMission08.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/PersonRoleCivilian.h"
@@ -474,6 +476,7 @@ bool Game::LoadMission(int32_t index) {
         case EMission02::kMissionIndex: mission = new EMission02(); break;
         case EMission03::kMissionIndex: mission = new EMission03(); break;
         case EMission04::kMissionIndex: mission = new EMission04(); break;
+        case EMission07::kMissionIndex: mission = new EMission07(); break;
         case EMission08::kMissionIndex: mission = new EMission08(); break;
         case EMissionTutorial::kMissionIndex: mission = new EMissionTutorial(); break;
         case EMissionSandbox::kMissionIndex: mission = new EMissionSandbox(); break;
@@ -491,6 +494,7 @@ bool Game::IsKnownMissionIndex(int32_t index) {
         case EMission02::kMissionIndex:
         case EMission03::kMissionIndex:
         case EMission04::kMissionIndex:
+        case EMission07::kMissionIndex:
         case EMission08::kMissionIndex:
         case EMissionTutorial::kMissionIndex:
         case EMissionSandbox::kMissionIndex: return true;
@@ -965,7 +969,13 @@ bool Game::SerializeFrom(EArchive& archive) {
     EConditionList* conditions = GetConditionList();
     if (!(conditions ? conditions : &unused)->SerializeFrom(archive)) return false;
     ShowSavedMapPicture();
-    if (EScene* scene = GetScene()) selectionmarkers::PlaceRadarMarkers(*scene);
+    if (EScene* scene = GetScene()) {
+        selectionmarkers::PlaceRadarMarkers(*scene);
+        // The minimap's dispatch routes are those of the world read, as a launched
+        // mission's are those of its map.
+        if (ECampaignDisplay* display = GetCampaignDisplay(); display->HasMinimapIcons())
+            display->SetMinimapPointLists(scene->mMapWaypoints);
+    }
     return true;
 }
 

@@ -426,6 +426,7 @@ bool EScene::ReadMap(BLFile* file) {
         ConPrintAndLog("?Invalid map size");
         return fail();
     }
+    const int32_t storedNextId = mNextActorID;
     mHeightFieldWidth = mHeightFieldHeight = kHeightFieldSize;
     {
         std::vector<uint8_t> bytes(static_cast<size_t>(kHeightBytes));
@@ -813,6 +814,10 @@ bool EScene::ReadMap(BLFile* file) {
     // Traffic lights find their groups and stop areas by name once everything is read.
     for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n))
         if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue())) object->SetupTrafficLight();
+    // The objects' fire places are made anew on every read and took identifiers on the way;
+    // the counter goes back to the map's own, so that a map saved after a load is the map
+    // that was loaded. Identifiers are still unique: a new one skips those taken.
+    mNextActorID = storedNextId;
     progress.Finish();
     mReadingMap = false;
     return true;

@@ -703,6 +703,7 @@ void EEditor::Update(float frameTime) {
         UpdateBrushMarker();
     }
     UpdateCamera();
+    if (mMapProperties) mMapProperties->FollowSceneTime(mViewFlags);
     if (mCursor) mCursor->Update();
     // In the editor physics runs in real time, not in the game's fixed ticks.
     if (gPhysicsTimeSink) gPhysicsTimeSink(frameTime);
@@ -765,6 +766,7 @@ bool EEditor::SaveMap(const BLWString& fileName) {
 }
 
 void EEditor::ResetTools() {
+    if (mChildActivator && mChildActivator->IsVisible()) mChildActivator->Close();
     ClearUndoHistory();
     EEditorSeam::Note("EUndoHistory", "cleared");
     if (mLiquidTool) mLiquidTool->ClearList();

@@ -212,7 +212,11 @@ public:
     EFireChildEditor* GetFireChildEditor() const { return mFireChildEditor; }
     ELightsEditor* GetLightsEditor() const { return mLightsEditor; }
     EBridgeEditor* GetBridgeEditor() const { return mBridgeEditor; }
+    EObjectTraitsEditors* GetTraitsEditors() const { return mTraitsEditors; }
+    EObjectOverview* GetObjectOverview() const { return mObjectOverview; }
+    EAnimationSetEditor* GetAnimationSetEditor() const { return mAnimationSetEditor; }
     EUndoDialogWindow* GetUndoDialog() const { return mUndoDialog; }
+    EMapPropertiesDialog* GetMapPropertiesDialog() const { return mMapProperties; }
     XMenu* GetMapMenu() const { return mMapMenu; }
     XMenu* GetEditMenu() const { return mEditMenu; }
     XMenu* GetModMenu() const { return mModMenu; }

@@ -18,8 +18,10 @@
 #include "Game/state/ModManager.h"
 #include "Game/world/lightsource.h"
 #include "editor/framework/editorseam.h"
+#include "editor/framework/mappropertiesdialog.h"
 #include "editor/framework/objectclipboard.h"
 #include "editor/prototypes/newmoddialog.h"
+#include "editor/prototypes/physicseditor.h"
 #include "editor/prototypes/replaceprototypedialog.h"
 #include "editor/tools/pathtool.h"
 #include "editor/xgui/XControls.h"
@@ -166,6 +168,7 @@ bool EEditor::OnAnswer(bool yes) {
                         // The switch reloads the prototypes: nothing may point at the old
                         // ones, neither the map's objects nor the undo steps that keep some.
                         SetPlacePrototype(nullptr);
+                        if (mPhysicsEditor) mPhysicsEditor->Close();
                         ClearUndoHistory();
                         if (EScene* scene = GetScene()) scene->Clear();
                         mMapFileName = BLWString();
@@ -405,7 +408,7 @@ bool EEditor::OnViewSwitchKey(int key, int modifiers) {
         const int hour = scene->GetTimeOfDay().mHours == 12 ? 0 : 12;
         // The scene's lights follow the new hour at once.
         scene->SetTimeOfDay(hour, 0, 0);
-        if (!(mViewFlags & kLockTimeBit)) EEditorSeam::Note("EMapPropertiesDialog", "SetStartTime");
+        if (!(mViewFlags & kLockTimeBit) && mMapProperties) mMapProperties->SetStartTime(hour, 0, 0);
         return true;
     }
     return false;

@@ -153,7 +153,7 @@ bool EEditor::OnViewEvent(const XEvent* event) {
                 return true;
             }
             if (key == kKeyP && modifiers == XKEY_CTRL && mEditMode == kModeScene &&
-                !(mChildActivator && mChildActivator->IsShown())) {
+                !(mChildActivator && mChildActivator->IsVisible())) {
                 ShowSelectionProperties();
                 return true;
             }
@@ -473,7 +473,9 @@ void EEditor::ShowSelectionProperties() {
     EScene* scene = GetScene();
     if (!scene || !mChildActivator) return;
     const std::vector<EGenericObject*> selected = Selected(*scene);
-    if (!selected.empty()) mChildActivator->Show(selected[0]);
+    if (selected.empty()) return;
+    mChildActivator->Open(selected[0]);
+    mChildActivator->Show(true);
 }
 
 void EEditor::ResetSelectionAngles() {

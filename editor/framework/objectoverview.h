@@ -11,4 +11,6 @@ public:
     EObjectOverview() : EEditorSeam("EObjectOverview") {}
     // After a map is loaded: the tree shows the new map's objects.
     void Rebuild() { Note("Rebuild"); }
+    // After an object's children or name changed.
+    void Refresh() { Note("Refresh"); }
 };

@@ -6,7 +6,20 @@
 
 #include "editor/framework/editorseam.h"
 
+#include "Game/objects/prototype.h"
+
 class EObjectTraitsEditors : public EEditorSeam {
 public:
     EObjectTraitsEditors() : EEditorSeam("EObjectTraitsEditors") {}
+    // The dialog of the object's kind: vehicles, persons, or every other object.
+    void Open(class EGenericObject* object, int classCode) {
+        mObject = object;
+        Note(classCode == EPrototype::kVehicle  ? "OpenVehicle"
+             : classCode == EPrototype::kPerson ? "OpenPerson"
+                                                : "OpenObject");
+    }
+    EGenericObject* GetObject() const { return mObject; }
+
+private:
+    EGenericObject* mObject = nullptr;
 };

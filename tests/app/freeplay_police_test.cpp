@@ -25,7 +25,6 @@ protected:
     FreeplayPolice() : FreeplayGame("police_", 0.25f, 167) {}
 };
 
-// Named apart from the flight test's helper: a unity batch may hold both files.
 float PoliceDistance2D(const VisVector_cl& a, const VisVector_cl& b) {
     const float dx = a.x - b.x, dy = a.y - b.y;
     return std::sqrt(dx * dx + dy * dy);

@@ -11,7 +11,8 @@
 # for everyone. Each buys a unit and calls it into the town, the three guests at the same
 # moment; every town has all four units under the same identifiers, and each unit drives in
 # to the point its owner called it to. Each guest then selects his unit by a click on it and
-# sends it off with the right button; on Anna's screen each of them drives away. At each of
+# sends it off with the right button; on Anna's screen each of them drives away. Ben says
+# something in the chat, and all four programs show his line. At each of
 # these steps every guest has compared his world with the digests Anna's program sends and
 # found none differing. All four leave ("quit") and end with 0.
 # Usage: playfour_headless.sh <q4 executable>. With Q4_PLAYFOUR_KEEP naming a folder the
@@ -483,6 +484,26 @@ order dan "$truck2" || exit 1
 
 phase "each guest's unit obeyed him"
 agree || exit 1
+
+# Ben chats: T opens the chat's input, he types his line and sends it with Return. The
+# host passes it on: every program shows it as Ben's, his own included.
+use ben
+echo "keyboard T" >&3
+hands || exit 1
+ask "typing Water on the square" || exit 1
+hands || exit 1
+echo "keyboard Return" >&3
+hands || exit 1
+for who in anna ben cleo dan; do
+    use $who
+    i=0
+    until grep -q "^SW3Interface::ShowChatLine(Ben, Water on the square)" "$log" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt 100 ] && { x11_fail "Ben's chat line did not come"; exit 1; }
+        sleep 0.1
+    done
+done
+phase "every player read Ben's chat line"
 
 # The soak, only when asked for (Q4_PLAYFOUR_SOAK, seconds): the match plays on with the
 # town's incidents coming as they will, each guest sending his unit to another of four

@@ -1,11 +1,13 @@
 // The media the build makes: every name the program needs to start is there, every file
 // reads through the program's own reader, and the generator stops cleanly on bad sources.
 #include "GUI/menus/CSw3FreeplayMenu.h"
+#include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/effects/ParticleEffectTemplate.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/persons/EPerson.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/shapes/terraintypes.h"
 #include "Game/world/terrain.h"
@@ -165,16 +167,39 @@ TEST_F(BuiltMedia, EveryStartUpNameIsThere) {
     for (const char* name : kStartUpNames) EXPECT_TRUE(BLFileSystem::Exists(BLWString(name))) << name;
 }
 
+// Whatever a person holds shows its model, the old-time crew's tools and the connected
+// hose too; what is put down on the ground finds its prototype and the prototype's model.
+TEST_F(BuiltMedia, EveryPieceOfEquipmentHasItsModelAndWhatIsPutDownItsPrototype) {
+    const std::string folder = "mod:/Models/Objects/Equipment/";
+    int models = 0;
+    for (int bit = 0; bit < 31; ++bit)
+        for (const bool historic : {false, true})
+            for (const bool connected : {false, true}) {
+                const char* model = EPerson::GetEquipmentModel(int32_t(1) << bit, historic, connected);
+                if (!model || !*model) continue;
+                ++models;
+                EXPECT_TRUE(BLFileSystem::Exists(BLWString((folder + model).c_str()))) << model;
+            }
+    EXPECT_GT(models, 20);
+    for (int i = 0; i < equipment::KindCount(); ++i) {
+        const equipment::Kind& kind = equipment::KindAt(i);
+        if (*kind.model)
+            EXPECT_TRUE(BLFileSystem::Exists(BLWString((folder + kind.model).c_str()))) << kind.model;
+        if (!kind.prototype) continue;
+        EXPECT_TRUE(BLFileSystem::Exists(BLWString(kind.prototype))) << kind.prototype;
+    }
+}
+
 // The start-up reads the campaign's list from the media: the training and the missions
 // whose maps the media hold, each map there.
 TEST_F(BuiltMedia, TheCampaignListReads) {
     ECampaignProgress progress;
     testsupport::ConsoleMark mark;
     EXPECT_TRUE(progress.LoadCampaign());
-    EXPECT_TRUE(mark.Has("Campaign: 6 entries loaded"));
-    EXPECT_EQ(progress.GetMissionCount(), 6);
+    EXPECT_TRUE(mark.Has("Campaign: 7 entries loaded"));
+    EXPECT_EQ(progress.GetMissionCount(), 7);
     EXPECT_EQ(progress.GetTutorialMissionIndex(), 20);
-    for (int32_t index : {20, 1, 2, 3, 4, 8}) {
+    for (int32_t index : {20, 1, 2, 3, 4, 7, 8}) {
         const ECampaignMission* mission = progress.FindMission(index);
         ASSERT_NE(mission, nullptr) << index;
         EXPECT_TRUE(BLFileSystem::Exists(mission->map)) << index;

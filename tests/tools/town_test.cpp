@@ -296,10 +296,10 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
 }
 
 // Read by the program and written again, the map is the generator's file byte for byte,
-// but for the scene's identifier counter (bytes 13-16): a read hands the fire points of
-// the houses, trees and props fresh identifiers, one each, as every load does, and in a
-// game each stop makes its passengers' waiting point (which the map does not hold: it goes
-// before the write).
+// the scene's identifier counter too: a read hands the fire points of the houses, trees
+// and props fresh identifiers, as every load does, and in a game each stop makes its
+// passengers' waiting point (which the map does not hold: it goes before the write), yet
+// neither is the map's.
 TEST_P(TownMaps, WrittenAgainGivesTheSameBytes) {
     const std::vector<uint8_t> generated = TownTestBytes(kTownMedia / MapFile());
     ASSERT_GT(generated.size(), 17u);
@@ -328,8 +328,7 @@ TEST_P(TownMaps, WrittenAgainGivesTheSameBytes) {
     BLFileSystem::Close(&out);
     std::vector<uint8_t> again = TownTestBytes(file);
     ASSERT_EQ(again.size(), generated.size());
-    EXPECT_EQ(counter(again), counter(generated) + fires + waits);
-    std::copy(generated.begin() + 13, generated.begin() + 17, again.begin() + 13);
+    EXPECT_EQ(counter(again), counter(generated));
     size_t at = 0;
     while (at < generated.size() && generated[at] == again[at]) ++at;
     EXPECT_EQ(at, generated.size()) << "first difference at byte " << at << " of " << generated.size();

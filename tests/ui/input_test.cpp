@@ -907,6 +907,48 @@ TEST_F(InputTest, KeysTypedWithinOneFrameKeepTheirOrder) {
     engine.SetTextInput(false);
 }
 
+// A key whose action gives a text field the keyboard (T opening the chat) is not typed
+// into the field, whether the device or the window system makes its character; the keys
+// after it are, in the same frame as in the next. A key whose action leaves the queue
+// alone types as always.
+TEST_F(InputTest, TheKeyThatOpensATextFieldIsNotTypedIntoIt) {
+    ASSERT_TRUE(os::SetKeyboardLayout("us"));
+    KeyboardDevice* keyboard = input->GetKeyboard();
+    VKeyboardPC& engine = VInputDeviceManagerPC::GetKeyboard();
+    static KeyboardDevice* sKeyboard;
+    sKeyboard = keyboard;
+    input->AddAction("OpenField", [](float v) {
+        if (v > 0) sKeyboard->FlushEvents(); // as the interface's keyboard capture does
+    });
+    input->Bind("Keyboard0.T", "ui.OpenField");
+    input->Bind("Keyboard0.Z", "ui.ZoomIn");
+    input->SetInputMode(2);
+    auto type = [&](const char* text, bool textEvents) {
+        for (const char* p = text; *p; ++p) {
+            const auto [code, scan] = KeyOf(*p);
+            KeyWithScan(code, scan, true);
+            if (textEvents) engine.HandleText(std::string(1, *p).c_str());
+            KeyWithScan(code, scan, false);
+        }
+    };
+    for (const bool textEvents : {false, true}) {
+        SCOPED_TRACE(textEvents ? "with text events" : "translated");
+        engine.SetTextInput(textEvents);
+        type("tab", textEvents);
+        input->Update();
+        EXPECT_EQ(TypedText(keyboard), u"ab") << "the rest of the frame";
+        type("t", textEvents);
+        input->Update();
+        type("be", textEvents);
+        input->Update();
+        EXPECT_EQ(TypedText(keyboard), u"be") << "the next frame";
+        type("zoo", textEvents);
+        input->Update();
+        EXPECT_EQ(TypedText(keyboard), u"zoo") << "a bound key that takes no field types";
+    }
+    engine.SetTextInput(false);
+}
+
 TEST_F(InputTest, ABoundKeyPressedAndReleasedWithinOneFrameActsInThatOrder) {
     input->Bind("Keyboard0.T", "ui.Chat");
     input->Bind("Keyboard0.A", "ui.ZoomIn");

@@ -201,6 +201,17 @@ bool WriteMission04Persons(MediaOut& out) {
             person->mAnimations[info->mName] = std::move(info);
         }
         if (!SavePrototype(out, *person, member.relative)) return false;
+        // The same dog is the one a dog handler brings when he is bought or sent in.
+        if (std::string(member.relative) == "Persons/Animals/rescuedog_m04") {
+            const char* generic = "Persons/Ambulance/rescuedog";
+            auto copy = NewPrototype(out, EPrototype::kPerson, generic);
+            if (!copy) return false;
+            auto* dog = static_cast<EPrototypePerson*>(copy.get());
+            const BLWString dogName = dog->mName, dogFolder = dog->mFolderName, dogFile = dog->mFilePath;
+            dog->CopyFrom(*person);
+            dog->mName = dogName, dog->mFolderName = dogFolder, dog->mFilePath = dogFile;
+            if (!SavePrototype(out, *dog, generic)) return false;
+        }
     }
     return true;
 }

@@ -30,6 +30,7 @@
 #include "tools/mediagen/m192.h"
 #include "tools/mediagen/m193.h"
 #include "tools/mediagen/m194.h"
+#include "tools/mediagen/m197a.h"
 #include "tools/mediagen/m197b.h"
 #include "tools/mediagen/music.h"
 #include "tools/mediagen/objects.h"
@@ -37,6 +38,7 @@
 #include "tools/mediagen/pers167.h"
 #include "tools/mediagen/persons.h"
 #include "tools/mediagen/px183.h"
+#include "tools/mediagen/smallpieces.h"
 #include "tools/mediagen/sources.h"
 #include "tools/mediagen/town.h"
 #include "tools/mediagen/tut187.h"
@@ -149,6 +151,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteTransaid(out)) return false;
     if (!WriteSunkenCarMedia(out) || !WriteOpenHouseMedia(out)) return false;
     if (!WriteJumppadMedia(out)) return false;
+    if (!WriteSmallPieces(out)) return false;
     // The towns last: they place the prototypes written above.
     const auto townStarted = std::chrono::steady_clock::now();
     if (!WriteTown(out)) return false;
@@ -158,6 +161,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteMission03(out)) return false;
     if (!WriteEditorDefaultMap(out)) return false;
     if (!WriteMission04(out)) return false;
+    if (!WriteMission07(out)) return false;
     if (!WriteMission08(out)) return false;
     std::printf("q4_mediagen: the towns, their floors and pictures in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - townStarted).count());

@@ -441,6 +441,124 @@ GlbModel ObjConnector() {
     return k.Finish();
 }
 
+// What persons hold in their hands besides: tools held out towards the work stand along
+// z, as the axe does; things carried in one hand lie along x, as the pistol does.
+GlbModel ObjJaws() {
+    MeshKit k;
+    k.Cylinder(kObjGrey, 'z', 0, 0, 15, 4, 30, 10);
+    k.Box(kObjBlack, -6, -1.5f, 4, 6, 1.5f, 8);
+    for (float y : {-2.5f, 0.5f}) k.Box(kObjYellow, -1.5f, y, 30, 1.5f, y + 2, 44);
+    return k.Finish();
+}
+
+GlbModel ObjChainsaw() {
+    MeshKit k;
+    k.Box(kObjOrange, -5, -4, 0, 5, 4, 14);
+    k.Box(kObjBlack, -6, -1, 8, -5, 1, 16);
+    k.Box(kObjSilver, -1, -1.5f, 14, 1, 1.5f, 50);
+    return k.Finish();
+}
+
+GlbModel ObjFlashGrenade() {
+    MeshKit k;
+    k.Cylinder(kObjGreen, 'x', 4, 0, 0, 2.5f, 8, 8);
+    k.Box(kObjSilver, 8, -0.5f, -0.5f, 10, 0.5f, 0.5f);
+    return k.Finish();
+}
+
+GlbModel ObjRifle() {
+    MeshKit k;
+    k.Box(kObjBrown, -1.5f, -2, 0, 1.5f, 2, 22);
+    k.Box(kObjBlack, -1, -1, 22, 1, 1, 75);
+    k.Box(kObjBlack, -1, -3, 30, 1, -1, 36);
+    return k.Finish();
+}
+
+GlbModel ObjStarterFlag() {
+    MeshKit k;
+    k.Box(kObjSilver, -0.7f, -0.7f, 0, 0.7f, 0.7f, 60);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 4; ++col)
+            k.Box((row + col) % 2 ? kObjBlack : kObjWhite, -0.3f, 0.7f + float(col) * 6, 44 + float(row) * 8,
+                  0.3f, 0.7f + float(col + 1) * 6, 52 + float(row) * 8);
+    return k.Finish();
+}
+
+GlbModel ObjScoop() {
+    MeshKit k;
+    k.Box(kObjBrown, 0, -1.2f, -1.2f, 45, 1.2f, 1.2f);
+    k.Box(kObjSilver, 45, -7, -1, 60, 7, 1);
+    k.Box(kObjSilver, 45, -7, 1, 60, -6, 4);
+    k.Box(kObjSilver, 45, 6, 1, 60, 7, 4);
+    return k.Finish();
+}
+
+GlbModel ObjReliefBag() {
+    MeshKit k;
+    k.Box(kObjBlue, -12, -6, 0, 12, 6, 16);
+    k.Box(kObjWhite, -4, -6.5f, 5, 4, 6.5f, 11);
+    k.Box(kObjBlack, -6, -1, 16, 6, 1, 20);
+    return k.Finish();
+}
+
+GlbModel ObjMegaphone() {
+    MeshKit k;
+    k.Cylinder(kObjWhite, 'x', 3, 0, 0, 2.5f, 6, 8);
+    k.Cylinder(kObjWhite, 'x', 9, 0, 0, 4.5f, 6, 10);
+    k.Cylinder(kObjRed, 'x', 14, 0, 0, 6.5f, 4, 12);
+    k.Box(kObjBlack, 2, -1, -6, 5, 1, -2);
+    return k.Finish();
+}
+
+GlbModel ObjJackhammer() {
+    MeshKit k;
+    k.Cylinder(kObjSilver, 'z', 0, 0, 6, 1.5f, 12, 6);
+    k.Cylinder(kObjGrey, 'z', 0, 0, 30, 5, 36, 10);
+    k.Box(kObjBlack, -1.5f, -12, 46, 1.5f, 12, 50);
+    return k.Finish();
+}
+
+GlbModel ObjLaptop() {
+    MeshKit k;
+    k.Box(kObjChassis, -12, -8, 0, 12, 8, 2);
+    k.Box(kObjChassis, -12, 7, 2, 12, 8, 17);
+    k.Box(kObjGlass, -11, 6.8f, 3, 11, 7, 16);
+    return k.Finish();
+}
+
+GlbModel ObjTvCamera() {
+    MeshKit k;
+    k.Box(kObjChassis, -12, -5, 0, 12, 5, 12);
+    k.Cylinder(kObjBlack, 'x', 16, 0, 6, 3.5f, 8, 10);
+    k.Box(kObjBlack, -8, -1, 12, 4, 1, 15);
+    return k.Finish();
+}
+
+// The old-time crew's brass extinguisher and long-handled axe.
+GlbModel ObjOldExtinguisher() {
+    MeshKit k;
+    k.Cylinder(0xB08A3A, 'z', 0, 0, 16, 6, 30, 12);
+    k.Cone(0xB08A3A, 0, 0, 31, 6, 5, 12);
+    k.Box(kObjBlack, 0, -1, 32, 12, 1, 34);
+    return k.Finish();
+}
+
+GlbModel ObjOldAxe() {
+    MeshKit k;
+    k.Box(0x8A6A3A, -1.5f, -1.5f, 0, 1.5f, 1.5f, 55);
+    k.Wedge(kObjGrey, -1.5f, -2, 46, 12, 2, 56, 4);
+    k.Box(kObjGrey, -7, -1.5f, 49, -1.5f, 1.5f, 53);
+    return k.Finish();
+}
+
+GlbModel ObjWeldingGrip() {
+    MeshKit k;
+    k.Box(kObjGrey, 0, -1.5f, -1.5f, 18, 1.5f, 1.5f);
+    k.Box(kObjBlue, 18, -1, -1, 26, 1, 1);
+    k.Box(kObjYellow, 26, -0.5f, -0.5f, 28, 0.5f, 0.5f);
+    return k.Finish();
+}
+
 // ---- Persons ------------------------------------------------------------------------------
 
 struct ObjPersonKind {
@@ -681,6 +799,23 @@ const std::vector<ObjEquipmentKind>& ObjEquipment() {
         {"gun", "gun", ObjGun, 0},
         {"bottle", "bottle", ObjBottle, 0},
         {"demonstr_brick01", "demonstr_brick01", ObjBrick, 0},
+        // The rest of what the persons' equipment shows in their hands; what is put down
+        // on the ground has its prototype.
+        {"jawsoflife", "jawsoflife", ObjJaws, EPrototype::kJawsOfLife},
+        {"chainsaw", "chainsaw", ObjChainsaw, EPrototype::kChainsaw},
+        {"flashgrenade", "flashgrenade", ObjFlashGrenade, EPrototype::kFlashGrenade},
+        {"rifle", "rifle", ObjRifle, 0},
+        {"starterflag", "", ObjStarterFlag, 0},
+        {"scoop", "", ObjScoop, 0},
+        {"thwbag", "thwbag", ObjReliefBag, 0},
+        {"megaphone", "", ObjMegaphone, 0},
+        {"jackhammer", "", ObjJackhammer, 0},
+        {"scoutlaptop01", "", ObjLaptop, 0},
+        {"dealerbag", "", [] { return ObjCase(kObjBlack, kObjBrown); }, 0},
+        {"tvcamera", "", ObjTvCamera, 0},
+        {"m04_welding_grip_01", "", ObjWeldingGrip, 0},
+        {"m01_extinguisher01", "", ObjOldExtinguisher, 0},
+        {"m01_axe01", "", ObjOldAxe, 0},
     };
     return items;
 }

@@ -116,6 +116,10 @@ bool KeyboardDevice::Update() {
     bool pressedNow = false;
     while (engine.PopEvent(event)) {
         if (event.isText) {
+            if (mSwallowText) {
+                mSwallowText = false;
+                continue;
+            }
             if (GetMode() != 0 && event.unit != 0) Queue(KeyboardEvent{1, -1, uint16_t(event.unit), true});
             continue;
         }
@@ -126,8 +130,17 @@ bool KeyboardDevice::Update() {
         const bool wasDown = mKeyStates[code] != 0;
         if (event.down && !wasDown) {
             mKeyStates[code] = 1;
+            // A key that opens a text field (T for the chat) is not typed into it.
+            mSwallowText = false;
+            mDeliveringPress = true;
             Deliver(control, 1.0f);
-            if (GetMode() != 0) QueueKeyEvent(code, true);
+            mDeliveringPress = false;
+            if (mPressSwallowed) {
+                mPressSwallowed = false;
+                mSwallowText = true;
+            } else if (GetMode() != 0) {
+                QueueKeyEvent(code, true);
+            }
             mRepeatKey = code;
             mRepeatTimer = kFirstRepeat;
             pressedNow = true;

@@ -38,7 +38,12 @@ public:
     int GetEventCount() const { return int(mEventCount); }
     KeyboardEvent PopEvent();
     KeyboardEvent PeekEvent() const { return mEvents[mEventHead]; }
-    void FlushEvents() { mEventHead = mEventCount = 0; }
+    // Empties the queue (a text field takes the keyboard). Called by the action of a key
+    // being pressed, it also keeps that press's own key and character out of the field.
+    void FlushEvents() {
+        mEventHead = mEventCount = 0;
+        if (mDeliveringPress) mPressSwallowed = true;
+    }
     void QueueKeyEvent(int keyCode, bool pressed);
     // The scan code of a key number (engine key code - 62), as the key-down notification
     // gave it.
@@ -58,6 +63,9 @@ private:
     unsigned mEventHead = 0, mEventCount = 0;
     KeyDownHandler* mKeyDownHandler = nullptr;
     std::map<int, int> mScanCodes;
+    // The press whose actions run now emptied the queue: its events are not queued, and
+    // the window system's character for it (which follows it) is dropped.
+    bool mDeliveringPress = false, mPressSwallowed = false, mSwallowText = false;
 };
 
 class MouseDevice : public InputDevice {

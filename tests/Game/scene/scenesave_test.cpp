@@ -6,6 +6,7 @@
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EPrint.h"
+#include "Game/mission/ECampaignDisplay.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypemanager.h"
@@ -490,6 +491,36 @@ TEST_F(SceneSaveTest, TheSoundtrackAndItsLevelTravelWithTheSave) {
         }
     }
     EScene::SetMusicHooks(nullptr, nullptr);
+}
+
+// The minimap's icon layer takes the three dispatch routes of the world a save brings
+// back, once the game's part is read; without the layer nothing is handed over.
+TEST_F(SceneSaveTest, TheMinimapTakesTheRoutesOfTheLoadedWorld) {
+    struct RouteDisplay : ECampaignDisplay {
+        bool HasMinimapIcons() override { return layer; }
+        void SetMinimapPointLists(const std::vector<VisVector_cl> (&lists)[3]) override {
+            handed.push_back({lists[0].size(), lists[1].size(), lists[2].size()});
+            if (!lists[0].empty()) firstX = lists[0][0].x;
+        }
+        bool layer = true;
+        std::vector<std::vector<size_t>> handed;
+        float firstX = 0;
+    } display;
+    SetCampaignDisplay(&display);
+    S().mMapWaypoints[0] = {VisVector_cl(5, 6, 0, 1), VisVector_cl(7, 8, 0, 1)};
+    S().mMapWaypoints[2] = {VisVector_cl(9, 9, 0, 1)};
+    const std::vector<uint8_t> bytes = Save();
+    EXPECT_TRUE(display.handed.empty()) << "a save hands nothing over";
+    for (std::vector<VisVector_cl>& list : S().mMapWaypoints) list.clear();
+    ASSERT_TRUE(Load(bytes)) << scenetest::LastConsoleLine();
+    EXPECT_EQ(display.handed, (std::vector<std::vector<size_t>>{{2, 0, 1}}));
+    EXPECT_EQ(display.firstX, 5.0f);
+
+    display.layer = false;
+    display.handed.clear();
+    ASSERT_TRUE(Load(bytes));
+    EXPECT_TRUE(display.handed.empty());
+    SetCampaignDisplay(nullptr);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #!/bin/sh
 # The map editor in a real window on a private Xvfb display, showing its default map,
 # driven by keys: F2 enters the terrain mode and F1 goes back to the first mode (each
-# says so in the log with editor_log on), Ctrl+Z on an empty history changes nothing, Ctrl+Shift+Z opens the
-# history window over the view, the toolbar lies light along the bottom of the window,
-# a click on the toolbar's "Hide/Show" opens its menu, the Up key moves the camera, a left
+# says so in the log with editor_log on), Shift+F9 opens the map properties, Ctrl+Z on
+# an empty history changes nothing, Ctrl+Shift+Z opens the history window over the view,
+# the toolbar lies light along the bottom of the window, a click on the toolbar's
+# "Hide/Show" opens its menu, the Up key moves the camera, a left
 # drag over empty view draws the green selection rectangle, a prototype picked in the
-# browser's gallery is placed by a click in the view, Ctrl+S saves the map under a typed
+# browser's gallery is placed by a click in the view, a click on it and Ctrl+P show its
+# properties and their Cancel closes them, Ctrl+S saves the map under a typed
 # name and Ctrl+L loads it again, Ctrl+N starts a new map, and Ctrl+Q ends the program
 # with 0 and no complaint in its log.
 # Usage: editor_modes_x11.sh <q4 executable> [folder to keep the screenshot in].
@@ -82,8 +84,26 @@ key() {
     done
     fail "$1 did not give \"$2\""
 }
+# keyagain <keys> <log line>: as key, for a line the log holds already: one more of it.
+keyagain() {
+    seen=$(grep -cF "$2" "$log")
+    for attempt in 1 2 3 4 5; do
+        xdotool key --delay 80 "$1"
+        i=0
+        while [ $i -lt 20 ]; do
+            [ "$(grep -cF "$2" "$log")" -gt "$seen" ] && return 0
+            sleep 0.25
+            i=$((i + 1))
+        done
+    done
+    fail "$1 did not give another \"$2\""
+}
 key F2 "|editor: mode 2"
 key F1 "|editor: mode 1"
+# Shift+F9 opens the map properties; F3 leaves them for the triggers, F1 comes back.
+key shift+F9 "|editor: mode 1024"
+key F3 "|editor: mode 128"
+keyagain F1 "|editor: mode 1"
 lines=$(grep -c . "$log")
 # Undo on an empty history: nothing is undone, nothing complains.
 xdotool key --delay 80 ctrl+z
@@ -214,6 +234,27 @@ if [ -n "$shots" ] && command -v convert >/dev/null 2>&1; then
     convert "xwd:$work/browser.xwd" "$shots/editor_browser.png" 2>/dev/null
     xwd -id "$wid" -silent | convert xwd:- "$shots/editor_placed.png" 2>/dev/null
 fi
+# A click on the placed object selects it, Ctrl+P shows its properties and their Cancel
+# (where the log says it is) closes them.
+props=
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$wid" $(at 430) $(at 480)
+    sleep 0.3
+    xdotool click 1
+    sleep 0.5
+    xdotool key --delay 80 ctrl+p
+    waitlog "|editor: properties of " 5 && props=1 && break
+done
+[ -n "$props" ] || fail "a click on the placed object and Ctrl+P showed no properties"
+set -- $(grep -F "|editor: properties of " "$log" | tail -1 | sed 's/.*cancel at //')
+closed=
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$wid" $(at $1) $(at $2)
+    sleep 0.3
+    xdotool click 1
+    waitlog "|editor: properties closed" 5 && closed=1 && break
+done
+[ -n "$closed" ] || fail "Cancel did not close the properties"
 # Ctrl+S, a name typed into the requester and Return save the map; Ctrl+L, Escape ("no") to
 # "Save first?", the same name and Return load it again.
 mapname=Maps/x11_$$.q4m

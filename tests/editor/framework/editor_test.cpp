@@ -164,7 +164,9 @@ TEST_F(EditorTest, TheMenusHoldTheirEntriesInOrder) {
           "St&oppingPoints[Shift+F8]",
           "&Spawn points[F9]",
           "&StartEntry points",
+          "&Map properties[Shift+F9]",
           "-",
+          "Edit AnimationSet[Ctrl+Shift+S]",
           "-",
           "C&enter camera"}},
         // No modification is installed in the test.

@@ -5,6 +5,7 @@
 #include "editor_scene_fixture.h"
 
 #include "Game/BaseGameEntity.h"
+#include "Game/effects/EFireChild.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
@@ -150,6 +151,24 @@ TEST_F(MapFilesTest, AMapStartedEmptySavesTheSameBytesAfterItsFirstLoad) {
     const std::vector<uint8_t> second = Saved("empty2.q4m");
     EXPECT_TRUE(first == second) << "sizes " << first.size() << " and " << second.size()
                                  << ", first difference at " << FirstDifference(first, second);
+}
+
+// Objects with fire places make their fires anew on every load; the map saved after a
+// load is still the map that was loaded, byte for byte, however often it goes round.
+TEST_F(MapFilesTest, AMapWithFirePlacesSavesTheSameBytesAfterALoad) {
+    EPrototype* crateType = Prototype(u"mod:Prototypes/Objects/Misc/crate.q4p");
+    for (int i = 0; i < 2; ++i) crateType->AddFireChild(new EFireChild());
+    Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 100);
+    Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 300);
+    std::vector<uint8_t> before = Saved("fires.q4m");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Load(before)) << scenetest::LastConsoleLine();
+        const std::vector<uint8_t> after = Saved("fires2.q4m");
+        EXPECT_TRUE(before == after) << "sizes " << before.size() << " and " << after.size()
+                                     << ", first difference at " << FirstDifference(before, after);
+        before = after;
+    }
 }
 
 // A floor file loaded through the editor becomes the map's floor and is saved with it; a

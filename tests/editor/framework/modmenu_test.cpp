@@ -3,8 +3,10 @@
 
 #include "editor_fixture.h"
 
+#include "Game/objects/prototype.h"
 #include "Game/scene/undo.h"
 #include "Game/state/ModManager.h"
+#include "editor/prototypes/physicseditor.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XPaint.h"
 #include "editor/xgui/XStdDialogs.h"
@@ -125,6 +127,11 @@ TEST_F(ModMenuTest, AnEntryAsksBeforeItSwitchesAndThenStartsANewMap) {
     for (XMenuItem* item : editor->GetModItems())
         if (XShownText(item->GetText(), nullptr) == "Fire&Mod") fire = item;
     ASSERT_NE(fire, nullptr);
+    // The physics editor is open on a prototype the switch will drop.
+    EPrototype crate(EPrototype::kObject, u"Misc", u"crate", u"mod:crate.q4p", EPrototype::New{});
+    EPhysicsEditor* physics = editor->GetPhysicsEditor();
+    physics->Open(&crate, nullptr);
+    physics->Show(true);
     for (bool yes : {false, true}) {
         EUndoDialog::Push(std::make_unique<EUndoEntry>());
         Log().clear();
@@ -141,6 +148,8 @@ TEST_F(ModMenuTest, AnEntryAsksBeforeItSwitchesAndThenStartsANewMap) {
             std::find(Log().begin(), Log().end(), "EAmbientPolygonTool FillSoundList") != Log().end();
         EXPECT_EQ(newMap, yes);
         EXPECT_EQ(os::WideToUtf8(ModManager::GetActiveModFolder()), yes ? "a" : "");
+        EXPECT_EQ(physics->GetPrototype(), yes ? nullptr : &crate);
+        EXPECT_EQ(physics->IsVisible(), !yes);
     }
 }
 

@@ -332,12 +332,12 @@ TEST_F(ViewObjectsTest, CtrlPShowsThePropertiesOfTheFirstSelectedObject) {
     ViewFrame(400, 300);
     input.keysDown.insert(kKeyCtrl);
     PressKey(142);
-    EXPECT_FALSE(editor->GetChildActivator()->IsShown()) << "nothing selected";
+    EXPECT_FALSE(editor->GetChildActivator()->IsVisible()) << "nothing selected";
     S().Select(first, false);
     S().Select(second, false);
     PressKey(142);
     input.keysDown.clear();
-    EXPECT_TRUE(editor->GetChildActivator()->IsShown());
+    EXPECT_TRUE(editor->GetChildActivator()->IsVisible());
     EXPECT_EQ(editor->GetChildActivator()->GetObject(), first);
 }
 
