@@ -14,7 +14,7 @@ constexpr uint32_t kV173Red = 0xC81E1E, kV173White = 0xF2F2EE, kV173Glass = 0x22
                    kV173Silver = 0xB8BCC2, kV173Yellow = 0xF2C81E, kV173Blue = 0x2060FF, kV173Grey = 0x7C7C7C;
 
 // Bone 0 carries the body, bone 1 the mast (its rest place is the foot of the mast).
-enum { kBody = 0, kMast = 1, kRadar = 2 };
+enum { kV173Body = 0, kV173Mast = 1, kV173Radar = 2 };
 
 // One bone's keys: its place (x, y, z) at each time.
 GlbTrack V173Slide(int bone, float x, float y, const std::vector<float>& times, const std::vector<float>& z) {
@@ -30,12 +30,12 @@ void V173MastAnimations(GlbModel& m, float x, float z, const GlbTrack* idleExtra
     const float top = z + kV173MastRise;
     GlbAnimation up, idle, down;
     up.name = "up";
-    up.tracks.push_back(V173Slide(kMast, x, 0, {0, kV173MastSeconds}, {z, top}));
+    up.tracks.push_back(V173Slide(kV173Mast, x, 0, {0, kV173MastSeconds}, {z, top}));
     idle.name = "idle";
-    idle.tracks.push_back(V173Slide(kMast, x, 0, {0, 4}, {top, top}));
+    idle.tracks.push_back(V173Slide(kV173Mast, x, 0, {0, 4}, {top, top}));
     if (idleExtra) idle.tracks.push_back(*idleExtra);
     down.name = "down";
-    down.tracks.push_back(V173Slide(kMast, x, 0, {0, kV173MastSeconds}, {top, z}));
+    down.tracks.push_back(V173Slide(kV173Mast, x, 0, {0, kV173MastSeconds}, {top, z}));
     m.animations.push_back(up);
     m.animations.push_back(idle);
     m.animations.push_back(down);
@@ -46,7 +46,7 @@ void V173MastAnimations(GlbModel& m, float x, float z, const GlbTrack* idleExtra
 GlbModel V173CommandCar() {
     MeshKit k;
     constexpr float mastX = -98, mastZ = 118;
-    k.bones = {{"body", -1}, {"mast", kBody, {mastX, 0, mastZ}}};
+    k.bones = {{"body", -1}, {"mast", kV173Body, {mastX, 0, mastZ}}};
     // Chassis, body and cab glass, the chequered band along the side, the light bar.
     k.Box(kV173Chassis, -110, -40, 14, 110, 40, 26);
     k.Box(kV173Red, -110, -42, 26, 110, 42, 80);
@@ -58,9 +58,9 @@ GlbModel V173CommandCar() {
     k.Box(kV173Blue, 0, -30, 118, 20, 30, 126);
     // The radio mast at the back with its cross bar and the red tip.
     k.Box(kV173Grey, -104, -6, 118, -92, 6, 124);
-    k.Box(kV173Silver, -100, -2, 118, -96, 2, 200, kMast);
-    k.Box(kV173Silver, -99.5f, -16, 190, -96.5f, 16, 193, kMast);
-    k.Box(kV173Red, -101, -3, 200, -95, 3, 206, kMast);
+    k.Box(kV173Silver, -100, -2, 118, -96, 2, 200, kV173Mast);
+    k.Box(kV173Silver, -99.5f, -16, 190, -96.5f, 16, 193, kV173Mast);
+    k.Box(kV173Red, -101, -3, 200, -95, 3, 206, kV173Mast);
     GlbModel m = k.Finish();
     V173MastAnimations(m, mastX, mastZ, nullptr);
     return m;
@@ -69,7 +69,7 @@ GlbModel V173CommandCar() {
 GlbModel V173AirCommandCar() {
     MeshKit k;
     constexpr float mastX = -60, mastZ = 150, radarZ = 62;
-    k.bones = {{"body", -1}, {"mast", kBody, {mastX, 0, mastZ}}, {"radar", kMast, {0, 0, radarZ}}};
+    k.bones = {{"body", -1}, {"mast", kV173Body, {mastX, 0, mastZ}}, {"radar", kV173Mast, {0, 0, radarZ}}};
     // A box van: chassis, the white box with its red band, the cab with its windscreen.
     k.Box(kV173Chassis, -125, -44, 16, 125, 44, 30);
     k.Box(kV173White, -130, -48, 30, 60, 48, 150);
@@ -82,14 +82,14 @@ GlbModel V173AirCommandCar() {
     k.Box(kV173Yellow, 30, -20, 150, 50, 20, 158);
     // The mast: a socket on the roof, the pole and, on top, the radar bar.
     k.Cylinder(kV173Grey, 'z', mastX, 0, mastZ + 4, 12, 8, 12);
-    k.Cylinder(kV173Silver, 'z', mastX, 0, mastZ + 31, 5, 62, 10, kMast);
-    k.Box(kV173Grey, mastX - 6, -6, mastZ + radarZ - 4, mastX + 6, 6, mastZ + radarZ + 4, kRadar);
-    k.Box(kV173Silver, mastX - 4, -38, mastZ + radarZ + 4, mastX + 4, 38, mastZ + radarZ + 16, kRadar);
-    k.Box(kV173Red, mastX + 4, -6, mastZ + radarZ + 6, mastX + 8, 6, mastZ + radarZ + 14, kRadar);
+    k.Cylinder(kV173Silver, 'z', mastX, 0, mastZ + 31, 5, 62, 10, kV173Mast);
+    k.Box(kV173Grey, mastX - 6, -6, mastZ + radarZ - 4, mastX + 6, 6, mastZ + radarZ + 4, kV173Radar);
+    k.Box(kV173Silver, mastX - 4, -38, mastZ + radarZ + 4, mastX + 4, 38, mastZ + radarZ + 16, kV173Radar);
+    k.Box(kV173Red, mastX + 4, -6, mastZ + radarZ + 6, mastX + 8, 6, mastZ + radarZ + 14, kV173Radar);
     GlbModel m = k.Finish();
     // While the mast stands the radar turns once every four seconds.
     GlbTrack turn;
-    turn.bone = kRadar;
+    turn.bone = kV173Radar;
     for (int i = 0; i <= 4; ++i) {
         const float half = float(i) * 0.25f * 3.14159265f; // a quarter turn per key
         turn.times.push_back(float(i));
