@@ -497,6 +497,12 @@ bool EPrototype::CollectDependencies(std::vector<BLWString>& paths) const {
 }
 
 EPrototypeFireChild* EPrototype::AddFireChild(EFireChild* description) {
+    // A fire child made without an identifier takes the next free one, so that its file
+    // keeps it: a map's stored fire states find their fire children by it, in any run.
+    if (description && description->mId < 0) {
+        description->mId = EFireChild::GetNextId();
+        EFireChild::RaiseNextId(description->mId);
+    }
     mFireChildren.push_back(std::make_unique<EPrototypeFireChild>(description));
     return mFireChildren.back().get();
 }

@@ -1,6 +1,7 @@
 // Prototype files: every root key in both forms, the documented differences between the
 // forms, light identifiers, commands, animations, and damaged or hostile files.
 
+#include "Game/effects/EFireChild.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/physics/PhysicsObjectDesc.h"
@@ -390,6 +391,34 @@ TEST_F(PrototypeFileTest, LightIdentifiersOfAddedLights) {
     EXPECT_EQ(p->mLights.size(), 3u);
     p->RemoveLight(added); // no longer there: nothing
     EXPECT_EQ(p->mLights.size(), 3u);
+}
+
+// A fire child a generator adds without an identifier gets one that its file keeps: read
+// in another run (where the counter stands elsewhere) it has the same one, so a map's
+// stored fire states find it.
+TEST_F(PrototypeFileTest, FireChildrenAddedWithoutIdentifierKeepOneInTheirFile) {
+    for (int binary : {0, 2}) {
+        ScopedLoadBinary mode(binary);
+        mod.WriteXml("Prototypes/Objects/Misc/f.q4p", R"(<Prototype></Prototype>)");
+        auto p = LoadObject("Prototypes/Objects/Misc/f.q4p");
+        auto* first = new EFireChild;
+        auto* second = new EFireChild;
+        p->AddFireChild(first);
+        p->AddFireChild(second);
+        ASSERT_GE(first->mId, 0) << binary;
+        EXPECT_NE(first->mId, second->mId) << binary;
+        ASSERT_TRUE(p->Save()) << binary;
+        EFireChild::RaiseNextId(second->mId + 500);
+        auto q = LoadObject("Prototypes/Objects/Misc/f.q4p");
+        ASSERT_EQ(q->mFireChildren.size(), 2u) << binary;
+        EXPECT_EQ(q->mFireChildren[0]->GetDescription()->mId, first->mId) << binary;
+        EXPECT_EQ(q->mFireChildren[1]->GetDescription()->mId, second->mId) << binary;
+        // One that has its identifier keeps it.
+        auto* given = new EFireChild;
+        given->mId = 3;
+        q->AddFireChild(given);
+        EXPECT_EQ(given->mId, 3) << binary;
+    }
 }
 
 // Light numbers from outside: integers beyond range clamp when the whole-number text form
