@@ -80,7 +80,8 @@ q4fuzz::Seeds Q4FuzzSeeds() {
                                       u"mod:Prototypes/OpenHouses/Dummy/missing_floor.q4p"};
     for (int kind = 0; kind < 3; ++kind) {
         EPrototype* prototype = GetPrototypeManager()->GetPrototype(BLWString(paths[kind]));
-        EGenericObject* object = prototype ? scene.CreateObjectFromPrototype(prototype, -1) : UnitChunksMake(kind);
+        EGenericObject* object =
+            prototype ? scene.CreateObjectFromPrototype(prototype, -1) : UnitChunksMake(kind);
         object->mName = u"Unit";
         std::vector<unsigned char> bytes = Write(*object);
         bytes.insert(bytes.begin(), uint8_t(kind));

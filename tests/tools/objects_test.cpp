@@ -563,7 +563,8 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
         << "nine people, the street dog, the amok driver, the meteor's trapped one, the stretcher team "
            "with its single bearer, the third mission's engineer and stretcher bearer, the fourth "
            "mission's shooter, sharpshooter, stretcher bearer, dog handler and dog, the same rescue dog "
-           "for bought handlers, the motor boat's stand-in, the old-time firefighter and the fifth mission's diver";
+           "for bought handlers, the motor boat's stand-in, the old-time firefighter and the fifth mission's "
+           "diver";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
@@ -1325,7 +1326,8 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
     EXPECT_EQ(played, 25 * int(table.size()))
         << "nine people, the street dog, the amok driver, the meteor's trapped one, the stretcher team "
            "with its single bearer, the third mission's two, the fourth mission's five, the rescue dog "
-           "of bought handlers, the motor boat's stand-in, the old-time firefighter and the fifth mission's diver";
+           "of bought handlers, the motor boat's stand-in, the old-time firefighter and the fifth mission's "
+           "diver";
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
