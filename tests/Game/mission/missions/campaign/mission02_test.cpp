@@ -120,7 +120,7 @@ protected:
         base.WriteParameters("mission02.xml", {{"MinContaminationTime", "30"},
                                                {"MaxContaminationTime", std::to_string(maxTime)},
                                                {"CatMeowsTimeInterval", "50"}});
-        srand(7);
+        os::srand(7);
         EMission02& m = Loaded();
         EXPECT_FLOAT_EQ(m.mMaxContaminationTime, maxTime);
         // The opening flight's end lets the timers run once its bars are gone (the

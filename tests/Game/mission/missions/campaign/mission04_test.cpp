@@ -467,7 +467,7 @@ TEST_F(Mission04Test, ACivilianNearAPackDrawsEveryIdleWolfOfThatPack) {
     EPerson* walker = Named("Unnamed").front();
     walker->SetPosition(pack[0]->mPosition.x + 100.0f, pack[0]->mPosition.y, 0.0f);
     Regrid(walker);
-    srand(1);
+    os::srand(1);
     m.UpdatePackWolves();
     for (EPerson* wolf : pack) EXPECT_TRUE(wolf->HasAction("EActionWolfAttack")) << "the whole pack comes";
     EXPECT_FALSE(other->HasAction("EActionWolfAttack")) << "another pack stays";
@@ -658,7 +658,7 @@ TEST_F(Mission04Test, MutedWolvesStaySilentAndHowlRightAfterTheSoundComesBack) {
     EXPECT_EQ(sounds(), 0);
     EXPECT_LT(m.mPackHowl, 0.0f);
     helper.SetMute(false);
-    srand(3);
+    os::srand(3);
     m.UpdatePackWolves();
     EXPECT_EQ(sounds(), 1);
     EXPECT_GE(m.mPackHowl, 15.0f);

@@ -582,7 +582,7 @@ TEST_F(Mission05Test, BurningHighRisesInjureThenKillTheirPersonsAndLoseTheirObje
     EXPECT_FALSE(m.MayIgnite(nullptr, nullptr));
     EXPECT_TRUE(m.MayIgnite(map.Get("hochhausbpart2"), nullptr));
     EXPECT_FALSE(bp->HasAction("EActionTag")) << "only the third parts";
-    srand(1);
+    os::srand(1);
     EXPECT_TRUE(m.MayIgnite(b3, nullptr));
     EXPECT_TRUE(m.mHighriseBInjured);
     EXPECT_TRUE(bp->HasAction("EActionWait"));
