@@ -11,37 +11,22 @@
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
 #include "re_dodeziz/variable.h"
+#include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
 
 namespace {
 
-class CampaignMission06 : public freeplaytest::FreeplayGame {
+class CampaignMission06 : public campaigntest::CampaignGame {
 protected:
-    CampaignMission06() : FreeplayGame("m06play", 0.05f, 1) {}
+    CampaignMission06() : CampaignGame("m06play") {}
 };
 
 TEST_F(CampaignMission06, TheCampaignMenuStartsTheRiotOnItsMap) {
     GameApp app;
     GetConsole()->Clear();
     testsupport::ConsoleMark mark;
-    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
-    q4_tutorialenabled.SetBool(false);
-    CSw3MainMenu::SelectEdition2012();
-    SW3Interface::MainMenu->OpenCampaignGildra();
-    CSw3CampaignMenu& menu = CSw3CampaignMenuGildra::Instance();
-    ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return menu.IsAttached() && !menu.IsSliding(); }));
-    const ECampaignMission* entry = GetCampaignProgress()->FindMission(EMission06::kMissionIndex);
-    ASSERT_NE(entry, nullptr) << "the campaign lists the sixth mission";
-    ASSERT_TRUE(menu.StartMission(entry, false));
-    CSw3LoadingPage* page = SW3Interface::LoadingPage;
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(RunUntil(app, 20.0f, [&] {
-        return page->IsAttached() && !page->GetStartButton(0)->IsDisabled();
-    })) << "the sixth mission's map did not load";
-    EXPECT_STREQ(GetScene()->mMapName.GetText(), "2012_m06");
-    page->StartIfEnabled();
-    EXPECT_FALSE(page->IsAttached());
+    ASSERT_TRUE(StartFromCampaignMenu(app, EMission06::kMissionIndex, "2012_m06"));
     auto* mission = dynamic_cast<EMission06*>(GetRunningMission());
     ASSERT_NE(mission, nullptr) << "mission 6 runs its own script";
     // Everything the script files is on the map.

@@ -13,6 +13,7 @@
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "re_dodeziz/variable.h"
+#include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
 
@@ -20,32 +21,16 @@
 
 namespace {
 
-class CampaignMission07 : public freeplaytest::FreeplayGame {
+class CampaignMission07 : public campaigntest::CampaignGame {
 protected:
-    CampaignMission07() : FreeplayGame("m07play", 0.05f, 1) {}
+    CampaignMission07() : CampaignGame("m07play") {}
 };
 
 TEST_F(CampaignMission07, TheCampaignMenuStartsTheBurningTowersOnTheirMap) {
     GameApp app;
     GetConsole()->Clear();
     testsupport::ConsoleMark mark;
-    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
-    q4_tutorialenabled.SetBool(false);
-    CSw3MainMenu::SelectEdition2012();
-    SW3Interface::MainMenu->OpenCampaignGildra();
-    CSw3CampaignMenu& menu = CSw3CampaignMenuGildra::Instance();
-    ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return menu.IsAttached() && !menu.IsSliding(); }));
-    const ECampaignMission* entry = GetCampaignProgress()->FindMission(EMission07::kMissionIndex);
-    ASSERT_NE(entry, nullptr) << "the campaign lists the seventh mission";
-    ASSERT_TRUE(menu.StartMission(entry, false));
-    CSw3LoadingPage* page = SW3Interface::LoadingPage;
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(RunUntil(app, 20.0f, [&] {
-        return page->IsAttached() && !page->GetStartButton(0)->IsDisabled();
-    })) << "the seventh mission's map did not load";
-    EXPECT_STREQ(GetScene()->mMapName.GetText(), "2012_m07");
-    page->StartIfEnabled();
-    EXPECT_FALSE(page->IsAttached());
+    ASSERT_TRUE(StartFromCampaignMenu(app, EMission07::kMissionIndex, "2012_m07"));
     auto* mission = dynamic_cast<EMission07*>(GetRunningMission());
     ASSERT_NE(mission, nullptr) << "mission 7 runs its own script";
     // Everything the script files is on the map.

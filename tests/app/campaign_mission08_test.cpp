@@ -14,6 +14,7 @@
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "re_dodeziz/variable.h"
+#include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
 
@@ -26,9 +27,9 @@
 
 namespace {
 
-class CampaignMission08 : public freeplaytest::FreeplayGame {
+class CampaignMission08 : public campaigntest::CampaignGame {
 protected:
-    CampaignMission08() : FreeplayGame("m08play", 0.05f, 1) {}
+    CampaignMission08() : CampaignGame("m08play") {}
 };
 
 std::vector<EGenericObject*> HousesNamed(const char* name) {
@@ -44,23 +45,7 @@ TEST_F(CampaignMission08, TheCampaignMenuStartsTheDistrictFireOnItsMap) {
     GameApp app;
     GetConsole()->Clear();
     testsupport::ConsoleMark mark;
-    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
-    q4_tutorialenabled.SetBool(false);
-    CSw3MainMenu::SelectEdition2012();
-    SW3Interface::MainMenu->OpenCampaignGildra();
-    CSw3CampaignMenu& menu = CSw3CampaignMenuGildra::Instance();
-    ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return menu.IsAttached() && !menu.IsSliding(); }));
-    const ECampaignMission* entry = GetCampaignProgress()->FindMission(EMission08::kMissionIndex);
-    ASSERT_NE(entry, nullptr) << "the campaign lists the eighth mission";
-    ASSERT_TRUE(menu.StartMission(entry, false));
-    CSw3LoadingPage* page = SW3Interface::LoadingPage;
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(RunUntil(app, 20.0f, [&] {
-        return page->IsAttached() && !page->GetStartButton(0)->IsDisabled();
-    })) << "the eighth mission's map did not load";
-    EXPECT_STREQ(GetScene()->mMapName.GetText(), "2012_m08");
-    page->StartIfEnabled();
-    EXPECT_FALSE(page->IsAttached());
+    ASSERT_TRUE(StartFromCampaignMenu(app, EMission08::kMissionIndex, "2012_m08"));
     auto* mission = dynamic_cast<EMission08*>(GetRunningMission());
     ASSERT_NE(mission, nullptr) << "mission 8 runs its own script";
     // Everything the script files is on the map.

@@ -90,120 +90,41 @@ until texts_show "Get the crews out of the vehicles"; do
     sleep 0.5
 done
 shot task
-# The campaign's next missions go the same way: the third starts on its own map with its
-# briefing, and its loading page takes its Start.
-echo "mission 3" >&3
-i=0
-until grep -q "Loading Map 'mod:/Maps/2012_m03.q4m'" "$log" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 60 ] && { x11_fail "the third mission was not started"; exit 1; }
-    sleep 0.5
-done
-i=0
-until texts_show "A gas pipe burns"; do
-    i=$((i + 1))
-    [ $i -gt 120 ] && { x11_fail "the third mission's loading page shows no briefing"; exit 1; }
-    sleep 0.5
-done
-shot loading03
-i=0
-while :; do
-    click $loading_start_x $loading_start_y || exit 1
-    xdotool mousemove 1000 20
-    texts_show "Getting ready" || break
-    i=$((i + 1))
-    [ $i -gt 120 ] && { x11_fail "the third mission's loading page did not take its Start"; exit 1; }
-    sleep 1
-done
-shot flight03
-# The seventh mission: its own map, its briefing, its Start.
-echo "mission 7" >&3
-i=0
-until grep -q "Loading Map 'mod:/Maps/2012_m07.q4m'" "$log" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 60 ] && { x11_fail "the seventh mission was not started"; exit 1; }
-    sleep 0.5
-done
-i=0
-until texts_show "Two big towers"; do
-    i=$((i + 1))
-    [ $i -gt 120 ] && { x11_fail "the seventh mission's loading page shows no briefing"; exit 1; }
-    sleep 0.5
-done
-shot loading07
-i=0
-while :; do
-    click $loading_start_x $loading_start_y || exit 1
-    xdotool mousemove 1000 20
-    texts_show "Getting ready" || break
-    i=$((i + 1))
-    [ $i -gt 120 ] && { x11_fail "the seventh mission's loading page did not take its Start"; exit 1; }
-    sleep 1
-done
-shot flight07
-# The sixth: the riot in the square, with its briefing, started from its loading page.
-echo "mission 6" >&3
-i=0
-until grep -q "Loading Map 'mod:/Maps/2012_m06.q4m'" "$log" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 60 ] && { x11_fail "the sixth mission was not started"; exit 1; }
-    sleep 0.5
-done
-i=0
-until texts_show "A protest in the town square"; do
-    i=$((i + 1))
-    [ $i -gt 120 ] && { x11_fail "the sixth mission's loading page shows no briefing"; exit 1; }
-    sleep 0.5
-done
-i=0
-while :; do
-    click $loading_start_x $loading_start_y || exit 1
-    xdotool mousemove 1000 20
-    texts_show "Getting ready" || break
-    i=$((i + 1))
-    [ $i -gt 120 ] && { x11_fail "the sixth mission's loading page did not take its Start"; exit 1; }
-    sleep 1
-done
-shot flight06
-# And the eighth, the district fire, the same way.
-echo "mission 8" >&3
-i=0
-until grep -q "Loading Map 'mod:/Maps/2012_m08.q4m'" "$log" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 60 ] && { x11_fail "the eighth mission was not started"; exit 1; }
-    sleep 0.5
-done
-i=0
-until texts_show "A fire spreads through the old district"; do
-    i=$((i + 1))
-    [ $i -gt 120 ] && { x11_fail "the eighth mission's loading page shows no briefing"; exit 1; }
-    sleep 0.5
-done
-shot loading08
-i=0
-while :; do
-    click $loading_start_x $loading_start_y || exit 1
-    xdotool mousemove 1000 20
-    texts_show "Getting ready" || break
-    i=$((i + 1))
-    [ $i -gt 120 ] && { x11_fail "the eighth mission's loading page did not take its Start"; exit 1; }
-    sleep 1
-done
-shot flight08
-# The fifth starts on its river map with its briefing.
-echo "mission 5" >&3
-i=0
-until grep -q "Loading Map 'mod:/Maps/2012_m05.q4m'" "$log" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -gt 60 ] && { x11_fail "the fifth mission was not started"; exit 1; }
-    sleep 0.5
-done
-i=0
-until texts_show "A freighter is sinking"; do
-    i=$((i + 1))
-    [ $i -gt 120 ] && { x11_fail "the fifth mission's loading page shows no briefing"; exit 1; }
-    sleep 0.5
-done
-shot loading05
+# mission <number> <ordinal> <briefing words> [start]: the console starts the campaign's
+# mission of that number; its own map loads and its loading page shows its briefing; with
+# "start", the page takes its Start and the opening flight begins.
+mission() {
+    echo "mission $1" >&3
+    i=0
+    until grep -q "Loading Map 'mod:/Maps/2012_m0$1.q4m'" "$log" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt 60 ] && { x11_fail "the $2 mission was not started"; exit 1; }
+        sleep 0.5
+    done
+    i=0
+    until texts_show "$3"; do
+        i=$((i + 1))
+        [ $i -gt 120 ] && { x11_fail "the $2 mission's loading page shows no briefing"; exit 1; }
+        sleep 0.5
+    done
+    shot loading0$1
+    [ "$4" = start ] || return 0
+    i=0
+    while :; do
+        click $loading_start_x $loading_start_y || exit 1
+        xdotool mousemove 1000 20
+        texts_show "Getting ready" || break
+        i=$((i + 1))
+        [ $i -gt 120 ] && { x11_fail "the $2 mission's loading page did not take its Start"; exit 1; }
+        sleep 1
+    done
+    shot flight0$1
+}
+# The campaign's next missions go the same way, each on its own map with its briefing.
+mission 3 third "A gas pipe burns" start
+mission 7 seventh "Two big towers" start
+mission 6 sixth "A protest in the town square" start
+mission 8 eighth "A fire spreads through the old district" start
+mission 5 fifth "A freighter is sinking"
 quit 20 || exit 1
 exit 0

@@ -1,0 +1,58 @@
+#pragma once
+// A campaign mission started as a player starts it: the real game headless on the build's
+// media, the training switched off, the first edition's campaign menu, the mission's entry
+// started from it, and the loading page's Start once the mission's map is loaded.
+
+#include "GUI/SW3Interface.h"
+#include "GUI/menus/CSw3CampaignMenuGildra.h"
+#include "GUI/menus/CSw3LoadingPage.h"
+#include "GUI/menus/CSw3MainMenu.h"
+#include "Game/mission/ECampaignProgress.h"
+#include "Game/scene/scene.h"
+#include "Game/state/GameState.h"
+#include "Game/state/GameVariables.h"
+#include "app/GameApp.h"
+#include "tests/app/freeplay_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace campaigntest {
+
+class CampaignGame : public freeplaytest::FreeplayGame {
+protected:
+    explicit CampaignGame(const char* folderPrefix) : FreeplayGame(folderPrefix, 0.05f, 1) {}
+
+    // The mission of that index runs on its map ("2012_m05") once this holds.
+    ::testing::AssertionResult StartFromCampaignMenu(GameApp& app, int32_t index, const char* map) {
+        if (app.Start(StartOptions{}, options) != EngineApp::kInitOk)
+            return ::testing::AssertionFailure() << "the game did not start";
+        q4_tutorialenabled.SetBool(false);
+        CSw3MainMenu::SelectEdition2012();
+        SW3Interface::MainMenu->OpenCampaignGildra();
+        CSw3CampaignMenu& menu = CSw3CampaignMenuGildra::Instance();
+        if (!RunUntil(app, 5.0f, [&] { return menu.IsAttached() && !menu.IsSliding(); }))
+            return ::testing::AssertionFailure() << "the campaign menu did not open";
+        const ECampaignMission* entry = GetCampaignProgress()->FindMission(index);
+        if (!entry) return ::testing::AssertionFailure() << "the campaign lists no mission " << index;
+        if (!menu.StartMission(entry, false))
+            return ::testing::AssertionFailure() << "the menu did not start mission " << index;
+        CSw3LoadingPage* page = SW3Interface::LoadingPage;
+        if (!page) return ::testing::AssertionFailure() << "no loading page";
+        if (!RunUntil(app, 20.0f,
+                      [&] { return page->IsAttached() && !page->GetStartButton(0)->IsDisabled(); }))
+            return ::testing::AssertionFailure() << "mission " << index << "'s map did not load";
+        const char* loaded = GetScene()->mMapName.GetText();
+        if (!loaded || std::strcmp(loaded, map) != 0)
+            return ::testing::AssertionFailure()
+                   << "the map loaded is " << (loaded ? loaded : "none") << ", not " << map;
+        page->StartIfEnabled();
+        if (page->IsAttached()) return ::testing::AssertionFailure() << "the loading page took no Start";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+} // namespace campaigntest
