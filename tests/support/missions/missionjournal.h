@@ -84,8 +84,12 @@ public:
 // Writes down what changed after each event and each step.
 class MissionJournal {
 public:
+    // The application clock starts over with the journal's own, whatever an earlier
+    // journal (of this test or the one before) left it at.
     MissionJournal(EMission& mission, ScriptRecorder& script, RecordingDisplay& display)
-        : mMission(&mission), mScript(script), mDisplay(display) {}
+        : mMission(&mission), mScript(script), mDisplay(display) {
+        sNow = 1000.0f;
+    }
 
     // A mission loaded from a saved game takes the place of the one followed so far.
     void SetMission(EMission& mission) { mMission = &mission; }

@@ -64,12 +64,6 @@ protected:
         map.Get<EPerson>("squad_doctor")->GetRole()->mCanHeal = true;
         van = map.Get<EVehicle>("pluenderwagen");
         os::srand(1);
-        // The cutscene's bars run on the journal's clock, which the test before may have
-        // left far ahead: one step of a fresh journal sets it back to its start.
-        {
-            EMission plain;
-            missiontest::MissionJournal(plain, script, display).Step();
-        }
         script.log.clear();
         display.log.clear();
         Supervisor::Clear();
