@@ -241,7 +241,7 @@ TEST_F(VirtualObjectToolTest, TerrainAndEffectFileChangesAreNotUndoable) {
     EXPECT_EQ(EUndoDialog::GetCount(), 0);
 }
 
-TEST_F(VirtualObjectToolTest, ALoadedMapsObjectsAreListedAndNewOnesStartAsSpecified) {
+TEST_F(VirtualObjectToolTest, ALoadedMapsObjectsAreListedAndNewOnesStartWithTheDefaults) {
     EVirtualObject* first = NewNamed("north");
     EXPECT_STREQ(first->GetTerrainType().GetText(), ETerrainTypes::kDefaultTypeName);
     EXPECT_FALSE(first->mFootPrint || first->mSnowEffects || first->mDustEffects);
