@@ -96,7 +96,10 @@ void EEditor::SetCursorObject(EGenericObject* object) {
 void EEditor::SetPlacePrototype(EPrototype* prototype) {
     if (prototype == mPlacePrototype) return;
     mPlacePrototype = prototype;
-    if (prototype) EditorLog("placing %s", prototype->GetName().ToNarrow().GetText());
+    if (prototype)
+        EditorLog("placing %s", prototype->GetName().ToNarrow().GetText());
+    else
+        EditorLog("placing ended");
     EScene* scene = GetScene();
     if (prototype && scene) {
         auto* object = dynamic_cast<EGenericObject*>(scene->AddObjectFromPrototype(prototype, -1));

@@ -39,12 +39,13 @@ GlbModel SmallLog() {
     return k.Finish();
 }
 
-// A bush cut down to its stumps, its leaves lying around.
+// A bush cut down to its stumps, its branches and leaves heaped around them.
 GlbModel SmallDestroyedBush() {
     MeshKit k;
-    for (float x : {-20.0f, 5.0f, 22.0f}) k.Cylinder(kBark, 'z', x, x * 0.4f, 6, 3, 12, 6);
-    k.Box(kDryLeaf, -45, -35, 0, 45, 35, 4);
-    k.Box(kLeaf, -30, -20, 4, 10, 15, 8);
+    for (float x : {-20.0f, 5.0f, 22.0f}) k.Cylinder(kBark, 'z', x, x * 0.4f, 10, 3, 20, 6);
+    k.Box(kDryLeaf, -45, -35, 0, 45, 35, 6);
+    k.Box(kLeaf, -35, -25, 6, 15, 20, 16);
+    k.Box(kDryLeaf, 5, -15, 6, 35, 25, 12);
     return k.Finish();
 }
 

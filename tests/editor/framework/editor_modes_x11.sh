@@ -272,7 +272,8 @@ for attempt in 1 2 3; do
 done
 [ -n "$placed" ] || fail "a left click in the view placed nothing"
 xdotool click 3
-sleep 0.5
+# A slow machine takes a while to end placing: a click before that would place again.
+waitlog "|editor: placing ended" 5 || sleep 2
 if [ -n "$shots" ] && command -v convert >/dev/null 2>&1; then
     convert "xwd:$work/browser.xwd" "$shots/editor_browser.png" 2>/dev/null
     xwd -id "$wid" -silent | convert xwd:- "$shots/editor_placed.png" 2>/dev/null
@@ -280,9 +281,9 @@ fi
 # A click on the placed object selects it, Ctrl+P shows its properties and their Cancel
 # (where the log says it is) closes them.
 props=
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4; do
     xdotool mousemove --window "$wid" $(at 430) $(at 480)
-    sleep 0.3
+    sleep 0.6
     xdotool click 1
     sleep 0.5
     xdotool key --delay 80 ctrl+p
