@@ -217,6 +217,9 @@ private:
     void Attack(EPerson* wolf, EPerson* target, float hurtFactor);
     void MaybeGrowl(EPerson* wolf);
     bool Howl(EPerson* wolf, float& timer);
+    // The wolf howls at every vehicle near it that it could reach; true when any vehicle
+    // is near, reachable or not.
+    bool HowlAtVehicles(EPerson* wolf);
     void CallDogBack(EPerson* dog, bool lastPair, bool sendToVehicle);
     void OnSafeArea(EGenericObject* object);
     void ArmPathWolf(int point, EGenericObject* object);

@@ -85,6 +85,28 @@ void EMission04::Attack(EPerson* wolf, EPerson* target, float hurtFactor) {
     wolf->PushActionWolfAttack(kPushAppend, target, false, false, hurtFactor);
 }
 
+bool EMission04::HowlAtVehicles(EPerson* wolf) {
+    EScene* scene = GetScene();
+    if (!scene) return false;
+    ESceneGrid& grid = scene->GetGrid();
+    bool found = false;
+    if (grid.FindActorsNearActor(wolf, mBarkOnVehicleRadius, kVehicleMask))
+        for (int r = 0; r < grid.GetResultCount(); ++r) {
+            auto* vehicle = dynamic_cast<EVehicle*>(grid.GetResult(r));
+            if (!vehicle) continue;
+            found = true;
+            if (ERouteFinder::Get().GetClassSpeedFactor(kWolfUnitClass, PositionOf04(vehicle)) == 0.0f)
+                continue;
+            wolf->SetPath(nullptr, true, 0.0f, false);
+            if (!wolf->mPhysicsActive && MayInterrupt04(wolf))
+                wolf->PushActionTurnToObject(kPushInterrupt, vehicle, 0.0f);
+            wolf->PushActionSwitchAnim(kPushAppend, "howl");
+            wolf->PushActionWait(kPushAppend, 2.0f);
+            MaybeGrowl(wolf);
+        }
+    return found;
+}
+
 bool EMission04::Howl(EPerson* wolf, float& timer) {
     timer -= missionkit::StepSeconds();
     if (timer >= 0.0f || Muted04()) return false;
@@ -175,21 +197,7 @@ void EMission04::UpdatePackWolves() {
             MaybeGrowl(wolf);
             continue;
         }
-        bool vehicleFound = false;
-        if (grid.FindActorsNearActor(wolf, mBarkOnVehicleRadius, kVehicleMask))
-            for (int r = 0; r < grid.GetResultCount(); ++r) {
-                auto* vehicle = dynamic_cast<EVehicle*>(grid.GetResult(r));
-                if (!vehicle) continue;
-                vehicleFound = true;
-                if (ERouteFinder::Get().GetClassSpeedFactor(kWolfUnitClass, PositionOf04(vehicle)) == 0.0f)
-                    continue;
-                wolf->SetPath(nullptr, true, 0.0f, false);
-                if (!wolf->mPhysicsActive && MayInterrupt04(wolf))
-                    wolf->PushActionTurnToObject(kPushInterrupt, vehicle, 0.0f);
-                wolf->PushActionSwitchAnim(kPushAppend, "howl");
-                wolf->PushActionWait(kPushAppend, 2.0f);
-                MaybeGrowl(wolf);
-            }
+        const bool vehicleFound = HowlAtVehicles(wolf);
         const VisVector_cl here = PositionOf04(wolf);
         const VisVector_cl& home = mPackWolves[i].mHome;
         if (!vehicleFound && (here.x != home.x || here.y != home.y || here.z != home.z) &&
@@ -213,7 +221,6 @@ void EMission04::UpdatePathWolves() {
         Howl(wolf, mPathHowl);
         if (wolf->IsWaiting()) continue;
         EPerson *civilian = nullptr, *squad = nullptr, *dog = nullptr;
-        bool vehicleNear = false;
         if (grid.FindActorsNearActor(wolf, mAttackRadiusWolf, kPersonMask))
             for (int r = 0; r < grid.GetResultCount(); ++r) {
                 auto* person = dynamic_cast<EPerson*>(grid.GetResult(r));
@@ -237,20 +244,7 @@ void EMission04::UpdatePathWolves() {
             MaybeGrowl(wolf);
             continue;
         }
-        if (grid.FindActorsNearActor(wolf, mBarkOnVehicleRadius, kVehicleMask))
-            for (int r = 0; r < grid.GetResultCount(); ++r) {
-                auto* vehicle = dynamic_cast<EVehicle*>(grid.GetResult(r));
-                if (!vehicle) continue;
-                vehicleNear = true;
-                if (ERouteFinder::Get().GetClassSpeedFactor(kWolfUnitClass, PositionOf04(vehicle)) == 0.0f)
-                    continue;
-                wolf->SetPath(nullptr, true, 0.0f, false);
-                if (!wolf->mPhysicsActive && MayInterrupt04(wolf))
-                    wolf->PushActionTurnToObject(kPushInterrupt, vehicle, 0.0f);
-                wolf->PushActionSwitchAnim(kPushAppend, "howl");
-                wolf->PushActionWait(kPushAppend, 2.0f);
-                MaybeGrowl(wolf);
-            }
+        const bool vehicleNear = HowlAtVehicles(wolf);
         if (!vehicleNear && !wolf->mPathNode) {
             wolf->SetPathByName(wolf->GetNarrowName().GetText(), false, 0.0f);
             wolf->PlayAnimation(BLString("walk"), true, false, false);
