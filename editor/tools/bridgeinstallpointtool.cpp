@@ -2,8 +2,11 @@
 
 #include "editor/framework/editorseam.h"
 
+#include "Game/objects/EObject.h"
+#include "Game/objects/prototypemanager.h"
 #include "Game/scene/scene.h"
 #include "Game/world/bridgeinstallpoint.h"
+#include "Game/world/circlebillboard.h"
 #include "editor/framework/editor.h"
 #include "editor/framework/viewutil.h"
 #include "editor/xgui/XControls.h"
@@ -14,6 +17,8 @@
 #include "editor/xgui/XPaint.h"
 #include "editor/xgui/XStdDialogs.h"
 #include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vmodel.h"
 #include "platform/engine/vrender.h"
 #include "re_dodeziz/enginehelpers.h"
 
@@ -69,6 +74,19 @@ EBridgeInstallPointTool::EBridgeInstallPointTool() {
     mList = dynamic_cast<XListBox*>(mHolder->FindControl("BridgeIPList"));
     mName = dynamic_cast<XEditBox*>(mHolder->FindControl("Name"));
     SortRows();
+    mCircle = new ECircleBillboard(VisVector_cl(0, 0, 0, 1), 30.0f, 40.0f, 10);
+    mCircle->SetVisible(false);
+    // The dummies are made once for the editor's run, like objects put into a scene but
+    // kept out of it: nothing in the map refers to them, and the map's save skips them.
+    EPrototypeManager* prototypes = EPrototypeManager::GetInstance();
+    EPrototype* dummy = prototypes ? prototypes->GetPrototype(kDummyPrototype) : nullptr;
+    mDummies.assign(size_t(kDummyCount), nullptr);
+    if (dummy)
+        for (EObject*& slot : mDummies) {
+            slot = new EObject(dummy, false);
+            slot->OnAddedToScene();
+            slot->Hide();
+        }
 }
 
 EBridgeInstallPointTool::~EBridgeInstallPointTool() {
@@ -76,6 +94,8 @@ EBridgeInstallPointTool::~EBridgeInstallPointTool() {
     if (g_pXMessageBox) g_pXMessageBox->ForgetListener(this);
     mHolder->Free();
     delete mHolder;
+    for (EObject* dummy : mDummies) delete dummy;
+    delete mCircle;
     if (gTool != this) return;
     gTool = nullptr;
     EBridgeInstallPoint::SetEditorListSink(nullptr);
@@ -132,6 +152,31 @@ void EBridgeInstallPointTool::Select(EBridgeInstallPoint* point) {
         }
     if (mList) mList->SelectAt(mSelectedRow, 0);
     if (mName && point) mName->SetText(point->GetName().ToNarrow());
+    if (!point) return;
+    FollowCircle();
+    mCircle->SetSize(point->mMarkerRadius);
+    mCircle->SetVisible(true);
+}
+
+void EBridgeInstallPointTool::FollowCircle() {
+    if (mCurrent)
+        mCircle->SetCentre(VisVector_cl(mCurrent->mEndA.x, mCurrent->mEndA.y, mCurrent->mEndA.z, 1));
+}
+
+// Only a dummy's model shows and hides: shown as an object it would enter the route
+// finder, and the install point's own obstacle test would find the bridge's preview in
+// its way.
+void EBridgeInstallPointTool::HideDummies(int from) {
+    for (int i = std::max(from, 0); i < kDummyCount; ++i)
+        if (EObject* dummy = mDummies[size_t(i)])
+            if (dummy->mEntity) dummy->mEntity->SetVisibleBitmask(0);
+}
+
+int EBridgeInstallPointTool::GetShownDummyCount() const {
+    int shown = 0;
+    for (EObject* dummy : mDummies)
+        if (dummy && dummy->mEntity && dummy->mEntity->GetVisibleBitmask() != 0) ++shown;
+    return shown;
 }
 
 void EBridgeInstallPointTool::Activate() {
@@ -143,20 +188,52 @@ void EBridgeInstallPointTool::Activate() {
 void EBridgeInstallPointTool::Deactivate() {
     EEditorSeam::Note("EBridgeInstallPointTool", "Deactivate");
     if (XDialog* dialog = mHolder->GetDialog()) dialog->SetVisible(false);
+    mCircle->SetVisible(false);
+    HideDummies(0);
     HideCurrentMarkers();
 }
 
-bool EBridgeInstallPointTool::GetPontoonBox(VisVector_cl&, VisVector_cl&) {
-    // The dummy prototype is not among our media: nothing to measure.
-    return false;
+bool EBridgeInstallPointTool::GetPontoonBox(VisVector_cl& min, VisVector_cl& max) {
+    const EObject* first = mDummies.empty() ? nullptr : mDummies[0];
+    const VisModel_cl* model = first && first->mEntity ? first->mEntity->GetMesh() : nullptr;
+    if (!model) return false;
+    VisBoundingBox_cl box;
+    box.SetEmpty();
+    model->GetCollisionBoundingBox(box);
+    if (!box.IsValid()) return false;
+    min = box.m_vMin, max = box.m_vMax;
+    return true;
 }
 
 void EBridgeInstallPointTool::UpdatePreview() {
-    if (!mCurrent) return;
+    if (!mCurrent) {
+        HideDummies(0);
+        return;
+    }
     const EOrientedBox& box = mCurrent->GetBox();
     const VisMatrix3x3_cl& r = box.GetOrientation();
     const VisVector_cl& c = box.GetCenter();
     const VisVector_cl& e = box.GetExtents();
+    // The bridge from end to end, its dummies standing on the box's bottom face; a
+    // pontoon shorter than the overlap has no length to lay.
+    VisVector_cl min, max;
+    int laid = 0;
+    const float pontoon = GetPontoonBox(min, max) ? (max.y - min.y) - 12.0f : 0.0f;
+    if (pontoon > 0.0f && mDummies[0]) {
+        laid = int(std::min(std::floor(2.0f * e.x / pontoon), float(kDummyCount)));
+        const VisVector_cl dir = r * VisVector_cl(1, 0, 0);
+        VisVector_cl at = c + r * VisVector_cl(e.x + 50.0f, 0, 0);
+        at.z = c.z - e.z + (max.z - min.z) * 0.5f;
+        at = at - dir * (pontoon * 0.5f + 50.0f);
+        const VisVector_cl step = dir * pontoon;
+        for (int i = 0; i < laid; ++i) {
+            EObject* dummy = mDummies[size_t(i)];
+            dummy->SetTransform(VisVector_cl(at.x, at.y, at.z, 1), r);
+            if (dummy->mEntity) dummy->mEntity->SetVisibleBitmask(0xFFFFFFFFu);
+            at = at - step;
+        }
+    }
+    HideDummies(laid);
     // The box's twelve edges in white.
     VisVector_cl corners[8];
     for (int i = 0; i < 8; ++i) {
@@ -188,6 +265,7 @@ void EBridgeInstallPointTool::DragMove(float x, float y) {
         offset.w = 0;
         mAnchor = meet;
         mCurrent->Move(offset);
+        FollowCircle();
     }
     HideCurrentMarkers();
 }
@@ -205,6 +283,7 @@ void EBridgeInstallPointTool::DragHeight(float x, float y) {
     if (!std::isfinite(dz)) return;
     mAnchor.z += dz;
     mCurrent->Move(VisVector_cl(0, 0, dz, 0));
+    FollowCircle();
 }
 
 void EBridgeInstallPointTool::DragLength(float x, float y) {
@@ -221,8 +300,10 @@ void EBridgeInstallPointTool::DragLength(float x, float y) {
     const float pontoon = max.y - min.y;
     const float span = 2.0f * (local.x + mCurrent->GetBox().GetExtents().x);
     // Between one pontoon and as many as the preview has dummies.
-    if (span >= pontoon + 5.0f && span <= (pontoon - 12.0f) * float(kDummyCount) + 25.0f)
+    if (span >= pontoon + 5.0f && span <= (pontoon - 12.0f) * float(kDummyCount) + 25.0f) {
         mCurrent->AddLength(local.x);
+        FollowCircle();
+    }
 }
 
 void EBridgeInstallPointTool::DragRotate(float x, float y) {
@@ -233,7 +314,10 @@ void EBridgeInstallPointTool::DragRotate(float x, float y) {
     const VisVector_cl a = BridgeUnit(mAnchor - c), b = BridgeUnit(meet - c);
     float angle = std::acos(a.Dot(b));
     if (a.x * b.y - a.y * b.x < 0.0f) angle = -angle;
-    if (std::isfinite(angle) && std::fabs(angle) > kMinTurn) mCurrent->Rotate(angle * 180.0f / 3.1415927f);
+    if (std::isfinite(angle) && std::fabs(angle) > kMinTurn) {
+        mCurrent->Rotate(angle * 180.0f / 3.1415927f);
+        FollowCircle();
+    }
     mAnchor = meet;
 }
 
@@ -244,6 +328,7 @@ void EBridgeInstallPointTool::DragAreaRadius(float x, float y) {
         VisVector_cl d = meet - mAnchor;
         d.w = 0;
         mCurrent->mMarkerRadius = d.GetLength();
+        mCircle->SetSize(mCurrent->mMarkerRadius);
     }
     HideCurrentMarkers();
 }
@@ -292,6 +377,7 @@ bool EBridgeInstallPointTool::OnEvent(const XEvent* event) {
                     mCurrent = nullptr;
                     mSelectedRow = -1;
                     ShowRows();
+                    mCircle->SetVisible(false);
                     // No step can bring it back: nothing refers to it any more.
                     delete point;
                 }

@@ -8,8 +8,9 @@
 // deletes, renames and tests them; in the 3-D view a left drag moves the current point
 // (with the left Alt key up and down, with the left Ctrl key longer or shorter), a right
 // drag turns it and with the left Ctrl key sets the radius of its install circle. None of
-// this is a step of the history. The preview of pontoon dummies along the box needs the
-// dummy prototype; without it the box's length steps do nothing.
+// this is a step of the history. While a point is current the view shows the bridge as
+// pontoon dummies laid end to end along its box, and its install circle; without the
+// dummy prototype there is no pontoon to measure, and the length steps do nothing.
 
 #include "editor/xgui/XElement.h"
 #include "platform/engine/vmath.h"
@@ -18,6 +19,8 @@
 #include <vector>
 
 class EBridgeInstallPoint;
+class ECircleBillboard;
+class EObject;
 class XDialogHolder;
 class XEditBox;
 class XListBox;
@@ -58,6 +61,10 @@ public:
     void DragAreaRadius(float x, float y);
     // The box the pontoon dummy's model spans; false without the dummy prototype.
     virtual bool GetPontoonBox(VisVector_cl& min, VisVector_cl& max);
+    // The dummies the preview shows now, and one of the 30 (null without the prototype).
+    int GetShownDummyCount() const;
+    EObject* GetDummy(int index) const { return mDummies[size_t(index)]; }
+    ECircleBillboard* GetInstallCircle() const { return mCircle; }
 
     // Adds a row for the point and returns its index; the current point's ring goes.
     int AddPoint(EBridgeInstallPoint* point);
@@ -81,6 +88,9 @@ private:
     void ShowRows();
     void SortRows();
     void SetAnchorAtCentre(float x, float y);
+    void HideDummies(int from);
+    // The install circle to the current point's end position.
+    void FollowCircle();
 
     std::vector<Row> mRows;
     EBridgeInstallPoint* mCurrent = nullptr;
@@ -92,4 +102,6 @@ private:
     XElement* mTest = nullptr;
     XListBox* mList = nullptr;
     XEditBox* mName = nullptr;
+    ECircleBillboard* mCircle = nullptr;
+    std::vector<EObject*> mDummies; // kDummyCount slots; owned, never in the scene
 };

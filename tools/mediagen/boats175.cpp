@@ -169,6 +169,16 @@ std::vector<NamedModel> Boats175PartModels() {
         models.push_back({"Models/Vehicles/TEC/fgrb_ponton_super.MODEL", k.Finish()});
     }
     {
+        // The editor's pontoon dummy, laid end to end to preview a bridge over an install
+        // point: as long along y as a segment is along x, so that its step (the length
+        // less the 12 the segments overlap) is the segments' own.
+        MeshKit k;
+        k.Box(kBoatTecBlue, -300, -300, 0, 300, 300, 20);
+        k.Box(kBoatYellow, -300, -300, 20, 300, -290, 50);
+        k.Box(kBoatYellow, -300, 290, 20, 300, 300, 50);
+        models.push_back({"Models/Vehicles/TEC/fgrb_ponton_dummy_super.MODEL", k.Finish()});
+    }
+    {
         // The fire boat's water cannon, its mount at the origin.
         MeshKit k;
         k.Box(kBoatSilver, -15, -15, 0, 15, 15, 14);
@@ -241,7 +251,11 @@ bool Boats175VehicleParts(MediaOut& out, EPrototypeVehicle& p, int taskType, con
         auto segment = make(out, EPrototype::kObject, "Vehicles/TEC/fgrb_ponton_super");
         if (!segment) return false;
         segment->mModelName = BLWString("mod:Models/Vehicles/TEC/fgrb_ponton_super.MODEL");
-        return save(out, *segment, "Vehicles/TEC/fgrb_ponton_super");
+        if (!save(out, *segment, "Vehicles/TEC/fgrb_ponton_super")) return false;
+        auto dummy = make(out, EPrototype::kObject, "Vehicles/TEC/fgrb_ponton_dummy_super");
+        if (!dummy) return false;
+        dummy->mModelName = BLWString("mod:Models/Vehicles/TEC/fgrb_ponton_dummy_super.MODEL");
+        return save(out, *dummy, "Vehicles/TEC/fgrb_ponton_dummy_super");
     }
     return true;
 }

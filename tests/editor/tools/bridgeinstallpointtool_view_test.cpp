@@ -4,13 +4,18 @@
 #include "../framework/editor_scene_fixture.h"
 #include "../framework/view_from_above.h"
 
+#include "Game/objects/EObject.h"
+#include "Game/physics/PhysXEntity.h"
 #include "Game/world/bridgeinstallpoint.h"
+#include "Game/world/circlebillboard.h"
 #include "editor/tools/bridgeinstallpointtool.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialogFile.h"
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XStdDialogs.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vstockmedia.h"
 #include "re_dodeziz/enginehelpers.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +31,7 @@ using namespace editortest;
 namespace {
 
 constexpr int kBridgeTestLeftCtrl = 66;
+constexpr int kDummyCountForTest = EBridgeInstallPointTool::kDummyCount;
 
 // A tool whose pontoon dummy measures 80 x 400 x 60.
 class MeasuredTool : public EBridgeInstallPointTool {
@@ -221,6 +227,78 @@ TEST_F(BridgeInstallPointViewTest, RenamingKeepsTheOrderTestAnswersAndDeleteRemo
     EXPECT_TRUE(Send(*tool, XN_CHANGED, list));
     EXPECT_EQ(tool->GetCurrent(), b);
     EXPECT_EQ(EUndoDialog::GetCount(), 0);
+}
+
+// With the pontoon dummy (here the stock box) the preview lays as many dummies as the
+// box's length holds, at most 30, from end A along the point's own x axis on the box's
+// bottom face; the install circle follows end A. The dummies are no obstacle to the
+// point's own test.
+TEST_F(BridgeInstallPointViewTest, ThePreviewLaysPontoonDummiesAlongTheBoxAndTheCircleFollows) {
+    // Objects' models are entities of the physics class, as in the running editor.
+    if (!Vision::GetTypeManager().FindType("SwPhysXEntity")) RegisterPhysicsEntityTypes();
+    mod.WriteXml("Prototypes/Vehicles/TEC/fgrb_ponton_dummy_super.q4p", Proto("dummy"));
+    GetPrototypeManager()->Rescan();
+    EPrototype* prototype = Prototype(EBridgeInstallPointTool::kDummyPrototype);
+    ASSERT_NE(prototype, nullptr);
+    const std::vector<uint8_t> box = VisStockMedia::MakeBoxModel();
+    files.Put(VisStockMedia::kBoxModel, box);
+    mod.WriteBytes(VisStockMedia::kBoxModel, box);
+    prototype->mModelName = BLWString(VisStockMedia::kBoxModel);
+    EBridgeInstallPointTool dummies;
+    ASSERT_NE(dummies.GetDummy(kDummyCountForTest - 1), nullptr);
+    VisVector_cl min, max;
+    ASSERT_TRUE(dummies.GetPontoonBox(min, max));
+    // The pontoon: the model's length along y less the 12 the pontoons overlap.
+    const float pontoon = (max.y - min.y) - 12.0f;
+    ASSERT_GT(pontoon, 50.0f);
+    dummies.Activate();
+    EXPECT_EQ(dummies.GetShownDummyCount(), 0) << "no current point";
+    EBridgeInstallPoint* point = New(dummies);
+    ASSERT_NE(point, nullptr);
+    EXPECT_TRUE(point->GetBox().GetExtents().IsEqual(
+        VisVector_cl((max.x - min.x) / 2, (max.y - min.y) / 2, 100), 0.01f));
+    ASSERT_NE(dummies.GetInstallCircle(), nullptr);
+    EXPECT_TRUE(dummies.GetInstallCircle()->IsVisible());
+
+    // Half lengths in pontoons: the bridge 2 x that long holds floor(2 x that) of them.
+    struct Row {
+        float pontoons, plus;
+        int shown;
+    };
+    const Row rows[] = {{0.5f, -1, 0}, {0.5f, 0.5f, 1}, {3, 1, 6}, {15, 1, 30}, {60, 0, 30}, {1, 1, 2}};
+    for (const Row& row : rows) {
+        const float halfLength = row.pontoons * pontoon + row.plus;
+        EOrientedBox placed = point->GetBox();
+        placed.SetExtents(VisVector_cl(halfLength, 50, 100));
+        point->SetBox(placed);
+        View(dummies, XN_TICK, 0, 0);
+        EXPECT_EQ(dummies.GetShownDummyCount(), row.shown) << halfLength;
+    }
+    // Two dummies: the first half a pontoon short of the box's +x end, the next a pontoon on.
+    const float halfLength = point->GetBox().GetExtents().x;
+    const VisVector_cl c = point->GetBox().GetCenter();
+    const VisVector_cl first = dummies.GetDummy(0)->mPosition, second = dummies.GetDummy(1)->mPosition;
+    EXPECT_NEAR(first.x, c.x + halfLength - pontoon / 2, 0.05f);
+    EXPECT_NEAR(first.y, c.y, 0.05f);
+    EXPECT_NEAR(first.z, c.z - 100 + (max.z - min.z) / 2, 0.05f) << "on the box's bottom face";
+    EXPECT_NEAR(second.x, first.x - pontoon, 0.05f);
+    EXPECT_TRUE(point->IsInstallAreaFree()) << "the preview is not in the way";
+
+    // A quarter turn lays them along y; the circle stays on end A.
+    point->Rotate(90.0f);
+    View(dummies, XN_TICK, 0, 0);
+    const VisVector_cl turned = dummies.GetDummy(1)->mPosition - dummies.GetDummy(0)->mPosition;
+    EXPECT_NEAR(std::fabs(turned.y), pontoon, 0.05f);
+    EXPECT_NEAR(turned.x, 0.0f, 0.05f);
+    View(dummies, XN_ACTIVATED, 100, 300);
+    View(dummies, XN_LDRAG, 130, 300);
+    const VisVector_cl centre = dummies.GetInstallCircle()->GetMeshObject()->mCentre;
+    EXPECT_NEAR(centre.x, point->mEndA.x, 0.05f);
+    EXPECT_NEAR(centre.y, point->mEndA.y, 0.05f);
+
+    dummies.Deactivate();
+    EXPECT_EQ(dummies.GetShownDummyCount(), 0);
+    EXPECT_FALSE(dummies.GetInstallCircle()->IsVisible());
 }
 
 } // namespace
