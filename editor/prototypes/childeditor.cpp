@@ -8,6 +8,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/undo.h"
 #include "editor/framework/editor.h"
+#include "editor/prototypes/dialogutil.h"
 #include "editor/prototypes/previewcache.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
@@ -61,6 +62,10 @@ float ChildSnapAngle(float degrees) {
 
 ChildEditorView::ChildEditorView(const XRect& rect, const BLString& text)
     : EPreviewView(rect, text, kTargetName, false) {}
+
+ChildEditorView::ChildEditorView(const XRect& rect, const BLString& text, const char* targetName,
+                                 const char* moveGroup, const char* rotateGroup)
+    : EPreviewView(rect, text, targetName, false), mMoveGroup(moveGroup), mRotateGroup(rotateGroup) {}
 
 void ChildEditorView::SetPrototype(EPrototype* prototype) {
     mPrototype = prototype;
@@ -180,7 +185,7 @@ bool ChildEditorView::OnInput(const XEvent* event) {
     const bool editing = mPrototype && mSelectedChild;
     switch (event->mType) {
         case XI_LDOWN:
-            EUndoDialog::BeginGroup("Move Child");
+            EUndoDialog::BeginGroup(mMoveGroup);
             if (editing) {
                 VisVector_cl hit;
                 if (PickOnViewPlane(x - GetRect().x, y - GetRect().y, SelectedWorldPosition(), hit))
@@ -197,7 +202,7 @@ bool ChildEditorView::OnInput(const XEvent* event) {
             mPendingSnap = VisVector_cl(0, 0, 0, 1);
             return true;
         case XI_RDOWN:
-            EUndoDialog::BeginGroup("Rotate Child");
+            EUndoDialog::BeginGroup(mRotateGroup);
             if (editing) {
                 VisVector_cl axis;
                 RotationAxis(axis);
@@ -246,7 +251,20 @@ void ChildEditorView::Update() {
         VisBaseEntity_cl* e = entity->GetEngineEntity();
         e->SetPosition(e->GetPosition() + VisVector_cl(mPendingSnap.x, mPendingSnap.y, mPendingSnap.z));
     }
-    // 5.
+    // 6.
+    std::vector<VisBaseEntity_cl*> entities;
+    mModel.CollectEngineEntities(entities);
+    BeforeRender(entities);
+    RenderScene(&entities, nullptr);
+    mModel.Hide();
+    AfterRender();
+}
+
+void ChildEditorView::BeforeRender(std::vector<VisBaseEntity_cl*>& entities) {
+    (void)entities;
+    const VisVector_cl o = Origin();
+    EPreviewEntity* entity = mSelectedChild ? mModel.FindChildEntity(mSelectedChild) : nullptr;
+    // A particle child has no shape of its own to see: a red marker stands for it.
     if (mSelectedChild && mSelectedChild->mPrototype && mSelectedChild->mPrototype->mIsParticle) {
         const VisVector_cl rel = entity ? entity->GetPosition() : mSelectedChild->mPosition;
         const VisMatrix3x3_cl r = entity ? entity->GetRotation() : mSelectedChild->mRotation;
@@ -257,11 +275,6 @@ void ChildEditorView::Update() {
         Vision::Game.DrawSingleLine(p + r * VisVector_cl(15, 0, 0), p - r * VisVector_cl(15, 0, 0), red,
                                     1.0f);
     }
-    // 6.
-    std::vector<VisBaseEntity_cl*> entities;
-    mModel.CollectEngineEntities(entities);
-    RenderScene(&entities, nullptr);
-    mModel.Hide();
 }
 
 // ---- the dialog -----------------------------------------------------------------------
@@ -466,12 +479,12 @@ void EChildEditor::SelectRow(const EPrototypeChild* child) {
 
 void EChildEditor::UpdateChildControls() {
     if (!mSelected) {
-        if (mName) mName->SetText(""), mName->SetActive(false);
+        if (mName) protodialog::SetBoxText(mName, ""), mName->SetActive(false);
         for (XCheckBox* b : {mInstantiate, mCollisionBox})
             if (b) b->SetChecked(false), b->SetActive(false);
         return;
     }
-    if (mName) mName->SetActive(true), mName->SetText(mSelected->mName.ToNarrow());
+    if (mName) mName->SetActive(true), protodialog::SetBoxText(mName, mSelected->mName.ToNarrow());
     if (mInstantiate) mInstantiate->SetActive(true), mInstantiate->SetChecked(mSelected->mInstantiate);
     if (mCollisionBox) {
         // An instantiated child always has its collision box.

@@ -42,7 +42,7 @@ public:
     void SetPrototype(EPrototype* prototype);
     void SetSelectedChild(EPrototypeChild* child);
     // The preview model again from the prototype with all its children.
-    void RefreshPreview();
+    virtual void RefreshPreview();
     // Per frame while shown: frames and renders the prototype, marks a particle child.
     void Update() override;
 
@@ -57,7 +57,15 @@ public:
     VisVector_cl mPendingSnap{0, 0, 0, 1};
     VisMatrix3x3_cl mAccumulatedRotation;
 
-private:
+protected:
+    // The view of another parts editor: its own picture and the names of its drag groups.
+    ChildEditorView(const XRect& rect, const BLString& text, const char* targetName, const char* moveGroup,
+                    const char* rotateGroup);
+    // Between placing the model and rendering it: markers drawn, entities added.
+    virtual void BeforeRender(std::vector<VisBaseEntity_cl*>& entities);
+    // After the model is hidden again.
+    virtual void AfterRender() {}
+
     VisVector_cl SelectedWorldPosition() const;
     // The unit vector of the axis the held keys choose, and its index (0 x, 1 y, 2 z).
     int RotationAxis(VisVector_cl& axis) const;
@@ -72,6 +80,8 @@ private:
     EPrototype* mPrototype = nullptr;
     EPrototypeChild* mSelectedChild = nullptr;
     EPreviewModel mModel;
+    const char* mMoveGroup = "Move Child";
+    const char* mRotateGroup = "Rotate Child";
 };
 
 class EChildEditor : public EEditorSeam {
