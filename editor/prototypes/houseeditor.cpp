@@ -343,10 +343,18 @@ void EHouseEditor::Show(bool on) {
             g_pXDesktop->RemoveChild(dialog);
             g_pXDesktop->AddModal(dialog);
         }
+        // Where Cancel is, so that a script driving the editor can close the dialog.
+        if (mCancel) {
+            const XRect r = mCancel->GetRect();
+            EditorLog("house editor of %s, cancel at %.0f %.0f",
+                      (mPrototype ? mPrototype->GetName().ToNarrow() : BLString("nothing")).GetText(),
+                      double(r.x + r.width / 2), double(r.y + r.height / 2));
+        }
         return;
     }
     if (mTile) mTile->SetPrototype(nullptr);
     // Hiding makes the desktop forget the window, which takes it off the modal list.
+    if (dialog && dialog->IsVisible()) EditorLog("house editor closed");
     if (dialog) dialog->SetVisible(false);
 }
 
