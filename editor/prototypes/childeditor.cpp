@@ -17,6 +17,7 @@
 #include "editor/xgui/XDropList.h"
 #include "editor/xgui/XListBox.h"
 #include "platform/engine/ventity.h"
+#include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"
 
 #include <algorithm>
@@ -24,6 +25,15 @@
 #include <map>
 
 namespace {
+
+// Narrow boxes and lists show wide texts as UTF-8.
+BLString ChildBox(const BLWString& text) {
+    return BLString(std::string_view(os::WideToUtf8(text.View())));
+}
+BLWString ChildWide(const BLString& text) {
+    const std::u16string wide = os::Utf8ToWide(std::string_view(text.GetText()));
+    return BLWString(wide.c_str());
+}
 
 constexpr float kChildPi = 3.14159265358979f;
 constexpr float kDragDivisor = 1.66f;
@@ -397,7 +407,7 @@ void EChildEditor::Show(bool on) {
         if (mCancel) {
             const XRect r = mCancel->GetRect();
             EditorLog("child editor of %s, cancel at %.0f %.0f",
-                      (mPrototype ? mPrototype->GetName().ToNarrow() : BLString("nothing")).GetText(),
+                      (mPrototype ? ChildBox(mPrototype->GetName()) : BLString("nothing")).GetText(),
                       double(r.x + r.width / 2), double(r.y + r.height / 2));
         }
         return;
@@ -425,7 +435,7 @@ void EChildEditor::FillGroups() {
     std::vector<std::pair<BLWString, int>> firsts;
     for (int i = 0; i < count; ++i) {
         const BLWString name = manager->GetFolderName(EPrototype::kObject, i);
-        const int id = mGroupList->AddItem(name.ToNarrow(), 0);
+        const int id = mGroupList->AddItem(ChildBox(name), 0);
         if (std::none_of(firsts.begin(), firsts.end(),
                          [&](const auto& f) { return f.first.Compare(name.GetText()) == 0; }))
             firsts.emplace_back(name, id);
@@ -441,7 +451,7 @@ void EChildEditor::FillGroups() {
         return;
     }
     mGroupList->SelectAt(0);
-    mGroupName = BLString(mGroupList->GetItemTextAt(0)).ToWide();
+    mGroupName = ChildWide(BLString(mGroupList->GetItemTextAt(0)));
 }
 
 void EChildEditor::FillPrototypes() {
@@ -455,7 +465,7 @@ void EChildEditor::FillPrototypes() {
         EPrototype* p = manager->GetPrototypeByIndex(EPrototype::kObject, mGroupName, i);
         if (!p) continue;
         mProtoRows.push_back(p);
-        mProtoList->AddItem(p->GetName().ToNarrow(), int(mProtoRows.size()) - 1, false);
+        mProtoList->AddItem(ChildBox(p->GetName()), int(mProtoRows.size()) - 1, false);
     }
     mProtoList->Sort(true);
 }
@@ -468,7 +478,7 @@ void EChildEditor::FillChildren() {
     for (const auto& child : mPrototype->mChildren) {
         mChildRows.push_back(child.get());
         const BLWString name = child->mPrototype ? child->mPrototype->GetName() : child->mName;
-        mChildList->AddItem(name.ToNarrow(), int(mChildRows.size()) - 1, false);
+        mChildList->AddItem(ChildBox(name), int(mChildRows.size()) - 1, false);
     }
     mChildList->Sort(true);
 }
@@ -492,7 +502,7 @@ void EChildEditor::UpdateChildControls() {
             if (b) b->SetChecked(false), b->SetActive(false);
         return;
     }
-    if (mName) mName->SetActive(true), protodialog::SetBoxText(mName, mSelected->mName.ToNarrow());
+    if (mName) mName->SetActive(true), protodialog::SetBoxText(mName, ChildBox(mSelected->mName));
     if (mInstantiate) mInstantiate->SetActive(true), mInstantiate->SetChecked(mSelected->mInstantiate);
     if (mCollisionBox) {
         // An instantiated child always has its collision box.
@@ -704,7 +714,7 @@ bool EChildEditor::OnChanged(const XEvent& event) {
     XElement* sender = event.mSender;
     if (sender == mGroupList) {
         if (mGroupList->GetSelected() >= 0)
-            mGroupName = BLString(mGroupList->GetItemText(mGroupList->GetSelected())).ToWide();
+            mGroupName = ChildWide(BLString(mGroupList->GetItemText(mGroupList->GetSelected())));
         FillPrototypes();
         mChosen = nullptr;
         return true;
@@ -718,7 +728,7 @@ bool EChildEditor::OnChanged(const XEvent& event) {
         return true;
     }
     if (sender == mName) {
-        if (mSelected) mSelected->mName = mName->GetText().ToWide();
+        if (mSelected) mSelected->mName = ChildWide(mName->GetText());
         return true;
     }
     if (sender == mShowModel) {
@@ -731,8 +741,13 @@ bool EChildEditor::OnChanged(const XEvent& event) {
 bool EChildEditor::OnEvent(const XEvent* event) {
     if (!event) return false;
     switch (event->mType) {
-        case XN_ACTIVATED: return event->mSender && OnClick(event->mSender);
-        case XN_CHANGED: return event->mSender && OnChanged(*event);
+        // Clicks and selection changes are the dialog's, also where they change nothing.
+        case XN_ACTIVATED:
+            if (event->mSender) OnClick(event->mSender);
+            return true;
+        case XN_CHANGED:
+            if (event->mSender) OnChanged(*event);
+            return true;
         case XN_KEYDOWN:
         case XN_KEYUP: {
             // What is typed into the name stays there.

@@ -18,6 +18,7 @@
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XRadioGroup.h"
 #include "platform/engine/ventity.h"
+#include "platform/os/text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +26,15 @@
 #include <string>
 
 namespace {
+
+// Narrow boxes and lists show wide texts as UTF-8.
+BLString HouseBox(const BLWString& text) {
+    return BLString(std::string_view(os::WideToUtf8(text.View())));
+}
+BLWString HouseWide(const BLString& text) {
+    const std::u16string wide = os::Utf8ToWide(std::string_view(text.GetText()));
+    return BLWString(wide.c_str());
+}
 
 using protodialog::Format;
 using protodialog::SetBoxText;
@@ -154,7 +164,7 @@ EHouseEditor::EHouseEditor() : EEditorSeam("EHouseEditor") {
     if (mJumppadList) {
         const int id = mJumppadList->AddRow();
         if (XElement* cell = HouseCell(mJumppadList, mJumppadList->GetRow(id), 1))
-            cell->SetText(mJumppadRowText.ToNarrow());
+            cell->SetText(HouseBox(mJumppadRowText));
     }
     if (mDoorAxis)
         for (int i = 0; i < 3; ++i) mAxisButtons[i] = mDoorAxis->AddButton(kAxisNames[i]);
@@ -280,7 +290,7 @@ void EHouseEditor::SetMode(int mode) {
 void EHouseEditor::ShowCeilingName() {
     if (!mCurrentCeiling) return;
     const EPrototype* p = mCeiling ? mCeiling->mPrototype : nullptr;
-    mCurrentCeiling->SetText(BLString("Current Ceiling: ") + (p ? p->GetName().ToNarrow() : BLString("")));
+    mCurrentCeiling->SetText(BLString("Current Ceiling: ") + (p ? HouseBox(p->GetName()) : BLString("")));
 }
 
 // ---- opening and closing --------------------------------------------------------------
@@ -347,7 +357,7 @@ void EHouseEditor::Show(bool on) {
         if (mCancel) {
             const XRect r = mCancel->GetRect();
             EditorLog("house editor of %s, cancel at %.0f %.0f",
-                      (mPrototype ? mPrototype->GetName().ToNarrow() : BLString("nothing")).GetText(),
+                      (mPrototype ? HouseBox(mPrototype->GetName()) : BLString("nothing")).GetText(),
                       double(r.x + r.width / 2), double(r.y + r.height / 2));
         }
         return;
@@ -438,7 +448,7 @@ void EHouseEditor::FillPrototypeList(XListBox* list, std::vector<EPrototype*>& r
         EPrototype* p = manager->GetPrototypeByIndex(category, folder, i);
         if (!p) continue;
         rows.push_back(p);
-        list->AddItem(p->GetName().ToNarrow(), int(rows.size()) - 1, false);
+        list->AddItem(HouseBox(p->GetName()), int(rows.size()) - 1, false);
     }
     list->Sort(true);
 }
@@ -451,7 +461,7 @@ void EHouseEditor::FillGroups() {
     int kept = -1;
     for (int i = 0; i < count; ++i) {
         const BLWString name = manager->GetFolderName(EPrototype::kObject, i);
-        const int id = mGroupList->AddItem(name.ToNarrow(), 0);
+        const int id = mGroupList->AddItem(HouseBox(name), 0);
         if (kept < 0 && !mGroupName.IsEmpty() && name.Compare(mGroupName.GetText()) == 0) kept = id;
     }
     if (kept >= 0) {
@@ -463,7 +473,7 @@ void EHouseEditor::FillGroups() {
         return;
     }
     mGroupList->SelectAt(0);
-    mGroupName = BLString(mGroupList->GetItemTextAt(0)).ToWide();
+    mGroupName = HouseWide(BLString(mGroupList->GetItemTextAt(0)));
 }
 
 EPrototype* EHouseEditor::ListedPrototype(XListBox* list, const std::vector<EPrototype*>& rows) const {
@@ -483,7 +493,7 @@ void EHouseEditor::FillPartList(XColumnList* list, const std::vector<EPrototypeC
         row->SetUserValue(reinterpret_cast<intptr_t>(part));
         if (auto* box = dynamic_cast<XCheckBox*>(row->GetCell(0))) box->SetChecked(IsPartShown(part));
         const BLWString name = part->mPrototype ? part->mPrototype->GetName() : part->mName;
-        if (XElement* cell = row->GetCell(1)) cell->SetText(name.ToNarrow());
+        if (XElement* cell = row->GetCell(1)) cell->SetText(HouseBox(name));
     }
     list->SortByColumn(1, true);
 }
@@ -544,13 +554,13 @@ void EHouseEditor::ApplyVisibility(const EPrototypeChild* part) {
 void EHouseEditor::UpdateWallControls() {
     HouseActive(mWallName, mWall != nullptr);
     HouseActive(mWallNameLabel, mWall != nullptr);
-    SetBoxText(mWallName, mWall ? mWall->mName.ToNarrow() : BLString(""));
+    SetBoxText(mWallName, mWall ? HouseBox(mWall->mName) : BLString(""));
 }
 
 void EHouseEditor::UpdateObjectControls() {
     HouseActive(mObjectName, mObject != nullptr);
     HouseActive(mObjectNameLabel, mObject != nullptr);
-    SetBoxText(mObjectName, mObject ? mObject->mName.ToNarrow() : BLString(""));
+    SetBoxText(mObjectName, mObject ? HouseBox(mObject->mName) : BLString(""));
 }
 
 void EHouseEditor::UpdateBurnBoxes() {
@@ -585,7 +595,7 @@ void EHouseEditor::UpdateDoorControls() {
     SetBoxText(mCloseSound, d.mCloseSound);
     if (mDoorGroup) mDoorGroup->SetText(BLString(std::to_string(d.mGroupId).c_str()));
     if (mEntrance) mEntrance->SetChecked(d.mEntrance);
-    SetBoxText(mDoorName, d.mName.ToNarrow());
+    SetBoxText(mDoorName, HouseBox(d.mName));
 }
 
 void EHouseEditor::StoreDoorFields() {
@@ -944,21 +954,21 @@ bool EHouseEditor::OnChanged(const XEvent& event) {
     }
     if (sender == mGroupList) {
         if (mGroupList->GetSelected() >= 0)
-            mGroupName = BLString(mGroupList->GetItemText(mGroupList->GetSelected())).ToWide();
+            mGroupName = HouseWide(BLString(mGroupList->GetItemText(mGroupList->GetSelected())));
         FillPrototypeList(mObjectPrototypes, mObjectRows, EPrototype::kObject, mGroupName);
         if (mTile) mTile->SetPrototype(nullptr);
         return true;
     }
     if (sender == mWallName) {
-        if (mWall) mWall->mName = mWallName->GetText().ToWide();
+        if (mWall) mWall->mName = HouseWide(mWallName->GetText());
         return true;
     }
     if (sender == mDoorName) {
-        if (mDoor) mDoor->mName = mDoorName->GetText().ToWide();
+        if (mDoor) mDoor->mName = HouseWide(mDoorName->GetText());
         return true;
     }
     if (sender == mObjectName) {
-        if (mObject) mObject->mName = mObjectName->GetText().ToWide();
+        if (mObject) mObject->mName = HouseWide(mObjectName->GetText());
         return true;
     }
     // Typing into the door boxes waits for Enter or for another door.
@@ -988,8 +998,13 @@ bool EHouseEditor::OnEnter(XElement* sender) {
 bool EHouseEditor::OnEvent(const XEvent* event) {
     if (!event) return false;
     switch (event->mType) {
-        case XN_ACTIVATED: return event->mSender && OnClick(event->mSender);
-        case XN_CHANGED: return event->mSender && OnChanged(*event);
+        // Clicks and selection changes are the dialog's, also where they change nothing.
+        case XN_ACTIVATED:
+            if (event->mSender) OnClick(event->mSender);
+            return true;
+        case XN_CHANGED:
+            if (event->mSender) OnChanged(*event);
+            return true;
         case XN_KEYDOWN:
         case XN_KEYUP: {
             XElement* sender = event->mSender;

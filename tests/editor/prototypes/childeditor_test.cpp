@@ -153,7 +153,7 @@ TEST_F(ChildEditorTest, WhatTheDialogSetsIsSavedWithThePrototypeAndReadBack) {
     EPrototypeChild* c = Add("bench");
     ASSERT_NE(c, nullptr);
     auto* name = As<XEditBox>("ChildName");
-    name->SetText("lid");
+    name->SetText("lid \xc3\xa4"); // as a UTF-8 keyboard layout leaves it
     const XEvent typed = XEvent::Ints(XN_CHANGED, name, 0, 0);
     children->OnEvent(&typed);
     ClickOn("InstantiateChild");
@@ -167,7 +167,7 @@ TEST_F(ChildEditorTest, WhatTheDialogSetsIsSavedWithThePrototypeAndReadBack) {
     EPrototypeChild& b = *back.mChildren[0];
     ASSERT_TRUE(b.ResolvePrototype());
     EXPECT_EQ(b.mPrototype, bench);
-    EXPECT_EQ(b.mName, BLWString(u"lid"));
+    EXPECT_EQ(b.mName, BLWString(u"lid \u00e4"));
     EXPECT_TRUE(b.mInstantiate);
     EXPECT_EQ(b.mBurnStatus, 5) << "half-burned cleared from 7";
     EXPECT_FLOAT_EQ(b.mPosition.z, 12.0f);
@@ -495,6 +495,7 @@ TEST_F(ChildEditorTest, ButtonsWithoutWhatTheyNeedDoNothingAndStillAnswerHandled
     EXPECT_TRUE(crate->mChildren.empty());
     EXPECT_TRUE(children->GetClipboard().empty());
     EXPECT_TRUE(children->IsVisible());
+    EXPECT_TRUE(Activate(children, C("GroupLabel"))) << "a click on a label is the dialog's too";
     ClickOn("Ok");
 }
 
