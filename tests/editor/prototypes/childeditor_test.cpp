@@ -121,6 +121,55 @@ protected:
     EPrototype* spark = nullptr;
 };
 
+TEST_F(ChildEditorTest, TheDialogFileHoldsEveryControlOfTheEditorOfItsKind) {
+    struct Control {
+        const char* name;
+        int type;
+    };
+    std::vector<Control> controls = {{"ProtoGroupList", XCT_DROPLIST},
+                                     {"ShowModel", XCT_DROPLIST},
+                                     {"ProtoList", XCT_LISTBOX},
+                                     {"ChildList", XCT_LISTBOX},
+                                     {"ChildName", XCT_EDITBOX}};
+    for (const char* name :
+         {"AddChild", "RemoveChild", "CopyChild", "CopyChildAll", "PasteChild", "Ok", "Cancel"})
+        controls.push_back({name, XCT_BUTTON});
+    for (const char* name : {"InstantiateChild", "WithCollisionBox", "ObjectSnap", "AngleSnap", "BSNormal",
+                             "BSHalfburned", "BSFullburned"})
+        controls.push_back({name, XCT_CHECKBOX});
+    for (const Control& c : controls) {
+        XElement* e = C(c.name);
+        ASSERT_NE(e, nullptr) << c.name;
+        EXPECT_EQ(XControlTypeOf(e), c.type) << c.name;
+    }
+    auto* show = As<XDropList>("ShowModel");
+    ASSERT_EQ(show->GetCount(), 3);
+    EXPECT_STREQ(show->GetItemTextAt(0), "Normal");
+    EXPECT_STREQ(show->GetItemTextAt(2), "Fullburned");
+    EXPECT_FALSE(C("PasteChild")->IsActive());
+    EXPECT_FALSE(children->IsVisible()) << "made hidden";
+}
+
+TEST_F(ChildEditorTest, ShowModelSwitchesThePreviewsBurnStateAndEachClosingGoesBackToNormal) {
+    auto* show = As<XDropList>("ShowModel");
+    auto choose = [&](int position) {
+        show->SelectAt(position);
+        const XEvent e = XEvent::Ints(XN_CHANGED, show, show->GetSelected(), 0);
+        EXPECT_TRUE(children->OnEvent(&e));
+    };
+    Edit(crate);
+    for (int position : {1, 2, 0}) {
+        choose(position);
+        EXPECT_EQ(children->GetView()->GetModel().GetDisplayMode(), 1 << position) << position;
+    }
+    choose(2);
+    ClickOn("Ok");
+    EXPECT_EQ(show->GetSelected(), show->IdAt(0));
+    Edit(crate);
+    EXPECT_EQ(children->GetView()->GetModel().GetDisplayMode(), EPreviewEntity::kNormal);
+    ClickOn("Cancel");
+}
+
 TEST_F(ChildEditorTest, CancelGivesBackTheChildListOfTheOpeningAndOkKeepsItWithoutWritingAFile) {
     Give(*crate, bench, VisVector_cl(10, 0, 0))->mName = u"left";
     Give(*crate, spark, VisVector_cl(0, 5, 0), 30);

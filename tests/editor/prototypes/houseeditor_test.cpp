@@ -128,6 +128,46 @@ protected:
     EPrototype *brick = nullptr, *glass = nullptr, *front = nullptr, *back = nullptr, *bench = nullptr;
 };
 
+TEST_F(HouseEditorTest, TheDialogFileHoldsEveryControlOfTheEditorOfItsKind) {
+    struct Control {
+        const char* name;
+        int type;
+    };
+    std::vector<Control> controls = {{"CeilingList", XCT_LISTBOX},       {"WallPrototypeList", XCT_LISTBOX},
+                                     {"DoorPrototypeList", XCT_LISTBOX}, {"PrototypeList", XCT_LISTBOX},
+                                     {"ProtoGroupList", XCT_DROPLIST},   {"DoorAxis", XCT_RADIOGROUP},
+                                     {"DoorType", XCT_RADIOGROUP},       {"DoorActionType", XCT_RADIOGROUP}};
+    for (const char* name : {"EditCeiling", "EditWalls", "EditDoors", "EditObjects"})
+        controls.push_back({name, XCT_TOGGLEBUTTON});
+    for (const char* name : {"WallList", "DoorList", "JumppadList", "ChildList"})
+        controls.push_back({name, XCT_COLUMNLIST});
+    for (const char* name :
+         {"Ok", "Cancel", "AssignCeiling", "AddWall", "RemoveWall", "CloneWall", "AddDoor", "RemoveDoor",
+          "CloneDoor", "AddChild", "RemoveChild", "CloneObject", "ChildEnableAll", "ChildDisableAll"})
+        controls.push_back({name, XCT_BUTTON});
+    for (const char* name : {"HideCeiling", "ObjectSnap", "AngleSnap", "Instantiate", "EntranceDoor",
+                             "BSNormal", "BSHalfburned", "BSFullburned"})
+        controls.push_back({name, XCT_CHECKBOX});
+    for (const char* name : {"WallChildName", "AngleEdit", "DoorOpenSound", "DoorCloseSound", "DoorGroup",
+                             "DoorChildName", "ChildName"})
+        controls.push_back({name, XCT_EDITBOX});
+    for (const char* name : {"CeilingLabel", "CurrentCeilingLabel", "WallPrototypeLabel", "WallLabel",
+                             "WallNameLabel", "DoorPrototypeLabel", "DoorLabel", "AngleLabel",
+                             "DoorOpenSoundLabel", "DoorCloseSoundLabel", "DoorGroupLabel", "DoorNameLabel",
+                             "ProtoGroupLabel", "PrototypeLabel", "ChildLabel", "BSLabel", "ChildNameLabel"})
+        controls.push_back({name, XCT_LABEL});
+    for (const Control& c : controls) {
+        XElement* e = C(c.name);
+        ASSERT_NE(e, nullptr) << c.name;
+        EXPECT_EQ(XControlTypeOf(e), c.type) << c.name;
+    }
+    XDialog* dialog = houses->GetView() ? dynamic_cast<XDialog*>(houses->GetView()->GetParent()) : nullptr;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetText(), BLString("House-Editor"));
+    EXPECT_FALSE(houses->IsVisible()) << "made hidden";
+    EXPECT_EQ(houses->GetView()->GetRenderContext() != nullptr, true);
+}
+
 TEST_F(HouseEditorTest, EachModeKeepsItsSelectionAndTheViewsSelectedPartFollowsTheMode) {
     shop->AddWall(brick);
     shop->AddDoor(front);
