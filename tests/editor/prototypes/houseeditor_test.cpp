@@ -7,6 +7,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/scene/undo.h"
 #include "editor/framework/editor.h"
 #include "editor/prototypes/previewcache.h"
 #include "editor/xgui/XColumnList.h"
@@ -539,6 +540,32 @@ TEST_F(HouseEditorTest, WhatTheDialogSetsIsSavedWithTheHouseAndReadBack) {
     ASSERT_EQ(read.mWalls.size(), 1u);
     EXPECT_TRUE(read.mWalls[0]->mInstantiate);
     EXPECT_NE(read.mFlags & EPrototype::kLocked, 0u);
+}
+
+TEST_F(HouseEditorTest, TheSelectedPartIsDraggedInThePreviewInGroupsOfItsOwnName) {
+    EPrototypeChild* wall = shop->AddWall(brick);
+    Edit();
+    Mode(1);
+    SelectPart("WallList", 0);
+    houses->UpdatePreview();
+    const XRect r = houses->GetView()->GetRect();
+    const int x = int(r.x + r.width / 2), y = int(r.y + r.height / 2);
+    ClearUndoHistory();
+    Frame(x, y);
+    Press(x, y);
+    Frame(x + 30, y + 20);
+    Release(x + 30, y + 20);
+    EXPECT_GT(std::hypot(wall->mPosition.x, wall->mPosition.y), 1.0f);
+    EXPECT_FLOAT_EQ(wall->mPosition.z, 0.0f);
+    Frame(x + 60, y);
+    Press(x + 60, y, 1);
+    Frame(x + 10, y + 60);
+    Release(x + 10, y + 60, 1);
+    EXPECT_LT(wall->mRotation(0, 0) + wall->mRotation(1, 1) + wall->mRotation(2, 2), 2.99f) << "turned";
+    ASSERT_EQ(EUndoDialog::GetCount(), 2);
+    EXPECT_EQ(std::string(EUndoDialog::GetEntry(0)->GetDescription().GetText()), "Move house-part");
+    EXPECT_EQ(std::string(EUndoDialog::GetEntry(1)->GetDescription().GetText()), "Rotate house-part");
+    ClickOn("Ok");
 }
 
 TEST_F(HouseEditorTest, KeysFromTheNameBoxesStayThereAndAKeyUpForTheViewIsHandled) {
