@@ -20,6 +20,7 @@
 #include "platform/engine/vstockmedia.h"
 #include "tests/editor/framework/editor_scene_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -450,16 +451,42 @@ TEST_F(ChildEditorTest, WithAngleSnapEveryEulerAngleEndsOnFortyFiveDegreesAndTin
         }
     }
     ClickOn("AngleSnap");
-    // A sweep of a fraction of a pixel is well below the least turn.
+    // A sweep of half the least turn about z changes nothing: the move that gives it is
+    // found with the view's own pick ray on the plane of the turn (z = 0 through the child).
+    ChildEditorView* view = children->GetView();
+    const VisVector_cl centre = ChildEditorView::Origin() + child->mPosition;
+    auto onPlane = [&](float sx, float sy) {
+        const VisVector_cl d = view->GetPickRay(sx, sy);
+        const float t = (centre.z - view->mEye.z) / d.z;
+        return VisVector_cl(view->mEye.x + d.x * t - centre.x, view->mEye.y + d.y * t - centre.y, 0);
+    };
+    auto sweep = [&](float dx) {
+        const VisVector_cl a = onPlane(float(x + 60), float(y + 10)),
+                           b = onPlane(float(x + 60) + dx, float(y + 10));
+        const float cosine = (a.x * b.x + a.y * b.y) / std::hypot(a.x, a.y) / std::hypot(b.x, b.y);
+        return std::acos(std::clamp(cosine, -1.0f, 1.0f));
+    };
+    const float dx = 0.005f / sweep(1.0f);
+    ASSERT_GT(sweep(dx), 0.003f);
+    ASSERT_LT(sweep(dx), 0.008f);
     const VisMatrix3x3_cl before = child->mRotation;
     Frame(x + 60, y + 10);
     Press(x + 60, y + 10, 1);
-    input.x = x + 60, input.y = y + 10;
-    const XEvent tiny = XEvent::Floats(XI_MOVE, children->GetView(), float(x + 60) + 0.01f, float(y + 10));
-    EXPECT_TRUE(children->GetView()->OnInput(&tiny));
+    const XEvent small = XEvent::Floats(XI_MOVE, view, float(x + 60) + dx, float(y + 10));
+    EXPECT_TRUE(view->OnInput(&small));
     Release(x + 60, y + 10, 1);
     for (int r = 0; r < 3; ++r)
         for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(child->mRotation(r, k), before(r, k));
+    // Three times as far is a turn.
+    Frame(x + 60, y + 10);
+    Press(x + 60, y + 10, 1);
+    const XEvent larger = XEvent::Floats(XI_MOVE, view, float(x + 60) + 3 * dx, float(y + 10));
+    EXPECT_TRUE(view->OnInput(&larger));
+    Release(x + 60, y + 10, 1);
+    float changed = 0;
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) changed += std::fabs(child->mRotation(r, k) - before(r, k));
+    EXPECT_GT(changed, 1e-2f);
     ClickOn("Ok");
 }
 
