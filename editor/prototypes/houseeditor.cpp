@@ -17,10 +17,15 @@
 #include "editor/xgui/XDropList.h"
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XRadioGroup.h"
+#include "editor/xgui/XStdDialogs.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/text.h"
+#include "re_dodeziz/console/console.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -80,6 +85,34 @@ bool HouseCellChecked(XColumnListRow* row) {
 
 void HouseActive(XElement* element, bool active) {
     if (element) element->SetActive(active);
+}
+
+// A typed door number that no door can have is refused with a message; true when it is kept.
+bool HouseRefuse(const char* what, const BLString& typed) {
+    const BLString text =
+        BLString("The ") + what + " \"" + typed + "\" is out of range; the door keeps its own.";
+    if (g_pXMessageBox)
+        g_pXMessageBox->Show(nullptr, text, "House-Editor", XMessageBox::kOk, nullptr);
+    else
+        ConPrintAndLog("!%s", text.GetText());
+    return false;
+}
+
+// The opening angle in degrees as typed (what is no number reads 0); within a full turn.
+bool HouseReadAngle(const BLString& typed, float& out) {
+    const double value = std::atof(typed.GetText());
+    if (!std::isfinite(value) || std::fabs(value) > 360.0) return HouseRefuse("angle", typed);
+    out = float(value);
+    return true;
+}
+
+// The door group as typed (what is no number reads 0); an int.
+bool HouseReadGroup(const BLString& typed, int& out) {
+    errno = 0;
+    const long long value = std::strtoll(typed.GetText(), nullptr, 10);
+    if (errno == ERANGE || value < INT_MIN || value > INT_MAX) return HouseRefuse("door group", typed);
+    out = int(value);
+    return true;
 }
 
 EPrototypeChild* RecordOf(const XColumnListRow* row) {
@@ -600,10 +633,10 @@ void EHouseEditor::UpdateDoorControls() {
 
 void EHouseEditor::StoreDoorFields() {
     if (!mDoor) return;
-    if (mAngle) mDoor->mOpenAngle = float(std::atof(mAngle->GetText().GetText()));
+    if (mAngle) HouseReadAngle(mAngle->GetText(), mDoor->mOpenAngle);
     if (mOpenSound) mDoor->mOpenSound = mOpenSound->GetText();
     if (mCloseSound) mDoor->mCloseSound = mCloseSound->GetText();
-    if (mDoorGroup) mDoor->mGroupId = std::atoi(mDoorGroup->GetText().GetText());
+    if (mDoorGroup) HouseReadGroup(mDoorGroup->GetText(), mDoor->mGroupId);
 }
 
 // ---- the parts ------------------------------------------------------------------------
@@ -980,14 +1013,14 @@ bool EHouseEditor::OnChanged(const XEvent& event) {
 bool EHouseEditor::OnEnter(XElement* sender) {
     if (!mDoor) return false;
     if (sender == mAngle) {
-        mDoor->mOpenAngle = float(std::atof(mAngle->GetText().GetText()));
+        HouseReadAngle(mAngle->GetText(), mDoor->mOpenAngle);
         mAngle->SetText(Format("%.1f", mDoor->mOpenAngle));
     } else if (sender == mOpenSound) {
         mDoor->mOpenSound = mOpenSound->GetText();
     } else if (sender == mCloseSound) {
         mDoor->mCloseSound = mCloseSound->GetText();
     } else if (sender == mDoorGroup) {
-        mDoor->mGroupId = std::atoi(mDoorGroup->GetText().GetText());
+        HouseReadGroup(mDoorGroup->GetText(), mDoor->mGroupId);
         mDoorGroup->SetText(BLString(std::to_string(mDoor->mGroupId).c_str()));
     } else {
         return false;

@@ -20,6 +20,7 @@
 #include "editor/xgui/XRadioGroup.h"
 #include "tests/editor/framework/editor_scene_fixture.h"
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -309,6 +310,41 @@ TEST_F(HouseEditorTest, TypedDoorFieldsAreStoredByEnterOrByChoosingAnotherDoor) 
     EXPECT_FLOAT_EQ(first->mOpenAngle, 120.0f);
     ClickOn("Ok");
     EXPECT_FLOAT_EQ(first->mOpenAngle, 10.0f) << "Ok stores the fields too";
+}
+
+TEST_F(HouseEditorTest, AnAngleOrGroupNoDoorCanHaveIsRefusedWithAMessageAndChangesNothing) {
+    shop->AddDoor(front);
+    Edit();
+    Mode(2);
+    SelectPart("DoorList", 0);
+    EPrototypeDoor* door = houses->GetSelectedDoor();
+    ASSERT_NE(door, nullptr);
+    struct Case {
+        const char* box;
+        const char* typed;
+        bool kept;
+        float angle;
+        int group;
+        const char* shown;
+    };
+    const Case cases[] = {{"AngleEdit", "1e40", false, 90, 0, "90.0"},
+                          {"AngleEdit", "-400", false, 90, 0, "90.0"},
+                          {"AngleEdit", "nan", false, 90, 0, "90.0"},
+                          {"AngleEdit", "-359.5", true, -359.5f, 0, "-359.5"},
+                          {"DoorGroup", "99999999999", false, -359.5f, 0, "0"},
+                          {"DoorGroup", "-2147483648", true, -359.5f, INT_MIN, "-2147483648"}};
+    for (const Case& c : cases) {
+        GetConsole()->Clear();
+        Type(c.box, c.typed, true);
+        EXPECT_FLOAT_EQ(door->mOpenAngle, c.angle) << c.typed;
+        EXPECT_EQ(door->mGroupId, c.group) << c.typed;
+        EXPECT_EQ(Text(c.box), c.shown) << c.typed;
+        EXPECT_EQ(prototest::ConsoleHas("out of range"), !c.kept) << c.typed;
+    }
+    // Refused also when stored by choosing another door.
+    Type("AngleEdit", "720", false);
+    ClickOn("Ok");
+    EXPECT_FLOAT_EQ(door->mOpenAngle, -359.5f);
 }
 
 TEST_F(HouseEditorTest, NewDoorsHaveTheirDefaultsAndCloneDoorCopiesEveryDoorFieldButTheName) {
