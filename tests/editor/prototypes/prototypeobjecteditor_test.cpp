@@ -452,6 +452,8 @@ TEST_F(ObjectEditorTest, TheEditorButtonsOpenThePartsEditorsOnTheSamePrototype) 
         const std::vector<std::string> want = {std::string(c.seam) + " " + c.first,
                                                std::string(c.seam) + " Show"};
         EXPECT_EQ(Log(), want) << c.button << " " << c.classCode;
+        // The child and house editors open as modal windows over the object editor.
+        while (XElement* modal = g_pXDesktop->GetTopModal()) modal->SetVisible(false);
         objects->HideDialog();
     }
     EXPECT_EQ(editor->GetVehicleEditor()->GetPrototype(), kept[2].get());
