@@ -1017,13 +1017,17 @@ TEST_F(ObjectsMedia, TheSquadMembersBelongToTheirDepartments) {
     EPrototypeManager::DestroyInstance();
     EPrototypeManager* registry = GetPrototypeManager();
     registry->Rescan();
+    // The diver is the fire service's, and only he dives: a firefighter's orders of fire
+    // and hoses are not his.
     struct Case {
         const char16_t* file;
         int squadType;
+        bool dives;
     } cases[] = {
-        {u"mod:Prototypes/Persons/Fire Department/firefighter.q4p", PersonRoleSquad::kFireFighter},
-        {u"mod:Prototypes/Persons/Ambulance/paramedic.q4p", PersonRoleSquad::kRescue},
-        {u"mod:Prototypes/Persons/Police/officer.q4p", PersonRoleSquad::kPolice},
+        {u"mod:Prototypes/Persons/Fire Department/firefighter.q4p", PersonRoleSquad::kFireFighter, false},
+        {u"mod:Prototypes/Persons/Ambulance/paramedic.q4p", PersonRoleSquad::kRescue, false},
+        {u"mod:Prototypes/Persons/Police/officer.q4p", PersonRoleSquad::kPolice, false},
+        {u"mod:Prototypes/Persons/Fire Department/diver.q4p", PersonRoleSquad::kFireFighter, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(BLWString(c.file).ToNarrow().GetText());
@@ -1031,6 +1035,9 @@ TEST_F(ObjectsMedia, TheSquadMembersBelongToTheirDepartments) {
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->mRole, 2) << "a squad member";
         EXPECT_EQ(p->mSquadType, c.squadType);
+        EXPECT_EQ(p->HasCommand("Dive"), c.dives);
+        EXPECT_TRUE(p->HasCommand("EnterCar"));
+        if (c.dives) EXPECT_FALSE(p->HasCommand("Extinguish"));
     }
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
@@ -1051,6 +1058,8 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
         const char16_t* crew;
         int count, loadSpace;
         size_t equipment;
+        // A kind a seat may be given to instead, none by default.
+        const char16_t* instead = nullptr;
     };
     const Case cases[] = {{u"FireTruck", u"Firefighter", 4, 0, 4},
                           {u"TankEngine", u"Firefighter", 2, 0, 1},
@@ -1066,7 +1075,7 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
                           {u"RescueHelicopter", u"Paramedic", 2, 1, 1},
                           {u"PoliceHelicopter", u"Officer", 2, 0, 0},
                           {u"RopeHelicopter", u"Firefighter", 2, 1, 0},
-                          {u"TFMB", u"Firefighter", 2, 0, 0},
+                          {u"TFMB", u"Firefighter", 2, 0, 0, u"Diver"},
                           {u"FMB", u"Firefighter", 4, 2, 0},
                           {u"FLB", u"Firefighter", 2, 0, 1},
                           {u"TRL", u"Firefighter", 1, 0, 0},
@@ -1084,9 +1093,14 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
         ASSERT_NE(v, nullptr);
         const EVehicleUnitEntry* e = v->GetMissionEntry(0, true);
         ASSERT_NE(e, nullptr);
-        ASSERT_EQ(e->mCrew.size(), 1u);
+        ASSERT_EQ(e->mCrew.size(), c.instead ? 2u : 1u);
         EXPECT_EQ(e->mCrew[0].mUnit, catalogue.FindPersonnel(c.crew));
         EXPECT_EQ(e->mCrew[0].mDefaultCount, c.count);
+        if (c.instead) {
+            ASSERT_NE(catalogue.FindPersonnel(c.instead), nullptr);
+            EXPECT_EQ(e->mCrew[1].mUnit, catalogue.FindPersonnel(c.instead));
+            EXPECT_EQ(e->mCrew[1].mDefaultCount, 0);
+        }
         EXPECT_EQ(e->mSpace, c.count);
         EXPECT_EQ(e->mLoadSpace, c.loadSpace);
         EXPECT_EQ(e->mEquipment.size(), c.equipment);

@@ -624,6 +624,15 @@ const std::vector<ObjPersonKind>& ObjPersons() {
          1,
          0,
          2},
+        // The fire service's diver in a black suit with yellow seams and no helmet: he goes
+        // into the water where the others may not, dives for the drowning and for what
+        // lies on the bottom, and marks it for the crane.
+        {"Fire Department/diver",
+         "Fire Department/diver",
+         {0x1A1C24, 0x1A1C24, kObjSkin, 0x3A2A1A, kObjBlack, 0xE6E030, 0, false, false},
+         2,
+         0,
+         0},
         // The street dog the dog incidents let loose (role 5: an animal), all in browns.
         {"Animals/dog01",
          "Animals/Dog 01",
@@ -978,7 +987,9 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
                             : dept == "Ambulance"     ? PersonRoleSquad::kRescue
                             : dept == "Police"        ? PersonRoleSquad::kPolice
                                                       : PersonRoleSquad::kNone;
-        if (dept == "Fire Department")
+        if (std::string(k.prototype) == "Fire Department/diver")
+            ObjCommands(*p, {"Dive", "Lift", "PickUp", "Drop"});
+        else if (dept == "Fire Department")
             ObjCommands(*p, {"EnterHouse", "Extinguish", "Cool", "GetExtinguisher", "GetFirehose",
                              "AttachFireHose", "GetAxe", "UseAxe", "PickUp", "Drop", "Evacuate",
                              "RemoveEquipment", "Use", "Pull", "StopPull", "WaterOn", "WaterOff",
@@ -1262,6 +1273,9 @@ const ObjUnitPerson kObjPersonnel[] = {
     // like his fellows until he has a model of his own.
     {"Fire Department", "FirefighterMask", "FirefighterMask",
      "mod:Prototypes/Persons/Fire Department/firefighter.q4p", "ff", kObjRed, 100},
+    // The diver rides in the boat's transporter, in a seat its crew gives up for him.
+    {"Fire Department", "Diver", "Diver", "mod:Prototypes/Persons/Fire Department/diver.q4p", "dv", kObjRed,
+     150},
 };
 
 const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
@@ -1416,7 +1430,7 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          2,
          0,
          80,
-         {{"Firefighter", 2}},
+         {{"Firefighter", 2}, {"Diver", 0}},
          {}},
         {"Fire Department",
          "FLB",
