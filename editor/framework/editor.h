@@ -205,6 +205,7 @@ public:
     ELiquidTool* GetLiquidTool() const { return mLiquidTool; }
     EPathTool* GetPathTool() const { return mPathTool; }
     EStreetTool* GetStreetTool() const { return mStreetTool; }
+    EDetailPolygonTool* GetDetailPolygonTool() const { return mDetailPolygonTool; }
     // The outline tools and their owners.
     EPolygonTool* GetPolygonTool() const { return mPolygonTool; }
     EPolygonTool* GetPolylineTool() const { return mPolylineTool; }

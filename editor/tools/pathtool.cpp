@@ -69,6 +69,12 @@ size_t PathWidthCount(const EPath& path, size_t points) {
     return points == 0 ? 0 : points - 1;
 }
 
+// A typed number as atof reads it; what is no finite number counts as 0.
+float PathTypedNumber(const BLString& text) {
+    const double value = std::atof(text.GetText());
+    return std::isfinite(value) ? float(std::clamp(value, -1e30, 1e30)) : 0.0f;
+}
+
 bool SamePathName(const BLWString& a, const BLWString& b) {
     return a.Compare(b.GetText()) == 0;
 }
@@ -545,13 +551,16 @@ void EPathTool::OnControl(const XEvent* event) {
         mList->SelectByData(DataOf(mSelected), 0);
         mSelectedRow = mList->GetSelected();
     } else if (sender == mSpeed && mSelected) {
-        const float speed = std::clamp(float(std::atof(mSpeed->GetText().GetText())), kMinSpeed, kMaxSpeed);
-        outline::SetBoxText(mSpeed, protodialog::Format("%.2f", double(speed)));
+        // A typed value is written back when the limits changed it: rewriting every
+        // keystroke would leave no way to type a second digit.
+        const float typed = PathTypedNumber(mSpeed->GetText());
+        const float speed = std::clamp(typed, kMinSpeed, kMaxSpeed);
+        if (speed != typed) outline::SetBoxText(mSpeed, protodialog::Format("%.2f", double(speed)));
         mSelected->mTravelSpeed = speed;
     } else if (sender == mBezier && mSelected) {
-        const float offset =
-            std::clamp(float(std::atof(mBezier->GetText().GetText())), 0.0f, kMaxBezierTyped);
-        outline::SetBoxText(mBezier, protodialog::Format("%.f", double(offset)));
+        const float typed = PathTypedNumber(mBezier->GetText());
+        const float offset = std::clamp(typed, 0.0f, kMaxBezierTyped);
+        if (offset != typed) outline::SetBoxText(mBezier, protodialog::Format("%.f", double(offset)));
         mSelected->mBezierOffset = offset;
     }
 }

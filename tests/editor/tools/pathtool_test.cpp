@@ -327,6 +327,11 @@ TEST_F(PathToolTest, SpeedAndCurveOffsetKeepTheirRanges) {
     Type("BezierOffset", "2000");
     EXPECT_EQ(Text("BezierOffset"), "1000");
     EXPECT_FLOAT_EQ(path->mBezierOffset, 1000.0f);
+    // Digits after the first are taken: a value in range is left as typed.
+    dynamic_cast<XEditBox*>(C("Speed"))->SetText("");
+    Type("Speed", "12.5");
+    EXPECT_EQ(Text("Speed"), "12.5");
+    EXPECT_FLOAT_EQ(path->mTravelSpeed, 12.5f);
     dynamic_cast<XEditBox*>(C("Speed"))->SetText("1e9");
     Send(XN_CHANGED, C("Speed"));
     EXPECT_FLOAT_EQ(path->mTravelSpeed, 100.0f);
