@@ -511,6 +511,7 @@ void EPathTool::OnControl(const XEvent* event) {
             AddPath(path);
             EUndoDialog::Push(
                 std::make_unique<EPathUndoEntry>("Create Path", path, EPathUndoEntry::kCreated));
+            EditorLog("new path %s", path->GetName().ToNarrow().GetText());
         } else if (sender == mDelete) {
             if (!mSelected) return;
             EPath* doomed = mSelected;
