@@ -242,19 +242,20 @@ void EDetailPolygonTool::Touched() {
     ShowFields();
 }
 
-bool EDetailPolygonTool::Pick() {
+bool EDetailPolygonTool::PickAt(float x, float y) {
     EScene* scene = GetScene();
     if (!scene) return false;
-    float x = float(GetXInput().GetMouseX()), y = float(GetXInput().GetMouseY());
-    ViewToRenderPixels(x, y);
     VisVector_cl start, end, ground;
     ScreenToWorldRay(x, y, start, end);
-    if (!PickViewGroundPoint(x, y, ground)) return false;
+    // Without ground under the pixel no area holds it; strips are still tried along the
+    // whole ray.
+    const bool onGround = PickViewGroundPoint(x, y, ground);
+    if (!onGround) ground = start;
     for (auto* n = scene->mDetailPolygons.First(); n; n = scene->mDetailPolygons.Next(n)) {
         auto* polygon = dynamic_cast<EDetailPolygon*>(n->value);
         if (!polygon) continue;
         const bool hit = polygon->mMode == 0
-                             ? polygon->mOutline.ContainsPoint(ground.x, ground.y)
+                             ? onGround && polygon->mOutline.ContainsPoint(ground.x, ground.y)
                              : polygon->mOutline.PickPoint(
                                    ground, end, polygon->mWidth + polygon->mBorderWidth) != nullptr;
         if (hit) {
@@ -339,7 +340,11 @@ bool EDetailPolygonTool::OnEvent(const XEvent* event) {
         if (g_pEditor) g_pEditor->SetEditMode(EEditor::kModeScene);
         return true;
     }
-    if (type == XN_ACTIVATED && outline::ShiftHeld() && Pick()) return true;
+    if (type == XN_ACTIVATED && outline::ShiftHeld()) {
+        float x = float(GetXInput().GetMouseX()), y = float(GetXInput().GetMouseY());
+        ViewToRenderPixels(x, y);
+        if (PickAt(x, y)) return true;
+    }
     EPolygonTool* tool = PolygonTool();
     if (sender && sender == g_pXDesktop && mSelectedPolygon && tool && tool->IsDialogShown() &&
         tool->OnEvent(event))

@@ -54,6 +54,11 @@ public:
     XElement* GetControl(const char* name) const;
     XListBox* GetList() const { return mList; }
 
+    // Selects the first detail polygon under a pixel of the main view (a closed one that
+    // holds the ground point, an open one with a point near the ray from it); false for
+    // none. Without ground under the pixel only open ones are tried, along the whole ray.
+    bool PickAt(float x, float y);
+
     // A rotation in degrees brought into -360..360 by whole turns.
     static float WrapRotation(float degrees);
 
@@ -62,7 +67,6 @@ private:
     EDetailPolygon* RowPolygon(int rowId) const;
     int DataOf(const EDetailPolygon* polygon) const;
     void ShowFields();
-    bool Pick();
     bool OnButton(XElement* sender, bool held, int heldMs);
     void OnTyped(XElement* sender);
     void Touched();
