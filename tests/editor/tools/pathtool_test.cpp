@@ -294,6 +294,30 @@ TEST_F(PathToolTest, AWidthDragChangesOnlyPositiveWidthsTheAnchorFollowsAndAltSe
     EXPECT_NEAR(path->GetLaneOffset(points[1]), all[1], 0.01f);
 }
 
+TEST_F(PathToolTest, UndoingAnAltDragOnALoopPutsBackTheClosingSegmentsWidthToo) {
+    EPath* ring = MakePath(u"ring", {{450, 350}, {550, 350}, {550, 250}});
+    ring->SetPathType(EPath::kLoop);
+    ptool->AddPath(ring);
+    const std::vector<EPolygonPoint*> points = Points(ring);
+    ring->SetLaneOffset(points[2], 120.0f);
+    const VisVector_cl a = points[0]->GetPosition();
+    const VisVector_cl lane = ring->GetNodeSet().mPointList.GetHead()->value->GetPosition();
+    int x = 0, y = 0;
+    Pixel(lane.x, lane.y, lane.z, x, y);
+    input.keysDown.insert(kOutlineKeyLeftCtrl);
+    ViewPress(x, y);
+    input.keysDown = {kOutlineKeyLeftAlt};
+    const VisVector_cl to = lane + (lane - a) * 0.5f;
+    int px = 0, py = 0;
+    Pixel(to.x, to.y, 0.0f, px, py);
+    Frame(px, py);
+    input.keysDown.clear();
+    ViewRelease(px, py);
+    ASSERT_NE(ring->GetLaneOffset(points[2]), 120.0f) << "the drag reached the last point";
+    ASSERT_TRUE(EUndoDialog::Undo());
+    EXPECT_EQ(Widths(ring), (std::vector<float>{200.0f, 200.0f, 120.0f}));
+}
+
 TEST_F(PathToolTest, SpeedAndCurveOffsetKeepTheirRanges) {
     EPath* path = MakePath(u"main", {{300, 300}, {500, 300}});
     struct Case {
