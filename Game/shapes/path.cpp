@@ -21,6 +21,8 @@
 
 namespace {
 
+EPath::EditorListSink gPathEditorList = nullptr;
+
 constexpr float kFar = 1e30f;
 constexpr float kDefaultLaneOffset = 200.0f;
 constexpr float kLongestSegment = 4000.0f;
@@ -588,7 +590,12 @@ bool EPath::ReadMapChunk(BLFile* file) {
     }
     RebuildNodeSets();
     if (InGame() && SplitLongSegments()) Refresh(true);
+    if (gPathEditorList) gPathEditorList(this);
     return true;
+}
+
+void EPath::SetEditorListSink(EditorListSink sink) {
+    gPathEditorList = sink;
 }
 
 bool EPath::ReadOwnChunk(BLFile* file) {

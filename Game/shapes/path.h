@@ -49,6 +49,9 @@ public:
     bool SerializeFrom(EArchive& archive) override;
     bool WriteMapChunk(BLFile* file) override;
     bool ReadMapChunk(BLFile* file) override;
+    // The editor's list of them: told of every one a map reader reads (null: nobody).
+    using EditorListSink = void (*)(EPath* path);
+    static void SetEditorListSink(EditorListSink sink);
 
     // ---- lanes ----
     // The lane that runs in path order and the other one (the route finder's

@@ -21,6 +21,8 @@
 
 namespace {
 
+EDetailPolygon::EditorListSink gDetailPolygonEditorList = nullptr;
+
 constexpr int kTriangleBytes = 3 * EDetailPolygon::kVertexBytes;
 constexpr const char* kTextureFolder = "base:Textures/Detailpoly/";
 // Render-state word bits the mesh keeps (0 and 1) and the one an upload clears.
@@ -496,7 +498,12 @@ bool EDetailPolygon::ReadMapChunk(BLFile* file) {
         Rebuild();
     }
     SetTexture(texture);
+    if (gDetailPolygonEditorList) gDetailPolygonEditorList(this);
     return true;
+}
+
+void EDetailPolygon::SetEditorListSink(EditorListSink sink) {
+    gDetailPolygonEditorList = sink;
 }
 
 bool EDetailPolygon::SerializeTo(EArchive& archive) {

@@ -61,6 +61,9 @@ public:
     bool SerializeFrom(EArchive& archive) override;
     bool WriteMapChunk(BLFile* file) override;
     bool ReadMapChunk(BLFile* file) override;
+    // The editor's list of them: told of every one a map reader reads (null: nobody).
+    using EditorListSink = void (*)(EDetailPolygon* polygon);
+    static void SetEditorListSink(EditorListSink sink);
 
     // ---- building ----
     // Builds the mesh by mode (editor, or q4_detaillevel 2 and above), else hides it.

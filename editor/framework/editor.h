@@ -203,6 +203,9 @@ public:
     EToolbar* GetToolbar() const { return mToolbar; }
     ETerrainTool* GetTerrainTool() const { return mTerrainTool; }
     ELiquidTool* GetLiquidTool() const { return mLiquidTool; }
+    EPathTool* GetPathTool() const { return mPathTool; }
+    EStreetTool* GetStreetTool() const { return mStreetTool; }
+    EDetailPolygonTool* GetDetailPolygonTool() const { return mDetailPolygonTool; }
     // The outline tools and their owners.
     EPolygonTool* GetPolygonTool() const { return mPolygonTool; }
     EPolygonTool* GetPolylineTool() const { return mPolylineTool; }

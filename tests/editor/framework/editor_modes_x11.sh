@@ -2,7 +2,9 @@
 # The map editor in a real window on a private Xvfb display, showing its default map,
 # driven by keys: F2 enters the terrain mode and F1 goes back to the first mode (each
 # says so in the log with editor_log on), Shift+F9 opens the map properties, F9 enters
-# the spawn points mode where a click on the dialog's "New" makes a point, Ctrl+Z on an
+# the spawn points mode where a click on the dialog's "New" makes a point, F7 the paths
+# mode where a click on "New" makes a path (then the streets, liquids and detail polygons
+# modes), Ctrl+Z on an
 # empty history changes nothing, Ctrl+Shift+Z opens the history window over the view,
 # the toolbar lies light along the bottom of the window, a click on the toolbar's
 # "Hide/Show" opens its menu, the Up key moves the camera, a left
@@ -166,6 +168,22 @@ for attempt in 1 2 3; do
 done
 [ -n "$made" ] || fail "a click on the spawn points' New made no point"
 key F1 "|editor: mode 1"
+# F7 enters the paths mode, whose window sits at (2, 20) of the laid-out screen: a click on
+# its "New" (62, 151 in the window below its title bar) makes a path. Shift+F7, F4 and
+# Shift+F4 enter the streets, liquids and detail polygons modes; F1 goes back.
+key F7 "|editor: mode 32"
+made=
+for title in 18 22 14 26; do
+    xdotool mousemove --window "$wid" $(at 64) $(at $((20 + title + 151)))
+    sleep 0.3
+    xdotool click 1
+    waitlog "|editor: new path" 3 && made=1 && break
+done
+[ -n "$made" ] || fail "a click on the paths window's New made no path"
+key shift+F7 "|editor: mode 256"
+key F4 "|editor: mode 4"
+key shift+F4 "|editor: mode 2048"
+keyagain F1 "|editor: mode 1"
 
 # The camera answers the arrow keys; a left press where the view holds nothing starts a
 # selection rectangle, drawn in green (its top edge along the press) while it is dragged.
