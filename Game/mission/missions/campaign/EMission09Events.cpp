@@ -234,6 +234,11 @@ int EMission09::OnPathEndReached(EPath* path, EGenericObject* object) {
     if (!path || !object) return answer;
     const BLString name = path->GetName().ToNarrow();
     const char* text = name.GetText();
+    // A route that ends before the lorry hit a house: the crash comes where it stands.
+    if (Is09(text, "lkwPfad") && object->GetID() == mTruckId && !mTruckCrashed) {
+        CrashTruckWhereItStands();
+        return answer;
+    }
     if (Begins09(text, "contAuto")) {
         auto it = std::find(mCheckedCarIds.begin(), mCheckedCarIds.end(), object->GetID());
         if (it != mCheckedCarIds.end()) mCheckedCarIds.erase(it);
