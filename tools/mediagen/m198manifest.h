@@ -29,8 +29,9 @@ inline constexpr const char* kM09ReservePrefix = "supply_";
 // The clouds' routes: each cloud starts at the ship's side and drifts south, one route of
 // kM09SectionLength per section, the last section of cloud d being its table's entry.
 inline constexpr float kM09CloudStartY = 3600.0f;
-inline constexpr float kM09SectionLength = 250.0f;
-inline constexpr float kM09CloudSpeed = 60.0f;
+inline constexpr float kM09SectionLength = 300.0f;
+// Route speeds are in metres a second (50 world units make one metre).
+inline constexpr float kM09CloudSpeed = 1.0f;
 inline constexpr int kM09LastSections[6] = {5, 7, 9, 10, 10, 10};
 inline float M09CloudX(int cloud) {
     return -3750.0f + 1500.0f * float(cloud);
@@ -150,8 +151,8 @@ inline const Mission09Map& Mission09Content() {
                                       kM09Cloud, false, 1.0f});
             }
         // The lorry's route into the accident house, and the cars' way along the quay.
-        m.paths.push_back({"lkwPfad", {{3000, 1900}, {3000, 1000}, {3000, -300}}, 700.0f});
-        m.paths.push_back({"contAuto01", {{-4400, 1700}, {0, 1700}, {4400, 1700}}, 500.0f});
+        m.paths.push_back({"lkwPfad", {{3000, 1900}, {3000, 1000}, {3000, -300}}, 10.0f});
+        m.paths.push_back({"contAuto01", {{-4400, 1700}, {0, 1700}, {4400, 1700}}, 8.0f});
         c.spawners.push_back({"contAuto_spawn", "contAuto01", -4400, 1700, kM09LeftCar, true, 25.0f});
         m.areas = {
             {"schiffsprung01", -400, 3900, 60},   {"schiffsprung02", 0, 3900, 60},
