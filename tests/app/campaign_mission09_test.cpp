@@ -14,6 +14,7 @@
 #include "Game/shapes/spawnpoint.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
+#include "Game/vehicles/EVehicle.h"
 #include "re_dodeziz/variable.h"
 #include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
@@ -113,6 +114,31 @@ TEST_F(CampaignMission09, TheCampaignMenuStartsTheHarbourOnItsMap) {
     EXPECT_TRUE(cloud->mPrototype->mIsParticle);
     EXPECT_TRUE(RunUntil(app, 15.0f, [&] { return mission->mCloudObjectIds.size() >= 2; }))
         << "the cloud did not reach its second section";
+    // A car of the quay's traffic caught in a cloud stops and lets its driver out, who shows
+    // himself after a wait.
+    EVehicle* car = nullptr;
+    ASSERT_TRUE(RunUntil(app, 30.0f, [&] {
+        for (auto* n = scene->mVehicles.First(); n && !car; n = scene->mVehicles.Next(n))
+            if (auto* v = dynamic_cast<EVehicle*>(n->value);
+                v && v->mPath && v->mPrototype && v->mPrototype->mName.Compare(u"civilcar01Left") == 0)
+                car = v;
+        return car != nullptr;
+    })) << "no car of the quay's traffic";
+    const int persons = scene->mPersons.GetCount();
+    mission->mVehicleContaminationProbability = 100;
+    mission->StopContaminatedCar(car->GetID());
+    EXPECT_TRUE(mission->mCarDriverLeft);
+    EXPECT_EQ(car->mPath, nullptr) << "the car stops";
+    ASSERT_EQ(scene->mPersons.GetCount(), persons + 1);
+    EPerson* driver = nullptr;
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+        if (auto* p = dynamic_cast<EPerson*>(n->value);
+            p && (p->mObjectFlags & EMission09::kFlagHiddenDriver))
+            driver = p;
+    ASSERT_NE(driver, nullptr);
+    EXPECT_TRUE(driver->mHidden);
+    EXPECT_TRUE(RunUntil(app, 6.0f, [&] { return !driver->mHidden; })) << "the driver never showed himself";
+    EXPECT_FALSE(driver->mObjectFlags & EMission09::kFlagHiddenDriver);
     // A unit in the harbour sets the lorry off: it crashes, and the injured objective comes.
     mission->mHarbourEntered = true;
     ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return mission->mTruckCrashed; })) << "the lorry never crashed";

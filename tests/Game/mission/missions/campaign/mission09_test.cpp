@@ -836,6 +836,29 @@ TEST_F(Mission09Test, BoatsCountTheShipPersonsTheyBringAshore) {
     EXPECT_TRUE(m.mDockworkerTreated);
 }
 
+TEST_F(Mission09Test, TheIntensiveCareAmbulanceTakingTheLastInjuredGoesHome) {
+    EMission09& m = Running();
+    EVehicle* icu = map.Vehicle("icu", EMission09::kIntensiveCareType);
+    icu->mTransportCapacity = 1;
+    EPerson* dead = map.Get<EPerson>("dockworker01");
+    dead->mLifeState = EPerson::kDead;
+    // Others still wait: the ambulance stays.
+    SetStatistic(m, "Injured Persons", 1);
+    m.OnTransportAdded(icu, dead);
+    EXPECT_TRUE(icu->mCommandsEnabled);
+    // Another kind of ambulance, a healthy cargo: it stays too.
+    SetStatistic(m, "Injured Persons", 0);
+    EVehicle* rtw = map.Get<EVehicle>("squad_rtw");
+    m.OnTransportAdded(rtw, dead);
+    EXPECT_TRUE(rtw->mCommandsEnabled);
+    dead->mLifeState = EPerson::kHealthy;
+    m.OnTransportAdded(icu, dead);
+    EXPECT_TRUE(icu->mCommandsEnabled);
+    dead->mLifeState = EPerson::kDead;
+    m.OnTransportAdded(icu, dead);
+    EXPECT_FALSE(icu->mCommandsEnabled) << "the last one taken: home it goes";
+}
+
 TEST_F(Mission09Test, ALeaderChangeTakesThePersonOutOfItsGroup) {
     EMission09& m = Running();
     const int32_t id = m.mCivilGroups[2].front();
