@@ -224,12 +224,17 @@ int EMission09::CheckResult() {
             PlaySupervisorMessage(u"HINT_M09_OBJ_04b");
         }
     }
+    // A limit of 0 or less (a key the file lacks) leaves its test out rather than lose the
+    // mission at its first check.
+    const auto reached = [this](const char* statistic, int32_t limit) {
+        return limit > 0 && GetStatistic(statistic) >= limit;
+    };
     int reason = kNotFailed;
-    if (GetStatistic("Civil deaths") >= mMaxDeadCivilian || GetStatistic("Squad deaths") >= mMaxDeadSquads)
+    if (reached("Civil deaths", mMaxDeadCivilian) || reached("Squad deaths", mMaxDeadSquads))
         reason = kTooManyDied;
-    else if (GetStatistic("Burning Houses") >= mMaxBurningHouses)
+    else if (reached("Burning Houses", mMaxBurningHouses))
         reason = kTooManyFires;
-    else if (contaminated >= mMaxContaminatedPerson)
+    else if (reached("Contaminated Persons", mMaxContaminatedPerson))
         reason = kRadiation;
     if (reason != kNotFailed) {
         mFailReason = reason;

@@ -307,6 +307,14 @@ TEST_F(Mission09Test, TheParameterFileIsReadInFullAndAMissingFileKeepsTheDefault
     Step(m);
     EXPECT_TRUE(m.mRainFinished);
     EXPECT_FLOAT_EQ(m.mRainIntensity, 0.0f);
+    // Failure limits the file lacks leave their tests out.
+    base.WriteParameters(EMission09::kParameterFile, {{"TimeRainDuration", "60"}});
+    EMission09& limitless = Loaded();
+    EXPECT_EQ(limitless.mMaxDeadCivilian, 0);
+    EXPECT_EQ(limitless.CheckResult(), 0);
+    SetStatistic(limitless, "Burning Houses", 30);
+    EXPECT_EQ(limitless.CheckResult(), 0);
+    EXPECT_EQ(limitless.mFailReason, EMission09::kNotFailed);
 }
 
 TEST_F(Mission09Test, TheFlightsEndStartsTheCloudsTimersTheShipObjectiveAndPutsTheCrewInTheWater) {
