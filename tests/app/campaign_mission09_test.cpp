@@ -53,6 +53,7 @@ TEST_F(CampaignMission09, TheCampaignMenuStartsTheHarbourOnItsMap) {
     auto* sparks = dynamic_cast<EGenericObject*>(scene->FindActor(mission->mSparksEffectId));
     ASSERT_NE(sparks, nullptr);
     EXPECT_NE(sparks->GetEmitterEffect(), nullptr) << "the sparks are a particle effect";
+    EXPECT_TRUE(sparks->IsParticleEffectFinished()) << "the sparks wait for the crash";
     auto* part = dynamic_cast<EGenericObject*>(scene->FindActor(mission->mSparksObjectId));
     ASSERT_NE(part, nullptr);
     EXPECT_FALSE(part->mFireChildren.empty()) << "the sparking part can catch fire";
@@ -144,6 +145,7 @@ TEST_F(CampaignMission09, TheCampaignMenuStartsTheHarbourOnItsMap) {
     ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return mission->mTruckCrashed; })) << "the lorry never crashed";
     EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return mission->mObjective04Set; }));
     EXPECT_EQ(mission->mCutsceneState, EMission09::kAfterCrash);
+    EXPECT_FALSE(sparks->IsParticleEffectFinished()) << "the accident house sparks after the crash";
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;

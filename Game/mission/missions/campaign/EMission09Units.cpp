@@ -69,7 +69,8 @@ void EMission09::OnCutsceneEnded() {
 
 void EMission09::OnVehicleArrived(EVehicle* vehicle) {
     EMission::OnVehicleArrived(vehicle);
-    if (vehicle && vehicle->mWaitForMission && !NameIs(vehicle, "brand"))
+    // A reserve: it waited for the mission, or the mission brought it in.
+    if (vehicle && (vehicle->mWaitForMission || vehicle->mBroughtIn) && !NameIs(vehicle, "brand"))
         PlayHintVoice(u"HINT_M09_SUPPLY_10");
 }
 
