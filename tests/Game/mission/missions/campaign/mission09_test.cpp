@@ -977,6 +977,29 @@ TEST_F(Mission09Test, ASaveMidCourseLoadsAndPlaysOnToSuccess) {
     EXPECT_EQ(result, 1);
 }
 
+TEST_F(Mission09Test, TheGamesSaveBlockMakesTheHarbourAgainByItsIndex) {
+    EMission09& m = Running();
+    m.mShipJumpDone = true;
+    m.MayIgnite(map.Get("warehouse01"), nullptr);
+    m.mContaminatedCount = 7;
+    m.mCivilGroups[4] = {901, 902};
+    const std::vector<uint8_t> saved =
+        SaveBy([this](EArchive& a) { return game->SerializeTo(a); }, EScene::kSaveVersion);
+    SetRunningMission(nullptr);
+    ASSERT_TRUE(Load(
+        saved, [this](EArchive& a) { return game->SerializeFrom(a); }, EScene::kSaveVersion));
+    auto* loaded = dynamic_cast<EMission09*>(GetRunningMission());
+    ASSERT_NE(loaded, nullptr) << "the load made no ninth mission";
+    delete mission;
+    mission = nullptr;
+    EXPECT_EQ(loaded->mContaminatedCount, 7);
+    EXPECT_EQ(loaded->mCivilGroups[4], (std::vector<int32_t>{901, 902}));
+    EXPECT_TRUE(loaded->mObjective05Set);
+    EXPECT_TRUE(loaded->mFireUnitsCalled) << "the fire units are not called a second time";
+    SetRunningMission(nullptr);
+    delete loaded;
+}
+
 // Every text id the mission's code names is in the string table.
 TEST_F(Mission09Test, EveryTextIdOfTheScriptIsInTheStringTable) {
     const char* data = std::getenv("Q4_TEST_DATA");
