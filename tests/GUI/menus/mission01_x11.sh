@@ -5,7 +5,7 @@
 # page, the opening flight over the burning street runs, and the first task stands in the
 # objectives once its panel is opened; then the third mission is started (the console's
 # "mission 3") and its loading page shows its briefing and takes its Start, and so do the
-# seventh's ("mission 7"), whose towers burn on its map, the sixth's and the eighth's, and
+# seventh's ("mission 7"), whose towers burn on its map, the sixth's, the eighth's and the ninth's, and
 # the fifth mission's loading page shows its briefing; the program then ends with 0 and no
 # complaint in its log.
 # Usage: mission01_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
@@ -125,6 +125,7 @@ mission 3 third "A gas pipe burns" start
 mission 7 seventh "Two big towers" start
 mission 6 sixth "A protest in the town square" start
 mission 8 eighth "A fire spreads through the old district" start
+mission 9 ninth "A ship in the harbour leaks" start
 mission 5 fifth "A freighter is sinking"
 quit 20 || exit 1
 exit 0
