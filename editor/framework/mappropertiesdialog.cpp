@@ -6,6 +6,7 @@
 #include "Game/shapes/polygon.h"
 #include "editor/framework/editor.h"
 #include "editor/framework/entryexitdialog.h"
+#include "editor/framework/scoringdialog.h"
 #include "editor/framework/viewutil.h"
 #include "editor/tools/polygontool.h"
 #include "editor/xgui/XControls.h"
@@ -82,9 +83,12 @@ EMapPropertiesDialog::EMapPropertiesDialog()
     SetUpAtmosphereControls();
     ReadGradientFolders();
     mEntryExit = new EEntryExitDialog(this);
+    mScoring = new EScoringDialog();
 }
 
 EMapPropertiesDialog::~EMapPropertiesDialog() {
+    delete mScoring;
+    mScoring = nullptr;
     delete mEntryExit;
     mEntryExit = nullptr;
     mHolder->Free();
@@ -296,8 +300,17 @@ bool EMapPropertiesDialog::OnClick(XElement* sender) {
         }
         return true;
     }
-    // The map waypoints, scoring and voice locations come with the map's periphery.
-    if (sender == mWaypointsButton || sender == mScoringButton || sender == mVoiceButton) return true;
+    if (sender == mScoringButton) {
+        if (mScoring) {
+            if (mScoring->IsShown())
+                mScoring->Hide();
+            else
+                mScoring->Show();
+        }
+        return true;
+    }
+    // The map waypoints and voice locations come with the map's periphery.
+    if (sender == mWaypointsButton || sender == mVoiceButton) return true;
     if (sender == mOuterButton || sender == mInnerButton) {
         ToggleBoundaryEditing(sender == mOuterButton);
         return true;

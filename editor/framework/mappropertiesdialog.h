@@ -18,6 +18,7 @@
 struct ECameraMove;
 class EEntryExitDialog;
 class EPolygon;
+class EScoringDialog;
 class XCheckBox;
 class XDialogHolder;
 class XDropList;
@@ -55,6 +56,7 @@ public:
     bool IsShown() const;
     XMenuItem* GetMenuItem() const { return mMenuItem; }
     EEntryExitDialog* GetEntryExitDialog() const { return mEntryExit; }
+    EScoringDialog* GetScoringDialog() const { return mScoring; }
     EPolygon& GetOuterBounds() const { return *mOuterBounds; }
     EPolygon& GetInnerBounds() const { return *mInnerBounds; }
     // The copy the polygon tool edits now, or null.
@@ -119,6 +121,7 @@ private:
     std::unique_ptr<EPolygon> mOuterBounds, mInnerBounds;
     EPolygon* mEditedBoundary = nullptr;
     EEntryExitDialog* mEntryExit = nullptr;
+    EScoringDialog* mScoring = nullptr;
     int mMapTime[3] = {12, 0, 0};
     Saved mSaved;
     // The camera locations listed in "CamLocations": an item's value is its index here.
