@@ -169,7 +169,8 @@ TEST_F(EditorTest, TheMenusHoldTheirEntriesInOrder) {
           "Edit AnimationSet[Ctrl+Shift+S]",
           "&Messages[Shift+Ctrl+M]",
           "-",
-          "C&enter camera"}},
+          "C&enter camera",
+          "&Object overview[Shift+Ctrl+O]"}},
         // No modification is installed in the test.
         {editor->GetModMenu(), {"Create a new mod...", "-", "-", "Unpack File...", "Pack File..."}},
         {editor->GetHideShowMenu(),
