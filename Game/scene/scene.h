@@ -649,6 +649,11 @@ public:
     // Persons on the default pool talk from this one; its name is stored with the map.
     void SetDefaultMessagePool(const EMessagePool* pool);
 
+    // The route of a path type (0 land, 1 sea, 2 air) on the overview picture, replaced.
+    void SetMapWaypoints(int type, const std::vector<VisVector_cl>& points) {
+        if (type >= 0 && type < 3) mMapWaypoints[type] = points;
+    }
+
     EVoiceLocation* AddVoiceLocation(const char* name, const VisVector_cl& position, int index);
     void RemoveVoiceLocation(const char* name);
     EVoiceLocation* FindVoiceLocation(const char* name) const;

@@ -6,6 +6,7 @@
 #include "Game/shapes/polygon.h"
 #include "editor/framework/editor.h"
 #include "editor/framework/entryexitdialog.h"
+#include "editor/framework/mapwaypointeditor.h"
 #include "editor/framework/scoringdialog.h"
 #include "editor/framework/viewutil.h"
 #include "editor/tools/polygontool.h"
@@ -84,9 +85,12 @@ EMapPropertiesDialog::EMapPropertiesDialog()
     ReadGradientFolders();
     mEntryExit = new EEntryExitDialog(this);
     mScoring = new EScoringDialog();
+    mWaypoints = new EMapWaypointEditor(this);
 }
 
 EMapPropertiesDialog::~EMapPropertiesDialog() {
+    delete mWaypoints;
+    mWaypoints = nullptr;
     delete mScoring;
     mScoring = nullptr;
     delete mEntryExit;
@@ -309,8 +313,17 @@ bool EMapPropertiesDialog::OnClick(XElement* sender) {
         }
         return true;
     }
-    // The map waypoints and voice locations come with the map's periphery.
-    if (sender == mWaypointsButton || sender == mVoiceButton) return true;
+    if (sender == mWaypointsButton) {
+        if (mWaypoints) {
+            if (mWaypoints->IsShown())
+                mWaypoints->Hide();
+            else
+                mWaypoints->Show();
+        }
+        return true;
+    }
+    // The voice locations come with the map's periphery.
+    if (sender == mVoiceButton) return true;
     if (sender == mOuterButton || sender == mInnerButton) {
         ToggleBoundaryEditing(sender == mOuterButton);
         return true;

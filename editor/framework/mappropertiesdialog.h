@@ -18,6 +18,7 @@
 struct ECameraMove;
 class EEntryExitDialog;
 class EPolygon;
+class EMapWaypointEditor;
 class EScoringDialog;
 class XCheckBox;
 class XDialogHolder;
@@ -57,6 +58,7 @@ public:
     XMenuItem* GetMenuItem() const { return mMenuItem; }
     EEntryExitDialog* GetEntryExitDialog() const { return mEntryExit; }
     EScoringDialog* GetScoringDialog() const { return mScoring; }
+    EMapWaypointEditor* GetWaypointEditor() const { return mWaypoints; }
     EPolygon& GetOuterBounds() const { return *mOuterBounds; }
     EPolygon& GetInnerBounds() const { return *mInnerBounds; }
     // The copy the polygon tool edits now, or null.
@@ -122,6 +124,7 @@ private:
     EPolygon* mEditedBoundary = nullptr;
     EEntryExitDialog* mEntryExit = nullptr;
     EScoringDialog* mScoring = nullptr;
+    EMapWaypointEditor* mWaypoints = nullptr;
     int mMapTime[3] = {12, 0, 0};
     Saved mSaved;
     // The camera locations listed in "CamLocations": an item's value is its index here.

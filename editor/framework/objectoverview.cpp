@@ -29,10 +29,10 @@
 
 namespace {
 
-const char* const kGroupNames[EObjectOverview::kGroupCount] = {"Objects", "Persons", "Vehicles", "Houses",
-                                                               "OpenHouses"};
+const char* const kOverviewGroupNames[EObjectOverview::kGroupCount] = {"Objects", "Persons", "Vehicles",
+                                                                       "Houses", "OpenHouses"};
 
-int GroupOf(uint32_t type) {
+int OverviewGroupOf(uint32_t type) {
     switch (type) {
         case kActorObject: return EObjectOverview::kObjects;
         case kActorPerson: return EObjectOverview::kPersons;
@@ -43,7 +43,7 @@ int GroupOf(uint32_t type) {
     }
 }
 
-std::string KeyOf(const BLString& text) {
+std::string OverviewKeyOf(const BLString& text) {
     std::string key = text.GetText();
     for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
     return key;
@@ -55,11 +55,11 @@ BLString OverviewPrinted(int value) {
     return BLString(text);
 }
 
-int ClampedInt(size_t value) {
+int OverviewClampedInt(size_t value) {
     return value > size_t(INT_MAX) ? INT_MAX : int(value);
 }
 
-bool Ctrl() {
+bool OverviewCtrlHeld() {
     XInputSource& input = GetXInput();
     return input.IsKeyDown(66) || input.IsKeyDown(67);
 }
@@ -108,7 +108,8 @@ int EObjectOverview::GetCount(int group) const {
 void EObjectOverview::AddGroupItems() {
     for (auto& keys : mKeys) keys.clear();
     mLeaves.clear();
-    for (int i = 0; i < kGroupCount; ++i) mGroups[i] = mTree ? mTree->AddRoot(kGroupNames[i], 0) : nullptr;
+    for (int i = 0; i < kGroupCount; ++i)
+        mGroups[i] = mTree ? mTree->AddRoot(kOverviewGroupNames[i], 0) : nullptr;
 }
 
 int EObjectOverview::ActiveChildren(const Actor* actor) {
@@ -144,7 +145,7 @@ void EObjectOverview::OnActorRemoved(Actor* actor) {
 }
 
 void EObjectOverview::AddActorEntry(Actor* actor) {
-    const int group = actor ? GroupOf(actor->GetType()) : -1;
+    const int group = actor ? OverviewGroupOf(actor->GetType()) : -1;
     if (group < 0 || !mGroups[group] || mLeaves.count(actor->mID)) return;
     const auto* object = dynamic_cast<const EGenericObject*>(actor);
     const BLString prototypeName =
@@ -155,7 +156,7 @@ void EObjectOverview::AddActorEntry(Actor* actor) {
     objectName += id;
     const BLString& keyText = mByPrototype ? prototypeName : objectName;
     const BLString& leafText = mByPrototype ? objectName : prototypeName;
-    XTreeNode*& key = mKeys[group][KeyOf(keyText)];
+    XTreeNode*& key = mKeys[group][OverviewKeyOf(keyText)];
     if (!key) key = mGroups[group]->AddChild(keyText, 0);
     mLeaves[actor->mID] = key->AddChild(leafText, actor->mID);
     switch (group) {
@@ -176,7 +177,7 @@ void EObjectOverview::RemoveActorEntry(Actor* actor) {
     if (it == mLeaves.end()) return;
     XTreeNode* leaf = it->second;
     mLeaves.erase(it);
-    switch (GroupOf(actor->GetType())) {
+    switch (OverviewGroupOf(actor->GetType())) {
         case kObjects: --mObjects; break;
         case kPersons: --mPersons; break;
         case kVehicles: --mVehicles; break;
@@ -200,7 +201,7 @@ void EObjectOverview::ReadMemoryFigures() {
     for (const Figure f : {Figure{"Textures", &mTextureMemory, &mTextureCount},
                            Figure{"Models", &mModelMemory, &mModelCount}}) {
         VResourceManager* manager = Vision::ResourceSystem.GetResourceManagerByName(f.manager);
-        *f.memory = manager ? ClampedInt(manager->GetCurrentMemoryUsage()) : 0;
+        *f.memory = manager ? OverviewClampedInt(manager->GetCurrentMemoryUsage()) : 0;
         *f.count = manager ? manager->GetUsedResourceCount() : 0;
     }
 }
@@ -255,7 +256,7 @@ void EObjectOverview::PickObject(XTreeNode* node) {
         camera->SetPosition(position - direction * kPickDistance);
         camera->MarkChanged();
     }
-    if (Ctrl()) scene->Select(object, false);
+    if (OverviewCtrlHeld()) scene->Select(object, false);
     ReleaseHighlighted();
     if (g_pEditor) object->CreateMarkerEntity(g_pEditor->GetTagMarker());
     mHighlighted = object->mID;
@@ -321,7 +322,7 @@ bool EObjectOverview::DumpInfo() {
     if (EScene* scene = GetScene()) {
         for (auto* n = scene->mActors.First(); n; n = scene->mActors.Next(n)) {
             Actor* actor = n->GetValue();
-            if (!actor || GroupOf(actor->GetType()) < 0) continue;
+            if (!actor || OverviewGroupOf(actor->GetType()) < 0) continue;
             auto* object = dynamic_cast<EGenericObject*>(actor);
             if (!object || !object->mPrototype) continue;
             add(object->mPrototype);
