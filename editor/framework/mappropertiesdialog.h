@@ -20,6 +20,7 @@ class EEntryExitDialog;
 class EPolygon;
 class EMapWaypointEditor;
 class EScoringDialog;
+class EVoiceLocationEditor;
 class XCheckBox;
 class XDialogHolder;
 class XDropList;
@@ -43,8 +44,7 @@ public:
     void ShowStartCamera();
     // A new map: the gradient lists are read again from the media.
     void FillGradientLists();
-    // The voice location editor comes with the map's periphery; until then it never shows.
-    bool IsVoiceEditorShown() const { return false; }
+    bool IsVoiceEditorShown() const;
     // The scene's clock was set while the time runs: the next Activate shows that time
     // (nothing while the dialog is shown).
     void SetStartTime(int hours, int minutes, int seconds);
@@ -59,6 +59,7 @@ public:
     EEntryExitDialog* GetEntryExitDialog() const { return mEntryExit; }
     EScoringDialog* GetScoringDialog() const { return mScoring; }
     EMapWaypointEditor* GetWaypointEditor() const { return mWaypoints; }
+    EVoiceLocationEditor* GetVoiceEditor() const { return mVoice; }
     EPolygon& GetOuterBounds() const { return *mOuterBounds; }
     EPolygon& GetInnerBounds() const { return *mInnerBounds; }
     // The copy the polygon tool edits now, or null.
@@ -125,6 +126,7 @@ private:
     EEntryExitDialog* mEntryExit = nullptr;
     EScoringDialog* mScoring = nullptr;
     EMapWaypointEditor* mWaypoints = nullptr;
+    EVoiceLocationEditor* mVoice = nullptr;
     int mMapTime[3] = {12, 0, 0};
     Saved mSaved;
     // The camera locations listed in "CamLocations": an item's value is its index here.
