@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -48,6 +49,13 @@ void WaypointBox(float cx, float cy, float size, uint32_t colour) {
 
 void WaypointLine(float x1, float y1, float x2, float y2) {
     if (g_pXGraphics) g_pXGraphics->DrawLine2(x1, y1, x2, y2, kRouteLineColour, kRouteLineColour);
+}
+
+// A mission area's field moved by a mouse delta; a hand-made file's huge values stop at
+// the ends of the range instead of wrapping.
+void WaypointMove(int& field, float delta) {
+    const double moved = double(field) + (std::isfinite(delta) ? std::trunc(double(delta)) : 0.0);
+    field = int(std::clamp(moved, double(INT32_MIN), double(INT32_MAX)));
 }
 
 bool WaypointShiftHeld() {
@@ -224,9 +232,9 @@ void EMapWaypointEditor::LeftDrag(float sx, float sy) {
         mLastX = sx, mLastY = sy;
         if (EMissionPlace* place = CurrentMission()) {
             if (WaypointShiftHeld())
-                place->mPointX += int(dx), place->mPointY += int(dy);
+                WaypointMove(place->mPointX, dx), WaypointMove(place->mPointY, dy);
             else
-                place->mPosX += int(dx), place->mPosY += int(dy);
+                WaypointMove(place->mPosX, dx), WaypointMove(place->mPosY, dy);
         }
         return;
     }
@@ -267,7 +275,8 @@ void EMapWaypointEditor::RightDrag(float sx, float sy) {
     if (mMode != kModeMissions) return;
     const float dx = sx - mLastX, dy = sy - mLastY;
     mLastX = sx, mLastY = sy;
-    if (EMissionPlace* place = CurrentMission()) place->mSizeX += int(dx), place->mSizeY += int(dy);
+    if (EMissionPlace* place = CurrentMission())
+        WaypointMove(place->mSizeX, dx), WaypointMove(place->mSizeY, dy);
 }
 
 void EMapWaypointEditor::Paint() {

@@ -127,7 +127,7 @@ void EObjectOverview::Rebuild() {
     ReleaseHighlighted();
     AddGroupItems();
     if (EScene* scene = GetScene())
-        for (auto* n = scene->mActors.First(); n; n = scene->mActors.Next(n)) AddActorEntry(n->GetValue());
+        for (auto* n = scene->mActors.First(); n; n = scene->mActors.Next(n)) FileActor(n->GetValue());
     ReadMemoryFigures();
     ShowFigures();
 }
@@ -145,6 +145,11 @@ void EObjectOverview::OnActorRemoved(Actor* actor) {
 }
 
 void EObjectOverview::AddActorEntry(Actor* actor) {
+    FileActor(actor);
+    ReadMemoryFigures();
+}
+
+void EObjectOverview::FileActor(Actor* actor) {
     const int group = actor ? OverviewGroupOf(actor->GetType()) : -1;
     if (group < 0 || !mGroups[group] || mLeaves.count(actor->mID)) return;
     const auto* object = dynamic_cast<const EGenericObject*>(actor);
@@ -167,7 +172,6 @@ void EObjectOverview::AddActorEntry(Actor* actor) {
         case kOpenHouses: ++mHouses; break;
         default: break;
     }
-    ReadMemoryFigures();
 }
 
 void EObjectOverview::RemoveActorEntry(Actor* actor) {

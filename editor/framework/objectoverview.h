@@ -53,6 +53,8 @@ public:
 
 private:
     void AddGroupItems();
+    // Into the tree and the counts (a rebuild reads the memory figures once at its end).
+    void FileActor(Actor* actor);
     void ShowFigures();
     void ReadMemoryFigures();
     void PickObject(XTreeNode* node);

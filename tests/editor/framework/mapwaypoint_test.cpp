@@ -291,6 +291,18 @@ TEST_F(MapWaypointTest, MissionAreasAreDrawnSteppedThroughAndEditedInTheScene) {
     EXPECT_EQ(five->mPointX, 205);
 }
 
+TEST_F(MapWaypointTest, AnAreaOfAHandMadeFileStopsAtTheEndsOfItsRange) {
+    EMissionPlace* huge = AddMission(1, 0, 0);
+    huge->mSizeX = INT32_MAX - 2, huge->mSizeY = INT32_MIN + 2;
+    Open();
+    D().SetMode(EMapWaypointEditor::kModeMissions);
+    RightPress(100, 100);
+    Picture(XN_RDRAG, 110, 90);
+    EXPECT_EQ(huge->mSizeX, INT32_MAX);
+    EXPECT_EQ(huge->mSizeY, INT32_MIN);
+    EXPECT_EQ(Paint().size(), 2u);
+}
+
 TEST_F(MapWaypointTest, OkWritesThePointsIntoTheMapAndTheAreasToTheMissionFile) {
     AddMission(3, 10, 20);
     Open();
