@@ -7,6 +7,7 @@
 #include "editor/xgui/XDialogFile.h"
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XMenu.h"
+#include "re_dodeziz/console/console.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -214,6 +215,14 @@ void EMessageEditor::RenamePool() {
     EMessagePool* pool = SelectedPool();
     if (!scene || !pool || !mPoolName) return;
     const BLString name = mPoolName->GetText();
+    // A map keeps one pool of a name (the second of two would be lost when it is read
+    // again) and persons name their pool: an empty or taken name is not given; the pool
+    // keeps its name until the box holds one that is free.
+    EMessagePool* holder = scene->FindMessagePool(name.GetText());
+    if (name.IsEmpty() || (holder && holder != pool)) {
+        ConPrint("?Message pool name \"%s\" is empty or taken", name.GetText());
+        return;
+    }
     scene->RenameMessagePool(pool, name.GetText());
     mPools->SetItemText(mPools->GetSelected(), name);
 }

@@ -3,7 +3,8 @@
 // say (a person names its pool or talks from the map's default pool). The pools are the
 // scene's; this dialog calls the scene's pool operations and mirrors the pools in two
 // lists. The scene empties the lists when it is cleared and adds a row for every pool it
-// reads from a map. Renames and text edits act on every keystroke; an edited text moves to
+// reads from a map. Renames and text edits act on every keystroke (a pool is not given an
+// empty name or one another pool holds); an edited text moves to
 // the end of its pool, so the list's order and the pool's differ until the pool is chosen
 // again.
 

@@ -158,6 +158,28 @@ TEST_F(MessageEditorTest, TheDefaultPoolFollowsClicksAndKeepsItsNameWhenThePoolI
     EXPECT_EQ(std::string(S().mDefaultMessagePool.GetText()), defaultName);
 }
 
+TEST_F(MessageEditorTest, APoolIsNotGivenAnEmptyOrTakenNameAndKeepsItsOwnUntilTheNameIsFree) {
+    EMessagePool* first = AddPoolAndTake();
+    const std::string firstName = first->mName.GetText();
+    EMessagePool* second = AddPoolAndTake();
+    const std::string secondName = second->mName.GetText();
+    for (const std::string& typed :
+         {std::string(""), firstName, std::string("UNNAMED") + firstName.substr(7)}) {
+        Type("Poolname", typed.c_str());
+        EXPECT_EQ(std::string(second->mName.GetText()), secondName) << typed;
+        EXPECT_EQ(Rows("Pools").back(), secondName) << typed;
+        EXPECT_EQ(S().mMessagePools.GetCount(), 2u);
+    }
+    EXPECT_TRUE(prototest::ConsoleHas("?Message pool name \"\" is empty or taken"));
+    // Its own name in another case is free to take.
+    const std::string upper = "UNNAMED" + secondName.substr(7);
+    Type("Poolname", upper.c_str());
+    EXPECT_EQ(std::string(second->mName.GetText()), upper);
+    Type("Poolname", "Calls for help");
+    EXPECT_EQ(S().FindMessagePool("calls for help"), second);
+    EXPECT_EQ(Rows("Pools"), (std::vector<std::string>{firstName, "Calls for help"}));
+}
+
 TEST_F(MessageEditorTest, WithoutACurrentPoolTheButtonsDoNothing) {
     ASSERT_NE(AddPoolAndTake(), nullptr);
     ClickOn("DeletePool");
