@@ -180,6 +180,24 @@ TEST_F(MessageEditorTest, APoolIsNotGivenAnEmptyOrTakenNameAndKeepsItsOwnUntilTh
     EXPECT_EQ(Rows("Pools"), (std::vector<std::string>{firstName, "Calls for help"}));
 }
 
+TEST_F(MessageEditorTest, TheSceneActsOnThePoolItIsGivenEvenBesideOneOfTheSameName) {
+    EMessagePool* first = S().AddMessagePool("twins");
+    EMessagePool* second = S().AddMessagePool("Twins");
+    S().AddMessage(second, BLWString("only in the second"));
+    S().ReplaceMessage(second, BLWString("only in the second"), BLWString("changed"));
+    EXPECT_TRUE(first->mMessages.empty());
+    EXPECT_EQ(Texts(second), (std::vector<std::string>{"changed"}));
+    S().DeleteMessagePool(second);
+    EXPECT_EQ(S().mMessagePools.GetCount(), 1u);
+    EXPECT_EQ(S().FindMessagePool("twins"), first);
+    // A pool the scene no longer holds is left alone.
+    EMessagePool gone;
+    S().AddMessage(&gone, BLWString("x"));
+    S().DeleteMessagePool(&gone);
+    EXPECT_TRUE(gone.mMessages.empty());
+    EXPECT_EQ(S().mMessagePools.GetCount(), 1u);
+}
+
 TEST_F(MessageEditorTest, WithoutACurrentPoolTheButtonsDoNothing) {
     ASSERT_NE(AddPoolAndTake(), nullptr);
     ClickOn("DeletePool");
