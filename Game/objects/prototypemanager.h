@@ -72,6 +72,8 @@ public:
     };
     using PrototypeMap = std::map<BLWString, std::unique_ptr<EPrototype>, NoCase>;
     using FolderMap = std::map<BLWString, PrototypeMap, NoCase>;
+    // The paths precached and kept.
+    const std::set<BLWString, NoCase>& GetKeepSet() const { return mKeepSet; }
 
 private:
     void ScanCategory(int category, const BLWString& root);

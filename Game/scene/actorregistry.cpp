@@ -184,6 +184,7 @@ Actor* EScene::AddActor(Actor* actor, bool raiseId) {
         ERouteFinder::Get().RegisterStreet(actor, 1);
     else if (type == kActorVirtualObject)
         ERouteFinder::Get().AddVirtualObject(actor);
+    if (GetEditorHooks().actorAdded) GetEditorHooks().actorAdded(actor);
     return actor;
 }
 
@@ -201,6 +202,7 @@ void EScene::SendCreateEvent(Actor* actor, bool raiseId) {
 
 void EScene::RemoveActor(Actor* actor) {
     if (!actor) return;
+    if (GetEditorHooks().actorRemoved) GetEditorHooks().actorRemoved(actor);
     const uint32_t type = actor->GetType();
 
     if (IsGameObjectType(type)) {

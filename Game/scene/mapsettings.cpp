@@ -172,25 +172,67 @@ EMessagePool* EScene::FindMessagePool(const char* name) const {
 }
 
 void EScene::AddMessageToPool(const char* pool, const BLWString& text) {
-    if (EMessagePool* p = FindMessagePool(pool)) p->mMessages.push_back(text);
+    AddMessage(FindMessagePool(pool), text);
 }
 
 void EScene::RemoveMessageFromPool(const char* pool, const BLWString& text) {
-    EMessagePool* p = FindMessagePool(pool);
-    if (!p) return;
-    auto it = std::find_if(p->mMessages.begin(), p->mMessages.end(),
-                           [&](const BLWString& m) { return m.View() == text.View(); });
-    if (it != p->mMessages.end()) p->mMessages.erase(it);
+    RemoveMessage(FindMessagePool(pool), text);
 }
 
 void EScene::ReplaceMessageInPool(const char* pool, const BLWString& oldText, const BLWString& newText) {
-    EMessagePool* p = FindMessagePool(pool);
-    if (!p) return;
-    auto it = std::find_if(p->mMessages.begin(), p->mMessages.end(),
+    ReplaceMessage(FindMessagePool(pool), oldText, newText);
+}
+
+namespace {
+// The node holding exactly this pool (names may repeat).
+BLMapTree<BLString, EMessagePool*>::Node* PoolNode(BLMapTree<BLString, EMessagePool*>& pools,
+                                                   const EMessagePool* pool) {
+    for (auto* n = pools.First(); n; n = pools.Next(n))
+        if (n->GetValue() == pool) return n;
+    return nullptr;
+}
+} // namespace
+
+void EScene::DeleteMessagePool(EMessagePool* pool) {
+    auto* node = pool ? PoolNode(mMessagePools, pool) : nullptr;
+    if (!node) return;
+    mMessagePools.RemoveNode(node);
+    delete pool;
+}
+
+void EScene::RenameMessagePool(EMessagePool* pool, const char* name) {
+    auto* node = pool && name ? PoolNode(mMessagePools, pool) : nullptr;
+    if (!node) return;
+    mMessagePools.RemoveNode(node);
+    pool->mName = name;
+    mMessagePools.Insert(pool->mName, pool);
+}
+
+void EScene::AddMessage(EMessagePool* pool, const BLWString& text) {
+    if (pool && PoolNode(mMessagePools, pool)) pool->mMessages.push_back(text);
+}
+
+void EScene::RemoveMessage(EMessagePool* pool, const BLWString& text) {
+    if (!pool || !PoolNode(mMessagePools, pool)) return;
+    auto it = std::find_if(pool->mMessages.begin(), pool->mMessages.end(),
+                           [&](const BLWString& m) { return m.View() == text.View(); });
+    if (it != pool->mMessages.end()) pool->mMessages.erase(it);
+}
+
+void EScene::ReplaceMessage(EMessagePool* pool, const BLWString& oldText, const BLWString& newText) {
+    if (!pool || !PoolNode(mMessagePools, pool)) return;
+    auto it = std::find_if(pool->mMessages.begin(), pool->mMessages.end(),
                            [&](const BLWString& m) { return m.View() == oldText.View(); });
-    if (it == p->mMessages.end()) return;
-    p->mMessages.erase(it);
-    p->mMessages.push_back(newText);
+    if (it == pool->mMessages.end()) return;
+    pool->mMessages.erase(it);
+    pool->mMessages.push_back(newText);
+}
+
+void EScene::SetDefaultMessagePool(const EMessagePool* pool) {
+    if (!pool) return;
+    mDefaultMessagePool = pool->mName;
+    // The map stores the default pool's name in this field.
+    mMapName = pool->mName;
 }
 
 // ---- voice locations ----

@@ -270,6 +270,7 @@ void EScene::Clear() {
 
     mEntryExitPoints.clear();
     DeleteValues(mMessagePools);
+    if (GetEditorHooks().messagePoolsCleared) GetEditorHooks().messagePoolsCleared();
     mMapName = "Default";
     ClearCameraMoves();
     DeleteValues(mCameraLocations);

@@ -232,6 +232,11 @@ public:
         bool (*isAutosaveOn)() = nullptr;
         bool (*saveMap)(const BLWString& fileName) = nullptr;
         bool (*loadMap)(const BLWString& fileName) = nullptr;
+        // The message editor's lists follow the pools; the object overview follows the actors.
+        void (*messagePoolsCleared)() = nullptr;
+        void (*messagePoolRead)(EMessagePool* pool) = nullptr;
+        void (*actorAdded)(Actor* actor) = nullptr;
+        void (*actorRemoved)(Actor* actor) = nullptr;
     };
     static void SetEditorHooks(const EditorHooks& hooks);
     static const EditorHooks& GetEditorHooks();
@@ -634,6 +639,20 @@ public:
     void AddMessageToPool(const char* pool, const BLWString& text);
     void RemoveMessageFromPool(const char* pool, const BLWString& text);
     void ReplaceMessageInPool(const char* pool, const BLWString& oldText, const BLWString& newText);
+    // The same on a pool itself (the message editor's, which may hold pools of equal names).
+    EMessagePool* CreateMessagePool(const char* name) { return AddMessagePool(name); }
+    void DeleteMessagePool(EMessagePool* pool);
+    void RenameMessagePool(EMessagePool* pool, const char* name);
+    void AddMessage(EMessagePool* pool, const BLWString& text);
+    void RemoveMessage(EMessagePool* pool, const BLWString& text);
+    void ReplaceMessage(EMessagePool* pool, const BLWString& oldText, const BLWString& newText);
+    // Persons on the default pool talk from this one; its name is stored with the map.
+    void SetDefaultMessagePool(const EMessagePool* pool);
+
+    // The route of a path type (0 land, 1 sea, 2 air) on the overview picture, replaced.
+    void SetMapWaypoints(int type, const std::vector<VisVector_cl>& points) {
+        if (type >= 0 && type < 3) mMapWaypoints[type] = points;
+    }
 
     EVoiceLocation* AddVoiceLocation(const char* name, const VisVector_cl& position, int index);
     void RemoveVoiceLocation(const char* name);

@@ -714,7 +714,10 @@ bool EScene::ReadMap(BLFile* file) {
                 messages.push_back(text);
             }
             if (FindMessagePool(name.GetText())) continue;
-            if (EMessagePool* pool = AddMessagePool(name.GetText())) pool->mMessages = std::move(messages);
+            if (EMessagePool* pool = AddMessagePool(name.GetText())) {
+                pool->mMessages = std::move(messages);
+                if (GetEditorHooks().messagePoolRead) GetEditorHooks().messagePoolRead(pool);
+            }
         }
     }
     mMapName = "Default";

@@ -193,6 +193,21 @@ EEditor::EEditor() : mCursor(std::make_unique<UIHardwareCursor>()) {
     hooks.isAutosaveOn = [] { return g_pEditor && g_pEditor->IsAutoSaveOn(); };
     hooks.saveMap = [](const BLWString& name) { return g_pEditor && g_pEditor->SaveMap(name); };
     hooks.loadMap = [](const BLWString& name) { return g_pEditor && g_pEditor->LoadMap(name); };
+    hooks.messagePoolsCleared = [] {
+        if (EMessageEditor* messages = g_pEditor ? g_pEditor->GetMessageEditor() : nullptr) messages->Clear();
+    };
+    hooks.messagePoolRead = [](EMessagePool* pool) {
+        if (EMessageEditor* messages = g_pEditor ? g_pEditor->GetMessageEditor() : nullptr)
+            messages->AddPoolRow(pool);
+    };
+    hooks.actorAdded = [](Actor* actor) {
+        if (EObjectOverview* overview = g_pEditor ? g_pEditor->GetObjectOverview() : nullptr)
+            overview->OnActorAdded(actor);
+    };
+    hooks.actorRemoved = [](Actor* actor) {
+        if (EObjectOverview* overview = g_pEditor ? g_pEditor->GetObjectOverview() : nullptr)
+            overview->OnActorRemoved(actor);
+    };
     EScene::SetEditorHooks(hooks);
     // A script's map load goes through the editor too.
     Game::SetEditorMapLoader([](const BLWString& name) { return g_pEditor && g_pEditor->LoadMap(name); });

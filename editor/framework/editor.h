@@ -223,6 +223,7 @@ public:
     EBridgeEditor* GetBridgeEditor() const { return mBridgeEditor; }
     EObjectTraitsEditors* GetTraitsEditors() const { return mTraitsEditors; }
     EObjectOverview* GetObjectOverview() const { return mObjectOverview; }
+    EMessageEditor* GetMessageEditor() const { return mMessageEditor; }
     EAnimationSetEditor* GetAnimationSetEditor() const { return mAnimationSetEditor; }
     EUndoDialogWindow* GetUndoDialog() const { return mUndoDialog; }
     EMapPropertiesDialog* GetMapPropertiesDialog() const { return mMapProperties; }

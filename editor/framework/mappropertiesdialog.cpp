@@ -6,7 +6,10 @@
 #include "Game/shapes/polygon.h"
 #include "editor/framework/editor.h"
 #include "editor/framework/entryexitdialog.h"
+#include "editor/framework/mapwaypointeditor.h"
+#include "editor/framework/scoringdialog.h"
 #include "editor/framework/viewutil.h"
+#include "editor/framework/voicelocationeditor.h"
 #include "editor/tools/polygontool.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
@@ -82,9 +85,18 @@ EMapPropertiesDialog::EMapPropertiesDialog()
     SetUpAtmosphereControls();
     ReadGradientFolders();
     mEntryExit = new EEntryExitDialog(this);
+    mScoring = new EScoringDialog();
+    mWaypoints = new EMapWaypointEditor(this);
+    mVoice = new EVoiceLocationEditor();
 }
 
 EMapPropertiesDialog::~EMapPropertiesDialog() {
+    delete mVoice;
+    mVoice = nullptr;
+    delete mWaypoints;
+    mWaypoints = nullptr;
+    delete mScoring;
+    mScoring = nullptr;
     delete mEntryExit;
     mEntryExit = nullptr;
     mHolder->Free();
@@ -135,7 +147,11 @@ void EMapPropertiesDialog::Deactivate() {
     Note("Deactivate");
     PropsSetVisible(mHolder->GetDialog(), false);
     HandOverBoundary(nullptr, nullptr);
-    // The voice location editor, which would be hidden here, comes with the map's periphery.
+    if (mVoice) mVoice->Hide();
+}
+
+bool EMapPropertiesDialog::IsVoiceEditorShown() const {
+    return mVoice && mVoice->IsShown();
 }
 
 void EMapPropertiesDialog::SetStartTime(int hours, int minutes, int seconds) {
@@ -239,7 +255,16 @@ bool EMapPropertiesDialog::OnEvent(const XEvent* event) {
     switch (event->mType) {
         case XN_ACTIVATED:
             if (!sender) return false;
-            if (sender == g_pXDesktop) return false;
+            if (sender == g_pXDesktop) {
+                // The voice grid's origin goes where the view is pressed while it is picked.
+                if (!IsVoiceEditorShown() || !mVoice->IsPickingPosition()) return false;
+                float x = event->mA.f, y = event->mB.f;
+                ViewToRenderPixels(x, y);
+                VisVector_cl ground(0, 0, 0, 1);
+                if (std::isfinite(x) && std::isfinite(y) && PickViewGroundPoint(x, y, ground))
+                    mVoice->SetGridOrigin(ground);
+                return true;
+            }
             return OnClick(sender);
         case XN_RDOWN:
         case XN_RDRAG:
@@ -296,8 +321,33 @@ bool EMapPropertiesDialog::OnClick(XElement* sender) {
         }
         return true;
     }
-    // The map waypoints, scoring and voice locations come with the map's periphery.
-    if (sender == mWaypointsButton || sender == mScoringButton || sender == mVoiceButton) return true;
+    if (sender == mScoringButton) {
+        if (mScoring) {
+            if (mScoring->IsShown())
+                mScoring->Hide();
+            else
+                mScoring->Show();
+        }
+        return true;
+    }
+    if (sender == mWaypointsButton) {
+        if (mWaypoints) {
+            if (mWaypoints->IsShown())
+                mWaypoints->Hide();
+            else
+                mWaypoints->Show();
+        }
+        return true;
+    }
+    if (sender == mVoiceButton) {
+        if (mVoice) {
+            if (mVoice->IsShown())
+                mVoice->Hide();
+            else
+                mVoice->Show();
+        }
+        return true;
+    }
     if (sender == mOuterButton || sender == mInnerButton) {
         ToggleBoundaryEditing(sender == mOuterButton);
         return true;

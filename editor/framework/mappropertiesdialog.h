@@ -18,6 +18,9 @@
 struct ECameraMove;
 class EEntryExitDialog;
 class EPolygon;
+class EMapWaypointEditor;
+class EScoringDialog;
+class EVoiceLocationEditor;
 class XCheckBox;
 class XDialogHolder;
 class XDropList;
@@ -41,8 +44,7 @@ public:
     void ShowStartCamera();
     // A new map: the gradient lists are read again from the media.
     void FillGradientLists();
-    // The voice location editor comes with the map's periphery; until then it never shows.
-    bool IsVoiceEditorShown() const { return false; }
+    bool IsVoiceEditorShown() const;
     // The scene's clock was set while the time runs: the next Activate shows that time
     // (nothing while the dialog is shown).
     void SetStartTime(int hours, int minutes, int seconds);
@@ -55,6 +57,9 @@ public:
     bool IsShown() const;
     XMenuItem* GetMenuItem() const { return mMenuItem; }
     EEntryExitDialog* GetEntryExitDialog() const { return mEntryExit; }
+    EScoringDialog* GetScoringDialog() const { return mScoring; }
+    EMapWaypointEditor* GetWaypointEditor() const { return mWaypoints; }
+    EVoiceLocationEditor* GetVoiceEditor() const { return mVoice; }
     EPolygon& GetOuterBounds() const { return *mOuterBounds; }
     EPolygon& GetInnerBounds() const { return *mInnerBounds; }
     // The copy the polygon tool edits now, or null.
@@ -119,6 +124,9 @@ private:
     std::unique_ptr<EPolygon> mOuterBounds, mInnerBounds;
     EPolygon* mEditedBoundary = nullptr;
     EEntryExitDialog* mEntryExit = nullptr;
+    EScoringDialog* mScoring = nullptr;
+    EMapWaypointEditor* mWaypoints = nullptr;
+    EVoiceLocationEditor* mVoice = nullptr;
     int mMapTime[3] = {12, 0, 0};
     Saved mSaved;
     // The camera locations listed in "CamLocations": an item's value is its index here.

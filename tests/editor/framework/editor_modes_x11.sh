@@ -11,7 +11,8 @@
 # drag over empty view draws the green selection rectangle, a prototype picked in the
 # browser's gallery is placed by a click in the view, a click on it and Ctrl+P show its
 # properties and their Cancel closes them, Ctrl+S saves the map under a typed
-# name and Ctrl+L loads it again, Ctrl+N starts a new map, and Ctrl+Q ends the program
+# name and Ctrl+L loads it again, Ctrl+N starts a new map, Shift+Ctrl+O and "Write info"
+# write the map's prototype list, and Ctrl+Q ends the program
 # with 0 and no complaint in its log.
 # Usage: editor_modes_x11.sh <q4 executable> [folder to keep the screenshot in].
 # Exits 77 (skipped) without Xvfb, xdotool or xwd.
@@ -380,6 +381,21 @@ waitlog "|editor: loaded" 10 || fail "Ctrl+L, No and the name did not load the m
 key ctrl+n "|editor: question New Map?"
 key y "|editor: question Save first?"
 key Escape "|editor: new map"
+# Shift+Ctrl+O opens the map objects window in the middle of the laid-out screen; a click
+# on its "Write info" writes the list of the map's prototypes beside the program.
+xdotool key --delay 80 shift+ctrl+o
+objw=$(awk -v w="$WIDTH" -v s="$scale" 'BEGIN { printf "%d", w / s }')
+objx=$((objw / 2 - 200 + 2 + 335)) objy=$((laidheight / 2 - 235 + 21 + 436))
+dumped=
+for attempt in 1 2 3; do
+    sleep 0.5
+    xdotool mousemove --window "$wid" $(at $objx) $(at $objy)
+    sleep 0.3
+    xdotool click 1
+    waitlog "Dumping info finished!" 5 && dumped=1 && break
+done
+[ -n "$dumped" ] || fail "Shift+Ctrl+O and a click on Write info wrote no prototype list"
+xdotool key --delay 80 shift+ctrl+o
 
 for attempt in 1 2 3; do
     xdotool keydown ctrl

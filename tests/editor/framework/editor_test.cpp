@@ -167,8 +167,10 @@ TEST_F(EditorTest, TheMenusHoldTheirEntriesInOrder) {
           "&Map properties[Shift+F9]",
           "-",
           "Edit AnimationSet[Ctrl+Shift+S]",
+          "&Messages[Shift+Ctrl+M]",
           "-",
-          "C&enter camera"}},
+          "C&enter camera",
+          "&Object overview[Shift+Ctrl+O]"}},
         // No modification is installed in the test.
         {editor->GetModMenu(), {"Create a new mod...", "-", "-", "Unpack File...", "Pack File..."}},
         {editor->GetHideShowMenu(),
