@@ -167,6 +167,7 @@ TEST_F(EditorTest, TheMenusHoldTheirEntriesInOrder) {
           "&Map properties[Shift+F9]",
           "-",
           "Edit AnimationSet[Ctrl+Shift+S]",
+          "M&aterials[Ctrl+Shift+A]",
           "-",
           "C&enter camera"}},
         // No modification is installed in the test.
