@@ -233,6 +233,7 @@ bool EFireObjectTool::OnEvent(const XEvent* event) {
             fire->SetTransform(target, VisMatrix3x3_cl());
             AddToList(fire);
             SortAndSelect();
+            EditorLog("fire object %d made", int(fire->GetID()));
         } else if (sender == mDelete) {
             if (mCurrent) {
                 EFireObject* fire = mCurrent;

@@ -206,6 +206,7 @@ bool EWaitingPointListTool::OnEvent(const XEvent* event) {
                 target.w = 1;
                 point->SetPosition(target);
                 AddPoint(point);
+                EditorLog("waiting point %d made", int(point->GetID()));
                 return true;
             }
             if (sender == mDelete) {

@@ -2,7 +2,8 @@
 # The map editor in a real window on a private Xvfb display, showing its default map,
 # driven by keys: F2 enters the terrain mode and F1 goes back to the first mode (each
 # says so in the log with editor_log on), Shift+F9 opens the map properties, F9 enters
-# the spawn points mode where a click on the dialog's "New" makes a point, Ctrl+Z on an
+# the spawn points mode where a click on the dialog's "New" makes a point (and so do the
+# waiting points' and the fire objects' windows after Shift+F3 and F6), Ctrl+Z on an
 # empty history changes nothing, Ctrl+Shift+Z opens the history window over the view,
 # the toolbar lies light along the bottom of the window, a click on the toolbar's
 # "Hide/Show" opens its menu, the Up key moves the camera, a left
@@ -166,6 +167,23 @@ for attempt in 1 2 3; do
 done
 [ -n "$made" ] || fail "a click on the spawn points' New made no point"
 key F1 "|editor: mode 1"
+# Shift+F3 and F6 open the waiting points' and the fire objects' windows at the top left
+# (2, 20); a click on their "New" (55 and 37, 279 below the title bar) makes one.
+for tool in "shift+F3|4096|55|waiting point " "F6|16|37|fire object "; do
+    IFS='|' read -r keys mode newx line <<EOT
+$tool
+EOT
+    keyagain "$keys" "|editor: mode $mode"
+    made=
+    for title in 18 22 14 26; do
+        xdotool mousemove --window "$wid" $(at $((2 + newx))) $(at $((20 + title + 279)))
+        sleep 0.3
+        xdotool click 1
+        waitlog "|editor: $line" 3 && made=1 && break
+    done
+    [ -n "$made" ] || fail "a click on the New of mode $mode made nothing"
+    keyagain F1 "|editor: mode 1"
+done
 
 # The camera answers the arrow keys; a left press where the view holds nothing starts a
 # selection rectangle, drawn in green (its top edge along the press) while it is dragged.

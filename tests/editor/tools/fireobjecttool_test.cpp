@@ -15,11 +15,14 @@
 #include "editor/xgui/XDropList.h"
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XRadioGroup.h"
+#include "platform/os/files.h"
 #include "re_dodeziz/enginehelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -496,6 +499,39 @@ TEST_F(FireObjectToolTest, LeavingTheModeHidesTheEditorAndKeepsTheCurrentObject)
     editor->SetEditMode(EEditor::kModeFireObjects);
     EXPECT_TRUE(tool->IsShown());
     EXPECT_EQ(Control<XListBox>("ObjectList")->GetSelected(), -1) << "no row until the user picks one";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FireObjectToolTest, TwoThousandEffectFilesAreAllListedInOrder) {
+    mod.MakeDir("Emitters");
+    for (int i = 0; i < 2000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Emitters/e%04d.xml", 1999 - i);
+        std::ofstream(mod.Disk(name), std::ios::binary).put('x');
+    }
+    os::InvalidatePathCache();
+    Choose(Fire(u"f", 0, 0));
+    auto* effects = EditorControl<XDropList>("Effects");
+    ASSERT_EQ(effects->GetCount(), 2000);
+    EXPECT_STREQ(effects->GetItemTextAt(0), "e0000");
+    EXPECT_STREQ(effects->GetItemTextAt(1999), "e1999");
+}
+
+TEST_F(FireObjectToolTest, AHundredEffectPointsAreAllListed) {
+    mod.WriteXml("Emitters/flame.xml", "<Effect/>");
+    EFireObject* fire = Fire(u"big", 0, 0);
+    for (int i = 0; i < 100; ++i)
+        fire->AddSmallFire("flame", VisVector_cl(float(i), 0, 0), VisVector_cl(0, 0, 0));
+    Choose(fire);
+    EditMode(EFireObjectEditor::kModeSmall);
+    const std::vector<std::string> rows = EffectRows();
+    ASSERT_EQ(rows.size(), 100u);
+    EXPECT_EQ(rows.back(), "Small Effect 100");
+    auto* effects = EditorControl<XDropList>("Effects");
+    EXPECT_STREQ(effects->GetItemText(effects->GetSelected()), "flame");
 }
 
 } // namespace

@@ -207,3 +207,23 @@ TEST_F(MaterialsEditorTest, TheFileSavedReadAndSavedAgainIsTheSameAndMissingForc
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MaterialsEditorTest, AThousandMaterialsFromTheFileFillTheTableInNameOrder) {
+    std::string xml = "<Materials>";
+    for (int i = 999; i >= 0; --i)
+        xml += "<material name=\"m" + std::to_string(1000 + i) + "\" maxtemp=\"100\"/>";
+    xml += "</Materials>";
+    mod.WriteXml("Specs/materials.xml", xml);
+    S().LoadMaterials();
+    Open();
+    ASSERT_EQ(materials->GetList()->GetRowCount(), 1001) << "and Standard";
+    EXPECT_EQ(Cell(0, 0)->GetText(), BLString("m1000"));
+    EXPECT_EQ(Cell(999, 0)->GetText(), BLString("m1999"));
+    EXPECT_EQ(Cell(1000, 0)->GetText(), BLString("Standard"));
+    EXPECT_EQ(Cell(0, 7)->GetText(), BLString("5.0")) << "force from maxtemp";
+    EXPECT_EQ(Cell(0, 8)->GetText(), BLString("1.0")) << "force radius from maxtemp";
+}
+
+} // namespace
