@@ -90,8 +90,9 @@ void EFireObjectTool::Deactivate() {
 
 void EFireObjectTool::ClearList() {
     Note("ClearList");
-    if (EFireObjectEditor* editor = EFireObjectEditor::GetInstance();
-        editor && editor->GetFireObject() && editor->GetFireObject() == mCurrent) {
+    // The editor lets go of whatever it edits, not only the current object (a Shift pick
+    // moves the current one alone): the map reset deletes every fire.
+    if (EFireObjectEditor* editor = EFireObjectEditor::GetInstance(); editor && editor->GetFireObject()) {
         editor->StopPreview();
         editor->Hide();
         editor->SetFireObject(nullptr);

@@ -93,8 +93,8 @@ void EWaitingPointListTool::Deactivate() {
 
 void EWaitingPointListTool::Reset() {
     Note("Reset");
-    if (EWaitingPointEditor* editor = EWaitingPointEditor::GetInstance();
-        editor && editor->GetPoint() == mCurrent) {
+    // The editor lets go of whatever it edits: the map reset deletes every point.
+    if (EWaitingPointEditor* editor = EWaitingPointEditor::GetInstance(); editor && editor->GetPoint()) {
         editor->SetPoint(nullptr);
         editor->Show(false);
     }

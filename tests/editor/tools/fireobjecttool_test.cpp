@@ -535,3 +535,23 @@ TEST_F(FireObjectToolTest, AHundredEffectPointsAreAllListed) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FireObjectToolTest, AMapResetAfterAShiftPickLeavesTheEditorWithoutAnObject) {
+    const VisVector_cl g = Ground(400, 300);
+    EFireObject* shown = Fire(u"shown", g.x + 3000, g.y);
+    Fire(u"picked", g.x, g.y);
+    Choose(shown);
+    input.keysDown.insert(kFireShift);
+    EXPECT_TRUE(View(XN_ACTIVATED, 400, 300));
+    input.keysDown.clear();
+    ASSERT_NE(tool->GetCurrent(), shown);
+    ASSERT_EQ(fireEditor->GetFireObject(), shown);
+    // The load that follows deletes every fire: the editor must not keep one.
+    tool->ClearList();
+    EXPECT_EQ(fireEditor->GetFireObject(), nullptr);
+    EXPECT_FALSE(fireEditor->IsShown());
+}
+
+} // namespace
