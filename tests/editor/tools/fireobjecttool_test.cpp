@@ -7,6 +7,7 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/material.h"
+#include "Game/scene/scenecamera.h"
 #include "editor/tools/fireobjecteditor.h"
 #include "editor/tools/fireobjecttool.h"
 #include "editor/xgui/XControls.h"
@@ -552,6 +553,33 @@ TEST_F(FireObjectToolTest, AMapResetAfterAShiftPickLeavesTheEditorWithoutAnObjec
     tool->ClearList();
     EXPECT_EQ(fireEditor->GetFireObject(), nullptr);
     EXPECT_FALSE(fireEditor->IsShown());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FireObjectToolTest, GotoMovesTheCameraOverTheObjectAtItsHeightWithoutTurning) {
+    ESceneCamera* camera = GetSceneCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->SetPosition(100, 200, 1000);
+    VisVector_cl before, target, orientation, after;
+    camera->GetPosition(before);
+    camera->GetTargetPoint(target);
+    camera->GetOrientation(orientation);
+    VisVector_cl dir = target - before;
+    dir.w = 0;
+    dir.Normalize();
+    Choose(Fire(u"far", 5000, -3000));
+    EXPECT_TRUE(Send(tool, XN_ACTIVATED, Control("Goto")));
+    camera->GetPosition(after);
+    const float k = 1.4f * before.z;
+    EXPECT_NEAR(after.x, 5000 - k * dir.x, 0.5f);
+    EXPECT_NEAR(after.y, -3000 - k * dir.y, 0.5f);
+    EXPECT_NEAR(after.z, before.z, 0.01f);
+    VisVector_cl turned;
+    camera->GetOrientation(turned);
+    EXPECT_TRUE(turned.IsEqual(orientation, 0.0001f));
 }
 
 } // namespace
