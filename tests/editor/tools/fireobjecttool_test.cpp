@@ -8,8 +8,11 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/material.h"
 #include "Game/scene/scenecamera.h"
+#include "Game/shapes/waitingpoint.h"
+#include "Game/state/Game.h"
 #include "editor/tools/fireobjecteditor.h"
 #include "editor/tools/fireobjecttool.h"
+#include "editor/tools/waitingpointlisttool.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialogFile.h"
@@ -18,6 +21,7 @@
 #include "editor/xgui/XRadioGroup.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/enginehelpers.h"
+#include "tests/Game/scene/scenetestutil.h"
 
 #include <gtest/gtest.h>
 
@@ -580,6 +584,43 @@ TEST_F(FireObjectToolTest, GotoMovesTheCameraOverTheObjectAtItsHeightWithoutTurn
     VisVector_cl turned;
     camera->GetOrientation(turned);
     EXPECT_TRUE(turned.IsEqual(orientation, 0.0001f));
+}
+
+} // namespace
+
+namespace {
+
+// What the two lists' "New" made and the dialogs set is in the map the game plays.
+TEST_F(FireObjectToolTest, TheGameLoadsTheFiresAndWaitingPointsTheEditorMade) {
+    EXPECT_TRUE(Send(tool, XN_ACTIVATED, Control("New")));
+    EFireObject* fire = tool->GetCurrent();
+    fire->SetName(u"barn");
+    fire->SetMaterial("Straw");
+    fire->SetOuterRadius(250);
+    editor->SetEditMode(EEditor::kModeWaitingPoints);
+    EWaitingPointListTool* points = EWaitingPointListTool::GetInstance();
+    const XEvent make = XEvent::Ints(XN_ACTIVATED, points->GetHolder()->FindControl("New"), 0, 0);
+    EXPECT_TRUE(points->OnEvent(&make));
+    EWaitingPoint* point = points->GetCurrent();
+    ASSERT_NE(point, nullptr);
+    point->SetName(u"stop");
+    point->mKind = EWaitingPoint::kBusStop;
+    ASSERT_TRUE(editor->SaveMap(BLWString(u"mod:Maps/played.q4m")));
+    // The game and the editor never run together.
+    editor.reset();
+    S().Clear();
+    Game game;
+    ASSERT_TRUE(game.LoadMap(std::u16string(BLWString(mod.Disk("Maps/played.q4m").c_str()).View())))
+        << scenetest::LastConsoleLine();
+    auto* read = dynamic_cast<EWaitingPoint*>(S().FindWaitingPointByName("stop"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->mKind, EWaitingPoint::kBusStop);
+    EFireObject* barn = nullptr;
+    for (auto* n = S().mFireObjects.First(); n; n = S().mFireObjects.Next(n))
+        if (n->GetValue()->GetName() == BLWString(u"barn")) barn = static_cast<EFireObject*>(n->GetValue());
+    ASSERT_NE(barn, nullptr);
+    EXPECT_EQ(barn->mOuterRadius, 250.0f);
+    EXPECT_EQ(barn->GetMaterialName(), BLString("Straw"));
 }
 
 } // namespace
