@@ -4,15 +4,18 @@
 
 #include "../framework/editor_scene_fixture.h"
 
+#include "Game/effects/EFireObject.h"
 #include "Game/effects/material.h"
 #include "editor/tools/materialseditor.h"
 #include "editor/xgui/XColumnList.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDialogFile.h"
 #include "editor/xgui/XMenu.h"
+#include "platform/os/files.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -224,6 +227,35 @@ TEST_F(MaterialsEditorTest, AThousandMaterialsFromTheFileFillTheTableInNameOrder
     EXPECT_EQ(Cell(1000, 0)->GetText(), BLString("Standard"));
     EXPECT_EQ(Cell(0, 7)->GetText(), BLString("5.0")) << "force from maxtemp";
     EXPECT_EQ(Cell(0, 8)->GetText(), BLString("1.0")) << "force radius from maxtemp";
+}
+
+} // namespace
+
+namespace {
+
+// A fire holds its material's record: a deleted material, or a table read anew, must not
+// leave it holding a record that is gone.
+TEST_F(MaterialsEditorTest, FiresLetGoOfADeletedMaterialAndOfATableReadAgain) {
+    S().AddMaterial("Standard");
+    EFireObject* fire = S().CreateFireObject(false);
+    fire->SetMaterial("Wood");
+    ASSERT_EQ(fire->GetMaterial(), Wood);
+    Open();
+    materials->GetList()->SelectCell(RowOf("Wood"), 0);
+    ASSERT_TRUE(Button("Delete"));
+    EXPECT_EQ(fire->GetMaterial(), S().FindMaterial("Standard"));
+    EXPECT_EQ(fire->GetMaterialName(), BLString("Wood")) << "the name stays for a later table";
+
+    mod.WriteXml("Specs/materials.xml", "<Materials><material name=\"Wood\" maxtemp=\"50\"/></Materials>");
+    EMaterial* before = fire->GetMaterial();
+    S().LoadMaterials();
+    ASSERT_NE(S().FindMaterial("Wood"), nullptr);
+    EXPECT_EQ(fire->GetMaterial(), S().FindMaterial("Wood"));
+    EXPECT_NE(fire->GetMaterial(), before);
+    std::filesystem::remove(mod.Disk("Specs/materials.xml"));
+    os::InvalidatePathCache();
+    S().LoadMaterials();
+    EXPECT_EQ(fire->GetMaterial(), S().FindMaterial("Standard")) << "no file: Standard alone";
 }
 
 } // namespace
