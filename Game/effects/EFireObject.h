@@ -184,6 +184,11 @@ public:
     // Exchanges position, radii and material with the stored ones (undo and redo are the
     // same exchange).
     void SwapEditorValues(VisVector_cl& position, float& inner, float& outer, BLString& material);
+    // The material looked up again by name (the table changed: the record may be gone).
+    void RefreshMaterial() { ResolveMaterial(); }
+    // The editor's list hears of every placed fire a map read makes while the editor runs.
+    using EditorListSink = void (*)(EFireObject* fire);
+    static void SetEditorListSink(EditorListSink sink);
 
     // ---- fields, in their declared order ----
     VisVector_cl mPosition{0, 0, 0, 1};

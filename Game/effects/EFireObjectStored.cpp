@@ -40,7 +40,13 @@ constexpr int kMinChunkPoint = 4 + 1 + 24;
 // Name length, offset, angles and the effect byte.
 constexpr int kMinSavedPoint = 4 + 12 + 12 + 1;
 
+EFireObject::EditorListSink gFireEditorList = nullptr;
+
 } // namespace
+
+void EFireObject::SetEditorListSink(EditorListSink sink) {
+    gFireEditorList = sink;
+}
 
 // ---- map chunk ---------------------------------------------------------------------------
 
@@ -130,6 +136,7 @@ bool EFireObject::ReadMapChunk(BLFile* file) {
     }
     UpdateBounds();
     UpdateCircle();
+    if (gFireEditorList && EScene::IsEditorRunning() && !mParent && !mLinkedUnit) gFireEditorList(this);
     return true;
 }
 

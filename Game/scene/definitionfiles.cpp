@@ -1,6 +1,7 @@
 // The three tables the scene reads from the active modification's Specs folder: fire
 // materials, animation play settings and the campaign map's mission places.
 
+#include "Game/effects/EFireObject.h"
 #include "Game/effects/material.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/scene/scene.h"
@@ -31,6 +32,12 @@ bool LoadOptional(BLXmlDocument& doc, const char16_t* name) {
     return doc.LoadFile(name);
 }
 
+// The fires hold their material's record: after records went they look theirs up again.
+void RefreshFireMaterials(const EScene& scene) {
+    for (auto* n = scene.mFireObjects.First(); n; n = scene.mFireObjects.Next(n))
+        if (auto* fire = dynamic_cast<EFireObject*>(n->GetValue())) fire->RefreshMaterial();
+}
+
 } // namespace
 
 // ---- materials ----
@@ -40,6 +47,7 @@ void EScene::LoadMaterials() {
     BLXmlDocument doc;
     if (!BLFileSystem::Exists(BLWString(kMaterialsLoadName)) || !doc.LoadFile(kMaterialsLoadName)) {
         ConPrintAndLog("!Failed to open material definitions.");
+        RefreshFireMaterials(*this);
         return;
     }
     if (BLXmlElement* root = doc.RootElement()) {
@@ -61,6 +69,7 @@ void EScene::LoadMaterials() {
         standard->mExplode = false;
         InsertMaterial(standard);
     }
+    RefreshFireMaterials(*this);
 }
 
 bool EScene::SaveMaterials() {
@@ -85,6 +94,7 @@ void EScene::RemoveMaterial(const char* name) {
         EMaterial* material = node->GetValue();
         mMaterials.RemoveNode(node);
         delete material;
+        RefreshFireMaterials(*this);
     }
     SaveMaterials();
 }

@@ -23,6 +23,7 @@
 namespace {
 
 EWaitingPointReleaser gReleaser = nullptr;
+EWaitingPoint::EditorListSink gWaitingEditorList = nullptr;
 
 constexpr float kTwoPi = 6.2831855f;
 // The engine's codes of the two Ctrl keys.
@@ -59,6 +60,10 @@ EWaitingPoint::EWaitingPoint() : Actor(kActorWaitingPoint) {}
 EWaitingPoint::~EWaitingPoint() {
     ReleaseUnits(false);
     if (EScene* scene = GetScene(); scene && mCellMinX >= 0) scene->GetGrid().RemoveActor(this, true);
+}
+
+void EWaitingPoint::SetEditorListSink(EditorListSink sink) {
+    gWaitingEditorList = sink;
 }
 
 void EWaitingPoint::SetReleaser(EWaitingPointReleaser releaser) {
@@ -307,6 +312,7 @@ bool EWaitingPoint::ReadMapChunk(BLFile* file) {
     mCatchmentRadius = catchment;
     Rebuild();
     if (mKind == kSeating) FindSeat();
+    if (gWaitingEditorList && EScene::IsEditorRunning()) gWaitingEditorList(this);
     return true;
 }
 

@@ -74,6 +74,9 @@ public:
     void CopyState(const EWaitingPoint& from, bool rebuild);
 
     static void SetReleaser(EWaitingPointReleaser releaser);
+    // The editor's list hears of every point a map read makes while the editor runs.
+    using EditorListSink = void (*)(EWaitingPoint* point);
+    static void SetEditorListSink(EditorListSink sink);
     const EMarkerMesh& GetBall() const { return mBall; }
     const EMarkerMesh& GetRing() const { return mRing; }
 

@@ -2,7 +2,8 @@
 # The map editor in a real window on a private Xvfb display, showing its default map,
 # driven by keys: F2 enters the terrain mode and F1 goes back to the first mode (each
 # says so in the log with editor_log on), Shift+F9 opens the map properties, F9 enters
-# the spawn points mode where a click on the dialog's "New" makes a point, F7 the paths
+# the spawn points mode where a click on the dialog's "New" makes a point (and so do the
+# waiting points' and the fire objects' windows after Shift+F3 and F6), F7 the paths
 # mode where a click on "New" makes a path (then the streets, liquids and detail polygons
 # modes), Ctrl+Z on an
 # empty history changes nothing, Ctrl+Shift+Z opens the history window over the view,
@@ -185,6 +186,23 @@ key shift+F7 "|editor: mode 256"
 key F4 "|editor: mode 4"
 key shift+F4 "|editor: mode 2048"
 keyagain F1 "|editor: mode 1"
+# Shift+F3 and F6 open the waiting points' and the fire objects' windows at the top left
+# (2, 20); a click on their "New" (55 and 37, 279 below the title bar) makes one.
+for tool in "shift+F3|4096|55|waiting point " "F6|16|37|fire object "; do
+    IFS='|' read -r keys mode newx line <<EOT
+$tool
+EOT
+    keyagain "$keys" "|editor: mode $mode"
+    made=
+    for title in 18 22 14 26; do
+        xdotool mousemove --window "$wid" $(at $((2 + newx))) $(at $((20 + title + 279)))
+        sleep 0.3
+        xdotool click 1
+        waitlog "|editor: $line" 3 && made=1 && break
+    done
+    [ -n "$made" ] || fail "a click on the New of mode $mode made nothing"
+    keyagain F1 "|editor: mode 1"
+done
 
 # The camera answers the arrow keys; a left press where the view holds nothing starts a
 # selection rectangle, drawn in green (its top edge along the press) while it is dragged.
@@ -418,4 +436,4 @@ exec 3>&-
 complaints=$(grep "^?" "$log" | grep -v "DirectSoundCreate8")
 [ -z "$complaints" ] || { echo "editor-modes: complaints in the log:"; echo "$complaints"; exit 1; }
 echo "editor-modes: F2 and F1 switched modes, F9 made a spawn point through its dialog, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a prototype of group \"$group\" picked in the browser was placed, Ctrl+Q ended it"
-echo "editor-modes: F2, F3 and F1 switched modes, the map properties opened, F9 made a spawn point through its dialog, a trigger was made in the triggers window, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a terrain brush stroke was made, the decals window showed, the map was saved and loaded again, a new map started, Ctrl+Q ended it"
+echo "editor-modes: F2, F3 and F1 switched modes, the map properties opened, F9 made a spawn point through its dialog, a waiting point and a fire object were made in their windows, a trigger was made in the triggers window, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a terrain brush stroke was made, the decals window showed, the map was saved and loaded again, a new map started, Ctrl+Q ended it"

@@ -168,6 +168,7 @@ TEST_F(EditorTest, TheMenusHoldTheirEntriesInOrder) {
           "-",
           "Edit AnimationSet[Ctrl+Shift+S]",
           "&Messages[Shift+Ctrl+M]",
+          "M&aterials[Ctrl+Shift+A]",
           "-",
           "C&enter camera",
           "&Object overview[Shift+Ctrl+O]"}},
