@@ -19,6 +19,7 @@
 #include "re_dodeziz/variable.h"
 #include "render/ViewHelper.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -28,6 +29,9 @@ using missionkit::NameIs;
 using missionkit::Resolve;
 
 namespace m11 {
+
+// Puddle numbers above this count as none: a map cannot make the list huge.
+constexpr int kMaxPuddleNumber = 1024;
 
 const BLString kM11Fires("M11_OBJECTIVE_01");
 const BLString kM11Trapped("M11_OBJECTIVE_02");
@@ -195,15 +199,33 @@ void EMission11::FilePuddles() {
             ++puddles;
         }
     }
-    // Each puddle goes to the entry of its number; a number beyond the count finds none,
-    // and an entry without its puddle stays empty.
-    mPuddleFireObjectIDs.assign(size_t(puddles), -1);
+    // Each puddle goes to the entry of its number, the list reaching the highest number
+    // found: a gap in the numbers leaves an empty entry rather than losing the puddle after
+    // it (the rain would come back while that one still burns). A puddle without a usable
+    // number takes the first empty entry.
+    int highest = 0;
+    for (auto* n = scene->mObjects.First(); n; n = scene->mObjects.Next(n))
+        if (auto* object = dynamic_cast<EGenericObject*>(n->value); object && NameBegins(object, "Puddle")) {
+            const int number = PuddleNumber11(object->GetNarrowName().GetText());
+            if (number <= kMaxPuddleNumber) highest = std::max(highest, number);
+        }
+    mPuddleFireObjectIDs.assign(size_t(std::max(puddles, highest)), -1);
+    std::vector<int32_t> unnumbered;
     for (auto* n = scene->mObjects.First(); n; n = scene->mObjects.Next(n)) {
         auto* object = dynamic_cast<EGenericObject*>(n->value);
         if (!object || !NameBegins(object, "Puddle")) continue;
-        const int index = PuddleNumber11(object->GetNarrowName().GetText()) - 1;
-        if (index >= 0 && index < puddles) mPuddleFireObjectIDs[size_t(index)] = object->GetID();
+        const int number = PuddleNumber11(object->GetNarrowName().GetText());
+        if (number >= 1 && number <= highest && mPuddleFireObjectIDs[size_t(number - 1)] == -1)
+            mPuddleFireObjectIDs[size_t(number - 1)] = object->GetID();
+        else
+            unnumbered.push_back(object->GetID());
     }
+    for (int32_t id : unnumbered)
+        for (int32_t& entry : mPuddleFireObjectIDs)
+            if (entry == -1) {
+                entry = id;
+                break;
+            }
 }
 
 void EMission11::SetBarricadeLock(bool lock) {

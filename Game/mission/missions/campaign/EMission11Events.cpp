@@ -191,9 +191,16 @@ bool EMission11::MayExplode(EGenericObject* object) {
 BLString EMission11::GetWreckEffectName(EVehicle* vehicle) {
     if (mTvCarDefectHintGiven || !Lists11(mTvCarIds, vehicle)) return BLString();
     HintOnce(mTvCarDefectHintGiven, u"HINT_M11_10");
-    if (auto* target = Resolve<EGenericObject>(mTvTargetId))
+    // The spot is an area, not a game object: each walks to where the area lets it in.
+    EScene* scene = GetScene();
+    if (Actor* target = scene ? scene->FindVirtualObject(mTvTargetId) : nullptr)
         for (int32_t id : mTvCrewIds)
-            if (auto* crew = Resolve<EPerson>(id)) crew->MoveToObject(4, target, 0, 0.0f, 50.0f, 200.0f);
+            if (auto* crew = Resolve<EPerson>(id)) {
+                VisVector_cl spot;
+                target->GetApproachPosition(spot, crew, 0, nullptr);
+                spot.w = 1.0f;
+                crew->MoveTo(kPushInterrupt, nullptr, spot, false);
+            }
     return BLString();
 }
 
