@@ -30,6 +30,8 @@ using missionkit::Resolve;
 
 namespace m11 {
 
+// Seconds until the window house is looked at again while it does not burn.
+constexpr float kHint03Retry = 10.0f;
 // Puddle numbers above this count as none: a map cannot make the list huge.
 constexpr int kMaxPuddleNumber = 1024;
 
@@ -410,9 +412,10 @@ void EMission11::OnTimer(const char* name, float /*seconds*/) {
             HintOnce(mHouseBurningHintGiven, u"HINT_M11_03");
             return;
         }
-        const BLString timer(name);
-        GetTimers().AddTime(timer, 10.0f);
-        GetTimers().StartTimer(timer);
+        // Asked again ten seconds later. (Lengthening the spent timer and starting it from
+        // 0 would wait its whole first delay again; and a one-shot timer started inside its
+        // own expiry is stopped again as the expiry ends: a new one takes its place.)
+        missionkit::StartTimer(*this, "Timer_Hint03", kHint03Retry);
     } else if (is("Timer_Hint12")) {
         HintOnce(mPuddleExtinguishOrdered, u"HINT_M11_12");
     } else if (is("Timer_Hint14")) {

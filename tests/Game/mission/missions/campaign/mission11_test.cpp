@@ -799,15 +799,25 @@ TEST_F(Mission11Test, ADefectiveTelevisionCarSendsItsCrewAwayOnce) {
 TEST_F(Mission11Test, HintTimersSpeakOnceUnlessTheirLessonIsDone) {
     {
         EMission11& m = Running();
-        m.OnTimer("Timer_Hint03", 420.0f);
+        // Its expiry through the mission's steps: while the house does not burn it looks
+        // again ten seconds later, until it burns.
+        SetStatistic(m, "Burning Objects", 1);
+        SetStatistic(m, "Injured Persons", 1);
+        missionkit::StartTimer(m, "Timer_Hint03", 0.1f);
+        for (int i = 0; i < 4; ++i) Step(m);
         EXPECT_TRUE(Said().empty()) << "the window house does not burn";
         EMissionTimer* timer = m.GetTimers().Find(BLString("Timer_Hint03"));
         ASSERT_NE(timer, nullptr);
         EXPECT_TRUE(timer->mRunning);
+        EXPECT_FLOAT_EQ(timer->mDuration, 10.0f);
+        for (int i = 0; i < 200; ++i) Step(m);
+        EXPECT_TRUE(Said().empty());
+        EXPECT_TRUE(m.GetTimers().Find(BLString("Timer_Hint03"))->mRunning) << "and again";
         Burn(map.Get("m11_windowhouse"));
-        m.OnTimer("Timer_Hint03", 430.0f);
+        for (int i = 0; i < 200 && !m.mHouseBurningHintGiven; ++i) Step(m);
         EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M11_03"});
         EXPECT_TRUE(m.mHouseBurningHintGiven);
+        EXPECT_FALSE(m.GetTimers().Find(BLString("Timer_Hint03"))->mRunning);
         m.OnTimer("Timer_Hint13", 60.0f);
         EXPECT_TRUE(Said().empty());
         m.OnTimer("Timer_Hint15", 90.0f);
