@@ -16,6 +16,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/world/weatherlayers.h"
 #include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
@@ -75,6 +76,16 @@ TEST_F(CampaignMission11, TheCampaignMenuStartsTheStormStreetOnItsMap) {
         ASSERT_NE(puddle, nullptr);
         EXPECT_TRUE(puddle->IsAnyFireChildBurning()) << "the fuel burns as the squad arrives";
     }
+    // The loader's reserve waits on its transporter, carrying a loader.
+    EVehicle* transporter = nullptr;
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+        if (auto* v = dynamic_cast<EVehicle*>(n->value);
+            v && v->mWaitForMission && v->GetVehicleType() == 101)
+            transporter = v;
+    ASSERT_NE(transporter, nullptr);
+    auto* trl = dynamic_cast<EVehicleKindTRL*>(transporter->GetKind());
+    ASSERT_NE(trl, nullptr);
+    EXPECT_TRUE(trl->IsLoaded());
     ASSERT_NE(scene->mHail, nullptr);
     EXPECT_FLOAT_EQ(scene->mHail->GetIntensity(), 0.8f);
     // The shipped parameter file holds every key the script reads.

@@ -18,6 +18,7 @@
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/camera.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vmath.h"
 #include "platform/os/files.h"
@@ -153,6 +154,11 @@ bool FillMission11(MediaOut& out, EScene& scene, const MissionManifest& m) {
             start->UpdateMarker();
             vehicle->mStartEntryPointId = start->GetID();
             vehicle->mWaitForMission = std::string(a.name).rfind(kM11ReservePrefix, 0) == 0;
+            // The loader's reserve comes on its transporter: an empty one would leave the
+            // slabs where they are.
+            if (auto* transporter = dynamic_cast<EVehicleKindTRL*>(vehicle->GetKind());
+                transporter && vehicle->mWaitForMission)
+                transporter->mLoaded = true;
         }
         placed.push_back(object);
     }

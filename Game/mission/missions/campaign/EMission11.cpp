@@ -521,10 +521,11 @@ int EMission11::CheckResult() {
 }
 
 BLWString EMission11::GetFailureTextId() {
+    static constexpr const char16_t* kTexts[] = {u"HINT_M11_FAIL01", u"HINT_M11_FAIL02", u"HINT_M11_FAIL03",
+                                                 u"HINT_M11_FAIL04", u"HINT_M11_FAIL05", u"HINT_M11_FAIL06",
+                                                 u"HINT_M11_FAIL07", u"HINT_M11_FAIL08", u"HINT_M11_FAIL09"};
     if (mFailReason < kCraneTruckGone || mFailReason > kTooManyDied) return BLWString(u"UNKNOWN");
-    char16_t id[] = u"HINT_M11_FAIL00";
-    id[14] = char16_t(u'0' + mFailReason);
-    return BLWString(id);
+    return BLWString(kTexts[mFailReason - 1]);
 }
 
 BLWString EMission11::GetFailureSupervisorId() {

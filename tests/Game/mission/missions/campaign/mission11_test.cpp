@@ -1150,13 +1150,11 @@ TEST_F(Mission11Test, EveryTextIdOfTheScriptIsInTheStringTable) {
         for (auto it = std::sregex_iterator(code.begin(), code.end(), id); it != std::sregex_iterator();
              ++it) {
             const std::string name = (*it)[1];
-            if (name == "UNKNOWN" || name == "HINT_M11_FAIL00") continue;
+            if (name == "UNKNOWN") continue;
             ++found;
             EXPECT_TRUE(known.count(name)) << name << " (" << file << ") is not in en.tsv";
         }
     }
-    for (int reason = 1; reason <= 9; ++reason)
-        EXPECT_TRUE(known.count("HINT_M11_FAIL0" + std::to_string(reason))) << reason;
     EXPECT_GT(found, 30);
 }
 
