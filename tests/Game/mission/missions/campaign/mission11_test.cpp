@@ -919,6 +919,25 @@ TEST_F(Mission11Test, InjuriesCountTheRolesAndBringTheHelicopterAndTheEquipmentT
     EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M11_18"});
 }
 
+TEST_F(Mission11Test, StretcherBearersCountOnTheirOwnCountersAndTheFirstGroupAtItsLimitDecides) {
+    EMission11& m = Running();
+    auto* bearer = map.Get<EPerson>("squad_bearer");
+    auto* doctor = map.Get<EPerson>("squad_doctor");
+    m.OnPersonInjured(bearer);
+    m.OnPersonInjured(doctor);
+    Said();
+    EXPECT_FALSE(m.mMedicSupplyHintGiven) << "one of each is below both limits";
+    m.OnPersonInjured(bearer);
+    EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M11_SUPPLY_01"});
+    EXPECT_EQ(m.mSupplyCountDoctorsPart2, 3);
+    m.OnPersonInjured(bearer);
+    EXPECT_FALSE(map.Get<EVehicle>("supply_rhc")->mBroughtIn);
+    m.OnPersonInjured(bearer);
+    EXPECT_TRUE(map.Get<EVehicle>("supply_rhc")->mBroughtIn) << "the fourth bearer";
+    EXPECT_EQ(m.mSupplyCountDoctorsPart2, 0);
+    EXPECT_EQ(m.mStretcherBearersLeft, -3);
+}
+
 TEST_F(Mission11Test, WrecksBringTheReservesThenMarkTheLosses) {
     const auto wreck = [&](EMission11& m, const char* name) {
         m.OnVehicleWrecked(map.Get<EVehicle>(name));
