@@ -619,6 +619,37 @@ TEST_F(Mission11Test, TheWindowPersonLeavesByTheDoorTheBasketOrAFatalJumpOnlyOnc
     }
 }
 
+TEST_F(Mission11Test, WithoutTheEscapePathOrTheWindowHouseTheirStepsAreLeftOut) {
+    auto* person = map.Get<EPerson>("windowperson");
+    auto* house = map.Get<EOpenHouse>("m11_windowhouse");
+    scene->RemoveActor(scene->FindPathByNameA("flucht"));
+    {
+        EMission11& m = Running();
+        EXPECT_EQ(m.mEscapePathId, -1);
+        EActionInfo info = Info(map.Get("squad_ff1"), house);
+        m.OnActionFinished("EActionExtinguish", &info);
+        EXPECT_EQ(Said(), std::vector<std::string>{"HINT_M11_07"});
+        EXPECT_FALSE(m.mWindowPersonGone) << "no way out: she stays at the window";
+        EXPECT_EQ(person->GetContainingHouse(), house);
+        person->SetContainingHouse(nullptr);
+        EActionInfo basket = Info(map.Get("squad_dlk"), person);
+        m.OnActionFinished("EActionBasketDown", &basket);
+        EXPECT_TRUE(Said().empty());
+        EXPECT_FALSE(m.mBasketRescueDone);
+    }
+    // Nor any open house holding a person: nothing is blocked and no hint waits for it.
+    house->mHasEnclosedPerson = false;
+    house->RemoveFlags(EMission11::kFlagBlocked);
+    EMission11& m = Running();
+    EXPECT_EQ(m.mWindowHouseId, -1);
+    EXPECT_FALSE(house->mObjectFlags & EMission11::kFlagBlocked);
+    SetStatistic(m, "Burning Objects", 1);
+    m.OnTimer("Timer_Hint03", 420.0f);
+    m.OnBurntOut(house);
+    EXPECT_TRUE(Said().empty());
+    EXPECT_EQ(Step(m), 0);
+}
+
 TEST_F(Mission11Test, TheAreaOpensOnlyOnceNoBarricadeStandsInTheCheckArea) {
     EMission11& m = Running();
     auto* loaderA = scene->FindObject(m.mLoaderBarricadeIds[0]);
