@@ -17,6 +17,7 @@
 #include "Game/mission/missions/common/MissionKit.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class EArchive;
@@ -69,6 +70,8 @@ public:
     BLWString GetSuccessSupervisorId(const EMissionScore& score) override;
     float GetScoreMultiplier() override { return 1.0f; }
     void OnCameraPathEnded() override;
+    // A crane starting to set its load down: which load (the ending drop tells only where).
+    int OnActionStart(const char* action, EActionInfo* info) override;
     int OnActionFinished(const char* action, EActionInfo* info) override;
     void OnCutsceneEnded() override;
     void AfterPlayerCommand(const char* command, EGenericObject* unit, EGenericObject* target) override;
@@ -228,6 +231,9 @@ public:
     int32_t mPuddleFireObjectsBurnsAtStart = 1;
     // Time within the sun fade of the last change (not saved).
     float mLastSunUpdate = 0.0f;
+    // Per crane truck (identifier) the load its running drop sets down (not saved: a drop
+    // cut by a load ends with nothing in the hook either).
+    std::map<int32_t, int32_t> mCraneDropLoads;
 
 private:
     void ReadParameters();

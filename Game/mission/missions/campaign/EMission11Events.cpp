@@ -12,6 +12,7 @@
 #include "Game/shapes/path.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 
 #include <algorithm>
@@ -75,9 +76,25 @@ void EMission11::MarkDropped(const std::vector<int32_t>& ids, std::vector<bool>&
         }
 }
 
+int EMission11::OnActionStart(const char* action, EActionInfo* info) {
+    if (!info || !IsAction11(action, "EActionDropWithCrane")) return 0;
+    auto* truck = dynamic_cast<EVehicle*>(info->Owner);
+    auto* crane = truck ? dynamic_cast<EVehicleKindBKF*>(truck->GetKind()) : nullptr;
+    if (crane) mCraneDropLoads[truck->GetID()] = crane->mHookedLoadId;
+    return 0;
+}
+
 int EMission11::OnActionFinished(const char* action, EActionInfo* info) {
     if (!info) return 0;
-    const int32_t targetId = info->Data0.GetInt();
+    int32_t targetId = info->Data0.GetInt();
+    // The crane's drop tells where it set its load down; which load it held its start told.
+    if (IsAction11(action, "EActionDropWithCrane") && info->Owner) {
+        auto found = mCraneDropLoads.find(info->Owner->GetID());
+        if (found != mCraneDropLoads.end()) {
+            targetId = found->second;
+            mCraneDropLoads.erase(found);
+        }
+    }
     if (IsAction11(action, "EActionExtinguish")) {
         if (!mWindowPersonGone && mWindowHouseId >= 0 && targetId == mWindowHouseId) {
             LetWindowPersonFlee();

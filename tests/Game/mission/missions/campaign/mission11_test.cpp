@@ -17,6 +17,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
+#include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "re_dodeziz/baselib.h"
 #include "tests/support/missions/manifestscene.h"
 #include "tests/support/missions/missionjournal.h"
@@ -693,6 +694,28 @@ TEST_F(Mission11Test, TheAreaOpensOnlyOnceNoBarricadeStandsInTheCheckArea) {
     m.mLoaderBarricadesDropped.assign(2, false);
     m.OnActionFinished("EActionDrop", &info);
     EXPECT_EQ(m.mLoaderBarricadesDropped, std::vector<bool>(2, false));
+}
+
+// The crane's drop names only the point it sets its load down at: the load it held as
+// the drop began is the one set down.
+TEST_F(Mission11Test, ACraneDropCountsTheLoadItHeldAsItBegan) {
+    EMission11& m = Running();
+    auto* truck = map.Get<EVehicle>("squad_bkf");
+    auto* crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
+    ASSERT_NE(crane, nullptr);
+    auto* wreck = scene->FindObject(m.mCraneBarricadeIds[0]);
+    crane->mHookedLoadId = wreck->GetID();
+    EActionInfo info;
+    info.Owner = truck;
+    info.Data0.SetFloat(2000.0f);
+    m.OnActionStart("EActionDropWithCrane", &info);
+    crane->mHookedLoadId = -1;
+    m.OnActionFinished("EActionDropWithCrane", &info);
+    EXPECT_EQ(m.mCraneBarricadesDropped, std::vector<bool>{true});
+    // A drop whose start the mission did not see (a save in between) looks at its data.
+    m.mCraneBarricadesDropped = {false};
+    m.OnActionFinished("EActionDropWithCrane", &info);
+    EXPECT_EQ(m.mCraneBarricadesDropped, std::vector<bool>{false});
 }
 
 TEST_F(Mission11Test, IgnitionsWarnOnceAndTheEndHouseFailsTheMission) {
