@@ -160,9 +160,10 @@ void EMissionTimers::Update(EMission* mission, uint32_t stepMs) {
         timer.mElapsedMs += stepMs;
         if (timer.mElapsedMs < timer.mDurationMs) continue;
         if (timer.mMode == 1) {
-            if (mission) mission->OnTimer(timer.mName.GetText(), timer.mDuration);
+            // Stopped before the hook, so that the hook may start it again.
             timer.mElapsedMs = 0;
             timer.mRunning = false;
+            if (mission) mission->OnTimer(timer.mName.GetText(), timer.mDuration);
         } else if (timer.mMode == 0) {
             int firings = 0;
             do {

@@ -21,6 +21,7 @@
 #include "Game/mission/missions/campaign/EMission07.h"
 #include "Game/mission/missions/campaign/EMission08.h"
 #include "Game/mission/missions/campaign/EMission09.h"
+#include "Game/mission/missions/campaign/EMission11.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -484,6 +485,7 @@ bool Game::LoadMission(int32_t index) {
         case EMission07::kMissionIndex: mission = new EMission07(); break;
         case EMission08::kMissionIndex: mission = new EMission08(); break;
         case EMission09::kMissionIndex: mission = new EMission09(); break;
+        case EMission11::kMissionIndex: mission = new EMission11(); break;
         case EMissionTutorial::kMissionIndex: mission = new EMissionTutorial(); break;
         case EMissionSandbox::kMissionIndex: mission = new EMissionSandbox(); break;
         default: mission = new EMission(); break;
@@ -505,6 +507,7 @@ bool Game::IsKnownMissionIndex(int32_t index) {
         case EMission07::kMissionIndex:
         case EMission08::kMissionIndex:
         case EMission09::kMissionIndex:
+        case EMission11::kMissionIndex:
         case EMissionTutorial::kMissionIndex:
         case EMissionSandbox::kMissionIndex: return true;
         default: break;

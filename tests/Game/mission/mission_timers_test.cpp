@@ -52,6 +52,23 @@ TEST_F(MissionTest, AOnceTimerOfThreeSecondsFiresInTheSixtiethStepAndStops) {
     EXPECT_FLOAT_EQ(timers.GetElapsedSeconds("T1"), 0.0f);
 }
 
+// A mission that looks again later starts the spent timer from its own expiry.
+TEST_F(MissionTest, AOnceTimerStartedAgainInsideItsExpiryRunsOnceMore) {
+    TimerLog m;
+    EMissionTimers& timers = m.GetTimers();
+    timers.AddTimer("T1", 1, 0.5f);
+    timers.StartTimer("T1");
+    m.script = [&](const std::string& name) {
+        if (m.Count(name) == 1) {
+            timers.AddTime(name.c_str(), 0.5f);
+            timers.StartTimer(name.c_str());
+        }
+    };
+    for (int i = 0; i < 60; ++i) m.Step();
+    EXPECT_EQ(m.fired, (std::vector<std::string>{"T1@10", "T1@30"}));
+    EXPECT_FALSE(timers.IsRunning("T1"));
+}
+
 TEST_F(MissionTest, TheMissionUpdateAdvancesTheTimersByTheGamesStep) {
     TimerLog m;
     m.GetTimers().AddTimer("T1", 1, 0.1f);
