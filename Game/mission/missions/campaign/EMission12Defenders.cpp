@@ -56,10 +56,13 @@ float Distance3(const VisVector_cl& a, const VisVector_cl& b) {
 }
 
 // The grid's answer copied out: the hooks of what is then done may query the grid again.
-std::vector<Actor*> Near(Actor* centre, float radius, uint32_t mask) {
+// The square is taken around the actor's position, not its box: a gunman shown this very
+// step still has the box of his hiding place.
+std::vector<Actor*> Near(EGenericObject* centre, float radius, uint32_t mask) {
     std::vector<Actor*> found;
     EScene* scene = GetScene();
-    if (!scene || !scene->GetGrid().FindActorsNearActor(centre, radius, mask)) return found;
+    const VisVector_cl& at = centre->mPosition;
+    if (!scene || !scene->GetGrid().FindActorsInSquare(at.x, at.y, at.z, radius, mask)) return found;
     ESceneGrid& grid = scene->GetGrid();
     for (int i = 0; i < grid.GetResultCount(); ++i)
         if (Actor* a = grid.GetResult(i); a && a != centre) found.push_back(a);

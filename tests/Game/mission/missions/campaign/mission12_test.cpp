@@ -7,6 +7,8 @@
 
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
+#include "Game/commands/ECommand.h"
+#include "Game/commands/ECommandManager.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMissionTimers.h"
@@ -45,6 +47,9 @@ using missiontest::TempBase;
 class Mission12Test : public MissionTest {
 protected:
     Mission12Test() : map(*scene) {
+        ECommandManager::CreateInstance();
+        for (const char* name : {"EnterHouse", "M12EnterRoom"})
+            if (!ECommandManager::GetInstance()->FindCommand(name)) (new ECommand(name))->Init();
         SetMissionScriptDisplay(&script);
         Game::SetTimeSource([] { return sClock; });
         GetAchievements()->mRecords[EMission12::kAchievement].mAchieved = false;
@@ -75,6 +80,9 @@ protected:
         delete mission;
         SetMissionScriptDisplay(nullptr);
         Game::SetTimeSource(nullptr);
+        for (auto* n = scene->mGameObjects.First(); n; n = scene->mGameObjects.Next(n))
+            if (auto* object = dynamic_cast<EGenericObject*>(n->value)) object->RemoveAllCommands();
+        ECommandManager::DestroyInstance();
     }
     EMission12& Loaded(const std::function<void(EMission12&)>& before = nullptr) {
         delete mission;
@@ -88,7 +96,6 @@ protected:
     EMission12& Running() {
         EMission12& m = Loaded();
         m.OnCameraPathEnded();
-        m.AfterLoad();
         Said();
         script.log.clear();
         return m;
@@ -189,9 +196,8 @@ TEST_F(Mission12Test, TheMapLoadFilesTheEstateByItsNames) {
     EXPECT_TRUE(m.GetCutscene()->IsRunning());
     m.OnCameraPathEnded();
     EXPECT_EQ(m.mCutsceneState, 0);
-    EXPECT_EQ(m.GetObjectives().Find(BLString("M12_OBJECTIVE_01")), nullptr) << "added by the start";
-    m.AfterLoad();
-    EXPECT_NE(m.GetObjectives().Find(BLString("M12_OBJECTIVE_01")), nullptr);
+    EXPECT_NE(m.GetObjectives().Find(BLString("M12_OBJECTIVE_01")), nullptr) << "added by the start";
+    EXPECT_EQ(m.GetObjectives().Find(BLString("M12_OBJECTIVE_02")), nullptr) << "added by the first injury";
 }
 
 TEST_F(Mission12Test, TheParameterFileConvertsTheGuardsRangeAndAMissingFileKeepsTheDefaults) {
@@ -252,6 +258,8 @@ TEST_F(Mission12Test, TheLeaderInAUnitCarWithNothingQueuedIsArrested) {
     EPerson* leader = Person("leader");
     leader->mInVehicle = 1;
     patrol->mPassengers.push_back(leader->GetID());
+    EXPECT_EQ(Step(m), 0) << "the car is still driving in";
+    patrol->ClearActions();
     EXPECT_EQ(Step(m), 1);
     // In the limousine (a civil car) he is not.
     EMission12& n = Running();
@@ -313,7 +321,8 @@ TEST_F(Mission12Test, TheSuccessVoiceFollowsTheDeathsAndTheScore) {
     EXPECT_EQ(m.GetSuccessSupervisorId(score), BLWString(u"SUPERV_M012_RES02"));
     SetStatistic(m, "Person deaths", 4);
     score.mScore = 0.5f;
-    EXPECT_EQ(m.GetSuccessSupervisorId(score), GetSupervisorResultId(0.5f));
+    const std::string common = m.GetSuccessSupervisorId(score).ToNarrow().GetText();
+    EXPECT_EQ(common.substr(0, 12), "SUPERV_RES03") << "the common choice by the score";
     EXPECT_FLOAT_EQ(m.GetScoreMultiplier(), 1.0f);
 }
 
@@ -409,7 +418,6 @@ TEST_F(Mission12Test, RoomTriggersHideTheirCoverForUnitMembersOnly) {
     crew->AssignCommand("EnterHouse", true);
     m.OnCrewMemberAdded(crew, nullptr);
     EXPECT_TRUE(crew->HasCommand("M12EnterRoom"));
-    crew->RemoveAllCommands();
 }
 
 TEST_F(Mission12Test, TheSwitchesOpenTheGateCutThePowerAndOpenThePound) {
@@ -485,7 +493,7 @@ TEST_F(Mission12Test, InjuriesBringHintsAndTheReservesOfTheirKind) {
     m.OnPersonInjured(doctor);
     EXPECT_TRUE(Has(Said(), "HINT_M12_SUPPLY_01"));
     EXPECT_EQ(m.mSupplyCountDoctor, 0);
-    EXPECT_FALSE(map.Get("supply_nef")->mHidden) << "the doctor's reserve drives in";
+    EXPECT_TRUE(map.Get<EVehicle>("supply_nef")->mBroughtIn) << "the doctor's reserve drives in";
     EXPECT_TRUE(Logged("music 0.30"));
     // Flash-grenade and sharpshooter injuries: the police reserve once both counts are out.
     m.mSupplyCountShooter = 1;
@@ -551,7 +559,10 @@ TEST_F(Mission12Test, AHiddenGunmanShowsAndShootsAtAUnitInReachAndHidesAgainAfte
     EXPECT_TRUE(gunman->mHidden);
     EXPECT_GT(m.mHiddenShooters[0].mTimer, before);
     EPerson* officer = Squad("squad_officer");
-    officer->SetPosition(gunman->mPosition.x + 300.0f, gunman->mPosition.y, 0.0f);
+    // (A hidden person stands nowhere: his place is the one filed.)
+    const VisVector_cl hiding = m.mHiddenShooters[0].mPosition;
+    officer->SetPosition(hiding.x + 300.0f, hiding.y, 0.0f);
+    officer->mBoundsCentre = officer->mPosition;
     officer->mBoxMin = VisVector_cl(officer->mPosition.x - 20, officer->mPosition.y - 20, 0, 1);
     officer->mBoxMax = VisVector_cl(officer->mPosition.x + 20, officer->mPosition.y + 20, 180, 1);
     scene->GetGrid().RemoveActor(officer, true);
@@ -602,6 +613,10 @@ TEST_F(Mission12Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLists) {
     script.log.clear();
     EMission12 read;
     ASSERT_TRUE(Load(read, bytes));
+    // The first generator still runs: its hum starts again under a new number.
+    EXPECT_EQ(read.mGenerator1SoundId, script.nextHandle - 1);
+    EXPECT_EQ(read.mGenerator2SoundId, m.mGenerator2SoundId);
+    read.mGenerator1SoundId = m.mGenerator1SoundId;
     EXPECT_EQ(Save(read), bytes) << "a field read into the wrong member shows here";
     EXPECT_FLOAT_EQ(read.mFogStart, 1.25f);
     EXPECT_FLOAT_EQ(scene->mFog->GetStart(), 1.25f) << "the fog stands where it stood";
@@ -622,7 +637,7 @@ TEST_F(Mission12Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLists) {
     EXPECT_EQ(read.mRooms[0].mEntry, scene->FindVirtualObjectByName("Room01v"));
     EXPECT_EQ(read.mRooms[0].mTrigger, scene->FindTriggerByName("Room01"));
     EXPECT_EQ(read.mRooms[2].mEntry, nullptr) << "a room without entry point reads back without one";
-    // The first generator still runs: its hum starts again; the second is off and stays silent.
+    // Only the running generator hums again.
     EXPECT_EQ(std::count_if(script.log.begin(), script.log.end(),
                             [](const std::string& l) { return l.rfind("looping sample", 0) == 0; }),
               1);
