@@ -5,8 +5,6 @@
 // dogs, rooms, switches and the limousine), lies in a fog that recedes, is not lost at its
 // first result checks, and its escape trigger sends the leader on his way.
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/campaign/EMission12.h"
 #include "Game/persons/EPerson.h"
@@ -75,36 +73,8 @@ TEST_F(CampaignMission12, TheCampaignMenuStartsTheGangsterEstateOnItsMap) {
     EXPECT_EQ(keys, 24);
     EXPECT_FLOAT_EQ(mission->mGuardReactionRange, 1000.0f);
     EXPECT_EQ(mission->mCutsceneState, 1);
-    {
-        auto* l = dynamic_cast<EPerson*>(GetScene()->FindActor(mission->mLeaderId));
-        ASSERT_NE(l, nullptr);
-        std::string acts;
-        for (auto* a = l->GetActionList() ? l->GetActionList()->GetFirst() : nullptr; a; a = nullptr)
-            acts = a->GetName();
-        ADD_FAILURE() << "DEBUG leader hidden " << l->mHidden << " life " << l->mLifeState << " act " << acts
-                      << " house " << (l->GetContainingHouse() != nullptr) << " at " << l->mPosition.x << " "
-                      << l->mPosition.y << " " << l->mPosition.z << " role " << l->GetRoleType();
-        float last = 0;
-        std::string lastAct;
-        RunUntil(app, 90.0f, [&] {
-            last += 0.05f;
-            if (auto* p = dynamic_cast<EPerson*>(GetScene()->FindActor(mission->mLeaderId)))
-                lastAct = std::string(p->GetActionList() && p->GetActionList()->GetFirst() ? p->GetActionList()->GetFirst()->GetName() : "-") +
-                          " " + std::to_string(p->mPosition.x) + "," + std::to_string(p->mPosition.y) + " path " + (p->mPath ? "yes" : "no") + " beh " + std::to_string(p->GetRole() ? p->GetRole()->GetFirstValue() : -1);
-            return GetScene()->FindActor(mission->mLeaderId) == nullptr;
-        });
-        ADD_FAILURE() << "DEBUG gone after " << last << " last " << lastAct;
-        std::string left;
-        for (auto* n = GetScene()->mPersons.First(); n; n = GetScene()->mPersons.Next(n))
-            if (auto* p = dynamic_cast<EPerson*>(n->value))
-                left += std::string(p->GetNarrowName().GetText()) + "(" +
-                        (p->GetActionList() && p->GetActionList()->GetFirst() ? p->GetActionList()->GetFirst()->GetName() : "-") + ") ";
-        ADD_FAILURE() << "DEBUG left " << left;
-    }
     ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == 0; }))
         << "the opening flight did not end";
-    EXPECT_NE(GetScene()->FindActor(mission->mLeaderId), nullptr) << "DEBUG after flight";
-    EXPECT_NE(GetScene()->FindPersonByName("leader"), nullptr) << "DEBUG by name";
     EXPECT_NE(mission->GetObjectives().Find(BLString("M12_OBJECTIVE_01")), nullptr);
     GameState* game = GameState::Current();
     ASSERT_NE(game, nullptr);
@@ -116,6 +86,14 @@ TEST_F(CampaignMission12, TheCampaignMenuStartsTheGangsterEstateOnItsMap) {
     ASSERT_EQ(GetRunningMission(), mission);
     EXPECT_GT(GetScene()->mFog->GetStart(), fogAtStart) << "the fog recedes";
     EXPECT_EQ(mission->CheckResult(), 0);
+    // Nothing of the estate stands in its triggers: the leader waits at home, the pound is
+    // shut and the gunmen hide until units come.
+    EXPECT_FALSE(mission->mEscapeStarted);
+    EXPECT_FALSE(mission->mDogDoorOrdered);
+    EXPECT_FALSE(mission->mStoreroomEntered);
+    EXPECT_FALSE(mission->mGuardroomEntered);
+    EXPECT_TRUE(mission->mDogAttackActorIds.empty());
+    EXPECT_EQ(mission->mHiddenShooters.size(), 3u);
     // A unit reaches the escape trigger: the leader flees along his first path.
     EPerson* unit = nullptr;
     for (auto* n = GetScene()->mPersons.First(); n && !unit; n = GetScene()->mPersons.Next(n))
@@ -126,7 +104,10 @@ TEST_F(CampaignMission12, TheCampaignMenuStartsTheGangsterEstateOnItsMap) {
     auto* leader = dynamic_cast<EPerson*>(GetScene()->FindActor(mission->mLeaderId));
     ASSERT_NE(leader, nullptr);
     EXPECT_EQ(leader->mEscapePathName, BLWString(u"escapeway01a"));
-    EXPECT_FALSE(RunUntil(app, 2.0f, [&] { return GetRunningMission() != mission; }));
+    // His paths hand him on: none of them takes him off the map on the way.
+    EXPECT_FALSE(RunUntil(app, 3.0f, [&] { return GetScene()->FindActor(mission->mLeaderId) == nullptr; }))
+        << "the leader left the map at the end of a path";
+    EXPECT_FALSE(mission->mLeaderEscaped);
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;

@@ -161,6 +161,8 @@ bool FillMission12(MediaOut& out, EScene& scene, const MissionManifest& m) {
         path->SetPoints(points);
         path->SetPathType(EPath::kForward);
         path->mTravelSpeed = p.speed;
+        // The leader's paths hand him on to the next; only the last leaves the map.
+        path->mDeleteAtEnd = std::string(p.name) == "escapeway03";
         path->Refresh(true);
     }
     for (const ManifestArea& a : m.areas) {

@@ -60,12 +60,12 @@ inline const MissionManifest& Mission12Manifest() {
         m.actors = {
             // The main house, the leader and his people inside.
             {A::kOpenHouse, "gangsterHouse", kM12OpenHouse, 0, 0, 2500, 0.0f},
-            {A::kPerson, "leader", kM12Boss, 0, 100, 2500, 0.0f},
-            {A::kPerson, "Members", kM12Gangster, 0, -100, 2450, 0.0f},
-            {A::kPerson, "Members", kM12Gangster, 0, -100, 2550, 0.0f},
+            {A::kPerson, "leader", kM12Boss, 0, 0, 2550, 0.0f},
+            {A::kPerson, "Members", kM12Gangster, 0, -40, 2450, 0.0f},
+            {A::kPerson, "Members", kM12Gangster, 0, 40, 2450, 0.0f},
             {A::kPerson, "WP_zentral", kM12Gangster, 0, 0, 2400, 0.0f},
-            {A::kPerson, "WP_lagerraum", kM12Gangster, 0, 200, 2650, 0.0f},
-            {A::kPerson, "WP_wachraum", kM12Gangster, 0, -200, 2650, 0.0f},
+            {A::kPerson, "WP_lagerraum", kM12Gangster, 0, 400, 2850, 0.0f},
+            {A::kPerson, "WP_wachraum", kM12Gangster, 0, -400, 2850, 0.0f},
             // Room covers: clicked to send a unit in, gone once one is inside.
             {A::kObject, "Room01r", kM12Bench, 0, -200, 2350, 0.0f},
             {A::kObject, "Room02r", kM12Bench, 0, 200, 2350, 0.0f},
@@ -99,7 +99,7 @@ inline const MissionManifest& Mission12Manifest() {
             {A::kObject, "Streetlamp", kM12Lamp, 0, -400, 1800, 0.0f},
             {A::kObject, "Streetlamp", kM12Lamp, 0, 400, 1800, 0.0f},
             // The getaway car behind the house.
-            {A::kVehicle, "limousine", car, 0, 0, 3600, 0.0f},
+            {A::kVehicle, "limousine", car, 0, 300, 3700, 0.0f},
             // The squad at the south end of the middle street.
             vehicle("squad_patrol", patrol, 17, -120, -2900),
             vehicle("squad_sekhc", sekhc, 301, 600, -3300),
@@ -116,13 +116,14 @@ inline const MissionManifest& Mission12Manifest() {
             reserve("supply_nef", nef, 21, 1700),
             reserve("supply_rtw", rtw, 24, 1900),
         };
+        // Each path but the last ends where the next begins: the mission hands the leader on.
         m.paths = {
-            {"escapeway01a", {{100, 2500}, {100, 2600}}, 2.0f},
-            {"escapeway01b", {{100, 2600}, {0, 2700}}, 2.0f},
-            {"escapeway01c", {{0, 2700}, {0, 2800}}, 2.0f},
-            {"escapeway01d", {{0, 2800}, {0, 2950}}, 2.0f},
-            {"escapeway02", {{0, 2950}, {0, 3500}}, 3.0f},
-            {"escapeway03", {{0, 3600}, {0, 4200}, {-1500, 4600}, {-4500, 4600}}, 3.0f},
+            {"escapeway01a", {{0, 2550}, {0, 2800}}, 2.0f},
+            {"escapeway01b", {{0, 2800}, {200, 2900}}, 2.0f},
+            {"escapeway01c", {{200, 2900}, {200, 3100}}, 2.0f},
+            {"escapeway01d", {{200, 3100}, {0, 3300}}, 2.0f},
+            {"escapeway02", {{0, 3300}, {0, 3500}, {250, 3650}}, 3.0f},
+            {"escapeway03", {{300, 3700}, {300, 4300}, {-1500, 4600}, {-4500, 4600}}, 3.0f},
         };
         m.areas = {
             {"Room01v", -200, 2300, 30},
@@ -133,13 +134,14 @@ inline const MissionManifest& Mission12Manifest() {
             {"WVDestination", 1600, 3300, 100},
             {"hiddenGangsterDestination", 0, 1100, 150},
         };
+        // No estate actor stands in a trigger at the start: every actor in one counts.
         m.triggers = {
-            {"dogattack", 0, 500, 400},
+            {"dogattack", 0, 200, 150},
             {"Room01", -200, 2500, 90},
             {"Room02", 200, 2500, 90},
-            {"estate_storeroom", 250, 2650, 60},
-            {"estate_guardroom", -250, 2650, 60},
-            {"estate_escape", 0, 2150, 200},
+            {"estate_storeroom", 250, 2700, 50},
+            {"estate_guardroom", -250, 2700, 50},
+            {"estate_escape", 0, 2000, 120},
         };
         m.cameras = {
             {"cutscene0", 0, -5000, 3000, 90, 40},
