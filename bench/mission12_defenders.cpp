@@ -53,16 +53,18 @@ void BM_Mission12Defenders(benchmark::State& state) {
         SetRunningMission(&mission);
         mission.OnMapLoaded();
         mission.mDogDoorOpened = true;
+        // 0: the whole step; 1-3 the gunmen, the guards, the dogs alone.
+        const int64_t part = state.range(0);
         for (auto _ : state) {
-            mission.UpdateHiddenShooters();
-            mission.UpdateGuardsAlert();
-            mission.UpdateDogs();
+            if (part == 0 || part == 1) mission.UpdateHiddenShooters();
+            if (part == 0 || part == 2) mission.UpdateGuardsAlert();
+            if (part == 0 || part == 3) mission.UpdateDogs();
         }
         benchmark::DoNotOptimize(mission.mHiddenShooters.size());
         SetRunningMission(nullptr);
     }
     SetScene(nullptr);
 }
-BENCHMARK(BM_Mission12Defenders)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Mission12Defenders)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 } // namespace

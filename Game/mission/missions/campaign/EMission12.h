@@ -90,8 +90,8 @@ public:
     void OnVehicleArrived(EVehicle* vehicle) override;
     // Asked before a shot takes effect on a person.
     bool MayShootPerson(EPerson* person, EPerson* shooter) override;
-    // A vehicle beyond the map's edge unloaded the person.
-    void OnPersonUnloaded(EVehicle* vehicle, EPerson* person) override;
+    // A vehicle beyond the map's edge handed the person over.
+    void OnPersonDelivered(EVehicle* vehicle, EPerson* person) override;
     bool OnSelect(EGenericObject* object) override;
     // The drone found a hidden person; its search ended.
     void OnGangsterFound(EPerson* person) override;

@@ -56,13 +56,32 @@ float Distance3(const VisVector_cl& a, const VisVector_cl& b) {
 }
 
 // The grid's answer copied out: the hooks of what is then done may query the grid again.
-// The square is taken around the actor's position, not its box: a gunman shown this very
-// step still has the box of his hiding place.
-std::vector<Actor*> Near(EGenericObject* centre, float radius, uint32_t mask) {
+// The square is taken around a point, not the actor's box: a hidden gunman's box is not
+// where he hides.
+std::vector<Actor*> Near(const VisVector_cl& at, Actor* centre, float radius, uint32_t mask) {
     std::vector<Actor*> found;
     EScene* scene = GetScene();
-    const VisVector_cl& at = centre->mPosition;
-    if (!scene || !scene->GetGrid().FindActorsInSquare(at.x, at.y, at.z, radius, mask)) return found;
+    if (!scene) return found;
+    // A wide square visits more cells of the grid than there are persons and vehicles to
+    // test (the dogs' 10000 covers most maps): the scene's own lists answer the same then.
+    const float side = 2.0f * radius / ESceneGrid::kCellSize + 1.0f;
+    const float listed = float((mask & kMaskPersons ? scene->mPersons.GetCount() : 0) +
+                               (mask & kMaskVehicles ? scene->mVehicles.GetCount() : 0));
+    if (side * side > listed) {
+        for (auto [kind, list] :
+             {std::pair{kMaskPersons, &scene->mPersons}, {kMaskVehicles, &scene->mVehicles}}) {
+            if (!(mask & kind)) continue;
+            for (auto* n = list->First(); n; n = list->Next(n)) {
+                Actor* a = n->value;
+                if (!a || a == centre) continue;
+                VisVector_cl p;
+                a->GetPosition(p);
+                if (std::fabs(p.x - at.x) <= radius && std::fabs(p.y - at.y) <= radius) found.push_back(a);
+            }
+        }
+        return found;
+    }
+    if (!scene->GetGrid().FindActorsInSquare(at.x, at.y, at.z, radius, mask)) return found;
     ESceneGrid& grid = scene->GetGrid();
     for (int i = 0; i < grid.GetResultCount(); ++i)
         if (Actor* a = grid.GetResult(i); a && a != centre) found.push_back(a);
@@ -111,23 +130,31 @@ void EMission12::UpdateHiddenShooters() {
             !role)
             continue;
         role->mSpread = 0.00001f;
-        person->Show();
+        // He is shown for the look around and hidden again before he acts: the look is
+        // taken from where he stands hidden, so that the show and hide of a look without a
+        // target (the common case, every step) leave nothing to do.
+        const VisVector_cl where = person->mHidden ? person->mPositionBeforeHide : person->mPosition;
+        const auto distance = [&](Actor* other) {
+            VisVector_cl at;
+            other->GetPosition(at);
+            return std::hypot(at.x - where.x, at.y - where.y) - person->GetRadius() - other->GetRadius();
+        };
         const float reach = MetersToUnits(role->mShootRange) - 10.0f;
         const EOpenHouse* ownHouse = person->GetContainingHouse();
         EGenericObject* best = nullptr;
         float bestValue = 1e30f;
         for (Actor* actor :
-             Near(person, MetersToUnits(role->mShootRange) * 0.9f, kMaskPersons | kMaskVehicles)) {
+             Near(where, person, MetersToUnits(role->mShootRange) * 0.9f, kMaskPersons | kMaskVehicles)) {
             const bool current = actor->GetID() == role->mTargetId;
             float value = 0.0f;
             if (auto* p = dynamic_cast<EPerson*>(actor)) {
-                if (!Healthy(p) || p->IsLocked() || person->GetDistanceTo(p) > reach ||
+                if (!Healthy(p) || p->IsLocked() || distance(p) > reach ||
                     p->GetContainingHouse() != ownHouse ||
                     (p->GetRoleType() != EPerson::kRoleSquad && !current))
                     continue;
-                value = current ? 0.0f : person->GetDistanceTo(p);
+                value = current ? 0.0f : distance(p);
             } else if (auto* v = dynamic_cast<EVehicle*>(actor)) {
-                const float d = person->GetDistanceTo(v);
+                const float d = distance(v);
                 if (ownHouse || !AttackableVehicle(v, {kDroneType}, current) || d < 250.0f || d > reach)
                     continue;
                 value = d;
@@ -139,7 +166,6 @@ void EMission12::UpdateHiddenShooters() {
                 best = dynamic_cast<EGenericObject*>(actor);
             }
         }
-        person->Hide();
         if (!best) {
             person->SetTargetObject(nullptr);
             continue;
@@ -227,7 +253,8 @@ void EMission12::UpdateGuardsAlert() {
             return;
         }
         if (guard->IsSeatedInVehicle()) continue;
-        for (Actor* actor : Near(guard, mGuardReactionRange, kMaskPersons | kMaskVehicles)) {
+        for (Actor* actor :
+             Near(guard->mPosition, guard, mGuardReactionRange, kMaskPersons | kMaskVehicles)) {
             if (auto* p = dynamic_cast<EPerson*>(actor)) {
                 const float d = Distance3(guard->mPosition, p->mPosition);
                 if (Healthy(p) && !p->IsLocked() && p->GetRoleType() == EPerson::kRoleSquad &&
@@ -333,10 +360,10 @@ void EMission12::UpdateDogs() {
         EPerson* second = nullptr;
         float nearestDistance = 10000.0f;
         std::vector<std::pair<EPerson*, float>> candidates;
-        for (Actor* actor : Near(dog, 10000.0f, kMaskPersons)) {
+        for (Actor* actor : Near(dog->mPosition, dog, 10000.0f, kMaskPersons)) {
             auto* p = dynamic_cast<EPerson*>(actor);
-            if (!p || !Healthy(p) || p->IsLocked() || p->mHidden || p->IsSeatedInVehicle() ||
-                p->GetContainingHouse() || p->GetRoleType() != EPerson::kRoleSquad || p->CanBark())
+            if (!p || p->GetRoleType() != EPerson::kRoleSquad || !Healthy(p) || p->IsLocked() || p->mHidden ||
+                p->IsSeatedInVehicle() || p->GetContainingHouse() || p->CanBark())
                 continue;
             if (ERouteFinder::Get().GetClassSpeedFactor(13, p->mPosition) == 0.0f) continue;
             const float d = Distance3(dog->mPosition, p->mPosition);

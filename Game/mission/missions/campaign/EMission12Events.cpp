@@ -289,7 +289,7 @@ void EMission12::OnTransportAdded(EVehicle* vehicle, EGenericObject* object) {
     if (vehicle && object && object->GetID() == mLeaderId) vehicle->ReturnToBase();
 }
 
-void EMission12::OnPersonUnloaded(EVehicle* /*vehicle*/, EPerson* person) {
+void EMission12::OnPersonDelivered(EVehicle* /*vehicle*/, EPerson* person) {
     if (!person || !NameIs(person, "leader")) return;
     mLeaderDelivered = true;
     if (Healthy12(person)) PlaySupervisorMessage(u"HINT_M12_OBJ_01");
@@ -386,7 +386,7 @@ bool EMission12::OnSelect(EGenericObject* object) {
 
 void EMission12::OnVehicleArrived(EVehicle* vehicle) {
     // The base's handling is left out on purpose: this mission greets no arrivals.
-    if (vehicle && vehicle->mWaitForMission) PlayHintVoice(u"HINT_M12_SUPPLY_02");
+    if (vehicle && (vehicle->mWaitForMission || vehicle->mBroughtIn)) PlayHintVoice(u"HINT_M12_SUPPLY_02");
 }
 
 // --- Persons -----------------------------------------------------------------------------------

@@ -223,7 +223,7 @@ TEST_F(Mission12Test, TheParameterFileConvertsTheGuardsRangeAndAMissingFileKeeps
 TEST_F(Mission12Test, TheLeaderCarriedOffTheMapWinsAndWithInjuredTheSecondObjectiveMustBeDoneToo) {
     EMission12& m = Running();
     EXPECT_EQ(Step(m), 0);
-    m.OnPersonUnloaded(nullptr, Person("leader"));
+    m.OnPersonDelivered(nullptr, Person("leader"));
     EXPECT_TRUE(m.mLeaderDelivered);
     EXPECT_TRUE(Has(Said(), "HINT_M12_OBJ_01"));
     EXPECT_EQ(Step(m), 1);
@@ -240,7 +240,7 @@ TEST_F(Mission12Test, TheLeaderCarriedOffTheMapWinsAndWithInjuredTheSecondObject
     EXPECT_TRUE(n.mSecondObjectiveAdded);
     EXPECT_TRUE(Has(Said(), "HINT_M12_OBJ_02"));
     EXPECT_TRUE(Logged("music 0.10"));
-    n.OnPersonUnloaded(nullptr, Person("leader"));
+    n.OnPersonDelivered(nullptr, Person("leader"));
     EXPECT_EQ(Step(n), 0) << "the recount is skipped once after an injury";
     EXPECT_FALSE(n.mSkipInjuredRecount);
     EXPECT_EQ(Step(n), 0);
@@ -686,7 +686,7 @@ TEST_F(Mission12Test, ASaveMidCourseLoadsAndPlaysOnToSuccess) {
     EXPECT_EQ(Person("leader")->mEscapePathName, BLWString(u"escapeway01b"));
     loaded->OnObjectInTrigger("estate_escape", Squad("squad_officer"));
     EXPECT_TRUE(Said().empty()) << "the escape began before the save";
-    loaded->OnPersonUnloaded(nullptr, Person("leader"));
+    loaded->OnPersonDelivered(nullptr, Person("leader"));
     EXPECT_EQ(Step(*loaded), 1);
 }
 
