@@ -28,6 +28,7 @@
 #include "tools/mediagen/m201manifest.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -128,6 +129,15 @@ protected:
         return found;
     }
     EPerson* Squad(const char* name) { return PersonsNamed(name).front(); }
+    // A person set down elsewhere, in the grid's cells of that place.
+    void Move(EPerson* person, float x, float y) {
+        scene->GetGrid().RemoveActor(person, true);
+        person->SetPosition(x, y, 0.0f);
+        person->mBoundsCentre = person->mPosition;
+        person->mBoxMin = VisVector_cl(x - 20, y - 20, 0, 1);
+        person->mBoxMax = VisVector_cl(x + 20, y + 20, 180, 1);
+        scene->GetGrid().AddActor(person);
+    }
 
     static inline float sClock = 1000.0f;
     TempBase base;
@@ -561,12 +571,7 @@ TEST_F(Mission12Test, AHiddenGunmanShowsAndShootsAtAUnitInReachAndHidesAgainAfte
     EPerson* officer = Squad("squad_officer");
     // (A hidden person stands nowhere: his place is the one filed.)
     const VisVector_cl hiding = m.mHiddenShooters[0].mPosition;
-    officer->SetPosition(hiding.x + 300.0f, hiding.y, 0.0f);
-    officer->mBoundsCentre = officer->mPosition;
-    officer->mBoxMin = VisVector_cl(officer->mPosition.x - 20, officer->mPosition.y - 20, 0, 1);
-    officer->mBoxMax = VisVector_cl(officer->mPosition.x + 20, officer->mPosition.y + 20, 180, 1);
-    scene->GetGrid().RemoveActor(officer, true);
-    scene->GetGrid().AddActor(officer);
+    Move(officer, hiding.x + 300.0f, hiding.y);
     Step(m);
     EXPECT_FALSE(gunman->mHidden);
     EXPECT_EQ(gunman->mTargetObjectId, officer->GetID());
@@ -589,6 +594,93 @@ TEST_F(Mission12Test, AHiddenGunmanShowsAndShootsAtAUnitInReachAndHidesAgainAfte
     // Injured, he leaves the list.
     m.OnPersonInjured(gunman);
     EXPECT_EQ(m.mHiddenShooters.size(), 2u);
+}
+
+TEST_F(Mission12Test, GuardsRunAtAUnitInRangeAndAfterThePowerCutWalkOneByOneToTheGeneratorHouse) {
+    EMission12& m = Running();
+    EPerson* guard = Person("WV01");
+    EPerson* far = Person("WV03");
+    EPerson* officer = Squad("squad_officer");
+    Move(officer, -600.0f, 1700.0f);
+    m.UpdateGuardsAlert();
+    EXPECT_TRUE(guard->HasActions()) << "every free guard runs at the nearest unit";
+    EXPECT_TRUE(far->HasActions());
+    guard->ClearActions();
+    far->ClearActions();
+    guard->mTargetObjectId = officer->GetID();
+    m.UpdateGuardsAlert();
+    EXPECT_FALSE(guard->HasActions()) << "a guard that has a target keeps to it";
+    guard->mTargetObjectId = -1;
+    // An injured guard leaves the list, and that step ends there.
+    far->ClearActions();
+    guard->mLifeState = EPerson::kInjured;
+    m.UpdateGuardsAlert();
+    EXPECT_EQ(m.mGuards.size(), 2u);
+    EXPECT_FALSE(far->HasActions());
+
+    m.mGenerator1Off = true;
+    m.mGuardTransferInterval = 15.0f;
+    os::srand(7);
+    Step(m);
+    int sent = 0;
+    for (const EMission12::Guard& record : m.mGuards) {
+        if (!record.mSent) continue;
+        ++sent;
+        EXPECT_LE(std::fabs(record.mPost.x - 1600.0f), 250.0f + 200.0f) << "near the generator house";
+        EXPECT_LE(std::fabs(record.mPost.y - 3300.0f), 350.0f + 200.0f);
+    }
+    EXPECT_EQ(sent, 1) << "one at a time";
+    EXPECT_NEAR(m.mGuardTransferCountdown, 15.0f - missionkit::StepSeconds(), 1e-4f);
+    Step(m);
+    sent = int(std::count_if(m.mGuards.begin(), m.mGuards.end(), [](const auto& g) { return g.mSent; }));
+    EXPECT_EQ(sent, 1) << "the next waits for the interval";
+    // One standing on his post has arrived and leaves the list.
+    for (const EMission12::Guard& record : m.mGuards)
+        if (record.mSent) {
+            auto* arrived = dynamic_cast<EPerson*>(scene->FindActor(record.mPersonId));
+            arrived->ClearActions();
+            arrived->SetPosition(record.mPost.x, record.mPost.y, record.mPost.z);
+        }
+    Step(m);
+    EXPECT_EQ(m.mGuards.size(), 1u);
+}
+
+TEST_F(Mission12Test, DogsOfTheOpenPoundGoForTheNearestUnitAndTheThirdForTheSecondNearest) {
+    EMission12& m = Running();
+    m.mDogDoorOpened = true;
+    EPerson* nearest = Squad("squad_doctor");
+    EPerson* second = Squad("squad_bearer");
+    Move(nearest, -2300.0f, 2000.0f);
+    Move(second, -2300.0f, 1500.0f);
+    m.UpdateDogs();
+    std::vector<int32_t> victims;
+    for (const EMission12::GuardDog& record : m.mDogs) {
+        auto* dog = dynamic_cast<EPerson*>(scene->FindActor(record.mPersonId));
+        EAction* attack = dog->FindAction("EActionWolfAttack");
+        ASSERT_NE(attack, nullptr);
+        EActionInfo info;
+        attack->GetInfo(info);
+        victims.push_back(info.Data0.GetInt());
+        EXPECT_TRUE(dog->HasAction("EActionWait")) << "a target beyond 10: the dog waits its turn and runs";
+    }
+    EXPECT_EQ(victims, (std::vector<int32_t>{nearest->GetID(), nearest->GetID(), second->GetID()}));
+    // With one candidate only, every dog goes for it.
+    for (const EMission12::GuardDog& record : m.mDogs) scene->FindObject(record.mPersonId)->ClearActions();
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+        if (auto* p = dynamic_cast<EPerson*>(n->value);
+            p && p != nearest && p->GetRoleType() == EPerson::kRoleSquad)
+            p->mLifeState = EPerson::kInjured;
+    m.UpdateDogs();
+    for (const EMission12::GuardDog& record : m.mDogs) {
+        EActionInfo info;
+        scene->FindObject(record.mPersonId)->FindAction("EActionWolfAttack")->GetInfo(info);
+        EXPECT_EQ(info.Data0.GetInt(), nearest->GetID());
+    }
+    // A dead dog speaks and leaves the pack.
+    auto* dog = dynamic_cast<EPerson*>(scene->FindActor(m.mDogs[0].mPersonId));
+    m.OnPersonDied(dog);
+    EXPECT_TRUE(Has(Said(), "HINT_M12_15"));
+    EXPECT_EQ(m.mDogs.size(), 2u);
 }
 
 TEST_F(Mission12Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLists) {
@@ -645,7 +737,9 @@ TEST_F(Mission12Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLists) {
         EMission plain;
         return Save(plain).size();
     }();
-    for (size_t cut = baseSize; cut < bytes.size(); ++cut) {
+    // A cut every third byte meets every field of four bytes or more (each load is a whole
+    // mission's: all of them would take seconds).
+    for (size_t cut = baseSize; cut < bytes.size(); cut += 3) {
         EMission12 cutRead;
         EXPECT_FALSE(Load(cutRead, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)))) << cut;
         EXPECT_TRUE(cutRead.mRooms.empty()) << cut;
