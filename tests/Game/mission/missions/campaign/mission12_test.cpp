@@ -683,6 +683,28 @@ TEST_F(Mission12Test, DogsOfTheOpenPoundGoForTheNearestUnitAndTheThirdForTheSeco
     EXPECT_EQ(m.mDogs.size(), 2u);
 }
 
+TEST_F(Mission12Test, AGateGuardsDeathAlertsTheOtherWhileHeIsHealthy) {
+    for (const char* dead : {"GateGuard01", "GateGuard02"}) {
+        EMission12& m = Running();
+        EPerson* other = Person(std::string(dead) == "GateGuard01" ? "GateGuard02" : "GateGuard01");
+        auto* role = dynamic_cast<PersonRoleGangster*>(other->GetRole());
+        role->SetBehaviour(13);
+        m.OnPersonDied(Person(dead));
+        EXPECT_EQ(role->GetBehaviour(), 1) << dead;
+        EXPECT_FLOAT_EQ(role->mReactionRange, 10000.0f);
+        EXPECT_FLOAT_EQ(role->mShootRange, 75.0f);
+    }
+    EMission12& m = Running();
+    EPerson* other = Person("GateGuard02");
+    auto* role = dynamic_cast<PersonRoleGangster*>(other->GetRole());
+    role->SetBehaviour(13);
+    role->mShootRange = 18.0f;
+    other->mLifeState = EPerson::kInjured;
+    m.OnPersonDied(Person("GateGuard01"));
+    EXPECT_EQ(role->GetBehaviour(), 13) << "an injured guard is left alone";
+    EXPECT_FLOAT_EQ(role->mShootRange, 18.0f);
+}
+
 TEST_F(Mission12Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLists) {
     map.File(new ETrigger(), "Room09", 0, 0);
     map.File(new EObject(), "Room09r", 5, 5);
