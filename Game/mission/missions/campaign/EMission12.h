@@ -96,6 +96,8 @@ public:
     // The drone found a hidden person; its search ended.
     void OnGangsterFound(EPerson* person) override;
     void OnFightEnded() override;
+    // The drone lost what it had found: its search is over as far as this mission goes.
+    void OnFoundPersonLost() override { OnFightEnded(); }
     void OnPersonDied(EPerson* person) override;
     void OnPersonInjured(EPerson* person) override;
     void OnPersonHit(EPerson* person, EGenericObject* source, int kind) override;

@@ -588,8 +588,8 @@ TEST_F(Mission12Test, AHiddenGunmanShowsAndShootsAtAUnitInReachAndHidesAgainAfte
     EXPECT_TRUE(Has(Said(), "HINT_M12_08"));
     m.OnActionTag(gunman, "WWbecomeHidden");
     EXPECT_FALSE(gunman->mHidden);
-    m.OnFightEnded();
-    EXPECT_EQ(m.mDroneFoundPersonId, -1);
+    m.OnFoundPersonLost();
+    EXPECT_EQ(m.mDroneFoundPersonId, -1) << "the drone lost him";
     EXPECT_TRUE(Has(Said(), "HINT_M12_19"));
     // Injured, he leaves the list.
     m.OnPersonInjured(gunman);
