@@ -55,6 +55,15 @@ float Distance3(const VisVector_cl& a, const VisVector_cl& b) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// A walk ends near its point, seldom on it (the route finder's free spot, the floor's
+// height): one within this reach of his post or home stands there. Tested exactly, a guard
+// back from a chase would be sent again every step and a sent one never arrive.
+constexpr float kAtPlaceReach = 25.0f;
+
+bool AtPlace(const VisVector_cl& at, const VisVector_cl& place) {
+    return std::hypot(at.x - place.x, at.y - place.y) <= kAtPlaceReach;
+}
+
 // The grid's answer copied out: the hooks of what is then done may query the grid again.
 // The square is taken around a point, not the actor's box: a hidden gunman's box is not
 // where he hides.
@@ -285,7 +294,7 @@ void EMission12::UpdateGuardsAlert() {
             guard->MoveToPosition(4, spot, false);
         } else if (!guard->mPath && !guard->mEscapePathName.IsEmpty()) {
             guard->SetPathByName(guard->mEscapePathName.ToNarrow().GetText(), true, 0.0f);
-        } else if (guard->mEscapePathName.IsEmpty() && Distance3(guard->mPosition, record.mPost) > 0.0f) {
+        } else if (guard->mEscapePathName.IsEmpty() && !AtPlace(guard->mPosition, record.mPost)) {
             VisVector_cl spot = record.mPost;
             ERouteFinder::Get().FindFreePosition(guard, spot, 1000.0f, 1.0f, 0x2000);
             guard->MoveToPosition(4, spot, false);
@@ -327,8 +336,7 @@ void EMission12::UpdateGuardsTransfer() {
         if (!guard || !Idle(guard, {"EActionShoot", "EActionFindPath", "EActionWait", "EActionMove"}) ||
             guard->IsSeatedInVehicle() || !Healthy(guard))
             continue;
-        if (guard->mPosition.x != record.mPost.x || guard->mPosition.y != record.mPost.y ||
-            guard->mPosition.z != record.mPost.z) {
+        if (!AtPlace(guard->mPosition, record.mPost)) {
             guard->MoveToPosition(4, record.mPost, false);
         } else {
             mGuards.erase(mGuards.begin() + std::ptrdiff_t(i));
@@ -380,7 +388,7 @@ void EMission12::UpdateDogs() {
                 second = p;
             }
         if (!nearest) {
-            if (Distance3(dog->mPosition, record.mHome) > 0.0f) {
+            if (!AtPlace(dog->mPosition, record.mHome)) {
                 dog->PlayAnimation(BLString("walk"), true, false, false);
                 dog->SetFleeing(false, false, false);
                 dog->MoveToPosition(4, record.mHome, false);

@@ -634,12 +634,13 @@ TEST_F(Mission12Test, GuardsRunAtAUnitInRangeAndAfterThePowerCutWalkOneByOneToTh
     Step(m);
     sent = int(std::count_if(m.mGuards.begin(), m.mGuards.end(), [](const auto& g) { return g.mSent; }));
     EXPECT_EQ(sent, 1) << "the next waits for the interval";
-    // One standing on his post has arrived and leaves the list.
+    // One standing at his post (a walk ends near its point, not on it) has arrived and
+    // leaves the list.
     for (const EMission12::Guard& record : m.mGuards)
         if (record.mSent) {
             auto* arrived = dynamic_cast<EPerson*>(scene->FindActor(record.mPersonId));
             arrived->ClearActions();
-            arrived->SetPosition(record.mPost.x, record.mPost.y, record.mPost.z);
+            arrived->SetPosition(record.mPost.x + 12.0f, record.mPost.y - 9.0f, record.mPost.z);
         }
     Step(m);
     EXPECT_EQ(m.mGuards.size(), 1u);
