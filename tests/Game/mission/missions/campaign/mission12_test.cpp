@@ -710,6 +710,42 @@ TEST_F(Mission12Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLists) {
     map.File(new ETrigger(), "Room09", 0, 0);
     map.File(new EObject(), "Room09r", 5, 5);
     EMission12& m = Running();
+    // Every stored field a value of its own: a field read into its neighbour shows in the
+    // second write.
+    float f = 10.5f;
+    for (float* field :
+         {&m.mTimeFogDuration, &m.mFogStartAtLoad, &m.mHint04Time, &m.mHint05Time, &m.mHint07Time,
+          &m.mHint10Time, &m.mOpenDogPoundDoorDuration, &m.mUseSwitchboxDuration, &m.mUseGenerator1Duration,
+          &m.mUseGenerator2Duration, &m.mHiddenShooterInterval, &m.mHurtFactorDog, &m.mGuardReactionRange,
+          &m.mGuardTransferInterval, &m.mTimeSinceSquadInjuryHint})
+        *field = (f += 1.25f);
+    int32_t n = 40;
+    for (int32_t* field :
+         {&m.mMaxDeadGangsters, &m.mMaxDeadSquads, &m.mSupplyCountDoctor, &m.mSupplyCountParamedicTeam,
+          &m.mSupplyCountSharpshooter, &m.mSupplyCountEngineer, &m.mCutsceneState, &m.mSquadsToRevealShooters,
+          &m.mSwitchboxId, &m.mGenerator1SwitchId, &m.mDogDoorSwitchId, &m.mDogKeeperId, &m.mDogDoorAreaId,
+          &m.mDogDoorId, &m.mGangsterHouseId, &m.mMainGateId, &m.mLeaderId, &m.mLimousineId})
+        *field = ++n;
+    bool on = false;
+    for (bool* field :
+         {&m.mFogLifted,       &m.mSecondObjectiveAdded, &m.mSupplyHintGiven,     &m.mNewUnitHintGiven,
+          &m.mHint00Given,     &m.mHint01Given,          &m.mHint03Given,         &m.mHint04Given,
+          &m.mHint05Given,     &m.mHint07Given,          &m.mHint08Given,         &m.mHint09Given,
+          &m.mHint10Given,     &m.mHint13Given,          &m.mDogDoorOpened,       &m.mLeaderInLimousine,
+          &m.mHint18Given,     &m.mPoliceReserveCalled,  &m.mLeaderEscaped,       &m.mLeaderHarmed,
+          &m.mLeaderDelivered, &m.mMainGateOpen,         &m.mHint06Given,         &m.mDroneSent,
+          &m.mGenerator1Off,   &m.mDogDoorOrdered,       &m.mStoreroomEntered,    &m.mGuardroomEntered,
+          &m.mEscapeStarted,   &m.mMembersScattered,     &m.mLeaderWaitsForDoor1, &m.mSkipInjuredRecount})
+        *field = (on = !on);
+    m.mGenerator1Off = true; // both generators off: no hum is started again on reading
+    m.mHiddenShooters[1].mTimer = 2.75f;
+    m.mDogs[2].mHome.z = 33.0f;
+    m.mStreetlampIds.push_back(901);
+    m.mTowerLightIds.push_back(902);
+    m.mStoreroomGangsterIds.push_back(903);
+    m.mGuardroomGangsterIds.push_back(904);
+    m.mMemberIds.push_back(905);
+    m.mTowerIds.push_back(906);
     m.mFogStart = 1.25f;
     m.mFailReason = 3;
     m.mHint09Time = 9.5f;
@@ -728,10 +764,6 @@ TEST_F(Mission12Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLists) {
     script.log.clear();
     EMission12 read;
     ASSERT_TRUE(Load(read, bytes));
-    // The first generator still runs: its hum starts again under a new number.
-    EXPECT_EQ(read.mGenerator1SoundId, script.nextHandle - 1);
-    EXPECT_EQ(read.mGenerator2SoundId, m.mGenerator2SoundId);
-    read.mGenerator1SoundId = m.mGenerator1SoundId;
     EXPECT_EQ(Save(read), bytes) << "a field read into the wrong member shows here";
     EXPECT_FLOAT_EQ(read.mFogStart, 1.25f);
     EXPECT_FLOAT_EQ(scene->mFog->GetStart(), 1.25f) << "the fog stands where it stood";
@@ -752,10 +784,23 @@ TEST_F(Mission12Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLists) {
     EXPECT_EQ(read.mRooms[0].mEntry, scene->FindVirtualObjectByName("Room01v"));
     EXPECT_EQ(read.mRooms[0].mTrigger, scene->FindTriggerByName("Room01"));
     EXPECT_EQ(read.mRooms[2].mEntry, nullptr) << "a room without entry point reads back without one";
-    // Only the running generator hums again.
-    EXPECT_EQ(std::count_if(script.log.begin(), script.log.end(),
-                            [](const std::string& l) { return l.rfind("looping sample", 0) == 0; }),
-              1);
+    EXPECT_EQ(read.mHiddenShooters[1].mTimer, 2.75f);
+    EXPECT_EQ(read.mDogs[2].mHome.z, 33.0f);
+    EXPECT_EQ(read.mTowerIds.back(), 906);
+    EXPECT_TRUE(std::none_of(script.log.begin(), script.log.end(), [](const std::string& l) {
+        return l.rfind("looping sample", 0) == 0;
+    })) << "both generators are off: nothing hums again";
+    // A running generator hums again under a new number (the saved one was the number of
+    // a sound of the game that saved).
+    m.mGenerator1Off = false;
+    m.mGenerator1SwitchId = map.Get("swichbox01")->GetID();
+    const std::vector<uint8_t> running = Save(m);
+    EMission12 humming;
+    ASSERT_TRUE(Load(humming, running));
+    EXPECT_TRUE(Logged("looping sample mod:Audio/FX/misc/generator01.wav at 1500.00 3400.00 handle " +
+                       std::to_string(humming.mGenerator1SoundId)));
+    EXPECT_NE(humming.mGenerator1SoundId, m.mGenerator1SoundId);
+    EXPECT_EQ(humming.mGenerator2SoundId, m.mGenerator2SoundId);
     const size_t baseSize = [] {
         EMission plain;
         return Save(plain).size();
