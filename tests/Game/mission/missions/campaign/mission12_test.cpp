@@ -409,6 +409,49 @@ TEST_F(Mission12Test, TheDogAttackTriggerCountsDistinctActorsAndRevealsTheGunmen
     }
 }
 
+TEST_F(Mission12Test, AShotAtTheLeaderWarnsOnceAndAShotAtAMemberScattersTheMembersForAWhile) {
+    EMission12& m = Running();
+    EActionInfo shot;
+    shot.Owner = Squad("squad_sharpshooter");
+    shot.Data0.SetInt(Person("leader")->GetID());
+    m.OnActionStart("EActionShoot", &shot);
+    EXPECT_TRUE(Has(Said(), "HINT_M12_18"));
+    EXPECT_FALSE(m.mMembersScattered);
+    m.OnActionStart("EActionShoot", &shot);
+    EXPECT_TRUE(Said().empty()) << "once";
+    shot.Data0.SetInt(PersonsNamed("Members")[1]->GetID());
+    m.OnActionStart("EActionShoot", &shot);
+    EXPECT_TRUE(m.mMembersScattered);
+    for (EPerson* member : PersonsNamed("Members")) {
+        EXPECT_EQ(member->GetRoleType(), EPerson::kRoleCivilian);
+        EXPECT_EQ(member->GetRole()->GetFirstValue(), 6) << "they run";
+    }
+    EMissionTimer* calm = m.GetTimers().Find(BLString("PersonBecomeNormal"));
+    ASSERT_NE(calm, nullptr);
+    EXPECT_FLOAT_EQ(calm->mDuration, 8.0f);
+    m.OnTimer("PersonBecomeNormal", 8.0f);
+    for (EPerson* member : PersonsNamed("Members")) {
+        EXPECT_EQ(member->GetRoleType(), EPerson::kRoleCivilian);
+        EXPECT_EQ(member->GetRole()->GetFirstValue(), 0) << "they calm down";
+    }
+}
+
+TEST_F(Mission12Test, TheStoreroomAndGuardroomSendTheirGangstersAtTheUnitsOnce) {
+    EMission12& m = Running();
+    for (const auto& [trigger, name] :
+         {std::pair{"estate_storeroom", "WP_lagerraum"}, {"estate_guardroom", "WP_wachraum"}}) {
+        EPerson* gangster = Person(name);
+        m.OnObjectInTrigger(trigger, Squad("squad_officer"));
+        EXPECT_EQ(gangster->mHideEscapeIcon, 0) << name;
+        EXPECT_TRUE(gangster->HasAction("EActionTag")) << name << ": he turns on the units on arrival";
+        gangster->ClearActions();
+        m.OnObjectInTrigger(trigger, Squad("squad_officer"));
+        EXPECT_FALSE(gangster->HasActions()) << name << ": once";
+        m.OnActionTag(gangster, "becomeBehaviourAttackSquad");
+        EXPECT_EQ(dynamic_cast<PersonRoleGangster*>(gangster->GetRole())->GetBehaviour(), 1) << name;
+    }
+}
+
 TEST_F(Mission12Test, RoomTriggersHideTheirCoverForUnitMembersOnly) {
     EMission12& m = Running();
     EGenericObject* cover = map.Get("Room01r");
