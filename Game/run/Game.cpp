@@ -22,6 +22,7 @@
 #include "Game/mission/missions/campaign/EMission08.h"
 #include "Game/mission/missions/campaign/EMission09.h"
 #include "Game/mission/missions/campaign/EMission11.h"
+#include "Game/mission/missions/campaign/EMission12.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -486,6 +487,7 @@ bool Game::LoadMission(int32_t index) {
         case EMission08::kMissionIndex: mission = new EMission08(); break;
         case EMission09::kMissionIndex: mission = new EMission09(); break;
         case EMission11::kMissionIndex: mission = new EMission11(); break;
+        case EMission12::kMissionIndex: mission = new EMission12(); break;
         case EMissionTutorial::kMissionIndex: mission = new EMissionTutorial(); break;
         case EMissionSandbox::kMissionIndex: mission = new EMissionSandbox(); break;
         default: mission = new EMission(); break;
@@ -508,6 +510,7 @@ bool Game::IsKnownMissionIndex(int32_t index) {
         case EMission08::kMissionIndex:
         case EMission09::kMissionIndex:
         case EMission11::kMissionIndex:
+        case EMission12::kMissionIndex:
         case EMissionTutorial::kMissionIndex:
         case EMissionSandbox::kMissionIndex: return true;
         default: break;

@@ -38,6 +38,7 @@
 #include "tools/mediagen/m197b.h"
 #include "tools/mediagen/m198.h"
 #include "tools/mediagen/m200.h"
+#include "tools/mediagen/m201.h"
 #include "tools/mediagen/music.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
@@ -175,6 +176,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteMission08(out)) return false;
     if (!WriteMission09(out)) return false;
     if (!WriteMission11(out)) return false;
+    if (!WriteMission12(out)) return false;
     std::printf("q4_mediagen: the towns, their floors and pictures in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - townStarted).count());
     return true;
