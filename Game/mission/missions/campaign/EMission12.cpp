@@ -13,7 +13,9 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/weatherlayers.h"
 #include "platform/engine/ventity.h"
+#include "re_dodeziz/baselib.h"
 #include "re_dodeziz/variable.h"
+#include "render/ViewHelper.h"
 
 #include <cstring>
 #include <string>

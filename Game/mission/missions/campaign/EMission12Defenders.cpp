@@ -17,6 +17,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "platform/os/random.h"
+#include "render/ViewHelper.h"
 
 #include <algorithm>
 #include <cmath>
