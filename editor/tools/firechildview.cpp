@@ -411,6 +411,9 @@ void EFireChildPreviewView::Turn(float x, float y) {
             angles[k] += change[k];
             continue;
         }
+        // Only the angle being swept snaps: the others would otherwise leap 45 degrees
+        // away from zero at the first turn about another axis.
+        if (change[k] == 0.0f) continue;
         mSnapAccumulator[k] += change[k];
         angles[k] = 45.0f * std::trunc(mSnapAccumulator[k] / 45.0f);
     }

@@ -387,6 +387,11 @@ TEST_F(FireChildEditorTest, TheScanFindsTheRangeOfTheModelAlongTheDiagonal) {
         {191, {0, -600, 250}, {0, 0, 250}, 0, 0},
         // Aimed beside the box: nothing is hit, no range.
         {640, {2000, -600, 250}, {2000, 0, 250}, 0, 0},
+        // A huge radius scans 31 steps centred on the axis: offsets -15.5..14.5, of which
+        // -3.5..3.5 meet the box.
+        {1e6f, {0, -600, 250}, {0, 0, 250}, 12, 20},
+        // A radius that is no number scans nothing.
+        {std::nanf(""), {0, -600, 250}, {0, 0, 250}, 0, 0},
     };
     for (const Case& c : cases) {
         EFireChild* f = Give(*crate, u"a", VisVector_cl(0, 0, 0));
@@ -533,6 +538,87 @@ TEST_F(FireChildEditorTest, DragsMoveTheFirePointInThePlaneAndTheSootReachGrowsB
     EXPECT_FLOAT_EQ(f->mSootTarget.x, 0.0f);
     drag(0, 40, 0, {64});
     EXPECT_GT(std::hypot(f->mSootTarget.x, f->mSootTarget.y), 1.0f);
+    Press("Cancel");
+}
+
+TEST_F(FireChildEditorTest, TurningAFlameSnapsAwayFromZeroAndIgnoresTinySweeps) {
+    BigBox(crate);
+    EFireChild* f = Give(*crate, u"a", VisVector_cl(0, 0, 0));
+    f->AddLargeFire("flame", VisVector_cl(0, 0, 100), VisVector_cl(0, 0, 0));
+    Edit(crate);
+    Mode(2);
+    fires->Update();
+    EFireChildPreviewView* view = fires->GetView();
+    ASSERT_NE(view->mSelectedEffect, nullptr);
+    EFireEffect& e = f->mLargeFires[0];
+    const VisVector_cl p = EFireChildPreviewView::EffectPoint(*f, e);
+    // The angle about z, seen from the flame, of where the pick ray meets its level.
+    auto worldAngle = [&](float sx, float sy) {
+        const VisVector_cl r = view->GetPickRay(sx, sy);
+        const float t = (p.z - view->mEye.z) / r.z;
+        return std::atan2(view->mEye.y + t * r.y - p.y, view->mEye.x + t * r.x - p.x) * 180.0f / 3.1415927f;
+    };
+    // Screen points on a circle around the view's centre, by the angle they stand for.
+    const XRect rect = view->GetRect();
+    const float cx = rect.x + rect.width / 2, cy = rect.y + rect.height / 2;
+    struct Point {
+        float x, y, angle;
+    };
+    std::vector<Point> ring;
+    for (int i = 0; i < 36000; ++i) {
+        const float a = float(i) * 3.1415927f / 18000.0f;
+        const float x = cx + 100.0f * std::cos(a), y = cy + 100.0f * std::sin(a);
+        ring.push_back({x, y, worldAngle(x, y)});
+    }
+    auto near = [&](float angle) {
+        const Point* best = &ring[0];
+        auto gap = [&](const Point& q) { return std::fabs(std::remainder(q.angle - angle, 360.0f)); };
+        for (const Point& q : ring)
+            if (gap(q) < gap(*best)) best = &q;
+        return *best;
+    };
+    auto send = [&](int type, const Point& q) {
+        XEvent ev;
+        ev.mType = type, ev.mSender = view, ev.mA.f = q.x, ev.mB.f = q.y;
+        view->OnInput(&ev);
+    };
+    const Point start = near(0.0f);
+    auto turn = [&](std::initializer_list<float> sweeps) {
+        send(XI_RDOWN, start);
+        float at = start.angle;
+        for (float s : sweeps) send(XI_MOVE, near(at += s));
+        send(XI_RUP, start);
+    };
+    // Without snapping a sweep below 0.01 radians changes nothing, a larger one turns.
+    turn({0.3f});
+    EXPECT_FLOAT_EQ(e.mRotation.x, 0.0f);
+    turn({0.3f, 0.5f});
+    EXPECT_NEAR(e.mRotation.x, 0.8f, 0.05f) << "the anchor stayed through the tiny sweep";
+    auto* snap = As<XCheckBox>("AngleSnap");
+    snap->SetChecked(true);
+    Press("AngleSnap");
+    struct Case {
+        float from;
+        std::vector<float> sweeps;
+        float to;
+    } cases[] = {
+        {0, {-3}, -45},       // the smallest negative sweep jumps
+        {0, {60}, 0},         // short of 90 stays
+        {0, {60, 35}, 45},    // 95 in all reaches 45
+        {90, {3}, 135},       // the smallest positive sweep jumps
+        {90, {-40}, 90},      // 40 back stays
+        {90, {-40, -10}, 45}, // more than 45 back falls
+    };
+    for (const Case& c : cases) {
+        e.mRotation = VisVector_cl(c.from, 0, 0);
+        send(XI_RDOWN, start);
+        float at = start.angle;
+        for (float s : c.sweeps) send(XI_MOVE, near(at += s));
+        send(XI_RUP, start);
+        EXPECT_FLOAT_EQ(e.mRotation.x, c.to) << c.from << " by " << c.sweeps.size();
+        EXPECT_FLOAT_EQ(e.mRotation.y, 0.0f) << "a turn about z leaves the other angles";
+        EXPECT_FLOAT_EQ(e.mRotation.z, 0.0f);
+    }
     Press("Cancel");
 }
 
