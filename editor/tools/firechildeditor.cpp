@@ -226,7 +226,8 @@ void EFireChildEditor::Show(bool on) {
 void EFireChildEditor::Close(bool keep) {
     if (!keep) RestorePrototype();
     if (mShowModel) mShowModel->SelectAt(0);
-    if (keep && mPrototype && mView) mView->BakeSmutPatches();
+    // Soot lies on the whole model, whichever burn state the preview showed last.
+    if (keep && mPrototype && mView) ApplyModelChoice(), mView->BakeSmutPatches();
     Show(false);
     SetPrototype(nullptr);
 }

@@ -524,6 +524,26 @@ TEST_F(FireChildEditorTest, DragsMoveTheFirePointInThePlaneAndTheSootReachGrowsB
     EXPECT_GT(f->mPosition.z, 100.0f) << "Alt lifts only";
     EXPECT_FLOAT_EQ(f->mPosition.x, moved.x);
     EXPECT_FLOAT_EQ(f->mPosition.y, moved.y);
+    // A right drag away from the fire point on the screen grows its outer radius by half
+    // the way, with Shift its inner one.
+    float fx = 0, fy = 0;
+    ASSERT_TRUE(view->ProjectToScreen(f->mPosition, fx, fy));
+    const int px = int(r.x + fx), py = int(r.y + fy);
+    auto dragFrom = [&](int button, int dx, std::initializer_list<int> keys) {
+        for (int k : keys) input.keysDown.insert(k);
+        Frame(px, py);
+        EditorSceneTest::Press(px, py, button);
+        Frame(px + dx / 2, py);
+        Frame(px + dx, py);
+        Release(px + dx, py, button);
+        input.keysDown.clear();
+    };
+    dragFrom(1, 60, {});
+    EXPECT_NEAR(f->mOuterRadius, 130.0f, 1.0f);
+    EXPECT_FLOAT_EQ(f->mInnerRadius, 10.0f);
+    dragFrom(1, 40, {64});
+    EXPECT_NEAR(f->mInnerRadius, 30.0f, 1.0f);
+    EXPECT_NEAR(fires->GetView()->GetRings()[0]->GetMeshObject()->mInnerRadius, f->mInnerRadius, 1e-3f);
     // The soot reach: 40 pixels right give 20 more; far left stops at 10.
     Mode(3);
     f->mRayRadius = 100;
