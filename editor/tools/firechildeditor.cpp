@@ -321,9 +321,10 @@ void EFireChildEditor::FillMaterialList() {
         mMaterial->Select(it->second);
         return;
     }
+    // A name the scene does not know shows as "none" but stays with the fire child until
+    // the user picks another: a modification with an incomplete table loses nothing by
+    // being looked at.
     mMaterial->Select(firsts["none"]);
-    // A name the scene does not know is dropped from the fire child.
-    if (mSelected) mSelected->mMaterial = BLString();
 }
 
 std::vector<EFireEffect>* EFireChildEditor::ModeEffects() const {

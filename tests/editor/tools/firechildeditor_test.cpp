@@ -317,7 +317,7 @@ TEST_F(FireChildEditorTest, CancelBringsBackRemovedFirePointsAndOkKeepsTheChange
     EXPECT_EQ(crate->mFireChildren.size(), 1u);
 }
 
-TEST_F(FireChildEditorTest, AMaterialTheSceneLacksShowsNoneAndIsDropped) {
+TEST_F(FireChildEditorTest, AMaterialTheSceneLacksShowsNoneAndIsKeptUntilTheUserPicks) {
     S().AddMaterial("Wood");
     EFireChild* f = Give(*crate, u"a", VisVector_cl(0, 0, 0));
     f->mMaterial = "wood";
@@ -331,7 +331,10 @@ TEST_F(FireChildEditorTest, AMaterialTheSceneLacksShowsNoneAndIsDropped) {
     EXPECT_STREQ(f->mMaterial.GetText(), "wood");
     Choose("FireChildList", 1);
     EXPECT_STREQ(materials->GetItemText(materials->GetSelected()), "none");
-    EXPECT_TRUE(g->mMaterial.IsEmpty());
+    EXPECT_STREQ(g->mMaterial.GetText(), "Unobtainium");
+    Choose("FireChildList", 0);
+    Choose("FireChildList", 1);
+    EXPECT_STREQ(g->mMaterial.GetText(), "Unobtainium") << "looking again changes nothing";
     // Picking a material stores it; "none" empties it.
     materials->Select(materials->FindItem("Wood"));
     XEvent e = XEvent::Ints(XN_CHANGED, materials, materials->GetSelected(), 0);
