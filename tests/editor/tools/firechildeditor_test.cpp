@@ -8,6 +8,7 @@
 #include "Game/effects/ParticleManager.h"
 #include "Game/effects/material.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/world/circlebillboard.h"
 #include "editor/framework/editor.h"
@@ -21,7 +22,9 @@
 #include "editor/xgui/XRadioGroup.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
+#include "platform/engine/vmodel.h"
 #include "platform/engine/vstockmedia.h"
+#include "re_dodeziz/enginehelpers.h"
 #include "tests/editor/framework/editor_scene_fixture.h"
 
 #include <cmath>
@@ -643,6 +646,37 @@ TEST_F(FireChildEditorTest, TurningAFlameSnapsAwayFromZeroAndIgnoresTinySweeps) 
         EXPECT_FLOAT_EQ(e.mRotation.z, 0.0f);
     }
     Press("Cancel");
+}
+
+TEST_F(FireChildEditorTest, CancelKeepsWhatPlacedObjectsPlayWhenTheRestoredPrototypeStillOffersIt) {
+    RegisterPhysicsEntityTypes();
+    const std::vector<uint8_t> figureBytes = VisStockMedia::MakeFigureModel();
+    files.Put(VisStockMedia::kFigureModel, figureBytes);
+    VisModel_cl* figure = Vision::Models.LoadModel(VisStockMedia::kFigureModel);
+    ASSERT_NE(figure, nullptr);
+    EGenericObject* walker = Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 100);
+    walker->mEntity = CreateEngineEntity(2, walker->mPosition, VisStockMedia::kFigureModel, nullptr);
+    ASSERT_NE(walker->mEntity, nullptr);
+    walker->mAnimController.Attach(walker->mEntity, false, true);
+    auto info = std::make_unique<EAnimationInfo>();
+    info->mName = "walk";
+    info->mKind = VIS_MODELANIM_SKELETAL;
+    info->mMode = EAnimationInfo::kLooped;
+    for (int set = 0; set < figure->GetSequenceSetCount(); ++set)
+        for (int q = 0; q < figure->GetSequenceSet(set)->GetSequenceCount(); ++q)
+            if (BLString(figure->GetSequenceSet(set)->GetSequence(q)->GetName()) == "walk")
+                info->mSetIndex = set, info->mSequenceIndex = q;
+    crate->mAnimations[BLString("walk")] = std::move(info);
+    walker->PlayAnimation(BLString("walk"), true, false, false);
+    ASSERT_NE(walker->mCurrentAnimation, nullptr);
+    Give(*crate, u"a", VisVector_cl(0, 0, 0));
+    Edit(crate);
+    Press("RemoveFireChild");
+    Press("Cancel");
+    EXPECT_EQ(crate->mFireChildren.size(), 1u);
+    ASSERT_NE(crate->FindAnimation("walk"), nullptr);
+    EXPECT_EQ(walker->mCurrentAnimation, crate->FindAnimation("walk"))
+        << "the restored record, not the old one";
 }
 
 } // namespace
