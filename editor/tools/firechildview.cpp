@@ -84,6 +84,8 @@ ParticleEffect* EFireChildPreviewView::MakeEffect(const EFireChild& fire, const 
     PlaceEffect(instance, fire, effect);
     instance->SetLayerMode(0);
     instance->SetViewMatrixOverride(&mCameraTurn);
+    // Shown by the view's own pass only, not in the map behind the dialog.
+    instance->SetVisible(false);
     return instance;
 }
 
@@ -227,7 +229,8 @@ void EFireChildPreviewView::UpdateFireChildMarkers(EFireChild* fire) {
     if (mMode != kModeSmallEffect && mMode != kModeLargeEffect) return;
     const auto& list = mMode == kModeSmallEffect ? fire->mSmallFires : fire->mLargeFires;
     for (size_t i = 0; i < list.size() && i < mSelectedEffects.size(); ++i)
-        PlaceEffect(mSelectedEffects[i], *fire, list[i]);
+        if (ParticleManager::Instance().HoldsEffect(mSelectedEffects[i]))
+            PlaceEffect(mSelectedEffects[i], *fire, list[i]);
 }
 
 void EFireChildPreviewView::OrbitDrag(float x, float y) {
@@ -294,16 +297,24 @@ void EFireChildPreviewView::Render() {
     mModel.CollectEngineEntities(entities);
     std::vector<VisMeshBufferObject_cl*> meshes;
     if (mSmutObject) meshes.push_back(mSmutObject);
-    for (ParticleEffect* p : mAllEffects)
+    // The chosen fire point's flames are drawn too: they are the ones being edited.
+    std::vector<ParticleEffect*> running;
+    for (const auto* list : {&mAllEffects, &mSelectedEffects})
+        for (ParticleEffect* p : *list)
+            if (ParticleManager::Exists() && ParticleManager::Instance().HoldsEffect(p)) running.push_back(p);
+    for (ParticleEffect* p : running) {
+        p->SetVisible(true);
         for (int i = 0; i < p->GetLayerCount(); ++i)
             if (ParticleLayer* layer = p->GetLayer(i); layer && layer->GetMeshObject())
                 meshes.push_back(layer->GetMeshObject());
+    }
     for (const auto& ring : mRings)
         if (ring && ring->GetMeshObject() && ring->GetMeshObject()->GetVisibleBitmask())
             meshes.push_back(ring->GetMeshObject());
     RenderScene(&entities, &meshes);
     // 9.
     mModel.Hide();
+    for (ParticleEffect* p : running) p->SetVisible(false);
     for (const auto& ring : mRings)
         if (ring && ring->GetMeshObject()) ring->GetMeshObject()->SetVisibleBitmask(0);
 }
