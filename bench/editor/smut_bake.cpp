@@ -1,5 +1,7 @@
 // The fire-child preview baking the soot patch of one fire point with the largest reach
-// (31 x 31 cells, most of them 16 traces) on the stock box grown to 3000 units a side.
+// (31 x 31 cells, most of them 16 traces) on the stock box grown to 3000 units a side, and
+// one preview frame of a prototype with 40 fire points of two flames each, one of them
+// chosen (so every fire point's soot range is scanned).
 
 #include "Game/BaseGameEntity.h"
 #include "Game/effects/EFireChild.h"
@@ -55,5 +57,50 @@ void BM_SmutScanBake(benchmark::State& state) {
     g_pXGraphics = nullptr;
 }
 BENCHMARK(BM_SmutScanBake)->Unit(benchmark::kMillisecond);
+
+void BM_FireChildPreviewFrame(benchmark::State& state) {
+    if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
+        Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+    RegisterPhysicsEntityTypes();
+    g_pXGraphics = new XGraphics();
+    g_pXSkin = new XSkin();
+    new XDesktop();
+    {
+        BenchMedia media("q4_fire_frame");
+        std::filesystem::create_directories(media.root / "Models/Objects/Misc");
+        media.Write(VisStockMedia::kBoxModel, VisStockMedia::MakeBoxModel());
+        EPrototype house(EPrototype::kObject, u"Misc", u"block", u"base:block.q4p", EPrototype::New{});
+        house.mModelName = BLWString(u"base:") + BLWString(VisStockMedia::kBoxModel);
+        EFireChild* chosen = nullptr;
+        for (int i = 0; i < 40; ++i) {
+            auto* fire = new EFireChild(BLWString(u"f"), VisVector_cl(float(i), 0, 50), 10, 100, BLString());
+            fire->mSootCenter = VisVector_cl(float(i), -300, 50);
+            fire->mRayRadius = 640;
+            fire->AddLargeFire("bench_flame", VisVector_cl(0, 0, 10), VisVector_cl(0, 0, 0));
+            fire->AddLargeFire("bench_smoke", VisVector_cl(0, 0, 30), VisVector_cl(0, 0, 0));
+            house.AddFireChild(fire);
+            if (!chosen) chosen = fire;
+        }
+        {
+            EFireChildPreviewView view(XRect{0, 0, 512, 384}, BLString(""));
+            view.SetPrototype(&house);
+            view.SetEditMode(EFireChildPreviewView::kModeLargeEffect);
+            view.SetSelectedFireChild(chosen);
+            view.RefreshEffects();
+            for (auto _ : state) {
+                view.Render();
+                Vision::Game.ClearDebugQueue();
+            }
+            state.counters["renders"] = double(view.GetRenderCount());
+            view.SetPrototype(nullptr);
+        }
+    }
+    delete g_pXDesktop;
+    delete g_pXSkin;
+    g_pXSkin = nullptr;
+    delete g_pXGraphics;
+    g_pXGraphics = nullptr;
+}
+BENCHMARK(BM_FireChildPreviewFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
