@@ -132,6 +132,13 @@ int EFireChildEditor::GetEditMode() const {
     return -1;
 }
 
+void EFireChildEditor::SetModesActive(bool on) {
+    if (!mEditMode) return;
+    mEditMode->SetActive(on);
+    // The group switches all its buttons: small flames stay made from large ones.
+    if (mModeButtons[1]) mModeButtons[1]->SetActive(false);
+}
+
 bool EFireChildEditor::IsOpenHouse() const {
     return mPrototype && mPrototype->GetClassCode() == EPrototype::kOpenHouse;
 }
@@ -260,7 +267,7 @@ void EFireChildEditor::FillFireChildList() {
             mFireList->AddItem(FireBox(fire->mName), int(mFireRows.size()) - 1, false);
         }
     const bool rows = mFireList && mFireList->GetCount() > 0;
-    protodialog::SetActive(mEditMode, rows);
+    SetModesActive(rows);
     FillEffectList();
     protodialog::SetActive(mCopyAll, rows);
 }
@@ -477,7 +484,8 @@ void EFireChildEditor::AddFireChild() {
     FillEffectList();
     ShowFireChild(*fire);
     protodialog::SetActive(mInhouse, IsOpenHouse());
-    for (XElement* e : {static_cast<XElement*>(mEditMode), mCopy, mCopyAll}) protodialog::SetActive(e, true);
+    SetModesActive(true);
+    for (XElement* e : {mCopy, mCopyAll}) protodialog::SetActive(e, true);
 }
 
 void EFireChildEditor::RemoveFireChild() {
@@ -504,7 +512,7 @@ void EFireChildEditor::Paste() {
     FillMaterialList();
     if (mView) mView->RebuildMarkers(), mView->SetSelectedFireChild(mSelected);
     if (mSelected) ShowFireChild(*mSelected);
-    protodialog::SetActive(mEditMode, true);
+    SetModesActive(true);
     protodialog::SetActive(mInhouse, IsOpenHouse());
     protodialog::SetActive(mCopyAll, true);
     protodialog::SetActive(mCopy, true);

@@ -81,6 +81,7 @@ private:
     std::vector<EFireEffect>* ModeEffects() const;
     EFireEffect* SelectedEffect() const;
     bool IsOpenHouse() const;
+    void SetModesActive(bool on);
 
     EPrototype* mPrototype = nullptr;
     std::unique_ptr<EPrototype> mBackup;

@@ -150,6 +150,9 @@ TEST_F(FireChildEditorTest, AddGivesANamedUnlinkedFirePointWithItsRingAndAClickO
     EXPECT_STREQ(C("FireChildName")->GetText().GetText(), "FireObject");
     EXPECT_STREQ(C("SmutRadius")->GetText().GetText(), "100.0");
     for (const char* name : {"EditMode", "CopyAll", "Copy"}) EXPECT_TRUE(C(name)->IsActive()) << name;
+    const auto& modes = As<XRadioGroup>("EditMode")->GetButtons();
+    EXPECT_TRUE(modes[2]->IsActive());
+    EXPECT_FALSE(modes[1]->IsActive()) << "switching the group on leaves small flames off";
     EXPECT_FALSE(C("InhouseFire")->IsActive()) << "only open houses burn inside";
     EXPECT_EQ(fires->GetView()->GetRings().size(), 1u);
     Choose("FireChildList", 0);
