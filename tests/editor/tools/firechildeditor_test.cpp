@@ -682,4 +682,28 @@ TEST_F(FireChildEditorTest, CancelKeepsWhatPlacedObjectsPlayWhenTheRestoredProto
         << "the restored record, not the old one";
 }
 
+TEST_F(FireChildEditorTest, TheSootTextureListShowsTheFirePointsTextureAndAPickStoresIt) {
+    mod.WriteBytes("Textures/smut/soot_b.tga", {0});
+    mod.WriteBytes("Textures/smut/soot_a.tga", {0});
+    mod.MakeDir("Textures/smut/old");
+    fires->FillFileLists();
+    auto* list = As<XDropList>("Smuttex");
+    ASSERT_EQ(list->GetCount(), 2) << "folders are not textures";
+    EXPECT_STREQ(list->GetItemTextAt(0), "soot_a.tga");
+    EFireChild* f = Give(*crate, u"a", VisVector_cl(0, 0, 0));
+    f->mSootTexture = "SOOT_A.TGA";
+    EFireChild* g = Give(*crate, u"b", VisVector_cl(0, 0, 0));
+    g->mSootTexture = "gone.tga";
+    Edit(crate);
+    EXPECT_STREQ(list->GetItemText(list->GetSelected()), "soot_a.tga");
+    Choose("FireChildList", 1);
+    EXPECT_STREQ(list->GetItemText(list->GetSelected()), "soot_b.tga") << "no match ends on the last";
+    EXPECT_STREQ(g->mSootTexture.GetText(), "gone.tga");
+    const int id = list->IdAt(0);
+    list->Select(id);
+    const XEvent e = XEvent::Ints(XN_CHANGED, list, id, 0);
+    fires->OnEvent(&e);
+    EXPECT_STREQ(g->mSootTexture.GetText(), "soot_a.tga");
+}
+
 } // namespace
