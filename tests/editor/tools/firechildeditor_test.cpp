@@ -9,6 +9,8 @@
 #include "Game/effects/material.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"
+#include "Game/objects/prototypechild.h"
+#include "Game/objects/prototypetypes.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/world/circlebillboard.h"
 #include "editor/framework/editor.h"
@@ -704,6 +706,46 @@ TEST_F(FireChildEditorTest, TheSootTextureListShowsTheFirePointsTextureAndAPickS
     const XEvent e = XEvent::Ints(XN_CHANGED, list, id, 0);
     fires->OnEvent(&e);
     EXPECT_STREQ(g->mSootTexture.GetText(), "soot_a.tga");
+}
+
+TEST_F(FireChildEditorTest, OnlyAnOpenHouseTakesSootOnItsChildModels) {
+    BigBox(crate);
+    EPrototype* bench = Prototype(u"mod:Prototypes/Objects/Misc/bench.q4p");
+    bench->mModelName = crate->mModelName;
+    EPrototypeHouse house(BLWString(u"Town"), BLWString(u"mod:Prototypes/OpenHouses/Town/hut.q4p"));
+    house.mModelName = crate->mModelName;
+    ASSERT_EQ(house.GetClassCode(), EPrototype::kOpenHouse);
+    struct Case {
+        EPrototype* prototype;
+        bool onChild;
+    } cases[] = {{crate, false}, {&house, true}};
+    for (const Case& c : cases) {
+        // A 100-unit box in front of the middle of the face at y = -250.
+        EPrototypeChild* child = c.prototype->AddChild(bench);
+        child->mPosition = VisVector_cl(0, -450, 200);
+        EFireChild* f = Give(*c.prototype, u"a", VisVector_cl(0, 0, 0));
+        f->mSootCenter = VisVector_cl(0, -600, 250), f->mSootTarget = VisVector_cl(0, 0, 250);
+        f->mRayRadius = 640;
+        Edit(c.prototype);
+        Scale(5.0f);
+        auto* children = As<XCheckBox>("ShowChildren");
+        children->SetChecked(true);
+        Press("ShowChildren");
+        EXPECT_EQ(C("InhouseFire")->IsActive(), c.onChild) << "burning inside is an open house's";
+        Press("Ok");
+        ASSERT_EQ(f->mSootWidth, 7);
+        // The middle cell: every sample meets the child first.
+        const ESootCell& middle = f->mSootCells[3 * 7 + 3];
+        const ESootCell& before = f->mSootCells[3 * 7 + 2];
+        if (c.onChild) {
+            EXPECT_NEAR(F(middle, 1), -500.0f - 18.0f, 0.01f);
+        } else {
+            // A gap repeats the cell before (its normal is worked out afterwards).
+            for (int i : {0, 1, 2, 3, 8, 9}) EXPECT_FLOAT_EQ(F(middle, i), F(before, i)) << i;
+            EXPECT_NEAR(F(middle, 1), -268.0f, 0.01f);
+        }
+        children->SetChecked(false);
+    }
 }
 
 } // namespace
