@@ -5,6 +5,7 @@
 #include "editor/tools/firechildeditor.h"
 
 #include "Game/effects/EFireChild.h"
+#include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/effects/material.h"
 #include "Game/objects/prototype.h"
@@ -745,6 +746,30 @@ TEST_F(FireChildEditorTest, OnlyAnOpenHouseTakesSootOnItsChildModels) {
             EXPECT_NEAR(F(middle, 1), -268.0f, 0.01f);
         }
         children->SetChecked(false);
+    }
+}
+
+TEST_F(FireChildEditorTest, AFlameFollowsItsFirePointUnlessUnlinked) {
+    struct Case {
+        bool unlink;
+        float x; // where the flame runs after the fire point moved from x 10 to x 60
+    } cases[] = {{false, 50}, {true, 0}};
+    for (const Case& c : cases) {
+        crate->mFireChildren.clear();
+        EFireChild* f = Give(*crate, u"a", VisVector_cl(10, 0, 0));
+        f->mUnlink = c.unlink;
+        f->AddLargeFire("flame", VisVector_cl(c.unlink ? 0.0f : -10.0f, 0, 20), VisVector_cl(0, 0, 0));
+        Edit(crate);
+        Mode(2);
+        EFireChildPreviewView* view = fires->GetView();
+        ASSERT_EQ(view->GetSelectedEffects().size(), 1u);
+        EXPECT_FLOAT_EQ(view->GetSelectedEffects()[0]->GetPosition().x, 0.0f);
+        EXPECT_FLOAT_EQ(view->GetSelectedEffects()[0]->GetPosition().z, 20.0f);
+        f->SetPosition(VisVector_cl(60, 0, 0));
+        view->UpdateFireChildMarkers(f);
+        EXPECT_FLOAT_EQ(view->GetSelectedEffects()[0]->GetPosition().x, c.x) << c.unlink;
+        EXPECT_FLOAT_EQ(view->GetRings()[0]->GetMeshObject()->mCentre.x, 60.0f);
+        Press("Cancel");
     }
 }
 
