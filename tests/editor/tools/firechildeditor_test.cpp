@@ -32,6 +32,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -771,6 +772,23 @@ TEST_F(FireChildEditorTest, AFlameFollowsItsFirePointUnlessUnlinked) {
         EXPECT_FLOAT_EQ(view->GetRings()[0]->GetMeshObject()->mCentre.x, 60.0f);
         Press("Cancel");
     }
+}
+
+TEST_F(FireChildEditorTest, TwoHundredFirePointsCopiedAndPastedKeepEveryIdentifierDistinct) {
+    for (int i = 0; i < 200; ++i) Give(*crate, u"f", VisVector_cl(float(i), 0, 0));
+    Edit(crate);
+    EXPECT_EQ(As<XListBox>("FireChildList")->GetCount(), 200);
+    Press("CopyAll");
+    EXPECT_EQ(fires->GetClipboard().size(), 200u);
+    Press("Paste");
+    ASSERT_EQ(crate->mFireChildren.size(), 400u);
+    std::set<int> ids;
+    for (const auto& holder : crate->mFireChildren) ids.insert(holder->GetDescription()->mId);
+    EXPECT_EQ(ids.size(), 400u);
+    EXPECT_EQ(fires->GetView()->GetRings().size(), 400u);
+    EXPECT_EQ(fires->GetSelectedFireChild(), FireAt(*crate, 399)) << "the last pasted one is chosen";
+    Press("Cancel");
+    EXPECT_EQ(crate->mFireChildren.size(), 200u);
 }
 
 } // namespace
