@@ -20,6 +20,7 @@
 #include "Game/mission/missions/campaign/EMission06.h"
 #include "Game/mission/missions/campaign/EMission07.h"
 #include "Game/mission/missions/campaign/EMission08.h"
+#include "Game/mission/missions/campaign/EMission10.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -482,6 +483,7 @@ bool Game::LoadMission(int32_t index) {
         case EMission06::kMissionIndex: mission = new EMission06(); break;
         case EMission07::kMissionIndex: mission = new EMission07(); break;
         case EMission08::kMissionIndex: mission = new EMission08(); break;
+        case EMission10::kMissionIndex: mission = new EMission10(); break;
         case EMissionTutorial::kMissionIndex: mission = new EMissionTutorial(); break;
         case EMissionSandbox::kMissionIndex: mission = new EMissionSandbox(); break;
         default: mission = new EMission(); break;
@@ -502,6 +504,7 @@ bool Game::IsKnownMissionIndex(int32_t index) {
         case EMission06::kMissionIndex:
         case EMission07::kMissionIndex:
         case EMission08::kMissionIndex:
+        case EMission10::kMissionIndex:
         case EMissionTutorial::kMissionIndex:
         case EMissionSandbox::kMissionIndex: return true;
         default: break;
