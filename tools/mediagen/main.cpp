@@ -35,6 +35,7 @@
 #include "tools/mediagen/m196.h"
 #include "tools/mediagen/m197a.h"
 #include "tools/mediagen/m197b.h"
+#include "tools/mediagen/m199.h"
 #include "tools/mediagen/music.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
@@ -169,6 +170,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteMission06(out)) return false;
     if (!WriteMission07(out)) return false;
     if (!WriteMission08(out)) return false;
+    if (!WriteMission10(out)) return false;
     std::printf("q4_mediagen: the towns, their floors and pictures in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - townStarted).count());
     return true;

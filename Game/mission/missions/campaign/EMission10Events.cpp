@@ -88,10 +88,10 @@ void EMission10::UpdateAcidPoolZone() {
             mChemicalZoneHintGiven = true;
             PlayHintVoice(u"HINT_M10_08");
         }
-        person->Hurt(0, mEnergyPercent * person->mMaxLife * step / 100.0f, nullptr);
+        person->Hurt(0, mEnergyPercent * person->mMaxHealth * step / 100.0f, nullptr);
         EPerson* led = person->CanCallDog() ? person->GetLedPerson() : nullptr;
         const bool leadsDog = led && led->CanBark();
-        if (person->mLife > mFleeHealthPercent * person->mMaxLife / 100.0f && !leadsDog) continue;
+        if (person->mHealth > mFleeHealthPercent * person->mMaxHealth / 100.0f && !leadsDog) continue;
         if (person->HasAction("EActionTag")) continue;
         person->ClearActions();
         VisVector_cl d(centre.x - person->mPosition.x, centre.y - person->mPosition.y, 0.0f);
