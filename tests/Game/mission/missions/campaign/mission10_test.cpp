@@ -7,6 +7,7 @@
 
 #include "Game/actions/EAction.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
+#include "Game/actions/pendingpush.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/mission/EAchievements.h"
@@ -340,25 +341,36 @@ TEST_F(Mission10Test, TheAcidPoolHarmsThoseInItAndSendsTheWeakAway) {
     VisVector_cl centre;
     zone->GetPosition(centre);
     // Above the flight threshold a person only loses life; at or below it, it flees once
-    // (its tag marks it as fleeing).
+    // (its tag marks it as fleeing): 1000 units from within 200 of the pool's middle,
+    // else 500.
+    static std::vector<std::pair<int32_t, VisVector_cl>> orders;
+    SetMoveOrderWatcher([](int32_t id, int32_t, const VisVector_cl& p) { orders.emplace_back(id, p); });
     const struct {
         const char* name;
         float life;
-        bool flees;
-    } cases[] = {{"strong", 0.95f, false}, {"weak", 0.79f, true}};
+        float dx;
+        float flight;
+    } cases[] = {{"strong", 0.95f, 100, 0}, {"near", 0.79f, 100, 1000}, {"far", 0.79f, 230, 500}};
     for (const auto& c : cases) {
-        EPerson* person = Civilian(c.name, centre.x + 100, centre.y);
+        orders.clear();
+        EPerson* person = Civilian(c.name, centre.x + c.dx, centre.y);
         person->mHealth = c.life * person->mMaxHealth;
         const float before = person->mHealth;
         Step(m);
         // 10 % of the maximum a second, for one step of 0.05 s.
         EXPECT_NEAR(before - person->mHealth, 0.005f * person->mMaxHealth, 0.001f * person->mMaxHealth)
             << c.name;
-        EXPECT_EQ(person->HasAction("EActionTag"), c.flees) << c.name;
+        EXPECT_EQ(person->HasAction("EActionTag"), c.flight > 0) << c.name;
+        const auto order = std::find_if(orders.begin(), orders.end(),
+                                        [&](const auto& o) { return o.first == person->GetID(); });
+        ASSERT_EQ(order != orders.end(), c.flight > 0) << c.name;
+        if (c.flight > 0) EXPECT_NEAR(order->second.x - person->mPosition.x, c.flight, 1.0f) << c.name;
         const int actions = person->GetActionCount();
         Step(m);
         EXPECT_EQ(person->GetActionCount(), actions) << c.name << ": a fleeing person is left alone";
+        MoveTo(person, 5000, 5000);
     }
+    SetMoveOrderWatcher(nullptr);
     // The first squad member in the pool brings its hint, once.
     EPerson* ff = map.Get<EPerson>("squad_ff1");
     MoveTo(ff, centre.x, centre.y + 50);
