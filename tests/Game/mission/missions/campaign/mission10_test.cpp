@@ -223,6 +223,8 @@ TEST_F(Mission10Test, TheMapLoadFilesEveryNamedPartOfTheValley) {
     // with the snow victims' name.
     map.Get("second_fmb")->SetName(BLWString(u"SECOND_fmb"));
     map.Get<EPerson>("worker2")->SetName(BLWString(u"victim_snowman"));
+    // A snow-slide emitter beyond the six steps takes no part.
+    map.File(new EObject(), "s3_w7", 3400, 3400);
     const BLString diverTerrain = map.Get<EVirtualObject>("s2_diverzone1")->GetTerrainType();
     EMission10& m = Loaded();
     EXPECT_EQ(script.log.front(), "soundtrack 10 0.00");
@@ -631,6 +633,30 @@ TEST_F(Mission10Test, TheHouseFallsStepByStepAndKillsWhoeverIsStillInside) {
     m.OnTimer("ECSCH", 2.0f);
     EXPECT_TRUE(m.mHouseCollapseDone);
     EXPECT_FALSE(m.mHouseCollapsing);
+}
+
+TEST_F(Mission10Test, AHousePartTouchingSomethingSplashesOnce) {
+    EMission10& m = Running();
+    EGenericObject* part = map.Get("2");
+    EGenericObject* other = map.Get("s1_db");
+    const VisVector_cl at(10, 20, 0, 1);
+    // (first, second, lines logged): a report with one object missing still splashes
+    // when the part is there; the second effect needs the first object.
+    const struct {
+        EGenericObject* a;
+        EGenericObject* b;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {other, part, {}},
+        {nullptr, nullptr, {}},
+        {nullptr, part, {"effect watersplash02 at 10.00 20.00"}},
+        {part, other, {"effect watersplash02 at 10.00 20.00", "effect watersplash03 at 10.00 20.00"}},
+    };
+    for (const auto& c : cases) {
+        script.log.clear();
+        m.OnObjectContact(c.a, c.b, at, at, 1.0f);
+        EXPECT_EQ(script.log, c.lines);
+    }
 }
 
 TEST_F(Mission10Test, TheLastDiverVictimAshoreStartsTheCountdownToTheSnowSlide) {
