@@ -275,7 +275,12 @@ void EMission10::ApplyFloodWave() {
     if (!unsafe) return;
     const int deathsBefore = GetStatistic("Person deaths");
     unsafe->Refresh(kZoneMask);
-    for (Actor* actor : std::vector<Actor*>(unsafe->mInside)) {
+    // By identifier: removing one actor may take others with it (a vehicle its riders).
+    std::vector<int32_t> inside;
+    for (Actor* actor : unsafe->mInside) inside.push_back(actor->GetID());
+    for (int32_t id : inside) {
+        Actor* actor = scene->FindActor(id);
+        if (!actor) continue;
         if (auto* person = dynamic_cast<EPerson*>(actor)) {
             if (person->mAttachedToId > 0 || NameBegins(person, "s2_db_person")) continue;
             if (person->CanBark() || person->GetRoleType() == EPerson::kRoleAnimal) {
