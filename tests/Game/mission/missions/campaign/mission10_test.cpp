@@ -777,6 +777,40 @@ TEST_F(Mission10Test, LossesBringTheirReserves) {
     EXPECT_EQ(m.mSupplyCountDogLeaders2, dogs);
 }
 
+TEST_F(Mission10Test, ContaminationIsCountedEachTimeAndHealersCountAsDoctorsOnly) {
+    EMission10& m = Running();
+    // The contamination hint comes once the checks run, and only for the chemical kind.
+    EPerson* first = Civilian("first", 4000, -4000);
+    first->Contaminate(2);
+    EXPECT_FALSE(Has(Said(), "HINT_M10_13"));
+    first->Contaminate(EMission10::kChemical);
+    EXPECT_TRUE(Has(Said(), "HINT_M10_13"));
+    // Contaminated, cleaned, contaminated again: twice on both sides; a second kind on a
+    // person already chemically contaminated is not counted.
+    EPerson* p = Civilian("passer", 4000, -4000);
+    const int contaminated = m.mContaminatedCount, cleaned = m.mDecontaminatedCount;
+    p->Contaminate(EMission10::kChemical);
+    p->Contaminate(2);
+    p->Decontaminate(2);
+    p->Decontaminate(EMission10::kChemical);
+    p->Contaminate(EMission10::kChemical);
+    p->Decontaminate(EMission10::kChemical);
+    EXPECT_EQ(m.mContaminatedCount, contaminated + 2);
+    EXPECT_EQ(m.mDecontaminatedCount, cleaned + 2);
+    EXPECT_TRUE(m.mDecontaminationDone);
+    p->Contaminate(EMission10::kChemical);
+    EXPECT_FALSE(Has(Said(), "HINT_M10_13")) << "once only";
+    // A healer who also carries stretchers lowers the doctors' counts alone.
+    EPerson* both = map.Get<EPerson>("squad_doctor");
+    both->mRole->mIsStretcherBearer = true;
+    const int teams1 = m.mSupplyCountParamedicTeams1, teams2 = m.mSupplyCountParamedicTeams2;
+    const int doctors1 = m.mSupplyCountDoctors1;
+    m.OnPersonInjured(both);
+    EXPECT_EQ(m.mSupplyCountDoctors1, doctors1 - 1);
+    EXPECT_EQ(m.mSupplyCountParamedicTeams1, teams1);
+    EXPECT_EQ(m.mSupplyCountParamedicTeams2, teams2);
+}
+
 TEST_F(Mission10Test, TheSecondWavesEquipmentTruckBringsDivers) {
     EMission10& m = Running();
     BLString crew("FIREFIGHTER");
