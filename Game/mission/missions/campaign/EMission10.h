@@ -95,7 +95,7 @@ public:
     void OnPersonInjured(EPerson* person) override;
     void OnVehicleWrecked(EVehicle* vehicle) override;
     // A person freed by lifting what lay on it.
-    void OnEnclosedPersonLetDown(EPerson* person) override;
+    void OnEnclosedPersonFreed(EPerson* person) override;
     void OnPersonContaminated(EPerson* person, int kind) override;
     void OnPersonDecontaminated(EPerson* person, int kind) override;
     // The second wave's equipment trucks come with four divers.

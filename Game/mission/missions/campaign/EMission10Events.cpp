@@ -704,7 +704,7 @@ void EMission10::OnPersonUnloadedFromBoat(EPerson* person) {
     if (person) Erase10(mDiverVictimIds, person->GetID());
 }
 
-void EMission10::OnEnclosedPersonLetDown(EPerson* person) {
+void EMission10::OnEnclosedPersonFreed(EPerson* person) {
     if (person) person->RemoveFlags(kFlagHidden);
 }
 

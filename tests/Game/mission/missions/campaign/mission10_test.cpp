@@ -199,6 +199,8 @@ public:
         ASSERT_TRUE(m.mAcidPoolDrained);
         m.OnActionFinished("EActionCool", &cool);
         for (const char* name : {"debris01", "debris02"}) map.Get(name)->mHasEnclosedPerson = false;
+        for (const char* name : {"victim_debris1", "victim_debris2"})
+            m.OnEnclosedPersonFreed(map.Get<EPerson>(name));
         EActionInfo lift = Info(map.Get("squad_bkf"), map.Get("debris01"));
         m.OnActionFinished("EActionLiftWithCrane", &lift);
         for (EGenericObject* victim : Named(scene->mPersons, "victim_snow")) m.OnObjectFound(victim);
@@ -483,6 +485,8 @@ TEST_F(Mission10Test, ThroughTheFloodToSuccess) {
     missiontest::MissionJournal journal(m, script, display);
     ClearFirstScene(m);
     EXPECT_TRUE(m.mDebrisCleared);
+    EXPECT_FALSE(map.Get("victim_debris1")->mObjectFlags & EMission10::kFlagHidden)
+        << "out from under the debris";
     EXPECT_EQ(m.mSnowVictimsFound, 2);
     Step(m);
     EXPECT_TRUE(m.mDamBreakStarted);
