@@ -3,12 +3,14 @@
 // menu, the loading page's start; then the mission runs on its own map with everything
 // its script files there, the shipped parameter file holds every key it reads, the
 // workers at the acid tank are contaminated, the opening flight ends, the mission is not
-// lost at its first checks, and shutting the valve stops the chemical flow.
+// lost at its first checks, shutting the valve stops the chemical flow, and the flood
+// finds the squad out of its way.
 
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/campaign/EMission10.h"
 #include "Game/persons/EPerson.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/state/GameState.h"
 #include "Game/world/liquid.h"
 #include "tests/app/campaign_start.h"
@@ -95,6 +97,21 @@ TEST_F(CampaignMission10, TheCampaignMenuStartsTheValleyBelowTheDamOnItsMap) {
     mission->OnEquipmentUsed(nullptr, valve);
     EXPECT_TRUE(mission->mChemicalFloodIds.empty());
     EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return mission->mPuddleIds.empty(); }));
+    // The flood comes while the squad stands where the map put it: nobody of ours is in
+    // the valley, the water is there and the deep water is deep again.
+    auto* deep = dynamic_cast<EVirtualObject*>(GetScene()->FindVirtualObjectByName("s2_deepwater1"));
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(deep->GetTerrainType(), BLString("Freely accessible")) << "opened for the first scene";
+    mission->OnTimer("CUALS2", 2.0f);
+    EXPECT_TRUE(mission->mSecondScene);
+    EXPECT_EQ(mission->mFailState, EMission10::kNotFailed) << "the squad starts out of the flood's way";
+    EXPECT_EQ(deep->GetTerrainType(), BLString("Deep Water"));
+    ELiquid* flood = nullptr;
+    for (auto* n = GetScene()->mLiquids.First(); n; n = GetScene()->mLiquids.Next(n))
+        if (missionkit::NameIs(n->value, "s2_flood1")) flood = dynamic_cast<ELiquid*>(n->value);
+    ASSERT_NE(flood, nullptr);
+    EXPECT_TRUE(flood->IsVisible());
+    EXPECT_FALSE(RunUntil(app, 2.0f, [&] { return game->GetMissionResult() != 0; })) << "the mission ended";
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;

@@ -135,9 +135,11 @@ bool FillMission10(MediaOut& out, EScene& scene, const MissionManifest& m) {
         EVirtualObject* area = scene.CreateVirtualObject();
         area->SetName(M10Wide(a.name));
         M10Square(area->mPolygon, a.x, a.y, a.half, g);
-        // The diver zones are water for divers; the mission opens them for the first scene.
+        // The water zones of the second scene; the mission opens them for the first.
         const std::string name = a.name;
-        area->SetTerrainType(name.rfind("s2_diverzone", 0) == 0 ? "Diver" : "Freely accessible");
+        area->SetTerrainType(name.rfind("s2_diverzone", 0) == 0   ? "Diver"
+                             : name.rfind("s2_deepwater", 0) == 0 ? "Deep Water"
+                                                                  : "Freely accessible");
         area->UpdateShape();
     }
     for (const M10Point& p : Mission10Points()) {
