@@ -524,8 +524,18 @@ TEST_F(Mission10Test, ThroughTheFloodToSuccess) {
     EXPECT_TRUE(Has(Said(), "HINT_M10_21"));
     // The baseline of the injured comes at the third check; no success before a rescue.
     SetStatistic(m, "Injured Persons", 0);
-    for (int pc : {0, 1, 2}) EXPECT_EQ(Step(m), 0) << pc;
+    const EObjective* injured = m.GetObjectives().Find(BLString("M10_OBJECTIVE_02"));
+    ASSERT_NE(injured, nullptr);
+    const int32_t count = injured->mCount, total = injured->mTotal;
+    // The step of the change made the first check after it; the third takes the baseline.
+    for (int pc : {2, 3}) {
+        EXPECT_EQ(Step(m), 0) << pc;
+        EXPECT_EQ(injured->mCount, count) << "its old numbers until the baseline: " << pc;
+        EXPECT_EQ(injured->mTotal, total) << pc;
+    }
     EXPECT_TRUE(m.mBaselineTaken);
+    Step(m);
+    EXPECT_EQ(injured->mTotal, 0) << "counted from the baseline on";
     for (EGenericObject* worker : {map.Get("worker1"), map.Get("worker2")})
         static_cast<EPerson*>(worker)->Decontaminate(EMission10::kChemical);
     EXPECT_EQ(Step(m), 0) << "nobody is out of the water yet";
