@@ -5,6 +5,7 @@
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3Radar.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 
 namespace {
@@ -30,6 +31,12 @@ public:
     void CloseUnitBarsAnimated() override {
         if (SW3Interface::Infos) SW3Interface::Infos->CloseAnimated();
         if (SW3Interface::Navigator) SW3Interface::Navigator->CloseAnimated();
+    }
+    void SetRadarPicture(const char16_t* file) override {
+        if (SW3Interface::Radar) SW3Interface::Radar->SetMapTexture(BLWString(file));
+    }
+    void UpdateSpeedButtons() override {
+        if (SW3Interface::Navigator) SW3Interface::Navigator->UpdateSpeedButtons();
     }
 };
 

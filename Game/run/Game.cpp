@@ -23,6 +23,7 @@
 #include "Game/mission/missions/campaign/EMission09.h"
 #include "Game/mission/missions/campaign/EMission11.h"
 #include "Game/mission/missions/campaign/EMission12.h"
+#include "Game/mission/missions/campaign/EMission10.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -488,6 +489,7 @@ bool Game::LoadMission(int32_t index) {
         case EMission09::kMissionIndex: mission = new EMission09(); break;
         case EMission11::kMissionIndex: mission = new EMission11(); break;
         case EMission12::kMissionIndex: mission = new EMission12(); break;
+        case EMission10::kMissionIndex: mission = new EMission10(); break;
         case EMissionTutorial::kMissionIndex: mission = new EMissionTutorial(); break;
         case EMissionSandbox::kMissionIndex: mission = new EMissionSandbox(); break;
         default: mission = new EMission(); break;
@@ -511,6 +513,7 @@ bool Game::IsKnownMissionIndex(int32_t index) {
         case EMission09::kMissionIndex:
         case EMission11::kMissionIndex:
         case EMission12::kMissionIndex:
+        case EMission10::kMissionIndex:
         case EMissionTutorial::kMissionIndex:
         case EMissionSandbox::kMissionIndex: return true;
         default: break;

@@ -569,7 +569,7 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
             why = "a terrain type the program names is missing";
             for (const char* name :
                  {"Freely accessible", "Road", "TLRed", "Barricade", "Barricade No Shootblocker",
-                  "Road Block", "No helicopter landing", "Diver", "Large Puddle"})
+                  "Road Block", "No helicopter landing", "Diver", "Deep Water", "Large Puddle"})
                 if (!types.Find(name)) return false;
             return true;
         }

@@ -39,6 +39,7 @@
 #include "tools/mediagen/m198.h"
 #include "tools/mediagen/m200.h"
 #include "tools/mediagen/m201.h"
+#include "tools/mediagen/m199.h"
 #include "tools/mediagen/music.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
@@ -177,6 +178,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteMission09(out)) return false;
     if (!WriteMission11(out)) return false;
     if (!WriteMission12(out)) return false;
+    if (!WriteMission10(out)) return false;
     std::printf("q4_mediagen: the towns, their floors and pictures in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - townStarted).count());
     return true;

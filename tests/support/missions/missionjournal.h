@@ -75,6 +75,10 @@ public:
     void PlaySample2d(const char16_t* file) override {
         log.push_back(std::string("sample 2d ") + BLWString(file).ToNarrow().GetText());
     }
+    void SetRadarPicture(const char16_t* file) override {
+        log.push_back(std::string("radar ") + BLWString(file).ToNarrow().GetText());
+    }
+    void UpdateSpeedButtons() override { log.push_back("speed buttons"); }
 
     std::vector<std::string> log;
     bool achievementShowing = false;

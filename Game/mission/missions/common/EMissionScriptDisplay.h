@@ -39,6 +39,10 @@ public:
     virtual int32_t PlayLoopingSample3d(const char16_t* file, const VisVector_cl& at);
     virtual void StopSample(int32_t handle);
     virtual void PlaySample2d(const char16_t* file);
+    // The radar's map picture replaced, and the navigator's speed buttons brought in line
+    // with the game speed.
+    virtual void SetRadarPicture(const char16_t* /*file*/) {}
+    virtual void UpdateSpeedButtons() {}
 };
 
 // Never null.
