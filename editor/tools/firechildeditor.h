@@ -89,8 +89,6 @@ private:
     std::vector<std::unique_ptr<EFireChild>> mClipboard;
     // What the list rows stand for: row data = index here (filled with the lists).
     std::vector<EFireChild*> mFireRows;
-    // The effect rows: the index in the mode's list.
-    int mEffectRows = 0;
 
     XDialogHolder* mHolder = nullptr;
     EFireChildPreviewView* mView = nullptr;

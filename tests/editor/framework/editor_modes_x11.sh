@@ -390,11 +390,13 @@ sleep 0.5
 key ctrl+l "|editor: question Save first?"
 sleep 0.5
 key Escape "|editor: load requester"
-sleep 0.5
+# As long as for the save: keys typed before the requester has the focus go to the view.
+sleep 1
 xdotool key --delay 80 Delete Delete Delete Delete Delete
 xdotool type --delay 40 "base:$mapname"
 xdotool key Return
-waitlog "|editor: loaded" 10 || fail "Ctrl+L, No and the name did not load the map"
+# The map's own line: "loaded group ..." of the browser is in the log already.
+waitlog "|editor: loaded base:$mapname" 10 || fail "Ctrl+L, No and the name did not load the map"
 # Ctrl+N, "yes" to "New Map?" and "no" to "Save first?": the default map, nothing saved.
 key ctrl+n "|editor: question New Map?"
 key y "|editor: question Save first?"
