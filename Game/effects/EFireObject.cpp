@@ -65,7 +65,18 @@ void FireEffectPoint::DestroyEffect() {
 
 // ---- construction ----------------------------------------------------------------------
 
+namespace {
+
+void EFireObjectRefreshMaterials(const EScene& scene) {
+    for (auto* n = scene.mFireObjects.First(); n; n = scene.mFireObjects.Next(n))
+        if (auto* fire = dynamic_cast<EFireObject*>(n->GetValue())) fire->RefreshMaterial();
+}
+
+} // namespace
+
 EFireObject::EFireObject() : Actor(kActorFireObject) {
+    // A scene with fires has them refreshed when its material table changes.
+    EScene::SetFireMaterialsRefresher(&EFireObjectRefreshMaterials);
     mCircleShown = mCircleWanted = EScene::IsEditorRunning();
     if (mCircleShown) SetCircleVisible(true);
 }

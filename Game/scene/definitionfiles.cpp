@@ -1,7 +1,6 @@
 // The three tables the scene reads from the active modification's Specs folder: fire
 // materials, animation play settings and the campaign map's mission places.
 
-#include "Game/effects/EFireObject.h"
 #include "Game/effects/material.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/scene/scene.h"
@@ -32,13 +31,18 @@ bool LoadOptional(BLXmlDocument& doc, const char16_t* name) {
     return doc.LoadFile(name);
 }
 
+EScene::FireMaterialsRefresher gFireMaterialsRefresher = nullptr;
+
 // The fires hold their material's record: after records went they look theirs up again.
 void RefreshFireMaterials(const EScene& scene) {
-    for (auto* n = scene.mFireObjects.First(); n; n = scene.mFireObjects.Next(n))
-        if (auto* fire = dynamic_cast<EFireObject*>(n->GetValue())) fire->RefreshMaterial();
+    if (gFireMaterialsRefresher) gFireMaterialsRefresher(scene);
 }
 
 } // namespace
+
+void EScene::SetFireMaterialsRefresher(FireMaterialsRefresher refresher) {
+    gFireMaterialsRefresher = refresher;
+}
 
 // ---- materials ----
 

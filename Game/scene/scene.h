@@ -213,6 +213,11 @@ public:
     using SoundtrackNameSource = BLString (*)();
     using SoundtrackStarter = void (*)(const BLString& name, float level);
     static void SetMusicHooks(SoundtrackNameSource name, SoundtrackStarter start);
+    // The fires hold their material's record: after the material table lost or replaced
+    // records, this hook has each of the scene's fires look its material up again. The
+    // fires install it (the scene knows no fire's insides).
+    using FireMaterialsRefresher = void (*)(const EScene& scene);
+    static void SetFireMaterialsRefresher(FireMaterialsRefresher refresher);
 
     // ---- frame step ----
     // The scene's step: weather, clock, the objects of mUpdateList, hoses, marks, traffic

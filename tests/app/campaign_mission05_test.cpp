@@ -36,7 +36,9 @@ TEST_F(CampaignMission05, TheCampaignMenuStartsTheRiverDisasterOnItsMap) {
     EXPECT_EQ(mission->mHighriseTotal, 2);
     EXPECT_EQ(mission->mDrowningTotal, 6);
     EXPECT_EQ(mission->mMotorBoats, 2);
-    EXPECT_EQ(mission->mDiversFit, 2) << "the divers can dive";
+    // The two on the quay and the one the waiting boat transporter brings (a vehicle from
+    // the map takes one of each kind its seats offer, the diver among them).
+    EXPECT_EQ(mission->mDiversFit, 3) << "the divers can dive";
     EXPECT_EQ(mission->mExplosions.size(), 2u);
     EXPECT_EQ(mission->mShipEffects.size(), 1u);
     for (int32_t id : {mission->mCargoShip, mission->mHintTrigger, mission->mCollidingShip, mission->mWhirl,

@@ -33,6 +33,8 @@ const std::map<std::string, const char*> kLeftOut = {
      "the name of a preview's picture, drawn at run time"},
     {"textures/previews/childeditorview_512_rgb.tga", "the name of a preview's picture, drawn at run time"},
     {"textures/previews/houseeditorview_512_rgb.tga", "the name of a preview's picture, drawn at run time"},
+    {"textures/previews/firechildeditorview_512_rgb.tga",
+     "the name of a preview's picture, drawn at run time"},
     {"units/personnel/ambulance/030dog leader/icon_dog_infobar_on.dds",
      "the dog handler's seat: our catalogue has no dog handler's unit (a folder without its unit file is an "
      "error)"},

@@ -367,9 +367,9 @@ TEST_F(ObjectsMedia, EveryModelReadsThroughTheEngine) {
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_r"), 0);
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_l"), 0);
     }
-    EXPECT_EQ(persons, 14)
+    EXPECT_EQ(persons, 15)
         << "nine people, the street dog, the stretcher team, the third mission's stretcher "
-           "bearer and the fourth mission's stretcher bearer and dog";
+           "bearer, the fourth mission's stretcher bearer and dog, and the fire service's diver";
 }
 
 // The animation set holds every name of the table with its length, and the playing
@@ -529,11 +529,11 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 42)
+    EXPECT_EQ(vehicles, 43)
         << "eighteen of ours (two of them carried models, two the drone vans, one the horse-drawn "
-           "engine), six support vehicles (two the command cars), five helicopters, two drones, three civil "
-           "cars, the bus, the taxi, the train, the delivery van, the "
-           "plunder's truck, the television helicopter, the doctor's car and the tow truck";
+           "engine), six support vehicles (two the command cars), five helicopters, two drones, four civil "
+           "cars (the ninth mission's left-hand one among them), the bus, the taxi, the train, the delivery "
+           "van, the plunder's truck, the television helicopter, the doctor's car and the tow truck";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.
     for (const char16_t* code : {u"Fire Department/bh", u"Police/sekhc"}) {
@@ -559,12 +559,12 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
           u"mod:/Models/Objects/ObjectChildren/fgr_t_stretcher02.MODEL", u"mod:/Textures/helirope.dds"})
         EXPECT_TRUE(BLFileSystem::Exists(BLWString(file))) << BLWString(file).ToNarrow().GetText();
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
-    EXPECT_EQ(persons, 25)
+    EXPECT_EQ(persons, 26)
         << "nine people, the street dog, the amok driver, the meteor's trapped one, the stretcher team "
            "with its single bearer, the third mission's engineer and stretcher bearer, the fourth "
            "mission's shooter, sharpshooter, stretcher bearer, dog handler and dog, the same rescue dog "
-           "for bought handlers, the motor boat's stand-in, the old-time firefighter and the fifth mission's "
-           "diver";
+           "for bought handlers, the motor boat's stand-in, the old-time firefighter, the fifth mission's "
+           "diver and the free play's diver";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
@@ -1337,11 +1337,11 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
         }
         for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     }
-    EXPECT_EQ(played, 25 * int(table.size()))
+    EXPECT_EQ(played, 26 * int(table.size()))
         << "nine people, the street dog, the amok driver, the meteor's trapped one, the stretcher team "
            "with its single bearer, the third mission's two, the fourth mission's five, the rescue dog "
-           "of bought handlers, the motor boat's stand-in, the old-time firefighter and the fifth mission's "
-           "diver";
+           "of bought handlers, the motor boat's stand-in, the old-time firefighter, the fifth mission's "
+           "diver and the free play's diver";
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);

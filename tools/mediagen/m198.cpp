@@ -91,12 +91,15 @@ bool WriteMission09Prototypes(MediaOut& out) {
     if (!WriteParticlePrototype(out, M09Relative(kM09Cloud), kContaminationCloudEffect)) return false;
     EPrototypeManager::DestroyInstance();
     GetPrototypeManager()->Rescan();
-    EPrototype* car = GetPrototypeManager()->GetPrototype(u"mod:Prototypes/Vehicles/Civil/civilcar01.q4p");
+    auto* car = dynamic_cast<EPrototypeVehicle*>(
+        GetPrototypeManager()->GetPrototype(u"mod:Prototypes/Vehicles/Civil/civilcar01.q4p"));
     if (!car) return M09Fail(out, "the harbour's civil car needs the town's small car");
     const std::string relative = M09Relative(kM09LeftCar);
-    auto p = NewPrototype(out, EPrototype::kVehicle, relative);
+    auto made = NewPrototype(out, EPrototype::kVehicle, relative);
+    auto* p = dynamic_cast<EPrototypeVehicle*>(made.get());
     if (!p) return false;
     const BLWString name = p->mName, file = p->mFilePath, folder = p->mFolderName;
+    // The vehicle's own copy: its wheels and doors come along.
     p->CopyFrom(*car);
     p->mName = name;
     p->mFilePath = file;

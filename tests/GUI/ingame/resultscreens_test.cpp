@@ -626,13 +626,14 @@ TEST(LeaderboardQuery, TheQueryIsLettersAndDecodesToItsCheckedRecord) {
         EXPECT_FALSE(DecodeLeaderboardQuery(changed, record)) << at;
     }
     EXPECT_FALSE(DecodeLeaderboardQuery("abcz", record));
-    // A letter past 'p' is refused for itself: as the high half of a pair, 'q' would
-    // otherwise read as the 'a' it stands for, and the check code would pass.
+    // A letter past 'p' is refused for itself: as the high half of a pair, a letter 16 on
+    // ('q' for 'a', 'z' for 'j') would otherwise read as the one it stands for, and the
+    // check code would pass. The query's letters vary with its salt: any such pair will do.
     size_t high = 4;
-    while (high < text.size() && text[high] != 'a') high += 2;
-    ASSERT_LT(high, text.size()) << "a pair whose high half is 'a': " << text;
+    while (high < text.size() && text[high] > 'j') high += 2;
+    ASSERT_LT(high, text.size()) << "a pair whose high half is 'a' to 'j': " << text;
     std::string past = text;
-    past[high] = 'q';
+    past[high] = char(text[high] + 16);
     EXPECT_FALSE(DecodeLeaderboardQuery(past, record)) << past;
     EXPECT_FALSE(DecodeLeaderboardQuery(text.substr(0, text.size() - 1), record));
 }
