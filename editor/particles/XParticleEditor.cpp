@@ -23,6 +23,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -355,6 +357,11 @@ void XParticleEditor::Build(const BLString& dialogFolder) {
         mSizeView = view(416, 207, 140, 37);
         mSpeedView = view(416, 130, 140, 37);
     }
+    for (const NumField& f : kFields) {
+        mFieldControls.push_back(Control(f.box));
+        mFieldControls.push_back(f.minus ? Control(f.minus) : nullptr);
+        mFieldControls.push_back(f.plus ? Control(f.plus) : nullptr);
+    }
     for (const char* name : kAcceptAll)
         if (auto* box = dynamic_cast<XEditBox*>(Control(name))) box->SetAcceptAll(true);
     if (auto* list = dynamic_cast<XListBox*>(Control("LayerList"))) {
@@ -468,8 +475,9 @@ void XParticleEditor::SelectLayer(int index) {
 void XParticleEditor::ShowLayer() {
     if (!mLayer) return;
     Settings& s = *mLayer;
-    for (const NumField& f : kFields) {
-        XElement* box = Control(f.box);
+    for (size_t n = 0; n < std::size(kFields); ++n) {
+        const NumField& f = kFields[n];
+        XElement* box = mFieldControls[n * 3];
         switch (f.kind) {
             case Kind::Float: {
                 float& v = *f.f(s);
@@ -542,12 +550,10 @@ void XParticleEditor::Enable() {
         if (XElement* e = Control(name)) e->SetActive(on);
     };
     auto setBox = [&](const char* box, bool on) {
-        for (const NumField& f : kFields)
-            if (BLString(f.box).Compare(box) == 0) {
-                set(f.box, on);
-                if (f.minus) set(f.minus, on);
-                if (f.plus) set(f.plus, on);
-            }
+        for (size_t n = 0; n < std::size(kFields); ++n)
+            if (std::strcmp(kFields[n].box, box) == 0)
+                for (size_t k = 0; k < 3; ++k)
+                    if (XElement* e = mFieldControls[n * 3 + k]) e->SetActive(on);
     };
     set("Distort", !sub);
     for (const char* b : {"DSX", "DSY", "DSZ", "DEX", "DEY", "DEZ"}) setBox(b, s.mDistortionEnabled && !sub);

@@ -119,6 +119,9 @@ private:
     BLWString mFileName;
     // {effect file, layer index} per step into a sub-effect; the newest last.
     std::vector<std::pair<BLWString, int>> mStack;
+    // Per numeric box of the editor's table: the box, its "-" and its "+" (null where
+    // the dialog lacks one), found once.
+    std::vector<XElement*> mFieldControls;
     // The control that opened the file requester now open (null when none is).
     XElement* mAsker = nullptr;
     bool mAskerIsEnterKey = false;

@@ -348,3 +348,46 @@ TEST_F(ParticleEditorTest, StepsIntoASubEffectAndBackToTheNamingLayer) {
     EXPECT_EQ(pe->GetTemplate()->GetLayerCount(), 2);
     EXPECT_STREQ(L().mSubEffectName.GetText(), "child");
 }
+
+TEST_F(ParticleEditorTest, HandEditedEffectFileIsShownWithinItsLimits) {
+    std::string xml = "<?xml version=\"1.0\"?><effect version=\"0.1\" soft=\"0\">";
+    xml += "<layer><maxparticles count=\"1000000000\"/><newsize numValues=\"11\" scale=\"1\"/>"
+           "<newspeed numValues=\"0\" scale=\"1\"/><emitter name=\"self\"/></layer>";
+    for (int i = 1; i < 64; ++i) xml += "<layer><birthrate value=\"-3\"/></layer>";
+    xml += "</effect>";
+    mod.WriteXml("Emitters/self.xml", xml);
+    Menu();
+    Click("Load");
+    Answer("base:Emitters/self.xml");
+    ASSERT_EQ(pe->GetTemplate()->GetLayerCount(), 64);
+    EXPECT_EQ(List()->GetCount(), 64);
+    EXPECT_EQ(std::string(List()->GetItemTextAt(63)).substr(0, 3), "L63");
+    EXPECT_EQ(L().mMaxParticles, ParticleLayerSettings::kMaxParticlesLimit);
+    EXPECT_EQ(Text("MP"), std::to_string(ParticleLayerSettings::kMaxParticlesLimit));
+    EXPECT_LE(L().mSize.mCount, ParticleCurve::kMaxValues);
+    // The layer names an effect (itself), so only the speed view opens; its empty curve
+    // cannot grow.
+    EXPECT_FALSE(ClickOn(pe->GetSizeView()));
+    ASSERT_TRUE(ClickOn(pe->GetSpeedView()));
+    EXPECT_TRUE(pe->GetCurveEditor()->GetPoints().empty());
+    EXPECT_FALSE(ClickOn(pe->GetCurveEditor()->Control("numP")));
+    ClickOn(pe->GetCurveEditor()->Control("Cancel"));
+    pe->SelectLayer(5);
+    EXPECT_FLOAT_EQ(L().mBirthRate, 0.0f); // pulled to its floor when shown
+}
+
+TEST_F(ParticleEditorTest, TheFramesToolsMenuOpensTheInstalledEditor) {
+    XParticleEditor::SetMaker(
+        []() -> XParticleEditor* { return new XParticleEditor(BLString(Q4_SOURCE_MEDIA "/xgui/dialogs/")); });
+    g_pXFrame->CreateTools();
+    XParticleEditor::SetMaker(nullptr);
+    XParticleEditor* made = g_pXFrame->GetParticleEditor();
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->GetMenuEntry(), nullptr);
+    EXPECT_TRUE(made->GetMenuEntry()->IsActive());
+    EXPECT_EQ(made->GetMenuEntry()->GetParent(), g_pXFrame->GetToolsMenu());
+    const XEvent click = XEvent::Ints(XN_ACTIVATED, made->GetMenuEntry(), 0, 0);
+    EXPECT_TRUE(made->OnEvent(&click));
+    EXPECT_TRUE(made->IsShown());
+    EXPECT_NE(made->GetPreview(), nullptr);
+}
