@@ -535,12 +535,15 @@ void XParticleEditor::ShowLayer() {
         }
     }
     Enable();
-    if (mPreview) {
-        int live = 0;
-        for (int i = 0; i < mPreview->GetLayerCount(); ++i)
-            if (const ParticleLayer* layer = mPreview->GetLayer(i)) live += layer->GetLiveCount();
-        if (XElement* label = Control("numparticles")) label->SetText(ShownInt("Particle count: %d", live));
-    }
+    ShowParticleCount();
+}
+
+void XParticleEditor::ShowParticleCount() {
+    if (!mPreview) return;
+    int live = 0;
+    for (int i = 0; i < mPreview->GetLayerCount(); ++i)
+        if (const ParticleLayer* layer = mPreview->GetLayer(i)) live += layer->GetLiveCount();
+    if (XElement* label = Control("numparticles")) label->SetText(ShownInt("Particle count: %d", live));
 }
 
 void XParticleEditor::Enable() {
@@ -599,6 +602,7 @@ bool XParticleEditor::OnEvent(const XEvent* event) {
     }
     if (mCurveEditor && mCurveEditor->IsShown()) return mCurveEditor->OnEvent(event);
     if (event->mType == XN_DRAWN) return mLayer != nullptr;
+    ShowParticleCount();
     bool rebuild = false, handled = false;
     switch (event->mType) {
         case XN_ACTIVATED:

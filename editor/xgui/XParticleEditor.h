@@ -100,6 +100,7 @@ private:
     void Rebuild();
     void LoadTemplate(const BLString& path);
     void Enable();
+    void ShowParticleCount();
     void DestroyPreview();
     BLString LayerText(int index) const;
 
