@@ -378,7 +378,12 @@ XParticleEditor::~XParticleEditor() {
     mTemplate.reset();
     mStack.clear();
     mCurveEditor.reset();
-    if (mMenuEntry && mMenuEntry->GetListener() == this) mMenuEntry->SetListener(nullptr);
+    if (mMenuEntry) {
+        XMenu* menu = g_pXFrame ? g_pXFrame->GetToolsMenu() : nullptr;
+        if (!menu || !menu->RemoveItem(mMenuEntry))
+            if (mMenuEntry->GetListener() == this) mMenuEntry->SetListener(nullptr);
+        mMenuEntry = nullptr;
+    }
     mHolder->Free();
     delete mHolder;
 }

@@ -391,3 +391,19 @@ TEST_F(ParticleEditorTest, TheFramesToolsMenuOpensTheInstalledEditor) {
     EXPECT_TRUE(made->IsShown());
     EXPECT_NE(made->GetPreview(), nullptr);
 }
+
+TEST_F(ParticleEditorTest, TheEditorTakesItsMenuEntryWithItWhenItGoes) {
+    XMenu* tools = g_pXFrame->GetToolsMenu();
+    auto entries = [&] {
+        int n = 0;
+        for (int slot = 0; slot < tools->GetChildSlotCount(); ++slot)
+            if (const XMenuItem* item = tools->GetItem(slot))
+                n += item->GetText().Compare(XParticleEditor::kShowText) == 0 ||
+                     item->GetText().Compare(XParticleEditor::kHideText) == 0;
+        return n;
+    };
+    EXPECT_EQ(entries(), 1);
+    Menu(); // shown, with a preview
+    pe.reset();
+    EXPECT_EQ(entries(), 0);
+}
