@@ -44,6 +44,7 @@
 #include "editor/prototypes/prototypeobjecteditor.h"
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XDialogFile.h"
+#include "editor/xgui/XParticleEditor.h"
 #include "net/game/onlineservice.h"
 #include "net/huffman.h"
 #include "net/netinit.h"
@@ -356,6 +357,7 @@ void GameApp::UpdateEditor(float frameTime) {
 
 void GameApp::InitWidgetToolkit() {
     Trace("widget toolkit");
+    XParticleEditor::Install();
     mWidgetToolkit = InitXGUI();
 }
 

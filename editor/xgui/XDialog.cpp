@@ -277,7 +277,7 @@ void XFrame::Draw() {
 
 void XFrame::CreateTools() {
     if (!mDialogEditor) mDialogEditor = new DlgEdit();
-    if (!mParticleEditor) mParticleEditor = new XParticleEditor();
+    if (!mParticleEditor) mParticleEditor = XParticleEditor::Make();
     if (mConsole) return;
     mConsole = new XConsoleWindow();
     // From here on every console line of the program lands in the window; the start-up

@@ -491,6 +491,14 @@ XMenuItem* XMenu::AddBitmapItem(const BLString& fileName) {
     return Attach(new XMenuBitmapItem(fileName));
 }
 
+bool XMenu::RemoveItem(XMenuItem* item) {
+    if (!item || item->GetParent() != this) return false;
+    // The item leaves its slot and the desktop forgets it as it goes.
+    delete item;
+    LayoutItems();
+    return true;
+}
+
 XMenu* XMenu::AddSubmenu(XMenu* menu) {
     if (!menu) return nullptr;
     // The item carries the menu's hotkey and shows its text.

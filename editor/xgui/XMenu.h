@@ -118,6 +118,8 @@ public:
     virtual XMenuItem* AddItem(const BLString& text);
     virtual XMenuItem* AddBitmapItem(const BLString& fileName);
     virtual XMenu* AddSubmenu(XMenu* menu);
+    // Deletes an item of this menu and stacks the rest again; false for any other element.
+    virtual bool RemoveItem(XMenuItem* item);
     // A key-down that is one of the items' hotkeys.
     virtual bool HandlesKey(const XEvent* event);
     virtual void SetParentItem(XMenuItem* item) { mParentItem = item; }

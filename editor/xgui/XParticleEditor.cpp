@@ -3,18 +3,23 @@
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XMenu.h"
 
-XParticleEditor::XParticleEditor() {
-    if (!g_pXFrame || !g_pXFrame->GetToolsMenu()) return;
-    mMenuEntry = g_pXFrame->GetToolsMenu()->AddItem("Show Particle Editor");
-    mMenuEntry->SetListener(this);
-    mMenuEntry->SetActive(false);
+namespace {
+
+XParticleEditor::Maker g_particleEditorMaker = nullptr;
+
+} // namespace
+
+void XParticleEditor::SetMaker(Maker maker) {
+    g_particleEditorMaker = maker;
 }
 
-XParticleEditor::~XParticleEditor() {
-    // The entry belongs to the menu, which may outlive the editor.
-    if (mMenuEntry && mMenuEntry->GetListener() == this) mMenuEntry->SetListener(nullptr);
-}
-
-bool XParticleEditor::OnEvent(const XEvent*) {
-    return false;
+XParticleEditor* XParticleEditor::Make() {
+    if (g_particleEditorMaker) return g_particleEditorMaker();
+    XMenu* tools = g_pXFrame ? g_pXFrame->GetToolsMenu() : nullptr;
+    if (!tools) return nullptr;
+    for (int slot = 0; slot < tools->GetChildSlotCount(); ++slot)
+        if (const XMenuItem* item = tools->GetItem(slot); item && item->GetText().Compare(kShowText) == 0)
+            return nullptr;
+    tools->AddItem(kShowText)->SetActive(false);
+    return nullptr;
 }

@@ -16,6 +16,7 @@
 #include "tools/mediagen/ed213r.h"
 #include "tools/mediagen/ed221.h"
 #include "tools/mediagen/ed222.h"
+#include "tools/mediagen/ed226.h"
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/fe179.h"
 #include "tools/mediagen/fe180.h"
@@ -162,6 +163,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteSmallPieces(out)) return false;
     if (!WriteEditorBrushesAndDecals(out)) return false;
     if (!WriteEditorOverviewPicture(out)) return false;
+    if (!WriteCurveViewPicture(out)) return false;
     // The towns last: they place the prototypes written above.
     const auto townStarted = std::chrono::steady_clock::now();
     if (!WriteTown(out)) return false;

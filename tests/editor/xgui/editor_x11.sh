@@ -278,6 +278,17 @@ EOF
         [ "$buttons" -eq 1 ] && [ "$elements" -eq 1 ] ||
             { echo "$name: t.xml holds $buttons buttons in $elements controls"; tr -d '\000' <"$saved"; failed=1; }
     fi
+    # "&Tools", then its second entry, "Show Particle Editor": the dialog opens centred
+    # with its layer list, whose only row ("L00") is selected, dark red.
+    at 72 9
+    at 120 51
+    sleep 1
+    xwd -id "$wid" -silent >"$work/$name-particles.xwd"
+    set -- $(pixel "$work/$name-particles.xwd" $(awk -v s="$scale" 'BEGIN { printf "%d %d", 650 * s, 147 * s }'))
+    if [ "$1" -lt 60 ] || [ "$2" -gt 40 ] || [ "$3" -gt 40 ]; then
+        echo "$name: the particle editor's layer list is not shown (pixel $1 $2 $3)"
+        failed=1
+    fi
     xdotool keydown ctrl
     sleep 0.3
     xdotool key q
@@ -290,7 +301,7 @@ EOF
     done
     kill -0 $pid 2>/dev/null && { echo "$name: Ctrl+Q did not end it"; kill $pid; failed=1; }
     wait $pid
-    [ $failed -eq 0 ] && echo "$name: the dialog editor saved one button to t.xml"
+    [ $failed -eq 0 ] && echo "$name: the dialog editor saved one button to t.xml; the particle editor opened"
     return $failed
 }
 

@@ -102,6 +102,24 @@ TEST_F(MenuTest, ItemsStackAndTheMenuSizesAroundThem) {
     delete stray;
 }
 
+TEST_F(MenuTest, RemovedItemsLeaveTheirPlaceAndOnlyOwnItemsGo) {
+    XMenu menu("menu");
+    XMenu other("other");
+    menu.MoveTo(100, 100);
+    XMenuItem* open = menu.AddItem("Open");
+    XMenuItem* quit = menu.AddItem("Quit");
+    XMenuItem* foreign = other.AddItem("Foreign");
+    EXPECT_FALSE(menu.RemoveItem(foreign));
+    EXPECT_FALSE(menu.RemoveItem(nullptr));
+    EXPECT_EQ(foreign->GetParent(), &other);
+    EXPECT_TRUE(menu.RemoveItem(open));
+    EXPECT_FLOAT_EQ(quit->GetRect().y, 102);
+    EXPECT_FLOAT_EQ(menu.GetRect().height, 18 + 3);
+    int items = 0;
+    for (int slot = 0; slot < menu.GetChildSlotCount(); ++slot) items += menu.GetItem(slot) != nullptr;
+    EXPECT_EQ(items, 1);
+}
+
 TEST_F(MenuTest, RelationTellsTheDesktopWhatAnElementIsToTheChain) {
     XMenu menu("menu");
     XMenuItem* plain = menu.AddItem("plain");
