@@ -790,7 +790,7 @@ bool EChildActivator::OnClick(XElement* sender) {
         MoveCommand(sender == mCommandUp ? -1 : 1);
     } else if (sender == mTraitsEditor) {
         if (EObjectTraitsEditors* traits = g_pEditor ? g_pEditor->GetTraitsEditors() : nullptr)
-            traits->Open(mObject, ClassOf(mObject));
+            traits->Open(mObject);
     } else if (sender == mBurnStatus) {
         for (int i = 0; i < 3; ++i)
             if (mBurnButtons[i] && mBurnStatus->GetSelected() == mBurnButtons[i])
