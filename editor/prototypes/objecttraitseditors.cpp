@@ -314,7 +314,11 @@ void EVehicleTraitsEditor::Apply() {
     }
     ApplyEquipment(mEquipment, v);
     if (mResistanceShot) v->mShotResistance = ReadFloat(mResistanceShot);
-    if (mEnergy) v->mHealth = ReadFloat(mEnergy);
+    if (mEnergy) {
+        v->mHealth = ReadFloat(mEnergy);
+        // A squad vehicle given energy again takes commands again.
+        if (v->mHealth != 0.0f && !v->IsCivilVehicle()) v->SetCommandsEnabled(true);
+    }
     if (mParking) v->SetLightsOff(mParking->IsChecked());
     if (mWreck) v->SetWreckInEditor(mWreck->IsChecked());
     if (mTransportWreck) v->mTransportWreck = mTransportWreck->IsChecked();

@@ -439,6 +439,25 @@ TEST_F(TraitsEditorsTest, VehicleFlagsWreckAndEquipmentGoToTheVehicleOnOk) {
     EXPECT_FLOAT_EQ(van->mShotResistance, 2.5f);
 }
 
+TEST_F(TraitsEditorsTest, EnergyGivenBackReactivatesASquadVehicleAndZeroLeavesItDisabled) {
+    EVehicle* van = Van();
+    van->SetVehicleType(1);
+    struct Case {
+        const char* typed;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"0", false}, Case{"zero", false}, Case{"40", true}}) {
+        van->mHealth = 0.0f;
+        van->SetCommandsEnabled(false);
+        EVehicleTraitsEditor* d = traits->GetVehicleEditor();
+        traits->Open(van);
+        Type(d, "EnergyValue", c.typed);
+        Press(d, "Ok");
+        EXPECT_EQ(van->AreCommandsEnabled(), c.enabled) << c.typed;
+        EXPECT_FLOAT_EQ(van->mHealth, c.enabled ? 40.0f : 0.0f) << c.typed;
+    }
+}
+
 // ---- the path lists ----
 
 TEST_F(TraitsEditorsTest, PathListsShowNoneForUnknownNamesAndStoreNoneAsEmpty) {
