@@ -309,6 +309,11 @@ void EChildActivator::Show(bool on) {
         EditorLog("properties of %s, cancel at %.0f %.0f",
                   mObject ? mObject->GetNarrowName().GetText() : "nothing", double(r.x + r.width / 2),
                   double(r.y + r.height / 2));
+        if (const XElement* traits = mTraitsEditor) {
+            const XRect t = traits->GetRect();
+            EditorLog("properties traits at %.0f %.0f", double(t.x + t.width / 2),
+                      double(t.y + t.height / 2));
+        }
     }
 }
 

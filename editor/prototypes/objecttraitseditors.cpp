@@ -91,11 +91,20 @@ void ETraitsDialog::ShowModal() {
             g_pXDesktop->AddModal(dialog);
         }
     }
+    // Where Ok is, so that a script driving the editor can close the dialog.
+    if (const XElement* ok = mHolder->FindControl("Ok")) {
+        const XRect r = ok->GetRect();
+        EditorLog("traits editor shown, ok at %.0f %.0f", double(r.x + r.width / 2),
+                  double(r.y + r.height / 2));
+    }
 }
 
 void ETraitsDialog::HideModal() {
     // Hiding takes the window off the desktop's modal windows.
-    if (XDialog* dialog = mHolder->GetDialog()) dialog->SetVisible(false);
+    if (XDialog* dialog = mHolder->GetDialog()) {
+        if (dialog->IsVisible()) EditorLog("traits editor closed");
+        dialog->SetVisible(false);
+    }
 }
 
 float ETraitsDialog::ReadFloat(const XElement* box) {

@@ -6,6 +6,8 @@
 
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleAnimal.h"
+#include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/persons/PersonRoleSquad.h"
@@ -649,6 +651,89 @@ TEST_F(TraitsEditorsTest, ResistanceCellsTakeDecimalsAndTheFireRowIsFixed) {
     Press(d, "Ok");
     EXPECT_FLOAT_EQ(ann->mResistance[2], 12.5f);
     EXPECT_FLOAT_EQ(ann->mResistance[1], 3.2f) << "the fire row is written back as shown";
+}
+
+TEST_F(TraitsEditorsTest, TheMessagePoolChoiceSetsTheDefaultFlagAndTheOwnName) {
+    S().AddMessagePool("Alarm");
+    S().AddMessagePool("Quiet");
+    EPerson* ann = Walker(u"Ann");
+    ann->SetRole(EPerson::kRoleCivilian, false);
+    ann->mUseDefaultMessagePool = 0;
+    ann->mCustomMessagePool = "QUIET";
+    EPersonTraitsEditor* d = traits->GetPersonEditor();
+    traits->Open(ann);
+    EXPECT_EQ(CheckedRadio(d, "MessagePool"), "Custom pool");
+    EXPECT_TRUE(d->Control("CustomPool")->IsActive());
+    EXPECT_EQ(Selected(Drop(d, "CustomPool")), "Quiet");
+    Drop(d, "CustomPool")->SelectAt(0);
+    Press(d, "Ok");
+    EXPECT_EQ(ann->mUseDefaultMessagePool, 0);
+    EXPECT_EQ(ann->mCustomMessagePool, BLString("Alarm"));
+    struct Case {
+        int button;
+        uint8_t useDefault;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}}) {
+        traits->Open(ann);
+        auto* group = dynamic_cast<XRadioGroup*>(d->Control("MessagePool"));
+        group->Select(group->GetButtons()[size_t(c.button)]);
+        Activate(d, group);
+        EXPECT_FALSE(d->Control("CustomPool")->IsActive());
+        Press(d, "Ok");
+        EXPECT_EQ(ann->mUseDefaultMessagePool, c.useDefault) << c.button;
+        EXPECT_EQ(ann->mCustomMessagePool.GetLength(), 0) << c.button;
+    }
+}
+
+TEST_F(TraitsEditorsTest, AValueWithoutAButtonChecksNoneAndOkKeepsIt) {
+    EPerson* ann = Walker(u"Ann");
+    ann->SetRole(EPerson::kRoleCivilian, false);
+    auto* civilian = dynamic_cast<PersonRoleCivilian*>(ann->GetRole());
+    ASSERT_NE(civilian, nullptr);
+    civilian->SetBehaviour(5);
+    ASSERT_EQ(civilian->GetBehaviour(), 5);
+    EPersonTraitsEditor* d = traits->GetPersonEditor();
+    traits->Open(ann);
+    EXPECT_EQ(CheckedRadio(d, "Civilian"), "<none>");
+    Press(d, "Ok");
+    EXPECT_EQ(civilian->GetBehaviour(), 5);
+}
+
+TEST_F(TraitsEditorsTest, ANewAnimalKeepsTheClassItsRoleGaveAndOthersGetNine) {
+    EPerson* ann = Walker(u"Ann");
+    ann->SetRole(EPerson::kRoleCivilian, false);
+    EPersonTraitsEditor* d = traits->GetPersonEditor();
+    traits->Open(ann);
+    Choose(d, "Role", "Animal");
+    EXPECT_TRUE(d->Control("Animal")->IsVisible());
+    EXPECT_EQ(CheckedRadio(d, "Animal"), "Normal");
+    auto* group = dynamic_cast<XRadioGroup*>(d->Control("Animal"));
+    group->Select(group->GetButtons()[13]);
+    Press(d, "Ok");
+    ASSERT_EQ(ann->GetRoleType(), EPerson::kRoleAnimal);
+    EXPECT_EQ(dynamic_cast<PersonRoleAnimal*>(ann->GetRole())->mAnimalKind, 13);
+    EPerson reference(false);
+    reference.mTerrainClass = 9;
+    reference.SetRole(EPerson::kRoleAnimal, false);
+    EXPECT_EQ(ann->mTerrainClass, reference.mTerrainClass);
+    traits->Open(ann);
+    Press(d, "Ok");
+    EXPECT_EQ(ann->mTerrainClass, 9) << "an animal whose role did not change";
+}
+
+TEST_F(TraitsEditorsTest, NamesOf300CharactersAreListedAndStoredWhole) {
+    const std::u16string longName(300, u'n');
+    Walker(longName.c_str(), EPerson::kInjured);
+    S().CreatePath()->SetName(BLWString(longName.c_str()));
+    EVehicle* van = Van();
+    EVehicleTraitsEditor* d = traits->GetVehicleEditor();
+    traits->Open(van);
+    Toggle(d, "PersonEnclosed");
+    Drop(d, "EnclosedPerson")->SelectAt(0);
+    Drop(d, "StandardPath")->SelectAt(1);
+    Press(d, "Ok");
+    EXPECT_EQ(van->mEnclosedPersonName.GetLength(), 300);
+    EXPECT_EQ(van->mStandardPath, BLWString(longName.c_str()));
 }
 
 // ---- the saved map ----
