@@ -277,6 +277,10 @@ void EPersonTraitsEditor::Open(EPerson* person) {
     if (mInjuryReason) mInjuryReason->SelectAt(person->mInjuryReason);
     traitsui::Tick(mBloodPuddle, person->mBleeding != 0);
     SetInjuryControlsActive(traitsui::Ticked(mInjured));
+    // The health buttons follow the box as its click does: left as an earlier person's
+    // injury left them, a healthy person's health could not be stepped.
+    traitsui::Activate(mNumbers[kHealth].minus, !traitsui::Ticked(mInjured));
+    traitsui::Activate(mNumbers[kHealth].plus, !traitsui::Ticked(mInjured));
     SetNumber(mNumbers[kInjuredDrain].box, "%.2f", person->mInjuredLifeDrain);
     SetNumber(mNumbers[kContamDrain].box, "%.2f", person->mContaminationLifeDrain);
     SetNumber(mNumbers[kMedicateGain].box, "%.2f", person->mMedicateLifeGain);

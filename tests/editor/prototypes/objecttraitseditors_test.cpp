@@ -516,9 +516,15 @@ TEST_F(TraitsEditorsTest, TheInjuredBoxSwitchesLifeAndHealthControls) {
     EXPECT_EQ(Text(d, "HealthValue"), " 800");
     EXPECT_FALSE(Box(d, "BloodPuddle")->IsChecked());
     EXPECT_TRUE(d->Control("HealthP")->IsActive());
+    // Cancelled with the box checked, the next healthy person's health still steps.
+    Toggle(d, "Injured");
     Press(d, "Cancel");
     EXPECT_EQ(ann->mLifeState, EPerson::kHealthy);
     EXPECT_FLOAT_EQ(ann->mHealth, 640.0f);
+    traits->Open(ann);
+    EXPECT_TRUE(d->Control("HealthP")->IsActive());
+    EXPECT_TRUE(d->Control("HealthM")->IsActive());
+    Press(d, "Cancel");
 }
 
 TEST_F(TraitsEditorsTest, OkWithInjuredGivesDeathAtLifeZeroAndTheInjuryOtherwise) {
