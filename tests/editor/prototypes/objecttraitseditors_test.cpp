@@ -460,6 +460,54 @@ TEST_F(TraitsEditorsTest, EnergyGivenBackReactivatesASquadVehicleAndZeroLeavesIt
     }
 }
 
+TEST_F(TraitsEditorsTest, CancelInTheVehicleAndPersonDialogsWritesNothing) {
+    MakePath(u"Park");
+    EVehicle* van = Van();
+    van->mObjectFlags = 0x10 | 0x40000;
+    van->mSmokeLevelDuration = 1.5f;
+    van->mStandardPath = u"Park";
+    EVehicleTraitsEditor* v = traits->GetVehicleEditor();
+    traits->Open(van);
+    for (const char* name : {"Blocked", "Visible", "Coolable", "Transportable", "Usable", "PersonEnclosed",
+                             "Shootable", "Recoverable", "Wreck", "TransportWreck", "Parking"})
+        Toggle(v, name);
+    EquipmentRow(v, 3)->SetChecked(false);
+    Type(v, "EnergyValue", "1");
+    Type(v, "SmokeD", "90");
+    Type(v, "ResistanceShot", "9");
+    Drop(v, "StandardPath")->SelectAt(0);
+    Press(v, "Cancel");
+    EXPECT_EQ(van->mObjectFlags, 0x10u | 0x40000u);
+    EXPECT_FALSE(van->mHidden);
+    EXPECT_FALSE(van->mWreck);
+    EXPECT_FLOAT_EQ(van->mHealth, 5000.0f);
+    EXPECT_FLOAT_EQ(van->mSmokeLevelDuration, 1.5f);
+    EXPECT_FLOAT_EQ(van->mShotResistance, 0.0f);
+    EXPECT_EQ(van->mStandardPath, BLWString(u"Park"));
+
+    EPerson* ann = Walker(u"Ann");
+    ann->SetRole(EPerson::kRoleCivilian, false);
+    ann->mEquipment = 0x40;
+    EPersonTraitsEditor* p = traits->GetPersonEditor();
+    traits->Open(ann);
+    for (const char* name :
+         {"Blocked", "Visible", "Usable", "Sirenwork", "Injured", "BloodPuddle", "Atomic", "Fleeing"})
+        Toggle(p, name);
+    Type(p, "HealthValue", "3");
+    Type(p, "InjuredLifeDrainValue", "99");
+    Drop(p, "Equipment")->SelectAt(0);
+    Choose(p, "Role", "Squad");
+    Press(p, "Cancel");
+    EXPECT_EQ(ann->GetRoleType(), EPerson::kRoleCivilian);
+    EXPECT_EQ(ann->mLifeState, EPerson::kHealthy);
+    EXPECT_EQ(ann->mObjectFlags, 0u);
+    EXPECT_FALSE(ann->mHidden);
+    EXPECT_FLOAT_EQ(ann->mHealth, 1000.0f);
+    EXPECT_FLOAT_EQ(ann->mInjuredLifeDrain, 2.0f);
+    EXPECT_EQ(ann->mEquipment, 0x40);
+    EXPECT_EQ(ann->mContaminated[0], 0);
+}
+
 // ---- the path lists ----
 
 TEST_F(TraitsEditorsTest, PathListsShowNoneForUnknownNamesAndStoreNoneAsEmpty) {
@@ -749,8 +797,11 @@ TEST_F(TraitsEditorsTest, WhatTheDialogsSetIsSavedWithTheMapAndReadBack) {
     EVehicle* van = Van();
     EPerson* ann = Walker(u"Ann");
     const int32_t crateId = crate->GetID(), vanId = van->GetID(), annId = ann->GetID();
+    Walker(u"Bob", EPerson::kInjured, 600);
     EObjectTraitsEditor* o = traits->GetObjectEditor();
     traits->Open(crate);
+    Toggle(o, "IsBlocking");
+    Drop(o, "BlockedTarget")->SelectAt(0);
     EquipmentRow(o, 4)->SetChecked(true);
     Toggle(o, "Bulldozable");
     Toggle(o, "Megaphone");
@@ -766,6 +817,8 @@ TEST_F(TraitsEditorsTest, WhatTheDialogsSetIsSavedWithTheMapAndReadBack) {
     Toggle(p, "Sirenwork");
     Type(p, "InjuredLifeDrainValue", "4.5");
     Drop(p, "Equipment")->SelectAt(15);
+    Choose(p, "Role", "Gangster");
+    Type(p, "ShootFreqValue", "750");
     Press(p, "Ok");
     ASSERT_TRUE(editor->SaveMap(BLWString(u"mod:Maps/traits.q4m")));
     ASSERT_TRUE(editor->LoadMap(BLWString(u"mod:Maps/traits.q4m")));
@@ -782,6 +835,10 @@ TEST_F(TraitsEditorsTest, WhatTheDialogsSetIsSavedWithTheMapAndReadBack) {
     EXPECT_EQ(ann2->mObjectFlags & 0x1000000u, 0x1000000u);
     EXPECT_FLOAT_EQ(ann2->mInjuredLifeDrain, 4.5f);
     EXPECT_EQ(ann2->mEquipment, 0x40);
+    EXPECT_TRUE(crate2->mHasEnclosedPerson);
+    EXPECT_EQ(crate2->mEnclosedPersonName, BLWString(u"Bob"));
+    ASSERT_EQ(ann2->GetRoleType(), EPerson::kRoleGangster);
+    EXPECT_EQ(dynamic_cast<PersonRoleGangster*>(ann2->GetRole())->mShootFrequency, 750);
 }
 
 } // namespace
