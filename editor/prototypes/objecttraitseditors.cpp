@@ -557,3 +557,10 @@ void EObjectTraitsEditors::Open(EGenericObject* object) {
         mObjectEditor->Open(object);
     }
 }
+
+void EObjectTraitsEditors::CloseAll() {
+    if (mPerson->IsOpen()) mPerson->Close();
+    if (mVehicle->IsOpen()) mVehicle->Close();
+    if (mObjectEditor->IsOpen()) mObjectEditor->Close();
+    mObject = nullptr;
+}

@@ -182,6 +182,8 @@ public:
     ~EObjectTraitsEditors() override;
     // The dialog of the object's kind: vehicles, persons, or every other object.
     void Open(EGenericObject* object);
+    // Closes whichever dialog is open without writing (the map it edits is going).
+    void CloseAll();
     EGenericObject* GetObject() const { return mObject; }
 
     EPersonTraitsEditor* GetPersonEditor() const { return mPerson; }

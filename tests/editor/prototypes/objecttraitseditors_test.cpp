@@ -24,6 +24,7 @@
 #include "editor/xgui/XRadioGroup.h"
 #include "tests/editor/framework/editor_scene_fixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -506,6 +507,23 @@ TEST_F(TraitsEditorsTest, CancelInTheVehicleAndPersonDialogsWritesNothing) {
     EXPECT_FLOAT_EQ(ann->mInjuredLifeDrain, 2.0f);
     EXPECT_EQ(ann->mEquipment, 0x40);
     EXPECT_EQ(ann->mContaminated[0], 0);
+}
+
+TEST_F(TraitsEditorsTest, AMapLoadClosesAnOpenTraitsDialogWithoutWriting) {
+    ASSERT_TRUE(editor->SaveMap(BLWString(u"mod:Maps/before.q4m")));
+    const std::function<EGenericObject*()> makers[] = {[&] { return Crate(); }, [&] { return Van(); },
+                                                       [&] { return Walker(u"Ann"); }};
+    for (const auto& make : makers) {
+        traits->Open(make());
+        ASSERT_EQ(g_pXDesktop->GetModalCount(), 1);
+        ASSERT_TRUE(editor->LoadMap(BLWString(u"mod:Maps/before.q4m")));
+        EXPECT_FALSE(traits->GetObjectEditor()->IsOpen());
+        EXPECT_FALSE(traits->GetVehicleEditor()->IsOpen());
+        EXPECT_FALSE(traits->GetPersonEditor()->IsOpen());
+        EXPECT_EQ(traits->GetObject(), nullptr);
+        EXPECT_EQ(traits->GetVehicleEditor()->GetVehicle(), nullptr);
+        EXPECT_EQ(g_pXDesktop->GetModalCount(), 0);
+    }
 }
 
 // ---- the path lists ----
