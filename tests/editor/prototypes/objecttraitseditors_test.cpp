@@ -808,6 +808,22 @@ TEST_F(TraitsEditorsTest, NamesOf300CharactersAreListedAndStoredWhole) {
     EXPECT_EQ(van->mStandardPath, BLWString(longName.c_str()));
 }
 
+TEST_F(TraitsEditorsTest, OkWithoutARoleSelectedOnlyCloses) {
+    EPerson* ann = Walker(u"Ann");
+    ann->mTerrainClass = 3;
+    EPersonTraitsEditor* d = traits->GetPersonEditor();
+    traits->Open(ann);
+    Toggle(d, "Blocked");
+    Type(d, "HealthValue", "5");
+    Drop(d, "Role")->Select(-1);
+    Press(d, "Ok");
+    EXPECT_FALSE(d->IsOpen());
+    EXPECT_EQ(ann->mObjectFlags, 0u);
+    EXPECT_FLOAT_EQ(ann->mHealth, 1000.0f);
+    EXPECT_EQ(ann->mTerrainClass, 3);
+    EXPECT_EQ(ann->GetRoleType(), EPerson::kRoleCivilian);
+}
+
 // ---- the saved map ----
 
 TEST_F(TraitsEditorsTest, WhatTheDialogsSetIsSavedWithTheMapAndReadBack) {
