@@ -443,6 +443,9 @@ void EObjectTraitsEditor::Open(EGenericObject* object) {
 
     if (mWindowInjured) mWindowInjured->Clear();
     if (!mHouse) {
+        // Hidden, the box must not keep a check an earlier house gave it: Ok would link a
+        // window person to an object that has no windows.
+        traitsui::Tick(mHasWindowInjured, false);
         traitsui::Reveal(mWindowInjured, false);
         traitsui::Reveal(mHasWindowInjured, false);
     } else {
@@ -479,8 +482,6 @@ void EObjectTraitsEditor::Apply() {
         o->mHasEnclosedPerson = false;
         o->mEnclosedPersonName = BLWString();
     }
-    // For an object that is no house the box is hidden and the list empty: the second
-    // link is cleared unless the box was left checked by an earlier house.
     if (traitsui::Ticked(mHasWindowInjured)) {
         o->mHasSecondPerson = true;
         if (const char* text = SelectedText(mWindowInjured)) o->mSecondPersonName = BLWString(text);

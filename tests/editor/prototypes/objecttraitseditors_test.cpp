@@ -249,10 +249,12 @@ TEST_F(TraitsEditorsTest, AHouseKeepsItsPlainFlagsAndEquipmentAndEditsLockedAndA
 
 TEST_F(TraitsEditorsTest, APlainObjectHidesTheWindowLinkAndOkClearsIt) {
     EOpenHouse* shop = Shop();
+    shop->mHasSecondPerson = true;
     EObjectTraitsEditor* d = traits->GetObjectEditor();
     traits->Open(shop);
     Press(d, "Cancel");
     ASSERT_TRUE(d->Control("HasWindowInjured")->IsVisible());
+    ASSERT_TRUE(Box(d, "HasWindowInjured")->IsChecked());
     EGenericObject* crate = Crate();
     crate->mHasSecondPerson = true;
     crate->mSecondPersonName = u"Bob";
