@@ -172,7 +172,7 @@ bool ETraitsDialog::IsHealthyInHouse(const EGenericObject* object) {
     return person && person->mLifeState == EPerson::kHealthy && person->GetContainingHouse() != nullptr;
 }
 
-void ETraitsDialog::FillPersonList(XDropList* list, BLWString& name,
+void ETraitsDialog::FillPersonList(XDropList* list, const BLWString& name,
                                    bool (*condition)(const EGenericObject*)) {
     if (!list) return;
     list->Clear();
@@ -183,10 +183,12 @@ void ETraitsDialog::FillPersonList(XDropList* list, BLWString& name,
                 list->AddItem(person->GetName().ToNarrow(), 0);
         }
     const int item = name.IsEmpty() ? -1 : list->FindItem(name.ToNarrow());
-    if (item >= 0)
-        list->Select(item);
-    else
-        name = BLWString(); // a name no listed person carries is dropped at once
+    if (item >= 0) list->Select(item);
+}
+
+BLWString ETraitsDialog::ChosenPerson(const XDropList* list) {
+    const char* text = SelectedText(list);
+    return text ? BLWString(text) : BLWString();
 }
 
 void ETraitsDialog::ShowFlag(XCheckBox* box, const EGenericObject* object, uint32_t bit) {
@@ -316,7 +318,7 @@ void EVehicleTraitsEditor::Apply() {
     ApplyFlag(v, mRecoverable, kTraitRecoverable, true);
     if (traitsui::Ticked(mPersonEnclosed)) {
         v->AddFlags(kTraitPersonEnclosed);
-        if (const char* text = SelectedText(mEnclosedPerson)) v->mEnclosedPersonName = BLWString(text);
+        v->mEnclosedPersonName = ChosenPerson(mEnclosedPerson);
     } else if (mPersonEnclosed) {
         v->RemoveFlags(kTraitPersonEnclosed);
         v->mEnclosedPersonName = BLWString();
@@ -477,14 +479,14 @@ void EObjectTraitsEditor::Apply() {
     ApplyFlag(o, mMegaphone, kTraitMegaphone, false);
     if (traitsui::Ticked(mIsBlocking)) {
         o->mHasEnclosedPerson = true;
-        if (const char* text = SelectedText(mBlockedTarget)) o->mEnclosedPersonName = BLWString(text);
+        o->mEnclosedPersonName = ChosenPerson(mBlockedTarget);
     } else {
         o->mHasEnclosedPerson = false;
         o->mEnclosedPersonName = BLWString();
     }
     if (traitsui::Ticked(mHasWindowInjured)) {
         o->mHasSecondPerson = true;
-        if (const char* text = SelectedText(mWindowInjured)) o->mSecondPersonName = BLWString(text);
+        o->mSecondPersonName = ChosenPerson(mWindowInjured);
     } else {
         o->mHasSecondPerson = false;
         o->mSecondPersonName = BLWString();

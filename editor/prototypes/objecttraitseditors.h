@@ -69,9 +69,14 @@ public:
     // The selected item's text as a stored path name ("none" is the empty name); the name
     // is left as it is without a selection.
     static void ReadPath(const XDropList* list, BLWString& name);
-    // Fills a person list from the scene's named persons meeting the condition; selects the
-    // item of the name and, when none matches, empties the name at once.
-    static void FillPersonList(XDropList* list, BLWString& name, bool (*condition)(const EGenericObject*));
+    // Fills a person list from the scene's named persons meeting the condition and selects
+    // the item of the name. A name no item carries is shown as no selection and left on
+    // the object: only Ok drops it (opening a dialog changes nothing).
+    static void FillPersonList(XDropList* list, const BLWString& name,
+                               bool (*condition)(const EGenericObject*));
+    // The name Ok stores for a checked person list: the selected item's, else the empty
+    // name (the stored one matched no listed person).
+    static BLWString ChosenPerson(const XDropList* list);
     static bool IsInjuredOrDead(const EGenericObject* person);
     static bool IsHealthyInHouse(const EGenericObject* person);
     static const char* SelectedText(const XDropList* list);

@@ -318,10 +318,15 @@ TEST_F(TraitsEditorsTest, CancelAfterEveryChangeLeavesTheObjectAsItWasBarTheDrop
     EXPECT_TRUE(crate->mHasEnclosedPerson);
     EXPECT_EQ(crate->mEnclosedPersonName, BLWString(u"Ann"));
 
-    // A name no listed person carries goes at Open, also when cancelled.
+    // A name no listed person carries is shown as no selection: Cancel keeps it, Ok
+    // drops it.
     crate->mEnclosedPersonName = u"Zed";
     traits->Open(crate);
+    EXPECT_EQ(Selected(Drop(d, "BlockedTarget")), "<none>");
     Press(d, "Cancel");
+    EXPECT_EQ(crate->mEnclosedPersonName, BLWString(u"Zed"));
+    traits->Open(crate);
+    Press(d, "Ok");
     EXPECT_TRUE(crate->mEnclosedPersonName.IsEmpty());
     EXPECT_TRUE(crate->mHasEnclosedPerson);
 }
@@ -378,7 +383,7 @@ TEST_F(TraitsEditorsTest, TheEnergyAndSmokeButtonsStepAndStopAtTheirBounds) {
     EXPECT_FLOAT_EQ(van->mSmokeLevelDuration, 0.1f);
 }
 
-TEST_F(TraitsEditorsTest, TheEnclosedPersonIsDroppedAtOpenAndKeptByACheckWithoutSelection) {
+TEST_F(TraitsEditorsTest, AnUnlistedEnclosedPersonIsDroppedOnlyByOk) {
     Walker(u"Ann", EPerson::kInjured);
     Walker(u"Bob"); // healthy: not offered
     EVehicle* van = Van();
@@ -386,10 +391,11 @@ TEST_F(TraitsEditorsTest, TheEnclosedPersonIsDroppedAtOpenAndKeptByACheckWithout
     EVehicleTraitsEditor* d = traits->GetVehicleEditor();
     traits->Open(van);
     EXPECT_EQ(Items(Drop(d, "EnclosedPerson")), (Texts{"Ann"}));
+    EXPECT_EQ(Selected(Drop(d, "EnclosedPerson")), "<none>");
     EXPECT_FALSE(d->Control("EnclosedPerson")->IsActive());
     EXPECT_FALSE(d->Control("EnclosedPersonLabel")->IsActive());
     Press(d, "Cancel");
-    EXPECT_TRUE(van->mEnclosedPersonName.IsEmpty()) << "dropped by Open";
+    EXPECT_EQ(van->mEnclosedPersonName, BLWString(u"Bob")) << "opening changes nothing";
     traits->Open(van);
     Toggle(d, "PersonEnclosed");
     EXPECT_FALSE(d->Control("EnclosedPerson")->IsActive()) << "the box changes nothing else while open";
