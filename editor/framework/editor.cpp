@@ -783,6 +783,7 @@ bool EEditor::SaveMap(const BLWString& fileName) {
 
 void EEditor::ResetTools() {
     if (mChildActivator && mChildActivator->IsVisible()) mChildActivator->Close();
+    if (mTraitsEditors) mTraitsEditors->CloseAll();
     ClearUndoHistory();
     EEditorSeam::Note("EUndoHistory", "cleared");
     if (mLiquidTool) mLiquidTool->ClearList();

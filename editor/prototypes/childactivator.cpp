@@ -309,6 +309,11 @@ void EChildActivator::Show(bool on) {
         EditorLog("properties of %s, cancel at %.0f %.0f",
                   mObject ? mObject->GetNarrowName().GetText() : "nothing", double(r.x + r.width / 2),
                   double(r.y + r.height / 2));
+        if (const XElement* traits = mTraitsEditor) {
+            const XRect t = traits->GetRect();
+            EditorLog("properties traits at %.0f %.0f", double(t.x + t.width / 2),
+                      double(t.y + t.height / 2));
+        }
     }
 }
 
@@ -790,7 +795,7 @@ bool EChildActivator::OnClick(XElement* sender) {
         MoveCommand(sender == mCommandUp ? -1 : 1);
     } else if (sender == mTraitsEditor) {
         if (EObjectTraitsEditors* traits = g_pEditor ? g_pEditor->GetTraitsEditors() : nullptr)
-            traits->Open(mObject, ClassOf(mObject));
+            traits->Open(mObject);
     } else if (sender == mBurnStatus) {
         for (int i = 0; i < 3; ++i)
             if (mBurnButtons[i] && mBurnStatus->GetSelected() == mBurnButtons[i])

@@ -11,7 +11,8 @@
 # "Hide/Show" opens its menu, the Up key moves the camera, a left
 # drag over empty view draws the green selection rectangle, a prototype picked in the
 # browser's gallery is placed by a click in the view, a click on it and Ctrl+P show its
-# properties and their Cancel closes them, Ctrl+S saves the map under a typed
+# properties, their traits button opens the traits editor and its Ok closes it, the
+# properties' Cancel closes them, Ctrl+S saves the map under a typed
 # name and Ctrl+L loads it again, Ctrl+N starts a new map, Shift+Ctrl+O and "Write info"
 # write the map's prototype list, and Ctrl+Q ends the program
 # with 0 and no complaint in its log.
@@ -327,6 +328,23 @@ for attempt in 1 2 3 4; do
     waitlog "|editor: properties of " 5 && props=1 && break
 done
 [ -n "$props" ] || fail "a click on the placed object and Ctrl+P showed no properties"
+# Their "TraitsEditor" button opens the traits editor of the object's kind over them, and
+# its Ok closes it again (each where the log says it is).
+clickuntil() {
+    done_=
+    for attempt in 1 2 3; do
+        xdotool mousemove --window "$wid" $(at $1) $(at $2)
+        sleep 0.3
+        xdotool click 1
+        waitlog "$3" 5 && done_=1 && break
+    done
+    [ -n "$done_" ]
+}
+set -- $(grep -F "|editor: properties traits at " "$log" | tail -1 | sed 's/.*traits at //')
+[ -n "$2" ] || fail "the properties did not say where their traits button is"
+clickuntil $1 $2 "|editor: traits editor shown" || fail "the traits button opened no traits editor"
+set -- $(grep -F "|editor: traits editor shown" "$log" | tail -1 | sed 's/.*ok at //')
+clickuntil $1 $2 "|editor: traits editor closed" || fail "Ok did not close the traits editor"
 set -- $(grep -F "|editor: properties of " "$log" | tail -1 | sed 's/.*cancel at //')
 closed=
 for attempt in 1 2 3; do
