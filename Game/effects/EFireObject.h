@@ -186,6 +186,12 @@ public:
     void SwapEditorValues(VisVector_cl& position, float& inner, float& outer, BLString& material);
     // The material looked up again by name (the table changed: the record may be gone).
     void RefreshMaterial() { ResolveMaterial(); }
+    // A material of the table was renamed: a fire of the old name takes the new one, so
+    // that its map keeps the material it burns with (no step of the history: the rename
+    // itself is none).
+    void FollowMaterialRename(const BLString& from, const BLString& to) {
+        if (mMaterialName.Compare(from.GetText()) == 0) ApplyMaterialName(to.GetText());
+    }
     // The editor's list hears of every placed fire a map read makes while the editor runs.
     using EditorListSink = void (*)(EFireObject* fire);
     static void SetEditorListSink(EditorListSink sink);

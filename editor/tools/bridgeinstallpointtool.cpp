@@ -79,11 +79,15 @@ EBridgeInstallPointTool::EBridgeInstallPointTool() {
     // The dummies are made once for the editor's run, like objects put into a scene but
     // kept out of it: nothing in the map refers to them, and the map's save skips them.
     EPrototypeManager* prototypes = EPrototypeManager::GetInstance();
-    EPrototype* dummy = prototypes ? prototypes->GetPrototype(kDummyPrototype) : nullptr;
+    MakeDummies(prototypes ? prototypes->GetPrototype(kDummyPrototype) : nullptr);
+}
+
+void EBridgeInstallPointTool::MakeDummies(EPrototype* prototype) {
+    for (EObject* dummy : mDummies) delete dummy;
     mDummies.assign(size_t(kDummyCount), nullptr);
-    if (dummy)
+    if (prototype)
         for (EObject*& slot : mDummies) {
-            slot = new EObject(dummy, false);
+            slot = new EObject(prototype, false);
             slot->OnAddedToScene();
             slot->Hide();
         }

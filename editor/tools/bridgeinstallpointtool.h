@@ -21,6 +21,7 @@
 class EBridgeInstallPoint;
 class ECircleBillboard;
 class EObject;
+class EPrototype;
 class XDialogHolder;
 class XEditBox;
 class XListBox;
@@ -61,6 +62,9 @@ public:
     void DragAreaRadius(float x, float y);
     // The box the pontoon dummy's model spans; false without the dummy prototype.
     virtual bool GetPontoonBox(VisVector_cl& min, VisVector_cl& max);
+    // The 30 dummies made anew from the prototype (none without one); the tool makes them
+    // from the dummy prototype when it is made.
+    void MakeDummies(EPrototype* prototype);
     // The dummies the preview shows now, and one of the 30 (null without the prototype).
     int GetShownDummyCount() const;
     EObject* GetDummy(int index) const { return mDummies[size_t(index)]; }

@@ -1,5 +1,6 @@
 #include "editor/tools/materialseditor.h"
 
+#include "Game/effects/EFireObject.h"
 #include "Game/effects/material.h"
 #include "Game/scene/scene.h"
 #include "editor/framework/editor.h"
@@ -196,9 +197,13 @@ bool EMaterialsEditor::OnEvent(const XEvent* event) {
             if (text.IsEmpty() || (other && other != material)) {
                 sender->SetTextColor(kRefusedColour);
             } else {
+                const BLString before = material->mName;
                 material->mName = text;
                 sender->SetTextColor(kTakenColour);
                 scene->RekeyMaterial(material);
+                for (auto* n = scene->mFireObjects.First(); n; n = scene->mFireObjects.Next(n))
+                    if (auto* fire = dynamic_cast<EFireObject*>(n->GetValue()))
+                        fire->FollowMaterialRename(before, text);
             }
         } else if (column >= 1 && column <= 8) {
             Value(*material, column) = float(std::atof(text.GetText()));

@@ -258,4 +258,22 @@ TEST_F(MaterialsEditorTest, FiresLetGoOfADeletedMaterialAndOfATableReadAgain) {
     EXPECT_EQ(fire->GetMaterial(), S().FindMaterial("Standard")) << "no file: Standard alone";
 }
 
+// A renamed material takes its fires along: a fire of the old name burns with the new one
+// and keeps it through a save of its map; a fire of another material keeps its own.
+TEST_F(MaterialsEditorTest, ARenamedMaterialKeepsItsFires) {
+    S().AddMaterial("Straw");
+    EFireObject* wooden = S().CreateFireObject(false);
+    wooden->SetMaterial("wood");
+    EFireObject* straw = S().CreateFireObject(false);
+    straw->SetMaterial("Straw");
+    Open();
+    EXPECT_TRUE(Type(RowOf("Wood"), 0, "Oak"));
+    EXPECT_EQ(wooden->GetMaterialName(), BLString("Oak"));
+    EXPECT_EQ(wooden->GetMaterial(), Wood);
+    EXPECT_EQ(straw->GetMaterialName(), BLString("Straw"));
+    // A name refused changes no fire.
+    EXPECT_TRUE(Type(RowOf("Oak"), 0, "Straw"));
+    EXPECT_EQ(wooden->GetMaterialName(), BLString("Oak"));
+}
+
 } // namespace
