@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace resettest {
 
 using editortest::EditorSceneTest;
 
@@ -333,4 +333,4 @@ TEST_F(ResetTraitsTest, ResetsAndOperationsComeBackFromTheSavedMap) {
     }
 }
 
-} // namespace
+} // namespace resettest
