@@ -223,8 +223,26 @@ void EResetTraitsDialog::ChooseEntry(int index) {
                                                                           : "Execute");
 }
 
+namespace {
+
+std::vector<EGenericObject*> SelectedObjects() {
+    std::vector<EGenericObject*> objects;
+    EScene* scene = GetScene();
+    if (EScene::Selection* selection = scene ? scene->GetSelection() : nullptr)
+        for (auto* n = selection->GetHead(); n; n = n->next)
+            if (n->value) objects.push_back(n->value);
+    return objects;
+}
+
+} // namespace
+
+void EResetTraitsDialog::FollowSelection() {
+    if (IsVisible() && SelectedObjects() != mShownSelection) RefreshSelectionList();
+}
+
 void EResetTraitsDialog::RefreshSelectionList() {
     mListed.clear();
+    mShownSelection = SelectedObjects();
     if (!mSelectionList) return;
     mSelectionList->Clear();
     EScene* scene = GetScene();
@@ -437,12 +455,17 @@ void EResetTraitsDialog::RemoveFromSelection() {
     std::vector<int> ids;
     for (int i = 0; i < mSelectionList->GetCount(); ++i)
         if (highlighted.count(mSelectionList->GetIdAt(i))) ids.push_back(mSelectionList->GetIdAt(i));
+    // Only objects still selected: one deleted since the list was made is not touched.
+    const std::vector<EGenericObject*> selected = SelectedObjects();
     for (int id : ids) {
         const int index = mSelectionList->GetItemData(id);
-        if (index >= 0 && size_t(index) < mListed.size() && mListed[size_t(index)])
-            scene->Deselect(mListed[size_t(index)]);
+        EGenericObject* object =
+            index >= 0 && size_t(index) < mListed.size() ? mListed[size_t(index)] : nullptr;
+        if (object && std::find(selected.begin(), selected.end(), object) != selected.end())
+            scene->Deselect(object);
         mSelectionList->RemoveItem(id);
     }
+    mShownSelection = SelectedObjects();
 }
 
 bool EResetTraitsDialog::OnEvent(const XEvent* event) {

@@ -46,6 +46,8 @@ public:
     bool OnEvent(const XEvent* event) override;
     // The current player's selection, "prototype (object)" per item, sorted by text.
     void RefreshSelectionList();
+    // Per frame while shown: the list follows a selection the editor has changed.
+    void FollowSelection();
 
     // The table index chosen in "TraitsList", -1 without one; choosing sets the caption.
     int GetChosenEntry() const;
@@ -84,4 +86,6 @@ private:
     std::vector<std::unique_ptr<ResetTraitEntry>> mEntries;
     // The objects of the selection list, by the items' data.
     std::vector<EGenericObject*> mListed;
+    // The selection as last listed, in selection order.
+    std::vector<EGenericObject*> mShownSelection;
 };

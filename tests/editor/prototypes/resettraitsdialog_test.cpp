@@ -299,6 +299,14 @@ TEST_F(ResetTraitsTest, TheSelectionListShowsTheSelectionSortedAndRemovesHighlig
     EXPECT_EQ(Selection(), (std::set<EGenericObject*>{c}));
     ASSERT_EQ(list->GetCount(), 1);
     EXPECT_STREQ(list->GetItemTextAt(0), "crate (c)");
+    // A selection the editor changes is listed at its next frame.
+    S().Select(a, false);
+    editor->Update(0.02f);
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_STREQ(list->GetItemTextAt(1), "hall (a)");
+    S().Deselect(a);
+    editor->Update(0.02f);
+    ASSERT_EQ(list->GetCount(), 1);
     // Nothing chosen: the buttons do nothing.
     c->SetName(BLWString(u"Unnamed"));
     Press("ResetToPrototype");
