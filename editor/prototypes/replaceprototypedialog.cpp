@@ -149,6 +149,7 @@ void EReplacePrototypeDialog::ShowNextMissing() {
         if (known == mRemembered.end()) {
             mAskedId = n->key;
             Show(object);
+            EditorLog("replace asks about %s", missing.GetText());
             return;
         }
         // Applying may delete and add entries: the walk goes on from the next one's key.
@@ -160,6 +161,7 @@ void EReplacePrototypeDialog::ShowNextMissing() {
     }
     mWalking = false;
     mAskedId = -1;
+    EditorLog("replace walk done");
 }
 
 void EReplacePrototypeDialog::Show(EGenericObject* object) {

@@ -204,9 +204,13 @@ void EResetTraitsDialog::SetShown(bool shown) {
     XDialog* dialog = mHolder->GetDialog();
     if (!dialog) return;
     dialog->SetVisible(shown);
-    if (!shown) return;
+    if (!shown) {
+        EditorLog("reset traits hidden");
+        return;
+    }
     if (g_pXDesktop) g_pXDesktop->Activate(dialog);
     RefreshSelectionList();
+    EditorLog("reset traits shown, %d selected", mSelectionList ? mSelectionList->GetCount() : 0);
 }
 
 int EResetTraitsDialog::GetChosenEntry() const {

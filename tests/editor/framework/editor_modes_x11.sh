@@ -10,8 +10,9 @@
 # "Hide/Show" opens its menu, the Up key moves the camera, a left
 # drag over empty view draws the green selection rectangle, a prototype picked in the
 # browser's gallery is placed by a click in the view, a click on it and Ctrl+P show its
-# properties and their Cancel closes them, Ctrl+S saves the map under a typed
-# name and Ctrl+L loads it again, Ctrl+N starts a new map, Shift+Ctrl+O and "Write info"
+# properties and their Cancel closes them, Ctrl+Shift+R shows and hides "Reset Traits"
+# with the object listed, Ctrl+S saves the map under a typed
+# name and Ctrl+L loads it again (the replace walk asking nothing), Ctrl+N starts a new map, Shift+Ctrl+O and "Write info"
 # write the map's prototype list, and Ctrl+Q ends the program
 # with 0 and no complaint in its log.
 # Usage: editor_modes_x11.sh <q4 executable> [folder to keep the screenshot in].
@@ -318,6 +319,9 @@ for attempt in 1 2 3; do
     waitlog "|editor: properties closed" 5 && closed=1 && break
 done
 [ -n "$closed" ] || fail "Cancel did not close the properties"
+# Ctrl+Shift+R shows "Reset Traits" listing the selected object, and hides it again.
+key ctrl+shift+r "|editor: reset traits shown, 1 selected"
+key ctrl+shift+r "|editor: reset traits hidden"
 # The terrain mode (F2) shows its dialog at the top left; a press and a short drag on the
 # ground are one brush stroke. Each mode's line counted, as both were logged before.
 modekey() {
@@ -377,6 +381,9 @@ xdotool key --delay 80 Delete Delete Delete Delete Delete
 xdotool type --delay 40 "base:$mapname"
 xdotool key Return
 waitlog "|editor: loaded" 10 || fail "Ctrl+L, No and the name did not load the map"
+# Nothing of the map misses its prototype: the replace walk asks nothing.
+waitlog "|editor: replace walk done" 5 || fail "the load ran no replace walk"
+grep -qF "|editor: replace asks" "$log" && fail "the replace walk asked about a map without missing prototypes"
 # Ctrl+N, "yes" to "New Map?" and "no" to "Save first?": the default map, nothing saved.
 key ctrl+n "|editor: question New Map?"
 key y "|editor: question Save first?"

@@ -83,6 +83,41 @@ protected:
     EReplacePrototypeDialog* dialog = nullptr;
 };
 
+// The committed layout holds every control the dialog looks up, of its kind, inside the
+// window, and the window fits on the smallest screen the editor runs on (800 x 600).
+TEST_F(ReplacePrototypeTest, TheLayoutHoldsItsControlsInsideTheWindow) {
+    const XDialog* window = D().GetHolder()->GetDialog();
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(window->GetText().GetText(), "Replace missing prototype");
+    const XRect frame = window->GetRect();
+    EXPECT_LE(frame.width, 800.0f);
+    EXPECT_LE(frame.height, 600.0f);
+    const struct {
+        const char* name;
+        int type;
+    } controls[] = {{"classlist", XCT_DROPLIST},  {"grouplist", XCT_DROPLIST}, {"protlist", XCT_LISTBOX},
+                    {"protreplace", XCT_EDITBOX}, {"missing", XCT_LABEL},      {"execute", XCT_BUTTON},
+                    {"actions", XCT_RADIOGROUP}};
+    for (const auto& c : controls) {
+        XElement* e = D().Control(c.name);
+        ASSERT_NE(e, nullptr) << c.name;
+        EXPECT_EQ(XControlTypeOf(e), c.type) << c.name;
+        const XRect r = e->GetRect();
+        EXPECT_LE(r.x + r.width, frame.x + frame.width) << c.name;
+        EXPECT_LE(r.y + r.height, frame.y + frame.height) << c.name;
+    }
+    const XRect tile = D().GetTile()->GetRect();
+    EXPECT_LE(tile.x + tile.width, frame.x + frame.width);
+    const XRect group = D().Control("actions")->GetRect();
+    for (int i = 0; i < EReplacePrototypeDialog::kActionCount; ++i) {
+        XRadioButton* button = D().GetActionButton(i);
+        ASSERT_NE(button, nullptr) << i;
+        EXPECT_LE(button->GetRect().y + button->GetRect().height, group.y + group.height) << i;
+    }
+    EXPECT_EQ(dynamic_cast<XRadioGroup*>(D().Control("actions"))->GetSelected(), D().GetActionButton(1))
+        << "for all objects of the prototype, at first";
+}
+
 TEST_F(ReplacePrototypeTest, AMapWithoutMissingPrototypesNeverShowsTheDialog) {
     for (int i = 0; i < 3; ++i) Place(kCrate, 100.0f * float(i));
     // A path that is part of "Dummy/missing" passes like the empty one.

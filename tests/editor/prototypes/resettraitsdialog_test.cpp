@@ -89,6 +89,22 @@ TEST_F(ResetTraitsTest, TheEditEntryTogglesTheWindowAndTheListNamesEveryTraitInO
     EXPECT_TRUE(D().OnEvent(&close));
     EXPECT_FALSE(D().IsVisible());
 
+    // The committed layout: every control of its kind, inside the window.
+    const XRect frame = D().GetHolder()->GetDialog()->GetRect();
+    const struct {
+        const char* name;
+        int type;
+    } controls[] = {{"TraitsList", XCT_DROPLIST},     {"SelectDifferent", XCT_BUTTON},
+                    {"ResetToPrototype", XCT_BUTTON}, {"SelectActivated", XCT_BUTTON},
+                    {"SelectionList", XCT_LISTBOX},   {"RemoveFromSelection", XCT_BUTTON}};
+    for (const auto& c : controls) {
+        XElement* e = D().Control(c.name);
+        ASSERT_NE(e, nullptr) << c.name;
+        EXPECT_EQ(XControlTypeOf(e), c.type) << c.name;
+        EXPECT_LE(e->GetRect().x + e->GetRect().width, frame.x + frame.width) << c.name;
+        EXPECT_LE(e->GetRect().y + e->GetRect().height, frame.y + frame.height) << c.name;
+    }
+
     auto* list = dynamic_cast<XDropList*>(D().Control("TraitsList"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetCount(), 33);
