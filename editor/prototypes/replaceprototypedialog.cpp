@@ -314,6 +314,9 @@ void EReplacePrototypeDialog::ApplyAction(const ReplaceAction& action, EGenericO
             made->SetHeightOffset(heightOffset);
             made->SetRotation(rotation);
             made->SetPlacementMode(placement);
+            // A new object that starts without placement takes the floor off its offset
+            // when it gets one: the old object's offset is what it keeps.
+            if (made->mHeightOffset != heightOffset) made->SetHeightOffset(heightOffset);
             made->SetName(name);
             return;
         }

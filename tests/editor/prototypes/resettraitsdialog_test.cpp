@@ -340,6 +340,21 @@ TEST_F(ResetTraitsTest, ResetsAndOperationsComeBackFromTheSavedMap) {
     EGenericObject* box = Place(kCrate, 200);
     box->SetName(BLWString(u"box"));
     box->SetPlacementMode(1);
+    auto* prototype = dynamic_cast<EPrototypeVehicle*>(Prototype(kVan));
+    ASSERT_NE(prototype, nullptr);
+    prototype->mSmokeLevelDuration = 0.0f;
+    prototype->mTerrainClass = 4;
+    auto* van = dynamic_cast<EVehicle*>(Place(kVan, 300));
+    ASSERT_NE(van, nullptr);
+    van->SetName(BLWString(u"van"));
+    van->mTerrainClass = 7;
+    van->mSmokeLevelDuration = 6.0f;
+    S().Select(van, false);
+    Choose("Smoke Level Duration");
+    Press("ResetToPrototype");
+    Choose("Terrain Class");
+    Press("ResetToPrototype");
+    S().DeselectAll(false);
     for (EGenericObject* object : {crate, box}) S().Select(object, false);
     Choose("Object: Name prefix s2");
     Press("ResetToPrototype");
@@ -355,6 +370,13 @@ TEST_F(ResetTraitsTest, ResetsAndOperationsComeBackFromTheSavedMap) {
         EXPECT_EQ(loaded->GetPlacementMode(), 3) << name;
         EXPECT_EQ(loaded->mObjectFlags & 0x4u, 0x4u) << name;
     }
+    EVehicle* loadedVan = nullptr;
+    for (auto* n = S().mGameObjects.First(); n; n = S().mGameObjects.Next(n))
+        if (auto* vehicle = dynamic_cast<EVehicle*>(n->GetValue())) loadedVan = vehicle;
+    ASSERT_NE(loadedVan, nullptr);
+    EXPECT_EQ(loadedVan->GetName().ToNarrow(), BLString("van")) << "not renamed: it was not selected";
+    EXPECT_FLOAT_EQ(loadedVan->mSmokeLevelDuration, 0.01f);
+    EXPECT_EQ(loadedVan->mTerrainClass, 4);
 }
 
 } // namespace resettest
