@@ -6,6 +6,7 @@
 #include "editor/prototypes/replaceprototypedialog.h"
 
 #include "Game/objects/EGenericObject.h"
+#include "Game/scene/scenecamera.h"
 #include "Game/scene/undo.h"
 #include "editor/prototypes/previewcache.h"
 #include "editor/xgui/XControls.h"
@@ -200,13 +201,14 @@ TEST_F(ReplacePrototypeTest, AReplacedObjectKeepsWhereAndHowItStoodAndGetsANewId
     EGenericObject* old = Missing(kGone, 100);
     old->SetName(BLWString(u"fountain"));
     old->SetPositionVector(VisVector_cl(120, 340, 15, 1));
+    old->SetPlacementMode(1);
     old->SetHeightOffset(35.0f);
     VisMatrix3x3_cl turned;
     const float c = 0.8775826f, sn = 0.4794255f; // a turn of 0.5 about the up axis
     turned.SetColumns(VisVector_cl(c, sn, 0), VisVector_cl(-sn, c, 0), VisVector_cl(0, 0, 1));
     old->SetRotation(turned);
-    old->SetPlacementMode(1);
     const int32_t oldId = old->mID;
+    ASSERT_FLOAT_EQ(old->mHeightOffset, 35.0f);
     D().Start();
     Answer(0, kBench);
     EGenericObject* made = Named("fountain");
@@ -224,9 +226,20 @@ TEST_F(ReplacePrototypeTest, AReplacedObjectKeepsWhereAndHowItStoodAndGetsANewId
     EXPECT_FALSE(InScene(oldId));
 }
 
-TEST_F(ReplacePrototypeTest, TheMissingPathWrapsAfterEverySlash) {
-    Missing(kGone, 100);
+TEST_F(ReplacePrototypeTest, TheMissingPathWrapsAfterEverySlashAndTheCameraLooksAtTheObject) {
+    EGenericObject* object = Missing(kGone, 100);
+    object->SetPositionVector(VisVector_cl(2500, -1200, 40, 1));
     D().Start();
+    ESceneCamera* camera = S().GetCamera();
+    ASSERT_NE(camera, nullptr);
+    VisMatrix3x3_cl rotation;
+    camera->GetRotationMatrix(rotation);
+    const VisVector_cl forward = rotation.GetColumn(0);
+    VisVector_cl at;
+    camera->GetPosition(at);
+    EXPECT_NEAR(at.x, 2500 - 3000 * forward.x, 0.5f);
+    EXPECT_NEAR(at.y, -1200 - 3000 * forward.y, 0.5f);
+    EXPECT_NEAR(at.z, object->mPosition.z - 3000 * forward.z, 0.5f);
     EXPECT_STREQ(D().Control("missing")->GetText().GetText(),
                  "Missing: mod:Prototypes/ Objects/ Misc/ gone.q4p");
 }
