@@ -290,6 +290,8 @@ public:
     bool mOutOfService = false;
     float mSmokeLevel = 0.0f;
     float mSmokeLevelDuration = 1.5f;
+    // Stores the duration; below 0.01 it is stored as 0.01.
+    void SetSmokeLevelDuration(float value) { mSmokeLevelDuration = value < 0.01f ? 0.01f : value; }
     // The number the player calls the vehicle by (1 to 99), -1 none.
     int32_t mVoiceNumber = -1;
     VisVector_cl mHomePosition{0, 0, 0, 1};

@@ -714,6 +714,7 @@ void EEditor::Update(float frameTime) {
         if (mVehicleEditor) mVehicleEditor->UpdatePreview();
         if (mLightsEditor) mLightsEditor->UpdatePreview();
         if (mBridgeEditor) mBridgeEditor->UpdatePreview();
+        if (mResetTraitsDialog) mResetTraitsDialog->FollowSelection();
         UpdateEdgeScrolling(frameTime);
         UpdateBrushMarker();
     }

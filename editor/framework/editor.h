@@ -225,6 +225,8 @@ public:
     EObjectOverview* GetObjectOverview() const { return mObjectOverview; }
     EMessageEditor* GetMessageEditor() const { return mMessageEditor; }
     EAnimationSetEditor* GetAnimationSetEditor() const { return mAnimationSetEditor; }
+    EResetTraitsDialog* GetResetTraitsDialog() const { return mResetTraitsDialog; }
+    EReplacePrototypeDialog* GetReplacePrototypeDialog() const { return mReplacePrototypeDialog; }
     EUndoDialogWindow* GetUndoDialog() const { return mUndoDialog; }
     EMapPropertiesDialog* GetMapPropertiesDialog() const { return mMapProperties; }
     XMenu* GetMapMenu() const { return mMapMenu; }

@@ -216,7 +216,7 @@ void EEditor::OnMapChosen(const BLWString& fileName) {
         ShowNotice("Error", "Could not load map");
     }
     // Whatever came of it, the scene holds other objects now.
-    EEditorSeam::Note("EReplacePrototypeDialog", "RefreshLists");
+    if (mReplacePrototypeDialog) mReplacePrototypeDialog->Start();
     if (mPathTool && !mPathTool->CheckUniqueNames()) SetEditMode(kModePaths);
 }
 

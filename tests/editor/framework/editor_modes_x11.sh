@@ -12,8 +12,9 @@
 # drag over empty view draws the green selection rectangle, a prototype picked in the
 # browser's gallery is placed by a click in the view, a click on it and Ctrl+P show its
 # properties, their traits button opens the traits editor and its Ok closes it, the
-# properties' Cancel closes them, Ctrl+S saves the map under a typed
-# name and Ctrl+L loads it again, Ctrl+N starts a new map, Shift+Ctrl+O and "Write info"
+# properties' Cancel closes them, Ctrl+Shift+R shows and hides "Reset Traits" with the
+# object listed, Ctrl+S saves the map under a typed name and Ctrl+L loads it again (the
+# replace walk asking nothing), Ctrl+N starts a new map, Shift+Ctrl+O and "Write info"
 # write the map's prototype list, and Ctrl+Q ends the program
 # with 0 and no complaint in its log.
 # Usage: editor_modes_x11.sh <q4 executable> [folder to keep the screenshot in].
@@ -354,6 +355,9 @@ for attempt in 1 2 3; do
     waitlog "|editor: properties closed" 5 && closed=1 && break
 done
 [ -n "$closed" ] || fail "Cancel did not close the properties"
+# Ctrl+Shift+R shows "Reset Traits" listing the selected object, and hides it again.
+key ctrl+shift+r "|editor: reset traits shown, 1 selected"
+key ctrl+shift+r "|editor: reset traits hidden"
 # The terrain mode (F2) shows its dialog at the top left; a press and a short drag on the
 # ground are one brush stroke. Each mode's line counted, as both were logged before.
 modekey() {
@@ -415,6 +419,9 @@ xdotool type --delay 40 "base:$mapname"
 xdotool key Return
 # The map's own line: "loaded group ..." of the browser is in the log already.
 waitlog "|editor: loaded base:$mapname" 10 || fail "Ctrl+L, No and the name did not load the map"
+# Nothing of the map misses its prototype: the replace walk asks nothing.
+waitlog "|editor: replace walk done" 5 || fail "the load ran no replace walk"
+grep -qF "|editor: replace asks" "$log" && fail "the replace walk asked about a map without missing prototypes"
 # Ctrl+N, "yes" to "New Map?" and "no" to "Save first?": the default map, nothing saved.
 key ctrl+n "|editor: question New Map?"
 key y "|editor: question Save first?"
@@ -456,4 +463,4 @@ exec 3>&-
 complaints=$(grep "^?" "$log" | grep -v "DirectSoundCreate8")
 [ -z "$complaints" ] || { echo "editor-modes: complaints in the log:"; echo "$complaints"; exit 1; }
 echo "editor-modes: F2 and F1 switched modes, F9 made a spawn point through its dialog, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a prototype of group \"$group\" picked in the browser was placed, Ctrl+Q ended it"
-echo "editor-modes: F2, F3 and F1 switched modes, the map properties opened, F9 made a spawn point through its dialog, a waiting point and a fire object were made in their windows, a trigger was made in the triggers window, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a terrain brush stroke was made, the decals window showed, the map was saved and loaded again, a new map started, Ctrl+Q ended it"
+echo "editor-modes: F2, F3 and F1 switched modes, the map properties opened, F9 made a spawn point through its dialog, a waiting point and a fire object were made in their windows, a trigger was made in the triggers window, the history window and the Hide/Show menu opened over the view, the camera moved, the selection rectangle showed, a terrain brush stroke was made, the decals window showed, Reset Traits showed and hid, the map was saved and loaded again with nothing to replace, a new map started, Ctrl+Q ended it"

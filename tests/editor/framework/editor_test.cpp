@@ -171,6 +171,7 @@ TEST_F(EditorTest, TheMenusHoldTheirEntriesInOrder) {
           "&Messages[Shift+Ctrl+M]",
           "-",
           "C&enter camera",
+          "Reset Traits[Ctrl+Shift+R]",
           "&Object overview[Shift+Ctrl+O]"}},
         // No modification is installed in the test.
         {editor->GetModMenu(), {"Create a new mod...", "-", "-", "Unpack File...", "Pack File..."}},
