@@ -396,26 +396,12 @@ void EChildEditor::Show(bool on) {
     XDialog* dialog = mHolder->GetDialog();
     if (on) {
         FillLists();
-        if (!dialog) return;
-        dialog->SetVisible(true);
-        if (g_pXDesktop) {
-            // Taken off first so that reopening neither doubles its slot nor its modal entry.
-            g_pXDesktop->RemoveChild(dialog);
-            g_pXDesktop->AddModal(dialog);
-        }
-        // Where Cancel is, so that a script driving the editor can close the dialog.
-        if (mCancel) {
-            const XRect r = mCancel->GetRect();
-            EditorLog("child editor of %s, cancel at %.0f %.0f",
-                      (mPrototype ? ChildBox(mPrototype->GetName()) : BLString("nothing")).GetText(),
-                      double(r.x + r.width / 2), double(r.y + r.height / 2));
-        }
+        protodialog::ShowModalWindow(dialog, mCancel, "child editor",
+                                     mPrototype ? ChildBox(mPrototype->GetName()) : BLString("nothing"));
         return;
     }
     if (mTile) mTile->SetPrototype(nullptr);
-    // Hiding makes the desktop forget the window, which takes it off the modal list.
-    if (dialog && dialog->IsVisible()) EditorLog("child editor closed");
-    if (dialog) dialog->SetVisible(false);
+    protodialog::HideModalWindow(dialog, "child editor");
 }
 
 void EChildEditor::Close(bool keep) {

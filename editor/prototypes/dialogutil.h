@@ -10,7 +10,18 @@
 
 #include <cstdio>
 
+class XDialog;
+
 namespace protodialog {
+
+// A prototype editor's window shown modal over the desktop (taken off first, so that a
+// reopening neither doubles its slot nor its modal entry), and the editor's log told
+// where its Cancel is ("<what> of <name>, cancel at x y"), so that a script driving the
+// editor can close it. Nothing without a window.
+void ShowModalWindow(XDialog* dialog, const XElement* cancel, const char* what, const BLString& name);
+// The window hidden, which takes it off the modal list; "<what> closed" in the log when it
+// was shown.
+void HideModalWindow(XDialog* dialog, const char* what);
 
 inline void SetShown(XElement* element, bool shown) {
     if (element) element->SetVisible(shown);

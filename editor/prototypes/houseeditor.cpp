@@ -379,26 +379,12 @@ void EHouseEditor::Show(bool on) {
         FillPrototypeList(mDoorPrototypes, mDoorRows, EPrototype::kOpenHousePart, u"Doors");
         FillGroups();
         FillPrototypeList(mObjectPrototypes, mObjectRows, EPrototype::kObject, mGroupName);
-        if (!dialog) return;
-        dialog->SetVisible(true);
-        if (g_pXDesktop) {
-            // Taken off first so that reopening neither doubles its slot nor its modal entry.
-            g_pXDesktop->RemoveChild(dialog);
-            g_pXDesktop->AddModal(dialog);
-        }
-        // Where Cancel is, so that a script driving the editor can close the dialog.
-        if (mCancel) {
-            const XRect r = mCancel->GetRect();
-            EditorLog("house editor of %s, cancel at %.0f %.0f",
-                      (mPrototype ? HouseBox(mPrototype->GetName()) : BLString("nothing")).GetText(),
-                      double(r.x + r.width / 2), double(r.y + r.height / 2));
-        }
+        protodialog::ShowModalWindow(dialog, mCancel, "house editor",
+                                     mPrototype ? HouseBox(mPrototype->GetName()) : BLString("nothing"));
         return;
     }
     if (mTile) mTile->SetPrototype(nullptr);
-    // Hiding makes the desktop forget the window, which takes it off the modal list.
-    if (dialog && dialog->IsVisible()) EditorLog("house editor closed");
-    if (dialog) dialog->SetVisible(false);
+    protodialog::HideModalWindow(dialog, "house editor");
 }
 
 void EHouseEditor::FillLists() {

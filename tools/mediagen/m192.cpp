@@ -361,18 +361,7 @@ bool WriteMission02(MediaOut& out) {
     if (!WriteMission02Info(out)) return false;
     const Mission02Content& content = Mission02Manifest();
     const std::string mapFile = std::string("Maps/") + content.kit.mapName + ".q4m";
-    std::string folder;
-    if (!out.MakeFolders("Maps", folder)) return false;
-    if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
-        Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-    if (!Vision::GetTypeManager().FindType(SwPhysXEntity::classSwPhysXEntity.m_lpszClassName))
-        Vision::GetTypeManager().RegisterType(&SwPhysXEntity::classSwPhysXEntity);
-    Vision::File.GetDiskManager().AddDataDirectory(out.Root());
-    os::InvalidatePathCache();
-    GetTerrainTypes()->Load();
-    ECommandManager::CreateInstance()->CreateCommands();
-    EPrototypeManager::DestroyInstance();
-    GetPrototypeManager()->Rescan();
+    if (!BeginMapWriting(out)) return false;
     bool ok = WriteMission02Prototypes(out);
     // The registry again, with the prototypes just written.
     EPrototypeManager::DestroyInstance();

@@ -302,18 +302,7 @@ bool WriteMission07(MediaOut& out) {
     if (!WriteMission07Info(out)) return false;
     const Mission07Content& content = Mission07Manifest();
     const std::string mapFile = std::string("Maps/") + content.kit.mapName + ".q4m";
-    std::string folder;
-    if (!out.MakeFolders("Maps", folder)) return false;
-    if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
-        Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-    if (!Vision::GetTypeManager().FindType(SwPhysXEntity::classSwPhysXEntity.m_lpszClassName))
-        Vision::GetTypeManager().RegisterType(&SwPhysXEntity::classSwPhysXEntity);
-    Vision::File.GetDiskManager().AddDataDirectory(out.Root());
-    os::InvalidatePathCache();
-    GetTerrainTypes()->Load();
-    ECommandManager::CreateInstance()->CreateCommands();
-    EPrototypeManager::DestroyInstance();
-    GetPrototypeManager()->Rescan();
+    if (!BeginMapWriting(out)) return false;
     bool ok = WriteMission07Prototypes(out);
     // The registry again, with the prototypes just written.
     EPrototypeManager::DestroyInstance();

@@ -274,18 +274,7 @@ bool WriteMission09(MediaOut& out) {
     if (!WriteMission09Info(out) || !WriteMission09Prototypes(out)) return false;
     const Mission09Map& content = Mission09Content();
     const std::string mapFile = std::string("Maps/") + content.manifest.mapName + ".q4m";
-    std::string folder;
-    if (!out.MakeFolders("Maps", folder)) return false;
-    if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
-        Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-    if (!Vision::GetTypeManager().FindType(SwPhysXEntity::classSwPhysXEntity.m_lpszClassName))
-        Vision::GetTypeManager().RegisterType(&SwPhysXEntity::classSwPhysXEntity);
-    Vision::File.GetDiskManager().AddDataDirectory(out.Root());
-    os::InvalidatePathCache();
-    GetTerrainTypes()->Load();
-    ECommandManager::CreateInstance()->CreateCommands();
-    EPrototypeManager::DestroyInstance();
-    GetPrototypeManager()->Rescan();
+    if (!BeginMapWriting(out)) return false;
     DestroyNamedCameras();
     const bool ok = WriteSceneMap(out, mapFile, content.manifest.mapName,
                                   [&](EScene& scene) { return FillMission09(out, scene, content); });

@@ -168,18 +168,7 @@ bool WriteMission10(MediaOut& out) {
     if (!WriteMission10Info(out) || !WriteMission10Radar(out)) return false;
     const MissionManifest& manifest = Mission10Manifest();
     const std::string mapFile = std::string("Maps/") + manifest.mapName + ".q4m";
-    std::string folder;
-    if (!out.MakeFolders("Maps", folder)) return false;
-    if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
-        Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-    if (!Vision::GetTypeManager().FindType(SwPhysXEntity::classSwPhysXEntity.m_lpszClassName))
-        Vision::GetTypeManager().RegisterType(&SwPhysXEntity::classSwPhysXEntity);
-    Vision::File.GetDiskManager().AddDataDirectory(out.Root());
-    os::InvalidatePathCache();
-    GetTerrainTypes()->Load();
-    ECommandManager::CreateInstance()->CreateCommands();
-    EPrototypeManager::DestroyInstance();
-    GetPrototypeManager()->Rescan();
+    if (!BeginMapWriting(out)) return false;
     DestroyNamedCameras();
     const bool ok = WriteSceneMap(out, mapFile, manifest.mapName,
                                   [&](EScene& scene) { return FillMission10(out, scene, manifest); });

@@ -249,18 +249,7 @@ bool WriteMission11(MediaOut& out) {
     if (!WriteMission11Info(out) || !WriteMission11Puddle(out)) return false;
     const MissionManifest& manifest = Mission11Manifest();
     const std::string mapFile = std::string("Maps/") + manifest.mapName + ".q4m";
-    std::string folder;
-    if (!out.MakeFolders("Maps", folder)) return false;
-    if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
-        Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-    if (!Vision::GetTypeManager().FindType(SwPhysXEntity::classSwPhysXEntity.m_lpszClassName))
-        Vision::GetTypeManager().RegisterType(&SwPhysXEntity::classSwPhysXEntity);
-    Vision::File.GetDiskManager().AddDataDirectory(out.Root());
-    os::InvalidatePathCache();
-    GetTerrainTypes()->Load();
-    ECommandManager::CreateInstance()->CreateCommands();
-    EPrototypeManager::DestroyInstance();
-    GetPrototypeManager()->Rescan();
+    if (!BeginMapWriting(out)) return false;
     DestroyNamedCameras();
     const bool ok = WriteSceneMap(out, mapFile, manifest.mapName,
                                   [&](EScene& scene) { return FillMission11(out, scene, manifest); });

@@ -1,11 +1,15 @@
 #include "tools/mediagen/mapwriter.h"
 
+#include "Game/BaseGameEntity.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/physics/PhysXEntity.h"
 #include "Game/run/MapFile.h"
 #include "Game/scene/scene.h"
+#include "Game/shapes/terraintypes.h"
 #include "Game/state/camera.h"
 #include "platform/engine/vfilestream.h"
+#include "platform/os/files.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "tools/mediagen/output.h"
@@ -30,6 +34,22 @@ bool WriteSceneMap(MediaOut& out, const std::string& mapFile, const std::string&
     }
     SetScene(nullptr);
     return ok;
+}
+
+bool BeginMapWriting(MediaOut& out) {
+    std::string folder;
+    if (!out.MakeFolders("Maps", folder)) return false;
+    if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
+        Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+    if (!Vision::GetTypeManager().FindType(SwPhysXEntity::classSwPhysXEntity.m_lpszClassName))
+        Vision::GetTypeManager().RegisterType(&SwPhysXEntity::classSwPhysXEntity);
+    Vision::File.GetDiskManager().AddDataDirectory(out.Root());
+    os::InvalidatePathCache();
+    GetTerrainTypes()->Load();
+    ECommandManager::CreateInstance()->CreateCommands();
+    EPrototypeManager::DestroyInstance();
+    GetPrototypeManager()->Rescan();
+    return true;
 }
 
 void EndMapWriting() {

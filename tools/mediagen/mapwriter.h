@@ -17,6 +17,12 @@ class MediaOut;
 bool WriteSceneMap(MediaOut& out, const std::string& mapFile, const std::string& mapName,
                    const std::function<bool(EScene&)>& fill);
 
+// What a mission map's writing needs before its writer adds prototypes of its own and
+// fills the scene: the maps' folder, the engine classes objects are made of, the media
+// folder as the engine's data folder, the terrain types, the commands and a prototype
+// registry read afresh. False, with the error set, when the folder cannot be made.
+bool BeginMapWriting(MediaOut& out);
+
 // What a map's writing set up, taken down again: the named cameras, the prototype registry,
 // the commands and the media folder as the engine's data folder.
 void EndMapWriting();
