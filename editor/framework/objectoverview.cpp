@@ -19,6 +19,7 @@
 #include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/variable.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,6 +2,7 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"

@@ -9,6 +9,7 @@
 #include "Game/objects/prototypetypes.h"
 #include "Game/world/circlebillboard.h"
 #include "editor/xgui/XDesktop.h"
+#include "editor/xgui/XDialogFile.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vtexture.h"

@@ -12,6 +12,7 @@
 
 #include "Game/scene/undo.h"
 #include "editor/framework/editorseam.h"
+#include "platform/engine/vmath.h"
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission10.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
+#include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/Supervisor.h"
