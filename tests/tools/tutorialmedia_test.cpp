@@ -129,17 +129,17 @@ TEST_F(TutorialMedia, TheMapLoadsAndTheTrainingFindsWhatItsLessonsName) {
     SetRunningMission(mission.get());
     mission->OnMapLoaded();
     EXPECT_TRUE(mission->GetInfo().IsLoaded()) << "the built parameter file is read";
-    for (int named : {EMissionTutorial::kFireCar,         EMissionTutorial::kBurningHouse,
-                      EMissionTutorial::kCoolableHouse,   EMissionTutorial::kStreetCar,
-                      EMissionTutorial::kDummy,           EMissionTutorial::kFireDepartment,
-                      EMissionTutorial::kStreetHeli,      EMissionTutorial::kLandingMarker,
-                      EMissionTutorial::kStreetMarker,    EMissionTutorial::kIntroHeliDest,
-                      EMissionTutorial::kCrane1,          EMissionTutorial::kCrane2,
-                      EMissionTutorial::kStoneDest1Left,  EMissionTutorial::kStoneDest2Right,
-                      EMissionTutorial::kBulldozer,       EMissionTutorial::kDog,
-                      EMissionTutorial::kDogLeader,       EMissionTutorial::kPoliceCar,
-                      EMissionTutorial::kHeliRescue1Dest, EMissionTutorial::kHeliSekDest,
-                      EMissionTutorial::kHeliPoliceDest})
+    for (int named : {EMissionTutorial::kFireCar,        EMissionTutorial::kBurningHouse,
+                      EMissionTutorial::kCoolableHouse,  EMissionTutorial::kStreetCar,
+                      EMissionTutorial::kDummy,          EMissionTutorial::kFireDepartment,
+                      EMissionTutorial::kStreetHeli,     EMissionTutorial::kLandingMarker,
+                      EMissionTutorial::kStreetMarker,   EMissionTutorial::kIntroHeliDest,
+                      EMissionTutorial::kCrane1,         EMissionTutorial::kCrane2,
+                      EMissionTutorial::kStoneDest1Left, EMissionTutorial::kStoneDest2Right,
+                      EMissionTutorial::kBulldozer,      EMissionTutorial::kDog,
+                      EMissionTutorial::kDogLeader,      EMissionTutorial::kDiver,
+                      EMissionTutorial::kPoliceCar,      EMissionTutorial::kHeliRescue1Dest,
+                      EMissionTutorial::kHeliSekDest,    EMissionTutorial::kHeliPoliceDest})
         EXPECT_GE(mission->mNamed[named], 0) << named;
     // The landing mark's centre, which the landing lesson measures from.
     auto* landing = dynamic_cast<ELiquid*>(S().FindLiquid(mission->mNamed[EMissionTutorial::kLandingMarker]));

@@ -37,6 +37,8 @@ const std::vector<TutorialSceneryPlacement>& TutorialSceneryPlacements() {
         {"Q4_Stone_Destination2_Left", "", kSiteX + 500, kSiteY + 250},
         {"Q4_Stone_Destination2_Right", "", kSiteX + 100, kSiteY + 250},
         {"Q4_Bulldozer", "Prototypes/Vehicles/TEC/fgr_rb_dozer.q4p", kSiteX - 900, kSiteY - 400},
+        // The fire service's diver walking his round beside the building site.
+        {"Q5_Diver", "Prototypes/Persons/Fire Department/diver.q4p", kSiteX + 900, kSiteY - 400},
         {"Q4_Rescue_Dog_Leader", "Prototypes/Persons/Fire Department/firefighter.q4p", 0, kSiteY - 300},
         {"Q4_Rescue_Dog", "Prototypes/Persons/Animals/Dog 01.q4p", 0, kSiteY},
         {"SS1", "Prototypes/Persons/Police/officer.q4p", kRangeX, kRangeY},
@@ -61,9 +63,9 @@ const std::vector<TutorialSceneryPlacement>& TutorialSceneryPlacements() {
 
 const std::vector<const char*>& TutorialSceneryPaths() {
     static const std::vector<const char*> paths = {
-        "Q4_Bulldozer_Path1",  "Q4_Bulldozer_Path2",  "Q4_Rescue_Dog_Path1",
-        "Q4_Rescue_Dog_Path2", "Q4_Rescue_Dog_Path3", "Q4_Rescue_Dog_Path4",
-        "Q4_Rescue_Dog_Path5", "Police_Path_In",      "Polcie_Path_Out"};
+        "Q4_Bulldozer_Path1",  "Q4_Bulldozer_Path2",  "Q4_Rescue_Dog_Path1", "Q4_Rescue_Dog_Path2",
+        "Q4_Rescue_Dog_Path3", "Q4_Rescue_Dog_Path4", "Q4_Rescue_Dog_Path5", "Police_Path_In",
+        "Polcie_Path_Out",     "Q5_Diver_Path1",      "Q5_Diver_Path2"};
     return paths;
 }
 
@@ -105,6 +107,8 @@ bool AddTutorialScenery(MediaOut& out, EScene& scene, float g) {
     std::vector<std::pair<const char*, std::vector<std::pair<float, float>>>> ways = {
         {"Q4_Bulldozer_Path1", {{bx, by}, {bx + 600, by}}},
         {"Q4_Bulldozer_Path2", {{bx + 600, by}, {bx, by}}},
+        {"Q5_Diver_Path1", {{kSiteX + 900, by}, {kSiteX + 900, by - 500}}},
+        {"Q5_Diver_Path2", {{kSiteX + 900, by - 500}, {kSiteX + 900, by}}},
         {"Police_Path_In", {{3400, kHeliY - 800}, {2600, kHeliY - 800}, {1900, kHeliY - 300}}},
         {"Polcie_Path_Out", {{1900, kHeliY - 300}, {2600, kHeliY - 800}, {3400, kHeliY - 800}}},
     };
