@@ -139,6 +139,15 @@ EVehicle::~EVehicle() {
     mOpenSequences.clear();
     mCloseSequences.clear();
     mClosedSequences.clear();
+    // The doors', wheels' and superstructure's entities are the vehicle's own: left in the
+    // engine they would still be traced and name this vehicle after it is gone.
+    for (std::map<int32_t, EChildState>* states : {&mDoorStates, &mWheelStates, &mSuperstructureStates})
+        for (auto& [id, state] : *states)
+            if (state.mEntity && Vision::Game.IsEntityAlive(state.mEntity)) {
+                state.mEntity->SetUserData(nullptr);
+                Vision::Game.RemoveEntity(state.mEntity);
+                state.mEntity = nullptr;
+            }
     mDoorStates.clear();
     mWheelStates.clear();
     mSuperstructureStates.clear();
