@@ -11,11 +11,14 @@
 #include "Game/state/GameVariables.h"
 #include "Game/state/Player.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
+#include "platform/engine/ventity.h"
 #include "platform/engine/vprofiling.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 using vehicletest::CountingKind;
 using vehicletest::VehicleTest;
@@ -60,6 +63,24 @@ TEST_F(VehicleTest, AVehicleFromAPrototypeStartsWithItsDefaults) {
     EXPECT_TRUE(v->AreBlueLightsOn());
     vehicles.clear();
     EXPECT_EQ(EVehicle::GetLivingCount(), living);
+}
+
+// A vehicle that goes takes the entities of its doors, wheels and superstructure with it:
+// left in the engine they would still be traced and name the freed vehicle.
+TEST_F(VehicleTest, AVehicleThatGoesTakesItsPartsEntitiesWithIt) {
+    auto* v = new EVehicle(VProto(6), false);
+    std::vector<VisBaseEntity_cl*> parts;
+    for (std::map<int32_t, EChildState>* states :
+         {&v->mDoorStates, &v->mWheelStates, &v->mSuperstructureStates}) {
+        VisBaseEntity_cl* e = Vision::Game.CreateEntity("BaseGameEntity_cl", VisVector_cl(0, 0, 0));
+        ASSERT_NE(e, nullptr);
+        e->SetUserData(v);
+        e->SetUserType(v->mType);
+        (*states)[1].mEntity = e;
+        parts.push_back(e);
+    }
+    delete v;
+    for (VisBaseEntity_cl* e : parts) EXPECT_FALSE(Vision::Game.IsEntityAlive(e));
 }
 
 TEST_F(VehicleTest, ThePlainAndCivilCodesKeepTheirCommandsAndLightsOff) {
