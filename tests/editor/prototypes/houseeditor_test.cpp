@@ -615,4 +615,16 @@ TEST_F(HouseEditorTest, KeysFromTheNameBoxesStayThereAndAKeyUpForTheViewIsHandle
     ClickOn("Ok");
 }
 
+TEST_F(HouseEditorTest, OkAndCancelAreClickedWithTheMouseInsideTheWindow) {
+    for (const char* name : {"Ok", "Cancel"}) {
+        Edit();
+        const XRect r = C(name)->GetRect();
+        const int x = int(r.x + r.width / 2), y = int(r.y + r.height / 2);
+        Frame(x, y);
+        Click(x, y);
+        EXPECT_FALSE(houses->IsVisible()) << name;
+        EXPECT_EQ(houses->GetPrototype(), nullptr) << name;
+    }
+}
+
 } // namespace
