@@ -627,4 +627,20 @@ TEST_F(HouseEditorTest, OkAndCancelAreClickedWithTheMouseInsideTheWindow) {
     }
 }
 
+TEST_F(HouseEditorTest, EachRadioButtonOfTheDoorLiesInsideItsGroupWhereAClickReachesIt) {
+    Edit();
+    Mode(2);
+    g_pXDesktop->Draw();
+    for (const char* group : {"DoorAxis", "DoorType", "DoorActionType"}) {
+        const XRect g = C(group)->GetRect();
+        for (XRadioButton* b : As<XRadioGroup>(group)->GetButtons()) {
+            if (!b) continue;
+            const XRect r = b->GetRect();
+            EXPECT_TRUE(g.Contains(r.x + r.width / 2, r.y + r.height / 2))
+                << group << " " << b->GetText().GetText();
+        }
+    }
+    ClickOn("Cancel");
+}
+
 } // namespace

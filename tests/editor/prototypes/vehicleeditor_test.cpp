@@ -6,22 +6,29 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/scene/undo.h"
 #include "Game/world/lightdefinition.h"
 #include "editor/framework/editor.h"
 #include "editor/prototypes/previewcache.h"
+#include "editor/prototypes/prototypeobjecteditor.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XDialogFile.h"
 #include "editor/xgui/XListBox.h"
 #include "editor/xgui/XRadioGroup.h"
+#include "editor/xgui/XStdDialogs.h"
+#include "platform/engine/vmodel.h"
+#include "platform/engine/vstockmedia.h"
+#include "re_dodeziz/enginehelpers.h"
 #include "tests/editor/framework/editor_scene_fixture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -221,14 +228,44 @@ TEST_F(VehicleEditorTest, TheDialogFileHoldsEveryControlAndTheEditorStartsHidden
             if (b) captions.push_back(b->GetText().GetText());
         EXPECT_EQ(captions, items.captions) << items.group;
     }
+    // Each radio button lies inside its group, where a click reaches it.
+    vehicles->Show(true);
+    g_pXDesktop->Draw();
+    Send("EditDoors", XN_ACTIVATED);
+    g_pXDesktop->Draw();
+    for (const char* group : {"DoorAxis", "DoorType", "DoorActionType"}) {
+        const XRect g = C(group)->GetRect();
+        for (XRadioButton* b : As<XRadioGroup>(group)->GetButtons()) {
+            if (!b) continue;
+            const XRect r = b->GetRect();
+            EXPECT_TRUE(g.Contains(r.x + r.width / 2, r.y + r.height / 2))
+                << group << " " << b->GetText().GetText();
+        }
+    }
+    vehicles->Show(false);
     EXPECT_EQ(Text("ViewLabel"), "Preview");
 }
 
-// The designer's way: the mouse picks the page, the prototype and the buttons, keys type the
-// angle, a drag in the view places the door, Ok closes.
+// The designer's way: the object editor's "Children" button opens it, the mouse picks the
+// page, the prototype, the buttons and the door's kind, keys type the angle, a drag in the
+// view places the door, Ok closes.
 TEST_F(VehicleEditorTest, ADesignerAddsADoorTypesItsAngleDragsItAndKeepsItWithOk) {
-    Edit(van);
+    g_pXFileRequester = new XFileRequester(Q4_SOURCE_MEDIA "/xgui/dialogs/");
+    g_pXMessageBox = new XMessageBox(Q4_SOURCE_MEDIA "/xgui/dialogs/message_2b.xml");
+    auto objects = std::make_unique<EPrototypeObjectEditor>();
+    objects->SetPrototype(van);
+    objects->ShowDialog();
+    g_pXDesktop->Draw();
+    {
+        const XRect r = objects->Control("ChildEditor")->GetRect();
+        const int x = int(r.x + r.width / 2), y = int(r.y + r.height / 2);
+        Frame(x, y);
+        Click(x, y);
+    }
     ASSERT_TRUE(vehicles->IsVisible());
+    EXPECT_EQ(vehicles->GetPrototype(), van);
+    EXPECT_EQ(g_pXDesktop->GetTopModal(), vehicles->GetHolder()->GetDialog());
+    g_pXDesktop->Draw();
     EXPECT_EQ(Text("ViewLabel"), "Preview: van");
     ClickOn("EditDoors");
     EXPECT_EQ(vehicles->GetPage(), EVehicleEditor::kDoors);
@@ -255,6 +292,14 @@ TEST_F(VehicleEditorTest, ADesignerAddsADoorTypesItsAngleDragsItAndKeepsItWithOk
     Frame();
     EXPECT_FLOAT_EQ(door->mOpenAngle, 12.34f);
     EXPECT_EQ(Text("AngleEdit"), "12.3");
+    {
+        g_pXDesktop->Draw();
+        XRadioButton* sliding = As<XRadioGroup>("DoorType")->GetButtons()[1];
+        const XRect r = sliding->GetRect();
+        Frame(int(r.x + 6), int(r.y + r.height / 2));
+        Click(int(r.x + 6), int(r.y + r.height / 2));
+    }
+    EXPECT_EQ(door->mDoorType, 1);
     // A left drag in the view moves it over the ground.
     int x = 0, y = 0;
     ViewCentre(x, y);
@@ -267,12 +312,13 @@ TEST_F(VehicleEditorTest, ADesignerAddsADoorTypesItsAngleDragsItAndKeepsItWithOk
     const std::vector<uint8_t> file = mod.Read("Prototypes/Vehicles/Cars/van.q4p");
     ClickOn("Ok");
     EXPECT_FALSE(vehicles->IsVisible());
-    EXPECT_EQ(g_pXDesktop->GetModalCount(), 0);
     EXPECT_EQ(vehicles->GetPrototype(), nullptr);
     EXPECT_EQ(Text("ViewLabel"), "Preview");
     EXPECT_TRUE(Rows("DoorList").empty());
     ASSERT_EQ(van->mDoors.size(), 1u) << "Ok keeps the door";
     EXPECT_EQ(mod.Read("Prototypes/Vehicles/Cars/van.q4p"), file) << "the opener saves, not the dialog";
+    EXPECT_EQ(g_pXDesktop->GetModalCount(), 0);
+    objects->HideDialog();
 }
 
 TEST_F(VehicleEditorTest, CancelGivesBackThePartsOfTheOpeningAndPlacedVehiclesRebuildTheirLights) {
@@ -306,6 +352,41 @@ TEST_F(VehicleEditorTest, CancelGivesBackThePartsOfTheOpeningAndPlacedVehiclesRe
     EXPECT_EQ(van->mSuperstructures[0]->mPrototype, ladder);
     EXPECT_EQ(placed->mLightStates.count(7), 1u) << "the placed van's lights were rebuilt";
     EXPECT_EQ(vehicles->GetView()->GetSelectedPart(), nullptr);
+}
+
+TEST_F(VehicleEditorTest, AfterCancelPlacedVehiclesPlayOnWhatTheyPlayed) {
+    const std::vector<uint8_t> figureBytes = VisStockMedia::MakeFigureModel();
+    files.Put(VisStockMedia::kFigureModel, figureBytes);
+    mod.WriteBytes(VisStockMedia::kFigureModel, figureBytes);
+    VisModel_cl* figure = Vision::Models.LoadModel(VisStockMedia::kFigureModel);
+    ASSERT_NE(figure, nullptr);
+    van->mModelName = BLWString(u"mod:") + BLWString(VisStockMedia::kFigureModel);
+    EGenericObject* driving = Place(u"mod:Prototypes/Vehicles/Cars/van.q4p", 100);
+    EGenericObject* parked = Place(u"mod:Prototypes/Vehicles/Cars/van.q4p", 300);
+    for (EGenericObject* o : {driving, parked}) {
+        o->mEntity = CreateEngineEntity(2, o->mPosition, VisStockMedia::kFigureModel, nullptr);
+        ASSERT_NE(o->mEntity, nullptr);
+        o->mAnimController.Attach(o->mEntity, false, true);
+    }
+    van->LoadAnimations(nullptr, true);
+    auto info = std::make_unique<EAnimationInfo>();
+    info->mName = "walk";
+    info->mKind = VIS_MODELANIM_SKELETAL;
+    info->mMode = EAnimationInfo::kLooped;
+    for (int set = 0; set < figure->GetSequenceSetCount(); ++set)
+        for (int q = 0; q < figure->GetSequenceSet(set)->GetSequenceCount(); ++q)
+            if (BLString(figure->GetSequenceSet(set)->GetSequence(q)->GetName()) == "walk")
+                info->mSetIndex = set, info->mSequenceIndex = q;
+    van->mAnimations[BLString("walk")] = std::move(info);
+    driving->PlayAnimation(BLString("walk"), true, false, false);
+    ASSERT_NE(driving->mCurrentAnimation, nullptr);
+    Edit(van);
+    Add(1, "small wheel");
+    Send("Cancel", XN_ACTIVATED);
+    EXPECT_TRUE(van->mWheels.empty());
+    ASSERT_NE(driving->mCurrentAnimation, nullptr) << "plays again";
+    EXPECT_EQ(driving->mCurrentAnimation, van->FindAnimation("walk")) << "the restored prototype's record";
+    EXPECT_EQ(parked->mCurrentAnimation, nullptr) << "played none and plays none";
 }
 
 TEST_F(VehicleEditorTest, EditChildsKeepsTheChangesAndTheChildEditorsCancelGoesBackOnlyToItsOwnOpening) {
