@@ -591,6 +591,27 @@ TEST_F(VehicleEditorTest, APartPrototypeThatCannotBeLoadedIsLeftOutOfItsList) {
     Edit(van);
     EXPECT_EQ(Rows("WheelPrototypeList"),
               (std::vector<std::string>{"alloy wheel", "Big wheel", "small wheel"}));
+    EXPECT_TRUE(
+        prototest::ConsoleHas("?Prototype not compatible: mod:Prototypes/Vehicles/Cars/van_wheel09.q4p"));
+    Send("Ok", XN_ACTIVATED);
+}
+
+TEST_F(VehicleEditorTest, APastedPartWhosePrototypeIsGoneIsSkippedWithAMessage) {
+    EPrototype* alloy = Prototype(u"mod:Prototypes/Vehicles/Cars/van_wheel03.q4p");
+    car->AddWheel(alloy);
+    car->AddWheel(small);
+    Edit(car);
+    Send("CopyWheelAll", XN_ACTIVATED);
+    Send("Ok", XN_ACTIVATED);
+    car->mWheels.clear();
+    ASSERT_TRUE(GetPrototypeManager()->RemovePrototype(alloy, false));
+    Edit(van);
+    Send("PasteWheel", XN_ACTIVATED);
+    EXPECT_TRUE(
+        prototest::ConsoleHas("!Paste: prototype mod:Prototypes/Vehicles/Cars/van_wheel03.q4p not found"));
+    ASSERT_EQ(van->mWheels.size(), 1u) << "the other wheel is pasted";
+    EXPECT_EQ(van->mWheels[0]->mPrototype, small);
+    EXPECT_EQ(vehicles->GetSelectedWheel(), Wheel(van, 0));
     Send("Ok", XN_ACTIVATED);
 }
 
