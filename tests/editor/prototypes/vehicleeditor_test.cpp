@@ -571,6 +571,47 @@ TEST_F(VehicleEditorTest, TheDoorControlsShowTheDoorAndStoreWhatIsChosenOrTypedW
     Send("Ok", XN_ACTIVATED);
 }
 
+TEST_F(VehicleEditorTest, WhatTheDialogSetsIsSavedWithTheVehicleAndReadBack) {
+    Edit(van);
+    SelectAt("WheelPrototypeList", As<XListBox>("WheelPrototypeList")->FindItem("Big wheel"));
+    Send("AddWheelSet", XN_ACTIVATED);
+    van->mWheels[2]->mPosition = VisVector_cl(-60, 40, 15);
+    Add(0, "Back door");
+    Type("DoorChildName", "tail gate \xc3\xa4", false);
+    Choose("DoorAxis", "Y");
+    Type("AngleEdit", "-75.5", true);
+    Choose("DoorActionType", "Person");
+    Type("DoorGroup", "3", true);
+    Type("DoorOpenSound", "gate_open", true);
+    Add(2, "ladder")->mPosition = VisVector_cl(0, 0, 180);
+    Send("Ok", XN_ACTIVATED);
+    ASSERT_TRUE(van->Save());
+    EPrototypeVehicle back(u"Cars", u"mod:Prototypes/Vehicles/Cars/van.q4p");
+    ASSERT_EQ(back.mWheels.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        auto* w = dynamic_cast<EPrototypeVehicleWheel*>(back.mWheels[i].get());
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->ResolvePrototype());
+        EXPECT_EQ(w->mPrototype, big);
+        EXPECT_EQ(w->mSteering, i < 2) << i;
+        EXPECT_FLOAT_EQ(w->mRotation(0, 0), i % 2 ? 1.0f : -1.0f) << i;
+    }
+    EXPECT_FLOAT_EQ(back.mWheels[2]->mPosition.x, -60.0f);
+    EXPECT_FLOAT_EQ(back.mWheels[2]->mPosition.z, 15.0f);
+    ASSERT_EQ(back.mDoors.size(), 1u);
+    auto* d = dynamic_cast<EPrototypeDoor*>(back.mDoors[0].get());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->mName, BLWString(u"tail gate \u00e4"));
+    EXPECT_FLOAT_EQ(d->mAxis.y, 1.0f);
+    EXPECT_FLOAT_EQ(d->mAxis.x, 0.0f);
+    EXPECT_FLOAT_EQ(d->mOpenAngle, -75.5f);
+    EXPECT_EQ(d->mActionType, 2);
+    EXPECT_EQ(d->mGroupId, 3);
+    EXPECT_EQ(d->mOpenSound, BLString("gate_open"));
+    ASSERT_EQ(back.mSuperstructures.size(), 1u);
+    EXPECT_FLOAT_EQ(back.mSuperstructures[0]->mPosition.z, 180.0f);
+}
+
 TEST_F(VehicleEditorTest, PrototypeListsSortWithoutCaseAndPartListsKeepTheArrayOrder) {
     van->AddWheel(small);
     van->AddWheel(big);
