@@ -10,9 +10,13 @@
 #include "Game/mission/EMission.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
+#include "audio/musicplayer.h"
+#include "audio/soundsystem.h"
 #include "menufixtures.h"
+#include "platform/sound/loopback.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
+#include "support/audio/oggwriter.h"
 #include "ui/BitmapManager.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticBitmap.h"
@@ -420,6 +424,44 @@ TEST_F(EndScreenTest, ThePictureIsTheLargestWideRectangleInTheMiddleOfTheScreen)
         screen->Close();
         manager->DestroyElement(screen);
     }
+}
+
+// The last edition's end comes in silence: whatever soundtrack played goes when its
+// screen opens (the earlier edition's screen leaves it playing).
+TEST_F(EndScreenTest, TheLastEditionsScreenStopsTheMusicTheEarlierOnesDoNot) {
+    SoundTestDevice device; // heard by nobody
+    ASSERT_TRUE(StartAudio());
+    Write("Audio/Soundtracks/end.ogg", audiotest::OggTone(1.0, 22050, 2));
+    const std::string xml =
+        R"(<t><soundtrack name="end"><music file="base:Audio/Soundtracks/end.ogg"/></soundtrack></t>)";
+    Write("Audio/Soundtracks/soundtracks.xml", std::vector<uint8_t>(xml.begin(), xml.end()));
+    // The soundtracks' list is the modification's: "mod:" is this test's folder too.
+    ASSERT_EQ(BLFileSystem::FindDevice(u"mod"), nullptr);
+    BLFileSystem::AddDevice(u"mod", BLWString((root.string() + "/").c_str()));
+    os::InvalidatePathCache();
+    {
+        MusicPlayer music;
+        music.LoadSoundtracks();
+        auto playing = [&] {
+            for (int i = 0; i < MusicPlayer::kChannels; ++i)
+                if (music.GetChannel(i).stream) return true;
+            return false;
+        };
+        for (bool last : {false, true}) {
+            music.PlaySoundtrack("end", 0.5f);
+            ASSERT_TRUE(playing()) << "the soundtrack plays before the screen";
+            CSw3Dialog* screen = last ? static_cast<CSw3Dialog*>(new CSw3EndScreen2014())
+                                      : static_cast<CSw3Dialog*>(new CSw3EndScreen2013());
+            screen->Open();
+            ASSERT_TRUE(screen->IsAttached());
+            EXPECT_EQ(playing(), !last) << (last ? "2014" : "2013");
+            screen->Close();
+            manager->DestroyElement(screen);
+        }
+    }
+    BLFileSystem::RemoveDevice(u"mod");
+    os::InvalidatePathCache();
+    StopAudio();
 }
 
 TEST_F(EndScreenTest, AScreenMissingAnElementNamesItAndDoesNotComeUp) {
