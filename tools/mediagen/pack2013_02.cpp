@@ -155,47 +155,6 @@ bool FillMission2013_02(MediaOut& out, EScene& scene, const MissionManifest& m) 
 
 } // namespace
 
-const std::vector<std::pair<std::string, std::string>>& Mission2013_02Parameters() {
-    static const std::vector<std::pair<std::string, std::string>> parameters = {
-        {"TimeIsFirePlaneReady", "30.0"},
-        // The gas fountain erupts once a single object still burns.
-        {"MissionStep1To2", "1"},
-        {"CameraShake_GoToGasFountain_Duration", "5.0"},
-        {"CameraShake_GoToGasFountain_Strength", "20.0"},
-        {"CameraShake_GasFountain_Duration", "5.0"},
-        {"CameraShake_GasFountain_Strength", "20.0"},
-        {"CameraShake_Lava_Duration", "5.0"},
-        {"CameraShake_Lava_Strength", "20.0"},
-        // The limits count burning fires of the site's and the camp's objects: two of each
-        // may burn at once, three civilians may be injured.
-        {"Fail_MaxDiggingObjBurn", "6"},
-        {"Fail_MaxCampObjBurn", "6"},
-        {"Fail_MaxInjuredCivil", "3"},
-        {"Hint_04_Time", "60.0"},
-        {"TimeShakeLava_Start", "2.0"},
-        {"TimeShakeLava_StartFireEffect", "3.0"},
-        {"TimeShakeLava_StartBurnObj", "6.0"},
-        {"TimeShakeLava_Stop", "10.0"},
-        {"TimeStartSecoundMagmaFountainSFX", "4.0"},
-        {"TimeStart3rdPhase", "90.0"},
-        {"TimeTruckWaitTime", "2.5"},
-        {"CutSceneStart_CameraSpeedInMeters", "8.0"},
-        {"CutSceneGoToGasFountain_CameraSpeedInMeters", "8.0"},
-        {"CutSceneGasFountain_CameraSpeedInMeters", "4.0"},
-        {"CutSceneGoToFountain_CameraSpeedInMeters", "8.0"},
-        {"CutSceneFountain_CameraSpeedInMeters", "4.0"},
-        {"ToxicCloud_NumPath", std::to_string(kQ1302CloudPaths)},
-        {"ToxicCloud_NumCloud", std::to_string(kQ1302Clouds)},
-        {"ToxicCloud_DelayTimer", "8.0"},
-        {"ToxicCloud_Distance", "6.0"},
-        {"ToxicCloud_PersonContaminationLifeDrain", "1.0"},
-        {"ToxicCloud_PersonLife", "0.6"},
-        {"TreeParticleEffect_Time", "20.0"},
-        {"TreeParticleEffect_Num", "2"},
-    };
-    return parameters;
-}
-
 bool WriteMission2013_02(MediaOut& out) {
     if (!WriteMission2013_02Info(out)) return false;
     const MissionManifest& manifest = Mission2013_02Manifest();

@@ -6,16 +6,9 @@
 // the camp on fire, the gas fountain with its clouds and their paths, the magma fountains,
 // the spark trees, the squad and its reserves.
 
-#include <string>
-#include <utility>
-#include <vector>
-
 namespace mediagen {
 
 class MediaOut;
-
-// The keys of the parameter file and the values shipped.
-const std::vector<std::pair<std::string, std::string>>& Mission2013_02Parameters();
 
 // Needs what WriteTown needs, the town's floor, the persons' prototypes and the second
 // mission's objects written.

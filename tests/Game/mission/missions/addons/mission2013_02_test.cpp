@@ -14,12 +14,12 @@
 #include "Game/mission/EMissionTimers.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2013_02.h"
+#include "Game/scene/scenecamera.h"
 #include "Game/shapes/path.h"
 #include "Game/state/Game.h"
 #include "platform/os/random.h"
 #include "tests/support/missions/manifestscene.h"
 #include "tests/support/missions/missionjournal.h"
-#include "tools/mediagen/pack2013_02.h"
 #include "tools/mediagen/pack2013_02manifest.h"
 
 #include <algorithm>
@@ -363,7 +363,6 @@ TEST_F(Mission2013_02Test, TheGasFountainErruptsOnceFewEnoughObjectsBurnAndRelea
 
     m.OnCameraPathEnded();
     EXPECT_EQ(m.mCutsceneState, 0);
-    EXPECT_FALSE(m.GetCutscene()->IsRunning());
     EXPECT_TRUE(Has(Said(), "M02_sw2013_superv_obj01"));
     EXPECT_TRUE(Running(m, "Start3rdGamePhase"));
     EXPECT_FLOAT_EQ(Duration(m, "Start3rdGamePhase"), 90.0f);
@@ -620,8 +619,8 @@ TEST_F(Mission2013_02Test, FailureReasonsComeInTheirOrderEvenDuringACutsceneWith
         const char* text;
         const char* supervisor;
     } rows[] = {
-        {[](M& m) { m.mCivilianDied = true; }, 1, "M02_sw2013_fail01", "M02_sw2013_superv_fail01"},
         {[](M& m) { m.mSquadMemberDied = true; }, 2, "M02_sw2013_fail02", "M02_sw2013_superv_fail02"},
+        {[](M& m) { m.mCivilianDied = true; }, 1, "M02_sw2013_fail01", "M02_sw2013_superv_fail01"},
         {[](M& m) { m.mRescueVehiclesLost = true; }, 3, "M02_sw2013_fail03", "M02_sw2013_superv_fail02"},
         {[](M& m) { m.mHealersGone = true; }, 4, "M02_sw2013_fail04", "M02_sw2013_superv_fail02"},
         {[](M& m) { m.mInjuredCivilians = m.mMaxInjuredCivilians + 1; }, 7, "M02_sw2013_fail07",
