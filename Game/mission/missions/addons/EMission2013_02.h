@@ -137,6 +137,9 @@ public:
     void AfterLoad() override;
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
+    // A game saved during a cutscene: the flight of that step starts again (the camera's
+    // flight is not part of the save, and without its end the course would stop there).
+    void OnSaveLoaded() override;
 
     // The phase-2 switch: the magma approach flight.
     void BeginThirdPhase();

@@ -1,3 +1,4 @@
+#include "Game/mission/ECutscene.h"
 #include "Game/mission/EMissionInfo.h"
 #include "Game/mission/missions/addons/EMission2013_02.h"
 #include "Game/scene/archive.h"
@@ -127,4 +128,12 @@ bool EMission2013_02::SerializeFrom(EArchive& a) {
         SetTruckWaitTime(truckWait);
     }
     return true;
+}
+
+void EMission2013_02::OnSaveLoaded() {
+    if (mCutsceneState < kOpening || mCutsceneState > kMagmaFountains) return;
+    if (ECutscene* cutscene = GetCutscene(); cutscene && !cutscene->IsRunning())
+        cutscene->Start(true, mCutsceneState == kOpening);
+    BeginLetterbox(0.0f);
+    StartFlight(Flight(mCutsceneState - 1));
 }

@@ -887,6 +887,32 @@ TEST_F(Mission2013_02Test, ASaveMidCourseLoadsAndPlaysOnToTheSameSuccess) {
     EXPECT_EQ(map.Get("gasfountain03_cloud")->mPath, Path("gasfountain03_cloud_path"));
 }
 
+TEST_F(Mission2013_02Test, AGameSavedDuringACutsceneFliesThatStepAgainAndGoesOn) {
+    M& m = Running();
+    SetStatistic(m, "Burning Objects", 0);
+    m.MayBeDestroyed(nullptr);
+    ASSERT_EQ(m.mCutsceneState, M::kGasApproach);
+    const std::vector<uint8_t> bytes = Save(m);
+    auto* loaded = new M();
+    ASSERT_TRUE(Load(*loaded, bytes));
+    delete mission;
+    mission = loaded;
+    SetRunningMission(mission);
+    loaded->OnSaveLoaded();
+    EXPECT_TRUE(loaded->GetCutscene()->IsRunning());
+    EXPECT_EQ(loaded->mCutsceneState, M::kGasApproach);
+    loaded->OnCameraPathEnded();
+    EXPECT_EQ(loaded->mCutsceneState, M::kGasFountain);
+    EXPECT_EQ(map.Get("gasfountain01_cloud")->mPath, Path("gasfountain01_cloud_path"));
+    // Saved outside a cutscene nothing flies.
+    loaded->OnCameraPathEnded();
+    M later;
+    ASSERT_TRUE(Load(later, Save(*loaded)));
+    later.OnSaveLoaded();
+    EXPECT_EQ(later.mCutsceneState, 0);
+    EXPECT_FALSE(later.GetCutscene()->IsRunning());
+}
+
 // Every text id the mission's code names is in the string table, and every sound it plays
 // is made by the generator.
 TEST_F(Mission2013_02Test, EveryTextIdAndSoundOfTheScriptIsInTheMedia) {
