@@ -413,6 +413,42 @@ TEST_F(Mission2013_02Test, TheMagmaPhaseShowsTheLavaStartsItsTimersAndSetsTheFou
     EXPECT_TRUE(Has(Said(), "M02_sw2013_superv_obj06"));
 }
 
+// The five flights over the manifest's camera locations end by themselves as the frames
+// step them (fast flights, so that a few steps do it), each ending the step of its
+// cutscene.
+TEST_F(Mission2013_02Test, EveryFlightOfTheCourseEndsByItselfOnTheMapsCameras) {
+    WriteParameters({{"CutSceneStart_CameraSpeedInMeters", "200"},
+                     {"CutSceneGoToGasFountain_CameraSpeedInMeters", "200"},
+                     {"CutSceneGasFountain_CameraSpeedInMeters", "200"},
+                     {"CutSceneGoToFountain_CameraSpeedInMeters", "200"},
+                     {"CutSceneFountain_CameraSpeedInMeters", "200"}});
+    M& m = Loaded();
+    missiontest::MissionJournal journal(m, script, display);
+    const auto stepWhile = [&](int32_t state) {
+        for (int i = 0; i < 600 && m.mCutsceneState == state; ++i) journal.Step();
+        return m.mCutsceneState;
+    };
+    EXPECT_EQ(stepWhile(M::kOpening), 0) << journal.Text();
+    SetStatistic(m, "Burning Objects", 0);
+    m.MayBeDestroyed(nullptr);
+    journal.Event("the last start fire goes out");
+    EXPECT_EQ(stepWhile(M::kGasApproach), M::kGasFountain);
+    EXPECT_EQ(stepWhile(M::kGasFountain), 0);
+    m.OnTimer("Start3rdGamePhase", 0.0f);
+    journal.Event("the third phase is due");
+    EXPECT_EQ(stepWhile(M::kMagmaApproach), M::kMagmaFountains);
+    EXPECT_EQ(stepWhile(M::kMagmaFountains), 0);
+    EXPECT_EQ(m.mPhase, 2);
+    // Each flight passes the locations of its own name, none of them another's.
+    const int locations[] = {3, 2, 2, 2, 2};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(m.mFlights[i].Start(), locations[i]) << m.mFlights[i].mPathName.GetText();
+    const std::string text = journal.Text();
+    for (const char* line : {"supervisor M02_sw2013_superv_obj01", "supervisor M02_sw2013_superv_obj06",
+                             "derrick 30", "derrick 70", "timer ShakeGasFountainCutScene 5"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
+
 TEST_F(Mission2013_02Test, TheShakeMovesTheCameraByTheFirstActiveShakeFadingOverItsDuration) {
     M& m = Running();
     ESceneCamera camera;
