@@ -3,9 +3,11 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3Actions.h"
+#include "GUI/hud/CSw3DerrickWindow.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "GUI/menus/CSw3ProgressWindows.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 
 namespace {
@@ -37,6 +39,14 @@ public:
     }
     void UpdateSpeedButtons() override {
         if (SW3Interface::Navigator) SW3Interface::Navigator->UpdateSpeedButtons();
+    }
+    void SetDerrickPercent(int percent) override {
+        if (SW3Interface::Derrick) SW3Interface::Derrick->SetTarget(percent);
+    }
+    void ShowProgress2013(int stage) override {
+        CSw3ProgressWindow2013* window = SW3Interface::ProgressWindow2013;
+        // Asked at every result check until the player continues: it opens once.
+        if (window && !window->IsAttached()) window->Show(stage);
     }
 };
 

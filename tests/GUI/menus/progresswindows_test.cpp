@@ -3,11 +3,14 @@
 // the windows' timers on the game's step, and the end screens' picture, phases and close.
 
 #include "../guitestutil.h"
+#include "GUI/SW3Interface.h"
+#include "GUI/ingame/Sw3MissionScriptDisplay.h"
 #include "GUI/menus/CSw3EndScreens.h"
 #include "GUI/menus/CSw3ProgressWindows.h"
 #include "Game/mission/ECampaignDisplay.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
+#include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "audio/musicplayer.h"
@@ -240,6 +243,24 @@ TEST_F(ProgressWindowTest, ContinueLetsTheGameRunOnAndThenTellsTheMission) {
     survey->Show(0);
     EXPECT_FALSE(game->IsPaused());
     Press(survey->GetContinue());
+}
+
+// A mission's script opens the survey through the interface, once while it is up (its
+// result check asks at every step), and the survey's Continue reaches the mission.
+TEST_F(ProgressWindowTest, AMissionsScriptOpensTheSurveyOnceAndItsContinueReachesTheMission) {
+    mission = std::make_unique<ProgressNotedMission>();
+    CSw3ProgressWindow2013* const before = SW3Interface::ProgressWindow2013;
+    SW3Interface::ProgressWindow2013 = survey;
+    sw3::InstallMissionScriptDisplay();
+    GetMissionScriptDisplay()->ShowProgress2013(1);
+    ASSERT_TRUE(survey->IsAttached());
+    EXPECT_EQ(survey->GetStage(), 1);
+    GetMissionScriptDisplay()->ShowProgress2013(2);
+    EXPECT_EQ(survey->GetStage(), 1) << "opened once while it is up";
+    Press(survey->GetContinue());
+    EXPECT_EQ(mission->heard, (std::vector<std::string>{"2013 running"}));
+    sw3::UninstallMissionScriptDisplay();
+    SW3Interface::ProgressWindow2013 = before;
 }
 
 TEST_F(ProgressWindowTest, AWindowMissingAnElementNamesItAndDoesNotComeUp) {
