@@ -333,7 +333,7 @@ TEST_F(Mission10Test, TheParameterFileIsReadInItsOrderWithItsDifferences) {
     EXPECT_FLOAT_EQ(m.mHint29Delay, 250.0f);
     EXPECT_FLOAT_EQ(m.mHint30Delay, 300.0f);
     EXPECT_FLOAT_EQ(m.mHint24Delay, m.mCollapsingBuildingTime);
-    EXPECT_FLOAT_EQ(m.mIntroCameraSpeed, MetersToUnits(4.0f));
+    EXPECT_FLOAT_EQ(m.mIntroCameraSpeed, Game::MetersToUnits(4.0f));
     EXPECT_EQ(m.mSupplyCountDogs, 7);
     EXPECT_EQ(m.mMaxDeadCivilians, 6);
     EXPECT_FLOAT_EQ(m.mDamEffect2Interval, 10.0f) << "the file's interval is replaced";
