@@ -98,7 +98,9 @@ bool BridgeEditorView::OnInput(const XEvent* event) {
 EBridgeEditor::EBridgeEditor() : EEditorSeam("EBridgeEditor") {
     mHolder = new XDialogHolder();
     mHolder->Load(EEditor::GetDialogFolder() + kDialogFile, "Edit Bridge", this, kDialogFlags, -1, -1);
-    auto edit = [&](const std::string& name) { return dynamic_cast<XEditBox*>(mHolder->FindControl(name.c_str())); };
+    auto edit = [&](const std::string& name) {
+        return dynamic_cast<XEditBox*>(mHolder->FindControl(name.c_str()));
+    };
     for (int i = 0; i < 3; ++i) {
         const std::string axis = kBridgeAxes[i], size = kBridgeSizes[i];
         mPosition[i] = edit("G" + axis + "PE");
@@ -171,7 +173,8 @@ void EBridgeEditor::Show(bool on) {
     XDialog* dialog = mHolder->GetDialog();
     if (on)
         protodialog::ShowModalWindow(dialog, mCancel, "bridge editor",
-                                     mPrototype ? protodialog::BoxText(mPrototype->GetName()) : BLString("nothing"));
+                                     mPrototype ? protodialog::BoxText(mPrototype->GetName())
+                                                : BLString("nothing"));
     else
         protodialog::HideModalWindow(dialog, "bridge editor");
 }
@@ -203,11 +206,12 @@ void EBridgeEditor::UpdateEdits() {
 
 void EBridgeEditor::ApplyEdits() {
     if (!mBox) return;
-    mBox->SetCenter(VisVector_cl(BridgeNumber(mPosition[0]), BridgeNumber(mPosition[1]), BridgeNumber(mPosition[2])));
+    mBox->SetCenter(
+        VisVector_cl(BridgeNumber(mPosition[0]), BridgeNumber(mPosition[1]), BridgeNumber(mPosition[2])));
     mBox->SetExtents(VisVector_cl(BridgeNumber(mSize[0]) * 0.5f, BridgeNumber(mSize[1]) * 0.5f,
                                   BridgeNumber(mSize[2]) * 0.5f));
-    mBox->SetOrientation(
-        VisMath_cl::EulerToMatrix(BridgeNumber(mRotation[0]), BridgeNumber(mRotation[1]), BridgeNumber(mRotation[2])));
+    mBox->SetOrientation(VisMath_cl::EulerToMatrix(BridgeNumber(mRotation[0]), BridgeNumber(mRotation[1]),
+                                                   BridgeNumber(mRotation[2])));
 }
 
 void EBridgeEditor::Step(XEditBox* box, float step) {
@@ -276,9 +280,11 @@ void EBridgeEditor::Update() {
         Vision::Game.DrawOrientedBoundingBox(VisBoundingBox_cl(VisVector_cl(-h.x, -h.y, -h.z), h), turn, at,
                                              V_RGBA::WHITE, 1.0f);
         Vision::Game.DrawOrientedBoundingBox(
-            VisBoundingBox_cl(VisVector_cl(-h.x, -h.y, -h.z), VisVector_cl(-h.x + 2, h.y, h.z)), turn, at, red, 4.0f);
+            VisBoundingBox_cl(VisVector_cl(-h.x, -h.y, -h.z), VisVector_cl(-h.x + 2, h.y, h.z)), turn, at,
+            red, 4.0f);
         Vision::Game.DrawOrientedBoundingBox(
-            VisBoundingBox_cl(VisVector_cl(h.x - 2, -h.y, -h.z), VisVector_cl(h.x, h.y, h.z)), turn, at, red, 4.0f);
+            VisBoundingBox_cl(VisVector_cl(h.x - 2, -h.y, -h.z), VisVector_cl(h.x, h.y, h.z)), turn, at, red,
+            4.0f);
     }
     // 3.
     const VisVector_cl d = bounds.m_vMax - bounds.m_vMin;

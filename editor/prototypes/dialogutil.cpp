@@ -45,11 +45,14 @@ void ShowFrontWindow(XDialog* dialog, const XElement* cancel, const char* what, 
 
 std::unique_ptr<EPrototype> BackupOf(const EPrototype& prototype) {
     const int code = prototype.GetClassCode();
-    if (auto* person = dynamic_cast<const EPrototypePerson*>(&prototype); person && code == EPrototype::kPerson)
+    if (auto* person = dynamic_cast<const EPrototypePerson*>(&prototype);
+        person && code == EPrototype::kPerson)
         return std::make_unique<EPrototypePerson>(*person);
-    if (auto* vehicle = dynamic_cast<const EPrototypeVehicle*>(&prototype); vehicle && code == EPrototype::kVehicle)
+    if (auto* vehicle = dynamic_cast<const EPrototypeVehicle*>(&prototype);
+        vehicle && code == EPrototype::kVehicle)
         return std::make_unique<EPrototypeVehicle>(*vehicle);
-    if (auto* house = dynamic_cast<const EPrototypeHouse*>(&prototype); house && code == EPrototype::kOpenHouse)
+    if (auto* house = dynamic_cast<const EPrototypeHouse*>(&prototype);
+        house && code == EPrototype::kOpenHouse)
         return std::make_unique<EPrototypeHouse>(*house);
     return std::make_unique<EPrototype>(prototype);
 }

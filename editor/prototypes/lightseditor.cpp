@@ -1,8 +1,10 @@
 #include "editor/prototypes/lightseditor.h"
 
+#include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/scene/scene.h"
 #include "Game/world/lightdefinition.h"
 #include "editor/framework/editor.h"
 #include "editor/prototypes/dialogutil.h"
@@ -31,10 +33,9 @@ const int kLightsBurnBits[3] = {1, 2, 4};
 const char* const kLightsVisionControls[6] = {"VL-", "VL+", "VLB", "VLOff-", "VLOff+", "VLOff"};
 const char* const kLightsVisibility[3] = {"always", "at night", "random at night"};
 const char* const kLightsModes[2] = {"Light", "Polygon"};
-const char* const kLightsTypes[10] = {"Standard",         "Brakelight",        "Blue Light",
-                                      "Headlight",        "Special Light",     "Traffic L. Green",
-                                      "Traffic L. Yellow", "Traffic L. Red",    "Blinker Left",
-                                      "Blinker Right"};
+const char* const kLightsTypes[10] = {
+    "Standard",         "Brakelight",        "Blue Light",     "Headlight",    "Special Light",
+    "Traffic L. Green", "Traffic L. Yellow", "Traffic L. Red", "Blinker Left", "Blinker Right"};
 const char* const kLightsShowModel[3] = {"Normal", "Halfburned", "Fullburned"};
 constexpr int kLightsEditorShift[2] = {64, 65};
 
@@ -50,10 +51,11 @@ BLString LightsInt(int value) {
 // typed into keeps its text.
 void LightsShowNumber(XEditBox* box, const char* format, double value, bool integer) {
     if (!box) return;
-    const char* text = box->GetText().GetText();
-    const double shown = integer ? double(std::atoi(text)) : std::atof(text);
+    const BLString text = box->GetText();
+    const double shown = integer ? double(std::atoi(text.GetText())) : std::atof(text.GetText());
     const BLString wanted = integer ? LightsInt(int(value)) : protodialog::Format(format, value);
-    if (integer ? shown != double(int(value)) : wanted.Compare(protodialog::Format(format, shown).GetText()) != 0)
+    if (integer ? shown != double(int(value))
+                : wanted.Compare(protodialog::Format(format, shown).GetText()) != 0)
         box->SetText(wanted);
 }
 
@@ -239,7 +241,8 @@ void ELightsEditor::Show(bool on) {
     XDialog* dialog = mHolder->GetDialog();
     if (on) {
         protodialog::ShowFrontWindow(dialog, mCancel, "lights editor",
-                                     mPrototype ? protodialog::BoxText(mPrototype->GetName()) : BLString("nothing"));
+                                     mPrototype ? protodialog::BoxText(mPrototype->GetName())
+                                                : BLString("nothing"));
         return;
     }
     protodialog::HideModalWindow(dialog, "lights editor");
@@ -275,7 +278,8 @@ void ELightsEditor::RestorePrototype() {
 // ---- modes and refresh ----------------------------------------------------------------
 
 void ELightsEditor::SetEditMode(int mode) {
-    mMode = mode == LightsEditorView::kPolygonMode ? LightsEditorView::kPolygonMode : LightsEditorView::kLightMode;
+    mMode = mode == LightsEditorView::kPolygonMode ? LightsEditorView::kPolygonMode
+                                                   : LightsEditorView::kLightMode;
     if (mView) mView->mMode = mMode;
     if (mEditMode && mModeButtons[mMode]) mEditMode->Select(mModeButtons[mMode]);
     const bool light = mMode == LightsEditorView::kLightMode;
@@ -339,14 +343,15 @@ void ELightsEditor::Refresh() {
         LightsCheck(mCapIntensity, l->mCapIntensity);
         if (l->mCapIntensity) LightsShowNumber(mLimit, "%.2f", l->mIntensityLimit, false);
     }
-    for (XElement* e : {static_cast<XElement*>(mFlashFrequency), static_cast<XElement*>(mFlashOffset), mFreqDown,
-                        mFreqUp, mOffsDown, mOffsUp, static_cast<XElement*>(mCapIntensity)})
+    for (XElement* e : {static_cast<XElement*>(mFlashFrequency), static_cast<XElement*>(mFlashOffset),
+                        mFreqDown, mFreqUp, mOffsDown, mOffsUp, static_cast<XElement*>(mCapIntensity)})
         protodialog::SetActive(e, light);
     const bool corona = light && l->mCorona;
     for (XElement* e : {static_cast<XElement*>(mCoronaSize), mSizeDown, mSizeUp, mCoronaSizeLabel})
         protodialog::SetActive(e, corona);
     const bool capped = light && l->mCapIntensity;
-    for (XElement* e : {static_cast<XElement*>(mLimit), mLimitDown, mLimitUp}) protodialog::SetActive(e, capped);
+    for (XElement* e : {static_cast<XElement*>(mLimit), mLimitDown, mLimitUp})
+        protodialog::SetActive(e, capped);
     if (lightMode) {
         const bool quad = light && (l->mRadiate || l->mBillboard || l->mDarkLight);
         if (light)
@@ -393,7 +398,8 @@ void ELightsEditor::RefreshPolygonList() {
     int index = 0;
     for (ELightPolygon& polygon : mLight->mPolygons) {
         mPolygonRows.push_back(&polygon);
-        const int id = mPolyList->AddItem(BLString(("polygon" + std::to_string(index)).c_str()), index, false);
+        const int id =
+            mPolyList->AddItem(BLString(("polygon" + std::to_string(index)).c_str()), index, false);
         if (&polygon == mPolygon) mPolyList->Select(id, 0);
         ++index;
     }
@@ -439,7 +445,22 @@ void ELightsEditor::RemoveLight() {
         std::replace(mRows.begin(), mRows.end(), mLight, static_cast<ELightDefinition*>(nullptr));
         ELightDefinition* gone = mLight;
         MakeCurrent(nullptr, false);
-        mPrototype->RemoveLight(gone);
+        // Placed objects of the prototype light themselves by its definitions without
+        // owning them: they rebuild their lights while the removed one still exists, so
+        // that none of them is left reading it.
+        std::unique_ptr<ELightDefinition> kept;
+        auto& lights = mPrototype->mLights;
+        auto it = std::find_if(lights.begin(), lights.end(), [&](const auto& l) { return l.get() == gone; });
+        if (it != lights.end()) {
+            kept = std::move(*it);
+            lights.erase(it);
+        }
+        if (EScene* scene = GetScene())
+            scene->mGameObjects.Walk([&](auto* node) {
+                auto* object = dynamic_cast<EGenericObject*>(node->GetValue());
+                if (object && object->mPrototype == mPrototype) object->RebuildLights();
+                return true;
+            });
     }
     Refresh();
 }
@@ -587,7 +608,8 @@ bool ELightsEditor::OnClick(XElement* sender, bool held) {
     }
     if (sender == mVisionControls[0] || sender == mVisionControls[1]) {
         if (mLight)
-            StepVisionLight(mLight->mVisionLightIntensity, 0.0f, 10000.0f, sender == mVisionControls[1] ? 1 : -1);
+            StepVisionLight(mLight->mVisionLightIntensity, 0.0f, 10000.0f,
+                            sender == mVisionControls[1] ? 1 : -1);
         return true;
     }
     if (sender == mVisionControls[3] || sender == mVisionControls[4]) {
@@ -614,7 +636,8 @@ bool ELightsEditor::OnClick(XElement* sender, bool held) {
         Close(false);
     } else if (sender == mCapIntensity) {
         if (mLight) mLight->mCapIntensity = mCapIntensity->IsChecked(), Refresh();
-    } else if (sender == mRadiation || sender == mCorona || sender == mBillboarded || sender == mBrightLight) {
+    } else if (sender == mRadiation || sender == mCorona || sender == mBillboarded ||
+               sender == mBrightLight) {
         if (!mLight) return true;
         const bool on = static_cast<XCheckBox*>(sender)->IsChecked();
         if (sender == mRadiation) mLight->mRadiate = on;
@@ -633,8 +656,9 @@ bool ELightsEditor::OnClick(XElement* sender, bool held) {
             if (mLight && mVisibilityButtons[i] && mVisibility->GetSelected() == mVisibilityButtons[i])
                 mLight->mVisibility = i;
     } else if (sender == mEditMode) {
-        SetEditMode(mModeButtons[1] && mEditMode->GetSelected() == mModeButtons[1] ? LightsEditorView::kPolygonMode
-                                                                                  : LightsEditorView::kLightMode);
+        SetEditMode(mModeButtons[1] && mEditMode->GetSelected() == mModeButtons[1]
+                        ? LightsEditorView::kPolygonMode
+                        : LightsEditorView::kLightMode);
         Refresh();
     } else if (sender == mAddPoly) {
         if (mLight) {
@@ -696,7 +720,8 @@ bool ELightsEditor::OnChanged(const XEvent& event) {
     if (sender == mPolyList) {
         const int id = mPolyList->GetSelected();
         const int row = id >= 0 ? mPolyList->GetItemData(id) : -1;
-        mPolygon = mLight && row >= 0 && size_t(row) < mPolygonRows.size() ? mPolygonRows[size_t(row)] : nullptr;
+        mPolygon =
+            mLight && row >= 0 && size_t(row) < mPolygonRows.size() ? mPolygonRows[size_t(row)] : nullptr;
         if (mView) mView->mPolygon = mPolygon;
         Refresh();
         return true;
@@ -708,7 +733,8 @@ bool ELightsEditor::OnChanged(const XEvent& event) {
         }
     if (sender == mVisionIntensity) {
         if (mLight) {
-            mLight->mVisionLightIntensity = float(std::clamp(std::atoi(mVisionIntensity->GetText().GetText()), 0, 10000));
+            mLight->mVisionLightIntensity =
+                float(std::clamp(std::atoi(mVisionIntensity->GetText().GetText()), 0, 10000));
             Refresh();
         }
         return true;
@@ -738,7 +764,8 @@ bool ELightsEditor::OnChanged(const XEvent& event) {
         return false;
     }
     if (sender == mCoronas) {
-        if (mLight && mCoronas->GetSelected() >= 0) mLight->mCoronaTexture = BLString(mCoronas->GetItemText(mCoronas->GetSelected()));
+        if (mLight && mCoronas->GetSelected() >= 0)
+            mLight->mCoronaTexture = BLString(mCoronas->GetItemText(mCoronas->GetSelected()));
         return false;
     }
     if (sender == mLightType) {
@@ -796,10 +823,12 @@ void ELightsEditor::DrawGizmos() {
     const ELightDefinition& l = *mLight;
     if (mMode == LightsEditorView::kLightMode) {
         if (l.mRadiate || l.mBillboard)
-            for (int i = 0; i < 4; ++i) Vision::Game.DrawSingleLine(at(l.mCorners[i]), at(l.mCorners[(i + 1) % 4]), outline, 3.0f);
+            for (int i = 0; i < 4; ++i)
+                Vision::Game.DrawSingleLine(at(l.mCorners[i]), at(l.mCorners[(i + 1) % 4]), outline, 3.0f);
         if (l.mCorona) {
             const VisVector_cl p = at(l.mOffset);
-            const VisVector_cl axes[3] = {VisVector_cl(40, 0, 0), VisVector_cl(0, 40, 0), VisVector_cl(0, 0, 40)};
+            const VisVector_cl axes[3] = {VisVector_cl(40, 0, 0), VisVector_cl(0, 40, 0),
+                                          VisVector_cl(0, 0, 40)};
             for (const VisVector_cl& a : axes) Vision::Game.DrawSingleLine(p + a, p - a, cross, 2.0f);
         }
         return;

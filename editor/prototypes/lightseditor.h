@@ -113,7 +113,7 @@ private:
     XCheckBox *mRadiation = nullptr, *mCorona = nullptr, *mBillboarded = nullptr, *mBrightLight = nullptr;
     XCheckBox *mTextured = nullptr, *mDarken = nullptr, *mVisionLight = nullptr, *mCapIntensity = nullptr;
     XCheckBox *mHideCeiling = nullptr, *mHideChildren = nullptr;
-    XCheckBox* mBurn[3] = {}; // BSNormal, BSHalfburned, BSFullburned
+    XCheckBox* mBurn[3] = {};          // BSNormal, BSHalfburned, BSFullburned
     XElement* mVisionControls[6] = {}; // VL-, VL+, VLB, VLOff-, VLOff+, VLOff
     XEditBox *mVisionIntensity = nullptr, *mVisionOffset = nullptr;
     XEditBox *mFlashFrequency = nullptr, *mFlashOffset = nullptr, *mCoronaSize = nullptr, *mLimit = nullptr;

@@ -95,7 +95,8 @@ void LightsEditorView::DrawOverlay() {
     const VColorRef green(0, 255, 0, 255);
     if (mMode == kLightMode) {
         if (mLight->mRadiate || mLight->mBillboard)
-            for (const VisVector_cl& corner : mLight->mCorners) Vision::Game.DrawCube(LightsAdd(corner, o), 10.0f, green);
+            for (const VisVector_cl& corner : mLight->mCorners)
+                Vision::Game.DrawCube(LightsAdd(corner, o), 10.0f, green);
     } else if (mPolygon) {
         for (const VisVector_cl& p : mPolygon->mPoints) Vision::Game.DrawCube(LightsAdd(p, o), 10.0f, green);
     }
@@ -235,7 +236,8 @@ void LightsEditorView::PressPolygon(float x, float y) {
         if (hit < 0) return;
         auto* node = mPolygon->mPoints.GetNth(hit);
         mPolygon->mPoints.RemoveNode(node);
-        if (mPolygon->mPoints.GetCount() < 3 && mLight->mPolygons.GetCount() == 1) mLight->mPolygonsOn = false;
+        if (mPolygon->mPoints.GetCount() < 3 && mLight->mPolygons.GetCount() == 1)
+            mLight->mPolygonsOn = false;
         return;
     }
     const int hit = mPolygon ? Pick(points, x, y) : -1;
@@ -253,7 +255,8 @@ void LightsEditorView::AddPoint(float x, float y) {
     Ray(x, y, start, end);
     // 1.
     VisTraceLineInfo_t hit;
-    if (Vision::CollisionToolkit.TraceLine(start, end, 0u, 0xFFFFFFFFu, nullptr, &hit) || !hit.detected) return;
+    if (Vision::CollisionToolkit.TraceLine(start, end, 0u, 0xFFFFFFFFu, nullptr, &hit) || !hit.detected)
+        return;
     VisVector_cl c = hit.touchPoint;
     ELightList<VisVector_cl>& points = mPolygon->mPoints;
     // 2.
