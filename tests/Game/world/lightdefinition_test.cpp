@@ -101,9 +101,11 @@ TEST(LightDefinitionTest, RemovingTheMiddlePolygonLinksItsNeighboursAndInserting
 TEST(LightDefinitionTest, ANodeThatCannotBeAllocatedIsOutOfMemoryFromTheListAndLosesNothing) {
     ELightDefinition d;
     d.AddPolygon(Triangle(0));
+    const ELightPolygon more = Triangle(1);
+    // The polygon's own node is the first thing the append asks for.
     bl::SetSmallAllocFailureCountdown(0);
     try {
-        d.AddPolygon(Triangle(1));
+        d.AddPolygon(more);
         bl::SetSmallAllocFailureCountdown(-1);
         ADD_FAILURE() << "no error";
     } catch (const BLError& e) {
@@ -113,7 +115,7 @@ TEST(LightDefinitionTest, ANodeThatCannotBeAllocatedIsOutOfMemoryFromTheListAndL
     }
     EXPECT_EQ(d.mPolygons.GetCount(), 1);
     EXPECT_EQ(d.mPolygons.front().mPoints.GetCount(), 3);
-    d.AddPolygon(Triangle(1));
+    d.AddPolygon(more);
     EXPECT_EQ(d.mPolygons.GetCount(), 2);
 }
 

@@ -171,6 +171,20 @@ TEST_F(BridgeEditorTest, CancelLeavesThePrototypesBoxAndOkReplacesIt) {
     EXPECT_FLOAT_EQ(crate->mContainmentVolume->GetExtents().x, 100.0f);
 }
 
+TEST_F(BridgeEditorTest, TheBoxOkGaveIsSavedWithThePrototypeAndReadBack) {
+    Edit(crate);
+    Type("GXPE", "12.5");
+    Type("LengthE", "300");
+    Type("GZRE", "90");
+    ClickOn("Ok");
+    ASSERT_TRUE(crate->Save());
+    EPrototype back(EPrototype::kObject, u"Misc", u"mod:Prototypes/Objects/Misc/crate.q4p", true);
+    ASSERT_NE(back.mContainmentVolume, nullptr);
+    EXPECT_FLOAT_EQ(back.mContainmentVolume->GetCenter().x, 12.5f);
+    EXPECT_FLOAT_EQ(back.mContainmentVolume->GetExtents().y, 150.0f);
+    EXPECT_NEAR(VisMath_cl::MatrixToEuler(back.mContainmentVolume->GetOrientation()).z, 90.0f, 1e-3f);
+}
+
 TEST_F(BridgeEditorTest, TheFrameDrawsTheBoxWhiteAndItsEndsAsThickRedSlabs) {
     GiveBox(crate);
     Edit(crate);

@@ -319,12 +319,14 @@ TEST_F(LightsEditorTest, BurnStateBoxesAreInactiveForPersonsAndVehicles) {
         EPrototype* prototype;
         bool active;
     };
-    for (const Case& c : {Case{&person, false}, Case{&car, false}, Case{crate, true}}) {
+    EPrototypeHouse shop(u"Shops", u"mod:shop.q4p");
+    for (const Case& c : {Case{&person, false}, Case{&car, false}, Case{crate, true}, Case{&shop, true}}) {
         c.prototype->AddLight(nullptr);
         Edit(c.prototype);
         SelectRow("List", 0);
         for (const char* name : {"BSNormal", "BSHalfburned", "BSFullburned"})
             EXPECT_EQ(C(name)->IsActive(), c.active) << name << " " << c.prototype->GetClassCode();
+        EXPECT_EQ(C("HideCeiling")->IsVisible(), c.prototype == &shop) << "only an open house has a ceiling";
         ClickOn("Ok");
     }
 }
@@ -379,6 +381,108 @@ TEST_F(LightsEditorTest, ALightWithTwoHundredPolygonsOfAHundredPointsOpensCopies
     ClickOn("Cancel");
     ASSERT_EQ(crate->mLights.size(), 1u);
     EXPECT_EQ(Light(crate, 0)->mPolygons.GetCount(), 200);
+}
+
+TEST_F(LightsEditorTest,
+       FlashAndSceneLightValuesStepWithinTheirBoundsAndTheSceneLightBoxSwitchesItsControls) {
+    ELightDefinition* light = crate->AddLight(nullptr);
+    Edit(crate);
+    SelectRow("List", 0);
+    EXPECT_TRUE(C("IsVisionLight")->IsActive()) << "a row is chosen";
+    EXPECT_FALSE(C("VL+")->IsActive());
+    As<XCheckBox>("IsVisionLight")->SetChecked(true);
+    ClickOn("IsVisionLight");
+    EXPECT_TRUE(light->mVisionLight);
+    for (const char* name : {"VL-", "VL+", "VLB", "VLOff-", "VLOff+", "VLOff"})
+        EXPECT_TRUE(C(name)->IsActive()) << name;
+    struct Case {
+        const char* control;
+        bool shift, held;
+        float* value;
+        float from, to;
+    };
+    float& freq = light->mFlashFrequency;
+    float& offs = light->mFlashOffset;
+    float& intensity = light->mVisionLightIntensity;
+    float& height = light->mVisionLightZOffset;
+    const Case cases[] = {
+        {"FFreq-", false, false, &freq, 0.03f, 0.03f},
+        {"FFreq-", false, false, &freq, 0.049f, 0.0f},
+        {"FFreq-", false, true, &freq, 0.09f, 0.09f},
+        {"FFreq+", false, true, &freq, 49.95f, 50.05f},
+        {"FFreq+", false, false, &freq, 50.0f, 50.0f},
+        {"FOffs+", false, false, &offs, 9.99f, 10.04f},
+        {"FOffs+", false, false, &offs, 10.0f, 10.0f},
+        {"VL-", false, false, &intensity, 3.0f, 0.0f},
+        {"VL+", true, true, &intensity, 9990.0f, 10000.0f},
+        {"VL+", false, false, &intensity, 100.0f, 105.0f},
+        {"VLOff-", true, false, &height, -99990.0f, -100000.0f},
+        {"VLOff+", false, true, &height, 0.0f, 5.0f},
+    };
+    for (const Case& c : cases) {
+        *c.value = c.from;
+        if (c.shift) input.keysDown.insert(kLightsShiftKey);
+        if (c.held)
+            Hold(c.control, 1);
+        else
+            ClickOn(c.control);
+        input.keysDown.clear();
+        EXPECT_NEAR(*c.value, c.to, 1e-4f) << c.control << " from " << c.from;
+    }
+    Type("VLB", "20000");
+    EXPECT_FLOAT_EQ(intensity, 10000.0f);
+    EXPECT_EQ(Text("VLB"), "10000");
+    Type("VLOff", "-7");
+    EXPECT_FLOAT_EQ(height, -7.0f);
+    EXPECT_EQ(Text("FFreq"), "50.00") << "shown with two decimals";
+    As<XCheckBox>("IsVisionLight")->SetChecked(false);
+    ClickOn("IsVisionLight");
+    EXPECT_FALSE(C("VLOff")->IsActive());
+    ClickOn("Ok");
+}
+
+TEST_F(LightsEditorTest, KeysFromTheControlsMoveThePreviewCameraAndOtherKeysGoOn) {
+    crate->AddLight(nullptr);
+    Edit(crate);
+    EXPECT_TRUE(Send(XEvent::Ints(XN_KEYDOWN, C("List"), EPreviewView::kKeyLeft, 0)));
+    EXPECT_NE(lights->GetView()->mArrowKeys, 0u);
+    EXPECT_TRUE(Send(XEvent::Ints(XN_KEYUP, C("List"), EPreviewView::kKeyLeft, 0)));
+    EXPECT_EQ(lights->GetView()->mArrowKeys, 0u);
+    EXPECT_FALSE(Send(XEvent::Ints(XN_KEYDOWN, C("ColorR"), 75, 0))) << "Enter stays with the box";
+    EXPECT_FALSE(Send(XEvent::Ints(XN_CLOSE, lights->GetHolder()->GetDialog(), 0, 0)));
+    ClickOn("Ok");
+}
+
+TEST_F(LightsEditorTest, WhatTheDialogSetsIsSavedWithThePrototypeAndReadBack) {
+    Edit(crate);
+    ClickOn("Add");
+    ELightDefinition* light = Light(crate, 0);
+    Type("ColorB", "7");
+    As<XCheckBox>("BSFullburned")->SetChecked(true);
+    ClickOn("BSFullburned");
+    As<XCheckBox>("BSNormal")->SetChecked(false);
+    ClickOn("BSNormal");
+    auto* type = As<XDropList>("Lighttype");
+    type->SelectAt(2);
+    Send(XEvent::Ints(XN_CHANGED, type, type->GetSelected(), 0));
+    auto* shines = As<XRadioGroup>("Visibility");
+    shines->Select(shines->GetButtons()[1]);
+    ClickOn("Visibility");
+    ClickOn("AddPoly");
+    lights->GetPolygon()->mPoints = {VisVector_cl(1, 2, 3), VisVector_cl(4, 5, 6), VisVector_cl(7, 8, 9)};
+    light->mPolygonsOn = true;
+    ClickOn("Ok");
+    ASSERT_TRUE(crate->Save());
+    EPrototype back(EPrototype::kObject, u"Misc", u"mod:Prototypes/Objects/Misc/crate.q4p", true);
+    ASSERT_EQ(back.mLights.size(), 1u);
+    const ELightDefinition& b = *back.mLights[0];
+    EXPECT_EQ(b.mColor, 0xFF646407u);
+    EXPECT_EQ(b.mBurnStatus, 6) << "normal cleared, fully burned set";
+    EXPECT_EQ(b.mLightType, ELightDefinition::kBlueLight);
+    EXPECT_EQ(b.mVisibility, 1);
+    ASSERT_EQ(b.mPolygons.GetCount(), 1);
+    ASSERT_EQ(b.mPolygons[0].mPoints.GetCount(), 3);
+    EXPECT_FLOAT_EQ(b.mPolygons[0].mPoints[2].z, 9.0f);
 }
 
 // ---- the view -------------------------------------------------------------------------
