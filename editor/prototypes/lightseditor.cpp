@@ -275,6 +275,31 @@ void ELightsEditor::RestorePrototype() {
     protodialog::RestoreFromBackup(*mPrototype, *mBackup);
 }
 
+void ELightsEditor::FollowPrototype() {
+    if (!mPrototype) return;
+    const auto& lights = mPrototype->mLights;
+    auto owned = [&](const ELightDefinition* d) {
+        return std::any_of(lights.begin(), lights.end(), [&](const auto& l) { return l.get() == d; });
+    };
+    size_t listed = 0;
+    bool same = true;
+    for (const ELightDefinition* row : mRows)
+        if (row) ++listed, same = same && owned(row);
+    if (same && listed == lights.size() && (!mLight || owned(mLight))) {
+        if (mLight && mPolygon && !mLight->mPolygons.NodeOf(mPolygon)) {
+            mPolygon = nullptr;
+            if (mView) mView->mPolygon = nullptr;
+        }
+        return;
+    }
+    MakeCurrent(nullptr, false);
+    if (mList) mList->Clear();
+    mRows.clear();
+    mRunningNumber = 0;
+    for (const auto& light : lights) AppendRow(light.get());
+    Refresh();
+}
+
 // ---- modes and refresh ----------------------------------------------------------------
 
 void ELightsEditor::SetEditMode(int mode) {
@@ -781,6 +806,7 @@ bool ELightsEditor::OnChanged(const XEvent& event) {
 
 bool ELightsEditor::OnEvent(const XEvent* event) {
     if (!event || !event->mSender) return false;
+    FollowPrototype();
     switch (event->mType) {
         case XN_ACTIVATED: return OnClick(event->mSender, false);
         case XN_HELD: return OnClick(event->mSender, true);
@@ -805,6 +831,7 @@ void ELightsEditor::UpdatePreview() {
 
 void ELightsEditor::Update() {
     if (!mView || !mPrototype || !IsVisible()) return;
+    FollowPrototype();
     const VisVector_cl o = LightsEditorView::Origin();
     mModel.SetPosition(o);
     const VisBoundingBox_cl box = mModel.GetBoundingBox();

@@ -62,6 +62,10 @@ public:
 private:
     void FindControls();
     void ReadTextureFolders();
+    // The window stays open beside the prototype editor, whose Cancel puts the prototype's
+    // lights back under this editor: rows and current light follow the prototype's lights
+    // again whenever they are no longer the ones listed.
+    void FollowPrototype();
     void SetEditMode(int mode);
     void ApplyShowModel();
     void Refresh();

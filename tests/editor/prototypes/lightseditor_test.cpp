@@ -485,6 +485,26 @@ TEST_F(LightsEditorTest, WhatTheDialogSetsIsSavedWithThePrototypeAndReadBack) {
     EXPECT_FLOAT_EQ(b.mPolygons[0].mPoints[2].z, 9.0f);
 }
 
+TEST_F(LightsEditorTest, LightsReplacedUnderTheOpenWindowAreListedAfreshAndNoneStaysCurrent) {
+    crate->AddLight(nullptr);
+    crate->AddLight(nullptr);
+    Edit(crate);
+    SelectRow("List", 1);
+    ASSERT_NE(lights->GetLight(), nullptr);
+    // The prototype editor's Cancel copies its own backup back meanwhile.
+    EPrototype earlier(*crate);
+    earlier.mLights.pop_back();
+    crate->CopyFrom(earlier);
+    lights->UpdatePreview();
+    EXPECT_EQ(lights->GetLight(), nullptr);
+    EXPECT_EQ(Rows("List"), std::vector<std::string>{"Light 0"});
+    SelectRow("List", 0);
+    EXPECT_EQ(lights->GetLight(), Light(crate, 0));
+    ClickOn("R-");
+    EXPECT_EQ(Light(crate, 0)->mColor, 0xFFFEFFFFu);
+    ClickOn("Ok");
+}
+
 // ---- the view -------------------------------------------------------------------------
 
 class LightsViewTest : public LightsEditorTest {
