@@ -6,6 +6,7 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
@@ -20,6 +21,10 @@
 #include "editor/xgui/XRadioGroup.h"
 #include "editor/xgui/XStdDialogs.h"
 #include "platform/engine/vcollision.h"
+#include "platform/engine/ventity.h"
+#include "platform/engine/vmodel.h"
+#include "platform/engine/vstockmedia.h"
+#include "re_dodeziz/enginehelpers.h"
 #include "tests/editor/framework/editor_scene_fixture.h"
 
 #include <cmath>
@@ -290,6 +295,25 @@ TEST_F(LightsEditorTest, CancelAfterRemovalsPutsTheLightsBackAndPlacedObjectsReb
     crate->AddLight(nullptr)->mCoronaSize = 10.0f;
     crate->AddLight(nullptr)->mCoronaSize = 20.0f;
     EGenericObject* placed = Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 100);
+    // A figure walking its loop, to see it walk again after Cancel.
+    const std::vector<uint8_t> figureBytes = VisStockMedia::MakeFigureModel();
+    files.Put(VisStockMedia::kFigureModel, figureBytes);
+    VisModel_cl* figure = Vision::Models.LoadModel(VisStockMedia::kFigureModel);
+    ASSERT_NE(figure, nullptr);
+    placed->mEntity = CreateEngineEntity(2, placed->mPosition, VisStockMedia::kFigureModel, nullptr);
+    ASSERT_NE(placed->mEntity, nullptr);
+    placed->mAnimController.Attach(placed->mEntity, false, true);
+    auto walk = std::make_unique<EAnimationInfo>();
+    walk->mName = "walk";
+    walk->mKind = VIS_MODELANIM_SKELETAL;
+    walk->mMode = EAnimationInfo::kLooped;
+    for (int set = 0; set < figure->GetSequenceSetCount(); ++set)
+        for (int q = 0; q < figure->GetSequenceSet(set)->GetSequenceCount(); ++q)
+            if (BLString(figure->GetSequenceSet(set)->GetSequence(q)->GetName()) == "walk")
+                walk->mSetIndex = set, walk->mSequenceIndex = q;
+    crate->mAnimations[BLString("walk")] = std::move(walk);
+    placed->PlayAnimation(BLString("walk"), true, false, false);
+    ASSERT_NE(placed->mCurrentAnimation, nullptr);
     placed->RebuildLights();
     const size_t shining = placed->mLights.size();
     Edit(crate);
