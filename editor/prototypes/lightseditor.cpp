@@ -272,6 +272,8 @@ void ELightsEditor::RestorePrototype() {
     mPolygon = nullptr;
     if (mView) mView->SetLight(nullptr);
     mRows.clear();
+    // So do the children the preview shows.
+    mModel.Clear();
     protodialog::RestoreFromBackup(*mPrototype, *mBackup);
 }
 

@@ -529,6 +529,26 @@ TEST_F(LightsEditorTest, LightsReplacedUnderTheOpenWindowAreListedAfreshAndNoneS
     ClickOn("Ok");
 }
 
+TEST_F(LightsEditorTest, HideChildrenTakesTheChildrenOutOfThePreviewAndCancelKeepsThem) {
+    crate->AddChild(bench);
+    crate->AddLight(nullptr);
+    Edit(crate);
+    EPreviewEntity* child = lights->GetModel().FindChildEntity(crate->mChildren[0].get());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->mEnabled, 1);
+    for (bool hide : {true, false}) {
+        As<XCheckBox>("HideChildren")->SetChecked(hide);
+        ClickOn("HideChildren");
+        EXPECT_EQ(child->mEnabled, hide ? 0 : 1) << hide;
+    }
+    SelectRow("List", 0);
+    ClickOn("Remove");
+    ClickOn("Cancel");
+    EXPECT_EQ(crate->mChildren.size(), 1u);
+    EXPECT_EQ(crate->mLights.size(), 1u);
+    EXPECT_EQ(lights->GetModel().GetPrototype(), nullptr) << "closed, the preview holds nothing";
+}
+
 // ---- the view -------------------------------------------------------------------------
 
 class LightsViewTest : public LightsEditorTest {
