@@ -1,4 +1,5 @@
 #include "re_dodeziz/memory.h"
+#include "re_dodeziz/memoryfaults.h"
 
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/poison.h"
@@ -60,7 +61,13 @@ bool Refill(FreeList& list, std::size_t blockBytes) {
     return true;
 }
 
+thread_local int g_failureCountdown = -1;
+
 } // namespace
+
+void SetSmallAllocFailureCountdown(int allocations) {
+    g_failureCountdown = allocations < 0 ? -1 : allocations;
+}
 
 void* SmallAlloc(std::size_t size) {
     void* p = SmallTryAlloc(size);
@@ -69,6 +76,7 @@ void* SmallAlloc(std::size_t size) {
 }
 
 void* SmallTryAlloc(std::size_t size) noexcept {
+    if (g_failureCountdown >= 0 && g_failureCountdown-- == 0) return nullptr;
     if (size > kSmallBlockMax) return std::malloc(size);
     std::size_t index = ListIndex(size);
     std::size_t blockBytes = (index + 1) * kSmallBlockStep;

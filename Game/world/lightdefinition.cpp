@@ -8,3 +8,12 @@ ELightDefinition::ELightDefinition() {
 }
 
 ELightDefinition::~ELightDefinition() = default;
+
+ELightPolygon* ELightDefinition::AddPolygon(const ELightPolygon& polygon) {
+    return &mPolygons.Append(polygon)->value;
+}
+
+bool ELightDefinition::RemovePolygon(const ELightPolygon* polygon) {
+    auto* node = mPolygons.NodeOf(polygon);
+    return node && mPolygons.RemoveNode(node);
+}

@@ -78,7 +78,6 @@ bool ReadDefinition(EArchive& a, ELightDefinition& d) {
     // A polygon takes at least its point count, colour, flag and text length.
     if (!ReadCount(a, count, 13)) return false;
     d.mPolygons.clear();
-    d.mPolygons.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         ELightPolygon polygon;
         polygon.mTexture = "rectangle2.tga";

@@ -4,6 +4,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "editor/framework/editor.h"
 #include "editor/xgui/XDesktop.h"
@@ -34,6 +35,53 @@ void ShowModalWindow(XDialog* dialog, const XElement* cancel, const char* what, 
         EditorLog("%s of %s, cancel at %.0f %.0f", what, name.GetText(), double(r.x + r.width / 2),
                   double(r.y + r.height / 2));
     }
+}
+
+void ShowFrontWindow(XDialog* dialog, const XElement* cancel, const char* what, const BLString& name) {
+    if (!dialog) return;
+    dialog->SetVisible(true);
+    if (g_pXDesktop) {
+        g_pXDesktop->RemoveChild(dialog);
+        g_pXDesktop->AddChild(dialog);
+        g_pXDesktop->Activate(dialog);
+    }
+    if (cancel) {
+        const XRect r = cancel->GetRect();
+        EditorLog("%s of %s, cancel at %.0f %.0f", what, name.GetText(), double(r.x + r.width / 2),
+                  double(r.y + r.height / 2));
+    }
+}
+
+std::unique_ptr<EPrototype> BackupOf(const EPrototype& prototype) {
+    const int code = prototype.GetClassCode();
+    if (auto* person = dynamic_cast<const EPrototypePerson*>(&prototype);
+        person && code == EPrototype::kPerson)
+        return std::make_unique<EPrototypePerson>(*person);
+    if (auto* vehicle = dynamic_cast<const EPrototypeVehicle*>(&prototype);
+        vehicle && code == EPrototype::kVehicle)
+        return std::make_unique<EPrototypeVehicle>(*vehicle);
+    if (auto* house = dynamic_cast<const EPrototypeHouse*>(&prototype);
+        house && code == EPrototype::kOpenHouse)
+        return std::make_unique<EPrototypeHouse>(*house);
+    return std::make_unique<EPrototype>(prototype);
+}
+
+void RestoreFromBackup(EPrototype& prototype, const EPrototype& backup) {
+    static BLMapTree<int32_t, Actor*> none;
+    EScene* scene = GetScene();
+    RevertPlacedObjects(scene ? scene->mGameObjects : none, &prototype, [&] {
+        auto* person = dynamic_cast<EPrototypePerson*>(&prototype);
+        auto* vehicle = dynamic_cast<EPrototypeVehicle*>(&prototype);
+        auto* house = dynamic_cast<EPrototypeHouse*>(&prototype);
+        if (auto* b = dynamic_cast<const EPrototypePerson*>(&backup); b && person)
+            person->CopyFrom(*b);
+        else if (auto* b = dynamic_cast<const EPrototypeVehicle*>(&backup); b && vehicle)
+            vehicle->CopyFrom(*b);
+        else if (auto* b = dynamic_cast<const EPrototypeHouse*>(&backup); b && house)
+            house->CopyFrom(*b);
+        else
+            prototype.CopyFrom(backup);
+    });
 }
 
 void HideModalWindow(XDialog* dialog, const char* what) {

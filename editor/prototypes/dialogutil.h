@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class EPrototype;
@@ -26,9 +27,20 @@ namespace protodialog {
 // where its Cancel is ("<what> of <name>, cancel at x y"), so that a script driving the
 // editor can close it. Nothing without a window.
 void ShowModalWindow(XDialog* dialog, const XElement* cancel, const char* what, const BLString& name);
+// The same for a window that stays beside the others: shown, brought to the front and
+// focused, with the same log line.
+void ShowFrontWindow(XDialog* dialog, const XElement* cancel, const char* what, const BLString& name);
 // The window hidden, which takes it off the modal list; "<what> closed" in the log when it
 // was shown.
 void HideModalWindow(XDialog* dialog, const char* what);
+
+// A copy of the prototype of its own class (person, vehicle, open house or plain), taken
+// when an editor opens so that Cancel can put everything back.
+std::unique_ptr<EPrototype> BackupOf(const EPrototype& prototype);
+// Cancel's restore: the placed objects of the prototype stop their animations, the
+// backup is copied back by the prototype's class, and the objects play their animations
+// again (where the restored prototype still has them) and rebuild their lights.
+void RestoreFromBackup(EPrototype& prototype, const EPrototype& backup);
 
 inline void SetShown(XElement* element, bool shown) {
     if (element) element->SetVisible(shown);

@@ -269,8 +269,9 @@ TEST_F(FakeLightTest, ClockwisePolygonsAreTurnedToFaceTheSameWay) {
     ELightDefinition& d = Def();
     d.mPolygonsOn = true;
     d.mPolygons.resize(2);
-    d.mPolygons[0].mPoints = lighttest::Circle(6, 10);
-    d.mPolygons[1].mPoints.assign(d.mPolygons[0].mPoints.rbegin(), d.mPolygons[0].mPoints.rend());
+    const std::vector<VisVector_cl> circle = lighttest::Circle(6, 10);
+    d.mPolygons[0].mPoints = circle;
+    d.mPolygons[1].mPoints = std::vector<VisVector_cl>(circle.rbegin(), circle.rend());
     ELightSource& light = Lit(d);
     for (int i : {0, 1}) {
         const auto v = Build(light, ELightSource::kKindPolygon, i);
