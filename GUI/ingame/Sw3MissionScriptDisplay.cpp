@@ -3,9 +3,11 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3Actions.h"
+#include "GUI/hud/CSw3DerrickWindow.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "GUI/menus/CSw3ProgressWindows.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 
 namespace {
@@ -37,6 +39,19 @@ public:
     }
     void UpdateSpeedButtons() override {
         if (SW3Interface::Navigator) SW3Interface::Navigator->UpdateSpeedButtons();
+    }
+    // The window is opened again should it have been closed.
+    void SetDerrickPercent(int percent) override {
+        CSw3DerrickWindow* derrick = SW3Interface::Derrick;
+        if (!derrick) return;
+        if (!derrick->IsAttached()) derrick->Open();
+        if (derrick->GetShownPercent() != percent || derrick->GetTargetPercent() != percent) {
+            derrick->SetPercent(percent);
+            derrick->SetTarget(percent);
+        }
+    }
+    void ShowProgress2013(int stage) override {
+        if (SW3Interface::ProgressWindow2013) SW3Interface::ProgressWindow2013->Show(stage);
     }
 };
 
