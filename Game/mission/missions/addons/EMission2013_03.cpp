@@ -50,15 +50,20 @@ bool EMission2013_03::IsCivilWorker(const EGenericObject* object) {
 
 namespace m1303 {
 
-// The path the map gave the object, -1 when none.
+// The path the map gave the object, -1 when none: the one it follows, else the one named
+// as its standard path, else the path that carries its own name (as our maps give a
+// person his way).
 int32_t MapPathId(EGenericObject* object) {
     if (!object) return -1;
     if (object->mPath) return object->mPath->GetID();
     EScene* scene = GetScene();
+    if (!scene) return -1;
     auto* person = dynamic_cast<EPerson*>(object);
-    if (!scene || !person || person->mStandardPathName.GetLength() == 0) return -1;
-    Actor* path = scene->FindPathByNameA(person->mStandardPathName.ToNarrow().GetText());
-    return path ? path->GetID() : -1;
+    if (person && person->mStandardPathName.GetLength() > 0)
+        if (Actor* path = scene->FindPathByNameA(person->mStandardPathName.ToNarrow().GetText()))
+            return path->GetID();
+    Actor* own = scene->FindPathByNameA(object->GetNarrowName().GetText());
+    return own ? own->GetID() : -1;
 }
 
 } // namespace m1303
