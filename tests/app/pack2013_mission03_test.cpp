@@ -11,6 +11,8 @@
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/ECutscene.h"
+#include "Game/mission/EMissionTimers.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2013_03.h"
 #include "Game/objects/EGenericObject.h"
@@ -119,6 +121,8 @@ TEST_F(Pack2013Mission03, TheCampaignMenuStartsTheOilFieldOnItsMapIntoTheBombPha
         ASSERT_NE(bomb, nullptr);
         EXPECT_TRUE(bomb->HasAction("EActionBomb")) << "armed";
     }
+    // The cutscene holds the countdown until its bars are gone (on the application's clock).
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return !mission->GetCutscene()->IsRunning(); }));
     GameState* game = GameState::Current();
     ASSERT_NE(game, nullptr);
     const float countdown = mission->mCountdownLeft;
@@ -127,6 +131,7 @@ TEST_F(Pack2013Mission03, TheCampaignMenuStartsTheOilFieldOnItsMapIntoTheBombPha
     })) << "the mission ended on its own";
     ASSERT_EQ(GetRunningMission(), mission);
     EXPECT_LT(mission->mCountdownLeft, countdown) << "the countdown runs";
+
     EXPECT_EQ(mission->CheckResult(), 0);
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)

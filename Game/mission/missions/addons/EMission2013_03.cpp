@@ -159,7 +159,7 @@ void EMission2013_03::OnMapLoaded() {
     if (ECutscene* cutscene = GetCutscene()) cutscene->Start(true, true);
     mCutsceneState = kOpeningFlight;
     // A map without the opening course would hold the cutscene for ever: it ends at once.
-    if (mCameraPaths[kPathStart].Start(*this, true) == 0) EndOpeningCutscene();
+    if (mCameraPaths[kPathStart].Play(true) == 0) EndOpeningCutscene();
 }
 
 void EMission2013_03::FileObject(EGenericObject* object) {

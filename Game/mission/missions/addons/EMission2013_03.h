@@ -9,8 +9,8 @@
 // the bombs and the cutscene dispatch in EMission2013_03Bombs.cpp, the extremists and the
 // drone in EMission2013_03Extremists.cpp and the saved form in EMission2013_03Save.cpp.
 
+#include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
-#include "Game/mission/EMissionCameraPath.h"
 #include "Game/mission/missions/common/MissionKit.h"
 
 #include <cstdint>
@@ -247,7 +247,7 @@ public:
     int32_t mFailedInjuredCivil = 1;
     int32_t mInjuredFirefighters = 0;
     bool mAmbulanceReinforced = false;
-    EMissionCameraPath mCameraPaths[5];
+    EMissionCameraFlight mCameraPaths[5];
     int32_t mCutsceneState = kNoCutscene;
     float mShakeDuration = 4.0f;
     float mShakePower = 20.0f;

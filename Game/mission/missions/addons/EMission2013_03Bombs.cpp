@@ -118,14 +118,14 @@ void EMission2013_03::StartBombFlight() {
     mBombExploded = true;
     // A map without a course to the bomb would hold the flight for ever: the bombs go off
     // at once instead.
-    if (mCameraPaths[kPathBomb].Start(*this, true) == 0) StartBombExplosion();
+    if (mCameraPaths[kPathBomb].Play(true) == 0) StartBombExplosion();
 }
 
 void EMission2013_03::StartBombExplosion() {
     if (ECutscene* cutscene = GetCutscene()) cutscene->Start(true, false);
     // This record's course is never named: it flies nowhere, and the explosion scene lasts
     // as long as its timer.
-    mCameraPaths[kPathUnnamed].Start(*this, false);
+    mCameraPaths[kPathUnnamed].Play(false);
     mCutsceneState = kBombExplosion;
     SetGameSpeed(1.0f);
     GetMissionScriptDisplay()->UpdateSpeedButtons();

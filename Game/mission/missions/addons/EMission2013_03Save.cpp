@@ -105,7 +105,7 @@ bool EMission2013_03::SerializeTo(EArchive& a) {
     WriteInts(a, {mFailedInjuredWorkers, mSpareCount, mFailedInjuredCivil});
     a.Write(mAmbulanceReinforced);
     a.Write(mInjuredFirefighters);
-    for (EMissionCameraPath& path : mCameraPaths)
+    for (EMissionCameraFlight& path : mCameraPaths)
         if (!path.SerializeTo(a)) return false;
     a.Write(mCutsceneState);
     WriteFloats(a, {mShakeDuration, mShakePower});
@@ -204,7 +204,7 @@ bool EMission2013_03::SerializeFrom(EArchive& a) {
     ReadInts(a, {&mFailedInjuredWorkers, &mSpareCount, &mFailedInjuredCivil});
     ReadBools(a, {&mAmbulanceReinforced});
     ReadInts(a, {&mInjuredFirefighters});
-    for (EMissionCameraPath& path : mCameraPaths)
+    for (EMissionCameraFlight& path : mCameraPaths)
         if (a.IsDamaged() || !path.SerializeFrom(a)) return false;
     ReadInts(a, {&mCutsceneState});
     ReadFloats(a, {&mShakeDuration, &mShakePower});

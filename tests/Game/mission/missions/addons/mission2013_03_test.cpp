@@ -340,9 +340,9 @@ TEST_F(Mission2013_03Test, TimersAreRegisteredWithTheirDurationsAndOnlyTheBombPh
     }
     EXPECT_FLOAT_EQ(m.mCountdownLeft, 300.0f);
     EXPECT_EQ(m.GetTimers().GetCount(), 30);
-    EXPECT_EQ(m.mCameraPaths[M::kPathStart].mName, BLString("start"));
+    EXPECT_EQ(m.mCameraPaths[M::kPathStart].mName, BLWString("start"));
     EXPECT_FLOAT_EQ(m.mCameraPaths[M::kPathStart].mStartSpeed, 0.0f);
-    EXPECT_EQ(m.mCameraPaths[M::kPathRocket].mName, BLString("rocket"));
+    EXPECT_EQ(m.mCameraPaths[M::kPathRocket].mName, BLWString("rocket"));
 }
 
 TEST_F(Mission2013_03Test, WithoutItsFileTheDefaultsHoldAndAFileWithoutTheCountdownFailsAtOnce) {
@@ -356,7 +356,7 @@ TEST_F(Mission2013_03Test, WithoutItsFileTheDefaultsHoldAndAFileWithoutTheCountd
     EXPECT_FLOAT_EQ(defaults.GetTimers().Find(BLString("showbombexplosiontimer"))->mDuration, 0.0f);
     for (const char* oneSecond : {"camerawait", "mod:Audio/FX/destruction/traincrash02.wav", "blackbars"})
         EXPECT_FLOAT_EQ(defaults.GetTimers().Find(BLString(oneSecond))->mDuration, 1.0f) << oneSecond;
-    EXPECT_TRUE(defaults.mCameraPaths[M::kPathStart].mName.IsEmpty());
+    EXPECT_TRUE(defaults.mCameraPaths[M::kPathStart].mName.GetLength() == 0);
     EXPECT_EQ(defaults.mCutsceneState, M::kNoCutscene) << "no course to fly: the opening ends at once";
     EXPECT_NE(Objective(defaults, "MX03_OBJECTIVE_01"), nullptr);
 
@@ -531,8 +531,8 @@ TEST_F(Mission2013_03Test, BombfailFliesToTheLiveBombNearestTheCameraThenTheExpl
             EXPECT_EQ(m.mCutsceneState, M::kNoCutscene);
             continue;
         }
-        EXPECT_EQ(m.mCameraPaths[M::kPathBomb].mName, BLString(row.flight));
-        EXPECT_FLOAT_EQ(m.mCameraPaths[M::kPathBomb].mEndSpeed, 300.0f);
+        EXPECT_EQ(m.mCameraPaths[M::kPathBomb].mName, BLWString(row.flight));
+        EXPECT_FLOAT_EQ(m.mCameraPaths[M::kPathBomb].mSpeed, 300.0f);
         EXPECT_TRUE(m.mBombExploded);
         EXPECT_EQ(m.mCutsceneState, M::kBombFlight);
         EXPECT_TRUE(m.GetCutscene()->IsRunning());
@@ -816,7 +816,7 @@ TEST_F(Mission2013_03Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLis
     m.mCutsceneState = M::kBombExplosion;
     m.mRocketScene.mEffectIds[6].push_back(5151);
     m.mCameraPaths[M::kPathBomb].Set("bomb03", 300.0f, 0.0f);
-    m.mCameraPaths[M::kPathUnnamed].mDisabled = true;
+    m.mCameraPaths[M::kPathUnnamed].mSkip = true;
     float f = 1.5f;
     for (float* field :
          {&m.mShooterIdleTime,     &m.mShooterAimTime,      &m.mSlowMotionSpeed,     &m.mWheelSlowMotionSpeed,
@@ -852,8 +852,8 @@ TEST_F(Mission2013_03Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLis
     EXPECT_FALSE(read.mShooterArrested);
     EXPECT_TRUE(read.mSecondPhase);
     EXPECT_EQ(read.mCutsceneState, M::kBombExplosion);
-    EXPECT_EQ(read.mCameraPaths[M::kPathBomb].mName, BLString("bomb03"));
-    EXPECT_TRUE(read.mCameraPaths[M::kPathUnnamed].mDisabled);
+    EXPECT_EQ(read.mCameraPaths[M::kPathBomb].mName, BLWString("bomb03"));
+    EXPECT_TRUE(read.mCameraPaths[M::kPathUnnamed].mSkip);
     EXPECT_EQ(read.mRocketScene.mEffectIds[6].back(), 5151);
     EXPECT_EQ(read.mSuspendedLifeLoss, m.mSuspendedLifeLoss);
     EXPECT_EQ(read.mBombIds[3], m.mBombIds[3]);
