@@ -21,6 +21,7 @@
 #include "Game/shapes/path.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
+#include "render/ViewHelper.h"
 #include "tests/support/missions/manifestscene.h"
 #include "tests/support/missions/missionjournal.h"
 #include "tools/mediagen/pack2013_03manifest.h"
@@ -128,7 +129,8 @@ protected:
                 if (auto* vehicle = dynamic_cast<EVehicle*>(object))
                     std::fill(vehicle->mTransports.begin(), vehicle->mTransports.end(), 0);
             }
-        for (int i = 1; i <= 4; ++i) Bomb(i)->Show();
+        for (int i = 1; i <= 4; ++i)
+            if (EGenericObject* bomb = Bomb(i)) bomb->Show();
         delete mission;
         mission = new M();
         SetRunningMission(mission);
@@ -166,7 +168,14 @@ protected:
     }
     EPerson* Person(const char* name) { return map.Get<EPerson>(name); }
     EGenericObject* Object(const char* name) { return map.Get(name); }
-    EGenericObject* Bomb(int number) { return Object(("bomb0" + std::to_string(number)).c_str()); }
+    // Looked up in the scene: a test may have taken a bomb away.
+    EGenericObject* Bomb(int number) {
+        const std::string name = "bomb0" + std::to_string(number);
+        for (auto* n = scene->mGameObjects.First(); n; n = scene->mGameObjects.Next(n))
+            if (auto* o = dynamic_cast<EGenericObject*>(n->value); o && name == o->GetNarrowName().GetText())
+                return o;
+        return nullptr;
+    }
     std::vector<EPerson*> Squad() {
         std::vector<EPerson*> found;
         for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
@@ -372,6 +381,33 @@ TEST_F(Mission2013_03Test, WithoutItsFileTheDefaultsHoldAndAFileWithoutTheCountd
     Expire(m, "bombfail");
     EXPECT_TRUE(m.mBombExploded);
     EXPECT_EQ(m.mCutsceneState, M::kBombFlight);
+}
+
+TEST_F(Mission2013_03Test, AMapWithoutBombsOrWithAttackersWithoutPathsPlaysOn) {
+    // No bombs: nothing is armed, "bombfail" flies nowhere, and a use is no defusing.
+    for (int i = 1; i <= 4; ++i) scene->RemoveActor(Bomb(i));
+    M& m = Running();
+    for (int32_t id : m.mBombIds) EXPECT_EQ(id, -1);
+    Expire(m, "bombfail");
+    EXPECT_FALSE(m.mBombExploded);
+    m.OnEquipmentUsed(Squad()[0], Object("obj_fire_camp01"));
+    EXPECT_EQ(m.mDefusedBombs, 0);
+    EXPECT_EQ(Step(m), 0);
+    // Extremists without a path of their own come out where they hide and go for the
+    // nearest worker from there.
+    for (const char* path : {"extremist01", "extremist02", "extremist03", "extremist04"})
+        scene->RemoveActor(scene->FindPathByNameA(path));
+    M& n = Running();
+    for (const M::AttackerRecord& r : n.mAttackers) EXPECT_EQ(r.mPathId, -1);
+    n.BeginSecondPhase();
+    Expire(n, "TimeAttackerStartAttack");
+    ASSERT_TRUE(n.mAttackStarted);
+    EPerson* extremist = Person("extremist03");
+    EXPECT_EQ(extremist->mPath, nullptr);
+    extremist->ClearActions();
+    n.FindAttacker(extremist->GetID())->mWaitTime = 3.0f;
+    Step(n);
+    EXPECT_EQ(extremist->mTargetObjectId, Person("worker01")->GetID());
 }
 
 TEST_F(Mission2013_03Test, TheOpeningFlightsEndArmsTheBombsAndBringsTheFirstObjective) {
@@ -618,6 +654,38 @@ TEST_F(Mission2013_03Test, ALurkingExtremistShootsTheFirstSquadMemberInSightAndH
     auto* role = dynamic_cast<PersonRoleGangster*>(extremist->GetRole());
     EXPECT_FLOAT_EQ(role->mShootCooldown, 3.0f);
     EXPECT_FLOAT_EQ(role->mSpread, 0.00001f);
+    // Two unit members in sight: the first the scene's grid lists is the target, even when
+    // the other stands nearer.
+    extremist->ClearActions();
+    extremist->Hide();
+    EPerson* second = Squad()[1];
+    const auto firstListed = [&]() -> EPerson* {
+        scene->GetGrid().FindActorsInSquare(hiding.x, hiding.y, hiding.z,
+                                            MetersToUnits(role->mShootRange) * 0.9f, 0x10);
+        for (int i = 0; i < scene->GetGrid().GetResultCount(); ++i)
+            if (auto* p = dynamic_cast<EPerson*>(scene->GetGrid().GetResult(i)); p == officer || p == second)
+                return p;
+        return nullptr;
+    };
+    // The grid lists by its cells: a layout where the farther one comes first.
+    const std::pair<float, float> layouts[][2] = {
+        {{-600, 0}, {100, 0}}, {{0, -600}, {0, 100}}, {{600, 0}, {-100, 0}}, {{0, 600}, {0, -100}}};
+    bool found = false;
+    for (const auto& layout : layouts) {
+        Move(officer, hiding.x + layout[0].first, hiding.y + layout[0].second);
+        Move(second, hiding.x + layout[1].first, hiding.y + layout[1].second);
+        if ((found = firstListed() == officer)) break;
+    }
+    ASSERT_TRUE(found);
+    EPerson* listed = firstListed();
+    ASSERT_NE(listed, nullptr);
+    m.mAttackers[0].mWaitTime = 3.0f;
+    Step(m);
+    EXPECT_EQ(extremist->mTargetObjectId, listed->GetID());
+    EXPECT_GT(extremist->GetDistanceTo(listed),
+              extremist->GetDistanceTo(listed == officer ? second : officer))
+        << "the grid's order, not the nearest";
+    Move(second, -250, -2300);
     // Done shooting, nobody in sight: hidden again and not to be selected.
     extremist->ClearActions();
     Move(officer, -350, -2300);
