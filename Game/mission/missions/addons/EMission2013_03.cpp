@@ -482,3 +482,14 @@ BLWString EMission2013_03::GetFailureSupervisorId() {
     std::snprintf(id, sizeof id, "M03_sw2013_superv_fail%02d", voices[mFailReason - 1]);
     return BLWString(id);
 }
+
+BLWString EMission2013_03::GetSuccessSupervisorId(const EMissionScore& score) {
+    for (const std::vector<int32_t>* fires : {&mCampFireIds, &mDrillingFireIds}) {
+        int burning = 0;
+        for (EGenericObject* object : missionkit::ResolveAll<EGenericObject>(*fires))
+            if (object->IsAnyFireChildBurning()) ++burning;
+        if (burning > 9) return BLWString(u"M03_sw2013_superv_end02");
+    }
+    if (score.mScore >= 0.9f) return BLWString(u"M03_sw2013_superv_end01");
+    return GetSupervisorResultId(score.mScore);
+}

@@ -76,6 +76,9 @@ public:
     int CheckResult() override;
     BLWString GetFailureTextId() override;
     BLWString GetFailureSupervisorId() override;
+    // More than nine burning objects in the camp or at the drilling site take the second
+    // closing voice; otherwise the score chooses.
+    BLWString GetSuccessSupervisorId(const EMissionScore& score) override;
     float GetScoreMultiplier() override { return 1.0f; }
     // An extremist at the end of his path may attack.
     int OnPathEndReached(EPath* path, EGenericObject* object) override;

@@ -615,6 +615,13 @@ TEST_F(Mission2013_03Test, FailureTextsFollowTheirReasonsAndAnyOtherIsUnknown) {
         EXPECT_EQ(m.GetFailureTextId(), BLWString(u"UNKNOWN"));
         EXPECT_EQ(m.GetFailureSupervisorId(), BLWString(u"UNKNOWN"));
     }
+    EMissionScore score;
+    score.mScore = 0.95f;
+    EXPECT_EQ(m.GetSuccessSupervisorId(score), BLWString(u"M03_sw2013_superv_end01"));
+    score.mScore = 0.5f;
+    EXPECT_EQ(std::string(m.GetSuccessSupervisorId(score).ToNarrow().GetText()).substr(0, 12),
+              "SUPERV_RES03");
+    EXPECT_FLOAT_EQ(m.GetScoreMultiplier(), 1.0f);
     // Success comes only through the progress window's Continue.
     M& n = Running();
     EXPECT_EQ(Step(n), 0);
