@@ -40,8 +40,13 @@ public:
     void UpdateSpeedButtons() override {
         if (SW3Interface::Navigator) SW3Interface::Navigator->UpdateSpeedButtons();
     }
+    // Asked at every step: a new value opens the window again (should the player have
+    // closed it) and its needle moves there; the same value changes nothing.
     void SetDerrickPercent(int percent) override {
-        if (SW3Interface::Derrick) SW3Interface::Derrick->SetTarget(percent);
+        CSw3DerrickWindow* derrick = SW3Interface::Derrick;
+        if (!derrick || derrick->GetTargetPercent() == percent) return;
+        if (!derrick->IsAttached()) derrick->Open();
+        derrick->SetTarget(percent);
     }
     void ShowProgress2013(int stage) override {
         CSw3ProgressWindow2013* window = SW3Interface::ProgressWindow2013;

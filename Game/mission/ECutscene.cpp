@@ -386,13 +386,22 @@ bool EMissionCameraFlight::SerializeFrom(EArchive& archive) {
     return !archive.IsDamaged();
 }
 
-void EMissionCameraFlight::Play(bool withLetterbox) {
-    if (mSkip) return;
+void EMissionCameraFlight::Set(const char* name, float speed, float startSpeed) {
+    mName = BLWString(name ? name : "");
+    mSpeed = speed;
+    mStartSpeed = startSpeed;
+    mSkip = false;
+    mSecondFlag = false;
+}
+
+int EMissionCameraFlight::Play(bool withLetterbox) {
+    if (mSkip) return 0;
     if (withLetterbox)
         if (EMission* mission = GetRunningMission()) mission->BeginLetterbox(0.0f);
     GetMissionDisplay()->FreezeCursor();
     GetMissionDisplay()->HideCursor();
     // Metres per second to world units per second.
-    if (EScene* scene = GetScene())
-        scene->StartCameraPath(mName.ToNarrow().GetText(), mSpeed * 50.0f, mStartSpeed * 50.0f);
+    EScene* scene = GetScene();
+    return scene ? scene->StartCameraPath(mName.ToNarrow().GetText(), mSpeed * 50.0f, mStartSpeed * 50.0f)
+                 : 0;
 }

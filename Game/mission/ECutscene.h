@@ -115,8 +115,12 @@ public:
     virtual bool SerializeTo(EArchive& archive);
     virtual bool SerializeFrom(EArchive& archive);
     // Nothing when skip is set; otherwise bars (optional), the cursor frozen and hidden,
-    // and the flight through the scene's camera locations of that base name.
-    void Play(bool withLetterbox);
+    // and the flight through the scene's camera locations of that base name. The number
+    // of locations flown through: 0 when skipped or when the scene has none of the name
+    // (such a flight never ends).
+    int Play(bool withLetterbox);
+    // The course and its speeds (metres per second); both flags cleared.
+    void Set(const char* name, float speed, float startSpeed);
 
     BLWString mName;
     bool mSkip = false;

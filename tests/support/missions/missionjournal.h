@@ -79,12 +79,18 @@ public:
         log.push_back(std::string("radar ") + BLWString(file).ToNarrow().GetText());
     }
     void UpdateSpeedButtons() override { log.push_back("speed buttons"); }
-    void SetDerrickPercent(int percent) override { log.push_back("derrick " + std::to_string(percent)); }
+    // The derrick window is driven on every step: only a new value is written down.
+    void SetDerrickPercent(int percent) override {
+        if (percent == derrickPercent) return;
+        derrickPercent = percent;
+        log.push_back("derrick " + std::to_string(percent));
+    }
     void ShowProgress2013(int stage) override { log.push_back("progress 2013 " + std::to_string(stage)); }
 
     std::vector<std::string> log;
     bool achievementShowing = false;
     int32_t nextHandle = 1;
+    int derrickPercent = -1;
 };
 
 // Writes down what changed after each event and each step.

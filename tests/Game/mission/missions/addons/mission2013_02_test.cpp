@@ -280,6 +280,7 @@ TEST_F(Mission2013_02Test, TheMapLoadSetsUpTheCourseAndAMissingFileKeepsTheDefau
 
     WriteParameters({{"ToxicCloud_Distance", "6"}, {"TimeTruckWaitTime", "4"}, {"Fail_MaxCampObjBurn", ""}});
     script.log.clear();
+    script.derrickPercent = -1; // the recorder notes new values only: a new mission starts afresh
     M& m = Loaded();
     EXPECT_EQ(script.log.front(), "soundtrack 2013_02 0.00");
     EXPECT_TRUE(Logged("derrick 0"));
