@@ -79,6 +79,10 @@ public:
         log.push_back(std::string("radar ") + BLWString(file).ToNarrow().GetText());
     }
     void UpdateSpeedButtons() override { log.push_back("speed buttons"); }
+    void SetDerrickPercent(int percent) override { log.push_back("derrick " + std::to_string(percent)); }
+    void ShowProgress2013(int stage) override {
+        log.push_back("progress 2013 stage " + std::to_string(stage));
+    }
 
     std::vector<std::string> log;
     bool achievementShowing = false;
