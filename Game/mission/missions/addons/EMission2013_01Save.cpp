@@ -107,7 +107,11 @@ bool EMission2013_01::SerializeFrom(EArchive& a) {
     for (EMissionCameraFlight& flight : mCameraPaths)
         if (a.IsDamaged() || !flight.SerializeFrom(a)) return false;
     a.Read(mCutsceneState);
-    for (BLString& file : mSoundFiles) a.Read(file);
+    // An empty name reads as nothing: the constructor's name must not stay in its place.
+    for (BLString& file : mSoundFiles) {
+        file = BLString();
+        a.Read(file);
+    }
     if (a.IsDamaged()) return false;
     // The supply list's hints are not part of the base's saved form: without them no
     // reserve would come after loading.
