@@ -40,12 +40,13 @@ public:
     void UpdateSpeedButtons() override {
         if (SW3Interface::Navigator) SW3Interface::Navigator->UpdateSpeedButtons();
     }
-    // The window is opened when it is not, then shows the value at once.
+    // The window is opened when it is not; its display then counts to the value, a
+    // percent at a time, as the window does for every mission.
     void SetDerrickPercent(int percent) override {
         CSw3DerrickWindow* derrick = SW3Interface::Derrick;
         if (!derrick) return;
         if (!derrick->IsAttached() || !derrick->IsOpen()) derrick->Open();
-        derrick->SetPercent(percent);
+        derrick->SetTarget(percent);
     }
     // Asked at every check while the mission waits: an open window stays as it is.
     void ShowProgress2013(int stage) override {
