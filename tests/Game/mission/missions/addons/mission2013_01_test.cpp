@@ -665,6 +665,10 @@ TEST_F(Mission2013_01Test, TheFirstSetFailureFlagInItsOrderDecidesWithItsTexts) 
     EXPECT_EQ(m.GetSuccessSupervisorId(score), BLWString(u"M01_sw2013_superv_end02"));
     m.mPlatformIgnited = false;
     EXPECT_EQ(m.GetSuccessSupervisorId(score).Find(u"SUPERV_RES"), 0);
+    // A Continue before every objective is done needs nothing more.
+    M& early = Running();
+    early.OnProgress2013Closed();
+    EXPECT_EQ(Step(early), 1);
 }
 
 TEST_F(Mission2013_01Test, TheSurveyAddsToAHundredAndTheProgressWindowsContinueWins) {
