@@ -4,11 +4,14 @@
 #include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3DerrickWindow.h"
+#include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/menus/CSw3ProgressWindows.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypemanager.h"
 
 namespace {
 
@@ -33,6 +36,14 @@ public:
     void CloseUnitBarsAnimated() override {
         if (SW3Interface::Infos) SW3Interface::Infos->CloseAnimated();
         if (SW3Interface::Navigator) SW3Interface::Navigator->CloseAnimated();
+    }
+    // A prototype the media lack opens nothing.
+    void ShowUnitHelp(const char16_t* file) override {
+        CSw3HelpTextWindow* help = SW3Interface::HelpText;
+        EPrototypeManager* prototypes = GetPrototypeManager();
+        EPrototype* prototype =
+            help && prototypes && file ? prototypes->GetPrototype(BLWString(file)) : nullptr;
+        if (prototype) help->ShowHelp(prototype, prototype->GetClassCode() == EPrototype::kVehicle);
     }
     void SetRadarPicture(const char16_t* file) override {
         if (SW3Interface::Radar) SW3Interface::Radar->SetMapTexture(BLWString(file));

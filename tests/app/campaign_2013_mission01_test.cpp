@@ -11,13 +11,16 @@
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3ProgressWindows.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/addons/EMission2013_01.h"
+#include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "tests/app/campaign_start.h"
 #include "tests/support/consolemark.h"
+#include "ui/core/UIEvent.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -138,6 +141,20 @@ TEST_F(Campaign2013Mission01, The2013CampaignMenuStartsTheDrillingPlatformOnItsM
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;
+    // The pack's progress window the mission opens at its end: for the first survey point,
+    // left as it is while open, and its Continue wins the mission.
+    GetMissionScriptDisplay()->ShowProgress2013(0);
+    CSw3ProgressWindow2013* progress = SW3Interface::ProgressWindow2013;
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->IsAttached());
+    EXPECT_EQ(progress->GetStage(), 0);
+    GetMissionScriptDisplay()->ShowProgress2013(1);
+    EXPECT_EQ(progress->GetStage(), 0) << "an open window stays as it is";
+    ASSERT_NE(progress->GetContinue(), nullptr);
+    UIEvent click(0, progress->GetContinue());
+    progress->OnEvent(&click);
+    EXPECT_TRUE(mission->mSucceeded);
+    EXPECT_EQ(mission->CheckResult(), 1);
 }
 
 } // namespace

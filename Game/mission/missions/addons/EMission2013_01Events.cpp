@@ -37,6 +37,7 @@ void EMission2013_01::Update() {
     if (mNewUnitHintGiven && !mDroneHelpShown && !IsHintPlaying() && q4_showFireDroneHint.GetBool()) {
         q4_showFireDroneHint.SetBool(false);
         mDroneHelpShown = true;
+        GetMissionScriptDisplay()->ShowUnitHelp(BLString(kFireDroneHelp).ToWide().GetText());
     }
 }
 

@@ -775,12 +775,17 @@ TEST_F(Mission2013_01Test, TheDroneHelpComesOncePerConfigurationAfterTheNewUnitH
     Step(m);
     EXPECT_TRUE(m.mDroneHelpShown);
     EXPECT_FALSE(q4_showFireDroneHint.GetBool());
+    EXPECT_TRUE(Logged("unit help mod:Prototypes/Vehicles/Fire Department/fwdf.q4p"));
+    script.log.clear();
+    Step(m);
+    EXPECT_FALSE(Logged("unit help mod:Prototypes/Vehicles/Fire Department/fwdf.q4p")) << "once";
     // A configuration that has seen it: the hint still speaks, the help stays away.
     M& n = Running();
     n.OnTimer("shownewUnitDesciption", 0.0f);
     EXPECT_TRUE(Has(Said(), "M01_sw2013_hint_new_unit_00"));
     Step(n);
     EXPECT_FALSE(n.mDroneHelpShown);
+    EXPECT_FALSE(Logged("unit help mod:Prototypes/Vehicles/Fire Department/fwdf.q4p"));
 }
 
 // ---- The saved form ----------------------------------------------------------------------
