@@ -18,6 +18,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
+#include "re_dodeziz/filesystem.h"
 #include "tests/app/campaign_start.h"
 #include "tests/support/consolemark.h"
 #include "ui/core/UIEvent.h"
