@@ -4,7 +4,9 @@
 // everything it files by name (the platform, its fires, the crew, the camp fires, the
 // hotel's groups and the two areas), its shipped parameters read with the hotel's sound
 // files, the "s2" victims hidden, the survey shown in the derrick window, and the opening
-// flight ending in the two objectives; it is not lost at its first result checks.
+// flight ending in the two objectives; it is not lost at its first result checks. The
+// platform's fires put out through the fire system bring the hotel approach and, after
+// the hotel's cutscene, its hidden group; the progress window's Continue wins.
 
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3DerrickWindow.h"
@@ -12,6 +14,7 @@
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3ProgressWindows.h"
+#include "Game/effects/EFireObject.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/addons/EMission2013_01.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
@@ -142,6 +145,25 @@ TEST_F(Campaign2013Mission01, The2013CampaignMenuStartsTheDrillingPlatformOnItsM
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;
+    // Water on the platform's fires as the squad gives it: the last one out brings the
+    // hotel approach, and after the hotel's cutscene its second group comes into view.
+    for (int32_t id : mission->mDrillingFireIds)
+        if (auto* object = dynamic_cast<EGenericObject*>(GetScene()->FindActor(id)))
+            for (EFireObject* fire : object->mFireChildren)
+                if (fire) fire->AddHeat(-100000.0f, 1.0f, nullptr);
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return mission->mSecondPhase; }))
+        << "the fires' end went unnoticed";
+    EXPECT_EQ(mission->mProgressPercent, 30) << "the fires' 30; the injured workers still wait";
+    EXPECT_NE(mission->mCutsceneState, EMission2013_01::kNoCutscene);
+    ASSERT_TRUE(RunUntil(app, 120.0f, [&] {
+        return mission->mCutsceneState == EMission2013_01::kNoCutscene;
+    })) << "the hotel's cutscene did not end";
+    for (int32_t id : mission->mHotelGroupTwoIds) {
+        auto* object = dynamic_cast<EGenericObject*>(GetScene()->FindActor(id));
+        ASSERT_NE(object, nullptr);
+        EXPECT_FALSE(object->mHidden) << object->GetNarrowName().GetText();
+    }
+    EXPECT_EQ(mission->CheckResult(), 0);
     // The pack's progress window the mission opens at its end: for the first survey point,
     // left as it is while open, and its Continue wins the mission.
     GetMissionScriptDisplay()->ShowProgress2013(0);
