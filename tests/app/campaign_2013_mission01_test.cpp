@@ -18,6 +18,7 @@
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/addons/EMission2013_01.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
+#include "Game/mission/missions/common/MissionKit.h"
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
@@ -89,6 +90,10 @@ TEST_F(Campaign2013Mission01, The2013CampaignMenuStartsTheDrillingPlatformOnItsM
     for (int32_t id : mission->mHotelActorIds) EXPECT_GE(id, 0);
     for (const auto& group : mission->mActionEffectIds) EXPECT_EQ(group.size(), 1u);
     for (const auto& group : mission->mBlackSmokerIds) EXPECT_EQ(group.size(), 1u);
+    int smokeAmbiences = 0;
+    for (auto* n = GetScene()->mAmbientPolygons.First(); n; n = GetScene()->mAmbientPolygons.Next(n))
+        smokeAmbiences += missionkit::NameIs(n->value, "smokerambient") ? 1 : 0;
+    EXPECT_EQ(smokeAmbiences, 1) << "the smoke's sound the last smoker takes away";
     for (int32_t id : mission->mHotelGroupTwoIds) {
         auto* object = dynamic_cast<EGenericObject*>(GetScene()->FindActor(id));
         ASSERT_NE(object, nullptr);

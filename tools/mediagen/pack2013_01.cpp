@@ -6,6 +6,7 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/shapes/ambientpolygon.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/virtualobject.h"
@@ -135,6 +136,14 @@ bool FillPack2013Mission01(MediaOut& out, EScene& scene, const MissionManifest& 
         area->SetTerrainType("Freely accessible");
         area->UpdateShape();
     }
+    // The black smoke's sound over the hotel, which the last smoker's end takes away.
+    EAmbientPolygon* smoke = scene.CreateAmbientPolygon();
+    smoke->SetName(P13aWide(kP13aSmokeAmbience));
+    for (const auto& [dx, dy] :
+         {std::pair{-900.0f, -300.0f}, {900.0f, -300.0f}, {900.0f, 300.0f}, {-900.0f, 300.0f}})
+        smoke->mPolygon.AddPoint(200.0f + dx, 3500.0f + dy, g, false);
+    smoke->mPolygon.SetClosed(true);
+    smoke->mSoundName = BLWString(u"fire03.wav");
     return true;
 }
 

@@ -28,6 +28,8 @@ inline constexpr const char* kP13aBench = "Prototypes/Objects/Misc/bench01.q4p";
 inline constexpr const char* kP13aReservePrefix = "supply_";
 // The objects that burn as the mission starts.
 inline constexpr const char* kP13aBurningPrefix = "fire_drilling";
+// The ambient area of the black smoke (the map writer places it over the hotel).
+inline constexpr const char* kP13aSmokeAmbience = "smokerambient";
 
 inline const MissionManifest& Pack2013Mission01Manifest() {
     static const MissionManifest manifest = [] {

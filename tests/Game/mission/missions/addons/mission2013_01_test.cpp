@@ -19,6 +19,7 @@
 #include "Game/mission/missions/addons/EMission2013_01.h"
 #include "Game/mission/missions/common/MissionKit.h"
 #include "Game/scene/scenecamera.h"
+#include "Game/shapes/ambientpolygon.h"
 #include "Game/shapes/terraintypes.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/Game.h"
@@ -565,8 +566,14 @@ TEST_F(Mission2013_01Test, TheHotelCutsceneRunsItsTimersAndItsEndBeginsTheHotelP
     m.OnTimer("stopblacksmokereffect", 1.0f);
     EXPECT_FALSE(Timer(m, "blacksmoker04")->mRunning) << "once";
     map.Get("blacksmoker04")->Show();
+    map.File(new EAmbientPolygon(), mediagen::kP13aSmokeAmbience);
+    map.File(new EAmbientPolygon(), mediagen::kP13aSmokeAmbience);
+    m.OnTimer("blacksmoker03", 1.0f);
+    EXPECT_EQ(scene->mAmbientPolygons.GetCount(), 2) << "only the last smoker takes the sound";
     m.OnTimer("blacksmoker04", 1.0f);
     EXPECT_TRUE(map.Get("blacksmoker04")->mHidden);
+    EXPECT_TRUE(map.Get("blacksmoker03")->mHidden);
+    EXPECT_EQ(scene->mAmbientPolygons.GetCount(), 1) << "the first of that name goes";
 }
 
 TEST_F(Mission2013_01Test, HealersRunningOutBringOneAmbulanceThenTheFailureAndFiveHurtFirefightersATruck) {
