@@ -211,6 +211,21 @@ bool WhereCommand(const BLString& args) {
 
 BLCommand g_whereCommand("where", WhereCommand);
 
+// "keys": the id of the element the keyboard is captured by ("keys chatInput"), "keys -"
+// when keys go to the game's bindings: a script waits on it before it types into a field
+// a key opened, as a player looks for the cursor first.
+bool KeysCommand(const BLCommand&) {
+    const UIManager* manager = UIManager::GetInstance();
+    const UIElement* capture =
+        manager && manager->IsKeyboardCaptured() ? manager->GetCaptureElement() : nullptr;
+    const char* id =
+        capture && !capture->GetId().IsEmpty() ? capture->GetId().GetText() : (capture ? "?" : "-");
+    TerminalAnswer(std::string("keys ") + id);
+    return true;
+}
+
+BLCommand g_keysCommand("keys", KeysCommand);
+
 // A world point in the window; "-" behind the camera or outside.
 std::string TerminalWorldText(const VisVector_cl& p) {
     VisRenderContext_cl* context = Vision::Contexts.GetMainRenderContext();

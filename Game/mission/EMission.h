@@ -483,6 +483,9 @@ public:
     // For triggers named "truck_wait": a civil vehicle waits 2.5 s on entering, and again
     // only after more than 2.5 s outside (application clock).
     void HandleTruckWait(const char* triggerName, EGenericObject* object);
+    // The seconds HandleTruckWait holds a vehicle (2.5 until a mission sets it).
+    void SetTruckWaitTime(float seconds) { mWaitingTime = seconds; }
+    float GetTruckWaitTime() const { return mWaitingTime; }
     // Outside the hook table: the police drone lost the gangster it had revealed; told once
     // per 2-s wait while it stays lost.
     virtual void OnFoundPersonLost() {}

@@ -1,5 +1,6 @@
-// The child editor pasting 200 copied children into a prototype, and the house editor's
-// preview rebuilt after a wall is added to a house of 100 walls and 100 doors.
+// The child editor pasting 200 copied children into a prototype, the house editor's
+// preview rebuilt after a wall is added to a house of 100 walls and 100 doors, and the
+// vehicle editor opened on a vehicle of 40 parts with 300 part prototypes to list.
 
 #include "Game/BaseGameEntity.h"
 #include "Game/objects/prototype.h"
@@ -9,6 +10,7 @@
 #include "editor/framework/editor.h"
 #include "editor/prototypes/childeditor.h"
 #include "editor/prototypes/houseeditor.h"
+#include "editor/prototypes/vehicleeditor.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialog.h"
 #include "editor/xgui/XPaint.h"
@@ -104,5 +106,41 @@ void BM_HousePreviewRebuild(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HousePreviewRebuild)->Unit(benchmark::kMillisecond);
+
+void BM_VehicleEditorOpen(benchmark::State& state) {
+    PartsBench bench;
+    // 100 prototypes in each of the three part folders, named out of order in mixed case.
+    EPrototypeManager* manager = GetPrototypeManager();
+    const char16_t* folders[3] = {u"Wheels", u"Doors", u"Superstructures"};
+    const char* kinds[3] = {"wheel", "door", "super"};
+    EPrototype* first[3] = {};
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 100; ++i) {
+            const std::string path =
+                "mod:Prototypes/Vehicles/Cars/van" + std::to_string(i) + "_" + kinds[k] + ".q4p";
+            const BLWString wide = BLString(path.c_str()).ToWide();
+            manager->RegisterPrototype(EPrototype::kVehiclePart, folders[k], wide);
+            EPrototype* p = manager->GetPrototype(wide);
+            const std::string name = std::string(i % 2 ? "Part " : "part ") + std::to_string((i * 37) % 100);
+            p->mName = BLString(name.c_str()).ToWide();
+            if (i == 0) first[k] = p;
+        }
+    EPrototypeVehicle van(u"Cars", u"van", u"mod:Prototypes/Vehicles/Cars/van.q4p", EPrototype::New{});
+    for (int i = 0; i < 16; ++i) van.AddWheel(first[0])->mPosition = VisVector_cl(float(i), 0, 0);
+    for (int i = 0; i < 16; ++i) van.AddDoor(first[1])->mPosition = VisVector_cl(0, float(i), 0);
+    for (int i = 0; i < 8; ++i) van.AddSuperstructure(first[2])->mPosition = VisVector_cl(0, 0, float(i));
+    {
+        EVehicleEditor vehicles;
+        for (auto _ : state) {
+            vehicles.SetPrototype(&van);
+            vehicles.Show(true);
+            state.PauseTiming();
+            vehicles.Show(false);
+            vehicles.SetPrototype(nullptr);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_VehicleEditorOpen)->Unit(benchmark::kMillisecond);
 
 } // namespace

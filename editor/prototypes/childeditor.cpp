@@ -105,11 +105,11 @@ VisVector_cl ChildEditorView::SelectedWorldPosition() const {
 }
 
 int ChildEditorView::RotationAxis(VisVector_cl& axis) const {
-    if (ChildHeld(kChildShift)) {
+    if (IsHeld(kShiftKey)) {
         axis = VisVector_cl(1, 0, 0);
         return 0;
     }
-    if (ChildHeld(kChildCtrl)) {
+    if (IsHeld(kCtrlKey)) {
         axis = VisVector_cl(0, 1, 0);
         return 1;
     }
@@ -126,9 +126,23 @@ bool ChildEditorView::MeetAxisPlane(float x, float y, const VisVector_cl& axis, 
     return true;
 }
 
-void ChildEditorView::Move(float x, float y) {
+bool ChildEditorView::IsHeld(Modifier modifier) {
+    switch (modifier) {
+        case kShiftKey: return ChildHeld(kChildShift);
+        case kCtrlKey: return ChildHeld(kChildCtrl);
+        case kAltKey: return ChildHeld(kChildAlt);
+    }
+    return false;
+}
+
+void ChildEditorView::BeginMove(float x, float y) {
     VisVector_cl hit;
-    if (!PickOnViewPlane(x - GetRect().x, y - GetRect().y, SelectedWorldPosition(), hit)) return;
+    if (PickOnViewPlane(x - GetRect().x, y - GetRect().y, SelectedWorldPosition(), hit))
+        mLastDragPoint = VisVector_cl(hit.x, hit.y, hit.z, 1);
+    mPendingSnap = VisVector_cl(0, 0, 0, 1);
+}
+
+VisVector_cl ChildEditorView::DragStep(const VisVector_cl& hit) {
     const VisVector_cl d(hit.x - mLastDragPoint.x, hit.y - mLastDragPoint.y, hit.z - mLastDragPoint.z);
     mLastDragPoint = VisVector_cl(hit.x, hit.y, hit.z, 1);
     const VisVector_cl look(mLookAt.x - mEye.x, mLookAt.y - mEye.y, mLookAt.z - mEye.z);
@@ -139,19 +153,31 @@ void ChildEditorView::Move(float x, float y) {
     if (look.z < 0.0f) up = VisVector_cl(-up.x, -up.y, -up.z);
     up = ChildUnit(up);
     const float b = ChildDot(up, d) / kDragDivisor;
+    return VisVector_cl(a * right.x + b * forward.x, a * right.y + b * forward.y, 0);
+}
+
+void ChildEditorView::Move(float x, float y) {
+    VisVector_cl hit;
+    if (!PickOnViewPlane(x - GetRect().x, y - GetRect().y, SelectedWorldPosition(), hit)) return;
+    const VisVector_cl step = DragStep(hit);
     VisVector_cl& p = mSelectedChild->mPosition;
-    p.x += a * right.x + b * forward.x;
-    p.y += a * right.y + b * forward.y;
+    p.x += step.x;
+    p.y += step.y;
     SnapStep();
 }
 
-void ChildEditorView::Lift(float x, float y) {
+float ChildEditorView::LiftStep(float x, float y) {
     const VisVector_cl dir = GetPickRay(x, y);
     const VisVector_cl toEye(mLastDragPoint.x - mEye.x, mLastDragPoint.y - mEye.y, mLastDragPoint.z - mEye.z);
     const float r = std::sqrt(ChildDot(toEye, toEye));
     const float z = mEye.z + r * dir.z;
-    mSelectedChild->mPosition.z += z - mLastDragPoint.z;
+    const float dz = z - mLastDragPoint.z;
     mLastDragPoint.z = z;
+    return dz;
+}
+
+void ChildEditorView::Lift(float x, float y) {
+    mSelectedChild->mPosition.z += LiftStep(x, y);
     SnapStep();
 }
 
@@ -161,8 +187,17 @@ void ChildEditorView::SnapStep() {
     const EPreviewEntity* entity = mModel.FindChildEntity(mSelectedChild);
     const VisVector_cl offset =
         entity ? mModel.GetGatheredEntityOffset(mModel.GatherEntities(), entity) : VisVector_cl(0, 0, 0);
-    if (std::sqrt(ChildDot(offset, offset)) < kSnapDistance)
+    if (std::sqrt(ChildDot(offset, offset)) < mSnapLimit)
         mPendingSnap = VisVector_cl(offset.x, offset.y, offset.z, 1);
+}
+
+void ChildEditorView::BeginTurn(float x, float y) {
+    VisVector_cl axis;
+    RotationAxis(axis);
+    VisVector_cl hit;
+    if (!MeetAxisPlane(x, y, axis, hit)) return;
+    mRotationReference = VisVector_cl(hit.x, hit.y, hit.z, 1);
+    if (mAngleSnap) mAccumulatedRotation = mSelectedChild->mRotation;
 }
 
 void ChildEditorView::Turn(float x, float y) {
@@ -197,12 +232,7 @@ bool ChildEditorView::OnInput(const XEvent* event) {
     switch (event->mType) {
         case XI_LDOWN:
             EUndoDialog::BeginGroup(mMoveGroup);
-            if (editing) {
-                VisVector_cl hit;
-                if (PickOnViewPlane(x - GetRect().x, y - GetRect().y, SelectedWorldPosition(), hit))
-                    mLastDragPoint = VisVector_cl(hit.x, hit.y, hit.z, 1);
-                mPendingSnap = VisVector_cl(0, 0, 0, 1);
-            }
+            if (editing) BeginMove(x, y);
             return true;
         case XI_LUP:
             EndUndoGroup();
@@ -214,21 +244,13 @@ bool ChildEditorView::OnInput(const XEvent* event) {
             return true;
         case XI_RDOWN:
             EUndoDialog::BeginGroup(mRotateGroup);
-            if (editing) {
-                VisVector_cl axis;
-                RotationAxis(axis);
-                VisVector_cl hit;
-                if (MeetAxisPlane(x, y, axis, hit)) {
-                    mRotationReference = VisVector_cl(hit.x, hit.y, hit.z, 1);
-                    if (mAngleSnap) mAccumulatedRotation = mSelectedChild->mRotation;
-                }
-            }
+            if (editing) BeginTurn(x, y);
             return true;
         case XI_RUP: EndUndoGroup(); return true;
         case XI_MOVE:
             if (!editing) return false;
             if (mButtons & 1) {
-                if (ChildHeld(kChildAlt))
+                if (IsHeld(kAltKey))
                     Lift(x, y);
                 else
                     Move(x, y);
@@ -610,34 +632,21 @@ void EChildEditor::Paste() {
 
 void EChildEditor::RevertPrototype() {
     if (!mPrototype || !mBackup) return;
-    EScene* scene = GetScene();
-    std::map<int32_t, std::pair<EGenericObject*, BLString>> playing;
-    // 1.
-    if (scene)
-        scene->mGameObjects.Walk([&](auto* node) {
-            auto* object = dynamic_cast<EGenericObject*>(node->GetValue());
-            if (!object || object->mPrototype != mPrototype) return true;
-            playing[node->GetKey()] = {object, object->mCurrentAnimation ? object->mCurrentAnimation->mName
-                                                                         : BLString("none")};
-            object->PlayAnimation("none", true, false, false);
-            return true;
-        });
-    // The records go: nothing may point at them any more.
-    mSelected = nullptr;
-    if (mView) mView->SetPrototype(nullptr);
-    // 2.
-    auto* person = dynamic_cast<EPrototypePerson*>(mPrototype);
-    auto* backupPerson = dynamic_cast<EPrototypePerson*>(mBackup.get());
-    if (person && backupPerson)
-        person->CopyFrom(*backupPerson);
+    auto copyBack = [&] {
+        // The records go: nothing may point at them any more.
+        mSelected = nullptr;
+        if (mView) mView->SetPrototype(nullptr);
+        auto* person = dynamic_cast<EPrototypePerson*>(mPrototype);
+        auto* backupPerson = dynamic_cast<EPrototypePerson*>(mBackup.get());
+        if (person && backupPerson)
+            person->CopyFrom(*backupPerson);
+        else
+            mPrototype->CopyFrom(*mBackup);
+    };
+    if (EScene* scene = GetScene())
+        protodialog::RevertPlacedObjects(scene->mGameObjects, mPrototype, copyBack);
     else
-        mPrototype->CopyFrom(*mBackup);
-    // 3.
-    for (auto& [id, entry] : playing) {
-        if (entry.second.Compare("none") != 0 && mPrototype->FindAnimation(entry.second.GetText()))
-            entry.first->PlayAnimation(entry.second, true, false, false);
-        entry.first->RebuildLights();
-    }
+        copyBack();
 }
 
 // ---- events ---------------------------------------------------------------------------

@@ -58,6 +58,10 @@ public:
     VisMatrix3x3_cl mAccumulatedRotation;
 
 protected:
+    enum Modifier { kShiftKey, kCtrlKey, kAltKey };
+    // Either key of the modifier held at the moment of asking.
+    static bool IsHeld(Modifier modifier);
+
     // The view of another parts editor: its own picture and the names of its drag groups.
     ChildEditorView(const XRect& rect, const BLString& text, const char* targetName, const char* moveGroup,
                     const char* rotateGroup);
@@ -72,16 +76,28 @@ protected:
     // Where the pick ray through the screen point meets the plane through the selected child
     // perpendicular to the axis; false when the ray runs nearly along the plane.
     bool MeetAxisPlane(float x, float y, const VisVector_cl& axis, VisVector_cl& out) const;
+    // A press: the camera-plane point under the pointer through the selected child becomes
+    // the last drag point; no snap offset pending.
+    void BeginMove(float x, float y);
     void Move(float x, float y);
     void Lift(float x, float y);
+    // The right press: where the turn's plane is met becomes its reference.
+    void BeginTurn(float x, float y);
     void Turn(float x, float y);
     void SnapStep();
+    // The ground offset of a drag from the last drag point to the hit (the screen's right and
+    // forward parts, each divided by the drag divisor); the hit becomes the last drag point.
+    VisVector_cl DragStep(const VisVector_cl& hit);
+    // The height change of a lift to the screen point; the last drag point takes the height.
+    float LiftStep(float x, float y);
 
     EPrototype* mPrototype = nullptr;
     EPrototypeChild* mSelectedChild = nullptr;
     EPreviewModel mModel;
     const char* mMoveGroup = "Move Child";
     const char* mRotateGroup = "Rotate Child";
+    // A snap offset at least this long is not taken.
+    float mSnapLimit = kSnapDistance;
 };
 
 class EChildEditor : public EEditorSeam {

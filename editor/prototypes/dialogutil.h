@@ -9,8 +9,15 @@
 #include "re_dodeziz/string.h"
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 
+class EPrototype;
 class XDialog;
+class XListBox;
+template <class K, class V>
+class BLMapTree;
+class Actor;
 
 namespace protodialog {
 
@@ -51,5 +58,26 @@ inline void SetBoxText(XEditBox* box, const BLString& text) {
     box->TextRef() = text;
     box->SetCursor(0);
 }
+
+// Narrow boxes and lists show wide texts as UTF-8, and typed texts are read back so.
+BLString Narrow(const BLWString& text);
+BLWString Wide(const BLString& text);
+
+// The list emptied, then one row per prototype of the folder (by its "Name"; rows[data] is
+// the prototype), sorted without regard to case. A prototype that cannot be loaded is left
+// out (the registry has said why).
+void FillPrototypeList(XListBox* list, std::vector<EPrototype*>& rows, int category, const BLWString& folder);
+
+// A typed door value that no door can have is refused with a message in a box titled as
+// the dialog; the value is kept (and true answered) otherwise. What is no number reads 0.
+// The opening angle in degrees lies within a full turn; the group is an int.
+bool ReadDoorAngle(const BLString& typed, float& out, const char* title);
+bool ReadDoorGroup(const BLString& typed, int& out, const char* title);
+
+// Cancel's copy-back with the placed objects of the prototype kept in step: each stops the
+// animation it plays, the copy runs, then each plays it again where the prototype still has
+// it and rebuilds its lights.
+void RevertPlacedObjects(BLMapTree<int32_t, Actor*>& objects, EPrototype* prototype,
+                         const std::function<void()>& copyBack);
 
 } // namespace protodialog

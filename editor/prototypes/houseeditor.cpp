@@ -88,32 +88,11 @@ void HouseActive(XElement* element, bool active) {
     if (element) element->SetActive(active);
 }
 
-// A typed door number that no door can have is refused with a message; true when it is kept.
-bool HouseRefuse(const char* what, const BLString& typed) {
-    const BLString text =
-        BLString("The ") + what + " \"" + typed + "\" is out of range; the door keeps its own.";
-    if (g_pXMessageBox)
-        g_pXMessageBox->Show(nullptr, text, "House-Editor", XMessageBox::kOk, nullptr);
-    else
-        ConPrintAndLog("!%s", text.GetText());
-    return false;
-}
-
-// The opening angle in degrees as typed (what is no number reads 0); within a full turn.
 bool HouseReadAngle(const BLString& typed, float& out) {
-    const double value = std::atof(typed.GetText());
-    if (!std::isfinite(value) || std::fabs(value) > 360.0) return HouseRefuse("angle", typed);
-    out = float(value);
-    return true;
+    return protodialog::ReadDoorAngle(typed, out, "House-Editor");
 }
-
-// The door group as typed (what is no number reads 0); an int.
 bool HouseReadGroup(const BLString& typed, int& out) {
-    errno = 0;
-    const long long value = std::strtoll(typed.GetText(), nullptr, 10);
-    if (errno == ERANGE || value < INT_MIN || value > INT_MAX) return HouseRefuse("door group", typed);
-    out = int(value);
-    return true;
+    return protodialog::ReadDoorGroup(typed, out, "House-Editor");
 }
 
 EPrototypeChild* RecordOf(const XColumnListRow* row) {
@@ -428,49 +407,28 @@ void EHouseEditor::Cancel() {
 
 void EHouseEditor::RevertPrototype() {
     if (!mPrototype || !mBackup) return;
+    auto copyBack = [&] {
+        // The records go: nothing may point at them any more.
+        mCeiling = mWall = mObject = nullptr;
+        mDoor = nullptr;
+        if (mView) mView->SetPrototype(nullptr);
+        mPrototype->CopyFrom(*mBackup);
+    };
     EScene* scene = GetScene();
-    std::map<int32_t, std::pair<EGenericObject*, BLString>> playing;
-    if (scene) {
-        EScene::ActorMap& objects =
-            mPrototype->GetClassCode() == EPrototype::kHouse ? scene->mHouses : scene->mOpenHouses;
-        objects.Walk([&](auto* node) {
-            auto* object = dynamic_cast<EGenericObject*>(node->GetValue());
-            if (!object || object->mPrototype != mPrototype) return true;
-            playing[node->GetKey()] = {object, object->mCurrentAnimation ? object->mCurrentAnimation->mName
-                                                                         : BLString("none")};
-            object->PlayAnimation("none", true, false, false);
-            return true;
-        });
+    if (!scene) {
+        copyBack();
+        return;
     }
-    // The records go: nothing may point at them any more.
-    mCeiling = mWall = mObject = nullptr;
-    mDoor = nullptr;
-    if (mView) mView->SetPrototype(nullptr);
-    mPrototype->CopyFrom(*mBackup);
-    for (auto& [id, entry] : playing) {
-        if (entry.second.Compare("none") != 0 && mPrototype->FindAnimation(entry.second.GetText()))
-            entry.first->PlayAnimation(entry.second, true, false, false);
-        entry.first->RebuildLights();
-    }
+    protodialog::RevertPlacedObjects(mPrototype->GetClassCode() == EPrototype::kHouse ? scene->mHouses
+                                                                                      : scene->mOpenHouses,
+                                     mPrototype, copyBack);
 }
 
 // ---- the lists ------------------------------------------------------------------------
 
 void EHouseEditor::FillPrototypeList(XListBox* list, std::vector<EPrototype*>& rows, int category,
                                      const BLWString& folder) {
-    if (!list) return;
-    list->Clear();
-    rows.clear();
-    EPrototypeManager* manager = GetPrototypeManager();
-    if (!manager || folder.IsEmpty()) return;
-    const int count = manager->GetPrototypeCount(category, folder);
-    for (int i = 0; i < count; ++i) {
-        EPrototype* p = manager->GetPrototypeByIndex(category, folder, i);
-        if (!p) continue;
-        rows.push_back(p);
-        list->AddItem(HouseBox(p->GetName()), int(rows.size()) - 1, false);
-    }
-    list->Sort(true);
+    protodialog::FillPrototypeList(list, rows, category, folder);
 }
 
 void EHouseEditor::FillGroups() {

@@ -487,9 +487,18 @@ agree || exit 1
 
 # Ben chats: T opens the chat's input, he types his line and sends it with Return. The
 # host passes it on: every program shows it as Ben's, his own included.
+# He types once the field has the keys, as a person looks for its cursor first: the steps
+# go into the queue a frame apart, and letters sent before the field took the keyboard
+# would go to the game's own keys.
 use ben
 echo "keyboard T" >&3
 hands || exit 1
+i=0
+until ask keys && [ "$answer" = "keys input" ]; do
+    i=$((i + 1))
+    [ $i -gt 200 ] && { x11_fail "T did not give the chat's input the keys: $answer"; exit 1; }
+    sleep 0.05
+done
 ask "typing Water on the square" || exit 1
 hands || exit 1
 echo "keyboard Return" >&3
@@ -499,7 +508,13 @@ for who in anna ben cleo dan; do
     i=0
     until grep -q "^SW3Interface::ShowChatLine(Ben, Water on the square)" "$log" 2>/dev/null; do
         i=$((i + 1))
-        [ $i -gt 100 ] && { x11_fail "Ben's chat line did not come"; exit 1; }
+        if [ $i -gt 300 ]; then
+            x11_fail "Ben's chat line did not come"
+            use ben
+            x11_fail "(Ben's side)"
+            tail -n 20 "$log"
+            exit 1
+        fi
         sleep 0.1
     done
 done

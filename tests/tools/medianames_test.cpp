@@ -33,6 +33,7 @@ const std::map<std::string, const char*> kLeftOut = {
      "the name of a preview's picture, drawn at run time"},
     {"textures/previews/childeditorview_512_rgb.tga", "the name of a preview's picture, drawn at run time"},
     {"textures/previews/houseeditorview_512_rgb.tga", "the name of a preview's picture, drawn at run time"},
+    {"textures/previews/vehicleeditorview_512_rgb.tga", "the name of a preview's picture, drawn at run time"},
     {"textures/previews/firechildeditorview_512_rgb.tga",
      "the name of a preview's picture, drawn at run time"},
     {"units/personnel/ambulance/030dog leader/icon_dog_infobar_on.dds",

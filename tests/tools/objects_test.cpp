@@ -529,9 +529,10 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 43)
-        << "eighteen of ours (two of them carried models, two the drone vans, one the horse-drawn "
-           "engine), six support vehicles (two the command cars), five helicopters, two drones, four civil "
+    EXPECT_EQ(vehicles, 44)
+        << "nineteen of ours (the intensive-care ambulance among them, two of them carried models, two the "
+           "drone vans, one the horse-drawn engine), six support vehicles (two the command cars), five "
+           "helicopters, two drones, four civil "
            "cars (the ninth mission's left-hand one among them), the bus, the taxi, the train, the delivery "
            "van, the plunder's truck, the television helicopter, the doctor's car and the tow truck";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
@@ -1116,8 +1117,9 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     // department's browser, where a player (and the window test) finds it first.
     ASSERT_FALSE(catalogue.mVehicles.empty());
     EXPECT_EQ(catalogue.mVehicles[0]->mId, BLWString(u"FireTruck"));
-    EXPECT_EQ(catalogue.mVehicles.size(), 26u)
-        << "the turntable ladder, the equipment, decontamination and hose trucks, the fire plane, the "
+    EXPECT_EQ(catalogue.mVehicles.size(), 27u)
+        << "the intensive-care ambulance, the turntable ladder, the equipment, decontamination and hose "
+           "trucks, the fire plane, the "
            "two command cars, the crane, five helicopters, the two drone vans, the boats, the wheel loader, "
            "their "
            "transporters, "
@@ -1172,7 +1174,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 26 * 11);
+    EXPECT_EQ(checked, 27 * 11);
     BLXmlDocument portraits;
     ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
     int ours = 0;
@@ -1208,7 +1210,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             sold |= unit->GetMissionEntry(0, true)->mPrototype.Compare(v->Attribute("prototype")) == 0;
         EXPECT_TRUE(sold) << BLWString(v->Attribute("prototype")).ToNarrow().GetText();
     }
-    EXPECT_EQ(vehicles, 24) << "the hidden boat and loader are no orders of their own";
+    EXPECT_EQ(vehicles, 25) << "the hidden boat and loader are no orders of their own";
     EXPECT_EQ(manager->GetBitmapCount(), 0) << "every picture was given back";
     BitmapManager::DestroyInstance();
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;

@@ -3,6 +3,7 @@
 // managers of the process, and helpers that write images and font files into it.
 
 #include "platform/engine/vfilestream.h"
+#include "platform/engine/vtexture.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
@@ -60,6 +61,9 @@ protected:
         Vision::File.GetDiskManager().ClearDataDirectories();
         Vision::File.GetDiskManager().AddDataDirectory(root.string());
         os::InvalidatePathCache();
+        // Textures an earlier test loaded and let go are dropped: kept by their names, they
+        // would stand in for pictures this test's folder does not have.
+        Vision::TextureManager.PurgeUnusedResources(true);
         GetConsole()->Clear();
         bitmaps = BitmapManager::CreateInstance();
         text = TextManager::CreateInstance();

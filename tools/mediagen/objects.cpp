@@ -166,6 +166,26 @@ GlbModel ObjAmbulance() {
     return k.Finish();
 }
 
+// The intensive-care ambulance: a longer, taller box than the ambulance's, for a patient
+// who is cared for on the way; a red band, a green line under it and the crosses.
+GlbModel ObjIntensiveCare() {
+    MeshKit k;
+    const ObjVehicleShape s{380, 116, 160, 85, 24, 26};
+    ObjVehicleBody(k, s, kObjWhite, kObjWhite, true);
+    k.Box(kObjRed, -191, -58.8f, 68, 106, 58.8f, 82);
+    k.Box(kObjGreen, -191, -58.8f, 56, 106, 58.8f, 62);
+    for (float y : {-59.2f, 57.2f}) {
+        k.Box(kObjRed, -90, y, 106, -50, y + 2, 118);
+        k.Box(kObjRed, -76, y, 92, -64, y + 2, 132);
+    }
+    k.Box(kObjRed, -192.5f, -20, 108, -190.5f, 20, 120);
+    k.Box(kObjRed, -192.5f, -6, 94, -190.5f, 6, 134);
+    ObjLightBar(k, 140, 48, 131);
+    k.Box(kObjBlue, -180, -53, 160, -170, -41, 167);
+    k.Box(kObjBlue, -180, 41, 160, -170, 53, 167);
+    return k.Finish();
+}
+
 GlbModel ObjPatrolCar() {
     MeshKit k;
     const ObjVehicleShape s{235, 92, 78, 0, 17, 18};
@@ -686,6 +706,9 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
         {"Fire Department", "tlf", 8, ObjTankEngine, 26, 22, 150, 52, 200, 80, 110, kObjRed, 2, 0, 150, 141,
          40},
         {"Ambulance", "rtw", 24, ObjAmbulance, 22, 18, 105, 46, 150, 70, 100, kObjWhite, 2, 1, 110, 129, 35},
+        // The intensive-care ambulance (type 20): its patient recovers on the way.
+        {"Ambulance", "itw", 20, ObjIntensiveCare, 24, 20, 125, 48, 170, 75, 110, kObjWhite, 2, 1, 140, 141,
+         35},
         {"Police", "patrolcar", 17, ObjPatrolCar, 17, 14, 75, 38, 50, 60, 45, kObjNavy, 2, 0, -20, 89, 28},
         {"Police", "sekdf", 302, Rv184DroneVan, 18, 14, 85, 40, 60, 60, 60, kObjNavy, 2, 0, 68, 128, 25},
         {"Civil", "civilcar01", 0, [] { return ObjCivilCar(0xD8B020); }, 16, 14, 70, 37, 45, 60, 42, 0xD8B020,
@@ -1311,6 +1334,17 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          2,
          1,
          100,
+         {{"Paramedic", 2}},
+         {"EMCASE", "STRETCHER"}},
+        {"Ambulance",
+         "IntensiveCare",
+         "IntensiveCare",
+         "mod:Prototypes/Vehicles/Ambulance/itw.q4p",
+         0xC03030,
+         1100,
+         2,
+         1,
+         90,
          {{"Paramedic", 2}},
          {"EMCASE", "STRETCHER"}},
         {"Police",

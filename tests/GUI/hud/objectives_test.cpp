@@ -535,3 +535,21 @@ TEST_F(ObjectivesTest, TheChatKeyActivatesTheInputInATeamGameOnly) {
 }
 
 } // namespace
+
+namespace {
+
+// A player typing his chat line when an incident comes in keeps typing into it: the panel
+// opening for the new incident must not take his keys away.
+TEST_F(ObjectivesTest, AnIncidentArrivingWhileThePlayerTypesLeavesTheChatInputEditing) {
+    StartGame(0);
+    game->SetSessionType(1);
+    ChatActionHandler(1.0f);
+    ASSERT_TRUE(panel->GetInput()->IsEditing());
+    AddIncidents(1);
+    EXPECT_TRUE(panel->GetInput()->IsEditing());
+    EXPECT_FALSE(panel->GetInput()->IsHidden());
+    for (int i = 0; i < 40; ++i) panel->Update();
+    EXPECT_TRUE(panel->GetInput()->IsEditing());
+}
+
+} // namespace

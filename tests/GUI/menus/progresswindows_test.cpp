@@ -3,16 +3,23 @@
 // the windows' timers on the game's step, and the end screens' picture, phases and close.
 
 #include "../guitestutil.h"
+#include "GUI/SW3Interface.h"
+#include "GUI/ingame/Sw3MissionScriptDisplay.h"
 #include "GUI/menus/CSw3EndScreens.h"
 #include "GUI/menus/CSw3ProgressWindows.h"
 #include "Game/mission/ECampaignDisplay.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
+#include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
+#include "audio/musicplayer.h"
+#include "audio/soundsystem.h"
 #include "menufixtures.h"
+#include "platform/sound/loopback.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
+#include "support/audio/oggwriter.h"
 #include "ui/BitmapManager.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticBitmap.h"
@@ -238,6 +245,24 @@ TEST_F(ProgressWindowTest, ContinueLetsTheGameRunOnAndThenTellsTheMission) {
     Press(survey->GetContinue());
 }
 
+// A mission's script opens the survey through the interface, once while it is up (its
+// result check asks at every step), and the survey's Continue reaches the mission.
+TEST_F(ProgressWindowTest, AMissionsScriptOpensTheSurveyOnceAndItsContinueReachesTheMission) {
+    mission = std::make_unique<ProgressNotedMission>();
+    CSw3ProgressWindow2013* const before = SW3Interface::ProgressWindow2013;
+    SW3Interface::ProgressWindow2013 = survey;
+    sw3::InstallMissionScriptDisplay();
+    GetMissionScriptDisplay()->ShowProgress2013(1);
+    ASSERT_TRUE(survey->IsAttached());
+    EXPECT_EQ(survey->GetStage(), 1);
+    GetMissionScriptDisplay()->ShowProgress2013(2);
+    EXPECT_EQ(survey->GetStage(), 1) << "opened once while it is up";
+    Press(survey->GetContinue());
+    EXPECT_EQ(mission->heard, (std::vector<std::string>{"2013 running"}));
+    sw3::UninstallMissionScriptDisplay();
+    SW3Interface::ProgressWindow2013 = before;
+}
+
 TEST_F(ProgressWindowTest, AWindowMissingAnElementNamesItAndDoesNotComeUp) {
     mission = std::make_unique<ProgressNotedMission>();
     Write("gui/2013ProgressWindow/2013ProgressWindow.xml", ProgressSurveyLayout("addBg2"));
@@ -420,6 +445,44 @@ TEST_F(EndScreenTest, ThePictureIsTheLargestWideRectangleInTheMiddleOfTheScreen)
         screen->Close();
         manager->DestroyElement(screen);
     }
+}
+
+// The last edition's end comes in silence: whatever soundtrack played goes when its
+// screen opens (the earlier edition's screen leaves it playing).
+TEST_F(EndScreenTest, TheLastEditionsScreenStopsTheMusicTheEarlierOnesDoNot) {
+    SoundTestDevice device; // heard by nobody
+    ASSERT_TRUE(StartAudio());
+    Write("Audio/Soundtracks/end.ogg", audiotest::OggTone(1.0, 22050, 2));
+    const std::string xml =
+        R"(<t><soundtrack name="end"><music file="base:Audio/Soundtracks/end.ogg"/></soundtrack></t>)";
+    Write("Audio/Soundtracks/soundtracks.xml", std::vector<uint8_t>(xml.begin(), xml.end()));
+    // The soundtracks' list is the modification's: "mod:" is this test's folder too.
+    ASSERT_EQ(BLFileSystem::FindDevice(u"mod"), nullptr);
+    BLFileSystem::AddDevice(u"mod", BLWString((root.string() + "/").c_str()));
+    os::InvalidatePathCache();
+    {
+        MusicPlayer music;
+        music.LoadSoundtracks();
+        auto playing = [&] {
+            for (int i = 0; i < MusicPlayer::kChannels; ++i)
+                if (music.GetChannel(i).stream) return true;
+            return false;
+        };
+        for (bool last : {false, true}) {
+            music.PlaySoundtrack("end", 0.5f);
+            ASSERT_TRUE(playing()) << "the soundtrack plays before the screen";
+            CSw3Dialog* screen = last ? static_cast<CSw3Dialog*>(new CSw3EndScreen2014())
+                                      : static_cast<CSw3Dialog*>(new CSw3EndScreen2013());
+            screen->Open();
+            ASSERT_TRUE(screen->IsAttached());
+            EXPECT_EQ(playing(), !last) << (last ? "2014" : "2013");
+            screen->Close();
+            manager->DestroyElement(screen);
+        }
+    }
+    BLFileSystem::RemoveDevice(u"mod");
+    os::InvalidatePathCache();
+    StopAudio();
 }
 
 TEST_F(EndScreenTest, AScreenMissingAnElementNamesItAndDoesNotComeUp) {

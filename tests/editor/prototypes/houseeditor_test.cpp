@@ -615,4 +615,32 @@ TEST_F(HouseEditorTest, KeysFromTheNameBoxesStayThereAndAKeyUpForTheViewIsHandle
     ClickOn("Ok");
 }
 
+TEST_F(HouseEditorTest, OkAndCancelAreClickedWithTheMouseInsideTheWindow) {
+    for (const char* name : {"Ok", "Cancel"}) {
+        Edit();
+        const XRect r = C(name)->GetRect();
+        const int x = int(r.x + r.width / 2), y = int(r.y + r.height / 2);
+        Frame(x, y);
+        Click(x, y);
+        EXPECT_FALSE(houses->IsVisible()) << name;
+        EXPECT_EQ(houses->GetPrototype(), nullptr) << name;
+    }
+}
+
+TEST_F(HouseEditorTest, EachRadioButtonOfTheDoorLiesInsideItsGroupWhereAClickReachesIt) {
+    Edit();
+    Mode(2);
+    g_pXDesktop->Draw();
+    for (const char* group : {"DoorAxis", "DoorType", "DoorActionType"}) {
+        const XRect g = C(group)->GetRect();
+        for (XRadioButton* b : As<XRadioGroup>(group)->GetButtons()) {
+            if (!b) continue;
+            const XRect r = b->GetRect();
+            EXPECT_TRUE(g.Contains(r.x + r.width / 2, r.y + r.height / 2))
+                << group << " " << b->GetText().GetText();
+        }
+    }
+    ClickOn("Cancel");
+}
+
 } // namespace

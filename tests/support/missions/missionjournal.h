@@ -83,9 +83,7 @@ public:
     }
     void UpdateSpeedButtons() override { log.push_back("speed buttons"); }
     void SetDerrickPercent(int percent) override { log.push_back("derrick " + std::to_string(percent)); }
-    void ShowProgress2013(int stage) override {
-        log.push_back("progress 2013 stage " + std::to_string(stage));
-    }
+    void ShowProgress2013(int stage) override { log.push_back("progress 2013 " + std::to_string(stage)); }
 
     std::vector<std::string> log;
     bool achievementShowing = false;

@@ -714,7 +714,7 @@ TEST_F(Mission2013_01Test, TheSurveyAddsToAHundredAndTheProgressWindowsContinueW
     EXPECT_EQ(m.mProgressPercent, 100) << "nobody drowned, now that the work is done";
     EXPECT_TRUE(Logged("derrick 100"));
     EXPECT_TRUE(Logged("achievement 30"));
-    EXPECT_TRUE(Logged("progress 2013 stage 0"));
+    EXPECT_TRUE(Logged("progress 2013 0"));
     m.OnProgress2013Closed();
     EXPECT_EQ(Step(m), 1);
 }
@@ -733,10 +733,10 @@ TEST_F(Mission2013_01Test, AFireHintOrABurntPlatformWithholdsTheAchievementAndAW
         script.achievementShowing = true;
         EXPECT_EQ(Step(m), 0);
         EXPECT_EQ(GetAchievements()->IsAchieved(M::kAchievement), r.awarded);
-        EXPECT_FALSE(Logged("progress 2013 stage 0")) << "the pop-up first";
+        EXPECT_FALSE(Logged("progress 2013 0")) << "the pop-up first";
         script.achievementShowing = false;
         EXPECT_EQ(Step(m), 0);
-        EXPECT_TRUE(Logged("progress 2013 stage 0"));
+        EXPECT_TRUE(Logged("progress 2013 0"));
         m.OnProgress2013Closed();
         EXPECT_EQ(Step(m), 1);
     }
@@ -905,7 +905,7 @@ TEST_F(Mission2013_01Test, ASaveInTheHotelPhasePlaysOnToTheSameSuccess) {
     script.log.clear();
     EXPECT_EQ(Step(*loaded), 0);
     EXPECT_EQ(loaded->mProgressPercent, 100);
-    EXPECT_TRUE(Logged("progress 2013 stage 0"));
+    EXPECT_TRUE(Logged("progress 2013 0"));
     loaded->OnProgress2013Closed();
     EXPECT_EQ(Step(*loaded), 1);
 }
