@@ -98,15 +98,13 @@ bool FreeSpotNear(Actor* actor, const VisVector_cl& point, VisVector_cl& spot) {
 
 } // namespace m13a
 
-using namespace m13a;
-
 EMission2013_01::EMission2013_01() {
     SetMissionIndex(kMissionIndex);
     for (BLString& file : mSoundFiles) file = BLString(kDefaultSound);
-    SetFlight(mCameraPaths[kOpeningFlight], u"cutscene", 200.0f, 50.0f);
-    SetFlight(mCameraPaths[kHotelFlight], u"action", 200.0f, 50.0f);
-    SetFlight(mCameraPaths[kApproachFlight], u"action1", 100.0f, 0.0f);
-    SetFlight(mCameraPaths[kPlatformFlight], u"ifburnloose", 50.0f, 10.0f);
+    m13a::SetFlight(mCameraPaths[kOpeningFlight], u"cutscene", 200.0f, 50.0f);
+    m13a::SetFlight(mCameraPaths[kHotelFlight], u"action", 200.0f, 50.0f);
+    m13a::SetFlight(mCameraPaths[kApproachFlight], u"action1", 100.0f, 0.0f);
+    m13a::SetFlight(mCameraPaths[kPlatformFlight], u"ifburnloose", 50.0f, 10.0f);
 }
 
 EMission2013_01::~EMission2013_01() = default;
@@ -154,31 +152,32 @@ void EMission2013_01::ReadParameters() {
         ReadFloat(info, "CSH_CameraEndSpeed", cshEnd);
         ReadFloat(info, "CSH_ShowCutsceneTime", mHotelCutsceneTime);
         for (int i = 0; i < 4; ++i)
-            ReadFloat(info, Numbered("CSH_StartAnimationPart", i + 1).GetText(), mHotelActionTimes[i]);
+            ReadFloat(info, m13a::Numbered("CSH_StartAnimationPart", i + 1).GetText(), mHotelActionTimes[i]);
         for (int i = 0; i < 5; ++i)
-            ReadFloat(info, Numbered("CSH_ActionEffect", i + 1, "%s%02d").GetText(), mActionEffectTimes[i]);
+            ReadFloat(info, m13a::Numbered("CSH_ActionEffect", i + 1, "%s%02d").GetText(),
+                      mActionEffectTimes[i]);
         ReadFloat(info, "CSH_Goto_CameraStartSpeed", gotoStart);
         ReadFloat(info, "CSH_Goto_CameraEndSpeed", gotoEnd);
         ReadFloat(info, "CSH_CameraShake_Start", mShakeStartTime);
         ReadFloat(info, "CSH_CameraShake_Duration", mShakeDuration);
         ReadFloat(info, "CSH_CameraShake_Power", mShakePower);
         for (int i = 0; i < 4; ++i) {
-            const BLString key = Numbered("CSH_ActionSound", i + 1);
+            const BLString key = m13a::Numbered("CSH_ActionSound", i + 1);
             ReadFloat(info, key.GetText(), mSoundTimes[i]);
             // A missing attribute gives an empty name: that sound stays silent.
             mSoundFiles[i] = info.GetAttribute(key.GetText(), "soundfile");
         }
         ReadFloat(info, "BS_EndTime", mBlackSmokerEndTime);
         for (int i = 0; i < 4; ++i)
-            ReadFloat(info, Numbered("BS_effect", i + 1).GetText(), mBlackSmokerTimes[i]);
+            ReadFloat(info, m13a::Numbered("BS_effect", i + 1).GetText(), mBlackSmokerTimes[i]);
         ReadFloat(info, "CSBDP_CameraStartSpeed", bdpStart);
         ReadFloat(info, "CSBDP_CameraEndSpeed", bdpEnd);
         ReadFloat(info, "CSBDP_CameraWait", mPlatformCameraWait);
     }
-    SetFlight(mCameraPaths[kOpeningFlight], u"cutscene", cssEnd, cssStart);
-    SetFlight(mCameraPaths[kHotelFlight], u"action", cshEnd, cshStart);
-    SetFlight(mCameraPaths[kApproachFlight], u"action1", gotoEnd, gotoStart);
-    SetFlight(mCameraPaths[kPlatformFlight], u"ifburnloose", bdpEnd, bdpStart);
+    m13a::SetFlight(mCameraPaths[kOpeningFlight], u"cutscene", cssEnd, cssStart);
+    m13a::SetFlight(mCameraPaths[kHotelFlight], u"action", cshEnd, cshStart);
+    m13a::SetFlight(mCameraPaths[kApproachFlight], u"action1", gotoEnd, gotoStart);
+    m13a::SetFlight(mCameraPaths[kPlatformFlight], u"ifburnloose", bdpEnd, bdpStart);
 }
 
 void EMission2013_01::OnMapLoaded() {
@@ -198,12 +197,12 @@ void EMission2013_01::OnMapLoaded() {
     add(BLString("Hint08UsePullWithFF"), mHint08Time);
     add(BLString("stopblacksmokereffect"), mBlackSmokerEndTime);
     add(BLString("showcutscenetimer"), mHotelCutsceneTime);
-    for (int i = 0; i < 4; ++i) add(Numbered("starthotelactionForPart", i + 1), mHotelActionTimes[i]);
-    for (int i = 0; i < 5; ++i) add(Numbered("action", i + 1, "%s%02d"), mActionEffectTimes[i]);
+    for (int i = 0; i < 4; ++i) add(m13a::Numbered("starthotelactionForPart", i + 1), mHotelActionTimes[i]);
+    for (int i = 0; i < 5; ++i) add(m13a::Numbered("action", i + 1, "%s%02d"), mActionEffectTimes[i]);
     add(BLString("CameraShakeTimer"), mShakeStartTime);
-    for (int i = 0; i < 4; ++i) add(Numbered("StartSoundEffect", i + 1), mSoundTimes[i]);
+    for (int i = 0; i < 4; ++i) add(m13a::Numbered("StartSoundEffect", i + 1), mSoundTimes[i]);
     add(BLString("Hint11StopBlackSmoker"), mHint11Time);
-    for (int i = 0; i < 4; ++i) add(Numbered("blacksmoker", i + 1, "%s%02d"), mBlackSmokerTimes[i]);
+    for (int i = 0; i < 4; ++i) add(m13a::Numbered("blacksmoker", i + 1, "%s%02d"), mBlackSmokerTimes[i]);
     ClassifyMapObjects();
     SetupSupplyHints();
     ShowProgress();
@@ -218,10 +217,10 @@ void EMission2013_01::ClassifyMapObjects() {
         auto* object = dynamic_cast<EGenericObject*>(n->value);
         if (!object) continue;
         const int32_t id = object->GetID();
-        if (NameHas(object, "fire_drilling")) mDrillingFireIds.push_back(id);
-        if (NameHas(object, "fire_camp")) mCampFireIds.push_back(id);
-        if (NameEquals(object, u"ifburnloose")) mPlatformObjectId = id;
-        if (NameHas(object, "ship_crew")) mShipCrewIds.push_back(id);
+        if (m13a::NameHas(object, "fire_drilling")) mDrillingFireIds.push_back(id);
+        if (m13a::NameHas(object, "fire_camp")) mCampFireIds.push_back(id);
+        if (m13a::NameEquals(object, u"ifburnloose")) mPlatformObjectId = id;
+        if (m13a::NameHas(object, "ship_crew")) mShipCrewIds.push_back(id);
         if (NameBegins(object, "s1")) mHotelGroupOneIds.push_back(id);
         if (NameBegins(object, "s2")) {
             mHotelGroupTwoIds.push_back(id);
@@ -232,34 +231,34 @@ void EMission2013_01::ClassifyMapObjects() {
                 person->mInjuredLifeDrain = 0.0f;
             }
         }
-        if (NameEquals(object, u"w1"))
+        if (m13a::NameEquals(object, u"w1"))
             mW1Ids.push_back(id);
-        else if (NameEquals(object, u"w2"))
+        else if (m13a::NameEquals(object, u"w2"))
             mHeldVehicleIds.push_back(id);
         bool hotelActor = false;
         for (int i = 0; i < 4 && !hotelActor; ++i)
-            if (NameHas(object, Numbered("hotel_ani", i + 1, "%s_%02d").GetText())) {
+            if (m13a::NameHas(object, m13a::Numbered("hotel_ani", i + 1, "%s_%02d").GetText())) {
                 mHotelActorIds[i] = id;
                 hotelActor = true;
             }
         for (int i = 0; i < 5 && !hotelActor; ++i)
-            if (NameHas(object, Numbered("action", i + 1, "%s%02d").GetText())) {
+            if (m13a::NameHas(object, m13a::Numbered("action", i + 1, "%s%02d").GetText())) {
                 mActionEffectIds[i].push_back(id);
                 object->StopParticleEmission();
                 object->Hide();
                 break;
             }
-        if (NameHas(object, "scene2_burn")) mSceneTwoFireIds.push_back(id);
+        if (m13a::NameHas(object, "scene2_burn")) mSceneTwoFireIds.push_back(id);
         for (int i = 0; i < 4; ++i)
-            if (NameHas(object, Numbered("blacksmoker", i + 1, "%s%02d").GetText())) {
+            if (m13a::NameHas(object, m13a::Numbered("blacksmoker", i + 1, "%s%02d").GetText())) {
                 mBlackSmokerIds[i].push_back(id);
                 break;
             }
     }
     for (auto* n = scene->mVirtualObjects.First(); n; n = scene->mVirtualObjects.Next(n)) {
-        if (NameEquals(n->value, u"teleport_away"))
+        if (m13a::NameEquals(n->value, u"teleport_away"))
             mTeleportAwayId = n->value->GetID();
-        else if (NameEquals(n->value, u"teleport_to"))
+        else if (m13a::NameEquals(n->value, u"teleport_to"))
             mTeleportToId = n->value->GetID();
     }
 }
@@ -306,8 +305,8 @@ void EMission2013_01::OnCameraPathEnded() {
 
 void EMission2013_01::EndOpeningCutscene() {
     EndCutsceneSteps();
-    GetObjectives().Add(BLString(kObjectiveFires));
-    GetObjectives().AddWithCounts(BLString(kObjectiveRescue), 0, 1);
+    GetObjectives().Add(BLString(m13a::kObjectiveFires));
+    GetObjectives().AddWithCounts(BLString(m13a::kObjectiveRescue), 0, 1);
 }
 
 void EMission2013_01::StartHotelApproach() {
@@ -336,18 +335,18 @@ void EMission2013_01::ClearBarricadeArea() {
             if (!person->IsHealthy() || person->GetRoleType() != EPerson::kRoleSquad) continue;
             person->ClearActions();
             VisVector_cl spot;
-            if (!FreeSpotNear(person, centre, spot)) {
+            if (!m13a::FreeSpotNear(person, centre, spot)) {
                 scene->RemoveActor(person);
                 continue;
             }
             const VisMatrix3x3_cl rotation =
-                hotel ? Facing(spot, hotel->mPosition, person->GetRotation()) : person->GetRotation();
+                hotel ? m13a::Facing(spot, hotel->mPosition, person->GetRotation()) : person->GetRotation();
             person->SetTransformAndPlace(spot, rotation);
         } else if (auto* vehicle = dynamic_cast<EVehicle*>(actor)) {
             if (vehicle->mWreck || vehicle->GetVehicleType() == 0) continue;
             vehicle->ClearActions();
             VisVector_cl spot;
-            if (!FreeSpotNear(vehicle, vehicle->GetDestination(), spot)) {
+            if (!m13a::FreeSpotNear(vehicle, vehicle->GetDestination(), spot)) {
                 scene->RemoveActor(vehicle);
                 continue;
             }
@@ -361,10 +360,10 @@ void EMission2013_01::StartHotelFlight() {
     mCutsceneState = kHotelCutscene;
     EMissionTimers& timers = GetTimers();
     timers.StartTimer(BLString("showcutscenetimer"));
-    for (int i = 0; i < 4; ++i) timers.StartTimer(Numbered("starthotelactionForPart", i + 1));
-    for (int i = 0; i < 5; ++i) timers.StartTimer(Numbered("action", i + 1, "%s%02d"));
+    for (int i = 0; i < 4; ++i) timers.StartTimer(m13a::Numbered("starthotelactionForPart", i + 1));
+    for (int i = 0; i < 5; ++i) timers.StartTimer(m13a::Numbered("action", i + 1, "%s%02d"));
     timers.StartTimer(BLString("CameraShakeTimer"));
-    for (int i = 0; i < 4; ++i) timers.StartTimer(Numbered("StartSoundEffect", i + 1));
+    for (int i = 0; i < 4; ++i) timers.StartTimer(m13a::Numbered("StartSoundEffect", i + 1));
     GetMissionScriptDisplay()->SetMusicLevel(0.3f);
 }
 
@@ -385,8 +384,9 @@ void EMission2013_01::BeginSecondPhase() {
         for (const auto& [personId, rate] : mSuspendedLifeLoss)
             if (personId == id) person->mInjuredLifeDrain = rate > 0.0f ? rate : 0.0f;
     }
-    GetObjectives().SetDone(BLString(kObjectiveRescue), false);
-    for (EGenericObject* object : missionkit::ResolveAll<EGenericObject>(mSceneTwoFireIds)) IgniteAll(object);
+    GetObjectives().SetDone(BLString(m13a::kObjectiveRescue), false);
+    for (EGenericObject* object : missionkit::ResolveAll<EGenericObject>(mSceneTwoFireIds))
+        m13a::IgniteAll(object);
     if (auto* away = Resolve<EVirtualObject>(mTeleportAwayId)) {
         away->SetTerrainType("Freely accessible");
         ERouteFinder::Get().UpdateObjectAreas(away);
@@ -409,7 +409,7 @@ void EMission2013_01::StartBlackSmokerShutdown() {
     mBlackSmokerShutdown = true;
     EMissionTimers& timers = GetTimers();
     timers.StartTimer(BLString("Hint11StopBlackSmoker"));
-    for (int i = 0; i < 4; ++i) timers.StartTimer(Numbered("blacksmoker", i + 1, "%s%02d"));
+    for (int i = 0; i < 4; ++i) timers.StartTimer(m13a::Numbered("blacksmoker", i + 1, "%s%02d"));
 }
 
 void EMission2013_01::StartPlatformFailCutscene() {
@@ -454,14 +454,14 @@ void EMission2013_01::OnTimer(const char* name, float /*seconds*/) {
             cutscene->StartCameraShake(mShakeDuration, mShakePower, false);
     } else {
         for (int i = 0; i < 4; ++i)
-            if (is(Numbered("starthotelactionForPart", i + 1).GetText()))
+            if (is(m13a::Numbered("starthotelactionForPart", i + 1).GetText()))
                 return PlayHotelAction(mHotelActorIds[i]);
         for (int i = 0; i < 5; ++i)
-            if (is(Numbered("action", i + 1, "%s%02d").GetText()))
-                return ShowEffectObjects(mActionEffectIds[i], true);
+            if (is(m13a::Numbered("action", i + 1, "%s%02d").GetText()))
+                return m13a::ShowEffectObjects(mActionEffectIds[i], true);
         for (int i = 0; i < 4; ++i) {
-            if (!is(Numbered("blacksmoker", i + 1, "%s%02d").GetText())) continue;
-            ShowEffectObjects(mBlackSmokerIds[i], false);
+            if (!is(m13a::Numbered("blacksmoker", i + 1, "%s%02d").GetText())) continue;
+            m13a::ShowEffectObjects(mBlackSmokerIds[i], false);
             if (i == 3)
                 if (EScene* scene = GetScene()) {
                     for (auto* n = scene->mAmbientPolygons.First(); n; n = scene->mAmbientPolygons.Next(n))
@@ -474,7 +474,7 @@ void EMission2013_01::OnTimer(const char* name, float /*seconds*/) {
             return;
         }
         for (int i = 0; i < 4; ++i)
-            if (is(Numbered("StartSoundEffect", i + 1).GetText())) {
+            if (is(m13a::Numbered("StartSoundEffect", i + 1).GetText())) {
                 if (!mSoundFiles[i].IsEmpty())
                     GetMissionScriptDisplay()->PlaySample2d(mSoundFiles[i].ToWide().GetText());
                 return;
@@ -501,7 +501,7 @@ void EMission2013_01::OnCameraPathStep(ESceneCamera* camera) {
 
 int EMission2013_01::CheckResult() {
     EObjectiveList& objectives = GetObjectives();
-    const BLString rescue(kObjectiveRescue);
+    const BLString rescue(m13a::kObjectiveRescue);
     const int drowned = GetStatistic("Drowning");
     const int total = GetStatistic("Person injuries") + (mSecondPhase ? 13 : 7);
     const int open = GetStatistic("Injured Persons");

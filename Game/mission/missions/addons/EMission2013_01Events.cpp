@@ -27,8 +27,6 @@ bool Listed(const std::vector<int32_t>& ids, int32_t id) {
 
 } // namespace m13aEvents
 
-using namespace m13aEvents;
-
 void EMission2013_01::Update() {
     EMission::Update();
     // The window is kept showing the survey (also after loading a game).
@@ -89,7 +87,7 @@ bool EMission2013_01::MayShowObject(int32_t objectId) {
 
 bool EMission2013_01::MayIgnite(EGenericObject* object, EFireObject* /*fire*/) {
     if (!object) return true;
-    if (NameContains(object, "fire_camp")) {
+    if (m13aEvents::NameContains(object, "fire_camp")) {
         int burning = 0;
         for (EGenericObject* camp : missionkit::ResolveAll<EGenericObject>(mCampFireIds))
             if (camp->IsAnyFireChildBurning()) ++burning;
@@ -98,7 +96,7 @@ bool EMission2013_01::MayIgnite(EGenericObject* object, EFireObject* /*fire*/) {
         // A limit of 0 or less (a missing key) would fail at the first camp fire: no limit.
         if (mMaxCampFiresBurning > 0 && burning >= mMaxCampFiresBurning) mFailCampFires = true;
     }
-    if (NameContains(object, "fire_drilling")) {
+    if (m13aEvents::NameContains(object, "fire_drilling")) {
         HintOnce(mDrillingFireHintGiven, u"M01_sw2013_hint02");
     } else if (object->GetName().Compare(u"ifburnloose") == 0) {
         if (!mPlatformIgnited) {
@@ -182,7 +180,7 @@ void EMission2013_01::OnPersonInjured(EPerson* person) {
 void EMission2013_01::OnPersonDied(EPerson* person) {
     if (!person) return;
     const int32_t id = person->GetID();
-    if (Listed(mShipCrewIds, id)) {
+    if (m13aEvents::Listed(mShipCrewIds, id)) {
         mFailShipCrewDied = true;
         return;
     }
@@ -197,8 +195,8 @@ void EMission2013_01::OnVehicleWrecked(EVehicle* vehicle) {
 
 void EMission2013_01::OnPersonLifeBelow15(EPerson* person) {
     if (!person) return;
-    if (NameContains(person, "ship_crew"))
+    if (m13aEvents::NameContains(person, "ship_crew"))
         HintOnce(mShipCrewHintGiven, u"M01_sw2013_hint06");
-    else if (NameContains(person, "s2"))
+    else if (m13aEvents::NameContains(person, "s2"))
         HintOnce(mHotelPersonHintGiven, u"M01_sw2013_hint09");
 }

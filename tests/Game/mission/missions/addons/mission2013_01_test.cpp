@@ -49,7 +49,7 @@ using missiontest::ManifestScene;
 using missiontest::MissionTest;
 using missiontest::ScriptRecorder;
 using missiontest::TempBase;
-using M = EMission2013_01;
+using P13a = EMission2013_01;
 
 class Mission2013_01Test : public MissionTest {
 protected:
@@ -59,7 +59,7 @@ protected:
         SetMissionScriptDisplay(&script);
         Game::SetTimeSource([] { return sClock; });
         sClock = 1000.0f;
-        GetAchievements()->mRecords[M::kAchievement].mAchieved = false;
+        GetAchievements()->mRecords[P13a::kAchievement].mAchieved = false;
         q4_showFireDroneHint.SetBool(true);
         map.Build(mediagen::Pack2013Mission01Manifest());
         for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
@@ -92,24 +92,24 @@ protected:
             if (auto* object = dynamic_cast<EGenericObject*>(n->value)) object->RemoveAllCommands();
         ECommandManager::DestroyInstance();
     }
-    M& Loaded() {
+    P13a& Loaded() {
         delete mission;
-        mission = new M();
+        mission = new P13a();
         SetRunningMission(mission);
         game->StartMission();
         return *mission;
     }
     // Started, its opening flight over, nothing said yet.
-    M& Running() {
-        M& m = Loaded();
+    P13a& Running() {
+        P13a& m = Loaded();
         m.OnCameraPathEnded();
         Said();
         script.log.clear();
         return m;
     }
     // Past the last fire of the first phase and the hotel cutscene: the hotel phase.
-    M& InHotelPhase() {
-        M& m = Running();
+    P13a& InHotelPhase() {
+        P13a& m = Running();
         SetStatistic(m, "Burning Objects", 1);
         m.MayBeDestroyed(map.Get("fire_drilling01"));
         m.OnCameraPathEnded();
@@ -131,14 +131,14 @@ protected:
     }
     bool Logged(const std::string& line) const { return Has(script.log, line); }
     // One simulation step, and the frame's cutscene step on the application clock.
-    static int Step(M& m) {
+    static int Step(P13a& m) {
         sClock += 0.05f;
         m.Update();
         const int result = m.CheckResult();
         if (ECutscene* cutscene = m.GetCutscene()) cutscene->Update();
         return result;
     }
-    static void SetStatistic(M& m, const char* name, int value) {
+    static void SetStatistic(P13a& m, const char* name, int value) {
         m.AddStatistic(name, value - m.GetStatistic(name));
     }
     std::vector<EPerson*> PersonsNamed(const char* name) {
@@ -162,7 +162,7 @@ protected:
         fire->mBurning = false;
         return fire;
     }
-    EMissionTimer* Timer(M& m, const char* name) { return m.GetTimers().Find(BLString(name)); }
+    EMissionTimer* Timer(P13a& m, const char* name) { return m.GetTimers().Find(BLString(name)); }
     int Count(const std::string& line) const {
         return int(std::count(script.log.begin(), script.log.end(), line));
     }
@@ -171,7 +171,7 @@ protected:
     TempBase base;
     ManifestScene map;
     ScriptRecorder script;
-    M* mission = nullptr;
+    P13a* mission = nullptr;
 };
 
 // ---- The map load -----------------------------------------------------------------------
@@ -184,15 +184,15 @@ TEST_F(Mission2013_01Test, AnS2PersonIsHiddenWithItsLifeLossHeldAndAHotelNameIsN
     map.Vehicle("w2x", 24, 30, 30);
     EPerson* victim = Person("s2_victim01");
     victim->mInjuredLifeDrain = 0.75f;
-    M& m = Loaded();
+    P13a& m = Loaded();
     EXPECT_TRUE(victim->mHidden);
-    EXPECT_TRUE(victim->mObjectFlags & M::kFlagRevealLater);
+    EXPECT_TRUE(victim->mObjectFlags & P13a::kFlagRevealLater);
     EXPECT_FLOAT_EQ(victim->mInjuredLifeDrain, 0.0f) << "held at 0 until the hotel phase";
     ASSERT_EQ(m.mSuspendedLifeLoss.size(), 2u);
     EXPECT_EQ(m.mSuspendedLifeLoss[0], std::make_pair(victim->GetID(), 0.75f));
     EGenericObject* debris = map.Get("s2_debris01");
     EXPECT_TRUE(debris->mHidden);
-    EXPECT_FALSE(debris->mObjectFlags & M::kFlagRevealLater) << "only persons are flagged";
+    EXPECT_FALSE(debris->mObjectFlags & P13a::kFlagRevealLater) << "only persons are flagged";
     EXPECT_EQ(m.mHotelGroupTwoIds.size(), 3u);
     EXPECT_EQ(m.mHotelGroupOneIds.size(), 2u);
     EXPECT_EQ(m.mHotelActorIds[0], map.Get("hotel_ani_01_action01")->GetID())
@@ -215,11 +215,11 @@ TEST_F(Mission2013_01Test, AnS2PersonIsHiddenWithItsLifeLossHeldAndAHotelNameIsN
 }
 
 TEST_F(Mission2013_01Test, TheSetUpStartsTheSoundtrackTimersSurveyAndOpeningFlight) {
-    M& m = Loaded();
+    P13a& m = Loaded();
     ASSERT_FALSE(script.log.empty());
     EXPECT_EQ(script.log.front(), "soundtrack 2013_01 0.00");
     EXPECT_TRUE(Logged("derrick 0"));
-    EXPECT_EQ(m.mCutsceneState, M::kOpening);
+    EXPECT_EQ(m.mCutsceneState, P13a::kOpening);
     EXPECT_TRUE(m.GetCutscene()->IsRunning());
     EXPECT_EQ(scene->mCameraFlight.mTargetSpeed, 200.0f * 50.0f) << "the opening flight at its end speed";
     // Every timer is there; the three hint timers of the first minutes run.
@@ -252,12 +252,12 @@ TEST_F(Mission2013_01Test, TheSetUpStartsTheSoundtrackTimersSurveyAndOpeningFlig
     }
     EXPECT_EQ(m.GetTimers().GetCount(), 28);
     EXPECT_FLOAT_EQ(Timer(m, "showcutscenetimer")->mDuration, 5.0f) << "the default without a file";
-    EXPECT_EQ(m.mCameraPaths[M::kApproachFlight].mName, BLWString(u"action1"));
-    EXPECT_FLOAT_EQ(m.mCameraPaths[M::kPlatformFlight].mSpeed, 50.0f);
-    EXPECT_FLOAT_EQ(m.mCameraPaths[M::kPlatformFlight].mStartSpeed, 10.0f);
+    EXPECT_EQ(m.mCameraPaths[P13a::kApproachFlight].mName, BLWString(u"action1"));
+    EXPECT_FLOAT_EQ(m.mCameraPaths[P13a::kPlatformFlight].mSpeed, 50.0f);
+    EXPECT_FLOAT_EQ(m.mCameraPaths[P13a::kPlatformFlight].mStartSpeed, 10.0f);
     // The flight's end adds the two objectives, the second with its numbers.
     m.OnCameraPathEnded();
-    EXPECT_EQ(m.mCutsceneState, M::kNoCutscene);
+    EXPECT_EQ(m.mCutsceneState, P13a::kNoCutscene);
     ASSERT_NE(m.GetObjectives().Find(BLString("MX01_OBJECTIVE_01")), nullptr);
     EObjective* rescue = m.GetObjectives().Find(BLString("MX01_OBJECTIVE_02"));
     ASSERT_NE(rescue, nullptr);
@@ -275,8 +275,8 @@ TEST_F(Mission2013_01Test, TheParameterFileSetsTimersSpeedsAndSoundsAndAMissingS
             "  <MaxCampFireBurning value=\"3\"/>\n  <CSS_CameraEndSpeed value=\"12\"/>\n"
             "  <CSH_ActionEffect03 value=\"2.5\"/>\n  <BS_effect2 value=\"9\"/>\n"
             "  <CSH_CameraShake_Duration value=\"0.4\"/>\n</missioninfo>\n";
-    base.Write(M::kParameterFile, text);
-    M& m = Loaded();
+    base.Write(P13a::kParameterFile, text);
+    P13a& m = Loaded();
     EXPECT_FLOAT_EQ(Timer(m, "showcutscenetimer")->mDuration, 7.5f);
     EXPECT_FLOAT_EQ(Timer(m, "TimePlatformBurning")->mDuration, 42.0f);
     EXPECT_FLOAT_EQ(m.mPlatformBurnTime, 42.0f);
@@ -286,8 +286,8 @@ TEST_F(Mission2013_01Test, TheParameterFileSetsTimersSpeedsAndSoundsAndAMissingS
     EXPECT_FLOAT_EQ(Timer(m, "StartSoundEffect3")->mDuration, 3.0f);
     EXPECT_FLOAT_EQ(m.mShakeDuration, 0.4f);
     EXPECT_FLOAT_EQ(m.mShakePower, 0.0f) << "a key the file lacks gives 0";
-    EXPECT_FLOAT_EQ(m.mCameraPaths[M::kOpeningFlight].mSpeed, 12.0f);
-    EXPECT_FLOAT_EQ(m.mCameraPaths[M::kOpeningFlight].mStartSpeed, 0.0f);
+    EXPECT_FLOAT_EQ(m.mCameraPaths[P13a::kOpeningFlight].mSpeed, 12.0f);
+    EXPECT_FLOAT_EQ(m.mCameraPaths[P13a::kOpeningFlight].mStartSpeed, 0.0f);
     EXPECT_EQ(m.mSoundFiles[1], BLString("mod:Audio/s2.wav"));
     EXPECT_TRUE(m.mSoundFiles[3].IsEmpty());
     script.log.clear();
@@ -297,15 +297,15 @@ TEST_F(Mission2013_01Test, TheParameterFileSetsTimersSpeedsAndSoundsAndAMissingS
         << "the fourth plays nothing";
     // Without the file the sounds keep their default.
     TempBase empty;
-    M& n = Loaded();
-    EXPECT_EQ(n.mSoundFiles[3], BLString(M::kDefaultSound));
+    P13a& n = Loaded();
+    EXPECT_EQ(n.mSoundFiles[3], BLString(P13a::kDefaultSound));
     EXPECT_FLOAT_EQ(n.mShakePower, 20.0f);
 }
 
 // ---- Hooks ------------------------------------------------------------------------------
 
 TEST_F(Mission2013_01Test, TheSupplyListAnswersEachTypeByItsThresholdAndAmbulanceAndHelicopterTogether) {
-    M& m = Running();
+    P13a& m = Running();
     struct Row {
         int32_t type;
         const char* hint;
@@ -355,35 +355,35 @@ TEST_F(Mission2013_01Test, AHintTimerWhoseOrderThePlayerHasUsedPlaysNothing) {
                          Row{"Pull", "Hint08UsePullWithFF", "M01_sw2013_hint08", true}}) {
         SCOPED_TRACE(r.command);
         {
-            M& m = Running();
+            P13a& m = Running();
             m.AfterPlayerCommand(r.command, nullptr, nullptr);
             m.OnTimer(r.timer, 1.0f);
             // Crane and pull count only in the hotel phase: before it the hint still comes.
             EXPECT_EQ(Has(Said(), r.hint), r.onlyInHotelPhase);
         }
-        M& m = InHotelPhase();
+        P13a& m = InHotelPhase();
         m.AfterPlayerCommand(r.command, nullptr, nullptr);
         m.OnTimer(r.timer, 1.0f);
         EXPECT_FALSE(Has(Said(), r.hint));
     }
-    M& m = Running();
+    P13a& m = Running();
     m.OnTimer("Hint02StartExtinguish", 1.0f);
     m.OnTimer("Hint02StartExtinguish", 1.0f);
     EXPECT_EQ(Said(), (std::vector<std::string>{"M01_sw2013_hint03"})) << "once";
 }
 
 TEST_F(Mission2013_01Test, AHeldReserveWaitsForTheHotelPhaseAndNoCutsceneAndThenItsArrivalDelay) {
-    M& m = Running();
+    P13a& m = Running();
     auto* held = dynamic_cast<EVehicle*>(scene->FindActor(m.mHeldVehicleIds[0]));
     ASSERT_NE(held, nullptr);
     held->mArrivalDelay = 4.0f;
     EXPECT_TRUE(m.MayShowObject(map.Get("supply_tlf")->GetID())) << "other reserves come as called";
     EXPECT_FALSE(m.MayShowObject(held->GetID()));
     m.mSecondPhase = true;
-    m.mCutsceneState = M::kHotelCutscene;
+    m.mCutsceneState = P13a::kHotelCutscene;
     EXPECT_FALSE(m.MayShowObject(held->GetID())) << "not while a cutscene runs";
     EXPECT_FALSE(held->HasActions());
-    m.mCutsceneState = M::kNoCutscene;
+    m.mCutsceneState = P13a::kNoCutscene;
     EXPECT_FALSE(m.MayShowObject(held->GetID())) << "first its arrival delay";
     ASSERT_NE(held->GetActionList(), nullptr);
     ASSERT_EQ(held->GetActionList()->GetCount(), 1);
@@ -399,14 +399,14 @@ TEST_F(Mission2013_01Test, BurningCampFiresBringTheHintAndAtTheLimitTheFailure) 
     };
     for (const Row& r : {Row{2, 2, true}, Row{2, 3, false}, Row{1, 2, false}, Row{3, 0, false}}) {
         SCOPED_TRACE(std::to_string(r.burning) + " of " + std::to_string(r.limit));
-        base.WriteParameters(M::kParameterFile,
+        base.WriteParameters(P13a::kParameterFile,
                              {{"Hint10NumCampFire", "2"}, {"MaxCampFireBurning", std::to_string(r.limit)}});
         map.Get("fire_camp01")->mFireChildren.clear();
         map.Get("fire_camp02")->mFireChildren.clear();
         map.Get("fire_camp03")->mFireChildren.clear();
         for (int i = 0; i < r.burning; ++i) Burn(map.Get("fire_camp0" + std::to_string(i + 1)));
         EFireObject* third = Unlit(map.Get("fire_camp03"));
-        M& m = Running();
+        P13a& m = Running();
         EXPECT_TRUE(m.MayIgnite(map.Get("fire_camp03"), third)) << "always true";
         EXPECT_EQ(m.mFailCampFires, r.fails);
         EXPECT_EQ(Has(Said(), "M01_sw2013_hint10"), r.burning >= 2);
@@ -414,8 +414,8 @@ TEST_F(Mission2013_01Test, BurningCampFiresBringTheHintAndAtTheLimitTheFailure) 
 }
 
 TEST_F(Mission2013_01Test, ThePlatformsTimePausesWhileItsFireIsOutAndResumesWithTheTimeLeft) {
-    base.WriteParameters(M::kParameterFile, {{"TimePlatformBurning", "10"}});
-    M& m = Running();
+    base.WriteParameters(P13a::kParameterFile, {{"TimePlatformBurning", "10"}});
+    P13a& m = Running();
     EGenericObject* platform = map.Get("ifburnloose");
     EFireObject* fire = Unlit(platform);
     m.MayIgnite(platform, fire);
@@ -433,12 +433,12 @@ TEST_F(Mission2013_01Test, ThePlatformsTimePausesWhileItsFireIsOutAndResumesWith
     EXPECT_FALSE(Has(Said(), "M01_sw2013_hint04")) << "the hint once";
     EXPECT_FALSE(Logged("music 0.10"));
     int steps = 0;
-    while (m.mCutsceneState == M::kNoCutscene && steps < 400) {
+    while (m.mCutsceneState == P13a::kNoCutscene && steps < 400) {
         Step(m);
         ++steps;
     }
     EXPECT_NEAR(steps, 120, 1) << "6 s were left, not 10";
-    EXPECT_EQ(m.mCutsceneState, M::kPlatformFailure);
+    EXPECT_EQ(m.mCutsceneState, P13a::kPlatformFailure);
     EXPECT_TRUE(m.mFailPlatformBurnt);
     EXPECT_EQ(Step(m), 0) << "the failure waits for the cutscene";
     m.OnCameraPathEnded();
@@ -474,7 +474,7 @@ TEST_F(Mission2013_01Test, TheLastFireOfTheFirstPhaseClearsTheBarricadeAreaAndSt
               "<terrains><terrain name=\"Barricade\"><car value=\"0\"/></terrain>"
               "<terrain name=\"Freely accessible\"><car value=\"1\"/></terrain></terrains>");
     GetTerrainTypes()->Load();
-    M& m = Running();
+    P13a& m = Running();
     truck->mHomePosition = VisVector_cl(500, -500, 0, 1);
     SetStatistic(m, "Burning Objects", 2);
     m.MayBeDestroyed(map.Get("fire_drilling01"));
@@ -484,7 +484,7 @@ TEST_F(Mission2013_01Test, TheLastFireOfTheFirstPhaseClearsTheBarricadeAreaAndSt
     EXPECT_TRUE(m.mSecondPhase);
     EXPECT_EQ(m.mProgressPercent, 30);
     EXPECT_TRUE(Logged("derrick 30"));
-    EXPECT_EQ(m.mCutsceneState, M::kHotelApproach);
+    EXPECT_EQ(m.mCutsceneState, P13a::kHotelApproach);
     EXPECT_EQ(away->GetTerrainType(), BLString("Barricade"));
     EPerson* near = map.Get<EPerson>("unit_near");
     VisVector_cl centre;
@@ -517,7 +517,7 @@ TEST_F(Mission2013_01Test, TheLastFireOfTheFirstPhaseClearsTheBarricadeAreaAndSt
 }
 
 TEST_F(Mission2013_01Test, TheHotelCutsceneRunsItsTimersAndItsEndBeginsTheHotelPhase) {
-    M& m = Running();
+    P13a& m = Running();
     EPerson* victim = Person("s2_victim01");
     m.mSuspendedLifeLoss[0].second = 0.5f;
     m.mSuspendedLifeLoss[1].second = -2.0f;
@@ -526,7 +526,7 @@ TEST_F(Mission2013_01Test, TheHotelCutsceneRunsItsTimersAndItsEndBeginsTheHotelP
     m.MayBeDestroyed(map.Get("fire_drilling01"));
     script.log.clear();
     m.OnCameraPathEnded();
-    EXPECT_EQ(m.mCutsceneState, M::kHotelCutscene);
+    EXPECT_EQ(m.mCutsceneState, P13a::kHotelCutscene);
     EXPECT_TRUE(Logged("music 0.30"));
     for (const char* name :
          {"showcutscenetimer", "starthotelactionForPart1", "starthotelactionForPart4", "action01", "action05",
@@ -534,7 +534,7 @@ TEST_F(Mission2013_01Test, TheHotelCutsceneRunsItsTimersAndItsEndBeginsTheHotelP
         EXPECT_TRUE(Timer(m, name)->mRunning) << name;
     EXPECT_FALSE(Timer(m, "Hint07UseLiftUpWithCrane")->mRunning);
     m.OnCameraPathEnded();
-    EXPECT_EQ(m.mCutsceneState, M::kHotelCutscene) << "the hotel flight's end changes nothing";
+    EXPECT_EQ(m.mCutsceneState, P13a::kHotelCutscene) << "the hotel flight's end changes nothing";
     // An effect group shown with its effect; the animation's switch queued.
     m.OnTimer("action02", 2.0f);
     EXPECT_FALSE(map.Get("action02")->mHidden);
@@ -543,10 +543,10 @@ TEST_F(Mission2013_01Test, TheHotelCutsceneRunsItsTimersAndItsEndBeginsTheHotelP
     ASSERT_NE(map.Get("hotel_ani_02")->GetActionList(), nullptr);
     EXPECT_EQ(map.Get("hotel_ani_02")->GetActionList()->GetCount(), 1);
     m.OnTimer("showcutscenetimer", 5.0f);
-    EXPECT_EQ(m.mCutsceneState, M::kNoCutscene);
+    EXPECT_EQ(m.mCutsceneState, P13a::kNoCutscene);
     EXPECT_TRUE(map.Get("s1_barrier01")->mHidden);
     EXPECT_FALSE(victim->mHidden);
-    EXPECT_FALSE(victim->mObjectFlags & M::kFlagRevealLater);
+    EXPECT_FALSE(victim->mObjectFlags & P13a::kFlagRevealLater);
     EXPECT_FLOAT_EQ(victim->mInjuredLifeDrain, 0.5f);
     EXPECT_FLOAT_EQ(Person("s2_victim02")->mInjuredLifeDrain, 0.0f) << "a negative rate becomes 0";
     EXPECT_FALSE(map.Get("s2_debris01")->mHidden);
@@ -577,7 +577,7 @@ TEST_F(Mission2013_01Test, TheHotelCutsceneRunsItsTimersAndItsEndBeginsTheHotelP
 }
 
 TEST_F(Mission2013_01Test, HealersRunningOutBringOneAmbulanceThenTheFailureAndFiveHurtFirefightersATruck) {
-    M& m = Running();
+    P13a& m = Running();
     EPerson* doctor = Person("squad_doctor");
     m.OnPersonInjured(doctor);
     std::vector<std::string> said = Said();
@@ -606,7 +606,7 @@ TEST_F(Mission2013_01Test, HealersRunningOutBringOneAmbulanceThenTheFailureAndFi
 }
 
 TEST_F(Mission2013_01Test, DeathsAndLowLifeSetTheirFlagsAndHints) {
-    M& m = Running();
+    P13a& m = Running();
     m.OnPersonDied(Person("ship_crew02"));
     EXPECT_TRUE(m.mFailShipCrewDied);
     m.OnPersonDied(Person("s2_victim02"));
@@ -628,30 +628,30 @@ TEST_F(Mission2013_01Test, DeathsAndLowLifeSetTheirFlagsAndHints) {
 
 TEST_F(Mission2013_01Test, TheFirstSetFailureFlagInItsOrderDecidesWithItsTexts) {
     struct Row {
-        bool M::*flag;
+        bool P13a::*flag;
         int32_t reason;
         const char16_t *text, *voice;
     };
     const Row rows[] = {
-        {&M::mFailPlatformBurnt, 1, u"M01_sw2013_fail01", u"M01_sw2013_superv_fail01"},
-        {&M::mFailCampFires, 2, u"M01_sw2013_fail02", u"M01_sw2013_superv_fail02"},
-        {&M::mFailShipCrewDied, 3, u"M01_sw2013_fail03a", u"M01_sw2013_superv_fail03a"},
-        {&M::mFailHotelPersonDied, 34, u"M01_sw2013_fail03b", u"M01_sw2013_superv_fail03b"},
-        {&M::mFailSquadMemberDied, 4, u"M01_sw2013_fail04", u"M01_sw2013_superv_fail04"},
-        {&M::mFailReasonFive, 5, u"M01_sw2013_fail05", u"M01_sw2013_superv_fail04"},
-        {&M::mFailNoStretcherBearer, 6, u"M01_sw2013_fail06", u"M01_sw2013_superv_fail04"},
-        {&M::mFailNoHealer, 7, u"M01_sw2013_fail07", u"M01_sw2013_superv_fail04"},
+        {&P13a::mFailPlatformBurnt, 1, u"M01_sw2013_fail01", u"M01_sw2013_superv_fail01"},
+        {&P13a::mFailCampFires, 2, u"M01_sw2013_fail02", u"M01_sw2013_superv_fail02"},
+        {&P13a::mFailShipCrewDied, 3, u"M01_sw2013_fail03a", u"M01_sw2013_superv_fail03a"},
+        {&P13a::mFailHotelPersonDied, 34, u"M01_sw2013_fail03b", u"M01_sw2013_superv_fail03b"},
+        {&P13a::mFailSquadMemberDied, 4, u"M01_sw2013_fail04", u"M01_sw2013_superv_fail04"},
+        {&P13a::mFailReasonFive, 5, u"M01_sw2013_fail05", u"M01_sw2013_superv_fail04"},
+        {&P13a::mFailNoStretcherBearer, 6, u"M01_sw2013_fail06", u"M01_sw2013_superv_fail04"},
+        {&P13a::mFailNoHealer, 7, u"M01_sw2013_fail07", u"M01_sw2013_superv_fail04"},
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
-        M& m = Running();
+        P13a& m = Running();
         // This flag and every later one: the earliest decides.
         for (size_t j = i; j < std::size(rows); ++j) m.*(rows[j].flag) = true;
         script.achievementShowing = true;
         EXPECT_EQ(Step(m), 0) << "not while the achievement pop-up shows";
         script.achievementShowing = false;
-        m.mCutsceneState = M::kHotelCutscene;
+        m.mCutsceneState = P13a::kHotelCutscene;
         EXPECT_EQ(Step(m), 0) << "not during a cutscene";
-        m.mCutsceneState = M::kNoCutscene;
+        m.mCutsceneState = P13a::kNoCutscene;
         m.mSucceeded = true;
         script.log.clear();
         EXPECT_EQ(Step(m), 2) << "failure over success";
@@ -660,7 +660,7 @@ TEST_F(Mission2013_01Test, TheFirstSetFailureFlagInItsOrderDecidesWithItsTexts) 
         EXPECT_EQ(m.GetFailureTextId(), BLWString(rows[i].text));
         EXPECT_EQ(m.GetFailureSupervisorId(), BLWString(rows[i].voice));
     }
-    M& m = Running();
+    P13a& m = Running();
     m.mFailReason = 99;
     EXPECT_EQ(m.GetFailureTextId(), BLWString(u"UNKNOWN"));
     EXPECT_EQ(m.GetFailureSupervisorId(), BLWString(u"UNKNOWN"));
@@ -673,13 +673,13 @@ TEST_F(Mission2013_01Test, TheFirstSetFailureFlagInItsOrderDecidesWithItsTexts) 
     m.mPlatformIgnited = false;
     EXPECT_EQ(m.GetSuccessSupervisorId(score).Find(u"SUPERV_RES"), 0);
     // A Continue before every objective is done needs nothing more.
-    M& early = Running();
+    P13a& early = Running();
     early.OnProgress2013Closed();
     EXPECT_EQ(Step(early), 1);
 }
 
 TEST_F(Mission2013_01Test, TheSurveyAddsToAHundredAndTheProgressWindowsContinueWins) {
-    M& m = Running();
+    P13a& m = Running();
     EXPECT_EQ(Step(m), 0);
     EXPECT_EQ(m.mProgressPercent, 25) << "nobody untreated: the rescue's points; nobody drowned waits";
     EXPECT_TRUE(Has(Said(), "M01_sw2013_superv_obj02"));
@@ -721,18 +721,18 @@ TEST_F(Mission2013_01Test, TheSurveyAddsToAHundredAndTheProgressWindowsContinueW
 
 TEST_F(Mission2013_01Test, AFireHintOrABurntPlatformWithholdsTheAchievementAndAWaitingPopUpTheWindow) {
     struct Row {
-        bool M::*flag;
+        bool P13a::*flag;
         bool awarded;
     };
     for (const Row& r :
-         {Row{&M::mCampFireHintGiven, false}, Row{&M::mPlatformIgnited, false}, Row{nullptr, true}}) {
-        GetAchievements()->mRecords[M::kAchievement].mAchieved = false;
-        M& m = InHotelPhase();
+         {Row{&P13a::mCampFireHintGiven, false}, Row{&P13a::mPlatformIgnited, false}, Row{nullptr, true}}) {
+        GetAchievements()->mRecords[P13a::kAchievement].mAchieved = false;
+        P13a& m = InHotelPhase();
         m.GetObjectives().SetDone(BLString("MX01_OBJECTIVE_01"), true);
         if (r.flag) m.*(r.flag) = true;
         script.achievementShowing = true;
         EXPECT_EQ(Step(m), 0);
-        EXPECT_EQ(GetAchievements()->IsAchieved(M::kAchievement), r.awarded);
+        EXPECT_EQ(GetAchievements()->IsAchieved(P13a::kAchievement), r.awarded);
         EXPECT_FALSE(Logged("progress 2013 0")) << "the pop-up first";
         script.achievementShowing = false;
         EXPECT_EQ(Step(m), 0);
@@ -743,9 +743,9 @@ TEST_F(Mission2013_01Test, AFireHintOrABurntPlatformWithholdsTheAchievementAndAW
 }
 
 TEST_F(Mission2013_01Test, TheCameraShakeFadesOverItsDurationAndStopsWhileTheFlightGoesOn) {
-    base.WriteParameters(M::kParameterFile,
+    base.WriteParameters(P13a::kParameterFile,
                          {{"CSH_CameraShake_Duration", "1"}, {"CSH_CameraShake_Power", "20"}});
-    M& m = Running();
+    P13a& m = Running();
     ESceneCamera* camera = scene->GetCamera();
     ASSERT_NE(camera, nullptr);
     camera->SetPosition(100.0f, 200.0f, 300.0f);
@@ -774,7 +774,7 @@ TEST_F(Mission2013_01Test, TheCameraShakeFadesOverItsDurationAndStopsWhileTheFli
 }
 
 TEST_F(Mission2013_01Test, TheDroneHelpComesOncePerConfigurationAfterTheNewUnitHint) {
-    M& m = Running();
+    P13a& m = Running();
     Step(m);
     EXPECT_FALSE(m.mDroneHelpShown) << "the new-unit hint first";
     m.OnTimer("shownewUnitDesciption", 0.0f);
@@ -787,7 +787,7 @@ TEST_F(Mission2013_01Test, TheDroneHelpComesOncePerConfigurationAfterTheNewUnitH
     Step(m);
     EXPECT_FALSE(Logged("unit help mod:Prototypes/Vehicles/Fire Department/fwdf.q4p")) << "once";
     // A configuration that has seen it: the hint still speaks, the help stays away.
-    M& n = Running();
+    P13a& n = Running();
     n.OnTimer("shownewUnitDesciption", 0.0f);
     EXPECT_TRUE(Has(Said(), "M01_sw2013_hint_new_unit_00"));
     Step(n);
@@ -798,8 +798,8 @@ TEST_F(Mission2013_01Test, TheDroneHelpComesOncePerConfigurationAfterTheNewUnitH
 // ---- The saved form ----------------------------------------------------------------------
 
 TEST_F(Mission2013_01Test, TheSavedFormKeepsEveryFieldInOrderAndRefusesEveryCutAndOverlongCounts) {
-    base.WriteParameters(M::kParameterFile, {{"CSH_ActionSound2", "1"}});
-    M& m = Loaded();
+    base.WriteParameters(P13a::kParameterFile, {{"CSH_ActionSound2", "1"}});
+    P13a& m = Loaded();
     // Saved during the opening cutscene: its state and the flights' flags come back.
     m.mCameraPaths[2].mSkip = true;
     m.mCameraPaths[3].mSecondFlag = true;
@@ -851,10 +851,10 @@ TEST_F(Mission2013_01Test, TheSavedFormKeepsEveryFieldInOrderAndRefusesEveryCutA
     m.mSuspendedLifeLoss.emplace_back(905, 1.5f);
     m.mSoundFiles[0] = BLString("mod:Audio/first.wav");
     const std::vector<uint8_t> bytes = Save(m);
-    M read;
+    P13a read;
     ASSERT_TRUE(Load(read, bytes));
     EXPECT_EQ(Save(read), bytes) << "a field read into the wrong member shows here";
-    EXPECT_EQ(read.mCutsceneState, M::kOpening);
+    EXPECT_EQ(read.mCutsceneState, P13a::kOpening);
     EXPECT_TRUE(read.mCameraPaths[2].mSkip);
     EXPECT_TRUE(read.mCameraPaths[3].mSecondFlag);
     EXPECT_EQ(read.mCameraPaths[1].mName, BLWString(u"action"));
@@ -870,27 +870,27 @@ TEST_F(Mission2013_01Test, TheSavedFormKeepsEveryFieldInOrderAndRefusesEveryCutA
     ASSERT_LT(baseSize, bytes.size());
     // Every cut inside the mission's own part is refused.
     for (size_t cut = baseSize; cut < bytes.size(); ++cut) {
-        M cutRead;
+        P13a cutRead;
         EXPECT_FALSE(Load(cutRead, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)))) << cut;
     }
     // The first list's count claiming more than is left.
     for (uint8_t high : {uint8_t(0x7f), uint8_t(0xff)}) {
         std::vector<uint8_t> overlong = bytes;
         overlong[baseSize + 3] = high;
-        M bad;
+        P13a bad;
         EXPECT_FALSE(Load(bad, overlong));
         EXPECT_TRUE(bad.mHeldVehicleIds.empty());
     }
 }
 
 TEST_F(Mission2013_01Test, ASaveInTheHotelPhasePlaysOnToTheSameSuccess) {
-    M& m = InHotelPhase();
+    P13a& m = InHotelPhase();
     SetStatistic(m, "Burning Objects", 2);
     m.MayBeDestroyed(map.Get("scene2_burn01"));
     EXPECT_EQ(Step(m), 0);
     Said();
     const std::vector<uint8_t> bytes = Save(m);
-    auto* loaded = new M();
+    auto* loaded = new P13a();
     ASSERT_TRUE(Load(*loaded, bytes));
     delete mission;
     mission = loaded;
