@@ -4,11 +4,14 @@
 #include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3DerrickWindow.h"
+#include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/menus/CSw3ProgressWindows.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
+#include "Game/objects/prototype.h"
+#include "Game/objects/prototypemanager.h"
 
 namespace {
 
@@ -34,6 +37,14 @@ public:
         if (SW3Interface::Infos) SW3Interface::Infos->CloseAnimated();
         if (SW3Interface::Navigator) SW3Interface::Navigator->CloseAnimated();
     }
+    // A prototype the media lack opens nothing.
+    void ShowUnitHelp(const char16_t* file) override {
+        CSw3HelpTextWindow* help = SW3Interface::HelpText;
+        EPrototypeManager* prototypes = GetPrototypeManager();
+        EPrototype* prototype =
+            help && prototypes && file ? prototypes->GetPrototype(BLWString(file)) : nullptr;
+        if (prototype) help->ShowHelp(prototype, prototype->GetClassCode() == EPrototype::kVehicle);
+    }
     void SetRadarPicture(const char16_t* file) override {
         if (SW3Interface::Radar) SW3Interface::Radar->SetMapTexture(BLWString(file));
     }
@@ -41,17 +52,18 @@ public:
         if (SW3Interface::Navigator) SW3Interface::Navigator->UpdateSpeedButtons();
     }
     // Asked at every step: a new value opens the window again (should the player have
-    // closed it) and its needle moves there; the same value changes nothing.
+    // closed it) and its display counts there a percent at a time, as the window does for
+    // every mission; the same value changes nothing.
     void SetDerrickPercent(int percent) override {
         CSw3DerrickWindow* derrick = SW3Interface::Derrick;
         if (!derrick || derrick->GetTargetPercent() == percent) return;
-        if (!derrick->IsAttached()) derrick->Open();
+        if (!derrick->IsAttached() || !derrick->IsOpen()) derrick->Open();
         derrick->SetTarget(percent);
     }
+    // Asked at every check while the mission waits: an open window stays as it is.
     void ShowProgress2013(int stage) override {
         CSw3ProgressWindow2013* window = SW3Interface::ProgressWindow2013;
-        // Asked at every result check until the player continues: it opens once.
-        if (window && !window->IsAttached()) window->Show(stage);
+        if (window && !(window->IsAttached() && window->IsOpen())) window->Show(stage);
     }
 };
 

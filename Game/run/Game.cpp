@@ -12,6 +12,7 @@
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/mission/missions/EMissionSandbox.h"
 #include "Game/mission/missions/EMissionTutorial.h"
+#include "Game/mission/missions/addons/EMission2013_01.h"
 #include "Game/mission/missions/addons/EMission2013_02.h"
 #include "Game/mission/missions/addons/EMission2013_03.h"
 #include "Game/mission/missions/campaign/EMission01.h"
@@ -491,6 +492,7 @@ bool Game::LoadMission(int32_t index) {
         case EMission09::kMissionIndex: mission = new EMission09(); break;
         case EMission11::kMissionIndex: mission = new EMission11(); break;
         case EMission12::kMissionIndex: mission = new EMission12(); break;
+        case EMission2013_01::kMissionIndex: mission = new EMission2013_01(); break;
         case EMission2013_02::kMissionIndex: mission = new EMission2013_02(); break;
         case EMission10::kMissionIndex: mission = new EMission10(); break;
         case EMission2013_03::kMissionIndex: mission = new EMission2013_03(); break;
@@ -517,6 +519,7 @@ bool Game::IsKnownMissionIndex(int32_t index) {
         case EMission09::kMissionIndex:
         case EMission11::kMissionIndex:
         case EMission12::kMissionIndex:
+        case EMission2013_01::kMissionIndex:
         case EMission2013_02::kMissionIndex:
         case EMission10::kMissionIndex:
         case EMission2013_03::kMissionIndex:

@@ -44,6 +44,7 @@
 #include "tools/mediagen/music.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/pack2013_01.h"
 #include "tools/mediagen/pack2013_02.h"
 #include "tools/mediagen/pack2013_03.h"
 #include "tools/mediagen/pers167.h"
@@ -183,6 +184,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteMission11(out)) return false;
     if (!WriteMission12(out)) return false;
     if (!WriteMission10(out)) return false;
+    if (!WritePack2013Mission01(out)) return false;
     if (!WriteMission2013_02(out)) return false;
     if (!WritePack2013Mission03(out)) return false;
     std::printf("q4_mediagen: the towns, their floors and pictures in %.1f s\n",

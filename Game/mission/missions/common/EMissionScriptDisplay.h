@@ -33,6 +33,8 @@ public:
     virtual bool IsAchievementShowing() { return false; }
     // The unit info bar and the navigator slide closed (the end of a cutscene).
     virtual void CloseUnitBarsAnimated() {}
+    // The unit help window opens on the page of the prototype of that file.
+    virtual void ShowUnitHelp(const char16_t* /*prototype*/) {}
 
     // Sounds that loop at a point until stopped by the handle answered (-1: none), and
     // samples heard alike everywhere.
