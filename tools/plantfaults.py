@@ -11,7 +11,8 @@ another is drawn. The file is put back after each fault, also when the run is st
     tools/plantfaults.py --target Game_tests --filter 'CareTest.*:LoadingTest.*' \\
         --count 20 Game/actions/rescue/Care.cpp Game/actions/rescue/Loading.cpp
 
-Without files, the .cpp files changed since --base (default: the merge base with
+A file may be narrowed to lines, FILE:FROM-TO (e.g. Game/vehicles/EVehicleObject.cpp:130-160),
+to plant only in the code a change added. Without files, the .cpp files changed since --base (default: the merge base with
 origin/main, else HEAD~1) are taken. The build folder is the sanitizer test build
 (build/test, configured by ./build.sh test); the test program runs from
 build/test/tests with the test command's environment.
@@ -36,8 +37,8 @@ STATEMENT = re.compile(r"^\s+[A-Za-z_][\w.>:-]*(\(.*\)|\s*[-+*/]?=\s*.+);\s*$")
 SAVED_VALUE = re.compile(r"^\s+\w+\.(Write|Read)\w*\(.*\);\s*$")
 
 
-def candidates(path):
-    """Every fault the file offers: (line index, kind, new line)."""
+def candidates(path, first=1, last=None):
+    """Every fault the file offers between lines first and last: (line index, kind, new line)."""
     with open(path, encoding="utf-8", errors="surrogateescape") as f:
         lines = f.readlines()
     out = []
@@ -52,6 +53,8 @@ def candidates(path):
             if depth <= 0 and "}" in line:
                 in_serial = False
         if not CODE_LINE.match(line) or stripped.startswith(("//", "case ", "default:")):
+            continue
+        if i + 1 < first or (last is not None and i + 1 > last):
             continue
         for old, new in COMPARISONS:
             at = line.find(old)
@@ -102,20 +105,28 @@ def main():
     ap.add_argument("--base", default="", help="the commit the change starts from")
     ap.add_argument("--build", default=os.path.join(ROOT, "build", "test"))
     ap.add_argument("--timeout", type=int, default=600, help="seconds for one test run")
+    ap.add_argument("--list", action="store_true", help="only print the faults the files offer, in drawing order")
+    ap.add_argument("--jobs", type=int, default=4, help="ninja's jobs (the machine may be shared)")
     args = ap.parse_args()
 
     files = args.files or changed_files(args.base)
     pool = []
     originals = {}
-    for name in files:
+    for spec in files:
+        m = re.match(r"^(.*):(\d+)-(\d+)$", spec)
+        name, first, last = (m.group(1), int(m.group(2)), int(m.group(3))) if m else (spec, 1, None)
         path = os.path.join(ROOT, name)
-        lines, faults = candidates(path)
-        originals[path] = lines
+        lines, faults = candidates(path, first, last)
+        originals.setdefault(path, lines)
         pool += [(path, name, f) for f in faults]
     if not pool:
         print("no place to plant a fault in: " + " ".join(files))
         return 1
     random.Random(args.seed).shuffle(pool)
+    if args.list:
+        for path, name, (index, kind, new_line) in pool:
+            print("%s:%d %s: %s" % (name, index + 1, kind, originals[path][index].strip()))
+        return 0
 
     def restore(*_):
         for path, lines in originals.items():
@@ -144,7 +155,7 @@ def main():
             lines[index] = new_line
             with open(path, "w", encoding="utf-8", errors="surrogateescape") as f:
                 f.writelines(lines)
-            built = run(["ninja", "-C", args.build, "tests/" + args.target], 1800) == 0
+            built = run(["ninja", "-C", args.build, "-j", str(args.jobs), "tests/" + args.target], 1800) == 0
             restore()  # the program holds the fault now; the source is whole again
             if not built:
                 continue  # not a program: draw another
@@ -160,7 +171,7 @@ def main():
     finally:
         restore()
         # The test program is rebuilt from the files as they are.
-        run(["ninja", "-C", args.build, "tests/" + args.target], 1800)
+        run(["ninja", "-C", args.build, "-j", str(args.jobs), "tests/" + args.target], 1800)
     if planted:
         print("%d of %d planted faults caught (%d%%)" % (caught, planted, 100 * caught // planted))
     for s in survivors:

@@ -42,6 +42,7 @@ protected:
     }
     void TearDown() override {
         ESoundPlayer::SetRequestObserver(nullptr);
+        Game::SetTimeSource(nullptr);
         VehicleTest::TearDown();
         partProto.reset();
     }
@@ -532,7 +533,14 @@ TEST_F(CannonTest, TheNetworkFormSendsTargetAndElevationAndResetsOnANewTarget) {
     EXPECT_EQ(mirror->mTargetTag, target->mID);
     EXPECT_FALSE(mirror->mAligned) << "a new target is not aimed at yet";
     EXPECT_EQ(mirror->mElevation, 25.0f) << "the elevation starts over, then moves toward 30";
+    // Each frame moves the mirror by the share of a step passed since the last one: half a
+    // step here, as fast as the machine runs (a quick run gave a few hundredths, too little
+    // for 200 frames to arrive).
+    static float sHalfAStepOn = 0.0f;
+    sHalfAStepOn = game->GetClock().GetLastTickTime() + 0.5f * game->GetStepTime();
+    Game::SetTimeSource([] { return sHalfAStepOn; });
     for (int i = 0; i < 200; ++i) mirror->InterpolateNetState();
+    Game::SetTimeSource(nullptr);
     EXPECT_NEAR(mirror->mElevation, 30.0f, 1e-3f);
 
     cannon->mElevation = 30.5f;

@@ -291,6 +291,23 @@ TEST_F(MapWaypointTest, MissionAreasAreDrawnSteppedThroughAndEditedInTheScene) {
     EXPECT_EQ(five->mPointX, 205);
 }
 
+// Each mode shows only its own controls: the path type with the points, the mission row
+// (its caption, the two steps and the number) with the areas.
+TEST_F(MapWaypointTest, EachModeShowsOnlyItsOwnControls) {
+    Open();
+    for (int mode :
+         {EMapWaypointEditor::kModeMissions, EMapWaypointEditor::kModeBase, EMapWaypointEditor::kModeTarget,
+          EMapWaypointEditor::kModeWaypoint, EMapWaypointEditor::kModeMissions}) {
+        SCOPED_TRACE(mode);
+        D().SetMode(mode);
+        const bool missions = mode == EMapWaypointEditor::kModeMissions;
+        for (const char* name : {"MissionLabel", "MissionM", "Mission", "MissionP"})
+            EXPECT_EQ(C(name)->IsVisible(), missions) << name;
+        for (const char* name : {"PathTypeLabel", "PathType"})
+            EXPECT_EQ(C(name)->IsVisible(), !missions) << name;
+    }
+}
+
 TEST_F(MapWaypointTest, AnAreaOfAHandMadeFileStopsAtTheEndsOfItsRange) {
     EMissionPlace* huge = AddMission(1, 0, 0);
     huge->mSizeX = INT32_MAX - 2, huge->mSizeY = INT32_MIN + 2;

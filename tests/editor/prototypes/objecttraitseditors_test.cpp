@@ -299,6 +299,22 @@ TEST_F(TraitsEditorsTest, PersonListsOfferOnlyNamedPersonsOfTheirKind) {
     EXPECT_EQ(shop->mSecondPersonName, BLWString(u"Bob"));
 }
 
+// The window person's list is offered only while its box is ticked, also when the dialog
+// was last opened for a house that had one.
+TEST_F(TraitsEditorsTest, TheWindowPersonListIsActiveOnlyWhileItsBoxIsTicked) {
+    EOpenHouse* shop = Shop();
+    EObjectTraitsEditor* d = traits->GetObjectEditor();
+    for (bool has : {false, true, false}) {
+        SCOPED_TRACE(has);
+        shop->mHasSecondPerson = has;
+        traits->Open(shop);
+        EXPECT_EQ(d->Control("WindowInjured")->IsActive(), has);
+        Toggle(d, "HasWindowInjured");
+        EXPECT_EQ(d->Control("WindowInjured")->IsActive(), !has);
+        Press(d, "Cancel");
+    }
+}
+
 TEST_F(TraitsEditorsTest, CancelAfterEveryChangeLeavesTheObjectAsItWasBarTheDroppedName) {
     Walker(u"Ann", EPerson::kInjured);
     EGenericObject* crate = Crate();

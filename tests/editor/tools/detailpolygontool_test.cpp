@@ -207,6 +207,22 @@ TEST_F(DetailPolygonToolTest, ShiftClickPicksInsideAreasAndNearStripPointsButNot
     EXPECT_EQ(dtool->GetSelected(), area) << "60 units from the point";
 }
 
+// A Shift-click on open ground picks no strip, wherever the strips lie: a strip is tried
+// along the view's ray under the pixel, not along a line to some other place of the map.
+TEST_F(DetailPolygonToolTest, AShiftClickOnOpenGroundPicksNoStripBetweenItAndTheMapsMiddle) {
+    EDetailPolygon* area = Make(0, {{100, 100}, {250, 100}, {250, 250}, {100, 250}});
+    // The strip's first point lies halfway between the clicked ground and the map's middle
+    // (the view looks down on the origin, at its centre pixel 400, 300).
+    EDetailPolygon* strip = Make(1, {{250, 375}, {250, 500}});
+    strip->SetWidth(20);
+    strip->SetBorderWidth(30);
+    dtool->Select(area);
+    input.keysDown.insert(kOutlineKeyLeftShift);
+    ViewClick(100, 450);
+    input.keysDown.clear();
+    EXPECT_EQ(dtool->GetSelected(), area) << "the strip's points are 150 pixels (750 units) away";
+}
+
 TEST_F(DetailPolygonToolTest, ACloneHasTheOutlineAndPropertiesButItsOwnNameAndPaintOrder) {
     EDetailPolygon* source = Make(1, {{300, 300}, {400, 320}, {500, 300}});
     source->SetName(u"kerb");

@@ -258,6 +258,26 @@ TEST_F(MaterialsEditorTest, FiresLetGoOfADeletedMaterialAndOfATableReadAgain) {
     EXPECT_EQ(fire->GetMaterial(), S().FindMaterial("Standard")) << "no file: Standard alone";
 }
 
+// A deleted material leaves the list at once: its row would still name the freed record,
+// and a second Delete on that row would reach it.
+TEST_F(MaterialsEditorTest, ADeletedMaterialLeavesTheListAtOnce) {
+    S().AddMaterial("Straw");
+    Open();
+    auto rows = [&] {
+        std::vector<std::string> names;
+        for (int i = 0; i < materials->GetList()->GetRowCount(); ++i)
+            names.push_back(Cell(i, 0)->GetText().GetText());
+        return names;
+    };
+    for (const char* name : {"Wood", "Straw"}) {
+        SCOPED_TRACE(name);
+        materials->GetList()->SelectCell(RowOf(name), 0);
+        ASSERT_TRUE(Button("Delete"));
+        EXPECT_EQ(S().FindMaterial(name), nullptr);
+        EXPECT_EQ(rows(), Names()) << "the list shows the table as it is";
+    }
+}
+
 // A renamed material takes its fires along: a fire of the old name burns with the new one
 // and keeps it through a save of its map; a fire of another material keeps its own.
 TEST_F(MaterialsEditorTest, ARenamedMaterialKeepsItsFires) {

@@ -14,10 +14,12 @@
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission10.h"
 #include "Game/objects/EOpenHouse.h"
+#include "Game/objects/prototype.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/shapes/startentrypoint.h"
 #include "Game/state/Game.h"
 #include "Game/world/liquid.h"
+#include "net/game/mpeffectevents.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/baselib.h"
 #include "render/ViewHelper.h"
@@ -33,6 +35,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -467,6 +470,48 @@ TEST_F(Mission10Test, TheDamStagesStartTheirEmittersAndSwapTheLoops) {
     EXPECT_NE(m.mDamHeavySoundId, -1);
 }
 
+// Each of a stage's emitters starts its effect in its turn, which a hosting game tells its
+// clients: marking it started is not enough.
+TEST_F(Mission10Test, TheDamStagesEmittersStartTheirEffectsOneByOne) {
+    QuickParameters({{"StartDamParticleEffect2_Time", "600"}});
+    EMission10& m = Running();
+    EPrototype particle(EPrototype::kObject, u"", u"dam_effect", u"mod:Prototypes/test.q4p",
+                        EPrototype::New{});
+    particle.mIsParticle = true;
+    // The emitters get their prototypes back whatever the test's end.
+    struct Restore {
+        std::vector<std::pair<EGenericObject*, EPrototype*>> kept;
+        ~Restore() {
+            for (auto& [emitter, prototype] : kept) emitter->mPrototype = prototype;
+        }
+    } restore;
+    std::vector<int32_t> ids;
+    for (const auto& [id, started] : m.mDamEffect2Ids) {
+        auto* emitter = dynamic_cast<EGenericObject*>(scene->FindActor(id));
+        ASSERT_NE(emitter, nullptr);
+        restore.kept.emplace_back(emitter, emitter->mPrototype);
+        emitter->mPrototype = &particle;
+        ids.push_back(id);
+    }
+    ASSERT_EQ(ids.size(), 3u);
+    game->SetSessionType(3);
+    auto startedIds = [&] {
+        std::vector<int32_t> out;
+        for (const auto& e : game->GetClientQueue())
+            if (auto* start = dynamic_cast<const MPStartParticleEffectEvent*>(e.get()))
+                out.push_back(start->mID);
+        return out;
+    };
+    m.OnTimer("SDPE2", 600.0f);
+    Step(m);
+    EXPECT_EQ(startedIds(), std::vector<int32_t>{ids[0]}) << "the first at once";
+    Run(m, 10.5f);
+    EXPECT_EQ(startedIds(), (std::vector<int32_t>{ids[0], ids[1]}));
+    Run(m, 10.0f);
+    EXPECT_EQ(startedIds(), ids);
+    game->SetSessionType(0);
+}
+
 TEST_F(Mission10Test, AStageWithoutEmittersEndsAtOnceAndTheNextStillFollows) {
     QuickParameters({{"StartDamParticleEffect2_Time", "600"}});
     for (EGenericObject* o : Named(scene->mObjects, "s1_par_w2")) o->SetName(BLWString(u"elsewhere"));
@@ -683,6 +728,7 @@ TEST_F(Mission10Test, TheLastDiverVictimAshoreStartsTheCountdownToTheSnowSlide) 
     Step(m);
     EXPECT_TRUE(m.mDiverVictimsDone);
     EXPECT_TRUE(Has(Said(), "HINT_M10_28"));
+    EXPECT_TRUE(Logged("music 0.40")) << "the music rises for the last stretch";
     EXPECT_NE(m.GetTimers().Find(BLString("MET")), nullptr);
     const int metResult = Run(m, 2.5f, [&] { return m.mMissionTimeOver; });
     EXPECT_EQ(metResult, 0) << m.mFailState;

@@ -204,6 +204,8 @@ TEST_F(Mission12Test, TheMapLoadFilesTheEstateByItsNames) {
     }
     EXPECT_EQ(m.mCutsceneState, 1);
     EXPECT_TRUE(m.GetCutscene()->IsRunning());
+    EXPECT_EQ(display.Count("hide gui close"), 1)
+        << "the flight is seen between the bars: the panels make way";
     m.OnCameraPathEnded();
     EXPECT_EQ(m.mCutsceneState, 0);
     EXPECT_NE(m.GetObjectives().Find(BLString("M12_OBJECTIVE_01")), nullptr) << "added by the start";
@@ -706,6 +708,7 @@ TEST_F(Mission12Test, DogsOfTheOpenPoundGoForTheNearestUnitAndTheThirdForTheSeco
         attack->GetInfo(info);
         victims.push_back(info.Data0.GetInt());
         EXPECT_TRUE(dog->HasAction("EActionWait")) << "a target beyond 10: the dog waits its turn and runs";
+        EXPECT_TRUE(dog->HasAction("EActionFindPath")) << "to its target before the attack";
     }
     EXPECT_EQ(victims, (std::vector<int32_t>{nearest->GetID(), nearest->GetID(), second->GetID()}));
     // With one candidate only, every dog goes for it.
