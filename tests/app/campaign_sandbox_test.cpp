@@ -89,6 +89,8 @@ TEST_F(CampaignSandbox, TheCampaignMenuListsAndStartsTheTestGroundOnItsMap) {
     ASSERT_NE(p2, nullptr);
     EXPECT_EQ(p1->mPersonFlags, 1);
     EXPECT_EQ(p2->mPersonFlags, 5);
+    for (const char* view : {"cam1", "cam2", "cam3", "cam4", "cam5"})
+        EXPECT_NE(GetScene()->FindCameraLocation(view), nullptr) << view;
     for (const char* name : {"sandbox_rubble1", "sandbox_house", "sandbox_injured1", "sandbox_wreck",
                              "sandbox_switch1", "sandbox_equipment"})
         EXPECT_EQ(Named(name).size(), 1u) << name;
