@@ -95,6 +95,7 @@ TEST_F(CampaignSandbox, TheCampaignMenuListsAndStartsTheTestGroundOnItsMap) {
                              "sandbox_switch1", "sandbox_equipment"})
         EXPECT_EQ(Named(name).size(), 1u) << name;
 
+    Shot(app, "sandbox-01-start");
     // F3 held: every car set aside for it goes up.
     const std::vector<EGenericObject*> targets = Named("ToExplode");
     ASSERT_EQ(targets.size(), 3u);
@@ -102,6 +103,10 @@ TEST_F(CampaignSandbox, TheCampaignMenuListsAndStartsTheTestGroundOnItsMap) {
     Hold({os::VK_F3});
     ASSERT_TRUE(Frames(app, 0.2f));
     for (EGenericObject* car : Named("ToExplode")) EXPECT_EQ(car->mBurnState, EGenericObject::kBurnFull);
+    os::ClearKeyStates();
+    VisVector_cl cars;
+    targets[0]->GetPosition(cars);
+    Shot(app, "sandbox-02-blown-up", &cars);
 
     // F1 held thins the map's rain; F2 brings it back.
     EWeatherLayer& rain = *GetScene()->mRain;
