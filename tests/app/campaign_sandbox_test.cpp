@@ -128,6 +128,10 @@ TEST_F(CampaignSandbox, TheCampaignMenuListsAndStartsTheTestGroundOnItsMap) {
         EXPECT_TRUE(GetScene()->IsCameraMoveRunning()) << "cam" << view + 1;
         ASSERT_TRUE(Frames(app, 1.5f));
     }
+    // Held, the keys ask for the same view in every step.
+    Hold({os::VK_SHIFT, os::VK_CONTROL, os::VK_F2});
+    ASSERT_TRUE(Frames(app, 0.5f));
+    EXPECT_TRUE(GetScene()->IsCameraMoveRunning());
     Hold({os::VK_SHIFT, os::VK_CONTROL, os::VK_SPACE});
     ASSERT_TRUE(app.RunFrame());
     os::ClearKeyStates();
