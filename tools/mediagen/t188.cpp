@@ -10,6 +10,7 @@
 #include "tools/mediagen/fe179particles.h"
 #include "tools/mediagen/output.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -97,9 +98,12 @@ bool WriteTutorialSceneryMedia(MediaOut& out) {
         {"base:/textures/particles/puff01.dds", true, 6, 2.0f, 16, 40, 0.9f, 40, 10, 0, 40, 120, 150, 128,
          100, 0.45f, 0.0f},
     };
-    const std::string relative = kTutorialDogDigPrototype;
+    // The prototype's path below "Prototypes/", without ".q4p".
+    const std::string file = kTutorialDogDigPrototype;
+    const size_t folder = std::strlen("Prototypes/"), extension = std::strlen(".q4p");
+    const std::string relative = file.substr(folder, file.size() - folder - extension);
     return WriteParticleEffect(out, kTutorialDogDigEffect, layers) &&
-           WriteParticlePrototype(out, relative.substr(11, relative.size() - 11 - 4), kTutorialDogDigEffect);
+           WriteParticlePrototype(out, relative, kTutorialDogDigEffect);
 }
 
 bool AddTutorialScenery(MediaOut& out, EScene& scene, float g) {
