@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <strings.h>
@@ -278,6 +279,20 @@ TEST_F(TutorialMedia, TheSceneryLoopsMoveTheirObjectsOnTheMap) {
         ASSERT_NE(object, nullptr) << which;
         movers.push_back({object->GetNarrowName().GetText(), object, at(object)});
     }
+    // Each hidden passenger's place is where the map has it, not where a game puts hidden
+    // objects aside: the loops put them back there after every boarding.
+    for (const auto& list : training->mPassengers)
+        for (const EMissionTutorial::Passenger& p : list) {
+            auto* person = dynamic_cast<EPerson*>(S().FindActor(p.mId));
+            ASSERT_NE(person, nullptr);
+            bool placed = false;
+            for (const TutorialSceneryPlacement& place : TutorialSceneryPlacements())
+                if (strcasecmp(place.name, person->GetNarrowName().GetText()) == 0)
+                    placed = std::fabs(p.mPosition.x - place.x) < 10.0f &&
+                             std::fabs(p.mPosition.y - place.y) < 10.0f;
+            EXPECT_TRUE(placed) << person->GetNarrowName().GetText() << " at " << p.mPosition.x << ", "
+                                << p.mPosition.y;
+        }
     std::vector<EPerson*> rescue2;
     for (const EMissionTutorial::Passenger& p : training->mPassengers[1])
         if (auto* person = dynamic_cast<EPerson*>(S().FindActor(p.mId))) rescue2.push_back(person);

@@ -168,6 +168,9 @@ bool AddTutorialScenery(MediaOut& out, EScene& scene, float g) {
         path->SetPoints(line);
         path->SetPathType(EPath::kForward);
         path->mTravelSpeed = 4.0f;
+        // The loops hand every walker and car on at the end of its way: nothing leaves
+        // the map there (the shuttle cars drive in again along their way in).
+        path->mDeleteAtEnd = false;
         path->Refresh(true);
     }
     return true;
