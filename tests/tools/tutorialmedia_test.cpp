@@ -298,13 +298,14 @@ TEST_F(TutorialMedia, TheSceneryLoopsMoveTheirObjectsOnTheMap) {
         if (auto* person = dynamic_cast<EPerson*>(S().FindActor(p.mId))) rescue2.push_back(person);
     ASSERT_EQ(rescue2.size(), 2u);
     for (EPerson* p : rescue2) EXPECT_TRUE(p->mHidden) << "hidden until its board wait is over";
-    std::vector<std::pair<EVehicle*, int>> cars;
+    // The shuttle cars by identifier (a car that left the map is looked up as none).
+    std::vector<std::pair<int32_t, int>> cars;
     for (int which :
          {EMissionTutorial::kTecRescue1Car, EMissionTutorial::kTecRescue2Car, EMissionTutorial::kPoliceCar}) {
         auto* car = dynamic_cast<EVehicle*>(named(which));
         ASSERT_NE(car, nullptr);
         EXPECT_GT(car->GetPassengerCount(), 0) << "the car comes with its crew";
-        cars.push_back({car, car->GetPassengerCount()});
+        cars.push_back({car->GetID(), car->GetPassengerCount()});
     }
     EGenericObject* dig = named(EMissionTutorial::kDogDigEffect);
     ASSERT_NE(dig, nullptr);
@@ -320,7 +321,8 @@ TEST_F(TutorialMedia, TheSceneryLoopsMoveTheirObjectsOnTheMap) {
             if (!f) return false;
         return dug && boarding && crewsOut;
     };
-    for (int i = 0; i < 600 && !done(); ++i) {
+    int frames = 0;
+    for (; frames < 600 && !done(); ++frames) {
         game->FrameStep(0.1f, SimulationSettings());
         Vision::Game.RunEntityAnimation(0.1f);
         for (Mover& m : movers) m.moved = m.moved || far(at(m.object), m.start, 100.0f);
@@ -335,10 +337,21 @@ TEST_F(TutorialMedia, TheSceneryLoopsMoveTheirObjectsOnTheMap) {
                 flown[h] = flown[h] || heli->HasAction("EActionFlyTo");
         boarding = boarding || (!rescue2[0]->mHidden && !rescue2[1]->mHidden);
         bool out = true;
-        for (const auto& [car, crew] : cars) out = out && car->GetPassengerCount() < crew;
+        for (const auto& [id, crew] : cars) {
+            auto* car = dynamic_cast<EVehicle*>(S().FindActor(id));
+            out = out && car && car->GetPassengerCount() < crew;
+        }
         crewsOut = crewsOut || out;
     }
+    // Half a minute on, the cars have driven out to the end of their ways out, and stay
+    // there for their crews to come back.
+    for (; frames < 300; ++frames) {
+        game->FrameStep(0.1f, SimulationSettings());
+        Vision::Game.RunEntityAnimation(0.1f);
+    }
     EScene::SetGameTimer(nullptr);
+    for (const auto& [id, crew] : cars)
+        EXPECT_NE(S().FindActor(id), nullptr) << "shuttle car " << id << " left the map";
     for (const Mover& m : movers) EXPECT_TRUE(m.moved) << m.what;
     EXPECT_TRUE(dug) << "the dog reached the end of its search";
     EXPECT_TRUE(boarding) << "Rescue 2's passengers came out";
