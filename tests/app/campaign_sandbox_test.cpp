@@ -59,7 +59,7 @@ TEST_F(CampaignSandbox, TheCampaignMenuListsAndStartsTheTestGroundOnItsMap) {
         ASSERT_NE(list.GetItem(0).mission, nullptr);
         EXPECT_EQ(list.GetItem(0).mission->index, EMissionSandbox::kMissionIndex);
         EXPECT_EQ(std::u16string(list.GetItem(0).mission->name.GetText()), u"ID_00");
-        // The main campaign's list and its sequence do not lead into it.
+        // The main campaign's list does not hold it.
         EXPECT_NE(list.Fill(false, false, false), EMissionSandbox::kMissionIndex);
     }
     auto* sandbox = dynamic_cast<EMissionSandbox*>(GetRunningMission());
