@@ -394,7 +394,13 @@ bool CSw3CampaignMenu::StartMission(const ECampaignMission* entry, bool flag) {
         progress.SetGildraStarted(true);
         progress.SaveProgress();
     }
-    if (Game* game = Game::Current()) game->SetPendingCampaignMission(entry->index, flag);
+    if (Game* game = Game::Current()) {
+        // Index 0, the test ground's, reads as no mission in the pending field.
+        if (entry->index == 0)
+            game->SetPendingSandbox(flag);
+        else
+            game->SetPendingCampaignMission(entry->index, flag);
+    }
     return true;
 }
 

@@ -462,11 +462,12 @@ void Game::WindDownMission(int result) {
 }
 
 void Game::LaunchPendingMission() {
-    if (mPendingCampaignMission == 0) return;
+    if (mPendingCampaignMission == 0 && !mPendingSandbox) return;
     const int32_t index = mPendingCampaignMission;
     const bool flag = mPendingCampaignFlag;
     mPendingCampaignMission = 0;
     mPendingCampaignFlag = false;
+    mPendingSandbox = false;
     if (MusicPlayer* music = MusicPlayer::GetInstance()) music->Pause();
     GetCampaignProgress()->LaunchMission(index, flag ? 1 : 0);
 }

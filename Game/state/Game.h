@@ -215,6 +215,18 @@ public:
     void SetPendingCampaignMission(int32_t index, bool flag) {
         mPendingCampaignMission = index;
         mPendingCampaignFlag = flag;
+        mPendingSandbox = false;
+    }
+    // The test ground is mission 0, the index the pending mission reads as none: the
+    // campaign menu asks for it with this switch, and the next frame step launches it as
+    // it launches any pending mission. Setting a pending mission clears it.
+    void SetPendingSandbox(bool flag) {
+        mPendingCampaignMission = 0;
+        mPendingCampaignFlag = flag;
+        mPendingSandbox = true;
+    }
+    bool IsSandboxPending() const {
+        return mPendingSandbox;
     }
     int32_t GetPendingCampaignMission() const {
         return mPendingCampaignMission;
@@ -808,6 +820,7 @@ private:
     bool mGameEndPending = false;
     int32_t mPendingCampaignMission = 0;
     bool mPendingCampaignFlag = false;
+    bool mPendingSandbox = false;
     std::u16string mMapName;
     bool mIsSetUp = false;
 

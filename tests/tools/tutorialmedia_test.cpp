@@ -3,11 +3,13 @@
 // finds on it every object the lessons name, with its parameters from the built file.
 #include "Game/BaseGameEntity.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/effects/Emitter.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/mission/missions/EMissionTutorial.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
@@ -29,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <strings.h>
@@ -55,6 +58,8 @@ protected:
         if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
             Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
         mTypes.Register(SwPhysXEntity::classSwPhysXEntity);
+        // The dog's dig effect is an emitter, as in a game.
+        mTypes.Register(Emitter_cl::classEmitter_cl);
         Vision::File.GetDiskManager().AddDataDirectory(kTutorialMedia.string());
         SetPrototypeEditorModeQuery([] { return false; });
         GetTerrainTypes()->Load();
@@ -129,18 +134,49 @@ TEST_F(TutorialMedia, TheMapLoadsAndTheTrainingFindsWhatItsLessonsName) {
     SetRunningMission(mission.get());
     mission->OnMapLoaded();
     EXPECT_TRUE(mission->GetInfo().IsLoaded()) << "the built parameter file is read";
-    for (int named : {EMissionTutorial::kFireCar,        EMissionTutorial::kBurningHouse,
-                      EMissionTutorial::kCoolableHouse,  EMissionTutorial::kStreetCar,
-                      EMissionTutorial::kDummy,          EMissionTutorial::kFireDepartment,
-                      EMissionTutorial::kStreetHeli,     EMissionTutorial::kLandingMarker,
-                      EMissionTutorial::kStreetMarker,   EMissionTutorial::kIntroHeliDest,
-                      EMissionTutorial::kCrane1,         EMissionTutorial::kCrane2,
-                      EMissionTutorial::kStoneDest1Left, EMissionTutorial::kStoneDest2Right,
-                      EMissionTutorial::kBulldozer,      EMissionTutorial::kDog,
-                      EMissionTutorial::kDogLeader,      EMissionTutorial::kDiver,
-                      EMissionTutorial::kPoliceCar,      EMissionTutorial::kHeliRescue1Dest,
-                      EMissionTutorial::kHeliSekDest,    EMissionTutorial::kHeliPoliceDest})
+    for (int named : {EMissionTutorial::kFireCar,
+                      EMissionTutorial::kBurningHouse,
+                      EMissionTutorial::kCoolableHouse,
+                      EMissionTutorial::kStreetCar,
+                      EMissionTutorial::kDummy,
+                      EMissionTutorial::kFireDepartment,
+                      EMissionTutorial::kStreetHeli,
+                      EMissionTutorial::kLandingMarker,
+                      EMissionTutorial::kStreetMarker,
+                      EMissionTutorial::kIntroHeliDest,
+                      EMissionTutorial::kCrane1,
+                      EMissionTutorial::kCrane2,
+                      EMissionTutorial::kStoneDest1Left,
+                      EMissionTutorial::kStoneDest2Right,
+                      EMissionTutorial::kBulldozer,
+                      EMissionTutorial::kDog,
+                      EMissionTutorial::kDogLeader,
+                      EMissionTutorial::kDiver,
+                      EMissionTutorial::kPoliceCar,
+                      EMissionTutorial::kHeliRescue1Dest,
+                      EMissionTutorial::kHeliSekDest,
+                      EMissionTutorial::kHeliPoliceDest,
+                      EMissionTutorial::kDogDigEffect,
+                      EMissionTutorial::kStoneDest1Right,
+                      EMissionTutorial::kStoneDest2Left,
+                      EMissionTutorial::kTecRescue1Car,
+                      EMissionTutorial::kTecRescue2Car,
+                      EMissionTutorial::kHeliRescue2Dest,
+                      EMissionTutorial::kHeliTecRescue1Dest,
+                      EMissionTutorial::kHeliTecRescue2Dest})
         EXPECT_GE(mission->mNamed[named], 0) << named;
+    // Every shuttle has its helicopter, Rescue 2 its two hidden passengers, and the dig
+    // effect is a particle object (stopped until the dog digs).
+    for (int heli = 0; heli < EMissionTutorial::kHeliCount; ++heli)
+        EXPECT_GE(mission->mHelis[heli].mId, 0) << heli;
+    EXPECT_EQ(mission->mPassengers[1].size(), 2u);
+    auto* dig =
+        dynamic_cast<EGenericObject*>(S().FindActor(mission->mNamed[EMissionTutorial::kDogDigEffect]));
+    ASSERT_NE(dig, nullptr);
+    EXPECT_TRUE(dig->IsParticlePrototype());
+    for (const char* path : {"Tec_Rescue1_Path_In", "Tec_Rescue1_Path_Out", "Tec_Rescue2_Path_In",
+                             "Tec_Rescue2_Path_Out", "Police_Path_In", "Polcie_Path_Out"})
+        EXPECT_NE(S().FindPathByNameA(path), nullptr) << path;
     // The landing mark's centre, which the landing lesson measures from.
     auto* landing = dynamic_cast<ELiquid*>(S().FindLiquid(mission->mNamed[EMissionTutorial::kLandingMarker]));
     ASSERT_NE(landing, nullptr);
@@ -202,6 +238,127 @@ TEST_F(TutorialMedia, TheLaunchedTrainingRunsOnItsMapPrepared) {
     EXPECT_TRUE(training->mCrane1Forward) << "crane 1 carried its stone back";
     // The last timer: the game's next step asks for the closing notice; answered, the
     // game goes back to the menu's default map and the training is gone.
+    training->mFinished = true;
+    for (int i = 0; i < 5 && GetRunningMission(); ++i) game->FrameStep(0.1f, SimulationSettings());
+    EXPECT_EQ(GetRunningMission(), nullptr);
+}
+
+// The scenery's loops on the generated map, a few seconds after the start: the dog digs
+// (its dig effect brought to it) and turns to another search, the bulldozer and the diver
+// walk their ways, the second rescue helicopter's passengers come out to board it, and the
+// technical and police cars drive in to their helicopters and let their crews out.
+TEST_F(TutorialMedia, TheSceneryLoopsMoveTheirObjectsOnTheMap) {
+    ECampaignProgress* progress = GetCampaignProgress();
+    ASSERT_TRUE(progress->LoadCampaign());
+    game->SetPendingCampaignMission(progress->GetTutorialMissionIndex(), false);
+    game->FrameStep(0.1f, SimulationSettings());
+    auto* training = dynamic_cast<EMissionTutorial*>(GetRunningMission());
+    ASSERT_NE(training, nullptr);
+    auto named = [&](int which) {
+        return dynamic_cast<EGenericObject*>(S().FindActor(training->mNamed[which]));
+    };
+    auto at = [](EGenericObject* object) {
+        VisVector_cl p;
+        object->GetPosition(p);
+        return p;
+    };
+    auto far = [](const VisVector_cl& a, const VisVector_cl& b, float d) {
+        return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) > d * d;
+    };
+    struct Mover {
+        const char* what;
+        EGenericObject* object;
+        VisVector_cl start;
+        bool moved = false;
+    };
+    std::vector<Mover> movers;
+    for (int which :
+         {EMissionTutorial::kDog, EMissionTutorial::kBulldozer, EMissionTutorial::kDiver,
+          EMissionTutorial::kTecRescue1Car, EMissionTutorial::kTecRescue2Car, EMissionTutorial::kPoliceCar}) {
+        EGenericObject* object = named(which);
+        ASSERT_NE(object, nullptr) << which;
+        movers.push_back({object->GetNarrowName().GetText(), object, at(object)});
+    }
+    // Each hidden passenger's place is where the map has it, not where a game puts hidden
+    // objects aside: the loops put them back there after every boarding.
+    for (const auto& list : training->mPassengers)
+        for (const EMissionTutorial::Passenger& p : list) {
+            auto* person = dynamic_cast<EPerson*>(S().FindActor(p.mId));
+            ASSERT_NE(person, nullptr);
+            bool placed = false;
+            for (const TutorialSceneryPlacement& place : TutorialSceneryPlacements())
+                if (strcasecmp(place.name, person->GetNarrowName().GetText()) == 0)
+                    placed = std::fabs(p.mPosition.x - place.x) < 10.0f &&
+                             std::fabs(p.mPosition.y - place.y) < 10.0f;
+            EXPECT_TRUE(placed) << person->GetNarrowName().GetText() << " at " << p.mPosition.x << ", "
+                                << p.mPosition.y;
+        }
+    std::vector<EPerson*> rescue2;
+    for (const EMissionTutorial::Passenger& p : training->mPassengers[1])
+        if (auto* person = dynamic_cast<EPerson*>(S().FindActor(p.mId))) rescue2.push_back(person);
+    ASSERT_EQ(rescue2.size(), 2u);
+    for (EPerson* p : rescue2) EXPECT_TRUE(p->mHidden) << "hidden until its board wait is over";
+    // The shuttle cars by identifier (a car that left the map is looked up as none).
+    std::vector<std::pair<int32_t, int>> cars;
+    for (int which :
+         {EMissionTutorial::kTecRescue1Car, EMissionTutorial::kTecRescue2Car, EMissionTutorial::kPoliceCar}) {
+        auto* car = dynamic_cast<EVehicle*>(named(which));
+        ASSERT_NE(car, nullptr);
+        EXPECT_GT(car->GetPassengerCount(), 0) << "the car comes with its crew";
+        cars.push_back({car->GetID(), car->GetPassengerCount()});
+    }
+    EGenericObject* dig = named(EMissionTutorial::kDogDigEffect);
+    ASSERT_NE(dig, nullptr);
+    const VisVector_cl digStart = at(dig);
+
+    EScene::SetGameTimer(TutorialMediaTimer);
+    bool dug = false, boarding = false, crewsOut = false;
+    bool flown[EMissionTutorial::kHeliCount] = {};
+    auto done = [&] {
+        for (const Mover& m : movers)
+            if (!m.moved) return false;
+        for (bool f : flown)
+            if (!f) return false;
+        return dug && boarding && crewsOut;
+    };
+    int frames = 0;
+    for (; frames < 600 && !done(); ++frames) {
+        game->FrameStep(0.1f, SimulationSettings());
+        Vision::Game.RunEntityAnimation(0.1f);
+        for (Mover& m : movers) m.moved = m.moved || far(at(m.object), m.start, 100.0f);
+        if (!dug && training->mDogLastPath != 0) {
+            dug = true;
+            EXPECT_TRUE(far(at(dig), digStart, 50.0f)) << "the dig effect went to the dog";
+            EXPECT_FALSE(far(at(dig), at(named(EMissionTutorial::kDog)), 50.0f));
+            EXPECT_FALSE(dig->IsParticleEffectFinished()) << "the earth flies";
+        }
+        for (int h = 0; h < EMissionTutorial::kHeliCount; ++h)
+            if (auto* heli = dynamic_cast<EVehicle*>(S().FindActor(training->mHelis[h].mId)))
+                flown[h] = flown[h] || heli->HasAction("EActionFlyTo");
+        boarding = boarding || (!rescue2[0]->mHidden && !rescue2[1]->mHidden);
+        bool out = true;
+        for (const auto& [id, crew] : cars) {
+            auto* car = dynamic_cast<EVehicle*>(S().FindActor(id));
+            out = out && car && car->GetPassengerCount() < crew;
+        }
+        crewsOut = crewsOut || out;
+    }
+    // Half a minute on, the cars have driven out to the end of their ways out, and stay
+    // there for their crews to come back.
+    for (; frames < 300; ++frames) {
+        game->FrameStep(0.1f, SimulationSettings());
+        Vision::Game.RunEntityAnimation(0.1f);
+    }
+    EScene::SetGameTimer(nullptr);
+    for (const auto& [id, crew] : cars)
+        EXPECT_NE(S().FindActor(id), nullptr) << "shuttle car " << id << " left the map";
+    for (const Mover& m : movers) EXPECT_TRUE(m.moved) << m.what;
+    EXPECT_TRUE(dug) << "the dog reached the end of its search";
+    EXPECT_TRUE(boarding) << "Rescue 2's passengers came out";
+    EXPECT_TRUE(crewsOut) << "the shuttle cars let their crews out";
+    for (int h = 0; h < EMissionTutorial::kHeliCount; ++h)
+        EXPECT_TRUE(flown[h]) << "helicopter " << h << " flew";
+    // The training ends as the last timer has it.
     training->mFinished = true;
     for (int i = 0; i < 5 && GetRunningMission(); ++i) game->FrameStep(0.1f, SimulationSettings());
     EXPECT_EQ(GetRunningMission(), nullptr);

@@ -50,6 +50,7 @@
 #include "tools/mediagen/pers167.h"
 #include "tools/mediagen/persons.h"
 #include "tools/mediagen/px183.h"
+#include "tools/mediagen/sb188.h"
 #include "tools/mediagen/smallpieces.h"
 #include "tools/mediagen/sources.h"
 #include "tools/mediagen/town.h"
@@ -187,6 +188,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WritePack2013Mission01(out)) return false;
     if (!WriteMission2013_02(out)) return false;
     if (!WritePack2013Mission03(out)) return false;
+    if (!WriteSandbox(out)) return false;
     std::printf("q4_mediagen: the towns, their floors and pictures in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - townStarted).count());
     return true;

@@ -215,7 +215,7 @@ const std::vector<TutorialPlacement>& TutorialPlacements() {
 }
 
 bool WriteTutorial(MediaOut& out) {
-    if (!WriteTutorialInfo(out)) return false;
+    if (!WriteTutorialInfo(out) || !WriteTutorialSceneryMedia(out)) return false;
     std::string folder;
     if (!out.MakeFolders("Maps", folder)) return false;
     // The scene as a map read makes it (the same set-up as the town's).

@@ -250,10 +250,11 @@ void EMissionTutorial::SetUpPerson(EPerson* p) {
                                                : -1;
         if (list < 0) return;
         p->AddFlags(EGenericObject::kFlagNotSelectable);
-        p->Hide();
+        // Its place is taken before it is hidden: a game puts hidden objects aside.
         Passenger passenger;
         passenger.mId = id;
         p->GetPosition(passenger.mPosition);
+        p->Hide();
         mPassengers[list].push_back(passenger);
         if (list == 2) {
             p->PlayAnimation(BLString("run"), true, true, false);

@@ -247,6 +247,41 @@ TEST_F(CampaignMenuTest, AFirstMissionOfTheSpecialSeriesMarksItStartedOnce) {
     Progress().SetGildraStarted(false);
 }
 
+// The test ground is mission 0, the index the game's pending mission reads as none: its
+// entry is still launched by the game's next frame, once; a pending mission set after it
+// (none included) takes its place.
+TEST_F(CampaignMenuTest, TheTestGroundsEntryIsLaunchedByTheNextFrame) {
+    ECampaignMission ground;
+    ground.name = BLWString(u"ID_00");
+    ground.index = 0;
+    ground.order = 100000;
+    ground.specialMission = true;
+    Progress().AddMission(ground);
+    Progress().ClearLaunches();
+    CSw3CampaignMenu& menu = Gildra();
+    ASSERT_TRUE(menu.StartMission(Progress().FindMission(0), false));
+    EXPECT_TRUE(game->IsSandboxPending());
+    EXPECT_EQ(game->GetPendingCampaignMission(), 0);
+    game->FrameStep(1.0f / 60.0f);
+    ASSERT_EQ(Progress().GetLaunches().size(), 1u);
+    EXPECT_EQ(Progress().GetLaunches()[0].index, 0);
+    EXPECT_FALSE(game->IsSandboxPending()) << "cleared once launched";
+    game->FrameStep(1.0f / 60.0f);
+    EXPECT_EQ(Progress().GetLaunches().size(), 1u);
+
+    menu.StartMission(Progress().FindMission(0), false);
+    game->SetPendingCampaignMission(0, false);
+    EXPECT_FALSE(game->IsSandboxPending());
+    game->FrameStep(1.0f / 60.0f);
+    EXPECT_EQ(Progress().GetLaunches().size(), 1u) << "none asked for";
+    menu.StartMission(Progress().FindMission(0), false);
+    game->SetPendingCampaignMission(3, false);
+    game->FrameStep(1.0f / 60.0f);
+    ASSERT_EQ(Progress().GetLaunches().size(), 2u);
+    EXPECT_EQ(Progress().GetLaunches()[1].index, 3);
+    game->Reset(); // the launched mission is the game's
+}
+
 TEST_F(CampaignMenuTest, NewCampaignAsksOnlyWithProgressAndStartsTheSeriesAgain) {
     for (const Edition& e : kEditions) {
         SCOPED_TRACE(e.name);
