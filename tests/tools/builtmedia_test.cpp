@@ -211,6 +211,34 @@ TEST_F(BuiltMedia, TheCampaignListReads) {
         ASSERT_NE(mission, nullptr) << index;
         EXPECT_TRUE(BLFileSystem::Exists(mission->map)) << index;
     }
+    // The campaign menu lists the main missions from order 0 to the one marked final, each
+    // pack's from its smallest order, and stops at the first order without a row: the runs
+    // are unbroken, or the menu shows missions missing (or none). A pack's group is counted
+    // by index from its first order, so its missions' orders are their indexes.
+    EXPECT_EQ(progress.GetMainMissionCount(), 12) << "missions 1-12, the last marked final";
+    for (int32_t order = 0; order < progress.GetMainMissionCount(); ++order) {
+        const ECampaignMission* mission = progress.FindMissionByOrder(order);
+        ASSERT_NE(mission, nullptr) << "no main mission at order " << order;
+        EXPECT_EQ(mission->index, order + 1);
+        EXPECT_FALSE(mission->specialMission || mission->specialMission2013 || mission->specialMission2014);
+    }
+    struct Pack {
+        int32_t first, count;
+        bool ECampaignMission::*flag;
+    };
+    for (const Pack& pack :
+         {Pack{progress.GetFirstSpecialMissionOrder(), progress.GetSpecialMissionCount(),
+               &ECampaignMission::specialMission},
+          Pack{progress.GetFirstSpecialMission2013Order(), progress.GetSpecialMission2013Count(),
+               &ECampaignMission::specialMission2013},
+          Pack{progress.GetFirstSpecialMission2014Order(), progress.GetSpecialMission2014Count(),
+               &ECampaignMission::specialMission2014}})
+        for (int32_t k = 0; k < pack.count; ++k) {
+            const ECampaignMission* mission = progress.FindMissionByOrder(pack.first + k);
+            ASSERT_NE(mission, nullptr) << "no row at order " << pack.first + k;
+            EXPECT_TRUE(mission->*pack.flag) << mission->index;
+            if (mission->index != 0) EXPECT_EQ(mission->index, pack.first + k) << "the test ground aside";
+        }
 }
 
 // The towns the free-play menus offer are those whose maps the media hold, each with what
