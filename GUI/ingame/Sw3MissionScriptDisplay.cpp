@@ -3,9 +3,11 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3Actions.h"
+#include "GUI/hud/CSw3DerrickWindow.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "GUI/menus/CSw3ProgressWindows.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 
 namespace {
@@ -37,6 +39,21 @@ public:
     }
     void UpdateSpeedButtons() override {
         if (SW3Interface::Navigator) SW3Interface::Navigator->UpdateSpeedButtons();
+    }
+    // The derrick window is opened again when it is not on screen, and shows the value.
+    void SetDerrickPercent(int percent) override {
+        CSw3DerrickWindow* derrick = SW3Interface::Derrick;
+        if (!derrick) return;
+        if (!derrick->IsAttached()) derrick->Open();
+        if (derrick->GetTargetPercent() != percent || derrick->GetShownPercent() != percent) {
+            derrick->SetTarget(percent);
+            derrick->SetPercent(percent);
+        }
+    }
+    // Opened once: while it is on screen a further call changes nothing.
+    void ShowProgress2013(int stage) override {
+        CSw3ProgressWindow2013* window = SW3Interface::ProgressWindow2013;
+        if (window && !window->IsAttached()) window->Show(stage);
     }
 };
 

@@ -79,10 +79,23 @@ public:
         log.push_back(std::string("radar ") + BLWString(file).ToNarrow().GetText());
     }
     void UpdateSpeedButtons() override { log.push_back("speed buttons"); }
+    // The derrick window's value when it changes (the missions keep it shown every step),
+    // and the 2013 progress window when it opens (it stays open until the test closes it).
+    void SetDerrickPercent(int percent) override {
+        if (percent != derrickPercent) log.push_back("derrick " + std::to_string(percent));
+        derrickPercent = percent;
+    }
+    void ShowProgress2013(int stage) override {
+        if (progress2013Open) return;
+        progress2013Open = true;
+        log.push_back("progress 2013 stage " + std::to_string(stage));
+    }
 
     std::vector<std::string> log;
     bool achievementShowing = false;
     int32_t nextHandle = 1;
+    int derrickPercent = -1;
+    bool progress2013Open = false;
 };
 
 // Writes down what changed after each event and each step.

@@ -43,6 +43,11 @@ public:
     // with the game speed.
     virtual void SetRadarPicture(const char16_t* /*file*/) {}
     virtual void UpdateSpeedButtons() {}
+    // The pack's derrick window shows the survey at that percent (0-100), and the 2013
+    // pack's progress window opens at that stage (0-3); its Continue reaches the mission's
+    // OnProgress2013Closed.
+    virtual void SetDerrickPercent(int /*percent*/) {}
+    virtual void ShowProgress2013(int /*stage*/) {}
 };
 
 // Never null.
