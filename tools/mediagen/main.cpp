@@ -44,6 +44,7 @@
 #include "tools/mediagen/music.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/pack2013_04.h"
 #include "tools/mediagen/pers167.h"
 #include "tools/mediagen/persons.h"
 #include "tools/mediagen/px183.h"
@@ -181,6 +182,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteMission11(out)) return false;
     if (!WriteMission12(out)) return false;
     if (!WriteMission10(out)) return false;
+    if (!WriteMission2013_04(out)) return false;
     std::printf("q4_mediagen: the towns, their floors and pictures in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - townStarted).count());
     return true;

@@ -184,8 +184,8 @@ void EMission2013_04::ClassifyMapObjects() {
         if (!object) continue;
         const int32_t id = object->GetID();
         // The "contains" tests look for the exact text in the narrow name.
-        const char* narrow = object->GetNarrowName().GetText();
-        if (!narrow) narrow = "";
+        const BLString narrowName = object->GetNarrowName();
+        const char* narrow = narrowName.GetText() ? narrowName.GetText() : "";
         if (NameBegins(object, "BB")) {
             mBlockedCandidateIds.push_back(id);
             object->AddFlags(kFlagHiddenUntilFreed);
