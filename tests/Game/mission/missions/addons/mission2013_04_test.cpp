@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <set>
@@ -106,13 +107,19 @@ protected:
         game->StartMission();
         return *mission;
     }
+    // The squad's vehicles have driven in from their start points (the reserves wait).
+    void SquadArrived() {
+        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+            if (auto* v = dynamic_cast<EVehicle*>(n->value); v && !v->mWaitForMission) v->Show();
+    }
     // Started on the shipped parameters, the opening flights over, nothing said yet.
     M& Running(std::vector<std::pair<std::string, std::string>> changed = {}) {
         WriteParameters(std::move(changed));
         M& m = Loaded();
         m.OnCameraPathEnded();
-        m.OnTimer("CameraWatchAtDrillTower", 0.0f);
+        StepUntil(m, [&] { return m.mCutsceneState == M::kDrillTowerFlight; });
         m.OnCameraPathEnded();
+        SquadArrived();
         Said();
         script.log.clear();
         return m;
@@ -123,10 +130,15 @@ protected:
         m.StartPoolApproach();
         m.OnCameraPathEnded();
         m.OnCameraPathEnded();
-        m.OnTimer("CutsceneMagmapool_camerawait", 0.0f);
+        StepUntil(m, [&] { return m.mCutsceneState == M::kNoCutscene; });
         Said();
         script.log.clear();
         return m;
+    }
+    // Steps (at most a minute) until the condition holds.
+    static void StepUntil(M& m, const std::function<bool()>& done) {
+        for (int i = 0; i < 1200 && !done(); ++i) Step(m);
+        ASSERT_TRUE(done());
     }
     static std::vector<std::string> Said() {
         std::vector<std::string> said;
@@ -174,6 +186,7 @@ protected:
         auto* cool = new EActionCool();
         ASSERT_TRUE(cool->Init(unit, target));
         unit->GetActionList()->Push(kPushAppend, cool);
+        ASSERT_TRUE(unit->IsNextAction(EActionCool::kClassName)) << unit->GetActionCount();
     }
     void StopsCooling(EGenericObject* unit) { unit->GetActionList()->Clear(); }
     static void ReportCoolStart(M& m, EGenericObject* unit, int32_t target) {
@@ -312,7 +325,7 @@ TEST_F(Mission2013_04Test, TheOpeningFlightsEndInTheRescuePhaseWithTheFirstTwoOb
     m.OnCameraPathEnded();
     EXPECT_TRUE(m.GetTimers().IsRunning(BLString("CameraWatchAtDrillTower")));
     EXPECT_EQ(m.mCutsceneState, M::kIntroFlight);
-    m.OnTimer("CameraWatchAtDrillTower", 2.0f);
+    StepUntil(m, [&] { return m.mCutsceneState == M::kDrillTowerFlight; });
     EXPECT_EQ(m.mCutsceneState, M::kDrillTowerFlight);
     EXPECT_EQ(m.GetObjectives().GetCount(), 0);
     EXPECT_EQ(Step(m), 0) << "no result and no pool while a flight runs";
@@ -335,7 +348,8 @@ TEST_F(Mission2013_04Test, TheOpeningFlightsEndInTheRescuePhaseWithTheFirstTwoOb
 
 TEST_F(Mission2013_04Test, EnoughRescuedBringTheOutbreakWithItsTimedEffectsAndTheAggressivePool) {
     M& m = Running({{"NumTransportPersonsToStartMagmapool", "2"}});
-    SetStatistic(m, "Injured Persons", 4);
+    m.mInjuredAtStart = 4; // four lay injured when the objectives came
+    SetStatistic(m, "Injured Persons", 3);
     VisBaseEntity_cl* poolEntity = GiveEntity(Pool());
     VisBaseEntity_cl* crackEntity = GiveEntity(map.Get("earthcrack"));
     crackEntity->SetTraceAccuracy(3);
@@ -372,7 +386,7 @@ TEST_F(Mission2013_04Test, EnoughRescuedBringTheOutbreakWithItsTimedEffectsAndTh
     EXPECT_TRUE(m.MayShowObject(Vehicle("supply_rw")->GetID())) << "other reserves are not held";
     m.OnCameraPathEnded();
     EXPECT_TRUE(m.GetTimers().IsRunning(BLString("CutsceneMagmapool_camerawait")));
-    m.OnTimer("CutsceneMagmapool_camerawait", 3.0f);
+    StepUntil(m, [&] { return m.mCutsceneState == M::kNoCutscene; });
     EXPECT_EQ(m.mCutsceneState, M::kNoCutscene);
     EXPECT_TRUE(m.mPoolAggressive);
     EXPECT_EQ(poolEntity->GetTraceAccuracy(), 2);
@@ -387,7 +401,7 @@ TEST_F(Mission2013_04Test, EnoughRescuedBringTheOutbreakWithItsTimedEffectsAndTh
 }
 
 TEST_F(Mission2013_04Test, TheRunawaysFleeOneByOneAndAMissingOneKeepsItsEntry) {
-    M& m = InMagmaPhase();
+    M& m = InMagmaPhase({{"CivilRun_Start", "100"}});
     ASSERT_EQ(m.mRunawayIds.size(), 3u);
     m.OnTimer("runaway", 2.0f);
     EXPECT_EQ(m.mRunawayIds.size(), 2u);
@@ -434,6 +448,7 @@ TEST_F(Mission2013_04Test, HintTimersAreSkippedWhenTheirTaskIsDoneAndTheCoolingH
     ASSERT_NE(timers.Find(hint05), nullptr);
     EXPECT_FLOAT_EQ(timers.Find(hint05)->mDuration, 60.0f) << "the later delay";
     Step(n);
+    Said();
     EXPECT_TRUE(timers.IsRunning(hint05)) << "no cooler: the pool's state machine starts it";
     n.OnTimer("M04_sw2013_hint05", 60.0f);
     EXPECT_TRUE(Said().empty()) << "given since the pool was last cooled";
@@ -496,13 +511,17 @@ TEST_F(Mission2013_04Test, TwoCoolersWithoutABreakMakeThePoolWeakAndTooFewLetItT
     for (int i = 0; i < 20; ++i) Step(m);
     EXPECT_FALSE(m.mPoolAggressive);
     EXPECT_FLOAT_EQ(m.mWeakTime, 0.0f);
+    // The cooler that left the map still counts: both others must stop (one leaves the
+    // list a tick), and the weak time runs from the tick the second one has left.
     StopsCooling(ff1);
+    StopsCooling(ff2);
     steps = 0;
     while (!m.mPoolAggressive && steps < 40) {
         Step(m);
         ++steps;
     }
-    EXPECT_EQ(steps, 10);
+    EXPECT_EQ(steps, 11);
+    EXPECT_EQ(m.mCoolerIds.size(), 1u);
     EXPECT_TRUE(Has(Said(), "M04_sw2013_hint10"));
     EXPECT_FALSE(low->mHidden);
     EXPECT_TRUE(m.GetTimers().IsRunning(BLString("startparticlehigh")));
@@ -532,7 +551,7 @@ TEST_F(Mission2013_04Test,
     EXPECT_TRUE(Has(Said(), "M04_sw2013_hint08"));
     EXPECT_EQ(dog->mLifeState, EPerson::kHealthy);
     EXPECT_FLOAT_EQ(injured->mLife, injuredLife);
-    EXPECT_FLOAT_EQ(tlf->mHealth, tlf->mMaxHealth * 0.95f) << "a tenth a second, a twentieth a step";
+    EXPECT_FLOAT_EQ(tlf->mHealth, tlf->mMaxHealth * 0.995f) << "a tenth a second: a two-hundredth a step";
     EXPECT_FLOAT_EQ(boat->mHealth, boat->mMaxHealth) << "boats are spared";
     ASSERT_TRUE(heli->IsHelicopter());
     EXPECT_FLOAT_EQ(heli->mHealth, heli->mMaxHealth) << "aloft";
@@ -550,7 +569,9 @@ TEST_F(Mission2013_04Test,
 TEST_F(Mission2013_04Test, LavaObjectsNobodyWorksOnCatchFireAtOnceAndThenByTheirCooldown) {
     M& m = InMagmaPhase({{"TimeMagmapoolIgniteCooldown", "0.2"}});
     ASSERT_EQ(m.mMagmaObjectIds.size(), 3u);
+    m.mMagmaIgniteTimers.assign(3, 0.0f); // as they start
     EGenericObject* worked = scene->FindObject(m.mMagmaObjectIds[0]);
+    worked->AddFlags(EActionCool::kFlagCoolable);
     EGenericObject* ff1 = Person("squad_ff1");
     Cooling(ff1, worked);
     ff1->GetActionList()->RemoveFirst(); // cooling the lava object now
@@ -730,15 +751,23 @@ TEST_F(Mission2013_04Test, WreckedVehiclesRaiseTheFlagsOfTheLastAmbulanceAndCran
     m.OnVehicleWrecked(Vehicle("squad_bkf"));
     EXPECT_TRUE(m.mFailNoTechVehicle);
     // The supply list: a tanker alone brings nothing; a tanker and a foam tanker bring one.
-    EVehicle* supplyTlf = Vehicle("supply_tlf");
+    const auto waitingTankers = [&] {
+        int waiting = 0;
+        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+            if (auto* v = dynamic_cast<EVehicle*>(n->value);
+                v && v->GetVehicleType() == 8 && v->mWaitForMission)
+                ++waiting;
+        return waiting;
+    };
+    EXPECT_EQ(waitingTankers(), 2);
     EXPECT_EQ(m.GetWreckEffectName(Vehicle("squad_tlf")), BLString());
-    EXPECT_TRUE(supplyTlf->mHidden);
+    EXPECT_EQ(waitingTankers(), 2);
     EXPECT_TRUE(Said().empty());
     m.GetWreckEffectName(Vehicle("squad_gtf"));
     EXPECT_EQ(Said(), std::vector<std::string>{"M04_sw2013_hint_nachschub00"});
     EXPECT_EQ(m.GetReinforcementCounter(8), 0);
     EXPECT_EQ(m.GetReinforcementCounter(200), 0);
-    EXPECT_FALSE(supplyTlf->mWaitForMission) << "brought in";
+    EXPECT_EQ(waitingTankers(), 1) << "one brought in";
     // Two tankers reach the list's own threshold of two.
     M& n = Running();
     n.GetWreckEffectName(Vehicle("squad_tlf"));
@@ -801,7 +830,7 @@ TEST_F(Mission2013_04Walk, FreedRescuedAndCooledTheSiteIsWonThroughTheProgressWi
     EXPECT_EQ(m.mCutsceneState, M::kToPoolFlight) << "four rescued of three needed";
     m.OnCameraPathEnded();
     m.OnCameraPathEnded();
-    m.OnTimer("CutsceneMagmapool_camerawait", 3.0f);
+    StepUntil(m, [&] { return m.mCutsceneState == M::kNoCutscene; });
     // The fire objective comes with the first fire; new injured undo objective 2.
     EXPECT_TRUE(m.MayIgnite(Pool(), nullptr));
     SetStatistic(m, "Burning Objects", 2);
@@ -880,10 +909,7 @@ TEST_F(Mission2013_04Walk, ASaveInTheMagmaPhaseKeepsEveryFieldRestoresThePoolAnd
 TEST_F(Mission2013_04Test, TheSavedFormRefusesEveryCutAndCountsBeyondTheBytesLeft) {
     M& m = InMagmaPhase();
     const std::vector<uint8_t> bytes = Save(m);
-    const size_t baseSize = [] {
-        EMission plain;
-        return Save(plain).size();
-    }();
+    const size_t baseSize = SaveBy([&](EArchive& a) { return m.EMission::SerializeTo(a); }, 291).size();
     for (size_t cut = baseSize; cut < bytes.size(); cut += 3) {
         M cutRead;
         EXPECT_FALSE(Load(cutRead, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)))) << cut;
