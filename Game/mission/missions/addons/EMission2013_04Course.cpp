@@ -120,8 +120,9 @@ void EMission2013_04::OnTimer(const char* name, float /*seconds*/) {
     } else if (is("M04_sw2013_hint03")) {
         HintOnce(mLiftWithCraneDone, u"M04_sw2013_hint03");
     } else if (is("M04_sw2013_hint05")) {
+        // Called as the timer runs out (the registry has stopped it by then).
         const BLString timer(name);
-        if (mCoolingHintGiven || !timers.IsRunning(timer)) return;
+        if (mCoolingHintGiven) return;
         HintOnce(mCoolingHintGiven, u"M04_sw2013_hint05");
         // From now on the hint waits its later delay, started by the pool's coolers.
         timers.RemoveTimer(timer);

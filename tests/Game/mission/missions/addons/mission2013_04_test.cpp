@@ -441,31 +441,31 @@ TEST_F(Mission2013_04Test, HintTimersAreSkippedWhenTheirTaskIsDoneAndTheCoolingH
     EXPECT_TRUE(Said().empty());
 
     // The cooling hint, once; again only after a cooler paused its timer and it ran anew.
-    EMissionTimers& timers = n.GetTimers();
+    M& c = InMagmaPhase({{"TimeMagmaCoolingAfterCutScene", "0.5"}, {"TimeMagmaCooling", "1.0"}});
+    EMissionTimers& timers = c.GetTimers();
     const BLString hint05("M04_sw2013_hint05");
-    n.OnTimer("M04_sw2013_hint05", 30.0f);
-    EXPECT_EQ(Said(), std::vector<std::string>{"M04_sw2013_hint05"});
+    const auto hintsOver = [&](int steps) {
+        int given = 0;
+        for (int i = 0; i < steps; ++i) {
+            Step(c);
+            for (const std::string& said : Said()) given += said == "M04_sw2013_hint05";
+        }
+        return given;
+    };
+    EXPECT_EQ(hintsOver(12), 1);
     ASSERT_NE(timers.Find(hint05), nullptr);
-    EXPECT_FLOAT_EQ(timers.Find(hint05)->mDuration, 60.0f) << "the later delay";
-    Step(n);
-    Said();
-    EXPECT_TRUE(timers.IsRunning(hint05)) << "no cooler: the pool's state machine starts it";
-    n.OnTimer("M04_sw2013_hint05", 60.0f);
-    EXPECT_TRUE(Said().empty()) << "given since the pool was last cooled";
+    EXPECT_FLOAT_EQ(timers.Find(hint05)->mDuration, 1.0f) << "the later delay";
+    EXPECT_EQ(hintsOver(50), 0) << "given since the pool was last cooled, though its timer runs out again";
+    EXPECT_TRUE(timers.IsRunning(hint05)) << "no cooler: the pool's state machine keeps it going";
     EGenericObject* ff1 = Person("squad_ff1");
     Cooling(ff1, Pool());
-    ReportCoolStart(n, ff1, Pool()->GetID());
-    Step(n);
-    EXPECT_FALSE(n.mCoolingHintGiven);
+    ReportCoolStart(c, ff1, Pool()->GetID());
+    EXPECT_EQ(hintsOver(1), 0);
+    EXPECT_FALSE(c.mCoolingHintGiven);
     EXPECT_FALSE(timers.IsRunning(hint05));
-    n.OnTimer("M04_sw2013_hint05", 60.0f);
-    EXPECT_TRUE(Said().empty()) << "a paused timer brings nothing";
+    EXPECT_EQ(hintsOver(40), 0) << "paused while the pool is cooled";
     StopsCooling(ff1);
-    Step(n); // the cooler leaves the list
-    Step(n); // and the timer runs again
-    EXPECT_TRUE(timers.IsRunning(hint05));
-    n.OnTimer("M04_sw2013_hint05", 60.0f);
-    EXPECT_TRUE(Has(Said(), "M04_sw2013_hint05"));
+    EXPECT_EQ(hintsOver(25), 1) << "the cooler left: the timer ran anew";
 }
 
 // --- The magma pool ---------------------------------------------------------------------
