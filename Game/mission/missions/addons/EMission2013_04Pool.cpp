@@ -150,8 +150,12 @@ void EMission2013_04::UpdateAggressivePool() {
         arena && mArenaId >= 0) {
         arena->Refresh(kArenaMask);
         const float ticks = float(GetTicksPerSecond() > 0 ? GetTicksPerSecond() : 1);
-        const std::vector<Actor*> inside = arena->mInside;
-        for (Actor* actor : inside) {
+        // By identifier: an explosion below may take actors of the list off the map.
+        std::vector<int32_t> inside;
+        for (Actor* actor : arena->mInside)
+            if (actor) inside.push_back(actor->GetID());
+        for (int32_t id : inside) {
+            Actor* actor = scene->FindActor(id);
             if (auto* person = dynamic_cast<EPerson*>(actor)) {
                 if (person->mLifeState >= EPerson::kInjured || person->CanBark()) continue;
                 const float r = float(os::rand()) / 32767.0f;

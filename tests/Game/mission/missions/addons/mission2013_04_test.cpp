@@ -735,6 +735,32 @@ TEST_F(Mission2013_04Test, TheEventsRaiseTheFailureFlagsAndTheFirstLossOfMedicsB
     m.OnPersonLifeBelow15(Person("worker_injured"));
     m.OnPersonLifeBelow15(Person("worker_injured"));
     EXPECT_EQ(Said(), std::vector<std::string>{"M04_sw2013_hint04"});
+    // Fires: too many burning objects and houses fail the mission as a fire asks to start;
+    // the burning count's hints come once each from the result check.
+    M& f = Running({{"FailMaxBurning", "3"}, {"NumBurningObjectsLess", "4"}, {"NumBurningObjectsMany", "6"}});
+    SetStatistic(f, "Burning Objects", 1);
+    SetStatistic(f, "Burning Houses", 1);
+    EXPECT_TRUE(f.MayIgnite(Pool(), nullptr));
+    EXPECT_FALSE(f.mFailTooManyFires);
+    EXPECT_NE(f.GetObjectives().Find(BLString("MX04_OBJECTIVE_03")), nullptr);
+    SetStatistic(f, "Burning Houses", 2);
+    EXPECT_TRUE(f.MayIgnite(Pool(), nullptr));
+    EXPECT_TRUE(f.mFailTooManyFires);
+    f.mFailTooManyFires = false;
+    const auto hintsAt = [&](int burning) {
+        SetStatistic(f, "Burning Objects", burning);
+        SetStatistic(f, "Burning Houses", 0);
+        Step(f);
+        std::vector<std::string> hints;
+        for (const std::string& said : Said())
+            if (said == "M04_sw2013_hint12" || said == "M04_sw2013_hint13") hints.push_back(said);
+        return hints;
+    };
+    EXPECT_TRUE(hintsAt(3).empty());
+    EXPECT_EQ(hintsAt(4), std::vector<std::string>{"M04_sw2013_hint12"});
+    EXPECT_TRUE(hintsAt(5).empty());
+    EXPECT_EQ(hintsAt(6), std::vector<std::string>{"M04_sw2013_hint13"});
+    EXPECT_TRUE(hintsAt(9).empty());
 }
 
 TEST_F(Mission2013_04Test, WreckedVehiclesRaiseTheFlagsOfTheLastAmbulanceAndCraneAndPairedTankersBringOne) {
