@@ -85,7 +85,6 @@ enum StatisticsCounter {
     kRepairable,
     kAskable,
     kAreaLights,
-    kInjuredBlocked,
     kStatisticsCounterCount
 };
 
@@ -118,7 +117,6 @@ const char* const kStatisticsNames[kStatisticsCounterCount] = {
     "Repairable cars",
     "Askable Persons",
     "AreaLights",
-    "Injured Persons Blocked",
 };
 
 bool StatisticsVisible(const EGenericObject* o) {
@@ -223,14 +221,6 @@ void Game::UpdateStatistics() {
             else if (o->mIsAreaLight)
                 ++c[kAreaLights];
         }
-        // The hurt who still lie trapped in an object or a car, hidden or not: the missions
-        // count the trapped they have to free by it.
-        EPerson* trapped = nullptr;
-        if (EVehicle* v = Actor::AsVehicle(o))
-            trapped = v->HasEnclosedPerson() ? v->GetEnclosedPerson() : nullptr;
-        else if (o->mHasEnclosedPerson)
-            trapped = o->GetEnclosedPerson();
-        if (trapped && trapped->mLifeState > EPerson::kHealthy) ++c[kInjuredBlocked];
         if (EPerson* p = Actor::AsPerson(o)) {
             StatisticsCountPerson(p, c, scene);
         } else if (EVehicle* v = Actor::AsVehicle(o)) {

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -119,33 +118,6 @@ TEST_F(GameStatisticsTest, ThePassCountsEachCategoryOfTheScene) {
     // 3 is no flag of the table: false without reading a counter.
     mission->SetStatistic("Usable Objects", 5);
     EXPECT_FALSE(Game::HasObjectsWithFlag(3));
-}
-
-TEST_F(GameStatisticsTest, TheHurtWhoLieTrappedInAnObjectAreCountedUntilFreed) {
-    // Two pieces of rubble over a hurt and an unhurt person, one over nobody of the map.
-    EPerson* hurt = Add(Proto(EPerson::kRoleCivilian), 10);
-    hurt->SetName(BLWString(u"trapped1"));
-    hurt->mLifeState = EPerson::kInjured;
-    hurt->mHidden = true; // trapped persons lie out of sight
-    EPerson* unhurt = Add(Proto(EPerson::kRoleCivilian), 11);
-    unhurt->SetName(BLWString(u"trapped2"));
-    const struct {
-        int32_t id;
-        const char16_t* person;
-    } rubble[] = {{1, u"trapped1"}, {2, u"trapped2"}, {3, u"nobody"}};
-    std::vector<EGenericObject*> pieces;
-    for (const auto& r : rubble) {
-        EGenericObject* piece = Object(r.id, 0x800);
-        piece->mEnclosedPersonName = BLWString(r.person);
-        piece->mHasEnclosedPerson = true;
-        pieces.push_back(piece);
-    }
-    game->UpdateStatistics();
-    EXPECT_EQ(Stat("Injured Persons Blocked"), 1);
-    EXPECT_EQ(Stat("Injured Persons"), 0) << "out of sight";
-    pieces[0]->mHasEnclosedPerson = false; // lifted off
-    game->UpdateStatistics();
-    EXPECT_EQ(Stat("Injured Persons Blocked"), 0);
 }
 
 TEST_F(GameStatisticsTest, PredicatesReadTheirExactCounterNames) {
