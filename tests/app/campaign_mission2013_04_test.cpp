@@ -13,6 +13,7 @@
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2013_04.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
@@ -99,7 +100,11 @@ TEST_F(CampaignMission2013_04, TheCampaignMenuOf2013StartsTheMagmaPoolOnItsMap) 
     // The two flights of the opening end by themselves in the rescue phase.
     ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission2013_04::kNoCutscene; }))
         << "the opening flights did not end (state " << mission->mCutsceneState << ")";
-    EXPECT_NE(mission->GetObjectives().Find(BLString("MX04_OBJECTIVE_01")), nullptr);
+    const EObjective* trapped = mission->GetObjectives().Find(BLString("MX04_OBJECTIVE_01"));
+    ASSERT_NE(trapped, nullptr);
+    EXPECT_EQ(trapped->mTotal, 4) << "the three trapped kept and the dog's person, all under rubble";
+    EXPECT_FALSE(trapped->mDone);
+    EXPECT_EQ(mission->mBlockedRemaining, 4);
     EXPECT_NE(mission->GetObjectives().Find(BLString("MX04_OBJECTIVE_02")), nullptr);
     EXPECT_FALSE(mission->mMagmaPhase);
     GameState* game = GameState::Current();

@@ -103,6 +103,8 @@ public:
     void MakeRunawayFlee();
     // ---- objectives ----
     void AddObjectives();
+    // The statistic "Injured Persons Blocked": the hurt still trapped under an object.
+    int32_t GetTrappedInjured() const;
 
     // Shows or hides the effect objects of the list, starting or stopping their effects.
     static void ShowEffectObjects(const std::vector<int32_t>& ids, bool show);

@@ -346,6 +346,27 @@ TEST_F(Mission2013_04Test, TheOpeningFlightsEndInTheRescuePhaseWithTheFirstTwoOb
     EXPECT_TRUE(script.log.empty());
 }
 
+TEST_F(Mission2013_04Test, WithoutTheProgramsCounterOfTheTrappedTheMissionCountsTheHurtUnderTheRubble) {
+    // No counter "Injured Persons Blocked" is kept: the three trapped kept and the dog's
+    // person lie hurt under rubble.
+    M& m = Running();
+    const EObjective* trapped = m.GetObjectives().Find(BLString("MX04_OBJECTIVE_01"));
+    ASSERT_NE(trapped, nullptr);
+    EXPECT_EQ(trapped->mTotal, 4);
+    EXPECT_EQ(m.mBlockedRemaining, 4);
+    // The crane lifts one off (and the load encloses nobody any more).
+    EGenericObject* rubble =
+        map.Get("rubble_" + std::string(scene->FindActor(m.mBlockedPersonIds[0])->GetNarrowName().GetText()));
+    m.OnLoadLiftedByCrane(rubble);
+    rubble->mHasEnclosedPerson = false;
+    EXPECT_EQ(m.GetTrappedInjured(), 3);
+    EXPECT_EQ(Step(m), 0);
+    EXPECT_EQ(m.GetObjectives().Find(BLString("MX04_OBJECTIVE_01"))->mCount, 1);
+    // The last crane lost while persons lie trapped.
+    m.OnVehicleWrecked(Vehicle("squad_bkf"));
+    EXPECT_TRUE(m.mFailNoTechVehicle);
+}
+
 TEST_F(Mission2013_04Test, EnoughRescuedBringTheOutbreakWithItsTimedEffectsAndTheAggressivePool) {
     M& m = Running({{"NumTransportPersonsToStartMagmapool", "2"}});
     m.mInjuredAtStart = 4; // four lay injured when the objectives came
@@ -936,7 +957,7 @@ TEST_F(Mission2013_04Test, TheSavedFormRefusesEveryCutAndCountsBeyondTheBytesLef
     M& m = InMagmaPhase();
     const std::vector<uint8_t> bytes = Save(m);
     const size_t baseSize = SaveBy([&](EArchive& a) { return m.EMission::SerializeTo(a); }, 291).size();
-    for (size_t cut = baseSize; cut < bytes.size(); cut += 3) {
+    for (size_t cut = baseSize; cut < bytes.size(); ++cut) {
         M cutRead;
         EXPECT_FALSE(Load(cutRead, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)))) << cut;
     }
