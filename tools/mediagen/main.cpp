@@ -47,6 +47,7 @@
 #include "tools/mediagen/pack2013_01.h"
 #include "tools/mediagen/pack2013_02.h"
 #include "tools/mediagen/pack2013_03.h"
+#include "tools/mediagen/pack2013_04.h"
 #include "tools/mediagen/pers167.h"
 #include "tools/mediagen/persons.h"
 #include "tools/mediagen/px183.h"
@@ -188,6 +189,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WritePack2013Mission01(out)) return false;
     if (!WriteMission2013_02(out)) return false;
     if (!WritePack2013Mission03(out)) return false;
+    if (!WriteMission2013_04(out)) return false;
     if (!WriteSandbox(out)) return false;
     std::printf("q4_mediagen: the towns, their floors and pictures in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - townStarted).count());

@@ -82,18 +82,22 @@ public:
         log.push_back(std::string("radar ") + BLWString(file).ToNarrow().GetText());
     }
     void UpdateSpeedButtons() override { log.push_back("speed buttons"); }
-    // The derrick window is driven on every step: only a new value is written down.
+    // The derrick window's value when it changes (the missions keep it shown every step),
+    // and each call that opens the 2013 progress window (a test may close it again).
     void SetDerrickPercent(int percent) override {
-        if (percent == derrickPercent) return;
+        if (percent != derrickPercent) log.push_back("derrick " + std::to_string(percent));
         derrickPercent = percent;
-        log.push_back("derrick " + std::to_string(percent));
     }
-    void ShowProgress2013(int stage) override { log.push_back("progress 2013 " + std::to_string(stage)); }
+    void ShowProgress2013(int stage) override {
+        progress2013Open = true;
+        log.push_back("progress 2013 " + std::to_string(stage));
+    }
 
     std::vector<std::string> log;
     bool achievementShowing = false;
     int32_t nextHandle = 1;
     int derrickPercent = -1;
+    bool progress2013Open = false;
 };
 
 // Writes down what changed after each event and each step.

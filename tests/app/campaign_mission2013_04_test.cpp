@@ -1,0 +1,128 @@
+// The 2013 pack's fourth mission as a player starts it: the real game headless on the
+// build's media, the 2013 edition chosen, its campaign menu listing the pack's missions, the
+// mission started from it and the loading page's Start; then the mission runs on its own
+// map with the drilling site it files by name (the trapped persons it keeps hidden, the
+// rescue dog's person, the pool, its arena, lava and effects, the workers and the held
+// reserves), plays its opening flights into the rescue phase with its two objectives and
+// the survey shown in the derrick window, and is not lost at its first result checks.
+
+#include "GUI/SW3Interface.h"
+#include "GUI/Sw3MissionList.h"
+#include "GUI/hud/CSw3DerrickWindow.h"
+#include "GUI/menus/CSw3CampaignMenu2013.h"
+#include "GUI/menus/CSw3LoadingPage.h"
+#include "GUI/menus/CSw3MainMenu.h"
+#include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/EObjectiveList.h"
+#include "Game/mission/missions/addons/EMission2013_04.h"
+#include "Game/persons/EPerson.h"
+#include "Game/scene/scene.h"
+#include "Game/state/GameState.h"
+#include "Game/state/GameVariables.h"
+#include "app/GameApp.h"
+#include "tests/app/campaign_start.h"
+#include "tests/app/freeplay_session.h"
+#include "tests/support/consolemark.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class CampaignMission2013_04 : public campaigntest::CampaignGame {
+protected:
+    CampaignMission2013_04() : CampaignGame("q1304play") {}
+
+    // The mission runs on its map once this holds: started from the 2013 edition's menu.
+    ::testing::AssertionResult StartFrom2013Menu(GameApp& app) {
+        if (app.Start(StartOptions{}, options) != EngineApp::kInitOk)
+            return ::testing::AssertionFailure() << "the game did not start";
+        q4_tutorialenabled.SetBool(false);
+        CSw3MainMenu::SelectEdition2013();
+        SW3Interface::MainMenu->OpenCampaign2013();
+        CSw3CampaignMenu& menu = CSw3CampaignMenu2013::Instance();
+        if (!RunUntil(app, 5.0f, [&] { return menu.IsAttached() && !menu.IsSliding(); }))
+            return ::testing::AssertionFailure() << "the 2013 campaign menu did not open";
+        const ECampaignMission* entry = GetCampaignProgress()->FindMission(EMission2013_04::kMissionIndex);
+        if (!entry) return ::testing::AssertionFailure() << "the campaign lists no mission 19";
+        if (!entry->specialMission2013)
+            return ::testing::AssertionFailure() << "mission 19 is not of the 2013 pack";
+        // The menu's list holds only the pack's missions, from its first one on.
+        UISw3MissionList* list = menu.GetList();
+        if (!list || list->GetItemCount() == 0)
+            return ::testing::AssertionFailure() << "the 2013 menu lists nothing";
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            if (!list->GetItem(i).mission->specialMission2013)
+                return ::testing::AssertionFailure()
+                       << "the 2013 menu lists mission " << list->GetItem(i).mission->index;
+        if (!menu.StartMission(entry, false))
+            return ::testing::AssertionFailure() << "the menu did not start it";
+        CSw3LoadingPage* page = SW3Interface::LoadingPage;
+        if (!page) return ::testing::AssertionFailure() << "no loading page";
+        if (!RunUntil(app, 20.0f,
+                      [&] { return page->IsAttached() && !page->GetStartButton(0)->IsDisabled(); }))
+            return ::testing::AssertionFailure() << "the mission's map did not load";
+        const char* loaded = GetScene()->mMapName.GetText();
+        if (!loaded || std::strcmp(loaded, "2013_m04") != 0)
+            return ::testing::AssertionFailure() << "the map loaded is " << (loaded ? loaded : "none");
+        page->StartIfEnabled();
+        if (page->IsAttached()) return ::testing::AssertionFailure() << "the loading page took no Start";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(CampaignMission2013_04, TheCampaignMenuOf2013StartsTheMagmaPoolOnItsMap) {
+    GameApp app;
+    GetConsole()->Clear();
+    testsupport::ConsoleMark mark;
+    ASSERT_TRUE(StartFrom2013Menu(app));
+    auto* mission = dynamic_cast<EMission2013_04*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr) << "mission 19 runs its own script";
+    ASSERT_TRUE(mission->GetInfo().IsLoaded()) << "the shipped missionq13_04.xml";
+    EXPECT_EQ(mission->mNumBlocked, 3);
+    // Everything the script files is on the map.
+    for (int32_t id :
+         {mission->mDogTargetId, mission->mMagmaPoolId, mission->mArenaId, mission->mEarthCrackId})
+        EXPECT_GE(id, 0);
+    EXPECT_EQ(mission->mBlockedPersonIds.size(), 3u);
+    for (int32_t id : mission->mBlockedPersonIds) {
+        auto* person = dynamic_cast<EPerson*>(GetScene()->FindActor(id));
+        ASSERT_NE(person, nullptr);
+        EXPECT_TRUE(person->mObjectFlags & EMission2013_04::kFlagHiddenUntilFreed);
+    }
+    EXPECT_EQ(mission->mMagmaObjectIds.size(), 3u);
+    EXPECT_EQ(mission->mDelayedVehicleIds.size(), 2u);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(mission->mActionEffectIds[i].empty()) << i;
+    EXPECT_EQ(mission->mLowEffectIds.size(), 2u);
+    EXPECT_EQ(mission->mHighEffectIds.size(), 2u);
+    EXPECT_EQ(mission->mRunawayIds.size(), 3u);
+    EXPECT_EQ(mission->mCutsceneState, EMission2013_04::kIntroFlight);
+    // The two flights of the opening end by themselves in the rescue phase.
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission2013_04::kNoCutscene; }))
+        << "the opening flights did not end (state " << mission->mCutsceneState << ")";
+    const EObjective* trapped = mission->GetObjectives().Find(BLString("MX04_OBJECTIVE_01"));
+    ASSERT_NE(trapped, nullptr);
+    EXPECT_EQ(trapped->mTotal, 4) << "the three trapped kept and the dog's person, all under rubble";
+    EXPECT_FALSE(trapped->mDone);
+    EXPECT_EQ(mission->mBlockedRemaining, 4);
+    EXPECT_NE(mission->GetObjectives().Find(BLString("MX04_OBJECTIVE_02")), nullptr);
+    EXPECT_FALSE(mission->mMagmaPhase);
+    GameState* game = GameState::Current();
+    ASSERT_NE(game, nullptr);
+    EXPECT_FALSE(RunUntil(app, 3.0f,
+                          [&] {
+                              return GetRunningMission() != mission || mission->mFailReason != 0 ||
+                                     game->GetMissionResult() != 0;
+                          }))
+        << "the mission ended on its own (reason " << mission->mFailReason << ")";
+    // The derrick window is on screen with the survey as it stands.
+    CSw3DerrickWindow* derrick = SW3Interface::Derrick;
+    ASSERT_NE(derrick, nullptr);
+    EXPECT_TRUE(derrick->IsAttached());
+    EXPECT_EQ(derrick->GetTargetPercent(), mission->mProgressPercent);
+    for (const std::string& line : mark.Since())
+        EXPECT_EQ(line.find("not found!"), std::string::npos)
+            << "every camera location is on the map: " << line;
+}
+
+} // namespace
