@@ -5,7 +5,9 @@
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "GUI/menus/CSw3ProgressWindows.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 
 namespace {
@@ -31,6 +33,14 @@ public:
     void CloseUnitBarsAnimated() override {
         if (SW3Interface::Infos) SW3Interface::Infos->CloseAnimated();
         if (SW3Interface::Navigator) SW3Interface::Navigator->CloseAnimated();
+    }
+    void ShowObjectivesView() override {
+        CSw3Objectives* objectives = SW3Interface::Objectives;
+        if (objectives && objectives->IsAttached() && objectives->IsOpen()) objectives->ShowObjectivesView();
+    }
+    void ShowEditionProgress(int stage) override {
+        CSw3ProgressWindowGildra* window = SW3Interface::GildraProgress;
+        if (window && !window->IsAttached()) window->Show(stage);
     }
     void SetRadarPicture(const char16_t* file) override {
         if (SW3Interface::Radar) SW3Interface::Radar->SetMapTexture(BLWString(file));

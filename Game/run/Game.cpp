@@ -12,6 +12,7 @@
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/mission/missions/EMissionSandbox.h"
 #include "Game/mission/missions/EMissionTutorial.h"
+#include "Game/mission/missions/addons/EMissionD02.h"
 #include "Game/mission/missions/campaign/EMission01.h"
 #include "Game/mission/missions/campaign/EMission02.h"
 #include "Game/mission/missions/campaign/EMission03.h"
@@ -490,6 +491,7 @@ bool Game::LoadMission(int32_t index) {
         case EMission11::kMissionIndex: mission = new EMission11(); break;
         case EMission12::kMissionIndex: mission = new EMission12(); break;
         case EMission10::kMissionIndex: mission = new EMission10(); break;
+        case EMissionD02::kMissionIndex: mission = new EMissionD02(); break;
         case EMissionTutorial::kMissionIndex: mission = new EMissionTutorial(); break;
         case EMissionSandbox::kMissionIndex: mission = new EMissionSandbox(); break;
         default: mission = new EMission(); break;
@@ -514,6 +516,7 @@ bool Game::IsKnownMissionIndex(int32_t index) {
         case EMission11::kMissionIndex:
         case EMission12::kMissionIndex:
         case EMission10::kMissionIndex:
+        case EMissionD02::kMissionIndex:
         case EMissionTutorial::kMissionIndex:
         case EMissionSandbox::kMissionIndex: return true;
         default: break;
