@@ -66,6 +66,10 @@ public:
     void ShowAchievement(int number) override { log.push_back("achievement " + std::to_string(number)); }
     bool IsAchievementShowing() override { return achievementShowing; }
     void CloseUnitBarsAnimated() override { log.push_back("unit bars closed"); }
+    void ShowObjectivesView() override { log.push_back("objectives view"); }
+    void ShowEditionProgress(int stage) override {
+        log.push_back("progress window " + std::to_string(stage));
+    }
     int32_t PlayLoopingSample3d(const char16_t* file, const VisVector_cl& at) override {
         log.push_back(std::string("looping sample ") + BLWString(file).ToNarrow().GetText() + " at " +
                       Fixed(at.x) + " " + Fixed(at.y) + " handle " + std::to_string(nextHandle));

@@ -59,9 +59,12 @@ void EMissionD02::FileActors() {
     for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
         auto* vehicle = dynamic_cast<EVehicle*>(n->value);
         if (!vehicle) continue;
+        // The reserves waiting hidden for their call are not among the vehicles at the
+        // start: counted, the first lost helicopter would not call its reserve.
+        const bool atStart = !vehicle->mWaitForMission;
         switch (vehicle->GetVehicleType()) {
-            case kHelicopterType: ++mHelicopterCount; break;
-            case kFireBoatType: ++mFireBoatCount; break;
+            case kHelicopterType: mHelicopterCount += atStart ? 1 : 0; break;
+            case kFireBoatType: mFireBoatCount += atStart ? 1 : 0; break;
             // The motor boats take no orders until the mission hands them over.
             case kMotorBoatType: vehicle->SetCommandsEnabled(false); break;
             default: break;

@@ -111,7 +111,7 @@ public:
     int32_t mHubFiresForAbort = 2;
     bool mProgressConfirmed = false; // not saved
     int32_t mCutsceneState = 0;      // 0 none, 1 the opening flight
-    bool mCutsceneRunning = false;
+    // mCutsceneRunning is the base's: the cutscene keeps it too.
     float mOpeningFlightSpeed = 5.0f; // metres per second
     float mOpeningFlightDelay = 2.0f;
     float mRainFadeInTime = 10.0f;
