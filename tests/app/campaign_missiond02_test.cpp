@@ -3,13 +3,15 @@
 // button, the mission's row selected and started, the loading page's start; then the
 // mission runs on its harbour map with everything it files by name (the hub, the moorings,
 // the drowning, the landing zones, the landing stage), starts in a downpour, flies its
-// opening flight, adds its objectives and is neither won nor lost on its own.
+// opening flight, adds its objectives, is neither won nor lost on its own, and once both
+// objectives are done the progress window's continue wins it.
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3MissionList.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3ProgressWindows.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMissionD02.h"
@@ -155,6 +157,21 @@ TEST_F(CampaignMissionD02, TheExtraMissionsListStartsTheHarbourInTheStormOnItsMa
     ASSERT_EQ(GetRunningMission(), mission);
     EXPECT_EQ(mission->CheckResult(), 0);
     EXPECT_FALSE(mission->GetObjectives().AreAllDone()) << "the moorings burn and people are in the water";
+    // Both objectives done: the extra missions' progress window opens at this mission's
+    // stage, and its continue button wins the mission.
+    mission->GetObjectives().SetDone(BLString("M02D_OBJECTIVE_01"), true);
+    mission->GetObjectives().SetDone(BLString("M02D_OBJECTIVE_02"), true);
+    CSw3ProgressWindowGildra* window = nullptr;
+    ASSERT_TRUE(RunUntil(app, 2.0f, [&] {
+        window = SW3Interface::GildraProgress;
+        return window && window->IsAttached();
+    })) << "the progress window did not open";
+    EXPECT_EQ(window->GetStage(), EMissionD02::kProgressStage);
+    ASSERT_NE(window->GetContinue(), nullptr);
+    UIEvent proceed(0, window->GetContinue());
+    UIManager::GetInstance()->BroadcastEvent(&proceed);
+    EXPECT_TRUE(mission->mProgressConfirmed);
+    ASSERT_TRUE(RunUntil(app, 3.0f, [&] { return game->GetMissionResult() == 1; })) << "no success";
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;
