@@ -6,6 +6,7 @@
 // played on to the end).
 
 #include "Game/actions/EAction.h"
+#include "Game/actions/EActionList.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"

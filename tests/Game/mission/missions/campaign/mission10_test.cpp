@@ -20,6 +20,7 @@
 #include "Game/world/liquid.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/baselib.h"
+#include "render/ViewHelper.h"
 #include "tests/support/missions/manifestscene.h"
 #include "tests/support/missions/missionjournal.h"
 #include "tools/mediagen/m199manifest.h"
