@@ -12,6 +12,7 @@
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3ProgressWindows.h"
+#include "Game/actions/EActionList.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMissionD02.h"
@@ -115,10 +116,22 @@ TEST_F(CampaignMissionD02, TheExtraMissionsListStartsTheHarbourInTheStormOnItsMa
     for (auto* n = GetScene()->mPersons.First(); n; n = GetScene()->mPersons.Next(n))
         if (auto* p = dynamic_cast<EPerson*>(n->value); p && p->IsDrowning()) ++drowning;
     EXPECT_EQ(drowning, 5);
-    for (auto* n = GetScene()->mVehicles.First(); n; n = GetScene()->mVehicles.Next(n))
-        if (auto* v = dynamic_cast<EVehicle*>(n->value);
-            v && v->GetVehicleType() == EMissionD02::kMotorBoatType)
-            EXPECT_FALSE(v->AreCommandsEnabled()) << v->GetNarrowName().GetText();
+    // The motor boats take no orders until they have set their crews down; the squad's come
+    // in from the edge, the reserves wait hidden for their call.
+    int reserves = 0;
+    for (auto* n = GetScene()->mVehicles.First(); n; n = GetScene()->mVehicles.Next(n)) {
+        auto* v = dynamic_cast<EVehicle*>(n->value);
+        if (!v) continue;
+        const std::string name = v->GetNarrowName().GetText();
+        if (v->GetVehicleType() == EMissionD02::kMotorBoatType) EXPECT_FALSE(v->AreCommandsEnabled()) << name;
+        if (name.rfind("reserve_", 0) == 0) {
+            ++reserves;
+            EXPECT_TRUE(v->mWaitForMission && v->mHidden) << name;
+        } else if (v->GetVehicleType() == EMissionD02::kMotorBoatType) {
+            EXPECT_FALSE(v->GetActionList()->IsEmpty()) << name << " does not come in";
+        }
+    }
+    EXPECT_EQ(reserves, 3);
     // The hub can burn down: it has fires enough for the mission's limit.
     auto* hub = dynamic_cast<EGenericObject*>(GetScene()->FindActor(mission->mHubId));
     ASSERT_NE(hub, nullptr);

@@ -9,6 +9,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/camera.h"
@@ -116,6 +117,17 @@ bool FillMissionD02(MediaOut& out, EScene& scene, const MissionManifest& m) {
         if (auto* vehicle = dynamic_cast<EVehicle*>(object)) {
             if (a.type) vehicle->SetVehicleType(a.type);
             vehicle->mWaitForMission = name.rfind(kD02ReservePrefix, 0) == 0;
+            // It comes in from its start point as the mission starts (a reserve waits hidden
+            // there for its call).
+            if (a.entering) {
+                EStartEntryPoint* start = scene.CreateStartEntryPoint();
+                start->SetName(D02Wide(name + "_start"));
+                start->mPosition = VisVector_cl(a.fromX, a.fromY, g, 1);
+                start->mDirection = VisVector_cl(a.x - a.fromX, a.y - a.fromY, 0, 1);
+                start->mDirection.Normalize();
+                start->UpdateMarker();
+                vehicle->mStartEntryPointId = start->GetID();
+            }
         }
         for (const char* burning : kD02BurningAtStart)
             if (name == burning) D02SetBurning(*object);

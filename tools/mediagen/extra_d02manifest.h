@@ -5,9 +5,9 @@
 // later ("BM1", "BM2"); five persons drowning in the water ("S", one written "s"); the
 // squad on the south quay and in the water before it (two fire motor boats, two
 // fire-fighting boats, a rescue helicopter on the first landing zone, an ambulance with
-// its crew); the two landing zones "heli1" and "heli2"; the landing stage where the
-// reserve motor boat sets its crew down; the reserves waiting beyond the western edge;
-// and the camera locations of the opening flight ("cutscene0" …).
+// its crew; the motor boats come in from the western edge as the mission starts); the two landing zones
+// "heli1" and "heli2"; the landing stage where the reserve motor boat sets its crew down; the reserves
+// waiting beyond the western edge; and the camera locations of the opening flight ("cutscene0" …).
 
 #include "tools/mediagen/missionmanifest.h"
 
@@ -52,8 +52,8 @@ inline const MissionManifest& MissionD02Manifest() {
             {A::kPerson, "s", man, 0, 1600, 3050, 0.0f},
             // The squad: boats in the water before the south quay, the helicopter on the
             // first landing zone, the ambulance on the quay.
-            {A::kVehicle, "squad_fmb1", fmb, 12, -2600, 2900, 0.0f},
-            {A::kVehicle, "squad_fmb2", fmb, 12, -2200, 2900, 0.0f},
+            {A::kVehicle, "squad_fmb1", fmb, 12, -2600, 2900, 0.0f, false, true, -4700, 2900},
+            {A::kVehicle, "squad_fmb2", fmb, 12, -2200, 2950, 0.0f, false, true, -4700, 2950},
             {A::kVehicle, "squad_flb1", flb, 10, -1900, 3100, 0.0f},
             {A::kVehicle, "squad_flb2", flb, 10, 1900, 3100, 3.1416f},
             {A::kVehicle, "squad_rhc", rhc, 22, -1500, 2500, 0.0f},
@@ -61,10 +61,11 @@ inline const MissionManifest& MissionD02Manifest() {
             {A::kPerson, "squad_paramedic", paramedic, 0, 200, 2550, 0.0f},
             {A::kPerson, "squad_paramedic", paramedic, 0, 300, 2600, 0.0f},
             {A::kPerson, "squad_bearer", bearer, 0, 450, 2550, 0.0f},
-            // The reserves, waiting beyond the western edge.
-            {A::kVehicle, "reserve_fmb", fmb, 12, -4600, 2950, 0.0f},
-            {A::kVehicle, "reserve_flb", flb, 10, -4600, 3250, 0.0f},
-            {A::kVehicle, "reserve_rhc", rhc, 22, -4600, 2450, 0.0f},
+            // The reserves, waiting beyond the western edge for their call: each comes in to
+            // where it stands here (the helicopter lands on the second zone).
+            {A::kVehicle, "reserve_fmb", fmb, 12, -3000, 3100, 0.0f, false, true, -4700, 3100},
+            {A::kVehicle, "reserve_flb", flb, 10, -3300, 3300, 0.0f, false, true, -4700, 3300},
+            {A::kVehicle, "reserve_rhc", rhc, 22, 1500, 2500, 0.0f, false, true, -4700, 2500},
         };
         m.areas = {
             {"heli1", -1500, 2500, 160},
