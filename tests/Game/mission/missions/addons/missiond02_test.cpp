@@ -434,8 +434,9 @@ TEST_F(MissionD02Test, MotorBoatsCarryFirefightersWithHosesAndTheReserveLandsIts
     m.mLandingStageId = -1;
     EActionInfo other;
     other.Owner = Vehicle("squad_fmb2");
+    const int queued = Vehicle("squad_fmb2")->GetActionList()->GetCount();
     m.OnActionFinished("EActionUnitArrived", &other);
-    EXPECT_TRUE(Vehicle("squad_fmb2")->GetActionList()->IsEmpty());
+    EXPECT_EQ(Vehicle("squad_fmb2")->GetActionList()->GetCount(), queued);
     EXPECT_EQ(m.OnActionFinished("EActionUnitArrived", nullptr), 0);
 }
 
