@@ -110,6 +110,8 @@ public:
     void SetTickerActive(bool on) { mTickerActive = on; }
     bool IsFreeplayMode() const { return mFreeplayMode; }
     int GetViewMode() const { return mViewMode; }
+    // From the chat back to the list of objectives.
+    void ShowObjectivesView() { SwitchView(0); }
     int GetFirstRow() const { return mFirstRow; }
     int GetListedCount() const { return mListed; }
     const std::deque<CSw3FreeplayEventEntry>& GetEvents() const { return mEvents; }

@@ -7,6 +7,7 @@
 #include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/menus/CSw3ProgressWindows.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
@@ -44,6 +45,14 @@ public:
         EPrototype* prototype =
             help && prototypes && file ? prototypes->GetPrototype(BLWString(file)) : nullptr;
         if (prototype) help->ShowHelp(prototype, prototype->GetClassCode() == EPrototype::kVehicle);
+    }
+    void ShowObjectivesView() override {
+        CSw3Objectives* objectives = SW3Interface::Objectives;
+        if (objectives && objectives->IsAttached() && objectives->IsOpen()) objectives->ShowObjectivesView();
+    }
+    void ShowEditionProgress(int stage) override {
+        CSw3ProgressWindowGildra* window = SW3Interface::GildraProgress;
+        if (window && !window->IsAttached()) window->Show(stage);
     }
     void SetRadarPicture(const char16_t* file) override {
         if (SW3Interface::Radar) SW3Interface::Radar->SetMapTexture(BLWString(file));

@@ -40,6 +40,13 @@ struct ManifestArea {
     float x, y, half;
 };
 
+// A waiting point: where units wait or unload (a landing stage), its radius and the way
+// it faces.
+struct ManifestWaitingPoint {
+    const char* name;
+    float x, y, radius, dirX, dirY;
+};
+
 struct ManifestCamera {
     const char* name;
     float x, y, z, yaw, pitch;
@@ -55,6 +62,7 @@ struct MissionManifest {
     // Square triggers that report objects, vehicles and persons inside at every scan.
     std::vector<ManifestArea> triggers;
     std::vector<ManifestCamera> cameras;
+    std::vector<ManifestWaitingPoint> waitingPoints;
     float rain = 0.0f, dust = 0.0f, lightning = 0.0f;
 };
 

@@ -15,6 +15,7 @@
 #include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/weatherlayers.h"
 #include "tools/mediagen/missionmanifest.h"
@@ -118,6 +119,12 @@ public:
             trigger->SetPoints(square);
             trigger->mFlags = ETrigger::kObjects | ETrigger::kVehicles | ETrigger::kPersons;
             trigger->mTriggerMode = ETrigger::kAlways;
+        }
+        for (const mediagen::ManifestWaitingPoint& w : m.waitingPoints) {
+            auto* point = File(new EWaitingPoint(), w.name, w.x, w.y);
+            point->mCenter = VisVector_cl(w.x, w.y, 0, 1);
+            point->mRadius = w.radius;
+            point->mDirection = VisVector_cl(w.dirX, w.dirY, 0, 1);
         }
         for (const mediagen::ManifestCamera& c : m.cameras)
             mScene.AddCameraLocation(c.name, VisVector_cl(c.x, c.y, c.z, 1),

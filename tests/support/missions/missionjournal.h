@@ -69,6 +69,10 @@ public:
     void ShowUnitHelp(const char16_t* prototype) override {
         log.push_back(std::string("unit help ") + BLWString(prototype).ToNarrow().GetText());
     }
+    void ShowObjectivesView() override { log.push_back("objectives view"); }
+    void ShowEditionProgress(int stage) override {
+        log.push_back("progress window " + std::to_string(stage));
+    }
     int32_t PlayLoopingSample3d(const char16_t* file, const VisVector_cl& at) override {
         log.push_back(std::string("looping sample ") + BLWString(file).ToNarrow().GetText() + " at " +
                       Fixed(at.x) + " " + Fixed(at.y) + " handle " + std::to_string(nextHandle));

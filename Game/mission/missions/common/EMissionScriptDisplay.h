@@ -35,6 +35,11 @@ public:
     virtual void CloseUnitBarsAnimated() {}
     // The unit help window opens on the page of the prototype of that file.
     virtual void ShowUnitHelp(const char16_t* /*prototype*/) {}
+    // The objectives window, when it is open, turns to its list of objectives (from the
+    // chat); and the extra missions' progress window opens at the stage (0 to 2) unless it
+    // is open already. Its continue button tells the mission (OnGildraProgressClosed).
+    virtual void ShowObjectivesView() {}
+    virtual void ShowEditionProgress(int /*stage*/) {}
 
     // Sounds that loop at a point until stopped by the handle answered (-1: none), and
     // samples heard alike everywhere.
