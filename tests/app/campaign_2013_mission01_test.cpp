@@ -39,42 +39,13 @@ namespace {
 class Campaign2013Mission01 : public campaigntest::CampaignGame {
 protected:
     Campaign2013Mission01() : CampaignGame("p13a") {}
-
-    // The mission of that index runs on its map once this holds, started from the 2013
-    // edition's own campaign menu.
-    ::testing::AssertionResult StartFrom2013Menu(GameApp& app, int32_t index, const char* map) {
-        if (app.Start(StartOptions{}, options) != EngineApp::kInitOk)
-            return ::testing::AssertionFailure() << "the game did not start";
-        CSw3MainMenu::SelectEdition2013();
-        SW3Interface::MainMenu->OpenCampaign2013();
-        CSw3CampaignMenu& menu = CSw3CampaignMenu2013::Instance();
-        if (!RunUntil(app, 5.0f, [&] { return menu.IsAttached() && !menu.IsSliding(); }))
-            return ::testing::AssertionFailure() << "the 2013 campaign menu did not open";
-        const ECampaignMission* entry = GetCampaignProgress()->FindMission(index);
-        if (!entry) return ::testing::AssertionFailure() << "the campaign lists no mission " << index;
-        if (!entry->specialMission2013) return ::testing::AssertionFailure() << "not a 2013 pack mission";
-        if (!menu.StartMission(entry, false))
-            return ::testing::AssertionFailure() << "the menu did not start mission " << index;
-        CSw3LoadingPage* page = SW3Interface::LoadingPage;
-        if (!page) return ::testing::AssertionFailure() << "no loading page";
-        if (!RunUntil(app, 20.0f,
-                      [&] { return page->IsAttached() && !page->GetStartButton(0)->IsDisabled(); }))
-            return ::testing::AssertionFailure() << "mission " << index << "'s map did not load";
-        const char* loaded = GetScene()->mMapName.GetText();
-        if (!loaded || std::strcmp(loaded, map) != 0)
-            return ::testing::AssertionFailure()
-                   << "the map loaded is " << (loaded ? loaded : "none") << ", not " << map;
-        page->StartIfEnabled();
-        if (page->IsAttached()) return ::testing::AssertionFailure() << "the loading page took no Start";
-        return ::testing::AssertionSuccess();
-    }
 };
 
 TEST_F(Campaign2013Mission01, The2013CampaignMenuStartsTheDrillingPlatformOnItsMap) {
     GameApp app;
     GetConsole()->Clear();
     testsupport::ConsoleMark mark;
-    ASSERT_TRUE(StartFrom2013Menu(app, EMission2013_01::kMissionIndex, "2013_m01"));
+    ASSERT_TRUE(StartFromPackMenu(app, 2013, EMission2013_01::kMissionIndex, "2013_m01"));
     auto* mission = dynamic_cast<EMission2013_01*>(GetRunningMission());
     ASSERT_NE(mission, nullptr) << "the pack's first mission runs its own script";
     EXPECT_GE(mission->mPlatformObjectId, 0);

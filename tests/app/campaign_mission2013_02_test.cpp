@@ -15,6 +15,7 @@
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "app/GameApp.h"
+#include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
 #include "tools/mediagen/pack2013_02manifest.h"
@@ -24,53 +25,16 @@
 
 namespace {
 
-class CampaignMission2013_02 : public freeplaytest::FreeplayGame {
+class CampaignMission2013_02 : public campaigntest::CampaignGame {
 protected:
-    CampaignMission2013_02() : FreeplayGame("q1302play", 0.05f, 1) {}
-
-    ::testing::AssertionResult StartFromPackMenu(GameApp& app) {
-        if (app.Start(StartOptions{}, options) != EngineApp::kInitOk)
-            return ::testing::AssertionFailure() << "the game did not start";
-        q4_tutorialenabled.SetBool(false);
-        ECampaignProgress* progress = GetCampaignProgress();
-        // The pack's list goes up to the first mission not yet played.
-        for (int32_t index = 0; index < EMission2013_02::kMissionIndex; ++index)
-            if (const ECampaignMission* m = progress->FindMission(index); m && m->specialMission2013)
-                progress->SetMissionResult(index, 80.0f, 1);
-        CSw3MainMenu::SelectEdition2013();
-        SW3Interface::MainMenu->OpenCampaign2013();
-        CSw3CampaignMenu& menu = CSw3CampaignMenu2013::Instance();
-        if (!RunUntil(app, 5.0f, [&] { return menu.IsAttached() && !menu.IsSliding(); }))
-            return ::testing::AssertionFailure() << "the pack's campaign menu did not open";
-        const ECampaignMission* entry = nullptr;
-        for (int i = 0; UISw3MissionList* list = menu.GetList(); ++i) {
-            const MissionListItem item = list->GetItem(i);
-            if (!item.mission) break;
-            if (item.mission->index == EMission2013_02::kMissionIndex) entry = item.mission;
-        }
-        if (!entry) return ::testing::AssertionFailure() << "the pack's menu does not list the mission";
-        if (!entry->specialMission2013) return ::testing::AssertionFailure() << "not a 2013 mission";
-        if (!menu.StartMission(entry, false))
-            return ::testing::AssertionFailure() << "the menu did not start it";
-        CSw3LoadingPage* page = SW3Interface::LoadingPage;
-        if (!page) return ::testing::AssertionFailure() << "no loading page";
-        if (!RunUntil(app, 20.0f,
-                      [&] { return page->IsAttached() && !page->GetStartButton(0)->IsDisabled(); }))
-            return ::testing::AssertionFailure() << "the mission's map did not load";
-        const char* loaded = GetScene()->mMapName.GetText();
-        if (!loaded || std::strcmp(loaded, "2013_m02") != 0)
-            return ::testing::AssertionFailure() << "the map loaded is " << (loaded ? loaded : "none");
-        page->StartIfEnabled();
-        if (page->IsAttached()) return ::testing::AssertionFailure() << "the loading page took no Start";
-        return ::testing::AssertionSuccess();
-    }
+    CampaignMission2013_02() : CampaignGame("q1302play") {}
 };
 
 TEST_F(CampaignMission2013_02, ThePacksMenuStartsTheGasAndMagmaFountainsOnTheirMap) {
     GameApp app;
     GetConsole()->Clear();
     testsupport::ConsoleMark mark;
-    ASSERT_TRUE(StartFromPackMenu(app));
+    ASSERT_TRUE(StartFromPackMenu(app, 2013, EMission2013_02::kMissionIndex, "2013_m02"));
     auto* mission = dynamic_cast<EMission2013_02*>(GetRunningMission());
     ASSERT_NE(mission, nullptr) << "the mission runs its own script";
     // The shipped file holds every key: the clouds and spark trees of the map are filed.

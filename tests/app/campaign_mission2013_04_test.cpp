@@ -32,50 +32,13 @@ namespace {
 class CampaignMission2013_04 : public campaigntest::CampaignGame {
 protected:
     CampaignMission2013_04() : CampaignGame("q1304play") {}
-
-    // The mission runs on its map once this holds: started from the 2013 edition's menu.
-    ::testing::AssertionResult StartFrom2013Menu(GameApp& app) {
-        if (app.Start(StartOptions{}, options) != EngineApp::kInitOk)
-            return ::testing::AssertionFailure() << "the game did not start";
-        q4_tutorialenabled.SetBool(false);
-        CSw3MainMenu::SelectEdition2013();
-        SW3Interface::MainMenu->OpenCampaign2013();
-        CSw3CampaignMenu& menu = CSw3CampaignMenu2013::Instance();
-        if (!RunUntil(app, 5.0f, [&] { return menu.IsAttached() && !menu.IsSliding(); }))
-            return ::testing::AssertionFailure() << "the 2013 campaign menu did not open";
-        const ECampaignMission* entry = GetCampaignProgress()->FindMission(EMission2013_04::kMissionIndex);
-        if (!entry) return ::testing::AssertionFailure() << "the campaign lists no mission 19";
-        if (!entry->specialMission2013)
-            return ::testing::AssertionFailure() << "mission 19 is not of the 2013 pack";
-        // The menu's list holds only the pack's missions, from its first one on.
-        UISw3MissionList* list = menu.GetList();
-        if (!list || list->GetItemCount() == 0)
-            return ::testing::AssertionFailure() << "the 2013 menu lists nothing";
-        for (int i = 0; i < list->GetItemCount(); ++i)
-            if (!list->GetItem(i).mission->specialMission2013)
-                return ::testing::AssertionFailure()
-                       << "the 2013 menu lists mission " << list->GetItem(i).mission->index;
-        if (!menu.StartMission(entry, false))
-            return ::testing::AssertionFailure() << "the menu did not start it";
-        CSw3LoadingPage* page = SW3Interface::LoadingPage;
-        if (!page) return ::testing::AssertionFailure() << "no loading page";
-        if (!RunUntil(app, 20.0f,
-                      [&] { return page->IsAttached() && !page->GetStartButton(0)->IsDisabled(); }))
-            return ::testing::AssertionFailure() << "the mission's map did not load";
-        const char* loaded = GetScene()->mMapName.GetText();
-        if (!loaded || std::strcmp(loaded, "2013_m04") != 0)
-            return ::testing::AssertionFailure() << "the map loaded is " << (loaded ? loaded : "none");
-        page->StartIfEnabled();
-        if (page->IsAttached()) return ::testing::AssertionFailure() << "the loading page took no Start";
-        return ::testing::AssertionSuccess();
-    }
 };
 
 TEST_F(CampaignMission2013_04, TheCampaignMenuOf2013StartsTheMagmaPoolOnItsMap) {
     GameApp app;
     GetConsole()->Clear();
     testsupport::ConsoleMark mark;
-    ASSERT_TRUE(StartFrom2013Menu(app));
+    ASSERT_TRUE(StartFromPackMenu(app, 2013, EMission2013_04::kMissionIndex, "2013_m04"));
     auto* mission = dynamic_cast<EMission2013_04*>(GetRunningMission());
     ASSERT_NE(mission, nullptr) << "mission 19 runs its own script";
     ASSERT_TRUE(mission->GetInfo().IsLoaded()) << "the shipped missionq13_04.xml";

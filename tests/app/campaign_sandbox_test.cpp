@@ -52,13 +52,22 @@ TEST_F(CampaignSandbox, TheCampaignMenuListsAndStartsTheTestGroundOnItsMap) {
     GetConsole()->Clear();
     testsupport::ConsoleMark mark;
     ASSERT_TRUE(StartFromCampaignMenu(app, EMissionSandbox::kMissionIndex, "sandbox"));
-    // The first edition's special list offers it before anything is played.
+    // The first edition's list of extra missions offers it after those before it (the list
+    // goes up to the first mission not yet played).
     {
+        ECampaignProgress* progress = GetCampaignProgress();
+        const ECampaignMission* ground = progress->FindMission(EMissionSandbox::kMissionIndex);
+        ASSERT_NE(ground, nullptr);
+        for (int32_t order = progress->GetFirstSpecialMissionOrder(); order < ground->order; ++order)
+            if (const ECampaignMission* m = progress->FindMissionByOrder(order))
+                progress->SetMissionResult(m->index, 80.0f, 1);
         UISw3MissionList list;
         EXPECT_EQ(list.Fill(true, false, false), EMissionSandbox::kMissionIndex);
-        ASSERT_NE(list.GetItem(0).mission, nullptr);
-        EXPECT_EQ(list.GetItem(0).mission->index, EMissionSandbox::kMissionIndex);
-        EXPECT_EQ(std::u16string(list.GetItem(0).mission->name.GetText()), u"ID_00");
+        const int last = list.GetItemCount() - 1;
+        ASSERT_GE(last, 0);
+        ASSERT_NE(list.GetItem(last).mission, nullptr);
+        EXPECT_EQ(list.GetItem(last).mission->index, EMissionSandbox::kMissionIndex);
+        EXPECT_EQ(std::u16string(list.GetItem(last).mission->name.GetText()), u"ID_00");
         // The main campaign's list does not hold it.
         EXPECT_NE(list.Fill(false, false, false), EMissionSandbox::kMissionIndex);
     }

@@ -4,6 +4,9 @@
 // started from it, and the loading page's Start once the mission's map is loaded.
 
 #include "GUI/SW3Interface.h"
+#include "GUI/Sw3MissionList.h"
+#include "GUI/menus/CSw3CampaignMenu2013.h"
+#include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
@@ -40,6 +43,55 @@ protected:
         if (!entry) return ::testing::AssertionFailure() << "the campaign lists no mission " << index;
         if (!menu.StartMission(entry, false))
             return ::testing::AssertionFailure() << "the menu did not start mission " << index;
+        return StartOnLoadingPage(app, index, map);
+    }
+
+    // A pack's mission (edition 2013 or 2014) started from that edition's own campaign
+    // menu: the pack's earlier missions played, so that its list (which goes up to the first
+    // mission not yet played) holds it; the list shows only the pack's missions.
+    ::testing::AssertionResult StartFromPackMenu(GameApp& app, int edition, int32_t index, const char* map) {
+        if (app.Start(StartOptions{}, options) != EngineApp::kInitOk)
+            return ::testing::AssertionFailure() << "the game did not start";
+        q4_tutorialenabled.SetBool(false);
+        ECampaignProgress* progress = GetCampaignProgress();
+        const auto ofPack = [edition](const ECampaignMission& m) {
+            return edition == 2014 ? m.specialMission2014 : m.specialMission2013;
+        };
+        for (int32_t earlier = 0; earlier < index; ++earlier)
+            if (const ECampaignMission* m = progress->FindMission(earlier); m && ofPack(*m))
+                progress->SetMissionResult(earlier, 80.0f, 1);
+        CSw3CampaignMenu* menu = nullptr;
+        if (edition == 2014) {
+            CSw3MainMenu::SelectEdition2014();
+            SW3Interface::MainMenu->OpenCampaign2014();
+            menu = &CSw3CampaignMenu2014::Instance();
+        } else {
+            CSw3MainMenu::SelectEdition2013();
+            SW3Interface::MainMenu->OpenCampaign2013();
+            menu = &CSw3CampaignMenu2013::Instance();
+        }
+        if (!RunUntil(app, 5.0f, [&] { return menu->IsAttached() && !menu->IsSliding(); }))
+            return ::testing::AssertionFailure() << "the " << edition << " campaign menu did not open";
+        UISw3MissionList* list = menu->GetList();
+        if (!list || list->GetItemCount() == 0)
+            return ::testing::AssertionFailure() << "the " << edition << " menu lists nothing";
+        const ECampaignMission* entry = nullptr;
+        for (int i = 0; i < list->GetItemCount(); ++i) {
+            const ECampaignMission* listed = list->GetItem(i).mission;
+            if (!listed || !ofPack(*listed))
+                return ::testing::AssertionFailure()
+                       << "the " << edition << " menu lists mission " << (listed ? listed->index : -1);
+            if (listed->index == index) entry = listed;
+        }
+        if (!entry) return ::testing::AssertionFailure() << "the pack's menu does not list mission " << index;
+        if (!menu->StartMission(entry, false))
+            return ::testing::AssertionFailure() << "the menu did not start mission " << index;
+        return StartOnLoadingPage(app, index, map);
+    }
+
+private:
+    // The loading page's Start once the mission's map is loaded, and that map is the one.
+    ::testing::AssertionResult StartOnLoadingPage(GameApp& app, int32_t index, const char* map) {
         CSw3LoadingPage* page = SW3Interface::LoadingPage;
         if (!page) return ::testing::AssertionFailure() << "no loading page";
         if (!RunUntil(app, 20.0f,

@@ -35,42 +35,13 @@ namespace {
 class Pack2013Mission03 : public campaigntest::CampaignGame {
 protected:
     Pack2013Mission03() : CampaignGame("p1303play") {}
-
-    // The mission started from the 2013 edition's campaign menu, as the player does.
-    ::testing::AssertionResult StartFrom2013Menu(GameApp& app) {
-        if (app.Start(StartOptions{}, options) != EngineApp::kInitOk)
-            return ::testing::AssertionFailure() << "the game did not start";
-        q4_tutorialenabled.SetBool(false);
-        CSw3MainMenu::SelectEdition2013();
-        SW3Interface::MainMenu->OpenCampaign2013();
-        CSw3CampaignMenu& menu = CSw3CampaignMenu2013::Instance();
-        if (!RunUntil(app, 5.0f, [&] { return menu.IsAttached() && !menu.IsSliding(); }))
-            return ::testing::AssertionFailure() << "the 2013 campaign menu did not open";
-        const ECampaignMission* entry = GetCampaignProgress()->FindMission(EMission2013_03::kMissionIndex);
-        if (!entry) return ::testing::AssertionFailure() << "the campaign lists no mission 18";
-        if (!entry->specialMission2013)
-            return ::testing::AssertionFailure() << "mission 18 is no 2013 mission";
-        if (!menu.StartMission(entry, false))
-            return ::testing::AssertionFailure() << "the menu did not start it";
-        CSw3LoadingPage* page = SW3Interface::LoadingPage;
-        if (!page) return ::testing::AssertionFailure() << "no loading page";
-        if (!RunUntil(app, 20.0f,
-                      [&] { return page->IsAttached() && !page->GetStartButton(0)->IsDisabled(); }))
-            return ::testing::AssertionFailure() << "the map did not load";
-        const char* loaded = GetScene()->mMapName.GetText();
-        if (!loaded || std::strcmp(loaded, "2013_m03") != 0)
-            return ::testing::AssertionFailure() << "the map loaded is " << (loaded ? loaded : "none");
-        page->StartIfEnabled();
-        if (page->IsAttached()) return ::testing::AssertionFailure() << "the loading page took no Start";
-        return ::testing::AssertionSuccess();
-    }
 };
 
 TEST_F(Pack2013Mission03, TheCampaignMenuStartsTheOilFieldOnItsMapIntoTheBombPhase) {
     GameApp app;
     GetConsole()->Clear();
     testsupport::ConsoleMark mark;
-    ASSERT_TRUE(StartFrom2013Menu(app));
+    ASSERT_TRUE(StartFromPackMenu(app, 2013, EMission2013_03::kMissionIndex, "2013_m03"));
     auto* mission = dynamic_cast<EMission2013_03*>(GetRunningMission());
     ASSERT_NE(mission, nullptr) << "mission 18 runs its own script";
     EScene* scene = GetScene();
