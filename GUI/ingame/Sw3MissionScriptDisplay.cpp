@@ -4,9 +4,13 @@
 #include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3DerrickWindow.h"
+#include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "GUI/hud/CSw3ScreenEffectOverlay.h"
+#include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/menus/CSw3ProgressWindows.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 
@@ -47,6 +51,35 @@ public:
         CSw3ProgressWindow2013* window = SW3Interface::ProgressWindow2013;
         // Asked at every result check until the player continues: it opens once.
         if (window && !window->IsAttached()) window->Show(stage);
+    }
+    void ShowProgress2014(int stage) override {
+        CSw3ProgressWindow2014* window = SW3Interface::ProgressWindow2014;
+        if (window && !window->IsAttached()) window->Show(stage);
+    }
+    void SetHistoricLook(bool historic) override {
+        // The result screens pick their look from the game's historic mode when they open.
+        if (CSw3ScreenEffectOverlay* effect = SW3Interface::ScreenEffect) {
+            if (historic) {
+                effect->ShowAndOpen();
+                effect->LayoutFullScreen();
+            } else {
+                effect->CloseNow();
+            }
+        }
+        if (CSw3Objectives* w = SW3Interface::Objectives)
+            historic ? w->ApplyHistoricSkin() : w->ApplyStandardSkin();
+        if (CSw3Radar* w = SW3Interface::Radar) historic ? w->SetHistoricSkin() : w->SetStandardSkin();
+        if (CSw3Navigator* w = SW3Interface::Navigator)
+            historic ? w->SetHistoricSkin() : w->SetStandardSkin();
+        if (CSw3SupervisorWindow* w = SW3Interface::Supervisor)
+            historic ? w->ApplyHistoricSkin() : w->ApplyStandardSkin();
+        if (CSw3HelpTextWindow* w = SW3Interface::HelpText)
+            historic ? w->ApplyHistoricSkin() : w->ApplyStandardSkin();
+    }
+    void FitFilmEffect(bool betweenLetterbox) override {
+        CSw3ScreenEffectOverlay* effect = SW3Interface::ScreenEffect;
+        if (!effect || !effect->IsAttached()) return;
+        betweenLetterbox ? effect->LayoutLetterbox() : effect->LayoutFullScreen();
     }
 };
 

@@ -13,6 +13,7 @@
 #include "Game/mission/missions/EMissionSandbox.h"
 #include "Game/mission/missions/EMissionTutorial.h"
 #include "Game/mission/missions/addons/EMission2013_02.h"
+#include "Game/mission/missions/addons/EMission2014_01.h"
 #include "Game/mission/missions/campaign/EMission01.h"
 #include "Game/mission/missions/campaign/EMission02.h"
 #include "Game/mission/missions/campaign/EMission03.h"
@@ -491,6 +492,7 @@ bool Game::LoadMission(int32_t index) {
         case EMission11::kMissionIndex: mission = new EMission11(); break;
         case EMission12::kMissionIndex: mission = new EMission12(); break;
         case EMission2013_02::kMissionIndex: mission = new EMission2013_02(); break;
+        case EMission2014_01::kMissionIndex: mission = new EMission2014_01(); break;
         case EMission10::kMissionIndex: mission = new EMission10(); break;
         case EMissionTutorial::kMissionIndex: mission = new EMissionTutorial(); break;
         case EMissionSandbox::kMissionIndex: mission = new EMissionSandbox(); break;
@@ -516,6 +518,7 @@ bool Game::IsKnownMissionIndex(int32_t index) {
         case EMission11::kMissionIndex:
         case EMission12::kMissionIndex:
         case EMission2013_02::kMissionIndex:
+        case EMission2014_01::kMissionIndex:
         case EMission10::kMissionIndex:
         case EMissionTutorial::kMissionIndex:
         case EMissionSandbox::kMissionIndex: return true;

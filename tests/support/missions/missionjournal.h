@@ -81,9 +81,20 @@ public:
     void UpdateSpeedButtons() override { log.push_back("speed buttons"); }
     void SetDerrickPercent(int percent) override { log.push_back("derrick " + std::to_string(percent)); }
     void ShowProgress2013(int stage) override { log.push_back("progress 2013 " + std::to_string(stage)); }
+    void ShowProgress2014(int stage) override { log.push_back("progress 2014 " + std::to_string(stage)); }
+    void SetHistoricLook(bool historic) override {
+        log.push_back(historic ? "historic look" : "normal look");
+    }
+    void FitFilmEffect(bool betweenLetterbox) override {
+        if (betweenLetterbox != filmBetweenBars)
+            log.push_back(betweenLetterbox ? "film effect between bars" : "film effect full screen");
+        filmBetweenBars = betweenLetterbox;
+    }
+    void ShowObjectivesView() override { log.push_back("objectives view"); }
 
     std::vector<std::string> log;
     bool achievementShowing = false;
+    bool filmBetweenBars = false;
     int32_t nextHandle = 1;
 };
 
