@@ -3,6 +3,7 @@
 // saved bytes, and the object-group list with its filing rules and saved form.
 
 #include "Game/mission/EMission.h"
+#include "Game/mission/EMissionCameraPath.h"
 #include "Game/mission/EMissionObjectGroupList.h"
 #include "Game/objects/EObject.h"
 #include "Game/state/Supervisor.h"
@@ -215,6 +216,36 @@ TEST_F(ObjectGroupTest, ADamagedGroupListIsRefusedWithoutGrowing) {
     back.FindOrAdd("kept");
     EXPECT_FALSE(MissionTest::Load(huge, [&](EArchive& ar) { return back.SerializeFrom(ar); }));
     EXPECT_EQ(back.GetGroups().size(), 1u);
+}
+
+TEST_F(MissionTest, ACameraFlightSavesNameEndSpeedFlagsAndStartSpeedInThatOrder) {
+    EMissionCameraPath path;
+    path.mDisabled = path.mSecondFlag = true;
+    path.Set("ab", 2.0f, 0.5f);
+    EXPECT_FALSE(path.mDisabled || path.mSecondFlag) << "setting a flight clears both flags";
+    path.mSecondFlag = true;
+    const std::vector<uint8_t> bytes = SaveBy([&](EArchive& a) { return path.SerializeTo(a); }, 291);
+    const std::vector<uint8_t> expected = {2, 0, 0, 0, 'a', 'b', 0, 0, 0, 0x40, 0, 1, 0, 0, 0, 0x3f};
+    EXPECT_EQ(bytes, expected);
+    EMissionCameraPath back;
+    ASSERT_TRUE(Load(bytes, [&](EArchive& a) { return back.SerializeFrom(a); }));
+    EXPECT_EQ(std::string(back.mPathName.GetText()), "ab");
+    EXPECT_FLOAT_EQ(back.mEndSpeed, 2.0f);
+    EXPECT_FLOAT_EQ(back.mStartSpeed, 0.5f);
+    EXPECT_TRUE(back.mSecondFlag);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        EMissionCameraPath part;
+        EXPECT_FALSE(Load(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)), [&](EArchive& a) {
+            return part.SerializeFrom(a);
+        })) << cut;
+    }
+    // A disabled flight does not start; one without locations answers 0 so that its
+    // caller can go on.
+    EMission mission;
+    back.mDisabled = true;
+    EXPECT_EQ(back.Start(mission, true), 0);
+    back.mDisabled = false;
+    EXPECT_EQ(back.Start(mission, true), 0);
 }
 
 } // namespace
