@@ -61,9 +61,12 @@ public:
         if (CSw3ScreenEffectOverlay* effect = SW3Interface::ScreenEffect) {
             if (historic) {
                 effect->ShowAndOpen();
+                effect->Open();
+                effect->BringToFront();
                 effect->LayoutFullScreen();
             } else {
-                effect->CloseNow();
+                effect->CloseAnimated();
+                effect->Close();
             }
         }
         if (CSw3Objectives* w = SW3Interface::Objectives)
@@ -75,6 +78,10 @@ public:
             historic ? w->ApplyHistoricSkin() : w->ApplyStandardSkin();
         if (CSw3HelpTextWindow* w = SW3Interface::HelpText)
             historic ? w->ApplyHistoricSkin() : w->ApplyStandardSkin();
+    }
+    void ShowObjectivesView() override {
+        CSw3Objectives* window = SW3Interface::Objectives;
+        if (window && window->IsAttached() && window->IsOpen()) window->SwitchView(0);
     }
     void FitFilmEffect(bool betweenLetterbox) override {
         CSw3ScreenEffectOverlay* effect = SW3Interface::ScreenEffect;
