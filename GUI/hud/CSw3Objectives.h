@@ -96,6 +96,8 @@ public:
     void ApplyStandardSkin();
     // The camera to the incident of that row (0-3 from the first visible one).
     void FlyToEvent(int row);
+    // 0 the objectives list, 1 the chat.
+    void SwitchView(int mode);
 
     // The incident list, the save part of the panel; false for a damaged or cut form.
     bool SaveEvents(EArchive& archive);
@@ -143,7 +145,6 @@ private:
     void UpdateFreeplayRows();
     void LayoutFreeplayRows();
     void UpdateObjectiveRows();
-    void SwitchView(int mode);
     void EmptyList();
 
     UIGeneralButton* mOpen = nullptr;

@@ -9,6 +9,8 @@
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "GUI/hud/CSw3ScreenEffectOverlay.h"
+#include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/menus/CSw3ProgressWindows.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/objects/prototype.h"
@@ -73,6 +75,38 @@ public:
     void ShowProgress2013(int stage) override {
         CSw3ProgressWindow2013* window = SW3Interface::ProgressWindow2013;
         if (window && !(window->IsAttached() && window->IsOpen())) window->Show(stage);
+    }
+    void ShowProgress2014(int stage) override {
+        CSw3ProgressWindow2014* window = SW3Interface::ProgressWindow2014;
+        if (window && !window->IsAttached()) window->Show(stage);
+    }
+    void SetHistoricLook(bool historic) override {
+        // The result screens pick their look from the game's historic mode when they open.
+        if (CSw3ScreenEffectOverlay* effect = SW3Interface::ScreenEffect) {
+            if (historic) {
+                effect->ShowAndOpen();
+                effect->Open();
+                effect->BringToFront();
+                effect->LayoutFullScreen();
+            } else {
+                effect->CloseAnimated();
+                effect->Close();
+            }
+        }
+        if (CSw3Objectives* w = SW3Interface::Objectives)
+            historic ? w->ApplyHistoricSkin() : w->ApplyStandardSkin();
+        if (CSw3Radar* w = SW3Interface::Radar) historic ? w->SetHistoricSkin() : w->SetStandardSkin();
+        if (CSw3Navigator* w = SW3Interface::Navigator)
+            historic ? w->SetHistoricSkin() : w->SetStandardSkin();
+        if (CSw3SupervisorWindow* w = SW3Interface::Supervisor)
+            historic ? w->ApplyHistoricSkin() : w->ApplyStandardSkin();
+        if (CSw3HelpTextWindow* w = SW3Interface::HelpText)
+            historic ? w->ApplyHistoricSkin() : w->ApplyStandardSkin();
+    }
+    void FitFilmEffect(bool betweenLetterbox) override {
+        CSw3ScreenEffectOverlay* effect = SW3Interface::ScreenEffect;
+        if (!effect || !effect->IsAttached()) return;
+        betweenLetterbox ? effect->LayoutLetterbox() : effect->LayoutFullScreen();
     }
 };
 

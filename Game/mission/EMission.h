@@ -76,14 +76,49 @@ struct EMissionFailCondition {
     BLWString mReasonId;
     BLWString mSupervisorId;
     bool mRaised = false;
-    int32_t mValue = 0;
+    int32_t mValue = 1;
 };
 
 // Flag list B: a mission's named flags; again only flag and value are saved.
 struct EMissionFlag {
     BLWString mName;
     bool mSet = false;
-    int32_t mValue = 0;
+    int32_t mValue = 1;
+};
+
+// The failure conditions in the order they were added. Since a save keeps only each
+// entry's flag and value, a mission must build the same entries in the same order before
+// it reads one. Texts compare exactly (case counts): a reason id that differs in case
+// raises nothing.
+class EMissionFailList : public std::vector<EMissionFailCondition> {
+public:
+    using std::vector<EMissionFailCondition>::vector;
+    using std::vector<EMissionFailCondition>::operator=;
+    void Add(const char16_t* reasonId, const char16_t* supervisorId, int32_t value);
+    void Clear() { clear(); }
+    // The first entry with that reason id; nothing when none has it.
+    void Raise(const char16_t* reasonId);
+    bool IsAnyRaised() const;
+    // The texts of the first raised entry in list order, "UNKNOWN" when none is raised.
+    BLWString GetRaisedReason() const;
+    BLWString GetRaisedSupervisorId() const;
+};
+
+// Named flags in the order they were added (the 2014 missions name them after the hints
+// they give once). Names compare exactly.
+class EMissionFlagList : public std::vector<EMissionFlag> {
+public:
+    using std::vector<EMissionFlag>::vector;
+    using std::vector<EMissionFlag>::operator=;
+    void Add(const char16_t* name, int32_t value);
+    void Clear() { clear(); }
+    // The first flag of that name, or null; callers set it through the pointer.
+    EMissionFlag* Find(const char16_t* name);
+    bool IsSet(const char16_t* name) const;
+    // A hint given once: nothing when its flag is set; otherwise the flag (if there is
+    // one) is set and the hint played. A hint without a flag plays every time. True when
+    // it played.
+    bool GiveHintOnce(const char16_t* hintId);
 };
 
 // A text slot reserved for the mission classes.
@@ -515,8 +550,8 @@ public:
     EMissionInfo& GetInfo() { return mInfo; }
     ECutscene* GetCutscene() const { return mCutscene.get(); }
     EMissionTextSlot& GetTextSlot(int index) { return mTextSlots[index]; }
-    std::vector<EMissionFailCondition>& GetFailList() { return mFailList; }
-    std::vector<EMissionFlag>& GetFlagList() { return mFlagList; }
+    EMissionFailList& GetFailList() { return mFailList; }
+    EMissionFlagList& GetFlagList() { return mFlagList; }
     const BLMapTree<BLString, int32_t>& GetStatisticNames() const { return mStatisticNames; }
     const BLMapTree<uint32_t, int32_t>& GetStatisticValues() const { return mStatisticValues; }
 
@@ -556,8 +591,8 @@ private:
     std::vector<EReinforcementRequest> mReinforcements;
     std::vector<EWaitingStamp> mWaitingStamps;
     float mWaitingTime = 2.5f;
-    std::vector<EMissionFailCondition> mFailList;
-    std::vector<EMissionFlag> mFlagList;
+    EMissionFailList mFailList;
+    EMissionFlagList mFlagList;
     bool mStarted = false;
 };
 

@@ -2,6 +2,8 @@
 // bars, and shown and opened at once.
 
 #include "GUI/hud/CSw3ScreenEffectOverlay.h"
+#include "GUI/ingame/Sw3MissionScriptDisplay.h"
+#include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "hudtestutil.h"
 #include "ordertestutil.h"
 #include "re_dodeziz/variable.h"
@@ -69,6 +71,27 @@ TEST_F(ScreenEffectOverlayTest, ThePictureFillsTheScreenOrTheSpaceBetweenTheBars
     EXPECT_FLOAT_EQ(Picture().height, h);
     overlay->CloseAnimated();
     EXPECT_TRUE(overlay->IsHidden()) << "no animation: closing hides it";
+}
+
+// A mission's historic look brings the effect in over the whole screen, its opening
+// flight fits the picture between the bars, and the mission's end takes it away.
+TEST_F(ScreenEffectOverlayTest, AMissionsHistoricLookShowsAndFitsTheEffectAndItsEndHidesIt) {
+    sw3::InstallMissionScriptDisplay();
+    EMissionScriptDisplay* display = GetMissionScriptDisplay();
+    bar->SetFloat(64.0f);
+    display->FitFilmEffect(true); // closed: nothing to lay out
+    display->SetHistoricLook(true);
+    ASSERT_TRUE(overlay->IsOpen());
+    EXPECT_FALSE(overlay->IsHidden());
+    EXPECT_FLOAT_EQ(Picture().height, CSw3Dialog::GetScreenHeight());
+    display->FitFilmEffect(true);
+    EXPECT_FLOAT_EQ(Picture().offsetY, 64.0f);
+    EXPECT_FLOAT_EQ(Picture().height, CSw3Dialog::GetScreenHeight() - 128.0f);
+    display->FitFilmEffect(false);
+    EXPECT_FLOAT_EQ(Picture().offsetY, 0.0f);
+    display->SetHistoricLook(false);
+    EXPECT_TRUE(overlay->IsHidden() || !overlay->IsAttached());
+    sw3::UninstallMissionScriptDisplay();
 }
 
 } // namespace

@@ -96,9 +96,19 @@ public:
         progress2013Open = true;
         log.push_back("progress 2013 " + std::to_string(stage));
     }
+    void ShowProgress2014(int stage) override { log.push_back("progress 2014 " + std::to_string(stage)); }
+    void SetHistoricLook(bool historic) override {
+        log.push_back(historic ? "historic look" : "normal look");
+    }
+    void FitFilmEffect(bool betweenLetterbox) override {
+        if (betweenLetterbox != filmBetweenBars)
+            log.push_back(betweenLetterbox ? "film effect between bars" : "film effect full screen");
+        filmBetweenBars = betweenLetterbox;
+    }
 
     std::vector<std::string> log;
     bool achievementShowing = false;
+    bool filmBetweenBars = false;
     int32_t nextHandle = 1;
     int derrickPercent = -1;
     bool progress2013Open = false;

@@ -55,6 +55,14 @@ public:
     // OnProgress2013Closed.
     virtual void SetDerrickPercent(int /*percent*/) {}
     virtual void ShowProgress2013(int /*stage*/) {}
+    // The 2014 pack's progress window opens at that stage; its Continue reaches the
+    // mission's OnProgress2014Closed.
+    virtual void ShowProgress2014(int /*stage*/) {}
+    // The historic look: the film effect over the picture and every panel in its old
+    // style; false takes both back.
+    virtual void SetHistoricLook(bool /*historic*/) {}
+    // The film effect's picture between the letterbox bars, or over the whole screen.
+    virtual void FitFilmEffect(bool /*betweenLetterbox*/) {}
 };
 
 // Never null.
