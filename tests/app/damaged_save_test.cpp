@@ -11,6 +11,8 @@
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3Notice.h"
+#include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/missions/addons/EMission2014_01.h"
 #include "Game/scene/archive.h"
 #include "Game/state/SaveGame.h"
 #include "Game/state/SaveGameHeader.h"
@@ -307,7 +309,9 @@ TEST_F(DamagedSave, FromTheMainMenusLoadMenuTheMenusStay) {
     Player player(app);
     ASSERT_NO_FATAL_FAILURE(SaveAndDamage(player));
     // Back in the main menu (as the in-game menu's Main menu leaves the game), then
-    // Campaign, the 2014 edition, Load a game.
+    // Campaign, the 2014 edition, Load a game. The player has played the edition's first
+    // mission, so that its menu comes (a new player goes straight into that mission).
+    GetCampaignProgress()->SetMissionResult(EMission2014_01::kMissionIndex, 80.0f, 1);
     ASSERT_NE(SW3Interface::MainMenuInGame, nullptr);
     SW3Interface::MainMenuInGame->LeaveForMainMenu();
     ASSERT_TRUE(player.Until(200, [] { return SW3Interface::MainMenu->IsAttached(); }));

@@ -26,6 +26,8 @@
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/missions/addons/EMission2014_01.h"
 #include "Game/persons/EPerson.h"
 #include "Game/state/SaveGame.h"
 #include "re_dodeziz/enginehelpers.h"
@@ -820,7 +822,9 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     ASSERT_TRUE(player.Settle());
 
     // --- Loaded again: Campaign, the 2014 edition, Load a game, the slot, Load, the
-    // loading page's Start.
+    // loading page's Start. The player has played the edition's first mission, so that its
+    // menu comes (a new player goes straight into that mission).
+    GetCampaignProgress()->SetMissionResult(EMission2014_01::kMissionIndex, 80.0f, 1);
     ASSERT_TRUE(FppHit(player, "MainMenu/campaign"));
     ASSERT_TRUE(player.Settle());
     ASSERT_TRUE(FppHit(player, "SelectGameVersion/btnSV_sw2014"));

@@ -96,10 +96,13 @@ TEST_F(SandboxMedia, TheCampaignNamesTheTestGroundWithItsMap) {
     EXPECT_EQ(std::u16string(ground->map.GetText()), u"mod:/Maps/sandbox.q4m");
     EXPECT_TRUE(ground->specialMission);
     EXPECT_FALSE(ground->tutorial || ground->final || ground->hasCampaign);
-    // Ordered after every other entry, the training included.
+    // Ordered right after the other extra missions, in their list; no main mission's
+    // result leads into it.
     for (int i = 0; i < 1000; ++i)
-        if (const ECampaignMission* other = progress.FindMission(i); other && other != ground)
+        if (const ECampaignMission* other = progress.FindMission(i);
+            other && other != ground && other->specialMission)
             EXPECT_LT(other->order, ground->order) << i;
+    EXPECT_GT(ground->order, progress.GetMainMissionCount() - 1);
 }
 
 TEST_F(SandboxMedia, TheMapHoldsItsTableAndTheMissionFindsItsWalkers) {

@@ -189,17 +189,7 @@ bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {
     }
     for (EGenericObject* object : placed) object->SetTransform(object->mPosition, object->mRotation);
 
-    for (const ManifestPath& p : m.paths) {
-        EPath* path = scene.CreatePath();
-        path->SetName(M05Wide(p.name));
-        EPolygon points;
-        for (const auto& [x, y] : p.points) points.AddPoint(x, y, g, false);
-        points.SetClosed(false);
-        path->SetPoints(points);
-        path->SetPathType(EPath::kForward);
-        path->mTravelSpeed = p.speed;
-        path->Refresh(true);
-    }
+    AddManifestPaths(scene, m, g);
     for (const ManifestArea& a : m.areas) {
         EVirtualObject* area = scene.CreateVirtualObject();
         area->SetName(M05Wide(a.name));
@@ -207,16 +197,7 @@ bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {
         area->SetTerrainType("Road");
         area->UpdateShape();
     }
-    for (const ManifestArea& t : m.triggers) {
-        ETrigger* trigger = scene.CreateTrigger();
-        trigger->SetName(M05Wide(t.name));
-        EPolygon square;
-        M05Square(square, t.x, t.y, t.half);
-        trigger->SetPoints(square);
-        trigger->mFlags = ETrigger::kObjects | ETrigger::kVehicles | ETrigger::kPersons;
-        trigger->mTriggerMode = ETrigger::kAlways;
-        trigger->UpdateShape();
-    }
+    AddManifestTriggers(scene, m);
     if (scene.mRain) scene.mRain->SetIntensity(m.rain);
     return true;
 }

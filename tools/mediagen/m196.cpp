@@ -130,17 +130,7 @@ bool FillMission06(MediaOut& out, EScene& scene, const MissionManifest& m) {
     }
     for (EGenericObject* object : placed) object->SetTransform(object->mPosition, object->mRotation);
 
-    for (const ManifestPath& p : m.paths) {
-        EPath* path = scene.CreatePath();
-        path->SetName(M06Wide(p.name));
-        EPolygon points;
-        for (const auto& [x, y] : p.points) points.AddPoint(x, y, g, false);
-        points.SetClosed(false);
-        path->SetPoints(points);
-        path->SetPathType(EPath::kForward);
-        path->mTravelSpeed = p.speed;
-        path->Refresh(true);
-    }
+    AddManifestPaths(scene, m, g);
     for (const ManifestArea& a : m.areas) {
         EVirtualObject* area = scene.CreateVirtualObject();
         area->SetName(M06Wide(a.name));

@@ -204,16 +204,7 @@ bool FillMission09(MediaOut& out, EScene& scene, const Mission09Map& content) {
         area->SetTerrainType("Road");
         area->UpdateShape();
     }
-    for (const ManifestArea& t : m.triggers) {
-        ETrigger* trigger = scene.CreateTrigger();
-        trigger->SetName(M09Wide(t.name));
-        EPolygon square;
-        M09Square(square, t.x, t.y, t.half);
-        trigger->SetPoints(square);
-        trigger->mFlags = ETrigger::kObjects | ETrigger::kVehicles | ETrigger::kPersons;
-        trigger->mTriggerMode = ETrigger::kAlways;
-        trigger->UpdateShape();
-    }
+    AddManifestTriggers(scene, m);
     if (scene.mRain) scene.mRain->SetIntensity(m.rain);
     return true;
 }

@@ -173,16 +173,7 @@ bool FillMission12(MediaOut& out, EScene& scene, const MissionManifest& m) {
         area->SetTerrainType(std::string(a.name) == "dogdoor" ? "Barricade" : "Road");
         area->UpdateShape();
     }
-    for (const ManifestArea& t : m.triggers) {
-        ETrigger* trigger = scene.CreateTrigger();
-        trigger->SetName(M12Wide(t.name));
-        EPolygon square;
-        M12Square(square, t.x, t.y, t.half);
-        trigger->SetPoints(square);
-        trigger->mFlags = ETrigger::kObjects | ETrigger::kVehicles | ETrigger::kPersons;
-        trigger->mTriggerMode = ETrigger::kAlways;
-        trigger->UpdateShape();
-    }
+    AddManifestTriggers(scene, m);
     return true;
 }
 

@@ -6,13 +6,18 @@
 #include "Game/physics/PhysXEntity.h"
 #include "Game/run/MapFile.h"
 #include "Game/scene/scene.h"
+#include "Game/shapes/path.h"
+#include "Game/shapes/polygon.h"
 #include "Game/shapes/terraintypes.h"
+#include "Game/shapes/trigger.h"
 #include "Game/state/camera.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
+#include "tools/mediagen/missionmanifest.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/town.h"
 
 #include <memory>
 
@@ -57,6 +62,36 @@ void EndMapWriting() {
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
     Vision::File.GetDiskManager().ClearDataDirectories();
+}
+
+void AddManifestPaths(EScene& scene, const MissionManifest& manifest, float ground) {
+    for (const ManifestPath& p : manifest.paths) {
+        EPath* path = scene.CreatePath();
+        path->SetName(BLWString(p.name));
+        EPolygon points;
+        for (const auto& [x, y] : p.points) points.AddPoint(x, y, ground, false);
+        points.SetClosed(false);
+        path->SetPoints(points);
+        path->SetPathType(EPath::kForward);
+        path->mTravelSpeed = p.speed;
+        path->Refresh(true);
+    }
+}
+
+void AddManifestTriggers(EScene& scene, const MissionManifest& manifest) {
+    for (const ManifestArea& t : manifest.triggers) {
+        ETrigger* trigger = scene.CreateTrigger();
+        trigger->SetName(BLWString(t.name));
+        EPolygon square;
+        for (const auto& [dx, dy] :
+             {std::pair{-t.half, -t.half}, {t.half, -t.half}, {t.half, t.half}, {-t.half, t.half}})
+            square.AddPoint(t.x + dx, t.y + dy, TownLayout::kGround, false);
+        square.SetClosed(true);
+        trigger->SetPoints(square);
+        trigger->mFlags = ETrigger::kObjects | ETrigger::kVehicles | ETrigger::kPersons;
+        trigger->mTriggerMode = ETrigger::kAlways;
+        trigger->UpdateShape();
+    }
 }
 
 } // namespace mediagen

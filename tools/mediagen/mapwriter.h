@@ -7,6 +7,8 @@
 
 class EScene;
 
+struct MissionManifest;
+
 namespace mediagen {
 
 class MediaOut;
@@ -26,5 +28,13 @@ bool BeginMapWriting(MediaOut& out);
 // What a map's writing set up, taken down again: the named cameras, the prototype registry,
 // the commands and the media folder as the engine's data folder.
 void EndMapWriting();
+
+// The manifest's paths laid on the ground at height `ground`: open, run forward, at their
+// travel speeds.
+void AddManifestPaths(EScene& scene, const MissionManifest& manifest, float ground);
+
+// The manifest's triggers: squares on the town's ground that report the objects, vehicles
+// and persons inside them at every scan.
+void AddManifestTriggers(EScene& scene, const MissionManifest& manifest);
 
 } // namespace mediagen

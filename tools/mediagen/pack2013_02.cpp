@@ -44,12 +44,6 @@ VisMatrix3x3_cl Q1302Heading(float heading) {
     return m;
 }
 
-void Q1302Square(EPolygon& square, float x, float y, float half) {
-    for (const auto& [dx, dy] : {std::pair{-half, -half}, {half, -half}, {half, half}, {-half, half}})
-        square.AddPoint(x + dx, y + dy, TownLayout::kGround, false);
-    square.SetClosed(true);
-}
-
 bool WriteMission2013_02Info(MediaOut& out) {
     std::string disk;
     if (!out.MakeFolders("Specs/missions", disk)) return false;
@@ -129,27 +123,8 @@ bool FillMission2013_02(MediaOut& out, EScene& scene, const MissionManifest& m) 
             for (EFireObject* fire : object->mFireChildren)
                 if (fire) fire->Ignite(false);
     }
-    for (const ManifestPath& p : m.paths) {
-        EPath* path = scene.CreatePath();
-        path->SetName(Q1302Wide(p.name));
-        EPolygon points;
-        for (const auto& [x, y] : p.points) points.AddPoint(x, y, g, false);
-        points.SetClosed(false);
-        path->SetPoints(points);
-        path->SetPathType(EPath::kForward);
-        path->mTravelSpeed = p.speed;
-        path->Refresh(true);
-    }
-    for (const ManifestArea& t : m.triggers) {
-        ETrigger* trigger = scene.CreateTrigger();
-        trigger->SetName(Q1302Wide(t.name));
-        EPolygon square;
-        Q1302Square(square, t.x, t.y, t.half);
-        trigger->SetPoints(square);
-        trigger->mFlags = ETrigger::kObjects | ETrigger::kVehicles | ETrigger::kPersons;
-        trigger->mTriggerMode = ETrigger::kAlways;
-        trigger->UpdateShape();
-    }
+    AddManifestPaths(scene, m, g);
+    AddManifestTriggers(scene, m);
     return true;
 }
 

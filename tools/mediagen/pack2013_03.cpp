@@ -148,16 +148,7 @@ bool FillPack2013Mission03(MediaOut& out, EScene& scene, const MissionManifest& 
         area->SetTerrainType(std::string(a.name).rfind("b_wheel", 0) == 0 ? "Barricade" : "Road");
         area->UpdateShape();
     }
-    for (const ManifestArea& t : m.triggers) {
-        ETrigger* trigger = scene.CreateTrigger();
-        trigger->SetName(P1303Wide(t.name));
-        EPolygon square;
-        P1303Square(square, t.x, t.y, t.half);
-        trigger->SetPoints(square);
-        trigger->mFlags = ETrigger::kObjects | ETrigger::kVehicles | ETrigger::kPersons;
-        trigger->mTriggerMode = ETrigger::kAlways;
-        trigger->UpdateShape();
-    }
+    AddManifestTriggers(scene, m);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The way into the campaign in a real window on a private Xvfb display of 1024 x 768:
-# main menu -> Campaign -> the 2014 edition -> its campaign menu (a new player without
-# campaign missions gets the menu) -> Load a game -> the load and save menu -> Back -> the
+# main menu -> Campaign -> the 2014 edition -> its campaign menu (a player with campaign
+# progress gets the menu; a new one goes straight into the edition's first mission) -> Load a game -> the load and save menu -> Back -> the
 # campaign menu -> Back -> the edition choice -> Back -> the main menu -> Leave -> OK. The program ends with 0 and no complaint in its log, and each screen
 # on the way changed what the window shows.
 # Usage: campaign_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb, xdotool or xwd.
@@ -26,6 +26,12 @@ campaign_back_x=238 campaign_back_y=520
 leave_x=238 leave_y=632
 ok_x=636 ok_y=456
 
+# The player has played the 2014 edition's first mission (a medal in the progress file).
+mkdir -p "$work/campaign/data/q4/q4"
+cat >"$work/campaign/data/q4/q4/campaignprogress.xml" <<'EOF_PROGRESS'
+<?xml version="1.0" ?>
+<progress><missions><mission index="21" score="1000" efficiency="80.000000" missionmedal="1" questSolved="0" /></missions><medals /><TutorialDone value="1" /><GildraStarted value="0" /><UnitUpgrades /></progress>
+EOF_PROGRESS
 start campaign || exit 1
 
 # The whole screen's pixels, for telling one screen from the next.

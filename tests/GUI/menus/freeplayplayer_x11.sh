@@ -411,6 +411,12 @@ way() {
     done
     quit 60 || return 1
     rm -f "$log" "$work/player.in" "$work/player.out"
+    # The player has played the 2014 edition's first mission (a medal in the progress file),
+    # so that Campaign -> 2014 opens that edition's menu rather than its first mission.
+    cat >"$work/player/data/q4/q4/campaignprogress.xml" <<'EOF_PROGRESS'
+<?xml version="1.0" ?>
+<progress><missions><mission index="21" score="1000" efficiency="80.000000" missionmedal="1" questSolved="0" /></missions><medals /><TutorialDone value="1" /><GildraStarted value="0" /><UnitUpgrades /></progress>
+EOF_PROGRESS
     start player || return 1
     shot 01-main-menu
     hit MainMenu/freeplay || return 1

@@ -3,7 +3,7 @@
 // saved bytes, and the object-group list with its filing rules and saved form.
 
 #include "Game/mission/EMission.h"
-#include "Game/mission/EMissionObjectGroupList.h"
+#include "Game/mission/missions/common/EMissionObjectGroupList.h"
 #include "Game/objects/EObject.h"
 #include "Game/state/Supervisor.h"
 #include "tests/support/missions/manifestscene.h"

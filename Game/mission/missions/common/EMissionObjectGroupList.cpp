@@ -1,4 +1,4 @@
-#include "Game/mission/EMissionObjectGroupList.h"
+#include "Game/mission/missions/common/EMissionObjectGroupList.h"
 
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
