@@ -42,6 +42,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -211,6 +212,20 @@ TEST_F(BuiltMedia, TheCampaignListReads) {
         ASSERT_NE(mission, nullptr) << index;
         EXPECT_TRUE(BLFileSystem::Exists(mission->map)) << index;
     }
+    // The menus show each row's name as a text id: every name is one of our texts, and the
+    // second mission's is the one the loudspeaker van's evacuation rule asks for.
+    std::set<std::string> texts;
+    std::ifstream table(std::string(Q4_MEDIA_SOURCES) + "/strings/en.tsv");
+    for (std::string line; std::getline(table, line);)
+        if (!line.empty() && line[0] != '#') texts.insert(line.substr(0, line.find('\t')));
+    for (int32_t index : indexes) {
+        const ECampaignMission* mission = progress.FindMission(index);
+        ASSERT_NE(mission, nullptr);
+        EXPECT_TRUE(texts.count(mission->name.ToNarrow().GetText()))
+            << index << ": " << mission->name.ToNarrow().GetText();
+    }
+    ASSERT_NE(progress.FindMission(2), nullptr);
+    EXPECT_EQ(std::string(progress.FindMission(2)->name.ToNarrow().GetText()), "MISSION02");
     // The campaign menu lists the main missions from order 0 to the one marked final, each
     // pack's from its smallest order, and stops at the first order without a row: the runs
     // are unbroken, or the menu shows missions missing (or none). A pack's group is counted
