@@ -7,7 +7,8 @@
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/scenegrid.h"
+
+#include "bench/benchscene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,29 +18,17 @@
 namespace {
 
 void BM_Mission04Wolves(benchmark::State& state) {
-    EScene scene;
-    SetScene(&scene);
-    int32_t id = 100;
-    auto file = [&](EPerson* person, const std::string& name, float x, float y) {
-        person->mID = id++;
-        person->SetName(BLWString(name.c_str()));
-        scene.AddActor(person, false);
-        person->SetPosition(x, y, 0.0f);
-        person->mBoxMin = VisVector_cl(x - 20, y - 20, 0, 1);
-        person->mBoxMax = VisVector_cl(x + 20, y + 20, 180, 1);
-        scene.GetGrid().RemoveActor(person, true);
-        scene.GetGrid().AddActor(person);
-    };
+    BenchScene scene;
     for (int i = 0; i < 500; ++i) {
         auto* person = new EPerson();
         person->mRole = std::make_unique<PersonRoleInfo>(person, 1);
         person->mObjectFlags |= EMission04::kFlagNeverTarget;
-        file(person, "civil" + std::to_string(i), float(i % 25) * 80.0f, float(i / 25) * 80.0f);
+        scene.File(person, "civil" + std::to_string(i), float(i % 25) * 80.0f, float(i / 25) * 80.0f);
     }
     for (int i = 0; i < 9; ++i) {
         auto* wolf = new EPerson();
         wolf->mRole = std::make_unique<PersonRoleAnimal>(wolf, false);
-        file(wolf, "WR" + std::to_string(i / 3 + 1), 300.0f + float(i) * 150.0f, 700.0f);
+        scene.File(wolf, "WR" + std::to_string(i / 3 + 1), 300.0f + float(i) * 150.0f, 700.0f);
     }
     {
         EMission04 mission;
@@ -52,7 +41,6 @@ void BM_Mission04Wolves(benchmark::State& state) {
         benchmark::DoNotOptimize(mission.mPackWolves.size());
         SetRunningMission(nullptr);
     }
-    SetScene(nullptr);
 }
 BENCHMARK(BM_Mission04Wolves)->Unit(benchmark::kMicrosecond);
 

@@ -6,10 +6,11 @@
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
+
+#include "bench/benchscene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,23 +22,9 @@ namespace {
 void BM_Mission10FloodWave(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        EScene scene;
-        SetScene(&scene);
-        int32_t id = 100;
-        auto file = [&](Actor* actor, const std::string& name, float x, float y) {
-            actor->mID = id++;
-            actor->SetName(BLWString(name.c_str()));
-            scene.AddActor(actor, false);
-            if (auto* object = dynamic_cast<EGenericObject*>(actor)) {
-                object->SetPosition(x, y, 0.0f);
-                object->mBoxMin = VisVector_cl(x - 20, y - 20, 0, 1);
-                object->mBoxMax = VisVector_cl(x + 20, y + 20, 180, 1);
-                scene.GetGrid().RemoveActor(object, true);
-                scene.GetGrid().AddActor(object);
-            }
-        };
+        BenchScene scene;
         auto* area = new EVirtualObject();
-        file(area, "s2_unsavearea", 0, 0);
+        scene.File(area, "s2_unsavearea", 0, 0);
         for (const auto& [x, y] :
              {std::pair{-3000.0f, -3000.0f}, {3000.0f, -3000.0f}, {3000.0f, 3000.0f}, {-3000.0f, 3000.0f}})
             area->mPolygon.AddPoint(x, y, 0.0f, false);
@@ -46,14 +33,14 @@ void BM_Mission10FloodWave(benchmark::State& state) {
             auto* person = new EPerson();
             person->mRole = std::make_unique<PersonRoleCivilian>(person, PersonRoleCivilian::kNormal);
             if (i % 2) person->mLifeState = EPerson::kInjured;
-            file(person, "civil" + std::to_string(i), float(i % 40) * 140.0f - 2800.0f,
-                 float(i / 40) * 220.0f - 2800.0f);
+            scene.File(person, "civil" + std::to_string(i), float(i % 40) * 140.0f - 2800.0f,
+                       float(i / 40) * 220.0f - 2800.0f);
         }
         for (int i = 0; i < 200; ++i) {
             auto* vehicle = new EVehicle();
             vehicle->SetVehicleType(EMission10::kFloodProofType);
-            file(vehicle, "squad" + std::to_string(i), float(i % 20) * 280.0f - 2800.0f,
-                 float(i / 20) * 500.0f - 2700.0f);
+            scene.File(vehicle, "squad" + std::to_string(i), float(i % 20) * 280.0f - 2800.0f,
+                       float(i / 20) * 500.0f - 2700.0f);
         }
         {
             EMission10 mission;
@@ -64,7 +51,6 @@ void BM_Mission10FloodWave(benchmark::State& state) {
             benchmark::DoNotOptimize(mission.mFloodDeaths);
             SetRunningMission(nullptr);
         }
-        SetScene(nullptr);
         state.ResumeTiming();
     }
 }

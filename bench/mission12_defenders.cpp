@@ -8,7 +8,8 @@
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/scenegrid.h"
+
+#include "bench/benchscene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,35 +19,23 @@
 namespace {
 
 void BM_Mission12Defenders(benchmark::State& state) {
-    EScene scene;
-    SetScene(&scene);
-    int32_t id = 100;
-    auto file = [&](EPerson* person, const std::string& name, float x, float y) {
-        person->mID = id++;
-        person->SetName(BLWString(name.c_str()));
-        scene.AddActor(person, false);
-        person->SetPosition(x, y, 0.0f);
-        person->mBoxMin = VisVector_cl(x - 20, y - 20, 0, 1);
-        person->mBoxMax = VisVector_cl(x + 20, y + 20, 180, 1);
-        scene.GetGrid().RemoveActor(person, true);
-        scene.GetGrid().AddActor(person);
-    };
+    BenchScene scene;
     for (int i = 0; i < 300; ++i) {
         auto* person = new EPerson();
         person->mRole = std::make_unique<PersonRoleInfo>(person, EPerson::kRoleCivilian);
-        file(person, "civil" + std::to_string(i), float(i % 20) * 100.0f, float(i / 20) * 100.0f);
+        scene.File(person, "civil" + std::to_string(i), float(i % 20) * 100.0f, float(i / 20) * 100.0f);
     }
     const auto gangster = [&](const std::string& name, float x, float y) {
         auto* person = new EPerson();
         person->mRole = std::make_unique<PersonRoleGangster>(person);
-        file(person, name, x, y);
+        scene.File(person, name, x, y);
     };
     for (int i = 0; i < 20; ++i) gangster("WW" + std::to_string(i), float(i) * 95.0f, 300.0f);
     for (int i = 0; i < 15; ++i) gangster("WV" + std::to_string(i), float(i) * 120.0f, 900.0f);
     for (int i = 0; i < 6; ++i) {
         auto* dog = new EPerson();
         dog->mRole = std::make_unique<PersonRoleInfo>(dog, EPerson::kRoleAnimal);
-        file(dog, "dog", 200.0f + float(i) * 50.0f, 1200.0f);
+        scene.File(dog, "dog", 200.0f + float(i) * 50.0f, 1200.0f);
     }
     {
         EMission12 mission;
@@ -63,7 +52,6 @@ void BM_Mission12Defenders(benchmark::State& state) {
         benchmark::DoNotOptimize(mission.mHiddenShooters.size());
         SetRunningMission(nullptr);
     }
-    SetScene(nullptr);
 }
 BENCHMARK(BM_Mission12Defenders)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 

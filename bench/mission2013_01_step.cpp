@@ -12,6 +12,8 @@
 #include "Game/vehicles/EVehicle.h"
 #include "tools/mediagen/pack2013_01manifest.h"
 
+#include "bench/benchscene.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,34 +22,26 @@
 namespace {
 
 void BM_Mission2013_01Step(benchmark::State& state) {
-    EScene scene;
-    SetScene(&scene);
-    int32_t id = 100;
-    auto file = [&](Actor* actor, const std::string& name, float x, float y) {
-        actor->mID = id++;
-        actor->SetName(BLWString(name.c_str()));
-        scene.AddActor(actor, false);
-        if (auto* object = dynamic_cast<EGenericObject*>(actor)) object->SetPosition(x, y, 0.0f);
-    };
+    BenchScene scene;
     const mediagen::MissionManifest& manifest = mediagen::Pack2013Mission01Manifest();
     for (const mediagen::ManifestActor& a : manifest.actors) {
         if (a.kind == mediagen::ManifestActor::kVehicle) {
             auto* vehicle = new EVehicle();
             vehicle->SetVehicleType(a.type);
-            file(vehicle, a.name, a.x, a.y);
+            scene.File(vehicle, a.name, a.x, a.y);
         } else if (a.kind == mediagen::ManifestActor::kPerson) {
             auto* person = new EPerson();
             person->mRole = std::make_unique<PersonRoleInfo>(person, 1);
-            file(person, a.name, a.x, a.y);
+            scene.File(person, a.name, a.x, a.y);
         } else {
-            file(new EObject(), a.name, a.x, a.y);
+            scene.File(new EObject(), a.name, a.x, a.y);
         }
     }
-    for (const mediagen::ManifestArea& a : manifest.areas) file(new EVirtualObject(), a.name, a.x, a.y);
+    for (const mediagen::ManifestArea& a : manifest.areas) scene.File(new EVirtualObject(), a.name, a.x, a.y);
     for (int i = 0; i < 200; ++i) {
         auto* person = new EPerson();
         person->mRole = std::make_unique<PersonRoleInfo>(person, 1);
-        file(person, "civil" + std::to_string(i), float(i % 20) * 100.0f, float(i / 20) * 100.0f);
+        scene.File(person, "civil" + std::to_string(i), float(i % 20) * 100.0f, float(i / 20) * 100.0f);
     }
     {
         EMission2013_01 mission;
@@ -61,7 +55,6 @@ void BM_Mission2013_01Step(benchmark::State& state) {
         }
         SetRunningMission(nullptr);
     }
-    SetScene(nullptr);
 }
 BENCHMARK(BM_Mission2013_01Step)->Unit(benchmark::kMicrosecond);
 

@@ -8,7 +8,8 @@
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/scenegrid.h"
+
+#include "bench/benchscene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,24 +20,12 @@
 namespace {
 
 void BM_Mission2013_02Clouds(benchmark::State& state) {
-    EScene scene;
-    SetScene(&scene);
-    int32_t id = 100;
-    auto file = [&](EGenericObject* object, const std::string& name, float x, float y) {
-        object->mID = id++;
-        object->SetName(BLWString(name.c_str()));
-        scene.AddActor(object, false);
-        object->SetPosition(x, y, 0.0f);
-        object->mBoxMin = VisVector_cl(x - 20, y - 20, 0, 1);
-        object->mBoxMax = VisVector_cl(x + 20, y + 20, 180, 1);
-        scene.GetGrid().RemoveActor(object, true);
-        scene.GetGrid().AddActor(object);
-    };
+    BenchScene scene;
     for (int i = 0; i < 300; ++i) {
         auto* person = new EPerson();
         person->mRole = std::make_unique<PersonRoleInfo>(person, EPerson::kRoleCivilian);
         person->mLifeState = EPerson::kInjured;
-        file(person, "civil" + std::to_string(i), float(i % 20) * 100.0f, float(i / 20) * 100.0f);
+        scene.File(person, "civil" + std::to_string(i), float(i % 20) * 100.0f, float(i / 20) * 100.0f);
     }
     {
         EMission2013_02 mission;
@@ -47,7 +36,7 @@ void BM_Mission2013_02Clouds(benchmark::State& state) {
             char name[32];
             std::snprintf(name, sizeof name, "gasfountain%02d_cloud", k + 1);
             auto* cloud = new EObject();
-            file(cloud, name, float(k % 4) * 500.0f, float(k / 4) * 500.0f);
+            scene.File(cloud, name, float(k % 4) * 500.0f, float(k / 4) * 500.0f);
             mission.mClouds.push_back({cloud->GetID(), -1});
         }
         mission.mPhase = 1;
@@ -58,7 +47,6 @@ void BM_Mission2013_02Clouds(benchmark::State& state) {
         }
         SetRunningMission(nullptr);
     }
-    SetScene(nullptr);
 }
 BENCHMARK(BM_Mission2013_02Clouds)->Unit(benchmark::kMicrosecond);
 

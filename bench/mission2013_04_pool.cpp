@@ -10,10 +10,11 @@
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
+
+#include "bench/benchscene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,30 +24,19 @@
 namespace {
 
 void BM_MissionStep2013_04Pool(benchmark::State& state) {
-    EScene scene;
-    SetScene(&scene);
-    int32_t id = 100;
-    auto file = [&](EGenericObject* object, const std::string& name, float x, float y) {
-        object->mID = id++;
-        object->SetName(BLWString(name.c_str()));
-        scene.AddActor(object, false);
-        object->SetPosition(x, y, 0.0f);
-        object->mBoxMin = VisVector_cl(x - 20, y - 20, 0, 1);
-        object->mBoxMax = VisVector_cl(x + 20, y + 20, 180, 1);
-        scene.GetGrid().RemoveActor(object, true);
-        scene.GetGrid().AddActor(object);
-    };
-    file(new EObject(), "magmapool", 0.0f, 0.0f);
+    BenchScene scene;
+    scene.File(new EObject(), "magmapool", 0.0f, 0.0f);
     auto* arena = new EVirtualObject();
-    arena->mID = id++;
+    arena->mID = scene.NextId();
     arena->SetName(BLWString(u"magmapoolarena"));
-    scene.AddActor(arena, false);
+    scene.Get().AddActor(arena, false);
     EPolygon square;
     for (auto [x, y] : {std::pair{-500.0f, -500.0f}, {500.0f, -500.0f}, {500.0f, 500.0f}, {-500.0f, 500.0f}})
         square.AddPoint(x, y, 0, false);
     arena->SetPoints(square);
     arena->UpdateShape();
-    for (int i = 0; i < 12; ++i) file(new EObject(), "obj_magma", float(i % 4) * 200.0f - 300.0f, 600.0f);
+    for (int i = 0; i < 12; ++i)
+        scene.File(new EObject(), "obj_magma", float(i % 4) * 200.0f - 300.0f, 600.0f);
     for (int i = 0; i < 300; ++i) {
         auto* person = new EPerson();
         person->mRole =
@@ -58,14 +48,14 @@ void BM_MissionStep2013_04Pool(benchmark::State& state) {
         }
         const float x = inArena ? float(i % 8) * 100.0f - 400.0f : float(i % 20) * 100.0f - 1000.0f;
         const float y = inArena ? float(i / 8) * 50.0f - 400.0f : 1000.0f + float(i / 20) * 100.0f;
-        file(person, "worker" + std::to_string(i), x, y);
+        scene.File(person, "worker" + std::to_string(i), x, y);
     }
     for (int i = 0; i < 20; ++i) {
         auto* vehicle = new EVehicle();
         vehicle->SetVehicleType(8);
         vehicle->mDefective = i < 8;
-        file(vehicle, "squad" + std::to_string(i), i < 8 ? float(i) * 100.0f - 400.0f : float(i) * 150.0f,
-             i < 8 ? 300.0f : -1500.0f);
+        scene.File(vehicle, "squad" + std::to_string(i),
+                   i < 8 ? float(i) * 100.0f - 400.0f : float(i) * 150.0f, i < 8 ? 300.0f : -1500.0f);
     }
     {
         EMission2013_04 mission;
@@ -82,7 +72,6 @@ void BM_MissionStep2013_04Pool(benchmark::State& state) {
         }
         SetRunningMission(nullptr);
     }
-    SetScene(nullptr);
 }
 BENCHMARK(BM_MissionStep2013_04Pool)->Unit(benchmark::kMicrosecond);
 

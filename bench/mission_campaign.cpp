@@ -9,6 +9,8 @@
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
 
+#include "bench/benchscene.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,18 +19,10 @@
 namespace {
 
 void BM_MissionStep(benchmark::State& state) {
-    EScene scene;
-    SetScene(&scene);
-    int32_t id = 100;
-    auto file = [&](Actor* actor, const std::string& name, float x, float y) {
-        actor->mID = id++;
-        actor->SetName(BLWString(name.c_str()));
-        scene.AddActor(actor, false);
-        if (auto* object = dynamic_cast<EGenericObject*>(actor)) object->SetPosition(x, y, 0.0f);
-    };
+    BenchScene scene;
     for (const char* name : {"c1_burning", "tv_car_enter", "tv_car_smash", "tv_car_slice",
                              "RKLAmbulanceSmall", "RKLAmbulance", "RKLFiredepartment"})
-        file(new EVehicle(), name, 0.0f, 0.0f);
+        scene.File(new EVehicle(), name, 0.0f, 0.0f);
     for (int i = 0; i < 200; ++i) {
         auto* person = new EPerson();
         person->mRole = std::make_unique<PersonRoleInfo>(person, 1);
@@ -42,7 +36,7 @@ void BM_MissionStep(benchmark::State& state) {
             person->mLife = 0.5f * person->mMaxLife;
             person->mTreated = i % 20 == 0;
         }
-        file(person, name, float(i % 20) * 100.0f, float(i / 20) * 100.0f);
+        scene.File(person, name, float(i % 20) * 100.0f, float(i / 20) * 100.0f);
     }
     {
         EMission01 mission;
@@ -57,7 +51,6 @@ void BM_MissionStep(benchmark::State& state) {
         }
         SetRunningMission(nullptr);
     }
-    SetScene(nullptr);
 }
 BENCHMARK(BM_MissionStep)->Unit(benchmark::kMicrosecond);
 
