@@ -4,6 +4,7 @@
 #include "GUI/menus/CSw3Lobby.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
+#include "GUI/menus/MenuElements.h"
 #include "GUI/menus/MenuEscape.h"
 #include "Game/state/ContentList.h"
 #include "Game/state/Game.h"
@@ -115,57 +116,33 @@ void CSw3CreateServerMenu::Reset() {
 bool CSw3CreateServerMenu::Create() {
     Reset();
     if (!Load(kLayout)) return false;
-    const char* missing = nullptr;
-    auto need = [&](void* e, const char* id) {
-        if (!e && !missing) missing = id;
-    };
-    auto button = [&](const char* id) {
-        UIGeneralButton* b = CreateServerFind<UIGeneralButton>(*this, id);
-        need(b, id);
-        return b;
-    };
-    auto edit = [&](const char* id) {
-        UITextEdit* e = CreateServerFind<UITextEdit>(*this, id);
-        need(e, id);
-        return e;
-    };
-    auto text = [&](const char* id) {
-        UIStaticText* t = CreateServerFind<UIStaticText>(*this, id);
-        need(t, id);
-        return t;
-    };
-    auto element = [&](const char* id) {
-        UIElement* e = CreateServerFind<UIElement>(*this, id);
-        need(e, id);
-        return e;
-    };
-    mCreate = button("CreateServerBtnCreate");
-    mCreate2 = button("CreateServerBtnCreate2");
-    mBack = button("CreateServerBtnBack");
-    mBack2 = button("CreateServerBtnBack2");
-    mPlayerName = edit("editPlayerName");
-    mServerName = edit("editServerName");
-    mPassword = edit("editPassword");
-    mPrevVisibility = button("btnPrevVisibility");
-    mNextVisibility = button("btnNextVisibility");
-    mVisibilityText = text("textVisibility");
-    mPrevMap = button("btnPrevMap");
-    mNextMap = button("btnNextMap");
-    mMapText = text("textMap");
-    mPrevMode = button("btnPrevMode");
-    mNextMode = button("btnNextMode");
-    mModeText = text("textMode");
-    mPrevPlayers = button("btnPrevNumPlayers");
-    mNextPlayers = button("btnNextNumPlayers");
-    mPlayersText = text("textNumPlayers");
+    MenuElements::Required need(*this);
+    mCreate = need.Get<UIGeneralButton>("CreateServerBtnCreate");
+    mCreate2 = need.Get<UIGeneralButton>("CreateServerBtnCreate2");
+    mBack = need.Get<UIGeneralButton>("CreateServerBtnBack");
+    mBack2 = need.Get<UIGeneralButton>("CreateServerBtnBack2");
+    mPlayerName = need.Get<UITextEdit>("editPlayerName");
+    mServerName = need.Get<UITextEdit>("editServerName");
+    mPassword = need.Get<UITextEdit>("editPassword");
+    mPrevVisibility = need.Get<UIGeneralButton>("btnPrevVisibility");
+    mNextVisibility = need.Get<UIGeneralButton>("btnNextVisibility");
+    mVisibilityText = need.Get<UIStaticText>("textVisibility");
+    mPrevMap = need.Get<UIGeneralButton>("btnPrevMap");
+    mNextMap = need.Get<UIGeneralButton>("btnNextMap");
+    mMapText = need.Get<UIStaticText>("textMap");
+    mPrevMode = need.Get<UIGeneralButton>("btnPrevMode");
+    mNextMode = need.Get<UIGeneralButton>("btnNextMode");
+    mModeText = need.Get<UIStaticText>("textMode");
+    mPrevPlayers = need.Get<UIGeneralButton>("btnPrevNumPlayers");
+    mNextPlayers = need.Get<UIGeneralButton>("btnNextNumPlayers");
+    mPlayersText = need.Get<UIStaticText>("textNumPlayers");
     mBackgroundFrame = CreateServerFind<UIStaticBitmap>(*this, "bmpBackgroundFrame");
-    mThumb = CreateServerFind<UIStaticBitmap>(*this, "picMapThumb");
-    need(mThumb, "picMapThumb");
-    mTopLeft = element("CreateServerSliderTopLeft");
-    mDownLeft = element("CreateServerLeftDownSlider");
-    mRight = element("CreateServerRightSlider");
-    UIElement* menu = element("createserver");
-    if (missing) {
+    mThumb = need.Get<UIStaticBitmap>("picMapThumb");
+    mTopLeft = need.Get<UIElement>("CreateServerSliderTopLeft");
+    mDownLeft = need.Get<UIElement>("CreateServerLeftDownSlider");
+    mRight = need.Get<UIElement>("CreateServerRightSlider");
+    UIElement* menu = need.Get<UIElement>("createserver");
+    if (const char* missing = need.Missing()) {
         // Layouts come from modifications: a menu without one of its parts stays closed.
         ConPrint("?CSw3CreateServerMenu: missing element '%s'", missing);
         Reset();

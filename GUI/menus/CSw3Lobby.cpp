@@ -5,6 +5,7 @@
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
+#include "GUI/menus/MenuElements.h"
 #include "GUI/menus/MenuEscape.h"
 #include "GUI/menus/Sw3HighscoreText.h"
 #include "Game/state/Game.h"
@@ -221,70 +222,46 @@ void CSw3Lobby::EnterAsClient(const std::u16string& playerName, const std::u16st
 bool CSw3Lobby::Create() {
     ForgetElements();
     if (!Load(kLayout)) return false;
-    const char* missing = nullptr;
-    auto need = [&](void* e, const char* id) {
-        if (!e && !missing) missing = id;
-    };
-    auto button = [&](const char* id) {
-        UIGeneralButton* b = LobbyFind<UIGeneralButton>(*this, id);
-        need(b, id);
-        return b;
-    };
-    auto text = [&](const char* id) {
-        UIStaticText* t = LobbyFind<UIStaticText>(*this, id);
-        need(t, id);
-        return t;
-    };
-    auto bitmap = [&](const char* id) {
-        UIStaticBitmap* b = LobbyFind<UIStaticBitmap>(*this, id);
-        need(b, id);
-        return b;
-    };
-    auto element = [&](const char* id) {
-        UIElement* e = LobbyFind<UIElement>(*this, id);
-        need(e, id);
-        return e;
-    };
+    MenuElements::Required need(*this);
     char id[32];
-    mBack = {button("LobbyBtnBack"), button("LobbyBtnBack2")};
-    mStart = {button("LobbyBtnStart"), button("LobbyBtnStart2")};
-    mKick = {button("LobbyBtnKick"), button("LobbyBtnKick2")};
-    mReady = button("LobbyBtnPlayerReady");
+    mBack = {need.Get<UIGeneralButton>("LobbyBtnBack"), need.Get<UIGeneralButton>("LobbyBtnBack2")};
+    mStart = {need.Get<UIGeneralButton>("LobbyBtnStart"), need.Get<UIGeneralButton>("LobbyBtnStart2")};
+    mKick = {need.Get<UIGeneralButton>("LobbyBtnKick"), need.Get<UIGeneralButton>("LobbyBtnKick2")};
+    mReady = need.Get<UIGeneralButton>("LobbyBtnPlayerReady");
     for (int i = 0; i < kRows; ++i) {
         std::snprintf(id, sizeof id, "bmpHighlight%d", i);
-        mHighlight[i] = bitmap(id);
+        mHighlight[i] = need.Get<UIStaticBitmap>(id);
         std::snprintf(id, sizeof id, "textPlayerName%d", i);
-        mName[i] = text(id);
+        mName[i] = need.Get<UIStaticText>(id);
     }
-    mNoOtherPlayers = text("textNoOtherPlayers");
+    mNoOtherPlayers = need.Get<UIStaticText>("textNoOtherPlayers");
     for (int i = 0; i < kRows; ++i) {
         std::snprintf(id, sizeof id, "bmpReadyRed%d", i);
-        mLampRed[i] = bitmap(id);
+        mLampRed[i] = need.Get<UIStaticBitmap>(id);
         std::snprintf(id, sizeof id, "bmpReadyGreen%d", i);
-        mLampGreen[i] = bitmap(id);
+        mLampGreen[i] = need.Get<UIStaticBitmap>(id);
     }
     for (int i = 1; i < kRows; ++i) {
         std::snprintf(id, sizeof id, "btnPlayer%d", i);
-        mPlayerButton[i] = button(id);
+        mPlayerButton[i] = need.Get<UIGeneralButton>(id);
     }
-    mChatEdit = LobbyFind<UITextEdit>(*this, "editChat");
-    need(mChatEdit, "editChat");
-    mScrollChat = element("scrollChat");
-    mChatBox = text("textBox");
-    mInfoElement[kServerLine] = text("mp_text_servername");
-    mInfoElement[kPlayerLine] = text("mp_text_playername");
-    mInfoElement[kModeLine] = text("mp_text_gamemode");
-    mInfoElement[kCountLine] = text("mp_text_countPlayers");
-    mConnecting = element("boxConnecting");
-    mTopLeft = element("LobbySliderTopLeft");
-    mDownLeft = element("LobbyLeftDownSlider");
-    mRight = element("LobbySliderRight");
-    UIElement* lobby = element("lobby");
+    mChatEdit = need.Get<UITextEdit>("editChat");
+    mScrollChat = need.Get<UIElement>("scrollChat");
+    mChatBox = need.Get<UIStaticText>("textBox");
+    mInfoElement[kServerLine] = need.Get<UIStaticText>("mp_text_servername");
+    mInfoElement[kPlayerLine] = need.Get<UIStaticText>("mp_text_playername");
+    mInfoElement[kModeLine] = need.Get<UIStaticText>("mp_text_gamemode");
+    mInfoElement[kCountLine] = need.Get<UIStaticText>("mp_text_countPlayers");
+    mConnecting = need.Get<UIElement>("boxConnecting");
+    mTopLeft = need.Get<UIElement>("LobbySliderTopLeft");
+    mDownLeft = need.Get<UIElement>("LobbyLeftDownSlider");
+    mRight = need.Get<UIElement>("LobbySliderRight");
+    UIElement* lobby = need.Get<UIElement>("lobby");
     mFrameTopLeft = LobbyFind<UIStaticBitmap>(*this, "BmpCreateServerSliderTopLeft");
     mFrameDownLeft = LobbyFind<UIStaticBitmap>(*this, "BmpCreateServerLeftDownSlider");
     mFrameRight = LobbyFind<UIStaticBitmap>(*this, "BmpSliderRight");
     mBackground = LobbyFind<UIStaticBitmap>(*this, "bmpBackground");
-    if (missing) {
+    if (const char* missing = need.Missing()) {
         // Layouts come from modifications: a lobby without one of its parts stays closed.
         ConPrint("?CSw3Lobby: missing element '%s'", missing);
         ForgetElements();

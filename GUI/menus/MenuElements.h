@@ -19,6 +19,28 @@ inline UIGeneralButton* Button(UIContainer& in, const char* id) {
     return found ? found->AsGeneralButton() : nullptr;
 }
 
+// Binds the elements a menu cannot go without, below the dialog only (a dialog's frame often
+// bears the dialog's own id in other letter case, which FindById answers with the dialog),
+// and keeps the first id the layout lacks or has as another kind, for the menu to name.
+class Required {
+public:
+    explicit Required(UIContainer& in) : mIn(in) {}
+    template <class T>
+    T* Get(const char* id) {
+        T* found = dynamic_cast<T*>(mIn.FindChildById(id));
+        Note(found, id);
+        return found;
+    }
+    void Note(const void* found, const char* id) {
+        if (!found && !mMissing) mMissing = id;
+    }
+    const char* Missing() const { return mMissing; }
+
+private:
+    UIContainer& mIn;
+    const char* mMissing = nullptr;
+};
+
 inline void ShowIf(UIElement* element, bool shown) {
     if (!element) return;
     if (shown)
