@@ -5,8 +5,8 @@
 // the two technicians of the drilling site, the camp's and the drilling site's fire
 // objects, the convoy waiting beyond the north edge ("konvoi…", led by the first in name
 // order), the vehicles held back for later ("w1".."w3"), the rocket attack's cutscene
-// objects with the shooter's path and "rocketpath", the scene objects before ("s1…") and
-// after ("s2…") the attack, the teleport points and wheel barriers, the triggers
+// objects with the shooter's path, the place he waits at afterwards and "rocketpath", the scene objects
+// before ("s1…") and after ("s2…") the attack, the teleport points and wheel barriers, the triggers
 // "startcutscene" and "escape", the police and the squad at the south end of the middle
 // street, and the camera locations of the opening flight, of each bomb's flight and of the
 // attack's flights.
@@ -125,6 +125,8 @@ inline const MissionManifest& Pack2013Mission03Manifest() {
             {"extremist03", {{-2200, 2200}, {-800, 2500}}, 3.0f},
             {"extremist04", {{2200, 2200}, {800, 2500}}, 3.0f},
             {"cutscene_terrorist", {{2600, 3800}, {3400, 3000}, {4500, 3000}}, 4.0f},
+            // Where the shooter waits once the wheel has fallen, on his way out.
+            {"teroroist_escapepath", {{2700, 3650}, {3400, 3000}}, 4.0f},
             {"rocketpath", {{2600, 3850}, {1300, 4400}, {0, 4200}}, 60.0f},
         };
         m.areas = {
