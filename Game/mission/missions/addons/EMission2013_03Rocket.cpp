@@ -179,8 +179,15 @@ void EMission2013_03::ShowConvoy() {
     if (mConvoyShown) return;
     mConvoyShown = true;
     EScene* scene = GetScene();
-    for (int32_t id : mConvoyIds)
-        if (Actor* vehicle = scene ? scene->FindVehicle(id) : nullptr) vehicle->Show();
+    for (int32_t id : mConvoyIds) {
+        auto* vehicle = scene ? dynamic_cast<EVehicle*>(scene->FindVehicle(id)) : nullptr;
+        if (!vehicle) continue;
+        vehicle->Show();
+        // The convoy drives in along the paths that carry its vehicles' names.
+        if (!vehicle->mPath)
+            if (auto* path = dynamic_cast<EPath*>(scene->FindPathByNameA(vehicle->GetNarrowName().GetText())))
+                vehicle->SetPath(path, true, 0.0f, false);
+    }
     GetMissionScriptDisplay()->SetMusicLevel(0.2f);
 }
 

@@ -1130,7 +1130,11 @@ TEST_F(Mission2013_03Test, TheFourthArrestBringsTheApproachOnlyOutsideACutscene)
     EXPECT_EQ(open->GetTerrainType(), BLString("Freely accessible"));
     EXPECT_EQ(closed->GetTerrainType(), BLString("Barricade"));
     n.OnCameraPathEnded();
-    for (size_t i = 0; i < n.mConvoyIds.size(); ++i) EXPECT_FALSE(Convoy(n, i)->mHidden) << i;
+    for (size_t i = 0; i < n.mConvoyIds.size(); ++i) {
+        EXPECT_FALSE(Convoy(n, i)->mHidden) << i;
+        ASSERT_NE(Convoy(n, i)->mPath, nullptr) << "it drives in along its own path";
+        EXPECT_EQ(Convoy(n, i)->mPath->GetName(), Convoy(n, i)->GetName());
+    }
     EXPECT_TRUE(n.mConvoyShown);
     EXPECT_TRUE(Logged("music 0.20"));
     EXPECT_EQ(n.mCutsceneState, M03::kRocketFlight) << "the cutscene holds while the convoy drives in";
