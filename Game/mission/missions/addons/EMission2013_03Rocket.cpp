@@ -39,45 +39,6 @@ constexpr int32_t kPersonsAndVehicles = 24;
 
 const BLString kBlockedHint("Hint10BlockedConvoi");
 
-// Effect objects shown with their effect started.
-void ShowEffects(const std::vector<int32_t>& ids) {
-    for (EGenericObject* object : ResolveAll<EGenericObject>(ids)) {
-        object->Show();
-        object->StartParticleEffect(false);
-    }
-}
-
-// Every fire of the object with fuel left that does not burn yet is lit (each ignition
-// asks the mission).
-void LightEveryFire(EGenericObject* object) {
-    if (!object) return;
-    for (EFireObject* fire : object->mFireChildren)
-        if (fire && fire->mFuel > 0.0f && !fire->IsBurning()) fire->Ignite();
-}
-
-// A rotation looking from one point to another in the ground plane; the given one when
-// they meet.
-VisMatrix3x3_cl LookingAt(const VisVector_cl& from, const VisVector_cl& to,
-                          const VisMatrix3x3_cl& otherwise) {
-    float dx = to.x - from.x, dy = to.y - from.y;
-    const float length = std::sqrt(dx * dx + dy * dy);
-    if (length < 1e-3f) return otherwise;
-    dx /= length;
-    dy /= length;
-    VisMatrix3x3_cl m;
-    m.SetColumns(VisVector_cl(dx, dy, 0), VisVector_cl(-dy, dx, 0), VisVector_cl(0, 0, 1));
-    return m;
-}
-
-// A free spot near the point: searched within 200, then 700, then 1000 world units.
-bool FreeSpotAround(Actor* actor, const VisVector_cl& point, VisVector_cl& spot) {
-    for (float radius : {200.0f, 700.0f, 1000.0f}) {
-        spot = point;
-        if (ERouteFinder::Get().FindFreePosition(actor, spot, radius, 50.0f)) return true;
-    }
-    return false;
-}
-
 void SetAreaTerrain(int32_t id, const char* terrain) {
     if (auto* area = Resolve<EVirtualObject>(id)) {
         area->SetTerrainType(terrain);
@@ -151,19 +112,19 @@ void EMission2013_03::ClearWheelArea() {
                 if (person->mLifeState > EPerson::kHealthy || person->GetRoleType() != EPerson::kRoleSquad)
                     continue;
                 VisVector_cl spot;
-                if (!m1303r::FreeSpotAround(person, centre, spot)) {
+                if (!missionkit::FreeSpotNear(person, centre, spot)) {
                     scene->RemoveActor(person);
                     continue;
                 }
                 const VisMatrix3x3_cl rotation =
-                    shooter ? m1303r::LookingAt(spot, shooter->mPosition, person->GetRotation())
+                    shooter ? missionkit::Facing(spot, shooter->mPosition, person->GetRotation())
                             : person->GetRotation();
                 person->SetTransformAndPlace(spot, rotation);
             } else if (auto* vehicle = dynamic_cast<EVehicle*>(actor)) {
                 if (vehicle->mWreck || vehicle->GetVehicleType() == 0) continue;
                 vehicle->ClearActions();
                 VisVector_cl spot;
-                if (!m1303r::FreeSpotAround(vehicle, vehicle->GetDestination(), spot)) {
+                if (!missionkit::FreeSpotNear(vehicle, vehicle->GetDestination(), spot)) {
                     scene->RemoveActor(vehicle);
                     continue;
                 }
@@ -318,13 +279,13 @@ bool EMission2013_03::OnRocketTimer(const BLString& timer) {
         // its wait instead.
         if (mCameraPaths[kPathWheel].Play(false) == 0) GetTimers().StartTimer(BLString("camerawaitafter"));
     } else if (is("action01")) {
-        m1303r::ShowEffects(r.mEffectIds[0]);
+        missionkit::ShowEffectObjects(r.mEffectIds[0], true);
         if (!r.mCarActionIds.empty())
             if (Actor* car = scene ? scene->FindActor(r.mCarActionIds.front()) : nullptr)
                 scene->DeleteActor(car);
     } else if (timer.GetLength() == 8 && std::strncmp(timer.GetText(), "action0", 7) == 0 &&
                timer.GetText()[7] >= '2' && timer.GetText()[7] <= '7') {
-        m1303r::ShowEffects(r.mEffectIds[timer.GetText()[7] - '1']);
+        missionkit::ShowEffectObjects(r.mEffectIds[timer.GetText()[7] - '1'], true);
     } else if (is("action_worker")) {
         for (EPerson* worker : ResolveAll<EPerson>(r.mFleeingWorkerIds)) worker->SetFleeing(true, true, true);
     } else if (is("mod:Audio/FX/destruction/explosion05.wav")) {
@@ -337,8 +298,8 @@ bool EMission2013_03::OnRocketTimer(const BLString& timer) {
             cutscene->StartCameraShake(mShakeDuration, mShakePower, false);
     } else if (is("startfire")) {
         for (EGenericObject* object : ResolveAll<EGenericObject>(mSceneTwoFireIds))
-            m1303r::LightEveryFire(object);
-        m1303r::LightEveryFire(Resolve<EGenericObject>(r.mHouseActionId));
+            missionkit::IgniteAll(object);
+        missionkit::IgniteAll(Resolve<EGenericObject>(r.mHouseActionId));
     } else if (is("camerawaitafter")) {
         if (ECutscene* cutscene = GetCutscene()) cutscene->EndLetterbox(0.0f, true, mBlackScreenTime);
         GetTimers().StartTimer(BLString("blackbars"));
