@@ -1355,6 +1355,31 @@ TEST_F(Mission2013_03Test, TheWheelSceneRunsByItsTagAndTimersIntoTheConvoyPhase)
     EXPECT_EQ(m.mFailReason, 10);
 }
 
+TEST_F(Mission2013_03Test, AMapWithoutTheConvoyShowsTheShooterButNeverFiresAndTheResultWaits) {
+    std::vector<Actor*> convoy;
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+        if (missionkit::NameBegins(n->value, "konvoi")) convoy.push_back(n->value);
+    ASSERT_EQ(convoy.size(), 3u);
+    for (Actor* vehicle : convoy) scene->RemoveActor(vehicle);
+    M03& m = Running();
+    EXPECT_TRUE(m.mConvoyIds.empty());
+    Approach(m);
+    EXPECT_FALSE(Person("cutscene_terrorist")->mHidden);
+    m.OnCameraPathEnded();
+    EXPECT_TRUE(m.mConvoyShown);
+    for (EGenericObject* entering : {static_cast<EGenericObject*>(Squad()[0]), Object("cutscene_rocket"),
+                                     static_cast<EGenericObject*>(nullptr)})
+        m.OnObjectInTrigger("startcutscene", entering);
+    EXPECT_FALSE(m.GetTimers().IsRunning(BLString("camerawait"))) << "no lead vehicle: no shot";
+    EXPECT_EQ(m.OnVehicleCollision(Squad()[0], Squad()[1], 0), 0);
+    EXPECT_EQ(m.mBlockedConvoyIndex, -1);
+    m.OnObjectContact(Object("cutscene_rocket"), nullptr, VisVector_cl(0, 0, 0, 1), VisVector_cl(0, 0, 0, 1),
+                      1.0f);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Step(m), 0) << "the result waits";
+    EXPECT_FALSE(m.mConvoyPhase);
+    EXPECT_FALSE(m.MayShowObject(map.Get<EVehicle>("w3")->GetID())) << "the convoy phase never comes";
+}
+
 TEST_F(Mission2013_03Test, HeldBackVehiclesComeInTheirPhaseAfterTheirOwnDelay) {
     M03& m = Running();
     EVehicle* w2 = map.Get<EVehicle>("w2");
