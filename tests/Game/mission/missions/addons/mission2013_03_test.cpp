@@ -2,8 +2,12 @@
 // files (and the rules it files by), the parameter file with and without its keys, the
 // bombs (arming, countdown, defusing, the hint once a second, the refused second user,
 // the flight to the live bomb and the explosion that fails the mission), the extremists
-// (lurking, the drone, the attack's three starts, arrests), and the saved form (every
-// field, cut at every byte, taken mid-course and played on).
+// (lurking, the drone, the attack's three starts, arrests), the rocket attack (approach,
+// the cleared wheel area, the shot, the wheel scene's tag and timers, the held-back
+// vehicles, the blocked convoy, a map without the convoy), the result (every failure
+// reason, the objectives with their voices and bonuses, reinforcements, hints, the win
+// through the progress window), and the saved form (every field, cut at every byte, taken
+// mid-course and played on).
 
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
