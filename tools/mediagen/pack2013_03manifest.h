@@ -5,8 +5,8 @@
 // the two technicians of the drilling site, the camp's and the drilling site's fire
 // objects, the convoy waiting beyond the north edge ("konvoi…", led by the first in name
 // order), the vehicles held back for later ("w1".."w3"), the rocket attack's cutscene
-// objects with the shooter's path and "rocketpath", the scene objects before ("s1…") and
-// after ("s2…") the attack, the teleport points and wheel barriers, the triggers
+// objects with the shooter's path, the place he waits at afterwards and "rocketpath", the scene objects
+// before ("s1…") and after ("s2…") the attack, the teleport points and wheel barriers, the triggers
 // "startcutscene" and "escape", the police and the squad at the south end of the middle
 // street, and the camera locations of the opening flight, of each bomb's flight and of the
 // attack's flights.
@@ -72,9 +72,9 @@ inline const MissionManifest& Pack2013Mission03Manifest() {
             {A::kObject, "scene2_burn", kP1303Piece, 0, -1700, 3300, 0.0f},
             {A::kObject, "01_scene2_burn", kP1303Piece, 0, -1500, 3300, 0.0f},
             // The convoy waiting beyond the north edge, and the vehicles held back.
-            {A::kVehicle, "konvoi2", car, 0, -100, 4400, 0.0f},
-            {A::kVehicle, "konvoi10", car, 0, -100, 4600, 0.0f},
-            {A::kVehicle, "konvoi3", car, 0, -100, 4800, 0.0f},
+            {A::kVehicle, "konvoi10", car, 0, -100, 4400, -1.5708f},
+            {A::kVehicle, "konvoi2", car, 0, -100, 4650, -1.5708f},
+            {A::kVehicle, "konvoi3", car, 0, -100, 4900, -1.5708f},
             {A::kVehicle, "w1", car, 0, 1600, -3600, 0.0f},
             {A::kVehicle, "w2", rw, 7, 1800, -3600, 0.0f},
             {A::kVehicle, "w3", rtw, 24, 2000, -3600, 0.0f},
@@ -125,7 +125,13 @@ inline const MissionManifest& Pack2013Mission03Manifest() {
             {"extremist03", {{-2200, 2200}, {-800, 2500}}, 3.0f},
             {"extremist04", {{2200, 2200}, {800, 2500}}, 3.0f},
             {"cutscene_terrorist", {{2600, 3800}, {3400, 3000}, {4500, 3000}}, 4.0f},
+            // Where the shooter waits once the wheel has fallen, on his way out.
+            {"teroroist_escapepath", {{2700, 3650}, {3400, 3000}}, 4.0f},
             {"rocketpath", {{2600, 3850}, {1300, 4400}, {0, 4200}}, 60.0f},
+            // The convoy's way in past "startcutscene", one behind the other.
+            {"konvoi10", {{-100, 4400}, {-100, 3900}, {-100, 3200}}, 5.0f},
+            {"konvoi2", {{-100, 4650}, {-100, 4150}, {-100, 3450}}, 5.0f},
+            {"konvoi3", {{-100, 4900}, {-100, 4400}, {-100, 3700}}, 5.0f},
         };
         m.areas = {
             {"teleport_away", 4500, -4500, 60},
@@ -134,7 +140,8 @@ inline const MissionManifest& Pack2013Mission03Manifest() {
             {"b_wheel_s2", 200, 4250, 80},
         };
         m.triggers = {
-            {"startcutscene", -100, 3900, 150},
+            // Across the whole road: the convoy keeps to its lane.
+            {"startcutscene", -100, 3900, 400},
             {"escape", 4300, 3000, 150},
         };
         m.cameras = {

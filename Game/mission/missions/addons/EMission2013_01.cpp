@@ -52,50 +52,6 @@ BLString Numbered(const char* stem, int number, const char* format = "%s%d") {
     return BLString(text);
 }
 
-// Effect objects shown with their effect started, or the effect stopped and hidden.
-void ShowEffectObjects(const std::vector<int32_t>& ids, bool show) {
-    for (EGenericObject* object : missionkit::ResolveAll<EGenericObject>(ids)) {
-        if (show) {
-            object->Show();
-            object->StartParticleEffect(false);
-        } else {
-            object->StopParticleEffect();
-            object->Hide();
-        }
-    }
-}
-
-// Every fire of the object with fuel left that does not burn is lit (each ignition asks
-// the mission).
-void IgniteAll(EGenericObject* object) {
-    if (!object) return;
-    for (EFireObject* fire : object->mFireChildren)
-        if (fire && fire->mFuel > 0.0f && !fire->IsBurning()) fire->Ignite();
-}
-
-// A rotation facing from one point to another in the ground plane; the given one when
-// they meet.
-VisMatrix3x3_cl Facing(const VisVector_cl& from, const VisVector_cl& to, const VisMatrix3x3_cl& otherwise) {
-    float dx = to.x - from.x, dy = to.y - from.y;
-    const float length = std::sqrt(dx * dx + dy * dy);
-    if (length < 1e-3f) return otherwise;
-    dx /= length;
-    dy /= length;
-    VisMatrix3x3_cl m;
-    m.SetColumns(VisVector_cl(dx, dy, 0), VisVector_cl(-dy, dx, 0), VisVector_cl(0, 0, 1));
-    return m;
-}
-
-// A free spot near the point for the actor: searched with 200, then 700, then 1000 world
-// units; false when none of them finds one.
-bool FreeSpotNear(Actor* actor, const VisVector_cl& point, VisVector_cl& spot) {
-    for (float radius : {200.0f, 700.0f, 1000.0f}) {
-        spot = point;
-        if (ERouteFinder::Get().FindFreePosition(actor, spot, radius, 50.0f)) return true;
-    }
-    return false;
-}
-
 } // namespace m13a
 
 EMission2013_01::EMission2013_01() {
@@ -335,18 +291,19 @@ void EMission2013_01::ClearBarricadeArea() {
             if (!person->IsHealthy() || person->GetRoleType() != EPerson::kRoleSquad) continue;
             person->ClearActions();
             VisVector_cl spot;
-            if (!m13a::FreeSpotNear(person, centre, spot)) {
+            if (!missionkit::FreeSpotNear(person, centre, spot)) {
                 scene->RemoveActor(person);
                 continue;
             }
             const VisMatrix3x3_cl rotation =
-                hotel ? m13a::Facing(spot, hotel->mPosition, person->GetRotation()) : person->GetRotation();
+                hotel ? missionkit::Facing(spot, hotel->mPosition, person->GetRotation())
+                      : person->GetRotation();
             person->SetTransformAndPlace(spot, rotation);
         } else if (auto* vehicle = dynamic_cast<EVehicle*>(actor)) {
             if (vehicle->mWreck || vehicle->GetVehicleType() == 0) continue;
             vehicle->ClearActions();
             VisVector_cl spot;
-            if (!m13a::FreeSpotNear(vehicle, vehicle->GetDestination(), spot)) {
+            if (!missionkit::FreeSpotNear(vehicle, vehicle->GetDestination(), spot)) {
                 scene->RemoveActor(vehicle);
                 continue;
             }
@@ -386,7 +343,7 @@ void EMission2013_01::BeginSecondPhase() {
     }
     GetObjectives().SetDone(BLString(m13a::kObjectiveRescue), false);
     for (EGenericObject* object : missionkit::ResolveAll<EGenericObject>(mSceneTwoFireIds))
-        m13a::IgniteAll(object);
+        missionkit::IgniteAll(object);
     if (auto* away = Resolve<EVirtualObject>(mTeleportAwayId)) {
         away->SetTerrainType("Freely accessible");
         ERouteFinder::Get().UpdateObjectAreas(away);
@@ -458,10 +415,10 @@ void EMission2013_01::OnTimer(const char* name, float /*seconds*/) {
                 return PlayHotelAction(mHotelActorIds[i]);
         for (int i = 0; i < 5; ++i)
             if (is(m13a::Numbered("action", i + 1, "%s%02d").GetText()))
-                return m13a::ShowEffectObjects(mActionEffectIds[i], true);
+                return missionkit::ShowEffectObjects(mActionEffectIds[i], true);
         for (int i = 0; i < 4; ++i) {
             if (!is(m13a::Numbered("blacksmoker", i + 1, "%s%02d").GetText())) continue;
-            m13a::ShowEffectObjects(mBlackSmokerIds[i], false);
+            missionkit::ShowEffectObjects(mBlackSmokerIds[i], false);
             if (i == 3)
                 if (EScene* scene = GetScene()) {
                     for (auto* n = scene->mAmbientPolygons.First(); n; n = scene->mAmbientPolygons.Next(n))

@@ -38,13 +38,6 @@ std::vector<EGenericObject*> Named1302(const char* name) {
     return found;
 }
 
-// Every fire of the object that can still burn is lit.
-void IgniteAll1302(EGenericObject* object) {
-    if (!object) return;
-    for (EFireObject* fire : object->mFireChildren)
-        if (fire && fire->mFuel > 0.0f && !fire->IsBurning()) fire->Ignite();
-}
-
 // The cloud number of a release timer ("gasfountain2" releases cloud 2), 0 for any other
 // name.
 int CloudTimerNumber1302(const char* name) {
@@ -185,7 +178,7 @@ void EMission2013_02::OnTimer(const char* name, float /*seconds*/) {
             for (EGenericObject* o : Named1302(effect)) o->StartParticleEffect(false);
     } else if (Is1302(name, "Shake2BurnObj")) {
         for (const char* fountain : {"fountain01", "fountain02"})
-            for (EGenericObject* o : Named1302(fountain)) IgniteAll1302(o);
+            for (EGenericObject* o : Named1302(fountain)) missionkit::IgniteAll(o);
     } else if (Is1302(name, "Start3rdGamePhase")) {
         BeginThirdPhase();
     } else if (Is1302(name, "HintTimer04")) {

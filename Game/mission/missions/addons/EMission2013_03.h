@@ -5,9 +5,11 @@
 // civil workers until four of them are arrested. A rocket attack on the convoy and the
 // fires that follow close the mission.
 //
-// Set-up, the parameter file, the map's filing and the result live in EMission2013_03.cpp,
-// the bombs and the cutscene dispatch in EMission2013_03Bombs.cpp, the extremists and the
-// drone in EMission2013_03Extremists.cpp and the saved form in EMission2013_03Save.cpp.
+// Set-up, the parameter file and the map's filing live in EMission2013_03.cpp, the bombs
+// and the cutscene dispatch in EMission2013_03Bombs.cpp, the extremists and the drone in
+// EMission2013_03Extremists.cpp, the rocket attack and the convoy in
+// EMission2013_03Rocket.cpp, the result and the unit hooks in EMission2013_03Result.cpp and
+// the saved form in EMission2013_03Save.cpp.
 
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
@@ -17,8 +19,10 @@
 #include <utility>
 #include <vector>
 
+class EFireObject;
 class EGenericObject;
 class EPerson;
+class EVehicle;
 class PersonRoleGangster;
 
 class EMission2013_03 : public EMission {
@@ -80,8 +84,18 @@ public:
     // closing voice; otherwise the score chooses.
     BLWString GetSuccessSupervisorId(const EMissionScore& score) override;
     float GetScoreMultiplier() override { return 1.0f; }
-    // An extremist at the end of his path may attack.
+    // An extremist at the end of his path may attack; the shooter at the end of his has
+    // escaped; the rocket at the end of its own completes the shot.
     int OnPathEndReached(EPath* path, EGenericObject* object) override;
+    // "startcutscene" reached by the lead convoy vehicle fires the rocket; "escape" warns.
+    void OnObjectInTrigger(const char* triggerName, EGenericObject* object) override;
+    // The rocket touching the lead vehicle in the wheel scene shows the impact.
+    void OnObjectContact(EGenericObject* a, EGenericObject* b, const VisVector_cl& pointA,
+                         const VisVector_cl& pointB, float force) override;
+    // Watches the convoy for a block; always 0.
+    int OnVehicleCollision(EGenericObject* mover, EGenericObject* hit, int value) override;
+    // The "w2" and "w3" vehicles wait until their phase.
+    bool MayShowObject(int32_t objectId) override;
     void OnCameraPathEnded() override;
     // The flights take their orientation from the path's nodes, except the opening one.
     bool IsCameraPathHeld() override { return mCutsceneState != kOpeningFlight; }
@@ -98,6 +112,16 @@ public:
     // The extremists shoot only at unit members and the civil workers.
     bool MayRoleTarget(EPerson* person) override;
     void OnPersonInjured(EPerson* person) override;
+    void OnPersonDied(EPerson* person) override;
+    // A shot at a civil worker hurts him.
+    void OnPersonHit(EPerson* person, EGenericObject* source, int kind) override;
+    void OnPersonLifeBelow15(EPerson* person) override;
+    void OnVehicleArrived(EVehicle* vehicle) override;
+    void OnVehicleWrecked(EVehicle* vehicle) override;
+    // Counts the defect for the reinforcements; the default effect.
+    BLString GetWreckEffectName(EVehicle* vehicle) override;
+    void OnLoadLiftedByCrane(EGenericObject* load) override;
+    bool MayIgnite(EGenericObject* object, EFireObject* fire) override;
     // The object was loaded into the vehicle: an arrest.
     void OnTransportAdded(EVehicle* vehicle, EGenericObject* object) override;
     // A use has finished; while one runs the user plays the disarm animation.
@@ -132,8 +156,24 @@ public:
     AttackerRecord* FindAttacker(int32_t personId);
     // The number shown in the derrick window, raised by that much.
     void AddProgress(int32_t percent);
-    // The rocket attack's approach; it follows the fourth arrest.
+    // ---- the rocket attack ----
+    // The approach flight; it follows the fourth arrest.
     void StartRocketApproach();
+    void ClearWheelArea();
+    void ShowConvoy();
+    void StartRocketShot();
+    void PlayWheelAction();
+    void EndSceneTwo();
+    void BeginConvoyPhase();
+    // The first convoy vehicle when it exists.
+    EVehicle* LeadVehicle();
+    // A wait put first, only on an idle object.
+    void PushWait(EGenericObject* object, float seconds);
+    // The timers of the rocket attack and of the convoy phase's hints; false for others.
+    bool OnRocketTimer(const BLString& timer);
+    bool OnConvoyHintTimer(const BLString& timer);
+    // The count and done state of the injured's objective, with its voices.
+    void UpdateInjuredObjective();
 
     // ---- filled by the map scan, in their stored order ----
     std::vector<int32_t> mW1Ids;

@@ -72,8 +72,8 @@ void EMission2013_03::OnCameraPathEnded() {
     switch (mCutsceneState) {
         case kOpeningFlight: EndOpeningCutscene(); break;
         case kBombFlight: StartBombExplosion(); break;
+        case kRocketFlight: ShowConvoy(); break;
         case kWheelFlight: GetTimers().StartTimer(BLString("camerawaitafter")); break;
-        // The approach flight's end (the convoy shown) comes with the rocket attack.
         default: break;
     }
 }

@@ -247,11 +247,6 @@ void EMission2013_03::CheckAttackMusic() {
     GetMissionScriptDisplay()->SetMusicLevel(0.0f);
 }
 
-void EMission2013_03::StartRocketApproach() {
-    // The rocket attack on the convoy follows here once it is built; until then the fourth
-    // arrest ends the extremists' part and nothing more happens.
-}
-
 // --- Hooks -----------------------------------------------------------------------------
 
 int EMission2013_03::OnActionFinished(const char* action, EActionInfo* info) {
@@ -269,6 +264,10 @@ int EMission2013_03::OnActionFinished(const char* action, EActionInfo* info) {
 }
 
 int EMission2013_03::OnActionTag(EGenericObject* owner, const char* tag) {
+    if (tag && std::strcmp(tag, "startwheelanimation") == 0) {
+        PlayWheelAction();
+        return 1;
+    }
     auto* person = dynamic_cast<EPerson*>(owner);
     if (!person || !tag || std::strcmp(tag, "becomeHidden") != 0) return 1;
     if (person->HasAction("EActionSetStunned") || person->HasAction("EActionShoot")) return 1;
@@ -276,13 +275,6 @@ int EMission2013_03::OnActionTag(EGenericObject* owner, const char* tag) {
         person->GetID() != mRevealedPersonId)
         person->Hide();
     return 1;
-}
-
-int EMission2013_03::OnPathEndReached(EPath* /*path*/, EGenericObject* object) {
-    auto* person = dynamic_cast<EPerson*>(object);
-    if (person && person->GetRoleType() == EPerson::kRoleGangster)
-        if (AttackerRecord* record = FindAttacker(person->GetID())) record->mAtPathEnd = true;
-    return 0;
 }
 
 void EMission2013_03::OnGangsterFound(EPerson* person) {

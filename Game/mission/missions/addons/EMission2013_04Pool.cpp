@@ -244,17 +244,7 @@ void EMission2013_04::SetPoolAmbience(bool hot, bool shown) {
 }
 
 void EMission2013_04::ShowEffectObjects(const std::vector<int32_t>& ids, bool show) {
-    for (int32_t id : ids) {
-        EGenericObject* object = Resolve<EGenericObject>(id);
-        if (!object) continue;
-        if (show) {
-            object->Show();
-            object->StartParticleEffect(false);
-        } else {
-            object->StopParticleEffect();
-            object->Hide();
-        }
-    }
+    missionkit::ShowEffectObjects(ids, show);
 }
 
 bool EMission2013_04::MayBeDestroyed(EGenericObject* object) {

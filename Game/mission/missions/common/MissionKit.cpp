@@ -8,11 +8,13 @@
 #include "Game/mission/EMissionInfo.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/archive.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/world/weatherlayers.h"
 
+#include <cmath>
 #include <cstring>
 #include <strings.h>
 
@@ -117,6 +119,43 @@ bool SetOnFire(EGenericObject* object) {
     if (!last) return false;
     last->Ignite();
     return true;
+}
+
+void IgniteAll(EGenericObject* object) {
+    if (!object) return;
+    for (EFireObject* fire : object->mFireChildren)
+        if (fire && fire->mFuel > 0.0f && !fire->IsBurning()) fire->Ignite();
+}
+
+void ShowEffectObjects(const std::vector<int32_t>& ids, bool show) {
+    for (EGenericObject* object : ResolveAll<EGenericObject>(ids)) {
+        if (show) {
+            object->Show();
+            object->StartParticleEffect(false);
+        } else {
+            object->StopParticleEffect();
+            object->Hide();
+        }
+    }
+}
+
+bool FreeSpotNear(Actor* actor, const VisVector_cl& point, VisVector_cl& spot) {
+    for (float radius : {200.0f, 700.0f, 1000.0f}) {
+        spot = point;
+        if (ERouteFinder::Get().FindFreePosition(actor, spot, radius, 50.0f)) return true;
+    }
+    return false;
+}
+
+VisMatrix3x3_cl Facing(const VisVector_cl& from, const VisVector_cl& to, const VisMatrix3x3_cl& otherwise) {
+    float dx = to.x - from.x, dy = to.y - from.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (length < 1e-3f) return otherwise;
+    dx /= length;
+    dy /= length;
+    VisMatrix3x3_cl m;
+    m.SetColumns(VisVector_cl(dx, dy, 0), VisVector_cl(-dy, dx, 0), VisVector_cl(0, 0, 1));
+    return m;
 }
 
 float StepSeconds() {

@@ -8,6 +8,7 @@
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/scene.h"
+#include "platform/engine/vmath.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -82,6 +83,21 @@ bool AwardOnce(int number);
 // The object's fire: the last of its fire children with fuel left that is not burning is
 // lit. False when there is none.
 bool SetOnFire(EGenericObject* object);
+
+// Every fire of the object with fuel left that is not burning is lit (each ignition asks
+// the mission). Nothing for null.
+void IgniteAll(EGenericObject* object);
+
+// Effect objects shown with their effect started, or the effect stopped and hidden.
+void ShowEffectObjects(const std::vector<int32_t>& ids, bool show);
+
+// A free spot near the point for the actor: searched within 200, then 700, then 1000
+// world units (steps of 50); false when none of them finds one.
+bool FreeSpotNear(Actor* actor, const VisVector_cl& point, VisVector_cl& spot);
+
+// A rotation facing from one point to another in the ground plane; the given one when
+// they meet.
+VisMatrix3x3_cl Facing(const VisVector_cl& from, const VisVector_cl& to, const VisMatrix3x3_cl& otherwise);
 
 // The length of one simulation step in seconds (the game's, else 1 / q4_tickspersecond).
 float StepSeconds();

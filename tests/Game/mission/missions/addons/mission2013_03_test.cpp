@@ -2,15 +2,21 @@
 // files (and the rules it files by), the parameter file with and without its keys, the
 // bombs (arming, countdown, defusing, the hint once a second, the refused second user,
 // the flight to the live bomb and the explosion that fails the mission), the extremists
-// (lurking, the drone, the attack's three starts, arrests), and the saved form (every
-// field, cut at every byte, taken mid-course and played on).
+// (lurking, the drone, the attack's three starts, arrests), the rocket attack (approach,
+// the cleared wheel area, the shot, the wheel scene's tag and timers, the held-back
+// vehicles, the blocked convoy, a map without the convoy), the result (every failure
+// reason, the objectives with their voices and bonuses, reinforcements, hints, the win
+// through the progress window), and the saved form (every field, cut at every byte, taken
+// mid-course and played on).
 
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/person/Bombing.h"
+#include "Game/actions/units/ScriptedEffects.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/effects/EFireObject.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMissionTimers.h"
 #include "Game/mission/EObjectiveList.h"
@@ -19,6 +25,8 @@
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/shapes/path.h"
+#include "Game/shapes/terraintypes.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "render/ViewHelper.h"
@@ -27,6 +35,7 @@
 #include "tools/mediagen/pack2013_03manifest.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -49,7 +58,7 @@ class Mission2013_03Test : public MissionTest {
 protected:
     Mission2013_03Test() : map(*scene) {
         ECommandManager::CreateInstance();
-        for (const char* name : {"Repair", "Use"})
+        for (const char* name : {"Repair", "Use", "Extinguish"})
             if (!ECommandManager::GetInstance()->FindCommand(name)) (new ECommand(name))->Init();
         SetMissionScriptDisplay(&script);
         map.Build(mediagen::Pack2013Mission03Manifest());
@@ -218,6 +227,52 @@ protected:
         technician->ClearActions();
         Said();
         script.log.clear();
+    }
+
+    EVehicle* Lead(M03& m) { return dynamic_cast<EVehicle*>(scene->FindVehicle(m.mConvoyIds.front())); }
+    EVehicle* Convoy(M03& m, size_t i) {
+        return dynamic_cast<EVehicle*>(scene->FindVehicle(m.mConvoyIds[i]));
+    }
+    // An object set down elsewhere, in the grid's cells of that place.
+    void Place(EGenericObject* object, float x, float y) {
+        scene->GetGrid().RemoveActor(object, true);
+        object->SetPosition(x, y, 0.0f);
+        object->mBoundsCentre = object->mPosition;
+        object->mBoxMin = VisVector_cl(x - 20, y - 20, 0, 1);
+        object->mBoxMax = VisVector_cl(x + 20, y + 20, 180, 1);
+        scene->GetGrid().AddActor(object);
+    }
+    // The four extremists arrested: the rocket approach has begun.
+    void Approach(M03& m) {
+        SecondPhase(m);
+        for (const char* name : {"extremist01", "extremist02", "extremist03", "extremist04"})
+            Patrol()->AddTransport(Person(name));
+        ASSERT_EQ(m.mCutsceneState, M03::kRocketFlight);
+        EXPECT_EQ(Step(m), 0) << "the check marks the extremists' objective done";
+        Said();
+        script.log.clear();
+    }
+    // The convoy shown and its lead at the trigger: the shot is under way.
+    void Shot(M03& m) {
+        Approach(m);
+        m.OnCameraPathEnded();
+        m.OnObjectInTrigger("startcutscene", Lead(m));
+        ASSERT_TRUE(m.GetTimers().IsRunning(BLString("camerawait")));
+    }
+    // Through the wheel scene into the convoy phase, as the game's timers and flights end.
+    void ConvoyPhase(M03& m) {
+        Shot(m);
+        Expire(m, "camerawait");
+        m.OnActionTag(Person("cutscene_terrorist"), "startwheelanimation");
+        m.OnCameraPathEnded();
+        Expire(m, "camerawaitafter");
+        Expire(m, "blackbars");
+        ASSERT_TRUE(m.mConvoyPhase);
+        Said();
+        script.log.clear();
+    }
+    static void SetStatistic(M03& m, const char* name, int value) {
+        m.AddStatistic(name, value - m.GetStatistic(name));
     }
 
     TempBase base;
@@ -825,20 +880,21 @@ TEST_F(Mission2013_03Test, ArrestsCountTowardsTheObjectiveAndAFifthLoadChangesNo
     EXPECT_EQ(Objective(m, "MX03_OBJECTIVE_02")->mCount, 1);
     Patrol()->AddTransport(Person("extremist02"));
     EXPECT_TRUE(m.mAttackStarted);
-    // An extremist gone from the scene counts against the objective: 4 less the gone one
-    // and the one still free.
+    // An extremist gone from the scene can no longer be stopped: he counts as stopped, so
+    // the objective stays within reach. 4 less the one still free.
     scene->RemoveActor(Person("extremist03"));
     EXPECT_EQ(Step(m), 0);
-    EXPECT_EQ(Objective(m, "MX03_OBJECTIVE_02")->mCount, 2);
+    EXPECT_EQ(Objective(m, "MX03_OBJECTIVE_02")->mCount, 3);
     script.log.clear();
     Patrol()->AddTransport(Person("extremist04"));
-    EXPECT_EQ(m.mObjective02Count, 3) << "an arrest adds one to the last check";
+    EXPECT_EQ(m.mObjective02Count, 4) << "an arrest adds one to the last check";
+    EXPECT_EQ(m.mCutsceneState, M03::kRocketFlight) << "the fourth stopped brings the rocket approach";
     EXPECT_FALSE(Logged("music 0.00")) << "the music is checked before he is in the car";
     m.OnPersonInjured(Person("worker01"));
     EXPECT_TRUE(Logged("music 0.00")) << "no extremist is free any more";
     EXPECT_EQ(m.mAttackers.size(), 1u);
     Patrol()->AddTransport(Person("worker02"));
-    EXPECT_EQ(m.mObjective02Count, 3) << "a fifth load changes nothing";
+    EXPECT_EQ(m.mObjective02Count, 4) << "a fifth load changes nothing";
     EXPECT_EQ(m.mAttackers.size(), 1u);
     // The shooter's arrest is kept even before his objective.
     Patrol()->AddTransport(Person("cutscene_terrorist"));
@@ -1011,7 +1067,8 @@ TEST_F(Mission2013_03Test, EveryTextIdOfTheScriptIsInTheStringTable) {
         if (size_t tab = line.find('\t'); tab != std::string::npos) known.insert(line.substr(0, tab));
     int found = 0;
     for (const char* file :
-         {"EMission2013_03.cpp", "EMission2013_03Bombs.cpp", "EMission2013_03Extremists.cpp"}) {
+         {"EMission2013_03.cpp", "EMission2013_03Bombs.cpp", "EMission2013_03Extremists.cpp",
+          "EMission2013_03Rocket.cpp", "EMission2013_03Result.cpp"}) {
         std::ifstream source(root + "Game/mission/missions/addons/" + file);
         ASSERT_TRUE(source.good()) << file;
         std::stringstream text;
@@ -1029,8 +1086,680 @@ TEST_F(Mission2013_03Test, EveryTextIdOfTheScriptIsInTheStringTable) {
         std::snprintf(text, sizeof text, "M03_sw2013_fail%02d", reason);
         EXPECT_TRUE(known.count(text)) << text;
     }
-    for (const char* id : {"MX03_OBJECTIVE_01", "MX03_OBJECTIVE_02"}) EXPECT_TRUE(known.count(id)) << id;
+    for (const char* id : {"MX03_OBJECTIVE_01", "MX03_OBJECTIVE_02", "MX03_OBJECTIVE_03", "MX03_OBJECTIVE_05",
+                           "MX03_OBJECTIVE_06", "HINT_M11_SUPPLY_06"})
+        EXPECT_TRUE(known.count(id)) << id;
     EXPECT_GT(found, 10);
+}
+
+// ---- the rocket attack ----------------------------------------------------------------
+
+TEST_F(Mission2013_03Test, TheFourthArrestBringsTheApproachOnlyOutsideACutscene) {
+    base.Write("terrain.xml", R"(<terrains><terrain name="Barricade"/><terrain name="Freely accessible"/>
+        <terrain name="Road"/></terrains>)");
+    GetTerrainTypes()->LoadFrom(u"base:specs/missions/terrain.xml");
+    ASSERT_NE(GetTerrainTypes()->Find("Barricade"), nullptr);
+    M03& m = Running();
+    SecondPhase(m);
+    for (const char* name : {"extremist01", "extremist02", "extremist03"})
+        Patrol()->AddTransport(Person(name));
+    // The fourth arrest while another cutscene runs starts nothing, and no later one does.
+    m.mCutsceneState = M03::kBombExplosion;
+    Patrol()->AddTransport(Person("extremist04"));
+    EXPECT_EQ(m.mCutsceneState, M03::kBombExplosion);
+    EPerson* shooter = Person("cutscene_terrorist");
+    EXPECT_TRUE(shooter->mHidden);
+    m.mCutsceneState = M03::kNoCutscene;
+    Patrol()->AddTransport(Person("worker01"));
+    EXPECT_TRUE(shooter->mHidden) << "no extremist is left to make a fourth arrest";
+
+    M03& n = Running();
+    Approach(n);
+    shooter = Person("cutscene_terrorist");
+    EXPECT_TRUE(n.GetCutscene()->IsRunning());
+    EXPECT_FALSE(shooter->mHidden);
+    EXPECT_FALSE(shooter->mObjectFlags & 0x2000u);
+    EXPECT_EQ(shooter->GetRoleType(), EPerson::kRoleGangster);
+    ASSERT_NE(shooter->mPath, nullptr);
+    EXPECT_EQ(shooter->mPath->GetID(), n.mRocketScene.mShooterPathId);
+    EXPECT_TRUE(shooter->HasAction("EActionNOP"));
+    EGenericObject* launcher = Object("cutscene_rocketlauncher");
+    EXPECT_FALSE(launcher->mHidden);
+    EXPECT_TRUE(launcher->HasAction("EActionNOP"));
+    for (size_t i = 0; i < n.mConvoyIds.size(); ++i)
+        EXPECT_TRUE(Convoy(n, i)->mHidden) << "until the flight's end";
+    // The wheel's barriers: the near one opened, the far one closed.
+    auto* open = dynamic_cast<EVirtualObject*>(scene->FindVirtualObjectByName("b_wheel_s1"));
+    auto* closed = dynamic_cast<EVirtualObject*>(scene->FindVirtualObjectByName("b_wheel_s2"));
+    EXPECT_EQ(open->GetTerrainType(), BLString("Freely accessible"));
+    EXPECT_EQ(closed->GetTerrainType(), BLString("Barricade"));
+    n.OnCameraPathEnded();
+    for (size_t i = 0; i < n.mConvoyIds.size(); ++i) {
+        EXPECT_FALSE(Convoy(n, i)->mHidden) << i;
+        ASSERT_NE(Convoy(n, i)->mPath, nullptr) << "it drives in along its own path";
+        EXPECT_EQ(Convoy(n, i)->mPath->GetName(), Convoy(n, i)->GetName());
+    }
+    EXPECT_TRUE(n.mConvoyShown);
+    EXPECT_TRUE(Logged("music 0.20"));
+    EXPECT_EQ(n.mCutsceneState, M03::kRocketFlight) << "the cutscene holds while the convoy drives in";
+    EXPECT_TRUE(n.GetCutscene()->IsRunning());
+    script.log.clear();
+    n.ShowConvoy();
+    EXPECT_FALSE(Logged("music 0.20")) << "once";
+    GetTerrainTypes()->Clear();
+}
+
+TEST_F(Mission2013_03Test, TheWheelAreaSendsHealthyUnitsAwayAndLeavesTheRestWhereTheyAre) {
+    M03& m = Running();
+    SecondPhase(m);
+    const float x = 4500, y = -4500; // inside "teleport_away"
+    EPerson* healthy = Squad()[0];
+    EPerson* hurt = Squad()[1];
+    EPerson* civilian = Person("worker01");
+    EVehicle* unit = map.Get<EVehicle>("squad_tlf");
+    EVehicle* wreck = map.Get<EVehicle>("squad_rhc");
+    for (EGenericObject* o : std::initializer_list<EGenericObject*>{healthy, hurt, civilian, unit, wreck})
+        Place(o, x, y);
+    hurt->mLifeState = EPerson::kInjured;
+    wreck->mWreck = true;
+    // The squad's vehicles stand on the map (not waiting to arrive).
+    unit->Show();
+    wreck->Show();
+    unit->mHomePosition = VisVector_cl(-300, -2900, 0, 1);
+    for (const char* name : {"extremist01", "extremist02", "extremist03", "extremist04"})
+        Patrol()->AddTransport(Person(name));
+    ASSERT_EQ(m.mCutsceneState, M03::kRocketFlight);
+    for (EGenericObject* o : std::initializer_list<EGenericObject*>{hurt, civilian, wreck}) {
+        EXPECT_FLOAT_EQ(o->mPosition.x, x) << o->GetNarrowName().GetText();
+        EXPECT_FLOAT_EQ(o->mPosition.y, y) << o->GetNarrowName().GetText();
+    }
+    // Moved near "teleport_to" (or, without a free place within 1000, off the map).
+    const auto gone = [&](EGenericObject* o) { return scene->FindActor(o->GetID()) == nullptr; };
+    if (!gone(healthy)) {
+        EXPECT_LT(std::abs(healthy->mPosition.x - -100), 1001.0f);
+        EXPECT_LT(std::abs(healthy->mPosition.y - 3600), 1001.0f);
+        // He faces the shooter: east of him and a little north.
+        const VisVector_cl facing = healthy->GetRotation().GetColumn(0);
+        EXPECT_GT(facing.x, 0.5f);
+    }
+    if (!gone(unit)) {
+        EXPECT_LT(std::abs(unit->mPosition.x - -300), 1001.0f);
+        EXPECT_LT(std::abs(unit->mPosition.y - -2900), 1001.0f);
+    }
+    EXPECT_TRUE(gone(healthy) || healthy->mPosition.y > 0.0f);
+    hurt->mLifeState = EPerson::kHealthy;
+    wreck->mWreck = false;
+}
+
+TEST_F(Mission2013_03Test, OnlyTheLeadVehicleAtTheTriggerFiresAndOnlyOnce) {
+    M03& m = Running();
+    Approach(m);
+    m.OnCameraPathEnded();
+    EPerson* shooter = Person("cutscene_terrorist");
+    shooter->ClearActions();
+    m.OnObjectInTrigger("startcutscene", Convoy(m, 1));
+    m.OnObjectInTrigger("startcutscene", nullptr);
+    m.OnObjectInTrigger("othertrigger", Lead(m));
+    EXPECT_FALSE(m.GetTimers().IsRunning(BLString("camerawait"))) << "a second convoy vehicle does nothing";
+    m.OnObjectInTrigger("StartCutscene", Lead(m));
+    EXPECT_TRUE(m.GetTimers().IsRunning(BLString("camerawait")));
+    EXPECT_TRUE(m.GetTimers().IsRunning(BLString("RocketShooterIdleCutsineTimer")));
+    // Wait, shot, the tag that starts the wheel, and a pause, in that order.
+    std::vector<std::string> actions;
+    for (auto* n = shooter->GetActionList()->GetHead(); n; n = n->next)
+        actions.push_back(n->value->GetName());
+    EXPECT_EQ(actions,
+              (std::vector<std::string>{"EActionWait", "EActionShootRocket", "EActionTag", "EActionNOP"}));
+    auto* shot = dynamic_cast<EActionShootRocket*>(shooter->GetActionList()->GetHead()->next->value);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->mTarget, Lead(m)->GetID());
+    EXPECT_EQ(shot->mRocket, m.mRocketScene.mRocketId);
+    EXPECT_EQ(shot->mPath, m.mRocketScene.mRocketPathId);
+    EXPECT_EQ(shot->mImpactEffects, m.mRocketScene.mTargetExplosionIds);
+    EXPECT_EQ(dynamic_cast<PersonRoleGangster*>(shooter->GetRole())->GetBehaviour(), 1);
+    EXPECT_TRUE(Object("cutscene_rocketlauncher")->HasAction("EActionWait"));
+    // Again while "camerawait" runs: nothing more is queued.
+    m.OnObjectInTrigger("startcutscene", Lead(m));
+    EXPECT_EQ(shooter->GetActionCount(), 4);
+    // The warning at "escape" comes once, whoever enters.
+    m.OnObjectInTrigger("escape", Squad()[0]);
+    m.OnObjectInTrigger("escape", shooter);
+    EXPECT_EQ(Count(Said(), "M03_sw2013_hint15"), 1);
+    // After the convoy phase began, the trigger does nothing.
+    m.mConvoyPhase = true;
+    m.GetTimers().PauseTimer(BLString("camerawait"));
+    m.OnObjectInTrigger("startcutscene", Lead(m));
+    EXPECT_FALSE(m.GetTimers().IsRunning(BLString("camerawait")));
+}
+
+TEST_F(Mission2013_03Test, TheRocketHitsOrFliesPastAndTheImpactShowsOnlyInTheWheelScene) {
+    M03& m = Running();
+    Shot(m);
+    EGenericObject* rocket = Object("cutscene_rocket");
+    EGenericObject* impact = Object("cutscene_rockettargetexplosion");
+    const VisVector_cl at(0, 0, 0, 1);
+    m.OnObjectContact(rocket, Lead(m), at, at, 1.0f);
+    EXPECT_TRUE(impact->mHidden) << "not before the wheel scene";
+    Expire(m, "camerawait");
+    ASSERT_EQ(m.mCutsceneState, M03::kWheelFlight);
+    m.OnObjectContact(rocket, Convoy(m, 1), at, at, 1.0f);
+    m.OnObjectContact(rocket, nullptr, at, at, 1.0f);
+    EXPECT_TRUE(impact->mHidden) << "another vehicle";
+    m.OnObjectContact(Lead(m), rocket, at, at, 1.0f);
+    EXPECT_FALSE(impact->mHidden) << "either order";
+    // A rocket at the end of its path without a hit completes the shot all the same.
+    EPerson* shooter = Person("cutscene_terrorist");
+    EActionShootRocket* shot = nullptr;
+    for (auto* n = shooter->GetActionList()->GetHead(); n; n = n->next)
+        if (auto* s = dynamic_cast<EActionShootRocket*>(n->value)) shot = s;
+    ASSERT_NE(shot, nullptr);
+    EXPECT_FALSE(shot->mFinishNow);
+    auto* path = dynamic_cast<EPath*>(scene->FindPathByNameA("rocketpath"));
+    EXPECT_EQ(m.OnPathEndReached(path, rocket), 0);
+    EXPECT_TRUE(shot->mFinishNow);
+    EXPECT_FALSE(m.mShooterEscaped);
+}
+
+TEST_F(Mission2013_03Test, TheWheelSceneRunsByItsTagAndTimersIntoTheConvoyPhase) {
+    Parameters({{"CutSceneScene2_SlowMotionSpeed", "0.25"}, {"CutSceneScene2_blackscreen", "4"}});
+    M03& m = Running();
+    Shot(m);
+    Expire(m, "camerawait");
+    EXPECT_EQ(m.mCutsceneState, M03::kWheelFlight);
+    EXPECT_FLOAT_EQ(GetGameSpeed(), 0.25f);
+    EPerson* shooter = Person("cutscene_terrorist");
+    EXPECT_EQ(m.OnActionTag(shooter, "startwheelanimation"), 1);
+    EXPECT_EQ(m.OnActionTag(nullptr, "startwheelanimation"), 1);
+    EXPECT_TRUE(Object("wheel_before")->mHidden);
+    EXPECT_FALSE(Object("wheel_action")->mHidden);
+    EXPECT_TRUE(Object("wheel_action")->HasAction("EActionSwitchAnim"));
+    EXPECT_TRUE(Object("house_action")->HasAction("EActionSwitchAnim"));
+    EXPECT_TRUE(Lead(m)->mHidden);
+    EXPECT_FALSE(Object("car_action")->mHidden);
+    EXPECT_FALSE(Object("rocketdebris")->mHidden);
+    EXPECT_TRUE(Object("tree_before")->mHidden);
+    EXPECT_FALSE(Object("tree_action")->mHidden);
+    EXPECT_FALSE(Person("action_worker01")->mHidden);
+    for (size_t i = 0; i < m.mConvoyIds.size(); ++i) EXPECT_TRUE(Convoy(m, i)->mPhysicsDriven) << i;
+    EXPECT_TRUE(Logged("sample 2d mod:Audio/FX/destruction/explosion03.wav"));
+    for (const char* timer :
+         {"action01", "action07", "startfire", "CamShakeStartTime", "action_worker",
+          "mod:Audio/FX/destruction/explosion05.wav", "mod:Audio/FX/destruction/traincrash02.wav"})
+        EXPECT_TRUE(m.GetTimers().IsRunning(BLString(timer))) << timer;
+    // The timed effects.
+    const int32_t car = Object("car_action")->GetID();
+    Expire(m, "action01");
+    EXPECT_FALSE(Object("action01")->mHidden);
+    EXPECT_EQ(scene->FindActor(car), nullptr) << "the first car of the scene is taken away";
+    for (int i = 2; i <= 7; ++i) {
+        const std::string name = "action0" + std::to_string(i);
+        EXPECT_TRUE(Object(name.c_str())->mHidden) << name;
+        Expire(m, name.c_str());
+        EXPECT_FALSE(Object(name.c_str())->mHidden) << name;
+    }
+    Expire(m, "action_worker");
+    EXPECT_TRUE(Person("action_worker01")->GetRole()->mFleeing);
+    script.log.clear();
+    Expire(m, "mod:Audio/FX/destruction/explosion05.wav");
+    Expire(m, "mod:Audio/FX/destruction/traincrash02.wav");
+    EXPECT_EQ(script.log, (std::vector<std::string>{"sample 2d mod:Audio/FX/destruction/explosion05.wav",
+                                                    "sample 2d mod:Audio/FX/destruction/bigwheel_crash.wav",
+                                                    "sample 2d mod:Audio/FX/destruction/traincrash02.wav"}));
+    Expire(m, "CamShakeStartTime");
+    EXPECT_TRUE(m.GetCutscene()->IsShaking());
+    Expire(m, "RocketShooterIdleCutsineTimer");
+    EXPECT_TRUE(shooter->HasAction("EActionSwitchAnim"));
+    // The flight's end waits, then the bars and the end of the scene.
+    m.OnCameraPathEnded();
+    EXPECT_TRUE(m.GetTimers().IsRunning(BLString("camerawaitafter")));
+    Expire(m, "camerawaitafter");
+    EXPECT_TRUE(m.GetTimers().IsRunning(BLString("blackbars")));
+    EXPECT_FALSE(m.mConvoyPhase);
+    Said();
+    script.log.clear();
+    std::vector<int32_t> removed;
+    for (const char* name : {"s1_tent", "wheel_before", "wheel_action", "cutscene_rockettrail", "action03"})
+        removed.push_back(Object(name)->GetID());
+    Expire(m, "blackbars");
+    EXPECT_EQ(m.mCutsceneState, M03::kNoCutscene);
+    EXPECT_TRUE(Logged("unit bars closed"));
+    EXPECT_TRUE(Logged("derrick 60")) << "the second phase's 20, the attack's 20, the scene's 20";
+    EXPECT_NE(Objective(m, "MX03_OBJECTIVE_03"), nullptr);
+    EXPECT_NE(Objective(m, "MX03_OBJECTIVE_06"), nullptr);
+    EXPECT_TRUE(m.mConvoyPhase);
+    EXPECT_TRUE(m.mReleaseW3);
+    for (const char* timer :
+         {"Hint11UseCrane", "Hint12HealWithDoc", "Hint16StartExtinguish", "RocketShooterIdleTime"})
+        EXPECT_TRUE(m.GetTimers().IsRunning(BLString(timer))) << timer;
+    auto* escape = dynamic_cast<EPath*>(scene->FindPathByNameA("teroroist_escapepath"));
+    ASSERT_NE(escape, nullptr);
+    EXPECT_FLOAT_EQ(shooter->mPosition.x, escape->GetStartPoint().x);
+    EXPECT_FLOAT_EQ(shooter->mPosition.y, escape->GetStartPoint().y);
+    // The scene after the attack: its persons back with their life loss.
+    EPerson* victim = Person("s2_victim");
+    EXPECT_FALSE(victim->mHidden);
+    EXPECT_FALSE(victim->mObjectFlags & 0x2000u);
+    EXPECT_FLOAT_EQ(victim->mInjuredLifeDrain, 2.0f);
+    EXPECT_FALSE(Object("wheel_after")->mHidden);
+    EXPECT_FALSE(Object("car_after")->mHidden);
+    for (int32_t id : removed) EXPECT_EQ(scene->FindActor(id), nullptr) << id;
+    EXPECT_TRUE(m.mSceneOneIds.empty());
+    EXPECT_TRUE(m.mRocketScene.mEffectIds[6].empty());
+    EXPECT_EQ(
+        dynamic_cast<EVirtualObject*>(scene->FindVirtualObjectByName("teleport_away"))->GetTerrainType(),
+        BLString("Freely accessible"));
+    // The shooter's wait over: armed, and the hint.
+    Expire(m, "RocketShooterIdleTime");
+    EXPECT_EQ(shooter->mEquipment, 64);
+    EXPECT_EQ(Count(Said(), "M03_sw2013_hint14"), 1);
+    // His escape to the end of his path fails the mission.
+    EXPECT_EQ(Step(m), 0);
+    EXPECT_EQ(m.OnPathEndReached(shooter->mPath, shooter), 0);
+    EXPECT_EQ(Step(m), 2);
+    EXPECT_EQ(m.mFailReason, 10);
+}
+
+TEST_F(Mission2013_03Test, AMapWithoutTheConvoyShowsTheShooterButNeverFiresAndTheResultWaits) {
+    std::vector<Actor*> convoy;
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+        if (missionkit::NameBegins(n->value, "konvoi")) convoy.push_back(n->value);
+    ASSERT_EQ(convoy.size(), 3u);
+    for (Actor* vehicle : convoy) scene->RemoveActor(vehicle);
+    M03& m = Running();
+    EXPECT_TRUE(m.mConvoyIds.empty());
+    Approach(m);
+    EXPECT_FALSE(Person("cutscene_terrorist")->mHidden);
+    m.OnCameraPathEnded();
+    EXPECT_TRUE(m.mConvoyShown);
+    for (EGenericObject* entering : {static_cast<EGenericObject*>(Squad()[0]), Object("cutscene_rocket"),
+                                     static_cast<EGenericObject*>(nullptr)})
+        m.OnObjectInTrigger("startcutscene", entering);
+    EXPECT_FALSE(m.GetTimers().IsRunning(BLString("camerawait"))) << "no lead vehicle: no shot";
+    EXPECT_EQ(m.OnVehicleCollision(Squad()[0], Squad()[1], 0), 0);
+    EXPECT_EQ(m.mBlockedConvoyIndex, -1);
+    m.OnObjectContact(Object("cutscene_rocket"), nullptr, VisVector_cl(0, 0, 0, 1), VisVector_cl(0, 0, 0, 1),
+                      1.0f);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Step(m), 0) << "the result waits";
+    EXPECT_FALSE(m.mConvoyPhase);
+    EXPECT_FALSE(m.MayShowObject(map.Get<EVehicle>("w3")->GetID())) << "the convoy phase never comes";
+}
+
+TEST_F(Mission2013_03Test, HeldBackVehiclesComeInTheirPhaseAfterTheirOwnDelay) {
+    M03& m = Running();
+    EVehicle* w2 = map.Get<EVehicle>("w2");
+    EVehicle* w3 = map.Get<EVehicle>("w3");
+    w2->mArrivalDelay = 7.0f;
+    EXPECT_TRUE(m.MayShowObject(map.Get<EVehicle>("w1")->GetID()));
+    EXPECT_TRUE(m.MayShowObject(-1));
+    EXPECT_FALSE(m.MayShowObject(w2->GetID())) << "before the second phase";
+    SecondPhase(m);
+    m.mCutsceneState = M03::kRocketFlight;
+    EXPECT_FALSE(m.MayShowObject(w2->GetID())) << "during a cutscene";
+    EXPECT_FALSE(w2->HasAction("EActionWait"));
+    m.mCutsceneState = M03::kNoCutscene;
+    EXPECT_FALSE(m.MayShowObject(w2->GetID())) << "its delay first";
+    EXPECT_TRUE(w2->HasAction("EActionWait"));
+    EXPECT_TRUE(m.MayShowObject(w2->GetID()));
+    EXPECT_FALSE(m.MayShowObject(w3->GetID())) << "until the convoy phase";
+    m.mReleaseW3 = true;
+    EXPECT_FALSE(m.MayShowObject(w3->GetID()));
+    EXPECT_TRUE(m.MayShowObject(w3->GetID()));
+}
+
+TEST_F(Mission2013_03Test, TheBlockedConvoyIsWatchedThroughItsCollisions) {
+    M03& m = Running();
+    Approach(m);
+    EMissionTimers& timers = m.GetTimers();
+    const BLString hint("Hint10BlockedConvoi");
+    EGenericObject* other = Squad()[0];
+    EGenericObject* stranger = Person("worker01");
+    struct Row {
+        EGenericObject* mover;
+        EGenericObject* hit;
+        int32_t blocked;
+        bool running;
+        bool physics[3];
+    };
+    EVehicle* c0 = Convoy(m, 0);
+    EVehicle* c1 = Convoy(m, 1);
+    EVehicle* c2 = Convoy(m, 2);
+    const Row rows[] = {
+        {other, stranger, -1, false, {false, false, false}}, // nothing runs: nothing to remove
+        {c0, other, -1, true, {false, false, false}},        // the lead touched something
+        {other, c2, 2, true, {true, true, false}},           // the third blocked: those before him pushed
+        {c2, c0, 2, true, {true, true, false}},              // not the pair at the block
+        {c1, c2, -1, true, {true, false, false}},            // the block cleared
+        {c1, c2, -1, false, {true, false, false}},           // two convoy vehicles: the hint's timer goes
+    };
+    int line = 0;
+    for (const Row& row : rows) {
+        EXPECT_EQ(m.OnVehicleCollision(row.mover, row.hit, 1), 0);
+        EXPECT_EQ(m.mBlockedConvoyIndex, row.blocked) << line;
+        EXPECT_EQ(timers.IsRunning(hint), row.running) << line;
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(Convoy(m, i)->mPhysicsDriven, row.physics[i]) << line << " " << i;
+        ++line;
+    }
+    EXPECT_EQ(timers.Find(hint), nullptr) << "removed, not paused";
+    // The hint itself, before the convoy phase only.
+    m.OnTimer("Hint10BlockedConvoi", 0.0f);
+    EXPECT_EQ(Count(Said(), "M03_sw2013_hint10"), 1);
+    EXPECT_TRUE(m.mHint10Given);
+    m.mConvoyPhase = true;
+    m.mHint10Given = false;
+    m.OnTimer("Hint10BlockedConvoi", 0.0f);
+    EXPECT_TRUE(Said().empty());
+}
+
+// ---- the result -------------------------------------------------------------------------
+
+TEST_F(Mission2013_03Test, EachFailureFlagGivesItsReasonTheHighestWinningAfterEveryCutscene) {
+    struct Row {
+        const char* what;
+        std::function<void(M03&)> raise;
+        int32_t reason;
+    };
+    const Row rows[] = {
+        {"civilian died", [](M03& m) { m.mCivilDied = true; }, 1},
+        {"squad died", [](M03& m) { m.mSquadDied = true; }, 2},
+        {"medical vehicle", [](M03& m) { m.mMedicalVehicleLost = true; }, 3},
+        {"no medics", [](M03& m) { m.mNoMedicsLeft = true; }, 4},
+        {"camp", [](M03& m) { m.mCampFiresLost = true; }, 5},
+        {"drilling", [](M03& m) { m.mDrillingFiresLost = true; }, 6},
+        {"injured civil", [](M03& m) { m.mInjuredWorkers = 3; }, 7},
+        {"bombs", [](M03& m) { m.mBombExploded = true; }, 8},
+        {"escaped", [](M03& m) { m.mShooterEscaped = true; }, 10},
+    };
+    Parameters({{"FailedInjuredCivil", "3"}});
+    for (const Row& row : rows) {
+        M03& m = Running();
+        EXPECT_EQ(Step(m), 0) << row.what;
+        row.raise(m);
+        m.mCutsceneState = M03::kRocketFlight;
+        EXPECT_EQ(Step(m), 0) << row.what << ": not during a cutscene";
+        m.mCutsceneState = M03::kNoCutscene;
+        script.achievementShowing = true;
+        EXPECT_EQ(Step(m), 0) << row.what << ": not over the achievement";
+        script.achievementShowing = false;
+        script.log.clear();
+        EXPECT_EQ(Step(m), 2) << row.what;
+        EXPECT_EQ(m.mFailReason, row.reason) << row.what;
+        EXPECT_TRUE(Logged("music 0.40"));
+    }
+    // Several at once: the highest number wins, and the reason is never cleared.
+    M03& m = Running();
+    m.mCivilDied = m.mDrillingFiresLost = true;
+    EXPECT_EQ(Step(m), 2);
+    EXPECT_EQ(m.mFailReason, 6);
+    m.mCivilDied = m.mDrillingFiresLost = false;
+    EXPECT_EQ(Step(m), 2);
+    EXPECT_EQ(m.mFailReason, 6);
+}
+
+TEST_F(Mission2013_03Test, InjuredWorkersFailByTheirPhasesLimitAndALimitOfZeroIsNone) {
+    // Without the keys both limits are off (a missing key would fail at once).
+    Parameters({{"FailedInjuredCivil", "0"}});
+    M03& off = Running();
+    off.mInjuredWorkers = 0;
+    EXPECT_EQ(Step(off), 0);
+    off.mInjuredWorkers = 50;
+    EXPECT_EQ(Step(off), 0);
+    // One injury reaching both limits: reason 9 before the convoy phase, 7 in it.
+    Parameters({{"FailedInjuredCivil", "2"}, {"FailedInjuredWorker", "2"}, {"Hint09NumInjuredWorker", "2"}});
+    M03& before = Running();
+    before.OnPersonInjured(Person("worker01"));
+    EXPECT_EQ(Step(before), 0);
+    before.OnPersonInjured(Person("worker02"));
+    EXPECT_EQ(Count(Said(), "M03_sw2013_hint09"), 1);
+    EXPECT_EQ(Step(before), 2);
+    EXPECT_EQ(before.mFailReason, 9);
+    M03& after = Running();
+    after.mConvoyPhase = true;
+    after.mInjuredWorkers = 2;
+    EXPECT_EQ(Step(after), 2);
+    EXPECT_EQ(after.mFailReason, 7);
+    // After the bombs went off injuries no longer count.
+    M03& bombs = Running();
+    bombs.mBombExploded = true;
+    bombs.OnPersonInjured(Person("worker01"));
+    EXPECT_EQ(bombs.mInjuredWorkers, 0);
+}
+
+TEST_F(Mission2013_03Test, TheInjuredsObjectiveCountsOpensClosesAndReopensWithItsVoicesOnce) {
+    M03& m = Running();
+    EXPECT_EQ(Step(m), 0);
+    EXPECT_EQ(Objective(m, "MX03_OBJECTIVE_03"), nullptr) << "nobody hurt yet";
+    SetStatistic(m, "Person injuries", 2);
+    SetStatistic(m, "Injured Persons", 2);
+    EXPECT_EQ(Step(m), 0);
+    EObjective* injured = Objective(m, "MX03_OBJECTIVE_03");
+    ASSERT_NE(injured, nullptr);
+    EXPECT_EQ(Count(Said(), "M03_sw2013_superv_obj03"), 1);
+    EXPECT_EQ(Step(m), 0);
+    EXPECT_EQ(injured->mCount, 0);
+    EXPECT_EQ(injured->mTotal, 2);
+    EXPECT_TRUE(Said().empty());
+    struct Row {
+        int open;
+        bool done;
+        const char* said;
+        int percent;
+    };
+    const int start = m.mProgressPercent;
+    const Row rows[] = {
+        {0, true, "M03_sw2013_superv_obj03b", 20},  // all cared for: done, voice and the bonus
+        {0, true, nullptr, 20},                     // no second voice
+        {1, false, "M03_sw2013_superv_obj03c", 20}, // a new one: reopened
+        {0, true, "M03_sw2013_superv_obj03b", 20},  // done again: the voice, no second bonus
+        {1, false, "M03_sw2013_superv_obj03c", 20},
+    };
+    int line = 0;
+    for (const Row& row : rows) {
+        SetStatistic(m, "Injured Persons", row.open);
+        Step(m);
+        const std::vector<std::string> said = Said();
+        EXPECT_EQ(m.GetObjectives().IsDone(BLString("MX03_OBJECTIVE_03")), row.done) << line;
+        if (row.said)
+            EXPECT_EQ(said, std::vector<std::string>{row.said}) << line;
+        else
+            EXPECT_TRUE(said.empty()) << line;
+        EXPECT_EQ(m.mProgressPercent - start, row.percent) << line;
+        ++line;
+    }
+    // An injury sets it not done at once.
+    SetStatistic(m, "Injured Persons", 0);
+    Step(m);
+    ASSERT_TRUE(m.GetObjectives().IsDone(BLString("MX03_OBJECTIVE_03")));
+    m.OnPersonInjured(Person("worker03"));
+    EXPECT_FALSE(m.GetObjectives().IsDone(BLString("MX03_OBJECTIVE_03")));
+}
+
+TEST_F(Mission2013_03Test, SuccessNeedsTheConvoyPhaseEveryObjectiveAndTheProgressWindowsContinue) {
+    M03& m = Running();
+    ConvoyPhase(m);
+    m.OnEquipmentUsed(Squad()[0], Bomb(4));
+    EXPECT_EQ(Step(m), 0);
+    EXPECT_FALSE(Logged("progress 2013 2")) << "the shooter is still free";
+    EXPECT_TRUE(m.GetObjectives().IsDone(BLString("MX03_OBJECTIVE_05"))) << "nothing burns";
+    EXPECT_TRUE(Logged("music 0.00"));
+    EXPECT_TRUE(m.GetObjectives().IsDone(BLString("MX03_OBJECTIVE_03"))) << "the six of the scene cared for";
+    EXPECT_EQ(m.mProgressPercent, 100);
+    Patrol()->AddTransport(Person("cutscene_terrorist"));
+    EXPECT_TRUE(m.GetObjectives().IsDone(BLString("MX03_OBJECTIVE_06")));
+    script.log.clear();
+    EXPECT_EQ(Step(m), 0);
+    EXPECT_TRUE(Logged("achievement 32")) << "no shot and no drilling fire";
+    EXPECT_TRUE(Logged("music 0.50"));
+    EXPECT_TRUE(Logged("objectives view"));
+    EXPECT_TRUE(Logged("progress 2013 2"));
+    EXPECT_EQ(m.mProgressPercent, 100) << "the bonuses once";
+    m.OnProgress2013Closed();
+    EXPECT_EQ(Step(m), 1);
+
+    // All objectives done before the convoy phase open no window.
+    M03& early = Running();
+    for (const char* name : {"MX03_OBJECTIVE_01", "MX03_OBJECTIVE_02"})
+        early.GetObjectives().SetDone(BLString(name), true);
+    script.log.clear();
+    EXPECT_EQ(Step(early), 0);
+    EXPECT_FALSE(Logged("progress 2013 2"));
+    // A shot with a source spends the achievement's chance.
+    M03& shot = Running();
+    shot.OnPersonHit(Squad()[0], nullptr, 2);
+    EXPECT_TRUE(shot.mAchievementChance) << "no source";
+    shot.OnPersonHit(Squad()[0], Squad()[1], 1);
+    EXPECT_TRUE(shot.mAchievementChance) << "no shot";
+    shot.OnPersonHit(Squad()[0], Squad()[1], 2);
+    EXPECT_FALSE(shot.mAchievementChance);
+}
+
+TEST_F(Mission2013_03Test, AShotWorkerIsHurtAndDeathsRaiseTheirFlagsByRole) {
+    Parameters({{"DamageAgainstWorker", "1000"}});
+    M03& m = Running();
+    EPerson* worker = Person("worker02");
+    m.OnPersonHit(worker, Person("extremist01"), 2);
+    EXPECT_NE(worker->mLifeState, EPerson::kHealthy);
+    m.OnPersonHit(Person("worker03"), Person("extremist01"), 2);
+    EXPECT_EQ(Count(Said(), "M03_sw2013_hint08"), 1) << "once";
+    worker->mLifeState = EPerson::kHealthy;
+    Person("worker03")->mLifeState = EPerson::kHealthy;
+    m.OnPersonDied(Person("extremist02"));
+    EXPECT_FALSE(m.mCivilDied || m.mSquadDied) << "an extremist's death changes nothing";
+    m.OnPersonDied(Squad()[0]);
+    EXPECT_TRUE(m.mSquadDied);
+    EXPECT_FALSE(m.mCivilDied);
+    m.OnPersonDied(worker);
+    EXPECT_TRUE(m.mCivilDied);
+    m.OnPersonDied(nullptr);
+}
+
+TEST_F(Mission2013_03Test, TheOneAmbulanceThenNoMedicsAndEveryFifthHurtFirefighterBringsATruck) {
+    M03& m = Running();
+    EPerson* officer = Squad()[0];
+    // Nobody in the map can heal, but nobody is counted injured: nothing.
+    m.OnPersonInjured(officer);
+    EXPECT_FALSE(m.mAmbulanceReinforced);
+    EXPECT_EQ(Count(Said(), "M03_sw2013_hint00"), 1);
+    SetStatistic(m, "Injured Persons", 1);
+    m.OnPersonInjured(officer);
+    EXPECT_TRUE(m.mAmbulanceReinforced);
+    EXPECT_FALSE(m.mNoMedicsLeft);
+    EXPECT_EQ(Said(), std::vector<std::string>{"M03_sw2013_hint_nachschub_05"});
+    m.OnPersonInjured(officer);
+    EXPECT_TRUE(m.mNoMedicsLeft) << "a second ambulance is never called";
+    EXPECT_EQ(Step(m), 2);
+    EXPECT_EQ(m.mFailReason, 4);
+    // Every fifth injured firefighter brings an equipment truck; the count starts again.
+    M03& f = Running();
+    officer->AssignCommand("Extinguish", true);
+    int trucks = 0;
+    for (int i = 1; i <= 10; ++i) {
+        f.OnPersonInjured(officer);
+        trucks += Count(Said(), "M03_sw2013_hint_nachschub_04");
+        EXPECT_EQ(trucks, i / 5) << i;
+    }
+    EXPECT_EQ(f.mInjuredFirefighters, 0);
+    officer->RemoveAllCommands();
+}
+
+TEST_F(Mission2013_03Test, FiresCountTowardsTheirHintsAndLimitsAndBringTheFireObjective) {
+    Parameters({{"Hint17NumFireObjects", "1"},
+                {"NumMaxBurningFireObjects", "2"},
+                {"Hint19NumFireDrillObjects", "1"},
+                {"NumMaxBurningFireDrillObjects", "0"}});
+    M03& m = Running();
+    EFireObject fire;
+    EXPECT_FALSE(m.MayIgnite(nullptr, &fire));
+    EXPECT_FALSE(m.MayIgnite(Object("obj_fire_camp01"), nullptr));
+    EXPECT_EQ(Objective(m, "MX03_OBJECTIVE_05"), nullptr);
+    // Nothing burns yet: below the camp's hint count.
+    EXPECT_TRUE(m.MayIgnite(Object("obj_fire_camp01"), &fire));
+    EXPECT_TRUE(Said().empty());
+    EXPECT_NE(Objective(m, "MX03_OBJECTIVE_05"), nullptr) << "at the first ignition";
+    EXPECT_TRUE(m.mAchievementChance);
+    EXPECT_TRUE(m.MayIgnite(Object("obj_fire_drilling01"), &fire));
+    EXPECT_EQ(Said(), std::vector<std::string>{"M03_sw2013_hint18"});
+    EXPECT_FALSE(m.mAchievementChance) << "a drilling fire spends the chance";
+    EXPECT_FALSE(m.mDrillingFiresLost) << "a limit of 0 is none";
+    EXPECT_TRUE(m.MayIgnite(Object("obj_fire_drilling02"), &fire));
+    EXPECT_TRUE(Said().empty()) << "the drilling hint once";
+    EXPECT_FALSE(m.mCampFiresLost);
+    EXPECT_EQ(Step(m), 0);
+}
+
+TEST_F(Mission2013_03Test, VehicleLossesHintsAndTheConvoyPhasesHintTimers) {
+    M03& m = Running();
+    EVehicle* engine = map.Get<EVehicle>("squad_tlf");
+    engine->SetVehicleType(2);
+    m.OnVehicleWrecked(engine);
+    m.OnVehicleWrecked(engine);
+    EXPECT_EQ(Count(Said(), "M03_sw2013_hint01"), 1);
+    EXPECT_FALSE(m.mMedicalVehicleLost) << "both medical vehicles left";
+    EVehicle* rhc = map.Get<EVehicle>("squad_rhc");
+    m.OnVehicleWrecked(rhc);
+    EXPECT_FALSE(m.mMedicalVehicleLost) << "nobody injured";
+    SetStatistic(m, "Injured Persons", 1);
+    m.OnVehicleWrecked(rhc);
+    EXPECT_TRUE(m.mMedicalVehicleLost) << "no rescue helicopter other than the wreck";
+    engine->SetVehicleType(8);
+    EXPECT_EQ(m.GetWreckEffectName(engine), BLString());
+    EXPECT_EQ(m.GetReinforcementCounter(8), 1);
+    // The hint timers: each hint only while its order has not been given.
+    struct Row {
+        const char* timer;
+        bool* flag;
+        const char* hint;
+    };
+    m.OnLoadLiftedByCrane(nullptr);
+    EXPECT_TRUE(m.mCraneUsed);
+    m.mCraneUsed = false;
+    const Row rows[] = {{"Hint11UseCrane", &m.mCraneUsed, "M03_sw2013_hint11"},
+                        {"Hint12HealWithDoc", &m.mHealOrdered, "M03_sw2013_hint12"},
+                        {"Hint16StartExtinguish", &m.mExtinguishOrdered, "M03_sw2013_hint16"}};
+    for (const Row& row : rows) {
+        *row.flag = true;
+        m.OnTimer(row.timer, 0.0f);
+        EXPECT_TRUE(Said().empty()) << row.timer;
+        *row.flag = false;
+        m.OnTimer(row.timer, 0.0f);
+        EXPECT_EQ(Said(), std::vector<std::string>{row.hint}) << row.timer;
+        EXPECT_TRUE(*row.flag);
+    }
+    // The low-life hint in the convoy phase only, once.
+    m.mLowLifeHintGiven = false;
+    m.OnPersonLifeBelow15(Squad()[0]);
+    EXPECT_TRUE(Said().empty());
+    m.mConvoyPhase = true;
+    m.OnPersonLifeBelow15(Squad()[0]);
+    m.OnPersonLifeBelow15(Squad()[0]);
+    EXPECT_EQ(Count(Said(), "M03_sw2013_hint12"), 1);
+}
+
+TEST_F(Mission2013_03Test, ASaveInTheWheelSceneLoadsAndPlaysOnToTheConvoyPhaseAndSuccess) {
+    M03& m = Running();
+    Shot(m);
+    Expire(m, "camerawait");
+    m.OnActionTag(Person("cutscene_terrorist"), "startwheelanimation");
+    const std::vector<uint8_t> bytes = Save(m);
+    auto* loaded = new M03();
+    ASSERT_TRUE(Load(*loaded, bytes));
+    EXPECT_EQ(Save(*loaded), bytes);
+    delete mission;
+    mission = loaded;
+    SetRunningMission(mission);
+    EXPECT_EQ(loaded->mCutsceneState, M03::kWheelFlight);
+    EXPECT_TRUE(loaded->mConvoyShown);
+    loaded->OnCameraPathEnded();
+    Expire(*loaded, "camerawaitafter");
+    Expire(*loaded, "blackbars");
+    ASSERT_TRUE(loaded->mConvoyPhase);
+    loaded->OnEquipmentUsed(Squad()[0], Bomb(4));
+    Patrol()->AddTransport(Person("cutscene_terrorist"));
+    script.log.clear();
+    EXPECT_EQ(Step(*loaded), 0);
+    EXPECT_TRUE(Logged("progress 2013 2"));
+    loaded->OnProgress2013Closed();
+    EXPECT_EQ(Step(*loaded), 1);
 }
 
 } // namespace
