@@ -206,7 +206,8 @@ void EMission2014_04::ClassifyMapObjects() {
         auto* object = dynamic_cast<EGenericObject*>(n->value);
         if (!object) continue;
         const int32_t id = object->GetID();
-        const char* narrow = object->GetNarrowName().GetText();
+        const BLString narrowName = object->GetNarrowName();
+        const char* narrow = narrowName.GetText();
         if (Is1404(object, u"wave1")) {
             mWaveOneIds.push_back(id);
         } else if (Is1404(object, u"wave2")) {
