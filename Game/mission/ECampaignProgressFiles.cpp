@@ -88,7 +88,10 @@ bool ECampaignProgress::LoadCampaign() {
         m.specialMission = CampaignFlag(e, "specialMission");
         m.specialMission2013 = CampaignFlag(e, "specialMission2013");
         m.specialMission2014 = CampaignFlag(e, "specialMission2014");
-        if (m.final) mFinalIndex = m.index;
+        // A pack's last mission is marked final too (its results lead to the pack's end
+        // screen); the main campaign's end stays the main missions' final.
+        if (m.final && !m.specialMission && !m.specialMission2013 && !m.specialMission2014)
+            mFinalIndex = m.index;
         previous = m.index;
         largest = std::max(largest, m.index);
         mMissions.push_back(std::make_unique<ECampaignMission>(m));
