@@ -294,6 +294,12 @@ void EMission2014_04::AfterLoad() {
 void EMission2014_04::OnSaveLoaded() {
     if (mCutsceneState < kOpening || mCutsceneState > kRocketLaunch) return;
     if (ECutscene* cutscene = GetCutscene()) cutscene->Start(true, mCutsceneState == kOpening);
+    EMissionTimers& timers = GetTimers();
+    // A flight that had ended before the save runs on by its timers and is not flown again.
+    if ((mCutsceneState == kBombFlightOne || mCutsceneState == kBombFlightTwo) &&
+        timers.IsRunning(BLString("bomb_explosionwait")))
+        return;
+    if (mCutsceneState == kRocketApproach && timers.IsRunning(BLString("rocket_startcameramovement"))) return;
     const Flight flights[] = {kOpeningFlight, kOpeningFlight,  kBombOneFlight,
                               kBombTwoFlight, kApproachFlight, kLaunchFlight};
     // The launch flight ends by its timer, not by its course.

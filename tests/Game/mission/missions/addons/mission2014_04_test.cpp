@@ -922,6 +922,40 @@ TEST_F(Mission2014_04Test, ASaveMidCourseLoadsAndPlaysOnToTheSameEnd) {
     EXPECT_FALSE(Fanatic("2a")->mHidden);
 }
 
+TEST_F(Mission2014_04Test, AGameSavedDuringAFlightFliesItAgainButNotOneThatHadEnded) {
+    const auto reload = [this](M1404& m) -> M1404& {
+        const std::vector<uint8_t> bytes = Save(m);
+        auto* loaded = new M1404();
+        EXPECT_TRUE(Load(*loaded, bytes));
+        delete mission;
+        mission = loaded;
+        SetRunningMission(mission);
+        display.log.clear();
+        loaded->OnSaveLoaded();
+        return *loaded;
+    };
+    {
+        WriteParameters();
+        M1404& opening = reload(Loaded());
+        EXPECT_EQ(opening.mCutsceneState, 1);
+        EXPECT_TRUE(opening.GetCutscene()->IsRunning());
+        EXPECT_TRUE(opening.mCutsceneRunning);
+        opening.OnCameraPathEnded();
+        EXPECT_EQ(opening.mCutsceneState, 0);
+    }
+    M1404& m = Running();
+    m.OnObjectInTrigger("rocketexplosion1", Fanatic("1a"));
+    M1404& flying = reload(m);
+    EXPECT_EQ(display.Count("freeze cursor"), 1) << "the bomb flight again";
+    flying.OnCameraPathEnded();
+    EXPECT_TRUE(Running(flying, "bomb_explosionwait"));
+    M1404& waiting = reload(flying);
+    EXPECT_EQ(display.Count("freeze cursor"), 0) << "the flight had ended: its timers run on";
+    EXPECT_TRUE(Running(waiting, "bomb_explosionwait"));
+    waiting.OnTimer("bomb_explosionwait", 5.0f);
+    EXPECT_EQ(waiting.CheckResult(), 2);
+}
+
 TEST_F(Mission2014_04Test, EveryTextIdOfTheScriptIsInTheStringTable) {
     const char* data = std::getenv("Q4_TEST_DATA");
     const std::string root = std::string(data ? data : "tests/data") + "/../../";
