@@ -280,6 +280,8 @@ int32_t ECampaignProgress::GetFollowingMissionIndex() const {
         const ECampaignMission* first = FindMissionByOrder(0);
         return first ? first->index : -1;
     }
+    // A pack's last mission leads to its end screen, not on to a mission of a later order.
+    if (c->final) return -1;
     auto inGroup = [&](int32_t firstOrder, int32_t count) {
         return c->index >= firstOrder && c->index < firstOrder + count;
     };

@@ -10,7 +10,9 @@
 #include "GUI/Sw3MissionList.h"
 #include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
+#include "GUI/menus/CSw3EndScreens.h"
 #include "GUI/menus/CSw3LoadingPage.h"
+#include "GUI/menus/CSw3LocalCampaignHighscore.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/addons/EMission2014_04.h"
@@ -104,6 +106,16 @@ TEST_F(CampaignMission2014_04, ThePacksMenuStartsTheRocketLaunchAndTheLaunchWins
     EXPECT_EQ(game->GetMissionResult(), 1) << "the mission is won by the launch";
     EXPECT_GT(highest, start + 100.0f) << "the rocket climbs";
     EXPECT_FALSE(failed);
+    // The result is kept in the campaign, and as the pack's last mission its results lead
+    // to the pack's end screen rather than to a next mission.
+    ECampaignProgress* progress = GetCampaignProgress();
+    ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return progress->GetScore(EMission2014_04::kMissionIndex) >= 0; }))
+        << "the result was not kept";
+    EXPECT_EQ(progress->GetFollowingMissionIndex(), -1);
+    CSw3LocalCampaignHighscore::Instance().OnContinue();
+    ASSERT_NE(SW3Interface::EndScreen2014, nullptr);
+    EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return SW3Interface::EndScreen2014->IsAttached(); }))
+        << "the 2014 pack's end screen did not come";
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;

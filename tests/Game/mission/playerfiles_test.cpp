@@ -580,6 +580,9 @@ TEST_F(CampaignFilesTest, APacksFinalLeavesTheMainCampaignsEndAlone) {
             Score(p, 12, 0);
             EXPECT_EQ(p.GetNextMissionIndex(), 999999) << "after the main final: " << flag << before;
             EXPECT_TRUE(p.FindMission(24)->final);
+            EMission running;
+            p.SetCurrentIndex(24);
+            EXPECT_EQ(p.GetFollowingMissionIndex(), -1) << "not the tutorial of a later order: " << flag;
         }
     }
 }
