@@ -9,6 +9,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/effects/EFireObject.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMissionTimers.h"
@@ -365,6 +366,11 @@ TEST_F(Mission2014_04Test, TheWarningHintsComeOnceAndTheVideoMessageAnnouncesThe
 
 TEST_F(Mission2014_04Test, TheFenceBreaksOpenAndTheFanaticTimersStart) {
     M1404& m = Running();
+    EGenericObject* burn = map.Get("eastgateexplosion_burn");
+    auto* fire = map.File(new EFireObject(), "eastfire");
+    fire->mFuel = 1.0f;
+    fire->mParent = burn;
+    burn->mFireChildren.push_back(fire);
     m.OnTimer("vm_explosionOnFence", 1.0f);
     EXPECT_TRUE(m.mGatesExploded);
     for (const char* group : {"westgateexplosion", "middlegateexplosion", "eastgateexplosion"}) {
@@ -373,6 +379,7 @@ TEST_F(Mission2014_04Test, TheFenceBreaksOpenAndTheFanaticTimersStart) {
         EXPECT_FALSE(map.Get(std::string(group) + "_expl")->mHidden) << group;
     }
     EXPECT_TRUE(Logged("sample 2d mod:Audio/FX/destruction/explosion03.wav"));
+    EXPECT_TRUE(fire->IsBurning()) << "the group's burn object is set on fire";
     EXPECT_TRUE(Running(m, "hint07_time"));
     for (const char* s : {"1a", "2b", "4d", "5d"})
         EXPECT_TRUE(Running(m, std::string("spawn_fanaticer_") + s));
