@@ -75,7 +75,8 @@ const ECampaignMission* ECampaignProgress::FindMissionByOrder(int32_t order) con
 
 int32_t ECampaignProgress::GetMainMissionCount() const {
     for (const auto& m : mMissions)
-        if (m->final) return m->order < INT32_MAX ? std::max(m->order + 1, 0) : INT32_MAX;
+        if (m->final && !m->specialMission && !m->specialMission2013 && !m->specialMission2014)
+            return m->order < INT32_MAX ? std::max(m->order + 1, 0) : INT32_MAX;
     return 0;
 }
 

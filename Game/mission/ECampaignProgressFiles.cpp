@@ -88,7 +88,10 @@ bool ECampaignProgress::LoadCampaign() {
         m.specialMission = CampaignFlag(e, "specialMission");
         m.specialMission2013 = CampaignFlag(e, "specialMission2013");
         m.specialMission2014 = CampaignFlag(e, "specialMission2014");
-        if (m.final) mFinalIndex = m.index;
+        // A pack's last mission is marked final too (its results lead to the pack's end
+        // screen); the main campaign's end stays the main missions' final.
+        if (m.final && !m.specialMission && !m.specialMission2013 && !m.specialMission2014)
+            mFinalIndex = m.index;
         previous = m.index;
         largest = std::max(largest, m.index);
         mMissions.push_back(std::make_unique<ECampaignMission>(m));
@@ -277,6 +280,8 @@ int32_t ECampaignProgress::GetFollowingMissionIndex() const {
         const ECampaignMission* first = FindMissionByOrder(0);
         return first ? first->index : -1;
     }
+    // A pack's last mission leads to its end screen, not on to a mission of a later order.
+    if (c->final) return -1;
     auto inGroup = [&](int32_t firstOrder, int32_t count) {
         return c->index >= firstOrder && c->index < firstOrder + count;
     };

@@ -7,9 +7,9 @@
 
 class EScene;
 
-struct MissionManifest;
-
 namespace mediagen {
+
+struct MissionManifest;
 
 class MediaOut;
 

@@ -565,6 +565,28 @@ TEST_F(CampaignFilesTest, TwoFinalsGiveTheLaterIndexAndTheFirstLength) {
     EXPECT_EQ(p.GetMainCampaignLength(), 2);
 }
 
+// A pack's last mission is marked final for its end screen; listed before or after the
+// main final it changes neither the main campaign's end nor its length.
+TEST_F(CampaignFilesTest, APacksFinalLeavesTheMainCampaignsEndAlone) {
+    for (const char* flag : {"specialMission2014", "specialMission2013", "specialMission"}) {
+        const std::string pack =
+            std::string("<mission index=\"24\" order=\"24\" final=\"1\" ") + flag + "=\"1\"/>";
+        for (const bool before : {false, true}) {
+            Campaign(before ? pack + Main12() : Main12() + pack);
+            ECampaignProgress p;
+            ASSERT_TRUE(p.LoadCampaign());
+            EXPECT_EQ(p.GetFinalIndex(), 12) << flag << before;
+            EXPECT_EQ(p.GetMainMissionCount(), 12) << flag << before;
+            Score(p, 12, 0);
+            EXPECT_EQ(p.GetNextMissionIndex(), 999999) << "after the main final: " << flag << before;
+            EXPECT_TRUE(p.FindMission(24)->final);
+            EMission running;
+            p.SetCurrentIndex(24);
+            EXPECT_EQ(p.GetFollowingMissionIndex(), -1) << "not the tutorial of a later order: " << flag;
+        }
+    }
+}
+
 TEST_F(CampaignFilesTest, TheProgressIsWrittenAsTheFileSaysAndReadBack) {
     Campaign(Main12());
     ECampaignProgress p;
