@@ -14,7 +14,7 @@
 namespace mediagen {
 
 // The prototypes the mission's map has of its own.
-inline constexpr const char* kD01Lab = "Prototypes/OpenHouses/MissionD01/lab_d01.q4p";
+inline constexpr const char* kD01Lab = "Prototypes/OpenHouses/MissionD01/lab_d01_floor.q4p";
 inline constexpr const char* kD01Terminal = "Prototypes/Objects/MissionD01/terminal_d01.q4p";
 inline constexpr const char* kD01House = "Prototypes/Houses/MissionD01/house_d01.q4p";
 // The standard firefighter, who carries the rescue shears.
