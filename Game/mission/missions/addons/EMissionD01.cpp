@@ -185,12 +185,14 @@ void EMissionD01::ContaminateInChemicalArea() {
 
 void EMissionD01::Update() {
     EMission::Update();
+    // A threshold of 0 or less (a file without the key) would warn of burning houses while
+    // none burns: it warns of nothing.
     const int burning = GetStatistic("Burning Houses");
-    if (!mBurningHousesHint10Given && burning >= mBurningHousesHint10) {
+    if (!mBurningHousesHint10Given && mBurningHousesHint10 > 0 && burning >= mBurningHousesHint10) {
         HintOnce(mBurningHousesHint10Given, u"HINT_M01D_10");
         GetMissionScriptDisplay()->SetMusicLevel(0.3f);
     }
-    if (!mBurningHousesHint11Given && burning >= mBurningHousesHint11) {
+    if (!mBurningHousesHint11Given && mBurningHousesHint11 > 0 && burning >= mBurningHousesHint11) {
         HintOnce(mBurningHousesHint11Given, u"HINT_M01D_11");
         GetMissionScriptDisplay()->SetMusicLevel(0.4f);
     }

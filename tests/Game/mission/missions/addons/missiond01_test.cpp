@@ -748,6 +748,11 @@ TEST_F(MissionD01Test, LimitsOfZeroFromAFileWithoutThemTestNothing) {
     m.SetStatistic("Squad deaths", 1);
     EXPECT_EQ(m.CheckResult(), 0);
     EXPECT_EQ(m.mFailState, 0);
+    // Nor do the burning houses' hints play at thresholds of 0.
+    m.SetStatistic("Burning Houses", 0);
+    m.Update();
+    EXPECT_FALSE(m.mBurningHousesHint10Given || m.mBurningHousesHint11Given);
+    EXPECT_FALSE(Has(Said(), "HINT_M01D_10"));
 }
 
 TEST_F(MissionD01Test, AllObjectivesDoneOpenTheProgressWindowAndItsContinueWinsAtTheNextCheck) {
