@@ -192,12 +192,11 @@ TEST_F(MissionD01Test, TheMapLoadFilesTheLaboratoriesTerminalsAreaAndSquadByKind
 
 TEST_F(MissionD01Test, TheOpeningFlightRunsInBarsAndTheObjectivesComeWithTheStart) {
     EMissionD01& m = Loaded();
-    // The map's flight runs, or a map without it ends it at once.
-    if (m.mCutsceneState == 1) {
-        EXPECT_TRUE(m.GetCutscene()->IsRunning());
-        EXPECT_TRUE(m.mCutsceneRunning);
-        m.OnCameraPathEnded();
-    }
+    // The map's flight runs in the bars until its end.
+    ASSERT_EQ(m.mCutsceneState, 1);
+    EXPECT_TRUE(m.GetCutscene()->IsRunning());
+    EXPECT_TRUE(m.mCutsceneRunning);
+    m.OnCameraPathEnded();
     EXPECT_EQ(m.mCutsceneState, 0);
     EXPECT_FALSE(m.mCutsceneRunning);
     EXPECT_TRUE(m.mObjectivesAdded);
