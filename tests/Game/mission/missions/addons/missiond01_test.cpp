@@ -267,6 +267,12 @@ TEST_F(MissionD01Test, TheParameterFileSetsEveryKeyAndWithoutItTheDefaultsStay) 
     EXPECT_FLOAT_EQ(m.mIntroCameraSpeed, 25.0f);
     EXPECT_FLOAT_EQ(m.GetTimers().Find(BLString("Hint13Time"))->mDuration, 7.0f);
     EXPECT_FLOAT_EQ(m.GetTimers().Find(BLString("IsFirePlaneReadyTime"))->mDuration, 10.0f);
+    // A file cut short in the middle of its root reads as no file: the defaults stay.
+    base.Write(EMissionD01::kParameterFile,
+               "<missioninfo>\n  <MissionFailNumBurningHouses value=\"3\"/>\n  <Hi");
+    EMissionD01& cut = Loaded();
+    EXPECT_EQ(cut.mMaxBurningHouses, 12);
+    EXPECT_FLOAT_EQ(cut.mHint02Time, 120.0f);
     // A file that lacks a key gives 0 for it.
     base.WriteParameters(EMissionD01::kParameterFile, {{"MissionFailNumDeadSquads", "3"}});
     EMissionD01& n = Loaded();
