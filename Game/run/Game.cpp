@@ -18,6 +18,7 @@
 #include "Game/mission/missions/addons/EMission2013_04.h"
 #include "Game/mission/missions/addons/EMission2014_01.h"
 #include "Game/mission/missions/addons/EMission2014_04.h"
+#include "Game/mission/missions/addons/EMissionD01.h"
 #include "Game/mission/missions/addons/EMissionD02.h"
 #include "Game/mission/missions/campaign/EMission01.h"
 #include "Game/mission/missions/campaign/EMission02.h"
@@ -504,6 +505,7 @@ bool Game::LoadMission(int32_t index) {
         case EMission10::kMissionIndex: mission = new EMission10(); break;
         case EMission2013_03::kMissionIndex: mission = new EMission2013_03(); break;
         case EMission2013_04::kMissionIndex: mission = new EMission2013_04(); break;
+        case EMissionD01::kMissionIndex: mission = new EMissionD01(); break;
         case EMissionD02::kMissionIndex: mission = new EMissionD02(); break;
         case EMissionTutorial::kMissionIndex: mission = new EMissionTutorial(); break;
         case EMissionSandbox::kMissionIndex: mission = new EMissionSandbox(); break;
@@ -535,6 +537,7 @@ bool Game::IsKnownMissionIndex(int32_t index) {
         case EMission10::kMissionIndex:
         case EMission2013_03::kMissionIndex:
         case EMission2013_04::kMissionIndex:
+        case EMissionD01::kMissionIndex:
         case EMissionD02::kMissionIndex:
         case EMissionTutorial::kMissionIndex:
         case EMissionSandbox::kMissionIndex: return true;

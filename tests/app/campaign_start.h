@@ -16,6 +16,7 @@
 #include "Game/state/GameVariables.h"
 #include "app/GameApp.h"
 #include "tests/app/freeplay_session.h"
+#include "ui/core/UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -89,12 +90,63 @@ protected:
         return StartOnLoadingPage(app, index, map);
     }
 
+    // An extra mission of the first edition started from its campaign menu's list of the
+    // extra missions (chosen with its button): those before it played, since the list goes
+    // up to the first one not yet played; the mission's row selected and started, then the
+    // loading page's Start.
+    ::testing::AssertionResult StartFromExtraMissionsList(GameApp& app, int32_t index, const char* map) {
+        if (app.Start(StartOptions{}, options) != EngineApp::kInitOk)
+            return ::testing::AssertionFailure() << "the game did not start";
+        q4_tutorialenabled.SetBool(false);
+        ECampaignProgress* progress = GetCampaignProgress();
+        const ECampaignMission* entry = progress->FindMission(index);
+        if (!entry || !entry->specialMission)
+            return ::testing::AssertionFailure() << "the campaign lists no extra mission " << index;
+        for (int32_t order = progress->GetFirstSpecialMissionOrder(); order < entry->order; ++order)
+            if (const ECampaignMission* before = progress->FindMissionByOrder(order))
+                progress->SetMissionResult(before->index, 50.0f, 0);
+        CSw3MainMenu::SelectEdition2012();
+        SW3Interface::MainMenu->OpenCampaignGildra();
+        CSw3CampaignMenu& menu = CSw3CampaignMenuGildra::Instance();
+        if (!RunUntil(app, 5.0f, [&] { return menu.IsAttached() && !menu.IsSliding(); }))
+            return ::testing::AssertionFailure() << "the campaign menu did not open";
+        UIBase* button = menu.FindById("campaigngildramissions");
+        if (!button) return ::testing::AssertionFailure() << "the menu has no button for the extra missions";
+        UIEvent click(2, button->AsElement());
+        UIManager::GetInstance()->BroadcastEvent(&click);
+        int row = -1;
+        auto listed = [&] {
+            UISw3MissionList* list = menu.GetList();
+            if (!menu.IsGildraMode() || !list) return false;
+            for (int i = 0; i < list->GetItemCount(); ++i)
+                if (list->GetItem(i).mission == entry) row = i;
+            return row >= 0;
+        };
+        if (!RunUntil(app, 5.0f, listed))
+            return ::testing::AssertionFailure()
+                   << "the extra missions' list does not show mission " << index;
+        menu.GetList()->SetSelected(row);
+        if (!RunUntil(app, 2.0f, [&] { return !menu.IsSliding(); }))
+            return ::testing::AssertionFailure() << "the menu did not come to rest";
+        UIBase* start = menu.FindById("startmission");
+        if (!start) return ::testing::AssertionFailure() << "the menu has no start button";
+        UIEvent press(2, start->AsElement());
+        UIManager::GetInstance()->BroadcastEvent(&press);
+        if (!RunUntil(app, 25.0f, [] {
+                CSw3LoadingPage* page = SW3Interface::LoadingPage;
+                return page && page->IsAttached();
+            }))
+            return ::testing::AssertionFailure() << "mission " << index << " did not start loading";
+        return StartOnLoadingPage(app, index, map, 25.0f);
+    }
+
 private:
     // The loading page's Start once the mission's map is loaded, and that map is the one.
-    ::testing::AssertionResult StartOnLoadingPage(GameApp& app, int32_t index, const char* map) {
+    ::testing::AssertionResult StartOnLoadingPage(GameApp& app, int32_t index, const char* map,
+                                                  float seconds = 20.0f) {
         CSw3LoadingPage* page = SW3Interface::LoadingPage;
         if (!page) return ::testing::AssertionFailure() << "no loading page";
-        if (!RunUntil(app, 20.0f,
+        if (!RunUntil(app, seconds,
                       [&] { return page->IsAttached() && !page->GetStartButton(0)->IsDisabled(); }))
             return ::testing::AssertionFailure() << "mission " << index << "'s map did not load";
         const char* loaded = GetScene()->mMapName.GetText();

@@ -560,12 +560,12 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
           u"mod:/Models/Objects/ObjectChildren/fgr_t_stretcher02.MODEL", u"mod:/Textures/helirope.dds"})
         EXPECT_TRUE(BLFileSystem::Exists(BLWString(file))) << BLWString(file).ToNarrow().GetText();
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
-    EXPECT_EQ(persons, 26)
+    EXPECT_EQ(persons, 27)
         << "nine people, the street dog, the amok driver, the meteor's trapped one, the stretcher team "
            "with its single bearer, the third mission's engineer and stretcher bearer, the fourth "
            "mission's shooter, sharpshooter, stretcher bearer, dog handler and dog, the same rescue dog "
            "for bought handlers, the motor boat's stand-in, the old-time firefighter, the fifth mission's "
-           "diver and the free play's diver";
+           "diver, the free play's diver and the laboratories' firefighter with the rescue shears";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
@@ -1339,11 +1339,11 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
         }
         for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     }
-    EXPECT_EQ(played, 26 * int(table.size()))
+    EXPECT_EQ(played, 27 * int(table.size()))
         << "nine people, the street dog, the amok driver, the meteor's trapped one, the stretcher team "
            "with its single bearer, the third mission's two, the fourth mission's five, the rescue dog "
            "of bought handlers, the motor boat's stand-in, the old-time firefighter, the fifth mission's "
-           "diver and the free play's diver";
+           "diver, the free play's diver and the laboratories' firefighter with the rescue shears";
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);

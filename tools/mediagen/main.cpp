@@ -17,6 +17,7 @@
 #include "tools/mediagen/ed221.h"
 #include "tools/mediagen/ed222.h"
 #include "tools/mediagen/ed226.h"
+#include "tools/mediagen/extra_d01.h"
 #include "tools/mediagen/extra_d02.h"
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/fe179.h"
@@ -194,6 +195,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WritePack2013Mission03(out)) return false;
     if (!WriteMission2013_04(out)) return false;
     if (!WriteSandbox(out)) return false;
+    if (!WriteMissionD01(out)) return false;
     if (!WriteMissionD02(out)) return false;
     if (!WriteMission2014_01(out)) return false;
     if (!WriteMission2014_04(out)) return false;
