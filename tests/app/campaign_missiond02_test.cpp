@@ -38,63 +38,6 @@ namespace {
 class CampaignMissionD02 : public campaigntest::CampaignGame {
 protected:
     CampaignMissionD02() : CampaignGame("d02play") {}
-
-    static void Click(CSw3CampaignMenu& menu, const char* id) {
-        UIBase* found = menu.FindById(id);
-        ASSERT_NE(found, nullptr) << id;
-        UIEvent event(2, found->AsElement());
-        UIManager::GetInstance()->BroadcastEvent(&event);
-    }
-
-    // The extra missions' list of the campaign menu, the row of the mission chosen and
-    // started, the loading page's Start once the map is loaded.
-    ::testing::AssertionResult StartFromExtraMissionsList(GameApp& app, int32_t index, const char* map) {
-        if (app.Start(StartOptions{}, options) != EngineApp::kInitOk)
-            return ::testing::AssertionFailure() << "the game did not start";
-        q4_tutorialenabled.SetBool(false);
-        ECampaignProgress* progress = GetCampaignProgress();
-        const ECampaignMission* entry = progress->FindMission(index);
-        if (!entry || !entry->specialMission)
-            return ::testing::AssertionFailure() << "the campaign lists no extra mission " << index;
-        // The extra missions open one after another: those before this one are played.
-        for (int32_t order = progress->GetFirstSpecialMissionOrder(); order < entry->order; ++order)
-            if (const ECampaignMission* before = progress->FindMissionByOrder(order))
-                progress->SetMissionResult(before->index, 50.0f, 0);
-        CSw3MainMenu::SelectEdition2012();
-        SW3Interface::MainMenu->OpenCampaignGildra();
-        CSw3CampaignMenu& menu = CSw3CampaignMenuGildra::Instance();
-        if (!RunUntil(app, 5.0f, [&] { return menu.IsAttached() && !menu.IsSliding(); }))
-            return ::testing::AssertionFailure() << "the campaign menu did not open";
-        Click(menu, "campaigngildramissions");
-        int row = -1;
-        auto listed = [&] {
-            UISw3MissionList* list = menu.GetList();
-            if (!menu.IsGildraMode() || !list) return false;
-            for (int i = 0; i < list->GetItemCount(); ++i)
-                if (list->GetItem(i).mission == entry) row = i;
-            return row >= 0;
-        };
-        if (!RunUntil(app, 5.0f, listed))
-            return ::testing::AssertionFailure()
-                   << "the extra missions' list does not show mission " << index;
-        menu.GetList()->SetSelected(row);
-        if (!RunUntil(app, 2.0f, [&] { return !menu.IsSliding(); }))
-            return ::testing::AssertionFailure() << "the menu did not come to rest";
-        Click(menu, "startmission");
-        CSw3LoadingPage* page = nullptr;
-        if (!RunUntil(app, 25.0f, [&] {
-                page = SW3Interface::LoadingPage;
-                return page && page->IsAttached() && !page->GetStartButton(0)->IsDisabled();
-            }))
-            return ::testing::AssertionFailure() << "mission " << index << "'s map did not load";
-        const char* loaded = GetScene()->mMapName.GetText();
-        if (!loaded || std::strcmp(loaded, map) != 0)
-            return ::testing::AssertionFailure()
-                   << "the map loaded is " << (loaded ? loaded : "none") << ", not " << map;
-        page->StartIfEnabled();
-        if (page->IsAttached()) return ::testing::AssertionFailure() << "the loading page took no Start";
-        return ::testing::AssertionSuccess();
-    }
 };
 
 TEST_F(CampaignMissionD02, TheExtraMissionsListStartsTheHarbourInTheStormOnItsMap) {

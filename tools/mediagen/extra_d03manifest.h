@@ -3,8 +3,8 @@
 // to west between y 2750 and 3450): the cable car "tram" hanging over the water with a
 // passenger inside ("tram_person") and the area where it splashes down; "W01" drowning in
 // the water, persons of the water ("HE…") inside the water's areas; on the north quay the
-// open house "W02_Openhouse" with "W02" at its window, the two burning scientist houses
-// and "W03" beside them in his area; on the south quay the squad, the object "S01_DUMMY"
+// open house "W02_Openhouse" with "W02" at its window, the two scientist houses (the
+// first burning) and "W03" between them in his area; on the south quay the squad, the object "S01_DUMMY"
 // the bulldozer flattens, the three locked sites with what stands in them, a pile of
 // rubble over a hidden person ("T01"), and the camera locations of the opening flight
 // ("cutscene0" …) and of the four shots.
@@ -20,7 +20,7 @@ inline constexpr const char* kD03ScientistHouse = "Prototypes/Houses/MissionD03/
 inline constexpr const char* kD03Dummy = "Prototypes/Objects/MissionD03/dummy_d03.q4p";
 // The vehicles whose names begin so wait hidden until the mission brings them in.
 inline constexpr const char* kD03ReservePrefix = "reserve_";
-// The houses that burn when the map starts.
+// The houses of which the first burns when the map starts.
 inline constexpr const char* kD03BurningAtStart[] = {"scientist_burn"};
 
 inline const MissionManifest& MissionD03Manifest() {
@@ -51,8 +51,8 @@ inline const MissionManifest& MissionD03Manifest() {
              3950, 0.0f},
             {A::kPerson, "W02", woman, 0, 800, 3850, 0.0f},
             {A::kHouse, "scientist_burn", kD03ScientistHouse, 0, 1900, 4150, 0.0f},
-            {A::kHouse, "scientist_burn", kD03ScientistHouse, 0, 2500, 4150, 0.0f},
-            {A::kPerson, "W03", man, 0, 2200, 3850, 0.0f},
+            {A::kHouse, "scientist_burn", kD03ScientistHouse, 0, 3000, 4150, 0.0f},
+            {A::kPerson, "W03", man, 0, 2450, 3850, 0.0f},
             // The south quay: the object to flatten, what stands on the sites, the rubble.
             {A::kObject, "S01_DUMMY", kD03Dummy, 0, -2000, 2300, 0.0f},
             {A::kVehicle, "site1_car", car, 0, -2600, 1900, 0.0f},
@@ -78,14 +78,14 @@ inline const MissionManifest& MissionD03Manifest() {
         };
         m.areas = {
             {"tram_splash", 0, 3100, 200},      {"HE_water_west", -1000, 3100, 700},
-            {"HE_water_east", 1000, 3100, 700}, {"W03", 2200, 3850, 150},
+            {"HE_water_east", 1000, 3100, 700}, {"W03", 2450, 3850, 150},
             {"site1", -2600, 1900, 250},        {"site2", 1600, 1900, 250},
             {"site3", -1300, 1800, 250},
         };
         m.cameras = {
             {"cutscene0", -3500, 1800, 2200, 60, 40},   {"cutscene1", -500, 2000, 1600, 85, 40},
             {"cutscene2", 1800, 2200, 1500, 110, 40},   {"cutscene_W02", 800, 3000, 900, 90, 30},
-            {"cutscene_W03", 2200, 3000, 1000, 90, 35}, {"cutscene_tram", -800, 2400, 900, 60, 20},
+            {"cutscene_W03", 2450, 3000, 1000, 90, 35}, {"cutscene_tram", -800, 2400, 900, 60, 20},
         };
         return m;
     }();

@@ -421,7 +421,7 @@ TEST_F(MissionD03Test, W03DiesWhenEveryScientistHouseBurnsOnlyWhileNotSafe) {
     m.OnCameraPathEnded();
     EXPECT_EQ(m.mCutsceneState, 7);
     EXPECT_TRUE(map.Get<EPerson>("W03")->HasAction("EActionBecomeDead"));
-    EXPECT_TRUE(Logged("sample mod:Audio/FX/voices/man/2/flee02.wav at 2200.00 3850.00"));
+    EXPECT_TRUE(Logged("sample mod:Audio/FX/voices/man/2/flee02.wav at 2450.00 3850.00"));
     m.OnTimer("timer_cutscene_W03", 0);
     EXPECT_EQ(m.CheckResult(), 2);
     // His death by other means starts the shot too.
