@@ -102,7 +102,8 @@ protected:
         if (!entry || !entry->specialMission)
             return ::testing::AssertionFailure() << "the campaign lists no extra mission " << index;
         for (int32_t order = progress->GetFirstSpecialMissionOrder(); order < entry->order; ++order)
-            if (const ECampaignMission* before = progress->FindMissionByOrder(order))
+            if (const ECampaignMission* before =
+                    progress->FindMissionByOrder(order, ECampaignProgress::Group::kSpecial))
                 progress->SetMissionResult(before->index, 50.0f, 0);
         CSw3MainMenu::SelectEdition2012();
         SW3Interface::MainMenu->OpenCampaignGildra();

@@ -81,6 +81,8 @@ public:
     void AfterLoad() override;
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
+    // Camera moves are not saved: a game saved while one ran goes on with the step at its end.
+    void OnSaveLoaded() override;
 
     // Sites 1 to 3 opened or locked; other numbers do nothing.
     void SetSiteOpen(int site, bool open);

@@ -143,3 +143,16 @@ bool EMissionD03::SerializeFrom(EArchive& a) {
             tram->SetAnimationPosition(1.0f);
     return true;
 }
+
+void EMissionD03::OnSaveLoaded() {
+    EMission::OnSaveLoaded();
+    // Without this the cutscene would wait for the end of a move that no longer runs.
+    switch (mCutsceneState) {
+        case 1:
+        case 2:
+        case 4:
+        case 6:
+        case 8: OnCameraPathEnded(); break;
+        default: break;
+    }
+}

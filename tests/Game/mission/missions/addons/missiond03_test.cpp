@@ -960,6 +960,25 @@ TEST_F(MissionD03Test, ASaveAfterTheFallLoadsAndPlaysOnToTheSameSuccess) {
     EXPECT_EQ(loaded->CheckResult(), 1);
 }
 
+TEST_F(MissionD03Test, AGameSavedDuringACameraMoveGoesOnWithTheStepAtItsEnd) {
+    struct Case {
+        const char* timer;
+        int32_t after;
+    } cases[] = {{"WS01Timer", 3}, {"WS02Timer", 5}, {"tramFallsTimer", 9}, {"hint03Timer", 0}};
+    for (const Case& c : cases) {
+        EMissionD03& m = Running();
+        m.OnTimer(c.timer, 0);
+        const std::vector<uint8_t> bytes = Save(m);
+        auto* loaded = new EMissionD03();
+        ASSERT_TRUE(Load(*loaded, bytes)) << c.timer;
+        delete mission;
+        mission = loaded;
+        SetRunningMission(mission);
+        loaded->OnSaveLoaded();
+        EXPECT_EQ(loaded->mCutsceneState, c.after) << c.timer;
+    }
+}
+
 // Every text id the mission's code names is in the string table.
 TEST_F(MissionD03Test, EveryTextIdOfTheScriptIsInTheStringTable) {
     const char* data = std::getenv("Q4_TEST_DATA");
