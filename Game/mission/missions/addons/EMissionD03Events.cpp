@@ -241,10 +241,14 @@ int EMissionD03::OnActionFinished(const char* action, EActionInfo* info) {
         mJumpPadRescueDone = true;
         return rescued(mW02Rescued);
     }
-    if (!mS01DummyPickedUp && name.Compare("EActionInstall") == 0) {
-        missionkit::StartTimer(*this, "hint09Timer", mHint09Time);
+    if (name.Compare("EActionInstall") == 0) {
+        // The engineers open site 2 whenever they install there: tied to the hint's flag, a
+        // barrier picked up first would have kept the site shut for good.
         if (md03e::TypeOf(owner) == kEngineerType) SetSiteOpen(2, true);
-        return 0;
+        if (!mS01DummyPickedUp) {
+            missionkit::StartTimer(*this, "hint09Timer", mHint09Time);
+            return 0;
+        }
     }
     if (name.Compare("EActionLetDownOnRope") == 0) UpdateHePersons();
     if (name.Compare("EActionUseEquipment") == 0 && md03e::HasShears(owner) && scene &&
@@ -310,7 +314,8 @@ void EMissionD03::OnPersonLifeBelow10(EPerson* /*person*/) {
     GetMissionScriptDisplay()->SetMusicLevel(0.2f);
 }
 
-void EMissionD03::OnVehicleArrived(EVehicle* /*vehicle*/) {
+void EMissionD03::OnVehicleArrived(EVehicle* vehicle) {
+    EMission::OnVehicleArrived(vehicle);
     if (mArrivalHintGiven) return;
     if (--mStartVehicleCount == 0) HintOnce(mArrivalHintGiven, u"HINT_M03D_02");
 }

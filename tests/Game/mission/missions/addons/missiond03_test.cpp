@@ -201,6 +201,18 @@ TEST_F(MissionD03Test, AMapWithoutW03ChangesNoHoldCount) {
     EXPECT_EQ(m.mCutsceneState, 6);
 }
 
+TEST_F(MissionD03Test, AMapWithoutSiteAreasLocksNothingAndOpensNothing) {
+    for (const char* name : {"site1", "site2", "site3"})
+        scene->FindVirtualObjectByName(name)->SetName(BLWString(u"elsewhere"));
+    EMissionD03& m = Loaded();
+    EXPECT_TRUE(m.mSite1AreaIds.empty() && m.mSite2AreaIds.empty() && m.mSite3AreaIds.empty());
+    for (const char* name : {"site1_car", "site2_car", "site3_crate"})
+        EXPECT_FALSE(Get(name)->mObjectFlags & kUnselectable) << name;
+    EXPECT_TRUE(m.OnBushBulldozed(Get("S01_DUMMY"), Get("squad_rl")));
+    EXPECT_EQ(Finished(m, "EActionInstall", Get("squad_blf"), -1), 0);
+    EXPECT_TRUE(Get("HE01")->mObjectFlags & kUnselectable) << "the water's persons stay as they were";
+}
+
 TEST_F(MissionD03Test, TheParameterFileSetsEveryKeyAndAMissingKeyGivesZero) {
     {
         EMissionD03& m = Loaded();
@@ -309,6 +321,8 @@ TEST_F(MissionD03Test, TheSitesLockAfterTheStartAndOpenByTheBulldozerOrTheInstal
     m.mS01DummyPickedUp = false;
     EXPECT_EQ(Finished(m, "EActionInstall", Get("squad_rtw"), -1), 0);
     EXPECT_TRUE(Get("site2_car")->mObjectFlags & kUnselectable);
+    // With the barrier picked up already the engineers still open it.
+    m.mS01DummyPickedUp = true;
     Finished(m, "EActionInstall", Get("squad_blf"), -1);
     EXPECT_FALSE(Get("site2_car")->mObjectFlags & kUnselectable);
     // Sites beyond 1-3, and sites whose areas are gone, do nothing.
