@@ -11,6 +11,7 @@
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMissionD03.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
@@ -56,6 +57,10 @@ TEST_F(CampaignMissionD03, TheExtraMissionsListStartsTheCableCarOverTheLakeAndIt
     ASSERT_NE(tram, nullptr);
     EXPECT_TRUE(tram->IsCivilVehicle());
     ASSERT_NE(tram->GetEnclosedPerson(), nullptr) << "the passenger inside the cable car";
+    auto* w02 = dynamic_cast<EPerson*>(scene->FindPerson(mission->mW02PersonId));
+    ASSERT_NE(w02, nullptr);
+    ASSERT_NE(w02->GetContainingHouse(), nullptr) << "she waits inside the open house";
+    EXPECT_EQ(w02->GetContainingHouse()->GetID(), mission->mW02OpenHouseId);
     // The sites are locked and the persons of the water cannot be ordered.
     auto* siteCar = dynamic_cast<EGenericObject*>(scene->FindVehicleByName("site1_car"));
     ASSERT_NE(siteCar, nullptr);

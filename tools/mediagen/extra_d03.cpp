@@ -3,6 +3,7 @@
 #include "Game/effects/EFireChild.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
@@ -149,6 +150,19 @@ bool FillMissionD03(MediaOut& out, EScene& scene, const MissionManifest& m) {
         placed.push_back(object);
     }
     for (EGenericObject* object : placed) object->SetTransform(object->mPosition, object->mRotation);
+    // The woman at the window waits inside the open house, from where she jumps.
+    EOpenHouse* openHouse = nullptr;
+    EPerson* atWindow = nullptr;
+    for (EGenericObject* object : placed) {
+        if (auto* house = dynamic_cast<EOpenHouse*>(object);
+            house && object->GetName() == BLWString(u"W02_Openhouse"))
+            openHouse = house;
+        if (auto* person = dynamic_cast<EPerson*>(object); person && object->GetName() == BLWString(u"W02"))
+            atWindow = person;
+    }
+    if (!openHouse || !atWindow)
+        return D03Fail(out, "the third extra mission's map has no open house with W02");
+    atWindow->SetContainingHouse(openHouse);
     for (const ManifestArea& a : m.areas) {
         EVirtualObject* area = scene.CreateVirtualObject();
         area->SetName(D03Wide(a.name));
