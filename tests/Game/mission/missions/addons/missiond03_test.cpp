@@ -7,6 +7,7 @@
 // taken mid-course and after the fall and played on).
 
 #include "Game/actions/EAction.h"
+#include "Game/actions/EActionList.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
