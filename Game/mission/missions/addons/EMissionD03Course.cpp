@@ -162,6 +162,9 @@ void EMissionD03::StartW03Shot() {
     // Someone already brought to safety is not taken back to die (he would fail a mission
     // the player has saved him in).
     if (mW03Rescued) return;
+    // Once: the houses keep igniting and his own death reports back here; each restart
+    // would begin his cutscene anew and hold the mission in it.
+    if (mCutsceneState == 6 || mCutsceneState == 7 || mFailReason == kEndangeredPersonDied) return;
     BeginDeathShot();
     MoveToNamedShot("cutscene_W03", mCutSceneW03TransitionTime, 6);
 }

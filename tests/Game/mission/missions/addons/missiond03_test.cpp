@@ -437,7 +437,15 @@ TEST_F(MissionD03Test, W03DiesWhenEveryScientistHouseBurnsOnlyWhileNotSafe) {
     EXPECT_EQ(m.mCutsceneState, 7);
     EXPECT_TRUE(map.Get<EPerson>("W03")->HasAction("EActionBecomeDead"));
     EXPECT_TRUE(Logged("sample mod:Audio/FX/voices/man/2/flee02.wav at 2450.00 3850.00"));
+    // Further ignitions and his own death do not begin it again.
+    Timer(m, "timer_cutscene_W03")->mElapsedMs = 500;
+    m.MayIgnite(Get("scientist_burn"), houseFires[0]);
+    m.OnPersonDied(map.Get<EPerson>("W03"));
+    EXPECT_EQ(m.mCutsceneState, 7);
+    EXPECT_EQ(Timer(m, "timer_cutscene_W03")->mElapsedMs, 500u);
     m.OnTimer("timer_cutscene_W03", 0);
+    m.MayIgnite(Get("scientist_burn"), houseFires[0]);
+    EXPECT_EQ(m.mCutsceneState, 0) << "nor after it";
     EXPECT_EQ(m.CheckResult(), 2);
     // His death by other means starts the shot too.
     EMissionD03& again = Running();
