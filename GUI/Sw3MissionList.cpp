@@ -43,8 +43,12 @@ int UISw3MissionList::Fill(bool special, bool in2013, bool in2014) {
                               : in2013 ? campaign->GetSpecialMission2013Count()
                                        : campaign->GetSpecialMissionCount();
         for (int64_t order = start; order < start + count && order <= INT32_MAX; ++order) {
-            const ECampaignMission* mission = campaign->FindMissionByOrder(int32_t(order));
-            if (!mission || (!mission->specialMission && !in2013 && !in2014)) break;
+            // A pack's orders may meet the extra missions': each list looks in its own group.
+            const ECampaignMission* mission =
+                campaign->FindMissionByOrder(int32_t(order), in2014   ? ECampaignProgress::Group::k2014
+                                                             : in2013 ? ECampaignProgress::Group::k2013
+                                                                      : ECampaignProgress::Group::kSpecial);
+            if (!mission) break;
             if (!append(mission)) break;
         }
     } else {

@@ -410,9 +410,11 @@ bool CSw3CampaignMenu::Continue() {
     if (mLastListed >= 0)
         entry = progress.FindMission(mLastListed);
     else if (mEdition == k2013)
-        entry = progress.FindMissionByOrder(progress.GetFirstSpecialMission2013Order());
+        entry = progress.FindMissionByOrder(progress.GetFirstSpecialMission2013Order(),
+                                            ECampaignProgress::Group::k2013);
     else if (mEdition == k2014)
-        entry = progress.FindMissionByOrder(progress.GetFirstSpecialMission2014Order());
+        entry = progress.FindMissionByOrder(progress.GetFirstSpecialMission2014Order(),
+                                            ECampaignProgress::Group::k2014);
     else
         entry = progress.FindMission(1);
     return entry && StartMission(entry, false);
@@ -426,7 +428,8 @@ bool CSw3CampaignMenu::NewCampaign() {
         const int32_t first =
             in2014 ? progress.GetFirstSpecialMission2014Order() : progress.GetFirstSpecialMission2013Order();
         // The first mission of a kind is the one with the smallest order, whatever its index.
-        if (const ECampaignMission* entry = progress.FindMissionByOrder(first)) {
+        if (const ECampaignMission* entry = progress.FindMissionByOrder(
+                first, in2014 ? ECampaignProgress::Group::k2014 : ECampaignProgress::Group::k2013)) {
             StartMission(entry, false);
             progress.SaveProgress();
             return true;
@@ -444,7 +447,8 @@ bool CSw3CampaignMenu::NewCampaign() {
         return true;
     }
     const ECampaignMission* entry = mGildraMode
-                                        ? progress.FindMissionByOrder(progress.GetFirstSpecialMissionOrder())
+                                        ? progress.FindMissionByOrder(progress.GetFirstSpecialMissionOrder(),
+                                                                      ECampaignProgress::Group::kSpecial)
                                         : progress.FindMission(1);
     if (entry) StartMission(entry, false);
     progress.SaveProgress();

@@ -73,6 +73,18 @@ const ECampaignMission* ECampaignProgress::FindMissionByOrder(int32_t order) con
     return nullptr;
 }
 
+const ECampaignMission* ECampaignProgress::FindMissionByOrder(int32_t order, Group group) const {
+    if (order == -1) return nullptr;
+    for (const auto& m : mMissions) {
+        const Group of = m->specialMission2014   ? Group::k2014
+                         : m->specialMission2013 ? Group::k2013
+                         : m->specialMission     ? Group::kSpecial
+                                                 : Group::kMain;
+        if (m->order == order && of == group) return m.get();
+    }
+    return nullptr;
+}
+
 int32_t ECampaignProgress::GetMainMissionCount() const {
     for (const auto& m : mMissions)
         if (m->final && !m->specialMission && !m->specialMission2013 && !m->specialMission2014)

@@ -57,6 +57,11 @@ public:
     // The first entry with that index or order; null when none.
     const ECampaignMission* FindMission(int32_t index) const;
     const ECampaignMission* FindMissionByOrder(int32_t order) const;
+    // The entry of that order among one group's: the first edition's extra missions
+    // (special), a pack's (in2013, in2014) or the main campaign's (none of the three). The
+    // groups count their orders apart, so one order may stand in two groups.
+    enum class Group { kMain, kSpecial, k2013, k2014 };
+    const ECampaignMission* FindMissionByOrder(int32_t order, Group group) const;
     // Order + 1 of the first entry marked final; 0 when none.
     int32_t GetMainMissionCount() const;
     int32_t GetSpecialMissionCount() const;

@@ -20,6 +20,7 @@
 #include "Game/mission/missions/addons/EMission2014_04.h"
 #include "Game/mission/missions/addons/EMissionD01.h"
 #include "Game/mission/missions/addons/EMissionD02.h"
+#include "Game/mission/missions/addons/EMissionD03.h"
 #include "Game/mission/missions/campaign/EMission01.h"
 #include "Game/mission/missions/campaign/EMission02.h"
 #include "Game/mission/missions/campaign/EMission03.h"
@@ -507,6 +508,7 @@ bool Game::LoadMission(int32_t index) {
         case EMission2013_04::kMissionIndex: mission = new EMission2013_04(); break;
         case EMissionD01::kMissionIndex: mission = new EMissionD01(); break;
         case EMissionD02::kMissionIndex: mission = new EMissionD02(); break;
+        case EMissionD03::kMissionIndex: mission = new EMissionD03(); break;
         case EMissionTutorial::kMissionIndex: mission = new EMissionTutorial(); break;
         case EMissionSandbox::kMissionIndex: mission = new EMissionSandbox(); break;
         default: mission = new EMission(); break;
@@ -539,6 +541,7 @@ bool Game::IsKnownMissionIndex(int32_t index) {
         case EMission2013_04::kMissionIndex:
         case EMissionD01::kMissionIndex:
         case EMissionD02::kMissionIndex:
+        case EMissionD03::kMissionIndex:
         case EMissionTutorial::kMissionIndex:
         case EMissionSandbox::kMissionIndex: return true;
         default: break;

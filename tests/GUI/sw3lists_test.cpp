@@ -490,6 +490,37 @@ TEST_F(Sw3ListsTest, AShorterRefillClearsOrClampsTheSelection) {
     }
 }
 
+// The groups count their orders apart: an extra mission standing at the order of a pack's
+// first mission (the pack's row coming first in the file) belongs to each list alike.
+TEST_F(Sw3ListsTest, AnOrderSharedByTheExtraMissionsAndAPackIsListedInEachGroup) {
+    ECampaignProgress* c = GetCampaignProgress();
+    c->ClearMissions();
+    c->ClearResults();
+    struct Row {
+        int index, order, set;
+    } rows[] = {{16, 16, 2013}, {17, 17, 2013}, {14, 14, 0}, {15, 15, 0}, {0, 16, 0}};
+    for (const Row& r : rows) {
+        ECampaignMission m;
+        m.index = r.index;
+        m.order = r.order;
+        m.specialMission = r.set == 0;
+        m.specialMission2013 = r.set == 2013;
+        c->AddMission(m);
+    }
+    for (int index : {14, 15, 16}) c->SetMissionResult(index, 60, 0);
+    UISw3MissionList* list = MissionList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Fill(true, false, false), 0);
+    EXPECT_EQ(Indices(list), (std::vector<int>{14, 15, 0}));
+    EXPECT_EQ(list->Fill(true, true, false), 17);
+    EXPECT_EQ(Indices(list), (std::vector<int>{16, 17}));
+    using Group = ECampaignProgress::Group;
+    EXPECT_EQ(c->FindMissionByOrder(16, Group::kSpecial)->index, 0);
+    EXPECT_EQ(c->FindMissionByOrder(16, Group::k2013)->index, 16);
+    EXPECT_EQ(c->FindMissionByOrder(16, Group::kMain), nullptr);
+    EXPECT_EQ(c->FindMissionByOrder(-1, Group::kSpecial), nullptr);
+}
+
 TEST_F(Sw3ListsTest, RepeatedOrExtremeOrdersEndTheMissionList) {
     ECampaignProgress* c = GetCampaignProgress();
     for (int i = 0; i < 3; ++i) {

@@ -103,7 +103,8 @@ protected:
         if (!entry || !entry->specialMission)
             return ::testing::AssertionFailure() << "the campaign lists no extra mission " << index;
         for (int32_t order = progress->GetFirstSpecialMissionOrder(); order < entry->order; ++order)
-            if (const ECampaignMission* before = progress->FindMissionByOrder(order))
+            if (const ECampaignMission* before =
+                    progress->FindMissionByOrder(order, ECampaignProgress::Group::kSpecial))
                 progress->SetMissionResult(before->index, 50.0f, 0);
         CSw3MainMenu::SelectEdition2012();
         SW3Interface::MainMenu->OpenCampaignGildra();
@@ -141,6 +142,7 @@ protected:
     }
 
 private:
+
     // The loading page's Start once the mission's map is loaded, and that map is the one.
     ::testing::AssertionResult StartOnLoadingPage(GameApp& app, int32_t index, const char* map,
                                                   float seconds = 20.0f) {

@@ -240,16 +240,19 @@ TEST_F(BuiltMedia, TheCampaignListReads) {
     struct Pack {
         int32_t first, count;
         bool ECampaignMission::*flag;
+        ECampaignProgress::Group group;
     };
     for (const Pack& pack :
          {Pack{progress.GetFirstSpecialMissionOrder(), progress.GetSpecialMissionCount(),
-               &ECampaignMission::specialMission},
+               &ECampaignMission::specialMission, ECampaignProgress::Group::kSpecial},
           Pack{progress.GetFirstSpecialMission2013Order(), progress.GetSpecialMission2013Count(),
-               &ECampaignMission::specialMission2013},
+               &ECampaignMission::specialMission2013, ECampaignProgress::Group::k2013},
           Pack{progress.GetFirstSpecialMission2014Order(), progress.GetSpecialMission2014Count(),
-               &ECampaignMission::specialMission2014}})
+               &ECampaignMission::specialMission2014, ECampaignProgress::Group::k2014}})
         for (int32_t k = 0; k < pack.count; ++k) {
-            const ECampaignMission* mission = progress.FindMissionByOrder(pack.first + k);
+            // The groups count their orders apart: the test ground follows the extra
+            // missions at the order the 2013 pack's first mission has too.
+            const ECampaignMission* mission = progress.FindMissionByOrder(pack.first + k, pack.group);
             ASSERT_NE(mission, nullptr) << "no row at order " << pack.first + k;
             EXPECT_TRUE(mission->*pack.flag) << mission->index;
             if (mission->index != 0) EXPECT_EQ(mission->index, pack.first + k) << "the test ground aside";

@@ -19,6 +19,7 @@
 #include "tools/mediagen/ed226.h"
 #include "tools/mediagen/extra_d01.h"
 #include "tools/mediagen/extra_d02.h"
+#include "tools/mediagen/extra_d03.h"
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/fe179.h"
 #include "tools/mediagen/fe180.h"
@@ -197,6 +198,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteSandbox(out)) return false;
     if (!WriteMissionD01(out)) return false;
     if (!WriteMissionD02(out)) return false;
+    if (!WriteMissionD03(out)) return false;
     if (!WriteMission2014_01(out)) return false;
     if (!WriteMission2014_04(out)) return false;
     std::printf("q4_mediagen: the towns, their floors and pictures in %.1f s\n",

@@ -787,6 +787,12 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
         {"Civil", "bus01", 26, Maps170Bus, 22, 16, 190, 48, 170, 60, 120, 0x2E8A4E, 12, 0, 0, 0, 0},
         {"Civil", "taxi01", 25, Maps170Taxi, 16, 14, 70, 37, 45, 60, 42, 0xF2E6B0, 3, 0, 0, 0, 0},
         {"Civil", "train01", 0, Maps170Train, 20, 12, 200, 50, 250, 60, 120, 0xB8262A, 0, 0, 0, 0, 0},
+        // The cable car of the third extra mission, intact and with its doors cut open: the
+        // bus's cabin until the car has a model of its own.
+        {"Wrecks_sliceable", "m03d_tram01b", 0, Maps170Bus, 22, 16, 190, 48, 170, 60, 120, 0x2E8A4E, 0, 0, 0,
+         0, 0},
+        {"Wrecks_sliceable", "m03d_tram_01d", 0, Maps170Bus, 22, 16, 190, 48, 170, 60, 120, 0x6A6A6A, 0, 0, 0,
+         0, 0},
     };
     return vehicles;
 }

@@ -73,6 +73,11 @@ public:
                     point->mDirection = VisVector_cl(a.x - a.fromX, a.y - a.fromY, 0, 1);
                     v->mStartEntryPointId = point->GetID();
                 }
+                // A vehicle with a person inside (flag 0x1 names him).
+                if (a.encloses) {
+                    v->mEnclosedPersonName = BLWString(a.encloses);
+                    v->AddFlags(0x1);
+                }
             } else if (a.kind == mediagen::ManifestActor::kPerson) {
                 EPerson* p = Person(a.name, 1, a.x, a.y);
                 if (a.injured) {

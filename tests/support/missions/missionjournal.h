@@ -48,7 +48,11 @@ public:
     void PlaySoundtrack(const char* name, float level) override {
         log.push_back(std::string("soundtrack ") + name + " " + Fixed(level));
     }
-    void SetMusicLevel(float level) override { log.push_back("music " + Fixed(level)); }
+    void SetMusicLevel(float level) override {
+        musicLevel = level;
+        log.push_back("music " + Fixed(level));
+    }
+    float GetMusicLevel() override { return musicLevel; }
     void PlaySample3d(const char16_t* file, const VisVector_cl& at) override {
         log.push_back(std::string("sample ") + BLWString(file).ToNarrow().GetText() + " at " + Fixed(at.x) +
                       " " + Fixed(at.y));
@@ -60,6 +64,12 @@ public:
     void StartEffect(const char* name, const VisVector_cl& at) override {
         log.push_back(std::string("effect ") + name + " at " + Fixed(at.x) + " " + Fixed(at.y));
     }
+    int32_t StartHeldEffect(const char* name, const VisVector_cl& at) override {
+        log.push_back(std::string("held effect ") + name + " at " + Fixed(at.x) + " " + Fixed(at.y) +
+                      " handle " + std::to_string(nextHandle));
+        return nextHandle++;
+    }
+    void FinishEffect(int32_t handle) override { log.push_back("effect finished " + std::to_string(handle)); }
     void HighlightCommand(const char* command) override {
         log.push_back(std::string("command bar highlight ") + (command ? command : "off"));
     }
@@ -108,6 +118,7 @@ public:
 
     std::vector<std::string> log;
     bool achievementShowing = false;
+    float musicLevel = 0.0f;
     bool filmBetweenBars = false;
     int32_t nextHandle = 1;
     int derrickPercent = -1;

@@ -10,10 +10,16 @@
 #include "audio/musicplayer.h"
 #include "re_dodeziz/string.h"
 
+#include <iterator>
+#include <map>
+
 namespace {
 
 EMissionScriptDisplay g_standIn;
 EMissionScriptDisplay* g_display = nullptr;
+// The held effects by their handles; the particle manager says whether one still exists.
+std::map<int32_t, ParticleEffect*> g_heldEffects;
+int32_t g_nextHeldEffect = 1;
 
 } // namespace
 
@@ -32,6 +38,11 @@ void EMissionScriptDisplay::PlaySoundtrack(const char* name, float level) {
 
 void EMissionScriptDisplay::SetMusicLevel(float level) {
     if (MusicPlayer* music = MusicPlayer::GetInstance()) music->SetLevel(level);
+}
+
+float EMissionScriptDisplay::GetMusicLevel() {
+    const MusicPlayer* music = MusicPlayer::GetInstance();
+    return music ? music->GetCurrentLevel() : 0.0f;
 }
 
 void EMissionScriptDisplay::PlaySample3d(const char16_t* file, const VisVector_cl& at) {
@@ -66,4 +77,24 @@ void EMissionScriptDisplay::StartEffect(const char* name, const VisVector_cl& at
     if (!name || !*name) return;
     if (ParticleEffect* effect = ParticleManager::Instance().CreateEffect(BLString(name)))
         effect->SetPosition(VisVector_cl(at.x, at.y, at.z, 1.0f));
+}
+
+int32_t EMissionScriptDisplay::StartHeldEffect(const char* name, const VisVector_cl& at) {
+    if (!name || !*name) return -1;
+    ParticleEffect* effect = ParticleManager::Instance().CreateEffect(BLString(name));
+    if (!effect) return -1;
+    effect->SetPosition(VisVector_cl(at.x, at.y, at.z, 1.0f));
+    // Handles of effects the manager has let go are forgotten as new ones come.
+    for (auto it = g_heldEffects.begin(); it != g_heldEffects.end();)
+        it = ParticleManager::Instance().HoldsEffect(it->second) ? std::next(it) : g_heldEffects.erase(it);
+    g_heldEffects[g_nextHeldEffect] = effect;
+    return g_nextHeldEffect++;
+}
+
+void EMissionScriptDisplay::FinishEffect(int32_t handle) {
+    auto found = g_heldEffects.find(handle);
+    if (found == g_heldEffects.end()) return;
+    if (ParticleManager::Exists() && ParticleManager::Instance().HoldsEffect(found->second))
+        found->second->SetFinished();
+    g_heldEffects.erase(found);
 }

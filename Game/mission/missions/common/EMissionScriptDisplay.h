@@ -25,6 +25,12 @@ public:
     virtual void PlayScream(EPerson* person, const char* reason);
     // A particle effect made at a point; it ends by itself.
     virtual void StartEffect(const char* name, const VisVector_cl& at);
+    // A particle effect that lasts until the script ends it by the handle answered (-1:
+    // none made); ending an effect that is gone already does nothing.
+    virtual int32_t StartHeldEffect(const char* name, const VisVector_cl& at);
+    virtual void FinishEffect(int32_t handle);
+    // The music's level as last set.
+    virtual float GetMusicLevel();
 
     // The command bar's button of that order highlighted; null removes any highlight.
     virtual void HighlightCommand(const char* /*command*/) {}
