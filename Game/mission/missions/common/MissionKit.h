@@ -83,6 +83,11 @@ bool AwardOnce(int number);
 // lit. False when there is none.
 bool SetOnFire(EGenericObject* object);
 
+// The statistic "Injured Persons Blocked" (the hurt still trapped under an object) when
+// the program keeps it; else the mission counts them on the map: the hurt persons still
+// enclosed in an object or a car.
+int32_t CountTrappedInjured(const EMission& mission);
+
 // The length of one simulation step in seconds (the game's, else 1 / q4_tickspersecond).
 float StepSeconds();
 
