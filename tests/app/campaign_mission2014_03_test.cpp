@@ -9,9 +9,12 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/menus/CSw3ProgressWindows.h"
+#include "Game/effects/EFireObject.h"
 #include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/EMissionTimers.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2014_03.h"
+#include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
@@ -95,13 +98,30 @@ TEST_F(CampaignMission2014_03, ThePacksMenuStartsTheMeteorShowerAndItsProgressWi
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;
+    // The second meteor announced (its warning brought forward): the marker shows and the
+    // countdown runs on the game's own timers.
+    mission->GetTimers().AddTimer(BLString("meteor_warning"), 1, 0.2f);
+    mission->GetTimers().StartTimer(BLString("meteor_warning"));
+    ASSERT_TRUE(RunUntil(app, 3.0f, [&] { return mission->mMeteorWarningGiven; })) << "no warning";
+    auto* marker = dynamic_cast<EGenericObject*>(GetScene()->FindActor(mission->mMeteorWarningId));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_FALSE(marker->mHidden);
+    EXPECT_TRUE(RunUntil(app, 3.0f, [&] { return mission->mMeteorCountdown < 240.0f; })) << "no countdown";
     // Every objective done: the achievement first, then the pack's progress window at the
     // meteor's second picture, whose Continue wins the mission.
-    for (const char* objective : {"M2014_03_OBJECTIVE_01", "M2014_03_OBJECTIVE_02", "M2014_03_OBJECTIVE_03"})
-        mission->GetObjectives().SetDone(BLString(objective), true);
+    // Water on every fire as the squad gives it, the trapped freed and the injured cared for.
+    const auto douse = [] {
+        for (auto* n = GetScene()->mGameObjects.First(); n; n = GetScene()->mGameObjects.Next(n))
+            if (auto* object = dynamic_cast<EGenericObject*>(n->value))
+                for (EFireObject* fire : object->mFireChildren)
+                    if (fire && fire->mBurning) fire->AddHeat(-100000.0f, 1.0f, nullptr);
+    };
+    douse();
     mission->mBlockedRemaining = 0;
+    mission->GetObjectives().SetDone(BLString("M2014_03_OBJECTIVE_02"), true);
     CSw3ProgressWindow2014* window = nullptr;
-    ASSERT_TRUE(RunUntil(app, 20.0f, [&] {
+    ASSERT_TRUE(RunUntil(app, 30.0f, [&] {
+        douse();
         window = SW3Interface::ProgressWindow2014;
         return window && window->IsAttached();
     })) << "the progress window did not open";
