@@ -8,17 +8,21 @@
 // and its Continue wins the mission; the campaign keeps the result.
 
 #include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/menus/CSw3ProgressWindows.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/mission/EAchievements.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMissionTimers.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2014_03.h"
+#include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/GameState.h"
+#include "Game/state/Supervisor.h"
 #include "app/GameApp.h"
 #include "tests/app/campaign_start.h"
 #include "tests/support/consolemark.h"
@@ -119,12 +123,46 @@ TEST_F(CampaignMission2014_03, ThePacksMenuStartsTheMeteorShowerAndItsProgressWi
     douse();
     mission->mBlockedRemaining = 0;
     mission->GetObjectives().SetDone(BLString("M2014_03_OBJECTIVE_02"), true);
-    CSw3ProgressWindow2014* window = nullptr;
-    ASSERT_TRUE(RunUntil(app, 30.0f, [&] {
+    // A win without anybody's life at a tenth (the injured lose life as the time goes by)
+    // brings achievement 40: its window waits for its Continue before the progress window.
+    CSw3AchievementWindow* achievement = SW3Interface::AchievementWindow;
+    ASSERT_NE(achievement, nullptr);
+    const auto progressOpen = [] {
+        return SW3Interface::ProgressWindow2014 && SW3Interface::ProgressWindow2014->IsAttached();
+    };
+    // The supervisor first says what was done.
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] {
         douse();
-        window = SW3Interface::ProgressWindow2014;
-        return window && window->IsAttached();
-    })) << "the progress window did not open";
+        return GetMissionScriptDisplay()->IsAchievementShowing() || progressOpen();
+    })) << "neither the achievement nor the progress window came";
+    const bool awarded = GetMissionScriptDisplay()->IsAchievementShowing();
+    if (awarded) {
+        EXPECT_FALSE(progressOpen()) << "the progress window waits for the achievement's";
+        ASSERT_NE(achievement->GetContinue(), nullptr);
+        UIEvent close(0, achievement->GetContinue());
+        UIManager::GetInstance()->BroadcastEvent(&close);
+    }
+    if (awarded)
+        EXPECT_TRUE(GetAchievements()->IsAchieved(M1403::kAchievement));
+    else
+        EXPECT_FALSE(mission->mNoPersonCritical)
+            << "only a life fallen to a tenth keeps the achievement back";
+    CSw3ProgressWindow2014* window = nullptr;
+    ASSERT_TRUE(RunUntil(app, 30.0f,
+                         [&] {
+                             douse();
+                             window = SW3Interface::ProgressWindow2014;
+                             return window && window->IsAttached();
+                         }))
+        << "the progress window did not open: objectives "
+        << mission->GetObjectives().IsDone(BLString("M2014_03_OBJECTIVE_01"))
+        << mission->GetObjectives().IsDone(BLString("M2014_03_OBJECTIVE_02"))
+        << mission->GetObjectives().IsDone(BLString("M2014_03_OBJECTIVE_03")) << ", burning "
+        << mission->GetStatistic("Burning Houses") << "/" << mission->GetStatistic("Burning Objects") << "/"
+        << mission->GetStatistic("Burning Vehicles") << ", injured "
+        << mission->GetStatistic("Injured Persons") << ", messages " << Supervisor::GetQueue().size()
+        << ", cutscene " << mission->mCutsceneState << ", achievement "
+        << GetMissionScriptDisplay()->IsAchievementShowing();
     EXPECT_EQ(game->GetMissionResult(), 0) << "the window waits for the player";
     ASSERT_NE(window->GetContinue(), nullptr);
     UIEvent proceed(0, window->GetContinue());
