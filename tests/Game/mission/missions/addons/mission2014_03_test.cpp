@@ -1009,6 +1009,46 @@ TEST_F(Mission2014_03Test, ASaveDuringTheApproachFliesItAgainOnLoad) {
     SetRunningMission(mission);
 }
 
+// A flight under way when the game was saved flies again on load; one whose end had
+// already started its follow-up timer does not start that follow-up twice.
+TEST_F(Mission2014_03Test, OnLoadAFlightUnderWayFliesAgainAndAnEndedOneIsNotRepeated) {
+    struct Case {
+        const char* what;
+        int steps; // how far the course went before the save
+        int32_t state;
+        bool flies;
+    };
+    const Case cases[] = {{"opening", 0, M1403::kOpeningFlight, true},
+                          {"approach", 1, M1403::kApproachFlight, true},
+                          {"approach ended", 2, M1403::kApproachFlight, false},
+                          {"close-up", 3, M1403::kCloseUpFlight, true},
+                          {"close-up ended", 4, M1403::kCloseUpFlight, false}};
+    for (const Case& c : cases) {
+        WriteParameters();
+        M1403& m = Loaded();
+        if (c.steps > 0) {
+            m.OnCameraPathEnded();
+            m.OnTimer("meteor_warning", 180.0f);
+            m.OnTimer("meteor_impact", 240.0f);
+        }
+        if (c.steps > 1) m.OnCameraPathEnded();
+        if (c.steps > 2) m.OnTimer("meteor_goto_wait", 1.0f);
+        if (c.steps > 3) m.OnCameraPathEnded();
+        ASSERT_EQ(m.mCutsceneState, c.state) << c.what;
+        const std::vector<uint8_t> bytes = Save(m);
+        M1403 loaded;
+        SetRunningMission(&loaded);
+        ASSERT_TRUE(Load(loaded, bytes)) << c.what;
+        display.log.clear();
+        script.log.clear();
+        loaded.OnSaveLoaded();
+        EXPECT_EQ(display.Count("freeze cursor") == 1, c.flies) << c.what;
+        EXPECT_EQ(loaded.mCutsceneState, c.state) << c.what;
+        EXPECT_FALSE(Logged("music 0.30")) << c.what << ": the approach's end is not repeated";
+        SetRunningMission(mission);
+    }
+}
+
 TEST_F(Mission2014_03Test, TheSavedFormRefusesEveryCutAndCountsBeyondTheBytesLeft) {
     M1403& m = Running();
     const std::vector<uint8_t> bytes = Save(m);
