@@ -22,35 +22,23 @@ MissionListItem UISw3MissionList::GetItem(int item) const {
 int UISw3MissionList::Fill(bool special, bool in2013, bool in2014) {
     mItems.Reset();
     const ECampaignProgress* campaign = GetCampaignProgress();
-    // Orders come from the campaign file: sums in 64 bits. Every loop also ends at the
-    // first order without an entry.
+    // Orders come from the campaign file: sums in 64 bits. The main list ends at the first
+    // order without an entry.
     int64_t limit = int64_t(campaign->GetMainMissionCount()) + campaign->GetSpecialMissionCount();
-    int64_t start = campaign->GetFirstSpecialMissionOrder();
-    if (in2014) {
+    if (in2014)
         limit += int64_t(campaign->GetSpecialMission2013Count()) + campaign->GetSpecialMission2014Count();
-        start = campaign->GetFirstSpecialMission2014Order();
-    } else if (in2013) {
+    else if (in2013)
         limit += campaign->GetSpecialMission2013Count();
-        start = campaign->GetFirstSpecialMission2013Order();
-    }
     auto append = [&](const ECampaignMission* mission) {
         const float efficiency = campaign->GetEfficiency(mission->index);
         mItems.Push(MissionListItem{mission, efficiency});
         return efficiency >= 0.0f; // go on after a played mission only
     };
     if (special) {
-        const int64_t count = in2014   ? campaign->GetSpecialMission2014Count()
-                              : in2013 ? campaign->GetSpecialMission2013Count()
-                                       : campaign->GetSpecialMissionCount();
-        for (int64_t order = start; order < start + count && order <= INT32_MAX; ++order) {
-            // A pack's orders may meet the extra missions': each list looks in its own group.
-            const ECampaignMission* mission =
-                campaign->FindMissionByOrder(int32_t(order), in2014   ? ECampaignProgress::Group::k2014
-                                                             : in2013 ? ECampaignProgress::Group::k2013
-                                                                      : ECampaignProgress::Group::kSpecial);
-            if (!mission) break;
+        // The set's rows by their order: a set whose orders leave a gap (a mission not
+        // installed) still lists the ones after it.
+        for (const ECampaignMission* mission : campaign->GetSpecialMissionsInOrder(in2013, in2014))
             if (!append(mission)) break;
-        }
     } else {
         for (int64_t order = 0; order < limit && order <= INT32_MAX; ++order) {
             const ECampaignMission* mission = campaign->FindMissionByOrder(int32_t(order));

@@ -102,6 +102,18 @@ int32_t ECampaignProgress::GetSpecialMission2013Count() const {
                                  [](const auto& m) { return m->specialMission2013; }));
 }
 
+std::vector<const ECampaignMission*> ECampaignProgress::GetSpecialMissionsInOrder(bool in2013,
+                                                                                  bool in2014) const {
+    std::vector<const ECampaignMission*> rows;
+    for (const auto& m : mMissions)
+        if (in2014 ? m->specialMission2014 : in2013 ? m->specialMission2013 : m->specialMission)
+            rows.push_back(m.get());
+    std::stable_sort(rows.begin(), rows.end(), [](const ECampaignMission* a, const ECampaignMission* b) {
+        return a->order < b->order;
+    });
+    return rows;
+}
+
 int32_t ECampaignProgress::GetSpecialMission2014Count() const {
     return int32_t(std::count_if(mMissions.begin(), mMissions.end(),
                                  [](const auto& m) { return m->specialMission2014; }));

@@ -62,6 +62,9 @@ public:
     // groups count their orders apart, so one order may stand in two groups.
     enum class Group { kMain, kSpecial, k2013, k2014 };
     const ECampaignMission* FindMissionByOrder(int32_t order, Group group) const;
+    // The rows of one set of extra missions (the first edition's, the 2013 or the 2014
+    // pack's), by their order; a set whose orders leave a gap still has every row.
+    std::vector<const ECampaignMission*> GetSpecialMissionsInOrder(bool in2013, bool in2014) const;
     // Order + 1 of the first entry marked final; 0 when none.
     int32_t GetMainMissionCount() const;
     int32_t GetSpecialMissionCount() const;

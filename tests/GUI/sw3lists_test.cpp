@@ -390,6 +390,35 @@ TEST_F(Sw3ListsTest, TheMissionListHoldsThePlayedMissionsAndTheNextOne) {
     EXPECT_EQ(list->GetItem(0).mission, nullptr);
 }
 
+// A pack whose orders leave a gap (one of its missions not installed) lists the rows
+// after it in their order, and only its own rows.
+TEST_F(Sw3ListsTest, APacksListSkipsAGapInItsOrdersAndKeepsToItsOwnRows) {
+    Campaign(2);
+    ECampaignProgress* c = GetCampaignProgress();
+    for (const auto& [order, index] : {std::pair{44, 404}, std::pair{43, 403}}) {
+        ECampaignMission m;
+        m.name = BLWString(u"ID_SPECIAL");
+        m.index = index;
+        m.order = order;
+        m.specialMission2014 = true;
+        c->AddMission(m);
+    }
+    // A main mission at the gap's order is none of the pack's.
+    ECampaignMission stray;
+    stray.index = 142;
+    stray.order = 42;
+    c->AddMission(stray);
+    UISw3MissionList* list = MissionList();
+    ASSERT_NE(list, nullptr);
+    for (int i : {400, 401, 403}) c->SetMissionResult(i, 10, 0);
+    EXPECT_EQ(list->Fill(true, false, true), 404);
+    EXPECT_EQ(Indices(list), (std::vector<int>{400, 401, 403, 404}));
+    c->ClearResults();
+    c->SetMissionResult(400, 10, 0);
+    list->Fill(true, false, true);
+    EXPECT_EQ(Indices(list), (std::vector<int>{400, 401})) << "up to the first unplayed";
+}
+
 TEST_F(Sw3ListsTest, MissionNumbersFollowTheEditionAndTheSet) {
     Campaign(5);
     UISw3MissionList* list = MissionList();

@@ -142,7 +142,6 @@ protected:
     }
 
 private:
-
     // The loading page's Start once the mission's map is loaded, and that map is the one.
     ::testing::AssertionResult StartOnLoadingPage(GameApp& app, int32_t index, const char* map,
                                                   float seconds = 20.0f) {

@@ -226,10 +226,11 @@ TEST_F(BuiltMedia, TheCampaignListReads) {
     }
     ASSERT_NE(progress.FindMission(2), nullptr);
     EXPECT_EQ(std::string(progress.FindMission(2)->name.ToNarrow().GetText()), "MISSION02");
-    // The campaign menu lists the main missions from order 0 to the one marked final, each
-    // pack's from its smallest order, and stops at the first order without a row: the runs
-    // are unbroken, or the menu shows missions missing (or none). A pack's group is counted
-    // by index from its first order, so its missions' orders are their indexes.
+    // The campaign menu lists the main missions from order 0 to the one marked final and
+    // stops at the first order without a row: that run is unbroken, or the menu shows
+    // missions missing (or none). Each pack's menu lists its rows by order from its
+    // smallest; a pack's group is counted by index from its first order, so its missions'
+    // orders are their indexes.
     EXPECT_EQ(progress.GetMainMissionCount(), 12) << "missions 1-12, the last marked final";
     for (int32_t order = 0; order < progress.GetMainMissionCount(); ++order) {
         const ECampaignMission* mission = progress.FindMissionByOrder(order);
@@ -248,15 +249,26 @@ TEST_F(BuiltMedia, TheCampaignListReads) {
           Pack{progress.GetFirstSpecialMission2013Order(), progress.GetSpecialMission2013Count(),
                &ECampaignMission::specialMission2013, ECampaignProgress::Group::k2013},
           Pack{progress.GetFirstSpecialMission2014Order(), progress.GetSpecialMission2014Count(),
-               &ECampaignMission::specialMission2014, ECampaignProgress::Group::k2014}})
-        for (int32_t k = 0; k < pack.count; ++k) {
-            // The groups count their orders apart: the test ground follows the extra
-            // missions at the order the 2013 pack's first mission has too.
-            const ECampaignMission* mission = progress.FindMissionByOrder(pack.first + k, pack.group);
-            ASSERT_NE(mission, nullptr) << "no row at order " << pack.first + k;
+               &ECampaignMission::specialMission2014, ECampaignProgress::Group::k2014}}) {
+        // Each pack's rows by order, from its first: each at its own index (the test ground
+        // aside). A pack may leave a gap where one of its missions is not shipped yet; its
+        // menu lists the rows after it.
+        const bool in2013 = pack.flag == &ECampaignMission::specialMission2013;
+        const bool in2014 = pack.flag == &ECampaignMission::specialMission2014;
+        const std::vector<const ECampaignMission*> rows = progress.GetSpecialMissionsInOrder(in2013, in2014);
+        ASSERT_EQ(int32_t(rows.size()), pack.count);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front()->order, pack.first);
+        for (size_t k = 0; k < rows.size(); ++k) {
+            const ECampaignMission* mission = rows[k];
             EXPECT_TRUE(mission->*pack.flag) << mission->index;
-            if (mission->index != 0) EXPECT_EQ(mission->index, pack.first + k) << "the test ground aside";
+            // The groups count their orders apart: the test ground follows the extra missions
+            // at the order the 2013 pack's first mission has too.
+            EXPECT_EQ(progress.FindMissionByOrder(mission->order, pack.group), mission) << "one row an order";
+            if (mission->index != 0) EXPECT_EQ(mission->index, mission->order) << "the test ground aside";
+            if (k > 0) EXPECT_GT(mission->order, rows[k - 1]->order);
         }
+    }
 }
 
 // The towns the free-play menus offer are those whose maps the media hold, each with what

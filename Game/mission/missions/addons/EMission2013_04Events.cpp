@@ -38,24 +38,7 @@ bool Lists(const std::vector<int32_t>& ids, int32_t id) {
 using namespace m1304events;
 
 int32_t EMission2013_04::GetTrappedInjured() const {
-    // The counter of the hurt still trapped, when the program keeps one; else the mission
-    // counts them on the map: the hurt persons still enclosed in an object or a car.
-    if (GetStatisticValues().Find(BLString::GetHash("Injured Persons Blocked")))
-        return GetStatistic("Injured Persons Blocked");
-    EScene* scene = GetScene();
-    if (!scene) return 0;
-    int32_t trapped = 0;
-    for (auto* n = scene->mGameObjects.First(); n; n = scene->mGameObjects.Next(n)) {
-        auto* object = dynamic_cast<EGenericObject*>(n->value);
-        if (!object) continue;
-        EPerson* person = nullptr;
-        if (auto* vehicle = dynamic_cast<EVehicle*>(object))
-            person = vehicle->HasEnclosedPerson() ? vehicle->GetEnclosedPerson() : nullptr;
-        else if (object->mHasEnclosedPerson)
-            person = object->GetEnclosedPerson();
-        if (person && person->mLifeState > EPerson::kHealthy) ++trapped;
-    }
-    return trapped;
+    return missionkit::CountTrappedInjured(*this);
 }
 
 void EMission2013_04::AddObjectives() {

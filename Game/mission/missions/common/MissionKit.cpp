@@ -8,10 +8,12 @@
 #include "Game/mission/EMissionInfo.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/archive.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
+#include "Game/vehicles/EVehicle.h"
 #include "Game/world/weatherlayers.h"
 
 #include <cmath>
@@ -156,6 +158,25 @@ VisMatrix3x3_cl Facing(const VisVector_cl& from, const VisVector_cl& to, const V
     VisMatrix3x3_cl m;
     m.SetColumns(VisVector_cl(dx, dy, 0), VisVector_cl(-dy, dx, 0), VisVector_cl(0, 0, 1));
     return m;
+}
+
+int32_t CountTrappedInjured(const EMission& mission) {
+    if (mission.GetStatisticValues().Find(BLString::GetHash("Injured Persons Blocked")))
+        return mission.GetStatistic("Injured Persons Blocked");
+    EScene* scene = GetScene();
+    if (!scene) return 0;
+    int32_t trapped = 0;
+    for (auto* n = scene->mGameObjects.First(); n; n = scene->mGameObjects.Next(n)) {
+        auto* object = dynamic_cast<EGenericObject*>(n->value);
+        if (!object) continue;
+        EPerson* person = nullptr;
+        if (auto* vehicle = dynamic_cast<EVehicle*>(object))
+            person = vehicle->HasEnclosedPerson() ? vehicle->GetEnclosedPerson() : nullptr;
+        else if (object->mHasEnclosedPerson)
+            person = object->GetEnclosedPerson();
+        if (person && person->mLifeState > EPerson::kHealthy) ++trapped;
+    }
+    return trapped;
 }
 
 float StepSeconds() {

@@ -99,6 +99,11 @@ bool FreeSpotNear(Actor* actor, const VisVector_cl& point, VisVector_cl& spot);
 // they meet.
 VisMatrix3x3_cl Facing(const VisVector_cl& from, const VisVector_cl& to, const VisMatrix3x3_cl& otherwise);
 
+// The statistic "Injured Persons Blocked" (the hurt still trapped under an object) when
+// the program keeps it; else the mission counts them on the map: the hurt persons still
+// enclosed in an object or a car.
+int32_t CountTrappedInjured(const EMission& mission);
+
 // The length of one simulation step in seconds (the game's, else 1 / q4_tickspersecond).
 float StepSeconds();
 
