@@ -21,7 +21,7 @@ using missionkit::NameIs;
 
 namespace m1403setup {
 
-constexpr const char16_t* kFlags[18] = {
+constexpr const char16_t* kMeteorShowerFlags[18] = {
     u"M03_sw2014_hint00",        u"M03_sw2014_hint01",        u"M03_sw2014_hint02",
     u"M03_sw2014_hint03",        u"M03_sw2014_hint04",        u"M03_sw2014_hint05",
     u"M03_sw2014_hint06",        u"M03_sw2014_hint07",        u"M03_sw2014_hint08",
@@ -75,7 +75,7 @@ EMission2014_03::EMission2014_03() {
     }
     // Part of the saved form: a save holds these entries' flags in this order.
     GetFlagList().Clear();
-    for (const char16_t* id : kFlags) GetFlagList().Add(id, 1);
+    for (const char16_t* id : kMeteorShowerFlags) GetFlagList().Add(id, 1);
     GetFailList().Clear();
     GetFailList().Add(u"M03_sw2014_fail01", u"M03_sw2014_superv_fail01", 1);
     GetFailList().Add(u"M03_sw2014_fail02", u"M03_sw2014_superv_fail02", 1);

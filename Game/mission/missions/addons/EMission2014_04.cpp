@@ -15,7 +15,7 @@
 
 namespace m1404 {
 
-constexpr const char16_t* kFlags[] = {
+constexpr const char16_t* kRocketLaunchFlags[] = {
     u"M04_sw2014_hint00",        u"M04_sw2014_hint01",        u"M04_sw2014_hint02",
     u"M04_sw2014_hint03",        u"M04_sw2014_hint04",        u"M04_sw2014_hint05",
     u"M04_sw2014_hint06",        u"M04_sw2014_hint07",        u"M04_sw2014_hint08",
@@ -50,7 +50,7 @@ EMission2014_04::EMission2014_04() {
     SetMissionIndex(kMissionIndex);
     // A save holds these entries' flags in this order.
     GetFlagList().Clear();
-    for (const char16_t* id : kFlags) GetFlagList().Add(id, 1);
+    for (const char16_t* id : kRocketLaunchFlags) GetFlagList().Add(id, 1);
     GetFailList().Clear();
     const char16_t* fails[8][2] = {{u"M04_sw2014_fail01", u"M04_sw2014_superv_fail01"},
                                    {u"M04_sw2014_fail02", u"M04_sw2014_superv_fail02"},
