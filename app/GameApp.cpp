@@ -226,6 +226,14 @@ void GameApp::GameInit() {
     mods->AddReloadCallback("transaid", [] {
         if (CSw3TransevacMenu* menu = SW3Interface::TransevacMenu) menu->LoadTransaid();
     });
+    // The units a player can order and the campaign's progress are the modification's own:
+    // a unit the modification adds is offered only after it is read.
+    mods->AddReloadCallback("unit catalogue", [] {
+        if (EUnitCatalogue* units = GetUnitCatalogue()) units->Rescan();
+    });
+    mods->AddReloadCallback("campaign progress", [] {
+        if (ECampaignProgress* progress = GetCampaignProgress()) progress->LoadCampaign();
+    });
     CreateScene();
     LoadRegistries();
     // The voice commands' queue lives from here to the shut-down, across games.

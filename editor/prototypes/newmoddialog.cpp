@@ -112,6 +112,9 @@ bool ENewModDialog::CreateMod() {
     ModManager* mods = ModManager::GetInstance();
     if (!mods) mods = ModManager::CreateInstance();
     const BLWString folder(ModManager::GetModFolder(name.ToWide().GetText()).c_str());
+    // A fresh installation has no modifications folder until its first modification.
+    const BLWString modifications(ModManager::GetModFolder(u"").c_str());
+    if (!FolderExists(modifications)) BLFileSystem::CreateDirectory(modifications);
     // The folder must be new: an existing one is another modification's.
     const bool made = IsValidModName(name) && !FolderExists(folder) && BLFileSystem::CreateDirectory(folder);
     if (!made) {
