@@ -68,6 +68,11 @@ void ENewModDialog::Open() {
     if (XDialog* dialog = GetDialog()) {
         dialog->SetVisible(true);
         if (mName && g_pXDesktop) g_pXDesktop->SetFocus(mName);
+        if (mCreate) {
+            const XRect r = mCreate->GetRect();
+            EditorLog("new modification, create at %.0f %.0f", double(r.x + r.width / 2),
+                      double(r.y + r.height / 2));
+        }
     }
 }
 
@@ -145,6 +150,7 @@ bool ENewModDialog::CreateMod() {
         return false;
     }
     mods->SwitchMod(name.ToWide().GetText());
+    EditorLog("modification %s created", name.GetText());
     Say("Modification successfully initialized", "Success");
     Close();
     if (g_pEditor) g_pEditor->RefreshModMenu();

@@ -138,7 +138,8 @@ TEST_F(PlacementTest, PlacingAgainWhereTheObjectStandsLeavesItExactlyThere) {
         for (int again = 0; again < 3; ++again) o->SetTransformAndPlace(position, rotation);
         EXPECT_EQ(o->mPosition.z, position.z) << mode;
         for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) EXPECT_EQ(o->mRotation(r, c), rotation(r, c)) << mode << " " << r << c;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(o->mRotation(r, c), rotation(r, c)) << mode << " " << r << c;
     }
 }
 
