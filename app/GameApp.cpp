@@ -228,6 +228,14 @@ void GameApp::GameInit() {
     });
     // The units a player can order and the campaign's progress are the modification's own:
     // a unit the modification adds is offered only after it is read.
+    // The modification's own prototypes (a vehicle it adds, a stock one it changes). Only
+    // while nothing of a map holds one: the switch is made in the main menu, and the editor
+    // empties its map and reads the registry again itself.
+    mods->AddReloadCallback("prototypes", [] {
+        EScene* scene = GetScene();
+        if (EScene::IsEditorRunning() || (scene && scene->mGameObjects.GetCount() > 0)) return;
+        GetPrototypeManager()->Rescan();
+    });
     mods->AddReloadCallback("unit catalogue", [] {
         if (EUnitCatalogue* units = GetUnitCatalogue()) units->Rescan();
     });

@@ -16,8 +16,6 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
-#include "Game/shapes/stoppingpoint.h"
-#include "Game/shapes/waitingpoint.h"
 #include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
 #include "Game/vehicles/EVehicle.h"
@@ -181,7 +179,9 @@ namespace {
 // An int32 count, then each actor's chunk in identifier order.
 bool WriteActorList(BLFile* file, const EScene::ActorMap& map) {
     std::vector<Actor*> actors;
-    for (auto* n = map.First(); n; n = map.Next(n)) actors.push_back(n->GetValue());
+    // What another actor made for itself in a game, its maker makes again when it is read.
+    for (auto* n = map.First(); n; n = map.Next(n))
+        if (!n->GetValue()->mMadeForGame) actors.push_back(n->GetValue());
     if (!WriteI32ToFile(file, int32_t(actors.size()))) return false;
     for (Actor* actor : actors)
         if (!actor->WriteMapChunk(file)) return false;
@@ -197,23 +197,6 @@ bool WriteSizedActorList(BLFile* file, const EScene::ActorMap& map) {
     const bool ok = WriteI32ToFile(file, end - start - 4);
     file->Seek(end, BLFS_BEGIN);
     return ok;
-}
-
-// The waiting points of the map: those a bus stop or taxi stand makes for itself in a game
-// are made again when the stop is read, and a map written from a game must not hold them
-// twice.
-bool WriteMapWaitingPoints(BLFile* file, const EScene& scene) {
-    std::set<const Actor*> made;
-    for (auto* n = scene.mStoppingPoints.First(); n; n = scene.mStoppingPoints.Next(n))
-        if (auto* stop = dynamic_cast<const EStoppingPoint*>(n->GetValue()); stop && stop->mWaitingPoint)
-            made.insert(stop->mWaitingPoint);
-    std::vector<Actor*> points;
-    for (auto* n = scene.mWaitingPoints.First(); n; n = scene.mWaitingPoints.Next(n))
-        if (!made.count(n->GetValue())) points.push_back(n->GetValue());
-    if (!WriteI32ToFile(file, int32_t(points.size()))) return false;
-    for (Actor* point : points)
-        if (!point->WriteMapChunk(file)) return false;
-    return true;
 }
 
 bool IsFireObjectWithParent(Actor* actor) {
@@ -303,7 +286,7 @@ bool EScene::WriteMap(BLFile* file) {
          WriteU8(file, mFog->GetColorComponent(0)) && WriteU8(file, mFog->GetColorComponent(1)) &&
          WriteU8(file, mFog->GetColorComponent(2));
     ok = ok && WriteStringToFile(file, mAmbientGradient) && WriteStringToFile(file, mSunGradient) &&
-         WriteSizedActorList(file, mDetailPolygons) && WriteMapWaitingPoints(file, *this) &&
+         WriteSizedActorList(file, mDetailPolygons) && WriteActorList(file, mWaitingPoints) &&
          WriteActorList(file, mAmbientPolygons) && WriteVectorToFile(file, mCameraStartPos) &&
          WriteVectorToFile(file, mCameraStartRot);
     if (!ok) return false;
