@@ -113,6 +113,8 @@ protected:
     }
     void TearDown() override {
         SetXInput(nullptr);
+        // The modification chosen here is no later test's: their saves go to "save:".
+        SetActiveModVariable("");
         SetGameSpeed(1.0f);
         if (!modFolder.empty() && !std::getenv("Q4_KEEP_FOLDER")) fs::remove_all(modFolder);
         if (!effectFile.empty()) fs::remove(effectFile);
