@@ -12,10 +12,10 @@
 # Modifications, the new one clicked; free play on the first town loads the modification's
 # map, and the fire department's vehicle browser opens over the running town.
 # Usage: designer_x11.sh <q4 executable> [folder to keep the screenshots in].
-# Exits 77 (skipped) without Xvfb, xdotool or xwd.
+# Exits 77 (skipped) without Xvfb, xdotool, xwd or python3.
 q4=$1
 shots=$2
-for tool in xvfb-run xdotool xwd od awk; do
+for tool in xvfb-run xdotool xwd od awk python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "no $tool"; exit 77; }
 done
 if [ -z "$Q4_DESIGNER_X11_INNER" ]; then
