@@ -1,6 +1,7 @@
 #include "GUI/Sw3ModList.h"
 
 #include "Game/state/ModManager.h"
+#include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
 #include "ui/core/UISelectable.h"
 #include "ui/elements/UIStaticBitmap.h"
@@ -34,7 +35,9 @@ void UISw3ModListElement::SetContent(UIList* list, int item, int row, bool selec
     const ModInfo* mod = mods ? mods->GetItem(item) : nullptr;
     if (mod && mSelect) {
         const bool usable = ModManager::IsUsable(*mod);
-        if (mod->iconPath.empty() || !mIcon->SetImage(BLWString(mod->iconPath.c_str()), false))
+        // Most packages come without an icon of their own: the default one, without a word.
+        const BLWString icon(mod->iconPath.c_str());
+        if (mod->iconPath.empty() || !BLFileSystem::Exists(icon) || !mIcon->SetImage(icon, false))
             mIcon->SetImage(BLWString(kDefaultIcon), false);
         // Literal text: a package's name is never read as a text id or markup. The plain
         // game has no name of its own: its row says what choosing it means.

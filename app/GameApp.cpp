@@ -226,6 +226,22 @@ void GameApp::GameInit() {
     mods->AddReloadCallback("transaid", [] {
         if (CSw3TransevacMenu* menu = SW3Interface::TransevacMenu) menu->LoadTransaid();
     });
+    // The units a player can order and the campaign's progress are the modification's own:
+    // a unit the modification adds is offered only after it is read.
+    // The modification's own prototypes (a vehicle it adds, a stock one it changes). Only
+    // while nothing of a map holds one: the switch is made in the main menu, and the editor
+    // empties its map and reads the registry again itself.
+    mods->AddReloadCallback("prototypes", [] {
+        EScene* scene = GetScene();
+        if (EScene::IsEditorRunning() || (scene && scene->mGameObjects.GetCount() > 0)) return;
+        GetPrototypeManager()->Rescan();
+    });
+    mods->AddReloadCallback("unit catalogue", [] {
+        if (EUnitCatalogue* units = GetUnitCatalogue()) units->Rescan();
+    });
+    mods->AddReloadCallback("campaign progress", [] {
+        if (ECampaignProgress* progress = GetCampaignProgress()) progress->LoadCampaign();
+    });
     CreateScene();
     LoadRegistries();
     // The voice commands' queue lives from here to the shut-down, across games.

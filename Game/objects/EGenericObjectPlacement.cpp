@@ -25,6 +25,20 @@ constexpr int kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {4, 0, 3, 5},
 
 // Above this z of the ground normal the object tilts to the ground.
 constexpr float kSteepness = 0.71f;
+// An object placed again where it already stands would creep by rounding (the corner
+// placements start from the tilt they found last time): a result this close to the
+// current transform leaves it as it is, so that a map read and written again is the same.
+constexpr float kSettledHeight = 0.01f;
+constexpr float kSettledTurn = 1e-4f;
+
+bool PlacementSettled(const VisVector_cl& a, const VisMatrix3x3_cl& ra, const VisVector_cl& b,
+                      const VisMatrix3x3_cl& rb) {
+    if (std::abs(a.z - b.z) >= kSettledHeight) return false;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(ra(r, c) - rb(r, c)) >= kSettledTurn) return false;
+    return true;
+}
 constexpr float kTiltFactor = 0.9f;
 constexpr float kMinAngle = 0.001f;
 
@@ -156,8 +170,10 @@ void EGenericObject::UpdatePlacement() {
     VisVector_cl position = mPosition;
     VisMatrix3x3_cl rotation = mRotation;
     PlaceTransform(mPlacementMode, position, rotation, true);
-    mPosition.z = position.z;
-    mRotation = rotation;
+    if (!PlacementSettled(position, rotation, mPosition, mRotation)) {
+        mPosition.z = position.z;
+        mRotation = rotation;
+    }
     OnTransformChanged();
 }
 

@@ -226,8 +226,21 @@ bool EPrototype::Load(const BLWString& path) {
     return true;
 }
 
+namespace {
+
+// A modification edits a stock prototype into its own folder, which does not exist until
+// its first prototype of that group: the folders of the file are made first.
+void MakePrototypeFolders(const BLWString& fileName) {
+    const int colon = fileName.Find(u':');
+    for (int i = colon + 2; i < fileName.GetLength(); ++i)
+        if (fileName[i] == u'/' || fileName[i] == u'\\') BLFileSystem::CreateDirectory(fileName.Left(i));
+}
+
+} // namespace
+
 bool EPrototype::Save() {
     if (q4_loadbinary.GetInt() == 2) return SaveBinary();
+    MakePrototypeFolders(mFilePath);
     BLXmlDocument doc(mFilePath.GetText());
     auto* root = static_cast<BLXmlElement*>(doc.LinkEndChild(new BLXmlElement("Prototype")));
     WriteXML(root);
@@ -235,6 +248,7 @@ bool EPrototype::Save() {
 }
 
 bool EPrototype::SaveBinary() {
+    MakePrototypeFolders(GetBinaryPath(mFilePath));
     BLBinXmlDocument doc(GetBinaryPath(mFilePath));
     BLBinXmlElement* root = doc.AddChild("Prototype");
     WriteBinaryXML(root);

@@ -155,6 +155,9 @@ public:
     // The copy as last sent or received; made and owned by the scene.
     Actor* mNetCopy = nullptr;
     bool mIsNetCopy = false;
+    // Made by another actor for the running game (a bus stop's waiting point): the map does
+    // not hold it, as its maker makes it again when the map is read.
+    bool mMadeForGame = false;
     int32_t mNetSyncClass = kSyncAlways;
     // Synchronisation passes a pending change has waited.
     int32_t mNetWaitCount = 0;

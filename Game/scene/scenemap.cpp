@@ -179,7 +179,9 @@ namespace {
 // An int32 count, then each actor's chunk in identifier order.
 bool WriteActorList(BLFile* file, const EScene::ActorMap& map) {
     std::vector<Actor*> actors;
-    for (auto* n = map.First(); n; n = map.Next(n)) actors.push_back(n->GetValue());
+    // What another actor made for itself in a game, its maker makes again when it is read.
+    for (auto* n = map.First(); n; n = map.Next(n))
+        if (!n->GetValue()->mMadeForGame) actors.push_back(n->GetValue());
     if (!WriteI32ToFile(file, int32_t(actors.size()))) return false;
     for (Actor* actor : actors)
         if (!actor->WriteMapChunk(file)) return false;

@@ -110,6 +110,7 @@ void EStoppingPoint::CreateWaitingPoint() {
     EWaitingPoint* point = scene->CreateWaitingPoint();
     if (!point) return;
     mWaitingPoint = point;
+    point->mMadeForGame = true;
     const VisVector_cl y = AxisY(mRotation);
     point->mDirection = -y;
     point->mDirection.w = 1.0f;

@@ -18,6 +18,7 @@
 #include "editor/xgui/XRadioGroup.h"
 #include "editor/xgui/XStdDialogs.h"
 #include "platform/engine/vcontext.h"
+#include "re_dodeziz/filesystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +38,22 @@ VisContextCamera_cl* MainCamera() {
 VisContextCamera_cl* (*g_cameraSource)() = &MainCamera;
 
 constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
+
+// Writes the effect file, making its folders first: a new modification has no "Emitters"
+// folder until its first effect. A file that cannot be written is said, not passed over.
+bool SaveEffectFile(ParticleEffectTemplate& effect, const BLWString& fileName) {
+    const int colon = fileName.Find(u':');
+    for (int i = colon + 1; i < fileName.GetLength(); ++i)
+        if ((fileName[i] == u'/' || fileName[i] == u'\\') && i > colon + 1)
+            BLFileSystem::CreateDirectory(fileName.Left(i));
+    if (effect.Save(fileName.ToNarrow())) return true;
+    if (g_pXMessageBox) {
+        BLString text;
+        text.Format("The effect could not be saved as %s", fileName.ToNarrow().GetText());
+        g_pXMessageBox->Show(nullptr, text, "Error", XMessageBox::kOk, nullptr);
+    }
+    return false;
+}
 
 // ---- the numeric boxes ----------------------------------------------------------------
 
@@ -945,10 +962,7 @@ bool XParticleEditor::OnRequester(const XEvent& event, bool& rebuild) {
     const BLWString chosen = g_pXFileRequester ? g_pXFileRequester->GetFileName() : BLWString();
     auto is = [&](const char* name) { return asker && asker == Control(name); };
     if (is("Save")) {
-        if (accepted && mTemplate) {
-            mTemplate->Save(chosen.ToNarrow());
-            mFileName = chosen;
-        }
+        if (accepted && mTemplate && SaveEffectFile(*mTemplate, chosen)) mFileName = chosen;
         if (mClosing) {
             mClosing = false;
             Close();
@@ -1000,7 +1014,7 @@ bool XParticleEditor::OnRequester(const XEvent& event, bool& rebuild) {
     if (is("EditEmitter")) {
         if (!mLayer) return false;
         if (accepted) {
-            mTemplate->Save(chosen.ToNarrow());
+            SaveEffectFile(*mTemplate, chosen);
             mStack.emplace_back(chosen, mIndex);
         }
         BLString path(kEmitterFolder);
@@ -1014,7 +1028,7 @@ bool XParticleEditor::OnRequester(const XEvent& event, bool& rebuild) {
         return true;
     }
     if (is("BackEmitter")) {
-        if (accepted && mTemplate) mTemplate->Save(chosen.ToNarrow());
+        if (accepted && mTemplate) SaveEffectFile(*mTemplate, chosen);
         if (mStack.empty()) return accepted;
         const auto [file, index] = mStack.back();
         LoadTemplate(file.ToNarrow());

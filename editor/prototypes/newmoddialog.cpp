@@ -68,6 +68,11 @@ void ENewModDialog::Open() {
     if (XDialog* dialog = GetDialog()) {
         dialog->SetVisible(true);
         if (mName && g_pXDesktop) g_pXDesktop->SetFocus(mName);
+        if (mCreate) {
+            const XRect r = mCreate->GetRect();
+            EditorLog("new modification, create at %.0f %.0f", double(r.x + r.width / 2),
+                      double(r.y + r.height / 2));
+        }
     }
 }
 
@@ -112,6 +117,9 @@ bool ENewModDialog::CreateMod() {
     ModManager* mods = ModManager::GetInstance();
     if (!mods) mods = ModManager::CreateInstance();
     const BLWString folder(ModManager::GetModFolder(name.ToWide().GetText()).c_str());
+    // A fresh installation has no modifications folder until its first modification.
+    const BLWString modifications(ModManager::GetModFolder(u"").c_str());
+    if (!FolderExists(modifications)) BLFileSystem::CreateDirectory(modifications);
     // The folder must be new: an existing one is another modification's.
     const bool made = IsValidModName(name) && !FolderExists(folder) && BLFileSystem::CreateDirectory(folder);
     if (!made) {
@@ -142,6 +150,7 @@ bool ENewModDialog::CreateMod() {
         return false;
     }
     mods->SwitchMod(name.ToWide().GetText());
+    EditorLog("modification %s created", name.GetText());
     Say("Modification successfully initialized", "Success");
     Close();
     if (g_pEditor) g_pEditor->RefreshModMenu();

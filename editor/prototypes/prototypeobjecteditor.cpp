@@ -222,6 +222,11 @@ XElement* EPrototypeObjectEditor::Control(const char* name) const {
 
 void EPrototypeObjectEditor::ShowDialog() {
     if (XDialog* dialog = mHolder->GetDialog()) dialog->SetVisible(true);
+    if (mPrototype && mOk) {
+        const XRect r = mOk->GetRect();
+        EditorLog("object editor of %s, ok at %.0f %.0f", mPrototype->GetName().ToNarrow().GetText(),
+                  double(r.x + r.width / 2), double(r.y + r.height / 2));
+    }
 }
 
 void EPrototypeObjectEditor::HideDialog() {

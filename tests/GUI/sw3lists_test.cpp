@@ -295,12 +295,17 @@ TEST_F(Sw3ListsTest, AModIconThatCannotBeShownFallsBackToTheDefaultIcon) {
     InstallMods({{"noicon", 3, 0}});
     UISw3ModList* list = ModList();
     ASSERT_NE(list, nullptr);
+    GetConsole()->Clear();
     list->Fill();
     list->Refresh(1);
     auto* icon = In<UIStaticBitmap>(list->GetRows()[1], "bmpIcon");
     ASSERT_NE(icon->GetBitmap(), nullptr);
     EXPECT_EQ(std::u16string(icon->GetBitmap()->GetName().GetText()),
               u"base:gui/MainMenu/mm_icon_moddefault.dds");
+    // A package without an icon is no fault: nothing is complained of.
+    for (int i = 0; i < BLConsole::kLines; ++i)
+        if (const BLString* line = GetConsole()->GetLines()[i]; line && !line->IsEmpty())
+            EXPECT_TRUE(line->GetAt(0) != '!' && line->GetAt(0) != '?') << line->GetText();
 }
 
 TEST_F(Sw3ListsTest, ARowMissingAChildRefusesTheList) {

@@ -123,6 +123,26 @@ TEST_F(PlacementTest, AlignedCornersTiltMostOfTheWayOntoAGentleSlope) {
     EXPECT_GT(std::fabs(angles.y) + std::fabs(angles.z), 5.0f) << "and is tilted";
 }
 
+// A map read again places its objects again where they were written: an object already
+// standing where its mode puts it stays exactly there, or a saved and reread map would
+// differ from the file it came from. Ground this gentle leaves the tilting modes within a
+// rounding of their last tilt (on a real slope they still lean further at each placement).
+TEST_F(PlacementTest, PlacingAgainWhereTheObjectStandsLeavesItExactlyThere) {
+    const int modes[] = {EGenericObject::kPlaceAxisAligned, EGenericObject::kPlaceBoxEdges,
+                         EGenericObject::kPlaceAlignedCorners, EGenericObject::kPlaceSampled};
+    for (int mode : modes) {
+        SetSlope(0.0005f, 100.0f);
+        EGenericObject* o = Place(mode, VisVector_cl(130, 70, 900), PlacementYaw(30), 5.0f);
+        const VisVector_cl position = o->mPosition;
+        const VisMatrix3x3_cl rotation = o->mRotation;
+        for (int again = 0; again < 3; ++again) o->SetTransformAndPlace(position, rotation);
+        EXPECT_EQ(o->mPosition.z, position.z) << mode;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(o->mRotation(r, c), rotation(r, c)) << mode << " " << r << c;
+    }
+}
+
 TEST_F(PlacementTest, OnSteepGroundTheRotationStaysAndHeightLeansToTheHighestCorner) {
     // A plane whose normal has z = 0.70: too steep to tilt to.
     const float slope = std::sqrt(1.0f / (0.70f * 0.70f) - 1.0f);

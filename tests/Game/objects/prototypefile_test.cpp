@@ -277,6 +277,19 @@ TEST_F(PrototypeFileTest, TextSaveReloadKeepsTheMembers) {
     EXPECT_EQ(q->mLights[2]->mId, 8);
 }
 
+// A modification's first prototype of a group goes into folders it does not have yet.
+TEST_F(PrototypeFileTest, SavingMakesTheFoldersOfTheFileInBothForms) {
+    mod.WriteXml("Prototypes/Objects/Misc/bench.q4p", kBench);
+    for (int form : {0, 2}) {
+        ScopedLoadBinary mode(form);
+        auto p = LoadObject("Prototypes/Objects/Misc/bench.q4p");
+        const std::string folder = "Prototypes/Objects/New" + std::to_string(form) + "/Deeper";
+        p->mFilePath = BLWString(("mod:" + folder + "/bench.q4p").c_str());
+        ASSERT_TRUE(p->Save()) << form;
+        EXPECT_TRUE(mod.Exists(folder + "/bench.q4p")) << form;
+    }
+}
+
 TEST_F(PrototypeFileTest, BinarySaveUsesTheNewNameAndReadsBackEqual) {
     mod.WriteXml("Prototypes/Objects/Misc/old.q3p", kBench);
     ScopedLoadBinary binary(2);

@@ -291,6 +291,25 @@ TEST_F(ParticleEditorTest, SavedEffectLoadsBackTheSameAndTheGameReadsIt) {
     EXPECT_FLOAT_EQ(game->GetLayerSettings(1)->mSize.mValues[1], 0.9f);
 }
 
+// A new modification has no effect folder yet: the save makes it; a file that cannot be
+// written is said and the effect keeps the name it had.
+TEST_F(ParticleEditorTest, SavingMakesTheEffectsFolderAndSaysWhenTheFileCannotBeWritten) {
+    Menu();
+    Click("Save");
+    Answer("base:Fresh/Emitters/spark.xml");
+    EXPECT_TRUE(mod.Exists("Fresh/Emitters/spark.xml"));
+    EXPECT_EQ(pe->GetEffectFileName(), BLWString(u"base:Fresh/Emitters/spark.xml"));
+    EXPECT_FALSE(g_pXMessageBox->GetDialogHolder()->GetDialog()->IsVisible());
+    // A file where the folder would have to be.
+    mod.WriteBytes("Blocked", {'x'});
+    Click("Save");
+    Answer("base:Blocked/spark.xml");
+    ASSERT_TRUE(g_pXMessageBox->GetDialogHolder()->GetDialog()->IsVisible());
+    EXPECT_STREQ(g_pXMessageBox->GetMessage()->GetText().GetText(),
+                 "The effect could not be saved as base:Blocked/spark.xml");
+    EXPECT_EQ(pe->GetEffectFileName(), BLWString(u"base:Fresh/Emitters/spark.xml"));
+}
+
 TEST_F(ParticleEditorTest, UnreadableFileLeavesAnEmptyEffectWhereOnlyNewLayerWorks) {
     Menu();
     mod.WriteBytes("Emitters/broken.xml", {'n', 'o', 'p', 'e'});

@@ -66,6 +66,17 @@ protected:
     }
 };
 
+// A fresh installation has no modifications folder yet: the first modification makes it.
+TEST_F(NewModTest, TheFirstModificationMakesTheModificationsFolder) {
+    fs::remove_all(root / "mods");
+    os::InvalidatePathCache();
+    Create("First");
+    ASSERT_TRUE(BoxShown());
+    EXPECT_EQ(BoxTitle(), "Success") << BoxText();
+    EXPECT_TRUE(fs::is_directory(root / "mods/First/Maps"));
+    EXPECT_EQ(GetActiveModVariable(), "First");
+}
+
 TEST_F(NewModTest, ANewModificationHasItsFoldersItsInfoAndBecomesTheActiveOne) {
     Create("Test");
     ASSERT_TRUE(BoxShown());
