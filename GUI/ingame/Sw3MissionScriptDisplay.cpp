@@ -11,6 +11,11 @@
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3ScreenEffectOverlay.h"
 #include "GUI/hud/CSw3SupervisorWindow.h"
+#include "GUI/ingame/CSw3MedalReward.h"
+#include "GUI/ingame/CSw3MissionFailed.h"
+#include "GUI/ingame/CSw3MissionSucceeded.h"
+#include "GUI/ingame/CSw3NewHighscore.h"
+#include "GUI/menus/CSw3LocalCampaignHighscore.h"
 #include "GUI/menus/CSw3ProgressWindows.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/objects/prototype.h"
@@ -81,7 +86,21 @@ public:
         if (window && !window->IsAttached()) window->Show(stage);
     }
     void SetHistoricLook(bool historic) override {
-        // The result screens pick their look from the game's historic mode when they open.
+        // The result screens live for the whole run and keep the look until it is switched
+        // back; the medal screen only while the interface has made it.
+        if (historic) {
+            CSw3MissionFailed::Instance().UseHistoricSkin();
+            CSw3MissionSucceeded::Instance().UseHistoricSkin();
+            CSw3NewCampaignHighscore::Instance().UseHistoricSkin();
+            CSw3LocalCampaignHighscore::Instance().UseHistoricSkin();
+            if (CSw3MedalReward* medal = SW3Interface::MedalReward) medal->UseHistoricSkin();
+        } else {
+            CSw3MissionFailed::Instance().UseStandardSkin();
+            CSw3MissionSucceeded::Instance().UseStandardSkin();
+            CSw3NewCampaignHighscore::Instance().UseStandardSkin();
+            CSw3LocalCampaignHighscore::Instance().UseStandardSkin();
+            if (CSw3MedalReward* medal = SW3Interface::MedalReward) medal->UseStandardSkin();
+        }
         if (CSw3ScreenEffectOverlay* effect = SW3Interface::ScreenEffect) {
             if (historic) {
                 effect->ShowAndOpen();

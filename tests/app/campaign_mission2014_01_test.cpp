@@ -7,6 +7,7 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3MissionList.h"
+#include "GUI/ingame/CSw3MissionFailed.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
@@ -21,6 +22,9 @@
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
 #include "tools/mediagen/pack2014_01manifest.h"
+#include "ui/core/UIEvent.h"
+#include "ui/elements/UIStaticBitmap.h"
+#include "ui/elements/UIStaticText.h"
 
 #include <cstring>
 #include <string>
@@ -70,6 +74,50 @@ TEST_F(CampaignMission2014_01, ThePacksMenuStartsTheHistoricBrigadeOnItsMap) {
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;
+}
+
+// Lost in the real game (an engine wrecked): the failed screen comes up in the historic
+// look on the media's own pictures, with the supervisor's still instead of a film, and its
+// Repeat starts the mission again still in that look.
+TEST_F(CampaignMission2014_01, TheLostMissionsResultScreenWearsTheHistoricLook) {
+    GameApp app;
+    ASSERT_TRUE(StartFromPackMenu(app, 2014, EMission2014_01::kMissionIndex, "2014_m01"));
+    auto* mission = dynamic_cast<EMission2014_01*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == 0; }));
+    EVehicle* engine = nullptr;
+    for (auto* n = GetScene()->mVehicles.First(); n && !engine; n = GetScene()->mVehicles.Next(n))
+        if (auto* v = dynamic_cast<EVehicle*>(n->value); v && v->IsHistoricTLF()) engine = v;
+    ASSERT_NE(engine, nullptr);
+    mission->OnVehicleWrecked(engine);
+    CSw3MissionFailed& failed = CSw3MissionFailed::Instance();
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return failed.IsAttached() && !failed.IsHidden(); }))
+        << "the failed screen did not come";
+    const auto background = [&] {
+        auto* bitmap = dynamic_cast<UIStaticBitmap*>(failed.FindById("bmpBackground"));
+        return bitmap ? bitmap->GetBitmap() : nullptr;
+    };
+    ASSERT_NE(background(), nullptr);
+    EXPECT_EQ(std::string(background()->GetName().ToNarrow().GetText()),
+              "base:gui/2014/background/ui_mission-failed_historic.dds");
+    EXPECT_NE(background()->GetTexture(), nullptr) << "the media have the historic picture";
+    EXPECT_EQ(
+        std::string(
+            dynamic_cast<UIStaticText*>(failed.FindById("textReason"))->GetTextId().ToNarrow().GetText()),
+        "M01_sw2014_fail02");
+    if (UIElement* still = dynamic_cast<UIElement*>(failed.FindById("supervisorimage")))
+        EXPECT_FALSE(still->IsHidden()) << "the historic supervisor is a still picture";
+    // Repeat: the mission starts again, the screen keeps the historic look for its next end.
+    UIEvent repeat(2, dynamic_cast<UIElement*>(failed.FindById("btnRepeat")));
+    failed.OnEvent(&repeat);
+    ASSERT_TRUE(RunUntil(app, 30.0f, [&] {
+        return GetRunningMission() && GetRunningMission() != mission && GameState::Current() &&
+               GameState::Current()->IsHistoricMode();
+    })) << "the mission did not start again";
+    EXPECT_TRUE(failed.IsHidden());
+    ASSERT_NE(background(), nullptr);
+    EXPECT_EQ(std::string(background()->GetName().ToNarrow().GetText()),
+              "base:gui/2014/background/ui_mission-failed_historic.dds");
 }
 
 } // namespace

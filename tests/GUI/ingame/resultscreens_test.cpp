@@ -10,11 +10,13 @@
 #include "GUI/ingame/CSw3MissionFailed.h"
 #include "GUI/ingame/CSw3MissionSucceeded.h"
 #include "GUI/ingame/CSw3NewHighscore.h"
+#include "GUI/ingame/Sw3MissionScriptDisplay.h"
 #include "GUI/ingame/Sw3ResultLinks.h"
 #include "Game/freeplay/EFPHighscoreTable.h"
 #include "Game/freeplay/LeaderboardQuery.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/missions/addons/EMission2014_01.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/Supervisor.h"
 #include "net/GVerKelLayer.h"
@@ -479,6 +481,72 @@ TEST_F(ResultScreensTest, TheFailedScreenShowsTwiceButCommentsOnce) {
     EXPECT_FALSE(game->IsPaused());
     EXPECT_TRUE(SW3Interface::MessageTicker->GetQueue().empty());
     EXPECT_EQ(Game::Current(), game.get());
+}
+
+// The historic mission dresses every result screen in its look from its start, so the
+// screen that ends it wears it; once the mission is gone they have their own look again.
+TEST_F(ResultScreensTest, TheHistoricMissionsResultScreensWearItsLookUntilItEnds) {
+    struct Look {
+        const char* screen;
+        const char* standard;
+        const char* historic;
+    };
+    const Look looks[] = {
+        {"failed", "gui/MissionResult/ui_mission-failed.dds",
+         "gui/2014/background/ui_mission-failed_historic.dds"},
+        {"succeeded", "gui/MissionResult/ui_mission-success01.dds",
+         "gui/2014/background/ui_mission-success01_historic.dds"},
+        {"medal", "gui/MissionResult/ui_mission-success02.dds",
+         "gui/2014/background/ui_mission-success02_historic.dds"},
+        {"entry", "gui/MissionResult/ui_mission-success03.dds",
+         "gui/2014/background/ui_mission-success03_historic.dds"},
+    };
+    for (const Look& look : looks) {
+        Write(look.standard, uitest::MakeDds(4, 4));
+        Write(look.historic, uitest::MakeDds(4, 4));
+    }
+    StartCampaign();
+    const auto background = [](const char* screen) -> std::string {
+        UIContainer* dialog = std::string(screen) == "failed"      ? static_cast<UIContainer*>(&Failed())
+                              : std::string(screen) == "succeeded" ? static_cast<UIContainer*>(&Succeeded())
+                              : std::string(screen) == "medal"
+                                  ? static_cast<UIContainer*>(SW3Interface::MedalReward)
+                                  : static_cast<UIContainer*>(&CSw3NewCampaignHighscore::Instance());
+        auto* bitmap = dynamic_cast<UIStaticBitmap*>(dialog->FindById("bmpBackground"));
+        if (!bitmap || !bitmap->GetBitmap()) return "<none>";
+        const std::string name = N(bitmap->GetBitmap()->GetName());
+        return name.rfind("base:", 0) == 0 ? name.substr(5) : name;
+    };
+    sw3::InstallMissionScriptDisplay();
+    resultMission.reset();
+    {
+        EMission2014_01 historic;
+        SetRunningMission(&historic);
+        ASSERT_TRUE(game->IsHistoricMode());
+        for (const Look& look : looks) EXPECT_EQ(background(look.screen), look.historic) << look.screen;
+        // The mission is lost: the failed screen opens in the historic look with its reason.
+        historic.GetFailList().Raise(u"M01_sw2014_fail02");
+        SettleSideWindow();
+        CSw3MissionFailed& f = Failed();
+        f.Start();
+        ASSERT_TRUE(Frames(
+            0.05f, 200, [] { return !SW3Interface::SlideWindow->IsMoving(); },
+            [] {
+                SW3Interface::SlideWindow->Update();
+                Failed().Update();
+            }));
+        f.Update();
+        ASSERT_FALSE(f.IsHidden());
+        EXPECT_EQ(N(dynamic_cast<UIStaticText*>(f.GetElement("textReason"))->GetTextId()),
+                  "M01_sw2014_fail02");
+        EXPECT_EQ(background("failed"), looks[0].historic);
+        EXPECT_FALSE(f.GetElement("supervisorimage")->IsHidden()) << "the historic still, no film";
+        Click(&f, f.GetElement("btnMainMenu"));
+        SetRunningMission(nullptr);
+    }
+    EXPECT_FALSE(game->IsHistoricMode());
+    for (const Look& look : looks) EXPECT_EQ(background(look.screen), look.standard) << look.screen;
+    sw3::UninstallMissionScriptDisplay();
 }
 
 TEST_F(ResultScreensTest, HidingTheInterfaceLeavesTheRunningGamesMessagesAlone) {

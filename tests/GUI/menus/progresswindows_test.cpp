@@ -263,6 +263,38 @@ TEST_F(ProgressWindowTest, AMissionsScriptOpensTheSurveyOnceAndItsContinueReache
     SW3Interface::ProgressWindow2013 = before;
 }
 
+// The 2014 pack's second and third missions open their window through the interface at
+// their stage, once while it is up (their result checks ask at every step); the game stands
+// until Continue, which lets it run on and then tells the mission.
+TEST_F(ProgressWindowTest, ThePacksMissionsOpenThe2014WindowOnceAndItsContinueReachesThem) {
+    CSw3ProgressWindow2014* const before = SW3Interface::ProgressWindow2014;
+    SW3Interface::ProgressWindow2014 = window2014;
+    sw3::InstallMissionScriptDisplay();
+    const struct {
+        int stage;
+        const char* distance; // the one distance text of the stage
+    } cases[] = {{0, "text_distance"}, {1, "text_distance2"}};
+    for (const auto& c : cases) {
+        mission = std::make_unique<ProgressNotedMission>();
+        ASSERT_FALSE(game->IsPaused());
+        GetMissionScriptDisplay()->ShowProgress2014(c.stage);
+        ASSERT_TRUE(window2014->IsAttached()) << c.stage << Console();
+        EXPECT_EQ(window2014->GetStage(), c.stage);
+        EXPECT_TRUE(Shown(window2014->GetBackground(c.stage))) << c.stage;
+        EXPECT_NE(window2014->GetFrame()->FindById(c.distance), nullptr) << c.stage;
+        EXPECT_TRUE(game->IsPaused()) << c.stage;
+        GetMissionScriptDisplay()->ShowProgress2014(1 - c.stage);
+        EXPECT_EQ(window2014->GetStage(), c.stage) << "opened once while it is up";
+        EXPECT_TRUE(mission->heard.empty());
+        Press(window2014->GetContinue());
+        EXPECT_FALSE(window2014->IsAttached());
+        EXPECT_FALSE(game->IsPaused()) << c.stage;
+        EXPECT_EQ(mission->heard, std::vector<std::string>{"2014"}) << c.stage;
+    }
+    sw3::UninstallMissionScriptDisplay();
+    SW3Interface::ProgressWindow2014 = before;
+}
+
 TEST_F(ProgressWindowTest, AWindowMissingAnElementNamesItAndDoesNotComeUp) {
     mission = std::make_unique<ProgressNotedMission>();
     Write("gui/2013ProgressWindow/2013ProgressWindow.xml", ProgressSurveyLayout("addBg2"));

@@ -103,16 +103,27 @@ void EMission2014_01::ReadParameters() {
 }
 
 void EMission2014_01::ApplySquadParameters() {
+    ApplyRunBackDelays();
+    EScene* scene = GetScene();
+    if (!scene) return;
+    // The engines are taken over once they have arrived.
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+        if (auto* vehicle = dynamic_cast<EVehicle*>(n->value); vehicle && vehicle->IsHistoricTLF())
+            vehicle->AddFlags(EGenericObject::kFlagNotSelectable);
+}
+
+// How long a firefighter or an engine stands in the heat before it runs back. Neither a
+// person's nor a vehicle's saved form keeps it, so a loaded game is given it again.
+void EMission2014_01::ApplyRunBackDelays() {
+    PersonRoleSquad::SetHistoricExtinguishRange(mLookAroundRadius);
     EScene* scene = GetScene();
     if (!scene) return;
     for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
         if (auto* person = dynamic_cast<EPerson*>(n->value); person && person->IsHistoricFirefighter())
             person->mRetreatTimer.mDuration = mFFRunBackTime;
-    PersonRoleSquad::SetHistoricExtinguishRange(mLookAroundRadius);
-    // The engines are taken over once they have arrived.
     for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
         if (auto* vehicle = dynamic_cast<EVehicle*>(n->value); vehicle && vehicle->IsHistoricTLF())
-            vehicle->AddFlags(EGenericObject::kFlagNotSelectable);
+            vehicle->mEndangeredDelay = mTLFRunBackTime;
 }
 
 void EMission2014_01::OnMapLoaded() {
@@ -152,7 +163,7 @@ void EMission2014_01::EndOpeningCutscene() {
 }
 
 void EMission2014_01::OnSaveLoaded() {
-    PersonRoleSquad::SetHistoricExtinguishRange(mLookAroundRadius);
+    ApplyRunBackDelays();
     if (mCutsceneState == 1) {
         if (ECutscene* cutscene = GetCutscene()) cutscene->Start(true, true);
         if (mCameraPath.Play(true) == 0) EndOpeningCutscene();

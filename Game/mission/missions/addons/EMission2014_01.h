@@ -70,8 +70,9 @@ public:
     void AfterLoad() override;
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
-    // After a load: the squad's shared look-around radius again, and a game saved during
-    // the opening flight flies it again (the camera's flight is not saved).
+    // After a load: the squad's shared look-around radius and the run-back delays again,
+    // and a game saved during the opening flight flies it again (the camera's flight is
+    // not saved).
     void OnSaveLoaded() override;
 
     // ---- state, in declaration order ----
@@ -94,6 +95,7 @@ public:
 private:
     void ReadParameters();
     void ApplySquadParameters();
+    void ApplyRunBackDelays();
     void EndOpeningCutscene();
     void FlagWithoutHint(const char16_t* id);
 };

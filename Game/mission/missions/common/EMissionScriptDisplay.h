@@ -64,8 +64,8 @@ public:
     // The 2014 pack's progress window opens at that stage; its Continue reaches the
     // mission's OnProgress2014Closed.
     virtual void ShowProgress2014(int /*stage*/) {}
-    // The historic look: the film effect over the picture and every panel in its old
-    // style; false takes both back.
+    // The historic look: the film effect over the picture, and every panel and result
+    // screen in its old style; false takes them back.
     virtual void SetHistoricLook(bool /*historic*/) {}
     // The film effect's picture between the letterbox bars, or over the whole screen.
     virtual void FitFilmEffect(bool /*betweenLetterbox*/) {}

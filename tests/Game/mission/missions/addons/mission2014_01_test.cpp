@@ -227,6 +227,72 @@ TEST_F(Mission2014_01Test, EnginesWaitUnselectableUntilTheyArriveAndFirefighters
     EXPECT_FALSE(ff->mObjectFlags & EGenericObject::kFlagNotSelectable);
 }
 
+// A historic engine standing hurt in the fire waits the file's run-back delay, then drives
+// back to where it stands by, with the hint; the default wait of other vehicles is 2 s.
+TEST_F(Mission2014_01Test, AnEngineHurtByFireRunsBackAfterTheFilesDelay) {
+    const struct {
+        const char* value;
+        float delay;
+    } cases[] = {{"0.5", 0.5f}, {"3.0", 3.0f}, {"", 0.0f}};
+    auto* other = map.Vehicle("other", 8);
+    for (const auto& c : cases) {
+        WriteParameters({{"Squad_H_TLF_run_back_from_fire", c.value}});
+        M1401& m = Loaded();
+        SetStatistic(m, "Burning Objects", 1); // the mission runs on meanwhile
+        EVehicle* engine = Engine();
+        ASSERT_TRUE(engine->IsHistoricTLF());
+        EXPECT_FLOAT_EQ(engine->mEndangeredDelay, c.delay) << c.value;
+        EXPECT_FLOAT_EQ(other->mEndangeredDelay, 2.0f) << "only the historic engines";
+        engine->mHomePosition = VisVector_cl(4000.0f, 0.0f, 0.0f);
+        engine->mHasMoved = false;
+        engine->mPhysicsSettled = true;
+        SimulationSettings settings;
+        game->FrameStep(0.0501f, settings); // past game time 0, which means "not yet hurt"
+        engine->ClearActions();
+        Said();
+        engine->mEndangeredStart = 0.0f;
+        const float hurt = game->GetGameTime();
+        engine->WatchEndangered(10.0f);
+        ASSERT_FLOAT_EQ(engine->mEndangeredStart, hurt);
+        float ranAt = -1.0f;
+        for (int i = 0; i < 100 && ranAt < 0.0f; ++i) {
+            game->FrameStep(0.0501f, settings);
+            engine->mHasMoved = false;
+            engine->mPhysicsSettled = true;
+            engine->WatchEndangered(10.0f);
+            // The watch starts again once the engine has been sent back.
+            if (engine->mEndangeredStart == 0.0f) ranAt = game->GetGameTime() - hurt;
+        }
+        ASSERT_GE(ranAt, 0.0f) << c.value << ": it never ran back";
+        EXPECT_GT(ranAt, c.delay) << c.value;
+        EXPECT_LE(ranAt, c.delay + 0.06f) << c.value << ": it waits no longer than its delay";
+        EXPECT_TRUE(engine->HasActions()) << c.value << ": on its way back";
+        EXPECT_TRUE(Has(Said(), "ID_HISTORIC_VEHICLE_ENDANGERED_01"));
+        engine->ClearActions();
+    }
+}
+
+// Neither a firefighter's nor an engine's saved form keeps its run-back delay: a loaded
+// game has them from the mission again.
+TEST_F(Mission2014_01Test, ALoadedGameGivesTheSquadItsRunBackDelaysAgain) {
+    WriteParameters({{"Squad_H_FF_run_back_from_fire", "4.5"}, {"Squad_H_TLF_run_back_from_fire", "0.75"}});
+    M1401& m = Loaded();
+    const std::vector<uint8_t> bytes = Save(m);
+    // As the game loads: the running mission goes first, the scene makes the squad again
+    // from the save, and the saved mission is read.
+    SetRunningMission(nullptr);
+    delete mission;
+    mission = nullptr;
+    Firefighter()->mRetreatTimer = EPerson::RetreatTimer{};
+    Engine()->mEndangeredDelay = 2.0f;
+    mission = new M1401();
+    SetRunningMission(mission);
+    ASSERT_TRUE(Load(*mission, bytes));
+    mission->OnSaveLoaded();
+    EXPECT_FLOAT_EQ(Firefighter()->mRetreatTimer.mDuration, 4.5f);
+    EXPECT_FLOAT_EQ(Engine()->mEndangeredDelay, 0.75f);
+}
+
 // --- Course -----------------------------------------------------------------------------
 
 TEST_F(Mission2014_01Test, IgnitionHintsPlayOnceAfterTheStartWithTheirMusic) {
