@@ -218,8 +218,22 @@ void EPrototypeBrowser::SelectCategory(int category) {
         mGroupList->Clear();
         for (const auto& [name, view] : *MapOf(ManagerCategoryOf(category)))
             mGroupList->AddItem(name, 0, false);
+        LogGroupRows();
     }
     mCategory = category;
+}
+
+// Where each group shows in the list and where the list's scroll bar pages it down, for the
+// scripts that walk the editor by mouse.
+void EPrototypeBrowser::LogGroupRows() const {
+    if (!mGroupList) return;
+    for (int i = 0; i < mGroupList->GetCount(); ++i) {
+        float x = 0.0f, y = 0.0f;
+        if (mGroupList->GetRowCenter(i, x, y))
+            EditorLog("group row %s at %.0f %.0f", mGroupList->GetItemTextAt(i), double(x), double(y));
+    }
+    const XRect r = mGroupList->GetRect();
+    EditorLog("group list pages down at %.0f %.0f", double(r.x + r.width - 4), double(r.y + r.height - 12));
 }
 
 EGalleryView* EPrototypeBrowser::CreateView(int managerCategory, const BLString& group) {
@@ -450,6 +464,7 @@ bool EPrototypeBrowser::OnEvent(const XEvent* event) {
             if (sender && sender == mGroupList) {
                 const char* text = mGroupList->GetItemText(mGroupList->GetSelected());
                 if (text) ShowGroup(FindView(mCategory, text));
+                LogGroupRows();
                 return true;
             }
             if (!sender && event->mType == XN_CHANGED && event->mData) {

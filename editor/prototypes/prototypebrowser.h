@@ -98,6 +98,7 @@ public:
     static int CategoryOfClass(int classCode);
 
 private:
+    void LogGroupRows() const;
     struct NoCase {
         bool operator()(const BLString& a, const BLString& b) const { return a.Compare(b.GetText()) < 0; }
     };

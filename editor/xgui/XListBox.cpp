@@ -43,6 +43,16 @@ float XListBox::GetRowPitch() const {
     return (font ? font->GetLineHeight() : 0.0f) + 1.0f;
 }
 
+bool XListBox::GetRowCenter(int index, float& x, float& y) const {
+    if (index < 0 || index >= mCount) return false;
+    const float pitch = GetRowPitch();
+    const float top = mClientRect.y + float(index) * pitch - float(mRange->GetVerticalPosition());
+    if (top < mClientRect.y || top + pitch > mClientRect.y + mClientRect.height) return false;
+    x = mClientRect.x + 0.5f * mClientRect.width;
+    y = top + 0.5f * pitch;
+    return true;
+}
+
 void XListBox::Measure(Item& item) {
     for (int f = 0; f < 2; ++f) {
         XFont* font = ListFont(f);

@@ -73,6 +73,9 @@ public:
     uint32_t GetSelectionColor() const { return mSelectionColour; }
     // The line height of the desktop's first font + 1.
     float GetRowPitch() const;
+    // The middle of the row at that index where the list shows it, in the coordinates its
+    // input comes in; false for a row scrolled out of view (or no such row).
+    bool GetRowCenter(int index, float& x, float& y) const;
     const std::vector<int>& GetMultiSelection() const { return mMulti; }
     XScrollRange& GetScrollRange() { return *mRange; }
     bool IsMultiSelection() const { return (mStyle & kMultiSelection) != 0; }

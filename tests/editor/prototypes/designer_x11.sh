@@ -118,15 +118,36 @@ xdotool key Return
 sleep 1
 
 # F1 (the first mode again) shows the prototype browser at the right edge; "Houses" lists
-# the house groups and "Residential" (their seventh row) shows its gallery.
+# the house groups (the browser logs where each row shows) and "Residential" shows its
+# gallery.
 bx=$((laidwidth - 312 + 2)) by=41
 shown=
-for attempt in 1 2 3; do
+for attempt in 1 2 3 4; do
     xdotool key --delay 80 F1
     sleep 1
+    mark=$(wc -l <"$log")
     eclick $((bx + 116)) $((by + 17))
     sleep 1
-    eclick $((bx + 40)) $((by + 32 + 6 * 15 + 8))
+    row=$(tail -n +$((mark + 1)) "$log" | grep -F "|editor: group row Residential at " | tail -1 | sed 's/.* at //')
+    if [ -z "$row" ]; then
+        # Scrolled out of the list's view: a click on the scroll bar's track below its thumb
+        # pages the list down, and a click on a row shown then lists the rows where they
+        # show now.
+        set -- $(tail -n +$((mark + 1)) "$log" | grep -F "|editor: group list pages down at " | tail -1 | sed 's/.* at //')
+        [ $# -eq 2 ] || continue
+        eclick $1 $2
+        sleep 0.5
+        eclick $1 $2
+        sleep 0.5
+        mark=$(wc -l <"$log")
+        set -- $(tail -n 40 "$log" | grep -F "|editor: group row " | tail -1 | sed 's/.* at //')
+        [ $# -eq 2 ] || continue
+        eclick $((bx + 40)) $(( $2 - 2 ))
+        sleep 1
+        row=$(tail -n +$((mark + 1)) "$log" | grep -F "|editor: group row Residential at " | tail -1 | sed 's/.* at //')
+        [ -n "$row" ] || continue
+    fi
+    eclick $row
     waitlog "|editor: loaded group Residential" 5 && shown=1 && break
 done
 [ -n "$shown" ] || fail "the browser showed no Residential gallery"
@@ -167,15 +188,18 @@ xdotool mousemove --window "$wid" $(at 400) $(at 500)
 xdotool click 3
 sleep 1
 
-# "Vehicles" and "Fire Department" (the sixth row) show the fire trucks; a click on the fourth
+# "Vehicles" and "Fire Department" (its row where the browser logs it) show the fire trucks; a click on the fourth
 # tile ("firetruck") chooses it (a right click ends the placing it starts), "Clone" asks for
 # the new file's name over the source's, and the clone opens in the object editor, whose Ok
 # writes it.
 shown=
 for attempt in 1 2 3; do
+    mark=$(wc -l <"$log")
     eclick $((bx + 190)) $((by + 17))
     sleep 1
-    eclick $((bx + 40)) $((by + 32 + 5 * 15 + 8))
+    row=$(tail -n +$((mark + 1)) "$log" | grep -F "|editor: group row Fire Department at " | tail -1 | sed 's/.* at //')
+    [ -n "$row" ] || continue
+    eclick $row
     waitlog "|editor: loaded group Fire Department" 5 && shown=1 && break
 done
 [ -n "$shown" ] || fail "the browser showed no Fire Department gallery"
