@@ -7,11 +7,10 @@
 
 class EScene;
 
-struct MissionManifest;
-
 namespace mediagen {
 
 class MediaOut;
+struct MissionManifest;
 
 // A scene made current, filled by `fill` (false stops the map), given the map name `mapName`
 // (left as the scene has it when empty) and written to "mod:<mapFile>", which the run then

@@ -7,7 +7,8 @@
 // impact zone and the toxic zone, the two clouds' effect objects and triggers ("cloud1",
 // "cloud2"), the two spark groups, the meteor's action-step effects, a runner fleeing the
 // impact, the squad with its tanker, its firefighters and its ambulance, the ABC rescue
-// vehicle held back ("special_rw") and the camera locations of the three flights.
+// vehicle held back ("special_rw"), the second wave that comes after the impact ("wave2")
+// and the camera locations of the three flights.
 
 #include "tools/mediagen/missionmanifest.h"
 
@@ -120,7 +121,10 @@ inline const MissionManifest& Mission2014_02Manifest() {
             {A::kPerson, "squad_ff", kQ1402Firefighter, 0, 350, -2700, 0.0f},
             {A::kPerson, "squad_ff", kQ1402Firefighter, 0, 350, -2600, 0.0f},
             // The ABC rescue vehicle, held back until two ABC firefighters are hurt.
-            {A::kVehicle, "special_rw", kQ1402Rescue, 7, 450, -3300, 1.5708f},
+            {A::kVehicle, "special_rw", kQ1402Rescue, 7, 450, -3300, 1.5708f, false, true, 450, -4700},
+            // The second wave, held back until the meteor has come down.
+            {A::kVehicle, "wave2", kQ1402Ambulance, 22, -450, -3300, 1.5708f, false, true, -450, -4700},
+            {A::kVehicle, "wave2", kQ1402Tanker, 2, -750, -3300, 1.5708f, false, true, -750, -4700},
         };
         m.areas = {
             {"s2_impactzone", 0, 2600, 700},

@@ -298,19 +298,20 @@ TEST_F(Mission2014_02Test, TheMapScanFilesTheSceneObjectsByName) {
 }
 
 TEST_F(Mission2014_02Test, WaveTwoWaitsForTheMeteorsEndAndThenItsArrivalDelay) {
-    auto* reserve = map.Vehicle("wave2", 2, 0, -4000);
-    reserve->mArrivalDelay = 7.0f;
     M1402& m = Running();
-    ASSERT_EQ(m.mWaveTwoIds, (std::vector<int32_t>{reserve->GetID()}));
+    auto* reserve = static_cast<EVehicle*>(Nth("wave2", 0));
+    auto* second = static_cast<EVehicle*>(Nth("wave2", 1));
+    reserve->mArrivalDelay = 7.0f;
+    ASSERT_EQ(m.mWaveTwoIds, (std::vector<int32_t>{reserve->GetID(), second->GetID()}));
     EXPECT_FALSE(m.MayShowObject(reserve->GetID()));
-    EXPECT_EQ(m.mWaveTwoIds.size(), 1u) << "still held before the meteor";
+    EXPECT_EQ(m.mWaveTwoIds.size(), 2u) << "still held before the meteor";
     m.mWaveTwoReleased = true;
     m.mCutsceneState = M1402::kCloseUpFlight;
     EXPECT_FALSE(m.MayShowObject(reserve->GetID())) << "nor during a cutscene";
     m.mCutsceneState = M1402::kNoCutscene;
-    EXPECT_EQ(reserve->GetActionCount(), 0);
+    reserve->ClearActions();
     EXPECT_FALSE(m.MayShowObject(reserve->GetID())) << "the releasing query still says no";
-    EXPECT_TRUE(m.mWaveTwoIds.empty());
+    EXPECT_EQ(m.mWaveTwoIds, (std::vector<int32_t>{second->GetID()}));
     EXPECT_EQ(reserve->GetActionCount(), 1) << "it waits its arrival delay";
     EXPECT_TRUE(m.MayShowObject(reserve->GetID()));
     EXPECT_TRUE(m.MayShowObject(map.Get("squad_tlf")->GetID()));
