@@ -120,6 +120,9 @@ public:
     void AfterLoad() override;
     bool SerializeTo(EArchive& archive) override;
     bool SerializeFrom(EArchive& archive) override;
+    // After a load: a game saved during a flight flies it again (the camera's flight is
+    // not saved), so that its end still comes.
+    void OnSaveLoaded() override;
 
     // ---- set-up ----
     void ReadParameters();

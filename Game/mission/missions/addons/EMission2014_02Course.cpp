@@ -75,6 +75,28 @@ void EMission2014_02::OnCameraPathEnded() {
     }
 }
 
+void EMission2014_02::OnSaveLoaded() {
+    if (mCutsceneState == kNoCutscene) return;
+    if (ECutscene* cutscene = GetCutscene()) cutscene->Start(true, mCutsceneState == kOpeningFlight);
+    mCutsceneRunning = true;
+    switch (mCutsceneState) {
+        case kOpeningFlight:
+            if (mCameraPaths[kPathOpening].Play(true) == 0) EndOpeningCutscene();
+            break;
+        case kApproachFlight:
+            // Once the approach has ended its timers run: the close-up flight follows them.
+            if (!GetTimers().Find(BLString("meteor_goto_wait")) &&
+                mCameraPaths[kPathApproach].Play(true) == 0)
+                OnMeteorApproachEnd();
+            break;
+        case kCloseUpFlight:
+            if (!GetTimers().Find(BLString("meteor_wait")) && mCameraPaths[kPathCloseUp].Play(false) == 0)
+                OnCameraPathEnded();
+            break;
+        default: break;
+    }
+}
+
 void EMission2014_02::StartMeteor() {
     if (ECutscene* cutscene = GetCutscene()) cutscene->Start(true, false);
     mCutsceneState = kApproachFlight;

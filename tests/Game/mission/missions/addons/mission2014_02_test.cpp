@@ -906,6 +906,55 @@ TEST_F(Mission2014_02Test, ASaveDuringTheApproachFlightLoadsAndPlaysOnToTheSameE
     EXPECT_TRUE(Has(played, "trigger 1"));
 }
 
+TEST_F(Mission2014_02Test, AGameSavedDuringAFlightFliesItAgainSoThatItsEndComes) {
+    WriteParameters();
+    M1402& m = Loaded();
+    ASSERT_EQ(m.mCutsceneState, 1);
+    const std::vector<uint8_t> opening = Save(m);
+    SetStatistic(m, "Burning Objects", 1);
+    m.OnCameraPathEnded();
+    m.MayBeDestroyed(map.Get("s1_fire"));
+    ASSERT_EQ(m.mCutsceneState, 2);
+    const std::vector<uint8_t> approach = Save(m);
+    for (const auto& [bytes, state] : {std::pair{opening, 1}, std::pair{approach, 2}}) {
+        auto* loaded = new M1402();
+        ASSERT_TRUE(Load(*loaded, bytes));
+        delete mission;
+        mission = loaded;
+        SetRunningMission(mission);
+        loaded->OnSaveLoaded();
+        EXPECT_EQ(loaded->mCutsceneState, state);
+        EXPECT_TRUE(loaded->GetCutscene()->IsRunning()) << state;
+        EXPECT_TRUE(loaded->mCutsceneRunning) << state;
+        loaded->OnCameraPathEnded();
+        if (state == 1) {
+            EXPECT_EQ(loaded->mCutsceneState, 0);
+            EXPECT_TRUE(Timer(*loaded, "rain_fadeout")->mRunning);
+        } else {
+            EXPECT_NE(Timer(*loaded, "meteor_goto_wait"), nullptr) << "the approach's end came";
+        }
+    }
+}
+
+TEST_F(Mission2014_02Test, WithoutItsCameraLocationsEachFlightEndsAtOnce) {
+    for (const mediagen::ManifestCamera& c : mediagen::Mission2014_02Manifest().cameras) {
+        scene->RemoveCameraLocation(c.name);
+        ASSERT_EQ(scene->FindCameraLocation(c.name), nullptr) << c.name;
+    }
+    WriteParameters();
+    M1402& m = Loaded();
+    EXPECT_EQ(m.mCutsceneState, 0) << "the opening would never end";
+    SetStatistic(m, "Burning Objects", 1);
+    m.MayBeDestroyed(map.Get("s1_fire"));
+    EXPECT_TRUE(m.mMeteorStarted);
+    EXPECT_NE(Timer(m, "meteor_goto_wait"), nullptr) << "the approach ended at once";
+    m.OnTimer("meteor_goto_wait", 2.0f);
+    EXPECT_NE(Timer(m, "meteor_wait"), nullptr) << "and the close-up too";
+    m.OnTimer("meteor_wait", 2.0f);
+    EXPECT_TRUE(m.mMeteorDone);
+    EXPECT_EQ(m.mCutsceneState, 0);
+}
+
 // Every text id the mission's code names is in the string table.
 TEST_F(Mission2014_02Test, EveryTextIdOfTheScriptIsInTheStringTable) {
     const char* data = std::getenv("Q4_TEST_DATA");
