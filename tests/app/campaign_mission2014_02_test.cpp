@@ -29,6 +29,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,7 +67,8 @@ TEST_F(CampaignMission2014_02, ThePacksMenuStartsTheMeteorMissionAndItsProgressW
     }
     EXPECT_GE(mission->mImpactZoneId, 0);
     EXPECT_GE(mission->mSpecialRwId, 0);
-    EXPECT_EQ(mission->mWaveTwoIds.size(), 2u);
+    const std::vector<int32_t> waveTwo = mission->mWaveTwoIds;
+    EXPECT_EQ(waveTwo.size(), 2u);
     EXPECT_GE(mission->mSparkGroups.FindOrAdd("spark02a").mReceiverId, 0);
     ASSERT_NE(scene->mRain, nullptr);
     EXPECT_GT(scene->mRain->GetIntensity(), 0.5f) << "it rains as the mission starts";
@@ -102,6 +104,14 @@ TEST_F(CampaignMission2014_02, ThePacksMenuStartsTheMeteorMissionAndItsProgressW
         EXPECT_TRUE(object->mHidden) << "the first scene is gone";
     }
     EXPECT_NE(mission->GetObjectives().Find(BLString(EMission2014_02::kObjectiveContaminated)), nullptr);
+    // The second wave drives in now; the rescue truck still waits for its injured.
+    const auto shown = [&](int32_t id) {
+        auto* object = dynamic_cast<EGenericObject*>(scene->FindActor(id));
+        return object && !object->mHidden;
+    };
+    EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return shown(waveTwo[0]) && shown(waveTwo[1]); }))
+        << "the second wave did not come";
+    EXPECT_FALSE(shown(mission->mSpecialRwId));
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;
