@@ -15,6 +15,8 @@
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2014_02.h"
 #include "Game/persons/PersonRoleInfo.h"
+#include "Game/shapes/path.h"
+#include "Game/shapes/spawnpoint.h"
 #include "Game/shapes/trigger.h"
 #include "Game/state/Game.h"
 #include "Game/world/weatherlayers.h"
@@ -23,6 +25,7 @@
 #include "tools/mediagen/pack2014_02manifest.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -367,6 +370,36 @@ TEST_F(Mission2014_02Test, InjuriesGiveTheirHintsAndBringInTheirVehiclesOnce) {
     EXPECT_TRUE(FlagSet(m, u"M02_sw2014_hint08"));
     EXPECT_EQ(m.mInjuredFirefighters, 4);
     m.OnPersonInjured(nullptr);
+}
+
+TEST_F(Mission2014_02Test, AWorkerSwitchesItsSpawnPointOffAndFacesTheFactoryAtItsPathsEnd) {
+    auto* point = map.File(new ESpawnPoint(), "worker01", 0, 1000);
+    auto* other = map.File(new ESpawnPoint(), "worker02", 0, 1000);
+    auto* supply = map.File(new EPath(), "worker_sup_1");
+    auto* street = map.File(new EPath(), "street_1");
+    M1402& m = Running();
+    EPerson* worker = map.Person("worker01", 1, 1000, 3200); // east of the factory at (0, 3200)
+    m.OnPersonSpawned(worker, "street_1");
+    m.OnPersonSpawned(worker, nullptr);
+    EXPECT_TRUE(point->mEnabled) << "only a worker of a supply path";
+    m.OnPersonSpawned(worker, "worker_sup_1");
+    EXPECT_FALSE(point->mEnabled);
+    EXPECT_TRUE(other->mEnabled);
+    m.OnPathAssigned(worker, street);
+    EXPECT_NEAR(worker->GetRotation().GetColumn(0).x, 1.0f, 1e-5f) << "not at the end of a supply path";
+    m.OnPathAssigned(worker, supply);
+    const VisVector_cl facing = worker->GetRotation().GetColumn(0);
+    const VisVector_cl factory = map.Get("s2_factory")->mPosition;
+    const float dx = factory.x - worker->mPosition.x, dy = factory.y - worker->mPosition.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    ASSERT_GT(length, 100.0f);
+    EXPECT_NEAR(facing.x, dx / length, 1e-5f);
+    EXPECT_NEAR(facing.y, dy / length, 1e-5f);
+    EXPECT_NEAR(facing.z, 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(worker->mPosition.x, 1000.0f) << "on its own spot";
+    m.OnPathAssigned(nullptr, supply);
+    m.OnPathAssigned(worker, nullptr);
+    m.OnPersonSpawned(nullptr, "worker_sup_1");
 }
 
 // --- The meteor -------------------------------------------------------------------------
