@@ -17,6 +17,7 @@
 #include "Game/mission/missions/addons/EMission2013_03.h"
 #include "Game/mission/missions/addons/EMission2013_04.h"
 #include "Game/mission/missions/addons/EMission2014_01.h"
+#include "Game/mission/missions/addons/EMission2014_02.h"
 #include "Game/mission/missions/addons/EMission2014_03.h"
 #include "Game/mission/missions/addons/EMission2014_04.h"
 #include "Game/mission/missions/addons/EMissionD01.h"
@@ -505,6 +506,7 @@ bool Game::LoadMission(int32_t index) {
         case EMission2014_01::kMissionIndex: mission = new EMission2014_01(); break;
         case EMission2014_04::kMissionIndex: mission = new EMission2014_04(); break;
         case EMission2014_03::kMissionIndex: mission = new EMission2014_03(); break;
+        case EMission2014_02::kMissionIndex: mission = new EMission2014_02(); break;
         case EMission10::kMissionIndex: mission = new EMission10(); break;
         case EMission2013_03::kMissionIndex: mission = new EMission2013_03(); break;
         case EMission2013_04::kMissionIndex: mission = new EMission2013_04(); break;
@@ -539,6 +541,7 @@ bool Game::IsKnownMissionIndex(int32_t index) {
         case EMission2014_01::kMissionIndex:
         case EMission2014_04::kMissionIndex:
         case EMission2014_03::kMissionIndex:
+        case EMission2014_02::kMissionIndex:
         case EMission10::kMissionIndex:
         case EMission2013_03::kMissionIndex:
         case EMission2013_04::kMissionIndex:

@@ -52,6 +52,7 @@
 #include "tools/mediagen/pack2013_03.h"
 #include "tools/mediagen/pack2013_04.h"
 #include "tools/mediagen/pack2014_01.h"
+#include "tools/mediagen/pack2014_02.h"
 #include "tools/mediagen/pack2014_03.h"
 #include "tools/mediagen/pack2014_04.h"
 #include "tools/mediagen/pers167.h"
@@ -203,6 +204,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteMission2014_01(out)) return false;
     if (!WriteMission2014_04(out)) return false;
     if (!WriteMission2014_03(out)) return false;
+    if (!WriteMission2014_02(out)) return false;
     std::printf("q4_mediagen: the towns, their floors and pictures in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - townStarted).count());
     return true;

@@ -1302,6 +1302,11 @@ const ObjUnitPerson kObjPersonnel[] = {
     // like his fellows until he has a model of his own.
     {"Fire Department", "FirefighterMask", "FirefighterMask",
      "mod:Prototypes/Persons/Fire Department/firefighter.q4p", "ff", kObjRed, 100},
+    // The firefighter in the suit against chemicals (the meteor mission's rescue truck
+    // brings two): he puts out fires and goes into poison unharmed, and carries no shears,
+    // as none of our firefighters do yet; he looks like his fellows.
+    {"Fire Department", "FirefighterABC", "FirefighterABC",
+     "mod:Prototypes/Persons/Fire Department/firefighter.q4p", "ff", kObjRed, 100},
     // The diver rides in the boat's transporter, in a seat its crew gives up for him.
     {"Fire Department", "Diver", "Diver", "mod:Prototypes/Persons/Fire Department/diver.q4p", "dv", kObjRed,
      150},
