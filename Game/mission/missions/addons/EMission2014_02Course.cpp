@@ -26,7 +26,7 @@
 
 namespace m1402course {
 
-constexpr const char16_t* kMeteorSounds[3] = {u"mod:Audio/FX/destruction/meteorsound01.wav",
+constexpr const char16_t* kImpactMeteorSounds[3] = {u"mod:Audio/FX/destruction/meteorsound01.wav",
                                               u"mod:Audio/FX/destruction/meteorsound02.wav",
                                               u"mod:Audio/FX/destruction/meteorsound03.wav"};
 
@@ -115,7 +115,7 @@ void EMission2014_02::OnMeteorApproachEnd() {
     StartTimer(*this, "camera_shake", mMeteor.mShakeStart);
     const float soundTimes[3] = {mMeteor.mSound1Time, mMeteor.mSound2Time, mMeteor.mSound3Time};
     for (int i = 0; i < 3; ++i)
-        StartTimer(*this, BLWString(kMeteorSounds[i]).ToNarrow().GetText(), soundTimes[i]);
+        StartTimer(*this, BLWString(kImpactMeteorSounds[i]).ToNarrow().GetText(), soundTimes[i]);
     StartTimer(*this, "meteor_firestarter", mMeteor.mBurnStartTime);
     GetMissionScriptDisplay()->SetMusicLevel(0.3f);
     for (EPerson* runner : ResolveAll<EPerson>(mMeteor.mRunnerIds)) {
@@ -256,7 +256,7 @@ void EMission2014_02::OnTimer(const char* name, float /*seconds*/) {
         mRainStartIntensity = missionkit::GetWeatherIntensity(missionkit::Weather::kRain);
     }
     // The sound timers bear the samples' paths (ASCII, so the narrow test is the wide one).
-    for (const char16_t* sound : kMeteorSounds)
+    for (const char16_t* sound : kImpactMeteorSounds)
         if (NoCaseCourse1402(name, BLWString(sound).ToNarrow().GetText()))
             GetMissionScriptDisplay()->PlaySample2d(sound);
 }

@@ -18,7 +18,7 @@ using missionkit::Resolve;
 
 namespace m1403course {
 
-constexpr const char16_t* kMeteorSounds[3] = {u"mod:Audio/FX/destruction/meteorsound01.wav",
+constexpr const char16_t* kShowerMeteorSounds[3] = {u"mod:Audio/FX/destruction/meteorsound01.wav",
                                               u"mod:Audio/FX/destruction/meteorsound02.wav",
                                               u"mod:Audio/FX/destruction/meteorsound03.wav"};
 // The sounds' timers bear their paths' names.
@@ -209,7 +209,7 @@ void EMission2014_03::OnTimer(const char* name, float seconds) {
             cutscene->StartCameraShake(mShakeDuration, mShakeStrength, false);
     for (int i = 0; i < 3; ++i)
         if (TimerIs1403(name, kMeteorSoundTimers[i]))
-            GetMissionScriptDisplay()->PlaySample2d(kMeteorSounds[i]);
+            GetMissionScriptDisplay()->PlaySample2d(kShowerMeteorSounds[i]);
 }
 
 void EMission2014_03::OnSaveLoaded() {
