@@ -61,7 +61,11 @@ TEST_F(CampaignMission04, TheCampaignMenuStartsTheWinterRescueOnItsMap) {
     EXPECT_NE(mission->GetObjectives().Find(BLString("M04_OBJECTIVE_01")), nullptr);
     // The squad of every kind the mission counts stands on the map: without one of a kind
     // the first result check after the flight fails the mission before the player acts.
-    for (int kind = 0; kind < EMission04::kUnitKinds; ++kind) EXPECT_EQ(mission->mUnits[kind], 1) << kind;
+    // The waiting rescue helicopter's paramedic counts among the healers (its crew is made
+    // with the map's squad vehicles); the team van and the dog handlers' car bring none.
+    const int32_t units[EMission04::kUnitKinds] = {1, 1, 2, 1, 1};
+    for (int kind = 0; kind < EMission04::kUnitKinds; ++kind)
+        EXPECT_EQ(mission->mUnits[kind], units[kind]) << kind;
     auto* dog = dynamic_cast<EPerson*>(GetScene()->FindPersonByName("squad_dog"));
     ASSERT_NE(dog, nullptr);
     EXPECT_TRUE(dog->CanBark()) << "the handler's rescue dog";
