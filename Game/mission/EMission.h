@@ -239,6 +239,8 @@ public:
     virtual float GetCommandRange(EGenericObject* /*unit*/, EGenericObject* /*target*/) { return 0.0f; }
     // 46-48
     virtual void OnPersonUnloaded(EVehicle* /*vehicle*/, EPerson* /*person*/) {}
+    // A transporter has set down the vehicle it carried (a wheel loader, a boat).
+    virtual void OnVehicleUnloaded(EVehicle* /*vehicle*/) {}
     // Each person a motor boat sets down at a landing stage.
     virtual void OnPersonUnloadedFromBoat(EPerson* /*person*/) {}
     // A crane has hooked a load, and a person trapped in it is free.

@@ -13,6 +13,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/GameVariables.h"
+#include "Game/world/bridgeinstallpoint.h"
 #include "re_dodeziz/variable.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
@@ -60,6 +61,20 @@ TEST_F(CampaignMission03, TheCampaignStartsTheThirdMissionOnItsMapReadyToPlay) {
     EXPECT_GT(mission->mFirefighters, 0);
     EXPECT_GT(mission->mEngineers, 0);
     EXPECT_GT(mission->mFireEngines, 0);
+    EXPECT_GT(mission->mDogLeaders, 0) << "a dog handler for the buried";
+    // A replacement of every type code the supply calls waits hidden beyond the edge.
+    for (int32_t type : {3, 23, 7, 21, 24, 8, 2, 1})
+        EXPECT_TRUE(mission->IsVehicleOfTypeWaiting(type)) << type;
+    int buried = 0;
+    for (auto* n = GetScene()->mPersons.First(); n; n = GetScene()->mPersons.Next(n))
+        if (auto* p = dynamic_cast<EPerson*>(n->value);
+            p && !p->IsHealthy() && (p->mObjectFlags & EGenericObject::kFlagHidden))
+            ++buried;
+    EXPECT_EQ(buried, 2) << "two lie buried out of sight for the dog";
+    // The bridge layer has its crossing to the far side.
+    ASSERT_EQ(GetScene()->mBridgeInstallPoints.GetCount(), 1);
+    EXPECT_FALSE(
+        static_cast<EBridgeInstallPoint*>(GetScene()->mBridgeInstallPoints.First()->value)->mInstalled);
     for (int32_t id : {mission->mGasSwitch, mission->mPowerSwitch})
         EXPECT_TRUE(GetScene()->FindObject(id)->mObjectFlags & EMission03::kUsable)
             << "the switches can be used";

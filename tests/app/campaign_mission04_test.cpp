@@ -5,12 +5,15 @@
 // at its first result checks.
 
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
+#include "Game/effects/ParticleEffect.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/campaign/EMission04.h"
 #include "Game/persons/EPerson.h"
 #include "Game/shapes/spawnpoint.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
+#include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "re_dodeziz/variable.h"
 #include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
@@ -42,13 +45,27 @@ TEST_F(CampaignMission04, TheCampaignMenuStartsTheWinterRescueOnItsMap) {
     }
     EXPECT_FALSE(mission->mNoSelection.empty()) << "the buried stand in the closed areas";
     EXPECT_GT(mission->mSnowStart, 0.0f) << "the map starts in the snow";
+    // The replacements wait hidden beyond the edge; the loader levels with its snow cloud.
+    for (int32_t type :
+         {EMission04::kMedicalSupplyType, EMission04::kPoliceSupplyType, EMission04::kDogSupplyType})
+        EXPECT_TRUE(mission->IsVehicleOfTypeWaiting(type)) << type;
+    auto* loader = dynamic_cast<EVehicle*>(GetScene()->FindVehicleByName("radlader01"));
+    ASSERT_NE(loader, nullptr);
+    auto* loaderKind = dynamic_cast<EVehicleKindRL*>(loader->GetKind());
+    ASSERT_NE(loaderKind, nullptr);
+    ASSERT_NE(loaderKind->GetDustEffect(), nullptr);
+    EXPECT_STREQ(loaderKind->GetDustEffect()->GetEffectName().GetText(), EMission04::kWheelLoaderEffect);
     EXPECT_EQ(mission->mCutsceneState, EMission04::kOpeningFlight);
     ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission04::kNoCutscene; }))
         << "the opening flight did not end";
     EXPECT_NE(mission->GetObjectives().Find(BLString("M04_OBJECTIVE_01")), nullptr);
     // The squad of every kind the mission counts stands on the map: without one of a kind
     // the first result check after the flight fails the mission before the player acts.
-    for (int kind = 0; kind < EMission04::kUnitKinds; ++kind) EXPECT_EQ(mission->mUnits[kind], 1) << kind;
+    // The waiting rescue helicopter's paramedic counts among the healers (its crew is made
+    // with the map's squad vehicles); the team van and the dog handlers' car bring none.
+    const int32_t units[EMission04::kUnitKinds] = {1, 1, 2, 1, 1};
+    for (int kind = 0; kind < EMission04::kUnitKinds; ++kind)
+        EXPECT_EQ(mission->mUnits[kind], units[kind]) << kind;
     auto* dog = dynamic_cast<EPerson*>(GetScene()->FindPersonByName("squad_dog"));
     ASSERT_NE(dog, nullptr);
     EXPECT_TRUE(dog->CanBark()) << "the handler's rescue dog";

@@ -489,8 +489,10 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
                 {10, {"cannon"}},
                 {8, {"cannon"}},
                 {7, {"spotlight"}},
-                // The tow truck stands on the equipment truck's body, light mast and all.
+                // The tow truck and the engineers' vehicle stand on the equipment truck's
+                // body, light mast and all.
                 {4, {"spotlight"}},
+                {3, {"spotlight"}},
                 {6, {"base", "l1", "l2", "l3", "l4", "basket", "cannon"}},
                 {1, {"base", "arm", "arm2", "arm3", "arm4", "hook"}},
                 {102, {"liftarm"}},
@@ -529,12 +531,13 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 44)
+    EXPECT_EQ(vehicles, 47)
         << "nineteen of ours (the intensive-care ambulance among them, two of them carried models, two the "
            "drone vans, one the horse-drawn engine), six support vehicles (two the command cars), five "
            "helicopters, two drones, four civil "
            "cars (the ninth mission's left-hand one among them), the bus, the taxi, the train, the delivery "
-           "van, the plunder's truck, the television helicopter, the doctor's car and the tow truck";
+           "van, the plunder's truck, the television helicopter, the doctor's car, the tow truck, the "
+           "engineers' vehicle, the police team van and the dog handlers' car";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.
     for (const char16_t* code : {u"Fire Department/bh", u"Police/sekhc"}) {

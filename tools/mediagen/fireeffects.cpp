@@ -302,6 +302,9 @@ const std::vector<FireFxEffect>& FireFxActionEffects() {
                          60,          10,   5,     60, 220,  150,  130, 100, 0.0f, 0.5f, 0, true}}},
         // Earth thrown up where a wheel loader's blade flattens a bush.
         {"thud03", {impactDust}},
+        // Snow thrown up in a white cloud where a wheel loader's blade levels a snowbank.
+        {"m04_thud04", {{kFireFxPuff, true, true, 10, 1.2f, 0.4f, 10,  6,   0,    0,    1, 0.7f,
+                         110,         15,   -10,  16, 70,   240,  244, 250, 0.9f, 0.6f, 0}}},
         {"axsplints01", {chips}},
         {"sawssplints01", {sawChips}},
         // Snow thrown up behind a digging dog, and a little powder.

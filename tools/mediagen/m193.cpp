@@ -11,12 +11,15 @@
 #include "Game/physics/PhysXEntity.h"
 #include "Game/run/MapFile.h"
 #include "Game/scene/scene.h"
+#include "Game/shapes/orientedbox.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/terraintypes.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/camera.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/bridgeinstallpoint.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vmath.h"
 #include "platform/os/files.h"
@@ -86,6 +89,9 @@ bool WriteMission03BearerModel(MediaOut& out) {
 // with the stretcher's two moves).
 bool WriteMission03Persons(MediaOut& out) {
     if (!WriteMission03BearerModel(out)) return false;
+    // The engineers' replacement vehicle (type 3): the rescue truck's body until it has a
+    // model of its own.
+    if (!WriteVehicleCopy(out, "Vehicles/Fire Department/rw", "Vehicles/TEC/ekw", 3)) return false;
     struct Person {
         const char* from;
         const char* relative;
@@ -169,9 +175,23 @@ bool FillMission03(MediaOut& out, EScene& scene, const MissionManifest& m) {
         object->SetRotation(M03Heading(a.heading));
         scene.AddActor(object, false);
         object->SetName(M03Wide(a.name));
-        if (auto* person = dynamic_cast<EPerson*>(object); person && a.injured) {
+        if (auto* person = dynamic_cast<EPerson*>(object); person && (a.injured || a.buried)) {
             person->mLifeState = EPerson::kInjured;
             person->mLife = 0.5f * person->mMaxLife;
+            // Under the rubble nobody sees him until a dog has found him.
+            if (a.buried) person->AddFlags(EGenericObject::kFlagHidden);
+        }
+        // A replacement stands where it drives to; the map's load moves it to its start
+        // point at the edge and keeps it hidden there until it is called in.
+        if (auto* vehicle = dynamic_cast<EVehicle*>(object); vehicle && a.entering) {
+            EStartEntryPoint* start = scene.CreateStartEntryPoint();
+            start->SetName(M03Wide(std::string(a.name) + "_start"));
+            start->mPosition = VisVector_cl(a.fromX, a.fromY, g, 1);
+            start->mDirection = VisVector_cl(a.x - a.fromX, a.y - a.fromY, 0, 1);
+            start->mDirection.Normalize();
+            start->UpdateMarker();
+            vehicle->mStartEntryPointId = start->GetID();
+            vehicle->mWaitForMission = a.waiting;
         }
         // The two switches are worked with the engineers' "Use".
         const std::string name = a.name;
@@ -192,6 +212,11 @@ bool FillMission03(MediaOut& out, EScene& scene, const MissionManifest& m) {
         area->SetTerrainType("Road");
         area->UpdateShape();
     }
+    // The crossing: the box spans the river, its x along the bridge.
+    EBridgeInstallPoint* bridge = scene.CreateBridgeInstallPoint();
+    bridge->SetName(M03Wide("m03_bridgepoint"));
+    bridge->SetBox(EOrientedBox(VisVector_cl(kM03BridgeHalfLength, kM03BridgeHalfWidth, 50),
+                                VisVector_cl(kM03BridgeX, kM03BridgeY, g, 1), M03Heading(0.0f)));
     for (const ManifestArea& t : m.triggers) {
         ETrigger* trigger = scene.CreateTrigger();
         trigger->SetName(M03Wide(t.name));

@@ -5,11 +5,19 @@
 // man inside. East of the river ("rechts_...", reached by helicopter until a bridge is
 // laid) a power line throws sparks beside its switch and a hotel burns. The squad stands
 // ready on the west bank: a fire engine, a rescue truck, two ambulances, a bridge layer
-// and a crane.
+// and a crane, a dog handler with his rescue dog for the two persons buried under the
+// rubble, and the place across the river where the bridge layer lays its bridge. The
+// replacements wait hidden beyond the western edge until the mission calls them in; each
+// drives to its place behind the squad.
 
 #include "tools/mediagen/missionmanifest.h"
 
 namespace mediagen {
+
+// Where the bridge layer lays its bridge across the river: the middle of the crossing,
+// half its length (the bridge runs west to east) and half its width.
+inline constexpr float kM03BridgeX = 2000.0f, kM03BridgeY = -1400.0f;
+inline constexpr float kM03BridgeHalfLength = 250.0f, kM03BridgeHalfWidth = 150.0f;
 
 inline const MissionManifest& Mission03Manifest() {
     static const MissionManifest manifest = [] {
@@ -28,7 +36,15 @@ inline const MissionManifest& Mission03Manifest() {
         const char* house = "Prototypes/Houses/Residential/house01.q4p";
         const char* hotel = "Prototypes/OpenHouses/Shopping/bank01_floor.q4p";
         const char* cabin = "Prototypes/OpenHouses/Shopping/shop01_floor.q4p";
+        const char* ekw = "Prototypes/Vehicles/TEC/ekw.q4p";
+        const char* rhf = "Prototypes/Vehicles/Police/rhf.q4p";
+        const char* nef = "Prototypes/Vehicles/Ambulance/nef.q4p";
         using A = ManifestActor;
+        // A replacement of the type code, called in from the western edge to (x, y).
+        auto reserve = [](const char* name, const char* prototype, int type, float x) {
+            return A{A::kVehicle, name, prototype, type,  x,       -1800, 0.0f,
+                     false,       true, -4700,     -1800, nullptr, true};
+        };
         m.actors = {
             // The squad on the west bank.
             {A::kVehicle, "m03_tlf", "Prototypes/Vehicles/Fire Department/tlf.q4p", 8, -600, -1400, 1.5708f},
@@ -42,6 +58,23 @@ inline const MissionManifest& Mission03Manifest() {
              1.5708f},
             {A::kPerson, "m03_bearer01", "Prototypes/Persons/Ambulance/stretcherbearer_m03.q4p", 0, 1300,
              -1200, 1.5708f},
+            // The dog handler and his dog, and the two the rubble buried out of sight.
+            {A::kPerson, "m03_dogleader01", "Prototypes/Persons/Police/dogleader_m04.q4p", 0, 1400, -1200,
+             1.5708f},
+            {A::kPerson, "m03_rescuedog01", "Prototypes/Persons/Animals/rescuedog_m04.q4p", 0, 1450, -1250,
+             1.5708f},
+            {A::kPerson, "m03_buried01", man, 0, -600, 1200, 0.0f, false, false, 0, 0, nullptr, false, true},
+            {A::kPerson, "m03_buried02", woman, 0, -450, 1350, 1.2f, false, false, 0, 0, nullptr, false,
+             true},
+            // The replacements, one of each type code the supply calls in.
+            reserve("reserve3", ekw, 3, -600),
+            reserve("reserve23", rhf, 23, -300),
+            reserve("reserve7", "Prototypes/Vehicles/Fire Department/rw.q4p", 7, 0),
+            reserve("reserve21", nef, 21, 300),
+            reserve("reserve24", "Prototypes/Vehicles/Ambulance/rtw.q4p", 24, 600),
+            reserve("reserve8", "Prototypes/Vehicles/Fire Department/tlf.q4p", 8, 900),
+            reserve("reserve2", "Prototypes/Vehicles/TEC/blf.q4p", 2, 1200),
+            reserve("reserve1", "Prototypes/Vehicles/TEC/bkf.q4p", 1, 1500),
             // The closed street behind the burning car, with a parked car in it.
             {A::kObject, "blockingcar01", wreck, 0, -1300, 500, 0.0f},
             {A::kVehicle, "m03_parked01", car, 0, -1500, 600, 1.5708f},

@@ -15,6 +15,7 @@
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/spawnpoint.h"
+#include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/terraintypes.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
@@ -176,6 +177,11 @@ bool WriteMission04Model(MediaOut& out, const M04Member& member) {
 }
 
 bool WriteMission04Persons(MediaOut& out) {
+    // The replacements' vehicles the first units lack, on existing bodies until they have
+    // models of their own: the police's team van (14) and the dog handlers' car (23).
+    if (!WriteVehicleCopy(out, "Vehicles/Police/patrolcar", "Vehicles/Police/sw", 14) ||
+        !WriteVehicleCopy(out, "Vehicles/Police/patrolcar", "Vehicles/Police/rhf", 23))
+        return false;
     for (const M04Member& member : M04Squad()) {
         if (!*member.relative) continue;
         if (*member.model && !WriteMission04Model(out, member)) return false;
@@ -270,6 +276,18 @@ bool FillMission04(MediaOut& out, EScene& scene, const MissionManifest& m) {
         if (auto* person = dynamic_cast<EPerson*>(object); person && a.injured) {
             person->mLifeState = EPerson::kInjured;
             person->mLife = 0.5f * person->mMaxLife;
+        }
+        // A replacement stands where it drives to; the map's load moves it to its start
+        // point at the edge and keeps it hidden there until it is called in.
+        if (auto* vehicle = dynamic_cast<EVehicle*>(object); vehicle && a.entering) {
+            EStartEntryPoint* start = scene.CreateStartEntryPoint();
+            start->SetName(M04Wide(std::string(a.name) + "_start"));
+            start->mPosition = VisVector_cl(a.fromX, a.fromY, g, 1);
+            start->mDirection = VisVector_cl(a.x - a.fromX, a.y - a.fromY, 0, 1);
+            start->mDirection.Normalize();
+            start->UpdateMarker();
+            vehicle->mStartEntryPointId = start->GetID();
+            vehicle->mWaitForMission = a.waiting;
         }
         placed.push_back(object);
     }

@@ -32,6 +32,15 @@ inline const MissionManifest& Mission04Manifest() {
             {A::kPerson, "WR2", wolf, 0, -2600, 2800, 2.4f},
             {A::kVehicle, "evakbus01", "Prototypes/Vehicles/Civil/bus01.q4p", 300, -200, -300, 1.5708f},
             {A::kVehicle, "radlader01", "Prototypes/Vehicles/TEC/rl.q4p", 100, 200, -300, 1.5708f},
+            // The replacements, hidden beyond the southern edge until called in: the rescue
+            // helicopter (22) lands on the square, the team van (14) and the dog handlers'
+            // car (23) drive up beside it.
+            {A::kVehicle, "reserve22", "Prototypes/Vehicles/Ambulance/rhc.q4p", 22, -600, -600, 1.5708f,
+             false, true, -600, -4600, nullptr, true},
+            {A::kVehicle, "reserve14", "Prototypes/Vehicles/Police/sw.q4p", 14, 400, -700, 1.5708f, false,
+             true, 400, -4600, nullptr, true},
+            {A::kVehicle, "reserve23", "Prototypes/Vehicles/Police/rhf.q4p", 23, 600, -700, 1.5708f, false,
+             true, 600, -4600, nullptr, true},
         };
         m.paths = {
             {"WP1", {{4000, 0}, {2500, 200}, {1200, 300}}, 300.0f},

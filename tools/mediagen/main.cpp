@@ -182,9 +182,11 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteTutorial(out)) return false;
     if (!WriteMission01(out)) return false;
     if (!WriteMission02(out)) return false;
+    // The fourth mission's before the third's: the third's map places its dog handler,
+    // his dog and the dog handlers' vehicle.
+    if (!WriteMission04(out)) return false;
     if (!WriteMission03(out)) return false;
     if (!WriteEditorDefaultMap(out)) return false;
-    if (!WriteMission04(out)) return false;
     if (!WriteMission05(out)) return false;
     if (!WriteMission06(out)) return false;
     if (!WriteMission07(out)) return false;

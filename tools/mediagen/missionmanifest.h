@@ -1,10 +1,10 @@
 #pragma once
 // A campaign mission's map content as one table: every named actor the mission's script
 // looks up (kind, prototype below the media folder, vehicle type, position, heading, and
-// whether it lies injured or waits to drive in), its paths, its named areas (virtual
-// objects), the camera locations of its flights and moves, and the weather it starts in.
-// The media generator writes the table as the mission's map around a town's floor; the
-// mission tests build the same scene from it in code, so both see the same names.
+// whether it lies injured or buried, drives in or waits to be brought in), its paths, its named areas
+// (virtual objects), the camera locations of its flights and moves, and the weather it starts in. The media
+// generator writes the table as the mission's map around a town's floor; the mission tests build the same
+// scene from it in code, so both see the same names.
 
 #include <utility>
 #include <vector>
@@ -26,6 +26,10 @@ struct ManifestActor {
     float fromX = 0.0f, fromY = 0.0f;
     // An object that traps the person of that name under it ("Recoverable", 0x800).
     const char* encloses = nullptr;
+    // A vehicle kept hidden at (x, y) until the mission brings it in; a person lying
+    // injured and buried out of sight, for a rescue dog to find.
+    bool waiting = false;
+    bool buried = false;
 };
 
 struct ManifestPath {

@@ -36,4 +36,22 @@ bool SavePrototype(MediaOut& out, EPrototype& p, const std::string& relative) {
     return out.Record(file);
 }
 
+bool WriteVehicleCopy(MediaOut& out, const std::string& from, const std::string& relative, int typeCode) {
+    auto* source = dynamic_cast<EPrototypeVehicle*>(
+        GetPrototypeManager()->GetPrototype(Wide("mod:Prototypes/" + from + ".q4p")));
+    if (!source) {
+        out.SetError("the vehicle " + relative + " is made from Prototypes/" + from +
+                     ".q4p, which is missing");
+        return false;
+    }
+    auto made = NewPrototype(out, EPrototype::kVehicle, relative);
+    auto* copy = dynamic_cast<EPrototypeVehicle*>(made.get());
+    if (!copy) return false;
+    const BLWString folder = copy->mFolderName, name = copy->mName, path = copy->mFilePath;
+    copy->CopyFrom(*source);
+    copy->mFolderName = folder, copy->mName = name, copy->mFilePath = path;
+    copy->mTaskType = typeCode;
+    return SavePrototype(out, *copy, relative);
+}
+
 } // namespace mediagen

@@ -423,6 +423,8 @@ void EVehicleKindLoadingTransporter::UpdateUnloading() {
             }
             mVehicle->SetCommandsEnabled(true);
             mState = 0;
+            if (target)
+                if (EMission* mission = GetRunningMission()) mission->OnVehicleUnloaded(target);
             return;
         default: return;
     }

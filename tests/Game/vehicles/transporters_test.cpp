@@ -53,7 +53,10 @@ bool TransporterConsoleHas(const std::string& text) {
 class UnloadMission : public EMission {
 public:
     void OnRopeVehicle(EVehicle* v) override { unloaded.push_back(v ? v->mID : -1); }
+    void OnVehicleUnloaded(EVehicle* v) override { setDown.push_back(v ? v->mID : -1); }
     std::vector<int32_t> unloaded;
+    // The vehicles reported as set down, once each cycle has ended.
+    std::vector<int32_t> setDown;
 };
 
 class TransporterTest : public VehicleTest {
@@ -395,11 +398,13 @@ TEST_F(TransporterTest, TheLoaderTransporterPutsItsLoaderBehindAndWaitsForItsDoo
     EXPECT_NEAR(loader->GetLogicalPosition().x, -(t->GetRadius() + kind->GetCarried()->GetRadius()), 0.01f)
         << "behind the transporter";
     EXPECT_EQ(mission.unloaded, std::vector<int32_t>{loader->mID});
+    EXPECT_TRUE(mission.setDown.empty()) << "still on its way down";
     const std::vector<int32_t> states = RunCycle(*kind);
     EXPECT_EQ(Distinct(states), (std::vector<int32_t>{3, 4, 5, 6, 7}));
     EXPECT_EQ(std::count(states.begin(), states.end(), 3), 1) << "no hold";
     EXPECT_FALSE(kind->IsLoaded());
     EXPECT_TRUE(loader->AreCommandsEnabled());
+    EXPECT_EQ(mission.setDown, std::vector<int32_t>{loader->mID}) << "reported once, when it stands";
 }
 
 TEST_F(TransporterTest, UnloadingAVehicleThatWasDeletedMeanwhileEndsUnloadedWithCommands) {
@@ -416,6 +421,7 @@ TEST_F(TransporterTest, UnloadingAVehicleThatWasDeletedMeanwhileEndsUnloadedWith
     EXPECT_FALSE(kind->IsLoaded());
     EXPECT_TRUE(kind->GetCarried()->mHidden);
     EXPECT_TRUE(t->AreCommandsEnabled());
+    EXPECT_TRUE(mission.setDown.empty()) << "nothing was set down";
 }
 
 // ---- loading ----

@@ -78,12 +78,17 @@ public:
                     v->mEnclosedPersonName = BLWString(a.encloses);
                     v->AddFlags(0x1);
                 }
+                if (a.waiting) {
+                    v->mWaitForMission = true;
+                    v->Hide();
+                }
             } else if (a.kind == mediagen::ManifestActor::kPerson) {
                 EPerson* p = Person(a.name, 1, a.x, a.y);
-                if (a.injured) {
+                if (a.injured || a.buried) {
                     p->mLifeState = EPerson::kInjured;
                     p->mLife = 0.5f * p->mMaxLife;
                 }
+                if (a.buried) p->AddFlags(EGenericObject::kFlagHidden);
             } else {
                 EGenericObject* o = nullptr;
                 if (a.kind == mediagen::ManifestActor::kHouse)

@@ -198,6 +198,9 @@ void EMission03::PutCabinPersonInCabin() {
     auto* cabin = dynamic_cast<EOpenHouse*>(Resolve<EGenericObject>(mCabin));
     if (!person || !cabin) return;
     person->SetContainingHouse(cabin);
+    // Held inside: no wind or crowd moves him, and the scripts see him as in the cabin.
+    ++person->mHoldCounter;
+    person->mScriptValueA = kInCabinMode;
     cabin->ReleasePhysicsActors();
 }
 

@@ -35,6 +35,8 @@ public:
     enum FailReason : int32_t { kNotFailed = 0, kUnitsLost = 1, kTooManyDied = 2 };
     // The achievement of the cabin person's jump.
     static constexpr int kCabinJumpAchievement = 4;
+    // The cabin person's mode value: in the cabin, and out of it by his own jump.
+    static constexpr int32_t kInCabinMode = 1, kJumpedMode = 2;
     // Commands to the object are refused (unless the unit flies, for the second).
     static constexpr uint32_t kRefuseCommands = 0x80000000u;
     static constexpr uint32_t kHelicoptersOnly = 0x40000000u;

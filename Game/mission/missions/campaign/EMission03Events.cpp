@@ -276,6 +276,10 @@ int EMission03::OnActionFinished(const char* action, EActionInfo* info) {
         UnlockFarSide();
     } else if (SameName(action, "EActionJumpOnPad") && owner && owner->GetID() == mCabinPerson) {
         mCabinPersonSafe = true;
+        if (auto* person = dynamic_cast<EPerson*>(owner)) {
+            if (person->mHoldCounter > 0) --person->mHoldCounter;
+            person->mScriptValueA = kJumpedMode;
+        }
         missionkit::AwardOnce(kCabinJumpAchievement);
     }
     return 0;

@@ -12,6 +12,7 @@
 #include "Game/shapes/spawnpoint.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/world/weatherlayers.h"
 #include "re_dodeziz/geometry.h"
 #include "render/ViewHelper.h"
@@ -100,10 +101,17 @@ void EMission04::OnMapLoaded() {
     mSnowStart = mSnowCurrent = scene && scene->mSnow ? scene->mSnow->GetIntensity() : 0.0f;
 }
 
+void EMission04::GiveWorkEffect(EVehicle* vehicle) {
+    if (!vehicle || vehicle->GetVehicleType() != kWheelLoaderType) return;
+    if (auto* loader = dynamic_cast<EVehicleKindRL*>(vehicle->GetKind()))
+        loader->SetDustEffect(kWheelLoaderEffect);
+}
+
 void EMission04::FileActors() {
     EScene* scene = GetScene();
     if (!scene) return;
-    // The wheel loaders' work effect waits for the loader's kind to carry one.
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+        GiveWorkEffect(dynamic_cast<EVehicle*>(n->value));
     for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
         auto* person = dynamic_cast<EPerson*>(n->value);
         if (!person) continue;

@@ -70,6 +70,10 @@ public:
     static constexpr int32_t kMedicalSupplyType = 22;
     static constexpr int32_t kPoliceSupplyType = 14;
     static constexpr int32_t kDogSupplyType = 23;
+    // What a wheel loader throws up while it levels snow.
+    static constexpr const char* kWheelLoaderEffect = "m04_thud04";
+    // The person's mode value once let down on a rope.
+    static constexpr int32_t kLetDownMode = 2;
     // Object flags the mission sets and clears.
     static constexpr uint32_t kFlagLocked = 0x2u;
     static constexpr uint32_t kFlagPullable = 0x20u;
@@ -132,6 +136,10 @@ public:
     float GetShotStrength(EGenericObject* shooter, EPerson* person) override;
     float GetCommandRange(EGenericObject* unit, EGenericObject* target) override;
     void OnPersonUnloaded(EVehicle* vehicle, EPerson* person) override;
+    // A wheel loader set down by its transporter gets the snow work effect again.
+    void OnVehicleUnloaded(EVehicle* vehicle) override;
+    // A person a helicopter let down on its rope stands outside again (mode value 2).
+    void OnPersonLetDownByRope(EPerson* person) override;
     void OnFollowerPutInCar(EPerson* person) override;
     bool OnSelect(EGenericObject* /*object*/) override { return true; }
     bool OnDeselect(EGenericObject* /*object*/) override { return true; }
@@ -228,4 +236,6 @@ private:
     void FreeArea(const char* area);
     static void OpenArea(const char* area);
     void Supply(EPerson* person);
+    // A wheel loader's work effect becomes the snow one; other vehicles keep theirs.
+    static void GiveWorkEffect(EVehicle* vehicle);
 };

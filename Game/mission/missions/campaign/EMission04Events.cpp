@@ -162,6 +162,14 @@ int EMission04::OnActionStart(const char* action, EActionInfo* info) {
     return 0;
 }
 
+void EMission04::OnVehicleUnloaded(EVehicle* vehicle) {
+    GiveWorkEffect(vehicle);
+}
+
+void EMission04::OnPersonLetDownByRope(EPerson* person) {
+    if (person) person->mScriptValueA = kLetDownMode;
+}
+
 int EMission04::OnActionFinished(const char* action, EActionInfo* info) {
     if (!info) return 0;
     auto* owner = dynamic_cast<EPerson*>(info->Owner);

@@ -60,13 +60,9 @@ protected:
         doctor->mRole->mCanHeal = doctor->mRole->mIsStretcherBearer = true;
         bearer = Crew(rtw2, "Bearer", {"MoveTo"});
         bearer->mRole->mIsStretcherBearer = true;
-        // The reserves, hidden at the map's edge until brought in.
-        for (int type : {3, 23, 7, 21, 24, 8, 2, 1}) {
-            EVehicle* v = map.Vehicle("reserve" + std::to_string(type), type, -4000, -4000);
-            v->mWaitForMission = true;
-            v->Hide();
-            reserves[type] = v;
-        }
+        // The map's reserves, hidden at its edge until brought in.
+        for (int type : {3, 23, 7, 21, 24, 8, 2, 1})
+            reserves[type] = map.Get<EVehicle>("reserve" + std::to_string(type));
         cabinPerson = map.Get<EPerson>("g1");
         cabin = map.Get<EGenericObject>("gondelhouse");
         hotel = map.Get<EGenericObject>("rechts_hotel");
@@ -991,6 +987,26 @@ TEST_F(Mission03Test, WithoutABlockingCarAnyLiftOpensTheStreet) {
     EXPECT_EQ(scene->FindVirtualObjectByName("ign_area_block"), nullptr);
 }
 
+TEST_F(Mission03Test, EveryReplacementTheSupplyCallsWaitsOnTheMapAndTheBuriedLieHidden) {
+    base.WriteParameters("mission03.xml", {{"SupplyCountEngineer", "1"}});
+    EMission03& m = Loaded();
+    for (int type : {3, 23, 7, 21, 24, 8, 2, 1}) {
+        SCOPED_TRACE(type);
+        EXPECT_TRUE(m.IsVehicleOfTypeWaiting(type));
+        EXPECT_TRUE(reserves[type]->mHidden);
+        EXPECT_TRUE(reserves[type]->HasNoActions()) << "nobody has called it yet";
+    }
+    for (const char* name : {"m03_buried01", "m03_buried02"}) {
+        auto* buried = map.Get<EPerson>(name);
+        EXPECT_EQ(buried->mLifeState, EPerson::kInjured) << name;
+        EXPECT_TRUE(buried->mObjectFlags & EGenericObject::kFlagHidden) << name << " lies out of sight";
+    }
+    // The engineers' replacement comes when the last engineer the supply allows is hurt.
+    m.OnPersonInjured(engineer);
+    EXPECT_FALSE(m.IsVehicleOfTypeWaiting(3));
+    EXPECT_FALSE(reserves[3]->HasNoActions());
+}
+
 TEST_F(Mission03Test, TheJumpPadSavesTheCabinPersonAndGivesItsAchievementOnce) {
     EMission03& m = Loaded();
     ThroughOpening();
@@ -999,9 +1015,13 @@ TEST_F(Mission03Test, TheJumpPadSavesTheCabinPersonAndGivesItsAchievementOnce) {
     EXPECT_TRUE(m.mCabinPersonSafe);
     Started("EActionJumpOnPad", cabinPerson);
     EXPECT_EQ(cabinPerson->GetPlacementMode(), 6);
+    EXPECT_EQ(cabinPerson->mHoldCounter, 1) << "held in the cabin until he is out";
+    EXPECT_EQ(cabinPerson->mScriptValueA, EMission03::kInCabinMode);
     Finished("EActionJumpOnPad", cabinPerson);
     Finished("EActionJumpOnPad", cabinPerson);
     EXPECT_EQ(script.log, std::vector<std::string>{"achievement 4"});
+    EXPECT_EQ(cabinPerson->mHoldCounter, 0) << "let go once, never below nobody";
+    EXPECT_EQ(cabinPerson->mScriptValueA, EMission03::kJumpedMode);
     // The countdown runs out to nothing.
     m.OnTimer("Timer_CabinCountdown", 0);
     EXPECT_FALSE(m.mCabinRunning);

@@ -7,6 +7,8 @@
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionList.h"
+#include "Game/effects/ParticleEffect.h"
+#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission04.h"
@@ -15,6 +17,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/spawnpoint.h"
 #include "Game/state/Game.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "audio/helper.h"
 #include "platform/os/random.h"
 #include "tests/support/missions/manifestscene.h"
@@ -63,8 +66,6 @@ protected:
         }
         bus = map.Get<EVehicle>("evakbus01");
         bus->SetTransportCapacity(4, true);
-        for (int32_t type : {EMission04::kMedicalSupplyType, EMission04::kPoliceSupplyType})
-            Waiting(map.Vehicle("reserve" + std::to_string(type), type, 0, -5000));
         // The grid files each actor where it was put, as tall as a person; the areas
         // reach from below the ground to above the roofs.
         for (EScene::ActorMap* list : {&scene->mPersons, &scene->mVehicles})
@@ -96,10 +97,6 @@ protected:
         p->mIsSquadUnit = true;
         p->mRole.get()->*ability = true;
         return p;
-    }
-    void Waiting(EVehicle* v) {
-        v->mWaitForMission = true;
-        v->Hide();
     }
     EMission04& Loaded() {
         delete mission;
@@ -419,6 +416,8 @@ TEST_F(Mission04Test, InjuriesBringTheirSuppliesOnceAndExposeTheLeadersDog) {
     EXPECT_FLOAT_EQ(dog->mResistance[EMission04::kColdReason], 0.0f);
     EXPECT_TRUE(m.mGuards[EMission04::kDogSent]);
     EXPECT_EQ(Said(), (std::vector<std::string>{"HINT_M04_02", "HINT_M04_SUPPLY_03"}));
+    EXPECT_TRUE(map.Get<EVehicle>("reserve23")->HasAction("EActionWait")) << "the dog handlers' car";
+    EXPECT_TRUE(m.IsVehicleOfTypeWaiting(EMission04::kPoliceSupplyType)) << "the police are all well";
     // The fifth injured civilian brings its hint once; the evacuation count goes down.
     const int32_t evacuation = m.mEvacuationCount;
     std::vector<EPerson*> civilians = Named("Unnamed");
@@ -610,6 +609,59 @@ TEST_F(Mission04Test, APathWolfAtItsPathsEndHuntsTheWalkerWhoSentIt) {
     EXPECT_FLOAT_EQ(m.mPathWolves[0].mPosition.x, 1200.0f);
     EXPECT_TRUE(wolf->HasAction("EActionWolfAttack"));
     EXPECT_TRUE(wolf->HasAction("EActionWait"));
+}
+
+TEST_F(Mission04Test, TheReplacementsWaitHiddenUntilTheSquadLosesItsShooters) {
+    EMission04& m = Loaded();
+    for (int32_t type :
+         {EMission04::kMedicalSupplyType, EMission04::kPoliceSupplyType, EMission04::kDogSupplyType}) {
+        SCOPED_TRACE(type);
+        EXPECT_TRUE(m.IsVehicleOfTypeWaiting(type));
+        EXPECT_TRUE(map.Get<EVehicle>("reserve" + std::to_string(type))->HasNoActions());
+    }
+    // Counters of two each: the first shooter and the first sharpshooter bring the van.
+    m.mSupply[EMission04::kShooter1] = m.mSupply[EMission04::kSharpshooter1] = 1;
+    m.mSupply[EMission04::kShooter2] = m.mSupply[EMission04::kSharpshooter2] = 2;
+    m.mGuards[EMission04::kMedicalSent] = true;
+    m.OnPersonInjured(shooter);
+    EXPECT_TRUE(m.IsVehicleOfTypeWaiting(EMission04::kPoliceSupplyType));
+    m.OnPersonInjured(sharpshooter);
+    EXPECT_FALSE(m.IsVehicleOfTypeWaiting(EMission04::kPoliceSupplyType));
+    EXPECT_TRUE(map.Get<EVehicle>("reserve14")->HasAction("EActionWait"));
+    EXPECT_TRUE(m.IsVehicleOfTypeWaiting(EMission04::kMedicalSupplyType));
+}
+
+TEST_F(Mission04Test, WheelLoadersThrowUpSnowAlsoAfterTheirTransporterSetsThemDown) {
+    const bool hadEffects = ParticleManager::Exists();
+    ParticleManager::Instance();
+    auto* loader = map.Get<EVehicle>("radlader01");
+    auto* kind = dynamic_cast<EVehicleKindRL*>(loader->GetKind());
+    ASSERT_NE(kind, nullptr);
+    kind->SetDustEffect("thud03");
+    auto effect = [&] {
+        return kind->GetDustEffect() ? std::string(kind->GetDustEffect()->GetEffectName().GetText()) : "none";
+    };
+    EMission04& m = Loaded();
+    EXPECT_EQ(effect(), EMission04::kWheelLoaderEffect);
+    // A loader made afresh when its transporter unloads it has the common dust again.
+    kind->SetDustEffect("thud03");
+    m.OnVehicleUnloaded(bus);
+    m.OnVehicleUnloaded(nullptr);
+    EXPECT_EQ(effect(), "thud03") << "only a wheel loader's effect changes";
+    m.OnVehicleUnloaded(loader);
+    EXPECT_EQ(effect(), EMission04::kWheelLoaderEffect);
+    EXPECT_TRUE(kind->GetDustEffect()->IsFinished()) << "it waits to be started by the levelling";
+    kind->ReleaseResources();
+    if (!hadEffects) ParticleManager::DestroyInstance();
+}
+
+TEST_F(Mission04Test, APersonLetDownOnARopeIsOutsideAgain) {
+    EMission04& m = Loaded();
+    EPerson* woman = map.Get<EPerson>("pOnHouse");
+    woman->mScriptValueA = 1;
+    m.OnPersonLetDownByRope(woman);
+    EXPECT_EQ(woman->mScriptValueA, EMission04::kLetDownMode);
+    m.OnPersonLetDownByRope(nullptr);
 }
 
 TEST_F(Mission04Test, TheHooksAnswerByWhoActsAndWhoIsHit) {
