@@ -780,6 +780,26 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
 
 // Every map has open ground where the rescue helicopter can land: the fields beside the
 // railway, else a pad on a block of its own, with nothing standing on it.
+// A crane is offered the lift on what carries the recoverable trait: the storm's fallen
+// trunks and the burnt-out wreck do, the standing trees they replace do not.
+TEST_P(TownMaps, TheFallenTreesAndTheWreckCarryTheCranesLiftTrait) {
+    ASSERT_TRUE(Load());
+    constexpr uint32_t kRecoverable = 0x800;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string n = std::to_string(k);
+        auto* fallen = static_cast<EGenericObject*>(S().FindPlainObjectByName(("tutree" + n).c_str()));
+        auto* standing = static_cast<EGenericObject*>(S().FindPlainObjectByName(("ortree" + n).c_str()));
+        ASSERT_NE(fallen, nullptr) << k;
+        ASSERT_NE(standing, nullptr) << k;
+        EXPECT_TRUE(fallen->mObjectFlags & kRecoverable) << k;
+        EXPECT_FALSE(standing->mObjectFlags & kRecoverable) << k;
+    }
+    EPrototype* wreck =
+        GetPrototypeManager()->GetPrototype(BLWString(u"mod:Prototypes/Objects/Wrecks/wreck01.q4p"));
+    ASSERT_NE(wreck, nullptr);
+    EXPECT_TRUE(wreck->mFlags & kRecoverable);
+}
+
 TEST_P(TownMaps, TheRescueHelicopterFindsALandingPlaceOnEveryMap) {
     const TownLayout& town = T();
     ASSERT_FALSE(town.landings.empty());
