@@ -4,14 +4,16 @@
 // fire by itself; the crane arrives folded with its boom on the roof, and, sent to a burnt-out
 // car, drives to its lifting place, sets up, swings its boom over the wreck,
 // lifts it, and at the player's second order carries it aside and sets it down. A tree
-// blown down across a car is lifted off it the same way, and only the fallen trunk is offered
-// the lift: the standing trees and parked cars of the town are not.
+// blown down across a car is lifted off it the same way (the car can then be handled
+// again), another off the walker it struck down, who is freed; only the fallen trunks are
+// offered the lift: the standing trees and parked cars of the town are not.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/effects/EWaterJet.h"
 #include "Game/facade/VehicleObject.h"
 #include "Game/freeplay/events/EFPTumbledTree.h"
 #include "Game/objects/EObject.h"
+#include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/state/Game.h"
@@ -203,7 +205,7 @@ EGenericObject* CraneStandingTree(EScene* scene) {
     return nullptr;
 }
 
-TEST_F(FreeplayLadder, ABoughtCraneLiftsAFallenTreeOffACarAndTheCarCanBeHandledAgain) {
+TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStruckDown) {
     GameApp app;
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
     EFreeplay* freeplay = EFreeplay::GetRunning();
@@ -275,6 +277,23 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsAFallenTreeOffACarAndTheCarCanBeHandledA
         << "set down where the player pointed";
     EXPECT_GT(std::hypot(tree->mPosition.x - treeAt.x, tree->mPosition.y - treeAt.y), 300.0f);
     Shot(app, "crane-22-tree-dropped", &truck->mPosition, 1100.0f);
+
+    // The trunk over the walker it struck down: the crane drives to it, and the lift frees him.
+    EGenericObject* onPerson = nullptr;
+    for (EGenericObject* t : trunks)
+        if (t->mHasEnclosedPerson) onPerson = t;
+    ASSERT_NE(onPerson, nullptr);
+    EPerson* trapped = onPerson->GetEnclosedPerson();
+    ASSERT_NE(trapped, nullptr);
+    EXPECT_TRUE(trapped->mObjectFlags & EGenericObject::kFlagEnclosed);
+    ASSERT_TRUE(Order("LiftWithCrane", truck, onPerson));
+    EXPECT_TRUE(
+        RunUntil(app, 300.0f, [&] { return crane->GetHookedLoad() == onPerson && !truck->HasActions(); }))
+        << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y << ", the tree at "
+        << onPerson->mPosition.x << " " << onPerson->mPosition.y;
+    EXPECT_FALSE(onPerson->mHasEnclosedPerson);
+    EXPECT_FALSE(trapped->mObjectFlags & EGenericObject::kFlagEnclosed) << "free to be treated";
+    Shot(app, "crane-23-person-freed", &truck->mPosition, 1100.0f);
 }
 
 } // namespace
