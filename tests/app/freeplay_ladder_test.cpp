@@ -3,12 +3,17 @@
 // The ladder, called to a burning house and left standing, puts its basket cannon to the
 // fire by itself; the crane arrives folded with its boom on the roof, and, sent to a burnt-out
 // car, drives to its lifting place, sets up, swings its boom over the wreck,
-// lifts it, and at the player's second order carries it aside and sets it down.
+// lifts it, and at the player's second order carries it aside and sets it down. A tree
+// blown down across a car is lifted off it the same way (the car can then be handled
+// again), another off the walker it struck down, who is freed; only the fallen trunks are
+// offered the lift: the standing trees and parked cars of the town are not.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/effects/EWaterJet.h"
 #include "Game/facade/VehicleObject.h"
+#include "Game/freeplay/events/EFPTumbledTree.h"
 #include "Game/objects/EObject.h"
+#include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/state/Game.h"
@@ -121,6 +126,20 @@ float CraneShapeTopOf(EGenericObject* object) {
     return top;
 }
 
+// A free place within the crane's reach, well away from where its load lay.
+bool CraneDropPlace(EVehicle* truck, const VisVector_cl& away, VisVector_cl& drop) {
+    VehicleObject handle(truck);
+    for (int degrees = 0; degrees < 360; degrees += 15)
+        for (float r : {500.0f, 650.0f, 400.0f}) {
+            const float a = degrees * 3.14159265f / 180.0f;
+            drop = VisVector_cl(truck->mPosition.x + r * std::cos(a), truck->mPosition.y + r * std::sin(a),
+                                truck->mPosition.z, 1);
+            if (std::hypot(drop.x - away.x, drop.y - away.y) > 300.0f && handle.CanCraneDropAt(drop))
+                return true;
+        }
+    return false;
+}
+
 TEST_F(FreeplayLadder, ABoughtCraneLiftsABurntOutCarAndSetsItDownAside) {
     GameApp app;
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
@@ -157,20 +176,8 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsABurntOutCarAndSetsItDownAside) {
     Shot(app, "crane-11-lifted", &truck->mPosition, 1100.0f);
 
     // The drop: a free place within reach on the other side of the truck.
-    VehicleObject handle(truck);
     VisVector_cl drop;
-    bool found = false;
-    for (int degrees = 0; degrees < 360 && !found; degrees += 15)
-        for (float r : {500.0f, 650.0f, 400.0f}) {
-            const float a = degrees * 3.14159265f / 180.0f;
-            drop = VisVector_cl(truck->mPosition.x + r * std::cos(a), truck->mPosition.y + r * std::sin(a),
-                                truck->mPosition.z, 1);
-            if (std::hypot(drop.x - wreckAt.x, drop.y - wreckAt.y) > 300.0f && handle.CanCraneDropAt(drop)) {
-                found = true;
-                break;
-            }
-        }
-    ASSERT_TRUE(found) << "a place to set the wreck down";
+    ASSERT_TRUE(CraneDropPlace(truck, wreckAt, drop)) << "a place to set the wreck down";
     Game* game = Game::Current();
     game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({drop.x, drop.y, drop.z, 1}, 0.0);
     ASSERT_TRUE(Order("DropWithCrane", truck, nullptr));
@@ -179,6 +186,114 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsABurntOutCarAndSetsItDownAside) {
     EXPECT_LT(std::hypot(wreck->mPosition.x - drop.x, wreck->mPosition.y - drop.y), 40.0f)
         << "set down where the player pointed";
     Shot(app, "crane-12-dropped", &truck->mPosition, 1100.0f);
+}
+
+// Whether the lift is offered on the target, as the pointer over it asks.
+bool CraneOffersLift(EVehicle* truck, Actor* target) {
+    ECommand* lift = ECommandManager::GetInstance()->FindCommand("LiftWithCrane");
+    return lift && lift->CheckTarget(truck, target, 0);
+}
+
+// A standing tree of the town's streets, shown.
+EGenericObject* CraneStandingTree(EScene* scene) {
+    for (auto* n = scene->mObjects.First(); n; n = scene->mObjects.Next(n)) {
+        auto* object = dynamic_cast<EGenericObject*>(n->GetValue());
+        if (object && !object->mHidden && object->mPrototype &&
+            object->mPrototype->GetFilePath().Find(u"Trees/tree0") >= 0)
+            return object;
+    }
+    return nullptr;
+}
+
+TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStruckDown) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    // Every tree set of the town falls, the one across a parked car among them.
+    auto* storm = dynamic_cast<EFPTumbledTree*>(freeplaytest::FindEventOfClass(freeplay, u"EFPTumbledTree"));
+    ASSERT_NE(storm, nullptr);
+    storm->mMinCountTrees = storm->mMaxCountTrees = int32_t(storm->mTreeSets.size());
+    EFPEvent* event = nullptr;
+    VisVector_cl at;
+    ASSERT_NO_FATAL_FAILURE(StartEventOfClass(freeplay, u"EFPTumbledTree", event, at));
+
+    // What fell: the trunks lie shown, a car may lie under one of them.
+    std::vector<EGenericObject*> trunks;
+    EVehicle* car = nullptr;
+    for (int32_t id : storm->mPlacedObjects) {
+        Actor* actor = scene->FindActor(id);
+        if (EVehicle* v = Actor::AsVehicle(actor))
+            car = v;
+        else if (auto* object = dynamic_cast<EGenericObject*>(actor); object && !object->mHidden)
+            trunks.push_back(object);
+    }
+    ASSERT_EQ(trunks.size(), storm->mTreeSets.size());
+    ASSERT_NE(car, nullptr);
+    EXPECT_FALSE(car->mObjectFlags & 0x800u) << "the car under the tree cannot be lifted";
+    EGenericObject* tree = trunks.front();
+    for (EGenericObject* t : trunks)
+        if (std::hypot(t->mPosition.x - car->mPosition.x, t->mPosition.y - car->mPosition.y) <
+            std::hypot(tree->mPosition.x - car->mPosition.x, tree->mPosition.y - car->mPosition.y))
+            tree = t;
+    const VisVector_cl treeAt = tree->mPosition;
+
+    ASSERT_GT(BuyAndCallIn(app, u"THW", u"Crane", StreetBy(treeAt), "crane-20-buying"), 0);
+    EVehicle* truck = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(scene, 1)) != nullptr; }));
+    auto* crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
+    ASSERT_NE(crane, nullptr);
+    ASSERT_TRUE(RunUntil(app, 150.0f, [&] { return truck->IsIdle() && !truck->IsMoving(); }));
+
+    // Offered on every fallen trunk, not on what stands in the town as it should.
+    for (EGenericObject* t : trunks) EXPECT_TRUE(CraneOffersLift(truck, t)) << t->GetID();
+    EGenericObject* standing = CraneStandingTree(scene);
+    ASSERT_NE(standing, nullptr);
+    EXPECT_FALSE(CraneOffersLift(truck, standing)) << "a standing tree";
+    EVehicle* parked = CraneParkedCar(scene, treeAt);
+    ASSERT_NE(parked, nullptr);
+    EXPECT_FALSE(CraneOffersLift(truck, parked)) << "a parked car";
+    EXPECT_FALSE(CraneOffersLift(truck, car)) << "the car under the trunk";
+
+    ERouteFinder::Get().UpdateObject(tree);
+    const float top = CraneShapeTopOf(tree);
+    ASSERT_TRUE(Order("LiftWithCrane", truck, tree));
+    EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return crane->GetHookedLoad() == tree && !truck->HasActions(); }))
+        << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y << ", the tree at " << treeAt.x
+        << " " << treeAt.y;
+    ASSERT_EQ(crane->GetHookedLoad(), tree);
+    EXPECT_NEAR(CraneShapeTopOf(tree), top + 75.0f, 5.0f) << "hanging 75 above where it lay";
+    // Off the car: it may be extinguished, lifted and carried away again.
+    EXPECT_EQ(car->mObjectFlags & 0x890u, 0x890u);
+    Shot(app, "crane-21-tree-lifted", &truck->mPosition, 1100.0f);
+
+    VisVector_cl drop;
+    ASSERT_TRUE(CraneDropPlace(truck, treeAt, drop)) << "a place to set the tree down";
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({drop.x, drop.y, drop.z, 1}, 0.0);
+    ASSERT_TRUE(Order("DropWithCrane", truck, nullptr));
+    EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return !crane->GetHookedLoad() && crane->IsInTransportPose(); }));
+    EXPECT_LT(std::hypot(tree->mPosition.x - drop.x, tree->mPosition.y - drop.y), 40.0f)
+        << "set down where the player pointed";
+    EXPECT_GT(std::hypot(tree->mPosition.x - treeAt.x, tree->mPosition.y - treeAt.y), 300.0f);
+    Shot(app, "crane-22-tree-dropped", &truck->mPosition, 1100.0f);
+
+    // The trunk over the walker it struck down: the crane drives to it, and the lift frees him.
+    EGenericObject* onPerson = nullptr;
+    for (EGenericObject* t : trunks)
+        if (t->mHasEnclosedPerson) onPerson = t;
+    ASSERT_NE(onPerson, nullptr);
+    EPerson* trapped = onPerson->GetEnclosedPerson();
+    ASSERT_NE(trapped, nullptr);
+    EXPECT_TRUE(trapped->mObjectFlags & EGenericObject::kFlagEnclosed);
+    ASSERT_TRUE(Order("LiftWithCrane", truck, onPerson));
+    EXPECT_TRUE(
+        RunUntil(app, 300.0f, [&] { return crane->GetHookedLoad() == onPerson && !truck->HasActions(); }))
+        << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y << ", the tree at "
+        << onPerson->mPosition.x << " " << onPerson->mPosition.y;
+    EXPECT_FALSE(onPerson->mHasEnclosedPerson);
+    EXPECT_FALSE(trapped->mObjectFlags & EGenericObject::kFlagEnclosed) << "free to be treated";
+    Shot(app, "crane-23-person-freed", &truck->mPosition, 1100.0f);
 }
 
 } // namespace

@@ -810,6 +810,63 @@ TEST_F(ObjectsMedia, TheLadderAndTheCraneSetOutTheirLegsAndTheBasketDrops) {
     SetPrototypeEditorModeQuery(nullptr);
 }
 
+// The bridge layer's arm: "out" raises it off the bed, "put" swings the hook round over
+// the rear and out behind the truck, "reset" brings it back over the bed and "in" lays it
+// down with the hook over the pontoon it lifts. The hook hangs at the outer arm's end, the
+// reach along the bone "bone05" its controller measures from.
+TEST_F(ObjectsMedia, TheBridgeLayersArmSwingsItsHookOutBehindTheTruckAndBack) {
+    SetPrototypeEditorModeQuery([] { return true; });
+    EPrototypeManager::DestroyInstance();
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    scenetest::ScopedScene scene;
+    auto* layer = dynamic_cast<EPrototypeVehicle*>(
+        registry->GetPrototype(BLWString(u"mod:Prototypes/Vehicles/TEC/blf.q4p")));
+    ASSERT_NE(layer, nullptr);
+    for (const char* name : {"out", "put", "reset", "in"}) {
+        const EAnimationInfo* info = layer->FindAnimation(name);
+        ASSERT_NE(info, nullptr) << name;
+        EXPECT_EQ(info->mMode, EAnimationInfo::kSingle) << name;
+    }
+    const EPrototypeChild* boat = nullptr;
+    for (const auto& child : layer->mChildren)
+        if (child && os::stricmp(child->mName.ToNarrow().GetText(), "boat") == 0) boat = child.get();
+    ASSERT_NE(boat, nullptr);
+
+    PosedObject posed;
+    ASSERT_NO_FATAL_FAILURE(posed.Load(*scene, layer));
+    ASSERT_GE(posed.Bone("bone05"), 0);
+    const auto hook = [&] {
+        // In the truck's own frame (it stands unturned wherever the scene put it).
+        return posed.Where("bone05") + posed.Axis("bone05", VisVector_cl(kBoats175HookReach, 0, 0, 0)) -
+               posed.object->mEntity->GetPosition();
+    };
+    const VisVector_cl rest = hook();
+    EXPECT_NEAR(rest.x, boat->mPosition.x, 1.0f) << "over the pontoon";
+    EXPECT_NEAR(rest.y, boat->mPosition.y, 1.0f);
+    EXPECT_GT(rest.z, boat->mPosition.z + 50.0f) << "above it";
+
+    ASSERT_NO_FATAL_FAILURE(posed.Play("out", false, 3.0f));
+    EXPECT_TRUE(posed.object->IsAnimationFinished());
+    const VisVector_cl raised = hook();
+    EXPECT_GT(raised.z, rest.z + 30.0f);
+    ASSERT_NO_FATAL_FAILURE(posed.Play("put", false, 3.0f));
+    const VisVector_cl over = hook();
+    EXPECT_LT(over.x, posed.object->mBoxMin.x - posed.object->mEntity->GetPosition().x - 100.0f)
+        << "out behind the truck's rear, over the water";
+    EXPECT_NEAR(over.y, 0.0f, 1.0f);
+    ASSERT_NO_FATAL_FAILURE(posed.Play("reset", false, 3.0f));
+    const VisVector_cl back = hook();
+    EXPECT_NEAR(back.x, raised.x, 1.0f);
+    EXPECT_NEAR(back.z, raised.z, 1.0f);
+    ASSERT_NO_FATAL_FAILURE(posed.Play("in", false, 3.0f));
+    const VisVector_cl down = hook();
+    EXPECT_NEAR(down.x, rest.x, 1.0f) << "laid down again";
+    EXPECT_NEAR(down.z, rest.z, 1.0f);
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
 // The ragdoll template reads back through the program's binary physics reader with one
 // body per bone of the persons' skeleton (hands too), each body joined once to the body
 // of its bone's parent so the chain follows the skeleton, with mass and a shape of size.

@@ -62,6 +62,7 @@
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindBridge.h"
 #include "Game/vehicles/kinds/EVehicleKindCivilCars.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/world/terrain.h"
@@ -780,6 +781,26 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
 
 // Every map has open ground where the rescue helicopter can land: the fields beside the
 // railway, else a pad on a block of its own, with nothing standing on it.
+// A crane is offered the lift on what carries the recoverable trait: the storm's fallen
+// trunks and the burnt-out wreck do, the standing trees they replace do not.
+TEST_P(TownMaps, TheFallenTreesAndTheWreckCarryTheCranesLiftTrait) {
+    ASSERT_TRUE(Load());
+    constexpr uint32_t kRecoverable = 0x800;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string n = std::to_string(k);
+        auto* fallen = static_cast<EGenericObject*>(S().FindPlainObjectByName(("tutree" + n).c_str()));
+        auto* standing = static_cast<EGenericObject*>(S().FindPlainObjectByName(("ortree" + n).c_str()));
+        ASSERT_NE(fallen, nullptr) << k;
+        ASSERT_NE(standing, nullptr) << k;
+        EXPECT_TRUE(fallen->mObjectFlags & kRecoverable) << k;
+        EXPECT_FALSE(standing->mObjectFlags & kRecoverable) << k;
+    }
+    EPrototype* wreck =
+        GetPrototypeManager()->GetPrototype(BLWString(u"mod:Prototypes/Objects/Wrecks/wreck01.q4p"));
+    ASSERT_NE(wreck, nullptr);
+    EXPECT_TRUE(wreck->mFlags & kRecoverable);
+}
+
 TEST_P(TownMaps, TheRescueHelicopterFindsALandingPlaceOnEveryMap) {
     const TownLayout& town = T();
     ASSERT_FALSE(town.landings.empty());
@@ -810,6 +831,40 @@ TEST_P(TownMaps, TheRescueHelicopterFindsALandingPlaceOnEveryMap) {
         EXPECT_LT(kind->FindLandingHeading(nullptr, roof), 0.0f) << roof.x << " " << roof.y;
         S().RemoveActor(heli);
     }
+}
+
+// The bridge layer's winch rope hangs from its hook at the tip of the arm: above the
+// pontoon on the bed at rest, and out behind the truck once the arm has swung round to
+// put its load into the water.
+TEST_F(TownMedia, TheBridgeLayersRopeHangsFromTheHookAtItsArmsTip) {
+    ASSERT_TRUE(Load());
+    auto* truck = dynamic_cast<EVehicle*>(Make("mod:Prototypes/Vehicles/TEC/blf.q4p", 0, 0));
+    ASSERT_NE(truck, nullptr);
+    auto* layer = dynamic_cast<EVehicleKindBLF*>(truck->GetKind());
+    ASSERT_NE(layer, nullptr);
+    // The controller's own update, after the step that poses the truck's model.
+    const auto tick = [&] {
+        Step();
+        layer->Update();
+    };
+    tick();
+    const VisVector_cl at = truck->GetLogicalPosition();
+    VisVector_cl tip;
+    layer->GetHookTip(tip);
+    EXPECT_NEAR(tip.x - at.x, -180.0f, 2.0f) << "over the pontoon's place on the bed";
+    EXPECT_NEAR(tip.y - at.y, 0.0f, 2.0f);
+    EXPECT_GT(tip.z - at.z, 120.0f);
+    EXPECT_NEAR(layer->mRopeTop.x, tip.x, 0.5f) << "the rope hangs from the hook";
+    EXPECT_NEAR(layer->mRopeTop.z, tip.z, 0.5f);
+    for (const char* move : {"out", "put"}) {
+        truck->PlayAnimation(BLString(move), false, true, false);
+        for (int step = 0; step < 20; ++step) tick();
+    }
+    layer->GetHookTip(tip);
+    EXPECT_LT(tip.x - at.x, -600.0f) << "behind the truck, over the water";
+    EXPECT_NEAR(layer->mRopeTop.x, tip.x, 0.5f);
+    EXPECT_NEAR(layer->mRopeTop.y, tip.y, 0.5f);
+    S().RemoveActor(truck);
 }
 
 // The floor holds the sixteen tiles around the middle, and the radar picture (the map's

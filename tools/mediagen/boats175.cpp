@@ -8,6 +8,7 @@
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/output.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -118,15 +119,68 @@ GlbModel Boats175LoaderTransporter() {
     return k.Finish();
 }
 
+namespace {
+
+// The bridge layer's arm: a turntable at the rear end of the bed, the inner arm that
+// pitches on it and the outer arm ("bone05") that slides out of it; the hook hangs 110
+// along the outer arm from its joint.
+enum { kBlfBody = 0, kBlfTurret = 1, kBlfArm = 2, kBlfOuter = 3 };
+
+// The arm's pose: the turntable's turn and the arm's raise (degrees), the outer arm's run-out.
+struct BlfArmPose {
+    float turn, raise, runOut;
+};
+
+// One animation through the poses, evenly spaced over the support's time.
+GlbAnimation BlfArmAnimation(const char* name, std::initializer_list<BlfArmPose> poses) {
+    GlbAnimation a;
+    a.name = name;
+    GlbTrack turret, arm, outer;
+    turret.bone = kBlfTurret, arm.bone = kBlfArm, outer.bone = kBlfOuter;
+    const float step = kBoats175SupportSeconds / float(poses.size() - 1);
+    float t = 0.0f;
+    for (const BlfArmPose& p : poses) {
+        const float turn = p.turn * 3.14159265f / 360.0f, raise = -p.raise * 3.14159265f / 360.0f;
+        for (GlbTrack* track : {&turret, &arm, &outer}) track->times.push_back(t);
+        turret.rotations.insert(turret.rotations.end(), {0.0f, 0.0f, std::sin(turn), std::cos(turn)});
+        // A turn about y by a negative angle lifts the forward-pointing arm's end.
+        arm.rotations.insert(arm.rotations.end(), {0.0f, std::sin(raise), 0.0f, std::cos(raise)});
+        outer.translations.insert(outer.translations.end(), {kBoats175ArmJoint + p.runOut, 0.0f, 0.0f});
+        t += step;
+    }
+    a.tracks = {turret, arm, outer};
+    return a;
+}
+
+} // namespace
+
 GlbModel Boats175BridgeLayer() {
     MeshKit k;
+    constexpr float turretX = -390, turretZ = 70, armZ = 85;
+    k.bones = {{"body", -1},
+               {"turret", kBlfBody, {turretX, 0, turretZ}},
+               {"arm", kBlfTurret, {0, 0, armZ}},
+               {"bone05", kBlfArm, {kBoats175ArmJoint, 0, 0}}};
     Cab(k, kBoatTecBlue, 280, 390, 250);
     k.Box(kBoatGrey, -400, -120, 45, 270, 120, 70);
-    // The crane arm on its turret behind the cab.
-    k.Cylinder(kBoatChassis, 'z', 200, 0, 70, 35, 40);
-    k.Box(kBoatYellow, -200, -12, 110, 220, 12, 135);
-    k.Box(kBoatBlack, -205, -4, 60, -195, 4, 110); // the hook
-    return k.Finish();
+    // The arm lies along the bed over the pontoon at rest, its hook above the boat.
+    const float z = turretZ + armZ, outerX = turretX + kBoats175ArmJoint;
+    k.Cylinder(kBoatChassis, 'z', turretX, 0, turretZ + 20, 35, 40, 12, kBlfTurret);
+    k.Box(kBoatChassis, turretX - 12, -14, turretZ + 40, turretX + 12, 14, z, kBlfTurret);
+    k.Box(kBoatYellow, turretX - 15, -12, z - 10, outerX + 15, 12, z + 12, kBlfArm);
+    k.Box(kBoatYellow, outerX, -9, z - 8, outerX + kBoats175HookReach + 10, 9, z + 9, kBlfOuter);
+    const float hookX = outerX + kBoats175HookReach;
+    k.Box(kBoatBlack, hookX - 5, -4, z - 30, hookX + 5, 4, z - 8, kBlfOuter); // the hook block
+    GlbModel m = k.Finish();
+    // "out" raises the arm and runs it out, "put" swings it round over the rear and reaches
+    // down behind the truck where the load goes into the water, "reset" swings it back over
+    // the bed and "in" lays it down again.
+    const BlfArmPose rest{0, 0, 0}, raised{0, 25, 60}, half{90, 18, 105}, over{180, 10, 150};
+    m.animations.push_back(BlfArmAnimation("out", {rest, raised}));
+    m.animations.push_back(BlfArmAnimation("put", {raised, half, over}));
+    m.animations.push_back(BlfArmAnimation("reset", {over, half, raised}));
+    m.animations.push_back(BlfArmAnimation("in", {raised, rest}));
+    return m;
 }
 
 std::vector<NamedModel> Boats175PartModels() {
@@ -242,6 +296,13 @@ bool Boats175VehicleParts(MediaOut& out, EPrototypeVehicle& p, int taskType, con
         support = PartPrototype(out, make, save, "Objects/Vehicle Parts/blf_support",
                                 "Models/Objects/Vehicle Parts/blf_support.MODEL", ok, {"out", "in"});
         if (!ok) return false;
+        // The arm's four movements, played on the truck by the setting up.
+        for (const char* name : {"out", "put", "reset", "in"}) {
+            auto info = std::make_unique<EAnimationInfo>();
+            info->mName = BLString(name);
+            info->mMode = EAnimationInfo::kSingle;
+            p.mAnimations[info->mName] = std::move(info);
+        }
         if (!AddRecord(p, boat.get(), u"boat", VisVector_cl(-180, 0, 70)) ||
             !AddRecord(p, support.get(), u"support1", VisVector_cl(150, -135, 60)) ||
             !AddRecord(p, support.get(), u"support2", VisVector_cl(150, 135, 60)))

@@ -25,6 +25,9 @@ GlbModel Boats175LoaderTransporter();
 GlbModel Boats175BridgeLayer();
 // How far the bridge layer's side supports lower their feet with "out", and how long it takes.
 constexpr float kBoats175SupportDrop = 40.0f, kBoats175SupportSeconds = 1.5f;
+// The bridge layer's outer arm: its joint's distance along the inner arm from the arm's
+// pivot, and the hook's distance along it from that joint.
+constexpr float kBoats175ArmJoint = 100.0f, kBoats175HookReach = 110.0f;
 
 // The models of the parts that the controllers make from their records, and the
 // bridge segment.

@@ -142,6 +142,8 @@ bool AddStormIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
         if (!StormPut(out, scene, "Objects/Trees/tree01", x, y, 0, "ortree" + n, placed) ||
             !StormPut(out, scene, "Objects/Debris/debris01", fx, fy, kStormPi / 4, "tutree" + n, placed))
             return false;
+        // Only a crane moves a fallen trunk: it carries the trait that offers the crane's lift.
+        placed.back()->AddFlags(EPrototype::kRecoverable);
         // The person and the car stand beside the fallen tree's place: put over another
         // object they would be lifted onto it when the map loads.
         const auto [cx, cy] = StormInward(t, block, x, y, 260);

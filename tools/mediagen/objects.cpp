@@ -1158,6 +1158,8 @@ bool ObjWriteVehicles(MediaOut& out) {
     auto wreck = NewPrototype(out, EPrototype::kObject, "Objects/Wrecks/wreck01");
     if (!wreck) return false;
     wreck->mModelName = ObjW("mod:Models/Objects/Wrecks/wreck01.MODEL");
+    // A crane clears a burnt-out wreck off the street.
+    wreck->mFlags = EPrototype::kRecoverable;
     return SavePrototype(out, *wreck, "Objects/Wrecks/wreck01");
 }
 
