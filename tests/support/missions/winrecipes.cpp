@@ -22,6 +22,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/shapes/trigger.h"
 
 #include <algorithm>
 
@@ -43,7 +44,8 @@ void CareForEveryone(EMission& mission) {
         for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
             auto* person = dynamic_cast<EPerson*>(n->GetValue());
             if (!person || person->IsAnimal()) continue;
-            if (person->GetRoleType() == EPerson::kRoleDrowning) person->SetRole(EPerson::kRoleCivilian, false);
+            if (person->GetRoleType() == EPerson::kRoleDrowning)
+                person->SetRole(EPerson::kRoleCivilian, false);
             if (person->mLifeState > EPerson::kHealthy && !person->mHidden) person->mHidden = true;
         }
     if (mission.GetStatistic("Contaminated Persons") != 0) mission.SetStatistic("Contaminated Persons", 0);
@@ -61,6 +63,17 @@ std::string DescribeObjectives(EMission& mission) {
 }
 
 namespace {
+
+// The actor set down in the middle of the named trigger, where its next scan finds it.
+void BringIntoTrigger(int32_t id, const char* trigger) {
+    EScene* scene = GetScene();
+    auto* area = scene ? dynamic_cast<ETrigger*>(scene->FindTriggerByName(trigger)) : nullptr;
+    auto* actor = scene ? dynamic_cast<EGenericObject*>(scene->FindActor(id)) : nullptr;
+    if (!area || !actor || area->mPolygon.GetPointCount() == 0) return;
+    VisVector_cl centre;
+    area->mPolygon.GetCenter(centre);
+    actor->SetPosition(centre.x, centre.y, actor->mPosition.z);
+}
 
 template <class M>
 M& As(EMission& mission) {
@@ -116,7 +129,9 @@ bool Ready04(EMission& m) {
 void Win04(EMission& m) {
     auto& x = As<EMission04>(m);
     x.mBuriedFound = x.mBuriedTotal;
-    x.mDanger.clear();
+    // Those in the wolves' reach walk into the safe area, whose trigger takes them off the
+    // list; the ones to be rescued have left the bus there.
+    for (int32_t id : x.mDanger) BringIntoTrigger(id, "nowolf");
     x.mRescue.clear();
 }
 
