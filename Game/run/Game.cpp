@@ -859,6 +859,11 @@ void Game::Reset(bool keepSession) {
     // A pick the last game's script left on does not outlive it.
     mPointPickMode = mPointPickConfirm = mPointPicked = false;
     if (mPickMarker) mPickMarker->SetVisibleBitmask(0);
+    // Nor do the supervisor's waiting messages and a hold its cutscene left: the next
+    // game's messages waited behind them for ever (a mission that waits for its supervisor
+    // to fall silent never ended after a save was loaded from its cutscene's end).
+    Supervisor::StopMessage();
+    Supervisor::Clear();
 }
 
 void Game::EndSession(int flag) {

@@ -272,7 +272,7 @@ protected:
                 return ::testing::AssertionFailure() << "a played campaign went straight into a mission";
         } else if (series == Series::kExtra) {
             Click(dynamic_cast<UIGeneralButton*>(menu.FindById("campaigngildramissions")));
-            if (!Until(5.0f, [&] { return menu.IsGildraMode() && !menu.IsSliding(); }))
+            if (!Until(5.0f, [&] { return menu.IsGildraMode() && !menu.IsPending() && !menu.IsSliding(); }))
                 return ::testing::AssertionFailure() << "the extra missions' list did not open";
             if (auto listed = ListsUpTo(menu, series, row); !listed) return listed;
             UISw3MissionList* list = menu.GetList();
@@ -456,12 +456,29 @@ protected:
         const std::vector<CampaignRow> rows = SeriesInOrder(series);
         ASSERT_FALSE(rows.empty()) << "the campaign's list has none of these missions";
         ASSERT_NO_FATAL_FAILURE(Boot());
+        if (series == Series::kExtra) {
+            // A new player's choice of the edition starts its main campaign: the extra
+            // missions' list is for one who has played, here the training.
+            GetCampaignProgress()->SetTutorialDone(true);
+            GetCampaignProgress()->SaveProgress();
+        }
         std::map<int32_t, Won> played;
         for (size_t i = 0; i < rows.size(); ++i) {
             const CampaignRow& row = rows[i];
             SCOPED_TRACE("mission " + std::to_string(row.index) + " (" + row.name + ")");
             ASSERT_NE(GetCampaignProgress()->FindMission(row.index), nullptr) << "the game's list lacks it";
             ASSERT_TRUE(StartMission(series, row, i == 0));
+            if (const missionwin::WinRecipe* recipe = missionwin::FindWinRecipe(row.index);
+                recipe && !recipe->arrange) {
+                // A mission without an end runs on its own, and the player leaves it.
+                GameState* game = GameState::Current();
+                EXPECT_FALSE(Until(recipe->seconds, [&] { return game->GetMissionResult() != 0; }));
+                ASSERT_NE(SW3Interface::MainMenuInGame, nullptr);
+                SW3Interface::MainMenuInGame->LeaveForMainMenu();
+                ASSERT_TRUE(Until(
+                    5.0f, [] { return SW3Interface::MainMenu && SW3Interface::MainMenu->IsAttached(); }));
+                continue;
+            }
             ASSERT_TRUE(Win(row, int(i) == saveAt));
             Won won;
             ASSERT_TRUE(PassResultScreens(row, won));

@@ -2,6 +2,7 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EObjectiveList.h"
+#include "Game/mission/missions/EMissionSandbox.h"
 #include "Game/mission/missions/addons/EMission2013_01.h"
 #include "Game/mission/missions/addons/EMission2013_02.h"
 #include "Game/mission/missions/addons/EMission2013_04.h"
@@ -34,6 +35,13 @@ void PutOutEveryFire() {
     for (auto* n = scene->mFireObjects.First(); n; n = scene->mFireObjects.Next(n))
         if (auto* fire = dynamic_cast<EFireObject*>(n->GetValue()); fire && fire->IsBurning())
             fire->AddHeat(-100000.0f, 1.0f, nullptr);
+    // The fire points the objects carry themselves.
+    for (auto* n = scene->mGameObjects.First(); n; n = scene->mGameObjects.Next(n)) {
+        auto* object = dynamic_cast<EGenericObject*>(n->GetValue());
+        if (!object || !object->mBurning) continue;
+        for (EFireObject* fire : object->mFireChildren)
+            if (fire && fire->IsBurning()) fire->AddHeat(-100000.0f, 1.0f, nullptr);
+    }
 }
 
 void CareForEveryone(EMission& mission) {
@@ -59,7 +67,18 @@ std::string DescribeObjectives(EMission& mission) {
         text +=
             std::string(n->GetKey().GetText()) + (n->GetValue() && n->GetValue()->mDone ? " done" : " open");
     }
-    return text.empty() ? "no objectives" : text;
+    if (text.empty()) text = "no objectives";
+    for (const char* counter :
+         {"Burning Houses", "Burning Objects", "Burning Vehicles", "Injured Persons", "Drowning"})
+        text += std::string("; ") + counter + " " + std::to_string(mission.GetStatistic(counter));
+    if (EScene* scene = GetScene())
+        for (auto* n = scene->mGameObjects.First(); n; n = scene->mGameObjects.Next(n)) {
+            auto* object = dynamic_cast<EGenericObject*>(n->GetValue());
+            if (object && (object->mBurning || object->IsAnyFireChildBurning()))
+                text += std::string("; burning: ") + object->GetNarrowName().GetText() +
+                        (object->mBurning ? " b" : "") + (object->IsAnyFireChildBurning() ? " c" : "");
+        }
+    return text;
 }
 
 namespace {
@@ -285,6 +304,11 @@ void WinD02(EMission& m) {
     CareForEveryone(m);
 }
 
+// The test ground never ends: nothing to do but look around.
+bool ReadySandbox(EMission&) {
+    return true;
+}
+
 const WinRecipe kRecipes[] = {
     {EMission01::kMissionIndex, Ready01, Win01, 30.0f},
     {EMission02::kMissionIndex, Ready02, Win02, 180.0f},
@@ -303,6 +327,7 @@ const WinRecipe kRecipes[] = {
     {EMission2013_04::kMissionIndex, Ready2013_04, Win2013_04, 300.0f},
     {EMission2014_01::kMissionIndex, Ready2014_01, Win2014_01, 60.0f},
     {EMissionD02::kMissionIndex, ReadyD02, WinD02, 60.0f},
+    {EMissionSandbox::kMissionIndex, ReadySandbox, nullptr, 5.0f},
 };
 
 } // namespace

@@ -19,10 +19,10 @@ struct WinRecipe {
     bool (*ready)(EMission& mission);
     // Called at every step from then on: leaves the mission in the state the player's
     // work ends in (at the stage it has reached); the mission's own checks then go their
-    // way to success.
+    // way to success. None for a mission that never ends (the test ground).
     void (*arrange)(EMission& mission);
     // Game seconds the mission may take from there to its success (a final scene, an
-    // achievement window).
+    // achievement window); for a mission without an end, how long it is watched.
     float seconds;
 };
 
@@ -36,7 +36,8 @@ const WinRecipe* FindWinRecipe(int32_t index);
 void PutOutEveryFire();
 // Nobody is left injured, contaminated or in the water.
 void CareForEveryone(EMission& mission);
-// The objectives as the panel holds them, for a failure's message: "name done|open, ...".
+// The objectives as the panel holds them and the counters the recipes work on, for a
+// failure's message: "name done|open, ...; Burning Houses 0; ...".
 std::string DescribeObjectives(EMission& mission);
 
 } // namespace missionwin
