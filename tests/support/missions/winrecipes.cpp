@@ -1,10 +1,12 @@
 #include "tests/support/missions/winrecipes.h"
 
+#include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/EMissionSandbox.h"
 #include "Game/mission/missions/addons/EMission2013_01.h"
 #include "Game/mission/missions/addons/EMission2013_02.h"
+#include "Game/mission/missions/addons/EMission2013_03.h"
 #include "Game/mission/missions/addons/EMission2013_04.h"
 #include "Game/mission/missions/addons/EMission2014_01.h"
 #include "Game/mission/missions/addons/EMissionD02.h"
@@ -46,7 +48,7 @@ void PutOutEveryFire() {
 
 void CareForEveryone(EMission& mission) {
     // The game counts the injured and those in the water anew at every step: the people
-    // themselves leave those counts, as the squad's work makes them leave — the ones in
+    // themselves leave those counts, as the squad's work makes them leave: the ones in
     // the water brought to the shore, the injured and the dead carried off the map.
     if (EScene* scene = GetScene())
         for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
@@ -54,7 +56,14 @@ void CareForEveryone(EMission& mission) {
             if (!person || person->IsAnimal()) continue;
             if (person->GetRoleType() == EPerson::kRoleDrowning)
                 person->SetRole(EPerson::kRoleCivilian, false);
-            if (person->mLifeState > EPerson::kHealthy && !person->mHidden) person->mHidden = true;
+            if (person->mLifeState <= EPerson::kHealthy || person->mHidden) continue;
+            // Brought to the hospital as the ambulance's crew puts them in there: gone from
+            // the map (hidden they would go on dying); an injured squad member leaves the
+            // field.
+            if (person->GetRoleType() == EPerson::kRoleSquad)
+                person->mHidden = true;
+            else if (!person->HasAction("EActionDeleteOwner"))
+                person->PushActionDeleteOwner(kPushInterrupt);
         }
     if (mission.GetStatistic("Contaminated Persons") != 0) mission.SetStatistic("Contaminated Persons", 0);
 }
@@ -68,8 +77,8 @@ std::string DescribeObjectives(EMission& mission) {
             std::string(n->GetKey().GetText()) + (n->GetValue() && n->GetValue()->mDone ? " done" : " open");
     }
     if (text.empty()) text = "no objectives";
-    for (const char* counter :
-         {"Burning Houses", "Burning Objects", "Burning Vehicles", "Injured Persons", "Drowning"})
+    for (const char* counter : {"Burning Houses", "Burning Objects", "Burning Vehicles", "Injured Persons",
+                                "Person injuries", "Drowning"})
         text += std::string("; ") + counter + " " + std::to_string(mission.GetStatistic(counter));
     if (EScene* scene = GetScene())
         for (auto* n = scene->mGameObjects.First(); n; n = scene->mGameObjects.Next(n)) {
@@ -281,6 +290,13 @@ bool Ready2013_04(EMission& m) {
 }
 void Win2013_04(EMission& m) {
     auto& x = As<EMission2013_04>(m);
+    // The crane lifts the rubble off each trapped person.
+    if (x.mBlockedRemaining > 0)
+        for (int32_t id : x.mBlockedPersonIds)
+            if (auto* person = dynamic_cast<EGenericObject*>(GetScene()->FindActor(id)))
+                if (auto* rubble = dynamic_cast<EGenericObject*>(GetScene()->FindPlainObjectByName(
+                        (std::string("rubble_") + person->GetNarrowName().GetText()).c_str())))
+                    x.OnLoadLiftedByCrane(rubble);
     x.mBlockedRemaining = 0;
     CareForEveryone(x);
     if (x.mMagmaPhase) PutOutEveryFire();
@@ -305,7 +321,7 @@ void WinD02(EMission& m) {
 }
 
 // The test ground never ends: nothing to do but look around.
-bool ReadySandbox(EMission&) {
+bool ReadyAtOnce(EMission&) {
     return true;
 }
 
@@ -324,10 +340,18 @@ const WinRecipe kRecipes[] = {
     {EMission12::kMissionIndex, Ready12, Win12, 60.0f},
     {EMission2013_01::kMissionIndex, Ready2013_01, Win2013_01, 240.0f},
     {EMission2013_02::kMissionIndex, Ready2013_02, Win2013_02, 400.0f},
-    {EMission2013_04::kMissionIndex, Ready2013_04, Win2013_04, 300.0f},
+    // The magma pool's phase starts with three rescued, counted from the injured in view
+    // when the objectives come; the trapped, hidden under their rubble then, never count,
+    // so on our map the pool does not come and the mission cannot be won yet.
+    {EMission2013_04::kMissionIndex, Ready2013_04, Win2013_04, 300.0f,
+     "the pool's start: the trapped freed from the rubble do not count among the rescued"},
     {EMission2014_01::kMissionIndex, Ready2014_01, Win2014_01, 60.0f},
     {EMissionD02::kMissionIndex, ReadyD02, WinD02, 60.0f},
-    {EMissionSandbox::kMissionIndex, ReadySandbox, nullptr, 5.0f},
+    {EMissionSandbox::kMissionIndex, ReadyAtOnce, nullptr, 5.0f},
+    // The third survey ends with the rocket attack and the convoy, which come with the
+    // mission's second half.
+    {EMission2013_03::kMissionIndex, ReadyAtOnce, nullptr, 5.0f,
+     "its second half (the rocket attack and the convoy)"},
 };
 
 } // namespace

@@ -24,6 +24,9 @@ struct WinRecipe {
     // Game seconds the mission may take from there to its success (a final scene, an
     // achievement window); for a mission without an end, how long it is watched.
     float seconds;
+    // Set for a mission that cannot be won yet: what it waits for. The walk then watches
+    // it run, leaves it and gives it a result, so that the missions after it open.
+    const char* awaiting = nullptr;
 };
 
 // The recipe of the mission of that index, null when none was written.
