@@ -150,8 +150,9 @@ std::string ReadText(const fs::path& file) {
     return text;
 }
 
-// The player's name typed for the highscore tables.
+// The player's name typed for the highscore tables, and as the table files hold it.
 const char16_t* const kPlayerName = u"Walker";
+const char* const kPlayerNameNarrow = "Walker";
 
 class CampaignWalk : public campaigntest::CampaignGame {
 protected:
@@ -444,7 +445,7 @@ protected:
         if (scores.empty())
             return ::testing::AssertionFailure() << "mission " << row.index << " has no highscore table";
         const std::string rows = ReadText(scores);
-        if (rows.find("Walker") == std::string::npos ||
+        if (rows.find(kPlayerNameNarrow) == std::string::npos ||
             rows.find(std::to_string(won.score)) == std::string::npos)
             return ::testing::AssertionFailure() << "mission " << row.index << "'s table lacks the entry";
         return ::testing::AssertionSuccess();
