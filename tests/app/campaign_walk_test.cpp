@@ -29,6 +29,8 @@
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EHighscoreTable.h"
 #include "Game/mission/EMission.h"
+#include "Game/mission/missions/campaign/EMission01.h"
+#include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameState.h"
@@ -38,6 +40,7 @@
 #include "tests/support/missions/winrecipes.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
+#include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
 #include "ui/widgets/UITextEdit.h"
 
@@ -512,6 +515,48 @@ protected:
 
     std::unique_ptr<GameApp> app;
 };
+
+// The first mission lost as a player may lose it (its victim dies): the failed screen says
+// why, its Repeat starts the mission again from its loading page, and the second try is
+// won and recorded as the campaign's first result; the failure left no result behind.
+TEST_F(CampaignWalk, AFailedMissionShowsItsReasonAndIsTriedAgain) {
+    const std::vector<CampaignRow> rows = SeriesInOrder(Series::kMain);
+    ASSERT_FALSE(rows.empty());
+    const CampaignRow& first = rows.front();
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    ASSERT_TRUE(StartMission(Series::kMain, first, true));
+    const missionwin::WinRecipe* recipe = missionwin::FindWinRecipe(first.index);
+    ASSERT_NE(recipe, nullptr);
+    EMission* mission = GetRunningMission();
+    ASSERT_TRUE(Until(180.0f, [&] { return recipe->ready(*mission); }));
+    auto* victim = dynamic_cast<EPerson*>(GetScene()->FindActor(static_cast<EMission01*>(mission)->mVictim));
+    ASSERT_NE(victim, nullptr);
+    victim->KillByAttacker(EPerson::kReasonFire, nullptr);
+    GameState* game = GameState::Current();
+    ASSERT_TRUE(Until(10.0f, [&] { return game->GetMissionResult() == 2; })) << "the death did not fail it";
+    CSw3MissionFailed& failed = CSw3MissionFailed::Instance();
+    ASSERT_TRUE(Until(20.0f, [&] { return Shown(&failed); })) << "no failed screen";
+    auto* reason = dynamic_cast<UIStaticText*>(failed.GetElement("textReason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->GetTextId(), mission->GetFailureTextId());
+    EXPECT_EQ(reason->GetTextId(), BLWString(u"TOO_MANY_DIED"));
+    EXPECT_TRUE(GetCampaignProgress()->IsMissionUnplayed(first.index)) << "a failure records no result";
+    ClickIn(failed, failed.GetElement("btnRepeat"));
+    CSw3LoadingPage* page = SW3Interface::LoadingPage;
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(Until(30.0f, [&] { return page->IsAttached() && !page->GetStartButton(0)->IsDisabled(); }))
+        << "Repeat did not bring the mission's loading page";
+    EXPECT_EQ(std::string(GetScene()->mMapName.GetText()), first.map);
+    page->StartIfEnabled();
+    EMission* again = GetRunningMission();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetMissionIndex(), first.index);
+    EXPECT_EQ(game->GetMissionResult(), 0) << "the new try starts without the old result";
+    ASSERT_TRUE(Win(first, false));
+    Won won;
+    ASSERT_TRUE(PassResultScreens(first, won));
+    EXPECT_TRUE(Recorded(first, won));
+}
 
 TEST_F(CampaignWalk, TheMainCampaignFromItsFirstMissionToItsFinal) {
     WalkSeries(Series::kMain, 2, 3);
