@@ -1,6 +1,8 @@
 #include "GUI/menus/CSw3LoadingPage.h"
 
+#include "GUI/SW3Interface.h"
 #include "GUI/Sw3AppHooks.h"
+#include "GUI/hud/CSw3PausePage.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"
@@ -360,6 +362,10 @@ void CSw3LoadingPage::StartMission() {
     if (EScene* scene = GetScene())
         if (EQuadBatcher* quads = scene->GetQuadBatcher()) quads->SetEnabled(true);
     if (game && game->IsPaused()) game->Resume();
+    // A game loaded through the in-game menu comes with that menu's pause page still up:
+    // the started game runs, so the page goes as well (it dimmed the world and took every
+    // click, its own resume having nothing left to resume).
+    if (CSw3PausePage* pause = SW3Interface::PausePage; pause && !pause->IsHidden()) pause->Hide();
     ClosePage();
     ShowCursor();
 }

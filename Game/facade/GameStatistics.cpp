@@ -85,6 +85,7 @@ enum StatisticsCounter {
     kRepairable,
     kAskable,
     kAreaLights,
+    kDeadPersons,
     kStatisticsCounterCount
 };
 
@@ -117,6 +118,9 @@ const char* const kStatisticsNames[kStatisticsCounterCount] = {
     "Repairable cars",
     "Askable Persons",
     "AreaLights",
+    // The dead among the injured persons counted (the first mission fails on one; the
+    // harbour's count of those still to be cared for leaves them out).
+    "Dead Persons",
 };
 
 bool StatisticsVisible(const EGenericObject* o) {
@@ -146,6 +150,7 @@ void StatisticsCountPerson(EPerson* p, std::array<int, kStatisticsCounterCount>&
         if (counted) {
             ++c[kInjured];
             if (!inVehicle) ++c[kInjuredNotInCar];
+            if (p->mLifeState == EPerson::kDead) ++c[kDeadPersons];
         }
     }
     if (visible && p->IsAskable()) ++c[kAskable];

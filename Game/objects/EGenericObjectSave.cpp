@@ -456,6 +456,8 @@ bool EGenericObject::SerializeFrom(EArchive& archive) {
         auto* fire = dynamic_cast<EFireObject*>(scene->FindFireObject(id));
         if (!fire) continue;
         fire->mFireChildId = fireChildId;
+        // The fire reports its burning to this object again, as it did before the save.
+        fire->mParent = this;
         mFireChildren[i] = fire;
     }
     // Child states.

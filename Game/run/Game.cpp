@@ -446,12 +446,24 @@ void Game::RunMissionStep() {
     } else {
         const int forced = mission->GetForcedResult();
         const int result = forced != 0 ? forced : mission->CheckResult();
-        if (result == 1 || result == 2) WindDownMission(result);
+        if (result == 1 || result == 2) {
+            WindDownMission(result);
+            // Its answer may have sent the game back to the menu, the mission deleted with it.
+            if (GetRunningMission() != mission) return;
+            // The screen opened for this answer is the one kept: a second check that said
+            // otherwise would leave the game running under the result screen.
+            mMissionResult = result;
+            return;
+        }
     }
-    // Its answer may have sent the game back to the menu, the mission deleted with it.
     if (GetRunningMission() != mission) return;
     const int forced = mission->GetForcedResult();
     mMissionResult = forced != 0 ? forced : mission->CheckResult();
+    // A check that reached its result only at this second asking (its first one awarded an
+    // achievement, say) ends the mission all the same: a result kept without its screen
+    // stopped the game with the player left in front of it.
+    if (!mFreeplayRunning && !mission->IsInputLocked() && (mMissionResult == 1 || mMissionResult == 2))
+        WindDownMission(mMissionResult);
 }
 
 void Game::WindDownMission(int result) {
@@ -862,6 +874,11 @@ void Game::Reset(bool keepSession) {
     // A pick the last game's script left on does not outlive it.
     mPointPickMode = mPointPickConfirm = mPointPicked = false;
     if (mPickMarker) mPickMarker->SetVisibleBitmask(0);
+    // Nor do the supervisor's waiting messages and a hold its cutscene left: the next
+    // game's messages waited behind them for ever (a mission that waits for its supervisor
+    // to fall silent never ended after a save was loaded from its cutscene's end).
+    Supervisor::StopMessage();
+    Supervisor::Clear();
 }
 
 void Game::EndSession(int flag) {

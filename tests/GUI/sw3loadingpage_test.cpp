@@ -6,6 +6,7 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3AppHooks.h"
+#include "GUI/hud/CSw3PausePage.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
 #include "guitestutil.h"
@@ -274,6 +275,22 @@ TEST_F(LoadingPageTest, StartingResumesTheGameItHeld) {
     page->StartMission();
     EXPECT_FALSE(game.IsPaused());
     EXPECT_FALSE(page->IsAttached());
+}
+
+// A save loaded through the in-game menu: that menu's pause page stood in front when the
+// load began; the loaded game starts running without it.
+TEST_F(LoadingPageTest, StartingPutsAwayThePausePageOfTheMenuTheLoadCameFrom) {
+    Game game;
+    CSw3PausePage pause;
+    SW3Interface::PausePage = &pause;
+    pause.Show();
+    page->Prepare(3, 0, true);
+    page->SetProgress(1.0f, true);
+    page->EnableStart(true);
+    page->StartMission();
+    EXPECT_FALSE(game.IsPaused());
+    EXPECT_TRUE(pause.IsHidden());
+    SW3Interface::PausePage = nullptr;
 }
 
 // A match: the host's Start starts it for everyone, and a guest's page goes once that

@@ -19,9 +19,38 @@
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/town.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace mediagen {
+
+namespace {
+
+// How our missions are scored when their map sets nothing of its own: for injured, dead,
+// burnt houses, burnt vehicles, burnt objects and the minutes played, the best value, the
+// worst value and the weight in percent (the weights add up to 100), then the points for
+// bronze, silver and gold. Without them every mission scored 0 points and every 0 earned
+// gold, so the medals and the highscore tables told the player nothing.
+constexpr int32_t kStandardScoring[26] = {
+    0,     10,    20,    // injured persons
+    0,     5,     30,    // dead persons
+    0,     5,     15,    // burnt houses
+    0,     5,     10,    // burnt vehicles
+    0,     10,    5,     // burnt objects
+    10,    60,    20,    // minutes played
+    0,     0,     0,     // kept only
+    50000, 70000, 90000, // bronze, silver, gold
+    0,     0,            // no award
+};
+
+void GiveStandardScoring(EScene& scene) {
+    if (std::any_of(std::begin(scene.mScoring), std::end(scene.mScoring), [](int32_t v) { return v != 0; }))
+        return;
+    std::copy(std::begin(kStandardScoring), std::end(kStandardScoring), std::begin(scene.mScoring));
+}
+
+} // namespace
 
 bool WriteSceneMap(MediaOut& out, const std::string& mapFile, const std::string& mapName,
                    const std::function<bool(EScene&)>& fill) {
@@ -31,6 +60,7 @@ bool WriteSceneMap(MediaOut& out, const std::string& mapFile, const std::string&
     bool ok = fill(*scene);
     if (ok) {
         if (!mapName.empty()) scene->mMapName = BLString(mapName.c_str());
+        GiveStandardScoring(*scene);
         BLFile* file = BLFileSystem::Open(BLWString(("mod:" + mapFile).c_str()), BLFM_WRITE, true, 0);
         ok = file && WriteMapFile(file, *scene);
         if (file) BLFileSystem::Close(&file);

@@ -228,4 +228,12 @@ TEST_F(GameFacadeTutorialGameTest, AResetEndsAPickTheScriptLeftOn) {
     EXPECT_FALSE(game.IsPointPickConfirm());
 }
 
+TEST_F(GameFacadeTutorialGameTest, AResetLeavesNoSupervisorMessageWaitingNorHeld) {
+    Supervisor::QueueMessage(u"SUPERV_M01_FAIL01");
+    Supervisor::Hold();
+    game.Reset();
+    EXPECT_TRUE(Supervisor::GetQueue().empty());
+    EXPECT_FALSE(Supervisor::IsHeld()) << "the next game's messages would wait behind the hold";
+}
+
 } // namespace

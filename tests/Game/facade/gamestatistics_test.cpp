@@ -120,6 +120,19 @@ TEST_F(GameStatisticsTest, ThePassCountsEachCategoryOfTheScene) {
     EXPECT_FALSE(Game::HasObjectsWithFlag(3));
 }
 
+// The dead are counted among the injured and on their own: the first mission fails on
+// one, the harbour's count of those still to be cared for leaves them out.
+TEST_F(GameStatisticsTest, TheDeadAreCountedAmongTheInjuredAndByThemselves) {
+    Add(Proto(EPerson::kRoleCivilian), 10)->mLifeState = EPerson::kInjured;
+    Add(Proto(EPerson::kRoleCivilian), 11)->mLifeState = EPerson::kDead;
+    EPerson* away = Add(Proto(EPerson::kRoleCivilian), 12);
+    away->mLifeState = EPerson::kDead;
+    away->mHidden = true; // carried off: no longer counted
+    game->UpdateStatistics();
+    EXPECT_EQ(Stat("Injured Persons"), 2);
+    EXPECT_EQ(Stat("Dead Persons"), 1);
+}
+
 TEST_F(GameStatisticsTest, PredicatesReadTheirExactCounterNames) {
     mission->SetStatistic("Coolable Objects", 3);
     EXPECT_FALSE(Game::HasCoolableObjects());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,18 @@ public:
     }
     void UpdateFrame() override { ++frames; }
     void OnCutsceneFrame() override { ++cutsceneFrames; }
-    int CheckResult() override { return checked != 0 ? checked : EMission::CheckResult(); }
+    int CheckResult() override {
+        if (!answers.empty()) {
+            const int answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        }
+        return checked != 0 ? checked : EMission::CheckResult();
+    }
     int preUpdates = 0, updates = 0, frames = 0, cutsceneFrames = 0;
     int checked = 0;
+    // Answers given first, one per call, before `checked`.
+    std::vector<int> answers;
 };
 
 class MissionStepTest : public MissionTest {
@@ -79,6 +89,38 @@ TEST_F(MissionStepTest, AFailureReportedByTheMissionOpensTheFailureScreen) {
     EXPECT_EQ(display.log, (std::vector<std::string>{"command bar", "objectives panel", "failed", "cursor"}));
     EXPECT_EQ(game->GetMissionResult(), 2);
     EXPECT_EQ(m.preUpdates, 1) << "only a forced result skips the pre-update";
+}
+
+// The step asks the mission twice; a mission whose answer changes between the two (its
+// first check awards an achievement and returns 0, say) still gets its one result screen,
+// and the result kept is the screen's.
+TEST_F(MissionStepTest, AResultReachedBetweenTheStepsTwoChecksStillWindsTheGameDown) {
+    const struct {
+        const char* what;
+        std::vector<int> answers;
+        int kept;
+        const char* screen;
+    } cases[] = {
+        {"success at the second check", {0, 1}, 1, "succeeded"},
+        {"failure at the second check", {0, 2}, 2, "failed"},
+        {"success at the first, nothing at the second", {1, 0}, 1, "succeeded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetRunningMission(nullptr);
+        game = std::make_unique<Game>();
+        StepLog m;
+        m.answers = c.answers;
+        display.log.clear();
+        Frame();
+        EXPECT_EQ(game->GetMissionResult(), c.kept);
+        EXPECT_EQ(std::count(display.log.begin(), display.log.end(), std::string(c.screen)), 1);
+        EXPECT_TRUE(game->IsPaused());
+        game->Resume();
+        for (int i = 0; i < 3; ++i) Frame();
+        EXPECT_EQ(m.updates, 1) << "the kept result ends the updates";
+        EXPECT_EQ(std::count(display.log.begin(), display.log.end(), std::string(c.screen)), 1) << "once";
+    }
 }
 
 TEST_F(MissionStepTest, SuccessUnderTheInputLockOnlySetsTheEndOfGameFlags) {

@@ -7,6 +7,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/effects/EFireChild.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/Emitter.h"
 #include "Game/effects/ParticleEffect.h"
@@ -500,6 +501,35 @@ TEST_F(ObjectSaveTest, AnObjectReadFromASaveGameKeepsItsLights) {
         EXPECT_EQ(back.mBurnState, 2);
         EXPECT_EQ(back.mTerrainClass, 7);
     }
+}
+
+// A burning object read back from a save game: its fire children are the scene's fires
+// of the saved ids, and they report to it again, so that putting them out ends its
+// burning (it burned for ever, and a mission waiting for its fires to go out never ended).
+TEST_F(ObjectSaveTest, TheFiresOfALoadedObjectReportToIt) {
+    Crate()->AddFireChild(new EFireChild(u"top", VisVector_cl(0, 0, 50), 10, 30, "wood"));
+    auto* o = static_cast<EGenericObject*>(
+        (*scene)->AddActor(new EGenericObject(kActorObject, Crate(), false), true));
+    ASSERT_EQ(o->mFireChildren.size(), 1u);
+    ASSERT_NE(o->mFireChildren[0], nullptr);
+    EFireObject* fire = o->mFireChildren[0];
+    const std::vector<uint8_t> bytes = Save(*o);
+    EGenericObject back(kActorObject);
+    // The scene reads a save game with its copying flag raised: the fires are its own
+    // saved ones, not made anew.
+    (*scene)->mMakingNetCopy = true;
+    const bool loaded = Load(bytes, back);
+    (*scene)->mMakingNetCopy = false;
+    ASSERT_TRUE(loaded) << scenetest::LastConsoleLine();
+    ASSERT_EQ(back.mFireChildren.size(), 1u);
+    EXPECT_EQ(back.mFireChildren[0], fire) << "the scene's fire of the saved id";
+    EXPECT_EQ(fire->mParent, &back);
+    fire->Ignite(false);
+    EXPECT_TRUE(back.mBurning) << "the object burns with its fire";
+    fire->Extinguish();
+    EXPECT_FALSE(back.mBurning) << "and goes out with it";
+    back.mFireChildren.clear();
+    fire->mParent = o;
 }
 
 TEST_F(ObjectSaveTest, TheFormBeginsAndEndsWithItsFieldsInOrder) {

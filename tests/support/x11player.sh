@@ -1,0 +1,231 @@
+# What the scripts that play in the window share, on top of x11menu.sh: where an element,
+# a unit or a command button is on the screen (asked on the program's terminal: "where",
+# "locate", "unit"), the camera brought to a unit, a unit chosen by a click on its figure,
+# an order from the command bar, and a step tried again when it did not come off, as a
+# person looks before clicking and tries again. Sourced after x11menu.sh; the caller sets
+# $W and $H (the window's size) and $failed.
+
+# A step's failure: said, and the run goes on where it can (a later step that needs it
+# fails on its own).
+bad() {
+    echo "$name: $1"
+    failed=1
+}
+
+# where <path>: $x $y the middle of the element, $rect its "x y w h"; false when it is not
+# on the screen.
+where() {
+    ask "where $1" || return 1
+    set -- $answer
+    [ "$3" != "-" ] || return 1
+    x=$3 y=$4 rect="$5 $6 $7 $8"
+}
+
+# locate <thing...>: $x $y of the thing on the screen; false when it is not in the window.
+locate() {
+    ask "locate $*" || return 1
+    set -- $answer
+    shift $(($# - 3))
+    [ "$3" = in ] || [ "$3" = out ] || return 1
+    x=$1 y=$2
+    [ "$3" = in ]
+}
+
+# hit <path>: a click on the element; false when it is not on the screen.
+hit() {
+    where "$1" || { bad "$1 is not on the screen"; return 1; }
+    click "$x" "$y"
+}
+
+# aim <thing...>: the camera moved with W, A, S and D until the thing lies in the middle of
+# the window, then $x $y; false when it never came there.
+aim() {
+    i=0 lastx= lasty=
+    while [ $i -lt 20 ]; do
+        i=$((i + 1))
+        ask "locate $*" || return 1
+        ax=$(echo "$answer" | awk '{ print $(NF - 2) }')
+        ay=$(echo "$answer" | awk '{ print $(NF - 1) }')
+        side=$(echo "$answer" | awk '{ print $NF }')
+        [ "$side" = in ] || [ "$side" = out ] || { echo "$name: $* is not in front of the camera: $answer"; return 1; }
+        if [ "$ax" -gt $((W * 3 / 10)) ] && [ "$ax" -lt $((W * 7 / 10)) ] &&
+            [ "$ay" -gt $((H / 4)) ] && [ "$ay" -lt $((H * 6 / 10)) ]; then
+            x=$ax y=$ay
+            return 0
+        fi
+        # Where the camera goes no further (the map's edge), a place clear of the panels
+        # at the window's bottom and sides does.
+        if [ "$ax" = "$lastx" ] && [ "$ay" = "$lasty" ] && [ "$ax" -gt $((W / 5)) ] &&
+            [ "$ax" -lt $((W * 4 / 5)) ] && [ "$ay" -gt $((H / 3)) ] && [ "$ay" -lt $((H * 3 / 4)) ]; then
+            x=$ax y=$ay
+            return 0
+        fi
+        lastx=$ax lasty=$ay
+        if [ "$ax" -le $((W * 3 / 10)) ]; then k=a; elif [ "$ax" -ge $((W * 7 / 10)) ]; then k=d
+        elif [ "$ay" -le $((H / 4)) ]; then k=w; else k=s; fi
+        xdotool keydown $k
+        sleep 0.3
+        xdotool keyup $k
+        settle || return 1
+    done
+    echo "$name: $* did not come into the middle: last at $ax $ay"
+    return 1
+}
+
+# at <thing...>: a left click on the thing, aimed first.
+at() {
+    aim "$@" || { bad "$* is not on the screen"; return 1; }
+    if unitthing "$@"; then seen "$@" || { bad "$* does not show"; return 1; }; fi
+    click "$x" "$y"
+}
+
+# command <order> [thing...]: the command bar's button of the order clicked; an order meant
+# for the unit itself that then waits for its target takes a click on the thing.
+command() {
+    order=$1
+    shift
+    ask "locate command $order" || return 1
+    [ "$(echo "$answer" | awk '{ print $NF }')" != "-" ] || { bad "the command bar offers no button for $order"; return 1; }
+    click "$(echo "$answer" | awk '{ print $(NF - 5) }')" "$(echo "$answer" | awk '{ print $(NF - 4) }')" || return 1
+    [ $# -gt 0 ] || return 0
+    ask "locate armed" || return 1
+    [ "$(echo "$answer" | awk '{ print $NF }')" = "$order" ] || return 0
+    at "$@"
+}
+
+# unit <thing...>: how the unit stands ("unit" on the terminal) in $u_id (- without it),
+# $u_idle (idle or busy), $u_still (still or moving since the question before), $u_sel
+# (selected or -), $u_equipment, $u_carrying, $u_hose, $u_treated, $u_inside,
+# $u_passengers, $u_transport, $u_tall (how many pixels a person there stands tall) and
+# $u_action (what it does now, - nothing); false without the unit.
+unit() {
+    u_id=-
+    ask "unit $*" || return 1
+    set -- $answer
+    [ "$#" -ge 23 ] && [ "$(eval echo \${$(($# - 1))})" = action ] || return 1
+    shift $(($# - 22))
+    u_id=$1 u_idle=$2 u_still=$3 u_sel=$4 u_equipment=$6 u_carrying=$8 u_hose=${10} u_treated=${12}
+    u_inside=${14} u_passengers=${16} u_transport=${18} u_tall=${20} u_action=${22}
+}
+
+# wait_unit <seconds> <thing> <condition>: the unit asked after until the shell condition
+# on its fields holds; false when it never did or the unit is gone.
+wait_unit() {
+    w_limit=$(($(date +%s) + $1))
+    while [ "$(date +%s)" -le "$w_limit" ]; do
+        unit $2 || return 1
+        eval "$3" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
+# zoomto <thing...>: the wheel turned over the unit until a person there stands at least
+# 40 pixels tall, or the camera comes no nearer.
+zoomto() {
+    z_last= z_n=0
+    while [ $z_n -lt 16 ]; do
+        z_n=$((z_n + 1))
+        unit "$@" || return 1
+        [ "$u_tall" -lt 40 ] && [ "$u_tall" != "$z_last" ] || return 0
+        z_last=$u_tall
+        aim "$@" || return 1
+        xdotool mousemove "$x" "$y"
+        xdotool click 4
+        sleep 0.3
+        settle || return 1
+    done
+}
+
+# seen <thing...>: $x $y a pixel where the unit's figure shows, clear of the panels and
+# of what stands in front of it; while a house or a tree hides it, the camera is turned a
+# little about the place looked at (Q), the unit brought back into the middle, and looked
+# at again. False when it never showed.
+seen() {
+    s_what="$*" s_n=0 s_last=
+    while [ $s_n -lt 16 ]; do
+        s_n=$((s_n + 1))
+        ask "locate seen $s_what" || return 1
+        set -- $answer
+        if [ "$(eval echo \${$#})" = in ]; then
+            shift $(($# - 3))
+            x=$1 y=$2
+            # A still picture: the same place asked twice (the camera may still glide).
+            [ "$s_last" = "$x $y" ] && return 0
+            s_last="$x $y"
+            sleep 0.2
+            continue
+        fi
+        s_last=
+        xdotool keydown q
+        sleep 0.4
+        xdotool keyup q
+        settle || return 1
+        aim $s_what || return 1
+    done
+    return 1
+}
+
+# unitthing <thing...>: whether "seen" finds the thing (a unit, the victim, the burning
+# object, the hydrant).
+unitthing() { case $1 in id | victim | person | vehicle | fire | hydrant) return 0 ;; esac; return 1; }
+
+# choose <thing...>: the unit selected alone by a left click on it, as a player clicks: he
+# waits until it stands still, brings it near and into the middle, looks again where its
+# figure shows right before the click and, when the click missed, looks at the screen
+# anew and tries again a little higher or lower on the figure.
+choose() {
+    c_n=0
+    for c_dy in 0 -3 3 -6; do
+        c_n=$((c_n + 1))
+        wait_unit 30 "$*" '[ "$u_idle" = idle ] && [ "$u_still" = still ]' || unit "$@" || return 1
+        zoomto "$@"
+        aim "$@" || { bad "$* is not on the screen"; return 1; }
+        seen "$@" || { echo "$name: $* does not show"; continue; }
+        click "$x" "$((y + c_dy))" || return 1
+        unit "$@" || return 1
+        [ "$u_sel" = selected ] && return 0
+        echo "$name: the click at $x $((y + c_dy)) did not select $*; looked again"
+        shot "${a_step:-walk}-missed-$c_n"
+    done
+    bad "no click selected $*"
+    return 1
+}
+
+# disarm: an order left waiting on the pointer for its target put away again with its
+# button, as a player presses it a second time.
+disarm() {
+    ask "locate armed" || return 1
+    d_order=$(echo "$answer" | awk '{ print $NF }')
+    [ "$d_order" != - ] || return 0
+    ask "locate command $d_order" || return 1
+    [ "$(echo "$answer" | awk '{ print $NF }')" != "-" ] || return 0
+    click "$(echo "$answer" | awk '{ print $(NF - 5) }')" "$(echo "$answer" | awk '{ print $(NF - 4) }')"
+}
+
+# attempt <step> <function...>: the step done, tried again up to twice when what it should
+# have done did not come (a person sees that and tries again).
+attempt() {
+    a_step=$1
+    shift
+    a_n=0 a_failed=$failed
+    while [ $a_n -lt 3 ]; do
+        a_n=$((a_n + 1))
+        step=$a_step
+        # What went wrong in a try that is tried again is said, and does not fail the walk.
+        "$@" && { failed=$a_failed; return 0; }
+        [ $a_n -lt 3 ] && echo "$name: $a_step: $* did not come off (try $a_n; $answer); again"
+        disarm
+        settle || return 1
+    done
+    bad "$a_step: $* did not come off in three tries"
+    return 1
+}
+
+
+# row <thing...>: a click on the row "locate" finds ("row <list path> <item>").
+row() {
+    ask "locate $*" || return 1
+    [ "$(echo "$answer" | awk '{ print $NF }')" != "-" ] || { bad "no row: $answer"; return 1; }
+    click "$(echo "$answer" | awk '{ print $(NF - 5) }')" "$(echo "$answer" | awk '{ print $(NF - 4) }')"
+}
