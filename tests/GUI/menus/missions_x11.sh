@@ -1,0 +1,97 @@
+#!/bin/sh
+# The extra missions' third, the 2013 pack's third and the 2014 pack's third and fourth in
+# one real window on a private Xvfb display of 1024 x 768, for a player who has played the
+# missions before each: the console's "mission <n>" starts each in turn, its map loads and
+# its briefing stands on the loading page, which takes its Start; the mission runs on its
+# map, and the objectives panel, opened by its tab, shows one of its tasks; the program then
+# ends with 0 and no complaint in its log.
+# Usage: missions_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
+# With Q4_X11_SHOTS set to a folder, the screens on the way are written there (xwd).
+q4=$1
+for tool in xvfb-run xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "no $tool"; exit 77; }
+done
+if [ -z "$Q4_MISSIONS_X11_INNER" ]; then
+    Q4_MISSIONS_X11_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+. "$(dirname "$0")/../../support/x11menu.sh"
+
+# Where the layouts put things (the boxes of 1000 x 744 are centred): the loading page's
+# Start, the objectives panel's tab.
+loading_start_x=860 loading_start_y=702
+objectives_x=511 objectives_y=8
+
+shot() {
+    [ -n "$Q4_X11_SHOTS" ] && xwd -root -silent >"$Q4_X11_SHOTS/$1.xwd"
+    return 0
+}
+
+# texts_show <text>: the interface shows a text starting so.
+texts_show() {
+    ask texts || return 1
+    set -- "$1" $(grep -n "^texts " "$work/$name.out" | tail -2 | head -1 | cut -d: -f1) 0
+    tail -n +"$2" "$work/$name.out" | grep -q "^text $1"
+}
+
+# The player has played every mission before these (a medal each in the progress file).
+mkdir -p "$work/missions/data/q4/q4"
+{
+    printf '<?xml version="1.0" ?>\n<progress><missions>'
+    for index in 13 14 16 17 21 22; do
+        printf '<mission index="%s" score="1000" efficiency="80.000000" missionmedal="1" questSolved="0" />' $index
+    done
+    printf '</missions><medals /><TutorialDone value="1" /><GildraStarted value="0" /><UnitUpgrades /></progress>\n'
+} >"$work/missions/data/q4/q4/campaignprogress.xml"
+start missions || exit 1
+
+# play <index> <map> <briefing's start> <a task's start>
+play() {
+    mark=$(wc -l <"$log")
+    echo "mission $1" >&3
+    i=0
+    until tail -n +$((mark + 1)) "$log" | grep -q "Loading Map 'mod:/Maps/$2'"; do
+        i=$((i + 1))
+        [ $i -gt 60 ] && { x11_fail "mission $1 was not started"; return 1; }
+        sleep 0.5
+    done
+    i=0
+    until texts_show "$3"; do
+        i=$((i + 1))
+        [ $i -gt 120 ] && { shot "m$1-stuck"; x11_fail "mission $1's loading page shows no briefing"; return 1; }
+        sleep 0.5
+    done
+    shot "m$1-loading"
+    # Its Start, pressed until the page has gone: it takes the press once the map is read.
+    i=0
+    while :; do
+        click $loading_start_x $loading_start_y || return 1
+        xdotool mousemove 1000 20
+        texts_show "$3" || break
+        i=$((i + 1))
+        [ $i -gt 120 ] && { x11_fail "mission $1's loading page did not take its Start"; return 1; }
+        sleep 1
+    done
+    shot "m$1-running"
+    # The panel's tab opens it (or closes it, left open by the mission before): pressed
+    # again until the task shows, which it does once the opening flight has given it.
+    round=0
+    until texts_show "$4"; do
+        round=$((round + 1))
+        [ $round -gt 12 ] && { shot "m$1-stuck"; x11_fail "mission $1's tasks were not shown"; return 1; }
+        click $objectives_x $objectives_y || return 1
+        xdotool mousemove 1000 300
+        i=0
+        until [ $i -ge 10 ] || texts_show "$4"; do
+            i=$((i + 1))
+            sleep 0.5
+        done
+    done
+    shot "m$1-tasks"
+}
+
+play 15 2012_d03.q4m "A storm has hit the lakeside" "Bring the three people in danger" || exit 1
+play 18 2013_m03.q4m "Extremists have planted four bombs" "Defuse the bombs" || exit 1
+play 23 2014_m03.q4m "A shower of meteors has hit the town" "Free the trapped" || exit 1
+play 24 2014_m04.q4m "A rocket stands ready on its tower" "Stop the fanatics" || exit 1
+quit 20 || exit 1
+exit 0
