@@ -46,6 +46,7 @@
 #include "editor/xgui/XMenu.h"
 #include "editor/xgui/XParticleEditor.h"
 #include "editor/xgui/XStdDialogs.h"
+#include "platform/os/text.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 
