@@ -3,7 +3,8 @@
 // on the build's media, each mission started from its edition's campaign menu (a new
 // player goes straight into the first one; then the menu's Continue), won through its win
 // recipe, the result screens passed with their buttons (the medal, the name for the
-// highscore table, the table), and after each: the progress file holds the mission's score
+// highscore table, the table; after a list's last mission the table's Continue to the
+// list's end), and after each: the progress file holds the mission's score
 // and medal, the mission's highscore table the entry, and the menu lists the next mission.
 // Between two missions the program is restarted on the same saved data; one mission is
 // saved halfway, loaded from the load menu and won from there.
