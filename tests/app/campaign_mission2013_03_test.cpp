@@ -25,6 +25,7 @@
 #include "app/GameApp.h"
 #include "tests/app/campaign_start.h"
 #include "tests/support/consolemark.h"
+#include "tests/support/missions/winrecipes.h"
 #include "ui/core/UIEvent.h"
 
 #include <string>
@@ -36,14 +37,6 @@ using M03 = EMission2013_03;
 class CampaignMission2013_03 : public campaigntest::CampaignGame {
 protected:
     CampaignMission2013_03() : CampaignGame("q1303play") {}
-
-    static EVehicle* PatrolCar() {
-        EScene* scene = GetScene();
-        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
-            if (auto* v = dynamic_cast<EVehicle*>(n->value); v && missionkit::NameIs(v, "squad_patrol"))
-                return v;
-        return nullptr;
-    }
 };
 
 TEST_F(CampaignMission2013_03, ThePacksMenuStartsTheOilFieldAndItIsWonThroughTheConvoyPhase) {
@@ -81,13 +74,11 @@ TEST_F(CampaignMission2013_03, ThePacksMenuStartsTheOilFieldAndItIsWonThroughThe
 
     // The bombs made safe as each use reports its end, the second phase, and the
     // extremists loaded into the patrol car one by one.
-    auto* technician = missionkit::Resolve<EPerson>(mission->mTechnicianIds[0]);
-    ASSERT_NE(technician, nullptr);
-    for (int32_t id : mission->mBombIds)
-        mission->OnEquipmentUsed(technician, missionkit::Resolve<EGenericObject>(id));
+    ASSERT_NE(missionkit::Resolve<EPerson>(mission->mTechnicianIds[0]), nullptr);
+    missionwin::MakeBombsSafe(*mission);
     EXPECT_TRUE(mission->GetObjectives().IsDone(BLString("MX03_OBJECTIVE_01")));
-    mission->BeginSecondPhase();
-    EVehicle* patrol = PatrolCar();
+    EXPECT_TRUE(mission->mSecondPhase);
+    EVehicle* patrol = missionwin::FindPatrolCar();
     ASSERT_NE(patrol, nullptr);
     patrol->SetTransportCapacity(8, true);
     std::vector<int32_t> extremists;
@@ -114,10 +105,8 @@ TEST_F(CampaignMission2013_03, ThePacksMenuStartsTheOilFieldAndItIsWonThroughThe
         << "lost after the wheel scene (reason " << mission->mFailReason << ")";
 
     // The shooter arrested, the injured cared for and carried off, the fires put out.
-    auto* shooter = missionkit::Resolve<EPerson>(r.mShooterId);
-    ASSERT_NE(shooter, nullptr);
-    shooter->ClearActions();
-    patrol->AddTransport(shooter);
+    ASSERT_NE(missionkit::Resolve<EPerson>(r.mShooterId), nullptr);
+    missionwin::ArrestTheShooter(*mission);
     EXPECT_TRUE(mission->GetObjectives().IsDone(BLString("MX03_OBJECTIVE_06")));
     mission->SubtractStatistic("Injured Persons", mission->GetStatistic("Injured Persons"));
     EScene* scene = GetScene();

@@ -20,6 +20,7 @@
 #include "Game/state/GameState.h"
 #include "tests/app/campaign_start.h"
 #include "tests/support/consolemark.h"
+#include "tests/support/missions/winrecipes.h"
 #include "ui/core/UIManager.h"
 
 #include <cstdlib>
@@ -117,25 +118,8 @@ TEST_F(CampaignMissionD01, TheExtraMissionsListStartsTheLaboratoriesAndTheirProg
     EXPECT_FALSE(mission->GetObjectives().AreAllDone()) << "houses burn and the laboratories run";
     // The player's work: every fire put out, the injured treated, the contaminated led out
     // of the fumes and cleaned, and an engineer's use of each terminal.
-    for (auto* n = scene->mGameObjects.First(); n; n = scene->mGameObjects.Next(n))
-        if (auto* object = dynamic_cast<EGenericObject*>(n->value))
-            for (EFireObject* fire : object->mFireChildren)
-                if (fire && fire->mBurning) fire->Extinguish();
-    EPerson* engineer = nullptr;
-    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
-        auto* person = dynamic_cast<EPerson*>(n->value);
-        if (!person) continue;
-        if (person->mLifeState == EPerson::kInjured) person->Revive();
-        if (person->mContaminated[EMissionD01::kChemical]) {
-            // Led out of the fumes to the decontamination unit at the gate first.
-            person->SetPosition(-400, 200, person->mPosition.z);
-            person->Decontaminate(EMissionD01::kChemical);
-        }
-        if (!engineer && person->CanRepair()) engineer = person;
-    }
-    ASSERT_NE(engineer, nullptr);
-    for (int32_t id : mission->mTerminalIds)
-        mission->OnEquipmentUsed(engineer, dynamic_cast<EGenericObject*>(scene->FindActor(id)));
+    missionwin::FinishLaboratories(*mission);
+    EXPECT_EQ(mission->mTerminalsUsed, EMissionD01::kLabCount) << "an engineer used every terminal";
     CSw3ProgressWindowGildra* window = nullptr;
     ASSERT_TRUE(RunUntil(app, 5.0f,
                          [&] {

@@ -18,6 +18,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "tests/app/campaign_start.h"
 #include "tests/support/consolemark.h"
+#include "tests/support/missions/winrecipes.h"
 #include "ui/core/UIManager.h"
 
 #include <cstdlib>
@@ -116,12 +117,7 @@ TEST_F(CampaignMissionD03, TheExtraMissionsListStartsTheCableCarOverTheLakeAndIt
     // The three brought to safety, the injured cared for and the fires out: the extra
     // missions' progress window opens at this mission's stage; its continue wins.
     mission->mW01Rescued = mission->mW02Rescued = mission->mW03Rescued = true;
-    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
-        if (auto* person = dynamic_cast<EPerson*>(n->value);
-            person && person->mLifeState == EPerson::kInjured) {
-            person->mLifeState = EPerson::kHealthy;
-            person->mLife = person->mMaxLife;
-        }
+    missionwin::TreatEveryInjured();
     for (const char* statistic : {"Burning Houses", "Burning Objects"}) mission->SetStatistic(statistic, 0);
     CSw3ProgressWindowGildra* window = nullptr;
     ASSERT_TRUE(RunUntil(app, 2.0f, [&] {

@@ -3,7 +3,8 @@
 // on the build's media, each mission started from its edition's campaign menu (a new
 // player goes straight into the first one; then the menu's Continue), won through its win
 // recipe, the result screens passed with their buttons (the medal, the name for the
-// highscore table, the table), and after each: the progress file holds the mission's score
+// highscore table, the table; after a list's last mission the table's Continue to the
+// list's end), and after each: the progress file holds the mission's score
 // and medal, the mission's highscore table the entry, and the menu lists the next mission.
 // Between two missions the program is restarted on the same saved data; one mission is
 // saved halfway, loaded from the load menu and won from there.
@@ -11,6 +12,8 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3MissionList.h"
 #include "GUI/Sw3SaveGameList.h"
+#include "GUI/hud/CSw3AchievementWindow.h"
+#include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/ingame/CSw3GameFiles.h"
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/ingame/CSw3MedalReward.h"
@@ -20,6 +23,7 @@
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
+#include "GUI/menus/CSw3EndScreens.h"
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3LocalCampaignHighscore.h"
@@ -384,6 +388,11 @@ protected:
         confirm(SW3Interface::ProgressWindow2013);
         confirm(SW3Interface::ProgressWindow2014);
         confirm(SW3Interface::GildraProgress);
+        // An achievement earned on the way is read and closed; so is a help page.
+        confirm(SW3Interface::AchievementWindow);
+        if (CSw3HelpTextWindow* help = SW3Interface::HelpText;
+            help && help->IsAttached() && !help->IsHidden())
+            help->Close();
     }
 
     // The result screens after a success, passed with their buttons: the succeeded screen's
@@ -415,9 +424,28 @@ protected:
         CSw3LocalCampaignHighscore& table = CSw3LocalCampaignHighscore::Instance();
         if (!Until(10.0f, [&] { return Shown(&table); }))
             return ::testing::AssertionFailure() << "the highscore table did not follow";
-        ClickIn(table, table.GetButton("btnMainMenu"));
-        if (!Until(10.0f, [] { return SW3Interface::MainMenu && SW3Interface::MainMenu->IsAttached(); }))
-            return ::testing::AssertionFailure() << "the table's Main menu did not lead there";
+        if (!row.Has("final")) {
+            ClickIn(table, table.GetButton("btnMainMenu"));
+            if (!Until(10.0f, [] { return SW3Interface::MainMenu && SW3Interface::MainMenu->IsAttached(); }))
+                return ::testing::AssertionFailure() << "the table's Main menu did not lead there";
+            return ::testing::AssertionSuccess();
+        }
+        // A list's last mission: the table's Continue leads to the list's end (a pack's
+        // closing screen), which gives way to the main menu by itself.
+        auto* next = table.GetButton("btnContinue");
+        if (!Shown(next))
+            return ::testing::AssertionFailure() << "the final mission's table offers no Continue";
+        if (Shown(table.GetButton("btnNextMission")))
+            return ::testing::AssertionFailure() << "the final mission's table offers a next mission";
+        ClickIn(table, next);
+        CSw3EndScreen* end = nullptr;
+        if (row.GetSeries() == Series::k2014) end = SW3Interface::EndScreen2014;
+        if (row.GetSeries() == Series::k2013) end = SW3Interface::EndScreen2013;
+        if (end && !Until(5.0f, [&] { return end->IsAttached(); }))
+            return ::testing::AssertionFailure() << "the pack's end screen did not come";
+        if (!Until(30.0f, [] { return SW3Interface::MainMenu && SW3Interface::MainMenu->IsAttached(); }))
+            return ::testing::AssertionFailure() << "the list's end did not lead to the main menu";
+        if (end && end->IsAttached()) return ::testing::AssertionFailure() << "the end screen stays";
         return ::testing::AssertionSuccess();
     }
 

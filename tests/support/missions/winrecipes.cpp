@@ -9,7 +9,12 @@
 #include "Game/mission/missions/addons/EMission2013_03.h"
 #include "Game/mission/missions/addons/EMission2013_04.h"
 #include "Game/mission/missions/addons/EMission2014_01.h"
+#include "Game/mission/missions/addons/EMission2014_02.h"
+#include "Game/mission/missions/addons/EMission2014_03.h"
+#include "Game/mission/missions/addons/EMission2014_04.h"
+#include "Game/mission/missions/addons/EMissionD01.h"
 #include "Game/mission/missions/addons/EMissionD02.h"
+#include "Game/mission/missions/addons/EMissionD03.h"
 #include "Game/mission/missions/campaign/EMission01.h"
 #include "Game/mission/missions/campaign/EMission02.h"
 #include "Game/mission/missions/campaign/EMission03.h"
@@ -22,12 +27,15 @@
 #include "Game/mission/missions/campaign/EMission10.h"
 #include "Game/mission/missions/campaign/EMission11.h"
 #include "Game/mission/missions/campaign/EMission12.h"
+#include "Game/mission/missions/common/MissionKit.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/trigger.h"
+#include "Game/vehicles/EVehicle.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace missionwin {
 
@@ -68,6 +76,17 @@ void CareForEveryone(EMission& mission) {
     if (mission.GetStatistic("Contaminated Persons") != 0) mission.SetStatistic("Contaminated Persons", 0);
 }
 
+void TreatEveryInjured() {
+    EScene* scene = GetScene();
+    if (!scene) return;
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+        if (auto* person = dynamic_cast<EPerson*>(n->GetValue());
+            person && person->mLifeState == EPerson::kInjured) {
+            person->mLifeState = EPerson::kHealthy;
+            person->mLife = person->mMaxLife;
+        }
+}
+
 std::string DescribeObjectives(EMission& mission) {
     std::string text;
     auto& map = mission.GetObjectives().GetObjectives();
@@ -88,6 +107,64 @@ std::string DescribeObjectives(EMission& mission) {
                         (object->mBurning ? " b" : "") + (object->IsAnyFireChildBurning() ? " c" : "");
         }
     return text;
+}
+
+void FinishLaboratories(EMissionD01& mission) {
+    PutOutEveryFire();
+    CareForEveryone(mission);
+    EScene* scene = GetScene();
+    if (!scene) return;
+    EPerson* engineer = nullptr;
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
+        auto* person = dynamic_cast<EPerson*>(n->GetValue());
+        if (!person) continue;
+        if (person->mContaminated[EMissionD01::kChemical]) {
+            // Led out of the fumes to the decontamination unit at the gate first.
+            person->SetPosition(-400, 200, person->mPosition.z);
+            person->Decontaminate(EMissionD01::kChemical);
+        }
+        if (!engineer && person->CanRepair()) engineer = person;
+    }
+    if (!engineer) return;
+    for (int32_t id : mission.mTerminalIds)
+        mission.OnEquipmentUsed(engineer, dynamic_cast<EGenericObject*>(scene->FindActor(id)));
+}
+
+void MakeBombsSafe(EMission2013_03& mission) {
+    auto* technician = missionkit::Resolve<EPerson>(mission.mTechnicianIds[0]);
+    if (!technician) return;
+    for (int32_t id : mission.mBombIds)
+        mission.OnEquipmentUsed(technician, missionkit::Resolve<EGenericObject>(id));
+    // The technician's last use ends: the mission's second phase.
+    mission.BeginSecondPhase();
+}
+
+EVehicle* FindPatrolCar() {
+    EScene* scene = GetScene();
+    if (!scene) return nullptr;
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+        if (auto* v = dynamic_cast<EVehicle*>(n->GetValue()); v && missionkit::NameIs(v, "squad_patrol"))
+            return v;
+    return nullptr;
+}
+
+bool ArrestOneExtremist(EMission2013_03& mission) {
+    EVehicle* patrol = FindPatrolCar();
+    if (!patrol || mission.mAttackers.empty()) return false;
+    auto* person = missionkit::Resolve<EPerson>(mission.mAttackers.front().mPersonId);
+    if (!person) return false;
+    if (patrol->GetFreeTransportCount() < 1) patrol->SetTransportCapacity(8, true);
+    return patrol->AddTransport(person);
+}
+
+void ArrestTheShooter(EMission2013_03& mission) {
+    if (mission.GetObjectives().IsDone(BLString("MX03_OBJECTIVE_06"))) return;
+    EVehicle* patrol = FindPatrolCar();
+    auto* shooter = missionkit::Resolve<EPerson>(mission.mRocketScene.mShooterId);
+    if (!patrol || !shooter || shooter->mHidden) return;
+    if (patrol->GetFreeTransportCount() < 1) patrol->SetTransportCapacity(8, true);
+    shooter->ClearActions();
+    patrol->AddTransport(shooter);
 }
 
 namespace {
@@ -290,14 +367,20 @@ bool Ready2013_04(EMission& m) {
 }
 void Win2013_04(EMission& m) {
     auto& x = As<EMission2013_04>(m);
-    // The crane lifts the rubble off each trapped person.
-    if (x.mBlockedRemaining > 0)
-        for (int32_t id : x.mBlockedPersonIds)
+    // The crane lifts the rubble off each trapped person and the dog's find; the freed are
+    // then counted among the injured until they are carried off.
+    if (x.mBlockedRemaining > 0) {
+        std::vector<int32_t> trapped = x.mBlockedPersonIds;
+        if (x.mDogTargetId >= 0) trapped.push_back(x.mDogTargetId);
+        for (int32_t id : trapped)
             if (auto* person = dynamic_cast<EGenericObject*>(GetScene()->FindActor(id)))
                 if (auto* rubble = dynamic_cast<EGenericObject*>(GetScene()->FindPlainObjectByName(
-                        (std::string("rubble_") + person->GetNarrowName().GetText()).c_str())))
+                        (std::string("rubble_") + person->GetNarrowName().GetText()).c_str()));
+                    rubble && rubble->mHasEnclosedPerson) {
                     x.OnLoadLiftedByCrane(rubble);
-    x.mBlockedRemaining = 0;
+                    rubble->mHasEnclosedPerson = false; // the load holds nobody any more
+                }
+    }
     CareForEveryone(x);
     if (x.mMagmaPhase) PutOutEveryFire();
 }
@@ -316,6 +399,97 @@ bool ReadyD02(EMission& m) {
     return As<EMissionD02>(m).mObjectivesAdded && As<EMissionD02>(m).mCutsceneState == 0;
 }
 void WinD02(EMission& m) {
+    PutOutEveryFire();
+    CareForEveryone(m);
+}
+
+// The laboratories: the fires out, the injured cared for, the workers led out of the fumes
+// and cleaned, and an engineer at each terminal shutting its laboratory down.
+bool ReadyD01(EMission& m) {
+    auto& x = As<EMissionD01>(m);
+    return x.mObjectivesAdded && x.mCutsceneState == 0;
+}
+void WinD01(EMission& m) {
+    FinishLaboratories(As<EMissionD01>(m));
+}
+
+// The cable car's passenger, the woman in the open house and the man by the water brought
+// to safety; the injured cared for and the fires out.
+bool ReadyD03(EMission& m) {
+    auto& x = As<EMissionD03>(m);
+    return x.mObjectivesAdded && x.mCutsceneState == 0;
+}
+void WinD03(EMission& m) {
+    auto& x = As<EMissionD03>(m);
+    x.mW01Rescued = x.mW02Rescued = x.mW03Rescued = true;
+    PutOutEveryFire();
+    // The cable car's passenger stays in his cabin: the doctor treats the injured where
+    // they are.
+    TreatEveryInjured();
+}
+
+// The oil field: the bombs made safe, the extremists arrested one by one (the fourth brings
+// the convoy and the rocket attack, whose flights run on their own); in the convoy phase
+// the shooter arrested, the injured cared for and the fires out.
+bool Ready2013_03(EMission& m) {
+    auto& x = As<EMission2013_03>(m);
+    return x.mCutsceneState == EMission2013_03::kNoCutscene &&
+           x.GetObjectives().Find(BLString("MX03_OBJECTIVE_01"));
+}
+void Win2013_03(EMission& m) {
+    auto& x = As<EMission2013_03>(m);
+    if (x.mCutsceneState != EMission2013_03::kNoCutscene) return;
+    if (!x.mSecondPhase) {
+        MakeBombsSafe(x);
+        return;
+    }
+    if (!x.mAttackers.empty()) {
+        ArrestOneExtremist(x);
+        return;
+    }
+    if (!x.mConvoyPhase) return;
+    ArrestTheShooter(x);
+    PutOutEveryFire();
+    CareForEveryone(x);
+}
+
+// The meteor town: the first scene's fires out bring the meteor; once its flights are over
+// the impact's fires are put out and the injured and contaminated cared for.
+bool Ready2014_02(EMission& m) {
+    auto& x = As<EMission2014_02>(m);
+    return x.mCutsceneState == EMission2014_02::kNoCutscene &&
+           x.GetObjectives().Find(BLString(EMission2014_02::kObjectiveFires));
+}
+void Win2014_02(EMission& m) {
+    auto& x = As<EMission2014_02>(m);
+    PutOutEveryFire();
+    if (!x.mMeteorDone || x.mCutsceneState != EMission2014_02::kNoCutscene) return;
+    CareForEveryone(x);
+    for (const char* objective : {EMission2014_02::kObjectiveFires, EMission2014_02::kObjectiveInjured,
+                                  EMission2014_02::kObjectiveContaminated})
+        x.GetObjectives().SetDone(BLString(objective), true);
+}
+
+// The meteor shower: every fire out, the trapped freed from their debris, the injured
+// cared for.
+bool Ready2014_03(EMission& m) {
+    auto& x = As<EMission2014_03>(m);
+    return x.mCutsceneState == EMission2014_03::kNoCutscene &&
+           x.GetObjectives().Find(BLString("M2014_03_OBJECTIVE_01"));
+}
+void Win2014_03(EMission& m) {
+    auto& x = As<EMission2014_03>(m);
+    PutOutEveryFire();
+    x.mBlockedRemaining = 0;
+    x.GetObjectives().SetDone(BLString("M2014_03_OBJECTIVE_02"), true);
+}
+
+// The launch site: with nothing burning and nobody hurt the rocket launches and wins.
+bool Ready2014_04(EMission& m) {
+    return As<EMission2014_04>(m).mCutsceneState == EMission2014_04::kNoCutscene &&
+           m.GetObjectives().Find(BLString(EMission2014_04::kObjectiveFires));
+}
+void Win2014_04(EMission& m) {
     PutOutEveryFire();
     CareForEveryone(m);
 }
@@ -340,18 +514,16 @@ const WinRecipe kRecipes[] = {
     {EMission12::kMissionIndex, Ready12, Win12, 60.0f},
     {EMission2013_01::kMissionIndex, Ready2013_01, Win2013_01, 240.0f},
     {EMission2013_02::kMissionIndex, Ready2013_02, Win2013_02, 400.0f},
-    // The magma pool's phase starts with three rescued, counted from the injured in view
-    // when the objectives come; the trapped, hidden under their rubble then, never count,
-    // so on our map the pool does not come and the mission cannot be won yet.
-    {EMission2013_04::kMissionIndex, Ready2013_04, Win2013_04, 300.0f,
-     "the pool's start: the trapped freed from the rubble do not count among the rescued"},
+    {EMission2013_04::kMissionIndex, Ready2013_04, Win2013_04, 300.0f},
     {EMission2014_01::kMissionIndex, Ready2014_01, Win2014_01, 60.0f},
     {EMissionD02::kMissionIndex, ReadyD02, WinD02, 60.0f},
     {EMissionSandbox::kMissionIndex, ReadyAtOnce, nullptr, 5.0f},
-    // The third survey ends with the rocket attack and the convoy, which come with the
-    // mission's second half.
-    {EMission2013_03::kMissionIndex, ReadyAtOnce, nullptr, 5.0f,
-     "its second half (the rocket attack and the convoy)"},
+    {EMissionD01::kMissionIndex, ReadyD01, WinD01, 60.0f},
+    {EMissionD03::kMissionIndex, ReadyD03, WinD03, 60.0f},
+    {EMission2013_03::kMissionIndex, Ready2013_03, Win2013_03, 300.0f},
+    {EMission2014_02::kMissionIndex, Ready2014_02, Win2014_02, 300.0f},
+    {EMission2014_03::kMissionIndex, Ready2014_03, Win2014_03, 120.0f},
+    {EMission2014_04::kMissionIndex, Ready2014_04, Win2014_04, 240.0f},
 };
 
 } // namespace

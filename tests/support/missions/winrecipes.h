@@ -8,6 +8,10 @@
 
 #include "Game/mission/EMission.h"
 
+class EMission2013_03;
+class EMissionD01;
+class EVehicle;
+
 #include <cstdint>
 #include <string>
 
@@ -39,8 +43,25 @@ const WinRecipe* FindWinRecipe(int32_t index);
 void PutOutEveryFire();
 // Nobody is left injured, contaminated or in the water.
 void CareForEveryone(EMission& mission);
+// Every injured person treated where he is, back to full life (the dead stay dead).
+void TreatEveryInjured();
 // The objectives as the panel holds them and the counters the recipes work on, for a
 // failure's message: "name done|open, ...; Burning Houses 0; ...".
 std::string DescribeObjectives(EMission& mission);
+
+// --- Steps of single missions, for the tests that play them -------------------------------
+
+// The first extra mission's work: fires out, the injured cared for, the chemically
+// contaminated led out of the fumes and cleaned, every terminal used by an engineer.
+void FinishLaboratories(EMissionD01& mission);
+// The oil field's bombs made safe by its first technician; the technician's last use
+// ends and the second phase begins.
+void MakeBombsSafe(EMission2013_03& mission);
+// The squad's patrol car ("squad_patrol"), null when the map has none.
+EVehicle* FindPatrolCar();
+// The first extremist still free loaded into the patrol car; false when none could be.
+bool ArrestOneExtremist(EMission2013_03& mission);
+// The rocket attack's shooter loaded into the patrol car (once, while its objective is open).
+void ArrestTheShooter(EMission2013_03& mission);
 
 } // namespace missionwin

@@ -218,8 +218,16 @@ int EMission2013_04::CheckResult() {
         HintOnce(mFiresLessHintGiven, u"M04_sw2013_hint12");
     if (burningObjects + burningHouses >= mNumBurningObjectsMany)
         HintOnce(mFiresManyHintGiven, u"M04_sw2013_hint13");
-    const int total = GetStatistic("Person injuries") + mInjuredAtStart;
-    const int open = GetStatistic("Injured Persons");
+    // The game's count of the injured leaves out those still under their rubble, and the
+    // injured in view when the objectives came did not include them: the trapped belong to
+    // the total from the start and stay open until the crane has lifted their load, after
+    // which the game counts them itself until they are carried off. Counted from the game's
+    // figures alone, a freed person would never be rescued and the pool would never come.
+    const bool trappedCounted = objectives.Find(kObjectiveBlocked) != nullptr;
+    const int trappedAll = trappedCounted ? std::max(0, mNumBlocked) : 0;
+    const int trappedStill = trappedCounted ? std::clamp(mBlockedRemaining, 0, trappedAll) : 0;
+    const int total = GetStatistic("Person injuries") + mInjuredAtStart + trappedAll;
+    const int open = GetStatistic("Injured Persons") + trappedStill;
     const int rescued = total - open;
     objectives.SetCount(kObjectiveRescued, rescued);
     objectives.SetTotal(kObjectiveRescued, total);

@@ -367,6 +367,44 @@ TEST_F(Mission2013_04Test, WithoutTheProgramsCounterOfTheTrappedTheMissionCounts
     EXPECT_TRUE(m.mFailNoTechVehicle);
 }
 
+TEST_F(Mission2013_04Test, TheTrappedAreInjuredToRescueFromTheStartAndFreedAndCarriedOffBringThePool) {
+    // One worker lay hurt in view when the objectives came; the three trapped and the
+    // dog's person lie under rubble, where the game's count of the injured misses them.
+    M04& m = Running({{"NumTransportPersonsToStartMagmapool", "3"}});
+    ASSERT_EQ(m.mNumBlocked, 4);
+    m.mInjuredAtStart = 1;
+    SetStatistic(m, "Injured Persons", 1);
+    SetStatistic(m, "Person injuries", 0);
+    const auto rescued = [&] { return m.GetObjectives().Find(BLString("MX04_OBJECTIVE_02")); };
+    EXPECT_EQ(Step(m), 0);
+    EXPECT_EQ(rescued()->mCount, 0);
+    EXPECT_EQ(rescued()->mTotal, 5) << "the trapped are among those to rescue";
+    // The crane lifts the rubble off the three: now in view, the game counts them itself.
+    for (int32_t id : m.mBlockedPersonIds)
+        m.OnLoadLiftedByCrane(
+            map.Get("rubble_" + std::string(scene->FindActor(id)->GetNarrowName().GetText())));
+    EXPECT_EQ(m.mBlockedRemaining, 1);
+    SetStatistic(m, "Injured Persons", 4);
+    EXPECT_EQ(Step(m), 0);
+    EXPECT_EQ(rescued()->mCount, 0) << "freed is not yet rescued, and nobody is counted twice";
+    EXPECT_EQ(rescued()->mTotal, 5);
+    EXPECT_EQ(m.mCutsceneState, M04::kNoCutscene);
+    // Two of them carried off: two rescued of the three that bring the pool.
+    SetStatistic(m, "Injured Persons", 2);
+    EXPECT_EQ(Step(m), 0);
+    EXPECT_EQ(rescued()->mCount, 2);
+    EXPECT_EQ(m.mCutsceneState, M04::kNoCutscene);
+    // The third: the flight to the pool begins.
+    SetStatistic(m, "Injured Persons", 1);
+    EXPECT_EQ(Step(m), 0);
+    EXPECT_EQ(rescued()->mCount, 3);
+    EXPECT_EQ(m.mCutsceneState, M04::kToPoolFlight);
+    // Everybody in view rescued, but the dog's person still under its rubble: not done.
+    SetStatistic(m, "Injured Persons", 0);
+    Step(m);
+    EXPECT_FALSE(m.GetObjectives().IsDone(BLString("MX04_OBJECTIVE_02")));
+}
+
 TEST_F(Mission2013_04Test, EnoughRescuedBringTheOutbreakWithItsTimedEffectsAndTheAggressivePool) {
     M04& m = Running({{"NumTransportPersonsToStartMagmapool", "2"}});
     m.mInjuredAtStart = 4; // four lay injured when the objectives came
