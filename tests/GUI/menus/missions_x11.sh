@@ -92,6 +92,6 @@ play() {
 play 15 2012_d03.q4m "A storm has hit the lakeside" "Bring the three people in danger" || exit 1
 play 18 2013_m03.q4m "Extremists have planted four bombs" "Defuse the bombs" || exit 1
 play 23 2014_m03.q4m "A shower of meteors has hit the town" "Free the trapped" || exit 1
-play 24 2014_m04.q4m "A rocket stands ready on its tower" "Stop the fanatics" || exit 1
+play 24 2014_m04.q4m "A rocket stands ready on its tower" "Put out every fire" || exit 1
 quit 20 || exit 1
 exit 0
