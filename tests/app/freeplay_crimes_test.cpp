@@ -15,6 +15,7 @@
 #include "Game/sound/soundplayer.h"
 #include "re_dodeziz/filesystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -114,6 +115,7 @@ TEST_F(FreeplayCrimes, EveryCrimeFindsItsCulpritArmsHimAndEndsOnTheTown) {
                     culprit->mPosition.y);
 
         bool running = event->IsRunning(), armed = false, helped = false;
+        std::vector<std::string> ending; // the sounds of the frame it ended in
         float t = 0.0f;
         for (; t < 600.0f && !(running && !event->IsRunning()); t += 0.5f) {
             if (EPerson* p = CrimesPerson(culpritId);
@@ -123,13 +125,19 @@ TEST_F(FreeplayCrimes, EveryCrimeFindsItsCulpritArmsHimAndEndsOnTheTown) {
                 helped = true;
                 CrimesDoThePlayersPart(event, culpritId);
             }
+            const size_t heard = sounds.size();
             ASSERT_TRUE(app.RunFrame());
             running = running || event->IsRunning();
+            if (running && !event->IsRunning()) ending.assign(sounds.begin() + long(heard), sounds.end());
         }
         EXPECT_TRUE(running) << "it became an incident of the list";
         EXPECT_FALSE(event->IsRunning()) << "it ended";
         std::printf("crimes: %s ended after %.0f s%s\n", name.c_str(), t,
                     helped ? ", the player's part done" : " by itself");
+        // Left alone the culprit gets away (or his victims die): a failure; with the
+        // player's part done it is solved. The player hears which.
+        const char* told = helped ? "mod:Audio/FX/misc/points.wav" : "mod:Audio/FX/misc/failed.wav";
+        EXPECT_NE(std::find(ending.begin(), ending.end(), told), ending.end()) << "its end tells " << told;
         if (c.weapon) EXPECT_TRUE(armed) << "the culprit held his weapon, its model loaded";
         const std::set<std::string> named(sounds.begin(), sounds.end());
         for (const std::string& sound : named)
