@@ -1,6 +1,6 @@
 // The crimes of single offenders on the build's town, headless, as the player meets them:
-// each started as the console's "fpevent" starts it (the scheduler's own start; its own
-// timing would take game hours to draw each of them), it finds its culprit among the
+// each started with the console's "fpevent" (the scheduler's own start; its own timing
+// would take game hours to draw each of them), it finds its culprit among the
 // town's walkers, arms him where the crime asks for it, every sound the game names while
 // it runs is in the media, and the incident comes to its end: by itself (the culprit got
 // away, the victims died) or, when it waits for the player, once the police have taken
@@ -13,6 +13,7 @@
 #include "Game/freeplay/events/EFPOffenderEvents.h"
 #include "Game/persons/EPerson.h"
 #include "Game/sound/soundplayer.h"
+#include "re_dodeziz/command.h"
 #include "re_dodeziz/filesystem.h"
 
 #include <algorithm>
@@ -42,14 +43,16 @@ struct CrimeCase {
     const char* sound;    // a sound the crime names while it runs (null: none asked)
 };
 
+// The sniper first: before the other crimes and the scheduler's incidents have hurt or
+// scared the few rough-looking walkers about.
 const CrimeCase kCrimes[] = {
+    {u"EFPSniper", true, kCrimesRifle, nullptr},
     {u"EFPPickpocketing", false, 0, nullptr},
     {u"EFPRunningAmok", false, kCrimesPistol, nullptr},
     {u"EFPBecomingMurderer", false, kCrimesPistol, "mod:Audio/FX/equipment/Shot01.wav"},
     {u"EFPRowdy", false, 0, nullptr},
     {u"EFPArsonist", false, 0, nullptr},
     {u"EFPBomber", false, 0, nullptr},
-    {u"EFPSniper", true, kCrimesRifle, nullptr},
 };
 
 int32_t CrimesCulpritOf(EFPEvent* event) {
@@ -95,16 +98,21 @@ TEST_F(FreeplayCrimes, EveryCrimeFindsItsCulpritArmsHimAndEndsOnTheTown) {
         ASSERT_NE(event, nullptr);
         EXPECT_TRUE(event->IsEnabled()) << "the town's parameter file schedules it";
         sounds.clear();
-        // Tried as the scheduler tries again, a few game seconds apart, for a walker of the
-        // right kind at a usable place.
-        int result = 0;
-        for (int attempt = 0; attempt < 30 && result < 1; ++attempt) {
-            result = event->IsRunning() ? -1 : freeplay->ForceStartEvent(BLWString(c.className));
-            if (result < 1)
-                for (int f = 0; f < 4; ++f) ASSERT_TRUE(app.RunFrame());
-        }
-        ASSERT_GE(result, 1) << "it starts on the town";
-        const int32_t culpritId = CrimesCulpritOf(event);
+        // Typed on the console as "fpevent <class>" (unless the scheduler started it
+        // meanwhile), again a few game seconds later while nobody suits it, for a walker
+        // of the right kind to come by; true once it has its culprit.
+        const std::string command = "fpevent " + name;
+        auto started = [&] { return event->IsRunning() || CrimesCulpritOf(event) >= 0; };
+        auto type = [&] {
+            for (int attempt = 0; attempt < 40 && !started(); ++attempt) {
+                GetCommandManager()->Execute(command.c_str());
+                for (int f = 0; f < 4 && !started(); ++f)
+                    if (!app.RunFrame()) return false;
+            }
+            return started();
+        };
+        ASSERT_TRUE(type()) << "it starts on the town";
+        int32_t culpritId = CrimesCulpritOf(event);
         EPerson* culprit = CrimesPerson(culpritId);
         ASSERT_NE(culprit, nullptr) << "its culprit is one of the town's people";
         if (c.gangsterLooking)
@@ -115,13 +123,22 @@ TEST_F(FreeplayCrimes, EveryCrimeFindsItsCulpritArmsHimAndEndsOnTheTown) {
                     culprit->mPosition.y);
 
         bool running = event->IsRunning(), armed = false, helped = false;
+        int again = 0;
         std::vector<std::string> ending; // the sounds of the frame it ended in
         float t = 0.0f;
         for (; t < 600.0f && !(running && !event->IsRunning()); t += 0.5f) {
+            // A quiet start whose culprit was kept from his crime before it showed (another
+            // incident's panic broke off his walk) is forgotten; the scheduler draws it
+            // again, and so it is typed again.
+            if (!running && CrimesCulpritOf(event) < 0) {
+                ++again;
+                ASSERT_TRUE(type()) << "it starts again";
+            }
+            if (!running) culpritId = CrimesCulpritOf(event);
             if (EPerson* p = CrimesPerson(culpritId);
                 p && c.weapon && p->mEquipment == c.weapon && p->mEquipmentEntity)
                 armed = true;
-            if (t >= 300.0f && !helped) {
+            if (t >= 300.0f && running && !helped) {
                 helped = true;
                 CrimesDoThePlayersPart(event, culpritId);
             }
@@ -132,8 +149,8 @@ TEST_F(FreeplayCrimes, EveryCrimeFindsItsCulpritArmsHimAndEndsOnTheTown) {
         }
         EXPECT_TRUE(running) << "it became an incident of the list";
         EXPECT_FALSE(event->IsRunning()) << "it ended";
-        std::printf("crimes: %s ended after %.0f s%s\n", name.c_str(), t,
-                    helped ? ", the player's part done" : " by itself");
+        std::printf("crimes: %s ended after %.0f s%s, started again %d times\n", name.c_str(), t,
+                    helped ? ", the player's part done" : " by itself", again);
         // Left alone the culprit gets away (or his victims die): a failure; with the
         // player's part done it is solved. The player hears which.
         const char* told = helped ? "mod:Audio/FX/misc/points.wav" : "mod:Audio/FX/misc/failed.wav";
