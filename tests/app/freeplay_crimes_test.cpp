@@ -75,7 +75,9 @@ void CrimesDoThePlayersPart(EFPEvent* event, int32_t culpritId) {
     if (EPerson* culprit = CrimesPerson(culpritId)) culprit->PushActionDeleteOwner(kPushInterrupt);
     const int32_t number = event->GetSequenceNumber();
     if (number < 0) return;
-    while (EFireObject* fire = freeplaytest::FindIncidentFire(scene, number, true)) fire->Extinguish();
+    for (auto* n = scene->mFireObjects.First(); n; n = scene->mFireObjects.Next(n))
+        if (auto* fire = dynamic_cast<EFireObject*>(n->GetValue()); fire && fire->mIncidentTag == number)
+            fire->Extinguish();
     freeplay->RemoveTaggedPersons(number);
 }
 
