@@ -91,7 +91,6 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPEventSuicideWindow", "an open house with a window place"},
     {"EFPTrafficJam", "a queue of four cars on a \"traffic_car\" path"},
     {"EFPEventRailwayCrossingFailure", "a railway crossing with its train"},
-    {"EFPSniper", "gangster-looking walkers (the town's walkers all look like civilians)"},
 };
 
 // Incidents that may find their place taken by one started before them in this run (the

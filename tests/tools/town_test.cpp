@@ -93,6 +93,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -631,6 +632,30 @@ TEST_F(TownMedia, EveryWeatherAnEnabledIncidentWaitsForComesInTheClimate) {
         EXPECT_TRUE(drawable) << name << " waits for a weather the climate never brings";
     }
     EWeatherStateMachine::Destroy();
+}
+
+// The hours shape the street crimes, but none of them is switched off all day: each group
+// the time zones name has a factor above 0 in at least one zone, and a group a zone leaves
+// out counts 1 there.
+TEST_F(TownMedia, EveryStreetCrimeHasAnHourItMayComeIn) {
+    BLXmlDocument doc(u"mod:Specs/freeplayparameters.xml");
+    ASSERT_TRUE(doc.LoadFile());
+    const BLXmlElement* zones = doc.RootElement()->FirstChildElement("timezones");
+    ASSERT_NE(zones, nullptr);
+    const char* const groups[] = {"PickPocketing", "RunningAmok", "Murderer", "ShopLifting",
+                                  "Bomber",        "Rowdy",       "Arsonist", "HostageTaking"};
+    std::map<std::string, float> best;
+    int count = 0;
+    for (const BLXmlElement* zone = zones->FirstChildElement("timezone"); zone;
+         zone = zone->NextSiblingElement("timezone"), ++count)
+        for (const char* group : groups) {
+            const BLXmlElement* e = zone->FirstChildElement(group);
+            const char16_t* factor = e ? e->Attribute("factor") : nullptr;
+            const float value = factor ? float(std::atof(BLWString(factor).ToNarrow().GetText())) : 1.0f;
+            best[group] = std::max(best[group], value);
+        }
+    EXPECT_GE(count, 2) << "the day has its hours";
+    for (const char* group : groups) EXPECT_GT(best[group], 0.0f) << group << " never comes";
 }
 
 } // namespace

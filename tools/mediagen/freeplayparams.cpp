@@ -544,17 +544,35 @@ bool FreeplayWriteMain(MediaOut& out) {
     attributes("restoreposition", {{"safetyradius_source", "10"}, {"safetyradius_destination", "10"}});
     attributes("sliceablecar", {{"waitmultiplier", "5"}});
 
-    // Quiet nights, busy days and evenings in between, for the traffic and the walkers.
+    // Quiet nights, busy days and evenings in between, for the traffic and the walkers; the
+    // street crimes follow the hours: few pickpockets among the night's few walkers and no
+    // shoplifter in a closed shop, but more rowdies and fire-raisers after dark.
     BLXmlElement* zones = FreeplayChild(root, "timezones");
     const struct {
         const char* start;
         const char* traffic;
-    } zoneRows[] = {{"0:00", "0.3"}, {"6:00", "1"}, {"20:00", "0.6"}};
+        std::vector<std::pair<const char*, const char*>> crimes; // group, factor (else 1)
+    } zoneRows[] = {
+        {"0:00",
+         "0.3",
+         {{"PickPocketing", "0.3"},
+          {"ShopLifting", "0"},
+          {"RunningAmok", "0.5"},
+          {"Bomber", "0.5"},
+          {"Rowdy", "2"},
+          {"Arsonist", "2"}}},
+        {"6:00", "1", {}},
+        {"20:00",
+         "0.6",
+         {{"PickPocketing", "1.5"}, {"ShopLifting", "0.5"}, {"Rowdy", "1.5"}, {"Arsonist", "1.5"}}},
+    };
     for (const auto& z : zoneRows) {
         BLXmlElement* zone = FreeplayChild(zones, "timezone");
         zone->SetAttribute("starttime", z.start);
         FreeplayChild(zone, "VehicleTraffic")->SetAttribute("factor", z.traffic);
         FreeplayChild(zone, "PersonTraffic")->SetAttribute("factor", z.traffic);
+        for (const auto& [group, factor] : z.crimes)
+            FreeplayChild(zone, group)->SetAttribute("factor", factor);
     }
 
     // Few events at once: a small town with few units.

@@ -653,6 +653,15 @@ const std::vector<ObjPersonKind>& ObjPersons() {
          2,
          0,
          0},
+        // A rough-looking walker in a black leather jacket, dark trousers and a flat cap: a
+        // passer-by like the others (role 1) until a sniper's incident takes him for its
+        // gunman, who is looked for among the gangster-looking people of the town.
+        {"Civil/gangster02",
+         "Civil/gangster02",
+         {0x1A1A1C, 0x2A2A30, kObjSkin, 0x101010, kObjBlack, 0, 0x2A2A2A, false, true},
+         1,
+         0,
+         1},
         // The street dog the dog incidents let loose (role 5: an animal), all in browns.
         {"Animals/dog01",
          "Animals/Dog 01",
@@ -982,7 +991,8 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
         auto* p = static_cast<EPrototypePerson*>(proto.get());
         // The town's grown-up civilians carry names of the civilian kinds the freeplay
         // incidents recognise (crimes take their culprits, a demonstration, a riot or a
-        // brawl their people only from those); the child and every other person keep
+        // brawl their people only from those), the rough-looking walker the name of a
+        // gangster kind (the sniper's gunman); the child and every other person keep
         // their file's name.
         static const std::pair<const char*, const char16_t*> kCivilNames[] = {
             {"Civil/civilman01_white", u"Civil Man 01 White"},
@@ -991,6 +1001,7 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
             {"Civil/civilwoman06_red", u"Civil Woman 06 Red"},
             {"Civil/civilmother01_green", u"Civil Woman 02 Red"},
             {"Civil/civildeliveryman", u"Civil Worker 01"},
+            {"Civil/gangster02", u"Gangster 02"},
         };
         for (const auto& [file, name] : kCivilNames)
             if (std::string(k.prototype) == file) p->mName = BLWString(name);

@@ -57,6 +57,8 @@ const char* const kTownCivilians[] = {
     "Prototypes/Persons/Civil/civilwoman03_blue.q4p",   "Prototypes/Persons/Civil/civilwoman06_red.q4p",
     "Prototypes/Persons/Civil/civilmother01_green.q4p", "Prototypes/Persons/Civil/civildeliveryman.q4p",
 };
+// The walker who looks like a gangster (a civilian still).
+constexpr const char* kTownRoughWalker = "Prototypes/Persons/Civil/gangster02.q4p";
 const char* const kTownCars[] = {
     "Prototypes/Vehicles/Civil/civilcar01.q4p",
     "Prototypes/Vehicles/Civil/civilcar02.q4p",
@@ -275,6 +277,19 @@ TownLayout MakeTown(const TownPlan& plan) {
         const TownRect& r = t.blocks[size_t(b)];
         t.spawners.push_back({"people_" + std::to_string(b), true, civilians, "walk_" + std::to_string(b),
                               r.x0 - TownLayout::kSidewalk / 2, (r.y0 + r.y1) / 2, 40, 15});
+    }
+    // Now and then a rough-looking walker comes out among them, on the sidewalks of block 5
+    // by the sniper's first spot: the sniper's incident takes its gunman from those.
+    {
+        const TownRect& r = t.blocks[5];
+        t.spawners.push_back({"people_rough",
+                              true,
+                              {kTownRoughWalker},
+                              "walk_5",
+                              r.x1 + TownLayout::kSidewalk / 2,
+                              (r.y0 + r.y1) / 2,
+                              150,
+                              40});
     }
     t.spawners.push_back({"traffic_in_north", false, cars, "traffic_car_sn_0", -2000, -far, 25, 10});
     t.spawners.push_back({"traffic_in_south", false, cars, "traffic_car_we_2", -far, 2000, 25, 10});
