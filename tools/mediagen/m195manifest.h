@@ -14,6 +14,11 @@
 
 namespace mediagen {
 
+// The river: between the quays, its surface over the ground by kMission05RiverSurface (the
+// freighter's deck stands above its water areas' depth), reaching beyond the map's edges.
+inline constexpr float kMission05RiverY0 = 2750, kMission05RiverY1 = 3450, kMission05RiverFar = 5000;
+inline constexpr float kMission05RiverSurface = 20, kMission05RiverDepth = 100;
+
 // The reserve vehicles the mission brings in, hidden and waiting beyond the map's edge.
 inline const std::vector<const char*>& Mission05Waiting() {
     static const std::vector<const char*> waiting = {"reserve_rw", "reserve_flb", "reserve_tfmb"};

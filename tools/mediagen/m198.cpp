@@ -205,6 +205,10 @@ bool FillMission09(MediaOut& out, EScene& scene, const Mission09Map& content) {
         area->UpdateShape();
     }
     AddManifestTriggers(scene, m);
+    // The harbour basin between the quay and the ship, reaching beyond the map's sides.
+    const float far = kM09BasinFar;
+    AddMapWater(scene, "basin", {-far, kM09BasinY0, far, kM09BasinY1}, g + kM09BasinSurface,
+                {{-far, kM09BasinY0, far, kM09BasinY1}}, kM09BasinDepth, "Diver");
     if (scene.mRain) scene.mRain->SetIntensity(m.rain);
     return true;
 }

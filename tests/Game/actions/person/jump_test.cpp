@@ -5,6 +5,10 @@
 
 #include "Game/actions/person/Jump.h"
 #include "Game/scene/curve.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/terraintype.h"
+#include "Game/shapes/virtualobject.h"
 #include "re_dodeziz/console/console.h"
 #include "tests/Game/actions/person/personactiontest.h"
 #include "tests/Game/actions/routefake.h"
@@ -147,7 +151,16 @@ TEST_F(JumpTest, IntoTheWaterThePersonGetsAFreeSpotASplashAndDrownsUnlessItDives
         bool canDive;
         bool spotFound;
     } cases[] = {{false, true}, {true, true}, {false, false}};
-    int32_t id = 1;
+    // Deep water below the jump, up to above where it starts.
+    EVirtualObject* lake = scene->get()->CreateVirtualObject();
+    for (auto [x, y] :
+         {std::pair{-100.0f, -100.0f}, {1000.0f, -100.0f}, {1000.0f, 100.0f}, {-100.0f, 100.0f}})
+        lake->mPolygon.AddPoint(x, y, -100.0f, false);
+    lake->mHeight = 800.0f;
+    lake->mTerrainType.SetFactor(ETerrainType::kDiver, 1.0f);
+    lake->UpdateShape();
+    scene->get()->GetGrid().RefreshWaterFlags();
+    int32_t id = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.canDive) + std::to_string(c.spotFound));
         sounds.clear();
