@@ -188,8 +188,10 @@ bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {
             // Each drifts along the path of its own name towards the whirl.
             person->mStandardPathName = M05Wide(a.name);
         }
-        // The sunken cars lie on the river bed, under the water's surface.
-        if (std::string(a.name).rfind("sunkencar", 0) == 0 && dynamic_cast<EVehicle*>(object)) {
+        // The sunken cars lie on the river bed, under the water's surface; the freighter
+        // stands on it too, its deck where its crew stands.
+        if ((std::string(a.name).rfind("sunkencar", 0) == 0 && dynamic_cast<EVehicle*>(object)) ||
+            std::string(a.name) == "sinkingShip") {
             object->SetPlacementMode(EGenericObject::kPlaceNone);
             object->mHeightOffset = g;
         }

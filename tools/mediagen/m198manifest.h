@@ -40,7 +40,9 @@ inline float M09CloudX(int cloud) {
 // The harbour basin north of the quay: the ship's persons jump into it and the boat waits
 // on it; the ship's deck lies beyond it. Its surface stands kM09BasinSurface over the ground.
 inline constexpr float kM09BasinY0 = 3700, kM09BasinY1 = 4150, kM09BasinFar = 5000;
-inline constexpr float kM09BasinSurface = 20, kM09BasinDepth = 100;
+inline constexpr float kM09BasinSurface = 20, kM09BasinDepth = 50;
+// The jump points' height: their middle, where a jump aims, lies under the surface.
+inline constexpr float kM09JumpHeight = 20;
 
 // A spawn point: its route, where it stands, what it spawns, whether it is on from the
 // start and how often it spawns.
