@@ -49,6 +49,11 @@ TEST_F(CampaignMission09, TheCampaignMenuStartsTheHarbourOnItsMap) {
     // Everything the script files is on the map.
     EXPECT_NE(scene->FindVehicle(mission->mTruckId), nullptr);
     EXPECT_EQ(mission->mShipPersonCount, 3);
+    // The squad has its intensive-care ambulance, not held back as a reserve.
+    auto* itw = dynamic_cast<EVehicle*>(scene->FindVehicleByName("squad_itw"));
+    ASSERT_NE(itw, nullptr);
+    EXPECT_EQ(itw->GetVehicleType(), EMission09::kIntensiveCareType);
+    EXPECT_FALSE(itw->mWaitForMission);
     EXPECT_NE(scene->FindPerson(mission->mTruckVictim1Id), nullptr);
     EXPECT_NE(scene->FindPerson(mission->mTruckVictim2Id), nullptr);
     EXPECT_EQ(mission->mCivilGroups[1].size(), 3u);

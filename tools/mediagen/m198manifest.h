@@ -81,6 +81,7 @@ inline const Mission09Map& Mission09Content() {
         const char* gtf = "Prototypes/Vehicles/Fire Department/gtf.q4p";
         const char* rtw = "Prototypes/Vehicles/Ambulance/rtw.q4p";
         const char* nef = "Prototypes/Vehicles/Ambulance/nef.q4p";
+        const char* itw = "Prototypes/Vehicles/Ambulance/itw.q4p";
         const char* rhc = "Prototypes/Vehicles/Ambulance/rhc.q4p";
         const char* patrol = "Prototypes/Vehicles/Police/patrolcar.q4p";
         const char* lorry = "Prototypes/Vehicles/Civil - Trucks/ventilationtruck_fp.q4p";
@@ -126,6 +127,9 @@ inline const Mission09Map& Mission09Content() {
             vehicle("squad_nef", nef, 21, 120, -2900),
             vehicle("squad_stw", patrol, 17, -120, -2500),
             vehicle("squad_gtf", gtf, 200, 120, -2500),
+            // The intensive-care ambulance stands by for the badly injured; it drives home
+            // with the last of them.
+            vehicle("squad_itw", itw, 20, -120, -2100),
             {A::kVehicle, "squad_fmb", fmb, 12, -1500, 3900, 0.0f},
             {A::kPerson, "squad_ff1", firefighter, 0, -350, -3300, 0.0f},
             {A::kPerson, "squad_ff2", firefighter, 0, -350, -3200, 0.0f},
