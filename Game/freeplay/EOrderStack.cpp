@@ -336,6 +336,9 @@ bool EOrderStack::Dispatch(EOrder& order) {
         if (category == 2) z += IsRaisedLess(type) ? 1000.0f : 1300.0f;
         vehicle->mPosition = VisVector_cl(chosen->mX, chosen->mY, z);
         order.mVehicleId = vehicle->mID;
+        // The mission hears of every ordered vehicle once, as it is made (one that waits
+        // for its place is not made again).
+        if (EMission* mission = GetRunningMission()) mission->OnVehicleAdded(vehicle);
     }
     const int collisionKind = IsRaisedLess(type) ? 32 : 0;
     // A waiting vehicle is hidden away from its place: it is tested where it will stand,

@@ -199,6 +199,9 @@ public:
     void PlayInjuredAnimation();
     // Entering deep water while crossing a bridge is ignored; a change replays the look.
     void SetInDeepWater(bool flag);
+    // The water test's answer (EGenericObject::UpdateInWater): a person in a water area is
+    // in deep water, and the generic water flag follows what the switch kept.
+    void SetInWater(bool inWater) override;
     // While waiting for the hit animation: lies down once it has ended.
     void UpdateHitAnimationWait();
     // The animal role's sound when hurt (EPersonCare.cpp).

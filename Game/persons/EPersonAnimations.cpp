@@ -269,6 +269,13 @@ void EPerson::SetInDeepWater(bool flag) {
     }
 }
 
+void EPerson::SetInWater(bool inWater) {
+    SetInDeepWater(inWater);
+    // One who stays out while crossing a bridge is not wet either: footprints, the drowning
+    // role's pace and a diver's hold on whom he tows ask the generic flag.
+    mInWater = mInDeepWater;
+}
+
 void EPerson::UpdateHitAnimationWait() {
     if (!mWaitForHitAnimation) return;
     if (mPhysicsActive) {

@@ -8,8 +8,11 @@
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/campaign/EMission05.h"
 #include "Game/persons/EPerson.h"
+#include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
+#include "Game/vehicles/EVehicle.h"
+#include "Game/world/liquid.h"
 #include "re_dodeziz/variable.h"
 #include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
@@ -50,6 +53,25 @@ TEST_F(CampaignMission05, TheCampaignMenuStartsTheRiverDisasterOnItsMap) {
         EXPECT_NE(GetScene()->FindPathByNameA(path), nullptr) << path;
     EXPECT_GT(mission->mRain.mStart, 0.0f) << "the map starts in the rain";
     EXPECT_EQ(mission->mCutsceneState, EMission05::kOpeningFlight);
+    // The drowning float at the river's surface, in its water, while the sunken cars lie
+    // under it on the bed.
+    auto* river = dynamic_cast<ELiquid*>(GetScene()->FindLiquidByName("river"));
+    ASSERT_NE(river, nullptr);
+    ASSERT_TRUE(RunUntil(app, 2.0f, [&] {
+        auto* first = dynamic_cast<EPerson*>(GetScene()->FindPersonByName("ertrunkener03"));
+        return first && first->mInDeepWater;
+    }));
+    for (int i = 1; i <= 6; ++i) {
+        const std::string name = "ertrunkener0" + std::to_string(i);
+        auto* p = dynamic_cast<EPerson*>(GetScene()->FindPersonByName(name.c_str()));
+        ASSERT_NE(p, nullptr) << name;
+        EXPECT_NEAR(p->mPosition.z, river->GetSurfaceZ() + ELiquid::kSurfaceLift, 1.0f) << name;
+        EXPECT_TRUE(p->mInDeepWater) << name;
+        EXPECT_EQ(p->GetRoleType(), EPerson::kRoleDrowning) << name;
+    }
+    for (const EMission05::SunkenCar& car : mission->mSunkenCars)
+        if (auto* v = dynamic_cast<EVehicle*>(GetScene()->FindActor(car.mCar)))
+            EXPECT_LT(v->mPosition.z, river->GetSurfaceZ()) << "a sunken car floats";
     ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission05::kNoCutscene; }))
         << "the opening flight did not end";
     EXPECT_TRUE(mission->mActive);

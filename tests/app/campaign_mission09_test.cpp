@@ -11,15 +11,19 @@
 #include "Game/mission/missions/campaign/EMission09.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
+#include "Game/scene/scene.h"
 #include "Game/shapes/spawnpoint.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/liquid.h"
 #include "re_dodeziz/variable.h"
 #include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -45,6 +49,11 @@ TEST_F(CampaignMission09, TheCampaignMenuStartsTheHarbourOnItsMap) {
     // Everything the script files is on the map.
     EXPECT_NE(scene->FindVehicle(mission->mTruckId), nullptr);
     EXPECT_EQ(mission->mShipPersonCount, 3);
+    // The squad has its intensive-care ambulance, not held back as a reserve.
+    auto* itw = dynamic_cast<EVehicle*>(scene->FindVehicleByName("squad_itw"));
+    ASSERT_NE(itw, nullptr);
+    EXPECT_EQ(itw->GetVehicleType(), EMission09::kIntensiveCareType);
+    EXPECT_FALSE(itw->mWaitForMission);
     EXPECT_NE(scene->FindPerson(mission->mTruckVictim1Id), nullptr);
     EXPECT_NE(scene->FindPerson(mission->mTruckVictim2Id), nullptr);
     EXPECT_EQ(mission->mCivilGroups[1].size(), 3u);
@@ -97,6 +106,24 @@ TEST_F(CampaignMission09, TheCampaignMenuStartsTheHarbourOnItsMap) {
     EXPECT_NE(mission->GetObjectives().Find(BLString("M09_OBJECTIVE_03")), nullptr);
     GameState* game = GameState::Current();
     ASSERT_NE(game, nullptr);
+    // The ship's persons are in the basin once the opening ends: drowning in its water at
+    // its surface, where the boat can pick them up.
+    auto* basin = dynamic_cast<ELiquid*>(scene->FindLiquidByName("basin"));
+    ASSERT_NE(basin, nullptr);
+    for (const char* name : {"schiff01", "schiff02", "schiff03"}) {
+        auto* p = dynamic_cast<EPerson*>(scene->FindPersonByName(name));
+        ASSERT_NE(p, nullptr) << name;
+        EXPECT_TRUE(RunUntil(app, 1.0f,
+                             [&] {
+                                 return p->mInDeepWater &&
+                                        std::fabs(p->mPosition.z -
+                                                  (basin->GetSurfaceZ() + ELiquid::kSurfaceLift)) < 1.0f;
+                             }))
+            << name << " is not afloat in the water: deep water " << p->mInDeepWater << ", at "
+            << p->mPosition.x << " " << p->mPosition.y << " " << p->mPosition.z << ", offset "
+            << p->mHeightOffset;
+        EXPECT_EQ(p->GetRoleType(), EPerson::kRoleDrowning) << name;
+    }
     // The player looks at the ship: its crew jumps, and the rest of the course runs.
     mission->mShipJumpDone = true;
     EXPECT_FALSE(RunUntil(app, 3.0f, [&] {

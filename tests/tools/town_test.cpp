@@ -322,6 +322,11 @@ TEST_P(TownMaps, WrittenAgainGivesTheSameBytes) {
         ++waits;
     }
     EXPECT_EQ(waits, int(T().stops.size()));
+    // Who stands in the harbour's water (the driver of the car off the quay, walkers by
+    // it) takes the drowning look in a game, which the map does not hold: out of the water
+    // again, each takes the look it was read with.
+    for (auto* n = S().mPersons.First(); n; n = S().mPersons.Next(n))
+        if (auto* p = dynamic_cast<EPerson*>(n->GetValue()); p && p->mInDeepWater) p->SetInWater(false);
     scenetest::TempDir dir;
     const std::string file = dir.File("again.q4m");
     BLFile* out = BLFileSystem::Open(BLWString(file.c_str()), BLFM_WRITE, true, 0);

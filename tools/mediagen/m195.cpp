@@ -151,6 +151,15 @@ EGenericObject* M05Place(MediaOut& out, EScene& scene, const ManifestActor& a) {
     return object;
 }
 
+// The river between the quays: its surface from beyond the western edge (where the
+// replacements wait) to beyond the eastern one, and water areas between the bridges.
+void AddMission05River(EScene& scene) {
+    const float y0 = kMission05RiverY0, y1 = kMission05RiverY1, far = kMission05RiverFar;
+    AddMapWater(scene, "river", {-far, y0, far, y1}, TownLayout::kGround + kMission05RiverSurface,
+                {{-far, y0, -2350, y1}, {-1650, y0, -350, y1}, {350, y0, 1650, y1}, {2350, y0, far, y1}},
+                kMission05RiverDepth, "Diver");
+}
+
 bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {
     scene.mFloorFile = BLString(m.floor);
     scene.mMapBoundsEnabled = false;
@@ -179,6 +188,13 @@ bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {
             // Each drifts along the path of its own name towards the whirl.
             person->mStandardPathName = M05Wide(a.name);
         }
+        // The sunken cars lie on the river bed, under the water's surface; the freighter
+        // stands on it too, its deck where its crew stands.
+        if ((std::string(a.name).rfind("sunkencar", 0) == 0 && dynamic_cast<EVehicle*>(object)) ||
+            std::string(a.name) == "sinkingShip") {
+            object->SetPlacementMode(EGenericObject::kPlaceNone);
+            object->mHeightOffset = g;
+        }
         // The freighter's crew stands on its deck.
         if (std::string(a.name).rfind("SCHIFF", 0) == 0) {
             object->SetPlacementMode(EGenericObject::kPlaceNone);
@@ -198,6 +214,7 @@ bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {
         area->UpdateShape();
     }
     AddManifestTriggers(scene, m);
+    AddMission05River(scene);
     if (scene.mRain) scene.mRain->SetIntensity(m.rain);
     return true;
 }

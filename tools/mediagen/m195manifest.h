@@ -14,6 +14,11 @@
 
 namespace mediagen {
 
+// The river: between the quays, its surface over the ground by kMission05RiverSurface (the
+// freighter's deck stands above its water areas' depth), reaching beyond the map's edges.
+inline constexpr float kMission05RiverY0 = 2750, kMission05RiverY1 = 3450, kMission05RiverFar = 5000;
+inline constexpr float kMission05RiverSurface = 20, kMission05RiverDepth = 100;
+
 // The reserve vehicles the mission brings in, hidden and waiting beyond the map's edge.
 inline const std::vector<const char*>& Mission05Waiting() {
     static const std::vector<const char*> waiting = {"reserve_rw", "reserve_flb", "reserve_tfmb"};
@@ -43,13 +48,13 @@ inline const MissionManifest& Mission05Manifest() {
             {A::kPerson, "SCHIFFertrunkener1", man, 0, 760, 3180, 1.5708f},
             {A::kPerson, "SCHIFFertrunkener2", woman, 0, 820, 3230, 1.5708f},
             {A::kPerson, "SCHIFFertrunkener3", man, 0, 860, 3170, 1.5708f},
-            // Persons drowning in the river.
-            {A::kPerson, "ertrunkener01", man, 0, -1800, 3000, 0.0f},
+            // Persons drowning in the river, in its water between the bridges.
+            {A::kPerson, "ertrunkener01", man, 0, -1500, 3000, 0.0f},
             {A::kPerson, "ertrunkener02", woman, 0, -1400, 3300, 0.0f},
             {A::kPerson, "ertrunkener03", man, 0, -900, 2950, 0.0f},
-            {A::kPerson, "ertrunkener04", woman, 0, -300, 3350, 0.0f},
-            {A::kPerson, "ertrunkener05", man, 0, 300, 2950, 0.0f},
-            {A::kPerson, "ertrunkener06", woman, 0, 1300, 3350, 0.0f},
+            {A::kPerson, "ertrunkener04", woman, 0, -600, 3300, 0.0f},
+            {A::kPerson, "ertrunkener05", man, 0, 500, 2950, 0.0f},
+            {A::kPerson, "ertrunkener06", woman, 0, 1300, 3300, 0.0f},
             // The sunken cars on the river bed and their bubbles.
             {A::kVehicle, "sunkencar1", car, 0, -2600, 3250, 0.0f},
             {A::kVehicle, "sunkencar2", car, 0, -1100, 3150, 0.5f},
@@ -88,12 +93,12 @@ inline const MissionManifest& Mission05Manifest() {
             {"kollisionsschiff", {{-3600, 3100}, {-2000, 3050}, {0, 3100}, {1800, 3200}}, 150.0f},
             {"strudel", {{2450, 3000}, {2550, 3100}, {2500, 3150}}, 35.0f},
             {"strudel_FMB", {{2300, 3000}, {2500, 3100}, {2600, 3200}}, 14.0f},
-            {"ertrunkener01", {{-1800, 3000}, {-600, 3050}, {2000, 3100}}, 20.0f},
+            {"ertrunkener01", {{-1500, 3000}, {-600, 3050}, {2000, 3100}}, 20.0f},
             {"ertrunkener02", {{-1400, 3300}, {-200, 3250}, {2000, 3150}}, 20.0f},
             {"ertrunkener03", {{-900, 2950}, {500, 3000}, {2000, 3050}}, 20.0f},
-            {"ertrunkener04", {{-300, 3350}, {800, 3300}, {2000, 3200}}, 20.0f},
-            {"ertrunkener05", {{300, 2950}, {1200, 3000}, {2000, 3050}}, 20.0f},
-            {"ertrunkener06", {{1300, 3350}, {1700, 3250}, {2000, 3150}}, 20.0f},
+            {"ertrunkener04", {{-600, 3300}, {800, 3300}, {2000, 3200}}, 20.0f},
+            {"ertrunkener05", {{500, 2950}, {1200, 3000}, {2000, 3050}}, 20.0f},
+            {"ertrunkener06", {{1300, 3300}, {1700, 3250}, {2000, 3150}}, 20.0f},
             {"ertrunkener07", {{800, 2950}, {1500, 3000}, {2000, 3100}}, 20.0f},
             {"gut01", {{-2000, 2900}, {0, 2900}, {2000, 3000}}, 20.0f},
             {"gut02", {{-2000, 3400}, {0, 3400}, {2000, 3200}}, 20.0f},

@@ -155,7 +155,14 @@ bool FillMission09(MediaOut& out, EScene& scene, const Mission09Map& content) {
         }
         placed.push_back(object);
     }
-    for (EGenericObject* object : placed) object->SetTransform(object->mPosition, object->mRotation);
+    for (EGenericObject* object : placed) {
+        object->SetTransform(object->mPosition, object->mRotation);
+        // The ship's persons stand off the floor's edge, where the ground falls away: they
+        // keep no height over it, so that in the basin they float at its surface.
+        if (std::string(object->GetNarrowName().GetText()).rfind("schiff", 0) == 0 &&
+            dynamic_cast<EPerson*>(object))
+            object->mHeightOffset = 0.0f;
+    }
 
     for (const ManifestPath& p : m.paths) {
         EPath* path = scene.CreatePath();
@@ -201,10 +208,17 @@ bool FillMission09(MediaOut& out, EScene& scene, const Mission09Map& content) {
         EVirtualObject* area = scene.CreateVirtualObject();
         area->SetName(M09Wide(a.name));
         M09Square(area->mPolygon, a.x, a.y, a.half);
+        // The jump points lie in the basin, their middle under its surface: a jump aimed at
+        // one comes down in the water.
+        if (std::string(a.name).rfind("schiffsprung", 0) == 0) area->mHeight = kM09JumpHeight;
         area->SetTerrainType("Road");
         area->UpdateShape();
     }
     AddManifestTriggers(scene, m);
+    // The harbour basin between the quay and the ship, reaching beyond the map's sides.
+    const float far = kM09BasinFar;
+    AddMapWater(scene, "basin", {-far, kM09BasinY0, far, kM09BasinY1}, g + kM09BasinSurface,
+                {{-far, kM09BasinY0, far, kM09BasinY1}}, kM09BasinDepth, "Diver");
     if (scene.mRain) scene.mRain->SetIntensity(m.rain);
     return true;
 }

@@ -37,6 +37,13 @@ inline float M09CloudX(int cloud) {
     return -3750.0f + 1500.0f * float(cloud);
 }
 
+// The harbour basin north of the quay: the ship's persons jump into it and the boat waits
+// on it; the ship's deck lies beyond it. Its surface stands kM09BasinSurface over the ground.
+inline constexpr float kM09BasinY0 = 3700, kM09BasinY1 = 4150, kM09BasinFar = 5000;
+inline constexpr float kM09BasinSurface = 20, kM09BasinDepth = 50;
+// The jump points' height: their middle, where a jump aims, lies under the surface.
+inline constexpr float kM09JumpHeight = 20;
+
 // A spawn point: its route, where it stands, what it spawns, whether it is on from the
 // start and how often it spawns.
 struct M09Spawner {
@@ -74,6 +81,7 @@ inline const Mission09Map& Mission09Content() {
         const char* gtf = "Prototypes/Vehicles/Fire Department/gtf.q4p";
         const char* rtw = "Prototypes/Vehicles/Ambulance/rtw.q4p";
         const char* nef = "Prototypes/Vehicles/Ambulance/nef.q4p";
+        const char* itw = "Prototypes/Vehicles/Ambulance/itw.q4p";
         const char* rhc = "Prototypes/Vehicles/Ambulance/rhc.q4p";
         const char* patrol = "Prototypes/Vehicles/Police/patrolcar.q4p";
         const char* lorry = "Prototypes/Vehicles/Civil - Trucks/ventilationtruck_fp.q4p";
@@ -119,6 +127,9 @@ inline const Mission09Map& Mission09Content() {
             vehicle("squad_nef", nef, 21, 120, -2900),
             vehicle("squad_stw", patrol, 17, -120, -2500),
             vehicle("squad_gtf", gtf, 200, 120, -2500),
+            // The intensive-care ambulance stands by for the badly injured; it drives home
+            // with the last of them.
+            vehicle("squad_itw", itw, 20, -120, -2100),
             {A::kVehicle, "squad_fmb", fmb, 12, -1500, 3900, 0.0f},
             {A::kPerson, "squad_ff1", firefighter, 0, -350, -3300, 0.0f},
             {A::kPerson, "squad_ff2", firefighter, 0, -350, -3200, 0.0f},

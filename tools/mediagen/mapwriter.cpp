@@ -10,7 +10,9 @@
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/terraintypes.h"
 #include "Game/shapes/trigger.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/state/camera.h"
+#include "Game/world/liquid.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/file.h"
@@ -22,6 +24,9 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace mediagen {
 
@@ -122,6 +127,31 @@ void AddManifestTriggers(EScene& scene, const MissionManifest& manifest) {
         trigger->mTriggerMode = ETrigger::kAlways;
         trigger->UpdateShape();
     }
+}
+
+void AddMapWater(EScene& scene, const std::string& name, const MapWaterRect& surface, float surfaceZ,
+                 const std::vector<MapWaterRect>& areas, float depth, const char* terrain) {
+    const float g = TownLayout::kGround;
+    const auto outline = [](EPolygon& polygon, const MapWaterRect& r, float z) {
+        for (const auto& [x, y] : {std::pair{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}})
+            polygon.AddPoint(x, y, z, false);
+        polygon.SetClosed(true);
+    };
+    int n = 0;
+    for (const MapWaterRect& r : areas) {
+        EVirtualObject* area = scene.CreateVirtualObject();
+        area->SetName(BLWString((name + "_" + std::to_string(n++)).c_str()));
+        outline(area->mPolygon, r, g);
+        area->mHeight = depth;
+        area->SetTerrainType(terrain);
+        area->UpdateShape();
+    }
+    ELiquid* liquid = scene.CreateLiquid();
+    liquid->SetName(BLWString(name.c_str()));
+    outline(liquid->mPoints, surface, surfaceZ);
+    liquid->mBoxMin = VisVector_cl(surface.x0, surface.y0, surfaceZ, 1);
+    liquid->mBoxMax = VisVector_cl(surface.x1, surface.y1, surfaceZ, 1);
+    liquid->SetUpdateHeight(true);
 }
 
 } // namespace mediagen

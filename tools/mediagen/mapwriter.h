@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class EScene;
 
@@ -37,5 +38,18 @@ void AddManifestPaths(EScene& scene, const MissionManifest& manifest, float grou
 // The manifest's triggers: squares on the town's ground that report the objects, vehicles
 // and persons inside them at every scan.
 void AddManifestTriggers(EScene& scene, const MissionManifest& manifest);
+
+// A rectangle of a map's ground.
+struct MapWaterRect {
+    float x0, y0, x1, y1;
+};
+
+// Water on a map whose floor is flat: a liquid named `name` over `surface` at the height
+// `surfaceZ`, raising the ground under it so that what floats rests at its surface, and
+// over each of `areas` a water area "<name>_<n>" of the terrain type `terrain`, from the
+// ground up by `depth`, which boats and divers cross and in which persons swim or drown.
+// The areas may leave out what crosses the water (bridges), the liquid covers them too.
+void AddMapWater(EScene& scene, const std::string& name, const MapWaterRect& surface, float surfaceZ,
+                 const std::vector<MapWaterRect>& areas, float depth, const char* terrain);
 
 } // namespace mediagen

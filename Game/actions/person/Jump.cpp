@@ -174,6 +174,9 @@ int32_t EActionJump::EndInWater() {
         q = person->mPosition;
     }
     person->SetPlacementMode(mSavedPlacement);
+    // The water carries the person at its surface, not at the height where it caught the
+    // fall (the flight's height would stay on as an offset over the surface).
+    if (mSavedPlacement != EGenericObject::kPlaceNone) person->SetHeightOffset(0.0f);
     person->SetTransformAndPlace(q, person->mRotation);
     person->PlayIdleAnimation();
     ESoundPlayer::PlaySample3d(BLWString(kSplashSound), q.x, q.y, q.z, false);

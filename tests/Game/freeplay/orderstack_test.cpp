@@ -482,6 +482,38 @@ TEST_F(OrderStackTest, ABlockedPlaceKeepsTheVehicleHiddenUntilFree) {
     EXPECT_EQ(stack.GetPending().size(), 1u);
 }
 
+namespace {
+// A mission that notes the vehicle hooks the order stack calls.
+class OrderedVehicleLog : public EMission {
+public:
+    void OnVehicleAdded(EVehicle* v) override { log.push_back("added " + std::to_string(v->mID)); }
+    void OnVehicleArrived(EVehicle* v) override { log.push_back("arrived " + std::to_string(v->mID)); }
+    std::vector<std::string> log;
+};
+} // namespace
+
+TEST_F(OrderStackTest, TheMissionHearsOfAnOrderedVehicleOnceWhenMadeAndAgainWhenItArrives) {
+    mission.reset();
+    auto log = std::make_unique<OrderedVehicleLog>();
+    OrderedVehicleLog& hooks = *log;
+    mission = std::move(log);
+    mission->SetMoney(100000);
+    orders.interface = true;
+    const BLWString truck = VehiclePrototype("truck", 7);
+    EntryPoint(0, 0, 7, 10.0f, 10.0f);
+    blocker.blocked = true;
+    stack.InternalPush(Order(truck), 0);
+    stack.Update(0.05f);
+    ASSERT_EQ(VehicleCount(), 1);
+    const std::string id = std::to_string(LastVehicle()->mID);
+    EXPECT_EQ(hooks.log, (std::vector<std::string>{"added " + id})) << "made, waiting for its place";
+    stack.Update(0.05f);
+    EXPECT_EQ(hooks.log.size(), 1u) << "still waiting: not made again";
+    blocker.blocked = false;
+    stack.Update(0.05f);
+    EXPECT_EQ(hooks.log, (std::vector<std::string>{"added " + id, "arrived " + id}));
+}
+
 TEST_F(OrderStackTest, AWaitingVehicleComesOnlyOnceTheUnitOnItsPlaceHasLeft) {
     // Two units ordered at once arrive at one point: the second waits hidden while the
     // first stands there, and is not put on top of it (neither could drive off).

@@ -5,6 +5,10 @@
 
 #include "Game/actions/person/Jump.h"
 #include "Game/scene/curve.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/terraintype.h"
+#include "Game/shapes/virtualobject.h"
 #include "re_dodeziz/console/console.h"
 #include "tests/Game/actions/person/personactiontest.h"
 #include "tests/Game/actions/routefake.h"
@@ -24,6 +28,18 @@ protected:
         p->SetPosition(0, 0, z);
         p->SetHeightOffset(z);
         return p;
+    }
+    // Deep water below the jumps, up to above where they start (its identifier comes first:
+    // the persons take later ones).
+    void Lake() {
+        EVirtualObject* lake = scene->get()->CreateVirtualObject();
+        for (auto [x, y] :
+             {std::pair{-100.0f, -100.0f}, {1000.0f, -100.0f}, {1000.0f, 100.0f}, {-100.0f, 100.0f}})
+            lake->mPolygon.AddPoint(x, y, -100.0f, false);
+        lake->mHeight = 800.0f;
+        lake->mTerrainType.SetFactor(ETerrainType::kDiver, 1.0f);
+        lake->UpdateShape();
+        scene->get()->GetGrid().RefreshWaterFlags();
     }
     actiontest::FakeRouter router;
 };
@@ -147,7 +163,8 @@ TEST_F(JumpTest, IntoTheWaterThePersonGetsAFreeSpotASplashAndDrownsUnlessItDives
         bool canDive;
         bool spotFound;
     } cases[] = {{false, true}, {true, true}, {false, false}};
-    int32_t id = 1;
+    Lake();
+    int32_t id = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.canDive) + std::to_string(c.spotFound));
         sounds.clear();
@@ -178,6 +195,21 @@ TEST_F(JumpTest, IntoTheWaterThePersonGetsAFreeSpotASplashAndDrownsUnlessItDives
         EXPECT_EQ(printed, !c.spotFound);
         EXPECT_EQ(p->GetRoleType() == EPerson::kRoleDrowning, !c.canDive);
     }
+}
+
+TEST_F(JumpTest, OneTheWaterCatchesFloatsAtItsSurfaceWithoutTheFlightsHeight) {
+    Lake();
+    router.freePosition = [&](Actor*, VisVector_cl& at) {
+        at = VisVector_cl(300, 40, 0);
+        return true;
+    };
+    EPerson* p = Jumper(10, 600);
+    p->SetPlacementMode(EGenericObject::kPlaceAxisAligned);
+    p->SetInDeepWater(true);
+    p->PushActionJump(kPushInterrupt, 200, 0, 0);
+    EXPECT_EQ(Step(p), kActionFinished);
+    EXPECT_EQ(p->GetPlacementMode(), EGenericObject::kPlaceAxisAligned) << "given back";
+    EXPECT_EQ(p->mHeightOffset, 0.0f) << "the 600 it fell from stays behind";
 }
 
 TEST_F(JumpTest, AJumpReadBackContinuesFromItsSavedStartTargetAndPhase) {

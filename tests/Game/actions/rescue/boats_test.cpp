@@ -85,6 +85,8 @@ protected:
         area->mHeight = 500.0f;
         area->mTerrainType.SetFactor(ETerrainType::kDiver, 1.0f);
         area->UpdateShape();
+        // Marked in the grid as a map's reading marks it: who moves there stays in the water.
+        scene->get()->GetGrid().RefreshWaterFlags();
         return area;
     }
     EPerson* Diver(int32_t id = 101) {
@@ -216,6 +218,10 @@ TEST_F(BoatsTest, ASunkenObjectGetsOneBuoyAndAnAreaWithABuoyNone) {
     }
 
     // Again: the buoy marks the area, nothing is found.
+    // Hidden under water he was out of it; the step's placement, once he is up and shown,
+    // finds him in the water again.
+    diver->UpdateInWater();
+    ASSERT_TRUE(diver->mInDeepWater);
     auto* again = static_cast<EActionDive*>(diver->PushActionDive(kPushAppend, 0.5f));
     ASSERT_NE(again, nullptr);
     while (again->mStep != EActionDive::kComingUp) diver->GetActionList()->Update();
