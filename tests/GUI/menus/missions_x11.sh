@@ -1,10 +1,11 @@
 #!/bin/sh
-# The extra missions' third, the 2013 pack's third and the 2014 pack's third and fourth in
-# one real window on a private Xvfb display of 1024 x 768, for a player who has played the
-# missions before each: the console's "mission <n>" starts each in turn, its map loads and
-# its briefing stands on the loading page, which takes its Start; the mission runs on its
-# map, and the objectives panel, opened by its tab, shows one of its tasks; the program then
-# ends with 0 and no complaint in its log.
+# The first edition's first and third extra missions, the 2013 pack's third and the 2014
+# pack's second, third and fourth in one real window on a private Xvfb display of
+# 1024 x 768, for a player who has played the missions before each: the console's
+# "mission <n>" (as the campaign starts a mission) starts each in turn, its map loads and
+# its briefing stands on the loading page, which takes its Start; the mission's clock runs
+# on its map, and the objectives panel, opened by its tab, shows one of its tasks; the
+# program then ends with 0 and no complaint in its log.
 # Usage: missions_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
 # With Q4_X11_SHOTS set to a folder, the screens on the way are written there (xwd).
 q4=$1
@@ -37,7 +38,7 @@ texts_show() {
 mkdir -p "$work/missions/data/q4/q4"
 {
     printf '<?xml version="1.0" ?>\n<progress><missions>'
-    for index in 13 14 16 17 21 22; do
+    for index in 13 14 16 17 21; do
         printf '<mission index="%s" score="1000" efficiency="80.000000" missionmedal="1" questSolved="0" />' $index
     done
     printf '</missions><medals /><TutorialDone value="1" /><GildraStarted value="0" /><UnitUpgrades /></progress>\n'
@@ -72,6 +73,13 @@ play() {
         sleep 1
     done
     shot "m$1-running"
+    # The game clock runs past its first second (the navigator shows it).
+    i=0
+    until texts_show "00:\(0[1-9]\|[1-5][0-9]\)"; do
+        i=$((i + 1))
+        [ $i -gt 240 ] && { shot "m$1-stuck"; x11_fail "mission $1's clock did not run"; return 1; }
+        sleep 0.5
+    done
     # The panel's tab opens it (or closes it, left open by the mission before): pressed
     # again until the task shows, which it does once the opening flight has given it.
     round=0
@@ -89,8 +97,10 @@ play() {
     shot "m$1-tasks"
 }
 
+play 13 2012_d01.q4m "Fire has broken out in the research park" "Treat all the injured" || exit 1
 play 15 2012_d03.q4m "A storm has hit the lakeside" "Bring the three people in danger" || exit 1
 play 18 2013_m03.q4m "Extremists have planted four bombs" "Defuse the bombs" || exit 1
+play 22 2014_m02.q4m "Fires burn all over the town" "Care for the injured" || exit 1
 play 23 2014_m03.q4m "A shower of meteors has hit the town" "Free the trapped" || exit 1
 play 24 2014_m04.q4m "A rocket stands ready on its tower" "Put out every fire" || exit 1
 quit 20 || exit 1

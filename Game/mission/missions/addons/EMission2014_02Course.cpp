@@ -27,8 +27,8 @@
 namespace m1402course {
 
 constexpr const char16_t* kImpactMeteorSounds[3] = {u"mod:Audio/FX/destruction/meteorsound01.wav",
-                                              u"mod:Audio/FX/destruction/meteorsound02.wav",
-                                              u"mod:Audio/FX/destruction/meteorsound03.wav"};
+                                                    u"mod:Audio/FX/destruction/meteorsound02.wav",
+                                                    u"mod:Audio/FX/destruction/meteorsound03.wav"};
 
 bool NoCaseCourse1402(const char* a, const char* b) {
     return a && b && strcasecmp(a, b) == 0;

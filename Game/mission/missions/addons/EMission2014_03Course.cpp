@@ -19,8 +19,8 @@ using missionkit::Resolve;
 namespace m1403course {
 
 constexpr const char16_t* kShowerMeteorSounds[3] = {u"mod:Audio/FX/destruction/meteorsound01.wav",
-                                              u"mod:Audio/FX/destruction/meteorsound02.wav",
-                                              u"mod:Audio/FX/destruction/meteorsound03.wav"};
+                                                    u"mod:Audio/FX/destruction/meteorsound02.wav",
+                                                    u"mod:Audio/FX/destruction/meteorsound03.wav"};
 // The sounds' timers bear their paths' names.
 constexpr const char* kMeteorSoundTimers[3] = {"mod:Audio/FX/destruction/meteorsound01.wav",
                                                "mod:Audio/FX/destruction/meteorsound02.wav",
