@@ -140,7 +140,7 @@ TEST_F(FreeplayCrimes, EveryCrimeFindsItsCulpritArmsHimAndEndsOnTheTown) {
             if (EPerson* p = CrimesPerson(culpritId);
                 p && c.weapon && p->mEquipment == c.weapon && p->mEquipmentEntity)
                 armed = true;
-            if (t >= 300.0f && running && !helped) {
+            if (t >= 120.0f && running && !helped) {
                 helped = true;
                 CrimesDoThePlayersPart(event, culpritId);
             }
