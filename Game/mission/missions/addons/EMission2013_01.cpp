@@ -286,30 +286,7 @@ void EMission2013_01::ClearBarricadeArea() {
     auto* hotel = Resolve<EGenericObject>(mHotelActorIds[0]);
     // A copy: removing an actor from the scene may touch the area's list.
     const std::vector<Actor*> inside = away->mInside;
-    for (Actor* actor : inside) {
-        if (auto* person = dynamic_cast<EPerson*>(actor)) {
-            if (!person->IsHealthy() || person->GetRoleType() != EPerson::kRoleSquad) continue;
-            person->ClearActions();
-            VisVector_cl spot;
-            if (!missionkit::FreeSpotNear(person, centre, spot)) {
-                scene->RemoveActor(person);
-                continue;
-            }
-            const VisMatrix3x3_cl rotation =
-                hotel ? missionkit::Facing(spot, hotel->mPosition, person->GetRotation())
-                      : person->GetRotation();
-            person->SetTransformAndPlace(spot, rotation);
-        } else if (auto* vehicle = dynamic_cast<EVehicle*>(actor)) {
-            if (vehicle->mWreck || vehicle->GetVehicleType() == 0) continue;
-            vehicle->ClearActions();
-            VisVector_cl spot;
-            if (!missionkit::FreeSpotNear(vehicle, vehicle->GetDestination(), spot)) {
-                scene->RemoveActor(vehicle);
-                continue;
-            }
-            vehicle->SetTransformAndPlace(spot, vehicle->GetRotation());
-        }
-    }
+    missionkit::MoveSquadAway(inside, centre, hotel, true);
 }
 
 void EMission2013_01::StartHotelFlight() {

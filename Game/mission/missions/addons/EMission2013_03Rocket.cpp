@@ -107,30 +107,7 @@ void EMission2013_03::ClearWheelArea() {
         auto* shooter = Resolve<EGenericObject>(mRocketScene.mShooterId);
         // A copy: a removal may touch the area's list.
         const std::vector<Actor*> inside = away->mInside;
-        for (Actor* actor : inside) {
-            if (auto* person = dynamic_cast<EPerson*>(actor)) {
-                if (person->mLifeState > EPerson::kHealthy || person->GetRoleType() != EPerson::kRoleSquad)
-                    continue;
-                VisVector_cl spot;
-                if (!missionkit::FreeSpotNear(person, centre, spot)) {
-                    scene->RemoveActor(person);
-                    continue;
-                }
-                const VisMatrix3x3_cl rotation =
-                    shooter ? missionkit::Facing(spot, shooter->mPosition, person->GetRotation())
-                            : person->GetRotation();
-                person->SetTransformAndPlace(spot, rotation);
-            } else if (auto* vehicle = dynamic_cast<EVehicle*>(actor)) {
-                if (vehicle->mWreck || vehicle->GetVehicleType() == 0) continue;
-                vehicle->ClearActions();
-                VisVector_cl spot;
-                if (!missionkit::FreeSpotNear(vehicle, vehicle->GetDestination(), spot)) {
-                    scene->RemoveActor(vehicle);
-                    continue;
-                }
-                vehicle->SetTransformAndPlace(spot, vehicle->GetRotation());
-            }
-        }
+        missionkit::MoveSquadAway(inside, centre, shooter, false);
     }
     for (int32_t id : mFreeAccessIds) m1303r::SetAreaTerrain(id, "Freely accessible");
     for (int32_t id : mBarricadeIds) m1303r::SetAreaTerrain(id, "Barricade");

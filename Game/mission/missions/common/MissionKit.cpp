@@ -160,6 +160,36 @@ VisMatrix3x3_cl Facing(const VisVector_cl& from, const VisVector_cl& to, const V
     return m;
 }
 
+void MoveSquadAway(const std::vector<Actor*>& actors, const VisVector_cl& centre,
+                   const EGenericObject* faceTo, bool clearPersonsActions) {
+    EScene* scene = GetScene();
+    if (!scene) return;
+    for (Actor* actor : actors) {
+        if (auto* person = dynamic_cast<EPerson*>(actor)) {
+            if (person->mLifeState > EPerson::kHealthy || person->GetRoleType() != EPerson::kRoleSquad)
+                continue;
+            if (clearPersonsActions) person->ClearActions();
+            VisVector_cl spot;
+            if (!FreeSpotNear(person, centre, spot)) {
+                scene->RemoveActor(person);
+                continue;
+            }
+            const VisMatrix3x3_cl rotation =
+                faceTo ? Facing(spot, faceTo->mPosition, person->GetRotation()) : person->GetRotation();
+            person->SetTransformAndPlace(spot, rotation);
+        } else if (auto* vehicle = dynamic_cast<EVehicle*>(actor)) {
+            if (vehicle->mWreck || vehicle->GetVehicleType() == 0) continue;
+            vehicle->ClearActions();
+            VisVector_cl spot;
+            if (!FreeSpotNear(vehicle, vehicle->GetDestination(), spot)) {
+                scene->RemoveActor(vehicle);
+                continue;
+            }
+            vehicle->SetTransformAndPlace(spot, vehicle->GetRotation());
+        }
+    }
+}
+
 int32_t CountTrappedInjured(const EMission& mission) {
     if (mission.GetStatisticValues().Find(BLString::GetHash("Injured Persons Blocked")))
         return mission.GetStatistic("Injured Persons Blocked");

@@ -99,6 +99,13 @@ bool FreeSpotNear(Actor* actor, const VisVector_cl& point, VisVector_cl& spot);
 // they meet.
 VisMatrix3x3_cl Facing(const VisVector_cl& from, const VisVector_cl& to, const VisMatrix3x3_cl& otherwise);
 
+// The squad's healthy persons and working vehicles among the actors moved out of a scene's
+// way: the persons to free spots near the centre (facing the object when there is one, their
+// actions dropped when asked), the vehicles near their destinations with their actions
+// dropped; one without a free spot is taken off the map.
+void MoveSquadAway(const std::vector<Actor*>& actors, const VisVector_cl& centre,
+                   const EGenericObject* faceTo, bool clearPersonsActions);
+
 // The statistic "Injured Persons Blocked" (the hurt still trapped under an object) when
 // the program keeps it; else the mission counts them on the map: the hurt persons still
 // enclosed in an object or a car.
