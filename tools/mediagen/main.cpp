@@ -63,6 +63,7 @@
 #include "tools/mediagen/sources.h"
 #include "tools/mediagen/town.h"
 #include "tools/mediagen/tut187.h"
+#include "tools/mediagen/voices.h"
 
 #include <algorithm>
 #include <chrono>
@@ -130,6 +131,12 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
         !ParseTexts((src / "strings" / "en.tsv").string(), table, texts, error))
         return false;
     for (const TextEntry& t : texts) names.AddText(t.id);
+    {
+        const auto started = std::chrono::steady_clock::now();
+        if (!WriteVoices(out, texts)) return false;
+        std::printf("q4_mediagen: voices in %.1f s\n",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
     for (const std::string& name : out.Names()) names.AddFile(name);
     if (!PlannedNames(out, (src / "music.tsv").string(), (src / "films.tsv").string(), planned)) return false;
     for (const std::string& name : planned) names.AddFile(name);

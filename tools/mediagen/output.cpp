@@ -61,6 +61,27 @@ bool MediaOut::Write(const std::string& relative, const std::vector<uint8_t>& by
     return true;
 }
 
+bool MediaOut::Link(const std::string& writtenRelative, const std::string& relative) {
+    std::string written;
+    if (!os::ResolvePath(mRoot + "/" + writtenRelative, written) || !os::IsFile(written)) {
+        mError = "cannot link to " + writtenRelative + ": it was not written";
+        return false;
+    }
+    const size_t slash = relative.rfind('/');
+    std::string folder;
+    if (!MakeFolders(slash == std::string::npos ? "" : relative.substr(0, slash), folder)) return false;
+    const std::string path = folder + "/" + relative.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::error_code ec;
+    std::filesystem::create_hard_link(written, path, ec);
+    if (ec &&
+        !std::filesystem::copy_file(written, path, std::filesystem::copy_options::overwrite_existing, ec)) {
+        mError = "cannot write " + path;
+        return false;
+    }
+    mNames.push_back(relative);
+    return true;
+}
+
 bool MediaOut::Record(const std::string& relative) {
     std::string found;
     if (!os::ResolvePath(mRoot + "/" + relative, found) || !os::IsFile(found)) {

@@ -19,6 +19,9 @@ public:
     // Makes the folders of a relative folder path below the root (reusing a folder that
     // exists in another letter case); diskPath gets the folder as it is on disk.
     bool MakeFolders(const std::string& relativeFolder, std::string& diskPath);
+    // Gives a file already written a second name (a hard link where the disk allows, else a
+    // copy), so that one sound found in several folders takes its room once.
+    bool Link(const std::string& writtenRelative, const std::string& relative);
     // Records a file written by other code (the program's own writers) after checking it exists.
     bool Record(const std::string& relative);
     const std::vector<std::string>& Names() const { return mNames; }

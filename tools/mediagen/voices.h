@@ -1,0 +1,35 @@
+#pragma once
+// The spoken hints, tutorial lessons and supervisor messages: every text of the string
+// table that the game plays as a voice is spoken by a speech synthesiser into the voice
+// file the game names for it, so a new hint gets its voice without a table row.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mediagen {
+
+class MediaOut;
+struct TextEntry;
+
+// Who speaks a text: the dispatcher reads hints and lessons, the supervisor his messages.
+enum class Speaker { None, Dispatcher, Supervisor };
+
+// The speaker of a text id, None for a text that is only shown.
+Speaker VoiceSpeaker(const std::string& textId);
+
+// The voice files of a text id below the media folder (the language folders' copies and,
+// for the hints the actions name below the modification, that one too); empty for None.
+std::vector<std::string> VoiceFileNames(const std::string& textId);
+
+// The words spoken (UTF-8) as mono 16-bit samples at kVoiceRate; empty when the
+// synthesiser is missing or fails. The synthesiser's data are searched where the system
+// keeps them.
+constexpr int kVoiceRate = 11025;
+std::vector<int16_t> SpeakText(const std::string& utf8, Speaker speaker);
+
+// Speaks every text of the table that has a speaker into its voice files; false with the
+// output's error set when the synthesiser cannot start or a file cannot be written.
+bool WriteVoices(MediaOut& out, const std::vector<TextEntry>& texts);
+
+} // namespace mediagen
