@@ -509,7 +509,7 @@ void CSw3Actions::PressCommand(int index, UIGeneralButton* pressed) {
             if (n->value && n->value->IsControllable()) unit = n->value;
     if (selection && selection->GetCount() > 1) mTargetIsSelection = true;
     Game* game = Game::Current();
-    const bool ran = game && unit ? game->ExecuteCommandOnTarget(c, unit, 0) : false;
+    const bool ran = game && unit ? game->ExecuteCommandOnTarget(c, unit, 0, true) : false;
     if (!ran && !ActionsNoArmAfterPress(c)) SetArmedCommand(c, true);
     if (ran && !ActionsArmOnPress(c) && pressed)
         if (UIToggleButton* t = pressed->AsToggleButton()) t->SetToggled(false);

@@ -9,15 +9,18 @@
 #include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/serialstringtable.h"
+#include "Game/sound/voicesamples.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
+#include "Game/state/Helpers.h"
 #include "Game/state/LobbyRoster.h"
 #include "net/bitstream.h"
 #include "net/game/gamefinder.h"
@@ -1063,11 +1066,25 @@ EGenericObject* GameSessionNearestSource(EScene& scene, const VisVector_cl& from
     return best;
 }
 
+// A unit's spoken answer to an order, in its prototype's voice (a vehicle's voice is its
+// prototype's sound number).
+void GameSessionAnswerOrder(const EGenericObject& unit, const BLString& command) {
+    int gender = -1, voice = -1;
+    if (const auto* person = dynamic_cast<const EPrototypePerson*>(unit.mPrototype)) {
+        gender = person->mGender;
+        voice = person->mVoice;
+    } else if (const auto* vehicle = dynamic_cast<const EPrototypeVehicle*>(unit.mPrototype)) {
+        gender = vehicle->mGender;
+        voice = vehicle->mSound;
+    }
+    if (voice < 0) return;
+    VoiceSamples::PlayCommandVoice(BLWString(command.GetText()), GetGenderName(gender), voice);
+}
+
 } // namespace
 
 bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int parameter, bool playVoice,
                                   bool skipCheck) {
-    (void)playVoice; // the units' acknowledgement voices are not recorded yet
     EScene* scene = GetScene();
     if (!command || !scene) return false;
     GameSessionState& s = Session();
@@ -1145,6 +1162,8 @@ bool Game::ExecuteCommandOnTarget(ECommand* command, Actor* target, int paramete
             if (mission) mission->AfterPlayerCommand(name, unit, unitTargetObject);
         }
         command->OnExecuted(unit, unitTarget, parameter);
+        // The first unit that takes the order answers it, on this machine only.
+        if (executed == 0 && playVoice && !replay) GameSessionAnswerOrder(*unit, command->GetName());
         ++executed;
     }
     return executed > 0;

@@ -10,6 +10,8 @@
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/shapes/terraintypes.h"
+#include "Game/sound/soundplayer.h"
+#include "Game/sound/voicesamples.h"
 #include "Game/world/terrain.h"
 #include "Game/world/userdeftextures.h"
 #include "audio/decoder.h"
@@ -849,6 +851,44 @@ TEST_F(GeneratorRun, RunsAreRepeatableAndReplaceTheFolder) {
 }
 
 } // namespace
+
+// The units answer orders and the persons cry out from the built tables, each in the voice
+// of their own gender and number, a voice beyond the recorded ones in the nearest below it.
+TEST_F(BuiltMedia, TheUnitsAnswerAndCryInTheirOwnVoices) {
+    std::vector<std::string> played;
+    ESoundPlayer::SetRequestObserver([&](const ESoundPlayer::Request& r) {
+        if (!r.file.IsEmpty()) played.push_back(r.file.ToNarrow().GetText());
+    });
+    VoiceSamples commands, screams;
+    ASSERT_TRUE(commands.LoadCommands(u"mod:/Specs/audiocommands.xml"));
+    ASSERT_TRUE(screams.LoadScreams(u"mod:/Specs/audioscreams.xml"));
+    const struct {
+        const char* command;
+        const char* gender;
+        int voice;
+        const char* folder;
+    } orders[] = {
+        {"Extinguish", "Man", 0, "mod:/Audio/fx/voices/Man/0/fire_"},
+        {"Heal", "Woman", 1, "mod:/Audio/fx/voices/Woman/1/medic_"},
+        {"select", "Woman", 9, "mod:/Audio/fx/voices/Woman/2/select_"},
+        {"MoveTo", "Man", 2, "mod:/Audio/fx/voices/Man/2/move_"},
+    };
+    for (const auto& o : orders) {
+        played.clear();
+        commands.PlayCommand(BLWString(o.command), o.gender, o.voice, false);
+        ASSERT_FALSE(played.empty()) << o.command;
+        EXPECT_EQ(played.front().rfind(o.folder, 0), 0u) << played.front();
+    }
+    played.clear();
+    commands.PlayCommand(u"GoHome", "Man", 0, true);
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.front().rfind("mod:/Audio/fx/voices/man/0/command_historic_0", 0), 0u) << played.front();
+    played.clear();
+    EXPECT_GT(screams.PlayScreamAt(u"injured", "Woman", 1, 0, 0, 0, 1), -1);
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.front().rfind("mod:/Audio/fx/voices/Woman/1/scream_", 0), 0u) << played.front();
+    ESoundPlayer::SetRequestObserver(nullptr);
+}
 
 // A button's picture is repeated across a button wider than it, which shows as a seam
 // through the label: the picture settings' wide save button has pictures of its width.

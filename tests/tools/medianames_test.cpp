@@ -25,8 +25,6 @@ const fs::path kNamesSources = fs::path(Q4_MEDIA_SOURCES).parent_path();
 // Names the code asks for that the media leave out on purpose, and why.
 const std::map<std::string, const char*> kLeftOut = {
     {"specs/audioprecache.xml", "the sound cache's list is optional: without it nothing is loaded ahead"},
-    {"specs/audiocommands.xml", "no recorded voices: a modification without the file has no command voices"},
-    {"specs/audioscreams.xml", "no recorded voices: a modification without the file has no screams"},
     {"units/unit.xml", "the unit reader's fallback for a catalogue entry without a file of its own"},
     {"textures/x.dds", "the example of a comment on device names"},
     {"textures/previews/childactivatorview_512_rgb.tga",

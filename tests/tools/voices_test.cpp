@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,123 @@ TEST(Voices, TheBuiltMediaHoldEverySpokenLine) {
     }
     // The missions' hints alone are some five hundred lines.
     EXPECT_GT(spoken, 500u);
+}
+
+TEST(UnitVoices, EachOrderIsAnsweredInWordsOfItsKind) {
+    const struct {
+        const char* command;
+        const char* firstAnswer;
+    } cases[] = {
+        {"select", "select_yes.wav"},       {"VehicleArrived", "arrived_scene.wav"},
+        {"spawn", "spawn_dispatched.wav"},  {"spawnBase", "spawn_dispatched.wav"},
+        {"MoveTo", "move_onmyway.wav"},     {"FlyTo", "move_onmyway.wav"},
+        {"GoHome", "home_base.wav"},        {"Extinguish", "fire_wateron.wav"},
+        {"Cool", "fire_wateron.wav"},       {"Heal", "medic_seeto.wav"},
+        {"Arrest", "police_handle.wav"},    {"LeadAway", "police_handle.wav"},
+        {"UseChainSaw", "tech_tools.wav"},  {"LiftWithCrane", "tech_tools.wav"},
+        {"EnterCar", "ack_understood.wav"}, {"SomethingNew", "ack_understood.wav"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> files = mediagen::CommandAnswerFiles(c.command);
+        ASSERT_FALSE(files.empty()) << c.command;
+        EXPECT_EQ(files.front(), c.firstAnswer) << c.command;
+    }
+}
+
+// The program writes its XML as UTF-16: the ASCII of it is every other byte after the mark.
+std::string BuiltText(const char* relative) {
+    const std::vector<uint8_t> bytes = ReadFileBytes(fs::path(Q4_BUILD_MEDIA) / relative);
+    std::string text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) text += char(bytes[i]);
+    return text;
+}
+
+// Every value of an attribute in the document, in order.
+std::vector<std::string> AttributeValues(const std::string& xml, const std::string& attribute) {
+    std::vector<std::string> values;
+    const std::string key = " " + attribute + "=\"";
+    for (size_t at = xml.find(key); at != std::string::npos; at = xml.find(key, at + 1)) {
+        const size_t start = at + key.size(), end = xml.find('"', start);
+        if (end == std::string::npos) break;
+        values.push_back(xml.substr(start, end - start));
+    }
+    return values;
+}
+
+// The built tables: every command of the game and every reason the persons cry out for has
+// its entry, and every sample they name is spoken in every voice the units have, so that
+// no unit's answer falls silent.
+TEST(UnitVoices, TheBuiltTablesNameSamplesEveryVoiceHas) {
+    const std::string commands = BuiltText("Specs/audiocommands.xml");
+    const std::string screams = BuiltText("Specs/audioscreams.xml");
+    ASSERT_FALSE(commands.empty());
+    ASSERT_FALSE(screams.empty());
+    const std::vector<std::string> commandNames = AttributeValues(commands, "name");
+    for (const char* name :
+         {"select", "spawn", "spawnBase", "VehicleArrived", "MoveTo", "Extinguish", "Heal"})
+        EXPECT_NE(std::find(commandNames.begin(), commandNames.end(), name), commandNames.end()) << name;
+    const std::vector<std::string> reasons = AttributeValues(screams, "name");
+    for (const char* reason : {"injured", "shot", "collapse", "contamination", "death", "treated", "carried",
+                               "zombie", "push", "flee"})
+        EXPECT_NE(std::find(reasons.begin(), reasons.end(), reason), reasons.end()) << reason;
+    std::vector<std::string> samples = AttributeValues(commands, "file");
+    for (const std::string& s : AttributeValues(screams, "file")) samples.push_back(s);
+    ASSERT_GT(samples.size(), 20u);
+    for (const char* folder : {"Man/0", "Man/1", "Man/2", "Woman/0", "Woman/1", "Woman/2", "Kid/0"})
+        for (const std::string& sample : samples) {
+            std::string found;
+            const std::string name =
+                std::string(Q4_BUILD_MEDIA) + "/Audio/fx/voices/" + folder + "/" + sample;
+            EXPECT_TRUE(os::ResolvePath(name, found) && os::IsFile(found)) << name;
+        }
+    // The historic fire squad's four answers.
+    for (int k = 0; k < 4; ++k) {
+        std::string found;
+        const std::string name = std::string(Q4_BUILD_MEDIA) + "/Audio/fx/voices/man/0/command_historic_0" +
+                                 std::to_string(k) + ".wav";
+        EXPECT_TRUE(os::ResolvePath(name, found) && os::IsFile(found)) << name;
+    }
+}
+
+// The lines the missions play as supervisor messages, by name in their code: each one
+// needs its film and its voice, or the supervisor's window stays dark and silent.
+TEST(SupervisorLines, EveryMessageTheMissionsNameHasItsFilmAndItsVoice) {
+    std::set<std::string> ids;
+    const fs::path game = fs::path(Q4_MEDIA_SOURCES).parent_path() / "Game";
+    for (const auto& entry : fs::recursive_directory_iterator(game)) {
+        if (entry.path().extension() != ".cpp") continue;
+        const std::vector<uint8_t> bytes = ReadFileBytes(entry.path());
+        const std::string code(bytes.begin(), bytes.end());
+        // PlaySupervisorMessage(u"ID") and the results' u"M04_sw2014_superv_end01".
+        for (const std::string& marker :
+             {std::string("PlaySupervisorMessage(u\""), std::string("_superv_")}) {
+            for (size_t at = code.find(marker); at != std::string::npos; at = code.find(marker, at + 1)) {
+                size_t start = at, end = at + marker.size();
+                if (marker[0] == 'P')
+                    start = end;
+                else
+                    while (start > 0 && (std::isalnum(static_cast<unsigned char>(code[start - 1])) ||
+                                         code[start - 1] == '_'))
+                        --start;
+                while (end < code.size() &&
+                       (std::isalnum(static_cast<unsigned char>(code[end])) || code[end] == '_'))
+                    ++end;
+                // Only whole string literals: u"...".
+                if (start < 2 || code[start - 1] != '"' || code[start - 2] != 'u' || end >= code.size() ||
+                    code[end] != '"')
+                    continue;
+                ids.insert(code.substr(start, end - start));
+            }
+        }
+    }
+    ASSERT_GT(ids.size(), 100u);
+    for (const std::string& id : ids) {
+        std::string found;
+        for (const std::string& name : {"en/Supervisor/" + id + ".ogv", "de/Supervisor/" + id + ".ogv",
+                                        "en/Audio/FX/voices/Supervisor/" + id + ".wav"})
+            EXPECT_TRUE(os::ResolvePath(std::string(Q4_BUILD_MEDIA) + "/" + name, found) && os::IsFile(found))
+                << name;
+    }
 }
 
 } // namespace

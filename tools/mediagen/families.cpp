@@ -802,6 +802,15 @@ std::string FamiliesLower(std::string s) {
 
 } // namespace
 
+std::vector<std::string> GameCommandNames() {
+    std::vector<std::string> names;
+    ECommandManager* manager = ECommandManager::CreateInstance();
+    manager->CreateCommands();
+    manager->ForEachCommand([&](ECommand* command) { names.push_back(command->mName.GetText()); });
+    ECommandManager::DestroyInstance();
+    return names;
+}
+
 std::vector<std::string> BuiltInCommandNames() {
     std::vector<std::string> names;
     // Several commands share one image name ("moveto" for the training orders), and

@@ -79,6 +79,8 @@ std::vector<int16_t> WeatherSound(const std::string& kind, int rate, double seco
 
 // The built-in commands' names, from the game's own command creation.
 std::vector<std::string> BuiltInCommandNames();
+// The names of the game's own commands, in the order the game makes them.
+std::vector<std::string> GameCommandNames();
 
 // Reads a whole file; false when it cannot.
 bool ReadFile(const std::string& path, std::string& out);

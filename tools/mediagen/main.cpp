@@ -133,7 +133,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     for (const TextEntry& t : texts) names.AddText(t.id);
     {
         const auto started = std::chrono::steady_clock::now();
-        if (!WriteVoices(out, texts)) return false;
+        if (!WriteVoices(out, texts, GameCommandNames())) return false;
         std::printf("q4_mediagen: voices in %.1f s\n",
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <string>
+#include <tuple>
 
 namespace mediagen {
 namespace {
@@ -434,11 +437,20 @@ bool WriteMusic(MediaOut& out, const std::string& tableFile) {
 bool WriteFilms(MediaOut& out, const std::string& tableFile) {
     std::vector<FilmRow> rows;
     if (!ReadFilms(out, tableFile, rows)) return false;
+    // A film is made once for each set of its values and every other name it has, in
+    // whichever row, shares its bytes on disk.
+    std::map<std::tuple<std::string, int, int, int, int>, std::string> made;
     for (const FilmRow& row : rows) {
-        const std::vector<uint8_t> file = MakeFilm(row);
-        if (file.empty()) return Fail(out, "the Theora encoder refused " + row.names[0]);
+        const auto key = std::make_tuple(row.kind, row.width, row.height, row.tenths, row.seed);
+        auto first = made.find(key);
+        if (first == made.end()) {
+            const std::vector<uint8_t> file = MakeFilm(row);
+            if (file.empty()) return Fail(out, "the Theora encoder refused " + row.names[0]);
+            if (!out.Write(row.names[0], file)) return false;
+            first = made.emplace(key, row.names[0]).first;
+        }
         for (const std::string& name : row.names)
-            if (!out.Write(name, file)) return false;
+            if (name != first->second && !out.Link(first->second, name)) return false;
     }
     return true;
 }

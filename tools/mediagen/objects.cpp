@@ -1067,6 +1067,13 @@ bool ObjWriteVehicles(MediaOut& out) {
         p->mTaskType = v.taskType;
         p->mNumPassengers = v.passengers, p->mNumTransports = v.transports;
         p->mMaterial = BLString("Vehicle");
+        // A vehicle answers its orders in the voice its sound number names: each
+        // department's crews speak with a voice of their own.
+        const std::string department = v.dept;
+        p->mGender = department == "Ambulance" ? 1 : 0;
+        p->mSound = department == "Police"                                         ? 1
+                    : department == "Fire Department" || department == "Ambulance" ? 0
+                                                                                   : 2;
         p->mWreck = ObjW("mod:Prototypes/Objects/Wrecks/wreck01.q4p");
         p->mFlags = EPrototype::kShootable | EPrototype::kCoolable;
         // Firefighters fetch their extinguisher, hose and axe from the fire truck.

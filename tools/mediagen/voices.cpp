@@ -1,6 +1,8 @@
 #include "tools/mediagen/voices.h"
 
 #include "platform/os/text.h"
+#include "re_dodeziz/string.h"
+#include "re_dodeziz/xml.h"
 #include "tools/mediagen/formats.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/sources.h"
@@ -10,6 +12,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <initializer_list>
+#include <set>
+#include <utility>
 
 namespace mediagen {
 
@@ -131,12 +136,15 @@ std::vector<std::string> VoiceFileNames(const std::string& id) {
     return names;
 }
 
-std::vector<int16_t> SpeakText(const std::string& utf8, Speaker speaker) {
-    if (speaker == Speaker::None || utf8.empty() || !StartSynthesiser()) return {};
-    // The dispatcher is a calm woman's voice, the supervisor a lower man's one.
-    const char* voice = speaker == Speaker::Supervisor ? "en-gb+m3" : "en-gb+f3";
+namespace {
+
+// Speaks the words in the named synthesiser voice at the rate (words a minute) and pitch
+// (0-99, 50 normal); empty when it cannot.
+std::vector<int16_t> SpeakAs(const std::string& utf8, const char* voice, int rate, int pitch) {
+    if (utf8.empty() || !StartSynthesiser()) return {};
     if (espeak_SetVoiceByName(voice) != EE_OK && espeak_SetVoiceByName("en") != EE_OK) return {};
-    espeak_SetParameter(espeakRATE, speaker == Speaker::Supervisor ? 160 : 170, 0);
+    espeak_SetParameter(espeakRATE, rate, 0);
+    espeak_SetParameter(espeakPITCH, pitch, 0);
     // A little below full strength, so the loudest vowels are not clipped.
     espeak_SetParameter(espeakVOLUME, 80, 0);
     std::vector<short> heard;
@@ -155,6 +163,15 @@ std::vector<int16_t> SpeakText(const std::string& utf8, Speaker speaker) {
         return {};
     TrimVoiceSilence(out, kVoiceRate);
     return out;
+}
+
+} // namespace
+
+std::vector<int16_t> SpeakText(const std::string& utf8, Speaker speaker) {
+    // The dispatcher is a calm woman's voice, the supervisor a lower man's one.
+    if (speaker == Speaker::None) return {};
+    return speaker == Speaker::Supervisor ? SpeakAs(utf8, "en-gb+m3", 160, 45)
+                                          : SpeakAs(utf8, "en-gb+f3", 170, 50);
 }
 
 namespace {
@@ -182,8 +199,191 @@ bool WriteEachVoice(MediaOut& out, const std::vector<TextEntry>& texts) {
 
 } // namespace
 
-bool WriteVoices(MediaOut& out, const std::vector<TextEntry>& texts) {
-    const bool ok = WriteEachVoice(out, texts);
+namespace {
+
+struct UnitPhrase {
+    const char* file; // below the voice folder
+    const char* words;
+};
+
+// The answers, by the kind of order.
+const UnitPhrase kGenericAnswers[] = {{"ack_understood.wav", "Understood."},
+                                      {"ack_rightaway.wav", "Right away."},
+                                      {"ack_copy.wav", "Copy that."}};
+const UnitPhrase kMoveAnswers[] = {{"move_onmyway.wav", "On my way."},
+                                   {"move_moving.wav", "Moving."},
+                                   {"move_heading.wav", "Heading there now."}};
+const UnitPhrase kHomeAnswers[] = {{"home_base.wav", "Returning to base."}};
+const UnitPhrase kFireAnswers[] = {{"fire_wateron.wav", "Water on!"},
+                                   {"fire_puttingout.wav", "Putting it out."},
+                                   {"fire_hose.wav", "Hose ready."}};
+const UnitPhrase kMedicAnswers[] = {{"medic_seeto.wav", "I'll see to them."},
+                                    {"medic_patient.wav", "Looking after the patient."}};
+const UnitPhrase kPoliceAnswers[] = {{"police_handle.wav", "I'll handle it."},
+                                     {"police_stay.wav", "Police! Stay where you are."}};
+const UnitPhrase kToolAnswers[] = {{"tech_tools.wav", "Getting the tools."}, {"tech_onit.wav", "On it."}};
+const UnitPhrase kSelectAnswers[] = {
+    {"select_yes.wav", "Yes?"}, {"select_ready.wav", "Ready."}, {"select_standing.wav", "Standing by."}};
+const UnitPhrase kArrivedAnswers[] = {{"arrived_scene.wav", "We're on the scene."},
+                                      {"arrived.wav", "Arrived."}};
+const UnitPhrase kSpawnAnswers[] = {{"spawn_dispatched.wav", "Dispatched. On our way."},
+                                    {"spawn_rolling.wav", "Unit rolling."}};
+
+// The cries, by their reason.
+struct Cry {
+    const char* reason;
+    std::vector<UnitPhrase> phrases;
+};
+const std::vector<Cry>& Cries() {
+    static const std::vector<Cry> cries = {
+        {"injured", {{"scream_helpme.wav", "Help me!"}, {"scream_hurts.wav", "It hurts!"}}},
+        {"shot", {{"scream_hit.wav", "Argh! I'm hit!"}}},
+        {"collapse", {{"scream_dizzy.wav", "Oh... I feel dizzy."}}},
+        {"contamination",
+         {{"scream_breathe.wav", "I can't breathe!"}, {"scream_eyes.wav", "My eyes are burning!"}}},
+        {"death", {{"scream_death.wav", "Aaah..."}}},
+        {"treated", {{"scream_thanks.wav", "Thank you."}, {"scream_better.wav", "That's better."}}},
+        {"carried", {{"scream_careful.wav", "Careful, please!"}}},
+        {"zombie", {{"scream_zombie.wav", "Graaah!"}}},
+        {"push", {{"scream_push.wav", "Hnnngh!"}}},
+        {"flee", {{"flee01.wav", "Help!"}, {"flee02.wav", "Run!"}}},
+    };
+    return cries;
+}
+
+template <size_t N>
+std::vector<UnitPhrase> Phrases(const UnitPhrase (&list)[N]) {
+    return std::vector<UnitPhrase>(list, list + N);
+}
+
+bool NameHas(const std::string& lower, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (lower.find(w) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<UnitPhrase> AnswersTo(const std::string& command) {
+    std::string lower;
+    for (char c : command) lower += char(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "select") return Phrases(kSelectAnswers);
+    if (lower == "vehiclearrived") return Phrases(kArrivedAnswers);
+    if (lower == "spawn" || lower == "spawnbase") return Phrases(kSpawnAnswers);
+    if (NameHas(lower, {"gohome", "returntobase", "returnto"})) return Phrases(kHomeAnswers);
+    if (NameHas(lower, {"extinguish", "cool", "water", "hose", "cannon", "foam"}))
+        return Phrases(kFireAnswers);
+    if (NameHas(lower, {"heal", "treat", "examine", "firstaid", "defib", "stretcher", "carry", "reanim",
+                        "decontam"}))
+        return Phrases(kMedicAnswers);
+    if (NameHas(lower, {"arrest", "lead", "catch", "negotiat", "roadblock", "grenade", "shoot", "aim",
+                        "search", "ask", "dog", "scout"}))
+        return Phrases(kPoliceAnswers);
+    if (NameHas(lower, {"cut",     "saw",     "axe",    "shear", "lift", "crane", "jack",
+                        "jumppad", "ladder",  "basket", "rope",  "tow",  "pull",  "push",
+                        "repair",  "install", "light",  "chop",  "open", "bridge"}))
+        return Phrases(kToolAnswers);
+    if (NameHas(lower, {"move", "fly", "drive", "goto", "follow", "redirect", "patrol"}))
+        return Phrases(kMoveAnswers);
+    return Phrases(kGenericAnswers);
+}
+
+// Every voice the units have: the persons' genders and voice numbers, each a speaker of
+// its own (synthesiser voice, pitch).
+struct UnitVoice {
+    const char* gender;
+    int number;
+    const char* voice;
+    int pitch;
+};
+const UnitVoice kUnitVoices[] = {
+    {"Man", 0, "en-gb+m1", 45},   {"Man", 1, "en-us+m3", 38},   {"Man", 2, "en-gb+m2", 55},
+    {"Woman", 0, "en-gb+f1", 55}, {"Woman", 1, "en-us+f2", 62}, {"Woman", 2, "en-gb+f4", 48},
+    {"Kid", 0, "en-us+f5", 85},
+};
+
+// Written through the program's own XML writer (UTF-16, as it reads them); needs "mod:" on
+// the output folder.
+bool WriteTable(MediaOut& out, const char* file, const char* root, const char* element,
+                const std::vector<std::pair<std::string, std::vector<UnitPhrase>>>& entries) {
+    BLXmlDocument doc;
+    auto* top = new BLXmlElement(root);
+    doc.LinkEndChild(top);
+    for (const auto& [name, phrases] : entries) {
+        auto* e = new BLXmlElement(element);
+        top->LinkEndChild(e);
+        e->SetAttribute("name", name.c_str());
+        for (const UnitPhrase& p : phrases) {
+            auto* sample = new BLXmlElement("sample");
+            e->LinkEndChild(sample);
+            sample->SetAttribute("file", p.file);
+        }
+    }
+    std::string disk;
+    if (!out.MakeFolders("Specs", disk)) return false;
+    if (!doc.SaveFile(BLWString((std::string("mod:") + file).c_str()).GetText())) {
+        out.SetError(std::string(file) + ": cannot write the file");
+        return false;
+    }
+    return out.Record(file);
+}
+
+bool WriteSpoken(MediaOut& out, const std::string& name, const std::string& words, const char* voice,
+                 int rate, int pitch) {
+    const std::vector<int16_t> samples = SpeakAs(words, voice, rate, pitch);
+    if (samples.empty()) {
+        out.SetError("the speech synthesiser said nothing for " + name);
+        return false;
+    }
+    return out.Write(name, WriteWav(samples, 1, kVoiceRate));
+}
+
+bool WriteEachUnitVoice(MediaOut& out, const std::vector<std::string>& commandNames) {
+    std::vector<std::pair<std::string, std::vector<UnitPhrase>>> commands, screams;
+    for (const char* special : {"select", "spawn", "spawnBase", "VehicleArrived"})
+        commands.emplace_back(special, AnswersTo(special));
+    for (const std::string& name : commandNames) commands.emplace_back(name, AnswersTo(name));
+    for (const Cry& cry : Cries()) screams.emplace_back(cry.reason, cry.phrases);
+    if (!WriteTable(out, "Specs/audiocommands.xml", "audiocommands", "command", commands) ||
+        !WriteTable(out, "Specs/audioscreams.xml", "audioscreams", "reason", screams))
+        return false;
+    // Each phrase once per voice, whichever commands share it.
+    std::set<std::string> answers;
+    std::vector<UnitPhrase> toSay;
+    for (const auto& [name, phrases] : commands)
+        for (const UnitPhrase& p : phrases)
+            if (answers.insert(p.file).second) toSay.push_back(p);
+    for (const UnitVoice& v : kUnitVoices) {
+        const std::string folder =
+            std::string("Audio/FX/voices/") + v.gender + "/" + std::to_string(v.number) + "/";
+        for (const UnitPhrase& p : toSay)
+            if (!WriteSpoken(out, folder + p.file, p.words, v.voice, 175, v.pitch)) return false;
+        // Cries come quicker and higher.
+        for (const Cry& cry : Cries())
+            for (const UnitPhrase& p : cry.phrases)
+                if (!WriteSpoken(out, folder + p.file, p.words, v.voice, 200, std::min(99, v.pitch + 15)))
+                    return false;
+    }
+    // The historic fire squad answers in words of its own time, whatever the order.
+    const char* historic[] = {"Aye, chief!", "At once!", "Hoses ready, chief!", "Right you are!"};
+    for (int k = 0; k < 4; ++k)
+        if (!WriteSpoken(out, "Audio/FX/voices/Man/0/command_historic_0" + std::to_string(k) + ".wav",
+                         historic[k], "en-gb+m1", 160, 40))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> CommandAnswerFiles(const std::string& command) {
+    std::vector<std::string> files;
+    for (const UnitPhrase& p : AnswersTo(command)) files.push_back(p.file);
+    return files;
+}
+
+bool WriteVoices(MediaOut& out, const std::vector<TextEntry>& texts,
+                 const std::vector<std::string>& commandNames) {
+    // The synthesiser starts once for the whole run: started again after it was ended, it
+    // waits for ever.
+    const bool ok = WriteEachVoice(out, texts) && WriteEachUnitVoice(out, commandNames);
     if (gSynthRate > 0) espeak_Terminate();
     gSynthRate = 0;
     return ok;

@@ -28,8 +28,19 @@ std::vector<std::string> VoiceFileNames(const std::string& textId);
 constexpr int kVoiceRate = 11025;
 std::vector<int16_t> SpeakText(const std::string& utf8, Speaker speaker);
 
-// Speaks every text of the table that has a speaker into its voice files; false with the
-// output's error set when the synthesiser cannot start or a file cannot be written.
-bool WriteVoices(MediaOut& out, const std::vector<TextEntry>& texts);
+// Speaks every text of the table that has a speaker into its voice files, and the units'
+// answers to orders and the persons' cries: the command table
+// "Specs/audiocommands.xml" (every command of the game, and "select", "spawn", "spawnBase",
+// "VehicleArrived"), the scream table "Specs/audioscreams.xml" (every reason the game
+// cries out for), and their samples in the voice folders "Audio/FX/voices/<gender>/<n>/"
+// of every gender and voice number the units have, each voice a speaker of its own; and
+// the historic fire squad's four answers. False with the output's error set when the
+// synthesiser cannot start or a file cannot be written.
+bool WriteVoices(MediaOut& out, const std::vector<TextEntry>& texts,
+                 const std::vector<std::string>& commandNames);
+
+// The phrases a command is answered with (sample files below a voice folder), for the
+// table and its tests.
+std::vector<std::string> CommandAnswerFiles(const std::string& command);
 
 } // namespace mediagen

@@ -9,8 +9,10 @@
 #include "Game/facade/GameObject.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/sound/voicesamples.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
@@ -255,6 +257,41 @@ TEST_F(CommandDispatchTest, TheExtinguisherButtonSendsTheFirefighterToTheNearest
     ASSERT_NE(take, nullptr) << last->value->GetName();
     EXPECT_EQ(take->mKind, 1u);
     EXPECT_EQ(take->mVehicleId, near->mID);
+}
+
+// The spoken answer: the first unit that takes the order answers it in its own voice, once,
+// and only when the caller asks for it (a click in the world or on a button, never a
+// client's order replayed by the host).
+TEST_F(CommandDispatchTest, TheFirstUnitThatTakesTheOrderAnswersItInItsVoice) {
+    auto* command = new CommandDispatchCommand("Extinguish");
+    EGenericObject* target = Thing(50, 0, 500);
+    EPrototypePerson silent(u"Squad", u"silent", u"mod:Prototypes/Persons/Squad/silent.q4p",
+                            EPrototype::New{});
+    EPrototypePerson woman(u"Squad", u"woman", u"mod:Prototypes/Persons/Squad/woman.q4p", EPrototype::New{});
+    woman.mGender = 1;
+    woman.mVoice = 2;
+    EPerson* refused = Unit(1, "Extinguish");
+    refused->mPrototype = &woman;
+    Unit(2, "Extinguish")->mPrototype = &woman;
+    Unit(3, "Extinguish")->mPrototype = &woman;
+    command->refuse = {1};
+    std::vector<std::string> heard;
+    VoiceSamples::SetRequestObserver([&](const VoiceSamples::Request& r) {
+        heard.push_back(std::string(r.name.ToNarrow().GetText()) + " " + r.gender.GetText() + " " +
+                        std::to_string(r.voice));
+    });
+    EXPECT_TRUE(game.ExecuteCommandOnTarget(command, target, 0, true));
+    EXPECT_EQ(heard, (std::vector<std::string>{"Extinguish Woman 2"}));
+    heard.clear();
+    EXPECT_TRUE(game.ExecuteCommandOnTarget(command, target, 0, false));
+    EXPECT_TRUE(heard.empty()) << "not asked for";
+    // A unit without a voice of its own says nothing.
+    command->refuse = {1, 3};
+    for (auto* n = scene->GetPlayerSelection(0)->GetHead(); n; n = n->next) n->value->mPrototype = &silent;
+    EXPECT_TRUE(game.ExecuteCommandOnTarget(command, target, 0, true));
+    EXPECT_TRUE(heard.empty());
+    VoiceSamples::SetRequestObserver(nullptr);
+    for (auto* n = scene->GetPlayerSelection(0)->GetHead(); n; n = n->next) n->value->mPrototype = nullptr;
 }
 
 } // namespace
