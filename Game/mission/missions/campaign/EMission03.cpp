@@ -200,7 +200,7 @@ void EMission03::PutCabinPersonInCabin() {
     person->SetContainingHouse(cabin);
     // Held inside: no wind or crowd moves him, and the scripts see him as in the cabin.
     ++person->mHoldCounter;
-    person->mScriptValueA = kInCabinMode;
+    person->mSaveValue = kInCabinMode;
     cabin->ReleasePhysicsActors();
 }
 

@@ -278,7 +278,7 @@ int EMission03::OnActionFinished(const char* action, EActionInfo* info) {
         mCabinPersonSafe = true;
         if (auto* person = dynamic_cast<EPerson*>(owner)) {
             if (person->mHoldCounter > 0) --person->mHoldCounter;
-            person->mScriptValueA = kJumpedMode;
+            person->mSaveValue = kJumpedMode;
         }
         missionkit::AwardOnce(kCabinJumpAchievement);
     }

@@ -1016,12 +1016,12 @@ TEST_F(Mission03Test, TheJumpPadSavesTheCabinPersonAndGivesItsAchievementOnce) {
     Started("EActionJumpOnPad", cabinPerson);
     EXPECT_EQ(cabinPerson->GetPlacementMode(), 6);
     EXPECT_EQ(cabinPerson->mHoldCounter, 1) << "held in the cabin until he is out";
-    EXPECT_EQ(cabinPerson->mScriptValueA, EMission03::kInCabinMode);
+    EXPECT_EQ(cabinPerson->mSaveValue, EMission03::kInCabinMode);
     Finished("EActionJumpOnPad", cabinPerson);
     Finished("EActionJumpOnPad", cabinPerson);
     EXPECT_EQ(script.log, std::vector<std::string>{"achievement 4"});
     EXPECT_EQ(cabinPerson->mHoldCounter, 0) << "let go once, never below nobody";
-    EXPECT_EQ(cabinPerson->mScriptValueA, EMission03::kJumpedMode);
+    EXPECT_EQ(cabinPerson->mSaveValue, EMission03::kJumpedMode);
     // The countdown runs out to nothing.
     m.OnTimer("Timer_CabinCountdown", 0);
     EXPECT_FALSE(m.mCabinRunning);

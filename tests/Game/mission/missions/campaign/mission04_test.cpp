@@ -658,9 +658,9 @@ TEST_F(Mission04Test, WheelLoadersThrowUpSnowAlsoAfterTheirTransporterSetsThemDo
 TEST_F(Mission04Test, APersonLetDownOnARopeIsOutsideAgain) {
     EMission04& m = Loaded();
     EPerson* woman = map.Get<EPerson>("pOnHouse");
-    woman->mScriptValueA = 1;
+    woman->mSaveValue = 1;
     m.OnPersonLetDownByRope(woman);
-    EXPECT_EQ(woman->mScriptValueA, EMission04::kLetDownMode);
+    EXPECT_EQ(woman->mSaveValue, EMission04::kLetDownMode);
     m.OnPersonLetDownByRope(nullptr);
 }
 
