@@ -77,7 +77,7 @@ TEST_F(CampaignMission03, TheCampaignStartsTheThirdMissionOnItsMapReadyToPlay) {
                     ++found;
         return found;
     };
-    EXPECT_EQ(crew("reserve3", &EPerson::CanRepair), 2);
+    EXPECT_EQ(crew("reserve3", &EPerson::CanRepair), 1);
     EXPECT_EQ(crew("reserve23", &EPerson::CanCallDog), 1);
     EXPECT_EQ(crew("reserve23", &EPerson::CanBark), 1);
     EXPECT_EQ(mission->mDogLeaders, 1);

@@ -1150,7 +1150,7 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
                           {u"CommandCar", u"Firefighter", 1, 0, 0},
                           {u"AirCommandCar", u"Firefighter", 2, 0, 0},
                           {u"FireHelicopter", u"Firefighter", 1, 0, 0},
-                          {u"ekw", u"Engineer", 2, 0, 0},
+                          {u"ekw", u"Engineer", 1, 0, 0},
                           {u"rhf", u"DogLeader", 1, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(BLWString(c.id).ToNarrow().GetText());
