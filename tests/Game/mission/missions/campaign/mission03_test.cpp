@@ -930,6 +930,23 @@ TEST_F(Mission03Test, ReplacementsAndTheirCrewsCountOnlyOnceCalledIn) {
     EXPECT_EQ(m.mFirefighters, 2);
 }
 
+// The game's statistics pass counts the hurt nobody can reach yet (the two under the
+// rubble and the two buried out of sight), so the dog handlers' rules fire: the last
+// handler hurt calls the dog handlers' car, and without a handler left the mission fails.
+TEST_F(Mission03Test, TheBuriedAndTrappedOnTheMapSetOffTheDogHandlersRules) {
+    base.WriteParameters("mission03.xml",
+                         {{"SupplyCountRescueDogLeader", "1"}, {"FailedNumDeadPersons", "6"}});
+    EMission03& m = Loaded();
+    ThroughOpening();
+    game->UpdateStatistics();
+    EXPECT_EQ(m.GetStatistic("Injured Persons Blocked"), 4);
+    ASSERT_EQ(m.CheckResult(), 0);
+    m.OnPersonInjured(dogLeader);
+    EXPECT_TRUE(BroughtIn(23));
+    EXPECT_EQ(m.CheckResult(), 2) << "the replacement here comes without a handler";
+    EXPECT_EQ(m.mFailReason, EMission03::kUnitsLost);
+}
+
 TEST_F(Mission03Test, WreckedVehiclesAreReplacedByType) {
     base.WriteParameters("mission03.xml", {{"SupplyCountTLF", "1"},
                                            {"SupplyCountRW", "1"},
