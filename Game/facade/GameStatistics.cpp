@@ -14,8 +14,10 @@
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -86,6 +88,7 @@ enum StatisticsCounter {
     kAskable,
     kAreaLights,
     kDeadPersons,
+    kInjuredBlocked,
     kStatisticsCounterCount
 };
 
@@ -121,10 +124,25 @@ const char* const kStatisticsNames[kStatisticsCounterCount] = {
     // The dead among the injured persons counted (the first mission fails on one; the
     // harbour's count of those still to be cared for leaves them out).
     "Dead Persons",
+    // The hurt nobody can reach yet: trapped in an object or a car, or buried out of sight
+    // (object flag 0x2000, until a rescue dog finds them). Each counts once.
+    "Injured Persons Blocked",
 };
 
 bool StatisticsVisible(const EGenericObject* o) {
     return !o->mHidden && !(o->mObjectFlags & kStatisticsMarkedHidden);
+}
+
+// A hurt person (not an animal or a dog) as the injured counters take him.
+bool StatisticsHurt(const EPerson* p) {
+    return p && p->mLifeState > EPerson::kHealthy && !p->IsAnimal() && !p->CanBark();
+}
+
+// The person an object or car keeps trapped, while it does.
+EPerson* StatisticsEnclosed(EGenericObject* o) {
+    if (EVehicle* v = Actor::AsVehicle(o)) return v->HasEnclosedPerson() ? v->GetEnclosedPerson() : nullptr;
+    if (o->GetType() == kActorPerson || !o->mHasEnclosedPerson) return nullptr;
+    return o->GetEnclosedPerson();
 }
 
 bool StatisticsHasFirePoints(const EGenericObject* o) {
@@ -196,6 +214,7 @@ void Game::UpdateStatistics() {
     if (!scene || !mission) return;
     std::array<int, kStatisticsCounterCount> c{};
     std::array<int, kStatisticsFlagCount> plain{}, nb{};
+    std::vector<int32_t> blocked;
     int walked = 0;
     for (auto* n = scene->mGameObjects.First(); n && walked < kStatisticsMaxObjects;
          n = scene->mGameObjects.Next(n), ++walked) {
@@ -226,7 +245,13 @@ void Game::UpdateStatistics() {
             else if (o->mIsAreaLight)
                 ++c[kAreaLights];
         }
+        if (EPerson* trapped = StatisticsEnclosed(o); StatisticsHurt(trapped))
+            blocked.push_back(trapped->mID);
         if (EPerson* p = Actor::AsPerson(o)) {
+            // Buried: out of sight until found, and in no vehicle.
+            if (StatisticsHurt(p) && (flags & kStatisticsMarkedHidden) && p->mTransportVehicleId == -1 &&
+                !p->IsSeatedInVehicle())
+                blocked.push_back(p->mID);
             StatisticsCountPerson(p, c, scene);
         } else if (EVehicle* v = Actor::AsVehicle(o)) {
             if (visible && StatisticsTruckHasFreeConnector(v)) ++c[kFreeHoseConnections];
@@ -239,6 +264,8 @@ void Game::UpdateStatistics() {
             }
         }
     }
+    std::sort(blocked.begin(), blocked.end());
+    c[kInjuredBlocked] = int(std::unique(blocked.begin(), blocked.end()) - blocked.begin());
     for (int i = 0; i < kStatisticsCounterCount; ++i)
         mission->SetStatistic(kStatisticsNames[i], c[size_t(i)]);
     for (size_t i = 0; i < kStatisticsFlagCount; ++i) {

@@ -427,6 +427,9 @@ public:
     // wants blinking on the map (appended to the list).
     virtual bool ShowAsVictimOnRadar(EPerson* /*person*/) { return false; }
     virtual void CollectRadarSpecials(std::vector<EGenericObject*>& /*objects*/) {}
+    // A vehicle that waited hidden for the mission has just been called in (BringInVehicle)
+    // and is on its way with its crew: from now on it counts as the squad's.
+    virtual void OnVehicleBroughtIn(EVehicle* /*vehicle*/) {}
 
     // --- Money and countdown ---------------------------------------------------------
     // Both refresh the money displays; spending does nothing while cheat_endlessmoney

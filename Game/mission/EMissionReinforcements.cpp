@@ -110,6 +110,7 @@ void EMission::BringInVehicle(EVehicle* vehicle) {
     else
         vehicle->PushMoveTo(destination, heading);
     vehicle->PushActionUnitArrived(kPushAppend);
+    OnVehicleBroughtIn(vehicle);
 }
 
 void EMission::BringInVehicleOfType(int32_t vehicleType) {

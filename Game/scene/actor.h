@@ -150,7 +150,8 @@ public:
     // Editor only: the object's engine entity is being replaced.
     bool mEntityMissing = false;
     bool mBurning = false;
-    // Travels with the save form; no further meaning here.
+    // Travels with the save form; no further meaning here. On a person it is the mode
+    // value mission scripts set (a cabin passenger held or jumped, one let down on a rope).
     int32_t mSaveValue = 0;
     // The copy as last sent or received; made and owned by the scene.
     Actor* mNetCopy = nullptr;

@@ -357,7 +357,11 @@ Actor* EScene::InsertRestoredActor(Actor* actor, bool raiseId) {
 
 bool EScene::FinishRestoredActor(Actor* actor) {
     if (!actor) return false;
+    // Entering the scene gives a person a fresh value; a restored actor keeps the one its
+    // saved form carried (the mode a mission script set on it).
+    const int32_t savedValue = actor->mSaveValue;
     actor->OnAddedToScene();
+    actor->mSaveValue = savedValue;
     if (GameState::IsMultiplayer()) MakeNetCopy(actor);
     const uint32_t type = actor->GetType();
     if (type == kActorVehicle && !IsCivilVehicle(actor)) FileOnce(mSquadVehicles, actor);

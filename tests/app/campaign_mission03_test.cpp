@@ -65,6 +65,23 @@ TEST_F(CampaignMission03, TheCampaignStartsTheThirdMissionOnItsMapReadyToPlay) {
     // A replacement of every type code the supply calls waits hidden beyond the edge.
     for (int32_t type : {3, 23, 7, 21, 24, 8, 2, 1})
         EXPECT_TRUE(mission->IsVehicleOfTypeWaiting(type)) << type;
+    // The engineers' and the dog handlers' replacements come manned; neither they nor
+    // their crews count before they are called in: one fire engine, one dog handler.
+    auto crew = [](const char* vehicle, bool (EPerson::*ability)() const) {
+        auto* car = dynamic_cast<EVehicle*>(GetScene()->FindVehicleByName(vehicle));
+        int found = 0;
+        for (const std::vector<int32_t>* list : {&car->mPassengers, &car->mTransports})
+            for (int32_t id : *list)
+                if (auto* p = id ? dynamic_cast<EPerson*>(GetScene()->FindPerson(id)) : nullptr;
+                    p && (p->*ability)())
+                    ++found;
+        return found;
+    };
+    EXPECT_EQ(crew("reserve3", &EPerson::CanRepair), 1);
+    EXPECT_EQ(crew("reserve23", &EPerson::CanCallDog), 1);
+    EXPECT_EQ(crew("reserve23", &EPerson::CanBark), 1);
+    EXPECT_EQ(mission->mDogLeaders, 1);
+    EXPECT_EQ(mission->mFireEngines, 1);
     int buried = 0;
     for (auto* n = GetScene()->mPersons.First(); n; n = GetScene()->mPersons.Next(n))
         if (auto* p = dynamic_cast<EPerson*>(n->value);
@@ -102,7 +119,7 @@ TEST_F(CampaignMission03, TheCampaignStartsTheThirdMissionOnItsMapReadyToPlay) {
     // An engineer who comes into the gas runs for its switch.
     EPerson* engineer = nullptr;
     for (auto* n = GetScene()->mPersons.First(); n && !engineer; n = GetScene()->mPersons.Next(n))
-        if (auto* p = dynamic_cast<EPerson*>(n->value); p && p->CanRepair()) engineer = p;
+        if (auto* p = dynamic_cast<EPerson*>(n->value); p && p->CanRepair() && !p->mHidden) engineer = p;
     ASSERT_NE(engineer, nullptr);
     engineer->SetTransformAndPlace(
         VisVector_cl(380, 420, GetScene()->GetGrid().GetFloorHeight(VisVector_cl(380, 420, 0))),

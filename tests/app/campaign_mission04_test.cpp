@@ -61,11 +61,23 @@ TEST_F(CampaignMission04, TheCampaignMenuStartsTheWinterRescueOnItsMap) {
     EXPECT_NE(mission->GetObjectives().Find(BLString("M04_OBJECTIVE_01")), nullptr);
     // The squad of every kind the mission counts stands on the map: without one of a kind
     // the first result check after the flight fails the mission before the player acts.
-    // The waiting rescue helicopter's paramedic counts among the healers (its crew is made
-    // with the map's squad vehicles); the team van and the dog handlers' car bring none.
-    const int32_t units[EMission04::kUnitKinds] = {1, 1, 2, 1, 1};
+    // The replacements' crews (the rescue helicopter's paramedics, the dog handler in his
+    // car) are made with the map's squad vehicles but count only once called in.
+    const int32_t units[EMission04::kUnitKinds] = {1, 1, 1, 1, 1};
     for (int kind = 0; kind < EMission04::kUnitKinds; ++kind)
         EXPECT_EQ(mission->mUnits[kind], units[kind]) << kind;
+    // The dog handlers' car comes manned: a handler on a seat, his rescue dog in the back.
+    auto* dogCar = dynamic_cast<EVehicle*>(GetScene()->FindVehicleByName("reserve23"));
+    ASSERT_NE(dogCar, nullptr);
+    int handlers = 0, dogs = 0;
+    for (int32_t id : dogCar->mPassengers)
+        if (auto* p = id ? dynamic_cast<EPerson*>(GetScene()->FindPerson(id)) : nullptr; p && p->CanCallDog())
+            ++handlers;
+    for (int32_t id : dogCar->mTransports)
+        if (auto* p = id ? dynamic_cast<EPerson*>(GetScene()->FindPerson(id)) : nullptr; p && p->CanBark())
+            ++dogs;
+    EXPECT_EQ(handlers, 1);
+    EXPECT_EQ(dogs, 1);
     auto* dog = dynamic_cast<EPerson*>(GetScene()->FindPersonByName("squad_dog"));
     ASSERT_NE(dog, nullptr);
     EXPECT_TRUE(dog->CanBark()) << "the handler's rescue dog";

@@ -1149,7 +1149,9 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
                           {u"FireDroneVan", u"Firefighter", 2, 0, 0},
                           {u"CommandCar", u"Firefighter", 1, 0, 0},
                           {u"AirCommandCar", u"Firefighter", 2, 0, 0},
-                          {u"FireHelicopter", u"Firefighter", 1, 0, 0}};
+                          {u"FireHelicopter", u"Firefighter", 1, 0, 0},
+                          {u"ekw", u"Engineer", 1, 0, 0},
+                          {u"rhf", u"DogLeader", 1, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(BLWString(c.id).ToNarrow().GetText());
         const EVehicleUnit* v = catalogue.FindVehicle(c.id);
@@ -1179,16 +1181,18 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     // department's browser, where a player (and the window test) finds it first.
     ASSERT_FALSE(catalogue.mVehicles.empty());
     EXPECT_EQ(catalogue.mVehicles[0]->mId, BLWString(u"FireTruck"));
-    EXPECT_EQ(catalogue.mVehicles.size(), 27u)
+    EXPECT_EQ(catalogue.mVehicles.size(), 29u)
         << "the intensive-care ambulance, the turntable ladder, the equipment, decontamination and hose "
            "trucks, the fire plane, the "
            "two command cars, the crane, five helicopters, the two drone vans, the boats, the wheel loader, "
            "their "
            "transporters, "
            "the "
-           "bridge layer and the horse-drawn engine";
-    // The boat and the loader come with their transporters, never from the order menus.
-    for (const char16_t* id : {u"FMB", u"RL"}) {
+           "bridge layer, the horse-drawn engine and the two replacements campaign missions call in (the "
+           "engineers' vehicle and the dog handlers' car)";
+    // The boat and the loader come with their transporters, the engineers' vehicle and the
+    // dog handlers' car with the missions that call them in, never from the order menus.
+    for (const char16_t* id : {u"FMB", u"RL", u"ekw", u"rhf"}) {
         const EVehicleUnit* v = catalogue.FindVehicle(id);
         ASSERT_NE(v, nullptr);
         EXPECT_TRUE(v->GetMissionEntry(0, true)->mHidden);
@@ -1236,7 +1240,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 27 * 11);
+    EXPECT_EQ(checked, 29 * 11);
     BLXmlDocument portraits;
     ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
     int ours = 0;

@@ -180,7 +180,7 @@ bool WriteMission04Persons(MediaOut& out) {
     // The replacements' vehicles the first units lack, on existing bodies until they have
     // models of their own: the police's team van (14) and the dog handlers' car (23).
     if (!WriteVehicleCopy(out, "Vehicles/Police/patrolcar", "Vehicles/Police/sw", 14) ||
-        !WriteVehicleCopy(out, "Vehicles/Police/patrolcar", "Vehicles/Police/rhf", 23))
+        !WriteVehicleCopy(out, "Vehicles/Police/patrolcar", "Vehicles/Police/rhf", 23, 1))
         return false;
     for (const M04Member& member : M04Squad()) {
         if (!*member.relative) continue;

@@ -1330,6 +1330,12 @@ const ObjUnitPerson kObjPersonnel[] = {
     // The diver rides in the boat's transporter, in a seat its crew gives up for him.
     {"Fire Department", "Diver", "Diver", "mod:Prototypes/Persons/Fire Department/diver.q4p", "dv", kObjRed,
      150},
+    // The crews of the replacements the third and fourth campaign missions call in: the
+    // engineer who works switches and repairs, and the dog handler who leads a rescue dog
+    // (his vehicle brings the dog along). Their prototypes come with those missions' media.
+    {"TEC", "Engineer", "Engineer", "mod:Prototypes/Persons/TEC/engineer_m03.q4p", "en", kObjBlue, 120},
+    {"Police", "DogLeader", "DogLeader", "mod:Prototypes/Persons/Police/dogleader_m04.q4p", "dl", kObjBlue,
+     130},
 };
 
 const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
@@ -1646,6 +1652,33 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          100,
          {{"Firefighter", 2}},
          {}},
+        // The replacements the third and fourth campaign missions call in, with their crews:
+        // the engineers' vehicle and the dog handlers' car. Missions bring them; nobody
+        // orders them.
+        {"TEC",
+         "ekw",
+         "ekw",
+         "mod:Prototypes/Vehicles/TEC/ekw.q4p",
+         kObjBlue,
+         1500,
+         1,
+         0,
+         90,
+         {{"Engineer", 1}},
+         {},
+         true},
+        {"Police",
+         "rhf",
+         "rhf",
+         "mod:Prototypes/Vehicles/Police/rhf.q4p",
+         kObjBlue,
+         1300,
+         1,
+         1,
+         110,
+         {{"DogLeader", 1}},
+         {},
+         true},
     };
     return v;
 }

@@ -1,9 +1,13 @@
 #include "tools/mediagen/prototypefiles.h"
 
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
 #include "tools/mediagen/output.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace mediagen {
 namespace {
@@ -36,7 +40,34 @@ bool SavePrototype(MediaOut& out, EPrototype& p, const std::string& relative) {
     return out.Record(file);
 }
 
-bool WriteVehicleCopy(MediaOut& out, const std::string& from, const std::string& relative, int typeCode) {
+namespace {
+
+// Those a vehicle carries come in and out at a door in its back: a side door's copy moved
+// behind the rear wheels, unless the body has such a door already.
+void AddBackDoor(EPrototypeVehicle& vehicle) {
+    if (vehicle.mDoors.empty()) return;
+    float rear = 0.0f, height = 0.0f;
+    for (const auto& door : vehicle.mDoors) {
+        if (static_cast<const EPrototypeDoor*>(door.get())->mActionType == 3) return;
+        height = door->mPosition.z;
+    }
+    for (const auto& wheel : vehicle.mWheels) rear = std::min(rear, wheel->mPosition.x);
+    std::unique_ptr<EPrototypeChild> copy(vehicle.mDoors.front()->Clone());
+    auto* back = static_cast<EPrototypeDoor*>(copy.get());
+    back->mId = EPrototypeChild::GetNextId();
+    EPrototypeChild::RaiseNextId(back->mId);
+    back->mPosition = VisVector_cl(rear * 1.45f - 20.0f, 0.0f, height);
+    back->mAxis = VisVector_cl(0, 0, 1);
+    back->mOpenAngle = 90.0f;
+    back->mName = BLWString(u"door_back");
+    back->mActionType = 3;
+    vehicle.mDoors.push_back(std::move(copy));
+}
+
+} // namespace
+
+bool WriteVehicleCopy(MediaOut& out, const std::string& from, const std::string& relative, int typeCode,
+                      int transports) {
     auto* source = dynamic_cast<EPrototypeVehicle*>(
         GetPrototypeManager()->GetPrototype(Wide("mod:Prototypes/" + from + ".q4p")));
     if (!source) {
@@ -51,6 +82,10 @@ bool WriteVehicleCopy(MediaOut& out, const std::string& from, const std::string&
     copy->CopyFrom(*source);
     copy->mFolderName = folder, copy->mName = name, copy->mFilePath = path;
     copy->mTaskType = typeCode;
+    if (copy->mNumTransports < transports) {
+        copy->mNumTransports = transports;
+        AddBackDoor(*copy);
+    }
     return SavePrototype(out, *copy, relative);
 }
 

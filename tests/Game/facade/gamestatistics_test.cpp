@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +132,68 @@ TEST_F(GameStatisticsTest, TheDeadAreCountedAmongTheInjuredAndByThemselves) {
     game->UpdateStatistics();
     EXPECT_EQ(Stat("Injured Persons"), 2);
     EXPECT_EQ(Stat("Dead Persons"), 1);
+}
+
+// The hurt nobody can reach yet: trapped by an object or a car, or buried out of sight
+// until a dog finds them; each once, whatever holds him. The healthy, animals, those
+// already in a vehicle and the hurt in plain sight are not blocked.
+TEST_F(GameStatisticsTest, InjuredPersonsBlockedAreTheTrappedAndTheBuriedHurt) {
+    struct Case {
+        const char16_t* name;
+        int role;
+        int lifeState;
+        bool buried;      // object flag 0x2000
+        bool underObject; // an object keeps him trapped
+        bool inCar;       // a car keeps him trapped
+        bool riding;      // carried in a vehicle
+        bool blocked;
+    };
+    const Case cases[] = {
+        {u"underRubble", EPerson::kRoleCivilian, EPerson::kInjured, false, true, false, false, true},
+        {u"inWreck", EPerson::kRoleCivilian, EPerson::kInjured, false, false, true, false, true},
+        {u"buried", EPerson::kRoleCivilian, EPerson::kInjured, true, false, false, false, true},
+        {u"buriedUnder", EPerson::kRoleCivilian, EPerson::kDead, true, true, false, false, true},
+        {u"healthyUnder", EPerson::kRoleCivilian, EPerson::kHealthy, true, true, false, false, false},
+        {u"buriedAnimal", EPerson::kRoleAnimal, EPerson::kInjured, true, false, false, false, false},
+        {u"buriedRiding", EPerson::kRoleCivilian, EPerson::kInjured, true, false, false, true, false},
+        {u"inSight", EPerson::kRoleCivilian, EPerson::kInjured, false, false, false, false, false},
+    };
+    EVehicle* ambulance = AddVehicle(VProto(24), 500);
+    int32_t id = 10, expected = 0;
+    std::vector<EGenericObject*> holders;
+    for (const Case& c : cases) {
+        EPerson* p = Add(Proto(c.role), id);
+        p->SetName(BLWString(c.name));
+        p->mLifeState = c.lifeState;
+        if (c.buried) p->AddFlags(0x2000);
+        if (c.riding) p->mTransportVehicleId = ambulance->mID;
+        if (c.underObject) {
+            EGenericObject* rubble = Object(100 + id, 0x800);
+            rubble->mEnclosedPersonName = BLWString(c.name);
+            rubble->mHasEnclosedPerson = true;
+            holders.push_back(rubble);
+        }
+        if (c.inCar) {
+            EVehicle* wreck = AddVehicle(VProto(0), 200 + id);
+            wreck->mEnclosedPersonName = BLWString(c.name);
+            wreck->AddFlags(EVehicle::kFlagEnclosedPerson);
+            holders.push_back(wreck);
+        }
+        if (c.blocked) ++expected;
+        ++id;
+    }
+    game->UpdateStatistics();
+    EXPECT_EQ(Stat("Injured Persons Blocked"), expected);
+
+    // Freed from what held them and found by the dog, nobody is blocked any more.
+    for (EGenericObject* holder : holders) {
+        holder->mHasEnclosedPerson = false;
+        holder->RemoveFlags(EVehicle::kFlagEnclosedPerson);
+    }
+    for (auto* n = scene->get()->mPersons.First(); n; n = scene->get()->mPersons.Next(n))
+        static_cast<EPerson*>(n->value)->RemoveFlags(0x2000);
+    game->UpdateStatistics();
+    EXPECT_EQ(Stat("Injured Persons Blocked"), 0);
 }
 
 TEST_F(GameStatisticsTest, PredicatesReadTheirExactCounterNames) {

@@ -10,6 +10,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/persons/EPerson.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/savedradar.h"
 #include "Game/scene/scene.h"
@@ -45,6 +46,7 @@ protected:
         EPrototypeManager::DestroyInstance();
         mod.WriteXml("Prototypes/Objects/Misc/crate.q4p", "<Prototype Name=\"crate\"></Prototype>");
         mod.WriteXml("Prototypes/Houses/Town/hall.q4p", "<Prototype Name=\"hall\"></Prototype>");
+        mod.WriteXml("Prototypes/Persons/Civil/man.q4p", "<Prototype Name=\"man\" Role=\"1\"/>");
         GetPrototypeManager()->Rescan();
         scene = std::make_unique<scenetest::ScopedScene>();
         game = std::make_unique<Game>();
@@ -221,6 +223,30 @@ TEST_F(SceneSaveTest, TheWorldReadsBackIntoAClearedSceneAndSavesToTheSameBytes) 
     while (at < settled.size() && at < third.size() && settled[at] == third[at]) ++at;
     EXPECT_TRUE(third == settled) << "sizes " << settled.size() << ", " << third.size()
                                   << "; first difference at " << at;
+}
+
+// The mode a mission script gives a person (held in a cabin, let down on a rope) and the
+// value a script keeps on any other object come back with a loaded game: entering the
+// scene again must not clear what was read.
+TEST_F(SceneSaveTest, ThePersonsModeValueAndAnObjectsValueComeBackWithTheSave) {
+    auto* man = static_cast<EPerson*>(Place(u"mod:Prototypes/Persons/Civil/man.q4p", 100));
+    ASSERT_NE(man, nullptr);
+    EXPECT_EQ(man->mSaveValue, 0) << "a person enters the scene with no mode";
+    EGenericObject* crate = Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 200);
+    const int32_t manId = man->mID, crateId = crate->mID;
+    man->mSaveValue = 2;
+    crate->mSaveValue = 7;
+    const std::vector<uint8_t> bytes = Save();
+
+    scene.reset();
+    scene = std::make_unique<scenetest::ScopedScene>();
+    ASSERT_TRUE(Load(bytes)) << scenetest::LastConsoleLine();
+    Actor* loadedMan = S().FindActor(manId);
+    Actor* loadedCrate = S().FindActor(crateId);
+    ASSERT_NE(dynamic_cast<EPerson*>(loadedMan), nullptr);
+    ASSERT_NE(loadedCrate, nullptr);
+    EXPECT_EQ(loadedMan->mSaveValue, 2);
+    EXPECT_EQ(loadedCrate->mSaveValue, 7);
 }
 
 namespace {

@@ -109,18 +109,24 @@ void EMission03::MarkFarSide(EGenericObject* object) {
 
 void EMission03::FileVehicle(EVehicle* v) {
     MarkFarSide(v);
-    if (v->GetVehicleType() == kFireEngineType) ++mFireEngines;
+    // A replacement waiting at the edge is no fire engine of the squad yet.
+    if (v->GetVehicleType() == kFireEngineType && !missionkit::WaitsToBeBroughtIn(v)) ++mFireEngines;
 }
 
 void EMission03::FilePerson(EPerson* p) {
     if (NameIs(p, "g1")) mCabinPerson = p->GetID();
     MarkFarSide(p);
+    // The crew of a replacement waiting at the edge counts once it is called in.
+    if (!missionkit::WaitsToBeBroughtIn(p)) CountAbilities(p, 1);
+}
+
+void EMission03::CountAbilities(EPerson* p, int step) {
     // One person may count for several abilities.
-    if (p->CanHeal()) ++mHealers;
-    if (p->IsStretcherBearer()) ++mStretcherBearers;
-    if (p->CanCallDog()) ++mDogLeaders;
-    if (p->IsFirefighter()) ++mFirefighters;
-    if (p->CanRepair()) ++mEngineers;
+    if (p->CanHeal()) mHealers += step;
+    if (p->IsStretcherBearer()) mStretcherBearers += step;
+    if (p->CanCallDog()) mDogLeaders += step;
+    if (p->IsFirefighter()) mFirefighters += step;
+    if (p->CanRepair()) mEngineers += step;
 }
 
 void EMission03::FileOpenHouse(EGenericObject* h) {
@@ -200,7 +206,7 @@ void EMission03::PutCabinPersonInCabin() {
     person->SetContainingHouse(cabin);
     // Held inside: no wind or crowd moves him, and the scripts see him as in the cabin.
     ++person->mHoldCounter;
-    person->mScriptValueA = kInCabinMode;
+    person->mSaveValue = kInCabinMode;
     cabin->ReleasePhysicsActors();
 }
 

@@ -109,6 +109,8 @@ public:
     void OnVehicleArrived(EVehicle* vehicle) override;
     void OnPersonInjured(EPerson* person) override;
     void OnVehicleWrecked(EVehicle* vehicle) override;
+    // A replacement joins the counters with its crew only once it is called in.
+    void OnVehicleBroughtIn(EVehicle* vehicle) override;
     void OnBurnStateTwo(EGenericObject* object) override;
     void OnBurntOut(EGenericObject* object) override;
     void OnCraneLift(EGenericObject* lifted) override;
@@ -171,6 +173,8 @@ private:
     void FileOpenHouse(EGenericObject* house);
     void FileHouse(EGenericObject* house);
     void FileObject(EGenericObject* object);
+    // Each ability of the person moves its unit counter by the step (+1 joining, -1 lost).
+    void CountAbilities(EPerson* person, int step);
     void FileBlockedArea();
     void MarkFarSide(EGenericObject* object);
     void PutCabinPersonInCabin();

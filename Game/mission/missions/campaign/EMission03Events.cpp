@@ -169,11 +169,13 @@ void EMission03::OnPersonInjured(EPerson* person) {
             BringInVehicleOfType(24);
         }
     }
-    if (healer) --mHealers;
-    if (bearer) --mStretcherBearers;
-    if (dogLeader) --mDogLeaders;
-    if (firefighter) --mFirefighters;
-    if (engineer) --mEngineers;
+    CountAbilities(person, -1);
+}
+
+void EMission03::OnVehicleBroughtIn(EVehicle* vehicle) {
+    if (!vehicle) return;
+    if (vehicle->GetVehicleType() == 8) ++mFireEngines;
+    for (EPerson* crew : missionkit::Occupants(vehicle)) CountAbilities(crew, 1);
 }
 
 void EMission03::OnVehicleWrecked(EVehicle* vehicle) {
@@ -278,7 +280,7 @@ int EMission03::OnActionFinished(const char* action, EActionInfo* info) {
         mCabinPersonSafe = true;
         if (auto* person = dynamic_cast<EPerson*>(owner)) {
             if (person->mHoldCounter > 0) --person->mHoldCounter;
-            person->mScriptValueA = kJumpedMode;
+            person->mSaveValue = kJumpedMode;
         }
         missionkit::AwardOnce(kCabinJumpAchievement);
     }

@@ -101,6 +101,11 @@ void EMission04::OnMapLoaded() {
     mSnowStart = mSnowCurrent = scene && scene->mSnow ? scene->mSnow->GetIntensity() : 0.0f;
 }
 
+void EMission04::OnVehicleBroughtIn(EVehicle* vehicle) {
+    for (EPerson* crew : missionkit::Occupants(vehicle))
+        if (const int kind = UnitKindOf(crew); kind >= 0) ++mUnits[kind];
+}
+
 void EMission04::GiveWorkEffect(EVehicle* vehicle) {
     if (!vehicle || vehicle->GetVehicleType() != kWheelLoaderType) return;
     if (auto* loader = dynamic_cast<EVehicleKindRL*>(vehicle->GetKind()))
@@ -116,7 +121,9 @@ void EMission04::FileActors() {
         auto* person = dynamic_cast<EPerson*>(n->value);
         if (!person) continue;
         const int32_t id = person->GetID();
-        if (const int kind = UnitKindOf(person); kind >= 0) ++mUnits[kind];
+        // The crew of a replacement waiting at the edge counts once it is called in.
+        if (const int kind = UnitKindOf(person); kind >= 0 && !missionkit::WaitsToBeBroughtIn(person))
+            ++mUnits[kind];
         if (person->CanBark()) person->mResistance[kColdReason] = kDogColdResistance;
         if (NameIs(person, "WR1") || NameIs(person, "WR2") || NameIs(person, "WR3") ||
             NameIs(person, "WR4")) {

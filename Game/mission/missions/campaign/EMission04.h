@@ -131,6 +131,8 @@ public:
     void OnCutsceneEnded() override;
     void OnTimer(const char* name, float seconds) override;
     void OnVehicleArrived(EVehicle* vehicle) override;
+    // A replacement's crew joins the unit counters only once it is called in.
+    void OnVehicleBroughtIn(EVehicle* vehicle) override;
     void OnPersonSpawned(EPerson* person, const char* pathName) override;
     void OnObjectFound(EGenericObject* object) override;
     float GetShotStrength(EGenericObject* shooter, EPerson* person) override;

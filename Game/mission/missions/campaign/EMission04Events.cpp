@@ -167,7 +167,7 @@ void EMission04::OnVehicleUnloaded(EVehicle* vehicle) {
 }
 
 void EMission04::OnPersonLetDownByRope(EPerson* person) {
-    if (person) person->mScriptValueA = kLetDownMode;
+    if (person) person->mSaveValue = kLetDownMode;
 }
 
 int EMission04::OnActionFinished(const char* action, EActionInfo* info) {

@@ -190,6 +190,29 @@ void MoveSquadAway(const std::vector<Actor*>& actors, const VisVector_cl& centre
     }
 }
 
+bool WaitsToBeBroughtIn(const EGenericObject* object) {
+    if (!object) return false;
+    const EVehicle* vehicle = Actor::AsVehicle(const_cast<EGenericObject*>(object));
+    if (const auto* person = dynamic_cast<const EPerson*>(object)) {
+        EScene* scene = GetScene();
+        vehicle = scene && person->mTransportVehicleId != -1
+                      ? Actor::AsVehicle(scene->FindVehicle(person->mTransportVehicleId))
+                      : nullptr;
+    }
+    return vehicle && vehicle->mWaitForMission && vehicle->mHidden;
+}
+
+std::vector<EPerson*> Occupants(const EVehicle* vehicle) {
+    std::vector<EPerson*> persons;
+    EScene* scene = GetScene();
+    if (!vehicle || !scene) return persons;
+    for (const std::vector<int32_t>* list : {&vehicle->mPassengers, &vehicle->mTransports})
+        for (int32_t id : *list)
+            if (EPerson* person = id != 0 ? Actor::AsPerson(scene->FindPerson(id)) : nullptr)
+                persons.push_back(person);
+    return persons;
+}
+
 int32_t CountTrappedInjured(const EMission& mission) {
     if (mission.GetStatisticValues().Find(BLString::GetHash("Injured Persons Blocked")))
         return mission.GetStatistic("Injured Persons Blocked");

@@ -18,6 +18,8 @@ class EArchive;
 class EGenericObject;
 class EMission;
 class EMissionInfo;
+class EPerson;
+class EVehicle;
 
 namespace missionkit {
 
@@ -105,6 +107,12 @@ VisMatrix3x3_cl Facing(const VisVector_cl& from, const VisVector_cl& to, const V
 // dropped; one without a free spot is taken off the map.
 void MoveSquadAway(const std::vector<Actor*>& actors, const VisVector_cl& centre,
                    const EGenericObject* faceTo, bool clearPersonsActions);
+
+// A squad vehicle still waiting hidden at the map's edge until the mission calls it in,
+// or a person riding in one: neither is part of the squad yet.
+bool WaitsToBeBroughtIn(const EGenericObject* object);
+// The persons a vehicle carries (its seats, then its transport places) that the scene knows.
+std::vector<EPerson*> Occupants(const EVehicle* vehicle);
 
 // The statistic "Injured Persons Blocked" (the hurt still trapped under an object) when
 // the program keeps it; else the mission counts them on the map: the hurt persons still

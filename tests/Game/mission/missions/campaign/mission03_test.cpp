@@ -243,7 +243,7 @@ TEST_F(Mission03Test, TheMapLoadFilesMarksAndHidesTheNamedActorsAndStartsItsTime
     EXPECT_EQ(m.mDogLeaders, 1);
     EXPECT_EQ(m.mFirefighters, 1);
     EXPECT_EQ(m.mEngineers, 1);
-    EXPECT_EQ(m.mFireEngines, 2) << "the squad's and the waiting reserve";
+    EXPECT_EQ(m.mFireEngines, 1) << "the squad's; the waiting reserve is not yet";
     EXPECT_EQ(m.mTrappedTotal, 2);
     // What stays out of sight.
     EXPECT_TRUE(cabin->mModelHidden);
@@ -890,6 +890,63 @@ TEST_F(Mission03Test, LostUnitsAreReplacedWhenTheirSupplyRunsOut) {
     EXPECT_EQ(m.mFirefighters, -1) << "counted down whatever the supply";
 }
 
+// The replacements wait hidden at the edge with their crews: neither they nor their
+// crews are the squad's until called in. The last engineer hurt while the gas burns
+// calls his replacement, whose engineer keeps the mission going; the fire engine and
+// the firefighter of a wrecked engine's replacement join the counters when it is called.
+TEST_F(Mission03Test, ReplacementsAndTheirCrewsCountOnlyOnceCalledIn) {
+    base.WriteParameters(
+        "mission03.xml",
+        {{"SupplyCountEngineer", "1"}, {"SupplyCountTLF", "1"}, {"FailedNumDeadPersons", "6"}});
+    auto board = [](EVehicle* car, EPerson* p) {
+        car->mPassengers.push_back(p->GetID());
+        p->mTransportVehicleId = car->GetID();
+        p->Hide();
+    };
+    EPerson* spareEngineer = Crew(reserves[3], "SpareEngineer", {"Repair", "MoveTo"});
+    board(reserves[3], spareEngineer);
+    EPerson* spareFF = Crew(reserves[8], "SpareFF", {"Extinguish", "GetShears", "MoveTo"});
+    board(reserves[8], spareFF);
+    EMission03& m = Loaded();
+    EXPECT_EQ(m.mEngineers, 1);
+    EXPECT_EQ(m.mFirefighters, 1);
+    EXPECT_EQ(m.mFireEngines, 1);
+    ThroughOpening();
+    ASSERT_EQ(m.CheckResult(), 0);
+
+    m.OnPersonInjured(engineer);
+    EXPECT_TRUE(BroughtIn(3));
+    EXPECT_EQ(m.mEngineers, 1) << "the replacement's engineer is on his way";
+    EXPECT_EQ(m.CheckResult(), 0) << "the gas still burns, but an engineer is left";
+
+    m.OnVehicleWrecked(tlf);
+    EXPECT_TRUE(BroughtIn(8));
+    EXPECT_EQ(m.mFireEngines, 1) << "one lost, its replacement called in";
+    EXPECT_EQ(m.mFirefighters, 2);
+    // Called in once only: a second call finds nothing waiting and counts nothing.
+    m.OnVehicleBroughtIn(nullptr);
+    m.BringInVehicleOfType(8);
+    EXPECT_EQ(m.mFireEngines, 1);
+    EXPECT_EQ(m.mFirefighters, 2);
+}
+
+// The game's statistics pass counts the hurt nobody can reach yet (the two under the
+// rubble and the two buried out of sight), so the dog handlers' rules fire: the last
+// handler hurt calls the dog handlers' car, and without a handler left the mission fails.
+TEST_F(Mission03Test, TheBuriedAndTrappedOnTheMapSetOffTheDogHandlersRules) {
+    base.WriteParameters("mission03.xml",
+                         {{"SupplyCountRescueDogLeader", "1"}, {"FailedNumDeadPersons", "6"}});
+    EMission03& m = Loaded();
+    ThroughOpening();
+    game->UpdateStatistics();
+    EXPECT_EQ(m.GetStatistic("Injured Persons Blocked"), 4);
+    ASSERT_EQ(m.CheckResult(), 0);
+    m.OnPersonInjured(dogLeader);
+    EXPECT_TRUE(BroughtIn(23));
+    EXPECT_EQ(m.CheckResult(), 2) << "the replacement here comes without a handler";
+    EXPECT_EQ(m.mFailReason, EMission03::kUnitsLost);
+}
+
 TEST_F(Mission03Test, WreckedVehiclesAreReplacedByType) {
     base.WriteParameters("mission03.xml", {{"SupplyCountTLF", "1"},
                                            {"SupplyCountRW", "1"},
@@ -1016,12 +1073,12 @@ TEST_F(Mission03Test, TheJumpPadSavesTheCabinPersonAndGivesItsAchievementOnce) {
     Started("EActionJumpOnPad", cabinPerson);
     EXPECT_EQ(cabinPerson->GetPlacementMode(), 6);
     EXPECT_EQ(cabinPerson->mHoldCounter, 1) << "held in the cabin until he is out";
-    EXPECT_EQ(cabinPerson->mScriptValueA, EMission03::kInCabinMode);
+    EXPECT_EQ(cabinPerson->mSaveValue, EMission03::kInCabinMode);
     Finished("EActionJumpOnPad", cabinPerson);
     Finished("EActionJumpOnPad", cabinPerson);
     EXPECT_EQ(script.log, std::vector<std::string>{"achievement 4"});
     EXPECT_EQ(cabinPerson->mHoldCounter, 0) << "let go once, never below nobody";
-    EXPECT_EQ(cabinPerson->mScriptValueA, EMission03::kJumpedMode);
+    EXPECT_EQ(cabinPerson->mSaveValue, EMission03::kJumpedMode);
     // The countdown runs out to nothing.
     m.OnTimer("Timer_CabinCountdown", 0);
     EXPECT_FALSE(m.mCabinRunning);

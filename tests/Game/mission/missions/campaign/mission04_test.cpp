@@ -655,12 +655,35 @@ TEST_F(Mission04Test, WheelLoadersThrowUpSnowAlsoAfterTheirTransporterSetsThemDo
     if (!hadEffects) ParticleManager::DestroyInstance();
 }
 
+// The dog handlers' car waits hidden with a handler and his dog: he is no dog leader of
+// the squad until the car is called in, so losing the squad's only handler while
+// persons are still buried fails the mission unless the replacement is on its way.
+TEST_F(Mission04Test, AReplacementsCrewCountsOnlyOnceCalledIn) {
+    EVehicle* reserve = map.Get<EVehicle>("reserve23");
+    ASSERT_TRUE(reserve->mWaitForMission && reserve->mHidden);
+    EPerson* spare = Squad("spareLeader", &PersonRoleInfo::mCanCallDog, 600, -700);
+    EPerson* spareDog = Squad("spareDog", &PersonRoleInfo::mCanBark, 600, -700);
+    reserve->mPassengers.push_back(spare->GetID());
+    reserve->mTransports.push_back(spareDog->GetID());
+    for (EPerson* p : {spare, spareDog}) {
+        p->mTransportVehicleId = reserve->GetID();
+        p->Hide();
+    }
+    EMission04& m = Loaded();
+    EXPECT_EQ(m.mUnits[EMission04::kDogLeader], 1) << "only the squad's handler";
+    m.OnPersonInjured(leader);
+    EXPECT_FALSE(reserve->GetActionList()->IsEmpty()) << "the dog handlers' car is called in";
+    EXPECT_EQ(m.mUnits[EMission04::kDogLeader], 1) << "his replacement is on the way";
+    m.OnPersonInjured(spare);
+    EXPECT_EQ(m.mUnits[EMission04::kDogLeader], 0);
+}
+
 TEST_F(Mission04Test, APersonLetDownOnARopeIsOutsideAgain) {
     EMission04& m = Loaded();
     EPerson* woman = map.Get<EPerson>("pOnHouse");
-    woman->mScriptValueA = 1;
+    woman->mSaveValue = 1;
     m.OnPersonLetDownByRope(woman);
-    EXPECT_EQ(woman->mScriptValueA, EMission04::kLetDownMode);
+    EXPECT_EQ(woman->mSaveValue, EMission04::kLetDownMode);
     m.OnPersonLetDownByRope(nullptr);
 }
 
