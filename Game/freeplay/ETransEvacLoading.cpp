@@ -43,6 +43,33 @@ void SetTransporterLoadingList(ETransporterLoadingList* list) {
     g_loadingList = list;
 }
 
+EVehicle* EVehicleKindTransEvac::BringToLanding(EScene& scene) {
+    const ETransporterLoadingList* list = GetTransporterLoadingList();
+    if (!list || list->GetVehicleCount() + list->GetPersonCount() <= 0) return nullptr;
+    Actor* landing = scene.FindVirtualObjectByName(kLandingName);
+    if (!landing) {
+        ConPrintAndLog("?The map has no %s: the transported units cannot come", kLandingName);
+        return nullptr;
+    }
+    EPrototype* prototype = LoadingPrototype(BLWString(kPrototypeFile));
+    if (!prototype) {
+        ConPrintAndLog("?Unknown Prototype %S, the transported units cannot come", kPrototypeFile);
+        return nullptr;
+    }
+    VisVector_cl at;
+    landing->GetPosition(at);
+    at.z = landing->mBoxMin.z;
+    // Made where it lands: its Init takes the list aboard and starts the unloading, which
+    // reads the transporter's place in its first step.
+    auto* vehicle = dynamic_cast<EVehicle*>(scene.AddObjectFromPrototype(prototype, -1));
+    if (!vehicle) return nullptr;
+    vehicle->mName = BLWString(u"transevac");
+    VisMatrix3x3_cl facing;
+    facing.SetIdentity();
+    vehicle->SetTransformAndPlace(at, facing);
+    return vehicle;
+}
+
 void EVehicleKindTransEvac::LoadUnits(const ETransporterLoadingList& list) {
     EScene* scene = GetScene();
     if (!scene || !mVehicle) return;

@@ -1,4 +1,5 @@
 #include "Game/mission/ECampaignProgress.h"
+#include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
 
 #include "Game/mission/ECampaignDisplay.h"
 #include "Game/mission/EMission.h"
@@ -277,6 +278,15 @@ bool ECampaignProgress::LaunchMission(int32_t index, int32_t flag) {
     display->RefillVehicleBrowsers(flag != 0 && q4_highlightnewvehicles.GetInt() != 0);
     CampaignInputStates(true);
     if (game) game->StartMission();
+    // The units bought in the transport menu come down with the mission's transporter; a
+    // special mission's menu runs once the mission is under way.
+    if (mission.transEvac) {
+        if (!mission.specialMission) {
+            if (EScene* scene = GetScene()) EVehicleKindTransEvac::BringToLanding(*scene);
+        } else {
+            display->OfferTransevacInMission(index);
+        }
+    }
     display->SetLoadingPageLoaded();
     return true;
 }

@@ -18,6 +18,7 @@
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/formats.h"
+#include "tools/mediagen/gui186.h"
 #include "tools/mediagen/heli173.h"
 #include "tools/mediagen/ladder174.h"
 #include "tools/mediagen/maps170.h"
@@ -1676,7 +1677,14 @@ BLXmlElement* ObjFreeplayEntry(BLXmlDocument& doc, const char* id) {
 void ObjCampaignAsFreeplay(BLXmlDocument& doc, const BLXmlElement* missions) {
     auto* campaign = new BLXmlElement("campaign");
     doc.RootElement()->LinkEndChild(campaign);
-    campaign->LinkEndChild(missions->Clone());
+    auto* own = static_cast<BLXmlElement*>(missions->Clone());
+    // The transevac missions name themselves: their transport menus list the units a
+    // mission names.
+    std::string value = "0";
+    for (const TransaidMission& m : TransaidMissions())
+        if (m.index != 0) value += " " + std::to_string(m.index);
+    own->SetAttribute("value", value.c_str());
+    campaign->LinkEndChild(own);
 }
 
 bool ObjWriteUnits(MediaOut& out) {
