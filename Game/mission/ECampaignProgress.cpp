@@ -1,5 +1,4 @@
 #include "Game/mission/ECampaignProgress.h"
-#include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
 
 #include "Game/mission/ECampaignDisplay.h"
 #include "Game/mission/EMission.h"
@@ -278,15 +277,9 @@ bool ECampaignProgress::LaunchMission(int32_t index, int32_t flag) {
     display->RefillVehicleBrowsers(flag != 0 && q4_highlightnewvehicles.GetInt() != 0);
     CampaignInputStates(true);
     if (game) game->StartMission();
-    // The units bought in the transport menu come down with the mission's transporter; a
-    // special mission's menu runs once the mission is under way.
-    if (mission.transEvac) {
-        if (!mission.specialMission) {
-            if (EScene* scene = GetScene()) EVehicleKindTransEvac::BringToLanding(*scene);
-        } else {
-            display->OfferTransevacInMission(index);
-        }
-    }
+    // A special mission's transport menu runs once the mission is under way
+    // (the game's start brings the transporter of any other transevac mission).
+    if (mission.transEvac && mission.specialMission) display->OfferTransevacInMission(index);
     display->SetLoadingPageLoaded();
     return true;
 }
