@@ -91,7 +91,8 @@ void EVehicleKindTransEvac::LoadUnits(const ETransporterLoadingList& list) {
         vehicle->SetPassengerCapacity(entry->mSpace, false);
         vehicle->SetTransportCapacity(entry->mLoadSpace, false);
         vehicle->SetSpeed(float(entry->mSpeed) / 9.0f);
-        vehicle->RemoveCommand("GoHome");
+        // A unit without the order keeps quiet about it (not every prototype has it).
+        if (vehicle->HasCommand("GoHome")) vehicle->RemoveCommand("GoHome");
         AddVehicle(vehicle);
         if (mission) mission->OnVehicleArrived(vehicle);
     }
@@ -110,7 +111,7 @@ void EVehicleKindTransEvac::LoadUnits(const ETransporterLoadingList& list) {
         if (!person) continue;
         person->mIsSquadUnit = true;
         person->SetUpgradeLevel(GetCampaignProgress()->GetUnitUpgradeLevel(unit->mId));
-        person->RemoveCommand("GoHome");
+        if (person->HasCommand("GoHome")) person->RemoveCommand("GoHome");
         if (!AddPerson(person)) {
             // A hold already full: the person would stand about unseen and unled.
             scene->RemoveActor(person);

@@ -1095,8 +1095,9 @@ bool ObjWriteVehicles(MediaOut& out) {
             d->mActionType = side ? 1 : 2;
         }
         // A vehicle that carries patients takes them in at a door in its back; the boat's
-        // and the loader's transporters open theirs while the winch runs.
-        if (v.transports > 0 || v.taskType == 13 || v.taskType == 101) {
+        // and the loader's transporters open theirs while the winch runs, the evacuation
+        // transporter its hatch while it unloads.
+        if (v.transports > 0 || v.taskType == 13 || v.taskType == 101 || v.taskType == 400) {
             auto* d = static_cast<EPrototypeDoor*>(p->AddDoor(door.get()));
             d->mPosition = VisVector_cl(-v.wheelX * 1.45f - 20, 0, v.wheelRadius + 10);
             d->mAxis = VisVector_cl(0, 0, 1);

@@ -725,14 +725,19 @@ TEST_F(TransEvacHoldTest, TheMissionsTransporterLandsOnItsFieldWithTheChosenUnit
               R"(<Prototype Name="transevac" TaskType="400"/>)");
     EPrototypeManager::DestroyInstance();
     GetPrototypeManager()->Rescan();
+    // A unit whose prototype has no way home comes without a warning about it.
+    Personnel(u"Plain", u"mod:Prototypes/Persons/Ambulance/rescuedog.q4p");
+    list.persons.push_back(u"Plain");
+    testsupport::ConsoleMark quiet;
     EVehicle* t = EVehicleKindTransEvac::BringToLanding(s);
+    for (const std::string& line : quiet.Since()) EXPECT_EQ(line.find("GoHome"), std::string::npos) << line;
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->GetVehicleType(), 400);
     EXPECT_NEAR(t->mPosition.x, 1000.0f, 1.0f);
     EXPECT_NEAR(t->mPosition.y, 2000.0f, 1.0f);
     auto* hold = KindOf<EVehicleKindTransEvac>(t);
     ASSERT_NE(hold, nullptr);
-    EXPECT_EQ(hold->GetPersonCount(), 1);
+    EXPECT_EQ(hold->GetPersonCount(), 2);
     ASSERT_NE(t->GetActionList()->GetFirst(), nullptr);
     EXPECT_STREQ(t->GetActionList()->GetFirst()->GetName(), "EActionUnloadTransEvac");
     EXPECT_EQ(list.GetPersonCount(), 0) << "taken aboard once";
