@@ -208,6 +208,7 @@ void CSw3TransevacMenu::Show() {
     mBudget = mRemainingBudget = 0;
     ShowBudgets();
     mMissionIndex = -1;
+    mStartFlag = true;
     if (UIManager* manager = UIManager::GetInstance()) manager->ClearRestriction();
     // Stretched over the element, as the loading page shows the same pictures (shown
     // again after a special mission's menu left it out).
@@ -574,14 +575,14 @@ void CSw3TransevacMenu::Send() {
         // main menu behind the order (the console's way in) goes as the campaign menu's
         // start takes it away.
         if (CSw3MainMenu* main = SW3Interface::MainMenu; main && main->IsAttached()) main->Close();
-        game->SetPendingCampaignMission(mMissionIndex, true);
+        game->SetPendingCampaignMission(mMissionIndex, mStartFlag);
     }
     Hide();
 }
 
 // --- The way in ---
 
-bool CSw3TransevacMenu::OfferBeforeStart(int32_t missionIndex) {
+bool CSw3TransevacMenu::OfferBeforeStart(int32_t missionIndex, bool startFlag) {
     const ECampaignProgress* progress = GetCampaignProgress();
     const ECampaignMission* mission = progress ? progress->FindMission(missionIndex) : nullptr;
     // A special mission's menu runs inside the mission.
@@ -593,6 +594,7 @@ bool CSw3TransevacMenu::OfferBeforeStart(int32_t missionIndex) {
     SW3Interface::HideIngameGui(false);
     menu->SetBackground(missionIndex);
     menu->Setup(missionIndex);
+    menu->mStartFlag = startFlag;
     menu->BringToFront();
     return true;
 }
@@ -600,7 +602,7 @@ bool CSw3TransevacMenu::OfferBeforeStart(int32_t missionIndex) {
 bool CSw3TransevacMenu::OfferMission(int32_t missionIndex, int32_t flag) {
     ECampaignProgress* progress = GetCampaignProgress();
     if (!progress || !progress->FindMission(missionIndex)) return false;
-    return OfferBeforeStart(missionIndex) || progress->LaunchMission(missionIndex, flag);
+    return OfferBeforeStart(missionIndex, flag != 0) || progress->LaunchMission(missionIndex, flag);
 }
 
 void CSw3TransevacMenu::OfferInMission(int32_t missionIndex) {

@@ -396,7 +396,7 @@ bool CSw3CampaignMenu::StartMission(const ECampaignMission* entry, bool flag) {
         progress.SaveProgress();
     }
     // A transevac mission's units are bought first: the transport menu's Send starts it.
-    if (CSw3TransevacMenu::OfferBeforeStart(entry->index)) return true;
+    if (CSw3TransevacMenu::OfferBeforeStart(entry->index, flag)) return true;
     if (Game* game = Game::Current()) {
         // Index 0, the test ground's, reads as no mission in the pending field.
         if (entry->index == 0)

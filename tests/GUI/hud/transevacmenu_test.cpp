@@ -466,6 +466,7 @@ TEST_F(TransevacMenuTest, TheConsoleOffersATransevacMissionThroughTheMenu) {
     EXPECT_EQ(game->GetPendingCampaignMission(), 0) << "the mission waits for the order";
     ASSERT_TRUE(Click(menu->GetSendButton()));
     EXPECT_EQ(game->GetPendingCampaignMission(), kMission);
+    EXPECT_FALSE(game->GetPendingCampaignFlag()) << "the console's start flag, 0";
     for (const char* line : {"mission 99", "mission", "mission 7x", "mission -1"}) {
         GetConsole()->Clear();
         EXPECT_FALSE(GetCommandManager()->Execute(line)) << line;
@@ -502,6 +503,7 @@ TEST_F(TransevacMenuTest, OnlyAPlainTransevacMissionWaitsForTheMenuBeforeItsStar
         EXPECT_EQ(CSw3TransevacMenu::OfferBeforeStart(index), c.waits) << c.what;
         EXPECT_EQ(!menu->IsHidden(), c.waits) << c.what;
         if (c.waits) {
+            EXPECT_FALSE(menu->GetStartFlag()) << "the campaign menu's start, not a first one";
             EXPECT_EQ(menu->GetMissionIndex(), index);
             EXPECT_EQ(menu->GetBudget(), 4000);
             EXPECT_EQ(BackgroundImage(), "base:gui/loading/bg_m" + std::to_string(index) + ".dds");
