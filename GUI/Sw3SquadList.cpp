@@ -184,6 +184,18 @@ void UISw3SquadList::SetEnabledByName(const BLWString& name, bool enabled) {
         }
 }
 
+void UISw3SquadList::SetEnabledForUnit(const EVehicleUnit* vehicle, const EPersonnelUnit* personnel,
+                                       bool enabled) {
+    for (int i = 0; i < mItems.GetCount(); ++i) {
+        SquadListItem* record = mItems[i];
+        const bool same = record->isVehicle ? vehicle && record->vehicle == vehicle
+                                            : personnel && record->personnel == personnel;
+        if (!same) continue;
+        record->disabled = !enabled;
+        RefreshItem(i);
+    }
+}
+
 void UISw3SquadList::RefreshCounts() {
     const Game* game = Game::Current();
     if (!game || !game->IsSetUp()) return;

@@ -77,6 +77,8 @@ public:
     bool ContainsUnit(const BLWString& name) const;
     // The first record whose entry name is the name (case ignored); nothing without one.
     void SetEnabledByName(const BLWString& name, bool enabled);
+    // Every record of the unit (entries of one catalogue often share their name text).
+    void SetEnabledForUnit(const EVehicleUnit* vehicle, const EPersonnelUnit* personnel, bool enabled);
     // While a game is set up (not in a freeplay's static campaign), at most once a second.
     void RefreshCounts();
 

@@ -6,6 +6,7 @@
 #include "GUI/hud/CSw3MinimapIcons.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
+#include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/menus/CSw3EndScreens.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/mission/ECampaignProgress.h"
@@ -45,6 +46,10 @@ void CampaignDisplay::PrepareLoadingPage(int index, const BLWString& /*titleId*/
 void CampaignDisplay::SetLoadingPageLoaded() {
     EGameDisplay* display = GetGameDisplay();
     if (display->IsLoadingPageOpen()) display->EnableLoadingStart();
+}
+
+void CampaignDisplay::OfferTransevacInMission(int index) {
+    CSw3TransevacMenu::OfferInMission(index);
 }
 
 void CampaignDisplay::ShowCursor(bool shown) {

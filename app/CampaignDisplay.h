@@ -15,6 +15,7 @@ public:
     void PlayFullscreenVideo(const BLWString& file) override;
     void PrepareLoadingPage(int index, const BLWString& titleId) override;
     void SetLoadingPageLoaded() override;
+    void OfferTransevacInMission(int index) override;
     void ShowCursor(bool shown) override;
     void FreezeCursor(bool frozen) override;
     void RegisterInputActions() override;

@@ -6,6 +6,7 @@
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/Sw3HighscoreText.h"
 #include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/EMission.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
@@ -207,8 +208,11 @@ void CSw3TransevacMenu::Show() {
     mBudget = mRemainingBudget = 0;
     ShowBudgets();
     mMissionIndex = -1;
+    mStartFlag = true;
     if (UIManager* manager = UIManager::GetInstance()) manager->ClearRestriction();
-    // Stretched over the element, as the loading page shows the same pictures.
+    // Stretched over the element, as the loading page shows the same pictures (shown
+    // again after a special mission's menu left it out).
+    sw3::SetElementShown(mBackground, true);
     if (mBackground) mBackground->SetImage(BLWString(u"base:gui/black4x4.dds"), false);
 }
 
@@ -316,20 +320,19 @@ void CSw3TransevacMenu::ApplyBars() {
     const std::vector<TransaidItem>* items = GetTransaid(mMissionIndex);
     const EUnitCatalogue* catalogue = GetUnitCatalogue();
     if (!items || !mList || !catalogue) return;
+    // The barred unit's own records: the entries' name texts are alike ("ID_DEFAULT"), so
+    // a bar by name would take the list's first unit instead.
     for (const TransaidItem& item : *items) {
         if (item.count != -1) continue;
-        const UnitTextSet* texts = nullptr;
         if (item.isVehicle) {
             const EVehicleUnit* unit = catalogue->FindVehicle(item.name);
-            if (const EVehicleUnitEntry* entry = unit ? unit->GetMissionEntry(mMissionIndex, false) : nullptr)
-                texts = &entry->mTexts;
+            if (unit && unit->GetMissionEntry(mMissionIndex, false))
+                mList->SetEnabledForUnit(unit, nullptr, false);
         } else {
             const EPersonnelUnit* unit = catalogue->FindPersonnel(item.name);
-            if (const EPersonnelUnitEntry* entry =
-                    unit ? unit->GetMissionEntry(mMissionIndex, false) : nullptr)
-                texts = &entry->mTexts;
+            if (unit && unit->GetMissionEntry(mMissionIndex, false))
+                mList->SetEnabledForUnit(nullptr, unit, false);
         }
-        if (texts) mList->SetEnabledByName(texts->mTexts[UnitTextSet::kName], false);
     }
 }
 
@@ -572,27 +575,53 @@ void CSw3TransevacMenu::Send() {
         // main menu behind the order (the console's way in) goes as the campaign menu's
         // start takes it away.
         if (CSw3MainMenu* main = SW3Interface::MainMenu; main && main->IsAttached()) main->Close();
-        game->SetPendingCampaignMission(mMissionIndex, true);
+        game->SetPendingCampaignMission(mMissionIndex, mStartFlag);
     }
     Hide();
 }
 
 // --- The way in ---
 
-bool CSw3TransevacMenu::OfferMission(int32_t missionIndex, int32_t flag) {
-    ECampaignProgress* progress = GetCampaignProgress();
+bool CSw3TransevacMenu::OfferBeforeStart(int32_t missionIndex, bool startFlag) {
+    const ECampaignProgress* progress = GetCampaignProgress();
     const ECampaignMission* mission = progress ? progress->FindMission(missionIndex) : nullptr;
-    if (!mission) return false;
-    if (!mission->transEvac) return progress->LaunchMission(missionIndex, flag);
+    // A special mission's menu runs inside the mission.
+    if (!mission || !mission->transEvac || mission->specialMission) return false;
     if (!SW3Interface::TransevacMenu) SW3Interface::InitIngameGui();
     CSw3TransevacMenu* menu = SW3Interface::TransevacMenu;
     // Without its layout the menu cannot take the order: the mission starts as it is.
-    if (!menu || !menu->GetSendButton()) return progress->LaunchMission(missionIndex, flag);
+    if (!menu || !menu->GetSendButton()) return false;
     SW3Interface::HideIngameGui(false);
     menu->SetBackground(missionIndex);
     menu->Setup(missionIndex);
+    menu->mStartFlag = startFlag;
     menu->BringToFront();
     return true;
+}
+
+bool CSw3TransevacMenu::OfferMission(int32_t missionIndex, int32_t flag) {
+    ECampaignProgress* progress = GetCampaignProgress();
+    if (!progress || !progress->FindMission(missionIndex)) return false;
+    return OfferBeforeStart(missionIndex, flag != 0) || progress->LaunchMission(missionIndex, flag);
+}
+
+void CSw3TransevacMenu::OfferInMission(int32_t missionIndex) {
+    sOfferedInMission = missionIndex;
+}
+
+void CSw3TransevacMenu::OpenOfferedInMission() {
+    const int32_t index = sOfferedInMission;
+    sOfferedInMission = -1;
+    const EMission* running = GetRunningMission();
+    CSw3TransevacMenu* menu = SW3Interface::TransevacMenu;
+    if (index < 0 || !running || running->GetMissionIndex() != index || !menu || !menu->GetSendButton())
+        return;
+    menu->SetBackground(index);
+    menu->Setup(index);
+    // The mission stands behind the menu: no picture over it.
+    sw3::SetElementShown(menu->mBackground, false);
+    menu->BringToFront();
+    if (Game* game = Game::Current()) game->Pause(false, false);
 }
 
 namespace {

@@ -91,6 +91,18 @@ public:
     // transevac mission shows the menu first (its Send starts the mission); any other is
     // launched at once. False for an index the campaign does not know.
     static bool OfferMission(int32_t missionIndex, int32_t flag);
+    // The menu shown for a transevac mission that is no special mission (its Send starts
+    // it with the start flag given here); false, nothing shown, for any other mission or
+    // without the menu's layout.
+    static bool OfferBeforeStart(int32_t missionIndex, bool startFlag = false);
+    // What Send's request starts the mission with (set on every show; the offer's own).
+    bool GetStartFlag() const { return mStartFlag; }
+    // A special transevac mission's menu: noted at its launch, and opened over the running
+    // mission (no picture behind it, the game paused until Send) once the loading page is
+    // left. Opening does nothing unless that mission runs.
+    static void OfferInMission(int32_t missionIndex);
+    static void OpenOfferedInMission();
+    static int32_t GetOfferedInMission() { return sOfferedInMission; }
 
     // Null when i is not below the count.
     const EPersonnelUnitEntry* GetPersonRecord(int i) const;
@@ -169,4 +181,6 @@ private:
     int32_t mMissionIndex = -1;
     std::map<int32_t, std::vector<TransaidItem>> mTransaid;
     BLWString mSelected;
+    bool mStartFlag = true;
+    static inline int32_t sOfferedInMission = -1;
 };

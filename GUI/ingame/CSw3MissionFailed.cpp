@@ -3,6 +3,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "GUI/hud/CSw3SlideWindow.h"
+#include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/ingame/CSw3MissionSucceeded.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/mission/ECampaignProgress.h"
@@ -125,7 +126,14 @@ bool CSw3MissionFailed::OnEvent(UIEvent* event) {
         CloseScreen();
         CSw3MissionSucceeded::ResumeGame();
         ECampaignProgress* progress = GetCampaignProgress();
-        progress->LaunchMission(progress->GetCurrentIndex(), 0);
+        const int32_t index = progress->GetCurrentIndex();
+        // A transevac mission's units are bought again first (the last try's were flown in
+        // and lost with it); the failed world waits behind the menu.
+        if (CSw3TransevacMenu::OfferBeforeStart(index)) {
+            if (Game* game = Game::Current()) game->Pause(false, true);
+        } else {
+            progress->LaunchMission(index, 0);
+        }
         return true;
     }
     if (event->GetType() == 2 && sender && sender == mMainMenu) {

@@ -2,6 +2,7 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3MissionList.h"
+#include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/menus/CSw3CampaignHighscoreMenu.h"
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3MainMenu.h"
@@ -394,6 +395,8 @@ bool CSw3CampaignMenu::StartMission(const ECampaignMission* entry, bool flag) {
         progress.SetGildraStarted(true);
         progress.SaveProgress();
     }
+    // A transevac mission's units are bought first: the transport menu's Send starts it.
+    if (CSw3TransevacMenu::OfferBeforeStart(entry->index, flag)) return true;
     if (Game* game = Game::Current()) {
         // Index 0, the test ground's, reads as no mission in the pending field.
         if (entry->index == 0)

@@ -3,6 +3,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3AppHooks.h"
 #include "GUI/hud/CSw3PausePage.h"
+#include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"
@@ -368,6 +369,8 @@ void CSw3LoadingPage::StartMission() {
     if (CSw3PausePage* pause = SW3Interface::PausePage; pause && !pause->IsHidden()) pause->Hide();
     ClosePage();
     ShowCursor();
+    // A special transevac mission begins with its transport menu.
+    CSw3TransevacMenu::OpenOfferedInMission();
 }
 
 void CSw3LoadingPage::StartIfEnabled() {

@@ -43,6 +43,33 @@ void SetTransporterLoadingList(ETransporterLoadingList* list) {
     g_loadingList = list;
 }
 
+EVehicle* EVehicleKindTransEvac::BringToLanding(EScene& scene) {
+    const ETransporterLoadingList* list = GetTransporterLoadingList();
+    if (!list || list->GetVehicleCount() + list->GetPersonCount() <= 0) return nullptr;
+    Actor* landing = scene.FindVirtualObjectByName(kLandingName);
+    if (!landing) {
+        ConPrintAndLog("?The map has no %s: the transported units cannot come", kLandingName);
+        return nullptr;
+    }
+    EPrototype* prototype = LoadingPrototype(BLWString(kPrototypeFile));
+    if (!prototype) {
+        ConPrintAndLog("?Unknown Prototype %S, the transported units cannot come", kPrototypeFile);
+        return nullptr;
+    }
+    VisVector_cl at;
+    landing->GetPosition(at);
+    at.z = landing->mBoxMin.z;
+    // Made where it lands: its Init takes the list aboard and starts the unloading, which
+    // reads the transporter's place in its first step.
+    auto* vehicle = dynamic_cast<EVehicle*>(scene.AddObjectFromPrototype(prototype, -1));
+    if (!vehicle) return nullptr;
+    vehicle->mName = BLWString(u"transevac");
+    VisMatrix3x3_cl facing;
+    facing.SetIdentity();
+    vehicle->SetTransformAndPlace(at, facing);
+    return vehicle;
+}
+
 void EVehicleKindTransEvac::LoadUnits(const ETransporterLoadingList& list) {
     EScene* scene = GetScene();
     if (!scene || !mVehicle) return;
@@ -64,7 +91,8 @@ void EVehicleKindTransEvac::LoadUnits(const ETransporterLoadingList& list) {
         vehicle->SetPassengerCapacity(entry->mSpace, false);
         vehicle->SetTransportCapacity(entry->mLoadSpace, false);
         vehicle->SetSpeed(float(entry->mSpeed) / 9.0f);
-        vehicle->RemoveCommand("GoHome");
+        // A unit without the order keeps quiet about it (not every prototype has it).
+        if (vehicle->HasCommand("GoHome")) vehicle->RemoveCommand("GoHome");
         AddVehicle(vehicle);
         if (mission) mission->OnVehicleArrived(vehicle);
     }
@@ -83,7 +111,7 @@ void EVehicleKindTransEvac::LoadUnits(const ETransporterLoadingList& list) {
         if (!person) continue;
         person->mIsSquadUnit = true;
         person->SetUpgradeLevel(GetCampaignProgress()->GetUnitUpgradeLevel(unit->mId));
-        person->RemoveCommand("GoHome");
+        if (person->HasCommand("GoHome")) person->RemoveCommand("GoHome");
         if (!AddPerson(person)) {
             // A hold already full: the person would stand about unseen and unled.
             scene->RemoveActor(person);

@@ -25,6 +25,9 @@ public:
     // The mission loading page for the index, with its title's text id ("ID_%02i").
     virtual void PrepareLoadingPage(int /*index*/, const BLWString& /*titleId*/) {}
     virtual void SetLoadingPageLoaded() {}
+    // A special transevac mission: the transport menu for the mission opens over the game
+    // once the loading page is left, and its Send hands the units to the transporter.
+    virtual void OfferTransevacInMission(int /*index*/) {}
     virtual void ShowCursor(bool /*shown*/) {}
     // The mouse cursor held where it is (while an end screen runs) and let go again.
     virtual void FreezeCursor(bool /*frozen*/) {}

@@ -277,6 +277,9 @@ bool ECampaignProgress::LaunchMission(int32_t index, int32_t flag) {
     display->RefillVehicleBrowsers(flag != 0 && q4_highlightnewvehicles.GetInt() != 0);
     CampaignInputStates(true);
     if (game) game->StartMission();
+    // A special mission's transport menu runs once the mission is under way
+    // (the game's start brings the transporter of any other transevac mission).
+    if (mission.transEvac && mission.specialMission) display->OfferTransevacInMission(index);
     display->SetLoadingPageLoaded();
     return true;
 }

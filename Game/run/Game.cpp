@@ -56,6 +56,7 @@
 #include "Game/state/Helpers.h"
 #include "Game/state/Supervisor.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindTransEvac.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/conditionlist.h"
 #include "Game/world/crosshair.h"
@@ -577,6 +578,12 @@ void Game::StartMission() {
             if (auto* vehicle = dynamic_cast<EVehicle*>(n->value)) vehicle->EnterFromStartPoint();
     mission->OnMapLoaded();
     mission->AfterLoad();
+    // The units bought in the transport menu come down with a transevac mission's
+    // transporter (a special mission hands them over from its own menu).
+    const ECampaignProgress* campaign = GetCampaignProgress();
+    const ECampaignMission* entry = campaign ? campaign->FindMission(mission->GetMissionIndex()) : nullptr;
+    if (EScene* scene = GetScene(); scene && entry && entry->transEvac && !entry->specialMission)
+        EVehicleKindTransEvac::BringToLanding(*scene);
 }
 
 void Game::UpdateCutscene() {

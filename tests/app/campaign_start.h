@@ -1,10 +1,14 @@
 #pragma once
 // A campaign mission started as a player starts it: the real game headless on the build's
 // media, the training switched off, the first edition's campaign menu, the mission's entry
-// started from it, and the loading page's Start once the mission's map is loaded.
+// started from it, and the loading page's Start once the mission's map is loaded. A
+// transevac mission's transport menu is passed with its Send as it comes up (before the
+// loading page, or inside a special mission once it has begun), the units it pre-selects
+// bought.
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3MissionList.h"
+#include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
@@ -16,6 +20,7 @@
 #include "Game/state/GameVariables.h"
 #include "app/GameApp.h"
 #include "tests/app/freeplay_session.h"
+#include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +49,24 @@ protected:
         if (!entry) return ::testing::AssertionFailure() << "the campaign lists no mission " << index;
         if (!menu.StartMission(entry, false))
             return ::testing::AssertionFailure() << "the menu did not start mission " << index;
+        if (entry->transEvac && !entry->specialMission)
+            if (auto sent = SendTransportMenu(app); !sent) return sent;
         return StartOnLoadingPage(app, index, map);
     }
+
+    // The transport menu, shown, passed with a click on its Send.
+    ::testing::AssertionResult SendTransportMenu(GameApp& app) {
+        CSw3TransevacMenu* transport = SW3Interface::TransevacMenu;
+        if (!transport || !RunUntil(app, 5.0f, [&] { return !transport->IsHidden(); }))
+            return ::testing::AssertionFailure() << "the transport menu did not come up";
+        UIEvent click(2, transport->GetSendButton());
+        UIManager::GetInstance()->BroadcastEvent(&click);
+        if (!transport->IsHidden()) return ::testing::AssertionFailure() << "the transport menu took no Send";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Left up for the test to look at, where a special mission opens it as it begins.
+    bool keepTransportMenu = false;
 
     // A pack's mission (edition 2013 or 2014) started from that edition's own campaign
     // menu: the pack's earlier missions played, so that its list (which goes up to the first
@@ -156,6 +177,9 @@ private:
                    << "the map loaded is " << (loaded ? loaded : "none") << ", not " << map;
         page->StartIfEnabled();
         if (page->IsAttached()) return ::testing::AssertionFailure() << "the loading page took no Start";
+        const ECampaignMission* entry = GetCampaignProgress()->FindMission(index);
+        if (entry && entry->transEvac && entry->specialMission && !keepTransportMenu)
+            return SendTransportMenu(app);
         return ::testing::AssertionSuccess();
     }
 };

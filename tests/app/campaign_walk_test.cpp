@@ -296,6 +296,12 @@ protected:
                 return ::testing::AssertionFailure() << "Continue is not offered";
             Click(next);
         }
+        // A transevac mission's units are bought first: the transport menu's Send (with
+        // what the mission pre-selects) starts it; a special mission's menu comes once it
+        // has begun.
+        const bool transevac = row.Has("transevac");
+        if (transevac && !row.Has("specialMission"))
+            if (auto sent = SendTransportMenu(*app); !sent) return sent;
         CSw3LoadingPage* page = SW3Interface::LoadingPage;
         if (!page) return ::testing::AssertionFailure() << "no loading page";
         if (!Until(30.0f, [&] { return page->IsAttached() && !page->GetStartButton(0)->IsDisabled(); }))
@@ -306,6 +312,8 @@ protected:
                                                  << (loaded ? loaded : "no map") << ", not " << row.map;
         page->StartIfEnabled();
         if (page->IsAttached()) return ::testing::AssertionFailure() << "the loading page took no Start";
+        if (transevac && row.Has("specialMission"))
+            if (auto sent = SendTransportMenu(*app); !sent) return sent;
         EMission* mission = GetRunningMission();
         if (!mission || mission->GetMissionIndex() != row.index)
             return ::testing::AssertionFailure() << "mission " << row.index << " does not run";

@@ -273,6 +273,53 @@ TEST_F(BuiltMedia, TheCampaignListReads) {
     }
 }
 
+// The transevac missions the campaign marks (the snowed-in village, the test ground) have
+// their budgets, and the transaid file gives each its list: every unit it names is one the
+// media's catalogue has, so that the menu pre-selects or bars it.
+TEST_F(BuiltMedia, EveryTransevacMissionHasItsBudgetAndItsTransaidList) {
+    ECampaignProgress progress;
+    ASSERT_TRUE(progress.LoadCampaign());
+    std::map<int32_t, int32_t> budgets;
+    for (int32_t i = 0; i < 1000; ++i)
+        if (const ECampaignMission* m = progress.FindMission(i); m && m->transEvac)
+            budgets[i] = m->transEvacBudget;
+    EXPECT_EQ(budgets, (std::map<int32_t, int32_t>{{0, 5000}, {4, 6000}}));
+    ASSERT_NE(progress.FindMission(0), nullptr);
+    EXPECT_TRUE(progress.FindMission(0)->specialMission) << "the test ground runs its menu inside";
+
+    BLXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFile(BLWString(u"mod:Specs/transaid.xml")));
+    ASSERT_NE(doc.RootElement(), nullptr);
+    std::set<int32_t> listed;
+    for (const BLXmlElement* m = doc.RootElement()->FirstChildElement("mission"); m;
+         m = m->NextSiblingElement("mission")) {
+        int index = -1;
+        ASSERT_TRUE(m->QueryIntAttribute("id", &index));
+        EXPECT_TRUE(listed.insert(index).second) << "mission " << index << " listed twice";
+        EXPECT_TRUE(budgets.count(index)) << "mission " << index << " is no transevac mission";
+        for (const char* kind : {"vehicle", "person"})
+            for (const BLXmlElement* u = m->FirstChildElement(kind); u; u = u->NextSiblingElement(kind)) {
+                const char16_t* id = u->Attribute("id");
+                ASSERT_NE(id, nullptr);
+                const std::string name = BLWString(id).ToNarrow().GetText();
+                bool found = false;
+                for (const auto& e : std::filesystem::recursive_directory_iterator(
+                         kMedia / "Units" / (kind[0] == 'v' ? "Vehicles" : "Personnel")))
+                    if (e.path().filename() == "unit.xml") {
+                        BLXmlDocument unit;
+                        const std::string file =
+                            "mod:" + std::filesystem::relative(e.path(), kMedia).string();
+                        const BLXmlElement* root =
+                            unit.LoadFile(BLString(file.c_str()).ToWide()) ? unit.RootElement() : nullptr;
+                        const char16_t* unitId = root ? root->Attribute("id") : nullptr;
+                        found = found || (unitId && BLWString(unitId).Compare(id) == 0);
+                    }
+                EXPECT_TRUE(found) << kind << " " << name << " of mission " << index;
+            }
+    }
+    EXPECT_EQ(listed, (std::set<int32_t>{0, 4}));
+}
+
 // The towns the free-play menus offer are those whose maps the media hold, each with what
 // the start reads for the town's map number: the unit pool (single and shared game), the
 // parameters' overlays and the loading page's first picture. All six maps are there.
@@ -790,6 +837,10 @@ TEST_F(GeneratorRun, BadSourceLineStopsWithoutTouchingTheMedia) {
         {"animations.tsv", "idle\tidle\t1.0\tloop", "the animation \"idle\" is given twice"},
         {"campaign.tsv", "M\tone\t0\tm\ts\t-\t100\t-", "the index must be a whole number 0 to 999"},
         {"campaign.tsv", "M\t1\t0\tm\ts\t-\t100\tfinal,gold", "unknown flag \"gold\""},
+        {"campaign.tsv", "M\t1\t0\tm\ts\t-\t100\ttransevac,transevacBudget=-5",
+         "the transevac budget must be a whole number 0 or above"},
+        {"campaign.tsv", "M\t1\t0\tm\ts\t-\t100\ttransevacBudget=lots",
+         "the transevac budget must be a whole number 0 or above"},
     };
     const fs::path target = mDir / "media";
     fs::create_directories(target);

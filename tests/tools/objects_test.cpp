@@ -452,8 +452,9 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(v->mWheels.size(), 4u);
             // The doors the crews and the equipment use (found by their kind), and the back
             // door of a vehicle with transport places and of the transporters, whose winch
-            // opens it.
-            const bool patients = v->mNumTransports > 0 || v->mTaskType == 13 || v->mTaskType == 101;
+            // opens it (the evacuation transporter's hatch, as it unloads).
+            const bool patients =
+                v->mNumTransports > 0 || v->mTaskType == 13 || v->mTaskType == 101 || v->mTaskType == 400;
             ASSERT_EQ(v->mDoors.size(), patients ? 3u : 2u);
             std::set<int> kinds;
             for (const auto& d : v->mDoors)

@@ -13,7 +13,8 @@ namespace {
 
 // The table's columns: name, index, order, map, script, video, budget, then the flags
 // as a comma list of "final", "tutorial", "transevac", "hasCampaign", "specialMission",
-// "specialMission2013", "specialMission2014" ("-" for none).
+// "specialMission2013", "specialMission2014" ("-" for none); a transevac mission's budget
+// for the units bought before it starts as "transevacBudget=<amount>" among the flags.
 constexpr size_t kCampaignColumns = 8;
 const char* const kCampaignFlags[] = {
     "final",          "tutorial",           "transevac",         "hasCampaign",
@@ -65,6 +66,17 @@ bool WriteCampaign(MediaOut& out, const std::string& tableFile, bool checkOnly) 
             const size_t comma = c[7].find(',', start);
             const std::string flag =
                 c[7].substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            static const std::string kBudgetFlag = "transevacBudget=";
+            if (flag.rfind(kBudgetFlag, 0) == 0) {
+                int amount = 0;
+                if (!ParseInt(flag.substr(kBudgetFlag.size()), amount) || amount < 0)
+                    return CampaignFail(out, tableFile, row.line,
+                                        "the transevac budget must be a whole number 0 or above");
+                mission->SetAttribute("transevacBudget", std::to_string(amount).c_str());
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+                continue;
+            }
             bool known = false;
             for (const char* name : kCampaignFlags) known = known || flag == name;
             if (!known) return CampaignFail(out, tableFile, row.line, "unknown flag \"" + flag + "\"");

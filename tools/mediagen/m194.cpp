@@ -30,6 +30,7 @@
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/glbwriter.h"
+#include "tools/mediagen/gui186.h"
 #include "tools/mediagen/m194manifest.h"
 #include "tools/mediagen/mapwriter.h"
 #include "tools/mediagen/output.h"
@@ -346,6 +347,9 @@ bool FillMission04(MediaOut& out, EScene& scene, const MissionManifest& m) {
     }
     M04Trigger(scene, "nowolf", -200, -300, 600.0f);
     M04Trigger(scene, "dangerousAreaBegins", 2000, 1500, 900.0f);
+    // The snow closes the roads: the units bought before the start are flown in to the
+    // field south-west of the square.
+    AddTransevacPlaces(scene, -1800.0f, -1900.0f);
     if (scene.mSnow) scene.mSnow->SetIntensity(0.8f);
     return true;
 }

@@ -18,6 +18,7 @@
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/formats.h"
+#include "tools/mediagen/gui186.h"
 #include "tools/mediagen/heli173.h"
 #include "tools/mediagen/ladder174.h"
 #include "tools/mediagen/maps170.h"
@@ -1101,8 +1102,9 @@ bool ObjWriteVehicles(MediaOut& out) {
             d->mActionType = side ? 1 : 2;
         }
         // A vehicle that carries patients takes them in at a door in its back; the boat's
-        // and the loader's transporters open theirs while the winch runs.
-        if (v.transports > 0 || v.taskType == 13 || v.taskType == 101) {
+        // and the loader's transporters open theirs while the winch runs, the evacuation
+        // transporter its hatch while it unloads.
+        if (v.transports > 0 || v.taskType == 13 || v.taskType == 101 || v.taskType == 400) {
             auto* d = static_cast<EPrototypeDoor*>(p->AddDoor(door.get()));
             d->mPosition = VisVector_cl(-v.wheelX * 1.45f - 20, 0, v.wheelRadius + 10);
             d->mAxis = VisVector_cl(0, 0, 1);
@@ -1716,7 +1718,14 @@ BLXmlElement* ObjFreeplayEntry(BLXmlDocument& doc, const char* id) {
 void ObjCampaignAsFreeplay(BLXmlDocument& doc, const BLXmlElement* missions) {
     auto* campaign = new BLXmlElement("campaign");
     doc.RootElement()->LinkEndChild(campaign);
-    campaign->LinkEndChild(missions->Clone());
+    auto* own = static_cast<BLXmlElement*>(missions->Clone());
+    // The transevac missions name themselves: their transport menus list the units a
+    // mission names.
+    std::string value = "0";
+    for (const TransaidMission& m : TransaidMissions())
+        if (m.index != 0) value += " " + std::to_string(m.index);
+    own->SetAttribute("value", value.c_str());
+    campaign->LinkEndChild(own);
 }
 
 bool ObjWriteUnits(MediaOut& out) {

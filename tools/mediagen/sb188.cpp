@@ -12,6 +12,7 @@
 #include "Game/world/weatherlayers.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/xml.h"
+#include "tools/mediagen/gui186.h"
 #include "tools/mediagen/mapwriter.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/town.h"
@@ -115,6 +116,7 @@ bool FillSandbox(MediaOut& out, EScene& scene, const MissionManifest& m) {
         area->mPolygon.SetClosed(true);
         area->UpdateShape();
     }
+    AddTransevacPlaces(scene, 1400.0f, -2200.0f);
     if (scene.mRain) scene.mRain->SetIntensity(m.rain);
     return true;
 }
@@ -149,6 +151,10 @@ const MissionManifest& SandboxManifest() {
             {A::kVehicle, "sandbox_patrol", "Prototypes/Vehicles/Police/patrolcar.q4p", 0, 150, -1100,
              1.5708f},
             {A::kVehicle, "sandbox_crane", "Prototypes/Vehicles/TEC/bkf.q4p", 0, 0, -1500, 1.5708f},
+            // The evacuation transporter on its field south-east of the crossing: it brings
+            // the units bought in the transport menu as the test ground begins.
+            {A::kVehicle, "sandbox_transevac", "Prototypes/Vehicles/Fire Department/transevac.q4p", 0, 1400,
+             -2200, 0},
             // The first objective: three people under rubble north of the crossing.
             {A::kPerson, "sandbox_trapped1", man, 0, -300, 500, 0, true},
             {A::kPerson, "sandbox_trapped2", woman, 0, 0, 550, 0, true},

@@ -14,6 +14,7 @@
 
 class EPerson;
 class EPrototype;
+class EScene;
 class ETransporterLoadingList;
 
 class EVehicleKindTransEvac : public EVehicleKind {
@@ -65,6 +66,15 @@ public:
     // all hidden in the hold and reported to the mission; then the unloading starts and
     // the transporter can no longer be picked.
     void LoadUnits(const ETransporterLoadingList& list);
+
+    // A transevac mission's transporter comes down on the map's landing field (the virtual
+    // object "transevac_landing") with the units the interface's loading list holds, and
+    // unloads them to the gathering areas. Null, with a console line, when the list holds
+    // nothing, the map has no landing field or the transporter's prototype is missing.
+    static EVehicle* BringToLanding(EScene& scene);
+    static constexpr const char16_t* kPrototypeFile =
+        u"mod:Prototypes/Vehicles/Fire Department/transevac.q4p";
+    static constexpr const char* kLandingName = "transevac_landing";
 
     // The prototype of the "dummydoor" child, or null when the transporter has none.
     EPrototype* GetDoorPrototype() const { return mDoorPrototype; }

@@ -6,6 +6,7 @@
 #include "GUI/Sw3SquadList.h"
 #include "GUI/hud/CSw3TransevacMenu.h"
 #include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
@@ -309,6 +310,31 @@ TEST_F(TransevacMenuTest, ABarredUnitStaysDisabledAfterEveryChange) {
     EXPECT_TRUE(ladder->IsDisabled());
 }
 
+// The catalogue's entries share their name text ("ID_DEFAULT"): a bar takes the barred
+// unit's own rows, not the first row of that name.
+TEST_F(TransevacMenuTest, ABarTakesTheBarredUnitWhenEntriesShareTheirName) {
+    EVehicleUnit* truck = AddVehicle(u"Truck", 0, 1000);
+    EVehicleUnit* ladder = AddVehicle(u"Ladder", 0, 1000);
+    EPersonnelUnit* medic = AddPerson(u"Medic", 0, 10);
+    EPersonnelUnit* diver = AddPerson(u"Diver", 0, 10);
+    for (EVehicleUnit* u : {truck, ladder}) u->mEntries[0]->mTexts.mTexts[UnitTextSet::kName] = u"ID_DEFAULT";
+    for (EPersonnelUnit* u : {medic, diver})
+        u->mEntries[0]->mTexts.mTexts[UnitTextSet::kName] = u"ID_DEFAULT";
+    WriteTransaid("<t><mission id=\"7\"><vehicle id=\"Ladder\" count=\"-1\"/>"
+                  "<person id=\"Diver\" count=\"-1\"/></mission></t>");
+    Build();
+    ShowFor();
+    UISw3SquadList* list = menu->GetSquadList();
+    ASSERT_EQ(list->GetItemCount(), 4);
+    for (int i = 0; i < list->GetItemCount(); ++i) {
+        const SquadListItem* item = list->GetItem(i);
+        const bool barred = item->vehicle == ladder || item->personnel == diver;
+        EXPECT_EQ(item->disabled, barred) << i;
+    }
+    ASSERT_TRUE(Press(RowButton(0))) << "the player takes the truck";
+    EXPECT_EQ(menu->GetVehicleUnitId(0), BLWString(u"Truck"));
+}
+
 TEST_F(TransevacMenuTest, FullSlotsRefuseSilentlyAndADearSquadMakesTheBudgetBlink) {
     EVehicleUnit* truck = AddVehicle(u"Truck", 0, 100);
     EVehicleUnit* crane = AddVehicle(u"Crane", 0, 9999);
@@ -440,10 +466,94 @@ TEST_F(TransevacMenuTest, TheConsoleOffersATransevacMissionThroughTheMenu) {
     EXPECT_EQ(game->GetPendingCampaignMission(), 0) << "the mission waits for the order";
     ASSERT_TRUE(Click(menu->GetSendButton()));
     EXPECT_EQ(game->GetPendingCampaignMission(), kMission);
+    EXPECT_FALSE(game->GetPendingCampaignFlag()) << "the console's start flag, 0";
     for (const char* line : {"mission 99", "mission", "mission 7x", "mission -1"}) {
         GetConsole()->Clear();
         EXPECT_FALSE(GetCommandManager()->Execute(line)) << line;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Which missions wait for the menu before they start: only a transevac mission that is no
+// special mission; the others start as they are (the campaign menu's start goes on).
+TEST_F(TransevacMenuTest, OnlyAPlainTransevacMissionWaitsForTheMenuBeforeItsStart) {
+    AddVehicle(u"Truck", 0, 1000);
+    Write("gui/loading/bg_m21.dds", uitest::MakeDds(4, 4));
+    Build();
+    struct Case {
+        const char* what;
+        bool transEvac, special, waits;
+    };
+    const Case cases[] = {{"transevac", true, false, true},
+                          {"plain", false, false, false},
+                          {"special transevac", true, true, false},
+                          {"special", false, true, false}};
+    int32_t index = 20;
+    for (const Case& c : cases) {
+        ECampaignMission m;
+        m.index = ++index;
+        m.transEvac = c.transEvac;
+        m.specialMission = c.special;
+        m.transEvacBudget = 4000;
+        GetCampaignProgress()->AddMission(m);
+        menu->Hide();
+        EXPECT_EQ(CSw3TransevacMenu::OfferBeforeStart(index), c.waits) << c.what;
+        EXPECT_EQ(!menu->IsHidden(), c.waits) << c.what;
+        if (c.waits) {
+            EXPECT_FALSE(menu->GetStartFlag()) << "the campaign menu's start, not a first one";
+            EXPECT_EQ(menu->GetMissionIndex(), index);
+            EXPECT_EQ(menu->GetBudget(), 4000);
+            EXPECT_EQ(BackgroundImage(), "base:gui/loading/bg_m" + std::to_string(index) + ".dds");
+        }
+    }
+    menu->Hide();
+    EXPECT_FALSE(CSw3TransevacMenu::OfferBeforeStart(99)) << "unknown to the campaign";
+    EXPECT_TRUE(menu->IsHidden());
+}
+
+// A special transevac mission's menu comes up over the running mission once the loading
+// page is left: no picture, the game paused until Send hands the units over; once only,
+// and only over the mission it was offered for.
+TEST_F(TransevacMenuTest, ASpecialMissionsMenuOpensOverItOnceWithTheGamePaused) {
+    AddVehicle(u"Truck", 0, 1000);
+    Build();
+    ECampaignMission special;
+    special.index = kMission + 1;
+    special.transEvac = special.specialMission = true;
+    special.transEvacBudget = 3000;
+    GetCampaignProgress()->AddMission(special);
+    EVehicleUnit& truck = *GetUnitCatalogue()->mVehicles[0];
+    truck.mCampaignEntries[special.index] = truck.mEntries[0].get();
+    truck.mEntries[0]->mMissions.push_back(special.index);
+    EMission running;
+    running.SetMissionIndex(kMission);
+    SetRunningMission(&running);
+
+    CSw3TransevacMenu::OfferInMission(special.index);
+    CSw3TransevacMenu::OpenOfferedInMission();
+    EXPECT_TRUE(menu->IsHidden()) << "another mission runs";
+    EXPECT_FALSE(game->IsPaused());
+    EXPECT_EQ(CSw3TransevacMenu::GetOfferedInMission(), -1) << "the offer is used up";
+
+    running.SetMissionIndex(special.index);
+    CSw3TransevacMenu::OpenOfferedInMission();
+    EXPECT_TRUE(menu->IsHidden()) << "nothing was offered";
+
+    CSw3TransevacMenu::OfferInMission(special.index);
+    CSw3TransevacMenu::OpenOfferedInMission();
+    EXPECT_FALSE(menu->IsHidden());
+    EXPECT_TRUE(menu->GetBackground()->IsHidden()) << "the mission stands behind the menu";
+    EXPECT_EQ(menu->GetBudget(), 3000);
+    EXPECT_EQ(menu->GetSquadList()->GetItemCount(), 1);
+    EXPECT_TRUE(game->IsPaused());
+    ASSERT_TRUE(Click(menu->GetSendButton()));
+    EXPECT_FALSE(game->IsPaused());
+    EXPECT_TRUE(menu->IsHidden());
+    EXPECT_EQ(game->GetPendingCampaignMission(), 0) << "the running mission goes on";
+    SetRunningMission(nullptr);
 }
 
 } // namespace

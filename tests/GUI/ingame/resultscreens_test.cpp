@@ -4,8 +4,10 @@
 // its achievements, and the digit grouping every score screen uses.
 
 #include "../hud/hudtestutil.h"
+#include "../hud/transevactestutil.h"
 #include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3PausePage.h"
+#include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/ingame/CSw3MedalReward.h"
 #include "GUI/ingame/CSw3MissionFailed.h"
 #include "GUI/ingame/CSw3MissionSucceeded.h"
@@ -584,6 +586,47 @@ TEST_F(ResultScreensTest, AnUnknownSupervisorSaysNothing) {
     Click(&Failed(), Failed().GetElement("btnRepeat"));
     EXPECT_TRUE(Failed().IsHidden());
     EXPECT_FALSE(game->IsPaused());
+}
+
+// A failed transevac mission's Repeat leads through the transport menu again (the units
+// bought went with the failed try): nothing is launched before its Send, and the failed
+// world waits paused behind it; the Send asks for the mission.
+TEST_F(ResultScreensTest, RepeatingAFailedTransevacMissionBuysItsUnitsAgain) {
+    StartCampaign();
+    transevactest::WriteLayout(
+        [this](const std::string& name, const std::vector<uint8_t>& bytes) { Write(name, bytes); });
+    auto* transport = new CSw3TransevacMenu();
+    SW3Interface::TransevacMenu = transport;
+    transport->Open();
+    transport->Hide();
+    ASSERT_NE(transport->GetSendButton(), nullptr);
+    ECampaignMission m;
+    m.index = 6;
+    m.order = 2;
+    m.transEvac = true;
+    m.transEvacBudget = 777;
+    GetCampaignProgress()->AddMission(m);
+    GetCampaignProgress()->SetCurrentIndex(6);
+    GetCampaignProgress()->ClearLaunches();
+    Failed().Start();
+    for (int i = 0; i < 100 && Failed().IsStartPending(); ++i) {
+        Step(0.05f);
+        SW3Interface::SlideWindow->Update();
+        Failed().Update();
+    }
+    ASSERT_FALSE(Failed().IsHidden());
+    Click(&Failed(), Failed().GetElement("btnRepeat"));
+    EXPECT_TRUE(Failed().IsHidden());
+    EXPECT_TRUE(GetCampaignProgress()->GetLaunches().empty()) << "the menu's order starts it";
+    EXPECT_FALSE(transport->IsHidden());
+    EXPECT_EQ(transport->GetMissionIndex(), 6);
+    EXPECT_EQ(transport->GetBudget(), 777);
+    EXPECT_TRUE(game->IsPaused());
+    Click(transport, transport->GetSendButton());
+    EXPECT_TRUE(transport->IsHidden());
+    EXPECT_EQ(game->GetPendingCampaignMission(), 6);
+    manager->DestroyElement(transport);
+    SW3Interface::TransevacMenu = nullptr;
 }
 
 TEST_F(ResultScreensTest, TheMedalScreenShowsTheMedalAndTheThresholds) {

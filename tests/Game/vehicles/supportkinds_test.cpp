@@ -19,6 +19,7 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/scene/memoryarchive.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/vehicles/kinds/EVehicleKindGTF.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
@@ -690,6 +691,57 @@ TEST_F(TransEvacHoldTest, NothingComesAboardWhileRestoringAndALockedTransporterQ
     EXPECT_EQ(hold->GetPersonCount(), 1);
     EXPECT_TRUE(locked->GetActionList()->IsEmpty());
     EXPECT_EQ(list.refreshes, 1);
+}
+
+// A transevac mission's transporter comes down on the map's landing field with the menu's
+// units and starts unloading them; with nothing chosen it does not come, and without a
+// landing field or without its prototype it does not come either, says why, and leaves
+// the choice for a transporter that can.
+TEST_F(TransEvacHoldTest, TheMissionsTransporterLandsOnItsFieldWithTheChosenUnits) {
+    EScene& s = *scene->get();
+    EXPECT_EQ(EVehicleKindTransEvac::BringToLanding(s), nullptr) << "nothing chosen";
+    list.persons = {u"FF"};
+    {
+        testsupport::ConsoleMark mark;
+        EXPECT_EQ(EVehicleKindTransEvac::BringToLanding(s), nullptr);
+        EXPECT_TRUE(mark.Has("?The map has no transevac_landing: the transported units cannot come"));
+    }
+    EVirtualObject* field = s.CreateVirtualObject();
+    field->SetName(BLWString(u"Transevac_Landing"));
+    for (const auto& [dx, dy] :
+         {std::pair{-100.0f, -100.0f}, {100.0f, -100.0f}, {100.0f, 100.0f}, {-100.0f, 100.0f}})
+        field->mPolygon.AddPoint(1000.0f + dx, 2000.0f + dy, 0.0f, false);
+    field->mPolygon.SetClosed(true);
+    field->UpdateShape();
+    {
+        testsupport::ConsoleMark mark;
+        EXPECT_EQ(EVehicleKindTransEvac::BringToLanding(s), nullptr);
+        EXPECT_TRUE(mark.Has("?Unknown Prototype mod:Prototypes/Vehicles/Fire Department/transevac.q4p, the "
+                             "transported units cannot come"));
+    }
+    EXPECT_EQ(list.GetPersonCount(), 1) << "kept for a transporter that can come";
+    std::filesystem::create_directories(mod.Path("Prototypes/Vehicles/Fire Department"));
+    mod.Write("Prototypes/Vehicles/Fire Department/transevac.q4p",
+              R"(<Prototype Name="transevac" TaskType="400"/>)");
+    EPrototypeManager::DestroyInstance();
+    GetPrototypeManager()->Rescan();
+    // A unit whose prototype has no way home comes without a warning about it.
+    Personnel(u"Plain", u"mod:Prototypes/Persons/Ambulance/rescuedog.q4p");
+    list.persons.push_back(u"Plain");
+    testsupport::ConsoleMark quiet;
+    EVehicle* t = EVehicleKindTransEvac::BringToLanding(s);
+    for (const std::string& line : quiet.Since()) EXPECT_EQ(line.find("GoHome"), std::string::npos) << line;
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetVehicleType(), 400);
+    EXPECT_NEAR(t->mPosition.x, 1000.0f, 1.0f);
+    EXPECT_NEAR(t->mPosition.y, 2000.0f, 1.0f);
+    auto* hold = KindOf<EVehicleKindTransEvac>(t);
+    ASSERT_NE(hold, nullptr);
+    EXPECT_EQ(hold->GetPersonCount(), 2);
+    ASSERT_NE(t->GetActionList()->GetFirst(), nullptr);
+    EXPECT_STREQ(t->GetActionList()->GetFirst()->GetName(), "EActionUnloadTransEvac");
+    EXPECT_EQ(list.GetPersonCount(), 0) << "taken aboard once";
+    EXPECT_EQ(EVehicleKindTransEvac::BringToLanding(s), nullptr) << "a second brings nothing";
 }
 
 } // namespace
