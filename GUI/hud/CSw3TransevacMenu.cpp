@@ -19,6 +19,7 @@
 #include "ui/core/UIDefine.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
+#include "ui/core/UIScreen.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
@@ -214,6 +215,15 @@ void CSw3TransevacMenu::Show() {
     // again after a special mission's menu left it out).
     sw3::SetElementShown(mBackground, true);
     if (mBackground) mBackground->SetImage(BLWString(u"base:gui/black4x4.dds"), false);
+    // The picture covers the whole screen (the layout's 1024 x 768 points in pixels) and
+    // the panel stands in its middle, whatever the window's shape.
+    SetWidth(ui::GetScreenWidth());
+    SetHeight(ui::GetScreenHeight());
+    if (mBackground) {
+        mBackground->SetWidth(ui::GetScreenWidth());
+        mBackground->SetHeight(ui::GetScreenHeight());
+    }
+    if (mPanel) mPanel->CenterOnScreen();
 }
 
 void CSw3TransevacMenu::Hide() {

@@ -15,6 +15,7 @@
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3SlideWindow.h"
 #include "GUI/hud/CSw3SupervisorWindow.h"
+#include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/ingame/CSw3FreeplayDialogs.h"
@@ -198,6 +199,14 @@ TEST_P(ScreenFill, TheDownloadPageCoversTheScreen) {
     ExpectCovers(page, "downloadpage");
     ExpectCovers(page, "bmpBackground");
     ExpectCentred(page, "loading");
+}
+
+TEST_P(ScreenFill, TheTransportMenuCoversTheScreenWithItsPanelInTheMiddle) {
+    auto* menu = Keep(new CSw3TransevacMenu());
+    ASSERT_TRUE(menu->UIDialog::Open(nullptr));
+    menu->SetBackground(4);
+    ExpectCovers(menu, "background");
+    ExpectCentred(menu, "transevac_menu");
 }
 
 TEST_P(ScreenFill, TheBreakMenuStandsInTheMiddleOverTheDimmedGame) {
