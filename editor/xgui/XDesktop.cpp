@@ -455,7 +455,9 @@ bool XDesktop::DispatchPass(bool firstOfFrame) {
                     Activate(mTarget);
                 }
             }
-            const uint32_t now = input.GetTickCount();
+            // Timed by the clicks themselves: a slow frame that reads both presses of a
+            // double click late, or one after the other, still sees them close together.
+            const uint32_t now = step > 0 ? input.GetTickCount() : input.GetPressTick(0);
             if (mTarget) {
                 if (now - mLastClickTime < kDoubleClickTime && mTarget == mLastClickTarget &&
                     std::abs(x - mLastClickX) < 5 && std::abs(y - mLastClickY) < 5) {

@@ -124,6 +124,12 @@ uint32_t XInputSource::GetTickCount() const {
     return os::GetTickCount();
 }
 
+uint32_t XInputSource::GetPressTick(int button) const {
+    MouseDevice* mouse = Mouse();
+    const uint32_t tick = mouse ? mouse->GetPressTick(button) : 0;
+    return tick ? tick : GetTickCount();
+}
+
 XInputSource& GetXInput() {
     return g_input ? *g_input : g_managerInput;
 }

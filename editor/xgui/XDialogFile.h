@@ -46,6 +46,9 @@ public:
     virtual void PopKeyEvent(int& kind, int& keyCode, char16_t& character, bool& pressed);
     // Milliseconds, wrapping at 32 bits.
     virtual uint32_t GetTickCount() const;
+    // When the button's present press happened, on the same clock: the window system's
+    // moment of the click where the mouse keeps it, else the present tick.
+    virtual uint32_t GetPressTick(int button) const;
 };
 
 XInputSource& GetXInput();

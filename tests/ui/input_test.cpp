@@ -559,6 +559,28 @@ TEST_F(InputTest, MouseMovementWheelAndButtons) {
     EXPECT_EQ(g_calls.size(), 3u);
     EXPECT_EQ(g_calls[1], (std::pair<std::string, float>{"ZoomIn", 1}));
     EXPECT_EQ(g_calls[2], (std::pair<std::string, float>{"ZoomIn", -1}));
+
+    // A double click read in one stalled frame arrives as two clicks over the next four
+    // readings, each press keeping the moment it was made.
+    g_calls.clear();
+    MouseDevice* device = input->GetMouse();
+    const uint32_t first = os::GetTickCount();
+    device->PressButton(0);
+    device->ReleaseButton(0);
+    os::SetTickCountBias(150);
+    device->PressButton(0);
+    device->ReleaseButton(0);
+    std::vector<int> states;
+    for (int reading = 0; reading < 5; ++reading) {
+        input->Update();
+        states.push_back(device->IsButtonDown(0));
+        if (reading == 0) EXPECT_LT(device->GetPressTick(0) - first, 100u);
+        if (reading == 2) EXPECT_GE(device->GetPressTick(0) - first, 150u);
+    }
+    os::SetTickCountBias(0);
+    EXPECT_EQ(states, (std::vector<int>{1, 0, 1, 0, 0}));
+    ASSERT_EQ(g_calls.size(), 4u);
+    EXPECT_EQ(g_calls[2], (std::pair<std::string, float>{"ZoomIn", 1}));
 }
 
 TEST_F(InputTest, ThePointerIsInInterfacePixelsWhenTheWindowIsScaled) {

@@ -278,11 +278,18 @@ bool MouseDevice::CreateControls() {
 }
 
 void MouseDevice::PressButton(int n) {
-    if (n >= 0 && n < 3) mPendingDown[n] = 1;
+    if (n < 0 || n >= 3) return;
+    // A full queue keeps its oldest: the clicks of a stalled frame beyond it are dropped
+    // whole (a press without its release would hold the button down).
+    if (mQueued[n] < kQueuedTransitions) mQueue[n][mQueued[n]++] = {true, os::GetTickCount()};
 }
 
 void MouseDevice::ReleaseButton(int n) {
-    if (n >= 0 && n < 3) mPendingUp[n] = 1;
+    if (n < 0 || n >= 3) return;
+    if (mQueued[n] < kQueuedTransitions)
+        mQueue[n][mQueued[n]++] = {false, os::GetTickCount()};
+    else
+        mQueue[n][kQueuedTransitions - 1] = {false, os::GetTickCount()};
 }
 
 float MouseDevice::GetSpeedFactor() {
@@ -331,21 +338,20 @@ bool MouseDevice::Update() {
     InputManager* manager = InputManager::GetInstance();
     for (int n = 0; n < 3; ++n) {
         InputControl* control = mButtonControls[n];
-        if (mPendingDown[n] && !mButtons[n]) {
-            mButtons[n] = 1;
+        // One change a reading: a press and its release within one frame are seen down for
+        // a frame; one that repeats the state it is already in changes nothing.
+        int taken = 0;
+        while (taken < mQueued[n] && mQueue[n][taken].down == (mButtons[n] != 0)) ++taken;
+        if (taken < mQueued[n]) {
+            const Transition t = mQueue[n][taken++];
+            mButtons[n] = t.down ? 1 : 0;
+            if (t.down) mPressTick[n] = t.tick;
             // Buttons reach their bound actions in every mode.
-            if (manager) manager->DispatchControl(control, 1.0f);
-            control->GetHardCallback()(1.0f);
+            if (manager) manager->DispatchControl(control, t.down ? 1.0f : -1.0f);
+            control->GetHardCallback()(t.down ? 1.0f : -1.0f);
         }
-        if (mPendingUp[n] && !mPendingDown[n]) {
-            if (mButtons[n]) {
-                mButtons[n] = 0;
-                if (manager) manager->DispatchControl(control, -1.0f);
-                control->GetHardCallback()(-1.0f);
-            }
-            mPendingUp[n] = 0;
-        }
-        mPendingDown[n] = 0;
+        for (int i = taken; i < mQueued[n]; ++i) mQueue[n][i - taken] = mQueue[n][i];
+        mQueued[n] = uint8_t(mQueued[n] - taken);
     }
     return true;
 }
@@ -359,5 +365,7 @@ void MouseDevice::ReleaseAll() {
         Deliver(mButtonControls[n], -1.0f);
         mButtons[n] = 0;
     }
+    // Clicks still on their way belong to the input that was let go.
+    for (uint8_t& queued : mQueued) queued = 0;
     mLastDx = mLastDy = mLastWheel = 0;
 }

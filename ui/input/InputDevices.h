@@ -85,6 +85,9 @@ public:
     int GetLastDy() const { return mLastDy; }
     int GetLastWheel() const { return mLastWheel; }
     int IsButtonDown(int n) const { return n >= 0 && n < 8 ? mButtons[n] : 0; }
+    // When the button's present press came from the window system (its tick count), so a
+    // double click is timed by the clicks rather than by the frames that read them.
+    uint32_t GetPressTick(int n) const { return n >= 0 && n < 3 ? mPressTick[n] : 0; }
     int GetElapsed() const { return mElapsed; }
     // 1 / ((101 - s_mousespeed) / 5).
     static float GetSpeedFactor();
@@ -103,8 +106,17 @@ private:
     int mElapsed = 0;
     ButtonHandler* mDownHandler = nullptr;
     ButtonHandler* mUpHandler = nullptr;
-    uint8_t mPendingDown[3] = {};
-    uint8_t mPendingUp[3] = {};
+    // The presses and releases that came since the last reading, in order: a reading takes
+    // one of each button's, so two quick clicks read in one frame reach the interface as
+    // two clicks over the next frames.
+    struct Transition {
+        bool down;
+        uint32_t tick;
+    };
+    static constexpr int kQueuedTransitions = 16;
+    Transition mQueue[3][kQueuedTransitions] = {};
+    uint8_t mQueued[3] = {};
+    uint32_t mPressTick[3] = {};
     bool mFirstReading = true;
     uint32_t mLastTick = 0;
     int mPreviousRawX = 0, mPreviousRawY = 0;

@@ -177,6 +177,37 @@ TEST_F(DesktopTest, DoubleClicksWithinTimeAndDistance) {
     }
 }
 
+// The double click is timed by the clicks, not by the frames that read them: a slow frame
+// that reads the second press late still makes it a double click, and two presses read
+// in quick frames but clicked far apart do not.
+TEST_F(DesktopTest, ADoubleClickIsTimedByItsClicksNotByTheFramesThatReadThem) {
+    struct Row {
+        const char* name;
+        uint32_t frameGap, clickGap;
+        std::vector<int> presses;
+    };
+    const std::vector<Row> rows = {
+        {"read late", 900, 150, {4, 11}},
+        {"clicked apart", 50, 600, {4, 4}},
+    };
+    int x = 100;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* r = new InputRecorder(XdesktopRect(float(x), 100, 60, 60), "r");
+        g_pXDesktop->AddChild(r);
+        const uint32_t clicked = input.now;
+        for (uint32_t i = 0; i < 2; ++i) {
+            input.pressTick = clicked + i * row.clickGap;
+            Click(x + 10, 120);
+            input.now += row.frameGap;
+        }
+        input.pressTick = 0;
+        EXPECT_EQ(Only(r->inputs, {4, 11}), row.presses);
+        x += 100;
+        input.now += 1000;
+    }
+}
+
 TEST_F(DesktopTest, WheelAndOtherButtons) {
     auto* r = new InputRecorder(XdesktopRect(100, 100, 50, 50), "r");
     g_pXDesktop->AddChild(r);

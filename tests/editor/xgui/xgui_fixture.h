@@ -199,6 +199,9 @@ public:
         kind = k.kind, code = k.code, character = k.character, pressed = k.pressed;
     }
     uint32_t GetTickCount() const override { return now; }
+    // The moment of the present press as the window system gave it (0: the present tick).
+    uint32_t pressTick = 0;
+    uint32_t GetPressTick(int) const override { return pressTick ? pressTick : now; }
 
     void KeyDown(int code) { keys.push_back(Key{0, code, 0, true}); }
     void KeyUp(int code) { keys.push_back(Key{0, code, 0, false}); }
