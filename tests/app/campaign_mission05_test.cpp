@@ -5,10 +5,13 @@
 // its first result checks.
 
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
+#include "Game/effects/EFireObject.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/campaign/EMission05.h"
+#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/shapes/path.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
@@ -99,6 +102,86 @@ TEST_F(CampaignMission05, TheCampaignMenuStartsTheRiverDisasterOnItsMap) {
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;
+}
+
+// Whether any fire point of the object burns.
+bool Burns05(EGenericObject* object) {
+    if (!object) return false;
+    for (EFireObject* fire : object->mFireChildren)
+        if (fire && fire->IsBurning()) return true;
+    return false;
+}
+
+// After the opening flight the river ship comes down the river on its course: it passes
+// through the motor boat moored at the north quay, which explodes a second later, and runs
+// aground at the quay's end of its course, where it and the second high-rise catch fire;
+// the boat sinks and is gone, and its replacement is sent.
+TEST_F(CampaignMission05, TheRiverShipRamsTheMooredBoatAndRunsAgroundBeforeTheHighRise) {
+    GameApp app;
+    ASSERT_TRUE(StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05"));
+    auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr);
+    EScene* scene = GetScene();
+    auto* ship = dynamic_cast<EVehicle*>(scene->FindActor(mission->mCollidingShip));
+    ASSERT_NE(ship, nullptr);
+    ASSERT_NE(ship->mPrototype, nullptr);
+    EXPECT_NE(ship->mPrototype->GetFilePath().ToNarrow().FindNoCase("rivership_m05"), -1)
+        << "a ship, not a stand-in";
+    EXPECT_TRUE(ship->IsCivilVehicle());
+    EXPECT_EQ(ship->mFireChildren.size(), 3u) << "the ship can burn";
+    EXPECT_TRUE(ship->mPhysicsDriven) << "the ship drifts while the flight shows the scene";
+    const VisVector_cl start = ship->mPosition;
+    auto* course = dynamic_cast<EPath*>(scene->FindPathByNameA("kollisionsschiff"));
+    ASSERT_NE(course, nullptr);
+    EXPECT_FALSE(course->mDeleteAtEnd) << "the ship stays where it runs aground";
+    const VisVector_cl end = course->GetEndPoint();
+    auto* boat = dynamic_cast<EVehicle*>(scene->FindVehicleByName("squad_fmb2"));
+    ASSERT_NE(boat, nullptr);
+    const int32_t boatId = boat->GetID();
+    auto* reserve = dynamic_cast<EVehicle*>(scene->FindVehicleByName("reserve_tfmb"));
+    ASSERT_NE(reserve, nullptr);
+    EXPECT_TRUE(reserve->mHidden && reserve->mWaitForMission) << "the replacement waits out of sight";
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission05::kNoCutscene; }));
+    EXPECT_NEAR(ship->mPosition.x, start.x, 1.0f) << "the ship waited for the flight's end";
+    EXPECT_FALSE(ship->mPhysicsDriven);
+    EXPECT_EQ(ship->mPath, course);
+
+    // It comes down the river, its cutscene shows it, and it touches the moored boat first.
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return mission->mCollisionHappened; }))
+        << "the ship never reached the boat; it stands at " << ship->mPosition.x << " " << ship->mPosition.y;
+    EXPECT_TRUE(mission->mShipCutsceneStarted);
+    EXPECT_TRUE(mission->mExplosionShown) << "the blast on the quay where it runs aground";
+    EXPECT_EQ(mission->mCollidedBoat, boatId);
+    EXPECT_GT(ship->mPosition.x, start.x + 2000.0f);
+    EXPECT_NEAR(ship->mPosition.y, end.y, 20.0f) << "it keeps to its course";
+    EXPECT_FALSE(mission->mCollidingShipFinished) << "the boat explodes a moment later";
+    const float touched = ship->mPosition.x;
+
+    // It passes on through the boat to the end of its course, where it runs aground.
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return !ship->mPath; }));
+    EXPECT_GT(ship->mPosition.x, touched) << "the boat did not stop it";
+    EXPECT_NEAR(ship->mPosition.x, end.x, 100.0f);
+    EXPECT_TRUE(Burns05(scene->FindObject(mission->mParts[EMission05::kB2])))
+        << "the ship set the high-rise by its end on fire";
+    ASSERT_TRUE(RunUntil(app, 3.0f, [&] { return mission->mCollidingShipFinished; }));
+    EXPECT_TRUE(boat->mWreck) << "the boat exploded";
+    EXPECT_EQ(boat->mBurnState, 4);
+    EXPECT_FALSE(boat->mCommandsEnabled);
+    EXPECT_EQ(boat->GetPlacementMode(), EGenericObject::kPlaceNone);
+    EXPECT_TRUE(Burns05(ship)) << "the ship burns";
+    const VisVector_cl aground = ship->mPosition;
+
+    // The boat sinks and is gone; one of the two motor boats is lost, a replacement is sent.
+    const float afloat = boat->mHeightOffset;
+    ASSERT_TRUE(RunUntil(app, 2.0f, [&] { return boat->mHeightOffset < afloat - 10.0f; })) << "it sinks";
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return scene->FindActor(boatId) == nullptr; }));
+    EXPECT_EQ(mission->mCollidedBoat, -1);
+    EXPECT_EQ(mission->mMotorBoats, 1);
+    EXPECT_FALSE(reserve->mWaitForMission) << "the boat transporter is called in";
+    EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return !reserve->mHidden; })) << "and comes";
+    EXPECT_NEAR(ship->mPosition.x, aground.x, 1.0f) << "the ship stays aground";
+    EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
+    EXPECT_EQ(GetRunningMission(), mission);
 }
 
 } // namespace

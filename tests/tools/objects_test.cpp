@@ -533,13 +533,14 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 47)
+    EXPECT_EQ(vehicles, 48)
         << "nineteen of ours (the intensive-care ambulance among them, two of them carried models, two the "
            "drone vans, one the horse-drawn engine), six support vehicles (two the command cars), five "
            "helicopters, two drones, four civil "
            "cars (the ninth mission's left-hand one among them), the bus, the taxi, the train, the delivery "
            "van, the plunder's truck, the television helicopter, the doctor's car, the tow truck, the "
-           "engineers' vehicle, the police team van and the dog handlers' car";
+           "engineers' vehicle, the police team van, the dog handlers' car and the fifth mission's river "
+           "ship";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.
     for (const char16_t* code : {u"Fire Department/bh", u"Police/sekhc"}) {
@@ -565,13 +566,13 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
           u"mod:/Models/Objects/ObjectChildren/fgr_t_stretcher02.MODEL", u"mod:/Textures/helirope.dds"})
         EXPECT_TRUE(BLFileSystem::Exists(BLWString(file))) << BLWString(file).ToNarrow().GetText();
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
-    EXPECT_EQ(persons, 28)
+    EXPECT_EQ(persons, 27)
         << "nine people, the rough-looking walker, the street dog, the amok driver, the meteor's trapped "
            "one, the stretcher team "
            "with its single bearer, the third mission's engineer and stretcher bearer, the fourth "
            "mission's shooter, sharpshooter, stretcher bearer, dog handler and dog, the same rescue dog "
-           "for bought handlers, the motor boat's stand-in, the old-time firefighter, the fifth mission's "
-           "diver, the free play's diver and the laboratories' firefighter with the rescue shears";
+           "for bought handlers, the motor boat's stand-in, the old-time firefighter, the diver and the "
+           "laboratories' firefighter with the rescue shears";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
@@ -1406,12 +1407,12 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
         }
         for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     }
-    EXPECT_EQ(played, 28 * int(table.size()))
+    EXPECT_EQ(played, 27 * int(table.size()))
         << "nine people, the rough-looking walker, the street dog, the amok driver, the meteor's trapped "
            "one, the stretcher team "
            "with its single bearer, the third mission's two, the fourth mission's five, the rescue dog "
-           "of bought handlers, the motor boat's stand-in, the old-time firefighter, the fifth mission's "
-           "diver, the free play's diver and the laboratories' firefighter with the rescue shears";
+           "of bought handlers, the motor boat's stand-in, the old-time firefighter, the diver and the "
+           "laboratories' firefighter with the rescue shears";
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);

@@ -22,11 +22,32 @@ constexpr uint32_t kBoatRed = 0xC81E1E, kBoatWhite = 0xF2F2EE, kBoatGlass = 0x22
                    kBoatYellow = 0xF2C81E, kBoatGrey = 0x7C7C7C, kBoatBlack = 0x141414;
 
 // A hull along x: a flat bottom rising to a bow at +x, the deck at the given height.
-void Hull(MeshKit& k, uint32_t colour, float length, float width, float deck) {
+void Hull(MeshKit& k, uint32_t colour, float length, float width, float deck, uint32_t stripe = kBoatWhite) {
     const float h = length / 2, w = width / 2;
     k.Wedge(colour, -h, -w, 0, h * 0.55f, w, deck, h * 0.55f);
     k.Wedge(colour, h * 0.55f, -w * 0.7f, deck * 0.3f, h, w * 0.7f, deck, h * 0.8f);
-    k.Box(kBoatWhite, -h, -w - 1, deck - 8, h * 0.6f, w + 1, deck - 4);
+    k.Box(stripe, -h, -w - 1, deck - 8, h * 0.6f, w + 1, deck - 4);
+}
+
+// The colours of a burnt-out boat: soot where it was painted, a rusty stripe.
+constexpr uint32_t kBoatSoot = 0x2A2624, kBoatAsh = 0x4A4440, kBoatRust = 0x5A3422;
+
+// A boat burnt out: its hull and the blackened stump of its cabin (the length, beam and
+// deck of the boat it was; the cabin from x0 to x1, as high as `cabin`).
+GlbModel BoatWreck(float length, float width, float deck, float x0, float x1, float cabin) {
+    MeshKit k;
+    Hull(k, kBoatSoot, length, width, deck, kBoatRust);
+    const float w = width / 2 - 20;
+    k.Box(kBoatAsh, x0, -w, deck, x1, w, deck + cabin * 0.5f);
+    k.Box(kBoatSoot, x0 + 10, -w + 10, deck + cabin * 0.5f, x0 + (x1 - x0) * 0.6f, w - 10,
+          deck + cabin * 0.7f);
+    return k.Finish();
+}
+
+// The wreck prototype of a boat of that task type (12 motor boat, 10 fire boat), below
+// Prototypes/Objects/Wrecks/: what the boat leaves when it explodes or burns out.
+const char* BoatWreckName(int taskType) {
+    return taskType == 12 ? "Objects/Wrecks/fmb_wreck" : "Objects/Wrecks/flb_wreck";
 }
 
 // A truck cab at the front (+x) over the chassis, in the body colour.
@@ -232,6 +253,9 @@ std::vector<NamedModel> Boats175PartModels() {
         k.Box(kBoatYellow, -300, 290, 20, 300, 300, 50);
         models.push_back({"Models/Vehicles/TEC/fgrb_ponton_dummy_super.MODEL", k.Finish()});
     }
+    // The burnt-out motor boat and fire boat.
+    models.push_back({"Models/Objects/Wrecks/fmb_wreck.MODEL", BoatWreck(480, 180, 70, -120, 40, 70)});
+    models.push_back({"Models/Objects/Wrecks/flb_wreck.MODEL", BoatWreck(900, 280, 110, -300, 0, 190)});
     {
         // The fire boat's water cannon, its mount at the origin.
         MeshKit k;
@@ -248,6 +272,15 @@ bool Boats175VehicleParts(MediaOut& out, EPrototypeVehicle& p, int taskType, con
     // The part prototypes stay alive until the vehicle that names them is written (the
     // next vehicle of the kind replaces them).
     bool ok = true;
+    if (taskType == 12 || taskType == 10) {
+        // A boat that explodes or burns out leaves its own burnt hull, not a car's wreck.
+        const std::string wreck = BoatWreckName(taskType);
+        auto made = make(out, EPrototype::kObject, wreck);
+        if (!made) return false;
+        made->mModelName = BLWString(("mod:Models/" + wreck + ".MODEL").c_str());
+        if (!save(out, *made, wreck)) return false;
+        p.mWreck = BLWString(("mod:Prototypes/" + wreck + ".q4p").c_str());
+    }
     if (taskType == 13 || taskType == 101) {
         // The carried place and the two winch points: records without a model of their
         // own (the carried model is a vehicle the controller makes).

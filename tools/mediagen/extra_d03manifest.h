@@ -31,7 +31,7 @@ inline const MissionManifest& MissionD03Manifest() {
         const char* man = "Prototypes/Persons/Civil/civilman01_white.q4p";
         const char* woman = "Prototypes/Persons/Civil/civilwoman03_blue.q4p";
         const char* firefighter = "Prototypes/Persons/Fire Department/firefighter.q4p";
-        const char* diver = "Prototypes/Persons/Fire Department/diver_m05.q4p";
+        const char* diver = "Prototypes/Persons/Fire Department/diver.q4p";
         const char* paramedic = "Prototypes/Persons/Ambulance/paramedic.q4p";
         const char* engineer = "Prototypes/Persons/TEC/engineer_m03.q4p";
         const char* car = "Prototypes/Vehicles/Civil/civilcar01.q4p";

@@ -2,6 +2,7 @@
 
 #include "Game/BaseGameEntity.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/effects/EFireChild.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
@@ -11,11 +12,13 @@
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/terraintypes.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/camera.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/lightdefinition.h"
 #include "Game/world/weatherlayers.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vmath.h"
@@ -24,6 +27,7 @@
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
+#include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/m195manifest.h"
 #include "tools/mediagen/mapwriter.h"
 #include "tools/mediagen/meshkit.h"
@@ -36,14 +40,14 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace mediagen {
 namespace {
 
 constexpr const char* kMission05Info = "Specs/missions/mission05.xml";
-constexpr const char* kM05DiverFrom = "Prototypes/Persons/Fire Department/firefighter.q4p";
-constexpr const char* kM05Diver = "Persons/Fire Department/diver_m05";
 constexpr const char* kM05Freighter = "Prototypes/Objects/Harbour/freighter_m05.q4p";
 
 // The freighter that sinks: a dark hull with its deck, a white bridge at the stern with its
@@ -57,13 +61,19 @@ GlbModel M05FreighterModel() {
     k.Box(0xF2F2EE, -440, -110, 152, -260, 110, 330);
     k.Box(0x22303C, -262, -90, 280, -258, 90, 310);
     k.Cylinder(0xE07020, 'z', -380, 0, 380, 30, 100, 12);
+    // Three rows of containers, the middle one two high, and the open foredeck before
+    // them where the crew stands, with its railing.
     const uint32_t containers[] = {0x1F5FE0, 0xD8B020, 0x2A7A5A, 0xB8262A};
-    for (int i = 0; i < 4; ++i)
-        k.Box(containers[i], -220.0f + float(i) * 150.0f, -100, 152, -90.0f + float(i) * 150.0f, 100, 252);
+    for (int i = 0; i < 3; ++i)
+        k.Box(containers[i], -220.0f + float(i) * 135.0f, -100, 152, -100.0f + float(i) * 135.0f, 100, 252);
+    k.Box(containers[3], -85, -100, 252, 35, 100, 352);
+    for (float y : {-128.0f, 125.0f}) k.Box(0xB8BCC2, 200, y, 152, 540, y + 3, 175);
+    k.Box(0xB8BCC2, 538, -128, 152, 541, 128, 175);
     return k.Finish();
 }
 
 constexpr const char* kM05FreighterModel = "Models/Objects/Harbour/freighter_m05.MODEL";
+
 // The height of the freighter's deck above its keel.
 constexpr float kM05Deck = 152.0f;
 
@@ -81,6 +91,109 @@ BLWString M05Wide(const std::string& s) {
 bool M05Fail(MediaOut& out, const std::string& error) {
     out.SetError(error);
     return false;
+}
+
+constexpr const char* kM05RiverShipModel = "Models/Vehicles/Civil/rivership_m05.MODEL";
+constexpr const char* kM05RiverShipFrom = "Prototypes/Vehicles/Civil/bus01.q4p";
+constexpr const char* kM05RiverShipWreck = "Objects/Wrecks/rivership_m05_wreck";
+constexpr const char* kM05RiverShipWreckModel = "Models/Objects/Wrecks/rivership_m05_wreck.MODEL";
+
+// The river ship that drifts out of control: a long low motor cargo ship, its black hull
+// with a red band at the waterline, the cargo hold's grey and green hatch covers from the
+// bow to the white deckhouse at the stern with its wheelhouse and funnel, and a mast at
+// the bow. Its keel lies below the water's surface, its origin at the surface.
+// Burnt out, the same ship is soot and rust all over.
+GlbModel M05RiverShipModel(bool burnt) {
+    const auto c = [burnt](uint32_t colour, uint32_t soot) { return burnt ? soot : colour; };
+    const uint32_t kHull = 0x1C1E22, kBand = c(0xA8241E, 0x4A2A1E), kWhite = c(0xF2F2EE, 0x3A3634),
+                   kHatchGrey = c(0x7C848C, 0x2A2A2A), kHatchGreen = c(0x2E5A3A, 0x4A3A2A),
+                   kDeck = c(0x5A4A3A, 0x1A1612), kGlass = c(0x22303C, 0x101010), kBlack = 0x141414,
+                   kSilver = c(0xB8BCC2, 0x5A4A3A), kYellow = c(0xF2C81E, 0x3A2A1A);
+    const float h = kMission05ShipHalfLength, w = kMission05ShipHalfWidth, deck = 80, keel = -30;
+    MeshKit k;
+    k.Box(kHull, -h, -w, keel, h * 0.7f, w, deck);
+    k.Wedge(kHull, h * 0.7f, -w * 0.75f, keel + 30, h, w * 0.75f, deck + 10, h * 0.92f);
+    k.Box(kHull, h * 0.62f, -w, deck, h * 0.8f, w, deck + 10);
+    k.Box(kBand, -h - 1, -w - 1, -6, h * 0.7f, w + 1, 10);
+    k.Box(kWhite, -h - 1, -w - 1, deck - 10, h * 0.7f, w + 1, deck - 5);
+    k.Box(kDeck, -h, -w + 2, deck, h * 0.62f, w - 2, deck + 2);
+    // The hold: its coaming and six hatch covers, each a low gable.
+    const float hold0 = -h + 230, hold1 = h * 0.6f;
+    k.Box(kHull, hold0, -w + 10, deck, hold1, w - 10, deck + 22);
+    const float cover = (hold1 - hold0) / 6;
+    for (int i = 0; i < 6; ++i)
+        k.Gable(i % 2 ? kHatchGreen : kHatchGrey, hold0 + cover * float(i) + 3, -w + 12,
+                hold0 + cover * float(i + 1) - 3, w - 12, deck + 22, 14);
+    // The deckhouse at the stern, the wheelhouse on it with its windows all round.
+    k.Box(kWhite, -h + 15, -w + 8, deck, -h + 200, w - 8, deck + 70);
+    k.Box(kWhite, -h + 70, -w + 2, deck + 70, -h + 190, w - 2, deck + 130);
+    k.Box(kGlass, -h + 189, -w + 10, deck + 95, -h + 192, w - 10, deck + 124);
+    for (float y : {-w + 1, w - 4}) k.Box(kGlass, -h + 80, y, deck + 95, -h + 180, y + 3, deck + 124);
+    k.Box(kBlack, -h + 65, -w, deck + 130, -h + 195, w, deck + 136);
+    k.Cylinder(kBlack, 'z', -h + 45, 0, deck + 70, 16, 70);
+    k.Cylinder(kYellow, 'z', -h + 45, 0, deck + 120, 17, 10);
+    // The bow's mast and the railing along the sides.
+    k.Box(kSilver, h * 0.82f, -3, deck + 10, h * 0.82f + 6, 3, deck + 140);
+    for (float y : {-w, w - 3}) k.Box(kSilver, hold1, y, deck + 10, h * 0.9f, y + 3, deck + 30);
+    return k.Finish();
+}
+
+// The river ship as a vehicle: the bus's wheels and doors hidden in its hull (it carries
+// nobody), white lamps at the mast head and on the wheelhouse, red ones at the stern, and three fire points
+// (the hold's bow and stern ends and the deckhouse, which catches fire first).
+bool WriteMission05RiverShip(MediaOut& out) {
+    if (!TownWriteModels(out, {{kM05RiverShipModel, M05RiverShipModel(false)},
+                               {kM05RiverShipWreckModel, M05RiverShipModel(true)}}))
+        return false;
+    // What is left when it has burnt out: its own hull, not a car's wreck.
+    auto wreck = NewPrototype(out, EPrototype::kObject, kM05RiverShipWreck);
+    if (!wreck) return false;
+    wreck->mModelName = M05Wide(std::string("mod:") + kM05RiverShipWreckModel);
+    if (!SavePrototype(out, *wreck, kM05RiverShipWreck)) return false;
+    auto* source = dynamic_cast<EPrototypeVehicle*>(
+        GetPrototypeManager()->GetPrototype(M05Wide(std::string("mod:") + kM05RiverShipFrom)));
+    if (!source)
+        return M05Fail(out, std::string("the fifth mission's river ship needs ") + kM05RiverShipFrom);
+    auto made = NewPrototype(out, EPrototype::kVehicle, kMission05RiverShip);
+    auto* ship = dynamic_cast<EPrototypeVehicle*>(made.get());
+    if (!ship) return false;
+    const BLWString name = ship->mName, folder = ship->mFolderName, file = ship->mFilePath;
+    ship->CopyFrom(*source);
+    ship->mName = name, ship->mFolderName = folder, ship->mFilePath = file;
+    ship->mModelName = M05Wide(std::string("mod:") + kM05RiverShipModel);
+    ship->mWreck = M05Wide(std::string("mod:Prototypes/") + kM05RiverShipWreck + ".q4p");
+    ship->mTaskType = 0;
+    ship->mNumPassengers = ship->mNumTransports = 0;
+    ship->mCommands.clear();
+    ship->mLights.clear();
+    const float h = kMission05ShipHalfLength, w = kMission05ShipHalfWidth;
+    const std::tuple<int, float, float, float, uint32_t> lamps[] = {
+        {ELightDefinition::kHeadlight, h * 0.82f + 3, 0, 225, 0xFFFFF4D0u},
+        {ELightDefinition::kHeadlight, -h + 192, 0, 215, 0xFFFFF4D0u},
+        {ELightDefinition::kBrakeLight, -h + 2, -w + 12, 150, 0xFFFF2020u},
+        {ELightDefinition::kBrakeLight, -h + 2, w - 12, 150, 0xFFFF2020u}};
+    for (const auto& [type, x, y, z, colour] : lamps) {
+        ELightDefinition* light = ship->AddLight(nullptr);
+        light->mLightType = type;
+        light->mOffset = VisVector_cl(x, y, z);
+        light->mColor = colour;
+        light->mCoronaSize = 80;
+    }
+    ship->mFlags = EPrototype::kShootable | EPrototype::kCoolable;
+    for (const auto& [x, z] :
+         {std::pair{h * 0.45f, 110.0f}, std::pair{-h + 300, 110.0f}, std::pair{-h + 110, 170.0f}}) {
+        auto* fire = new EFireChild;
+        fire->mPosition = VisVector_cl(x, 0, z);
+        fire->mInnerRadius = 45;
+        fire->mOuterRadius = 150;
+        fire->mMaterial = BLString("Wood");
+        fire->mSmallFires.push_back(
+            {BLString(kSmallFireEffect), VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0)});
+        fire->mLargeFires.push_back(
+            {BLString(kLargeFireEffect), VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0)});
+        ship->AddFireChild(fire);
+    }
+    return SavePrototype(out, *ship, kMission05RiverShip);
 }
 
 VisMatrix3x3_cl M05Heading(float heading) {
@@ -110,24 +223,6 @@ bool WriteMission05Info(MediaOut& out) {
     if (!doc.SaveFile(M05Wide(std::string("mod:") + kMission05Info).GetText()))
         return M05Fail(out, std::string(kMission05Info) + ": cannot write the file");
     return out.Record(kMission05Info);
-}
-
-// The diver: a firefighter's prototype with the orders of the water (diving for what lies
-// on the river bed, lifting the drowning out, boarding the boats).
-bool WriteMission05Diver(MediaOut& out) {
-    auto* source = dynamic_cast<EPrototypePerson*>(
-        GetPrototypeManager()->GetPrototype(M05Wide(std::string("mod:") + kM05DiverFrom)));
-    if (!source) return M05Fail(out, std::string("the fifth mission's diver needs ") + kM05DiverFrom);
-    auto proto = NewPrototype(out, EPrototype::kPerson, kM05Diver);
-    if (!proto) return false;
-    auto* person = static_cast<EPrototypePerson*>(proto.get());
-    const BLWString name = person->mName, folder = person->mFolderName, file = person->mFilePath;
-    person->CopyFrom(*source);
-    person->mName = name, person->mFolderName = folder, person->mFilePath = file;
-    person->mCommands.clear();
-    for (const char* command : {"MoveTo", "Stop", "EnterCar", "Dive", "Lift", "PickUp", "Drop"})
-        person->AddCommand(command);
-    return SavePrototype(out, *person, kM05Diver);
 }
 
 EGenericObject* M05Place(MediaOut& out, EScene& scene, const ManifestActor& a) {
@@ -178,9 +273,21 @@ bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {
     for (const ManifestActor& a : m.actors) {
         EGenericObject* object = M05Place(out, scene, a);
         if (!object) return false;
-        if (auto* vehicle = dynamic_cast<EVehicle*>(object))
+        if (auto* vehicle = dynamic_cast<EVehicle*>(object)) {
             for (const char* name : Mission05Waiting())
                 if (std::string(name) == a.name) vehicle->mWaitForMission = true;
+            // A replacement waits hidden at its start point (the game puts it there as the
+            // map loads) and comes from there to its place when it is called in.
+            if (a.entering) {
+                EStartEntryPoint* start = scene.CreateStartEntryPoint();
+                start->SetName(M05Wide(std::string(a.name) + "_start"));
+                start->mPosition = VisVector_cl(a.fromX, a.fromY, g, 1);
+                start->mDirection = VisVector_cl(a.x - a.fromX, a.y - a.fromY, 0, 1);
+                start->mDirection.Normalize();
+                start->UpdateMarker();
+                vehicle->mStartEntryPointId = start->GetID();
+            }
+        }
         // The persons in the river are drowning from the start.
         if (auto* person = dynamic_cast<EPerson*>(object);
             person && std::string(a.name).rfind("ertrunkener", 0) == 0) {
@@ -206,6 +313,15 @@ bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {
     for (EGenericObject* object : placed) object->SetTransform(object->mPosition, object->mRotation);
 
     AddManifestPaths(scene, m, g);
+    // The paths run where the manifest draws them, not a lane beside it; the river ship
+    // stays where its course ends.
+    for (const ManifestPath& p : m.paths) {
+        auto* path = dynamic_cast<EPath*>(scene.FindPathByNameA(p.name));
+        if (!path) return M05Fail(out, std::string("the fifth mission's map lost its path ") + p.name);
+        for (auto* point = path->mPoints.mPointList.GetHead(); point; point = point->next)
+            path->SetLaneOffset(point->value, 0.0f);
+        if (std::string(p.name) == "kollisionsschiff") path->mDeleteAtEnd = false;
+    }
     for (const ManifestArea& a : m.areas) {
         EVirtualObject* area = scene.CreateVirtualObject();
         area->SetName(M05Wide(a.name));
@@ -259,9 +375,9 @@ bool WriteMission05(MediaOut& out) {
     const MissionManifest& manifest = Mission05Manifest();
     const std::string mapFile = std::string("Maps/") + manifest.mapName + ".q4m";
     if (!BeginMapWriting(out)) return false;
-    bool ok = WriteMission05Freighter(out) && WriteMission05Diver(out);
+    bool ok = WriteMission05Freighter(out) && WriteMission05RiverShip(out);
     if (ok) {
-        // The diver's file joins what the manager knows.
+        // The river ship's files join what the manager knows.
         EPrototypeManager::DestroyInstance();
         GetPrototypeManager()->Rescan();
     }

@@ -523,9 +523,10 @@ TEST_F(Mission05Test, AMapWithoutTheWhirlLeavesBoatsAndDiversAlone) {
 TEST_F(Mission05Test, TheCargoShipSinksItsCrewJumpsAndItsObjectiveGoesWithIt) {
     EMission05& m = Started();
     EGenericObject* ship = map.Get("sinkingShip");
-    // The ship's box holds its crew (the map built here has no models to cast rays on).
-    ship->mBoxMin = VisVector_cl(700, 3100, 0, 1);
-    ship->mBoxMax = VisVector_cl(900, 3300, 300, 1);
+    // The ship's box, its hull's length and beam, holds its crew (the map built here has
+    // no models to cast rays on).
+    ship->mBoxMin = ship->mPosition - VisVector_cl(560, 130, 0, 0);
+    ship->mBoxMax = ship->mPosition + VisVector_cl(560, 130, 300, 0);
     ship->SetHeightOffset(-1000.0f);
     for (const char* name : {"SCHIFFertrunkener1", "SCHIFFertrunkener2", "SCHIFFertrunkener3"})
         map.Get(name)->SetPlacementMode(EGenericObject::kPlaceAxisAligned);
