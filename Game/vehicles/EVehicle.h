@@ -120,6 +120,9 @@ public:
     void GiveBackVoiceNumber();
     // Called by the scene once per frame: the badge, the health bar and the progress bar.
     void DrawOverlay();
+    // The badge, the health bar and the progress bar put away, for a frame that shows
+    // nothing of the world.
+    void HideOverlay();
     EScreenMask* GetNumberMask(int index) const { return mNumberMasks[index].get(); }
     EScreenMask* GetHealthBar() const { return mHealthBar.get(); }
     EScreenMask* GetHealthBarFrame() const { return mHealthBarFrame.get(); }

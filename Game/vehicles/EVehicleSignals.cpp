@@ -200,6 +200,14 @@ void EVehicle::SetVoiceNumber(int32_t number) {
     mNumberMasks[3] = std::make_unique<EScreenMask>(-2);
 }
 
+void EVehicle::HideOverlay() {
+    for (auto& mask : mNumberMasks)
+        if (mask) mask->Hide();
+    if (mHealthBar) mHealthBar->Hide();
+    if (mHealthBarFrame) mHealthBarFrame->Hide();
+    HideExtinguishingBar();
+}
+
 void EVehicle::DrawOverlay() {
     UpdateHighlightIcon();
     if (!mEntity) return;

@@ -3,6 +3,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
+#include "Game/state/GameDisplay.h"
 #include "Game/world/lightsource.h"
 #include "Game/world/screenmask.h"
 #include "platform/engine/ventity.h"
@@ -306,6 +307,57 @@ TEST_F(VehicleSignalsTest, TheScenesFrameStepDrawsEachVehiclesOverlay) {
     scene->get()->RunObjectFrameSlots();
     ASSERT_NE(v->GetHealthBar(), nullptr);
     EXPECT_TRUE(v->GetHealthBar()->IsShown());
+}
+
+} // namespace
+
+namespace {
+
+// A display whose loading page stands in front or not.
+class LoadingPageDisplay : public EGameDisplay {
+public:
+    bool IsLoadingPageOpen() override { return open; }
+    bool open = false;
+};
+
+struct LoadingPageDisplayInstalled {
+    explicit LoadingPageDisplayInstalled(EGameDisplay* display) { SetGameDisplay(display); }
+    ~LoadingPageDisplayInstalled() { SetGameDisplay(nullptr); }
+};
+
+// While the loading page is up, the frame step places no badge, bar or badge line over a
+// unit in view; once the page has gone they come back.
+TEST_F(VehicleSignalsTest, NothingOverTheUnitsIsDrawnWhileTheLoadingPageIsUp) {
+    LoadingPageDisplay display;
+    const LoadingPageDisplayInstalled installed(&display);
+    StartGame();
+    VisVector_cl at;
+    ASSERT_TRUE(FindOnScreen(at));
+    EVehicle* v = AddVehicle(VProto(6), 7);
+    v->mPosition = at;
+    v->mEntity->SetPosition(at);
+    v->mSelectionMask = 0xFFFFFFFFu;
+    v->SetVoiceNumber(3);
+    auto anyShown = [v] {
+        bool shown = v->GetHealthBar() && v->GetHealthBar()->IsShown();
+        for (int i = 0; i < 4; ++i) shown = shown || (v->GetNumberMask(i) && v->GetNumberMask(i)->IsShown());
+        return shown;
+    };
+    // In play first: all of it shows, the badge's line queued.
+    Vision::Game.ClearDebugQueue();
+    scene->get()->RunObjectFrameSlots();
+    ASSERT_TRUE(anyShown());
+    ASSERT_FALSE(Vision::Game.GetQueuedLines2D().empty());
+    // A load begins with the page up: everything goes and no line is queued.
+    display.open = true;
+    Vision::Game.ClearDebugQueue();
+    scene->get()->RunObjectFrameSlots();
+    EXPECT_FALSE(anyShown());
+    EXPECT_TRUE(Vision::Game.GetQueuedLines2D().empty());
+    // Started: shown again.
+    display.open = false;
+    scene->get()->RunObjectFrameSlots();
+    EXPECT_TRUE(anyShown());
 }
 
 } // namespace
