@@ -12,6 +12,7 @@
 #include "audio/helper.h"
 #include "audio/musicplayer.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
 #include "ui/TimeManager.h"
@@ -213,7 +214,9 @@ bool CSw3LoadingPage::Create() {
 }
 
 void CSw3LoadingPage::SetPicture(UIStaticBitmap* picture, const BLWString& name) {
-    if (picture) picture->SetImage(name, false);
+    // A picture the media lack (a mission outside the page's table has none) leaves the one
+    // shown: the page stays opaque over the world loading behind it.
+    if (picture && BLFileSystem::Exists(name)) picture->SetImage(name, false);
 }
 
 void CSw3LoadingPage::Open() {
@@ -320,6 +323,12 @@ void CSw3LoadingPage::Prepare(int number, int mode, bool noVoice) {
     const float textHeight = info.IsEmpty() ? 0.0f : mInfoText->MeasureHeight();
     mInfoText->SetHeight(textHeight);
     mInfoBox->SetHeight(kInfoTextTop + textHeight + kInfoTextLeft);
+    // A mission without information (outside the table) shows no empty box.
+    if (info.IsEmpty()) {
+        mInfoBox->Hide();
+        mInfoText->Hide();
+        mInfoPoint->Hide();
+    }
     SetPicture(mBackground, BLWString((base + u".dds").c_str()));
     SetPicture(mMissionBackground, BLWString((base + u"_01.dds").c_str()));
     mBackgroundBase = BLWString((base + u"_01.dds").c_str());

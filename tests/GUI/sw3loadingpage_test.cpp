@@ -203,6 +203,13 @@ TEST_F(LoadingPageTest, AnIndexOutsideTheTableLeavesEverythingEmpty) {
         EXPECT_EQ(X(page->GetInfoText()), 12.0f);
         EXPECT_EQ(Y(page->GetInfoText()), 21.0f);
         EXPECT_EQ(page->GetBackgroundBase(), BLWString(u"base:gui/Loading/bg__01.dds"));
+        // No empty box; the pictures the media lack leave the layout's, so the page stays
+        // opaque over the world behind it.
+        EXPECT_TRUE(page->GetInfoBox()->IsHidden());
+        EXPECT_TRUE(page->GetInfoText()->IsHidden());
+        EXPECT_TRUE(page->GetInfoPoint()->IsHidden());
+        EXPECT_EQ(Name(page->GetBackground()), "base:gui/loading/bg_fp1.dds");
+        EXPECT_EQ(Name(page->GetMissionBackground()), "base:gui/loading/bg_fp1_01.dds");
         page->Detach();
     }
 }
