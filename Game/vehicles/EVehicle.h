@@ -126,6 +126,7 @@ public:
     EScreenMask* GetNumberMask(int index) const { return mNumberMasks[index].get(); }
     EScreenMask* GetHealthBar() const { return mHealthBar.get(); }
     EScreenMask* GetHealthBarFrame() const { return mHealthBarFrame.get(); }
+    EScreenMask* GetBadgeLine() const { return mBadgeLine.get(); }
     bool AttachWagon(EGenericObject* object);
     bool DetachWagon(EGenericObject* object);
     int32_t GetWagonCount() const { return int32_t(mWagons.size()); }
@@ -336,6 +337,9 @@ public:
     std::unique_ptr<EScreenMask> mNumberMasks[4];
     std::unique_ptr<EScreenMask> mHealthBar;
     std::unique_ptr<EScreenMask> mHealthBarFrame;
+    // The thin line from the vehicle up to its badge: an overlay of the badge's own order,
+    // so the interface and the cinema bars cover it as they cover the badge.
+    std::unique_ptr<EScreenMask> mBadgeLine;
 
     // Steps of the update.
     void UpdateTrain();

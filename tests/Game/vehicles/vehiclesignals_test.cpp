@@ -251,6 +251,13 @@ TEST_F(VehicleSignalsTest, TheBadgeAndHealthBarSitOverTheVehicleInTheirColours) 
         ASSERT_TRUE(Vision::Game.Project2D(VisVector_cl(at.x, at.y, 150), px, py));
         EXPECT_NEAR(v->GetHealthBarFrame()->GetX() + 21.0f, px, 0.5f) << c.health;
         EXPECT_LE(v->GetHealthBarFrame()->GetY() + 5.0f, py) << "above the box's top";
+        // The line: one pixel wide under the badge's middle, from the badge down towards
+        // the vehicle, in the badge's order so that what covers the badge covers it.
+        ASSERT_NE(v->GetBadgeLine(), nullptr);
+        EXPECT_TRUE(v->GetBadgeLine()->IsShown());
+        EXPECT_FLOAT_EQ(v->GetBadgeLine()->GetWidth(), 1.0f);
+        EXPECT_FLOAT_EQ(v->GetBadgeLine()->GetY(), icon->GetY() + 16.0f);
+        EXPECT_GT(v->GetBadgeLine()->GetHeight(), 0.0f);
         EXPECT_GE(icon->GetY(), 0.0f);
         EXPECT_LT(icon->GetX() + icon->GetWidth(), float(VVideo::GetXRes()));
     }
@@ -340,20 +347,18 @@ TEST_F(VehicleSignalsTest, NothingOverTheUnitsIsDrawnWhileTheLoadingPageIsUp) {
     v->SetVoiceNumber(3);
     auto anyShown = [v] {
         bool shown = v->GetHealthBar() && v->GetHealthBar()->IsShown();
+        shown = shown || (v->GetBadgeLine() && v->GetBadgeLine()->IsShown());
         for (int i = 0; i < 4; ++i) shown = shown || (v->GetNumberMask(i) && v->GetNumberMask(i)->IsShown());
         return shown;
     };
-    // In play first: all of it shows, the badge's line queued.
-    Vision::Game.ClearDebugQueue();
+    // In play first: all of it shows, the badge's line with it.
     scene->get()->RunObjectFrameSlots();
     ASSERT_TRUE(anyShown());
-    ASSERT_FALSE(Vision::Game.GetQueuedLines2D().empty());
-    // A load begins with the page up: everything goes and no line is queued.
+    ASSERT_TRUE(v->GetBadgeLine() && v->GetBadgeLine()->IsShown());
+    // A load begins with the page up: everything goes.
     display.open = true;
-    Vision::Game.ClearDebugQueue();
     scene->get()->RunObjectFrameSlots();
     EXPECT_FALSE(anyShown());
-    EXPECT_TRUE(Vision::Game.GetQueuedLines2D().empty());
     // Started: shown again.
     display.open = false;
     scene->get()->RunObjectFrameSlots();
