@@ -38,9 +38,11 @@ void CampaignDisplay::PlayFullscreenVideo(const BLWString& file) {
     ::PlayFullscreenVideo(file.GetText());
 }
 
-void CampaignDisplay::PrepareLoadingPage(int index, const BLWString& /*titleId*/) {
-    // The mission page of the index (mode -1: no freeplay mode).
-    GetGameDisplay()->PrepareLoadingPage(index, -1, false);
+void CampaignDisplay::PrepareLoadingPage(int index, const BLWString& titleId) {
+    // The mission page of the index (mode -1: no freeplay mode), titled by the campaign.
+    EGameDisplay* display = GetGameDisplay();
+    display->PrepareLoadingPage(index, -1, false);
+    display->SetLoadingBriefing(titleId);
 }
 
 void CampaignDisplay::SetLoadingPageLoaded() {

@@ -13,6 +13,7 @@
 #include "audio/helper.h"
 #include "audio/musicplayer.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
 #include "ui/TimeManager.h"
@@ -121,9 +122,13 @@ BLWString CSw3LoadingPage::CleanInfoText(const BLWString& text) {
 }
 
 float CSw3LoadingPage::InfoTextSpacing(int length) {
-    if (length >= 65) return -70.0f;
-    if (length >= 55) return -65.0f;
-    return -60.0f;
+    // A longer text is set a little tighter. The spacing is a percentage of the font's
+    // space taken off each gap between two characters, and a space has a gap on either
+    // side: from -50 on the two gaps swallow the space whole and the words run together,
+    // so the steps are -6 to -7, which keeps each word apart.
+    if (length >= 65) return -7.0f;
+    if (length >= 55) return -6.5f;
+    return -6.0f;
 }
 
 void CSw3LoadingPage::SetMatchLoadingShown(bool shown) {
@@ -210,7 +215,9 @@ bool CSw3LoadingPage::Create() {
 }
 
 void CSw3LoadingPage::SetPicture(UIStaticBitmap* picture, const BLWString& name) {
-    if (picture) picture->SetImage(name, false);
+    // A picture the media lack (a mission outside the page's table has none) leaves the one
+    // shown: the page stays opaque over the world loading behind it.
+    if (picture && BLFileSystem::Exists(name)) picture->SetImage(name, false);
 }
 
 void CSw3LoadingPage::Open() {
@@ -295,14 +302,16 @@ void CSw3LoadingPage::Prepare(int number, int mode, bool noVoice) {
         CSw3MainMenu::SetButtonImages(mStart[1], BLWString(u"base:gui/MainMenu/Campaign/"),
                                       BLWString(u"btn_mainmenu-back_2014_m01"));
     }
-    mInfoPoint->SetX(row.pointX, 0.0f);
-    mInfoPoint->SetY(row.pointY, 0.0f);
+    // An element inside a panel is drawn at its offsets from the panel: the places go
+    // there (the point and the box stand on the mission's picture).
+    mInfoPoint->SetX(0.0f, row.pointX);
+    mInfoPoint->SetY(0.0f, row.pointY);
     mInfoBox->Show();
-    mInfoBox->SetX(row.boxX, 0.0f);
-    mInfoBox->SetY(row.boxY, 0.0f);
+    mInfoBox->SetX(0.0f, row.boxX);
+    mInfoBox->SetY(0.0f, row.boxY);
     mInfoText->Show();
-    mInfoText->SetX(row.boxX + 12.0f, 0.0f);
-    mInfoText->SetY(row.boxY + 21.0f, 0.0f);
+    mInfoText->SetX(0.0f, row.boxX + kInfoTextLeft);
+    mInfoText->SetY(0.0f, row.boxY + kInfoTextTop);
     BLWString info;
     if (!infoId.IsEmpty()) {
         const BLStringTable* table = GetStringTable();
@@ -310,6 +319,17 @@ void CSw3LoadingPage::Prepare(int number, int mode, bool noVoice) {
     }
     mInfoText->SetCharSpacing(InfoTextSpacing(info.GetLength()));
     mInfoText->SetText(info);
+    // The box holds its whole text, wrapped into the text's width: as tall as the text
+    // below the box's top margin, with the side margin below it.
+    const float textHeight = info.IsEmpty() ? 0.0f : mInfoText->MeasureHeight();
+    mInfoText->SetHeight(textHeight);
+    mInfoBox->SetHeight(kInfoTextTop + textHeight + kInfoTextLeft);
+    // A mission without information (outside the table) shows no empty box.
+    if (info.IsEmpty()) {
+        mInfoBox->Hide();
+        mInfoText->Hide();
+        mInfoPoint->Hide();
+    }
     SetPicture(mBackground, BLWString((base + u".dds").c_str()));
     SetPicture(mMissionBackground, BLWString((base + u"_01.dds").c_str()));
     mBackgroundBase = BLWString((base + u"_01.dds").c_str());

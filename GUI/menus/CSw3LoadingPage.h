@@ -22,6 +22,9 @@ class CSw3LoadingPage : public CSw3BasePage {
 public:
     static constexpr const char16_t* kLayout = u"base:gui/loading/loading.xml";
     static constexpr float kFlipSeconds = 5.0f;
+    // The info text's place in its box: from the box's left edge and from its top.
+    static constexpr float kInfoTextLeft = 12.0f;
+    static constexpr float kInfoTextTop = 21.0f;
 
     // The campaign's figures that decide between the mission and the map look: one more
     // than the final entry's order (0 without one), the number of special missions, the
@@ -41,7 +44,7 @@ public:
     // The info text as shown: the character two places after the first backslash
     // removed (nothing when the backslash is one of the last two characters).
     static BLWString CleanInfoText(const BLWString& text);
-    // The info text's character spacing by its length.
+    // The info text's character spacing by its length (tighter for longer texts).
     static float InfoTextSpacing(int length);
 
     ~CSw3LoadingPage() override;

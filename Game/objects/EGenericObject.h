@@ -386,6 +386,8 @@ public:
     float GetAverageFireMaxTemp() const;
     // The bar over an object being cooled, per frame; hidden while nothing is cooled.
     void DrawExtinguishingBar();
+    // The bar put away (kept for the next frame that draws it).
+    void HideExtinguishingBar();
     void RemoveExtinguishingBar();
     // Open houses only: the "FireSignal" particle children follow the flag.
     void SetFireSignal(bool on);

@@ -206,6 +206,11 @@ void EGenericObject::RemoveExtinguishingBar() {
     }
 }
 
+void EGenericObject::HideExtinguishingBar() {
+    for (VisScreenMask_cl* mask : mBarMasks)
+        if (mask) mask->SetVisibleBitmask(0);
+}
+
 void EGenericObject::DrawExtinguishingBar() {
     UpdateHighlightIcon();
     auto hideBar = [this] {

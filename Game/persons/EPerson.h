@@ -264,6 +264,9 @@ public:
     // Once a frame: the health bar and its background for persons whose state the player
     // knows, and the contamination, escape and third icons over the person.
     void UpdateOverheadDisplay();
+    // The bars and icons over the person put away, for a frame that shows nothing of the
+    // world.
+    void HideOverheadDisplay();
     // The escape icon over the person, or over the vehicle it rides in.
     void PlaceEscapeIcon();
     // The third icon over a person nobody carries and no vehicle takes along.

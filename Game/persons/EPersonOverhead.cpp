@@ -141,6 +141,13 @@ void EPerson::DrawDebugOverlay() {
     PlaceEditorIcon();
 }
 
+void EPerson::HideOverheadDisplay() {
+    for (const auto* mask :
+         {&mHealthBar, &mHealthBarBackground, &mContaminationIcon, &mEscapeIcon, &mThirdIcon})
+        HideMask(*mask);
+    HideExtinguishingBar();
+}
+
 void EPerson::UpdateOverheadDisplay() {
     // 1. The generic object's own overlays (the extinguishing bar and highlight icon).
     DrawExtinguishingBar();

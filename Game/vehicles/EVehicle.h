@@ -120,9 +120,13 @@ public:
     void GiveBackVoiceNumber();
     // Called by the scene once per frame: the badge, the health bar and the progress bar.
     void DrawOverlay();
+    // The badge, the health bar and the progress bar put away, for a frame that shows
+    // nothing of the world.
+    void HideOverlay();
     EScreenMask* GetNumberMask(int index) const { return mNumberMasks[index].get(); }
     EScreenMask* GetHealthBar() const { return mHealthBar.get(); }
     EScreenMask* GetHealthBarFrame() const { return mHealthBarFrame.get(); }
+    EScreenMask* GetBadgeLine() const { return mBadgeLine.get(); }
     bool AttachWagon(EGenericObject* object);
     bool DetachWagon(EGenericObject* object);
     int32_t GetWagonCount() const { return int32_t(mWagons.size()); }
@@ -333,6 +337,9 @@ public:
     std::unique_ptr<EScreenMask> mNumberMasks[4];
     std::unique_ptr<EScreenMask> mHealthBar;
     std::unique_ptr<EScreenMask> mHealthBarFrame;
+    // The thin line from the vehicle up to its badge: an overlay of the badge's own order,
+    // so the interface and the cinema bars cover it as they cover the badge.
+    std::unique_ptr<EScreenMask> mBadgeLine;
 
     // Steps of the update.
     void UpdateTrain();

@@ -200,12 +200,22 @@ void EVehicle::SetVoiceNumber(int32_t number) {
     mNumberMasks[3] = std::make_unique<EScreenMask>(-2);
 }
 
+void EVehicle::HideOverlay() {
+    for (auto& mask : mNumberMasks)
+        if (mask) mask->Hide();
+    if (mBadgeLine) mBadgeLine->Hide();
+    if (mHealthBar) mHealthBar->Hide();
+    if (mHealthBarFrame) mHealthBarFrame->Hide();
+    HideExtinguishingBar();
+}
+
 void EVehicle::DrawOverlay() {
     UpdateHighlightIcon();
     if (!mEntity) return;
     auto hideNumbers = [this] {
         for (auto& mask : mNumberMasks)
             if (mask) mask->Hide();
+        if (mBadgeLine) mBadgeLine->Hide();
     };
     auto hideBar = [this] {
         if (mHealthBar) mHealthBar->Hide();
@@ -277,8 +287,15 @@ void EVehicle::DrawOverlay() {
             int w = 0, h = 0;
             if (VisRenderContext_cl* context = Vision::Contexts.GetMainRenderContext())
                 context->GetSize(w, h);
-            if (x >= 0 && y - 7 >= 0 && my >= 0 && x < float(w) && my < float(h) && y - 7 < float(h))
-                Vision::Game.DrawLine2D(x, my, x, y - 7, VColorRef(kR, kG, kB, kA), 1.0f);
+            if (x >= 0 && y - 7 >= 0 && my >= 0 && x < float(w) && my < float(h) && y - 7 < float(h)) {
+                if (!mBadgeLine) mBadgeLine = std::make_unique<EScreenMask>(-2);
+                mBadgeLine->SetRect(x, y - 7, x + 1, my, kR, kG, kB, kA);
+                mBadgeLine->Show();
+            } else if (mBadgeLine) {
+                mBadgeLine->Hide();
+            }
+        } else if (mBadgeLine) {
+            mBadgeLine->Hide();
         }
     }
 

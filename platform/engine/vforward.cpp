@@ -317,9 +317,7 @@ void VisForwardRenderLoop_cl::DrawScreenMasks(const VisRenderContext_cl& ctx, bo
         VisScreenMask_cl* m = VisScreenMask_cl::GetMask(i);
         if (m->GetVisibleBitmask() & m_iFilterMask) list.push_back(m);
     }
-    std::stable_sort(list.begin(), list.end(), [](const VisScreenMask_cl* a, const VisScreenMask_cl* b) {
-        return a->GetOrder() < b->GetOrder();
-    });
+    SortScreenMasksBackToFront(list);
     m_iMasks = int(list.size());
     for (VisScreenMask_cl* m : list) {
         Vision::Recorder.RecordScreenMask(m->GetTextureObject()->GetFilename(), m->GetOrder());

@@ -509,9 +509,7 @@ void VisRenderLoopHelper_cl::RenderScreenMasks() {
     for (int i = 0; i < VisScreenMask_cl::GetMaskCount(); ++i)
         if (VisScreenMask_cl::GetMask(i)->GetVisibleBitmask() & filter)
             list.push_back(VisScreenMask_cl::GetMask(i));
-    std::stable_sort(list.begin(), list.end(), [](const VisScreenMask_cl* a, const VisScreenMask_cl* b) {
-        return a->GetOrder() < b->GetOrder();
-    });
+    SortScreenMasksBackToFront(list);
     for (VisScreenMask_cl* m : list) c.AppendEntry(m);
     RenderScreenMasks(c, nullptr);
 }

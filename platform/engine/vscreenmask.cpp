@@ -81,3 +81,10 @@ int VisScreenMask_cl::GetMaskCount() {
 VisScreenMask_cl* VisScreenMask_cl::GetMask(int i) {
     return AllMasks()[size_t(i)];
 }
+
+void SortScreenMasksBackToFront(std::vector<VisScreenMask_cl*>& masks) {
+    std::reverse(masks.begin(), masks.end());
+    std::stable_sort(masks.begin(), masks.end(), [](const VisScreenMask_cl* a, const VisScreenMask_cl* b) {
+        return a->GetOrder() > b->GetOrder();
+    });
+}

@@ -77,3 +77,10 @@ public:
 private:
     std::vector<VisScreenMask_cl*> m_list;
 };
+
+// The drawing order of shown masks (painted one over the other): a higher order first, so a
+// lower order lies in front (the cinema bars at -10 in front of the markers at -2, a bar's
+// fill at 0 in front of its frame at 1); among masks of one order the one made later is
+// drawn first, so a plate made after the icons it carries lies under them. The list comes in
+// the order the masks were made.
+void SortScreenMasksBackToFront(std::vector<VisScreenMask_cl*>& masks);

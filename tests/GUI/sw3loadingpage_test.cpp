@@ -85,8 +85,9 @@ protected:
     static std::string Name(UIStaticBitmap* b) {
         return b && b->GetBitmap() ? b->GetBitmap()->GetName().ToNarrow().GetText() : "";
     }
-    static float X(UIElement* e) { return e->GetTransform().x; }
-    static float Y(UIElement* e) { return e->GetTransform().y; }
+    // Where the element is drawn in its panel: drawing places an element by its offsets.
+    static float X(UIElement* e) { return e->GetTransform().offsetX; }
+    static float Y(UIElement* e) { return e->GetTransform().offsetY; }
 
     std::unique_ptr<CSw3LoadingPage> page;
     int frames = 0;
@@ -202,6 +203,13 @@ TEST_F(LoadingPageTest, AnIndexOutsideTheTableLeavesEverythingEmpty) {
         EXPECT_EQ(X(page->GetInfoText()), 12.0f);
         EXPECT_EQ(Y(page->GetInfoText()), 21.0f);
         EXPECT_EQ(page->GetBackgroundBase(), BLWString(u"base:gui/Loading/bg__01.dds"));
+        // No empty box; the pictures the media lack leave the layout's, so the page stays
+        // opaque over the world behind it.
+        EXPECT_TRUE(page->GetInfoBox()->IsHidden());
+        EXPECT_TRUE(page->GetInfoText()->IsHidden());
+        EXPECT_TRUE(page->GetInfoPoint()->IsHidden());
+        EXPECT_EQ(Name(page->GetBackground()), "base:gui/loading/bg_fp1.dds");
+        EXPECT_EQ(Name(page->GetMissionBackground()), "base:gui/loading/bg_fp1_01.dds");
         page->Detach();
     }
 }
@@ -215,11 +223,12 @@ TEST_F(LoadingPageTest, InfoTextRules) {
     for (const Case& c : cases)
         EXPECT_EQ(CSw3LoadingPage::CleanInfoText(BLWString(c.in)), BLWString(c.out))
             << BLWString(c.in).ToNarrow().GetText();
-    EXPECT_EQ(CSw3LoadingPage::InfoTextSpacing(54), -60.0f);
-    EXPECT_EQ(CSw3LoadingPage::InfoTextSpacing(55), -65.0f);
-    EXPECT_EQ(CSw3LoadingPage::InfoTextSpacing(64), -65.0f);
-    EXPECT_EQ(CSw3LoadingPage::InfoTextSpacing(65), -70.0f);
-    EXPECT_EQ(CSw3LoadingPage::InfoTextSpacing(4000), -70.0f);
+    // Longer texts a little tighter, by steps at 55 and 65 characters.
+    EXPECT_EQ(CSw3LoadingPage::InfoTextSpacing(54), -6.0f);
+    EXPECT_EQ(CSw3LoadingPage::InfoTextSpacing(55), -6.5f);
+    EXPECT_EQ(CSw3LoadingPage::InfoTextSpacing(64), -6.5f);
+    EXPECT_EQ(CSw3LoadingPage::InfoTextSpacing(65), -7.0f);
+    EXPECT_EQ(CSw3LoadingPage::InfoTextSpacing(4000), -7.0f);
 }
 
 TEST_F(LoadingPageTest, TheMissionPictureFlipsEveryFiveSeconds) {

@@ -22,10 +22,12 @@
 #include "tests/app/freeplay_session.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
+#include "ui/elements/UIStaticText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -175,6 +177,14 @@ private:
         if (!loaded || std::strcmp(loaded, map) != 0)
             return ::testing::AssertionFailure()
                    << "the map loaded is " << (loaded ? loaded : "none") << ", not " << map;
+        // The page is titled by the campaign with the mission's text (not its bare id).
+        char title[16];
+        std::snprintf(title, sizeof title, "ID_%02d", int(index));
+        const BLWString shown = page->GetBriefing()->GetText();
+        if (page->GetBriefing()->GetTextId() != BLWString(title) || shown.IsEmpty() ||
+            shown == BLWString(title))
+            return ::testing::AssertionFailure() << "mission " << index << "'s loading page is titled '"
+                                                 << shown.ToNarrow().GetText() << "'";
         page->StartIfEnabled();
         if (page->IsAttached()) return ::testing::AssertionFailure() << "the loading page took no Start";
         const ECampaignMission* entry = GetCampaignProgress()->FindMission(index);

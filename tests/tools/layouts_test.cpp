@@ -3,11 +3,13 @@
 // there under their ids and of the kind the screen uses them as.
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "GUI/menus/CSw3LoadingPage.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vinput.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
+#include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/xml.h"
 #include "tests/support/filebytes.h"
 #include "tests/tools/builtinterface.h"
@@ -848,6 +850,56 @@ TEST_F(BuiltLayouts, MainMenuEntriesStandInRowsWithTheirSquares) {
         previous = ey;
     }
     dialog.Clear();
+}
+
+// A campaign mission's loading page on our layout and texts: the mission's point and its
+// information box stand on the mission's picture, the box beside the place the point
+// marks and tall enough for its whole text, the text inside the box; and the text's
+// spacing keeps its words apart and its letters from running into each other.
+TEST_F(BuiltLayouts, EachMissionsInformationStandsOnItsPicture) {
+    ASSERT_TRUE(GetStringTable()->Load(u"base:Specs/metastrings.xml"));
+    struct Rect {
+        float x, y, w, h;
+        bool Inside(const Rect& o) const {
+            return x >= o.x - 0.5f && y >= o.y - 0.5f && x + w <= o.x + o.w + 0.5f &&
+                   y + h <= o.y + o.h + 0.5f;
+        }
+        bool Holds(float px, float py) const { return px > x && px < x + w && py > y && py < y + h; }
+    };
+    // Where drawing puts an element: at the sum of its own and its panels' offsets.
+    auto drawn = [](UIElement* e) {
+        UITransform t;
+        e->GetScreenTransform(t);
+        return Rect{t.offsetX, t.offsetY, e->GetTransform().width, e->GetTransform().height};
+    };
+    CSw3LoadingPage page;
+    for (int mission = 1; mission <= 24; ++mission) {
+        SCOPED_TRACE(mission);
+        page.Prepare(mission, -1, true);
+        ASSERT_TRUE(page.IsLoaded());
+        UIStaticText* info = page.GetInfoText();
+        ASSERT_FALSE(info->GetText().IsEmpty());
+        ASSERT_FALSE(page.GetInfoBox()->IsHidden());
+        const Rect picture = drawn(page.GetMissionBackground()), box = drawn(page.GetInfoBox()),
+                   point = drawn(page.GetInfoPoint()), text = drawn(info);
+        EXPECT_TRUE(box.Inside(picture)) << box.x << " " << box.y << " " << box.w << " x " << box.h;
+        EXPECT_TRUE(point.Inside(picture));
+        EXPECT_FALSE(box.Holds(point.x + point.w / 2, point.y + point.h / 2)) << "the box covers its place";
+        EXPECT_TRUE(text.Inside(box));
+        EXPECT_GE(text.h, info->MeasureHeight() - 0.5f) << "the whole text is shown";
+        // The spacing this text got: a blank between two words of at least half a space,
+        // two letters overlapping by at most a quarter of one.
+        auto width = [info](const char16_t* s) {
+            info->SetText(BLWString(s));
+            return info->MeasureWidth();
+        };
+        const float space = width(u" "), a = width(u"a"), b = width(u"b");
+        ASSERT_GT(space, 0.0f);
+        EXPECT_GE(width(u"a b") - a - b, 0.5f * space);
+        EXPECT_GE(width(u"ab") - a - b, -0.25f * space);
+        page.Detach();
+    }
+    GetStringTable()->Clear();
 }
 
 } // namespace

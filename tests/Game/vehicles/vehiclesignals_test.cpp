@@ -3,6 +3,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
+#include "Game/state/GameDisplay.h"
 #include "Game/world/lightsource.h"
 #include "Game/world/screenmask.h"
 #include "platform/engine/ventity.h"
@@ -250,6 +251,13 @@ TEST_F(VehicleSignalsTest, TheBadgeAndHealthBarSitOverTheVehicleInTheirColours) 
         ASSERT_TRUE(Vision::Game.Project2D(VisVector_cl(at.x, at.y, 150), px, py));
         EXPECT_NEAR(v->GetHealthBarFrame()->GetX() + 21.0f, px, 0.5f) << c.health;
         EXPECT_LE(v->GetHealthBarFrame()->GetY() + 5.0f, py) << "above the box's top";
+        // The line: one pixel wide under the badge's middle, from the badge down towards
+        // the vehicle, in the badge's order so that what covers the badge covers it.
+        ASSERT_NE(v->GetBadgeLine(), nullptr);
+        EXPECT_TRUE(v->GetBadgeLine()->IsShown());
+        EXPECT_FLOAT_EQ(v->GetBadgeLine()->GetWidth(), 1.0f);
+        EXPECT_FLOAT_EQ(v->GetBadgeLine()->GetY(), icon->GetY() + 16.0f);
+        EXPECT_GT(v->GetBadgeLine()->GetHeight(), 0.0f);
         EXPECT_GE(icon->GetY(), 0.0f);
         EXPECT_LT(icon->GetX() + icon->GetWidth(), float(VVideo::GetXRes()));
     }
@@ -306,6 +314,55 @@ TEST_F(VehicleSignalsTest, TheScenesFrameStepDrawsEachVehiclesOverlay) {
     scene->get()->RunObjectFrameSlots();
     ASSERT_NE(v->GetHealthBar(), nullptr);
     EXPECT_TRUE(v->GetHealthBar()->IsShown());
+}
+
+} // namespace
+
+namespace {
+
+// A display whose loading page stands in front or not.
+class LoadingPageDisplay : public EGameDisplay {
+public:
+    bool IsLoadingPageOpen() override { return open; }
+    bool open = false;
+};
+
+struct LoadingPageDisplayInstalled {
+    explicit LoadingPageDisplayInstalled(EGameDisplay* display) { SetGameDisplay(display); }
+    ~LoadingPageDisplayInstalled() { SetGameDisplay(nullptr); }
+};
+
+// While the loading page is up, the frame step places no badge, bar or badge line over a
+// unit in view; once the page has gone they come back.
+TEST_F(VehicleSignalsTest, NothingOverTheUnitsIsDrawnWhileTheLoadingPageIsUp) {
+    LoadingPageDisplay display;
+    const LoadingPageDisplayInstalled installed(&display);
+    StartGame();
+    VisVector_cl at;
+    ASSERT_TRUE(FindOnScreen(at));
+    EVehicle* v = AddVehicle(VProto(6), 7);
+    v->mPosition = at;
+    v->mEntity->SetPosition(at);
+    v->mSelectionMask = 0xFFFFFFFFu;
+    v->SetVoiceNumber(3);
+    auto anyShown = [v] {
+        bool shown = v->GetHealthBar() && v->GetHealthBar()->IsShown();
+        shown = shown || (v->GetBadgeLine() && v->GetBadgeLine()->IsShown());
+        for (int i = 0; i < 4; ++i) shown = shown || (v->GetNumberMask(i) && v->GetNumberMask(i)->IsShown());
+        return shown;
+    };
+    // In play first: all of it shows, the badge's line with it.
+    scene->get()->RunObjectFrameSlots();
+    ASSERT_TRUE(anyShown());
+    ASSERT_TRUE(v->GetBadgeLine() && v->GetBadgeLine()->IsShown());
+    // A load begins with the page up: everything goes.
+    display.open = true;
+    scene->get()->RunObjectFrameSlots();
+    EXPECT_FALSE(anyShown());
+    // Started: shown again.
+    display.open = false;
+    scene->get()->RunObjectFrameSlots();
+    EXPECT_TRUE(anyShown());
 }
 
 } // namespace

@@ -150,6 +150,20 @@ TEST_F(Helper, ParticleGroupsByStageMaskAndSorter) {
     EXPECT_EQ(a.renders + b.renders + c.renders, 2);
 }
 
+// A lower order lies in front, and of masks of one order the one made first: a plate made
+// after the icons it carries lies under them.
+TEST(ScreenMaskOrder, LowerOrdersAndEarlierMasksOfAnOrderLieInFront) {
+    VisScreenMask_cl icon, digit, plate, bar, fill, cinema;
+    icon.SetOrder(-2), digit.SetOrder(-2), plate.SetOrder(-2), bar.SetOrder(1), fill.SetOrder(0),
+        cinema.SetOrder(-10);
+    std::vector<VisScreenMask_cl*> masks{&icon, &digit, &plate, &bar, &fill, &cinema};
+    SortScreenMasksBackToFront(masks);
+    EXPECT_EQ(masks, (std::vector<VisScreenMask_cl*>{&bar, &fill, &plate, &digit, &icon, &cinema}));
+    std::vector<VisScreenMask_cl*> none;
+    SortScreenMasksBackToFront(none);
+    EXPECT_TRUE(none.empty());
+}
+
 TEST_F(Helper, ScreenMasksOverlayAndMeshStreams) {
     VisScreenMask_cl back, front, hidden;
     back.SetOrder(5), front.SetOrder(-3), hidden.SetVisibleBitmask(0);
@@ -159,10 +173,11 @@ TEST_F(Helper, ScreenMasksOverlayAndMeshStreams) {
     std::vector<std::string> lines;
     for (const std::string& l : Vision::Recorder.GetLines())
         if (l.rfind("technique", 0) != 0) lines.push_back(l);
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{"mask '" + white + "' order -3", "pass 'M2'#0",
-                                        "draw 'M2'#0 triangles 2", "mask '" + white + "' order 5",
-                                        "pass 'PositionTexture'#0", "draw 'PositionTexture'#0 triangles 2"}));
+    // Painted back to front: the higher order first, the lower one over it.
+    EXPECT_EQ(lines, (std::vector<std::string>{"mask '" + white + "' order 5", "pass 'PositionTexture'#0",
+                                               "draw 'PositionTexture'#0 triangles 2",
+                                               "mask '" + white + "' order -3", "pass 'M2'#0",
+                                               "draw 'M2'#0 triangles 2"}));
     EXPECT_FALSE(Vision::RenderLoopHelper.IsOverlayRendering());
 
     // A collection's masks with a pass given for all of them.
