@@ -15,9 +15,9 @@
 # purchases are paid from the one budget Anna's program keeps: every screen shows her money.
 # Ben says something in the chat, and all four programs show his line. The incidents
 # Anna's scheduler started stand in every player's list the same (numbers, names, ratings
-# and points), each screen shows her score: the match's first one and the solved ones' points. Ben's
-# pause button does nothing; Anna's stops every world, each screen under its pause page,
-# and her click on her page sets all four going again. At each of these steps every guest
+# and points), each screen shows her score: the match's first one and the solved ones'
+# points. Ben's pause button does nothing; Anna's stops every world, each screen under its
+# pause page, and her click on her page sets all four going again. At each of these steps every guest
 # has compared his world with the digests Anna's program sends and found none differing.
 # All four leave ("quit") and end with 0.
 # Usage: playfour_headless.sh <q4 executable>. With Q4_PLAYFOUR_KEEP naming a folder the
@@ -654,7 +654,9 @@ agree || exit 1
 # town's incidents coming as they will, each guest sending his unit to another of four
 # points of his screen by a click on it and one with the right button, round after round;
 # every half minute every guest's world agrees with the host's, every screen lists the
-# host's incidents with her score and money, and each program's memory is noted. It fails when a world differs or a program's memory has grown by half.
+# host's incidents with her score and money, and each program's memory is noted. It fails
+# when a world differs, a screen's incidents, score or money are not the host's, or a
+# program's memory has grown by half.
 rss() {
     awk '/^VmRSS/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0
 }
