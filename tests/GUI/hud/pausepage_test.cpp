@@ -128,6 +128,27 @@ TEST_F(PausePageTest, ThePressResumesOnlyWhereItMay) {
     }
 }
 
+// The pointer on the caption or on the invitation in the middle of the screen, as on any
+// other place of the page, is on the catcher whose press resumes the game.
+TEST_F(PausePageTest, TheCaptionAndTheInvitationLeaveTheClickToTheCatcher) {
+    StartGame(0);
+    CSw3PausePage* page = Page();
+    game->Pause();
+    page->Show();
+    const UITransform& click = page->GetClickText()->GetTransform();
+    const UITransform& pause = page->GetPauseText()->GetTransform();
+    const struct {
+        const char* where;
+        float x, y;
+    } points[] = {{"the invitation", 512.0f, click.offsetY + 10.0f},
+                  {"the caption", 512.0f, pause.offsetY + 20.0f},
+                  {"a corner", 20.0f, 20.0f}};
+    for (const auto& p : points) {
+        manager->PickElement(p.x, p.y);
+        EXPECT_EQ(manager->GetFocusElement(), page->GetClickCatcher()) << p.where;
+    }
+}
+
 // The host's pause reaches a client's screen as his own pause would: the page covers it
 // (without the invitation to click, which is not his to give) until the host resumes.
 TEST_F(PausePageTest, TheHostsPauseShowsTheClientsPageUntilTheHostResumes) {
