@@ -340,6 +340,7 @@ listing() {
     ask incidents || return 1
     summary=$answer
     list=$(tail -n +$((lines + 1)) "$work/$name.out" | grep '^incident ')
+    return 0
 }
 fact() { echo "$summary" | awk -v k="$1" '{ for (i = 1; i < NF; ++i) if ($i == k) print $(i + 1) }'; }
 
