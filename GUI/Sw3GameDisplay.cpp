@@ -8,6 +8,7 @@
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3IngameNotice.h"
 #include "GUI/hud/CSw3MessageTicker.h"
+#include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3PopUpMenu.h"
 #include "GUI/hud/CSw3Radar.h"
@@ -227,6 +228,14 @@ void Sw3GameDisplay::PrepareIngameGui() {
         SW3Interface::PrepareMission();
     }
     SW3Interface::SetHighlightNewVehicles(true);
+}
+
+void Sw3GameDisplay::PauseThroughInterface() {
+    if (CSw3Navigator* navigator = SW3Interface::Navigator) navigator->PauseGame(nullptr, false);
+}
+
+void Sw3GameDisplay::ResumeThroughInterface() {
+    if (CSw3Navigator* navigator = SW3Interface::Navigator) navigator->ResumeGame();
 }
 
 void Sw3GameDisplay::SetTickerPaused(bool paused) {

@@ -51,6 +51,9 @@ public:
     void CloseTutorialInstruction() override;
     bool IsTutorialInstructionShown() override;
     void SetTickerPaused(bool paused) override;
+    // The navigator's pause and resume, with the pause page.
+    void PauseThroughInterface() override;
+    void ResumeThroughInterface() override;
     // A panel that does not exist writes its empty form and reads its part into nothing.
     bool SerializePanelsTo(EArchive& archive) override;
     bool SerializePanelsFrom(EArchive& archive) override;

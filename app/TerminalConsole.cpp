@@ -5,6 +5,7 @@
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3Objectives.h"
+#include "GUI/hud/CSw3PausePage.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
@@ -670,5 +671,40 @@ bool DigestCommand(const BLString& args) {
 }
 
 BLCommand g_digestCommand("digest", DigestCommand);
+
+// "incidents": the incident list as this player's objectives panel holds it, a line
+// "incident <number> <running|solved|failed> <points> <name>" for each entry in the panel's
+// order, then "incidents <count> rated <n> points <score> money <money> paused <0|1> page
+// <0|1> time <game seconds>": the free play's score and money as this player's screen
+// shows them, whether the game stands still and the pause page covers the screen; the
+// game time tells a script whether the world moved. "incidents -" without a free play.
+bool IncidentsCommand(const BLCommand&) {
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    Game* game = Game::Current();
+    if (!freeplay || !game) {
+        TerminalAnswer("incidents -");
+        return true;
+    }
+    int count = 0, rated = 0;
+    if (const CSw3Objectives* objectives = SW3Interface::Objectives)
+        for (const CSw3FreeplayEventEntry& e : objectives->GetEvents()) {
+            static const char* const kStates[] = {"running", "solved", "failed"};
+            const char* state = e.state >= 0 && e.state <= 2 ? kStates[e.state] : "unknown";
+            ++count;
+            rated += e.state != 0;
+            TerminalAnswer("incident " + std::to_string(e.key) + " " + state + " " + std::to_string(e.value) +
+                           " " + os::WideToUtf8(e.textId.GetText()));
+        }
+    const bool page = SW3Interface::PausePage && !SW3Interface::PausePage->IsHidden();
+    char buffer[192];
+    std::snprintf(buffer, sizeof buffer,
+                  "incidents %d rated %d points %d money %d paused %d page %d time %.2f", count, rated,
+                  int(freeplay->GetPoints()), int(freeplay->GetMoney()), game->IsPaused() ? 1 : 0,
+                  page ? 1 : 0, double(game->GetGameTime()));
+    TerminalAnswer(buffer);
+    return true;
+}
+
+BLCommand g_incidentsCommand("incidents", IncidentsCommand);
 
 } // namespace

@@ -56,13 +56,17 @@ bool CSw3PausePage::Create() {
     }
     if (UIElement* picture = element("pausebitmap"))
         picture->SetSize(ui::GetScreenWidth(), ui::GetScreenHeight());
+    // The caption and the invitation lie over the middle of the catcher: a click on them
+    // is a click on the page (the invitation itself says to click).
     mClick = dynamic_cast<UIStaticText*>(element("click"));
     if (mClick) {
+        mClick->DisablePicking();
         mClick->SetWidth(ui::GetScreenWidth());
         mClick->CenterOnScreen();
     }
     mPause = dynamic_cast<UIStaticText*>(element("pause"));
     if (mPause) {
+        mPause->DisablePicking();
         mPause->SetWidth(ui::GetScreenWidth());
         mPause->CenterOnScreen();
         mPause->SetY(0.0f, mPause->GetTransform().offsetY - kPauseLift);

@@ -965,10 +965,14 @@ void Game::OnNextActivePlayerEvent(int player) {
 
 void Game::OnChangeSpeedEvent(float speed) {
     if (!IsClientType(mSessionType) || mSessionType == session::ClientLoaded || !std::isfinite(speed)) return;
+    // Paused as the players see a pause: the interface shows its page (and the host's
+    // resume takes it down); without an interface the game pauses by itself.
     if (speed < 0.01f) {
+        if (!mPaused) GetGameDisplay()->PauseThroughInterface();
         if (!mPaused) Pause();
     } else if (mPaused) {
-        Resume();
+        GetGameDisplay()->ResumeThroughInterface();
+        if (mPaused) Resume();
     }
     SetGameSpeed(speed);
 }

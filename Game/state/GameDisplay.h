@@ -97,6 +97,10 @@ public:
     // holds the message ticker where it stands.
     virtual void ResetPanels() {}
     virtual void SetTickerPaused(bool /*paused*/) {}
+    // The host's pause reaching a client: the game paused and resumed as the navigator's
+    // own pause does it, with the pause page; the game itself makes sure it is done.
+    virtual void PauseThroughInterface() {}
+    virtual void ResumeThroughInterface() {}
     // The in-game panels' saved parts in the game's section: the objectives panel's
     // incident list, the side window's place, the message ticker and the unit info bar's
     // open state, in that order. False for a damaged or cut form.

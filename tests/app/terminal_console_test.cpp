@@ -1,6 +1,10 @@
+#include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3Objectives.h"
+#include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "app/TerminalConsole.h"
 #include "re_dodeziz/command.h"
@@ -273,3 +277,35 @@ TEST(TerminalConsole, InputCommandsPutOneStepAFrameIntoTheEventQueue) {
 }
 
 } // namespace
+
+// "incidents" shows a player's incident list as his panel holds it, newest first, each
+// with its rating and points, and the score, money and pause his screen shows; "-" when no
+// free play runs.
+TEST(TerminalConsole, IncidentsListThePanelWithScoreMoneyAndPause) {
+    EXPECT_EQ(TerminalAsk("incidents"), "incidents -\n");
+    scenetest::ScopedScene scene;
+    Game game;
+    EFreeplay freeplay;
+    EFreeplay::SetRunning(&freeplay);
+    freeplay.SetPoints(350);
+    freeplay.SetMoney(41250);
+    CSw3Objectives* panel = new CSw3Objectives();
+    SW3Interface::Objectives = panel;
+    EXPECT_EQ(TerminalAsk("incidents"),
+              "incidents 0 rated 0 points 350 money 41250 paused 0 page 0 time 0.00\n");
+    panel->AddFreeplayEvent(u"ID_FP_FIRE", 0, 0, 0, 1, -1, 1);
+    panel->AddFreeplayEvent(u"ID_FP_HEART", 0, 0, 0, 1, 17, 2);
+    panel->AddFreeplayEvent(u"ID_FP_THEFT", 0, 0, 0, 1, -1, 3);
+    panel->SetEventState(1, true, 250);
+    panel->SetEventState(3, false, 0);
+    game.Pause();
+    EXPECT_EQ(TerminalAsk("incidents"),
+              "incident 3 failed 0 ID_FP_THEFT\n"
+              "incident 2 running 0 ID_FP_HEART\n"
+              "incident 1 solved 250 ID_FP_FIRE\n"
+              "incidents 3 rated 2 points 350 money 41250 paused 1 page 0 time 0.00\n");
+    game.Resume();
+    SW3Interface::Objectives = nullptr;
+    delete panel;
+    EFreeplay::SetRunning(nullptr);
+}

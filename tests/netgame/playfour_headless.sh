@@ -11,10 +11,15 @@
 # for everyone. Each buys a unit and calls it into the town, the three guests at the same
 # moment; every town has all four units under the same identifiers, and each unit drives in
 # to the point its owner called it to. Each guest then selects his unit by a click on it and
-# sends it off with the right button; on Anna's screen each of them drives away. Ben says
-# something in the chat, and all four programs show his line. At each of
-# these steps every guest has compared his world with the digests Anna's program sends and
-# found none differing. All four leave ("quit") and end with 0.
+# sends it off with the right button; on Anna's screen each of them drives away. The four
+# purchases are paid from the one budget Anna's program keeps: every screen shows her money.
+# Ben says something in the chat, and all four programs show his line. The incidents
+# Anna's scheduler started stand in every player's list the same (numbers, names, ratings
+# and points), each screen shows her score: the match's first one and the solved ones'
+# points. Ben's pause button does nothing; Anna's stops every world, each screen under its
+# pause page, and her click on her page sets all four going again. At each of these steps every guest
+# has compared his world with the digests Anna's program sends and found none differing.
+# All four leave ("quit") and end with 0.
 # Usage: playfour_headless.sh <q4 executable>. With Q4_PLAYFOUR_KEEP naming a folder the
 # programs' logs and terminals are kept there.
 q4=$1
@@ -327,6 +332,59 @@ agree() {
     done
 }
 
+# listing: this player's incident list ($list, an "incident <number> <rating> <points>
+# <name>" line each, in his panel's order) and the line after it ($summary: count, rated,
+# points, money, paused, page, time); "fact <key>" reads a field of that line.
+listing() {
+    lines=$(wc -l <"$work/$name.out")
+    ask incidents || return 1
+    summary=$answer
+    list=$(tail -n +$((lines + 1)) "$work/$name.out" | grep '^incident ')
+    return 0
+}
+fact() { echo "$summary" | awk -v k="$1" '{ for (i = 1; i < NF; ++i) if ($i == k) print $(i + 1) }'; }
+
+# alike: every guest's screen lists the incidents Anna's does and shows her score and her
+# money (a guest may be a moment behind: he is asked again for a while); $incidents and
+# $rated Anna's counts, $points her score.
+alike() {
+    for who in ben cleo dan; do
+        i=0
+        while :; do
+            use anna
+            listing || return 1
+            mine=$list incidents=$(fact incidents) rated=$(fact rated) points=$(fact points)
+            hers="$(fact points) $(fact money)"
+            use $who
+            listing || return 1
+            [ "$list" = "$mine" ] && [ "$(fact points) $(fact money)" = "$hers" ] && break
+            i=$((i + 1))
+            [ $i -gt 60 ] && { x11_fail "his incidents, score or money are not Anna's: $summary
+$list
+Anna's: $hers
+$mine"; return 1; }
+            sleep 0.3
+        done
+    done
+}
+
+# frozen <yes|no>: on every screen the game is paused under the pause page (yes) or runs
+# without it (no); $time_<name> each one's game time then.
+frozen() {
+    want=1
+    [ "$1" = yes ] || want=0
+    for who in anna ben cleo dan; do
+        use $who
+        i=0
+        until listing && [ "$(fact paused)" = $want ] && [ "$(fact page)" = $want ]; do
+            i=$((i + 1))
+            [ $i -gt 100 ] && { x11_fail "paused and page are not $want: $summary"; return 1; }
+            sleep 0.1
+        done
+        eval "time_$who=$(fact time)"
+    done
+}
+
 launch anna 5
 launch ben 6
 launch cleo 7
@@ -399,6 +457,11 @@ done
 
 phase "the match running"
 agree || exit 1
+use anna
+ask money || exit 1
+money_start=$(echo "$answer" | cut -d' ' -f2)
+listing || exit 1
+points_start=$(fact points)
 # Each buys a unit of his own and calls it into his view; the three guests at the same
 # moment, so that their units come in at one entry one after the other.
 use anna
@@ -424,6 +487,11 @@ ambulance=$(cat "$work/ben.bought") patrol=$(cat "$work/cleo.bought") truck2=$(c
     { echo "the four units share identifiers: $truck $ambulance $patrol $truck2"; exit 1; }
 
 phase "four units bought"
+# One budget: Anna's program paid the four, and every screen shows what is left.
+alike || exit 1
+use anna
+ask money || exit 1
+[ "$(echo "$answer" | cut -d' ' -f2)" -lt "$money_start" ] || { x11_fail "the four units cost nothing: $money_start, then $answer"; exit 1; }
 # Every town has every player's unit, under the same identifier.
 for who in anna ben cleo dan; do
     use $who
@@ -520,11 +588,76 @@ for who in anna ben cleo dan; do
 done
 phase "every player read Ben's chat line"
 
+# The incidents: Anna's scheduler starts them (the first once the match has run its
+# initial wait); every player's list is hers, and the score grew by what her solved ones
+# earned.
+use anna
+i=0
+until listing && [ "$(fact incidents)" -ge 1 ]; do
+    i=$((i + 1))
+    [ $i -gt 200 ] && { x11_fail "no incident came: $summary"; exit 1; }
+    sleep 0.3
+done
+alike || exit 1
+use anna
+listing || exit 1
+sum=$(printf '%s\n' "$list" | awk -v s="$points_start" '$3 == "solved" { s += $4 } END { print s + 0 }')
+[ "$(fact incidents)" -ge 20 ] || [ "$(fact points)" = "$sum" ] || { x11_fail "the score is not $points_start and the solved incidents' points: $summary
+$list"; exit 1; }
+phase "every list shows Anna's $incidents incidents, $rated rated, score $points"
+
+# The pause is the host's: Ben's pause button leaves every world running.
+use ben
+if where Navigator/btnSpeed0; then
+    click "$x" "$y" || exit 1
+fi
+sleep 1
+frozen no || exit 1
+# Anna's stops all four: each world stands still (its time and its digest kept) with the
+# pause page over each screen.
+use anna
+where Navigator/btnSpeed0 || hit Navigator/btnOpen || exit 1
+hit Navigator/btnSpeed0 || exit 1
+frozen yes || exit 1
+for who in anna ben cleo dan; do
+    use $who
+    ask digest || exit 1
+    eval "still_$who=\$(echo \"\$answer\" | cut -d' ' -f2)"
+done
+sleep 1.5
+for who in anna ben cleo dan; do
+    use $who
+    listing || exit 1
+    ask digest || exit 1
+    eval "was=\$time_$who kept=\$still_$who"
+    [ "$(fact time)" = "$was" ] && [ "$(echo "$answer" | cut -d' ' -f2)" = "$kept" ] ||
+        { x11_fail "the world moved while paused: $was $kept, then $summary / $answer"; exit 1; }
+done
+phase "Anna's pause holds every world"
+# Her click on her page: every world runs on.
+use anna
+hit btnClickDetector || exit 1
+frozen no || exit 1
+for who in anna ben cleo dan; do
+    use $who
+    eval "was=\$time_$who"
+    i=0
+    until listing && awk -v a="$(fact time)" -v b="$was" 'BEGIN { exit !(a > b) }'; do
+        i=$((i + 1))
+        [ $i -gt 100 ] && { x11_fail "the world did not go on after the pause: $summary"; exit 1; }
+        sleep 0.1
+    done
+done
+phase "every world runs again"
+agree || exit 1
+
 # The soak, only when asked for (Q4_PLAYFOUR_SOAK, seconds): the match plays on with the
 # town's incidents coming as they will, each guest sending his unit to another of four
 # points of his screen by a click on it and one with the right button, round after round;
-# every half minute every guest's world agrees with the host's and each program's memory
-# is noted. It fails when a world differs or a program's memory has grown by half.
+# every half minute every guest's world agrees with the host's, every screen lists the
+# host's incidents with her score and money, and each program's memory is noted. It fails
+# when a world differs, a screen's incidents, score or money are not the host's, or a
+# program's memory has grown by half.
 rss() {
     awk '/^VmRSS/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0
 }
@@ -552,6 +685,7 @@ if [ -n "$Q4_PLAYFOUR_SOAK" ]; then
         done
         if [ "$(date +%s)" -ge $next_look ]; then
             agree || exit 1
+            alike || exit 1
             line=
             for who in anna ben cleo dan; do
                 use $who
@@ -560,7 +694,7 @@ if [ -n "$Q4_PLAYFOUR_SOAK" ]; then
                 line="$line $who $((now / 1024)) MB"
                 [ "$now" -le $((first * 3 / 2)) ] || { x11_fail "memory grew from $first to $now kB"; exit 1; }
             done
-            phase "soak round $round:$line"
+            phase "soak round $round:$line; incidents $incidents, rated $rated, score $points"
             next_look=$(($(date +%s) + 30))
         fi
         sleep 2

@@ -3,6 +3,7 @@
 // the chat borrowed and given back; the sign's pictures by level, its ten seconds at
 // normal speed, the fade out and in on a change, the pause and the speed of 1.5.
 
+#include "GUI/Sw3GameDisplay.h"
 #include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3ChatWindow.h"
 #include "GUI/hud/CSw3GameSpeedWindow.h"
@@ -10,7 +11,9 @@
 #include "GUI/hud/CSw3PausePage.h"
 #include "GUI/hud/Sw3PauseHooks.h"
 #include "Game/mission/EAchievements.h"
+#include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
+#include "Game/state/SessionType.h"
 #include "hudtestutil.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticBitmap.h"
@@ -123,6 +126,50 @@ TEST_F(PausePageTest, ThePressResumesOnlyWhereItMay) {
         TearDown();
         SetUp();
     }
+}
+
+// The pointer on the caption or on the invitation in the middle of the screen, as on any
+// other place of the page, is on the catcher whose press resumes the game.
+TEST_F(PausePageTest, TheCaptionAndTheInvitationLeaveTheClickToTheCatcher) {
+    StartGame(0);
+    CSw3PausePage* page = Page();
+    game->Pause();
+    page->Show();
+    const UITransform& click = page->GetClickText()->GetTransform();
+    const UITransform& pause = page->GetPauseText()->GetTransform();
+    const struct {
+        const char* where;
+        float x, y;
+    } points[] = {{"the invitation", 512.0f, click.offsetY + 10.0f},
+                  {"the caption", 512.0f, pause.offsetY + 20.0f},
+                  {"a corner", 20.0f, 20.0f}};
+    for (const auto& p : points) {
+        manager->PickElement(p.x, p.y);
+        EXPECT_EQ(manager->GetFocusElement(), page->GetClickCatcher()) << p.where;
+    }
+}
+
+// The host's pause reaches a client's screen as his own pause would: the page covers it
+// (without the invitation to click, which is not his to give) until the host resumes.
+TEST_F(PausePageTest, TheHostsPauseShowsTheClientsPageUntilTheHostResumes) {
+    EGameDisplay* before = GetGameDisplay();
+    SetGameDisplay(&Sw3GameDisplay::Instance());
+    StartGame(session::Client);
+    SW3Interface::Navigator = new CSw3Navigator();
+    CSw3PausePage* page = Page();
+    game->OnChangeSpeedEvent(0.001f);
+    EXPECT_TRUE(game->IsPaused());
+    EXPECT_FALSE(page->IsHidden());
+    EXPECT_TRUE(page->GetClickText()->IsHidden());
+    // His own click on the page does not end the host's pause.
+    UIEvent press(0, page->GetClickCatcher());
+    page->OnEvent(&press);
+    EXPECT_TRUE(game->IsPaused());
+    game->OnChangeSpeedEvent(1.0f);
+    EXPECT_FALSE(game->IsPaused());
+    EXPECT_TRUE(page->IsHidden());
+    EXPECT_FLOAT_EQ(GetGameSpeed(), 1.0f);
+    SetGameDisplay(before);
 }
 
 TEST_F(PausePageTest, TheChatIsBorrowedWhileShownAndGivenBack) {

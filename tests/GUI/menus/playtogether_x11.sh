@@ -11,12 +11,15 @@
 # with its panels. The host buys a fire truck and the guest an ambulance, each sent into
 # his own view; each town has the other's unit, and each screen shows it. The guest sends
 # the host's truck and his own ambulance elsewhere: only the ambulance goes. Then both leave
-# ("quit" on each terminal) and end with 0.
+# The host's pause button puts both screens under the pause page and his click on it sets
+# both going again. Then both leave ("quit" on each terminal) and end with 0.
 # Every element is aimed at where the program says it is ("where" on its terminal), as a
 # player aims by looking.
 # Usage: playtogether_x11.sh <q4 executable> <xwdcheck executable>. Exits 77 (skipped)
-# without Xvfb, xdotool or xwd. With Q4_X11_SHOTS naming a folder, a window dump of each
-# step of both windows is kept there (<step>-host.xwd, <step>-guest.xwd).
+# without Xvfb, xdotool or xwd. With Q4_X11_SHOTS naming a folder (the test command names
+# build/test/shots/net), a window dump of each step of both windows is kept there, numbered
+# in the walk's order (<nn>-<step>-host.xwd, <nn>-<step>-guest.xwd), with both programs'
+# logs and terminals.
 q4=$1
 xwdcheck=$2
 for tool in xvfb-run Xvfb xdotool xwd; do
@@ -32,7 +35,8 @@ export Q4_NET_LOOPBACK_ONLY=1
 host_display=$DISPLAY
 Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$work/display" 2>/dev/null &
 xvfb_pid=$!
-# With Q4_X11_SHOTS the programs' logs and terminals are kept there too.
+# With Q4_X11_SHOTS the programs' logs and terminals are kept there too; the last run's
+# dumps make way for this one's.
 finish() {
     kill $host_pid $guest_pid 2>/dev/null
     kill $xvfb_pid 2>/dev/null
@@ -46,6 +50,10 @@ finish() {
     rm -rf "$work"
 }
 trap finish EXIT
+if [ -n "$Q4_X11_SHOTS" ]; then
+    mkdir -p "$Q4_X11_SHOTS"
+    rm -f "$Q4_X11_SHOTS"/*-host.xwd "$Q4_X11_SHOTS"/*-guest.xwd
+fi
 i=0
 until [ -s "$work/display" ]; do
     i=$((i + 1))
@@ -118,10 +126,13 @@ shows() {
 }
 
 # keep <step>: both windows as they are now.
+shot=0
 keep() {
     [ -n "$Q4_X11_SHOTS" ] || return 0
-    DISPLAY=$host_display xwd -root -silent >"$Q4_X11_SHOTS/$1-host.xwd"
-    DISPLAY=$guest_display xwd -root -silent >"$Q4_X11_SHOTS/$1-guest.xwd"
+    shot=$((shot + 1))
+    step=$(printf '%02d-%s' $shot "$1")
+    DISPLAY=$host_display xwd -root -silent >"$Q4_X11_SHOTS/$step-host.xwd"
+    DISPLAY=$guest_display xwd -root -silent >"$Q4_X11_SHOTS/$step-guest.xwd"
 }
 
 # loaded <town>: this player's program has loaded that map and settled on it.
@@ -362,6 +373,33 @@ for who in host guest; do
     DISPLAY=$DISPLAY xwd -root -silent >"$work/others-$who.xwd" || { x11_fail "xwd failed"; exit 1; }
     "$xwdcheck" "$work/others-$who.xwd" $world $navigator $ordermenu || { x11_fail "not the running town"; exit 1; }
 done
+
+# The host pauses with his navigator's pause button: both screens go under the pause page
+# (the guest's without the invitation to click); the host's click on his page ends it on both.
+# paged <0|1>: this player's game is paused with its page up (1) or runs without it (0).
+paged() {
+    i=0
+    until ask incidents && [ "$(echo "$answer" | awk '{ print $10, $12 }')" = "$1 $1" ]; do
+        i=$((i + 1))
+        [ $i -gt 100 ] && { x11_fail "paused and page are not $1: $answer"; return 1; }
+        sleep 0.1
+    done
+}
+use host
+where Navigator/btnSpeed0 || hit Navigator/btnOpen || exit 1
+hit Navigator/btnSpeed0 || exit 1
+paged 1 || exit 1
+use guest
+paged 1 || exit 1
+settle || exit 1
+keep paused
+use host
+hit btnClickDetector || exit 1
+paged 0 || exit 1
+use guest
+paged 0 || exit 1
+settle || exit 1
+keep resumed
 
 # Both leave: "quit" on each terminal; each ends with 0 and no complaint in its log.
 x11_expected="!No sound: no sound output could be opened"
