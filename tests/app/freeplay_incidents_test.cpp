@@ -84,7 +84,6 @@ std::vector<std::string> IncidentsConsoleLines() {
 const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPGasExplosion", "a gas object with fuel around it"},
     {"EFPEventShopLifting", "a shop (an open house named \"shop\")"},
-    {"EFPEventCarTheft", "gangster walkers, a parked \"stolencar\" and a \"carthief\" path"},
     {"EFPHostageTaking", "an open house named \"hostages\" with people inside"},
     {"EFPBankRobbery", "a bank (an open house named \"bank\" with its marker person)"},
     {"EFPEventSuicideTrack", "a railway with its suicide path"},

@@ -98,8 +98,8 @@ const SoakExpectedLine kSoakExpected[] = {
     {"CSw3Radar::SetMapBounds: empty world rectangle", "the radar's rectangle before the map"},
     // A walker's spawn point whose path a passer-by or a unit stands on; it tries again.
     {"SpawnPoint \"", "a spawn point's path is blocked for a moment"},
-    // An enabled incident whose path the town lacks (the track suicide's, the car thief's)
-    // looks for it when the scheduler draws it, and does not start.
+    // An enabled incident whose path the town lacks (the track suicide's on a town without
+    // a railway) looks for it when the scheduler draws it, and does not start.
     {"FindNearestPath: No nearest path found.", "an incident's path the town does not have"},
 };
 
