@@ -9,7 +9,8 @@
 //
 // The test command runs a few game minutes; Q4_SOAK_MINUTES=30 runs the long soak,
 // Q4_SOAK_FRAME=1 makes each frame a whole game second, and Q4_SOAK_MAP=2 (up to 6) plays
-// that free-play map instead of the first.
+// that free-play map instead of the first; Q4_SOAK_PROFILE=1 prints, at the end, where the
+// live heap's blocks were allocated (the largest sites first) under the sanitizer.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/actions/EAction.h"
@@ -29,6 +30,7 @@
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #include <sanitizer/allocator_interface.h>
+#include <sanitizer/common_interface_defs.h>
 #define Q4_SOAK_HEAP_STATS 1
 #endif
 #endif
@@ -250,13 +252,19 @@ private:
             job.victimId = medical->mVictimId;
             if (Actor* victim = scene->FindPerson(job.victimId)) victim->GetPosition(job.place);
         } else {
+            // Where the player sees it: the first of its actors in view (a driver in his
+            // car stands hidden far off the map; the car is where he is).
             std::vector<int32_t> ids;
             event->CollectActors(ids);
-            for (int32_t id : ids)
-                if (Actor* actor = scene->FindActor(id)) {
-                    actor->GetPosition(job.place);
-                    break;
-                }
+            for (int32_t id : ids) {
+                auto* object = dynamic_cast<EGenericObject*>(scene->FindActor(id));
+                if (object && object->mHidden)
+                    if (EPerson* rider = Actor::AsPerson(object); rider && rider->mTransportVehicleId >= 0)
+                        object = Actor::AsVehicle(scene->FindVehicle(rider->mTransportVehicleId));
+                if (!object || object->mHidden) continue;
+                object->GetPosition(job.place);
+                break;
+            }
         }
         job.street = StreetBy(job.place);
         mJobs.emplace(job.number, job);
@@ -466,10 +474,11 @@ private:
         const EAction* action = v ? v->GetCurrentAction() : nullptr;
         std::snprintf(
             text, sizeof text,
-            "%s incident %d at stage %d: %s (vehicle at %.0f %.0f, health %.0f of %.0f, doing %s, sent "
+            "%s incident %d (%s) at stage %d: %s (vehicle at %.0f %.0f, health %.0f of %.0f, doing %s, sent "
             "to %.0f %.0f)",
-            SoakKindName(job.kind), int(job.number), job.stage, why, v ? double(v->mPosition.x) : 0.0,
-            v ? double(v->mPosition.y) : 0.0, v ? double(v->mHealth) : 0.0, v ? double(v->mMaxHealth) : 0.0,
+            SoakKindName(job.kind), int(job.number), job.event->GetClassName().ToNarrow().GetText(),
+            job.stage, why, v ? double(v->mPosition.x) : 0.0, v ? double(v->mPosition.y) : 0.0,
+            v ? double(v->mHealth) : 0.0, v ? double(v->mMaxHealth) : 0.0,
             action ? action->GetName() : "nothing", double(job.street.x), double(job.street.y));
         std::string why2 = text;
         // The crew left off board: how each stands.
@@ -792,6 +801,9 @@ TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsO
         }
     }
     const Sample last{game->GetGameTime() - start, SoakResidentBytes(), SoakHeapBytes()};
+#ifdef Q4_SOAK_HEAP_STATS
+    if (std::getenv("Q4_SOAK_PROFILE")) __sanitizer_print_memory_profile(90, 40);
+#endif
     memory.push_back(last);
 
     // The report.
