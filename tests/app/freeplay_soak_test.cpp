@@ -234,6 +234,8 @@ public:
     int waitedForMoney = 0;
     // Other incidents no unit was free for.
     int unattended = 0;
+    // Jobs whose vehicle the incident burnt out.
+    int burntOut = 0;
 
 private:
     void Open(EFPEvent* event) {
@@ -541,6 +543,13 @@ private:
             job.done = true;
             return;
         }
+        // A vehicle the incident burnt out takes nobody anywhere: the player leaves it (its
+        // crew stays on foot) and the incident to its own end.
+        if (EVehicle* v = Vehicle(job.vehicleId); v && v->mHealth <= 0.0f) {
+            ++burntOut;
+            job.done = true;
+            return;
+        }
         if (mNow - job.stageSince > kSoakStepLimit) return Stuck(job, "the unit took too long");
         switch (job.kind) {
             case SoakKind::kFire: return AdvanceFire(job);
@@ -818,6 +827,7 @@ TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsO
                 player.resentHome, player.resent);
     std::printf("soak: incidents that waited for money to buy a unit: %d\n", player.waitedForMoney);
     std::printf("soak: other incidents no unit was free for: %d\n", player.unattended);
+    std::printf("soak: jobs given up with their vehicle burnt out: %d\n", player.burntOut);
     std::printf("soak: points %d, money %d, level state %.1f of %.1f\n", int(freeplay->GetPoints()),
                 int(freeplay->GetMoney()), double(freeplay->mCurrentLevelState),
                 double(freeplay->mUpperRatingLimit));

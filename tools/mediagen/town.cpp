@@ -294,7 +294,8 @@ TownLayout MakeTown(const TownPlan& plan) {
         const float side = TownLayout::kStreetHalfWidth + TownLayout::kSidewalk / 2; // 275
         const float inner = 2000 - side, outer = 2000 + side;                        // 1725, 2275
         for (const float s : {1.0f, -1.0f}) {
-            // The north one and, turned half round, the south one.
+            // The north one and, turned half round, the south one (no leg longer than those
+            // the game splits on reading a map, so that the map reads back as written).
             TownPath flight{s > 0 ? "escapepath_north" : "escapepath_south", {}, false};
             for (const auto& [x, y] : {std::pair{0.0f, side},
                                        {-inner, side},
@@ -303,6 +304,7 @@ TownLayout MakeTown(const TownPlan& plan) {
                                        {inner, side},
                                        {outer, side},
                                        {outer, outer},
+                                       {0.0f, outer},
                                        {-outer, outer},
                                        {-far, outer}})
                 flight.points.push_back({s * x, s * y});
@@ -559,10 +561,11 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         const bool onFoot = p.loop || p.name.rfind("escapepath", 0) == 0;
         path->mTravelSpeed = p.loop ? 2.0f : onFoot ? 4.0f : train ? 12.0f : 8.0f;
         if (train) path->mCollisionMode = EPath::kCollisionStop;
-        // Cars keep to a lane 100 off the middle; walkers keep close to it; the train on it.
+        // Cars keep to a lane 100 off the middle; walkers keep close to it; the train and
+        // a fleeing culprit on it (the escape paths run along the sidewalks' middle).
         path->Refresh(true);
         for (auto* node = path->mPoints.mPointList.GetHead(); node; node = node->next)
-            path->SetLaneOffset(node->value, onFoot ? 30.0f : train ? 0.0f : 100.0f);
+            path->SetLaneOffset(node->value, p.loop ? 30.0f : onFoot || train ? 0.0f : 100.0f);
         path->Refresh(true);
     }
 
