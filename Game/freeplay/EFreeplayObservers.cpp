@@ -352,8 +352,9 @@ void EFreeplay::SwitchVehicleLightsOn() {
     for (auto& node : scene->mVehicles) {
         auto* vehicle = dynamic_cast<EVehicle*>(node.GetValue());
         if (!vehicle || !vehicle->mHasLights) continue;
-        // The lamps themselves come with the vehicle's lights.
-        vehicle->SetLightsOff(false);
+        // The lamps only: a parked car keeps its lights-off mark, by which the crane, the
+        // tow truck, the car thieves and the cleanup after an incident know it is parked.
+        vehicle->SetAllLightsOn();
         ObserversNote(std::string("LightsOn ") + vehicle->GetName().ToNarrow().GetText());
     }
 }

@@ -5,8 +5,9 @@
 // car, drives to its lifting place, sets up, swings its boom over the wreck,
 // lifts it, and at the player's second order carries it aside and sets it down. A tree
 // blown down across a car is lifted off it the same way (the car can then be handled
-// again), another off the walker it struck down, who is freed; only the fallen trunks are
-// offered the lift: the standing trees and parked cars of the town are not.
+// again), another off the walker it struck down, who is freed; the fallen trunks are
+// offered the lift, the standing trees are not, nor the car under a trunk; a parked car is
+// (it may stand in the way), a car with its lights on driving through the town is not.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/effects/EWaterJet.h"
@@ -102,14 +103,15 @@ TEST_F(FreeplayLadder, ABoughtCraneArrivesFoldedWithItsBoomOnTheRoof) {
     Shot(app, "crane-02-arrived", &truck->mPosition, 900.0f);
 }
 
-// A parked car of the town, the one nearest the place: standing, shown, no unit's.
+// A parked car of the town, the one nearest the place: standing, shown, no unit's, not one an
+// incident put there (a storm's car under a tree is defective).
 EVehicle* CraneParkedCar(EScene* scene, const VisVector_cl& at) {
     EVehicle* best = nullptr;
     float bestDistance = 0.0f;
     for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
         EVehicle* v = Actor::AsVehicle(n->GetValue());
-        if (!v || v->mIsSquadUnit || v->mHidden || v->mWreck || v->IsMoving() || v->HasActions() ||
-            !v->IsCivilVehicle() || v->mPath)
+        if (!v || v->mIsSquadUnit || v->mHidden || v->mWreck || v->mDefective || v->IsMoving() ||
+            v->HasActions() || !v->IsCivilVehicle() || v->mPath)
             continue;
         const float d = std::hypot(v->mPosition.x - at.x, v->mPosition.y - at.y);
         if (!best || d < bestDistance) best = v, bestDistance = d;
@@ -149,8 +151,9 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsABurntOutCarAndSetsItDownAside) {
     ASSERT_NE(wreck, nullptr);
     VehicleObject(wreck).MakeWreck();
     ASSERT_TRUE(wreck->mWreck);
-    // Marked for the crane, as the maps mark a wreck to be cleared.
-    wreck->AddFlags(0x800);
+    // Nobody marks it: the town's cars are recoverable by their kind, so a car that burns
+    // out in free play is the crane's to clear.
+    EXPECT_TRUE(wreck->mObjectFlags & 0x800u) << "recoverable";
     const VisVector_cl wreckAt = wreck->mPosition;
 
     ASSERT_GT(BuyAndCallIn(app, u"THW", u"Crane", StreetBy(wreckAt), "crane-10-buying"), 0);
@@ -252,7 +255,10 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStru
     EXPECT_FALSE(CraneOffersLift(truck, standing)) << "a standing tree";
     EVehicle* parked = CraneParkedCar(scene, treeAt);
     ASSERT_NE(parked, nullptr);
-    EXPECT_FALSE(CraneOffersLift(truck, parked)) << "a parked car";
+    EXPECT_TRUE(CraneOffersLift(truck, parked)) << "a parked car, lights off";
+    parked->SetLightsOff(false);
+    EXPECT_FALSE(CraneOffersLift(truck, parked)) << "the same car with its lights on, as when it drives";
+    parked->SetLightsOff(true);
     EXPECT_FALSE(CraneOffersLift(truck, car)) << "the car under the trunk";
 
     ERouteFinder::Get().UpdateObject(tree);

@@ -2,8 +2,9 @@
 // incidents as it likes (fixed seed, accelerated game speed) and a scripted player meets
 // each one with the nearest free unit of a small fleet bought through the vehicle panels:
 // a fire truck's crew puts out a fire (a fire start, a bomb's or a forest's), an
-// ambulance's crew treats an injured person and drives them away, and any other incident
-// gets the nearest unit sent to its place. It
+// ambulance's crew treats an injured person and drives them away, a crane truck lifts the
+// trunks a storm blew down and the car that went into the water off the street and sets
+// them down aside, and any other incident gets the nearest unit sent to its place. It
 // fails on an error or warning line that is not expected, on a unit that never gets its
 // job done, and on memory that keeps growing after the first incidents.
 //
@@ -16,15 +17,19 @@
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/commands/ECommandMoveTo.h"
+#include "Game/facade/VehicleObject.h"
+#include "Game/freeplay/events/EFPCarAccidents.h"
 #include "Game/freeplay/events/EFPDisasterEvents.h"
 #include "Game/freeplay/events/EFPFireObjectEvents.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/freeplay/events/EFPTumbledTree.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/state/GameVariables.h"
+#include "Game/vehicles/kinds/EVehicleKindCrane.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -79,9 +84,11 @@ using freeplaytest::StreetBy;
 // The units sent, by their prototypes.
 constexpr const char16_t* kSoakTruck = u"firetruck";
 constexpr const char16_t* kSoakAmbulance = u"rtw";
+constexpr const char16_t* kSoakCrane = u"bkf";
 // The fleet: at most this many of each kind on the map at once.
 constexpr int kSoakMaxTrucks = 2;
 constexpr int kSoakMaxAmbulances = 2;
+constexpr int kSoakMaxCranes = 1;
 // Game seconds a unit may take over one step of its job before it counts as stuck.
 constexpr float kSoakStepLimit = 240.0f;
 // Game seconds before an order that has not got its step done is given again.
@@ -163,12 +170,13 @@ protected:
     }
 };
 
-enum class SoakKind { kFire, kInjured, kOther };
+enum class SoakKind { kFire, kInjured, kCrane, kOther };
 
 const char* SoakKindName(SoakKind kind) {
     switch (kind) {
         case SoakKind::kFire: return "fire";
         case SoakKind::kInjured: return "injured";
+        case SoakKind::kCrane: return "crane";
         default: return "other";
     }
 }
@@ -192,7 +200,31 @@ struct SoakJob {
     float orderedAt = -1e9f;
     bool waitedForMoney = false;
     bool done = false;
+    // A crane's job: the load on its hook, and the loads it is done with (set down, or
+    // refused by the lift order).
+    int32_t loadId = -1;
+    std::set<int32_t> handled;
 };
+
+// Whether the lift is offered on the target, as the pointer over it asks.
+bool SoakCraneOffers(EVehicle* crane, Actor* target) {
+    ECommand* lift = ECommandManager::GetInstance()->FindCommand("LiftWithCrane");
+    return lift && crane && target && lift->CheckTarget(crane, target, 0);
+}
+
+// A free place within the crane's reach to set its load down, well away from where the load
+// was lifted.
+bool SoakCraneDropPlace(EVehicle* truck, const VisVector_cl& away, VisVector_cl& drop) {
+    VehicleObject handle(truck);
+    for (int degrees = 0; degrees < 360; degrees += 15)
+        for (float r : {500.0f, 650.0f, 400.0f}) {
+            const float a = float(degrees) * 3.14159265f / 180.0f;
+            drop = VisVector_cl(truck->mPosition.x + r * std::cos(a), truck->mPosition.y + r * std::sin(a),
+                                truck->mPosition.z, 1);
+            if (SoakDistance2(drop, away) > 300.0f * 300.0f && handle.CanCraneDropAt(drop)) return true;
+        }
+    return false;
+}
 
 // The scripted player: looks at the freeplay's events after every frame and moves each
 // job on by one step when its unit is ready for the next order.
@@ -227,6 +259,9 @@ public:
     std::vector<std::string> stuck;
     std::map<std::string, int> bought;
     std::map<std::string, int> sentByMoveTo;
+    // Loads a crane lifted and set down again, and loads it could not lift.
+    int craneLoadsCleared = 0;
+    int craneLoadsRefused = 0;
     int resentHome = 0;
     int resent = 0;
     int waitedForMoney = 0;
@@ -249,6 +284,10 @@ private:
             job.kind = SoakKind::kInjured;
             job.victimId = medical->mVictimId;
             if (Actor* victim = scene->FindPerson(job.victimId)) victim->GetPosition(job.place);
+        } else if (!CraneLoads(event).empty()) {
+            // Fallen trunks, a car in the water: the crane's work.
+            job.kind = SoakKind::kCrane;
+            if (Actor* load = scene->FindActor(CraneLoads(event).front())) load->GetPosition(job.place);
         } else {
             std::vector<int32_t> ids;
             event->CollectActors(ids);
@@ -536,6 +575,7 @@ private:
         switch (job.kind) {
             case SoakKind::kFire: return AdvanceFire(job);
             case SoakKind::kInjured: return AdvanceInjured(job);
+            case SoakKind::kCrane: return AdvanceCrane(job);
             default: return AdvanceOther(job);
         }
     }
@@ -689,6 +729,100 @@ private:
         }
     }
 
+    // What the incident leaves for a crane: the trunks a storm blew down, the car of an
+    // accident that lies in the water.
+    static std::vector<int32_t> CraneLoads(EFPEvent* event) {
+        std::vector<int32_t> loads;
+        EScene* scene = GetScene();
+        if (auto* storm = dynamic_cast<EFPTumbledTree*>(event)) {
+            for (int32_t id : storm->mPlacedObjects) {
+                auto* object = dynamic_cast<EGenericObject*>(scene->FindActor(id));
+                if (object && !Actor::AsVehicle(object) && !object->mHidden) loads.push_back(id);
+            }
+        } else if (auto* accident = dynamic_cast<EFPEventCarAccident*>(event)) {
+            EVehicle* car = Actor::AsVehicle(scene->FindVehicle(accident->mAccidentVehicleId));
+            if (car && car->mInWater && !car->mHidden) loads.push_back(car->GetID());
+        }
+        return loads;
+    }
+
+    void AdvanceCrane(SoakJob& job) {
+        const bool running = job.event->IsRunning() && job.event->GetSequenceNumber() == job.number;
+        if (job.stage == 0) {
+            if (!running) {
+                job.done = true;
+                return;
+            }
+            return Dispatch(job, kSoakCrane, 0, kSoakMaxCranes, u"THW", u"Crane", "crane");
+        }
+        EVehicle* truck = Vehicle(job.vehicleId);
+        auto* crane = truck ? dynamic_cast<EVehicleKindBKF*>(truck->GetKind()) : nullptr;
+        if (!crane) return Stuck(job, "the crane is gone");
+        EScene* scene = GetScene();
+        switch (job.stage) {
+            case 1:
+                if (!Arrived(truck, job)) return Resend(job, truck);
+                Next(job);
+                return;
+            case 2: {
+                // The next load the lift is offered on; none left (or the incident ended):
+                // the crane is free for the next one.
+                EGenericObject* load = nullptr;
+                if (running)
+                    for (int32_t id : CraneLoads(job.event)) {
+                        auto* candidate = dynamic_cast<EGenericObject*>(scene->FindActor(id));
+                        if (candidate && !job.handled.count(id) && SoakCraneOffers(truck, candidate)) {
+                            load = candidate;
+                            break;
+                        }
+                    }
+                if (!load) {
+                    if (truck->IsIdle()) job.done = true;
+                    return;
+                }
+                if (!truck->IsIdle()) return;
+                if (!SoakOrder("LiftWithCrane", truck, load)) {
+                    // No place to lift it from: left to the incident's own end.
+                    job.handled.insert(load->GetID());
+                    ++craneLoadsRefused;
+                    return;
+                }
+                job.loadId = load->GetID();
+                load->GetPosition(job.place);
+                Next(job);
+                return;
+            }
+            case 3: {
+                EGenericObject* hooked = crane->GetHookedLoad();
+                if (truck->HasActions()) return;
+                if (!hooked || hooked->GetID() != job.loadId) {
+                    // The lift gave up (the load moved or its place was taken): the next one.
+                    job.handled.insert(job.loadId);
+                    ++craneLoadsRefused;
+                    job.stage = 2;
+                    job.stageSince = mNow;
+                    return;
+                }
+                VisVector_cl drop;
+                if (!SoakCraneDropPlace(truck, job.place, drop))
+                    return Stuck(job, "no place to set the load down");
+                Game* game = Game::Current();
+                game->GetPlayer(game->GetCurrentPlayerIndex())
+                    .SetCommandPosition({drop.x, drop.y, drop.z, 1}, 0.0);
+                if (SoakOrder("DropWithCrane", truck, nullptr)) Next(job);
+                return;
+            }
+            case 4:
+                if (crane->GetHookedLoad() || !crane->IsInTransportPose() || truck->HasActions()) return;
+                job.handled.insert(job.loadId);
+                ++craneLoadsCleared;
+                job.stage = 2;
+                job.stageSince = mNow;
+                return;
+            default: return;
+        }
+    }
+
     void AdvanceOther(SoakJob& job) {
         if (!job.event->IsRunning() || job.event->GetSequenceNumber() != job.number) {
             job.done = true;
@@ -805,6 +939,8 @@ TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsO
     std::printf("soak: ambulances sent home again %d times, vehicles sent again %d times\n",
                 player.resentHome, player.resent);
     std::printf("soak: incidents that waited for money to buy a unit: %d\n", player.waitedForMoney);
+    std::printf("soak: loads a crane cleared %d, loads it could not lift %d\n", player.craneLoadsCleared,
+                player.craneLoadsRefused);
     std::printf("soak: other incidents no unit was free for: %d\n", player.unattended);
     std::printf("soak: points %d, money %d, level state %.1f of %.1f\n", int(freeplay->GetPoints()),
                 int(freeplay->GetMoney()), double(freeplay->mCurrentLevelState),
