@@ -3,10 +3,10 @@
 // each one with the nearest free unit of a small fleet bought through the vehicle panels:
 // a fire truck's crew puts out a fire (a fire start, a bomb's or a forest's), an
 // ambulance's crew treats an injured person and drives them away, a crane truck lifts the
-// trunks a storm blew down and the car that went into the water off the street and sets
-// them down aside, and any other incident gets the nearest unit sent to its place. It
-// fails on an error or warning line that is not expected, on a unit that never gets its
-// job done, and on memory that keeps growing after the first incidents.
+// trunks a storm blew down, the car that went into the water and the wrecks of burnt-out
+// vehicles off the street and sets them down aside, and any other incident gets the nearest unit sent to its
+// place. It fails on an error or warning line that is not expected, on a unit that never gets its job done,
+// and on memory that keeps growing after the first incidents.
 //
 // The test command runs a few game minutes; Q4_SOAK_MINUTES=30 runs the long soak,
 // Q4_SOAK_FRAME=1 makes each frame a whole game second, and Q4_SOAK_MAP=2 (up to 6) plays
@@ -204,6 +204,8 @@ struct SoakJob {
     // refused by the lift order).
     int32_t loadId = -1;
     std::set<int32_t> handled;
+    // A job of no incident's: the wreck of a vehicle that burnt out, for the crane.
+    int32_t wreckId = -1;
 };
 
 // Whether the lift is offered on the target, as the pointer over it asks.
@@ -241,6 +243,19 @@ public:
             EFPEvent* event = freeplay->GetEvent(i);
             if (!event->IsRunning() || mJobs.count(event->GetSequenceNumber())) continue;
             Open(event);
+        }
+        // A wreck in the street: the crane's, once (it stays a wreck where it is set down).
+        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
+            EVehicle* v = Actor::AsVehicle(n->GetValue());
+            if (!v || !v->mWreck || v->mHidden || !mWrecksSeen.insert(v->GetID()).second) continue;
+            SoakJob job;
+            job.kind = SoakKind::kCrane;
+            job.number = -2 - v->GetID();
+            job.wreckId = v->GetID();
+            job.stageSince = mNow;
+            job.place = v->mPosition;
+            job.street = StreetBy(job.place);
+            mJobs.emplace(job.number, job);
         }
         for (auto& [number, job] : mJobs)
             if (!job.done) Advance(job);
@@ -284,10 +299,10 @@ private:
             job.kind = SoakKind::kInjured;
             job.victimId = medical->mVictimId;
             if (Actor* victim = scene->FindPerson(job.victimId)) victim->GetPosition(job.place);
-        } else if (!CraneLoads(event).empty()) {
+        } else if (!CraneLoads(job).empty()) {
             // Fallen trunks, a car in the water: the crane's work.
             job.kind = SoakKind::kCrane;
-            if (Actor* load = scene->FindActor(CraneLoads(event).front())) load->GetPosition(job.place);
+            if (Actor* load = scene->FindActor(CraneLoads(job).front())) load->GetPosition(job.place);
         } else {
             std::vector<int32_t> ids;
             event->CollectActors(ids);
@@ -729,12 +744,16 @@ private:
         }
     }
 
-    // What the incident leaves for a crane: the trunks a storm blew down, the car of an
-    // accident that lies in the water.
-    static std::vector<int32_t> CraneLoads(EFPEvent* event) {
+    // What the job leaves for a crane: the trunks a storm blew down, the car of an accident
+    // that lies in the water, the wreck.
+    static std::vector<int32_t> CraneLoads(const SoakJob& job) {
         std::vector<int32_t> loads;
         EScene* scene = GetScene();
-        if (auto* storm = dynamic_cast<EFPTumbledTree*>(event)) {
+        EFPEvent* event = job.event;
+        if (job.wreckId >= 0) {
+            EVehicle* wreck = Actor::AsVehicle(scene->FindVehicle(job.wreckId));
+            if (wreck && !wreck->mHidden) loads.push_back(wreck->GetID());
+        } else if (auto* storm = dynamic_cast<EFPTumbledTree*>(event)) {
             for (int32_t id : storm->mPlacedObjects) {
                 auto* object = dynamic_cast<EGenericObject*>(scene->FindActor(id));
                 if (object && !Actor::AsVehicle(object) && !object->mHidden) loads.push_back(id);
@@ -747,7 +766,9 @@ private:
     }
 
     void AdvanceCrane(SoakJob& job) {
-        const bool running = job.event->IsRunning() && job.event->GetSequenceNumber() == job.number;
+        const bool running = job.event
+                                 ? job.event->IsRunning() && job.event->GetSequenceNumber() == job.number
+                                 : !CraneLoads(job).empty();
         if (job.stage == 0) {
             if (!running) {
                 job.done = true;
@@ -769,7 +790,7 @@ private:
                 // the crane is free for the next one.
                 EGenericObject* load = nullptr;
                 if (running)
-                    for (int32_t id : CraneLoads(job.event)) {
+                    for (int32_t id : CraneLoads(job)) {
                         auto* candidate = dynamic_cast<EGenericObject*>(scene->FindActor(id));
                         if (candidate && !job.handled.count(id) && SoakCraneOffers(truck, candidate)) {
                             load = candidate;
@@ -854,6 +875,7 @@ private:
     float mNow = 0.0f;
     std::map<int32_t, SoakJob> mJobs;
     std::set<int32_t> mKnownVehicles;
+    std::set<int32_t> mWrecksSeen;
     std::map<std::u16string, int> mPendingBuys;
 };
 
