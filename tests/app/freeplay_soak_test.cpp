@@ -4,7 +4,8 @@
 // a fire truck's crew puts out a fire (a fire start, a bomb's or a forest's), an
 // ambulance's crew treats an injured person and drives them away, a crane truck lifts the
 // trunks a storm blew down, the car that went into the water and the wrecks of burnt-out
-// vehicles off the street and sets them down aside, and any other incident gets the nearest unit sent to its
+// vehicles off the street and sets them down aside, on a map with a crossing over its water a
+// bridge layer lays its bridge there, and any other incident gets the nearest unit sent to its
 // place. It fails on an error or warning line that is not expected, on a unit that never gets its job done,
 // and on memory that keeps growing after the first incidents.
 //
@@ -30,6 +31,7 @@
 #include "Game/routefinder/routersearch.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
+#include "Game/world/bridgeinstallpoint.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -85,6 +87,7 @@ using freeplaytest::StreetBy;
 constexpr const char16_t* kSoakTruck = u"firetruck";
 constexpr const char16_t* kSoakAmbulance = u"rtw";
 constexpr const char16_t* kSoakCrane = u"bkf";
+constexpr const char16_t* kSoakBridgeLayer = u"blf";
 // The fleet: at most this many of each kind on the map at once.
 constexpr int kSoakMaxTrucks = 2;
 constexpr int kSoakMaxAmbulances = 2;
@@ -170,13 +173,14 @@ protected:
     }
 };
 
-enum class SoakKind { kFire, kInjured, kCrane, kOther };
+enum class SoakKind { kFire, kInjured, kCrane, kBridge, kOther };
 
 const char* SoakKindName(SoakKind kind) {
     switch (kind) {
         case SoakKind::kFire: return "fire";
         case SoakKind::kInjured: return "injured";
         case SoakKind::kCrane: return "crane";
+        case SoakKind::kBridge: return "bridge";
         default: return "other";
     }
 }
@@ -204,8 +208,10 @@ struct SoakJob {
     // refused by the lift order).
     int32_t loadId = -1;
     std::set<int32_t> handled;
-    // A job of no incident's: the wreck of a vehicle that burnt out, for the crane.
+    // A job of no incident's: the wreck of a vehicle that burnt out, for the crane; the
+    // crossing where the bridge layer lays its bridge.
     int32_t wreckId = -1;
+    int32_t crossingId = -1;
 };
 
 // Whether the lift is offered on the target, as the pointer over it asks.
@@ -244,6 +250,19 @@ public:
             if (!event->IsRunning() || mJobs.count(event->GetSequenceNumber())) continue;
             Open(event);
         }
+        // A crossing of the map's: the bridge layer's, once.
+        for (auto* n = scene->mBridgeInstallPoints.First(); n; n = scene->mBridgeInstallPoints.Next(n)) {
+            auto* point = static_cast<EBridgeInstallPoint*>(n->GetValue());
+            if (!point || point->mInstalled || !mCrossingsSeen.insert(point->mID).second) continue;
+            SoakJob job;
+            job.kind = SoakKind::kBridge;
+            job.number = -1000000 - point->mID;
+            job.crossingId = point->mID;
+            job.stageSince = mNow;
+            point->GetApproachPosition(job.place, nullptr, EBridgeInstallPoint::kApproachSide, nullptr);
+            job.street = StreetBy(job.place);
+            mJobs.emplace(job.number, job);
+        }
         // A wreck in the street: the crane's, once (it stays a wreck where it is set down).
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
             EVehicle* v = Actor::AsVehicle(n->GetValue());
@@ -277,6 +296,7 @@ public:
     // Loads a crane lifted and set down again, and loads it could not lift.
     int craneLoadsCleared = 0;
     int craneLoadsRefused = 0;
+    int bridgesLaid = 0;
     int resentHome = 0;
     int resent = 0;
     int waitedForMoney = 0;
@@ -591,6 +611,7 @@ private:
             case SoakKind::kFire: return AdvanceFire(job);
             case SoakKind::kInjured: return AdvanceInjured(job);
             case SoakKind::kCrane: return AdvanceCrane(job);
+            case SoakKind::kBridge: return AdvanceBridge(job);
             default: return AdvanceOther(job);
         }
     }
@@ -844,6 +865,39 @@ private:
         }
     }
 
+    // The bridge layer: called to the street by the crossing, then ordered to lay the bridge
+    // with a click on the water between the banks.
+    void AdvanceBridge(SoakJob& job) {
+        EScene* scene = GetScene();
+        auto* point = dynamic_cast<EBridgeInstallPoint*>(scene->FindActor(job.crossingId));
+        if (!point) return Stuck(job, "the crossing is gone");
+        if (point->mInstalled) {
+            ++bridgesLaid;
+            job.done = true;
+            return;
+        }
+        if (job.stage == 0) return Dispatch(job, kSoakBridgeLayer, 0, 1, u"THW", u"BLF", "bridge layer");
+        EVehicle* layer = Vehicle(job.vehicleId);
+        if (!layer) return Stuck(job, "the bridge layer is gone");
+        switch (job.stage) {
+            case 1:
+                if (!Arrived(layer, job)) return Resend(job, layer);
+                Next(job);
+                return;
+            case 2: {
+                // Laying: the order again only when the layer stopped without a bridge.
+                if (!layer->IsIdle() || layer->HasActions()) return;
+                const VisVector_cl gap = point->GetBox().GetCenter();
+                Game* game = Game::Current();
+                game->GetPlayer(game->GetCurrentPlayerIndex())
+                    .SetCommandPosition({gap.x, gap.y, gap.z, 1}, 0.0);
+                OrderOnce(job, "Install", layer, nullptr);
+                return;
+            }
+            default: return;
+        }
+    }
+
     void AdvanceOther(SoakJob& job) {
         if (!job.event->IsRunning() || job.event->GetSequenceNumber() != job.number) {
             job.done = true;
@@ -876,6 +930,7 @@ private:
     std::map<int32_t, SoakJob> mJobs;
     std::set<int32_t> mKnownVehicles;
     std::set<int32_t> mWrecksSeen;
+    std::set<int32_t> mCrossingsSeen;
     std::map<std::u16string, int> mPendingBuys;
 };
 
@@ -961,8 +1016,8 @@ TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsO
     std::printf("soak: ambulances sent home again %d times, vehicles sent again %d times\n",
                 player.resentHome, player.resent);
     std::printf("soak: incidents that waited for money to buy a unit: %d\n", player.waitedForMoney);
-    std::printf("soak: loads a crane cleared %d, loads it could not lift %d\n", player.craneLoadsCleared,
-                player.craneLoadsRefused);
+    std::printf("soak: loads a crane cleared %d, loads it could not lift %d; bridges laid %d\n",
+                player.craneLoadsCleared, player.craneLoadsRefused, player.bridgesLaid);
     std::printf("soak: other incidents no unit was free for: %d\n", player.unattended);
     std::printf("soak: points %d, money %d, level state %.1f of %.1f\n", int(freeplay->GetPoints()),
                 int(freeplay->GetMoney()), double(freeplay->mCurrentLevelState),
