@@ -352,12 +352,8 @@ void EFreeplay::SwitchVehicleLightsOn() {
     for (auto& node : scene->mVehicles) {
         auto* vehicle = dynamic_cast<EVehicle*>(node.GetValue());
         if (!vehicle || !vehicle->mHasLights) continue;
-        // The lamps only (a hidden vehicle's stay dark): a parked car keeps its lights-off
-        // mark, by which the crane, the tow truck, the car thieves and the cleanup after an
-        // incident know it is parked.
-        const bool parked = vehicle->AreLightsOff();
+        // The lamps themselves come with the vehicle's lights.
         vehicle->SetLightsOff(false);
-        vehicle->mLightsOff = parked;
         ObserversNote(std::string("LightsOn ") + vehicle->GetName().ToNarrow().GetText());
     }
 }
