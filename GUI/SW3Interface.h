@@ -329,6 +329,8 @@ public:
     };
     static void ShowTickerMessage(const std::u16string& text, float red, float green, float blue);
     static const std::deque<TickerMessage>& GetTickerMessages();
+    // How many lines were shown in all, also those the kept ones have pushed out.
+    static size_t GetTickerMessagesShown();
     static void ClearTickerMessages();
     // The end of a multiplayer match, until the result screens exist: the award trophy
     // opened for the local player.

@@ -9,6 +9,8 @@
 namespace {
 
 std::deque<SW3Interface::TickerMessage> g_ticker;
+// Every line shown since the start, the ones the kept lines no longer hold among them.
+size_t g_tickerShown = 0;
 SW3Interface::MatchEndScreens g_matchEnd;
 
 } // namespace
@@ -18,11 +20,16 @@ void SW3Interface::ShowTickerMessage(const std::u16string& text, float red, floa
     ConPrint("SW3Interface::ShowTickerMessage(%S)", text.c_str());
     if (MessageTicker) MessageTicker->AddText(BLWString(std::u16string_view(text)), red, green, blue);
     g_ticker.push_back({text, red, green, blue});
+    ++g_tickerShown;
     while (g_ticker.size() > kKeptLines) g_ticker.pop_front();
 }
 
 const std::deque<SW3Interface::TickerMessage>& SW3Interface::GetTickerMessages() {
     return g_ticker;
+}
+
+size_t SW3Interface::GetTickerMessagesShown() {
+    return g_tickerShown;
 }
 
 void SW3Interface::ClearTickerMessages() {

@@ -5,12 +5,13 @@
 // car, drives to its lifting place, sets up, swings its boom over the wreck,
 // lifts it, and at the player's second order carries it aside and sets it down. A tree
 // blown down across a car is lifted off it the same way (the car can then be handled
-// again), another off the walker it struck down, who is freed; only the fallen trunks are
-// offered the lift: the standing trees and parked cars of the town are not.
+// again), another off the walker it struck down, who is freed; the fallen trunks are
+// offered the lift, the standing trees are not, nor the car under a trunk or a parked car.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/effects/EWaterJet.h"
 #include "Game/facade/VehicleObject.h"
+#include "Game/freeplay/events/EFPCarAccidents.h"
 #include "Game/freeplay/events/EFPTumbledTree.h"
 #include "Game/objects/EObject.h"
 #include "Game/persons/EPerson.h"
@@ -102,14 +103,15 @@ TEST_F(FreeplayLadder, ABoughtCraneArrivesFoldedWithItsBoomOnTheRoof) {
     Shot(app, "crane-02-arrived", &truck->mPosition, 900.0f);
 }
 
-// A parked car of the town, the one nearest the place: standing, shown, no unit's.
+// A parked car of the town, the one nearest the place: standing, shown, no unit's, not one an
+// incident put there (a storm's car under a tree is defective).
 EVehicle* CraneParkedCar(EScene* scene, const VisVector_cl& at) {
     EVehicle* best = nullptr;
     float bestDistance = 0.0f;
     for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
         EVehicle* v = Actor::AsVehicle(n->GetValue());
-        if (!v || v->mIsSquadUnit || v->mHidden || v->mWreck || v->IsMoving() || v->HasActions() ||
-            !v->IsCivilVehicle() || v->mPath)
+        if (!v || v->mIsSquadUnit || v->mHidden || v->mWreck || v->mDefective || v->IsMoving() ||
+            v->HasActions() || !v->IsCivilVehicle() || v->mPath)
             continue;
         const float d = std::hypot(v->mPosition.x - at.x, v->mPosition.y - at.y);
         if (!best || d < bestDistance) best = v, bestDistance = d;
@@ -149,8 +151,9 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsABurntOutCarAndSetsItDownAside) {
     ASSERT_NE(wreck, nullptr);
     VehicleObject(wreck).MakeWreck();
     ASSERT_TRUE(wreck->mWreck);
-    // Marked for the crane, as the maps mark a wreck to be cleared.
-    wreck->AddFlags(0x800);
+    // Nobody marks it: the town's cars are recoverable by their kind, so a car that burns
+    // out in free play is the crane's to clear.
+    EXPECT_TRUE(wreck->mObjectFlags & 0x800u) << "recoverable";
     const VisVector_cl wreckAt = wreck->mPosition;
 
     ASSERT_GT(BuyAndCallIn(app, u"THW", u"Crane", StreetBy(wreckAt), "crane-10-buying"), 0);
@@ -252,8 +255,15 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStru
     EXPECT_FALSE(CraneOffersLift(truck, standing)) << "a standing tree";
     EVehicle* parked = CraneParkedCar(scene, treeAt);
     ASSERT_NE(parked, nullptr);
+    // The free play lights every car's lamps at its start, which takes the parked mark a
+    // lift needs off the parked ones too.
     EXPECT_FALSE(CraneOffersLift(truck, parked)) << "a parked car";
-    EXPECT_FALSE(CraneOffersLift(truck, car)) << "the car under the trunk";
+    // The car under the trunk is not the crane's while the storm lasts; once it is over (a
+    // walker died waiting, as may happen while the crane drives), its flags are back.
+    if (storm->IsRunning())
+        EXPECT_FALSE(CraneOffersLift(truck, car)) << "the car under the trunk";
+    else
+        EXPECT_EQ(car->mObjectFlags & 0x890u, 0x890u) << "the storm over, the car's flags are back";
 
     ERouteFinder::Get().UpdateObject(tree);
     const float top = CraneShapeTopOf(tree);
@@ -294,6 +304,49 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStru
     EXPECT_FALSE(onPerson->mHasEnclosedPerson);
     EXPECT_FALSE(trapped->mObjectFlags & EGenericObject::kFlagEnclosed) << "free to be treated";
     Shot(app, "crane-23-person-freed", &truck->mPosition, 1100.0f);
+}
+
+// The crashed car of a free-play accident, as the scheduler stages it (the first accident
+// set that is free; on the harbour's map the one off the quay lies in the water): nobody marks
+// it, yet the crane lifts it off the street and sets it down aside.
+TEST_F(FreeplayLadder, ABoughtCraneLiftsTheCrashedCarOfAnAccident) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    EFPEvent* event = nullptr;
+    VisVector_cl at;
+    ASSERT_NO_FATAL_FAILURE(StartEventOfClass(freeplay, u"EFPEventCarAccident", event, at));
+    auto* accident = dynamic_cast<EFPEventCarAccident*>(event);
+    ASSERT_NE(accident, nullptr);
+    EVehicle* car = Actor::AsVehicle(scene->FindVehicle(accident->mAccidentVehicleId));
+    ASSERT_NE(car, nullptr);
+    EXPECT_TRUE(car->mObjectFlags & 0x800u) << "recoverable as the town's cars are";
+    const VisVector_cl carAt = car->mPosition;
+
+    ASSERT_GT(BuyAndCallIn(app, u"THW", u"Crane", StreetBy(carAt), "crane-30-buying"), 0);
+    EVehicle* truck = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(scene, 1)) != nullptr; }));
+    auto* crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
+    ASSERT_NE(crane, nullptr);
+    ASSERT_TRUE(RunUntil(app, 150.0f, [&] { return truck->IsIdle() && !truck->IsMoving(); }));
+    ASSERT_TRUE(CraneOffersLift(truck, car));
+    ASSERT_TRUE(Order("LiftWithCrane", truck, car));
+    EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return crane->GetHookedLoad() == car && !truck->HasActions(); }))
+        << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y << ", the car at " << carAt.x
+        << " " << carAt.y;
+    ASSERT_EQ(crane->GetHookedLoad(), car);
+    Shot(app, "crane-31-car-lifted", &truck->mPosition, 1100.0f);
+
+    VisVector_cl drop;
+    ASSERT_TRUE(CraneDropPlace(truck, carAt, drop)) << "a place to set the car down";
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({drop.x, drop.y, drop.z, 1}, 0.0);
+    ASSERT_TRUE(Order("DropWithCrane", truck, nullptr));
+    EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return !crane->GetHookedLoad() && crane->IsInTransportPose(); }));
+    EXPECT_LT(std::hypot(car->mPosition.x - drop.x, car->mPosition.y - drop.y), 40.0f)
+        << "set down where the player pointed";
+    Shot(app, "crane-32-car-dropped", &truck->mPosition, 1100.0f);
 }
 
 } // namespace

@@ -39,6 +39,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -589,7 +590,8 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     const int32_t victimId = static_cast<EFPMedicalEvent*>(starts[1].event)->mVictimId;
     EPerson* victim = Actor::AsPerson(scene->FindPerson(victimId));
     ASSERT_NE(victim, nullptr);
-    const size_t tickerBefore = SW3Interface::GetTickerMessages().size();
+    // Counted as shown: the ticker keeps only its latest lines.
+    const size_t tickerBefore = SW3Interface::GetTickerMessagesShown();
 
     // --- The fire truck: the camera flown to the fire from the objectives panel, bought
     // in the fire department's browser and sent to the street by the house.
@@ -671,7 +673,7 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     // A free play's incident earns points (money only in the static campaign): the fire's
     // rating is its points and the ticker's line about them.
     const int32_t pointsBeforeFire = freeplay->GetPoints();
-    const size_t tickerBeforeFire = SW3Interface::GetTickerMessages().size();
+    const size_t tickerBeforeFire = SW3Interface::GetTickerMessagesShown();
     ASSERT_TRUE(FppSelect(player, firefighter));
     ASSERT_TRUE(FppOrder(player, "Extinguish", FppMiddle(house)))
         << "the burning house as the target (burning " << house->mBurning << ", heat " << fire->mHeat << ")";
@@ -679,7 +681,7 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
         << "fuel " << fire->mFuel;
     EXPECT_FALSE(fire->IsBurning());
     EXPECT_NE(freeplay->GetPoints(), pointsBeforeFire) << "the fire rated in points";
-    EXPECT_GT(SW3Interface::GetTickerMessages().size(), tickerBeforeFire)
+    EXPECT_GT(SW3Interface::GetTickerMessagesShown(), tickerBeforeFire)
         << "the ticker tells the fire's rating";
 
     // A second firefighter takes the hose from the truck and couples it to the hydrant
@@ -765,10 +767,11 @@ TEST_F(FreeplayPlayer, PlaysTheTownWithMouseAndKeysFromTheMainMenuToTheRatingAnd
     // moved by what was bought, and stays put through the rating.
     EXPECT_EQ(freeplay->GetMoney(), moneyBeforeHeart) << "no money for an incident outside the campaign";
     EXPECT_LT(freeplay->GetMoney(), startMoney) << "the two vehicles paid for";
-    EXPECT_GE(SW3Interface::GetTickerMessages().size(), tickerBefore + 2) << "a ticker line for each rating";
-    // What the ticker said is English, not a text id of the string table.
+    const size_t tickerNew = SW3Interface::GetTickerMessagesShown() - tickerBefore;
+    EXPECT_GE(tickerNew, 2u) << "a ticker line for each rating";
+    // What the ticker said (the lines it still keeps) is English, not a text id of the string table.
     const auto& ticker = SW3Interface::GetTickerMessages();
-    for (size_t i = tickerBefore; i < ticker.size(); ++i) {
+    for (size_t i = ticker.size() - std::min(ticker.size(), tickerNew); i < ticker.size(); ++i) {
         const std::u16string& line = ticker[i].text;
         EXPECT_FALSE(line.rfind(u"ID_", 0) == 0 || (GetStringTable() && GetStringTable()->Find(line.c_str())))
             << "a raw text id in the ticker: " << FppNarrow(line);

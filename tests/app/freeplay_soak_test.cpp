@@ -2,10 +2,12 @@
 // incidents as it likes (fixed seed, accelerated game speed) and a scripted player meets
 // each one with the nearest free unit of a small fleet bought through the vehicle panels:
 // a fire truck's crew puts out a fire (a fire start, a bomb's or a forest's), an
-// ambulance's crew treats an injured person and drives them away, and any other incident
-// gets the nearest unit sent to its place. It
-// fails on an error or warning line that is not expected, on a unit that never gets its
-// job done, and on memory that keeps growing after the first incidents.
+// ambulance's crew treats an injured person and drives them away, a crane truck lifts the
+// trunks a storm blew down, the car that went into the water and the wrecks of burnt-out
+// vehicles off the street and sets them down aside, on a map with a crossing over its water a
+// bridge layer lays its bridge there, and any other incident gets the nearest unit sent to its
+// place. It fails on an error or warning line that is not expected, on a unit that never gets its job done,
+// and on memory that keeps growing after the first incidents.
 //
 // The test command runs a few game minutes; Q4_SOAK_MINUTES=30 runs the long soak,
 // Q4_SOAK_FRAME=1 makes each frame a whole game second, and Q4_SOAK_MAP=2 (up to 6) plays
@@ -17,15 +19,20 @@
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/commands/ECommandMoveTo.h"
+#include "Game/facade/VehicleObject.h"
+#include "Game/freeplay/events/EFPCarAccidents.h"
 #include "Game/freeplay/events/EFPDisasterEvents.h"
 #include "Game/freeplay/events/EFPFireObjectEvents.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/freeplay/events/EFPTumbledTree.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/state/GameVariables.h"
+#include "Game/vehicles/kinds/EVehicleKindCrane.h"
+#include "Game/world/bridgeinstallpoint.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -81,9 +88,12 @@ using freeplaytest::StreetBy;
 // The units sent, by their prototypes.
 constexpr const char16_t* kSoakTruck = u"firetruck";
 constexpr const char16_t* kSoakAmbulance = u"rtw";
+constexpr const char16_t* kSoakCrane = u"bkf";
+constexpr const char16_t* kSoakBridgeLayer = u"blf";
 // The fleet: at most this many of each kind on the map at once.
 constexpr int kSoakMaxTrucks = 2;
 constexpr int kSoakMaxAmbulances = 2;
+constexpr int kSoakMaxCranes = 1;
 // Game seconds a unit may take over one step of its job before it counts as stuck.
 constexpr float kSoakStepLimit = 240.0f;
 // Game seconds before an order that has not got its step done is given again.
@@ -165,12 +175,14 @@ protected:
     }
 };
 
-enum class SoakKind { kFire, kInjured, kOther };
+enum class SoakKind { kFire, kInjured, kCrane, kBridge, kOther };
 
 const char* SoakKindName(SoakKind kind) {
     switch (kind) {
         case SoakKind::kFire: return "fire";
         case SoakKind::kInjured: return "injured";
+        case SoakKind::kCrane: return "crane";
+        case SoakKind::kBridge: return "bridge";
         default: return "other";
     }
 }
@@ -194,7 +206,35 @@ struct SoakJob {
     float orderedAt = -1e9f;
     bool waitedForMoney = false;
     bool done = false;
+    // A crane's job: the load on its hook, and the loads it is done with (set down, or
+    // refused by the lift order).
+    int32_t loadId = -1;
+    std::set<int32_t> handled;
+    // A job of no incident's: the wreck of a vehicle that burnt out, for the crane; the
+    // crossing where the bridge layer lays its bridge.
+    int32_t wreckId = -1;
+    int32_t crossingId = -1;
 };
+
+// Whether the lift is offered on the target, as the pointer over it asks.
+bool SoakCraneOffers(EVehicle* crane, Actor* target) {
+    ECommand* lift = ECommandManager::GetInstance()->FindCommand("LiftWithCrane");
+    return lift && crane && target && lift->CheckTarget(crane, target, 0);
+}
+
+// A free place within the crane's reach to set its load down, well away from where the load
+// was lifted.
+bool SoakCraneDropPlace(EVehicle* truck, const VisVector_cl& away, VisVector_cl& drop) {
+    VehicleObject handle(truck);
+    for (int degrees = 0; degrees < 360; degrees += 15)
+        for (float r : {500.0f, 650.0f, 400.0f}) {
+            const float a = float(degrees) * 3.14159265f / 180.0f;
+            drop = VisVector_cl(truck->mPosition.x + r * std::cos(a), truck->mPosition.y + r * std::sin(a),
+                                truck->mPosition.z, 1);
+            if (SoakDistance2(drop, away) > 300.0f * 300.0f && handle.CanCraneDropAt(drop)) return true;
+        }
+    return false;
+}
 
 // The scripted player: looks at the freeplay's events after every frame and moves each
 // job on by one step when its unit is ready for the next order.
@@ -211,6 +251,32 @@ public:
             EFPEvent* event = freeplay->GetEvent(i);
             if (!event->IsRunning() || mJobs.count(event->GetSequenceNumber())) continue;
             Open(event);
+        }
+        // A crossing of the map's: the bridge layer's, once.
+        for (auto* n = scene->mBridgeInstallPoints.First(); n; n = scene->mBridgeInstallPoints.Next(n)) {
+            auto* point = static_cast<EBridgeInstallPoint*>(n->GetValue());
+            if (!point || point->mInstalled || !mCrossingsSeen.insert(point->mID).second) continue;
+            SoakJob job;
+            job.kind = SoakKind::kBridge;
+            job.number = -1000000 - point->mID;
+            job.crossingId = point->mID;
+            job.stageSince = mNow;
+            point->GetApproachPosition(job.place, nullptr, EBridgeInstallPoint::kApproachSide, nullptr);
+            job.street = StreetBy(job.place);
+            mJobs.emplace(job.number, job);
+        }
+        // A wreck in the street: the crane's, once (it stays a wreck where it is set down).
+        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
+            EVehicle* v = Actor::AsVehicle(n->GetValue());
+            if (!v || !v->mWreck || v->mHidden || !mWrecksSeen.insert(v->GetID()).second) continue;
+            SoakJob job;
+            job.kind = SoakKind::kCrane;
+            job.number = -2 - v->GetID();
+            job.wreckId = v->GetID();
+            job.stageSince = mNow;
+            job.place = v->mPosition;
+            job.street = StreetBy(job.place);
+            mJobs.emplace(job.number, job);
         }
         for (auto& [number, job] : mJobs)
             if (!job.done) Advance(job);
@@ -229,6 +295,10 @@ public:
     std::vector<std::string> stuck;
     std::map<std::string, int> bought;
     std::map<std::string, int> sentByMoveTo;
+    // Loads a crane lifted and set down again, and loads it could not lift.
+    int craneLoadsCleared = 0;
+    int craneLoadsRefused = 0;
+    int bridgesLaid = 0;
     int resentHome = 0;
     int resent = 0;
     int waitedForMoney = 0;
@@ -253,6 +323,10 @@ private:
             job.kind = SoakKind::kInjured;
             job.victimId = medical->mVictimId;
             if (Actor* victim = scene->FindPerson(job.victimId)) victim->GetPosition(job.place);
+        } else if (!CraneLoads(job).empty()) {
+            // Fallen trunks, a car in the water: the crane's work.
+            job.kind = SoakKind::kCrane;
+            if (Actor* load = scene->FindActor(CraneLoads(job).front())) load->GetPosition(job.place);
         } else {
             // Where the player sees it: the first of its actors in view (a driver in his
             // car stands hidden far off the map; the car is where he is).
@@ -554,6 +628,8 @@ private:
         switch (job.kind) {
             case SoakKind::kFire: return AdvanceFire(job);
             case SoakKind::kInjured: return AdvanceInjured(job);
+            case SoakKind::kCrane: return AdvanceCrane(job);
+            case SoakKind::kBridge: return AdvanceBridge(job);
             default: return AdvanceOther(job);
         }
     }
@@ -707,6 +783,139 @@ private:
         }
     }
 
+    // What the job leaves for a crane: the trunks a storm blew down, the car of an accident
+    // that lies in the water, the wreck.
+    static std::vector<int32_t> CraneLoads(const SoakJob& job) {
+        std::vector<int32_t> loads;
+        EScene* scene = GetScene();
+        EFPEvent* event = job.event;
+        if (job.wreckId >= 0) {
+            EVehicle* wreck = Actor::AsVehicle(scene->FindVehicle(job.wreckId));
+            if (wreck && !wreck->mHidden) loads.push_back(wreck->GetID());
+        } else if (auto* storm = dynamic_cast<EFPTumbledTree*>(event)) {
+            for (int32_t id : storm->mPlacedObjects) {
+                auto* object = dynamic_cast<EGenericObject*>(scene->FindActor(id));
+                if (object && !Actor::AsVehicle(object) && !object->mHidden) loads.push_back(id);
+            }
+        } else if (auto* accident = dynamic_cast<EFPEventCarAccident*>(event)) {
+            EVehicle* car = Actor::AsVehicle(scene->FindVehicle(accident->mAccidentVehicleId));
+            if (car && car->mInWater && !car->mHidden) loads.push_back(car->GetID());
+        }
+        return loads;
+    }
+
+    void AdvanceCrane(SoakJob& job) {
+        const bool running = job.event
+                                 ? job.event->IsRunning() && job.event->GetSequenceNumber() == job.number
+                                 : !CraneLoads(job).empty();
+        if (job.stage == 0) {
+            if (!running) {
+                job.done = true;
+                return;
+            }
+            return Dispatch(job, kSoakCrane, 0, kSoakMaxCranes, u"THW", u"Crane", "crane");
+        }
+        EVehicle* truck = Vehicle(job.vehicleId);
+        auto* crane = truck ? dynamic_cast<EVehicleKindBKF*>(truck->GetKind()) : nullptr;
+        if (!crane) return Stuck(job, "the crane is gone");
+        EScene* scene = GetScene();
+        switch (job.stage) {
+            case 1:
+                if (!Arrived(truck, job)) return Resend(job, truck);
+                Next(job);
+                return;
+            case 2: {
+                // The next load the lift is offered on; none left (or the incident ended):
+                // the crane is free for the next one.
+                EGenericObject* load = nullptr;
+                if (running)
+                    for (int32_t id : CraneLoads(job)) {
+                        auto* candidate = dynamic_cast<EGenericObject*>(scene->FindActor(id));
+                        if (candidate && !job.handled.count(id) && SoakCraneOffers(truck, candidate)) {
+                            load = candidate;
+                            break;
+                        }
+                    }
+                if (!load) {
+                    if (truck->IsIdle()) job.done = true;
+                    return;
+                }
+                if (!truck->IsIdle()) return;
+                if (!SoakOrder("LiftWithCrane", truck, load)) {
+                    // No place to lift it from: left to the incident's own end.
+                    job.handled.insert(load->GetID());
+                    ++craneLoadsRefused;
+                    return;
+                }
+                job.loadId = load->GetID();
+                load->GetPosition(job.place);
+                Next(job);
+                return;
+            }
+            case 3: {
+                EGenericObject* hooked = crane->GetHookedLoad();
+                if (truck->HasActions()) return;
+                if (!hooked || hooked->GetID() != job.loadId) {
+                    // The lift gave up (the load moved or its place was taken): the next one.
+                    job.handled.insert(job.loadId);
+                    ++craneLoadsRefused;
+                    job.stage = 2;
+                    job.stageSince = mNow;
+                    return;
+                }
+                VisVector_cl drop;
+                if (!SoakCraneDropPlace(truck, job.place, drop))
+                    return Stuck(job, "no place to set the load down");
+                Game* game = Game::Current();
+                game->GetPlayer(game->GetCurrentPlayerIndex())
+                    .SetCommandPosition({drop.x, drop.y, drop.z, 1}, 0.0);
+                if (SoakOrder("DropWithCrane", truck, nullptr)) Next(job);
+                return;
+            }
+            case 4:
+                if (crane->GetHookedLoad() || !crane->IsInTransportPose() || truck->HasActions()) return;
+                job.handled.insert(job.loadId);
+                ++craneLoadsCleared;
+                job.stage = 2;
+                job.stageSince = mNow;
+                return;
+            default: return;
+        }
+    }
+
+    // The bridge layer: called to the street by the crossing, then ordered to lay the bridge
+    // with a click on the water between the banks.
+    void AdvanceBridge(SoakJob& job) {
+        EScene* scene = GetScene();
+        auto* point = dynamic_cast<EBridgeInstallPoint*>(scene->FindActor(job.crossingId));
+        if (!point) return Stuck(job, "the crossing is gone");
+        if (point->mInstalled) {
+            ++bridgesLaid;
+            job.done = true;
+            return;
+        }
+        if (job.stage == 0) return Dispatch(job, kSoakBridgeLayer, 0, 1, u"THW", u"BLF", "bridge layer");
+        EVehicle* layer = Vehicle(job.vehicleId);
+        if (!layer) return Stuck(job, "the bridge layer is gone");
+        switch (job.stage) {
+            case 1:
+                if (!Arrived(layer, job)) return Resend(job, layer);
+                Next(job);
+                return;
+            case 2: {
+                // Laying: the order again only when the layer stopped without a bridge.
+                if (!layer->IsIdle() || layer->HasActions()) return;
+                const VisVector_cl gap = point->GetBox().GetCenter();
+                Game* game = Game::Current();
+                game->GetPlayer(game->GetCurrentPlayerIndex())
+                    .SetCommandPosition({gap.x, gap.y, gap.z, 1}, 0.0);
+                OrderOnce(job, "Install", layer, nullptr);
+                return;
+            }
+            default: return;
+        }
+    }
+
     void AdvanceOther(SoakJob& job) {
         if (!job.event->IsRunning() || job.event->GetSequenceNumber() != job.number) {
             job.done = true;
@@ -738,6 +947,8 @@ private:
     float mNow = 0.0f;
     std::map<int32_t, SoakJob> mJobs;
     std::set<int32_t> mKnownVehicles;
+    std::set<int32_t> mWrecksSeen;
+    std::set<int32_t> mCrossingsSeen;
     std::map<std::u16string, int> mPendingBuys;
 };
 
@@ -826,6 +1037,8 @@ TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsO
     std::printf("soak: ambulances sent home again %d times, vehicles sent again %d times\n",
                 player.resentHome, player.resent);
     std::printf("soak: incidents that waited for money to buy a unit: %d\n", player.waitedForMoney);
+    std::printf("soak: loads a crane cleared %d, loads it could not lift %d; bridges laid %d\n",
+                player.craneLoadsCleared, player.craneLoadsRefused, player.bridgesLaid);
     std::printf("soak: other incidents no unit was free for: %d\n", player.unattended);
     std::printf("soak: jobs given up with their vehicle burnt out: %d\n", player.burntOut);
     std::printf("soak: points %d, money %d, level state %.1f of %.1f\n", int(freeplay->GetPoints()),

@@ -1,13 +1,16 @@
 // The wheel-loader transporter in free play on the build's town, headless, as the player
 // has it: bought in the technical department's browser and called in to a street, ordered
 // to put its loader down (the winch lowers the carried loader and a working loader drives
-// off behind it) and then to take the loader back on board.
+// off behind it) and then to take the loader back on board. The bridge layer, bought on a
+// harbour map, lays its bridge over the basin at the crossing the map has for it.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
 
+#include "Game/vehicles/kinds/EVehicleKindBridge.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
+#include "Game/world/bridgeinstallpoint.h"
 
 namespace {
 
@@ -57,6 +60,38 @@ TEST_F(FreeplayTransporter, ABoughtLoaderTransporterPutsItsLoaderDownAndTakesItB
     EXPECT_FALSE(kind->GetCarried()->mHidden);
     EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return FindSquadVehicle(scene, 100) == nullptr; }))
         << "the loader leaves the game once on board";
+}
+
+// The second free-play map has the harbour, and over its western basin the crossing: the
+// bridge layer bought and called in to the quay is ordered to lay its bridge there (the
+// player points at the water between the quays) and does.
+TEST_F(FreeplayTransporter, ABoughtBridgeLayerLaysItsBridgeOverTheHarbourAtTheMapsCrossing) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app, 2));
+    EScene* scene = GetScene();
+    ASSERT_EQ(scene->mBridgeInstallPoints.GetCount(), 1) << "the harbour's crossing";
+    auto* point = static_cast<EBridgeInstallPoint*>(scene->mBridgeInstallPoints.First()->GetValue());
+    ASSERT_NE(point, nullptr);
+    ASSERT_FALSE(point->mInstalled);
+    EXPECT_TRUE(point->IsInstallAreaFree()) << "nothing stands in the way of the bridge";
+    VisVector_cl stand;
+    point->GetApproachPosition(stand, nullptr, EBridgeInstallPoint::kApproachSide, nullptr);
+
+    ASSERT_GT(BuyAndCallIn(app, u"THW", u"BLF", freeplaytest::StreetBy(stand), "bridge-01-buying"), 0);
+    EVehicle* layer = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (layer = FindSquadVehicle(scene, 2)) != nullptr; }));
+    ASSERT_NE(dynamic_cast<EVehicleKindBLF*>(layer->GetKind()), nullptr);
+    ASSERT_TRUE(RunUntil(app, 150.0f, [&] { return layer->IsIdle() && !layer->IsMoving(); }));
+
+    // The player points at the water between the quays.
+    const VisVector_cl gap = point->GetBox().GetCenter();
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({gap.x, gap.y, gap.z, 1}, 0.0);
+    ASSERT_TRUE(Order("Install", layer, nullptr));
+    EXPECT_TRUE(RunUntil(app, 600.0f, [&] { return point->mInstalled; }))
+        << "the bridge layer at " << layer->mPosition.x << " " << layer->mPosition.y << ", to stand at "
+        << stand.x << " " << stand.y;
+    Shot(app, "bridge-02-laid", &gap, 1600.0f);
 }
 
 } // namespace

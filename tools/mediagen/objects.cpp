@@ -807,6 +807,11 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
     return vehicles;
 }
 
+bool ObjIsTownCar(const ObjVehicleKind& v) {
+    const std::string name = v.name;
+    return std::string(v.dept) == "Civil" && (name.rfind("civilcar", 0) == 0 || name == "taxi01");
+}
+
 std::string ObjHouseName(int i, int burn) {
     return "Models/Houses/Residential/house0" + std::to_string(i + 1) +
            (burn == 1   ? "_hbrnd"
@@ -1082,6 +1087,11 @@ bool ObjWriteVehicles(MediaOut& out) {
             p->mFlags |= EPrototype::kFireExtinguisher | EPrototype::kFirehose | EPrototype::kFireaxe;
         // The equipment truck's crew fetches the jump pad from it.
         if (std::string(v.name) == "rw") p->mFlags |= EPrototype::kJumppad;
+        // The town's cars can be towed and lifted away: a crane clears a burnt-out or crashed
+        // car, one that went into the water, or a parked one in the way (the lift and tow
+        // orders still refuse a car that is driving); a storm's tree across a car takes
+        // these away until the tree is off it.
+        if (ObjIsTownCar(v)) p->mFlags |= EPrototype::kTransportable | EPrototype::kRecoverable;
         for (int side = 0; side < 2; ++side)
             for (int axle = 0; axle < 2; ++axle) {
                 EPrototypeChild* w = p->AddWheel(wheel.get());

@@ -21,6 +21,7 @@
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/camera.h"
+#include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/terrain.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vmath.h"
@@ -625,6 +626,12 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         v->mPolygon.SetClosed(true);
         v->SetTerrainType(a.terrain.empty() ? "Freely accessible" : a.terrain.c_str());
         v->UpdateShape();
+    }
+    for (const TownCrossing& c : t.crossings) {
+        EBridgeInstallPoint* point = scene.CreateBridgeInstallPoint();
+        point->SetName(TownW(c.name));
+        point->SetBox(EOrientedBox(VisVector_cl(c.halfLength, c.halfWidth, 50),
+                                   VisVector_cl(c.x, c.y, TownLayout::kGround, 1), TownHeading(c.heading)));
     }
     for (const TownArea& a : t.triggers) {
         ETrigger* trigger = scene.CreateTrigger();

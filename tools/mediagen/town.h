@@ -97,6 +97,14 @@ struct TownGate {
     float x, y, dirX, dirY, distance;
 };
 
+// A place where the bridge layer lays its bridge over the water: the gap's box (its local x
+// along the bridge, the heading in radians from +x), the bridge itself 400 to the box's
+// local +y side, where the bridge layer stands.
+struct TownCrossing {
+    std::string name;
+    float x, y, halfLength, halfWidth, heading;
+};
+
 struct TownLayout {
     static constexpr float kExtent = 4000; // the outer boundary, +- on both axes
     static constexpr float kInner = 3700;  // the inner boundary
@@ -133,6 +141,7 @@ struct TownLayout {
     // Where fleeing culprits stop a few seconds on their escape paths ("Gangster stop").
     std::vector<std::pair<float, float>> gangsterStops;
     std::vector<TownGate> gates;
+    std::vector<TownCrossing> crossings;
     float entryX, entryY, exitX, exitY, airX, airY;
     float cameraX, cameraY, cameraZ, cameraYaw, cameraPitch;
 

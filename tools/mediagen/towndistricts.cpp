@@ -64,6 +64,13 @@ void DistrictWood(TownLayout& t, const TownRect& r, int seed) {
 }
 
 void DistrictHarbour(TownLayout& t) {
+    // A crossing for the bridge layer over the western basin, away from the street bridges:
+    // the bridge runs north over the gap at x -3300, four of the layer's 202-unit pontoons
+    // long so that it rests on both quays; the bridge layer stands on the southern quay 400
+    // east of it, and its site there and over the water is kept free.
+    constexpr float kCrossingX = -3300, kCrossingHalfLength = 2 * 202;
+    t.crossings.push_back({"harbour_bridgepoint", kCrossingX, (kWaterY0 + kWaterY1) / 2, kCrossingHalfLength,
+                           150, -kDistrictPi / 2});
     for (int c = 0; c < 4; ++c) {
         const float x0 = kBands[c][0], x1 = kBands[c][1];
         t.water.push_back({x0, kWaterY0, x1, kWaterY1});
@@ -74,7 +81,8 @@ void DistrictHarbour(TownLayout& t) {
         // Bollards along the southern quay's edge, clear of the bridges and the map's edge.
         for (float x = std::max(x0, -TownLayout::kInner) + 150; x < std::min(x1, TownLayout::kInner) - 100;
              x += 320)
-            t.props.push_back({kTownBollard, x, kWaterY0 - 30, kDistrictPi / 2});
+            if (x < kCrossingX - 250 || x > kCrossingX + 900)
+                t.props.push_back({kTownBollard, x, kWaterY0 - 30, kDistrictPi / 2});
     }
     // A bus stop on the street along the quay: the bus halts on the lane by the quay (250 off
     // the stop's point), its passengers wait on the quay (250 beyond it). The bus comes over

@@ -193,11 +193,18 @@ int32_t EActionInstall::UpdateBridge(EVehicle& vehicle, EVehicleKindBLF& layer) 
     Actor* actor = scene ? scene->FindActor(mTargetId) : nullptr;
     if (!actor || !(actor->GetType() & kActorBridgeInstallPoint)) return kActionClearList;
     auto* point = static_cast<EBridgeInstallPoint*>(actor);
-    VisVector_cl at;
-    point->GetPosition(at);
-    const float dx = at.x - vehicle.mPosition.x, dy = at.y - vehicle.mPosition.y;
+    // Within reach of the site, or of the place beside its first end where the install order
+    // sends the vehicle (that place lies 400 and more beside the gap: measured from the gap
+    // alone, no order could ever lay a bridge).
     const float reach = kBridgeReachRadii * vehicle.GetRadius();
-    if (!(dx * dx + dy * dy <= reach * reach)) return kActionClearList;
+    auto near = [&](const VisVector_cl& at) {
+        const float dx = at.x - vehicle.mPosition.x, dy = at.y - vehicle.mPosition.y;
+        return dx * dx + dy * dy <= reach * reach;
+    };
+    VisVector_cl at, stand;
+    point->GetPosition(at);
+    point->GetApproachPosition(stand, &vehicle, EBridgeInstallPoint::kApproachSide, nullptr);
+    if (!near(at) && !near(stand)) return kActionClearList;
     const int32_t count = SegmentsFor(point->GetBox().GetExtents().x);
     mTimer += GetTickLength();
     return BridgeStep(vehicle, layer, *point, count);

@@ -309,6 +309,23 @@ TEST_F(BridgeInstallTest, TheRopeThresholdsAreReadInTheSameUpdate) {
     }
 }
 
+// The install order sends the vehicle beside the gap's first end, not into the gap: from
+// there it sets to work.
+TEST_F(BridgeInstallTest, AVehicleStandingWhereTheOrderSendsItSetsToWork) {
+    Gap(303.0f);
+    VisVector_cl stand;
+    point->GetApproachPosition(stand, truck, EBridgeInstallPoint::kApproachSide, nullptr);
+    VisVector_cl centre;
+    point->GetPosition(centre);
+    ASSERT_GT(std::hypot(stand.x - centre.x, stand.y - centre.y), 1.5f * truck->GetRadius())
+        << "the stand lies beyond the reach of the gap's middle";
+    truck->mPosition = VisVector_cl(stand.x, stand.y, 0, 1);
+    ASSERT_NE(truck->PushActionInstallAtBridgePoint(kPushAppend, point), nullptr);
+    EXPECT_NE(truck->GetActionList()->Update(), kActionClearList);
+    EXPECT_EQ(layer->mInstallPoint, point);
+    EXPECT_TRUE(point->mBarricaded);
+}
+
 TEST_F(BridgeInstallTest, ABusyOrDistantPointIsRefused) {
     Gap(303.0f);
     struct Row {
