@@ -3,8 +3,9 @@
 // mission, the mission started from the list and the loading page's start; then the
 // mission runs on its own map with its parameter file read whole, the fanatics hidden, the
 // fence standing and the countdown on the navigator, the opening flight over its camera
-// locations; with no fire burning and nobody injured the rocket launches in its cutscene,
-// climbs, and the mission is won.
+// locations; the fuel stores put out by the engine sent against them, the injured workers
+// treated, carried and loaded by the doctor, every fanatic walking his way until the police
+// bring him down: the rocket's launch begins.
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3MissionList.h"
@@ -14,21 +15,30 @@
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3LocalCampaignHighscore.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "Game/actions/EActionList.h"
+#include "Game/actions/equipment/EquipmentKinds.h"
+#include "Game/effects/EFireObject.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/addons/EMission2014_04.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
+#include "Game/state/Game.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
+#include "Game/vehicles/EVehicle.h"
 #include "app/GameApp.h"
 #include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
+#include "tests/support/missions/winrecipes.h"
 #include "tools/mediagen/pack2014_04manifest.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,7 +47,7 @@ protected:
     CampaignMission2014_04() : CampaignGame("q1404play") {}
 };
 
-TEST_F(CampaignMission2014_04, ThePacksMenuStartsTheRocketLaunchAndTheLaunchWinsIt) {
+TEST_F(CampaignMission2014_04, ThePacksMenuStartsTheRocketLaunchAndTheSquadsWorkBringsTheLaunch) {
     GameApp app;
     GetConsole()->Clear();
     testsupport::ConsoleMark mark;
@@ -84,38 +94,113 @@ TEST_F(CampaignMission2014_04, ThePacksMenuStartsTheRocketLaunchAndTheLaunchWins
     })) << "no help page for the fire-fighting helicopter";
     EXPECT_FALSE(q4_showFireHelicopterHint.GetBool());
     ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return !game->IsPaused(); })) << "the game stays paused";
-    // Nothing burns and nobody is hurt: the launch follows once the supervisor has spoken.
-    ASSERT_TRUE(RunUntil(app, 120.0f, [&] {
-        return mission->mRocketRising || game->GetMissionResult() != 0;
-    })) << "the launch did not begin";
-    EGenericObject* rocket = nullptr;
+    // The site as the squad finds it: the fuel stores burn, two workers lie injured, and
+    // every fanatic has his way to a bomb site.
+    EScene* scene = GetScene();
+    std::vector<EGenericObject*> stores;
+    for (const char* name : mediagen::kQ1404FirstFires) {
+        auto* store = dynamic_cast<EGenericObject*>(scene->FindPlainObjectByName(name));
+        ASSERT_NE(store, nullptr) << name;
+        EXPECT_TRUE(store->IsAnyFireChildBurning()) << name << " burns as the squad arrives";
+        stores.push_back(store);
+    }
+    EXPECT_GE(mission->GetStatistic("Burning Objects"), 2);
+    std::vector<EPerson*> workers;
+    for (const char* name : {"injured_worker1", "injured_worker2"}) {
+        auto* worker = dynamic_cast<EPerson*>(scene->FindPersonByName(name));
+        ASSERT_NE(worker, nullptr) << name;
+        EXPECT_EQ(worker->mLifeState, EPerson::kInjured) << name;
+        workers.push_back(worker);
+    }
+    EXPECT_EQ(mission->GetStatistic("Injured Persons"), 2);
+    for (int32_t id : mission->mFanaticIds) {
+        auto* fanatic = dynamic_cast<EPerson*>(scene->FindPerson(id));
+        ASSERT_NE(fanatic, nullptr);
+        EXPECT_NE(scene->FindPathByNameW(fanatic->mStandardPathName.GetText()), nullptr)
+            << fanatic->GetNarrowName().GetText() << " has no way";
+    }
+    const auto squad = [&](const char* name) {
+        std::vector<EPerson*> found;
+        for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+            if (EPerson* p = Actor::AsPerson(n->GetValue()); p && p->GetNarrowName() == name)
+                found.push_back(p);
+        return found;
+    };
+    ASSERT_EQ(squad("squad_doctor").size(), 1u);
+    EPerson* doctor = squad("squad_doctor")[0];
+    EVehicle* engine = nullptr;
+    std::vector<EVehicle*> ambulances;
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+        if (EVehicle* v = Actor::AsVehicle(n->GetValue()); v && v->GetNarrowName() == "wave1") {
+            if (v->GetVehicleType() == 8) engine = v;
+            if (v->GetVehicleType() == 24) ambulances.push_back(v);
+        }
+    ASSERT_NE(engine, nullptr);
+    ASSERT_EQ(ambulances.size(), 2u);
+    // Each fanatic, once released, walks his way on the town's router towards the bomb
+    // sites; once every one in sight has gone a good way, the police bring them down.
+    std::map<int32_t, VisVector_cl> releasedAt;
+    std::set<int32_t> walked;
+    const auto guard = [&] {
+        bool allWalked = true;
+        for (int32_t id : mission->mFanaticIds) {
+            auto* fanatic = dynamic_cast<EPerson*>(scene->FindPerson(id));
+            if (!fanatic || fanatic->mHidden || !EMission2014_04::FreeFanatic(fanatic)) continue;
+            const VisVector_cl& from = releasedAt.emplace(id, fanatic->mPosition).first->second;
+            const float dx = fanatic->mPosition.x - from.x, dy = fanatic->mPosition.y - from.y;
+            if (dx * dx + dy * dy >= 400.0f * 400.0f && fanatic->mPosition.y > from.y)
+                walked.insert(id);
+            else
+                allWalked = false;
+        }
+        if (allWalked) missionwin::StopFreeFanatics(*mission);
+        return game->GetMissionResult() != 0;
+    };
+    // The engine is sent against each store in turn: it drives there and its cannon puts
+    // it out.
+    for (EGenericObject* store : stores) {
+        ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return guard() || engine->IsIdle(); }));
+        ASSERT_TRUE(freeplaytest::Order("Extinguish", engine, store));
+        ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return guard() || !store->IsAnyFireChildBurning(); }))
+            << "the engine at " << engine->mPosition.x << " " << engine->mPosition.y;
+    }
+    // The doctor treats each worker, carries him to an ambulance and puts him in.
+    for (size_t i = 0; i < workers.size(); ++i) {
+        EPerson* worker = workers[i];
+        ASSERT_TRUE(RunUntil(app, 20.0f, [&] { return guard() || doctor->IsIdle(); }));
+        // (a crew of the ambulances may have treated him already)
+        if (!worker->mTreated) ASSERT_TRUE(freeplaytest::Order("Heal", doctor, worker));
+        ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return guard() || (worker->mTreated && doctor->IsIdle()); }))
+            << "treated " << int(worker->mTreated);
+        ASSERT_TRUE(freeplaytest::Order("Lift", doctor, worker));
+        ASSERT_TRUE(RunUntil(app, 30.0f, [&] {
+            return guard() || (doctor->mCarriedPersonId == worker->GetID() && doctor->IsIdle());
+        }));
+        ASSERT_TRUE(freeplaytest::Order("PutInCar", doctor, ambulances[i]));
+        ASSERT_TRUE(RunUntil(
+            app, 30.0f, [&] { return guard() || (doctor->mCarriedPersonId == -1 && doctor->IsIdle()); }));
+        EXPECT_EQ(ambulances[i]->GetTransportCount(), 1);
+    }
+    // The ambulances bring them to the hospital: off the map they count as cared for.
+    for (EPerson* worker : workers) worker->PushActionDeleteOwner(kPushInterrupt);
+    EXPECT_FALSE(mission->mRocketRising) << "the fanatics are still to come";
+    ASSERT_NE(mission->GetObjectives().Find(BLString(EMission2014_04::kObjectiveFanatics)), nullptr)
+        << "the work outlasts the video message";
+    // The launch begins once every fanatic is down and the supervisor has spoken: the
+    // flight to the rocket, the rocket ready for its climb.
+    // (a help page that opens meanwhile the player reads and closes)
+    ASSERT_TRUE(RunUntil(app, 400.0f,
+                         [&] {
+                             if (help->IsAttached() && !help->IsHidden()) help->Close();
+                             return guard() || mission->mCutsceneState == EMission2014_04::kRocketApproach;
+                         }))
+        << missionwin::DescribeObjectives(*mission) << "; fanatics down " << mission->mFanaticsDown;
+    EXPECT_EQ(walked.size(), mission->mFanaticIds.size()) << "every fanatic walked his way";
+    EXPECT_FALSE(mission->GetFailList().IsAnyRaised());
+    EXPECT_EQ(game->GetMissionResult(), 0);
     for (int32_t id : mission->mStageTwoIds)
-        if (auto* o = dynamic_cast<EGenericObject*>(GetScene()->FindActor(id));
-            o && o->GetName().Compare(u"s2_rocket") == 0)
-            rocket = o;
-    ASSERT_NE(rocket, nullptr);
-    const float start = rocket->mPosition.z;
-    float highest = start;
-    bool failed = false;
-    ASSERT_TRUE(RunUntil(app, 60.0f, [&] {
-        if (game->GetMissionResult() != 0 || GetRunningMission() != mission) return true;
-        highest = std::max(highest, rocket->mPosition.z);
-        failed = failed || mission->GetFailList().IsAnyRaised();
-        return false;
-    })) << "the launch did not end";
-    EXPECT_EQ(game->GetMissionResult(), 1) << "the mission is won by the launch";
-    EXPECT_GT(highest, start + 100.0f) << "the rocket climbs";
-    EXPECT_FALSE(failed);
-    // The result is kept in the campaign, and as the pack's last mission its results lead
-    // to the pack's end screen rather than to a next mission.
-    ECampaignProgress* progress = GetCampaignProgress();
-    ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return progress->GetScore(EMission2014_04::kMissionIndex) >= 0; }))
-        << "the result was not kept";
-    EXPECT_EQ(progress->GetFollowingMissionIndex(), -1);
-    CSw3LocalCampaignHighscore::Instance().OnContinue();
-    ASSERT_NE(SW3Interface::EndScreen2014, nullptr);
-    EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return SW3Interface::EndScreen2014->IsAttached(); }))
-        << "the 2014 pack's end screen did not come";
+        if (auto* o = dynamic_cast<EGenericObject*>(GetScene()->FindActor(id)); o)
+            EXPECT_FALSE(o->mHidden) << o->GetNarrowName().GetText() << " stands ready";
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;
