@@ -5,7 +5,7 @@
 // fence standing and the countdown on the navigator, the opening flight over its camera
 // locations; the fuel stores put out by the engine sent against them, the injured workers
 // treated, carried and loaded by the doctor, every fanatic walking his way until the police
-// bring him down: the rocket's launch begins.
+// bring him down: the rocket launches in its cutscene, climbs, and the mission is won.
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3MissionList.h"
@@ -30,8 +30,11 @@
 #include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
+#include "ui/core/UIManager.h"
+
 #include "tests/support/missions/winrecipes.h"
 #include "tools/mediagen/pack2014_04manifest.h"
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
@@ -47,7 +50,7 @@ protected:
     CampaignMission2014_04() : CampaignGame("q1404play") {}
 };
 
-TEST_F(CampaignMission2014_04, ThePacksMenuStartsTheRocketLaunchAndTheSquadsWorkBringsTheLaunch) {
+TEST_F(CampaignMission2014_04, ThePacksMenuStartsTheRocketLaunchAndTheSquadsWorkWinsIt) {
     GameApp app;
     GetConsole()->Clear();
     testsupport::ConsoleMark mark;
@@ -94,6 +97,13 @@ TEST_F(CampaignMission2014_04, ThePacksMenuStartsTheRocketLaunchAndTheSquadsWork
     })) << "no help page for the fire-fighting helicopter";
     EXPECT_FALSE(q4_showFireHelicopterHint.GetBool());
     ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return !game->IsPaused(); })) << "the game stays paused";
+    // The player's pointer rests in the middle of the window (at its edge it would scroll
+    // the view away for as long as it lay there).
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = int(UIManager::GetScreenWidth() / 2);
+    motion.motion.y = int(UIManager::GetScreenHeight() / 2);
+    ASSERT_EQ(SDL_PushEvent(&motion), 1) << SDL_GetError();
     // The site as the squad finds it: the fuel stores burn, two workers lie injured, and
     // every fanatic has his way to a bomb site.
     EScene* scene = GetScene();
@@ -192,15 +202,47 @@ TEST_F(CampaignMission2014_04, ThePacksMenuStartsTheRocketLaunchAndTheSquadsWork
     ASSERT_TRUE(RunUntil(app, 400.0f,
                          [&] {
                              if (help->IsAttached() && !help->IsHidden()) help->Close();
-                             return guard() || mission->mCutsceneState == EMission2014_04::kRocketApproach;
+                             return guard() || mission->mCutsceneState != EMission2014_04::kNoCutscene;
                          }))
         << missionwin::DescribeObjectives(*mission) << "; fanatics down " << mission->mFanaticsDown;
     EXPECT_EQ(walked.size(), mission->mFanaticIds.size()) << "every fanatic walked his way";
     EXPECT_FALSE(mission->GetFailList().IsAnyRaised());
-    EXPECT_EQ(game->GetMissionResult(), 0);
+    EXPECT_EQ(mission->mCutsceneState, EMission2014_04::kRocketApproach);
+    // The flight to the rocket, the ignition and the climb; the mission is won.
+    ASSERT_TRUE(RunUntil(app, 120.0f,
+                         [&] {
+                             if (help->IsAttached() && !help->IsHidden()) help->Close();
+                             return mission->mRocketRising || game->GetMissionResult() != 0;
+                         }))
+        << "the launch did not begin: cutscene " << mission->mCutsceneState;
+    EGenericObject* rocket = nullptr;
     for (int32_t id : mission->mStageTwoIds)
-        if (auto* o = dynamic_cast<EGenericObject*>(GetScene()->FindActor(id)); o)
-            EXPECT_FALSE(o->mHidden) << o->GetNarrowName().GetText() << " stands ready";
+        if (auto* o = dynamic_cast<EGenericObject*>(GetScene()->FindActor(id));
+            o && o->GetName().Compare(u"s2_rocket") == 0)
+            rocket = o;
+    ASSERT_NE(rocket, nullptr);
+    const float start = rocket->mPosition.z;
+    float highest = start;
+    bool failed = false;
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] {
+        if (game->GetMissionResult() != 0 || GetRunningMission() != mission) return true;
+        highest = std::max(highest, rocket->mPosition.z);
+        failed = failed || mission->GetFailList().IsAnyRaised();
+        return false;
+    })) << "the launch did not end";
+    EXPECT_EQ(game->GetMissionResult(), 1) << "the mission is won by the launch";
+    EXPECT_GT(highest, start + 100.0f) << "the rocket climbs";
+    EXPECT_FALSE(failed);
+    // The result is kept in the campaign, and as the pack's last mission its results lead
+    // to the pack's end screen rather than to a next mission.
+    ECampaignProgress* progress = GetCampaignProgress();
+    ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return progress->GetScore(EMission2014_04::kMissionIndex) >= 0; }))
+        << "the result was not kept";
+    EXPECT_EQ(progress->GetFollowingMissionIndex(), -1);
+    CSw3LocalCampaignHighscore::Instance().OnContinue();
+    ASSERT_NE(SW3Interface::EndScreen2014, nullptr);
+    EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return SW3Interface::EndScreen2014->IsAttached(); }))
+        << "the 2014 pack's end screen did not come";
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;
