@@ -633,16 +633,16 @@ TEST_F(Mission2014_04Test, ObjectivesDoneBeforeTheVideoMessageLaunchAndAnInjured
     EXPECT_FALSE(Logged("achievement 41"));
 }
 
-TEST_F(Mission2014_04Test, WaitingOnTheMapAsItStandsNeverLaunches) {
+TEST_F(Mission2014_04Test, WaitingOnTheMapAsItStandsNeverLaunchesAndTheCountdownFails) {
     // The game's own counts, taken at every step from the map as the squad finds it (its
     // injured workers lie there): nobody's work, only time.
     M1404& m = Running();
     int result = 0;
     for (int step = 0; step < 20 * 1000 && result == 0; ++step) {
         game->UpdateStatistics();
-        m.GetTimers().Update(&m, 50);
         m.Update();
         result = m.CheckResult();
+        if (ECutscene* cutscene = m.GetCutscene()) cutscene->Update();
         Supervisor::Clear();
         ASSERT_NE(m.mCutsceneState, M1404::kRocketApproach)
             << "launched after " << step / 20 << " s of waiting";
