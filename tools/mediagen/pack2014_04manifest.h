@@ -16,6 +16,7 @@
 
 #include "tools/mediagen/missionmanifest.h"
 
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -148,10 +149,9 @@ inline const MissionManifest& Mission2014_04Manifest() {
             // What must not burn, and a store of fuel by the road.
             {A::kObject, "firelose", shed, 0, 600, 1700, 0.0f},
             {A::kObject, "firestarter_depot", shed, 0, -2200, -600, 0.0f},
-            // The fuel stores by the road, burning as the squad arrives, and the two
+            // The fuel stores by the road, burning as the squad arrives (beyond the reach
+            // of the engine's cannon where it stands, so that it must be sent), and the two
             // workers hurt there.
-            // (beyond the reach of the engine's cannon where it stands, so that it must be
-            // sent), and the two workers hurt there.
             {A::kObject, kQ1404FirstFires[0], shed, 0, -2000, -1400, 0.0f},
             {A::kObject, kQ1404FirstFires[1], shed, 0, 2000, -1400, 0.0f},
             {A::kPerson, "injured_worker1", "Prototypes/Persons/Civil/civilman01_white.q4p", 0, -1750, -1700,
@@ -195,6 +195,7 @@ inline const MissionManifest& Mission2014_04Manifest() {
         size_t way = 0;
         for (const ManifestActor& a : m.actors) {
             if (std::string(a.name).rfind(kQ1404FanaticPrefix, 0) != 0) continue;
+            if (way == std::size(kQ1404FanaticWays)) break; // the writer refuses such a map
             const float gate = a.x < -600 ? -1200.0f : a.x > 600 ? 1200.0f : 0.0f;
             const float site = a.x < 0 || (a.x == 0 && way % 2 == 0) ? -900.0f : 900.0f;
             m.paths.push_back(
