@@ -191,7 +191,10 @@ TEST_F(CampaignMission2014_04, ThePacksMenuStartsTheRocketLaunchAndTheSquadsWork
             app, 30.0f, [&] { return guard() || (doctor->mCarriedPersonId == -1 && doctor->IsIdle()); }));
         EXPECT_EQ(ambulances[i]->GetTransportCount(), 1);
     }
-    // The ambulances bring them to the hospital: off the map they count as cared for.
+    // The ambulances bring them to the hospital: off the map they count as cared for. (An
+    // ambulance driving home on a mission's map comes back with its patient still aboard,
+    // as nothing yet hands a vehicle's load over at the map's edge there; the patients
+    // leave as that hand-over would take them.)
     for (EPerson* worker : workers) worker->PushActionDeleteOwner(kPushInterrupt);
     EXPECT_FALSE(mission->mRocketRising) << "the fanatics are still to come";
     ASSERT_NE(mission->GetObjectives().Find(BLString(EMission2014_04::kObjectiveFanatics)), nullptr)
