@@ -15,14 +15,10 @@
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3LocalCampaignHighscore.h"
 #include "GUI/menus/CSw3MainMenu.h"
-#include "Game/actions/EActionList.h"
-#include "Game/actions/equipment/EquipmentKinds.h"
-#include "Game/effects/EFireObject.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/addons/EMission2014_04.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
-#include "Game/state/Game.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
@@ -30,10 +26,10 @@
 #include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
-#include "ui/core/UIManager.h"
-
 #include "tests/support/missions/winrecipes.h"
 #include "tools/mediagen/pack2014_04manifest.h"
+#include "ui/core/UIManager.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -191,11 +187,11 @@ TEST_F(CampaignMission2014_04, ThePacksMenuStartsTheRocketLaunchAndTheSquadsWork
             app, 30.0f, [&] { return guard() || (doctor->mCarriedPersonId == -1 && doctor->IsIdle()); }));
         EXPECT_EQ(ambulances[i]->GetTransportCount(), 1);
     }
-    // The ambulances bring them to the hospital: off the map they count as cared for. (An
-    // ambulance driving home on a mission's map comes back with its patient still aboard,
-    // as nothing yet hands a vehicle's load over at the map's edge there; the patients
-    // leave as that hand-over would take them.)
-    for (EPerson* worker : workers) worker->PushActionDeleteOwner(kPushInterrupt);
+    // The ambulances drive their patients off the map: cared for.
+    ASSERT_TRUE(
+        RunUntil(app, 120.0f, [&] { return guard() || mission->GetStatistic("Injured Persons") == 0; }))
+        << "the ambulances at " << ambulances[0]->mPosition.x << " " << ambulances[0]->mPosition.y << " and "
+        << ambulances[1]->mPosition.x << " " << ambulances[1]->mPosition.y;
     EXPECT_FALSE(mission->mRocketRising) << "the fanatics are still to come";
     ASSERT_NE(mission->GetObjectives().Find(BLString(EMission2014_04::kObjectiveFanatics)), nullptr)
         << "the work outlasts the video message";

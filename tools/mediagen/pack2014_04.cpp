@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,13 @@ bool FillMission2014_04(MediaOut& out, EScene& scene, const MissionManifest& m) 
     const float g = TownLayout::kGround;
     scene.mFloorFile = BLString(m.floor);
     scene.mMapBoundsEnabled = false;
+    // The town's boundaries: the vehicles that come in and those sent home start and end
+    // beyond them, where they leave the game with what they carry.
+    for (auto [bounds, half] : {std::pair{&scene.mMapOuterBoundaries, TownLayout::kExtent},
+                                std::pair{&scene.mMapInnerBoundaries, TownLayout::kInner}}) {
+        *bounds = std::make_unique<EPolygon>();
+        Q1404Square(**bounds, 0, 0, half);
+    }
     scene.mAmbientGradient = BLString("default.tga");
     scene.mSunGradient = BLString("default.tga");
     scene.mTimeOfDay = ETimeOfDay();

@@ -300,8 +300,10 @@ int32_t EActionReturnToBase::LaterStep(EVehicle& vehicle) {
         vehicle.Hide();
     }
 
+    // The map's own boundary decides, as for the hand-over below (the scene's restriction
+    // switch is off on every map read from its file).
     if (ArrivalDistance2D(vehicle.mPosition, mTarget) > 5.0f * vehicle.GetRadius() && scene &&
-        scene->IsInsideMapBounds(vehicle.mPosition))
+        vehicle.IsInsideMapBounds())
         return kActionFinished;
 
     vehicle.PushActionUnload(kPushRunFirst, -1);
