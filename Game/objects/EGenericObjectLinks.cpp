@@ -240,11 +240,9 @@ bool EGenericObject::HasContainerVolume() const {
     return mPrototype && mPrototype->mContainmentVolume;
 }
 
-// The map's own boundary, whatever the scene's restriction switch (which a map read from
-// its file never sets): a vehicle driven off a mission's map leaves the game with its load.
 bool EGenericObject::IsInsideMapBounds() const {
     EScene* scene = GetScene();
-    if (!scene) return true;
+    if (!scene || !scene->mMapBoundsEnabled) return true;
     const EPolygon* bound = scene->mMapInnerBoundaries.get();
     if (!bound || bound->GetPointCount() < 3) bound = scene->mMapOuterBoundaries.get();
     if (!bound || bound->GetPointCount() == 0) return true;

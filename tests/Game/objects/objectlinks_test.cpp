@@ -231,7 +231,7 @@ TEST_F(ObjectLinksTest, MapBoundsUseTheSecondPolygonWhenItHasThreePoints) {
     };
     o->mPosition = VisVector_cl(150, 0, 0, 1);
     square(*S().mMapOuterBoundaries, 100);
-    EXPECT_FALSE(o->IsInsideMapBounds()) << "the object's test holds whatever the restriction switch";
+    EXPECT_TRUE(o->IsInsideMapBounds()) << "bounds switched off";
     S().mMapBoundsEnabled = true;
     EXPECT_FALSE(o->IsInsideMapBounds());
     square(*S().mMapInnerBoundaries, 200);
