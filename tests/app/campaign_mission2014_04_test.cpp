@@ -3,8 +3,9 @@
 // mission, the mission started from the list and the loading page's start; then the
 // mission runs on its own map with its parameter file read whole, the fanatics hidden, the
 // fence standing and the countdown on the navigator, the opening flight over its camera
-// locations; with no fire burning and nobody injured the rocket launches in its cutscene,
-// climbs, and the mission is won.
+// locations; the fuel stores put out by the engine sent against them, the injured workers
+// treated, carried and loaded by the doctor, every fanatic walking his way until the police
+// bring him down: the rocket launches in its cutscene, climbs, and the mission is won.
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3MissionList.h"
@@ -20,15 +21,23 @@
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
+#include "Game/vehicles/EVehicle.h"
 #include "app/GameApp.h"
 #include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
+#include "tests/support/missions/winrecipes.h"
 #include "tools/mediagen/pack2014_04manifest.h"
+#include "ui/core/UIManager.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,7 +46,7 @@ protected:
     CampaignMission2014_04() : CampaignGame("q1404play") {}
 };
 
-TEST_F(CampaignMission2014_04, ThePacksMenuStartsTheRocketLaunchAndTheLaunchWinsIt) {
+TEST_F(CampaignMission2014_04, ThePacksMenuStartsTheRocketLaunchAndTheSquadsWorkWinsIt) {
     GameApp app;
     GetConsole()->Clear();
     testsupport::ConsoleMark mark;
@@ -84,10 +93,127 @@ TEST_F(CampaignMission2014_04, ThePacksMenuStartsTheRocketLaunchAndTheLaunchWins
     })) << "no help page for the fire-fighting helicopter";
     EXPECT_FALSE(q4_showFireHelicopterHint.GetBool());
     ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return !game->IsPaused(); })) << "the game stays paused";
-    // Nothing burns and nobody is hurt: the launch follows once the supervisor has spoken.
-    ASSERT_TRUE(RunUntil(app, 120.0f, [&] {
-        return mission->mRocketRising || game->GetMissionResult() != 0;
-    })) << "the launch did not begin";
+    // The player's pointer rests in the middle of the window (at its edge it would scroll
+    // the view away for as long as it lay there).
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = int(UIManager::GetScreenWidth() / 2);
+    motion.motion.y = int(UIManager::GetScreenHeight() / 2);
+    ASSERT_EQ(SDL_PushEvent(&motion), 1) << SDL_GetError();
+    // The site as the squad finds it: the fuel stores burn, two workers lie injured, and
+    // every fanatic has his way to a bomb site.
+    EScene* scene = GetScene();
+    std::vector<EGenericObject*> stores;
+    for (const char* name : mediagen::kQ1404FirstFires) {
+        auto* store = dynamic_cast<EGenericObject*>(scene->FindPlainObjectByName(name));
+        ASSERT_NE(store, nullptr) << name;
+        EXPECT_TRUE(store->IsAnyFireChildBurning()) << name << " burns as the squad arrives";
+        stores.push_back(store);
+    }
+    EXPECT_GE(mission->GetStatistic("Burning Objects"), 2);
+    std::vector<EPerson*> workers;
+    for (const char* name : {"injured_worker1", "injured_worker2"}) {
+        auto* worker = dynamic_cast<EPerson*>(scene->FindPersonByName(name));
+        ASSERT_NE(worker, nullptr) << name;
+        EXPECT_EQ(worker->mLifeState, EPerson::kInjured) << name;
+        workers.push_back(worker);
+    }
+    EXPECT_EQ(mission->GetStatistic("Injured Persons"), 2);
+    for (int32_t id : mission->mFanaticIds) {
+        auto* fanatic = dynamic_cast<EPerson*>(scene->FindPerson(id));
+        ASSERT_NE(fanatic, nullptr);
+        EXPECT_NE(scene->FindPathByNameW(fanatic->mStandardPathName.GetText()), nullptr)
+            << fanatic->GetNarrowName().GetText() << " has no way";
+    }
+    const auto squad = [&](const char* name) {
+        std::vector<EPerson*> found;
+        for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+            if (EPerson* p = Actor::AsPerson(n->GetValue()); p && p->GetNarrowName() == name)
+                found.push_back(p);
+        return found;
+    };
+    ASSERT_EQ(squad("squad_doctor").size(), 1u);
+    EPerson* doctor = squad("squad_doctor")[0];
+    EVehicle* engine = nullptr;
+    std::vector<EVehicle*> ambulances;
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+        if (EVehicle* v = Actor::AsVehicle(n->GetValue()); v && v->GetNarrowName() == "wave1") {
+            if (v->GetVehicleType() == 8) engine = v;
+            if (v->GetVehicleType() == 24) ambulances.push_back(v);
+        }
+    ASSERT_NE(engine, nullptr);
+    ASSERT_EQ(ambulances.size(), 2u);
+    // Each fanatic, once released, walks his way on the town's router towards the bomb
+    // sites; once every one in sight has gone a good way, the police bring them down.
+    std::map<int32_t, VisVector_cl> releasedAt;
+    std::set<int32_t> walked;
+    const auto guard = [&] {
+        bool allWalked = true;
+        for (int32_t id : mission->mFanaticIds) {
+            auto* fanatic = dynamic_cast<EPerson*>(scene->FindPerson(id));
+            if (!fanatic || fanatic->mHidden || !EMission2014_04::FreeFanatic(fanatic)) continue;
+            const VisVector_cl& from = releasedAt.emplace(id, fanatic->mPosition).first->second;
+            const float dx = fanatic->mPosition.x - from.x, dy = fanatic->mPosition.y - from.y;
+            if (dx * dx + dy * dy >= 400.0f * 400.0f && fanatic->mPosition.y > from.y)
+                walked.insert(id);
+            else
+                allWalked = false;
+        }
+        if (allWalked) missionwin::StopFreeFanatics(*mission);
+        return game->GetMissionResult() != 0;
+    };
+    // The engine is sent against each store in turn: it drives there and its cannon puts
+    // it out.
+    for (EGenericObject* store : stores) {
+        ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return guard() || engine->IsIdle(); }));
+        ASSERT_TRUE(freeplaytest::Order("Extinguish", engine, store));
+        ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return guard() || !store->IsAnyFireChildBurning(); }))
+            << "the engine at " << engine->mPosition.x << " " << engine->mPosition.y;
+    }
+    // The doctor treats each worker, carries him to an ambulance and puts him in.
+    for (size_t i = 0; i < workers.size(); ++i) {
+        EPerson* worker = workers[i];
+        ASSERT_TRUE(RunUntil(app, 20.0f, [&] { return guard() || doctor->IsIdle(); }));
+        // (a crew of the ambulances may have treated him already)
+        if (!worker->mTreated) ASSERT_TRUE(freeplaytest::Order("Heal", doctor, worker));
+        ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return guard() || (worker->mTreated && doctor->IsIdle()); }))
+            << "treated " << int(worker->mTreated);
+        ASSERT_TRUE(freeplaytest::Order("Lift", doctor, worker));
+        ASSERT_TRUE(RunUntil(app, 30.0f, [&] {
+            return guard() || (doctor->mCarriedPersonId == worker->GetID() && doctor->IsIdle());
+        }));
+        ASSERT_TRUE(freeplaytest::Order("PutInCar", doctor, ambulances[i]));
+        ASSERT_TRUE(RunUntil(
+            app, 30.0f, [&] { return guard() || (doctor->mCarriedPersonId == -1 && doctor->IsIdle()); }));
+        EXPECT_EQ(ambulances[i]->GetTransportCount(), 1);
+    }
+    // The ambulances drive their patients off the map: cared for.
+    ASSERT_TRUE(
+        RunUntil(app, 120.0f, [&] { return guard() || mission->GetStatistic("Injured Persons") == 0; }))
+        << "the ambulances at " << ambulances[0]->mPosition.x << " " << ambulances[0]->mPosition.y << " and "
+        << ambulances[1]->mPosition.x << " " << ambulances[1]->mPosition.y;
+    EXPECT_FALSE(mission->mRocketRising) << "the fanatics are still to come";
+    ASSERT_NE(mission->GetObjectives().Find(BLString(EMission2014_04::kObjectiveFanatics)), nullptr)
+        << "the work outlasts the video message";
+    // The launch begins once every fanatic is down and the supervisor has spoken: the
+    // flight to the rocket, the rocket ready for its climb.
+    // (a help page that opens meanwhile the player reads and closes)
+    ASSERT_TRUE(RunUntil(app, 400.0f,
+                         [&] {
+                             if (help->IsAttached() && !help->IsHidden()) help->Close();
+                             return guard() || mission->mCutsceneState != EMission2014_04::kNoCutscene;
+                         }))
+        << missionwin::DescribeObjectives(*mission) << "; fanatics down " << mission->mFanaticsDown;
+    EXPECT_EQ(walked.size(), mission->mFanaticIds.size()) << "every fanatic walked his way";
+    EXPECT_FALSE(mission->GetFailList().IsAnyRaised());
+    EXPECT_EQ(mission->mCutsceneState, EMission2014_04::kRocketApproach);
+    // The flight to the rocket, the ignition and the climb; the mission is won.
+    ASSERT_TRUE(RunUntil(app, 120.0f,
+                         [&] {
+                             if (help->IsAttached() && !help->IsHidden()) help->Close();
+                             return mission->mRocketRising || game->GetMissionResult() != 0;
+                         }))
+        << "the launch did not begin: cutscene " << mission->mCutsceneState;
     EGenericObject* rocket = nullptr;
     for (int32_t id : mission->mStageTwoIds)
         if (auto* o = dynamic_cast<EGenericObject*>(GetScene()->FindActor(id));

@@ -1,5 +1,6 @@
 #include "tools/mediagen/pack2014_04.h"
 
+#include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
@@ -18,6 +19,8 @@
 #include "tools/mediagen/town.h"
 
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +72,13 @@ bool FillMission2014_04(MediaOut& out, EScene& scene, const MissionManifest& m) 
     const float g = TownLayout::kGround;
     scene.mFloorFile = BLString(m.floor);
     scene.mMapBoundsEnabled = false;
+    // The town's boundaries: the vehicles that come in and those sent home start and end
+    // beyond them, where they leave the game with what they carry.
+    for (auto [bounds, half] : {std::pair{&scene.mMapOuterBoundaries, TownLayout::kExtent},
+                                std::pair{&scene.mMapInnerBoundaries, TownLayout::kInner}}) {
+        *bounds = std::make_unique<EPolygon>();
+        Q1404Square(**bounds, 0, 0, half);
+    }
     scene.mAmbientGradient = BLString("default.tga");
     scene.mSunGradient = BLString("default.tga");
     scene.mTimeOfDay = ETimeOfDay();
@@ -80,7 +90,15 @@ bool FillMission2014_04(MediaOut& out, EScene& scene, const MissionManifest& m) 
         scene.AddCameraLocation(c.name, VisVector_cl(c.x, c.y, g + c.z, 1),
                                 VisVector_cl(c.yaw, c.pitch, 0, 1));
 
+    // Where the later vehicles leave the map, and those of the first wave when sent home.
+    EStartEntryPoint* later = scene.CreateStartEntryPoint();
+    later->SetName(BLWString(u"later_cars"));
+    later->mPosition = VisVector_cl(kQ1404LaterCarsX, kQ1404LaterCarsY, g, 1);
+    later->mDirection = VisVector_cl(0, 1, 0, 1);
+    later->UpdateMarker();
+
     std::vector<EGenericObject*> placed;
+    size_t fanatics = 0;
     for (const ManifestActor& a : m.actors) {
         EPrototype* prototype =
             GetPrototypeManager()->GetPrototype(Q1404Wide(std::string("mod:") + a.prototype));
@@ -95,11 +113,22 @@ bool FillMission2014_04(MediaOut& out, EScene& scene, const MissionManifest& m) 
         scene.AddActor(object, false);
         object->SetName(Q1404Wide(a.name));
         const std::string name = a.name;
-        // The fanatics are gangsters; the mission hides them until each one's time.
-        if (auto* person = dynamic_cast<EPerson*>(object); person && name.rfind(kQ1404FanaticPrefix, 0) == 0)
+        auto* person = dynamic_cast<EPerson*>(object);
+        // The fanatics are gangsters; the mission hides them until each one's time, then
+        // each walks his own way to a bomb site.
+        if (person && name.rfind(kQ1404FanaticPrefix, 0) == 0) {
             person->SetRole(EPerson::kRoleGangster, false);
+            if (fanatics >= std::size(kQ1404FanaticWays))
+                return Q1404Fail(out, "the rocket launch's map has more fanatics than ways: " + name);
+            person->mStandardPathName = Q1404Wide(kQ1404FanaticWays[fanatics++]);
+        }
+        if (person && a.injured) {
+            person->mLifeState = EPerson::kInjured;
+            person->mLife = 0.5f * person->mMaxLife;
+        }
         auto* vehicle = dynamic_cast<EVehicle*>(object);
         if (vehicle && a.type) vehicle->SetVehicleType(a.type);
+        if (vehicle) vehicle->mStartEntryPointId = later->GetID();
         if (vehicle && a.entering) {
             EStartEntryPoint* start = scene.CreateStartEntryPoint();
             start->SetName(Q1404Wide(name + "_start"));
@@ -121,18 +150,18 @@ bool FillMission2014_04(MediaOut& out, EScene& scene, const MissionManifest& m) 
         area->SetTerrainType("Road");
         area->UpdateShape();
     }
-    // Where the later vehicles leave the map.
-    EStartEntryPoint* later = scene.CreateStartEntryPoint();
-    later->SetName(BLWString(u"later_cars"));
-    later->mPosition = VisVector_cl(kQ1404LaterCarsX, kQ1404LaterCarsY, g, 1);
-    later->mDirection = VisVector_cl(0, 1, 0, 1);
-    later->UpdateMarker();
-    // What burns must have something to burn.
+    // What burns must have something to burn; what burns as the squad arrives is stored
+    // burning, which lights it again when the map loads.
     for (EGenericObject* object : placed) {
         const std::string name = object->GetNarrowName().GetText();
-        const bool burns = name == "firelose" || name.find("_burn") != std::string::npos;
+        bool first = false;
+        for (const char* fire : kQ1404FirstFires) first = first || name == fire;
+        const bool burns = first || name == "firelose" || name.find("_burn") != std::string::npos;
         if (burns && object->mFireChildren.empty())
             return Q1404Fail(out, "the rocket launch's map has an object that cannot burn: " + name);
+        if (first)
+            for (EFireObject* fire : object->mFireChildren)
+                if (fire) fire->Ignite(false);
     }
     AddManifestPaths(scene, m, g);
     AddManifestTriggers(scene, m);

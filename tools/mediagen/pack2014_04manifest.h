@@ -7,12 +7,16 @@
 // rocket and the launch area; the fence south of the site in three groups that break open
 // together ("<group>_gate", "_debris", "_burn", "_expl"); thirteen hidden fanatics
 // ("terrorist_1a".."terrorist_5d") south of the fence and the trigger "terrorist_warning"
-// between; the first vehicle wave ("wave1") with its crews, the held-back second wave
-// ("wave2"), the police teams' vans ("mtw_shooter", "mtw_sharpshooter"), the shed
-// "firelose" near the rocket and the camera locations of the five flights.
+// between, each with his way ("fanaticway_<xy>") through the nearest gate to a bomb
+// site; the fuel stores by the road that burn as the squad arrives, with two injured
+// workers beside them; the first vehicle wave ("wave1": engine, patrol car, two ambulances)
+// with its crews, the held-back second wave ("wave2"), the police teams' vans
+// ("mtw_shooter", "mtw_sharpshooter"), the shed "firelose" near the rocket and the camera
+// locations of the five flights.
 
 #include "tools/mediagen/missionmanifest.h"
 
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +26,14 @@ namespace mediagen {
 inline constexpr const char* kQ1404Fanatic = "Prototypes/Persons/Civil/civilman01_red.q4p";
 // Names of the persons that become fanatics (gangsters) on the map.
 inline constexpr const char* kQ1404FanaticPrefix = "terrorist_";
+// What burns as the squad arrives (the map stores them burning).
+inline constexpr const char* kQ1404FirstFires[] = {"burning_store1", "burning_store2"};
+// The way each fanatic walks once released, in the order of the fanatics on the map
+// ("terrorist_1a" .. "terrorist_5d").
+inline constexpr const char* kQ1404FanaticWays[] = {
+    "fanaticway_1a", "fanaticway_2a", "fanaticway_2b", "fanaticway_3a", "fanaticway_3b",
+    "fanaticway_4a", "fanaticway_4b", "fanaticway_4c", "fanaticway_4d", "fanaticway_5a",
+    "fanaticway_5b", "fanaticway_5c", "fanaticway_5d"};
 // The start point the later vehicles leave the map by.
 inline constexpr float kQ1404LaterCarsX = 2600.0f, kQ1404LaterCarsY = -4200.0f;
 
@@ -137,6 +149,15 @@ inline const MissionManifest& Mission2014_04Manifest() {
             // What must not burn, and a store of fuel by the road.
             {A::kObject, "firelose", shed, 0, 600, 1700, 0.0f},
             {A::kObject, "firestarter_depot", shed, 0, -2200, -600, 0.0f},
+            // The fuel stores by the road, burning as the squad arrives (beyond the reach
+            // of the engine's cannon where it stands, so that it must be sent), and the two
+            // workers hurt there.
+            {A::kObject, kQ1404FirstFires[0], shed, 0, -2000, -1400, 0.0f},
+            {A::kObject, kQ1404FirstFires[1], shed, 0, 2000, -1400, 0.0f},
+            {A::kPerson, "injured_worker1", "Prototypes/Persons/Civil/civilman01_white.q4p", 0, -1750, -1700,
+             0.0f, true},
+            {A::kPerson, "injured_worker2", "Prototypes/Persons/Civil/civilwoman03_blue.q4p", 0, 1750, -1700,
+             0.0f, true},
             // The fanatics, hidden south of the fence until each one's time.
             {A::kPerson, "terrorist_1a", kQ1404Fanatic, 0, 0, -800, 1.5708f},
             {A::kPerson, "terrorist_2a", kQ1404Fanatic, 0, -1300, -900, 1.5708f},
@@ -159,6 +180,8 @@ inline const MissionManifest& Mission2014_04Manifest() {
             {A::kPerson, "squad_officer", officer, 0, 500, -2500, 1.5708f},
             {A::kPerson, "squad_officer", officer, 0, 500, -2400, 1.5708f},
             {A::kPerson, "squad_doctor", paramedic, 0, 0, -2500, 1.5708f},
+            {A::kVehicle, "wave1", "Prototypes/Vehicles/Ambulance/rtw.q4p", 24, -800, -2700, 1.5708f},
+            {A::kVehicle, "wave1", "Prototypes/Vehicles/Ambulance/rtw.q4p", 24, 800, -2700, 1.5708f},
             // The second wave, and the teams' vans.
             {A::kVehicle, "wave2", "Prototypes/Vehicles/Fire Department/rw.q4p", 7, -300, -3000, 1.5708f,
              false, true, -300, -4600},
@@ -167,6 +190,17 @@ inline const MissionManifest& Mission2014_04Manifest() {
             {A::kVehicle, "mtw_shooter", van, 15, -700, -3000, 1.5708f, false, true, -700, -4600},
             {A::kVehicle, "mtw_sharpshooter", van, 15, 700, -3000, 1.5708f, false, true, 700, -4600},
         };
+        // Each fanatic's way: from where he waits to the nearest gate, through it and on
+        // to the bomb site on his side (the middle ones alternate).
+        size_t way = 0;
+        for (const ManifestActor& a : m.actors) {
+            if (std::string(a.name).rfind(kQ1404FanaticPrefix, 0) != 0) continue;
+            if (way == std::size(kQ1404FanaticWays)) break; // the writer refuses such a map
+            const float gate = a.x < -600 ? -1200.0f : a.x > 600 ? 1200.0f : 0.0f;
+            const float site = a.x < 0 || (a.x == 0 && way % 2 == 0) ? -900.0f : 900.0f;
+            m.paths.push_back(
+                {kQ1404FanaticWays[way++], {{a.x, a.y}, {gate, 300}, {gate, 900}, {site, 2100}}, 3.0f});
+        }
         m.areas = {
             {"explosion", 0, 2300, 1100},
             {"rocketlaunch_area", 0, 2450, 400},

@@ -12,6 +12,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/polygon.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
@@ -30,6 +31,17 @@ const char EActionUnload::kClassName[] = "EActionUnload";
 const char EActionLoadUpIntoVehicle::kClassName[] = "EActionLoadUpIntoVehicle";
 
 namespace {
+
+// Inside the map's own boundary polygon, whatever the scene's restriction switch (which a
+// map read from its file never sets): beyond it a vehicle's load leaves the game with it.
+bool LoadingInsideMapBoundary(const EGenericObject& object) {
+    EScene* scene = GetScene();
+    if (!scene) return true;
+    const EPolygon* bound = scene->mMapInnerBoundaries.get();
+    if (!bound || bound->GetPointCount() < 3) bound = scene->mMapOuterBoundaries.get();
+    return !bound || bound->GetPointCount() == 0 ||
+           bound->ContainsPoint(object.mPosition.x, object.mPosition.y);
+}
 
 constexpr int32_t kLoadingTowTruck = 4;
 constexpr int32_t kLoadingBoatTransporter = 13;
@@ -279,7 +291,7 @@ bool EActionUnload::Init(EGenericObject* owner, int32_t boatArgument) {
 }
 
 int32_t EActionUnload::Update() {
-    if (!mOwner->IsInsideMapBounds()) return HandOver(*mOwner);
+    if (!LoadingInsideMapBoundary(*mOwner)) return HandOver(*mOwner);
     EVehicle* vehicle = Actor::AsVehicle(mOwner);
     const int32_t type = LoadingType(*mOwner);
     if (vehicle && (type == kLoadingBoatTransporter || type == kLoadingLoaderTransporter)) {

@@ -9,6 +9,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/polygon.h"
 #include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/stoppingpoint.h"
 #include "Game/state/GameState.h"
@@ -24,6 +25,19 @@ const char EActionUnitArrived::kClassName[] = "EActionUnitArrived";
 const char EActionReturnToBase::kClassName[] = "EActionReturnToBase";
 
 namespace {
+
+// Inside the map's own boundary polygon (the inner one when it has three points, else the
+// outer one; one without points bounds nothing), whatever the scene's restriction switch,
+// which a map read from its file never sets: a vehicle parked at a start point beyond it
+// has left the map.
+bool ArrivalInsideMapBoundary(const EGenericObject& object) {
+    EScene* scene = GetScene();
+    if (!scene) return true;
+    const EPolygon* bound = scene->mMapInnerBoundaries.get();
+    if (!bound || bound->GetPointCount() < 3) bound = scene->mMapOuterBoundaries.get();
+    return !bound || bound->GetPointCount() == 0 ||
+           bound->ContainsPoint(object.mPosition.x, object.mPosition.y);
+}
 
 constexpr float kArrivalRadToDeg = 57.29578f;
 constexpr int32_t kArrivalBusCode = 26;
@@ -300,8 +314,9 @@ int32_t EActionReturnToBase::LaterStep(EVehicle& vehicle) {
         vehicle.Hide();
     }
 
+    // The map's own boundary decides, as for the hand-over of the unloading.
     if (ArrivalDistance2D(vehicle.mPosition, mTarget) > 5.0f * vehicle.GetRadius() && scene &&
-        scene->IsInsideMapBounds(vehicle.mPosition))
+        ArrivalInsideMapBoundary(vehicle))
         return kActionFinished;
 
     vehicle.PushActionUnload(kPushRunFirst, -1);

@@ -211,6 +211,31 @@ TEST_F(GangsterBehaviourTest, TheResetCodeCalmsTheGangster) {
     EXPECT_FLOAT_EQ(g->mDangerRecords[1].mStrength, 0.0f);
 }
 
+TEST_F(GangsterBehaviourTest, TheResetCodeSetsAnIdleGangsterOnHisStandardPathAtItsOwnSpeed) {
+    auto* way = scene->get()->CreatePath();
+    way->mName = u"way";
+    way->mPoints.AddPoint(VisVector_cl(0, 0, 0), false); // both lanes, or it is dropped
+    way->mPoints.AddPoint(VisVector_cl(3000, 0, 0), false);
+    way->Refresh(true);
+    way->mTravelSpeed = 3.0f;
+    struct Case {
+        const char16_t* standard;
+        bool busy;
+        bool walks;
+    } cases[] = {
+        {u"way", false, true}, {u"way", true, false}, {u"", false, false}, {u"nowhere", false, false}};
+    int32_t id = 10;
+    for (const Case& c : cases) {
+        EPerson* g = Gangster(id++, PersonRoleGangster::kMaxBehaviour);
+        g->mStandardPathName = c.standard;
+        if (c.busy) g->PushActionWait(0, 5.0f);
+        Role(g).Update();
+        EXPECT_EQ(g->mPath == way, c.walks)
+            << BLWString(c.standard).ToNarrow().GetText() << " busy " << c.busy;
+        if (c.walks) EXPECT_FLOAT_EQ(g->mPathSpeed, 3.0f) << "the way's own speed";
+    }
+}
+
 TEST_F(GangsterBehaviourTest, StonesHitEveryQualifyingTargetInOneStep) {
     EPerson* g = Gangster(1, PersonRoleGangster::kThrowStones);
     EPerson* a = Person(10, EPerson::kRoleSquad, 300, 0);

@@ -167,6 +167,18 @@ void ArrestTheShooter(EMission2013_03& mission) {
     patrol->AddTransport(shooter);
 }
 
+void StopFreeFanatics(EMission2014_04& mission) {
+    for (int32_t id : mission.mFanaticIds) {
+        auto* person = missionkit::Resolve<EPerson>(id);
+        if (!person || person->mHidden || !EMission2014_04::FreeFanatic(person)) continue;
+        person->ClearActions();
+        person->SetPath(nullptr, true, 0.0f, false);
+        person->Injure(0, person->mHealth + 1.0f, -1, true);
+        if (person->mLifeState != EPerson::kHealthy && !person->HasAction("EActionDeleteOwner"))
+            person->PushActionDeleteOwner(kPushInterrupt);
+    }
+}
+
 namespace {
 
 // The actor set down in the middle of the named trigger, where its next scan finds it.
@@ -484,14 +496,18 @@ void Win2014_03(EMission& m) {
     x.GetObjectives().SetDone(BLString("M2014_03_OBJECTIVE_02"), true);
 }
 
-// The launch site: with nothing burning and nobody hurt the rocket launches and wins.
+// The launch site: the fuel stores put out, the injured workers cared for, and every
+// fanatic stopped as he comes; with nothing burning, nobody hurt and the fanatics down the
+// rocket launches and wins.
 bool Ready2014_04(EMission& m) {
     return As<EMission2014_04>(m).mCutsceneState == EMission2014_04::kNoCutscene &&
            m.GetObjectives().Find(BLString(EMission2014_04::kObjectiveFires));
 }
 void Win2014_04(EMission& m) {
+    auto& x = As<EMission2014_04>(m);
     PutOutEveryFire();
-    CareForEveryone(m);
+    if (x.mCutsceneState == EMission2014_04::kNoCutscene) StopFreeFanatics(x);
+    CareForEveryone(x);
 }
 
 // The test ground never ends: nothing to do but look around.

@@ -9,6 +9,7 @@
 #include "Game/mission/EMission.h"
 
 class EMission2013_03;
+class EMission2014_04;
 class EMissionD01;
 class EVehicle;
 
@@ -63,5 +64,9 @@ EVehicle* FindPatrolCar();
 bool ArrestOneExtremist(EMission2013_03& mission);
 // The rocket attack's shooter loaded into the patrol car (once, while its objective is open).
 void ArrestTheShooter(EMission2013_03& mission);
+// The rocket launch's police work: every fanatic released and still free is brought down
+// where he stands, as the officers' shots leave him (the mission hears of the injury),
+// and taken off the map as his transport would take him.
+void StopFreeFanatics(EMission2014_04& mission);
 
 } // namespace missionwin

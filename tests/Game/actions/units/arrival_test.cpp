@@ -431,6 +431,27 @@ TEST_F(ArrivalTest, InACampaignAVehicleDrivesToItsStartPointRetriesAndIsParkedTh
     EXPECT_NE(scene->get()->FindVehicle(50), nullptr) << "it stays, to come back later";
 }
 
+TEST_F(ArrivalTest, AVehicleParkedBeyondTheMapsBoundaryHandsItsPatientOverWhateverTheRestrictionSwitch) {
+    // A map read from its file: the boundary is there, the restriction switch is off.
+    Bounds(3700.0f);
+    scene->get()->mMapBoundsEnabled = false;
+    StartPoint(3, VisVector_cl(2600, -4200, 0, 1), VisVector_cl(0, 1, 0));
+    EVehicle* v = Vehicle(24, 50, 800, -2700);
+    v->mStartEntryPointId = 3;
+    EPerson* patient = Person(60, 800, -2700);
+    ASSERT_TRUE(v->AddTransport(patient));
+    Return(v);
+    EXPECT_EQ(v->GetActionList()->Update(), kActionContinue);
+    while (!v->IsCurrentAction("EActionReturnToBase")) v->GetActionList()->RemoveFirst();
+    v->mPosition = VisVector_cl(2600, -4150, 0, 1);
+    EXPECT_EQ(v->GetActionList()->Update(), kActionFinished) << "parked at its start point";
+    EXPECT_TRUE(v->mHidden);
+    ASSERT_TRUE(v->IsCurrentAction("EActionUnload"));
+    v->GetActionList()->Update();
+    EXPECT_EQ(scene->get()->FindPerson(60), nullptr) << "the patient left the game with the ambulance";
+    EXPECT_EQ(v->GetTransportCount(), 0);
+}
+
 TEST_F(ArrivalTest, AnInterruptedReturnPutsBackTheRememberedTerrainClass) {
     EVehicle* v = Vehicle(7, 50);
     v->mTerrainClass = 4;

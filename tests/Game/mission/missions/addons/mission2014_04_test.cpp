@@ -253,7 +253,7 @@ TEST_F(Mission2014_04Test, TheMapsNamesAreFiledByTheirFirstMatchingRule) {
         EXPECT_TRUE(static_cast<EGenericObject*>(p)->mObjectFlags & M1404::kFlagRevealLater);
     }
     EXPECT_TRUE(has(m.mWaveOneIds, upper));
-    EXPECT_EQ(m.mWaveOneIds.size(), 3u);
+    EXPECT_EQ(m.mWaveOneIds.size(), 5u) << "the four of the map and the one added";
     EXPECT_EQ(m.mWaveTwoIds.size(), 2u);
     EXPECT_NE(m.mRocketTowerId, towerCase->GetID());
     EXPECT_EQ(m.mRocketTowerId, map.Get("rocket_tower")->GetID());
@@ -631,6 +631,26 @@ TEST_F(Mission2014_04Test, ObjectivesDoneBeforeTheVideoMessageLaunchAndAnInjured
     m.mRocketLaunchActive = true;
     EXPECT_EQ(m.CheckResult(), 1);
     EXPECT_FALSE(Logged("achievement 41"));
+}
+
+TEST_F(Mission2014_04Test, WaitingOnTheMapAsItStandsNeverLaunchesAndTheCountdownFails) {
+    // The game's own counts, taken at every step from the map as the squad finds it (its
+    // injured workers lie there): nobody's work, only time.
+    M1404& m = Running();
+    int result = 0;
+    for (int step = 0; step < 20 * 1000 && result == 0; ++step) {
+        game->UpdateStatistics();
+        m.Update();
+        result = m.CheckResult();
+        if (ECutscene* cutscene = m.GetCutscene()) cutscene->Update();
+        Supervisor::Clear();
+        ASSERT_NE(m.mCutsceneState, M1404::kRocketApproach)
+            << "launched after " << step / 20 << " s of waiting";
+    }
+    EXPECT_FALSE(m.mRocketLaunchActive);
+    EXPECT_NE(result, 1);
+    EXPECT_FALSE(m.GetObjectives().IsDone(BLString(M1404::kObjectiveInjured)))
+        << "the workers still lie there";
 }
 
 // --- Objectives, events and failures ---------------------------------------------------
