@@ -354,7 +354,8 @@ void EFreeplay::SwitchVehicleLightsOn() {
         if (!vehicle || !vehicle->mHasLights) continue;
         // Its lamps, not its parking: the lights-off flag is what marks a parked car
         // (a car thief's pick, a wreck put back at its place later) and stays as the map
-        // has it.
+        // has it. A hidden vehicle's lamps stay dark until it is shown.
+        if (vehicle->mHidden) continue;
         vehicle->SetAllLightsOn();
         ObserversNote(std::string("LightsOn ") + vehicle->GetName().ToNarrow().GetText());
     }

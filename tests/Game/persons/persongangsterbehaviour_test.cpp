@@ -7,6 +7,7 @@
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/shapes/path.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/Game.h"
 #include "tests/Game/persons/persontestutil.h"
