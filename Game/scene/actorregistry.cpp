@@ -483,7 +483,10 @@ int32_t EScene::GetGameObjectID(const Actor* actor) const {
 }
 
 bool EScene::IsInsideMapBounds(float x, float y) const {
-    if (!mMapBoundsEnabled) return true;
+    return !mMapBoundsEnabled || IsInsideMapPolygon(x, y);
+}
+
+bool EScene::IsInsideMapPolygon(float x, float y) const {
     const EPolygon& bounds =
         mMapInnerBoundaries->GetPointCount() >= 3 ? *mMapInnerBoundaries : *mMapOuterBoundaries;
     if (bounds.GetPointCount() == 0) return true;

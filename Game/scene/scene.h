@@ -392,6 +392,10 @@ public:
     int32_t GetGameObjectID(const Actor* actor) const;
     bool IsInsideMapBounds(float x, float y) const;
     bool IsInsideMapBounds(const VisVector_cl& p) const { return IsInsideMapBounds(p.x, p.y); }
+    // Inside the map's own boundary polygon (the inner one when it has three points, else
+    // the outer one; one without points bounds nothing), whatever the restriction switch,
+    // which a map read from its file never sets.
+    bool IsInsideMapPolygon(float x, float y) const;
     // The scripts' camera limit: a switch and the polygon (ground points) it limits the
     // camera to; setting the switch either way empties the polygon.
     void SetCameraLimit(bool on) {

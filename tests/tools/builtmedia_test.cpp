@@ -177,17 +177,18 @@ TEST_F(BuiltMedia, EverySupervisorVerdictHasItsFilm) {
     for (const float score : {0.95f, 0.8f, 0.6f, 0.4f, 0.1f})
         for (int i = 0; i < 2; ++i) ids.insert(GetSupervisorResultId(score).ToNarrow().GetText());
     EXPECT_EQ(ids.size(), 10u) << "two verdicts a tier";
-    for (const char* own :
-         {"SUPERV_M01_RES01", "SUPERV_M02_RES01", "SUPERV_M03_RES01", "SUPERV_M04_RES01", "SUPERV_M05_RES01",
-          "SUPERV_M07_RES01", "SUPERV_M08_RES01", "SUPERV_M09_RES01", "SUPERV_M10_RES01", "SUPERV_M011_RES01",
-          "SUPERV_M012_RES01", "SUPERV_M01D_RES01", "SUPERV_M02D_RES01", "SUPERV_M03D_RES01",
-          "M01_sw2013_superv_end01", "M02_sw2013_superv_end01", "M03_sw2013_superv_end01",
-          "M04_sw2013_superv_end01", "M01_sw2014_superv_end01", "M03_sw2014_superv_end01",
-          "M04_sw2014_superv_end01"})
+    for (const char* own : {"SUPERV_M01_RES01",        "SUPERV_M02_RES01",        "SUPERV_M03_RES01",
+                            "SUPERV_M04_RES01",        "SUPERV_M05_RES01",        "SUPERV_M07_RES01",
+                            "SUPERV_M08_RES01",        "SUPERV_M09_RES01",        "SUPERV_M10_RES01",
+                            "SUPERV_M011_RES01",       "SUPERV_M012_RES01",       "SUPERV_M01D_RES01",
+                            "SUPERV_M02D_RES01",       "SUPERV_M03D_RES01",       "M01_sw2013_superv_end01",
+                            "M02_sw2013_superv_end01", "M03_sw2013_superv_end01", "M04_sw2013_superv_end01",
+                            "M01_sw2014_superv_end01", "M03_sw2014_superv_end01", "M04_sw2014_superv_end01"})
         ids.insert(own);
     for (const char* language : {"de", "en"})
         for (const std::string& id : ids)
-            EXPECT_TRUE(fs::exists(kMedia / language / "Supervisor" / (id + ".ogv"))) << language << " " << id;
+            EXPECT_TRUE(fs::exists(kMedia / language / "Supervisor" / (id + ".ogv")))
+                << language << " " << id;
 }
 
 TEST_F(BuiltMedia, EveryStartUpNameIsThere) {

@@ -32,15 +32,10 @@ const char EActionLoadUpIntoVehicle::kClassName[] = "EActionLoadUpIntoVehicle";
 
 namespace {
 
-// Inside the map's own boundary polygon, whatever the scene's restriction switch (which a
-// map read from its file never sets): beyond it a vehicle's load leaves the game with it.
+// Beyond the map's own boundary a vehicle's load leaves the game with it.
 bool LoadingInsideMapBoundary(const EGenericObject& object) {
     EScene* scene = GetScene();
-    if (!scene) return true;
-    const EPolygon* bound = scene->mMapInnerBoundaries.get();
-    if (!bound || bound->GetPointCount() < 3) bound = scene->mMapOuterBoundaries.get();
-    return !bound || bound->GetPointCount() == 0 ||
-           bound->ContainsPoint(object.mPosition.x, object.mPosition.y);
+    return !scene || scene->IsInsideMapPolygon(object.mPosition.x, object.mPosition.y);
 }
 
 constexpr int32_t kLoadingTowTruck = 4;

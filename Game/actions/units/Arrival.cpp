@@ -26,17 +26,10 @@ const char EActionReturnToBase::kClassName[] = "EActionReturnToBase";
 
 namespace {
 
-// Inside the map's own boundary polygon (the inner one when it has three points, else the
-// outer one; one without points bounds nothing), whatever the scene's restriction switch,
-// which a map read from its file never sets: a vehicle parked at a start point beyond it
-// has left the map.
+// A vehicle parked at a start point beyond the map's own boundary has left the map.
 bool ArrivalInsideMapBoundary(const EGenericObject& object) {
     EScene* scene = GetScene();
-    if (!scene) return true;
-    const EPolygon* bound = scene->mMapInnerBoundaries.get();
-    if (!bound || bound->GetPointCount() < 3) bound = scene->mMapOuterBoundaries.get();
-    return !bound || bound->GetPointCount() == 0 ||
-           bound->ContainsPoint(object.mPosition.x, object.mPosition.y);
+    return !scene || scene->IsInsideMapPolygon(object.mPosition.x, object.mPosition.y);
 }
 
 constexpr float kArrivalRadToDeg = 57.29578f;
