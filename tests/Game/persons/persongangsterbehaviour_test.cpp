@@ -7,8 +7,8 @@
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/routefinder/ERouteFinder.h"
-#include "Game/shapes/path.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/path.h"
 #include "Game/state/Game.h"
 #include "tests/Game/persons/persontestutil.h"
 
