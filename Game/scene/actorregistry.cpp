@@ -486,6 +486,12 @@ bool EScene::IsInsideMapBounds(float x, float y) const {
     return !mMapBoundsEnabled || IsInsideMapPolygon(x, y);
 }
 
+bool EScene::IsInsideMapForUnits(float x, float y) const {
+    const GameState* game = GameState::Current();
+    if (GameState::IsMultiplayer() || (game && game->IsFreeplay())) return IsInsideMapBounds(x, y);
+    return IsInsideMapPolygon(x, y);
+}
+
 bool EScene::IsInsideMapPolygon(float x, float y) const {
     const EPolygon& bounds =
         mMapInnerBoundaries->GetPointCount() >= 3 ? *mMapInnerBoundaries : *mMapOuterBoundaries;

@@ -396,6 +396,10 @@ public:
     // the outer one; one without points bounds nothing), whatever the restriction switch,
     // which a map read from its file never sets.
     bool IsInsideMapPolygon(float x, float y) const;
+    // Whether a unit on its way in or out is on the map: in a mission the map's own
+    // polygon; in free play and multiplayer the restriction switch, as the towns' traffic
+    // and walkers, which come and go beyond the polygon, rely on.
+    bool IsInsideMapForUnits(float x, float y) const;
     // The scripts' camera limit: a switch and the polygon (ground points) it limits the
     // camera to; setting the switch either way empties the polygon.
     void SetCameraLimit(bool on) {

@@ -35,7 +35,7 @@ namespace {
 // Beyond the map's own boundary a vehicle's load leaves the game with it.
 bool LoadingInsideMapBoundary(const EGenericObject& object) {
     EScene* scene = GetScene();
-    return !scene || scene->IsInsideMapPolygon(object.mPosition.x, object.mPosition.y);
+    return !scene || scene->IsInsideMapForUnits(object.mPosition.x, object.mPosition.y);
 }
 
 constexpr int32_t kLoadingTowTruck = 4;

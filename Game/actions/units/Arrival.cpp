@@ -29,7 +29,7 @@ namespace {
 // A vehicle parked at a start point beyond the map's own boundary has left the map.
 bool ArrivalInsideMapBoundary(const EGenericObject& object) {
     EScene* scene = GetScene();
-    return !scene || scene->IsInsideMapPolygon(object.mPosition.x, object.mPosition.y);
+    return !scene || scene->IsInsideMapForUnits(object.mPosition.x, object.mPosition.y);
 }
 
 constexpr float kArrivalRadToDeg = 57.29578f;
