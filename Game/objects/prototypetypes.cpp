@@ -509,3 +509,15 @@ void EPrototypeHouse::WriteTyped(Out& root) const {
     for (int i = 0; i < 9; ++i)
         target.Float(bl::FormatNarrow("m0%d", i).c_str(), mJumppadTargetRotation[i], "%.4f");
 }
+
+void GetPrototypeVoice(const EPrototype* prototype, int& gender, int& voice) {
+    gender = -1;
+    voice = -1;
+    if (const auto* person = dynamic_cast<const EPrototypePerson*>(prototype)) {
+        gender = person->mGender;
+        voice = person->mVoice;
+    } else if (const auto* vehicle = dynamic_cast<const EPrototypeVehicle*>(prototype)) {
+        gender = vehicle->mGender;
+        voice = vehicle->mSound;
+    }
+}

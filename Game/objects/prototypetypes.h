@@ -126,3 +126,7 @@ private:
     void ReadTyped(const protoxml::In& root);
     void WriteTyped(protoxml::Out& root) const;
 };
+
+// The voice a unit of the prototype speaks with: its gender index and voice number (a
+// vehicle's voice is its prototype's sound number); -1 and -1 for any other prototype.
+void GetPrototypeVoice(const EPrototype* prototype, int& gender, int& voice);

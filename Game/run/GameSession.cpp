@@ -1070,17 +1070,10 @@ EGenericObject* GameSessionNearestSource(EScene& scene, const VisVector_cl& from
     return best;
 }
 
-// A unit's spoken answer to an order, in its prototype's voice (a vehicle's voice is its
-// prototype's sound number).
+// A unit's spoken answer to an order, in its prototype's voice.
 void GameSessionAnswerOrder(const EGenericObject& unit, const BLString& command) {
     int gender = -1, voice = -1;
-    if (const auto* person = dynamic_cast<const EPrototypePerson*>(unit.mPrototype)) {
-        gender = person->mGender;
-        voice = person->mVoice;
-    } else if (const auto* vehicle = dynamic_cast<const EPrototypeVehicle*>(unit.mPrototype)) {
-        gender = vehicle->mGender;
-        voice = vehicle->mSound;
-    }
+    GetPrototypeVoice(unit.mPrototype, gender, voice);
     if (voice < 0) return;
     VoiceSamples::PlayCommandVoice(BLWString(command.GetText()), GetGenderName(gender), voice);
 }

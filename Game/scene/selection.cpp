@@ -42,25 +42,11 @@ int gEditorInputBlocks = 0;
 // missions set on units the player must not command.
 constexpr uint32_t kUnselectableFlags = 0x2000u | 0x40000000u | 0x80000000u;
 
-// The voice of a unit: its prototype's gender index and voice number (a vehicle's voice
-// is its prototype's sound number); no gender and no voice without a fitting prototype.
-void GetVoice(const EGenericObject* object, int& gender, int& voice) {
-    gender = -1;
-    voice = -1;
-    if (const auto* person = dynamic_cast<const EPrototypePerson*>(object->mPrototype)) {
-        gender = person->mGender;
-        voice = person->mVoice;
-    } else if (const auto* vehicle = dynamic_cast<const EPrototypeVehicle*>(object->mPrototype)) {
-        gender = vehicle->mGender;
-        voice = vehicle->mSound;
-    }
-}
-
 // The unit's acknowledgement of being selected by the local player.
 void PlaySelectVoice(EGenericObject* object) {
     if (!object->IsControllable()) return;
     int gender = 0, voice = 0;
-    GetVoice(object, gender, voice);
+    GetPrototypeVoice(object->mPrototype, gender, voice);
     if (Actor::AsPerson(object)) {
         VoiceSamples::PlayCommandVoice(u"select", GetGenderName(gender), voice);
         return;

@@ -279,8 +279,8 @@ bool MouseDevice::CreateControls() {
 
 void MouseDevice::PressButton(int n) {
     if (n < 0 || n >= 3) return;
-    // A full queue keeps its oldest: the clicks of a stalled frame beyond it are dropped
-    // whole (a press without its release would hold the button down).
+    // A full queue drops further presses; a release then takes the last place, so the
+    // button is never left held down.
     if (mQueued[n] < kQueuedTransitions) mQueue[n][mQueued[n]++] = {true, os::GetTickCount()};
 }
 
