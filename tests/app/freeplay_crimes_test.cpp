@@ -36,23 +36,27 @@ protected:
 constexpr int32_t kCrimesPistol = 64;
 constexpr int32_t kCrimesRifle = 128;
 
+// Who the culprit may be among the town's walkers.
+enum class Looks { kCivilian, kGangster, kEither };
+
 struct CrimeCase {
     const char16_t* className;
-    bool gangsterLooking; // the culprit is one of the rough-looking walkers, else a civilian
-    int32_t weapon;       // what the culprit is seen holding (0: nothing asked)
-    const char* sound;    // a sound the crime names while it runs (null: none asked)
+    Looks looks;
+    int32_t weapon;    // what the culprit is seen holding (0: nothing asked)
+    const char* sound; // a sound the crime names while it runs (null: none asked)
 };
 
 // The sniper first: before the other crimes and the scheduler's incidents have hurt or
 // scared the few rough-looking walkers about.
 const CrimeCase kCrimes[] = {
-    {u"EFPSniper", true, kCrimesRifle, nullptr},
-    {u"EFPPickpocketing", false, 0, nullptr},
-    {u"EFPRunningAmok", false, kCrimesPistol, nullptr},
-    {u"EFPBecomingMurderer", false, kCrimesPistol, "mod:Audio/FX/equipment/Shot01.wav"},
-    {u"EFPRowdy", false, 0, nullptr},
-    {u"EFPArsonist", false, 0, nullptr},
-    {u"EFPBomber", false, 0, nullptr},
+    {u"EFPSniper", Looks::kGangster, kCrimesRifle, nullptr},
+    {u"EFPPickpocketing", Looks::kCivilian, 0, nullptr},
+    {u"EFPRunningAmok", Looks::kCivilian, kCrimesPistol, nullptr},
+    // A rough-looking walker may turn murderer as well as a civilian.
+    {u"EFPBecomingMurderer", Looks::kEither, kCrimesPistol, "mod:Audio/FX/equipment/Shot01.wav"},
+    {u"EFPRowdy", Looks::kCivilian, 0, nullptr},
+    {u"EFPArsonist", Looks::kCivilian, 0, nullptr},
+    {u"EFPBomber", Looks::kCivilian, 0, nullptr},
 };
 
 int32_t CrimesCulpritOf(EFPEvent* event) {
@@ -117,10 +121,14 @@ TEST_F(FreeplayCrimes, EveryCrimeFindsItsCulpritArmsHimAndEndsOnTheTown) {
         int32_t culpritId = CrimesCulpritOf(event);
         EPerson* culprit = CrimesPerson(culpritId);
         ASSERT_NE(culprit, nullptr) << "its culprit is one of the town's people";
-        if (c.gangsterLooking)
-            EXPECT_TRUE(EFPEvent::IsGangsterPrototype(culprit)) << "a rough-looking walker";
+        const bool civilian = EFPEvent::IsCivilianPrototype(culprit);
+        const bool gangster = EFPEvent::IsGangsterPrototype(culprit);
+        if (c.looks == Looks::kGangster)
+            EXPECT_TRUE(gangster) << "a rough-looking walker";
+        else if (c.looks == Looks::kCivilian)
+            EXPECT_TRUE(civilian) << "a civilian walker";
         else
-            EXPECT_TRUE(EFPEvent::IsCivilianPrototype(culprit)) << "a civilian walker";
+            EXPECT_TRUE(civilian || gangster) << "a civilian or rough-looking walker";
         std::printf("crimes: %s by %d at %.0f %.0f\n", name.c_str(), culpritId, culprit->mPosition.x,
                     culprit->mPosition.y);
 
