@@ -16,6 +16,7 @@
 #include "platform/engine/vvideo.h"
 #include "platform/os/text.h"
 #include "platform/os/time.h"
+#include "platform/sound/dsound.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
@@ -264,6 +265,9 @@ bool EngineApp::OnUpdatePhase(VisAppPhase_e phase) {
         case VIS_PHASE_AUDIO:
             // Modal frames run this phase too, so sounds and streams go on under dialogs.
             if (Game* game = Game::Current()) game->UpdateAudioListener();
+            // A game stepped at a fixed frame time runs on its own clock: the silent
+            // output keeps to it, so that a voice lasts its seconds of game time.
+            if (Vision::Timer.GetFixedTimeStep() > 0.0f) AdvanceSilentOutput(GetFrameTime());
             ::UpdateAudio();
             return true;
         case VIS_PHASE_TICK:

@@ -11,6 +11,7 @@
 #include "platform/engine/vrenderernode.h"
 #include "platform/engine/vthreads.h"
 #include "platform/engine/vtimer.h"
+#include "platform/engine/vvideo.h"
 #include "platform/engine/vvisibility.h"
 #include "platform/os/threads.h"
 #include "platform/os/time.h"
@@ -106,12 +107,17 @@ void VisionApp_cl::RenderContexts(bool guiOnly) {
     VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
     // The engine's contexts and the renderer nodes' by priority. A context may remove
     // itself or another one while rendering: each is looked up again before it renders.
+    // Without a window nobody sees the scene: a host on a server and a test that records
+    // nothing skip its contexts, which cost as much as the steps of the world they show.
+    // The interface still draws (into nothing) for what it keeps of a frame.
+    const bool sceneSeen = !VVideo::IsHeadless() || Vision::Recorder.IsEnabled();
+    const bool scene = !guiOnly && m_bRenderScene && sceneSeen;
     const std::vector<VisRenderContext_cl*> contexts = VisRenderer_GetFrameContexts();
     for (VisRenderContext_cl* c : contexts) {
         const std::vector<VisRenderContext_cl*> now = VisRenderer_GetFrameContexts();
         if (std::find(now.begin(), now.end(), c) == now.end()) continue;
         if (!c->GetRenderingEnabled()) continue;
-        if (guiOnly ? !c->IsGuiContext() : (!m_bRenderScene && !c->IsGuiContext())) continue;
+        if (!c->IsGuiContext() && !scene) continue;
         if (VisVisibilityCollector_cl* v = c->GetVisibilityCollector()) v->PerformVisibilityDetermination();
         Vision::Recorder.RecordContext(c->GetName(), c->GetPriority());
         VisRenderContext_cl::SetCurrentContext(c);
@@ -126,7 +132,7 @@ void VisionApp_cl::RenderContexts(bool guiOnly) {
     }
     VisRenderContext_cl::SetCurrentContext(nullptr); // back to the window
     // Each enabled renderer node hears once per frame that its contexts have rendered.
-    if (!guiOnly && m_bRenderScene)
+    if (scene)
         for (int i = 0; i < 4; ++i)
             if (IVRendererNode* node = VisRenderer_GetRendererNode(i); node && node->GetRenderingEnabled()) {
                 VisObjectDataObject_cl data(&Vision::Callbacks.OnRendererNodeRendered, node);

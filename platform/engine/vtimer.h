@@ -23,6 +23,7 @@ public:
     // A fixed time difference per frame instead of the measured one (0 = measure); for
     // tests and recordings.
     void SetFixedTimeStep(float dt) { m_fFixedStep = dt; }
+    float GetFixedTimeStep() const { return m_fFixedStep; }
     // Frame time differences are capped at this many seconds (a long stall must not
     // throw the simulation forward all at once).
     void SetMaxTimeDifference(float dt) { m_fMaxFrameTime = dt; }

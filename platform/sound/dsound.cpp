@@ -91,10 +91,15 @@ float VolumeToGain(LONG volume) {
 
 Device* gLoopbackDevice = nullptr;
 bool gLoopbackWanted = false;
+std::set<Device*> gSilentDevices;
 
 Device::~Device() {
     StopFeeder();
     if (gLoopbackDevice == this) gLoopbackDevice = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> guard(Lock());
+        gSilentDevices.erase(this);
+    }
     if (context) {
         if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
@@ -164,31 +169,34 @@ void Device::StartFeeder(bool render) {
     feederStop = false;
     feeder = std::thread([this, render] {
         auto last = std::chrono::steady_clock::now();
-        std::vector<float> scratch(512);
         while (!feederStop.load()) {
             // Never wait for the lock: the last release joins this thread while it
             // may hold the lock itself.
             if (Lock().try_lock()) {
                 Pump();
-                if (render) {
+                if (render && !paced.load()) {
                     // The silent output: mix as much as real time has passed, so that
                     // sounds end and cursors move as they would on a speaker.
                     const auto now = std::chrono::steady_clock::now();
-                    int frames = int(std::chrono::duration<double>(now - last).count() * rate);
-                    frames = std::min(frames, rate);
+                    const int frames = int(std::chrono::duration<double>(now - last).count() * rate);
                     last = now;
-                    while (frames > 0) {
-                        const int n = std::min(frames, 256);
-                        alcRenderSamplesSOFT(device, scratch.data(), n);
-                        Pump();
-                        frames -= n;
-                    }
+                    MixSilently(std::min(frames, rate));
                 }
                 Lock().unlock();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
+}
+
+void Device::MixSilently(int frames) {
+    float scratch[512];
+    while (frames > 0) {
+        const int n = std::min(frames, 256);
+        alcRenderSamplesSOFT(device, scratch, n);
+        Pump();
+        frames -= n;
+    }
 }
 
 void Device::StopFeeder() {
@@ -1049,6 +1057,10 @@ HRESULT DirectSoundCreate8(const GUID*, IDirectSound8** out, void*) {
     }
     dev->primaryFormat = {WAVE_FORMAT_PCM, 2, DWORD(dev->rate), DWORD(dev->rate) * 4, 4, 16, 0};
     if (silent) {
+        {
+            std::lock_guard<std::recursive_mutex> guard(Lock());
+            gSilentDevices.insert(dev.get());
+        }
         dev->StartFeeder(true);
     } else if (dev->loopback) {
         gLoopbackDevice = dev.get();
@@ -1057,6 +1069,17 @@ HRESULT DirectSoundCreate8(const GUID*, IDirectSound8** out, void*) {
     }
     *out = new DirectSound(dev);
     return Record("DirectSoundCreate8", f, {});
+}
+
+void AdvanceSilentOutput(double seconds) {
+    std::lock_guard<std::recursive_mutex> guard(sound::Lock());
+    // A frame of more than a few seconds is a stall, not sound to play.
+    const double played = std::clamp(seconds, 0.0, 5.0);
+    for (sound::Device* device : sound::gSilentDevices) {
+        device->paced = true;
+        device->Use();
+        device->MixSilently(int(played * device->rate + 0.5));
+    }
 }
 
 void SoundFaults::FailNext(const char* call, HRESULT hr) {

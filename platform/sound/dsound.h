@@ -245,6 +245,11 @@ using LPDIRECTSOUND8 = IDirectSound8*;
 // device named by Q4_SOUND_DEVICE ("null": a silent output that still plays in real
 // time), else the default device. DSERR_NODRIVER when none opens.
 HRESULT DirectSoundCreate8(const GUID* device, IDirectSound8** out, void* outer);
+// The silent output plays as much as real time has passed. A caller that runs on a clock
+// of its own (a game stepped at a fixed frame time, as tests and recordings are) paces it
+// instead: from its first call on, the silent devices play exactly the seconds given, so
+// that a sound lasts the same game time however fast the machine steps the game.
+void AdvanceSilentOutput(double seconds);
 // Why the last DirectSoundCreate8 failed, in words a player understands (empty after
 // a success).
 const std::string& GetSoundDeviceProblem();

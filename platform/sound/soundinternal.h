@@ -52,6 +52,9 @@ struct Device {
     // nothing at the pace of real time.
     void StartFeeder(bool render);
     void StopFeeder();
+    // Mixes that many frames into nothing, feeding the streams between the slices (a
+    // silent device; under the lock).
+    void MixSilently(int frames);
 
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
@@ -65,9 +68,12 @@ struct Device {
     bool listenerDeferred = false;
     std::thread feeder;
     std::atomic<bool> feederStop{false};
+    // A silent device paced by its caller (AdvanceSilentOutput) no longer mixes by real time.
+    std::atomic<bool> paced{false};
 };
 
 extern Device* gLoopbackDevice;
+extern std::set<Device*> gSilentDevices;
 extern bool gLoopbackWanted;
 
 class Buffer3D final : public IDirectSound3DBuffer {

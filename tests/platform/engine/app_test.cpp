@@ -6,6 +6,7 @@
 #include "platform/engine/vinput.h"
 #include "platform/engine/vmemory.h"
 #include "platform/engine/vprofiling.h"
+#include "platform/engine/vrecorder.h"
 #include "platform/engine/vrender.h"
 #include "platform/engine/vthreads.h"
 #include "platform/engine/vtimer.h"
@@ -187,10 +188,15 @@ TEST(MouseDevice, ATakenDownDeviceForgetsThePointerAndItsButtons) {
     mouse.DeInit();
 }
 
+// Headless, the scene's contexts render only for a recorder (a test looking at the frame's
+// work); the interface draws either way.
 TEST_F(AppTest, FrameRunsThePhasesInOrder) {
     Vision::Game.CreateEntity("AnimatedEntity", VisVector_cl(0, 0, 0));
+    Vision::Recorder.SetEnabled(true);
     ASSERT_TRUE(app.RunFrame());
-    const std::vector<std::string> expect = {
+    Vision::Recorder.SetEnabled(false);
+    Vision::Recorder.Clear();
+    std::vector<std::string> expect = {
         "upload after messages",
         "update input",
         "upload after input",
@@ -222,6 +228,11 @@ TEST_F(AppTest, FrameRunsThePhasesInOrder) {
     };
     EXPECT_EQ(app.log, expect);
     EXPECT_EQ(app.GetFrameCount(), 1);
+
+    app.log.clear();
+    ASSERT_TRUE(app.RunFrame());
+    expect.erase(std::find(expect.begin(), expect.end(), "render main context"));
+    EXPECT_EQ(app.log, expect) << "nobody sees or records the scene";
 }
 
 TEST_F(AppTest, WorkerPhysicsAndSceneOffChangeTheFrame) {
@@ -256,7 +267,10 @@ TEST_F(AppTest, WorkerPhysicsAndSceneOffChangeTheFrame) {
 
 TEST_F(AppTest, AFailingPhaseStopsTheChainButNotTheFrame) {
     app.failAt = VIS_PHASE_UI;
+    Vision::Recorder.SetEnabled(true);
     ASSERT_TRUE(app.RunFrame());
+    Vision::Recorder.SetEnabled(false);
+    Vision::Recorder.Clear();
     const std::vector<std::string> head(app.log.begin(), app.log.begin() + 5);
     EXPECT_EQ(head, (std::vector<std::string>{"upload after messages", "update input", "upload after input",
                                               "update ui", "update particles"}));

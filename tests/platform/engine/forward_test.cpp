@@ -12,6 +12,7 @@
 #include "platform/engine/vforward.h"
 #include "platform/engine/vlight.h"
 #include "platform/engine/vmeshbuffer.h"
+#include "platform/engine/vrecorder.h"
 #include "platform/engine/vscreenmask.h"
 
 #include <cstdlib>
@@ -191,6 +192,10 @@ TEST_F(ForwardScene, SameSceneRunsHeadless) {
     ASSERT_TRUE(app.InitEngine(c));
     ASSERT_TRUE(VVideo::IsHeadless());
     Build();
+    // Without a window the scene is drawn for a recorder only.
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(loop.GetDrawnEntityCount(), 0) << "drawn for nobody";
+    Vision::Recorder.SetEnabled(true);
     ASSERT_TRUE(app.RunFrame());
     EXPECT_EQ(loop.GetDrawnEntityCount(), 2);
     EXPECT_EQ(loop.GetDrawnTriangleCount(), 12 + 9 * 12);
@@ -202,6 +207,8 @@ TEST_F(ForwardScene, SameSceneRunsHeadless) {
     ASSERT_TRUE(app.RunFrame());
     EXPECT_EQ(loop.GetDrawnEntityCount(), 0);
     EXPECT_FALSE(box->WasVisibleLastFrame());
+    Vision::Recorder.SetEnabled(false);
+    Vision::Recorder.Clear();
     app.DeInitEngine();
 }
 

@@ -146,6 +146,35 @@ TEST(SoundDevice, TheNullOutputPlaysInRealTime) {
     ds->Release();
 }
 
+// Once its caller paces it, the silent output plays the seconds it is given and no more:
+// a 50 ms sound outlasts real time while the caller's clock stands, and ends only when the
+// caller has advanced past it.
+TEST(SoundDevice, TheNullOutputPacedByItsCallerPlaysTheGivenSeconds) {
+    ::setenv("Q4_SOUND_DEVICE", "null", 1);
+    IDirectSound8* ds = nullptr;
+    const HRESULT hr = DirectSoundCreate8(nullptr, &ds, nullptr);
+    ::unsetenv("Q4_SOUND_DEVICE");
+    ASSERT_EQ(hr, DS_OK);
+    AdvanceSilentOutput(0.0);
+    WAVEFORMATEX f = Pcm(1, 22050, 16);
+    DSBUFFERDESC d{sizeof(DSBUFFERDESC), 0, 2205, 0, &f, GUID_NULL}; // 50 ms
+    IDirectSoundBuffer* b = nullptr;
+    ASSERT_EQ(ds->CreateSoundBuffer(&d, &b, nullptr), DS_OK);
+    ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
+    DWORD status = 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    b->GetStatus(&status);
+    EXPECT_NE(status & DSBSTATUS_PLAYING, 0u) << "real time moved the paced output";
+    AdvanceSilentOutput(0.03);
+    b->GetStatus(&status);
+    EXPECT_NE(status & DSBSTATUS_PLAYING, 0u) << "30 of its 50 ms played";
+    AdvanceSilentOutput(0.03);
+    b->GetStatus(&status);
+    EXPECT_EQ(status & DSBSTATUS_PLAYING, 0u) << "60 ms given and the one-shot still plays";
+    b->Release();
+    ds->Release();
+}
+
 TEST_F(SoundTest, LoopbackDeviceIsStereoWithoutHrtfAndTakesTheCooperativeLevel) {
     EXPECT_EQ(ds->SetCooperativeLevel(nullptr, DSSCL_PRIORITY), DS_OK);
     DWORD config = 99;
