@@ -5,6 +5,7 @@
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/world/bridgeinstallpoint.h"
 
 namespace selectionmarkers {
@@ -32,9 +33,11 @@ SelectionMarkerMarks SelectionMarkerScan(EScene& scene) {
                 marks.bridgeLayer = true;
                 break;
             case 12: marks.boat = true; break;
-            default:
-                // The boat transporter (13) has no load state yet: never loaded.
+            case 13:
+                if (auto* transporter = dynamic_cast<EVehicleKindTFMB*>(vehicle->GetKind()))
+                    marks.loadedTransporter |= transporter->IsLoaded();
                 break;
+            default: break;
         }
     }
     return marks;
