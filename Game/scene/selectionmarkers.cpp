@@ -5,7 +5,6 @@
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/world/bridgeinstallpoint.h"
 
 namespace selectionmarkers {
@@ -33,10 +32,7 @@ SelectionMarkerMarks SelectionMarkerScan(EScene& scene) {
                 marks.bridgeLayer = true;
                 break;
             case 12: marks.boat = true; break;
-            case 13:
-                if (auto* transporter = dynamic_cast<EVehicleKindTFMB*>(vehicle->GetKind()))
-                    marks.loadedTransporter |= transporter->IsLoaded();
-                break;
+            case 13: marks.loadedTransporter |= vehicle->CarriesItsBoat(); break;
             default: break;
         }
     }
