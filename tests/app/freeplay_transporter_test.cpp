@@ -18,6 +18,8 @@
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/world/bridgeinstallpoint.h"
 
+#include <cmath>
+
 namespace {
 
 using freeplaytest::FindSquadVehicle;
@@ -175,6 +177,39 @@ TEST_F(FreeplayTransporter, ABoughtBoatTransporterLaunchesItsBoatAtTheHarbourLan
     EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return boat->GetPassengerCount() == 2; }))
         << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y;
     Shot(app, "boat-03-crewed", &boat->mPosition, 900.0f);
+}
+
+// A fire boat bought on the harbour map sails in at the eastern basin's end; its cannon
+// turns on whatever burns within its reach on the way; then the player sends it over the
+// water to a place in that basin (the street bridges close each basin).
+TEST_F(FreeplayTransporter, ABoughtFireBoatSailsInOverTheHarbourAndOnWhereItIsSent) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app, 2));
+    EScene* scene = GetScene();
+    const VisVector_cl gate(3400, 3100, 0, 1);
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FLB", gate, "fireboat-01-buying"), 0);
+    EVehicle* boat = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (boat = FindSquadVehicle(scene, 10)) != nullptr; }));
+    constexpr int kShipClass = 6;
+    ERouteFinder& router = ERouteFinder::Get();
+    EXPECT_EQ(router.GetClassSpeedFactor(kShipClass, boat->mPosition), 1.0f) << "on the water";
+    ASSERT_TRUE(RunUntil(app, 240.0f, [&] { return boat->IsIdle() && !boat->IsMoving(); }))
+        << "the boat at " << boat->mPosition.x << " " << boat->mPosition.y << " doing "
+        << (boat->GetCurrentAction() ? boat->GetCurrentAction()->GetName() : "nothing");
+
+    const VisVector_cl to(boat->mPosition.x - 400, boat->mPosition.y + 150, boat->mPosition.z, 1);
+    ASSERT_EQ(router.GetClassSpeedFactor(kShipClass, to), 1.0f);
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({to.x, to.y, to.z, 1}, 0.0);
+    ASSERT_TRUE(Order("MoveTo", boat, nullptr));
+    EXPECT_TRUE(RunUntil(app, 120.0f,
+                         [&] {
+                             return boat->IsIdle() &&
+                                    std::hypot(boat->mPosition.x - to.x, boat->mPosition.y - to.y) < 100.0f;
+                         }))
+        << "the boat at " << boat->mPosition.x << " " << boat->mPosition.y;
+    EXPECT_EQ(router.GetClassSpeedFactor(kShipClass, boat->mPosition), 1.0f) << "on the water";
+    Shot(app, "fireboat-02-arrived", &boat->mPosition, 1200.0f);
 }
 
 } // namespace

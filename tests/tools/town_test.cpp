@@ -749,6 +749,16 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
         EXPECT_FALSE(town.OnStreet(spot(-0.7f).x, spot(-0.7f).y)) << "off the street";
         EXPECT_EQ(router.GetClassSpeedFactor(kBoat, spot(0.7f)), 1.0f) << "the boat's place";
         EXPECT_EQ(router.GetClassSpeedFactor(kCivilian, spot(-0.2f)), 1.0f) << "the crew's boarding place";
+        // Boats come and go on the water (their orders' category 1).
+        for (int kind : {0, 1}) {
+            const EEntryExitPoint* gate = nullptr;
+            for (const EEntryExitPoint& p : S().mEntryExitPoints)
+                if (p.mKind == kind && p.mKey == 1) gate = &p;
+            ASSERT_NE(gate, nullptr) << kind;
+            const VisVector_cl drive(gate->mX + gate->mDirX * gate->mDistance,
+                                     gate->mY + gate->mDirY * gate->mDistance, TownLayout::kGround);
+            EXPECT_EQ(router.GetClassSpeedFactor(kBoat, drive), 1.0f) << kind;
+        }
         const float over = (town.water[0].y0 + town.water[0].y1) / 2;
         for (float street : town.streets) {
             EXPECT_EQ(router.GetClassSpeedFactor(kCar, VisVector_cl(street + 100, over, TownLayout::kGround)),

@@ -92,6 +92,12 @@ void DistrictHarbour(TownLayout& t) {
             if ((x < kCrossingX - 250 || x > kCrossingX + 900) && std::fabs(x - kStageX) > 450)
                 t.props.push_back({kTownBollard, x, kWaterY0 - 30, kDistrictPi / 2});
     }
+    // Boats come in and leave on the water at the basin's eastern end (the western one has
+    // the crossing, whose bridge would bar their way): a fire boat or a motor boat the player
+    // buys sails in there, far enough in that its whole hull lies on the water.
+    const float basinY = (kWaterY0 + kWaterY1) / 2, basinGateX = TownLayout::kExtent - 600;
+    t.gates.push_back({0, 1, {500}, basinGateX, basinY, -1, 0, 600});
+    t.gates.push_back({1, 1, {500}, basinGateX, basinY, 1, 0, 300});
     // A bus stop on the street along the quay: the bus halts on the lane by the quay (250 off
     // the stop's point), its passengers wait on the quay (250 beyond it). The bus comes over
     // the east street's bridge and turns west along the quay, on a way of its own (the cars'
