@@ -28,6 +28,7 @@ using freeplaytest::Order;
 class FreeplayTransporter : public freeplaytest::FreeplayGame {
 protected:
     FreeplayTransporter() : FreeplayGame("transporter_", 0.25f, 12) {}
+    void LaunchBoat(GameApp& app, EWaitingPoint*& stage, EVehicle*& transporter, EVehicle*& boat);
 };
 
 TEST_F(FreeplayTransporter, ABoughtLoaderTransporterPutsItsLoaderDownAndTakesItBack) {
@@ -102,19 +103,19 @@ TEST_F(FreeplayTransporter, ABoughtBridgeLayerLaysItsBridgeOverTheHarbourAtTheMa
     Shot(app, "bridge-02-laid", &gap, 1600.0f);
 }
 
-TEST_F(FreeplayTransporter, ABoughtBoatTransporterLaunchesItsBoatAtTheHarbourLandingStage) {
-    GameApp app;
-    ASSERT_NO_FATAL_FAILURE(StartTown(app, 2));
+// On the harbour map: the boat transporter bought (a diver in the seat of one of its two
+// firefighters) and called to the street by the landing stage, then sent to put its boat on
+// the water off the stage, as the player points there.
+void FreeplayTransporter::LaunchBoat(GameApp& app, EWaitingPoint*& stage, EVehicle*& transporter,
+                                     EVehicle*& boat) {
     EScene* scene = GetScene();
-    EWaitingPoint* stage = nullptr;
+    stage = nullptr;
     for (auto* n = scene->mWaitingPoints.First(); n; n = scene->mWaitingPoints.Next(n))
         if (auto* w = dynamic_cast<EWaitingPoint*>(n->GetValue());
             w && w->mEnabled && w->mKind == EWaitingPoint::kLargeLandingStage)
             stage = w;
     ASSERT_NE(stage, nullptr) << "the harbour's landing stage";
     const VisVector_cl& c = stage->mCenter;
-
-    // A diver in the seat of one of the two firefighters.
     bool diverSeated = false;
     ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"TFMB", freeplaytest::StreetBy(c), "boat-01-buying",
                            [&](CSw3VehicleInfo& info) {
@@ -123,14 +124,12 @@ TEST_F(FreeplayTransporter, ABoughtBoatTransporterLaunchesItsBoatAtTheHarbourLan
                            }),
               0);
     EXPECT_TRUE(diverSeated);
-    EVehicle* transporter = nullptr;
     ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (transporter = FindSquadVehicle(scene, 13)) != nullptr; }));
     auto* kind = dynamic_cast<EVehicleKindTFMB*>(transporter->GetKind());
     ASSERT_NE(kind, nullptr);
     EXPECT_TRUE(kind->IsLoaded()) << "it comes with its boat";
     ASSERT_TRUE(RunUntil(app, 150.0f, [&] { return transporter->IsIdle() && !transporter->IsMoving(); }));
 
-    // The player points at the water off the stage.
     const VisVector_cl water(c.x + 100 * stage->mDirection.x, c.y + 250 * stage->mDirection.y, c.z, 1);
     Game* game = Game::Current();
     game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({water.x, water.y, water.z, 1}, 0.0);
@@ -141,7 +140,7 @@ TEST_F(FreeplayTransporter, ABoughtBoatTransporterLaunchesItsBoatAtTheHarbourLan
         << kind->mState;
     EXPECT_EQ(kind->FindLandingStage(), stage) << "backed up to the stage";
     EXPECT_LE(transporter->mRotation.GetColumn(0).Dot(stage->mDirection), 0.0f) << "its stern to the water";
-    EVehicle* boat = FindSquadVehicle(scene, 12);
+    boat = FindSquadVehicle(scene, 12);
     ASSERT_NE(boat, nullptr) << "a working boat from the catalogue";
     Shot(app, "boat-02-launched", &c, 1200.0f);
     EXPECT_FALSE(boat->mObjectFlags & EGenericObject::kFlagHidden);
@@ -149,6 +148,17 @@ TEST_F(FreeplayTransporter, ABoughtBoatTransporterLaunchesItsBoatAtTheHarbourLan
     constexpr int kBoatClass = 5, kCarClass = 1;
     EXPECT_EQ(ERouteFinder::Get().GetClassSpeedFactor(kBoatClass, boat->mPosition), 1.0f);
     EXPECT_EQ(ERouteFinder::Get().GetClassSpeedFactor(kCarClass, boat->mPosition), 0.0f) << "on the water";
+}
+
+TEST_F(FreeplayTransporter, ABoughtBoatTransporterLaunchesItsBoatAtTheHarbourLandingStage) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app, 2));
+    EScene* scene = GetScene();
+    EWaitingPoint* stage = nullptr;
+    EVehicle* transporter = nullptr;
+    EVehicle* boat = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LaunchBoat(app, stage, transporter, boat));
+    Game* game = Game::Current();
 
     // The crew gets out at the stage.
     ASSERT_TRUE(Order("EmptyCar", transporter, transporter));
@@ -177,6 +187,27 @@ TEST_F(FreeplayTransporter, ABoughtBoatTransporterLaunchesItsBoatAtTheHarbourLan
     EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return boat->GetPassengerCount() == 2; }))
         << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y;
     Shot(app, "boat-03-crewed", &boat->mPosition, 900.0f);
+}
+
+// The empty boat on the water ordered back onto its transporter: the transporter, still at
+// the stage, winches it aboard, and the boat leaves the game as its double rides again.
+TEST_F(FreeplayTransporter, ABoatOrderedBackOntoItsTransporterIsWinchedAboardAtTheStage) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app, 2));
+    EWaitingPoint* stage = nullptr;
+    EVehicle* transporter = nullptr;
+    EVehicle* boat = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LaunchBoat(app, stage, transporter, boat));
+    auto* kind = dynamic_cast<EVehicleKindTFMB*>(transporter->GetKind());
+    ASSERT_TRUE(kind->CanLoad(boat)) << "the boat lies at the stage the transporter stands at";
+    const int32_t boatId = boat->GetID();
+    ASSERT_TRUE(Order("ShipUpWater", boat, transporter));
+    EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return kind->IsLoaded() && !kind->IsLoading(); }))
+        << "state " << kind->mState;
+    EXPECT_FALSE(kind->GetCarried()->mHidden) << "the boat rides on the transporter";
+    EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return GetScene()->FindVehicle(boatId) == nullptr; }))
+        << "the boat leaves the game once on board";
+    EXPECT_TRUE(transporter->AreCommandsEnabled());
 }
 
 // A fire boat bought on the harbour map sails in at the eastern basin's end; its cannon
