@@ -7,12 +7,16 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/routergeometry.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/actorref.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
+
+#include <cmath>
 
 namespace {
 
@@ -33,6 +37,8 @@ constexpr uint32_t kTechFlagFlotsam = 0x1000;
 constexpr uint32_t kTechFlagBulldozer = 0x8000;
 
 constexpr float kTechWaitingFraction = 0.7f;
+// The move's kind for a unit sent to a landing stage.
+constexpr int kTechStageApproach = 27;
 
 EVehicle* TechVehicle(GameObject& unit) {
     return Actor::AsVehicle(unit.GetObject());
@@ -82,6 +88,20 @@ void TechMoveToActor(GameObject& unit, int32_t id, int kind, int mode) {
     if (!actor) return;
     if (auto* object = dynamic_cast<EGenericObject*>(actor)) {
         self->MoveToObject(mode, object, kind, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    if (kind == kTechStageApproach && actor->GetType() == kActorWaitingPoint) {
+        // A landing stage: the unit stops on the land side of it, 0.7 of its radius back
+        // from its centre, turned against the stage's direction, so that a boat transporter
+        // backs onto the water with its stern.
+        const auto* stage = static_cast<const EWaitingPoint*>(actor);
+        const VisVector_cl& u = stage->mDirection;
+        VisVector_cl at = stage->mCenter - u * (kTechWaitingFraction * stage->mRadius);
+        at.w = 1.0f;
+        router::PlaceOnFloor(at, 150.0f);
+        ERouteFinder::Get().FindFreePositionNear(self, at, 100.0f, 2);
+        at.w = 1.0f;
+        self->MoveToPositionWithHeading(mode, at, std::atan2(-u.y, -u.x));
         return;
     }
     VisVector_cl at(0, 0, 0, 1.0f);
@@ -560,7 +580,7 @@ bool ECommandShipDropWater::AcceptsTarget(GameObject& unit, EActorRef& target, i
 }
 
 void ECommandShipDropWater::OnExecute(GameObject& unit, EActorRef&, int) {
-    TechMoveToActor(unit, mWaitingPointId, 27, kPushInterrupt);
+    TechMoveToActor(unit, mWaitingPointId, kTechStageApproach, kPushInterrupt);
     unit.PushActionUnload(kPushAppend, mWaitingPointId);
 }
 
@@ -619,7 +639,7 @@ void ECommandShipUpWater::OnExecute(GameObject& unit, EActorRef& target, int) {
     EGenericObject* boat = mGivenToBoat ? unit.GetObject() : TechObject(target);
     EGenericObject* t = transporter.GetObject();
     if (!t || !boat) return;
-    TechMoveToActor(transporter, mWaitingPointId, 27, kPushInterrupt);
+    TechMoveToActor(transporter, mWaitingPointId, kTechStageApproach, kPushInterrupt);
     t->PushActionLoadUp(kPushAppend, boat);
 }
 

@@ -344,7 +344,9 @@ bool EOrderStack::Dispatch(EOrder& order) {
     // A waiting vehicle is hidden away from its place: it is tested where it will stand,
     // or it would be shown on top of the unit that blocked it, and neither could drive.
     const VisVector_cl away = vehicle->mPosition;
-    if (vehicle->mHidden) vehicle->mPosition = vehicle->mPositionBeforeHide;
+    const bool waited = vehicle->mHidden;
+    const VisVector_cl place = waited ? vehicle->mPositionBeforeHide : vehicle->mPosition;
+    if (waited) vehicle->mPosition = place;
     const bool blocked = ERouteFinder::Get().HasCollision(vehicle, collisionKind, 10.0f);
     vehicle->mPosition = away;
     if (blocked) {
@@ -364,6 +366,9 @@ bool EOrderStack::Dispatch(EOrder& order) {
             break;
         }
     vehicle->Show();
+    // A waiting vehicle comes out at its place even when something moved it while it was
+    // hidden away.
+    if (waited) vehicle->SetPositionVector(place);
     order.mVehicleId = -1;
 
     // The drive-in point: from where the vehicle stands along the entry's direction by the

@@ -32,9 +32,8 @@ SelectionMarkerMarks SelectionMarkerScan(EScene& scene) {
                 marks.bridgeLayer = true;
                 break;
             case 12: marks.boat = true; break;
-            default:
-                // The boat transporter (13) has no load state yet: never loaded.
-                break;
+            case 13: marks.loadedTransporter |= vehicle->CarriesItsBoat(); break;
+            default: break;
         }
     }
     return marks;

@@ -64,6 +64,8 @@ public:
     static bool IsCivilCode(int32_t code) { return code == 0 || (code >= 25 && code <= 29); }
     bool IsHelicopter() const;
     bool IsDrone() const;
+    // A boat transporter (13) with its boat on board.
+    bool CarriesItsBoat() const;
     bool IsHistoricTLF() const { return GetVehicleType() == 30; }
 
     // Standing on the floor: the floor under the vehicle is at least the bottom of its box

@@ -20,6 +20,7 @@
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "Game/world/screenmask.h"
 #include "platform/engine/ventity.h"
@@ -212,6 +213,11 @@ bool EVehicle::IsHelicopter() const {
 bool EVehicle::IsDrone() const {
     const int32_t t = GetVehicleType();
     return t == 303 || t == 411;
+}
+
+bool EVehicle::CarriesItsBoat() const {
+    const auto* transporter = dynamic_cast<const EVehicleKindTFMB*>(mKind.get());
+    return transporter && transporter->IsLoaded();
 }
 
 bool EVehicle::IsOnGround() const {

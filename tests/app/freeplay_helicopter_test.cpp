@@ -158,4 +158,39 @@ TEST_F(FreeplayHelicopter, ABoughtFireDroneVanSendsItsDroneUpToScan) {
     Shot(app, "heli-13-fwd-flying", &drone->mPosition, 1500.0f);
 }
 
+// The police's drone van, bought in the police browser, carries its drone; sent with its
+// order, the drone lifts off the van with its rotors' sound and searches from the air, the
+// van waiting with only the recall left to it; recalled, the drone lands back on the van.
+TEST_F(FreeplayHelicopter, ABoughtPoliceDroneVanSendsItsDroneUpAndCallsItBack) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EScene* scene = GetScene();
+    const VisVector_cl to = StreetBy(VisVector_cl(1500.0f, -2000.0f, 0.0f));
+    ASSERT_GT(BuyAndCallIn(app, u"Police", u"SEKDF", to, "heli-14-sekdf-buying"), 0);
+    EVehicle* van = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (van = FindSquadVehicle(scene, 302)) != nullptr; }));
+    EXPECT_TRUE(RunUntil(app, 150.0f, [&] { return van->IsIdle() && !van->IsMoving(); }));
+    ASSERT_FALSE(van->mAttachedIds.empty()) << "the drone rides on the van";
+    EVehicle* drone = Actor::AsVehicle(scene->FindObject(van->mAttachedIds.front()));
+    ASSERT_NE(drone, nullptr);
+    auto* kind = dynamic_cast<EVehicleKindSEKD*>(drone->GetKind());
+    ASSERT_NE(kind, nullptr) << "the police drone's own controller";
+    EXPECT_FALSE(kind->mFlying);
+
+    ASSERT_TRUE(Order("SendDrone", van, van));
+    EXPECT_TRUE(
+        RunUntil(app, 60.0f, [&] { return kind->mFlying && drone->mPosition.z > van->mPosition.z + 300.0f; }))
+        << "the drone at height " << drone->mPosition.z << ", the van at " << van->mPosition.z;
+    EXPECT_GT(kind->mFlyingSound, 0) << "its rotors are heard";
+    EXPECT_TRUE(van->mAttachedIds.empty()) << "off the van";
+    EXPECT_TRUE(van->IsCommandEnabled("CallDrone"));
+    EXPECT_FALSE(van->IsCommandEnabled("SendDrone")) << "only the recall is left to the van";
+    Shot(app, "heli-15-sekd-flying", &drone->mPosition, 1500.0f);
+
+    ASSERT_TRUE(Order("CallDrone", van, van));
+    EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return !kind->mFlying && !van->mAttachedIds.empty(); }))
+        << "the drone at " << drone->mPosition.x << " " << drone->mPosition.y << " " << drone->mPosition.z;
+    EXPECT_EQ(kind->mFlyingSound, 0) << "silent on the van";
+}
+
 } // namespace

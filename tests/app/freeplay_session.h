@@ -44,6 +44,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace freeplaytest {
@@ -172,9 +173,11 @@ public:
     // button and called in with the order button to the point, as the player's clicks
     // do. The price paid, or -1 (with the failure reported) when a step refused.
     // The buy button asks first; the buy and sell dialog's OK buys (a picture of the
-    // question is kept as `shot`).
+    // question is kept as `shot`). With `seats`, the crew the panel seats is changed as
+    // the player's clicks on the crew buttons change it before the order goes out.
     int32_t BuyAndCallIn(GameApp& app, const char16_t* department, const char16_t* unit,
-                         const VisVector_cl& to, const char* shot = nullptr) {
+                         const VisVector_cl& to, const char* shot = nullptr,
+                         const std::function<void(CSw3VehicleInfo&)>& seats = {}) {
         CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(department);
         EXPECT_NE(browser, nullptr);
         VehicleListItem* item = browser ? browser->FindUnit(unit) : nullptr;
@@ -201,6 +204,7 @@ public:
         EXPECT_EQ(item->stock, stock + 1);
         EXPECT_EQ(freeplay->GetMoney(), before - price);
         if (!app.RunFrame()) return -1;
+        if (seats) seats(*info);
         UIGeneralButton* order = info->GetOrderButton();
         if (order->IsDisabled()) return -1;
         order->Press(0);

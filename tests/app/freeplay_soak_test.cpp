@@ -3,11 +3,12 @@
 // each one with the nearest free unit of a small fleet bought through the vehicle panels:
 // a fire truck's crew puts out a fire (a fire start, a bomb's or a forest's), an
 // ambulance's crew treats an injured person and drives them away, a crane truck lifts the
-// trunks a storm blew down, the car that went into the water and the wrecks of burnt-out
+// trunks a storm blew down, an accident's car (crashed, or gone into the water) and the wrecks of burnt-out
 // vehicles off the street and sets them down aside, on a map with a crossing over its water a
 // bridge layer lays its bridge there, and any other incident gets the nearest unit sent to its
 // place. It fails on an error or warning line that is not expected, on a unit that never gets its job done,
-// and on memory that keeps growing after the first incidents.
+// and on memory that keeps growing after the first incidents. A second run on the harbour map
+// has an accident from the start, so that the crane and the bridge layer both work there.
 //
 // The test command runs a few game minutes; Q4_SOAK_MINUTES=30 runs the long soak,
 // Q4_SOAK_FRAME=1 makes each frame a whole game second, and Q4_SOAK_MAP=2 (up to 6) plays
@@ -320,7 +321,7 @@ private:
             job.victimId = medical->mVictimId;
             if (Actor* victim = scene->FindPerson(job.victimId)) victim->GetPosition(job.place);
         } else if (!CraneLoads(job).empty()) {
-            // Fallen trunks, a car in the water: the crane's work.
+            // Fallen trunks, an accident's car: the crane's work.
             job.kind = SoakKind::kCrane;
             if (Actor* load = scene->FindActor(CraneLoads(job).front())) load->GetPosition(job.place);
         } else {
@@ -367,7 +368,8 @@ private:
         EScene* scene = GetScene();
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
             auto* v = Actor::AsVehicle(n->GetValue());
-            if (!v || !v->mIsSquadUnit || !IsUnitOf(v, prototype) || IsTaken(v->GetID())) continue;
+            if (!v || !v->mIsSquadUnit || v->mHidden || !IsUnitOf(v, prototype) || IsTaken(v->GetID()))
+                continue;
             if (!v->IsIdle() || v->GetPassengerCount() < crew || v->GetTransportCount() > 0) continue;
             if (!best || SoakDistance2(v->mPosition, to) < SoakDistance2(best->mPosition, to)) best = v;
         }
@@ -379,7 +381,7 @@ private:
         EScene* scene = GetScene();
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
             auto* v = Actor::AsVehicle(n->GetValue());
-            if (!v || !v->mIsSquadUnit || IsTaken(v->GetID()) || !v->IsIdle()) continue;
+            if (!v || !v->mIsSquadUnit || v->mHidden || IsTaken(v->GetID()) || !v->IsIdle()) continue;
             if (!best || SoakDistance2(v->mPosition, to) < SoakDistance2(best->mPosition, to)) best = v;
         }
         return best;
@@ -447,7 +449,8 @@ private:
             EScene* scene = GetScene();
             for (auto* n = scene->mVehicles.First(); n && !taken; n = scene->mVehicles.Next(n)) {
                 auto* v = Actor::AsVehicle(n->GetValue());
-                if (v && v->mIsSquadUnit && IsUnitOf(v, prototype) && !IsTaken(v->GetID()) &&
+                // One still waiting hidden for its place at the entry is not there yet.
+                if (v && v->mIsSquadUnit && !v->mHidden && IsUnitOf(v, prototype) && !IsTaken(v->GetID()) &&
                     !mKnownVehicles.count(v->GetID()))
                     taken = v;
             }
@@ -766,7 +769,7 @@ private:
     }
 
     // What the job leaves for a crane: the trunks a storm blew down, the car of an accident
-    // that lies in the water, the wreck.
+    // (crashed in a street, or gone into the water off a quay), the wreck.
     static std::vector<int32_t> CraneLoads(const SoakJob& job) {
         std::vector<int32_t> loads;
         EScene* scene = GetScene();
@@ -781,7 +784,7 @@ private:
             }
         } else if (auto* accident = dynamic_cast<EFPEventCarAccident*>(event)) {
             EVehicle* car = Actor::AsVehicle(scene->FindVehicle(accident->mAccidentVehicleId));
-            if (car && car->mInWater && !car->mHidden) loads.push_back(car->GetID());
+            if (car && !car->mHidden) loads.push_back(car->GetID());
         }
         return loads;
     }
@@ -943,33 +946,38 @@ void SoakDrainConsole(std::vector<std::string>& lines) {
     GetConsole()->Clear();
 }
 
-TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsOrGrowth) {
-    const float minutes = SoakMinutes();
-    GameApp app;
-    ASSERT_NO_FATAL_FAILURE(StartTown(app, SoakMap()));
+// What a soak's run saw: the incidents started and ended, and the memory after the first
+// incidents ended against the end.
+struct SoakSample {
+    float at;
+    long resident, heap;
+};
+struct SoakRun {
+    int started = 0, ended = 0;
+    SoakSample first{-1.0f, -1, -1}, last{-1.0f, -1, -1};
+};
+
+// The game run for the minutes with the player meeting its incidents; the report is
+// printed, and every stuck job and unexpected error or warning line is a failure.
+SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     Game* game = Game::Current();
     EFreeplay* freeplay = EFreeplay::GetRunning();
-    SetGameSpeed(3.0f);
-
     std::vector<std::string> lines;
     SoakDrainConsole(lines);
-    SoakPlayer player(*this, app);
-    player.BuyFleet();
     std::map<std::string, int> started, ended, succeeded;
     std::map<int32_t, int32_t> runningNumber; // event index -> its number while running
-    struct Sample {
-        float at;
-        long resident, heap;
-    };
-    std::vector<Sample> memory;
-    Sample first{-1.0f, -1, -1};
+    std::vector<SoakSample> memory;
+    SoakRun run;
     int endedCount = 0;
     const float start = game->GetGameTime();
     const float end = start + minutes * 60.0f;
     float nextSample = start;
     while (game->GetGameTime() < end) {
         const int32_t pointsBefore = freeplay->GetPoints();
-        ASSERT_TRUE(app.RunFrame());
+        if (!app.RunFrame()) {
+            ADD_FAILURE() << "the game stopped";
+            break;
+        }
         SoakDrainConsole(lines);
         const float now = game->GetGameTime();
         // Starts and ends by class; a success shows in the points.
@@ -993,17 +1001,17 @@ TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsO
             }
         }
         player.Step(now);
-        if (first.at < 0.0f && endedCount >= 1) {
-            first = {now - start, SoakResidentBytes(), SoakHeapBytes()};
-            memory.push_back(first);
+        if (run.first.at < 0.0f && endedCount >= 1) {
+            run.first = {now - start, SoakResidentBytes(), SoakHeapBytes()};
+            memory.push_back(run.first);
         }
         if (now >= nextSample) {
             memory.push_back({now - start, SoakResidentBytes(), SoakHeapBytes()});
             nextSample += 120.0f;
         }
     }
-    const Sample last{game->GetGameTime() - start, SoakResidentBytes(), SoakHeapBytes()};
-    memory.push_back(last);
+    run.last = {game->GetGameTime() - start, SoakResidentBytes(), SoakHeapBytes()};
+    memory.push_back(run.last);
 
     // The report.
     std::printf("soak: %.1f game minutes, %zu log lines\n", double(minutes), lines.size());
@@ -1022,7 +1030,7 @@ TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsO
     std::printf("soak: points %d, money %d, level state %.1f of %.1f\n", int(freeplay->GetPoints()),
                 int(freeplay->GetMoney()), double(freeplay->mCurrentLevelState),
                 double(freeplay->mUpperRatingLimit));
-    for (const Sample& m : memory)
+    for (const SoakSample& m : memory)
         std::printf("soak: memory at %6.0f s: resident %ld MiB, heap %ld MiB\n", double(m.at),
                     m.resident >> 20, m.heap >> 20);
 
@@ -1036,30 +1044,61 @@ TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsO
         if (!expected && ++faults <= 20) ADD_FAILURE() << "unexpected line: " << line;
     }
     EXPECT_EQ(faults, 0);
-    int endedTotal = 0;
-    for (const auto& [name, count] : ended) endedTotal += count;
-    int startedTotal = 0;
-    for (const auto& [name, count] : started) startedTotal += count;
+    for (const auto& [name, count] : ended) run.ended += count;
+    for (const auto& [name, count] : started) run.started += count;
+    return run;
+}
+
+TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsOrGrowth) {
+    const float minutes = SoakMinutes();
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app, SoakMap()));
+    SetGameSpeed(3.0f);
+    SoakPlayer player(*this, app);
+    player.BuyFleet();
+    const SoakRun run = RunSoak(app, player, minutes);
     // A few minutes see two incidents or more start and one end at least (the first waits
     // for the game's first half minute); a long soak more, one ended in four minutes at
     // least. With every incident class in the draw, many run for long: a crowd, a storm's
     // casualties, a short circuit or a crime the player leaves alone, a fire on a tree the
     // fire truck has yet to reach.
-    EXPECT_GE(startedTotal, std::max(2, int(minutes / 2.0f))) << "incidents started";
-    EXPECT_GE(endedTotal, std::max(1, int(minutes / 4.0f))) << "incidents ended";
+    EXPECT_GE(run.started, std::max(2, int(minutes / 2.0f))) << "incidents started";
+    EXPECT_GE(run.ended, std::max(1, int(minutes / 4.0f))) << "incidents ended";
     EXPECT_FALSE(player.bought.empty());
     // Memory after the first incidents ended against the end. The sanitizer's allocator
     // keeps up to 256 MiB of freed blocks in quarantine before it reuses any, which the
     // resident memory shows as growth: there the live heap is held to 16 MiB (persons,
     // fires and particles come and go, they do not pile up) and the resident memory to
     // the quarantine and 64 MiB. Without the sanitizer the resident memory gets 64 MiB.
-    ASSERT_GT(first.resident, 0) << "an incident ended";
-    if (first.heap >= 0) {
-        EXPECT_LT(last.heap - first.heap, 16L << 20) << "the live heap grew after the first incidents";
-        EXPECT_LT(last.resident - first.resident, (256L + 64L) << 20) << "resident memory grew";
+    ASSERT_GT(run.first.resident, 0) << "an incident ended";
+    if (run.first.heap >= 0) {
+        EXPECT_LT(run.last.heap - run.first.heap, 16L << 20)
+            << "the live heap grew after the first incidents";
+        EXPECT_LT(run.last.resident - run.first.resident, (256L + 64L) << 20) << "resident memory grew";
     } else {
-        EXPECT_LT(last.resident - first.resident, 64L << 20) << "resident memory grew";
+        EXPECT_LT(run.last.resident - run.first.resident, 64L << 20) << "resident memory grew";
     }
+    app.DeInit();
+}
+
+// On the harbour map the technical units get their share: the crossing over the basin is
+// the bridge layer's from the start, and a car accident, started as the scheduler starts
+// one, leaves its car for the crane (in the water off the quay, or crashed in a street),
+// which the player buys, sends and has lift the car and set it down aside.
+TEST_F(FreeplaySoak, OnTheHarbourTheCraneClearsAnAccidentsCarAndTheBridgeLayerLaysItsBridge) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app, 2));
+    SetGameSpeed(3.0f);
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EFPEvent* accident = nullptr;
+    VisVector_cl at;
+    ASSERT_NO_FATAL_FAILURE(freeplaytest::StartEventOfClass(freeplay, u"EFPEventCarAccident", accident, at));
+    SoakPlayer player(*this, app);
+    RunSoak(app, player, 5.0f);
+    EXPECT_EQ(player.bought["crane"], 1);
+    EXPECT_EQ(player.bought["bridge layer"], 1);
+    EXPECT_GE(player.craneLoadsCleared, 1) << "the accident's car";
+    EXPECT_EQ(player.bridgesLaid, 1);
     app.DeInit();
 }
 

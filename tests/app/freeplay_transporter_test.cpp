@@ -2,15 +2,23 @@
 // has it: bought in the technical department's browser and called in to a street, ordered
 // to put its loader down (the winch lowers the carried loader and a working loader drives
 // off behind it) and then to take the loader back on board. The bridge layer, bought on a
-// harbour map, lays its bridge over the basin at the crossing the map has for it.
+// harbour map, lays its bridge over the basin at the crossing the map has for it. The boat
+// transporter, bought there with a diver in one of its seats, backs up to the harbour's
+// landing stage and lets its boat down onto the water, which takes its crew aboard: the
+// firefighter from the stage, the diver swimming to it.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/persons/EPerson.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/shapes/waitingpoint.h"
 
 #include "Game/vehicles/kinds/EVehicleKindBridge.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/world/bridgeinstallpoint.h"
+
+#include <cmath>
 
 namespace {
 
@@ -20,6 +28,7 @@ using freeplaytest::Order;
 class FreeplayTransporter : public freeplaytest::FreeplayGame {
 protected:
     FreeplayTransporter() : FreeplayGame("transporter_", 0.25f, 12) {}
+    void LaunchBoat(GameApp& app, EWaitingPoint*& stage, EVehicle*& transporter, EVehicle*& boat);
 };
 
 TEST_F(FreeplayTransporter, ABoughtLoaderTransporterPutsItsLoaderDownAndTakesItBack) {
@@ -92,6 +101,146 @@ TEST_F(FreeplayTransporter, ABoughtBridgeLayerLaysItsBridgeOverTheHarbourAtTheMa
         << "the bridge layer at " << layer->mPosition.x << " " << layer->mPosition.y << ", to stand at "
         << stand.x << " " << stand.y;
     Shot(app, "bridge-02-laid", &gap, 1600.0f);
+}
+
+// On the harbour map: the boat transporter bought (a diver in the seat of one of its two
+// firefighters) and called to the street by the landing stage, then sent to put its boat on
+// the water off the stage, as the player points there.
+void FreeplayTransporter::LaunchBoat(GameApp& app, EWaitingPoint*& stage, EVehicle*& transporter,
+                                     EVehicle*& boat) {
+    EScene* scene = GetScene();
+    stage = nullptr;
+    for (auto* n = scene->mWaitingPoints.First(); n; n = scene->mWaitingPoints.Next(n))
+        if (auto* w = dynamic_cast<EWaitingPoint*>(n->GetValue());
+            w && w->mEnabled && w->mKind == EWaitingPoint::kLargeLandingStage)
+            stage = w;
+    ASSERT_NE(stage, nullptr) << "the harbour's landing stage";
+    const VisVector_cl& c = stage->mCenter;
+    bool diverSeated = false;
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"TFMB", freeplaytest::StreetBy(c), "boat-01-buying",
+                           [&](CSw3VehicleInfo& info) {
+                               diverSeated = info.RemoveCrewByName(BLWString(u"Firefighter")) &&
+                                             info.AddCrewByName(BLWString(u"Diver"));
+                           }),
+              0);
+    EXPECT_TRUE(diverSeated);
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (transporter = FindSquadVehicle(scene, 13)) != nullptr; }));
+    auto* kind = dynamic_cast<EVehicleKindTFMB*>(transporter->GetKind());
+    ASSERT_NE(kind, nullptr);
+    EXPECT_TRUE(kind->IsLoaded()) << "it comes with its boat";
+    ASSERT_TRUE(RunUntil(app, 150.0f, [&] { return transporter->IsIdle() && !transporter->IsMoving(); }));
+
+    const VisVector_cl water(c.x + 100 * stage->mDirection.x, c.y + 250 * stage->mDirection.y, c.z, 1);
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({water.x, water.y, water.z, 1}, 0.0);
+    ASSERT_TRUE(Order("ShipDropWater", transporter, nullptr));
+    EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return !kind->IsLoaded() && !kind->IsLoading(); }))
+        << "the transporter at " << transporter->mPosition.x << " " << transporter->mPosition.y << " facing "
+        << transporter->mRotation.GetColumn(0).x << " " << transporter->mRotation.GetColumn(0).y << ", state "
+        << kind->mState;
+    EXPECT_EQ(kind->FindLandingStage(), stage) << "backed up to the stage";
+    EXPECT_LE(transporter->mRotation.GetColumn(0).Dot(stage->mDirection), 0.0f) << "its stern to the water";
+    boat = FindSquadVehicle(scene, 12);
+    ASSERT_NE(boat, nullptr) << "a working boat from the catalogue";
+    Shot(app, "boat-02-launched", &c, 1200.0f);
+    EXPECT_FALSE(boat->mObjectFlags & EGenericObject::kFlagHidden);
+    EXPECT_TRUE(boat->AreCommandsEnabled());
+    constexpr int kBoatClass = 5, kCarClass = 1;
+    EXPECT_EQ(ERouteFinder::Get().GetClassSpeedFactor(kBoatClass, boat->mPosition), 1.0f);
+    EXPECT_EQ(ERouteFinder::Get().GetClassSpeedFactor(kCarClass, boat->mPosition), 0.0f) << "on the water";
+}
+
+TEST_F(FreeplayTransporter, ABoughtBoatTransporterLaunchesItsBoatAtTheHarbourLandingStage) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app, 2));
+    EScene* scene = GetScene();
+    EWaitingPoint* stage = nullptr;
+    EVehicle* transporter = nullptr;
+    EVehicle* boat = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LaunchBoat(app, stage, transporter, boat));
+    Game* game = Game::Current();
+
+    // The crew gets out at the stage.
+    ASSERT_TRUE(Order("EmptyCar", transporter, transporter));
+    ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return transporter->GetPassengerCount() == 0; }));
+    EPerson* diver = nullptr;
+    EPerson* firefighter = nullptr;
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+        if (EPerson* p = Actor::AsPerson(n->GetValue()); p && p->mIsSquadUnit && !p->mHidden)
+            (p->HasCommand("Dive") ? diver : firefighter) = p;
+    ASSERT_NE(diver, nullptr);
+    ASSERT_NE(firefighter, nullptr);
+    ASSERT_TRUE(RunUntil(app, 15.0f, [&] { return diver->IsIdle() && firefighter->IsIdle(); }));
+
+    // The firefighter boards from the stage.
+    ASSERT_TRUE(Order("EnterCar", firefighter, boat));
+    EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return boat->GetPassengerCount() == 1; }))
+        << "the firefighter at " << firefighter->mPosition.x << " " << firefighter->mPosition.y;
+
+    // The diver goes into the water beside the boat and swims to it.
+    const VisVector_cl beside(boat->mPosition.x + 300, boat->mPosition.y, boat->mPosition.z, 1);
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({beside.x, beside.y, beside.z, 1}, 0.0);
+    ASSERT_TRUE(Order("MoveTo", diver, nullptr));
+    EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return diver->mInDeepWater && diver->IsIdle(); }))
+        << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y;
+    ASSERT_TRUE(Order("EnterCar", diver, boat));
+    EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return boat->GetPassengerCount() == 2; }))
+        << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y;
+    Shot(app, "boat-03-crewed", &boat->mPosition, 900.0f);
+}
+
+// The empty boat on the water ordered back onto its transporter: the transporter, still at
+// the stage, winches it aboard, and the boat leaves the game as its double rides again.
+TEST_F(FreeplayTransporter, ABoatOrderedBackOntoItsTransporterIsWinchedAboardAtTheStage) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app, 2));
+    EWaitingPoint* stage = nullptr;
+    EVehicle* transporter = nullptr;
+    EVehicle* boat = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LaunchBoat(app, stage, transporter, boat));
+    auto* kind = dynamic_cast<EVehicleKindTFMB*>(transporter->GetKind());
+    ASSERT_TRUE(kind->CanLoad(boat)) << "the boat lies at the stage the transporter stands at";
+    const int32_t boatId = boat->GetID();
+    ASSERT_TRUE(Order("ShipUpWater", boat, transporter));
+    EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return kind->IsLoaded() && !kind->IsLoading(); }))
+        << "state " << kind->mState;
+    EXPECT_FALSE(kind->GetCarried()->mHidden) << "the boat rides on the transporter";
+    EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return GetScene()->FindVehicle(boatId) == nullptr; }))
+        << "the boat leaves the game once on board";
+    EXPECT_TRUE(transporter->AreCommandsEnabled());
+}
+
+// A fire boat bought on the harbour map sails in at the eastern basin's end; its cannon
+// turns on whatever burns within its reach on the way; then the player sends it over the
+// water to a place in that basin (the street bridges close each basin).
+TEST_F(FreeplayTransporter, ABoughtFireBoatSailsInOverTheHarbourAndOnWhereItIsSent) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app, 2));
+    EScene* scene = GetScene();
+    const VisVector_cl gate(3400, 3100, 0, 1);
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FLB", gate, "fireboat-01-buying"), 0);
+    EVehicle* boat = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (boat = FindSquadVehicle(scene, 10)) != nullptr; }));
+    constexpr int kShipClass = 6;
+    ERouteFinder& router = ERouteFinder::Get();
+    EXPECT_EQ(router.GetClassSpeedFactor(kShipClass, boat->mPosition), 1.0f) << "on the water";
+    ASSERT_TRUE(RunUntil(app, 240.0f, [&] { return boat->IsIdle() && !boat->IsMoving(); }))
+        << "the boat at " << boat->mPosition.x << " " << boat->mPosition.y << " doing "
+        << (boat->GetCurrentAction() ? boat->GetCurrentAction()->GetName() : "nothing");
+
+    const VisVector_cl to(boat->mPosition.x - 400, boat->mPosition.y + 150, boat->mPosition.z, 1);
+    ASSERT_EQ(router.GetClassSpeedFactor(kShipClass, to), 1.0f);
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({to.x, to.y, to.z, 1}, 0.0);
+    ASSERT_TRUE(Order("MoveTo", boat, nullptr));
+    EXPECT_TRUE(RunUntil(app, 120.0f,
+                         [&] {
+                             return boat->IsIdle() &&
+                                    std::hypot(boat->mPosition.x - to.x, boat->mPosition.y - to.y) < 100.0f;
+                         }))
+        << "the boat at " << boat->mPosition.x << " " << boat->mPosition.y;
+    EXPECT_EQ(router.GetClassSpeedFactor(kShipClass, boat->mPosition), 1.0f) << "on the water";
+    Shot(app, "fireboat-02-arrived", &boat->mPosition, 1200.0f);
 }
 
 } // namespace

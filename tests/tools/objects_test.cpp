@@ -1108,6 +1108,32 @@ TEST_F(ObjectsMedia, TheSquadMembersBelongToTheirDepartments) {
     SetPrototypeEditorModeQuery(nullptr);
 }
 
+// The route finder lets a vehicle onto the water by its terrain class: the motor boat
+// moves by the boat's, the fire boat by the ship's, and the vehicles on land keep the car's.
+TEST_F(ObjectsMedia, TheBoatsMoveByTheWatersClassesAndTheTrucksByTheCars) {
+    SetPrototypeEditorModeQuery([] { return true; });
+    EPrototypeManager::DestroyInstance();
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    struct Case {
+        const char16_t* file;
+        int terrainClass;
+    } cases[] = {
+        {u"mod:Prototypes/Vehicles/Fire Department/fmb.q4p", 5},
+        {u"mod:Prototypes/Vehicles/Fire Department/flb.q4p", 6},
+        {u"mod:Prototypes/Vehicles/Fire Department/tfmb.q4p", 1},
+        {u"mod:Prototypes/Vehicles/Fire Department/firetruck.q4p", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(BLWString(c.file).ToNarrow().GetText());
+        EPrototype* p = registry->GetPrototype(BLWString(c.file));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->mTerrainClass, c.terrainClass);
+    }
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
 // The catalogue finds our three departments' units with their crews, places and
 // equipment, every prototype they name is there, and no special vehicle is in the pool.
 TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {

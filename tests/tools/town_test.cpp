@@ -729,6 +729,36 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
             EXPECT_EQ(router.GetClassSpeedFactor(kCar, middle), 0.0f);
             EXPECT_EQ(router.GetClassSpeedFactor(kCivilian, middle), 0.0f);
         }
+        // The landing stage: the boat transporter's place behind it on land, the boat's
+        // before it on the water, the crew's boarding place just behind the transporter's
+        // stern on land again.
+        std::vector<EWaitingPoint*> stages;
+        for (auto* n = S().mWaitingPoints.First(); n; n = S().mWaitingPoints.Next(n))
+            if (auto* w = dynamic_cast<EWaitingPoint*>(n->GetValue());
+                w && w->mKind == EWaitingPoint::kLargeLandingStage)
+                stages.push_back(w);
+        ASSERT_EQ(stages.size(), 1u) << "the harbour's landing stage";
+        const EWaitingPoint& stage = *stages[0];
+        EXPECT_TRUE(stage.mEnabled);
+        const auto spot = [&](float fraction) {
+            return VisVector_cl(stage.mCenter.x + stage.mDirection.x * stage.mRadius * fraction,
+                                stage.mCenter.y + stage.mDirection.y * stage.mRadius * fraction,
+                                TownLayout::kGround);
+        };
+        EXPECT_EQ(router.GetClassSpeedFactor(kCar, spot(-0.7f)), 1.0f) << "the transporter's place";
+        EXPECT_FALSE(town.OnStreet(spot(-0.7f).x, spot(-0.7f).y)) << "off the street";
+        EXPECT_EQ(router.GetClassSpeedFactor(kBoat, spot(0.7f)), 1.0f) << "the boat's place";
+        EXPECT_EQ(router.GetClassSpeedFactor(kCivilian, spot(-0.2f)), 1.0f) << "the crew's boarding place";
+        // Boats come and go on the water (their orders' category 1).
+        for (int kind : {0, 1}) {
+            const EEntryExitPoint* gate = nullptr;
+            for (const EEntryExitPoint& p : S().mEntryExitPoints)
+                if (p.mKind == kind && p.mKey == 1) gate = &p;
+            ASSERT_NE(gate, nullptr) << kind;
+            const VisVector_cl drive(gate->mX + gate->mDirX * gate->mDistance,
+                                     gate->mY + gate->mDirY * gate->mDistance, TownLayout::kGround);
+            EXPECT_EQ(router.GetClassSpeedFactor(kBoat, drive), 1.0f) << kind;
+        }
         const float over = (town.water[0].y0 + town.water[0].y1) / 2;
         for (float street : town.streets) {
             EXPECT_EQ(router.GetClassSpeedFactor(kCar, VisVector_cl(street + 100, over, TownLayout::kGround)),

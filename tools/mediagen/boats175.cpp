@@ -111,13 +111,15 @@ GlbModel Boats175FireBoat() {
 
 GlbModel Boats175BoatTransporter() {
     MeshKit k;
-    Cab(k, kBoatRed, 220, 330, 240);
+    // Ten metres from bumper to stern: short enough to back up to a landing stage on a quay
+    // with its cab clear of the street's lanes and the crew's boarding place free behind it.
+    Cab(k, kBoatRed, 150, 250, 240);
     // The flat bed with its winch frame at the back.
-    k.Box(kBoatGrey, -330, -115, 45, 215, 115, 60);
-    k.Box(kBoatSilver, -330, -110, 60, -310, -95, 150);
-    k.Box(kBoatSilver, -330, 95, 60, -310, 110, 150);
-    k.Box(kBoatSilver, -330, -110, 140, -310, 110, 150);
-    k.Box(kBoatBlack, 150, -40, 60, 200, 40, 100); // the winch drum
+    k.Box(kBoatGrey, -250, -115, 45, 145, 115, 60);
+    k.Box(kBoatSilver, -250, -110, 60, -230, -95, 150);
+    k.Box(kBoatSilver, -250, 95, 60, -230, 110, 150);
+    k.Box(kBoatSilver, -250, -110, 140, -230, 110, 150);
+    k.Box(kBoatBlack, 95, -40, 60, 140, 40, 100); // the winch drum
     return k.Finish();
 }
 
@@ -295,9 +297,9 @@ bool Boats175VehicleParts(MediaOut& out, EPrototypeVehicle& p, int taskType, con
         if (!ok) return false;
         const bool boat = taskType == 13;
         const char16_t* names[3] = {boat ? u"FMB" : u"RL", boat ? u"FMB1" : u"RL1", boat ? u"FMB2" : u"RL2"};
-        const VisVector_cl places[3] = {boat ? VisVector_cl(-40, 0, 60) : VisVector_cl(-60, 0, 45),
-                                        boat ? VisVector_cl(-300, 0, 80) : VisVector_cl(-420, 0, 45),
-                                        boat ? VisVector_cl(-520, 0, -10) : VisVector_cl(-560, 0, 0)};
+        const VisVector_cl places[3] = {boat ? VisVector_cl(-90, 0, 60) : VisVector_cl(-60, 0, 45),
+                                        boat ? VisVector_cl(-260, 0, 80) : VisVector_cl(-420, 0, 45),
+                                        boat ? VisVector_cl(-480, 0, -10) : VisVector_cl(-560, 0, 0)};
         for (int i = 0; i < 3; ++i)
             if (!AddRecord(p, marker.get(), names[i], places[i])) return false;
         static const char* const kCommands[2][2] = {{"ShipDropWater", "ShipUpWater"},

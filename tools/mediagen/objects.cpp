@@ -41,6 +41,10 @@
 namespace mediagen {
 namespace {
 
+// The vehicle types of the boats and the route finder's terrain classes they move by.
+constexpr int kObjMotorBoatType = 12, kObjFireBoatType = 10;
+constexpr int kObjBoatTerrainClass = 5, kObjShipTerrainClass = 6;
+
 // ---- Colours ----------------------------------------------------------------------------
 
 constexpr uint32_t kObjRed = 0xC81E1E, kObjDarkRed = 0x8A1212, kObjWhite = 0xF2F2EE, kObjGlass = 0x22303C,
@@ -770,8 +774,8 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
          0},
         {"Fire Department", "flb", 10, Boats175FireBoat, 4, 4, 200, 80, 0, 60, 50, kObjRed, 4, 0, -160, 310,
          40},
-        {"Fire Department", "tfmb", 13, Boats175BoatTransporter, 26, 22, 200, 52, 260, 80, 110, kObjRed, 2, 0,
-         280, 141, 40},
+        {"Fire Department", "tfmb", 13, Boats175BoatTransporter, 26, 22, 150, 52, 200, 80, 110, kObjRed, 2, 0,
+         210, 141, 40},
         {"TEC", "rl", 100, Boats175WheelLoader, 40, 30, 110, 70, 0, 70, 90, 0xF2C81E, 1, 2, -50, 245, 40},
         {"TEC", "fgr_rb_dozer", 0, Boats175WheelLoader, 40, 30, 110, 70, 0, 70, 90, 0xF2C81E, 0, 0, 0, 0, 0},
         {"TEC", "trl", 101, Boats175LoaderTransporter, 26, 22, 250, 52, 340, 80, 110, 0x1F3F9A, 2, 0, 360,
@@ -1071,6 +1075,11 @@ bool ObjWriteVehicles(MediaOut& out) {
         auto* p = static_cast<EPrototypeVehicle*>(proto.get());
         p->mModelName = ObjW("mod:Models/" + base + ".MODEL");
         p->mTaskType = v.taskType;
+        // The boats keep to the water: the motor boat by the route finder's boat class, the
+        // fire boat by its ship class (the vehicles' default class is the car's, which the
+        // water refuses).
+        if (v.taskType == kObjMotorBoatType) p->mTerrainClass = kObjBoatTerrainClass;
+        if (v.taskType == kObjFireBoatType) p->mTerrainClass = kObjShipTerrainClass;
         p->mNumPassengers = v.passengers, p->mNumTransports = v.transports;
         p->mMaterial = BLString("Vehicle");
         // A vehicle answers its orders in the voice its sound number names: each

@@ -19,6 +19,7 @@
 #include "Game/shapes/terraintypes.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/state/camera.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/terrain.h"
@@ -583,6 +584,18 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         point->SetName(TownW(c.name));
         point->SetBox(EOrientedBox(VisVector_cl(c.halfLength, c.halfWidth, 50),
                                    VisVector_cl(c.x, c.y, TownLayout::kGround, 1), TownHeading(c.heading)));
+    }
+    for (const TownLandingStage& l : t.landingStages) {
+        EWaitingPoint* stage = scene.CreateWaitingPoint();
+        stage->SetName(TownW(l.name));
+        stage->mKind = EWaitingPoint::kLargeLandingStage;
+        stage->mEnabled = true;
+        stage->mCenter = VisVector_cl(l.x, l.y, TownLayout::kGround, 1);
+        stage->mDirection = VisVector_cl(l.dirX, l.dirY, 0, 1);
+        stage->mRadius = l.radius;
+        // A click on the water anywhere over the stage finds it.
+        stage->mCatchmentRadius = l.radius;
+        stage->Rebuild();
     }
     for (const TownArea& a : t.triggers) {
         ETrigger* trigger = scene.CreateTrigger();

@@ -105,6 +105,14 @@ struct TownCrossing {
     float x, y, halfLength, halfWidth, heading;
 };
 
+// A landing stage where the boat transporter puts its boat on the water and takes it back:
+// its centre on the water's edge, its direction out over the water and the radius that
+// reaches the transporter backed up to it on the land and the boat on the water.
+struct TownLandingStage {
+    std::string name;
+    float x, y, dirX, dirY, radius;
+};
+
 struct TownLayout {
     static constexpr float kExtent = 4000; // the outer boundary, +- on both axes
     static constexpr float kInner = 3700;  // the inner boundary
@@ -140,6 +148,7 @@ struct TownLayout {
     std::vector<TownStop> stops;
     std::vector<TownGate> gates;
     std::vector<TownCrossing> crossings;
+    std::vector<TownLandingStage> landingStages;
     float entryX, entryY, exitX, exitY, airX, airY;
     float cameraX, cameraY, cameraZ, cameraYaw, cameraPitch;
 

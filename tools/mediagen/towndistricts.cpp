@@ -69,6 +69,13 @@ void DistrictHarbour(TownLayout& t) {
     // long so that it rests on both quays; the bridge layer stands on the southern quay 400
     // east of it, and its site there and over the water is kept free.
     constexpr float kCrossingX = -3300, kCrossingHalfLength = 2 * 202;
+    // The landing stage on the eastern basin's southern quay, away from the crossing, the bus
+    // stop and the car that goes into the water. Its centre lies a little out over the water:
+    // the boat transporter backs up to the edge 0.7 of the radius back from it, its cab on
+    // the kerb clear of the street's lanes, and lets its boat down onto the water as far out;
+    // the crew boards the boat from the quay just behind its stern (0.2 of the radius back).
+    constexpr float kStageX = 3000, kStageRadius = 600, kStageOut = 100;
+    t.landingStages.push_back({"harbour_landingstage", kStageX, kWaterY0 + kStageOut, 0, 1, kStageRadius});
     t.crossings.push_back({"harbour_bridgepoint", kCrossingX, (kWaterY0 + kWaterY1) / 2, kCrossingHalfLength,
                            150, -kDistrictPi / 2});
     for (int c = 0; c < 4; ++c) {
@@ -78,12 +85,19 @@ void DistrictHarbour(TownLayout& t) {
         t.quays.push_back({x0, kWaterY1, x1, TownLayout::kExtent});
         t.areas.push_back({"water_" + std::to_string(c), {x0, kWaterY0, x1, kWaterY1}, "Diver"});
         t.areas.push_back({"quay_" + std::to_string(c), {x0, 2350, x1, kWaterY0}});
-        // Bollards along the southern quay's edge, clear of the bridges and the map's edge.
+        // Bollards along the southern quay's edge, clear of the bridges, the map's edge and
+        // the landing stage.
         for (float x = std::max(x0, -TownLayout::kInner) + 150; x < std::min(x1, TownLayout::kInner) - 100;
              x += 320)
-            if (x < kCrossingX - 250 || x > kCrossingX + 900)
+            if ((x < kCrossingX - 250 || x > kCrossingX + 900) && std::fabs(x - kStageX) > 450)
                 t.props.push_back({kTownBollard, x, kWaterY0 - 30, kDistrictPi / 2});
     }
+    // Boats come in and leave on the water at the basin's eastern end (the western one has
+    // the crossing, whose bridge would bar their way): a fire boat or a motor boat the player
+    // buys sails in there, far enough in that its whole hull lies on the water.
+    const float basinY = (kWaterY0 + kWaterY1) / 2, basinGateX = TownLayout::kExtent - 600;
+    t.gates.push_back({0, 1, {500}, basinGateX, basinY, -1, 0, 600});
+    t.gates.push_back({1, 1, {500}, basinGateX, basinY, 1, 0, 300});
     // A bus stop on the street along the quay: the bus halts on the lane by the quay (250 off
     // the stop's point), its passengers wait on the quay (250 beyond it). The bus comes over
     // the east street's bridge and turns west along the quay, on a way of its own (the cars'

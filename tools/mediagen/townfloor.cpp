@@ -93,6 +93,17 @@ TownFloorRgb TownFloorAt(const TownLayout& t, float x, float y) {
             const float ripple = 0.9f + 0.12f * TownFloorNoise(x / 40, y / 12, 5) + 0.05f * coarse;
             return {(52 - 24 * deep) * ripple, (104 - 30 * deep) * ripple, (128 - 18 * deep) * ripple};
         }
+    for (const TownLandingStage& l : t.landingStages) {
+        // The landing stage's apron on the quay: smooth concrete between yellow lines, where
+        // the boat transporter backs up to the water.
+        const float along = (x - l.x) * l.dirX + (y - l.y) * l.dirY;
+        const float side = std::fabs((x - l.x) * l.dirY - (y - l.y) * l.dirX);
+        if (along <= 0 && along > -0.8f * l.radius && side < 220) {
+            if (side > 200) return {230, 190, 40};
+            const float grain = 0.95f + 0.05f * fine;
+            return {168 * grain, 166 * grain, 160 * grain};
+        }
+    }
     for (const TownRect& r : t.quays)
         if (r.Contains(x, y)) {
             // Granite slabs, a lighter kerb of stone along the water.

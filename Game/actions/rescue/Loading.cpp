@@ -105,7 +105,9 @@ bool EActionLoadUp::Init(EGenericObject* owner, EGenericObject* target) {
 int32_t EActionLoadUp::Update() {
     EScene* scene = GetScene();
     EGenericObject* target = scene ? scene->FindObject(mTargetId) : nullptr;
-    if (!target || !rescue::IsUsableLoad(*target)) return kActionClearList;
+    // A boat or loader the transporter's winch has taken is no longer pickable; it stays
+    // this action's load until it is on board.
+    if (!target || (!mTransporterStarted && !rescue::IsUsableLoad(*target))) return kActionClearList;
     // A loader taken on board is hidden (and out of the world) while its order ends.
     if (!target->mHidden && !mOwner->mHidden &&
         mOwner->mPosition.GetDistanceTo(target->mPosition) - mOwner->GetRadius() - target->GetRadius() >

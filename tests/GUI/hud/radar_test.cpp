@@ -23,6 +23,7 @@
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/filesystem.h"
@@ -858,15 +859,19 @@ TEST_F(RadarTest, TheSelectionSwitchesTheStageAndBridgeMarks) {
     struct Case {
         int type;
         size_t stages, bridges;
+        bool loaded = false;
     };
-    // A boat sees the enabled stages of both sizes; a bridge layer the free install point.
-    const Case cases[] = {{12, 2, 0}, {2, 0, 1}, {5, 0, 0}, {-1, 0, 0}};
+    // A boat sees the enabled stages of both sizes; a bridge layer the free install point; a
+    // boat transporter the enabled large stage once it carries its boat.
+    const Case cases[] = {{12, 2, 0}, {2, 0, 1}, {5, 0, 0}, {-1, 0, 0}, {13, 0, 0}, {13, 1, 0, true}};
     for (const Case& c : cases) {
         world->GetSelection()->Clear();
         if (c.type >= 0) {
             vehicle->SetVehicleType(c.type);
             world->GetSelection()->Append(vehicle);
         }
+        if (auto* transporter = dynamic_cast<EVehicleKindTFMB*>(vehicle->GetKind()))
+            transporter->mLoaded = c.loaded;
         bridge->DriveMarkers();
         selectionmarkers::Update(*world);
         EXPECT_EQ(shown(CSw3Radar::kTfmbSpot), c.stages) << c.type;

@@ -2,6 +2,7 @@
 // dive, the flights and the return to base, the technical vehicles' loads, the drones'
 // launch and recall, the ladder's rescue from a building and mission 12's rooms.
 
+#include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/commands/ECommandBasket.h"
@@ -21,6 +22,7 @@
 #include "tests/Game/actions/equipment/equipmenttestutil.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -553,6 +555,44 @@ TEST_F(VehicleOrdersTest, ShipAnchorTakesTheKind6PointOnATieSevenTenthsOfItsRadi
               (std::vector<std::string>{"EActionEmptyBoat", "EActionDrop"}));
     stage->mEnabled = false;
     EXPECT_FALSE(drop.IsAvailableFor(boat));
+}
+
+// Sent to a landing stage, the boat transporter heads for the land side of it, seven
+// tenths of the radius back from the centre, and arrives turned against the stage's
+// direction: its stern, where the winch lets the boat down, to the water.
+TEST_F(VehicleOrdersTest, TheBoatTransporterBacksUpToTheLandingStageItWasSentTo) {
+    struct Case {
+        float dirX, dirY;
+    } cases[] = {{0, 1}, {1, 0}, {0, -1}};
+    int32_t id = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dirX * 10 + c.dirY);
+        auto* stage = new EWaitingPoint();
+        stage->mID = 900 + id;
+        stage->mKind = EWaitingPoint::kLargeLandingStage;
+        stage->mRadius = 400.0f;
+        stage->mCatchmentRadius = 400.0f;
+        stage->mDirection = VisVector_cl(c.dirX, c.dirY, 0);
+        stage->mCenter = VisVector_cl(3000, 2000, 0, 1);
+        scene->get()->AddActor(stage, false);
+        stage->Rebuild();
+        EVehicle* tfmb = Truck(13, id++, 0.0f);
+        dynamic_cast<EVehicleKindTFMB*>(tfmb->GetKind())->mLoaded = true;
+        ECommandShipDropWater drop;
+        drop.mWaitingPointId = stage->mID;
+        drop.Execute(tfmb, nullptr, 0);
+        const EActionList::Node* first = tfmb->GetActionList()->GetHead();
+        ASSERT_NE(first, nullptr);
+        auto* move = dynamic_cast<EActionFindPath*>(first->value);
+        ASSERT_NE(move, nullptr) << first->value->GetName();
+        EXPECT_TRUE(move->mUseHeading);
+        EXPECT_NEAR(move->mTargetPosition.x, 3000 - 280 * c.dirX, 1.0f);
+        EXPECT_NEAR(move->mTargetPosition.y, 2000 - 280 * c.dirY, 1.0f);
+        EXPECT_NEAR(std::cos(move->mHeading), -c.dirX, 1e-4f);
+        EXPECT_NEAR(std::sin(move->mHeading), -c.dirY, 1e-4f);
+        const std::vector<std::string> actions = Actions(tfmb);
+        EXPECT_EQ(actions.back(), "EActionUnload");
+    }
 }
 
 TEST_F(VehicleOrdersTest, APersonPicksUpWhatItSetDownAndDeadAnimals) {

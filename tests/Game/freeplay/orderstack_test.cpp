@@ -482,6 +482,27 @@ TEST_F(OrderStackTest, ABlockedPlaceKeepsTheVehicleHiddenUntilFree) {
     EXPECT_EQ(stack.GetPending().size(), 1u);
 }
 
+// A waiting vehicle that was moved while hidden away (an order given to it by a script)
+// still comes out at its entry point, not where the move left it.
+TEST_F(OrderStackTest, AWaitingVehicleMovedWhileHiddenComesOutAtItsEntryPoint) {
+    orders.interface = true;
+    const BLWString truck = VehiclePrototype("truck", 7);
+    EntryPoint(0, 0, 7, 10.0f, 10.0f);
+    blocker.blocked = true;
+    stack.InternalPush(Order(truck), 0);
+    stack.Update(0.05f);
+    ASSERT_EQ(VehicleCount(), 1);
+    EVehicle* waiting = LastVehicle();
+    ASSERT_TRUE(waiting->mHidden);
+    waiting->SetPositionVector(
+        VisVector_cl(waiting->mPosition.x + 600.0f, waiting->mPosition.y - 600.0f, waiting->mPosition.z, 1));
+    blocker.blocked = false;
+    stack.Update(0.05f);
+    ASSERT_FALSE(waiting->mHidden);
+    EXPECT_NEAR(waiting->mPosition.x, 10.0f, 1.0f);
+    EXPECT_NEAR(waiting->mPosition.y, 10.0f, 1.0f);
+}
+
 namespace {
 // A mission that notes the vehicle hooks the order stack calls.
 class OrderedVehicleLog : public EMission {

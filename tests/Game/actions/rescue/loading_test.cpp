@@ -244,6 +244,29 @@ TEST_F(LoadingTest, TheBoatTransporterRefusesABoatWithAnybodyAboard) {
     }
 }
 
+// The order given to the boat transporter itself (the boat its target): the winch takes the
+// boat, which stops being pickable as it goes, and the order runs on until it is on board.
+TEST_F(LoadingTest, TheBoatTransportersOwnLoadingRunsOnUntilTheBoatIsAboard) {
+    EVehicle* transporter = AddVehicle(VProto(13), 80);
+    EVehicle* boat = AddVehicle(VProto(12), 81);
+    auto* stage = static_cast<EWaitingPoint*>(scene->get()->AddActor(new EWaitingPoint(), false));
+    stage->mKind = EWaitingPoint::kLargeLandingStage;
+    stage->mRadius = 500.0f;
+    stage->Rebuild();
+    auto* kind = dynamic_cast<EVehicleKindTFMB*>(transporter->GetKind());
+    ASSERT_NE(kind, nullptr);
+    ASSERT_NE(transporter->PushActionLoadUp(kPushAppend, boat), nullptr);
+    EXPECT_EQ(transporter->GetActionList()->Update(), kActionContinue);
+    ASSERT_TRUE(kind->IsLoading());
+    EXPECT_TRUE(boat->mObjectFlags & EGenericObject::kFlagNotSelectable) << "no longer pickable";
+    EXPECT_EQ(transporter->GetActionList()->Update(), kActionContinue) << "still on the winch";
+    EXPECT_TRUE(kind->IsLoading()) << "the winch goes on";
+    for (int i = 0; i < 2000 && kind->IsLoading(); ++i) kind->Update();
+    EXPECT_TRUE(kind->IsLoaded());
+    EXPECT_EQ(transporter->GetActionList()->Update(), kActionFinished);
+    EXPECT_EQ(Names(boat), (std::vector<std::string>{"EActionDeleteOwner"})) << "the boat leaves the game";
+}
+
 TEST_F(LoadingTest, ALoadWhosePlaceIsBlockedStaysOnBoardBehindAClosedDoor) {
     for (bool blocked : {true, false}) {
         SCOPED_TRACE(blocked);
