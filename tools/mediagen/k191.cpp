@@ -36,7 +36,9 @@
 #include "tools/mediagen/towndistricts.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace mediagen {
 namespace {
