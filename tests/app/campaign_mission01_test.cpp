@@ -116,6 +116,9 @@ TEST_F(CampaignMission01, ANewCampaignStartsTheFirstMissionWhichTheSquadsOrdersW
     ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return m.mAllArrived; })) << "the squad did not arrive";
     EXPECT_EQ(m.mVehiclesToArrive, 0);
     EXPECT_EQ(m.CheckResult(), 0);
+    // The command bar the orders are given with stands once the opening flight is over.
+    ASSERT_NE(SW3Interface::Actions, nullptr);
+    EXPECT_FALSE(SW3Interface::Actions->IsHidden()) << "the command bar stays hidden";
 
     Game* game = Game::Current();
     auto* fireEngine = Resolve<EVehicle>(m.mFireEngine);
