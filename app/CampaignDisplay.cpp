@@ -34,6 +34,10 @@ void CampaignDisplay::HideIngameGui() {
     SW3Interface::HideIngameGui(true);
 }
 
+void CampaignDisplay::PrepareIngameGui() {
+    GetGameDisplay()->PrepareIngameGui();
+}
+
 void CampaignDisplay::PlayFullscreenVideo(const BLWString& file) {
     ::PlayFullscreenVideo(file.GetText());
 }

@@ -12,6 +12,7 @@ public:
     void CloseMainMenu(bool force) override;
     void ShowIngameGui() override;
     void HideIngameGui() override;
+    void PrepareIngameGui() override;
     void PlayFullscreenVideo(const BLWString& file) override;
     void PrepareLoadingPage(int index, const BLWString& titleId) override;
     void SetLoadingPageLoaded() override;

@@ -18,6 +18,9 @@ public:
     // The in-game panels shown again (after a reset and before the start).
     virtual void ShowIngameGui() {}
     virtual void HideIngameGui() {}
+    // The in-game panels put in a mission's starting state (the command bar, the unit bar
+    // and the navigator shown and open), behind the loading page.
+    virtual void PrepareIngameGui() {}
     // A film played full screen; returns once it has ended or was skipped.
     virtual void PlayFullscreenVideo(const BLWString& /*file*/) {}
     // The navigator's flag that is off while a film plays.

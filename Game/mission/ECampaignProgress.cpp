@@ -262,6 +262,9 @@ bool ECampaignProgress::LaunchMission(int32_t index, int32_t flag) {
             ConPrintAndLog("?Could not load mission map %S", mission.map.GetText());
     }
     mCurrentIndex = index;
+    // The panels stand ready in a mission's starting state behind the loading page: the
+    // command bar among them, which would stay hidden from the menus otherwise.
+    display->PrepareIngameGui();
     display->RegisterInputActions();
     if (EMission* running = GetRunningMission()) {
         running->SetMoney(GetLaunchBudget(mission));

@@ -533,11 +533,12 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 48)
+    EXPECT_EQ(vehicles, 49)
         << "nineteen of ours (the intensive-care ambulance among them, two of them carried models, two the "
            "drone vans, one the horse-drawn engine), six support vehicles (two the command cars), five "
-           "helicopters, two drones, four civil "
-           "cars (the ninth mission's left-hand one among them), the bus, the taxi, the train, the delivery "
+           "helicopters, two drones, five civil "
+           "cars (the ninth mission's left-hand one and the first mission's crushed one among them), the "
+           "bus, the taxi, the train, the delivery "
            "van, the plunder's truck, the television helicopter, the doctor's car, the tow truck, the "
            "engineers' vehicle, the police team van, the dog handlers' car and the fifth mission's river "
            "ship";
@@ -743,6 +744,42 @@ TEST_F(ObjectsMedia, TheCommandCarsRaiseHoldAndLowerTheirMasts) {
         EXPECT_TRUE(car.object->IsAnimationFinished());
         EXPECT_NEAR(top - car.Where("mast").z, kV173MastRise, 1.0f) << "up by the rise, down again";
     }
+    EPrototypeManager::DestroyInstance();
+    SetPrototypeEditorModeQuery(nullptr);
+}
+
+// The first mission's crushed car: its one-shot "kreuzfall" brings the stone cross down
+// from high above onto the car, the cabin giving way under it, and ends in the model's
+// rest pose, the car crushed under the cross.
+TEST_F(ObjectsMedia, TheCrushedCarsFallBringsTheCrossDownOntoIt) {
+    SetPrototypeEditorModeQuery([] { return true; });
+    EPrototypeManager::DestroyInstance();
+    EPrototypeManager* registry = GetPrototypeManager();
+    registry->Rescan();
+    scenetest::ScopedScene scene;
+    auto* car = dynamic_cast<EPrototypeVehicle*>(
+        registry->GetPrototype(BLWString(u"mod:Prototypes/Vehicles/Civil/civilcar02_crushed.q4p")));
+    ASSERT_NE(car, nullptr);
+    const EAnimationInfo* info = car->FindAnimation("kreuzfall");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->mMode, EAnimationInfo::kSingle);
+    PosedObject crushed;
+    ASSERT_NO_FATAL_FAILURE(crushed.Load(*scene, car));
+    ASSERT_GE(crushed.Bone("crushed_cross"), 0);
+    ASSERT_GE(crushed.Bone("crushed_roof"), 0);
+    const float crossAtRest = crushed.Where("crushed_cross").z;
+    const float roofAtRest = crushed.Where("crushed_roof").z;
+    crushed.object->PlayAnimation(BLString("kreuzfall"), false, true, false);
+    ASSERT_NE(crushed.object->mCurrentAnimation, nullptr);
+    crushed.object->mEntity->HandleAnimations(0.1f);
+    EXPECT_GT(crushed.Where("crushed_cross").z, crossAtRest + 800.0f) << "the cross starts high above";
+    EXPECT_GT(crushed.Where("crushed_roof").z, roofAtRest + 15.0f) << "the cabin stands until it is hit";
+    EXPECT_FALSE(crushed.object->IsAnimationFinished());
+    for (int step = 0; step < 90 && !crushed.object->IsAnimationFinished(); ++step)
+        crushed.object->mEntity->HandleAnimations(1.0f / 30);
+    EXPECT_TRUE(crushed.object->IsAnimationFinished()) << "the fall plays once";
+    EXPECT_NEAR(crushed.Where("crushed_cross").z, crossAtRest, 1.0f) << "the cross lies on the car";
+    EXPECT_NEAR(crushed.Where("crushed_roof").z, roofAtRest, 1.0f) << "the cabin is pressed down";
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
 }

@@ -4,7 +4,9 @@
 #include "Game/commands/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/run/MapFile.h"
@@ -26,16 +28,26 @@
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/k191manifest.h"
 #include "tools/mediagen/mapwriter.h"
+#include "tools/mediagen/meshkit.h"
+#include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/prototypefiles.h"
 #include "tools/mediagen/town.h"
+#include "tools/mediagen/towndistricts.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace mediagen {
 namespace {
 
 constexpr const char* kMission01Info = "Specs/missions/mission01.xml";
+constexpr const char* kCrushedCarFrom = "mod:Prototypes/Vehicles/Civil/civilcar02.q4p";
+constexpr const char* kCrushedCarModel = "Models/Vehicles/Civil/civilcar02_crushed.MODEL";
+constexpr uint32_t kCrushedPaint = 0x2A7A5A, kCrushedGlass = 0x22303C, kCrushedChassis = 0x2A2A2A,
+                   kCrushedStone = 0x8C8A80, kCrushedLamp = 0xFFF4C0, kCrushedBrake = 0xB01010;
 
 BLWString M01Wide(const std::string& s) {
     return BLWString(s.c_str());
@@ -51,6 +63,80 @@ VisMatrix3x3_cl M01Heading(float heading) {
     const float c = std::cos(heading), s = std::sin(heading);
     m.SetColumns(VisVector_cl(c, s, 0), VisVector_cl(-s, c, 0), VisVector_cl(0, 0, 1));
     return m;
+}
+
+// A key of a bone's track: where it stands and how far it is tipped about the car's long
+// axis (degrees).
+struct CrushedKey {
+    float time, z, tilt;
+};
+
+GlbTrack CrushedTrack(int bone, std::initializer_list<CrushedKey> keys) {
+    GlbTrack t;
+    t.bone = bone;
+    for (const CrushedKey& k : keys) {
+        const float half = k.tilt * 3.14159265f / 360.0f;
+        t.times.push_back(k.time);
+        t.translations.insert(t.translations.end(), {0, 0, k.z});
+        t.rotations.insert(t.rotations.end(), {std::sin(half), 0, 0, std::cos(half)});
+    }
+    return t;
+}
+
+// The parked car under the church's cross, drawn as it ends: the stone cross lies across
+// the flattened cabin. Its "kreuzfall" brings the cross down from high above, tipping
+// as it falls, and the roof gives way under it; the rest pose is the end, so the car
+// stays crushed once the animation is over.
+GlbModel CrushedCar() {
+    MeshKit k;
+    k.bones = {{"crushed_body", -1}, {"crushed_roof", 0}, {"crushed_cross", 0}};
+    const float hx = 110, hy = 44, z0 = 17, belt = 44;
+    k.Box(kCrushedChassis, -100, -36, 10, 100, 36, z0 + 4, 0);
+    k.Box(kCrushedPaint, -hx, -hy, z0, hx, hy, belt, 0);
+    k.Box(kCrushedChassis, hx - 4, -hy, z0 - 4, hx + 3, hy, z0 + 8, 0);
+    k.Box(kCrushedChassis, -hx - 3, -hy, z0 - 4, -hx + 4, hy, z0 + 8, 0);
+    for (float y : {-hy + 12, hy - 12}) {
+        k.Box(kCrushedLamp, hx - 1, y - 7, z0 + 10, hx + 2, y + 7, z0 + 17, 0);
+        k.Box(kCrushedBrake, -hx - 2, y - 6, z0 + 10, -hx + 1, y + 6, z0 + 18, 0);
+    }
+    // The cabin pressed down to a hand's breadth above the belt line.
+    k.Wedge(kCrushedGlass, -60, -39, belt, 38, 39, belt + 6, 10, 1);
+    k.Box(kCrushedPaint, -56, -40, belt + 5, 12, 40, belt + 9, 1);
+    // The cross: its long beam across the car, the arms along it.
+    k.Box(kCrushedStone, -16, -190, belt + 9, 16, 170, belt + 39, 2);
+    k.Box(kCrushedStone, -80, -110, belt + 9, 80, -78, belt + 39, 2);
+    GlbModel m = k.Finish();
+    m.animations.push_back(
+        {"kreuzfall",
+         {CrushedTrack(
+              2,
+              {{0.0f, 1400, 55}, {0.55f, 40, 8}, {0.65f, 0, 0}, {0.8f, 10, -3}, {1.0f, 0, 0}, {2.0f, 0, 0}}),
+          CrushedTrack(1, {{0.0f, 24, 0}, {0.55f, 24, 0}, {0.65f, 0, 0}, {2.0f, 0, 0}})}});
+    return m;
+}
+
+// The crushed car's prototype: the parked car it stands in for, with the crushed model
+// and its one animation.
+bool WriteCrushedCar(MediaOut& out) {
+    if (!TownWriteModels(out, {{kCrushedCarModel, CrushedCar()}})) return false;
+    auto* from =
+        dynamic_cast<EPrototypeVehicle*>(GetPrototypeManager()->GetPrototype(M01Wide(kCrushedCarFrom)));
+    if (!from) return M01Fail(out, std::string("the crushed car is made from ") + kCrushedCarFrom);
+    const std::string relative = "Vehicles/Civil/civilcar02_crushed";
+    auto proto = NewPrototype(out, EPrototype::kVehicle, relative);
+    if (!proto) return false;
+    auto* car = static_cast<EPrototypeVehicle*>(proto.get());
+    const BLWString folder = car->mFolderName, file = car->mFilePath;
+    car->CopyFrom(*from);
+    car->mName = BLWString(u"Civil Car 02 Crushed");
+    car->mFolderName = folder, car->mFilePath = file;
+    car->mModelName = M01Wide(std::string("mod:") + kCrushedCarModel);
+    car->mAnimations.clear();
+    auto info = std::make_unique<EAnimationInfo>();
+    info->mName = BLString("kreuzfall");
+    info->mMode = EAnimationInfo::kSingle;
+    car->mAnimations[info->mName] = std::move(info);
+    return SavePrototype(out, *car, relative);
 }
 
 bool WriteMission01Info(MediaOut& out) {
@@ -111,6 +197,8 @@ bool FillMission01(MediaOut& out, EScene& scene, const MissionManifest& m) {
         // for a first mission's crews to arrive, get out and put it out.
         auto* vehicle = dynamic_cast<EVehicle*>(object);
         if (vehicle && std::string(a.name) == "c1_burning") vehicle->mSmokeLevelDuration = 24.0f;
+        // The engine carries the shears the wreck is cut open with.
+        if (vehicle && std::string(a.name) == "RKLFiredepartment") vehicle->AddFlags(EPrototype::kJawsOfLife);
         if (vehicle && a.entering) {
             // The squad comes in from the south as the mission starts.
             EStartEntryPoint* start = scene.CreateStartEntryPoint();
@@ -134,6 +222,9 @@ bool FillMission01(MediaOut& out, EScene& scene, const MissionManifest& m) {
         path->SetPoints(points);
         path->SetPathType(EPath::kForward);
         path->mTravelSpeed = p.speed;
+        // The cameraman gets into the parked car at his path's end and stays on the map;
+        // the bystanders run off the map at theirs.
+        path->mDeleteAtEnd = std::string(p.name) != "tv_guy";
         path->Refresh(true);
     }
     for (const ManifestArea& a : m.areas) {
@@ -186,10 +277,16 @@ bool WriteMission01(MediaOut& out) {
     const MissionManifest& manifest = Mission01Manifest();
     const std::string mapFile = std::string("Maps/") + manifest.mapName + ".q4m";
     if (!BeginMapWriting(out)) return false;
+    // The crushed car is made from the registry's parked car; then the registry learns of it.
+    bool ok = WriteCrushedCar(out);
+    if (ok) {
+        EPrototypeManager::DestroyInstance();
+        GetPrototypeManager()->Rescan();
+    }
     DestroyNamedCameras();
-    bool ok = false;
-    ok = WriteSceneMap(out, mapFile, manifest.mapName,
-                       [&](EScene& scene) { return FillMission01(out, scene, manifest); });
+    if (ok)
+        ok = WriteSceneMap(out, mapFile, manifest.mapName,
+                           [&](EScene& scene) { return FillMission01(out, scene, manifest); });
     EndMapWriting();
     return ok;
 }

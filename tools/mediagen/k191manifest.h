@@ -15,13 +15,15 @@ inline const MissionManifest& Mission01Manifest() {
         m.floor = "mod:Maps/2012_fp1.eft";
         const char* civilCar = "Prototypes/Vehicles/Civil/civilcar01.q4p";
         const char* otherCar = "Prototypes/Vehicles/Civil/civilcar02.q4p";
+        // The same car as the cross leaves it, with the cross's fall as its animation.
+        const char* crushedCar = "Prototypes/Vehicles/Civil/civilcar02_crushed.q4p";
         const char* man = "Prototypes/Persons/Civil/civilman01_white.q4p";
         const char* woman = "Prototypes/Persons/Civil/civilwoman03_blue.q4p";
         using A = ManifestActor;
         m.actors = {
             {A::kVehicle, "c1_burning", civilCar, 0, -300, -250, 0.3f},
             {A::kVehicle, "tv_car_enter", otherCar, 0, 900, 300, 1.5708f},
-            {A::kVehicle, "tv_car_smash", otherCar, 0, 900, 300, 1.5708f},
+            {A::kVehicle, "tv_car_smash", crushedCar, 0, 900, 300, 1.5708f},
             {A::kVehicle, "tv_car_slice", otherCar, 0, 900, 300, 1.5708f},
             {A::kVehicle, "RKLAmbulanceSmall", "Prototypes/Vehicles/Ambulance/rtw.q4p", 24, -100, -1400,
              1.5708f, false, true, -100, -4000},

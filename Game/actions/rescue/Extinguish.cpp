@@ -97,7 +97,9 @@ int32_t EActionExtinguish::SelectFire() {
     if (EVehicle* vehicle = Actor::AsVehicle(target)) {
         if (vehicle->mWreck || !vehicle->IsBurning()) return FinishOrGiveUp();
         if (mCurrentFire) return kActionContinue;
-        if (rescue::Burns(vehicle->mFireObject) && mOwner->GetDistanceTo(vehicle) < range) {
+        // The vehicle's own fire takes the water whether it is alight or the vehicle only
+        // smokes: through it the water reaches the smoke of a defective car.
+        if (vehicle->mFireObject && mOwner->GetDistanceTo(vehicle) < range) {
             mCurrentFire = vehicle->mFireObject;
             mCurrentFireId = mCurrentFire->mID;
             return kActionContinue;

@@ -187,6 +187,40 @@ TEST_F(ExtinguishTest, ExtinguisherWorksAtItsReachAndGivesUpBeyondIt) {
     }
 }
 
+// A car that only smokes (defective, its own fire not alight) takes the extinguisher's
+// water on its own fire, through which the smoke goes down; a car that neither smokes
+// nor burns, or one out of reach, is given up.
+TEST_F(ExtinguishTest, ACarThatOnlySmokesTakesTheWaterOnItsOwnFire) {
+    struct Row {
+        bool defective, alight;
+        float x;
+        int32_t result;
+        bool heat;
+    } rows[] = {
+        {true, false, 200.0f, kActionContinue, true},
+        {true, true, 200.0f, kActionContinue, true},
+        {false, false, 200.0f, kActionClearList, false},
+        {true, false, 900.0f, kActionClearList, false},
+    };
+    int32_t id = 70;
+    for (const Row& row : rows) {
+        EPerson* p = Firefighter(rescue::kEquipmentExtinguisher, id++);
+        EVehicle* car = Vehicle(0, id++, row.x);
+        EFireObject* own = AddFire(car, car->mPosition, row.alight, false);
+        car->mFireChildren.clear(); // the car's own fire is no fire child
+        own->mLinkedUnit = car;
+        car->mFireObject = own;
+        car->mDefective = row.defective;
+        auto* action = static_cast<EActionExtinguish*>(p->PushActionExtinguish(0, car, 20.0f));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->Update(), row.result) << row.defective << " " << row.alight << " " << row.x;
+        EXPECT_FLOAT_EQ(own->mPendingHeat, row.heat ? -20.0f * step : 0.0f)
+            << row.defective << " " << row.alight << " " << row.x;
+        car->mFireObject = nullptr;
+        own->mLinkedUnit = nullptr;
+    }
+}
+
 TEST_F(ExtinguishTest, AFireFighterWhoRemovedHeatOnceFinishesInsteadOfClearingTheList) {
     EGenericObject* target = Burning(250);
     EPerson* p = Firefighter(rescue::kEquipmentExtinguisher);

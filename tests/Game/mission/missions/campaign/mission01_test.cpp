@@ -34,7 +34,8 @@ class Mission01Test : public MissionTest {
 protected:
     Mission01Test() : map(*scene) {
         ECommandManager::CreateInstance();
-        for (const char* name : {"Extinguish", "GetShears", "LeadAway", "Cool", "Heal", "MoveTo", "EnterCar"})
+        for (const char* name :
+             {"Extinguish", "GetShears", "UseShears", "LeadAway", "Cool", "Heal", "MoveTo", "EnterCar"})
             if (!ECommandManager::GetInstance()->FindCommand(name)) (new ECommand(name))->Init();
         Game::SetTimeSource(MissionJournal::Now);
         GetAchievements()->mRecords[EMission01::kFastExtinguishAchievement].mAchieved = false;
@@ -327,6 +328,21 @@ TEST_F(Mission01Test, TheMapLoadFilesTheNamedActorsAndStartsItsTimers) {
     EXPECT_FLOAT_EQ(bearer->mPatientSearchRadius, 1333.0f);
     EXPECT_TRUE(m.IsPlacementOptionSet());
     EXPECT_EQ(m.CheckResult(), 0) << "no result before the opening flight has ended";
+}
+
+// The wreck must be cut open: a firefighter whose kit lacks the shears' orders gets both
+// when he is put in his vehicle; others get nothing.
+TEST_F(Mission01Test, AFirefighterWithoutTheShearsOrdersGetsThemWithHisSeat) {
+    EMission01& m = Loaded();
+    EPerson* plain = Crew(fireEngine, "FF3", {"Extinguish", "MoveTo"});
+    m.OnCrewMemberAdded(plain, fireEngine);
+    for (const char* order : {"GetShears", "UseShears"}) {
+        EXPECT_TRUE(plain->HasCommand(order)) << order;
+        EXPECT_TRUE(plain->IsCommandEnabled(order)) << order;
+        EXPECT_FALSE(medic->HasCommand(order)) << order;
+        EXPECT_FALSE(bearer->HasCommand(order)) << order;
+    }
+    EXPECT_FALSE(plain->HasCommand("Cool"));
 }
 
 TEST_F(Mission01Test, TheParameterFileSetsTheTimesAndMissingOrBadValuesReadAsZero) {
