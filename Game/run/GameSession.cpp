@@ -452,13 +452,6 @@ void Game::FlushServerEvents() {
         QueueEventToClients(new MPPingEvent(now, pings));
         s.lastPingTime = now;
     }
-    // Taken before this flush's object data, which the clients read after it.
-    if (IsMatchType(mSessionType) && now - s.lastDigestTime >= kWorldDigestInterval)
-        if (const EScene* scene = GetScene()) {
-            const WorldDigest digest = ComputeWorldDigest(*scene, true);
-            QueueEventToClients(new MPWorldDigestEvent(mTick, digest.hash, digest.actors));
-            s.lastDigestTime = now;
-        }
     // Texts sent in a lobby go in full: a client joining later has not seen them.
     ESerialStringTable* table = ESerialStringTable::Get();
     table->SetFullFormOnly(IsLobbyType(mSessionType));
@@ -466,10 +459,19 @@ void Game::FlushServerEvents() {
     WriteMPEventBatch(mToClients, batch);
     EMemoryArchive objects;
     WriteObjectData(objects, s.server ? s.server->GetSendBudget() : kNoServerBudget);
-    if (objects.GetBitCount() > 0) {
-        QueueEventToClients(new MPObjectDataEvent(BytesOf(objects)));
-        WriteMPEventBatch(mToClients, batch);
-    }
+    if (objects.GetBitCount() > 0) QueueEventToClients(new MPObjectDataEvent(BytesOf(objects)));
+    // Taken once this flush's object data is written, and read by the clients after it:
+    // the events in front (a removal, say) change on a client what they changed here
+    // (the objects a removed one held or contained are let go), and the object data
+    // behind them brings the host's values of the same changes. A digest read between
+    // the two found the client's world a step ahead of the one the host had sent.
+    if (IsMatchType(mSessionType) && now - s.lastDigestTime >= kWorldDigestInterval)
+        if (const EScene* scene = GetScene()) {
+            const WorldDigest digest = ComputeWorldDigest(*scene, true);
+            QueueEventToClients(new MPWorldDigestEvent(mTick, digest.hash, digest.actors));
+            s.lastDigestTime = now;
+        }
+    WriteMPEventBatch(mToClients, batch);
     table->SetFullFormOnly(false);
     if (!s.server || batch.GetBitCount() == 0) return;
     for (int slot = 0; slot < NetServerSession::kSlots; ++slot) {

@@ -6,8 +6,9 @@
 // received: the positions from its copy, which holds the received targets its objects
 // move toward, and the rest from the objects themselves, which take the received values
 // at once. So what was sent and what arrived give the same number whatever has moved
-// since; the host takes it before the object data of its flush, which its clients read
-// after the digest. Positions count as they travel, in whole units. Only the game objects
+// since; the host takes it after the object data of its flush, which its clients read
+// before the digest, so that the flush's events and the values they changed are counted
+// on both sides alike. Positions count as they travel, in whole units. Only the game objects
 // count (objects, houses, persons, vehicles), which the players see and order.
 
 #include "Game/objects/EGenericObject.h"

@@ -135,6 +135,77 @@ TEST_F(WorldDigestTest, TheClientsWorldAgreesAtEveryDigestWhileTheHostsObjectsMo
     EXPECT_EQ(0u, host->GetWorldDigestChecks().compared) << "the host compares nothing";
 }
 
+// The host's removal of an object lets go of the objects linked to it (its destructor
+// frees what it held or contained) on both sides: on the client when the removal is
+// read, on the host at once. A digest taken in the same flush as the removal counts the
+// freed objects as the client has them after reading the flush, whatever came first.
+TEST_F(WorldDigestTest, ChangesMadeInTheDigestsOwnFlushCountAlikeOnBothSides) {
+    EPrototype* crate = nullptr;
+    world->With(*host, [&] {
+        crate = GetPrototypeManager()->GetPrototype(BLWString(u"mod:Prototypes/Objects/Misc/crate.q4p"));
+    });
+    ASSERT_NE(nullptr, crate);
+    auto add = [&](float x) {
+        auto* o = dynamic_cast<EGenericObject*>(hostScene->AddObjectFromPrototype(crate, -1));
+        if (o) o->SetPositionVector(VisVector_cl(x, 300.0f, 0.0f));
+        return o;
+    };
+    struct Change {
+        const char* what;
+        // Before the round (the client has it all), and in the digest's round.
+        std::function<void(EGenericObject&a, EGenericObject&b)> before, inRound;
+    };
+    const std::vector<Change> changes = {
+        {"a holder removed frees the object attached to it",
+         [](EGenericObject& a, EGenericObject& b) { a.AttachObject(&b); },
+         [&](EGenericObject& a, EGenericObject&) { hostScene->RemoveActor(&a); }},
+        {"an object removed lets out the one it contained",
+         [](EGenericObject& a, EGenericObject& b) {
+             a.mContainedIds.push_back(b.mID);
+             b.mContainingHouseId = a.mID;
+         },
+         [&](EGenericObject& a, EGenericObject&) { hostScene->RemoveActor(&a); }},
+        {"an attached object removed leaves its holder's list",
+         [](EGenericObject& a, EGenericObject& b) { a.AttachObject(&b); },
+         [&](EGenericObject&, EGenericObject& b) { hostScene->RemoveActor(&b); }},
+        {"an object made, placed, handed to a player and attached in the round",
+         [](EGenericObject&, EGenericObject&) {},
+         [&](EGenericObject& a, EGenericObject&) {
+             EGenericObject* made = add(-400.0f);
+             ASSERT_NE(nullptr, made);
+             made->mOwnerPlayer = 2;
+             made->mIsSquadUnit = true;
+             a.AttachObject(made);
+         }},
+    };
+    float x = 1000.0f;
+    for (const Change& change : changes) {
+        EGenericObject *a = nullptr, *b = nullptr;
+        world->With(*host, [&] {
+            a = add(x);
+            b = add(x + 200.0f);
+            ASSERT_TRUE(a && b);
+            change.before(*a, *b);
+        });
+        x += 1000.0f;
+        ASSERT_TRUE(a && b) << change.what;
+        ASSERT_TRUE(Digests(2)) << change.what;
+        const int before = client->GetWorldDigestChecks().differing;
+        ASSERT_TRUE(client->GetWorldDigestChecks().lastEqual)
+            << change.what << ": the worlds agree before the round";
+        // The round's change, with the digest due in that same flush.
+        bool done = false;
+        ASSERT_TRUE(Digests(2, [&] {
+            if (done) return;
+            done = true;
+            change.inRound(*a, *b);
+            g_digestNow += Game::kWorldDigestInterval;
+        })) << change.what;
+        EXPECT_EQ(before, client->GetWorldDigestChecks().differing) << change.what;
+        EXPECT_TRUE(client->GetWorldDigestChecks().lastEqual) << change.what;
+    }
+}
+
 TEST_F(WorldDigestTest, AWorldSetApartOnTheClientIsFoundAtTheNextDigestAndToldOnce) {
     // Each plant sets the client's world apart from what the host sent, and takes itself
     // back; between two plants the worlds agree again.
