@@ -5,7 +5,6 @@
 #include "Game/state/GameDisplay.h"
 #include "Game/state/SessionType.h"
 #include "audio/helper.h"
-#include "net/game/mpeffectevents.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/console/console.h"
 
@@ -22,6 +21,12 @@ struct SupervisorState {
 SupervisorState& State() {
     static SupervisorState state;
     return state;
+}
+
+// Kept apart from the state, which Clear empties.
+Supervisor::ShareHook& ShareHookSlot() {
+    static Supervisor::ShareHook hook = nullptr;
+    return hook;
 }
 
 } // namespace
@@ -111,8 +116,12 @@ void Supervisor::PlayNext(const BLWString& video, const BLWString& voice) {
     }
     // The host's messages are every player's: an incident's alert reaches each screen of
     // the match, the clients' own players play it from their queues.
-    if (game && state.view->IsActive() && IsHostingType(game->GetSessionType()))
-        game->QueueEventToClients(new MPPlaySupervisorVideo(video.ToNarrow(), voice.ToNarrow()));
+    if (game && state.view->IsActive() && IsHostingType(game->GetSessionType()) && ShareHookSlot())
+        ShareHookSlot()(video, voice);
+}
+
+void Supervisor::SetShareHook(ShareHook hook) {
+    ShareHookSlot() = hook;
 }
 
 void Supervisor::Update(float frameTime) {
