@@ -317,6 +317,23 @@ at() {
 # The guests still in the match.
 guests="ben cleo dan"
 
+# apart: why this guest's world went apart from Anna's: the actors whose lines differ
+# between what his program logged at that step and what hers kept of it ("<" his, ">"
+# hers).
+apart() {
+    guest=$name
+    step=$(grep -o "differs from the host's at step [0-9]*" "$log" | head -1 | awk '{ print $NF }')
+    [ -n "$step" ] || return 0
+    grep "^digestline $step " "$log" | cut -d' ' -f3- | sort >"$work/apart.guest"
+    use anna
+    lines=$(wc -l <"$work/$name.out")
+    ask "digest sent $step" || return 0
+    tail -n +$((lines + 1)) "$work/$name.out" | grep '^digestline ' | cut -d' ' -f2- | sort >"$work/apart.host"
+    echo "$guest apart at step $step ($answer):"
+    diff "$work/apart.guest" "$work/apart.host" | grep '^[<>]' | head -20
+    use "$guest"
+}
+
 # agree: every guest has compared his world with the digests the host sent since the
 # last look (two at least) and found none differing.
 agree() {
@@ -327,7 +344,7 @@ agree() {
         while :; do
             ask digest || return 1
             set -- $answer
-            [ "$8" = 0 ] || { x11_fail "his world differs from the host's: $answer"; return 1; }
+            [ "$8" = 0 ] || { x11_fail "his world differs from the host's: $answer"; apart; return 1; }
             [ "$6" -ge $((seen + 2)) ] && break
             i=$((i + 1))
             [ $i -gt 100 ] && { x11_fail "the host's digests do not come: $answer"; return 1; }

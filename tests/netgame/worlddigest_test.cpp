@@ -12,6 +12,7 @@
 #include "tests/Game/objects/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -246,6 +247,16 @@ TEST_F(WorldDigestTest, AWorldSetApartOnTheClientIsFoundAtTheNextDigestAndToldOn
             lines += line.rfind("!the world differs from the host's at step ", 0) == 0;
         EXPECT_EQ(1, lines) << plant.what << ": told when the worlds go apart, not at every digest";
         told += lines;
+        // The host kept its actors' lines of that step: beside the client's, only the
+        // planted actor's line is the client's own.
+        const std::vector<std::string>* sent = host->GetSentDigestLines(after.lastTick);
+        ASSERT_NE(nullptr, sent) << plant.what;
+        std::vector<std::string> own;
+        world->With(*client, [&] { Game::ComputeWorldDigest(*clientScene, false, &own); });
+        int ownOnly = 0;
+        for (const std::string& line : own)
+            ownOnly += std::find(sent->begin(), sent->end(), line) == sent->end();
+        EXPECT_EQ(1, ownOnly) << plant.what;
         world->With(*client, plant.undo);
         ASSERT_TRUE(Digests(1)) << plant.what;
         EXPECT_TRUE(client->GetWorldDigestChecks().lastEqual) << plant.what << " taken back";
