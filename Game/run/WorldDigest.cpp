@@ -13,6 +13,7 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/routefinder/routerpath.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
@@ -70,29 +71,33 @@ Game::WorldDigest Game::ComputeWorldDigest(const EScene& scene, bool asSent,
         ++digest.actors;
         // The prototype is the live object's: a copy is made without one.
         const uint32_t prototype = live->mPrototype ? TextHash(live->mPrototype->GetFilePath()) : 0;
+        // A kinematic object on a route sends its route, not its place, and a client drives
+        // it along that route itself: its place is no one's word, it counts as on the road.
+        const bool onRoute = told->mKinematic && told->mRouterPath && told->mRouterPath->GetNodeCount() > 0;
         const int32_t values[] = {actor->mID,
                                   int32_t(actor->GetType()),
                                   int32_t(prototype),
                                   told->mHidden ? 1 : 0,
-                                  Travelled(where->mPosition.x),
-                                  Travelled(where->mPosition.y),
-                                  Travelled(where->mPosition.z),
+                                  onRoute ? 0 : Travelled(where->mPosition.x),
+                                  onRoute ? 0 : Travelled(where->mPosition.y),
+                                  onRoute ? 0 : Travelled(where->mPosition.z),
                                   told->mOwnerPlayer,
                                   told->mIsSquadUnit ? 1 : 0,
                                   told->mHolderId,
                                   told->mAttachedToId,
                                   told->mCarriedPersonId,
                                   told->mContainingHouseId,
-                                  told->mInvisible ? 1 : 0};
+                                  told->mInvisible ? 1 : 0,
+                                  onRoute ? 1 : 0};
         for (int32_t v : values) hash.Add(v);
         if (lines) {
             char line[256];
             std::snprintf(
                 line, sizeof line,
                 "%d type %d prototype %08x hidden %d at %d %d %d owner %d squad %d holder %d attached %d "
-                "carried %d house %d invisible %d",
+                "carried %d house %d invisible %d route %d",
                 values[0], values[1], unsigned(prototype), values[3], values[4], values[5], values[6],
-                values[7], values[8], values[9], values[10], values[11], values[12], values[13]);
+                values[7], values[8], values[9], values[10], values[11], values[12], values[13], values[14]);
             lines->push_back(line);
         }
     }

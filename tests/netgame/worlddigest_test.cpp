@@ -3,6 +3,7 @@
 // set apart on the client is found at the next digest and told once.
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/routefinder/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
@@ -205,6 +206,33 @@ TEST_F(WorldDigestTest, ChangesMadeInTheDigestsOwnFlushCountAlikeOnBothSides) {
         EXPECT_EQ(before, client->GetWorldDigestChecks().differing) << change.what;
         EXPECT_TRUE(client->GetWorldDigestChecks().lastEqual) << change.what;
     }
+}
+
+// A kinematic object on a route (a scripted truck) sends its route and its progress, not
+// its pose; the client drives it along the route itself. Its digests agree all the way.
+TEST_F(WorldDigestTest, AnObjectDrivingItsRouteAgreesWhileTheClientDrivesItAlong) {
+    world->With(*host, [&] {
+        auto* truck = dynamic_cast<EGenericObject*>(hostScene->FindActor(crates[0]));
+        truck->mKinematic = true;
+        truck->mCurrentSpeed = 10.0f;
+        truck->mRouterPath = std::make_unique<ERouterPath>(ERouterPath::kStraight);
+        for (int i = 0; i < 4; ++i) truck->mRouterPath->AddNode(VisVector_cl(1000.0f * float(i), 0, 0), 0, 1);
+        truck->mRouterPath->SetChanged(true);
+    });
+    float travelled = 0.0f;
+    ASSERT_TRUE(Digests(8, [&] {
+        auto* truck = dynamic_cast<EGenericObject*>(hostScene->FindActor(crates[0]));
+        travelled += 130.0f;
+        truck->mLocalPathDistance = travelled;
+        truck->SetPositionVector(VisVector_cl(travelled, 0.0f, 0.0f));
+        // The client's own drive along what it received, a few of its steps a round.
+        world->With(*client, [&] {
+            for (int i = 0; i < 3; ++i) OnClient(crates[0])->InterpolateNetState();
+        });
+    }));
+    EXPECT_EQ(0, client->GetWorldDigestChecks().differing);
+    ASSERT_NE(nullptr, OnClient(crates[0])->mRouterPath);
+    EXPECT_GT(OnClient(crates[0])->mRouterPath->GetNodeCount(), 0) << "the client has the route";
 }
 
 TEST_F(WorldDigestTest, AWorldSetApartOnTheClientIsFoundAtTheNextDigestAndToldOnce) {
