@@ -823,6 +823,9 @@ esac
 agree || exit 1
 phase "Dan back at the browser: the running match is closed to him"
 
+# The town's traffic finds a path of its own blocked now and then by the units the
+# players left in its streets: the spawn point says so and waits.
+x11_expected='" is blocked.'
 for who in dan cleo ben anna; do
     use $who
     quit 60 || exit 1
