@@ -105,7 +105,7 @@ void Supervisor::PlayNext(const BLWString& video, const BLWString& voice) {
     if (!state.view) return;
     ConPrintAndLog("supervisor message %S", video.GetText());
     state.view->PlayMessage(video, 0);
-    Game* game = Game::Current();
+    const Game* game = Game::Current();
     const bool historic = game && game->IsHistoricMode();
     if ((!state.view->IsVideoPlaying() || historic) && !voice.IsEmpty()) {
         const int handle = ESoundPlayer::PlaySample2dLocal(voice, false);
