@@ -70,11 +70,12 @@ void MPObjectDataEvent::Execute() {
     data.AppendBits(mData.data(), int(mData.size() * 8));
     // An entry has no length: past the state of an actor we do not have, or one that did
     // not read whole, nothing lines up, and the actors behind it keep their last state
-    // until the next data. Said on the console, as the world may look apart from the
-    // host's for a moment (the host's own line budget keeps a flood from it short).
+    // until the next data. Said on the console and in the log, to find why a world looks
+    // apart from the host's for a moment (the peer line budget keeps a flood short); the
+    // world digest's check is the verdict.
     const auto stopped = [&](int32_t id, const char* why) {
         if (Game* game = Game::Current())
-            game->PrintPeerLine(0, "?object data stopped at actor %d (%s): %d bits unread", int(id), why,
+            game->PrintPeerLine(0, "object data stopped at actor %d (%s): %d bits unread", int(id), why,
                                 int(data.GetStream()->GetBitsLeft()));
     };
     int records = 0;
