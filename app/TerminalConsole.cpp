@@ -649,10 +649,21 @@ BLCommand g_stateCommand("state", StateCommand);
 // clients compare it: "digest <hash> actors <n> compared <n> differing <n>" (the last two
 // a client's comparisons with the host's digests so far), with "list" first a line
 // "digestline <actor>" for each actor, to find the one that differs; "digest -" without a
-// town.
+// town. "digest sent <step>": a host's lines of the digest it sent at that step, each
+// "digestline <actor>", then "digest sent <step> <actors>" ("-" when no longer kept), to
+// be set beside the lines a client logged when its world went apart there.
 bool DigestCommand(const BLString& args) {
     EScene* scene = GetScene();
     Game* game = Game::Current();
+    const std::vector<std::string> words = SplitCommandLine(args.GetText());
+    if (words.size() == 2 && words[0] == "sent") {
+        const std::vector<std::string>* sent =
+            game ? game->GetSentDigestLines(int32_t(std::atoi(words[1].c_str()))) : nullptr;
+        if (sent)
+            for (const std::string& line : *sent) TerminalAnswer("digestline " + line);
+        TerminalAnswer("digest sent " + words[1] + " " + (sent ? std::to_string(sent->size()) : "-"));
+        return true;
+    }
     if (!scene || !game) {
         TerminalAnswer("digest -");
         return true;

@@ -45,6 +45,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,13 @@ struct GameSessionState {
     // The host's last world digest; a client's comparisons with the host's digests.
     double lastDigestTime = -1.0e18;
     Game::WorldDigestChecks digestChecks;
+    // The host's last few digests with their actors' lines (newest last), to be set beside
+    // a client's lines of the same step when the two went apart.
+    struct SentDigest {
+        int32_t tick = 0;
+        std::vector<std::string> lines;
+    };
+    std::deque<SentDigest> sentDigests;
 };
 
 namespace {
@@ -333,6 +341,7 @@ void Game::StartServerLobby(int port, const char* listenAddress) {
     s.lobby.Open();
     s.lastDigestTime = -1.0e18;
     s.digestChecks = {};
+    s.sentDigests.clear();
     // A searcher's finder gives way to the host's, which takes the port searches come to.
     s.finder.reset();
     s.serverLink = std::make_unique<GameSessionLink>(*this);
@@ -351,6 +360,7 @@ void Game::StartClientLobby(const char* host, int port) {
     s.lobby.Reset();
     s.lobby.Open();
     s.digestChecks = {};
+    s.sentDigests.clear();
     s.cameraReported = false;
     s.lastCameraTime = s.lastCommandPosTime = -1.0e9;
     ResetNetworkTimers();
@@ -452,13 +462,6 @@ void Game::FlushServerEvents() {
         QueueEventToClients(new MPPingEvent(now, pings));
         s.lastPingTime = now;
     }
-    // Taken before this flush's object data, which the clients read after it.
-    if (IsMatchType(mSessionType) && now - s.lastDigestTime >= kWorldDigestInterval)
-        if (const EScene* scene = GetScene()) {
-            const WorldDigest digest = ComputeWorldDigest(*scene, true);
-            QueueEventToClients(new MPWorldDigestEvent(mTick, digest.hash, digest.actors));
-            s.lastDigestTime = now;
-        }
     // Texts sent in a lobby go in full: a client joining later has not seen them.
     ESerialStringTable* table = ESerialStringTable::Get();
     table->SetFullFormOnly(IsLobbyType(mSessionType));
@@ -466,10 +469,23 @@ void Game::FlushServerEvents() {
     WriteMPEventBatch(mToClients, batch);
     EMemoryArchive objects;
     WriteObjectData(objects, s.server ? s.server->GetSendBudget() : kNoServerBudget);
-    if (objects.GetBitCount() > 0) {
-        QueueEventToClients(new MPObjectDataEvent(BytesOf(objects)));
-        WriteMPEventBatch(mToClients, batch);
-    }
+    if (objects.GetBitCount() > 0) QueueEventToClients(new MPObjectDataEvent(BytesOf(objects)));
+    // Taken once this flush's object data is written, and read by the clients after it:
+    // the events in front (a removal, say) change on a client what they changed here
+    // (the objects a removed one held or contained are let go), and the object data
+    // behind them brings the host's values of the same changes. A digest read between
+    // the two found the client's world a step ahead of the one the host had sent.
+    if (IsMatchType(mSessionType) && now - s.lastDigestTime >= kWorldDigestInterval)
+        if (const EScene* scene = GetScene()) {
+            GameSessionState::SentDigest kept;
+            kept.tick = mTick;
+            const WorldDigest digest = ComputeWorldDigest(*scene, true, &kept.lines);
+            QueueEventToClients(new MPWorldDigestEvent(mTick, digest.hash, digest.actors));
+            s.lastDigestTime = now;
+            s.sentDigests.push_back(std::move(kept));
+            while (s.sentDigests.size() > size_t(kKeptDigests)) s.sentDigests.pop_front();
+        }
+    WriteMPEventBatch(mToClients, batch);
     table->SetFullFormOnly(false);
     if (!s.server || batch.GetBitCount() == 0) return;
     for (int slot = 0; slot < NetServerSession::kSlots; ++slot) {
@@ -1001,14 +1017,18 @@ void Game::OnWorldDigestEvent(int32_t tick, uint32_t hash, int32_t actors) {
     const EScene* scene = GetScene();
     if (!IsClientType(mSessionType) || !IsMatchType(mSessionType) || !scene) return;
     WorldDigestChecks& checks = Session().digestChecks;
-    const WorldDigest own = ComputeWorldDigest(*scene, false);
+    std::vector<std::string> lines;
+    const WorldDigest own = ComputeWorldDigest(*scene, false, checks.lastEqual ? &lines : nullptr);
     const bool equal = own.hash == hash && own.actors == actors;
     ++checks.compared;
-    // A world once apart stays apart: told when it goes, not at every digest after.
-    if (!equal && checks.lastEqual)
+    // A world once apart stays apart: told when it goes, not at every digest after. The
+    // log keeps this side's actors then, to be set beside the host's of that step.
+    if (!equal && checks.lastEqual) {
         ConPrintAndLog(
             "!the world differs from the host's at step %d: %08x here (%d actors), %08x there (%d actors)",
             int(tick), unsigned(own.hash), int(own.actors), unsigned(hash), int(actors));
+        for (const std::string& line : lines) ConLog("digestline %d %s", int(tick), line.c_str());
+    }
     if (!equal) ++checks.differing;
     checks.lastTick = tick;
     checks.lastEqual = equal;
@@ -1016,6 +1036,14 @@ void Game::OnWorldDigestEvent(int32_t tick, uint32_t hash, int32_t actors) {
 
 const Game::WorldDigestChecks& Game::GetWorldDigestChecks() const {
     return Session().digestChecks;
+}
+
+const std::vector<std::string>* Game::GetSentDigestLines(int32_t tick) const {
+    // The newest of that step (a host whose steps stand still sends several).
+    const auto& kept = Session().sentDigests;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        if (it->tick == tick) return &it->lines;
+    return nullptr;
 }
 
 void Game::OnDummyEvent(int peer, int32_t time) {

@@ -6,12 +6,14 @@
 // received: the positions from its copy, which holds the received targets its objects
 // move toward, and the rest from the objects themselves, which take the received values
 // at once. So what was sent and what arrived give the same number whatever has moved
-// since; the host takes it before the object data of its flush, which its clients read
-// after the digest. Positions count as they travel, in whole units. Only the game objects
+// since; the host takes it after the object data of its flush, which its clients read
+// before the digest, so that the flush's events and the values they changed are counted
+// on both sides alike. Positions count as they travel, in whole units. Only the game objects
 // count (objects, houses, persons, vehicles), which the players see and order.
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/routefinder/routerpath.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
@@ -69,29 +71,33 @@ Game::WorldDigest Game::ComputeWorldDigest(const EScene& scene, bool asSent,
         ++digest.actors;
         // The prototype is the live object's: a copy is made without one.
         const uint32_t prototype = live->mPrototype ? TextHash(live->mPrototype->GetFilePath()) : 0;
+        // A kinematic object on a route sends its route, not its place, and a client drives
+        // it along that route itself: its place is no one's word, it counts as on the road.
+        const bool onRoute = told->mKinematic && told->mRouterPath && told->mRouterPath->GetNodeCount() > 0;
         const int32_t values[] = {actor->mID,
                                   int32_t(actor->GetType()),
                                   int32_t(prototype),
                                   told->mHidden ? 1 : 0,
-                                  Travelled(where->mPosition.x),
-                                  Travelled(where->mPosition.y),
-                                  Travelled(where->mPosition.z),
+                                  onRoute ? 0 : Travelled(where->mPosition.x),
+                                  onRoute ? 0 : Travelled(where->mPosition.y),
+                                  onRoute ? 0 : Travelled(where->mPosition.z),
                                   told->mOwnerPlayer,
                                   told->mIsSquadUnit ? 1 : 0,
                                   told->mHolderId,
                                   told->mAttachedToId,
                                   told->mCarriedPersonId,
                                   told->mContainingHouseId,
-                                  told->mInvisible ? 1 : 0};
+                                  told->mInvisible ? 1 : 0,
+                                  onRoute ? 1 : 0};
         for (int32_t v : values) hash.Add(v);
         if (lines) {
             char line[256];
             std::snprintf(
                 line, sizeof line,
                 "%d type %d prototype %08x hidden %d at %d %d %d owner %d squad %d holder %d attached %d "
-                "carried %d house %d invisible %d",
+                "carried %d house %d invisible %d route %d",
                 values[0], values[1], unsigned(prototype), values[3], values[4], values[5], values[6],
-                values[7], values[8], values[9], values[10], values[11], values[12], values[13]);
+                values[7], values[8], values[9], values[10], values[11], values[12], values[13], values[14]);
             lines->push_back(line);
         }
     }

@@ -8,10 +8,12 @@
 #include "Game/shapes/shapeactortypes.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariableHooks.h"
+#include "Game/state/Supervisor.h"
 #include "Game/vehicles/vehicleactortypes.h"
 #include "Game/world/detailpolygon.h"
 #include "Game/world/liquid.h"
 #include "Game/world/worldactortypes.h"
+#include "net/game/mpeffectevents.h"
 #include "net/game/mpsessionevents.h"
 
 void InstallGameRooms() {
@@ -39,6 +41,10 @@ void InstallGameRooms() {
             RebuildLiquids();
             RebuildDetailPolygons();
         };
+        Supervisor::SetShareHook([](const BLWString& video, const BLWString& voice) {
+            if (GameState* game = GameState::Current())
+                game->QueueEventToClients(new MPPlaySupervisorVideo(video.ToNarrow(), voice.ToNarrow()));
+        });
         return true;
     }();
     (void)installed;

@@ -627,6 +627,11 @@ public:
     static constexpr double kWorldDigestInterval = 2.0;
     void OnWorldDigestEvent(int32_t tick, uint32_t hash, int32_t actors);
     const WorldDigestChecks& GetWorldDigestChecks() const;
+    // The actors' lines of one of the host's last kKeptDigests digests, by its step; null
+    // when it is not kept (or on a client). A client logs its own lines ("digestline
+    // <step> ...") when its world goes apart.
+    static constexpr int kKeptDigests = 16;
+    const std::vector<std::string>* GetSentDigestLines(int32_t tick) const;
     // The client's reports to its host, each when due: the camera once it moved 1000
     // units and a second passed, the command position every 0.1 s while the first
     // selected unit prepares an aim.

@@ -3,8 +3,10 @@
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
+#include "Game/state/SessionType.h"
 #include "audio/helper.h"
 #include "platform/os/random.h"
+#include "re_dodeziz/console/console.h"
 
 namespace {
 
@@ -19,6 +21,12 @@ struct SupervisorState {
 SupervisorState& State() {
     static SupervisorState state;
     return state;
+}
+
+// Kept apart from the state, which Clear empties.
+Supervisor::ShareHook& ShareHookSlot() {
+    static Supervisor::ShareHook hook = nullptr;
+    return hook;
 }
 
 } // namespace
@@ -95,15 +103,25 @@ BLWString Supervisor::SubstituteVideo(int n) {
 void Supervisor::PlayNext(const BLWString& video, const BLWString& voice) {
     SupervisorState& state = State();
     if (!state.view) return;
+    ConPrintAndLog("supervisor message %S", video.GetText());
     state.view->PlayMessage(video, 0);
     const Game* game = Game::Current();
     const bool historic = game && game->IsHistoricMode();
-    if (state.view->IsVideoPlaying() && !historic) return;
-    if (voice.IsEmpty()) return;
-    const int handle = ESoundPlayer::PlaySample2dLocal(voice, false);
-    if (handle <= 0) return;
-    state.voiceHandle = handle;
-    state.view->PlayMessage(SubstituteVideo(os::rand() % 3 + 1), handle);
+    if ((!state.view->IsVideoPlaying() || historic) && !voice.IsEmpty()) {
+        const int handle = ESoundPlayer::PlaySample2dLocal(voice, false);
+        if (handle > 0) {
+            state.voiceHandle = handle;
+            state.view->PlayMessage(SubstituteVideo(os::rand() % 3 + 1), handle);
+        }
+    }
+    // The host's messages are every player's: an incident's alert reaches each screen of
+    // the match, the clients' own players play it from their queues.
+    if (game && state.view->IsActive() && IsHostingType(game->GetSessionType()) && ShareHookSlot())
+        ShareHookSlot()(video, voice);
+}
+
+void Supervisor::SetShareHook(ShareHook hook) {
+    ShareHookSlot() = hook;
 }
 
 void Supervisor::Update(float frameTime) {

@@ -46,6 +46,11 @@ public:
     // A message's video in the window; when it does not play (and always in the historic
     // look) the voice plays here and a substitute film runs for as long as it lasts.
     static void PlayNext(const BLWString& video, const BLWString& voice);
+    // How a hosting game's message step reaches its clients (the rooms above the game view
+    // install it, Game/run/gamerooms.cpp): called with the message's video and voice
+    // once the window shows it; null, the host keeps its messages to itself.
+    using ShareHook = void (*)(const BLWString& video, const BLWString& voice);
+    static void SetShareHook(ShareHook hook);
     // "base:../media/video/international_0<n>.ogv" for n in 1..3.
     static BLWString SubstituteVideo(int n);
 

@@ -68,14 +68,25 @@ void MPObjectDataEvent::Execute() {
     if (!scene || mData.empty()) return;
     EMemoryArchive data;
     data.AppendBits(mData.data(), int(mData.size() * 8));
+    // An entry has no length: past the state of an actor we do not have, or one that did
+    // not read whole, nothing lines up, and the actors behind it keep their last state
+    // until the next data. Said on the console and in the log, to find why a world looks
+    // apart from the host's for a moment (the peer line budget keeps a flood short); the
+    // world digest's check is the verdict.
+    const auto stopped = [&](int32_t id, const char* why) {
+        if (Game* game = Game::Current())
+            game->PrintPeerLine(0, "object data stopped at actor %d (%s): %d bits unread", int(id), why,
+                                int(data.GetStream()->GetBitsLeft()));
+    };
+    int records = 0;
     for (;;) {
         int32_t id = 0;
         if (data.GetStream()->GetBitsLeft() < 32 || !data.Read(id)) return;
-        // An entry has no length: the state of an actor we do not have cannot be skipped.
         Actor* actor = scene->FindActor(id);
-        if (!actor) return;
+        if (!actor) return stopped(id, records == 0 ? "unknown, first" : "unknown");
         actor->ReadNetState(data);
-        if (data.IsDamaged()) return;
+        if (data.IsDamaged()) return stopped(id, "cut short");
+        ++records;
     }
 }
 

@@ -308,7 +308,7 @@ public:
 };
 
 // Host to clients (type 103): the host's world digest at one of its steps (the world as
-// its clients were told it before this batch's object data). A client compares it with
+// its clients were told it, this batch's object data included). A client compares it with
 // its own.
 class MPWorldDigestEvent : public MPEvent {
 public:

@@ -16,10 +16,12 @@
 # Ben says something in the chat, and all four programs show his line. The incidents
 # Anna's scheduler started stand in every player's list the same (numbers, names, ratings
 # and points), each screen shows her score: the match's first one and the solved ones'
-# points. Ben's pause button does nothing; Anna's stops every world, each screen under its
+# points; the supervisor's alert of an incident comes on every screen. Ben's pause button does nothing; Anna's stops every world, each screen under its
 # pause page, and her click on her page sets all four going again. At each of these steps every guest
 # has compared his world with the digests Anna's program sends and found none differing.
-# All four leave ("quit") and end with 0.
+# Then Dan's program dies: the three left see him leave, his unit is another player's on
+# each screen and their worlds agree on; his program started again does not find the
+# running match among the games it may join. All leave ("quit") and end with 0.
 # Usage: playfour_headless.sh <q4 executable>. With Q4_PLAYFOUR_KEEP naming a folder the
 # programs' logs and terminals are kept there.
 q4=$1
@@ -312,23 +314,72 @@ at() {
     place=$(echo "$answer" | awk '{ print $(NF - 2), $(NF - 1) }')
 }
 
+# The guests still in the match.
+guests="ben cleo dan"
+
+# apart: why this guest's world went apart from Anna's: the actors whose lines differ
+# between what his program logged at that step and what hers kept of it ("<" his, ">"
+# hers).
+apart() {
+    guest=$name
+    step=$(grep -o "differs from the host's at step [0-9]*" "$log" | head -1 | awk '{ print $NF }')
+    [ -n "$step" ] || return 0
+    grep "^digestline $step " "$log" | cut -d' ' -f3- | sort >"$work/apart.guest"
+    use anna
+    lines=$(wc -l <"$work/$name.out")
+    ask "digest sent $step" || return 0
+    tail -n +$((lines + 1)) "$work/$name.out" | grep '^digestline ' | cut -d' ' -f2- | sort >"$work/apart.host"
+    echo "$guest apart at step $step ($answer):"
+    diff "$work/apart.guest" "$work/apart.host" | grep '^[<>]' | head -20
+    use "$guest"
+}
+
 # agree: every guest has compared his world with the digests the host sent since the
 # last look (two at least) and found none differing.
 agree() {
-    for who in ben cleo dan; do
+    for who in $guests; do
         use $who
         eval "seen=\${compared_$who:-0}"
         i=0
         while :; do
             ask digest || return 1
             set -- $answer
-            [ "$8" = 0 ] || { x11_fail "his world differs from the host's: $answer"; return 1; }
+            [ "$8" = 0 ] || { x11_fail "his world differs from the host's: $answer"; apart; return 1; }
             [ "$6" -ge $((seen + 2)) ] && break
             i=$((i + 1))
             [ $i -gt 100 ] && { x11_fail "the host's digests do not come: $answer"; return 1; }
             sleep 0.3
         done
         eval "compared_$who=$6"
+    done
+}
+
+# owner <id>: $owner the player the unit belongs to in this player's town, as the world
+# digest's line of it says.
+owner() {
+    lines=$(wc -l <"$work/$name.out")
+    before=$(grep -c "^digest " "$work/$name.out")
+    echo "digest list" >&3
+    i=0
+    while [ "$(grep -c "^digest " "$work/$name.out")" -le "$before" ]; do
+        i=$((i + 1))
+        [ $i -gt 600 ] && { x11_fail "no answer to digest list"; return 1; }
+        kill -0 $pid 2>/dev/null || { x11_fail "ended while asked digest list"; return 1; }
+        sleep 0.05
+    done
+    owner=$(tail -n +$((lines + 1)) "$work/$name.out" |
+        awk -v id="$1" '$1 == "digestline" && $2 == id { for (i = 3; i < NF; ++i) if ($i == "owner") print $(i + 1) }' |
+        tail -1)
+    [ -n "$owner" ] || { x11_fail "unit $1 is not in the digest's lines"; return 1; }
+}
+
+# logged <text> [seconds]: this player's log has a line with the text, within the time.
+logged() {
+    i=0
+    until grep -q -F "$1" "$log" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt $((${2:-30} * 5)) ] && return 1
+        sleep 0.2
     done
 }
 
@@ -348,7 +399,7 @@ fact() { echo "$summary" | awk -v k="$1" '{ for (i = 1; i < NF; ++i) if ($i == k
 # money (a guest may be a moment behind: he is asked again for a while); $incidents and
 # $rated Anna's counts, $points her score.
 alike() {
-    for who in ben cleo dan; do
+    for who in $guests; do
         i=0
         while :; do
             use anna
@@ -606,6 +657,21 @@ sum=$(printf '%s\n' "$list" | awk -v s="$points_start" '$3 == "solved" { s += $4
 $list"; exit 1; }
 phase "every list shows Anna's $incidents incidents, $rated rated, score $points"
 
+# The alarm: an incident's alert, the supervisor's message Anna's scheduler plays as it
+# starts one, comes on every screen; the guests' programs play it from what hers sent.
+use anna
+i=0
+until alert=$(grep -m1 -o "^supervisor message lang:Supervisor/ID_SUPERV_EVENT[^ ]*" "$log" 2>/dev/null); do
+    i=$((i + 1))
+    [ $i -gt 600 ] && { x11_fail "no incident's alert played on Anna's screen"; exit 1; }
+    sleep 0.2
+done
+for who in $guests; do
+    use $who
+    logged "$alert" 60 || { x11_fail "the incident's alert did not come: $alert"; exit 1; }
+done
+phase "every player had the alert ${alert#supervisor message }"
+
 # The pause is the host's: Ben's pause button leaves every world running.
 use ben
 if where Navigator/btnSpeed0; then
@@ -700,6 +766,66 @@ if [ -n "$Q4_PLAYFOUR_SOAK" ]; then
         sleep 2
     done
 fi
+# A guest drops out: Dan's program ends without a word, as a lost line or a crash leaves
+# it. Anna's program lets him go once he has been silent past the time-out: every screen
+# left shows his leave line, his unit passes to another player alike on each, and the
+# three worlds agree on.
+use anna
+owner "$truck2" || exit 1
+dans=$owner
+use dan
+kill -9 $pid_dan
+wait $pid_dan 2>/dev/null
+exec 8>&-
+guests="ben cleo"
+for who in anna $guests; do
+    use $who
+    logged "Dan has left the game." 60 || { x11_fail "Dan's leaving is not shown"; exit 1; }
+done
+use anna
+i=0
+until owner "$truck2" && [ "$owner" != "$dans" ]; do
+    i=$((i + 1))
+    [ $i -gt 30 ] && { x11_fail "Dan's unit $truck2 kept its owner $dans"; exit 1; }
+    sleep 0.3
+done
+heir=$owner
+for who in $guests; do
+    use $who
+    i=0
+    until owner "$truck2" && [ "$owner" = "$heir" ]; do
+        i=$((i + 1))
+        [ $i -gt 30 ] && { x11_fail "Dan's unit $truck2 belongs to $owner here, $heir on Anna's"; exit 1; }
+        sleep 0.3
+    done
+done
+agree || exit 1
+phase "Dan dropped: his unit is player $heir's on every screen left"
+
+# He comes back: his program again, the local search. A match takes no one in: Anna's
+# game is not among those offered, the three play on undisturbed.
+rm -f "$work/dan.in"
+launch dan 8
+use dan
+menu || exit 1
+setvar match_making_port $search_port || exit 1
+setvar game_server_port $game_port || exit 1
+hit multiplayer || exit 1
+hit btnSV_sw2014 || exit 1
+hit MatchmakingBtnConnectionTypeRight || exit 1
+# As long as the search took to find her lobby before, and more.
+sleep 10
+showing "Annas town"
+case $? in
+    0) x11_fail "the running match is offered to join"; exit 1 ;;
+    2) exit 1 ;;
+esac
+agree || exit 1
+phase "Dan back at the browser: the running match is closed to him"
+
+# The town's traffic finds a path of its own blocked now and then by the units the
+# players left in its streets: the spawn point says so and waits.
+x11_expected='" is blocked.'
 for who in dan cleo ben anna; do
     use $who
     quit 60 || exit 1

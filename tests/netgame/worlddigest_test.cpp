@@ -3,6 +3,7 @@
 // set apart on the client is found at the next digest and told once.
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/routefinder/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
@@ -12,6 +13,7 @@
 #include "tests/Game/objects/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -135,6 +137,104 @@ TEST_F(WorldDigestTest, TheClientsWorldAgreesAtEveryDigestWhileTheHostsObjectsMo
     EXPECT_EQ(0u, host->GetWorldDigestChecks().compared) << "the host compares nothing";
 }
 
+// The host's removal of an object lets go of the objects linked to it (its destructor
+// frees what it held or contained) on both sides: on the client when the removal is
+// read, on the host at once. A digest taken in the same flush as the removal counts the
+// freed objects as the client has them after reading the flush, whatever came first.
+TEST_F(WorldDigestTest, ChangesMadeInTheDigestsOwnFlushCountAlikeOnBothSides) {
+    EPrototype* crate = nullptr;
+    world->With(*host, [&] {
+        crate = GetPrototypeManager()->GetPrototype(BLWString(u"mod:Prototypes/Objects/Misc/crate.q4p"));
+    });
+    ASSERT_NE(nullptr, crate);
+    auto add = [&](float x) {
+        auto* o = dynamic_cast<EGenericObject*>(hostScene->AddObjectFromPrototype(crate, -1));
+        if (o) o->SetPositionVector(VisVector_cl(x, 300.0f, 0.0f));
+        return o;
+    };
+    struct Change {
+        const char* what;
+        // Before the round (the client has it all), and in the digest's round.
+        std::function<void(EGenericObject&a, EGenericObject&b)> before, inRound;
+    };
+    const std::vector<Change> changes = {
+        {"a holder removed frees the object attached to it",
+         [](EGenericObject& a, EGenericObject& b) { a.AttachObject(&b); },
+         [&](EGenericObject& a, EGenericObject&) { hostScene->RemoveActor(&a); }},
+        {"an object removed lets out the one it contained",
+         [](EGenericObject& a, EGenericObject& b) {
+             a.mContainedIds.push_back(b.mID);
+             b.mContainingHouseId = a.mID;
+         },
+         [&](EGenericObject& a, EGenericObject&) { hostScene->RemoveActor(&a); }},
+        {"an attached object removed leaves its holder's list",
+         [](EGenericObject& a, EGenericObject& b) { a.AttachObject(&b); },
+         [&](EGenericObject&, EGenericObject& b) { hostScene->RemoveActor(&b); }},
+        {"an object made, placed, handed to a player and attached in the round",
+         [](EGenericObject&, EGenericObject&) {},
+         [&](EGenericObject& a, EGenericObject&) {
+             EGenericObject* made = add(-400.0f);
+             ASSERT_NE(nullptr, made);
+             made->mOwnerPlayer = 2;
+             made->mIsSquadUnit = true;
+             a.AttachObject(made);
+         }},
+    };
+    float x = 1000.0f;
+    for (const Change& change : changes) {
+        EGenericObject *a = nullptr, *b = nullptr;
+        world->With(*host, [&] {
+            a = add(x);
+            b = add(x + 200.0f);
+            ASSERT_TRUE(a && b);
+            change.before(*a, *b);
+        });
+        x += 1000.0f;
+        ASSERT_TRUE(a && b) << change.what;
+        ASSERT_TRUE(Digests(2)) << change.what;
+        const int before = client->GetWorldDigestChecks().differing;
+        ASSERT_TRUE(client->GetWorldDigestChecks().lastEqual)
+            << change.what << ": the worlds agree before the round";
+        // The round's change, with the digest due in that same flush.
+        bool done = false;
+        ASSERT_TRUE(Digests(2, [&] {
+            if (done) return;
+            done = true;
+            change.inRound(*a, *b);
+            g_digestNow += Game::kWorldDigestInterval;
+        })) << change.what;
+        EXPECT_EQ(before, client->GetWorldDigestChecks().differing) << change.what;
+        EXPECT_TRUE(client->GetWorldDigestChecks().lastEqual) << change.what;
+    }
+}
+
+// A kinematic object on a route (a scripted truck) sends its route and its progress, not
+// its pose; the client drives it along the route itself. Its digests agree all the way.
+TEST_F(WorldDigestTest, AnObjectDrivingItsRouteAgreesWhileTheClientDrivesItAlong) {
+    world->With(*host, [&] {
+        auto* truck = dynamic_cast<EGenericObject*>(hostScene->FindActor(crates[0]));
+        truck->mKinematic = true;
+        truck->mCurrentSpeed = 10.0f;
+        truck->mRouterPath = std::make_unique<ERouterPath>(ERouterPath::kStraight);
+        for (int i = 0; i < 4; ++i) truck->mRouterPath->AddNode(VisVector_cl(1000.0f * float(i), 0, 0), 0, 1);
+        truck->mRouterPath->SetChanged(true);
+    });
+    float travelled = 0.0f;
+    ASSERT_TRUE(Digests(8, [&] {
+        auto* truck = dynamic_cast<EGenericObject*>(hostScene->FindActor(crates[0]));
+        travelled += 130.0f;
+        truck->mLocalPathDistance = travelled;
+        truck->SetPositionVector(VisVector_cl(travelled, 0.0f, 0.0f));
+        // The client's own drive along what it received, a few of its steps a round.
+        world->With(*client, [&] {
+            for (int i = 0; i < 3; ++i) OnClient(crates[0])->InterpolateNetState();
+        });
+    }));
+    EXPECT_EQ(0, client->GetWorldDigestChecks().differing);
+    ASSERT_NE(nullptr, OnClient(crates[0])->mRouterPath);
+    EXPECT_GT(OnClient(crates[0])->mRouterPath->GetNodeCount(), 0) << "the client has the route";
+}
+
 TEST_F(WorldDigestTest, AWorldSetApartOnTheClientIsFoundAtTheNextDigestAndToldOnce) {
     // Each plant sets the client's world apart from what the host sent, and takes itself
     // back; between two plants the worlds agree again.
@@ -175,6 +275,16 @@ TEST_F(WorldDigestTest, AWorldSetApartOnTheClientIsFoundAtTheNextDigestAndToldOn
             lines += line.rfind("!the world differs from the host's at step ", 0) == 0;
         EXPECT_EQ(1, lines) << plant.what << ": told when the worlds go apart, not at every digest";
         told += lines;
+        // The host kept its actors' lines of that step: beside the client's, only the
+        // planted actor's line is the client's own.
+        const std::vector<std::string>* sent = host->GetSentDigestLines(after.lastTick);
+        ASSERT_NE(nullptr, sent) << plant.what;
+        std::vector<std::string> own;
+        world->With(*client, [&] { Game::ComputeWorldDigest(*clientScene, false, &own); });
+        int ownOnly = 0;
+        for (const std::string& line : own)
+            ownOnly += std::find(sent->begin(), sent->end(), line) == sent->end();
+        EXPECT_EQ(1, ownOnly) << plant.what;
         world->With(*client, plant.undo);
         ASSERT_TRUE(Digests(1)) << plant.what;
         EXPECT_TRUE(client->GetWorldDigestChecks().lastEqual) << plant.what << " taken back";

@@ -9,8 +9,10 @@
 #include "GUI/hud/CSw3MPAlarm.h"
 #include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/menus/CSw3LoadingPage.h"
+#include "Game/state/SessionType.h"
 #include "Game/state/Supervisor.h"
 #include "hudtestutil.h"
+#include "net/game/mpeffectevents.h"
 #include "platform/engine/vshader.h"
 #include "re_dodeziz/factory.h"
 #include "ui/core/UITransform.h"
@@ -215,6 +217,50 @@ TEST_F(SupervisorWindowTest, ThePlayerWaitsForHoldPauseAndABusyWindow) {
     EXPECT_TRUE(Supervisor::GetQueue().empty());
     Supervisor::StopMessage();
     EXPECT_EQ(view.stops, 1);
+}
+
+// The host's message step tells its clients, whose own players queue the same video and
+// voice (the incident's alert on every screen of a match); a client, a single player and
+// a host whose window shows nothing send nothing.
+TEST_F(SupervisorWindowTest, TheHostsMessagesGoToItsClients) {
+    struct Case {
+        const char* what;
+        int session;
+        bool windowActive;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"the host in a match", session::Host, true, true},
+        {"the host in its lobby", session::ServerLobby, true, true},
+        {"the host with an idle window", session::Host, false, false},
+        {"a client in a match", session::Client, true, false},
+        {"a single player", session::SinglePlayer, true, false},
+    };
+    StartGame();
+    for (const Case& c : cases) {
+        SupervisorWindowTestView view;
+        // What the window says once it was asked to play (a message with nothing to show
+        // leaves it idle).
+        view.active = c.windowActive;
+        Supervisor::SetView(&view);
+        game->SetSessionType(c.session);
+        game->ClearClientQueue();
+        Supervisor::PlayNext(BLWString(u"lang:Supervisor/ID_SUPERV_EVENT41.ogv"),
+                             BLWString(u"lang:Audio/FX/voices/Supervisor/ID_SUPERV_EVENT41.wav"));
+        ASSERT_EQ(view.played.size(), 1u) << c.what;
+        std::vector<MPPlaySupervisorVideo*> sent;
+        for (const auto& queued : game->GetClientQueue())
+            if (auto* e = dynamic_cast<MPPlaySupervisorVideo*>(queued.get())) sent.push_back(e);
+        ASSERT_EQ(sent.size(), size_t(c.sent ? 1 : 0)) << c.what;
+        if (c.sent) {
+            EXPECT_STREQ(sent[0]->mVideo.GetText(), "lang:Supervisor/ID_SUPERV_EVENT41.ogv") << c.what;
+            EXPECT_STREQ(sent[0]->mVoice.GetText(), "lang:Audio/FX/voices/Supervisor/ID_SUPERV_EVENT41.wav")
+                << c.what;
+        }
+        Supervisor::SetView(nullptr);
+    }
+    game->SetSessionType(session::SinglePlayer);
+    game->ClearClientQueue();
 }
 
 TEST_F(SupervisorWindowTest, MessagesWaitWhileTheLoadingPageCoversTheGame) {
