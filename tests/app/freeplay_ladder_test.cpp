@@ -255,9 +255,9 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStru
     EXPECT_FALSE(CraneOffersLift(truck, standing)) << "a standing tree";
     EVehicle* parked = CraneParkedCar(scene, treeAt);
     ASSERT_NE(parked, nullptr);
-    // The free play lights every car's lamps at its start, which takes the parked mark a
-    // lift needs off the parked ones too.
-    EXPECT_FALSE(CraneOffersLift(truck, parked)) << "a parked car";
+    // The free play lights every car's lamps at its start but leaves the parked mark a
+    // lift needs: a parked car is the crane's too (and is put back at its place later).
+    EXPECT_TRUE(CraneOffersLift(truck, parked)) << "a parked car";
     // The car under the trunk is not the crane's while the storm lasts; once it is over (a
     // walker died waiting, as may happen while the crane drives), its flags are back.
     if (storm->IsRunning())
