@@ -100,6 +100,8 @@ bool GameInputViewPointer(float& x, float& y) {
     float ux = 0.0f, uy = 0.0f;
     manager->GetPointerPosition(ux, uy);
     if (ux == -1.0f && uy == -1.0f) return false;
+    // At the window's own precision, as the command bar's pick under the pointer.
+    if (manager->GetPointerViewPosition(x, y)) return true;
     x = UIManager::UIToViewX(ux);
     y = UIManager::UIToViewY(uy);
     return true;

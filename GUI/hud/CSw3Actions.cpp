@@ -678,9 +678,14 @@ void CSw3Actions::UpdatePointer() {
     float ux = 0.0f, uy = 0.0f;
     manager->GetPointerPosition(ux, uy);
     const bool inWindow = !(ux == -1.0f && uy == -1.0f);
-    // The world's pick takes pixels of the 3-D view, which covers the whole window.
-    const float px = inWindow ? UIManager::UIToViewX(ux) : -1.0f;
-    const float py = inWindow ? UIManager::UIToViewY(uy) : -1.0f;
+    // The world's pick takes pixels of the 3-D view, which covers the whole window: the
+    // pointer's own window pixel, not the coarser interface pixel it falls in on a scaled
+    // window (a lying person a few pixels thick is missed half a pixel off).
+    float px = -1.0f, py = -1.0f;
+    if (inWindow && !manager->GetPointerViewPosition(px, py)) {
+        px = UIManager::UIToViewX(ux);
+        py = UIManager::UIToViewY(uy);
+    }
     ECommandManager* commands = ECommandManager::GetInstance();
     ECommand* armed = bar->GetArmedCommand();
     const bool moveArmed = armed && commands && (armed == commands->mMoveTo || armed == commands->mFlyTo);

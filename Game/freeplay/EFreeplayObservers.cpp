@@ -352,8 +352,11 @@ void EFreeplay::SwitchVehicleLightsOn() {
     for (auto& node : scene->mVehicles) {
         auto* vehicle = dynamic_cast<EVehicle*>(node.GetValue());
         if (!vehicle || !vehicle->mHasLights) continue;
-        // The lamps themselves come with the vehicle's lights.
-        vehicle->SetLightsOff(false);
+        // Its lamps, not its parking: the lights-off flag is what marks a parked car
+        // (a car thief's pick, a wreck put back at its place later) and stays as the map
+        // has it. A hidden vehicle's lamps stay dark until it is shown.
+        if (vehicle->mHidden) continue;
+        vehicle->SetAllLightsOn();
         ObserversNote(std::string("LightsOn ") + vehicle->GetName().ToNarrow().GetText());
     }
 }

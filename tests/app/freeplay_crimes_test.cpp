@@ -11,12 +11,14 @@
 #include "Game/actions/PushAction.h"
 #include "Game/freeplay/events/EFPCrimeEvents.h"
 #include "Game/freeplay/events/EFPOffenderEvents.h"
+#include "Game/freeplay/events/EFPTheftEvents.h"
 #include "Game/persons/EPerson.h"
 #include "Game/sound/soundplayer.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/filesystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -171,6 +173,183 @@ TEST_F(FreeplayCrimes, EveryCrimeFindsItsCulpritArmsHimAndEndsOnTheTown) {
             EXPECT_TRUE(BLFileSystem::Exists(BLWString(sound.c_str()))) << sound << " is in the media";
         if (c.sound) EXPECT_EQ(named.count(c.sound), 1u) << c.sound << " was played";
     }
+}
+
+// A pickpocket typed on the console; true once he has robbed and runs (the incident is
+// on the list).
+bool CrimesStartFlight(GameApp& app, EFPEvent* event) {
+    for (int attempt = 0; attempt < 200 && !event->IsRunning(); ++attempt) {
+        if (CrimesCulpritOf(event) < 0) GetCommandManager()->Execute("fpevent EFPPickpocketing");
+        for (int f = 0; f < 4 && !event->IsRunning(); ++f)
+            if (!app.RunFrame()) return false;
+    }
+    return event->IsRunning();
+}
+
+float CrimesDistance(const VisVector_cl& a, const VisVector_cl& b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// Left alone, a culprit runs his escape path to its end at a person's pace, with his
+// stops on the way: three quarters of a minute at least even from the town's outer
+// sidewalks (a minute and more from the middle), time for the player to see the
+// incident come up and to send a unit.
+TEST_F(FreeplayCrimes, AFleeingCulpritLeftAloneTakesTheBestPartOfAMinuteToGetAway) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    ASSERT_TRUE(RunUntil(app, 60.0f, [] { return false; }) || true);
+    EFPEvent* event = freeplaytest::FindEventOfClass(freeplay, u"EFPPickpocketing");
+    ASSERT_NE(event, nullptr);
+    ASSERT_TRUE(CrimesStartFlight(app, event));
+    const int32_t thiefId = CrimesCulpritOf(event);
+    EPerson* thief = CrimesPerson(thiefId);
+    ASSERT_NE(thief, nullptr);
+    const BLString path = thief->mEscapePathName.ToNarrow();
+    float t = 0.0f;
+    for (; t < 400.0f && event->IsRunning(); t += 0.5f) ASSERT_TRUE(app.RunFrame());
+    std::printf("crimes: the pickpocket ran %s for %.0f s\n", path.GetText(), t);
+    EXPECT_FALSE(event->IsRunning()) << "he got away in the end";
+    EXPECT_EQ(CrimesPerson(thiefId), nullptr) << "at the end of his path he is gone";
+    EXPECT_GE(t, 45.0f) << "along " << path.GetText();
+}
+
+// The player sees the incident come up and calls a patrol car to where the thief is;
+// its officers get out and go after him: they have him before he gets away, and the
+// incident is solved once the car has taken him off.
+TEST_F(FreeplayCrimes, APatrolCarCalledAtOnceCatchesTheFleeingPickpocket) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    ASSERT_TRUE(RunUntil(app, 60.0f, [] { return false; }) || true);
+    EFPEvent* event = freeplaytest::FindEventOfClass(freeplay, u"EFPPickpocketing");
+    ASSERT_NE(event, nullptr);
+    ASSERT_TRUE(CrimesStartFlight(app, event));
+    const int32_t thiefId = CrimesCulpritOf(event);
+    EPerson* thief = CrimesPerson(thiefId);
+    ASSERT_NE(thief, nullptr);
+    const VisVector_cl seen = thief->mPosition;
+    const VisVector_cl to = freeplaytest::StreetBy(seen);
+    ASSERT_GT(BuyAndCallIn(app, u"Police", u"PatrolCar", to), 0);
+    EVehicle* car = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] {
+        return (car = freeplaytest::FindSquadVehicleOf(scene, u"patrolcar")) != nullptr;
+    }));
+    float t = 0.0f;
+    auto frame = [&] {
+        t += 0.5f;
+        return app.RunFrame();
+    };
+    // The car after him: sent again to the street by where he runs now until it stops
+    // within reach of him; then its officers get out.
+    bool near = false;
+    while (t < 120.0f && event->IsRunning() && !near) {
+        if (car->IsIdle() && car->HasNoActions()) {
+            if (CrimesDistance(car->mPosition, thief->mPosition) < 700.0f) {
+                near = true;
+                break;
+            }
+            const VisVector_cl ahead = freeplaytest::StreetBy(thief->mPosition);
+            Game* game = Game::Current();
+            game->GetPlayer(game->GetCurrentPlayerIndex())
+                .SetCommandPosition({ahead.x, ahead.y, ahead.z, 1}, 0.0);
+            ASSERT_TRUE(freeplaytest::Order("MoveTo", car, nullptr));
+        }
+        ASSERT_TRUE(frame());
+    }
+    ASSERT_TRUE(near) << "the car came up with him while he ran, after " << t << " s";
+    std::printf("crimes: the patrol car came up with the thief after %.0f s\n", t);
+    ASSERT_TRUE(freeplaytest::Order("EmptyCar", car, car));
+    while (t < 150.0f && car->GetPassengerCount() != 0) ASSERT_TRUE(frame());
+    std::vector<EPerson*> officers;
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+        if (EPerson* p = Actor::AsPerson(n->GetValue());
+            p && p->mIsSquadUnit && !p->mHidden && p->HasCommand("Arrest") &&
+            CrimesDistance(p->mPosition, car->mPosition) < 600.0f)
+            officers.push_back(p);
+    ASSERT_FALSE(officers.empty()) << "the car's officers are out";
+    // The handcuffs first, each officer from his own belt.
+    for (EPerson* officer : officers) EXPECT_TRUE(freeplaytest::Order("GetHandcuffs", officer, officer));
+    // Each officer goes after him (again whenever one has lost him) until one leads him.
+    bool held = false;
+    while (t < 300.0f && event->IsRunning() && !held) {
+        for (EPerson* officer : officers)
+            if (officer->HasNoActions() && CrimesPerson(thiefId))
+                freeplaytest::Order("Arrest", officer, thief);
+        ASSERT_TRUE(frame());
+        held = CrimesPerson(thiefId) && thief->mHolderId != -1;
+        for (EPerson* officer : officers) held = held || officer->mLedObjectId == thiefId;
+    }
+    std::printf("crimes: the thief %s after %.0f s\n", held ? "was caught" : "was not caught", t);
+    ASSERT_TRUE(held) << "the officers have him before he got away";
+    EXPECT_TRUE(event->IsRunning());
+}
+
+// The car theft on the town, its whole course left to itself: a rough-looking walker
+// comes by the parked "stolencar", walks to it, gets in and drives it off (the incident
+// comes up as the car moves away) along the town's "carthief" way; at its end the car
+// and the thief are gone, and the theft has failed.
+TEST_F(FreeplayCrimes, ACarThiefDrivesOffInTheParkedCarAndGetsAwayWhenLeftAlone) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    auto* car = Actor::AsVehicle(static_cast<Actor*>(scene->FindVehicleByName("stolencar")));
+    ASSERT_NE(car, nullptr) << "the town has its car to steal";
+    ASSERT_NE(scene->FindPathByNameA("carthief_01"), nullptr);
+    const int32_t carId = car->GetID();
+    const VisVector_cl parked = car->mPosition;
+    auto* theft =
+        dynamic_cast<EFPEventCarTheft*>(freeplaytest::FindEventOfClass(freeplay, u"EFPEventCarTheft"));
+    ASSERT_NE(theft, nullptr);
+    EXPECT_TRUE(theft->IsEnabled());
+    std::vector<std::string> sounds;
+    ESoundPlayer::SetRequestObserver([&](const ESoundPlayer::Request& r) {
+        if (!r.file.IsEmpty()) sounds.emplace_back(r.file.ToNarrow().GetText());
+    });
+    // Typed every few seconds until a rough-looking walker passes the car.
+    float t = 0.0f;
+    for (; t < 600.0f && theft->mThiefId < 0; t += 0.5f) {
+        if (int(t * 2) % 8 == 0) GetCommandManager()->Execute("fpevent EFPEventCarTheft");
+        ASSERT_TRUE(app.RunFrame());
+    }
+    ASSERT_GE(theft->mThiefId, 0) << "a thief came by the car";
+    const int32_t thiefId = theft->mThiefId;
+    EPerson* thief = CrimesPerson(thiefId);
+    ASSERT_NE(thief, nullptr);
+    EXPECT_TRUE(EFPEvent::IsGangsterPrototype(thief));
+    std::printf("crimes: the car thief %d chosen after %.0f s, %.0f from the car\n", thiefId, t,
+                CrimesDistance(thief->mPosition, parked));
+    // He gets in and drives off: the incident is announced with the car on its way.
+    bool announced = false, driven = false;
+    const int32_t announcedBefore = theft->mAnnouncedStarts;
+    float since = 0.0f;
+    for (; since < 120.0f && !announced; since += 0.5f) {
+        ASSERT_TRUE(app.RunFrame());
+        announced = theft->mAnnouncedStarts > announcedBefore;
+    }
+    ASSERT_TRUE(announced) << "the theft came up within two minutes of the choice";
+    EXPECT_EQ(thief->GetParentObject(), car) << "at the wheel";
+    EXPECT_EQ(car->GetVehicleType(), 28) << "a getaway car";
+    std::printf("crimes: the stolen car drove off %.0f s after the choice\n", since);
+    sounds.clear();
+    float flight = 0.0f;
+    for (; flight < 300.0f && theft->IsRunning(); flight += 0.5f) {
+        const size_t heard = sounds.size();
+        ASSERT_TRUE(app.RunFrame());
+        if (EVehicle* moving = Actor::AsVehicle(scene->FindVehicle(carId)))
+            driven = driven || CrimesDistance(moving->mPosition, parked) > 2000.0f;
+        if (!theft->IsRunning()) sounds.erase(sounds.begin(), sounds.begin() + long(heard));
+    }
+    std::printf("crimes: the stolen car got away after %.0f s\n", flight);
+    EXPECT_TRUE(driven) << "the car drove off along its way";
+    EXPECT_FALSE(theft->IsRunning()) << "it ended";
+    EXPECT_EQ(scene->FindVehicle(carId), nullptr) << "the car left the town";
+    EXPECT_EQ(CrimesPerson(thiefId), nullptr) << "with the thief";
+    EXPECT_GE(flight, 30.0f) << "time for the police to give chase";
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "mod:Audio/FX/misc/failed.wav"), sounds.end())
+        << "the theft failed";
 }
 
 } // namespace

@@ -84,7 +84,6 @@ std::vector<std::string> IncidentsConsoleLines() {
 const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPGasExplosion", "a gas object with fuel around it"},
     {"EFPEventShopLifting", "a shop (an open house named \"shop\")"},
-    {"EFPEventCarTheft", "gangster walkers, a parked \"stolencar\" and a \"carthief\" path"},
     {"EFPHostageTaking", "an open house named \"hostages\" with people inside"},
     {"EFPBankRobbery", "a bank (an open house named \"bank\" with its marker person)"},
     {"EFPEventSuicideTrack", "a railway with its suicide path"},
@@ -103,10 +102,13 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
 // which the incidents started before it in this run may do; the smog stages its accidents on
 // the accident sets the car accident takes. The ice skater needs an unhurt skater out on the
 // pond, whom the many casualties of the incidents before it in this run may have hurt.
+// The car theft waits for one of the town's few rough-looking walkers to pass its parked
+// car, whom the crimes before it in this run may have taken or scared off (the crimes
+// test plays it through from the start).
 const char* const kIncidentsSharingPlace[] = {
-    "EFPEventMassCarambolage", "EFPRabidDog",     "EFPBombExplosion", "EFPForestFire",
-    "EFPForestFireMP",         "EFPSnowChaos",    "EFPSnowStormMP",   "EFPAvalancheMP",
-    "EFPCarAccidentNoWater",   "EFPCaveIceSkater"};
+    "EFPEventMassCarambolage", "EFPRabidDog",      "EFPBombExplosion", "EFPForestFire",
+    "EFPForestFireMP",         "EFPSnowChaos",     "EFPSnowStormMP",   "EFPAvalancheMP",
+    "EFPCarAccidentNoWater",   "EFPCaveIceSkater", "EFPEventCarTheft"};
 
 // The particle object an incident has just started plays its effect where it stands: the
 // broken hydrant's fountain at the hydrant, the radioactive cloud on its way.

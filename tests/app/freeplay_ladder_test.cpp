@@ -6,7 +6,8 @@
 // lifts it, and at the player's second order carries it aside and sets it down. A tree
 // blown down across a car is lifted off it the same way (the car can then be handled
 // again), another off the walker it struck down, who is freed; the fallen trunks are
-// offered the lift, the standing trees are not, nor the car under a trunk or a parked car.
+// offered the lift, the standing trees are not, nor the car under a trunk; a parked car is
+// lifted and set down as a wreck is.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/effects/EWaterJet.h"
@@ -32,6 +33,7 @@ using freeplaytest::StreetBy;
 class FreeplayLadder : public freeplaytest::FreeplayGame {
 protected:
     FreeplayLadder() : FreeplayGame("ladder_", 0.25f, 10) {}
+    void CraneLiftsAndSetsDown(GameApp& app, EVehicle* car, const std::string& shot);
 };
 
 TEST_F(FreeplayLadder, ABoughtLadderStandingByABurningHouseSpraysItFromItsBasket) {
@@ -142,53 +144,69 @@ bool CraneDropPlace(EVehicle* truck, const VisVector_cl& away, VisVector_cl& dro
     return false;
 }
 
-TEST_F(FreeplayLadder, ABoughtCraneLiftsABurntOutCarAndSetsItDownAside) {
-    GameApp app;
-    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+// A crane bought and called in to the street by the car, which it lifts at the player's
+// order (to its lifting place, the supports out, the hook down onto the car) and at the
+// second order sets down on a free place within reach on the other side of the truck.
+// The shots are named by the car's kind.
+void FreeplayLadder::CraneLiftsAndSetsDown(GameApp& app, EVehicle* car, const std::string& shot) {
     EScene* scene = GetScene();
-    // A car burnt out by the street: what a crane clears away.
-    EVehicle* wreck = CraneParkedCar(scene, VisVector_cl(0, 0, 0, 1));
-    ASSERT_NE(wreck, nullptr);
-    VehicleObject(wreck).MakeWreck();
-    ASSERT_TRUE(wreck->mWreck);
-    // Nobody marks it: the town's cars are recoverable by their kind, so a car that burns
-    // out in free play is the crane's to clear.
-    EXPECT_TRUE(wreck->mObjectFlags & 0x800u) << "recoverable";
-    const VisVector_cl wreckAt = wreck->mPosition;
-
-    ASSERT_GT(BuyAndCallIn(app, u"THW", u"Crane", StreetBy(wreckAt), "crane-10-buying"), 0);
+    const VisVector_cl carAt = car->mPosition;
+    ASSERT_GT(BuyAndCallIn(app, u"THW", u"Crane", StreetBy(carAt), (shot + "0-buying").c_str()), 0);
     EVehicle* truck = nullptr;
     ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(scene, 1)) != nullptr; }));
     auto* crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
     ASSERT_NE(crane, nullptr);
     ASSERT_TRUE(RunUntil(app, 150.0f, [&] { return truck->IsIdle() && !truck->IsMoving(); }));
 
-    // The lift: to its lifting place, the supports out, the hook down onto the wreck.
-    ERouteFinder::Get().UpdateObject(wreck); // its shapes as the wreck's model has them
-    const float top = CraneShapeTopOf(wreck);
-    ASSERT_TRUE(Order("LiftWithCrane", truck, wreck));
-    EXPECT_TRUE(
-        RunUntil(app, 240.0f, [&] { return crane->GetHookedLoad() == wreck && !truck->HasActions(); }))
-        << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y << ", the wreck at "
-        << wreckAt.x << " " << wreckAt.y;
-    ASSERT_EQ(crane->GetHookedLoad(), wreck);
+    ERouteFinder::Get().UpdateObject(car); // its shapes as its model has them
+    const float top = CraneShapeTopOf(car);
+    ASSERT_TRUE(Order("LiftWithCrane", truck, car));
+    EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return crane->GetHookedLoad() == car && !truck->HasActions(); }))
+        << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y << ", the car at " << carAt.x
+        << " " << carAt.y;
+    ASSERT_EQ(crane->GetHookedLoad(), car);
     EXPECT_TRUE(crane->mSupportsOut);
-    EXPECT_NEAR(CraneShapeTopOf(wreck), top + 75.0f, 5.0f) << "hanging 75 above where it lay";
+    EXPECT_NEAR(CraneShapeTopOf(car), top + 75.0f, 5.0f) << "hanging 75 above where it lay";
     EXPECT_LT(crane->mHookDrop, 0.0f);
     EXPECT_TRUE(crane->IsRopeVisible(0));
-    Shot(app, "crane-11-lifted", &truck->mPosition, 1100.0f);
+    Shot(app, (shot + "1-lifted").c_str(), &truck->mPosition, 1100.0f);
 
-    // The drop: a free place within reach on the other side of the truck.
     VisVector_cl drop;
-    ASSERT_TRUE(CraneDropPlace(truck, wreckAt, drop)) << "a place to set the wreck down";
+    ASSERT_TRUE(CraneDropPlace(truck, carAt, drop)) << "a place to set the car down";
     Game* game = Game::Current();
     game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({drop.x, drop.y, drop.z, 1}, 0.0);
     ASSERT_TRUE(Order("DropWithCrane", truck, nullptr));
     EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return !crane->GetHookedLoad() && crane->IsInTransportPose(); }));
     EXPECT_EQ(crane->GetHookedLoad(), nullptr);
-    EXPECT_LT(std::hypot(wreck->mPosition.x - drop.x, wreck->mPosition.y - drop.y), 40.0f)
+    EXPECT_LT(std::hypot(car->mPosition.x - drop.x, car->mPosition.y - drop.y), 40.0f)
         << "set down where the player pointed";
-    Shot(app, "crane-12-dropped", &truck->mPosition, 1100.0f);
+    Shot(app, (shot + "2-dropped").c_str(), &truck->mPosition, 1100.0f);
+}
+
+TEST_F(FreeplayLadder, ABoughtCraneLiftsABurntOutCarAndSetsItDownAside) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    // A car burnt out by the street: what a crane clears away.
+    EVehicle* wreck = CraneParkedCar(GetScene(), VisVector_cl(0, 0, 0, 1));
+    ASSERT_NE(wreck, nullptr);
+    VehicleObject(wreck).MakeWreck();
+    ASSERT_TRUE(wreck->mWreck);
+    // Nobody marks it: the town's cars are recoverable by their kind, so a car that burns
+    // out in free play is the crane's to clear.
+    EXPECT_TRUE(wreck->mObjectFlags & 0x800u) << "recoverable";
+    ASSERT_NO_FATAL_FAILURE(CraneLiftsAndSetsDown(app, wreck, "crane-1"));
+}
+
+TEST_F(FreeplayLadder, ABoughtCraneLiftsAParkedCarAndSetsItDownAside) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    // A car parked by the street, whole: the free play's start lit its lamps but left it
+    // marked as parked, which makes it the crane's as well.
+    EVehicle* parked = CraneParkedCar(GetScene(), VisVector_cl(0, 0, 0, 1));
+    ASSERT_NE(parked, nullptr);
+    ASSERT_FALSE(parked->mWreck);
+    EXPECT_TRUE(parked->AreLightsOff()) << "still marked as parked";
+    ASSERT_NO_FATAL_FAILURE(CraneLiftsAndSetsDown(app, parked, "crane-4"));
 }
 
 // Whether the lift is offered on the target, as the pointer over it asks.
@@ -255,9 +273,9 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStru
     EXPECT_FALSE(CraneOffersLift(truck, standing)) << "a standing tree";
     EVehicle* parked = CraneParkedCar(scene, treeAt);
     ASSERT_NE(parked, nullptr);
-    // The free play lights every car's lamps at its start, which takes the parked mark a
-    // lift needs off the parked ones too.
-    EXPECT_FALSE(CraneOffersLift(truck, parked)) << "a parked car";
+    // The free play lights every car's lamps at its start but leaves the parked mark a
+    // lift needs: a parked car is the crane's too (and is put back at its place later).
+    EXPECT_TRUE(CraneOffersLift(truck, parked)) << "a parked car";
     // The car under the trunk is not the crane's while the storm lasts; once it is over (a
     // walker died waiting, as may happen while the crane drives), its flags are back.
     if (storm->IsRunning())

@@ -40,6 +40,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,8 @@ bool FppSeen(Player& player, const EGenericObject* unit, float& x, float& y) {
             if (!FppAimable(VisVector_cl(unit->mPosition.x, unit->mPosition.y, unit->mPosition.z + up, 1), sx,
                             sy))
                 continue;
+            // The window's pointer stands on whole pixels: the ray is tried where it goes.
+            sx = std::round(sx), sy = std::round(sy);
             VisVector_cl start, end;
             ScreenToWorldRay(sx, sy, start, end);
             TraceHitRecord hit;

@@ -12,7 +12,8 @@
 //
 // The test command runs a few game minutes; Q4_SOAK_MINUTES=30 runs the long soak,
 // Q4_SOAK_FRAME=1 makes each frame a whole game second, and Q4_SOAK_MAP=2 (up to 6) plays
-// that free-play map instead of the first.
+// that free-play map instead of the first; Q4_SOAK_PROFILE=1 prints, at the end, where the
+// live heap's blocks were allocated (the largest sites first) under the sanitizer.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/actions/EAction.h"
@@ -37,6 +38,7 @@
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #include <sanitizer/allocator_interface.h>
+#include <sanitizer/common_interface_defs.h>
 #define Q4_SOAK_HEAP_STATS 1
 #endif
 #endif
@@ -109,8 +111,8 @@ const SoakExpectedLine kSoakExpected[] = {
     {"CSw3Radar::SetMapBounds: empty world rectangle", "the radar's rectangle before the map"},
     // A walker's spawn point whose path a passer-by or a unit stands on; it tries again.
     {"SpawnPoint \"", "a spawn point's path is blocked for a moment"},
-    // An enabled incident whose path the town lacks (the track suicide's, the car thief's)
-    // looks for it when the scheduler draws it, and does not start.
+    // An enabled incident whose path the town lacks (the track suicide's on a town without
+    // a railway) looks for it when the scheduler draws it, and does not start.
     {"FindNearestPath: No nearest path found.", "an incident's path the town does not have"},
 };
 
@@ -303,6 +305,8 @@ public:
     int waitedForMoney = 0;
     // Other incidents no unit was free for.
     int unattended = 0;
+    // Jobs whose vehicle the incident burnt out.
+    int burntOut = 0;
 
 private:
     void Open(EFPEvent* event) {
@@ -325,13 +329,19 @@ private:
             job.kind = SoakKind::kCrane;
             if (Actor* load = scene->FindActor(CraneLoads(job).front())) load->GetPosition(job.place);
         } else {
+            // Where the player sees it: the first of its actors in view (a driver in his
+            // car stands hidden far off the map; the car is where he is).
             std::vector<int32_t> ids;
             event->CollectActors(ids);
-            for (int32_t id : ids)
-                if (Actor* actor = scene->FindActor(id)) {
-                    actor->GetPosition(job.place);
-                    break;
-                }
+            for (int32_t id : ids) {
+                auto* object = dynamic_cast<EGenericObject*>(scene->FindActor(id));
+                if (object && object->mHidden)
+                    if (EPerson* rider = Actor::AsPerson(object); rider && rider->mTransportVehicleId >= 0)
+                        object = Actor::AsVehicle(scene->FindVehicle(rider->mTransportVehicleId));
+                if (!object || object->mHidden) continue;
+                object->GetPosition(job.place);
+                break;
+            }
         }
         job.street = StreetBy(job.place);
         mJobs.emplace(job.number, job);
@@ -543,10 +553,11 @@ private:
         const EAction* action = v ? v->GetCurrentAction() : nullptr;
         std::snprintf(
             text, sizeof text,
-            "%s incident %d at stage %d: %s (vehicle at %.0f %.0f, health %.0f of %.0f, doing %s, sent "
+            "%s incident %d (%s) at stage %d: %s (vehicle at %.0f %.0f, health %.0f of %.0f, doing %s, sent "
             "to %.0f %.0f)",
-            SoakKindName(job.kind), int(job.number), job.stage, why, v ? double(v->mPosition.x) : 0.0,
-            v ? double(v->mPosition.y) : 0.0, v ? double(v->mHealth) : 0.0, v ? double(v->mMaxHealth) : 0.0,
+            SoakKindName(job.kind), int(job.number), job.event->GetClassName().ToNarrow().GetText(),
+            job.stage, why, v ? double(v->mPosition.x) : 0.0, v ? double(v->mPosition.y) : 0.0,
+            v ? double(v->mHealth) : 0.0, v ? double(v->mMaxHealth) : 0.0,
             action ? action->GetName() : "nothing", double(job.street.x), double(job.street.y));
         std::string why2 = text;
         // The crew left off board: how each stands.
@@ -606,6 +617,13 @@ private:
         // none comes in time the player lets it go (its own end finishes it).
         if (job.kind == SoakKind::kOther && job.stage == 0 && mNow - job.stageSince > kSoakStepLimit) {
             ++unattended;
+            job.done = true;
+            return;
+        }
+        // A vehicle the incident burnt out takes nobody anywhere: the player leaves it (its
+        // crew stays on foot) and the incident to its own end.
+        if (EVehicle* v = Vehicle(job.vehicleId); v && v->mHealth <= 0.0f) {
+            ++burntOut;
             job.done = true;
             return;
         }
@@ -1011,6 +1029,9 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
         }
     }
     run.last = {game->GetGameTime() - start, SoakResidentBytes(), SoakHeapBytes()};
+#ifdef Q4_SOAK_HEAP_STATS
+    if (std::getenv("Q4_SOAK_PROFILE")) __sanitizer_print_memory_profile(90, 40);
+#endif
     memory.push_back(run.last);
 
     // The report.
@@ -1027,6 +1048,7 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     std::printf("soak: loads a crane cleared %d, loads it could not lift %d; bridges laid %d\n",
                 player.craneLoadsCleared, player.craneLoadsRefused, player.bridgesLaid);
     std::printf("soak: other incidents no unit was free for: %d\n", player.unattended);
+    std::printf("soak: jobs given up with their vehicle burnt out: %d\n", player.burntOut);
     std::printf("soak: points %d, money %d, level state %.1f of %.1f\n", int(freeplay->GetPoints()),
                 int(freeplay->GetMoney()), double(freeplay->mCurrentLevelState),
                 double(freeplay->mUpperRatingLimit));

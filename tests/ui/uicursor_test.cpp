@@ -326,6 +326,32 @@ TEST_F(UIHardwareCursorTest, ThePointerIsReadAndWarpedThroughTheWindowScale) {
     ui::SetWindowScale(1.0f);
 }
 
+TEST_F(UIHardwareCursorTest, TheWindowPositionKeepsTheWindowsPixelsOnAScaledWindow) {
+    hardware = new UIHardwareCursor();
+    ASSERT_TRUE(hardware->Initialize());
+    // Two and a half window pixels to an interface pixel: the window's pixel 414 falls in
+    // the interface's 166, which is the window's 415 again.
+    ui::SetWindowScale(2.5f);
+    Frame(414, 201);
+    int x, y;
+    hardware->GetPosition(x, y);
+    EXPECT_EQ(x, 166);
+    EXPECT_EQ(y, 80);
+    hardware->GetWindowPosition(x, y);
+    EXPECT_EQ(x, 414) << "the window's own pixel, not the interface's";
+    EXPECT_EQ(y, 201);
+    // Locked, the pointer stays where the interface holds it.
+    hardware->LockPosition();
+    Frame(10, 10);
+    hardware->GetWindowPosition(x, y);
+    EXPECT_EQ(x, 415);
+    EXPECT_EQ(y, 200);
+    hardware->UnlockPosition();
+    hardware->GetWindowPosition(x, y);
+    EXPECT_EQ(x, 10);
+    ui::SetWindowScale(1.0f);
+}
+
 TEST_F(UIHardwareCursorTest, HintsWaitFadeBesideThePointerAndTheShiftHintKeepsOffTheEdges) {
     hardware = new UIHardwareCursor();
     ASSERT_TRUE(hardware->Initialize());

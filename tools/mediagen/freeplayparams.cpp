@@ -109,7 +109,8 @@ const std::vector<FreeplayEventRow>& FreeplayEventRows() {
           {"VictimWaitTime", "5"},
           {"VictimMoveDistance", "4"},
           {"VictimWaveTime", "120"}}},
-        {"EFPEventCarTheft", 2, 10, false, {{"MaxRadius", "50"}}},
+        // A rough-looking walker on the sidewalk beside the town's "stolencar" (world units).
+        {"EFPEventCarTheft", 2, 10, false, {{"MaxRadius", "300"}}},
         {"EFPBecomingMurderer", 1, 20, false, {{"MaxDistanceToVictim", "30"}}},
         {"EFPRunningAmok",
          1,

@@ -1048,7 +1048,7 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
             ObjCommands(*p, {"Heal", "CheckVictim", "EvacuatePerson", "PickUp", "Drop", "PutInCar", "Lift",
                              "UnloadPerson"});
         else if (dept == "Police")
-            ObjCommands(*p, {"Arrest", "AskPerson", "GetRoadBlock", "UseRoadBlock",
+            ObjCommands(*p, {"Arrest", "GetHandcuffs", "AskPerson", "GetRoadBlock", "UseRoadBlock",
                              "PickUseRoadblockPosition", "Halt", "HaltVehicle", "LeadAway", "DrawWeapon",
                              "HolsterWeapon", "Shoot", "PickUp", "Drop"});
         else

@@ -138,6 +138,27 @@ TownLayout MakeTown(const TownPlan& plan) {
             t.cars.push_back({kTownCars[parked++ % 3], carX, cy - 40, kTownPi / 2});
         }
     }
+    // The car a rough-looking walker may steal: parked along the north edge of block 5,
+    // beside the sidewalk where those walkers come by, its way off through the town along
+    // the streets (the long way round, so that the police can give chase) to the east edge.
+    {
+        const TownRect& r = t.blocks[5];
+        // West of the street lamp by the sidewalk at x = -1000 and of the passer-by who
+        // stands east of it; its way begins on the street just ahead of it, so that it
+        // pulls out across the sidewalk at once.
+        t.cars.push_back({kTownCars[2], r.x0 + 250, r.y1 - 120, 0, "stolencar"});
+        const float far = TownLayout::kExtent - 60;
+        t.paths.push_back({"carthief_01",
+                           {{r.x0 + 50, 0},
+                            {r.x0 + 550, 0},
+                            {2000, 0},
+                            {2000, 2000},
+                            {-2000, 2000},
+                            {-2000, -2000},
+                            {2000, -2000},
+                            {far, -2000}},
+                           false});
+    }
     {
         const TownRect& r = t.blocks[stationBlock];
         const float x = r.x1 - 300 - station.sizeX / 2, y = (r.y0 + r.y1) / 2;
@@ -264,13 +285,36 @@ TownLayout MakeTown(const TownPlan& plan) {
         t.paths.push_back({"drowning_01", {{r.x1 + m, r.y1 - 400}, {r.x1 + m, r.y1 + m}}, false});
         t.paths.push_back({"escapepath_01", {{0, 100}, {TownLayout::kExtent - 100, 100}}, false});
     }
-    // Offenders: the escape paths thieves, rowdies, bombers and gunmen run off along (the
-    // middle street's sidewalks, from the centre out to either edge; whoever reaches the end
-    // has got away).
+    // Offenders: the escape paths thieves, rowdies, bombers and gunmen run off along;
+    // whoever reaches the end has got away. A culprit joins the path where it passes
+    // nearest to him, so each first runs round the sidewalks of two of the middle blocks,
+    // where the passers-by walk, and then the long way round the outer sidewalks to an
+    // edge: wherever he joins, a police car called at once has a minute to cut him off.
+    // He stops for breath at the corners ("Gangster stop" points) as well.
     {
-        const float side = TownLayout::kStreetHalfWidth + TownLayout::kSidewalk / 2;
-        t.paths.push_back({"escapepath_east", {{0.0f, side}, {2000.0f, side}, {far, side}}, false});
-        t.paths.push_back({"escapepath_west", {{0.0f, -side}, {-2000.0f, -side}, {-far, -side}}, false});
+        const float side = TownLayout::kStreetHalfWidth + TownLayout::kSidewalk / 2; // 275
+        const float inner = 2000 - side, outer = 2000 + side;                        // 1725, 2275
+        for (const float s : {1.0f, -1.0f}) {
+            // The north one and, turned half round, the south one (no leg longer than those
+            // the game splits on reading a map, so that the map reads back as written).
+            TownPath flight{s > 0 ? "escapepath_north" : "escapepath_south", {}, false};
+            for (const auto& [x, y] : {std::pair{0.0f, side},
+                                       {-inner, side},
+                                       {-inner, inner},
+                                       {inner, inner},
+                                       {inner, side},
+                                       {outer, side},
+                                       {outer, outer},
+                                       {0.0f, outer},
+                                       {-outer, outer},
+                                       {-far, outer}})
+                flight.points.push_back({s * x, s * y});
+            t.paths.push_back(flight);
+            for (const float corner : {inner, outer}) {
+                t.gangsterStops.push_back({s * corner, s * corner});
+                t.gangsterStops.push_back({-s * corner, s * corner});
+            }
+        }
     }
     // Civilians come out at four blocks around the middle, civil cars at two road ends.
     std::vector<std::string> civilians(std::begin(kTownCivilians), std::end(kTownCivilians));
@@ -513,12 +557,16 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         // back); it stops for what stands on the rails rather than drive round it.
         const bool train = p.name.rfind("train", 0) == 0;
         path->mDeleteAtEnd = !p.loop && !train;
-        path->mTravelSpeed = p.loop ? 2.0f : train ? 12.0f : 8.0f;
+        // An escape path is run along on foot, at a person's running pace (a car's would
+        // have a culprit gone before a unit could reach him); walks at a stroll.
+        const bool onFoot = p.loop || p.name.rfind("escapepath", 0) == 0;
+        path->mTravelSpeed = p.loop ? 2.0f : onFoot ? 4.0f : train ? 12.0f : 8.0f;
         if (train) path->mCollisionMode = EPath::kCollisionStop;
-        // Cars keep to a lane 100 off the middle; walkers keep close to it; the train on it.
+        // Cars keep to a lane 100 off the middle; walkers keep close to it; the train and
+        // a fleeing culprit on it (the escape paths run along the sidewalks' middle).
         path->Refresh(true);
         for (auto* node = path->mPoints.mPointList.GetHead(); node; node = node->next)
-            path->SetLaneOffset(node->value, p.loop ? 30.0f : train ? 0.0f : 100.0f);
+            path->SetLaneOffset(node->value, p.loop ? 30.0f : onFoot || train ? 0.0f : 100.0f);
         path->Refresh(true);
     }
 
@@ -608,6 +656,16 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         trigger->SetPoints(zone);
         trigger->mFlags = ETrigger::kPersons | ETrigger::kVehicles;
         trigger->UpdateShape();
+    }
+
+    // Where a fleeing culprit stops a few seconds on his escape path.
+    for (const auto& [x, y] : t.gangsterStops) {
+        EWaitingPoint* point = scene.CreateWaitingPoint();
+        point->mKind = EWaitingPoint::kGangsterStop;
+        point->mCenter = VisVector_cl(x, y, TownLayout::kGround, 1);
+        point->mRadius = 150.0f;
+        point->mCatchmentRadius = 150.0f;
+        point->Rebuild();
     }
 
     for (const TownStop& stop : t.stops) {

@@ -146,6 +146,8 @@ struct TownLayout {
     std::vector<TownRect> landings;
     std::vector<TownArea> areas, triggers;
     std::vector<TownStop> stops;
+    // Where fleeing culprits stop a few seconds on their escape paths ("Gangster stop").
+    std::vector<std::pair<float, float>> gangsterStops;
     std::vector<TownGate> gates;
     std::vector<TownCrossing> crossings;
     std::vector<TownLandingStage> landingStages;

@@ -221,6 +221,16 @@ void UIManager::GetPointerPosition(float& x, float& y) const {
     y = ScreenToUIY(float(py));
 }
 
+bool UIManager::GetPointerViewPosition(float& x, float& y) const {
+    x = y = -1.0f;
+    if (!mCursor || !IsPointerInWindow()) return false;
+    int px = 0, py = 0;
+    mCursor->GetWindowPosition(px, py);
+    x = float(px);
+    y = float(py);
+    return true;
+}
+
 void UIManager::Attach(UIElement* element, bool atHead) {
     if (!element) return;
     ClearFocus();

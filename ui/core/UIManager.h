@@ -88,6 +88,9 @@ public:
     void UpdateCursorVisibility();
     // The cursor's position in virtual units; 0, 0 without a cursor.
     void GetPointerPosition(float& x, float& y) const;
+    // The same in the 3-D view's pixels (the window's), at the window's own precision;
+    // false, with -1, -1, when the pointer is out of the window.
+    bool GetPointerViewPosition(float& x, float& y) const;
     void ResetPointerPosition() { mLastPointerX = mLastPointerY = -1.0f; }
 
     // Pixels and virtual 1024 x 768 units through the view resolution.

@@ -205,6 +205,12 @@ void UISoftwareCursor::GetShiftHintOffset(int hotspotX, int hotspotY, int& dx, i
         if (r.hx == hotspotX && r.hy == hotspotY) dx = r.dx, dy = r.dy;
 }
 
+void UIMouseCursor::GetWindowPosition(int& x, int& y) {
+    GetPosition(x, y);
+    x = ui::InterfaceToWindow(x);
+    y = ui::InterfaceToWindow(y);
+}
+
 void UISoftwareCursor::Update() {
     InputManager* input = InputManager::GetInstance();
     MouseDevice* mouse = input ? input->GetMouse() : nullptr;
@@ -310,6 +316,15 @@ void UIHardwareCursor::GetPosition(int& x, int& y) {
     // The system's pointer is in window pixels, the interface's in its canvas's.
     x = ui::WindowToInterface(x);
     y = ui::WindowToInterface(y);
+}
+
+void UIHardwareCursor::GetWindowPosition(int& x, int& y) {
+    if (mLocked) {
+        UIMouseCursor::GetWindowPosition(x, y);
+        return;
+    }
+    x = y = 0;
+    VCursor::GetPosition(x, y);
 }
 
 void UIHardwareCursor::SetPosition(int x, int y) {

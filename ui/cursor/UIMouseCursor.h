@@ -29,6 +29,10 @@ public:
     // Pixels.
     virtual void SetPosition(int x, int y) = 0;
     virtual void GetPosition(int& x, int& y) = 0;
+    // The position in the window's own pixels: on a scaled window finer than the
+    // interface's pixels, so that what lies under the pointer in the world is picked
+    // where the pointer's tip really is.
+    virtual void GetWindowPosition(int& x, int& y);
     virtual void Update() = 0;
     virtual bool SetImage(const BLWString& name, int hotspotX, int hotspotY) = 0;
     virtual void LockPosition() = 0;
@@ -157,6 +161,7 @@ public:
     // Interface pixels (the system's window pixels through the window scale).
     void SetPosition(int x, int y) override;
     void GetPosition(int& x, int& y) override;
+    void GetWindowPosition(int& x, int& y) override;
     void Update() override;
     // "base:<path>.dds" is loaded as "../media/<path>.cur", each file once; a file that
     // cannot be loaded gives the default cursor. Always true.

@@ -61,6 +61,35 @@ bool MoveIsGameObject(const Actor* a) {
            t == kActorOpenHouse;
 }
 
+// The game objects whose shapes a collision test met, one entry per shape (none where the
+// shape is no game object's), taken before any of them is acted on: hurting or killing a
+// person ends what he was doing, which may delete the objects he had placed and the
+// shapes of the set with them.
+struct MoveCollidedObject {
+    int32_t id = -1;
+    EGenericObject* object = nullptr;
+};
+
+std::vector<MoveCollidedObject> MoveCollidedObjects(const ECollisionSet& shapes) {
+    std::vector<MoveCollidedObject> objects;
+    objects.reserve(shapes.size());
+    for (ECollisionObject* shape : shapes) {
+        Actor* owner = shape->GetOwner();
+        auto* object = MoveIsGameObject(owner) ? dynamic_cast<EGenericObject*>(owner) : nullptr;
+        objects.push_back({object ? object->GetID() : -1, object});
+    }
+    return objects;
+}
+
+// The object again if it still exists, null for a shape of no game object; false when it
+// was deleted meanwhile.
+bool MoveStillThere(const MoveCollidedObject& entry, EGenericObject*& object) {
+    object = entry.object;
+    if (!object) return true;
+    EScene* scene = GetScene();
+    return !scene || entry.id < 0 || scene->FindActor(entry.id) == object;
+}
+
 // The distance one step covers at the speed (the tick factor of the game's step length).
 float MoveStepLength(float speed) {
     return (1000.0f / float(std::max(1, GetTicksPerSecond()))) * speed * EAction::GetTickLength();
@@ -481,10 +510,9 @@ int32_t EActionMove::CheckCollision(const VisVector_cl& position, const VisMatri
     EVehicle* ownerVehicle = OwnerVehicle();
     int32_t result = 0;
     bool first = true;
-    for (ECollisionObject* shape : shapes) {
-        Actor* owner = shape->GetOwner();
-        auto* other = MoveIsGameObject(owner) ? dynamic_cast<EGenericObject*>(owner) : nullptr;
-        if (other == mOwner) continue;
+    for (const MoveCollidedObject& entry : MoveCollidedObjects(shapes)) {
+        EGenericObject* other = nullptr;
+        if (!MoveStillThere(entry, other) || other == mOwner) continue;
         if (first && verdict) {
             first = false;
             EMission* mission = GetRunningMission();
@@ -513,10 +541,9 @@ int32_t EActionMove::CheckRamming(const VisVector_cl& position, const VisMatrix3
     EVehicle* car = OwnerVehicle();
     EVehicleKind* kind = car ? car->GetKind() : nullptr;
     int32_t result = 0;
-    for (ECollisionObject* shape : shapes) {
-        Actor* owner = shape->GetOwner();
-        auto* other = MoveIsGameObject(owner) ? dynamic_cast<EGenericObject*>(owner) : nullptr;
-        if (other == mOwner) continue;
+    for (const MoveCollidedObject& entry : MoveCollidedObjects(shapes)) {
+        EGenericObject* other = nullptr;
+        if (!MoveStillThere(entry, other) || other == mOwner) continue;
         if (other && other->mType == kActorObject) {
             if (other->IsBreakable()) {
                 if (kind) kind->HitTyres(mOwner->GetLogicalPosition());

@@ -2,6 +2,7 @@
 
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
+#include "Game/actions/entering/EnteringSupport.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/FPEventCommon.h"
@@ -54,6 +55,20 @@ void TheftWatch(EFPEvent& event, int32_t& thiefId, bool goneSuccess) {
         fpcommon::WatchCasualty(event, thiefId);
     }
     if (!event.IsRunning()) thiefId = -1;
+}
+
+// The car thief in the hands of the units: held or led, or carried off in a squad
+// vehicle. Sitting at the wheel of the car he stole is not being caught: a getaway car
+// that drives off the map at the end of its way takes him with it, and the theft failed.
+bool TheftIsCaught(const EPerson& thief) {
+    // The vehicle he rides in (it carries, holds and parents its passengers): only a squad
+    // vehicle's ride is an arrest.
+    EScene* scene = GetScene();
+    for (int32_t id : {thief.mTransportVehicleId, thief.mHolderId, thief.mAttachedToId})
+        if (EVehicle* ride = scene && id > 0 ? Actor::AsVehicle(scene->FindObject(id)) : nullptr)
+            return ride->mIsSquadUnit;
+    return entering::IsLed(thief) || thief.mHolderId != -1 || thief.mTransportVehicleId >= 0 ||
+           thief.mInVehicle != 0;
 }
 
 int32_t TheftScore(const EFPEvent& event) {
@@ -339,8 +354,7 @@ void EFPEventCarTheft::Update() {
         return;
     }
     EPerson* thief = TheftPerson(mThiefId);
-    if (thief && thief->mLifeState != EPerson::kDead && (thief->mInVehicle || thief->mHolderId != -1))
-        mVehicleOrHeld = 1;
+    if (thief && thief->mLifeState != EPerson::kDead && TheftIsCaught(*thief)) mVehicleOrHeld = 1;
 }
 
 namespace fpcommon {

@@ -120,7 +120,12 @@ TEST_F(GameFacadeCommandsTest, TheNamesAreTheCommandsOwnTextsInRegistryOrder) {
     auto* c = new GameFacadeCommandsProbe("Charlie");
     Game::CommandNameList list;
     Game::GetCommandNames(list);
-    ASSERT_EQ(list.count, 3);
+    // A command another test left registered shows by name.
+    ASSERT_EQ(list.count, 3) << [&] {
+        std::string names;
+        for (const auto& name : list.names) names += std::string(name) + " ";
+        return names;
+    }();
     ASSERT_EQ(list.names.size(), 3u);
     EXPECT_EQ(list.names[0], a->GetName().GetText()) << "the same text, not a copy";
     EXPECT_EQ(list.names[1], b->GetName().GetText());

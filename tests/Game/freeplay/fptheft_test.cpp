@@ -279,20 +279,48 @@ TEST_F(CarTheftTest, TheThiefWalksInBecomesAGangsterAndDrivesOffAlongTheCarthief
     EXPECT_EQ(event.Start(at, focus, false), 0) << "one thief at a time";
 }
 
-TEST_F(CarTheftTest, TheThiefGoneSucceedsOnlyWhenHeHadBeenInAVehicleOrHeld) {
-    for (bool caught : {false, true}) {
+// Gone, the thief was caught when the units had held him or taken him off in one of
+// their vehicles; gone at the wheel of the car he stole, he got away with it.
+TEST_F(CarTheftTest, TheThiefGoneSucceedsOnlyWhenTheUnitsHadHeldHimOrTakenHimAway) {
+    struct Case {
+        const char* what;
+        std::function<void(EPerson*, EVehicle*)> place;
+        bool caught;
+    };
+    const Case cases[] = {
+        {"free on foot", [](EPerson*, EVehicle*) {}, false},
+        {"held", [](EPerson* t, EVehicle*) { t->mHolderId = 9; }, true},
+        {"carried off in a squad car",
+         [](EPerson* t, EVehicle* c) {
+             c->mIsSquadUnit = true;
+             t->mTransportVehicleId = c->GetID();
+             t->SetParentObject(c);
+         },
+         true},
+        {"at the wheel of the stolen car",
+         [](EPerson* t, EVehicle* c) {
+             t->mTransportVehicleId = c->GetID();
+             t->SetParentObject(c);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
         EPerson* thief = Person(0, u"Gangster 02");
+        EVehicle* car = Car(20);
+        const int before = CountFinished(c.caught);
         event.mThiefId = thief->GetID();
         event.SetRunning();
-        if (caught) thief->mHolderId = 9;
+        c.place(thief, car);
         event.Update();
-        EXPECT_EQ(event.mVehicleOrHeld, caught ? 1 : 0);
+        EXPECT_EQ(event.mVehicleOrHeld, c.caught ? 1 : 0) << c.what;
         scene->RemoveActor(thief);
         event.Update();
-        EXPECT_FALSE(event.IsRunning());
+        EXPECT_FALSE(event.IsRunning()) << c.what;
         EXPECT_EQ(event.mThiefId, -1);
         EXPECT_EQ(event.mVehicleOrHeld, 0);
-        EXPECT_EQ(CountFinished(caught), 1) << caught;
+        EXPECT_EQ(CountFinished(c.caught), before + 1) << c.what;
+        obstacles.owners.clear();
+        scene->RemoveActor(car);
     }
 }
 

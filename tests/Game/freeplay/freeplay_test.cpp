@@ -358,7 +358,7 @@ TEST_F(FreeplayTest, TheWorldOfTheMapGetsItsObserversAndLights) {
             lines.push_back(train->mSuffix.ToNarrow().GetText());
     EXPECT_EQ(lines, (std::vector<std::string>{"01", "_b"}));
     EXPECT_FALSE(freeplay.HasObserver(2)) << "the building has no effect object and no trigger";
-    EXPECT_FALSE(lit->AreLightsOff());
+    EXPECT_TRUE(lit->AreLightsOff()) << "its lamps go on, and it stays a parked car";
     EXPECT_EQ(CountPending("LightsOn lit"), 1);
 
     // A client creates none of them.

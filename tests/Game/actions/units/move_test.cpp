@@ -20,6 +20,7 @@
 #include "Game/state/Game.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
+#include "tests/Game/actions/actiontestutil.h"
 #include "tests/Game/actions/routefake.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 #include "tests/Game/world/worldarchive.h"
@@ -277,6 +278,52 @@ TEST_F(MoveTest, AGetawayCarRunsOverCiviliansButAGangsterAVehicleOrAWallStopsIt)
     Obstacle(bystander);
     Step(car);
     EXPECT_EQ(bystander->mLifeState, EPerson::kHealthy);
+    car->GetActionList()->Clear();
+}
+
+// A person's work that leaves an object beside him (a paramedic's case) and takes it away
+// when it ends, the object's shape with it.
+class MoveTestPlacedObjectWork : public actiontest::ScriptedAction {
+public:
+    ~MoveTestPlacedObjectWork() override {
+        if (mOnEnd) mOnEnd();
+    }
+    std::function<void()> mOnEnd;
+};
+
+TEST_F(MoveTest, AGetawayCarRunningOverAPersonWhoseWorkEndsWithHimDrivesOnPastTheObjectsThatWentWithIt) {
+    EVehicleKind::SetTestMaker(&MakeMoveTestGetawayKind);
+    MoveTestGetawayKind::log.clear();
+    MoveTestGetawayKind::crashFlag = false;
+    EVehicle* car = AddVehicle(VProto(28), 50);
+    car->SetSpeed(10.0f);
+    EActionMove* move = Move(car, VisVector_cl(5000, 0, 0));
+    ASSERT_NE(move, nullptr);
+
+    // The person met first, then the object beside him (the set keeps its shapes in order
+    // of their identifiers), then a second person behind it.
+    EPerson* worker = Add(Proto(EPerson::kRoleCivilian), 60);
+    Obstacle(worker);
+    auto* placed =
+        static_cast<EGenericObject*>(scene->get()->AddActor(new EGenericObject(kActorObject), false));
+    ASSERT_NE(placed, nullptr);
+    const int32_t placedId = placed->mID;
+    Obstacle(placed);
+    EPerson* behind = Add(Proto(EPerson::kRoleCivilian), 61);
+    Obstacle(behind);
+    auto* work = new MoveTestPlacedObjectWork;
+    work->mOnEnd = [&, shape = shapes[1].get()] {
+        scene->get()->DeleteActor(placed);
+        std::erase_if(shapes, [&](const std::unique_ptr<MoveTestShape>& s) { return s.get() == shape; });
+    };
+    worker->GetActionList()->Push(kPushAppend, work);
+
+    EXPECT_EQ(Step(car), kActionContinue);
+    EXPECT_EQ(scene->get()->FindActor(placedId), nullptr) << "the work ended with the person run over";
+    EXPECT_NE(worker->mLifeState, EPerson::kHealthy) << "run over";
+    EXPECT_NE(behind->mLifeState, EPerson::kHealthy) << "and the one behind the object too";
+    EXPECT_FALSE(move->mWaiting) << "nothing left in its way";
+    shapes.clear();
     car->GetActionList()->Clear();
 }
 

@@ -68,6 +68,8 @@ protected:
         if (mission && GetRunningMission() == mission) SetRunningMission(nullptr);
         delete mission;
         SetMissionScriptDisplay(nullptr);
+        // The commands it registered go with it: the next test's registry starts empty.
+        ECommandManager::DestroyInstance();
     }
     EFireObject* Fire(EGenericObject* object) {
         auto* fire = new EFireObject();

@@ -73,6 +73,8 @@ protected:
         SetMissionScriptDisplay(nullptr);
         SetGameSpeed(1.0f);
         q4_showFireHelicopterHint.SetBool(true);
+        // The commands it registered go with it: the next test's registry starts empty.
+        ECommandManager::DestroyInstance();
     }
     // The shipped parameters, with some values replaced or keys left out ("" drops it).
     void WriteParameters(const std::vector<std::pair<std::string, std::string>>& changes = {}) {

@@ -73,6 +73,8 @@ protected:
         delete mission;
         SetMissionScriptDisplay(nullptr);
         Game::SetTimeSource(nullptr);
+        // The commands it registered go with it: the next test's registry starts empty.
+        ECommandManager::DestroyInstance();
     }
     EMission06& Loaded() {
         delete mission;
