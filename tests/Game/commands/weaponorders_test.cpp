@@ -5,12 +5,14 @@
 // the holster gives the hands back what they held.
 
 #include "Game/actions/EActionList.h"
+#include "Game/actions/equipment/TakeEquipment.h"
 #include "Game/actions/person/Shoot.h"
 #include "Game/actions/units/Scripted.h"
 #include "Game/commands/ECommandPolice.h"
 #include "Game/commands/ECommandWeapons.h"
 #include "Game/persons/EPerson.h"
 #include "tests/Game/actions/person/personactiontest.h"
+#include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,25 @@ TEST_F(WeaponOrdersTest, TheDrawnPistolShootsTheGangsterAndTheHolsterGivesBackTh
         EXPECT_FALSE(shoot.IsAvailableFor(officer));
         EXPECT_EQ(CommandStoredEquipment(officer->mID), 0);
     }
+}
+
+TEST_F(WeaponOrdersTest, WhatTheHandsHeldGoesWithThePersonNotWithHisNumber) {
+    EPerson* officer = Officer(0x1000);
+    ASSERT_TRUE(draw.CheckTarget(officer, officer, 0));
+    draw.Execute(officer, officer, 0);
+    EXPECT_EQ(CommandStoredEquipment(officer->mID), 0x1000);
+    // A later game whose officer has the same number and a pistol he never drew here: his
+    // holster gives nothing back.
+    scenetest::ScopedScene next;
+    auto* other = new EPerson(officer->mPrototype, false);
+    other->mID = officer->mID;
+    ASSERT_EQ(next->AddActor(other, false), other);
+    other->mEquipment = kWeaponOrdersPistol;
+    EXPECT_EQ(CommandStoredEquipment(other->mID), 0);
+    ASSERT_TRUE(holster.CheckTarget(other, other, 0));
+    holster.Execute(other, other, 0);
+    EXPECT_NE(other->FindAction(EActionEquipWeapon::kClassName), nullptr) << "holstered";
+    EXPECT_EQ(other->FindAction(EActionGetEquipment::kClassName), nullptr) << "nothing to give back";
 }
 
 TEST_F(WeaponOrdersTest, TheShotIsTakenOnlyOnAPersonMarkedShootable) {
