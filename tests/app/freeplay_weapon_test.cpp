@@ -98,6 +98,7 @@ TEST_F(FreeplayWeapon, AnOfficerDrawsShootsTheAmokRunnerAndHolsters) {
             ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return officer->mEquipment == kWeaponTestPistol; }))
                 << "the pistol drawn";
             EXPECT_NE(officer->mEquipmentEntity, nullptr) << "the pistol's model in his hand";
+            if (officers.empty()) Shot(app, "weapon-01-drawn", &officer->mPosition, 500.0f);
             bar->UpdateCommands(-1, -1, 0, false);
             const std::vector<ECommand*>& offered = bar->GetOffered();
             auto shown = [&](const char* name) {
@@ -141,6 +142,7 @@ TEST_F(FreeplayWeapon, AnOfficerDrawsShootsTheAmokRunnerAndHolsters) {
     }));
     ASSERT_FALSE(shooting.empty()) << "he came by the officers";
     ASSERT_NE(culprit(), nullptr) << "brought down, not got away";
+    Shot(app, "weapon-02-down", &culprit()->mPosition, 700.0f);
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "mod:Audio/FX/equipment/Shot01.wav"), sounds.end())
         << "the pistol is heard";
 
