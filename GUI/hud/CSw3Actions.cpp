@@ -340,10 +340,12 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
             bool usable = false, executable = false, visible = true, onItself = false;
             for (EGenericObject* u : controllable) {
                 // A targeted order a unit carries out on itself (the crew leaving its vehicle,
-                // unloading) gets a button as well: its press gives it on the unit, as a
-                // click on the selected unit would, so the player finds it on the bar.
+                // unloading, drawing the pistol) gets a button as well: its press gives it on
+                // the unit, as a click on the selected unit would, so the player finds it on
+                // the bar. Not while its group says it has no place (no pistol drawn over an
+                // extinguisher in the hands).
                 if (priority >= 0 && !onItself && c->mGroup != 100 && !c->IsButtonOnly() &&
-                    c->IsAvailableFor(u) && c->CheckTarget(u, u, 0) &&
+                    c->CheckGroupVisibility(u) && c->IsAvailableFor(u) && c->CheckTarget(u, u, 0) &&
                     (!mission || mission->MayUnitRunCommand(name, u, u)))
                     onItself = true;
                 Actor* checkTarget = target;

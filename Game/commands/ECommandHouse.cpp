@@ -1,6 +1,7 @@
 #include "Game/commands/ECommandHouse.h"
 
 #include "Game/actions/EActionList.h"
+#include "Game/commands/ECommandPick.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/facade/GameObject.h"
 #include "Game/mission/EMission.h"
@@ -11,6 +12,7 @@
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "re_dodeziz/enginehelpers.h"
 
@@ -180,9 +182,17 @@ void ECommandEvacuatePerson::OnExecute(GameObject& unit, EActorRef& target, int)
     EGenericObject* o = unit.GetObject();
     EPerson* person = target.IsValid() ? Actor::AsPerson(target.mActor) : nullptr;
     if (!o || !person) return;
-    // The rope helicopter's rescue offset comes with its type data; until then it hovers
-    // right above the person.
-    const VisVector_cl at = person->mPosition;
+    VisVector_cl at = person->mPosition;
+    // The rope rescue helicopter winches the person up on its second rope: it hovers with
+    // that rope's hook over him, the hook's offset turned the way it looks at him.
+    EVehicle* v = Actor::AsVehicle(o);
+    auto* rope =
+        v && v->GetVehicleType() == 102 ? dynamic_cast<EVehicleKindRopeHelicopter*>(v->GetKind()) : nullptr;
+    if (rope) {
+        const VisMatrix3x3_cl m = VisMath_cl::LookAt(o->mPosition, at);
+        const VisVector_cl hook = CommandRotateVector(rope->GetSecondHookOffset(), m);
+        at = VisVector_cl(at.x - hook.x, at.y - hook.y, at.z - hook.z, 1.0f);
+    }
     o->PushActionFlyTo(kPushInterrupt, at.x, at.y, at.z, false, -1.0f);
     o->PushActionEvacuatePerson(kPushAppend, person);
 }

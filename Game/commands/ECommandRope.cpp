@@ -1,8 +1,10 @@
 #include "Game/commands/ECommandRope.h"
 
 #include "Game/actions/EActionList.h"
+#include "Game/commands/ECommandPick.h"
 #include "Game/commands/ECommandSwitches.h"
 #include "Game/facade/GameObject.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
@@ -13,6 +15,7 @@
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 
 #include <cmath>
@@ -67,6 +70,22 @@ bool RopeFreeToStand(const VisVector_cl& point) {
     return !Game::IsInsideVirtualObject(point, true);
 }
 
+// Whether the load (a person) can be set down at the point, on the target object when one
+// is given, else where persons may walk, without its shapes colliding there; false
+// without a load.
+bool RopeCanLetDownAt(Actor* target, EGenericObject* load, const VisVector_cl& point) {
+    EGenericObject* ground =
+        target && IsGameObjectType(target->GetType()) ? static_cast<EGenericObject*>(target) : nullptr;
+    return EVehicleKindHelicopter::CanPlacePersonAt(load, ground, point);
+}
+
+// The same for the helicopter's load on its rope, with no target object; false once the
+// load is gone.
+bool RopeCanLetDownRopeLoadAt(const EVehicle& v, const VisVector_cl& point) {
+    const EVehicleKind* kind = v.GetKind();
+    return kind && RopeCanLetDownAt(nullptr, kind->GetStretcherPerson(), point);
+}
+
 bool RopePickStarted(EGenericObject* unit, const char* start) {
     return unit && !unit->IsCommandEnabled(start);
 }
@@ -113,13 +132,22 @@ void ECommandLiftWithRope::OnExecute(GameObject& unit, EActorRef& target, int) {
     EGenericObject* o = unit.GetObject();
     EPerson* person = target.IsValid() ? Actor::AsPerson(target.mActor) : nullptr;
     if (!o || !person) return;
-    // The rope's attachment offset comes with the helicopter's type data; until then it
-    // hovers right above the person.
-    const VisVector_cl at = person->mPosition;
-    o->PushActionFlyTo(kPushInterrupt, at.x, at.y, at.z, false, -1.0f);
+    VisVector_cl at = person->mPosition;
     const VisVector_cl facing = person->GetDirection();
-    o->PushActionTurnToPoint(kPushAppend, at.x + 100.0f * facing.x, at.y + 100.0f * facing.y,
-                             at.z + 100.0f * facing.z, 3.0f);
+    // The rope rescue helicopter hangs its rope off its hook: it hovers so that the hook,
+    // turned the way the person faces, comes over him.
+    EVehicle* v = RopeVehicleOf(unit);
+    auto* rope = v && RopeType(v) == 102 ? dynamic_cast<EVehicleKindRopeHelicopter*>(v->GetKind()) : nullptr;
+    if (rope && (facing.x != 0.0f || facing.y != 0.0f)) {
+        const VisMatrix3x3_cl m =
+            VisMath_cl::LookAt(VisVector_cl(0, 0, 0, 1), VisVector_cl(facing.x, facing.y, 0, 1));
+        const VisVector_cl hook = CommandRotateVector(rope->GetFirstHookOffset(), m);
+        at = VisVector_cl(at.x - hook.x, at.y - hook.y, at.z - hook.z, 1.0f);
+    }
+    o->PushActionFlyTo(kPushInterrupt, at.x, at.y, at.z, false, -1.0f);
+    const VisVector_cl p = person->mPosition;
+    o->PushActionTurnToPoint(kPushAppend, p.x + 100.0f * facing.x, p.y + 100.0f * facing.y,
+                             p.z + 100.0f * facing.z, 3.0f);
     o->PushActionLiftWithRope(kPushAppend, person);
 }
 
@@ -141,8 +169,10 @@ bool ECommandLetDownEngineer::AcceptsTarget(GameObject& unit, EActorRef& target,
         return false;
     mPoint = Game::GetCommandPosition();
     mPoint.w = 1.0f;
-    // The engineer needs ground to stand on.
-    return RopeFreeToStand(mPoint);
+    // The engineer needs a free place to stand on, on the target or where persons walk.
+    GameObject ground(target);
+    return VehicleObject(RopeVehicleOf(unit))
+        .CanLetDownEngineer(target.IsValid() ? &ground : nullptr, mPoint);
 }
 
 void ECommandLetDownEngineer::OnExecute(GameObject& unit, EActorRef&, int) {
@@ -254,10 +284,9 @@ bool ECommandPickLetDownOnRopePosition::IsAvailableFor(EGenericObject* unit) {
 bool ECommandPickLetDownOnRopePosition::CheckTarget(EGenericObject* unit, Actor* target, int) {
     if (!mCheckTargetEnabled || !IsAvailableFor(unit) || !RopeIsGameTarget(target)) return false;
     EVehicle* v = RopeVehicle(unit);
-    // The person let down needs ground to stand on; a load on the rope goes down anywhere
-    // free.
-    if (!CommandHasRopeLoad(v) && !RopeFirstTransported(*v)) return false;
-    return RopeFreeToStand(Game::GetCommandPosition());
+    const VisVector_cl p = Game::GetCommandPosition();
+    if (CommandHasRopeLoad(v)) return RopeCanLetDownRopeLoadAt(*v, p);
+    return RopeCanLetDownAt(target, RopeFirstTransported(*v), p);
 }
 
 void ECommandPickLetDownOnRopePosition::Execute(EGenericObject* unit, Actor* target, int) {
@@ -283,8 +312,8 @@ bool ECommandPickLetDownPolicePosition::IsAvailableFor(EGenericObject* unit) {
 bool ECommandPickLetDownPolicePosition::CheckTarget(EGenericObject* unit, Actor* target, int) {
     if (!mCheckTargetEnabled || !RopePickStarted(unit, "LetDownPolice") || target) return false;
     EVehicle* v = RopeVehicle(unit);
-    if (RopeType(v) != 301 || !RopeFirstPassenger(*v)) return false;
-    return RopeFreeToStand(Game::GetCommandPosition());
+    if (RopeType(v) != 301) return false;
+    return RopeCanLetDownAt(nullptr, RopeFirstPassenger(*v), Game::GetCommandPosition());
 }
 
 void ECommandPickLetDownPolicePosition::Execute(EGenericObject* unit, Actor* target, int) {

@@ -8,22 +8,17 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/actorref.h"
+#include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "re_dodeziz/console/console.h"
 
 #include <cmath>
-#include <map>
 
 namespace {
 
 constexpr int32_t kWeaponsPistol = 64;
 constexpr int32_t kWeaponsGrenade = 32;
 constexpr int kWeaponsSniper = 9;
-
-std::map<int32_t, int32_t>& WeaponsStored() {
-    static std::map<int32_t, int32_t> stored;
-    return stored;
-}
 
 EPerson* WeaponsPerson(GameObject& unit) {
     return unit.GetObjectKind() == 2 ? Actor::AsPerson(unit.GetObject()) : nullptr;
@@ -48,16 +43,18 @@ bool WeaponsEmptyHanded(int32_t equipment) {
 
 } // namespace
 
+// Kept with the person, so that it goes with him and a later game's person of the same
+// identifier starts with nothing to give back.
 int32_t CommandStoredEquipment(int32_t person) {
-    auto it = WeaponsStored().find(person);
-    return it == WeaponsStored().end() ? 0 : it->second;
+    EScene* scene = GetScene();
+    EPerson* p = scene ? Actor::AsPerson(scene->FindPerson(person)) : nullptr;
+    return p ? p->mEquipmentBeforeWeapon : 0;
 }
 
 void CommandSetStoredEquipment(int32_t person, int32_t equipment) {
-    if (equipment == 0)
-        WeaponsStored().erase(person);
-    else
-        WeaponsStored()[person] = equipment;
+    EScene* scene = GetScene();
+    if (EPerson* p = scene ? Actor::AsPerson(scene->FindPerson(person)) : nullptr)
+        p->mEquipmentBeforeWeapon = equipment;
 }
 
 // ---- "Aim" ----
@@ -165,7 +162,7 @@ bool ECommandDrawWeapon::AcceptsTarget(GameObject& unit, EActorRef& target, int)
 void ECommandDrawWeapon::OnExecute(GameObject& unit, EActorRef&, int) {
     EGenericObject* o = unit.GetObject();
     if (!o) return;
-    if (EPerson* p = WeaponsPerson(unit)) CommandSetStoredEquipment(p->mID, p->mEquipment);
+    if (EPerson* p = WeaponsPerson(unit)) p->mEquipmentBeforeWeapon = p->mEquipment;
     o->PushActionEquipWeapon(kPushInterrupt, true);
 }
 
@@ -193,10 +190,10 @@ void ECommandHolsterWeapon::OnExecute(GameObject& unit, EActorRef&, int) {
     EGenericObject* o = unit.GetObject();
     if (!o) return;
     o->PushActionEquipWeapon(kPushInterrupt, false);
-    const int32_t before = CommandStoredEquipment(o->mID);
-    if (before != 0) {
-        o->PushActionGetEquipmentFromObject(kPushAppend, o, before);
-        CommandSetStoredEquipment(o->mID, 0);
+    EPerson* p = WeaponsPerson(unit);
+    if (p && p->mEquipmentBeforeWeapon != 0) {
+        o->PushActionGetEquipmentFromObject(kPushAppend, o, p->mEquipmentBeforeWeapon);
+        p->mEquipmentBeforeWeapon = 0;
     }
 }
 

@@ -9,8 +9,9 @@
 
 class EGenericObject;
 
-// The equipment a person held before drawing the pistol, given back when it is holstered
-// (0: none kept). Kept by person identifier for the run; not part of a saved game.
+// The equipment the scene's person of that identifier held before drawing the pistol,
+// given back when it is holstered (0: none kept, or no such person). Kept in the person
+// (`EPerson::mEquipmentBeforeWeapon`); not part of a saved game.
 int32_t CommandStoredEquipment(int32_t person);
 void CommandSetStoredEquipment(int32_t person, int32_t equipment);
 

@@ -467,6 +467,9 @@ public:
     // The next move animation starts from its beginning even when it is the one playing
     // (set when the person lets go of what it dragged). Not saved.
     bool mMoveAnimationAfresh = false;
+    // What the hands held when the pistol was drawn, given back when it is holstered (0:
+    // nothing to give back). Not saved.
+    int32_t mEquipmentBeforeWeapon = 0;
     bool mPlayAfresh = false;
     int32_t mUpgradeLevel = 0;
     uint8_t mHideEscapeIcon = 0;

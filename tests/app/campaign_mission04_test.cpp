@@ -2,9 +2,11 @@
 // game headless on the build's media, the mission's entry of the campaign started from
 // the menu, the loading page's start; then the mission runs on its own snowy map with
 // everything its script looks up there, its squad of each kind it counts, and is not lost
-// at its first result checks.
+// at its first result checks; its sharpshooter takes aim and stands up on the orders.
 
+#include "GUI/hud/CSw3Actions.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
+#include "Game/commands/ECommandManager.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/campaign/EMission04.h"
@@ -96,6 +98,47 @@ TEST_F(CampaignMission04, TheCampaignMenuStartsTheWinterRescueOnItsMap) {
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;
+}
+
+// The mission's sharpshooter, as the player orders him: he carries his rifle from the
+// start, kneels and takes aim on the order, may then fire his aimed shot, and stands up
+// again on the order to stop; the pistol's draw has no button over the rifle in his hands.
+TEST_F(CampaignMission04, TheSharpshooterTakesAimWithHisRifleAndStandsUpAgain) {
+    GameApp app;
+    ASSERT_TRUE(StartFromCampaignMenu(app, EMission04::kMissionIndex, "2012_m04"));
+    auto* mission = dynamic_cast<EMission04*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr);
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission04::kNoCutscene; }));
+    auto* sharpshooter = dynamic_cast<EPerson*>(GetScene()->FindPersonByName("squad_sharpshooter"));
+    ASSERT_NE(sharpshooter, nullptr);
+    ASSERT_TRUE(sharpshooter->CanAimedShot());
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return sharpshooter->IsIdle(); }));
+    EXPECT_EQ(sharpshooter->mEquipment, 128) << "his rifle";
+    ECommandManager* commands = ECommandManager::GetInstance();
+    ECommand* aimedShot = commands->FindCommand("AimedShot");
+    ASSERT_NE(aimedShot, nullptr);
+    EXPECT_FALSE(aimedShot->IsAvailableFor(sharpshooter)) << "not before he aims";
+
+    CSw3Actions* bar = SW3Interface::Actions;
+    ASSERT_NE(bar, nullptr);
+    GetScene()->DeselectAll(false);
+    ASSERT_TRUE(GetScene()->SelectForPlayer(0, sharpshooter, false));
+    bar->UpdateCommands(-1, -1, 0, false);
+    const std::vector<ECommand*>& offered = bar->GetOffered();
+    for (size_t i = 0; i < offered.size(); ++i)
+        if (offered[i]->GetName() == "DrawWeapon")
+            EXPECT_EQ(bar->GetButtonState(int(i)), CSw3Actions::kHidden) << "no pistol over the rifle";
+
+    ASSERT_TRUE(freeplaytest::Order("Aim", sharpshooter, sharpshooter)) << "the order to take aim";
+    EXPECT_TRUE(RunUntil(app, 5.0f, [&] {
+        return sharpshooter->IsCurrentAction("EActionPrepareAim") &&
+               !sharpshooter->IsCommandEnabled("MoveTo");
+    })) << "kneeling to aim, he does not walk";
+    EXPECT_TRUE(aimedShot->IsAvailableFor(sharpshooter)) << "aiming, his shot may be given";
+    ASSERT_TRUE(freeplaytest::Order("AimEnd", sharpshooter, sharpshooter)) << "the order to stop";
+    EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return !sharpshooter->IsCurrentAction("EActionPrepareAim"); }));
+    EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return sharpshooter->IsCommandEnabled("MoveTo"); }));
+    EXPECT_EQ(sharpshooter->mEquipment, 128);
 }
 
 } // namespace

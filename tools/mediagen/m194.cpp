@@ -38,6 +38,7 @@
 #include "tools/mediagen/prototypefiles.h"
 #include "tools/mediagen/town.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -121,7 +122,7 @@ const std::vector<M04Member>& M04Squad() {
          1.5708f},
         {kM04Officer,
          "Persons/Police/sharpshooter_m04",
-         {"MoveTo", "Stop", "EnterCar", "DrawWeapon", "HolsterWeapon", "AimedShot"},
+         {"MoveTo", "Stop", "EnterCar", "DrawWeapon", "HolsterWeapon", "Aim", "AimedShot", "AimEnd"},
          "",
          {},
          "squad_sharpshooter",
@@ -298,6 +299,10 @@ bool FillMission04(MediaOut& out, EScene& scene, const MissionManifest& m) {
         EGenericObject* object =
             M04Place(out, scene, prototype.c_str(), member.name, member.x, member.y, member.heading);
         if (!object) return false;
+        // The sharpshooter stands with his rifle, as a vehicle's crew would bring it.
+        const bool aims = std::any_of(member.commands.begin(), member.commands.end(),
+                                      [](const char* c) { return std::string(c) == "AimedShot"; });
+        if (auto* person = dynamic_cast<EPerson*>(object); person && aims) person->mEquipment = 128;
         placed.push_back(object);
     }
     // The snowbanks on the ways into the closed areas.

@@ -1096,6 +1096,8 @@ bool ObjWriteVehicles(MediaOut& out) {
             p->mFlags |= EPrototype::kFireExtinguisher | EPrototype::kFirehose | EPrototype::kFireaxe;
         // The equipment truck's crew fetches the jump pad from it.
         if (std::string(v.name) == "rw") p->mFlags |= EPrototype::kJumppad;
+        // The patrol car's officers take their road blocks from its boot.
+        if (std::string(v.name) == "patrolcar") p->mFlags |= EPrototype::kRoadblock;
         // The town's cars can be towed and lifted away: a crane clears a burnt-out or crashed
         // car, one that went into the water, or a parked one in the way (the lift and tow
         // orders still refuse a car that is driving); a storm's tree across a car takes

@@ -376,6 +376,9 @@ TEST_F(ActionsTest, StatesByUsableExecutableAndVisible) {
         // has a button, which gives it there.
         {"automatic order on itself: shown", 1, true, true, true, false, false, 0, CSw3Actions::kExecutable,
          true},
+        // Unless its group has no place for the unit (no pistol drawn over an extinguisher).
+        {"automatic order on itself: shown unless its group is invisible", 1, true, true, false, false, false,
+         0, CSw3Actions::kHidden, true},
         {"arm on press on itself", -1, true, false, true, true, false, 0, CSw3Actions::kAvailable, true},
     };
     for (const Case& c : cases) {

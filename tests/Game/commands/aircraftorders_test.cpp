@@ -1,16 +1,19 @@
 // The aircraft's orders: where the fire-fighting aircraft leaves the map, who may send it,
-// the special forces let down only onto the ground, and what the rope may lift.
+// the special forces let down only onto the ground, what the rope may lift and where the
+// rope helicopter hovers to lift or winch up a person.
 
 #include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/units/EActionFlyTo.h"
 #include "Game/actions/units/ScriptedEffects.h"
 #include "Game/actions/units/ShowHide.h"
+#include "Game/commands/ECommandHouse.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/commands/ECommandRope.h"
 #include "Game/mission/EMission.h"
 #include "Game/shapes/polygon.h"
 #include "Game/state/Player.h"
+#include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"
 
@@ -204,6 +207,10 @@ TEST_F(AircraftOrdersTest, TheSpecialForcesAreLetDownOnlyOntoTheGround) {
     start->Execute(heli, heli, 0);
     Point(500, 500);
     EXPECT_FALSE(pick->CheckTarget(heli, Thing(60, 500.0f), 0)) << "an object is no landing place";
+    // Ground where persons cannot walk (water, a wall's foot).
+    router->classSpeedFactor = [](int32_t, const VisVector_cl&) { return 0.0f; };
+    EXPECT_FALSE(pick->CheckTarget(heli, nullptr, 0)) << "no ground for persons";
+    router->classSpeedFactor = nullptr;
     ASSERT_TRUE(pick->CheckTarget(heli, nullptr, 0));
     pick->Execute(heli, nullptr, 0);
     EActionFlyTo* fly = AircraftOrdersFlight(heli);
@@ -232,6 +239,62 @@ TEST_F(AircraftOrdersTest, TheRopeLiftsInjuredPersonsOutsideBuildingsOnly) {
     EXPECT_EQ(heli->GetActionList()->GetFirst(), AircraftOrdersFlight(heli)) << "the flight runs first";
     EXPECT_TRUE(heli->HasAction("EActionLiftWithRope")) << "the lift follows the flight";
     EXPECT_FALSE(heli->IsCurrentAction("EActionLiftWithRope"));
+}
+
+TEST_F(AircraftOrdersTest, TheRopeHelicopterHoversWithItsHookOverThePerson) {
+    ECommandLiftWithRope lift;
+    EVehicle* heli = Truck(102, 40, 0.0f);
+    auto* rope = dynamic_cast<EVehicleKindRopeHelicopter*>(heli->GetKind());
+    ASSERT_NE(rope, nullptr) << "the rope rescue helicopter's own controller";
+    const VisVector_cl hook = rope->GetFirstHookOffset();
+    ASSERT_TRUE(hook.x != 0.0f || hook.y != 0.0f);
+    // The person facing along x, then along y: the hook's offset turns with the facing.
+    struct Case {
+        float heading;
+        float dx, dy;
+    };
+    const Case cases[] = {{0.0f, -hook.x, -hook.y}, {90.0f, hook.y, -hook.x}};
+    int32_t id = 11;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        EPerson* hurt = Unit(0, id++, 300.0f);
+        hurt->mLifeState = EPerson::kInjured;
+        hurt->SetRotation(VisMath_cl::EulerToMatrix(c.heading, 0.0f, 0.0f));
+        heli->ClearActions();
+        ASSERT_TRUE(lift.CheckTarget(heli, hurt, 0));
+        lift.Execute(heli, hurt, 0);
+        EActionFlyTo* fly = AircraftOrdersFlight(heli);
+        ASSERT_NE(fly, nullptr);
+        EXPECT_NEAR(fly->mTargetPosition.x, hurt->mPosition.x + c.dx, 0.01f);
+        EXPECT_NEAR(fly->mTargetPosition.y, hurt->mPosition.y + c.dy, 0.01f);
+    }
+}
+
+TEST_F(AircraftOrdersTest, TheRopeHelicopterWinchesFromBesideThePersonOthersFromAbove) {
+    ECommandEvacuatePerson evacuate;
+    EPerson* hurt = Unit(0, 11, 300.0f);
+    int32_t id = 40;
+    for (int code : {102, 22}) {
+        SCOPED_TRACE(code);
+        EVehicle* heli = Truck(code, id++, 0.0f);
+        heli->SetPosition(0.0f, 0.0f, 1000.0f);
+        evacuate.Execute(heli, hurt, 0);
+        EActionFlyTo* fly = AircraftOrdersFlight(heli);
+        ASSERT_NE(fly, nullptr);
+        const float off = (fly->mTargetPosition - hurt->mPosition).GetLength();
+        if (code == 102) {
+            // As far off as the winch's hook hangs from the helicopter's middle.
+            auto* rope = dynamic_cast<EVehicleKindRopeHelicopter*>(heli->GetKind());
+            ASSERT_NE(rope, nullptr);
+            VisVector_cl hook = rope->GetSecondHookOffset();
+            hook.w = 0.0f;
+            EXPECT_NEAR(off, hook.GetLength(), 0.05f);
+            EXPECT_GT(off, 1.0f);
+        } else {
+            EXPECT_NEAR(off, 0.0f, 0.01f) << "right above the person";
+        }
+        EXPECT_TRUE(heli->HasAction("EActionEvacuatePerson"));
+    }
 }
 
 } // namespace
