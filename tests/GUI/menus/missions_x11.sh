@@ -4,8 +4,9 @@
 # 1024 x 768, for a player who has played the missions before each: the console's
 # "mission <n>" (as the campaign starts a mission) starts each in turn, its map loads and
 # its briefing stands on the loading page, which takes its Start; the mission's clock runs
-# on its map, and the objectives panel, opened by its tab, shows one of its tasks; the
-# program then ends with 0 and no complaint in its log.
+# on its map (whatever it shows when first looked at), and the objectives panel, opened
+# by its tab, shows one of its tasks; the program then ends with 0 and no complaint in
+# its log.
 # Usage: missions_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
 # With Q4_X11_SHOTS set to a folder, the screens on the way are written there (xwd).
 q4=$1
@@ -73,13 +74,8 @@ play() {
         sleep 1
     done
     shot "m$1-running"
-    # The game clock runs past its first second (the navigator shows it).
-    i=0
-    until texts_show "00:\(0[1-9]\|[1-5][0-9]\)"; do
-        i=$((i + 1))
-        [ $i -gt 240 ] && { shot "m$1-stuck"; x11_fail "mission $1's clock did not run"; return 1; }
-        sleep 0.5
-    done
+    # The game clock runs (the navigator shows it).
+    clock_runs || { shot "m$1-stuck"; x11_fail "mission $1's clock did not run (it showed $clock_seen)"; return 1; }
     # The panel's tab opens it (or closes it, left open by the mission before): pressed
     # again until the task shows, which it does once the opening flight has given it.
     round=0
