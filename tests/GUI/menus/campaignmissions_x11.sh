@@ -5,13 +5,15 @@
 # the played missions with their efficiency and the next one to play, and no mission
 # beyond it. The second mission is chosen with a click on its row and the menu's Start;
 # the third with a double click on its row; the fourth, whose units are bought first,
-# with its row and Start, which bring up the transport menu over the mission's picture,
-# whose Send starts it; the fifth with the menu's Continue. Each mission's map loads and
-# its briefing stands on the loading page, which takes its Start; the mission runs (its
-# clock on the navigator goes on, the world is drawn) and the objectives panel, opened by
-# its tab, shows its first task; the in-game menu then takes the player back to the main
-# menu. Leaving the missions unfinished loses none of the progress: the list offers the
-# same missions each time and the progress file still holds the four won ones.
+# with its row and Start, which bring up the transport menu over the mission's picture
+# with the mission's budget, whose Send starts it with the units the mission brings along
+# (and the mission's panels, which the menus had put away); the fifth with the menu's
+# Continue. Each mission's map loads and its briefing stands on the loading page, which
+# takes its Start; the mission runs (its clock on the navigator goes on, the world is
+# drawn) and the objectives panel, opened by its tab, shows its first task; the in-game
+# menu then takes the player back to the main menu. Leaving the missions unfinished loses
+# none of the progress: the list offers the same missions each time and the progress
+# file still holds the four won ones.
 # Usage: campaignmissions_x11.sh <q4 executable> <xwdcheck executable>. Exits 77 (skipped)
 # without Xvfb, xdotool or xwd. With Q4_X11_SHOTS naming a folder, the screenshots are
 # kept there (window dumps).
@@ -73,7 +75,7 @@ campaign_menu() {
         "Mission 4: Snowbound" "Mission 5: The river"; do
         grep -q "^text $title" "$work/listed.txt" || bad "the campaign menu does not list \"$title\""
     done
-    grep -q "^text Mission 6" "$work/listed.txt" && bad "the campaign menu offers the sixth mission unplayed fifth"
+    grep -q "^text Mission 6" "$work/listed.txt" && bad "the campaign menu offers the sixth mission before the fifth is won"
     [ "$(grep -c "^text 80%" "$work/listed.txt")" = 4 ] || bad "the four won missions do not show their 80%"
     return 0
 }
@@ -165,6 +167,7 @@ walk() {
     row row Campaign/listMissions 3 || return 1
     hit Campaign/startmission || return 1
     where TransEvacMenu/btnSend || { bad "the fourth mission brought up no transport menu"; return 1; }
+    shows "6.000,-" || bad "the transport menu does not offer the fourth mission's budget of 6,000"
     shot 2012_m04-transport
     hit TransEvacMenu/btnSend || return 1
     runs 2012_m04 "A snowstorm has buried a village" "Find the people buried in the snow" || return 1
