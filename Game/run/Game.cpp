@@ -572,9 +572,6 @@ bool Game::IsKnownMissionIndex(int32_t index) {
 void Game::StartMission() {
     EMission* mission = GetRunningMission();
     if (!mission) return;
-    // The mission's time (the navigator's clock, the minutes its score weighs) counts from
-    // its own start, not on from the mission played before it in this session.
-    ResetTicks();
     // The scene's vehicles come in from their start points as the mission starts.
     if (EScene* scene = GetScene())
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))

@@ -160,23 +160,6 @@ TEST_F(MissionTest, TheScoreWeighsTheCountersAgainstTheMapsValues) {
     }
 }
 
-TEST_F(MissionTest, AMissionStartedAfterAnotherCountsItsTimeFromItsOwnStart) {
-    SimulationSettings settings;
-    EMission first, second;
-    SetRunningMission(&first);
-    game->StartMission();
-    game->RunSimulationSteps(90.01f, settings);
-    ASSERT_EQ(game->GetTick(), 1800) << "a minute and a half of the first mission";
-    SetRunningMission(&second);
-    game->StartMission();
-    EXPECT_EQ(game->GetTick(), 0) << "the next mission's clock starts at 00:00";
-    game->RunSimulationSteps(60.01f, settings);
-    EXPECT_EQ(game->GetTick(), 1200);
-    EMissionScore score;
-    second.ComputeScore(score);
-    EXPECT_FLOAT_EQ(score.mMinutes, 1.0f) << "its score weighs its own minute only";
-}
-
 TEST_F(MissionTest, TheBurnCountersAndTheTimeMakeTheDamageAndTimeFactors) {
     Scoring scoring;
     scoring.Apply(*scene);

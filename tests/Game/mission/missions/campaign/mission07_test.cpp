@@ -366,12 +366,11 @@ TEST_F(Mission07Test, TheAchievementComesOnlyWithinItsTimeAndOnlyOnce) {
         SCOPED_TRACE(gameSeconds);
         GetAchievements()->mRecords[EMission07::kAchievement].mAchieved = false;
         game = std::make_unique<Game>();
-        EMission07& m = Running();
-        // The mission's clock runs from its start on, without the mission to step.
+        // The game's clock runs on without a mission to step.
         SetRunningMission(nullptr);
         for (int i = 0; i < int(gameSeconds); ++i) game->RunSimulationSteps(1.0f, SimulationSettings{});
-        SetRunningMission(&m);
         EXPECT_NEAR(game->GetGameTime(), gameSeconds, 0.1f);
+        EMission07& m = Running();
         m.SetStatistic("Burning Objects", 1);
         m.SetStatistic("Injured Persons", 0);
         m.CheckResult();
