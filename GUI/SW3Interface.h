@@ -274,6 +274,10 @@ public:
     // thermal view, the info bar and the browsers closed and opens the objectives panel.
     static void HideIngameGui(bool closeOpen);
     static void ShowIngameGui(bool reopen, bool openObjectives);
+    // Whether a panel the hide remembers is visible now. A second hide forgets what the
+    // first one hid: a caller that only has to be sure the panels are out of the way asks
+    // this first, so that the show still brings back what the first hide took away.
+    static bool IsIngameGuiShown();
     // The panels' starting state: the common reset, then that of a freeplay game, of the
     // static campaign (freeplay mode 2) and of a campaign or scripted mission.
     static void ResetIngameGui();

@@ -158,6 +158,15 @@ void SW3Interface::HideIngameGui(bool closeOpen) {
     HideObject(kCameraUnderHeli);
 }
 
+bool SW3Interface::IsIngameGuiShown() {
+    // The panels with a mark in the hide (the browsers and the derrick window come back
+    // by every show, whatever was hidden).
+    for (Object object : {kIngamePage, kNavigator, kSlideWindow, kGameSpeed, kInfos, kActions, kRadar,
+                          kObjectives, kPopUpMenu, kThermalView, kSupervisor, kOrderMenu})
+        if (Visible(object)) return true;
+    return false;
+}
+
 void SW3Interface::ShowIngameGui(bool reopen, bool openObjectives) {
     Marks& m = g_marks;
     float delay = 0.0f;

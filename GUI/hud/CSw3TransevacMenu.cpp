@@ -601,7 +601,10 @@ bool CSw3TransevacMenu::OfferBeforeStart(int32_t missionIndex, bool startFlag) {
     CSw3TransevacMenu* menu = SW3Interface::TransevacMenu;
     // Without its layout the menu cannot take the order: the mission starts as it is.
     if (!menu || !menu->GetSendButton()) return false;
-    SW3Interface::HideIngameGui(false);
+    // From the campaign menu the panels are hidden already, and the marks of that hide
+    // bring them back once the mission has started: hiding again would forget them and
+    // start the mission without its panels. Over a running game they go now.
+    if (SW3Interface::IsIngameGuiShown()) SW3Interface::HideIngameGui(false);
     menu->SetBackground(missionIndex);
     menu->Setup(missionIndex);
     menu->mStartFlag = startFlag;

@@ -235,7 +235,12 @@ bool ECampaignProgress::LaunchMission(int32_t index, int32_t flag) {
         CampaignStopSceneSounds();
     }
     Game* game = Game::Current();
-    if (game) game->Reset();
+    if (game) {
+        game->Reset();
+        // The mission's time (the navigator's clock, its timers, the minutes its score
+        // weighs) counts from its own start, not on from the game played before it.
+        game->ResetTicks();
+    }
     if (EScene* scene = GetScene()) scene->LoadDefaultMap();
     if (auto* app = dynamic_cast<VisionApp_cl*>(Vision::GetApplication())) app->SkipNextFrame();
     Supervisor::StopMessage();

@@ -214,6 +214,21 @@ TEST_F(SW3VisibilityTest, ASecondHideForgetsWhatTheFirstHid) {
     }
 }
 
+TEST_F(SW3VisibilityTest, ThePanelsCountAsShownWhileOneTheHideRemembersIsVisible) {
+    EXPECT_TRUE(SW3Interface::IsIngameGuiShown()) << "every panel shown";
+    SW3Interface::HideIngameGui(false);
+    EXPECT_FALSE(SW3Interface::IsIngameGuiShown()) << "after the hide";
+    // The browsers and the derrick window come back by every show: alone they are no sign
+    // of a shown interface; each of the others alone is.
+    for (Object o : kPanels) {
+        D(o)->Show();
+        const bool unmarked =
+            o == SW::kDerrick || (o >= SW::kVehicleBrowserAmbulance && o <= SW::kVehicleBrowserTechnical);
+        EXPECT_EQ(SW3Interface::IsIngameGuiShown(), !unmarked) << Name(o);
+        D(o)->Hide();
+    }
+}
+
 TEST_F(SW3VisibilityTest, APanelShownByItsOwnCodeMeanwhileIsLeftAlone) {
     for (Object o : kPanels) D(o)->CloseNow();
     D(SW::kInfos)->OpenNow();

@@ -10,6 +10,8 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3Buttons.h"
 #include "GUI/Sw3SquadList.h"
+#include "GUI/hud/CSw3Navigator.h"
+#include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "GUI/menus/CSw3LoadingPage.h"
@@ -145,6 +147,11 @@ TEST_F(CampaignTransevac, TheSnowboundVillagesUnitsAreBoughtInTheMenuAndFlownIn)
     ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return !hold->HasEvacuees(); }))
         << "still " << hold->GetVehicleCount() << " vehicles and " << hold->GetPersonCount() << " aboard";
     Shot(app, "transevac-unloaded", &transporters[0]->mPosition);
+    // The panels the menus had put away come back once the opening flight has flown.
+    EXPECT_TRUE(RunUntil(app, 120.0f, [] {
+        return SW3Interface::Navigator && !SW3Interface::Navigator->IsHidden() && SW3Interface::Objectives &&
+               !SW3Interface::Objectives->IsHidden();
+    })) << "the mission runs without its navigator and objectives";
     for (EGenericObject* o : carried) {
         EXPECT_FALSE(o->mHidden) << o->GetNarrowName().GetText();
         // On the field beside the transporter, not at the map's origin.

@@ -174,6 +174,29 @@ quit() {
     ends "${1:-20}"
 }
 
+# clock_runs: the running mission's clock has gone on from the 00:00 it starts at: the
+# navigator's reading (the first "mm:ss" text; a mission's countdown comes after it)
+# stands past 00:00. No reading in particular is waited for: a busy machine may take long
+# to the first answer, and a mission may have paused its game by then (a help window in
+# front), its clock standing where it stopped. False (with $clock_seen the first reading)
+# when it never ran.
+clock_runs() {
+    c_i=0 c_first=
+    while [ $c_i -lt 240 ]; do
+        c_i=$((c_i + 1))
+        c_before=$(wc -l <"$work/$name.out")
+        ask texts || return 1
+        c_now=$(tail -n +$((c_before + 1)) "$work/$name.out" | grep -m1 "^text [0-9][0-9]:[0-9][0-9]$")
+        if [ -n "$c_now" ]; then
+            [ -n "$c_first" ] || c_first=$c_now
+            [ "$c_now" != "text 00:00" ] && return 0
+        fi
+        sleep 0.5
+    done
+    clock_seen=${c_first:-nothing}
+    return 1
+}
+
 # front_has <id>: the interface's front-most shown element is that one.
 front_has() {
     settle || return 1

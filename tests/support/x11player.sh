@@ -229,3 +229,38 @@ row() {
     [ "$(echo "$answer" | awk '{ print $NF }')" != "-" ] || { bad "no row: $answer"; return 1; }
     click "$(echo "$answer" | awk '{ print $(NF - 5) }')" "$(echo "$answer" | awk '{ print $(NF - 4) }')"
 }
+
+# shows <text>: the interface shows a text starting so now.
+shows() {
+    ask texts || return 1
+    set -- "$1" $(grep -n "^texts " "$work/$name.out" | tail -2 | head -1 | cut -d: -f1) 0
+    tail -n +"$2" "$work/$name.out" | grep -q "^text $1"
+}
+
+# task <text>: the objectives panel shows the task, opened by its tab as a player opens it
+# when it is rolled up (the tab it shows then); false when it never showed.
+task() {
+    t_n=0
+    while [ $t_n -lt 60 ]; do
+        shows "$1" && return 0
+        if [ $((t_n % 10)) = 0 ]; then
+            if where Objectives/btnOpen || where Objectives/btnClose; then click "$x" "$y" || return 1; fi
+        fi
+        t_n=$((t_n + 1))
+        sleep 0.5
+    done
+    return 1
+}
+
+# ingame_menu: the in-game menu opened with Escape (a key the game took for a panel is
+# pressed again, as a player presses it again).
+ingame_menu() {
+    m_n=0
+    while [ $m_n -lt 3 ]; do
+        m_n=$((m_n + 1))
+        key Escape || return 1
+        where MainMenuInGame/savegames && return 0
+    done
+    bad "Escape opened no in-game menu"
+    return 1
+}

@@ -4,8 +4,10 @@
 # 1024 x 768, for a player who has played the missions before each: the console's
 # "mission <n>" (as the campaign starts a mission) starts each in turn, its map loads and
 # its briefing stands on the loading page, which takes its Start; the mission's clock runs
-# on its map, and the objectives panel, opened by its tab, shows one of its tasks; the
-# program then ends with 0 and no complaint in its log.
+# on its map (whatever it shows when first looked at), and the objectives panel, opened
+# by its tab, shows one of its tasks; the 2014 pack's fourth explains its new unit in the
+# help window, which pauses the game until its Back closes it; the program then ends
+# with 0 and no complaint in its log.
 # Usage: missions_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
 # With Q4_X11_SHOTS set to a folder, the screens on the way are written there (xwd).
 q4=$1
@@ -73,13 +75,8 @@ play() {
         sleep 1
     done
     shot "m$1-running"
-    # The game clock runs past its first second (the navigator shows it).
-    i=0
-    until texts_show "00:\(0[1-9]\|[1-5][0-9]\)"; do
-        i=$((i + 1))
-        [ $i -gt 240 ] && { shot "m$1-stuck"; x11_fail "mission $1's clock did not run"; return 1; }
-        sleep 0.5
-    done
+    # The game clock runs (the navigator shows it).
+    clock_runs || { shot "m$1-stuck"; x11_fail "mission $1's clock did not run (it showed $clock_seen)"; return 1; }
     # The panel's tab opens it (or closes it, left open by the mission before): pressed
     # again until the task shows, which it does once the opening flight has given it.
     round=0
@@ -95,6 +92,39 @@ play() {
         done
     done
     shot "m$1-tasks"
+    [ "$5" = help ] || return 0
+    # The mission explains its new unit in the help window, which pauses the game with
+    # the pause page: the window's Back closes it and the clock goes on from where it
+    # stood.
+    i=0
+    while :; do
+        ask "where HelptextWindow/btnBack" || return 1
+        set -- "$1" $answer
+        [ "$4" != - ] && break
+        i=$((i + 1))
+        [ $i -gt 240 ] && { shot "m$1-stuck"; x11_fail "mission $1 explained no new unit"; return 1; }
+        sleep 0.5
+    done
+    shot "m$1-help"
+    back_x=$4 back_y=$5
+    stood=$(reading)
+    click "$back_x" "$back_y" || return 1
+    xdotool mousemove 1000 300
+    i=0
+    while [ "$(reading)" = "$stood" ]; do
+        i=$((i + 1))
+        [ $i -gt 120 ] && { shot "m$1-stuck"; x11_fail "mission $1's clock stood at $stood after the help"; return 1; }
+        sleep 0.5
+    done
+    ask uistate || return 1
+    case "$answer" in *PausePage* | *HelptextWindow*) x11_fail "mission $1 still paused: $answer"; return 1 ;; esac
+}
+
+# reading: the navigator's clock now (the first "mm:ss" text shown).
+reading() {
+    r_before=$(wc -l <"$work/$name.out")
+    ask texts >/dev/null || return 1
+    tail -n +$((r_before + 1)) "$work/$name.out" | grep -m1 "^text [0-9][0-9]:[0-9][0-9]$"
 }
 
 play 13 2012_d01.q4m "Fire has broken out in the research park" "Treat all the injured" || exit 1
@@ -102,6 +132,6 @@ play 15 2012_d03.q4m "A storm has hit the lakeside" "Bring the three people in d
 play 18 2013_m03.q4m "Extremists have planted four bombs" "Defuse the bombs" || exit 1
 play 22 2014_m02.q4m "Fires burn all over the town" "Care for the injured" || exit 1
 play 23 2014_m03.q4m "A shower of meteors has hit the town" "Free the trapped" || exit 1
-play 24 2014_m04.q4m "A rocket stands ready on its tower" "Put out every fire" || exit 1
+play 24 2014_m04.q4m "A rocket stands ready on its tower" "Put out every fire" help || exit 1
 quit 20 || exit 1
 exit 0

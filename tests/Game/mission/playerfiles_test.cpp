@@ -862,6 +862,30 @@ TEST_F(CampaignFilesTest, ALaunchSilencesTheSceneNamesTheScriptAndSetsTheSpeedBa
     difficulty->SetInt(old);
 }
 
+TEST_F(CampaignFilesTest, ALaunchedMissionCountsItsTimeFromItsOwnStart) {
+    Campaign("<mission index=\"1\" order=\"0\" budget=\"5000\"/><mission index=\"2\" order=\"1\" "
+             "budget=\"5000\"/>");
+    ECampaignProgress p;
+    ASSERT_TRUE(p.LoadCampaign());
+    BLVariable* rate = missiontest::Variable("q4_tickspersecond");
+    const int oldRate = rate->GetInt();
+    rate->SetInt(20);
+    SimulationSettings settings;
+    ASSERT_TRUE(p.LaunchMission(1, 0));
+    game->RunSimulationSteps(90.01f, settings);
+    ASSERT_EQ(game->GetTick(), 1800) << "a minute and a half of the first mission";
+    ASSERT_TRUE(p.LaunchMission(2, 0));
+    EXPECT_EQ(game->GetTick(), 0) << "the next mission's clock starts at 00:00";
+    game->RunSimulationSteps(60.01f, settings);
+    EXPECT_EQ(game->GetTick(), 1200);
+    ASSERT_NE(GetRunningMission(), nullptr);
+    EMissionScore score;
+    GetRunningMission()->ComputeScore(score);
+    EXPECT_FLOAT_EQ(score.mMinutes, 1.0f) << "its score weighs its own minute only";
+    rate->SetInt(oldRate);
+    game->Reset();
+}
+
 // Records what the launch and the end sequences ask of the interface, in order.
 class RecordingCampaignDisplay : public ECampaignDisplay {
 public:
