@@ -169,6 +169,7 @@ TEST_F(CampaignMission05, TheRiverShipRamsTheMooredBoatAndRunsAgroundBeforeTheHi
     EXPECT_FALSE(boat->mCommandsEnabled);
     EXPECT_EQ(boat->GetPlacementMode(), EGenericObject::kPlaceNone);
     EXPECT_TRUE(Burns05(ship)) << "the ship burns";
+    EXPECT_TRUE(Burns05(boat)) << "and so does what is left of the boat";
     const VisVector_cl aground = ship->mPosition;
 
     // The boat sinks and is gone; one of the two motor boats is lost, a replacement is sent.
@@ -182,6 +183,45 @@ TEST_F(CampaignMission05, TheRiverShipRamsTheMooredBoatAndRunsAgroundBeforeTheHi
     EXPECT_NEAR(ship->mPosition.x, aground.x, 1.0f) << "the ship stays aground";
     EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
     EXPECT_EQ(GetRunningMission(), mission);
+
+    // The fire the ship set in the second block's lower part spreads into its upper part,
+    // where the man waiting there is overcome by it a few seconds later.
+    auto* man = dynamic_cast<EPerson*>(scene->FindPersonByName("highriseBp"));
+    ASSERT_NE(man, nullptr);
+    ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return mission->mHighriseBInjured; }))
+        << "the fire never reached the upper part";
+    EXPECT_TRUE(Burns05(scene->FindObject(mission->mParts[EMission05::kB3])));
+    EXPECT_TRUE(RunUntil(app, 7.0f, [&] { return !man->IsHealthy(); })) << "the man is overcome";
+    EXPECT_TRUE(mission->mGuards[EMission05::kHint14]);
+}
+
+// The first high-rise block burns in its lower part as the mission starts. The quarter
+// lies in the reach of the fire boat on the river, which takes the fire on by itself while
+// it has no orders; meanwhile the upper part, where the woman waits, stands.
+TEST_F(CampaignMission05, TheFirstHighRiseBurnsFromTheStartAndTheIdleFireBoatTakesItOn) {
+    GameApp app;
+    ASSERT_TRUE(StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05"));
+    auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr);
+    EScene* scene = GetScene();
+    EGenericObject* lower = scene->FindObject(mission->mParts[EMission05::kA2]);
+    EGenericObject* upper = scene->FindObject(mission->mParts[EMission05::kA3]);
+    ASSERT_NE(lower, nullptr);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_TRUE(Burns05(lower)) << "the lower part burns as the mission starts";
+    EXPECT_FALSE(Burns05(upper));
+    for (int part : {EMission05::kB3, EMission05::kB2})
+        EXPECT_FALSE(Burns05(scene->FindObject(mission->mParts[part]))) << "the second block stands " << part;
+    auto* fireBoat = dynamic_cast<EVehicle*>(scene->FindVehicleByName("squad_flb"));
+    ASSERT_NE(fireBoat, nullptr);
+    ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return fireBoat->HasAction("EActionExtinguish"); }))
+        << "the fire boat did not take the fire on";
+    ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return !Burns05(lower); })) << "the fire boat put it out";
+    EXPECT_FALSE(Burns05(upper));
+    EXPECT_FALSE(mission->mHighriseAInjured);
+    auto* woman = dynamic_cast<EPerson*>(scene->FindPersonByName("highriseAp"));
+    ASSERT_NE(woman, nullptr);
+    EXPECT_TRUE(woman->IsHealthy());
 }
 
 } // namespace
