@@ -408,6 +408,23 @@ TEST_F(ObjectFireTest, AnExplodedObjectBurnsOnWithoutASecondBlast) {
     }
 }
 
+// An object, vehicle or house taken out of the game takes its fire points with it, burning
+// or not: a fire left behind would go on burning for an owner that is gone.
+TEST_F(ObjectFireTest, ARemovedObjectTakesItsFirePointsOutOfTheScene) {
+    Game game;
+    for (uint32_t type : {kActorObject, kActorVehicle, kActorHouse}) {
+        EGenericObject* o = Burnable(type, 2);
+        o->mFireChildren[1]->Ignite(false);
+        const int32_t first = o->mFireChildren[0]->mID, second = o->mFireChildren[1]->mID;
+        ASSERT_NE(S().FindActor(second), nullptr) << type;
+        S().RemoveActor(o);
+        EXPECT_EQ(S().FindActor(first), nullptr) << type;
+        EXPECT_EQ(S().FindActor(second), nullptr) << type << ": the burning one too";
+        // The fire updates run on without it.
+        game.UpdateFireObjects(1);
+    }
+}
+
 TEST_F(ObjectFireTest, OnlyOpenHousesSwitchTheirFireSignalChildren) {
     auto particle = MakePrototype();
     particle->mIsParticle = true;
