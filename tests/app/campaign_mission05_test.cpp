@@ -6,6 +6,7 @@
 
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/campaign/EMission05.h"
 #include "Game/objects/prototype.h"
@@ -15,11 +16,15 @@
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "Game/world/liquid.h"
 #include "re_dodeziz/variable.h"
 #include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
+#include "tools/mediagen/m195manifest.h"
+
+#include <cmath>
 
 namespace {
 
@@ -222,6 +227,76 @@ TEST_F(CampaignMission05, TheFirstHighRiseBurnsFromTheStartAndTheIdleFireBoatTak
     auto* woman = dynamic_cast<EPerson*>(scene->FindPersonByName("highriseAp"));
     ASSERT_NE(woman, nullptr);
     EXPECT_TRUE(woman->IsHealthy());
+}
+
+// A free place on the quay within the crane's reach, away from the river and from where
+// its load lay, looked for from the crane's landward side round.
+bool QuayDropPlace05(EVehicle* truck, const VisVector_cl& away, VisVector_cl& drop) {
+    VehicleObject handle(truck);
+    for (int degrees = 270; degrees < 360 + 270; degrees += 15)
+        for (float r : {500.0f, 650.0f, 400.0f}) {
+            const float a = float(degrees) * 3.14159265f / 180.0f;
+            drop = VisVector_cl(truck->mPosition.x + r * std::cos(a), truck->mPosition.y + r * std::sin(a),
+                                truck->mPosition.z, 1);
+            if (drop.y < mediagen::kMission05RiverY0 - 150.0f &&
+                std::hypot(drop.x - away.x, drop.y - away.y) > 300.0f && handle.CanCraneDropAt(drop))
+                return true;
+        }
+    return false;
+}
+
+// The river disaster as the player plays it once the opening flight is over: the crane on
+// the south quay lifts the sunken car that lies nearest off the river bed and sets it down on
+// the quay. The lift silences the crane reminder and stops the car's bubbles, the set-down
+// counts on the cars objective and brings up the objective of opening the cars, with its
+// reminder's timer; the mission runs on.
+TEST_F(CampaignMission05, TheCraneLiftsASunkenCarOutOfTheRiverOntoTheQuay) {
+    GameApp app;
+    ASSERT_TRUE(StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05"));
+    auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr);
+    EScene* scene = GetScene();
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission05::kNoCutscene; }));
+    auto* truck = dynamic_cast<EVehicle*>(scene->FindVehicleByName("squad_bkf"));
+    ASSERT_NE(truck, nullptr);
+    auto* crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
+    ASSERT_NE(crane, nullptr);
+    auto* car = dynamic_cast<EVehicle*>(scene->FindVehicleByName("sunkencar2"));
+    ASSERT_NE(car, nullptr);
+    const EMission05::SunkenCar* entry = nullptr;
+    for (const EMission05::SunkenCar& c : mission->mSunkenCars)
+        if (c.mCar == car->GetID()) entry = &c;
+    ASSERT_NE(entry, nullptr);
+    auto* bubbles = scene->FindObject(entry->mEffect);
+    ASSERT_NE(bubbles, nullptr);
+    const BLString carsGoal("M05_OBJECTIVE_01"), openGoal("M05_OBJECTIVE_03");
+    ASSERT_NE(mission->GetObjectives().Find(carsGoal), nullptr);
+    EXPECT_EQ(mission->GetObjectives().Find(openGoal), nullptr) << "not before a car is out";
+    const VisVector_cl carAt = car->mPosition;
+    EXPECT_FALSE(bubbles->IsParticleEffectIdle()) << "the car's bubbles rise";
+
+    ASSERT_TRUE(freeplaytest::Order("LiftWithCrane", truck, car)) << "the crane offers no lift on the car";
+    ASSERT_TRUE(RunUntil(app, 240.0f, [&] { return crane->GetHookedLoad() == car && !truck->HasActions(); }))
+        << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y;
+    EXPECT_TRUE(mission->mReminders[EMission05::kCraneLifted]) << "the crane reminder is silenced";
+    EXPECT_TRUE(bubbles->IsParticleEffectIdle()) << "its bubbles stop";
+    EXPECT_GT(car->mPosition.z, carAt.z) << "out of the river bed";
+
+    VisVector_cl drop;
+    ASSERT_TRUE(QuayDropPlace05(truck, carAt, drop)) << "a place on the quay to set the car down";
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({drop.x, drop.y, drop.z, 1}, 0.0);
+    ASSERT_TRUE(freeplaytest::Order("DropWithCrane", truck, nullptr));
+    ASSERT_TRUE(RunUntil(app, 240.0f, [&] { return !crane->GetHookedLoad() && crane->IsInTransportPose(); }));
+    EXPECT_LT(std::hypot(car->mPosition.x - drop.x, car->mPosition.y - drop.y), 40.0f)
+        << "set down where the player pointed";
+    EXPECT_EQ(mission->mCarsSetDown, 1);
+    ASSERT_TRUE(RunUntil(app, 1.0f, [&] { return mission->GetObjectives().Find(openGoal) != nullptr; }))
+        << "opening the cars is the next goal";
+    EXPECT_NE(mission->GetTimers().Find(BLString("Hint05Time")), nullptr);
+    EXPECT_FALSE(mission->GetObjectives().IsDone(carsGoal)) << "three more lie in the river";
+    EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
+    EXPECT_EQ(GetRunningMission(), mission);
 }
 
 } // namespace
