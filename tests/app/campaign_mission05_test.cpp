@@ -299,4 +299,28 @@ TEST_F(CampaignMission05, TheCraneLiftsASunkenCarOutOfTheRiverOntoTheQuay) {
     EXPECT_EQ(GetRunningMission(), mission);
 }
 
+// A diver on the south quay goes into the river after the nearest drowning man and takes
+// hold of him.
+TEST_F(CampaignMission05, ADiverSwimsOutToADrowningManAndTakesHoldOfHim) {
+    GameApp app;
+    ASSERT_TRUE(StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05"));
+    auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr);
+    EScene* scene = GetScene();
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission05::kNoCutscene; }));
+    auto* diver = dynamic_cast<EPerson*>(scene->FindPersonByName("squad_diver2"));
+    auto* man = dynamic_cast<EPerson*>(scene->FindPersonByName("ertrunkener01"));
+    ASSERT_NE(diver, nullptr);
+    ASSERT_NE(man, nullptr);
+    EXPECT_TRUE(man->IsDrowning());
+    ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return diver->IsIdle(); }));
+    ASSERT_TRUE(freeplaytest::Order("Lift", diver, man)) << "the diver is not offered the drowning man";
+    ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return diver->mCarriedPersonId == man->GetID(); }))
+        << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y << ", the man at "
+        << man->mPosition.x << " " << man->mPosition.y;
+    EXPECT_EQ(man->mHolderId, diver->GetID());
+    EXPECT_EQ(mission->mLostInWhirl, 0);
+    EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
+}
+
 } // namespace
