@@ -302,10 +302,14 @@ bool EGenericObject::Explode() {
     for (EFireObject* fire : mFireChildren) {
         if (!fire) continue;
         const EMaterial* material = fire->GetMaterial();
-        if (material && material->mExplode)
+        // An explosive fire point has gone off with the object: set alight afterwards it
+        // burns on without blowing the wreck up a second time.
+        if (material && material->mExplode) {
             PushSurroundings(material->mForce, material->mForceRadius);
-        else
+            fire->mExploded = true;
+        } else {
             fire->mFuel = 0.0f;
+        }
         if (material) force += material->mForce;
     }
     SetBurnState(kBurnFull, false);

@@ -209,6 +209,15 @@ void EScene::RemoveActor(Actor* actor) {
         DeselectForAllPlayers(dynamic_cast<EGenericObject*>(actor));
         RemoveFromAllGroups(actor->mID);
         if (!mClearing) GetGameDisplay()->OnObjectRemoved(actor->AsGameObject());
+        // The fire points of an object taken out of the game go with it: left behind they
+        // would burn on for an owner that no longer exists (a sunk boat, a removed wreck).
+        // The editor keeps them for its undo; a map being cleared removes every actor.
+        if (EGenericObject* object = actor->AsGameObject(); object && !mClearing && !IsEditorRunning()) {
+            const std::vector<EFireObject*> fires = std::move(object->mFireChildren);
+            object->mFireChildren.clear();
+            for (EFireObject* fire : fires)
+                if (fire) RemoveActor(fire);
+        }
     }
 
     if (GameState* game = GameState::Current()) {

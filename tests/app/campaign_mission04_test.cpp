@@ -21,6 +21,8 @@
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
 
+#include <vector>
+
 namespace {
 
 class CampaignMission04 : public campaigntest::CampaignGame {
@@ -139,6 +141,71 @@ TEST_F(CampaignMission04, TheSharpshooterTakesAimWithHisRifleAndStandsUpAgain) {
     EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return !sharpshooter->IsCurrentAction("EActionPrepareAim"); }));
     EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return sharpshooter->IsCommandEnabled("MoveTo"); }));
     EXPECT_EQ(sharpshooter->mEquipment, 128);
+}
+
+// The police's team van the supply calls in when the police officers are hurt comes
+// manned with a grenadier and a marksman; they count once it is called in, get out when the
+// player empties the van at the square, and each walks where the player sends him.
+TEST_F(CampaignMission04, TheTeamVanBringsTwoOfficersWhoGetOutAndTakeTheirOrders) {
+    GameApp app;
+    ASSERT_TRUE(StartFromCampaignMenu(app, EMission04::kMissionIndex, "2012_m04"));
+    auto* mission = dynamic_cast<EMission04*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr);
+    EScene* scene = GetScene();
+    auto* van = dynamic_cast<EVehicle*>(scene->FindVehicleByName("reserve14"));
+    ASSERT_NE(van, nullptr);
+    EXPECT_TRUE(van->mHidden && van->mWaitForMission) << "the van waits out of sight";
+    std::vector<int32_t> crew;
+    for (int32_t id : van->mPassengers)
+        if (id) crew.push_back(id);
+    ASSERT_EQ(crew.size(), 2u) << "the van comes manned";
+    auto officer = [&](size_t i) { return dynamic_cast<EPerson*>(scene->FindPerson(crew[i])); };
+    int grenadiers = 0, marksmen = 0;
+    for (size_t i = 0; i < crew.size(); ++i) {
+        ASSERT_NE(officer(i), nullptr) << i;
+        grenadiers += officer(i)->CanGetFlashgrenade();
+        marksmen += officer(i)->CanAimedShot() && !officer(i)->CanGetFlashgrenade();
+    }
+    EXPECT_EQ(grenadiers, 1);
+    EXPECT_EQ(marksmen, 1);
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission04::kNoCutscene; }));
+    EXPECT_EQ(mission->mUnits[EMission04::kShooter], 1) << "the van's crew counts only once called in";
+    EXPECT_EQ(mission->mUnits[EMission04::kSharpshooter], 1);
+
+    // Called in as the police supply calls it.
+    mission->BringInVehicleOfType(EMission04::kPoliceSupplyType);
+    EXPECT_FALSE(van->mWaitForMission);
+    EXPECT_EQ(mission->mUnits[EMission04::kShooter], 2);
+    EXPECT_EQ(mission->mUnits[EMission04::kSharpshooter], 2);
+    const VisVector_cl square = van->GetDestination();
+    ASSERT_TRUE(RunUntil(app, 120.0f,
+                         [&] {
+                             const float dx = van->mPosition.x - square.x, dy = van->mPosition.y - square.y;
+                             return !van->mHidden && van->IsIdle() && dx * dx + dy * dy < 300.0f * 300.0f;
+                         }))
+        << "the van stands at " << van->mPosition.x << " " << van->mPosition.y;
+
+    ASSERT_TRUE(freeplaytest::Order("EmptyCar", van, van));
+    ASSERT_TRUE(RunUntil(app, 20.0f, [&] { return van->GetPassengerCount() == 0; })) << "nobody got out";
+    Game* game = Game::Current();
+    for (size_t i = 0; i < crew.size(); ++i) {
+        EPerson* person = officer(i);
+        ASSERT_NE(person, nullptr) << i;
+        EXPECT_FALSE(person->IsSeatedInVehicle()) << i;
+        EXPECT_TRUE(person->mIsSquadUnit) << i;
+        ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return person->IsIdle(); })) << i;
+        const VisVector_cl from = person->mPosition;
+        const VisVector_cl to(square.x + 300.0f, square.y + 300.0f * float(i), from.z, 1.0f);
+        game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({to.x, to.y, to.z, 1}, 0.0);
+        ASSERT_TRUE(freeplaytest::Order("MoveTo", person, nullptr)) << i;
+        EXPECT_TRUE(RunUntil(app, 30.0f,
+                             [&] {
+                                 const float dx = person->mPosition.x - to.x, dy = person->mPosition.y - to.y;
+                                 return person->IsIdle() && dx * dx + dy * dy < 100.0f * 100.0f;
+                             }))
+            << i << " stands at " << person->mPosition.x << " " << person->mPosition.y;
+    }
+    EXPECT_EQ(mission->mFailReason, EMission04::kNotFailed);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/campaign/EMission05.h"
 #include "Game/objects/prototype.h"
@@ -15,11 +16,15 @@
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "Game/world/liquid.h"
 #include "re_dodeziz/variable.h"
 #include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
+#include "tools/mediagen/m195manifest.h"
+
+#include <cmath>
 
 namespace {
 
@@ -169,6 +174,7 @@ TEST_F(CampaignMission05, TheRiverShipRamsTheMooredBoatAndRunsAgroundBeforeTheHi
     EXPECT_FALSE(boat->mCommandsEnabled);
     EXPECT_EQ(boat->GetPlacementMode(), EGenericObject::kPlaceNone);
     EXPECT_TRUE(Burns05(ship)) << "the ship burns";
+    EXPECT_TRUE(Burns05(boat)) << "and so does what is left of the boat";
     const VisVector_cl aground = ship->mPosition;
 
     // The boat sinks and is gone; one of the two motor boats is lost, a replacement is sent.
@@ -182,6 +188,139 @@ TEST_F(CampaignMission05, TheRiverShipRamsTheMooredBoatAndRunsAgroundBeforeTheHi
     EXPECT_NEAR(ship->mPosition.x, aground.x, 1.0f) << "the ship stays aground";
     EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
     EXPECT_EQ(GetRunningMission(), mission);
+
+    // The fire the ship set in the second block's lower part spreads into its upper part,
+    // where the man waiting there is overcome by it a few seconds later.
+    auto* man = dynamic_cast<EPerson*>(scene->FindPersonByName("highriseBp"));
+    ASSERT_NE(man, nullptr);
+    ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return mission->mHighriseBInjured; }))
+        << "the fire never reached the upper part";
+    EXPECT_TRUE(Burns05(scene->FindObject(mission->mParts[EMission05::kB3])));
+    EXPECT_TRUE(RunUntil(app, 7.0f, [&] { return !man->IsHealthy(); })) << "the man is overcome";
+    EXPECT_TRUE(mission->mGuards[EMission05::kHint14]);
+}
+
+// The first high-rise block burns in its lower part as the mission starts. The quarter
+// lies in the reach of the fire boat on the river, which takes the fire on by itself while
+// it has no orders; meanwhile the upper part, where the woman waits, stands.
+TEST_F(CampaignMission05, TheFirstHighRiseBurnsFromTheStartAndTheIdleFireBoatTakesItOn) {
+    GameApp app;
+    ASSERT_TRUE(StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05"));
+    auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr);
+    EScene* scene = GetScene();
+    EGenericObject* lower = scene->FindObject(mission->mParts[EMission05::kA2]);
+    EGenericObject* upper = scene->FindObject(mission->mParts[EMission05::kA3]);
+    ASSERT_NE(lower, nullptr);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_TRUE(Burns05(lower)) << "the lower part burns as the mission starts";
+    EXPECT_FALSE(Burns05(upper));
+    for (int part : {EMission05::kB3, EMission05::kB2})
+        EXPECT_FALSE(Burns05(scene->FindObject(mission->mParts[part]))) << "the second block stands " << part;
+    auto* fireBoat = dynamic_cast<EVehicle*>(scene->FindVehicleByName("squad_flb"));
+    ASSERT_NE(fireBoat, nullptr);
+    ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return fireBoat->HasAction("EActionExtinguish"); }))
+        << "the fire boat did not take the fire on";
+    ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return !Burns05(lower); })) << "the fire boat put it out";
+    EXPECT_FALSE(Burns05(upper));
+    EXPECT_FALSE(mission->mHighriseAInjured);
+    auto* woman = dynamic_cast<EPerson*>(scene->FindPersonByName("highriseAp"));
+    ASSERT_NE(woman, nullptr);
+    EXPECT_TRUE(woman->IsHealthy());
+}
+
+// A free place on the quay within the crane's reach, away from the river and from where
+// its load lay, looked for from the crane's landward side round.
+bool QuayDropPlace05(EVehicle* truck, const VisVector_cl& away, VisVector_cl& drop) {
+    VehicleObject handle(truck);
+    for (int degrees = 270; degrees < 360 + 270; degrees += 15)
+        for (float r : {500.0f, 650.0f, 400.0f}) {
+            const float a = float(degrees) * 3.14159265f / 180.0f;
+            drop = VisVector_cl(truck->mPosition.x + r * std::cos(a), truck->mPosition.y + r * std::sin(a),
+                                truck->mPosition.z, 1);
+            if (drop.y < mediagen::kMission05RiverY0 - 150.0f &&
+                std::hypot(drop.x - away.x, drop.y - away.y) > 300.0f && handle.CanCraneDropAt(drop))
+                return true;
+        }
+    return false;
+}
+
+// The river disaster as the player plays it once the opening flight is over: the crane on
+// the south quay lifts the sunken car that lies nearest off the river bed and sets it down on
+// the quay. The lift silences the crane reminder and stops the car's bubbles, the set-down
+// counts on the cars objective and brings up the objective of opening the cars, with its
+// reminder's timer; the mission runs on.
+TEST_F(CampaignMission05, TheCraneLiftsASunkenCarOutOfTheRiverOntoTheQuay) {
+    GameApp app;
+    ASSERT_TRUE(StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05"));
+    auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr);
+    EScene* scene = GetScene();
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission05::kNoCutscene; }));
+    auto* truck = dynamic_cast<EVehicle*>(scene->FindVehicleByName("squad_bkf"));
+    ASSERT_NE(truck, nullptr);
+    auto* crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
+    ASSERT_NE(crane, nullptr);
+    auto* car = dynamic_cast<EVehicle*>(scene->FindVehicleByName("sunkencar2"));
+    ASSERT_NE(car, nullptr);
+    const EMission05::SunkenCar* entry = nullptr;
+    for (const EMission05::SunkenCar& c : mission->mSunkenCars)
+        if (c.mCar == car->GetID()) entry = &c;
+    ASSERT_NE(entry, nullptr);
+    auto* bubbles = scene->FindObject(entry->mEffect);
+    ASSERT_NE(bubbles, nullptr);
+    const BLString carsGoal("M05_OBJECTIVE_01"), openGoal("M05_OBJECTIVE_03");
+    ASSERT_NE(mission->GetObjectives().Find(carsGoal), nullptr);
+    EXPECT_EQ(mission->GetObjectives().Find(openGoal), nullptr) << "not before a car is out";
+    const VisVector_cl carAt = car->mPosition;
+    EXPECT_FALSE(bubbles->IsParticleEffectIdle()) << "the car's bubbles rise";
+
+    ASSERT_TRUE(freeplaytest::Order("LiftWithCrane", truck, car)) << "the crane offers no lift on the car";
+    ASSERT_TRUE(RunUntil(app, 240.0f, [&] { return crane->GetHookedLoad() == car && !truck->HasActions(); }))
+        << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y;
+    EXPECT_TRUE(mission->mReminders[EMission05::kCraneLifted]) << "the crane reminder is silenced";
+    EXPECT_TRUE(bubbles->IsParticleEffectIdle()) << "its bubbles stop";
+    EXPECT_GT(car->mPosition.z, carAt.z) << "out of the river bed";
+
+    VisVector_cl drop;
+    ASSERT_TRUE(QuayDropPlace05(truck, carAt, drop)) << "a place on the quay to set the car down";
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({drop.x, drop.y, drop.z, 1}, 0.0);
+    ASSERT_TRUE(freeplaytest::Order("DropWithCrane", truck, nullptr));
+    ASSERT_TRUE(RunUntil(app, 240.0f, [&] { return !crane->GetHookedLoad() && crane->IsInTransportPose(); }));
+    EXPECT_LT(std::hypot(car->mPosition.x - drop.x, car->mPosition.y - drop.y), 40.0f)
+        << "set down where the player pointed";
+    EXPECT_EQ(mission->mCarsSetDown, 1);
+    ASSERT_TRUE(RunUntil(app, 1.0f, [&] { return mission->GetObjectives().Find(openGoal) != nullptr; }))
+        << "opening the cars is the next goal";
+    EXPECT_NE(mission->GetTimers().Find(BLString("Hint05Time")), nullptr);
+    EXPECT_FALSE(mission->GetObjectives().IsDone(carsGoal)) << "three more lie in the river";
+    EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
+    EXPECT_EQ(GetRunningMission(), mission);
+}
+
+// A diver on the south quay goes into the river after the nearest drowning man and takes
+// hold of him.
+TEST_F(CampaignMission05, ADiverSwimsOutToADrowningManAndTakesHoldOfHim) {
+    GameApp app;
+    ASSERT_TRUE(StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05"));
+    auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr);
+    EScene* scene = GetScene();
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission05::kNoCutscene; }));
+    auto* diver = dynamic_cast<EPerson*>(scene->FindPersonByName("squad_diver2"));
+    auto* man = dynamic_cast<EPerson*>(scene->FindPersonByName("ertrunkener01"));
+    ASSERT_NE(diver, nullptr);
+    ASSERT_NE(man, nullptr);
+    EXPECT_TRUE(man->IsDrowning());
+    ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return diver->IsIdle(); }));
+    ASSERT_TRUE(freeplaytest::Order("Lift", diver, man)) << "the diver is not offered the drowning man";
+    ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return diver->mCarriedPersonId == man->GetID(); }))
+        << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y << ", the man at "
+        << man->mPosition.x << " " << man->mPosition.y;
+    EXPECT_EQ(man->mHolderId, diver->GetID());
+    EXPECT_EQ(mission->mLostInWhirl, 0);
+    EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "tools/mediagen/boats175.h"
 
+#include "Game/effects/EFireChild.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
 #include "platform/engine/vstockmedia.h"
+#include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/output.h"
 
@@ -282,6 +284,20 @@ bool Boats175VehicleParts(MediaOut& out, EPrototypeVehicle& p, int taskType, con
         made->mModelName = BLWString(("mod:Models/" + wreck + ".MODEL").c_str());
         if (!save(out, *made, wreck)) return false;
         p.mWreck = BLWString(("mod:Prototypes/" + wreck + ".q4p").c_str());
+        // A fire point amidships at the fuel tank, so that a boat set alight (rammed,
+        // caught by a fire beside it) explodes and burns on with flames of its own.
+        if (p.mFireChildren.empty()) {
+            auto* fire = new EFireChild;
+            fire->mPosition = VisVector_cl(0, 0, 70);
+            fire->mInnerRadius = 30;
+            fire->mOuterRadius = 100;
+            fire->mMaterial = BLString("Fuel");
+            fire->mSmallFires.push_back(
+                {BLString(kSmallFireEffect), VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0)});
+            fire->mLargeFires.push_back(
+                {BLString(kLargeFireEffect), VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0)});
+            p.AddFireChild(fire);
+        }
     }
     if (taskType == 13 || taskType == 101) {
         // The carried place and the two winch points: records without a model of their

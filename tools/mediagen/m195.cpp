@@ -3,6 +3,8 @@
 #include "Game/BaseGameEntity.h"
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireChild.h"
+#include "Game/effects/EFireObject.h"
+#include "Game/effects/material.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
@@ -74,6 +76,9 @@ GlbModel M05FreighterModel() {
 
 constexpr const char* kM05FreighterModel = "Models/Objects/Harbour/freighter_m05.MODEL";
 
+// The highest heat of burning wood (the materials file's "Wood").
+constexpr float kM05WoodHeat = 400.0f;
+
 // The height of the freighter's deck above its keel.
 constexpr float kM05Deck = 152.0f;
 
@@ -95,6 +100,7 @@ bool M05Fail(MediaOut& out, const std::string& error) {
 
 constexpr const char* kM05RiverShipModel = "Models/Vehicles/Civil/rivership_m05.MODEL";
 constexpr const char* kM05RiverShipFrom = "Prototypes/Vehicles/Civil/bus01.q4p";
+constexpr const char* kM05HighriseFrom = "Prototypes/Houses/Mission02/m02house_tall.q4p";
 constexpr const char* kM05RiverShipWreck = "Objects/Wrecks/rivership_m05_wreck";
 constexpr const char* kM05RiverShipWreckModel = "Models/Objects/Wrecks/rivership_m05_wreck.MODEL";
 
@@ -194,6 +200,31 @@ bool WriteMission05RiverShip(MediaOut& out) {
         ship->AddFireChild(fire);
     }
     return SavePrototype(out, *ship, kMission05RiverShip);
+}
+
+// A high-rise part: the tall town house with two more fire points low at its end walls,
+// where the two parts of a block meet, so that a fire in one part spreads into the next.
+bool WriteMission05Highrise(MediaOut& out) {
+    auto* source = GetPrototypeManager()->GetPrototype(M05Wide(std::string("mod:") + kM05HighriseFrom));
+    if (!source) return M05Fail(out, std::string("the fifth mission's high-rise needs ") + kM05HighriseFrom);
+    auto made = NewPrototype(out, source->GetClassCode(), kMission05Highrise);
+    if (!made) return false;
+    const BLWString name = made->mName, folder = made->mFolderName, file = made->mFilePath;
+    made->CopyFrom(*source);
+    made->mName = name, made->mFolderName = folder, made->mFilePath = file;
+    for (float x : {-kMission05HighriseHalfWidth + 15, kMission05HighriseHalfWidth - 15}) {
+        auto* fire = new EFireChild;
+        fire->mName = M05Wide(x < 0 ? "FireWest" : "FireEast");
+        fire->mPosition = VisVector_cl(x, 0, 70);
+        fire->mInnerRadius = 40;
+        fire->mOuterRadius = 150;
+        fire->mMaterial = BLString("Wood");
+        const VisVector_cl flames(x < 0 ? -15.0f : 15.0f, 0, 0);
+        fire->mSmallFires.push_back({BLString(kSmallFireEffect), flames, VisVector_cl(0, 0, 0)});
+        fire->mLargeFires.push_back({BLString(kLargeFireEffect), flames, VisVector_cl(0, 0, 0)});
+        made->AddFireChild(fire);
+    }
+    return SavePrototype(out, *made, kMission05Highrise);
 }
 
 VisMatrix3x3_cl M05Heading(float heading) {
@@ -311,6 +342,21 @@ bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {
         placed.push_back(object);
     }
     for (EGenericObject* object : placed) object->SetTransform(object->mPosition, object->mRotation);
+    // The first high-rise block burns from the start in its lower part, fully ablaze (at
+    // the wood's highest heat, so that a fire boat's jet needs a while to put it out); its
+    // stored state lights it again when the map loads, and the fire spreads into the
+    // upper part.
+    for (EGenericObject* object : placed) {
+        if (object->GetNarrowName().Compare(kMission05BurningPart) != 0) continue;
+        if (object->mFireChildren.empty())
+            return M05Fail(out, std::string("the fifth mission's burning high-rise has nothing to burn"));
+        for (EFireObject* fire : object->mFireChildren) {
+            if (!fire) continue;
+            fire->Ignite(false);
+            const EMaterial* wood = fire->GetMaterial();
+            fire->mHeat = wood ? wood->mMaxTemp : kM05WoodHeat;
+        }
+    }
 
     AddManifestPaths(scene, m, g);
     // The paths run where the manifest draws them, not a lane beside it; the river ship
@@ -375,9 +421,9 @@ bool WriteMission05(MediaOut& out) {
     const MissionManifest& manifest = Mission05Manifest();
     const std::string mapFile = std::string("Maps/") + manifest.mapName + ".q4m";
     if (!BeginMapWriting(out)) return false;
-    bool ok = WriteMission05Freighter(out) && WriteMission05RiverShip(out);
+    bool ok = WriteMission05Freighter(out) && WriteMission05RiverShip(out) && WriteMission05Highrise(out);
     if (ok) {
-        // The river ship's files join what the manager knows.
+        // The river ship's and the high-rise's files join what the manager knows.
         EPrototypeManager::DestroyInstance();
         GetPrototypeManager()->Rescan();
     }

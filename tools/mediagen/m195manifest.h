@@ -28,6 +28,13 @@ inline constexpr float kMission05RiverSurface = 20, kMission05RiverDepth = 100;
 inline constexpr const char* kMission05RiverShip = "Vehicles/Civil/rivership_m05";
 inline constexpr float kMission05ShipHalfLength = 560, kMission05ShipHalfWidth = 105;
 
+// The high-rise parts: the tall town house (650 x 600) with fire points at its end walls;
+// the two parts of a block stand wall to wall, and the first block's lower part burns
+// from the start.
+inline constexpr const char* kMission05Highrise = "Houses/Mission05/highrise_m05";
+inline constexpr float kMission05HighriseHalfWidth = 325;
+inline constexpr const char* kMission05BurningPart = "hochhausapart2";
+
 // The reserve vehicles the mission brings in, hidden and waiting beyond the map's edge.
 inline const std::vector<const char*>& Mission05Waiting() {
     static const std::vector<const char*> waiting = {"reserve_rw", "reserve_flb", "reserve_tfmb"};
@@ -45,7 +52,7 @@ inline const MissionManifest& Mission05Manifest() {
         const char* bubbles = "Prototypes/Objects/Particles/bubbles01.q4p";
         const char* smoke = "Prototypes/Objects/Particles/meteorsmoke01.q4p";
         const char* blast = "Prototypes/Objects/Particles/m02explosion.q4p";
-        const char* tower = "Prototypes/Houses/Mission02/m02house_tall.q4p";
+        const char* tower = "Prototypes/Houses/Mission05/highrise_m05.q4p";
         const char* diver = "Prototypes/Persons/Fire Department/diver.q4p";
         using A = ManifestActor;
         m.actors = {

@@ -1359,6 +1359,12 @@ const ObjUnitPerson kObjPersonnel[] = {
     {"TEC", "Engineer", "Engineer", "mod:Prototypes/Persons/TEC/engineer_m03.q4p", "en", kObjBlue, 120},
     {"Police", "DogLeader", "DogLeader", "mod:Prototypes/Persons/Police/dogleader_m04.q4p", "dl", kObjBlue,
      130},
+    // The officers the fourth campaign mission's team van brings when its own are hurt:
+    // one who throws flash grenades and one who takes the aimed shot.
+    {"Police", "FlashGrenadeShooter", "FlashGrenadeShooter",
+     "mod:Prototypes/Persons/Police/flashgrenadeshooter_m04.q4p", "fg", kObjBlue, 120},
+    {"Police", "SharpShooter", "SharpShooter", "mod:Prototypes/Persons/Police/sharpshooter_m04.q4p", "ss",
+     kObjBlue, 130},
 };
 
 const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
@@ -1676,8 +1682,8 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          {{"Firefighter", 2}},
          {}},
         // The replacements the third and fourth campaign missions call in, with their crews:
-        // the engineers' vehicle and the dog handlers' car. Missions bring them; nobody
-        // orders them.
+        // the engineers' vehicle, the dog handlers' car and the police's team van. Missions bring them;
+        // nobody orders them.
         {"TEC",
          "ekw",
          "ekw",
@@ -1700,6 +1706,18 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          1,
          110,
          {{"DogLeader", 1}},
+         {},
+         true},
+        {"Police",
+         "sw",
+         "sw",
+         "mod:Prototypes/Vehicles/Police/sw.q4p",
+         kObjBlue,
+         1200,
+         2,
+         0,
+         110,
+         {{"FlashGrenadeShooter", 1}, {"SharpShooter", 1}},
          {},
          true},
     };

@@ -104,6 +104,10 @@ protected:
             scene->GetGrid().RemoveActor(a, true);
             gridded.erase(std::remove(gridded.begin(), gridded.end(), a), gridded.end());
         }
+        // Its fire points leave the scene (and the grid) with it.
+        for (EFireObject* fire : o->mFireChildren)
+            gridded.erase(std::remove(gridded.begin(), gridded.end(), static_cast<Actor*>(fire)),
+                          gridded.end());
         scene->RemoveActor(o);
     }
     // The fire object joins the grid with a small box of its own.

@@ -60,6 +60,13 @@ protected:
         strong->mMaxTemp = 400.0f;
         strong->mForce = 5000.0f;
         S().InsertMaterial(strong);
+        auto* fuel = new EMaterial("Blasting");
+        fuel->mCombustion = 100.0f;
+        fuel->mMaxTemp = 400.0f;
+        fuel->mChargeTime = 10.0f;
+        fuel->mBurnTime = 60.0f;
+        fuel->mExplode = true;
+        S().InsertMaterial(fuel);
     }
     EScene& S() { return *scene->get(); }
 
@@ -371,6 +378,50 @@ TEST_F(ObjectFireTest, ExplosionsAskTheMissionEmptyTheFuelAndPlayBySummedForce) 
         ASSERT_FALSE(sounds.Requests().empty());
         EXPECT_EQ(sounds.Requests().back().operation, "PlaySample3d");
         EXPECT_EQ(sounds.Requests().back().file, BLWString(c.sound));
+    }
+}
+
+// A boat or car blown up by a script keeps the fuel of its explosive fire point, so that
+// it can be set alight afterwards; burning, that point does not blow the wreck up again,
+// while an explosive point that catches fire on its own still sets its object off once.
+TEST_F(ObjectFireTest, AnExplodedObjectBurnsOnWithoutASecondBlast) {
+    audiotest::RecordedSounds sounds;
+    Game game;
+    FireMission mission;
+    struct Case {
+        bool explodedFirst;
+        std::vector<std::string> log; // what igniting and burning tell the mission
+    };
+    for (const Case& c : {Case{true, {"start"}}, Case{false, {"start", "may explode", "full"}}}) {
+        EGenericObject* o = Burnable(kActorObject, {"Standard", "Blasting"});
+        EFireObject* tank = o->mFireChildren[1];
+        if (c.explodedFirst) {
+            ASSERT_TRUE(o->Explode());
+            EXPECT_EQ(o->mFireChildren[0]->mFuel, 0.0f) << "the plain point is spent";
+            EXPECT_EQ(tank->mFuel, 1.0f) << "the tank keeps its fuel";
+        }
+        mission.log.clear();
+        tank->Ignite(false);
+        for (int i = 0; i < 5; ++i) tank->Update();
+        EXPECT_TRUE(tank->mBurning) << c.explodedFirst;
+        EXPECT_EQ(mission.log, c.log) << c.explodedFirst;
+    }
+}
+
+// An object, vehicle or house taken out of the game takes its fire points with it, burning
+// or not: a fire left behind would go on burning for an owner that is gone.
+TEST_F(ObjectFireTest, ARemovedObjectTakesItsFirePointsOutOfTheScene) {
+    Game game;
+    for (uint32_t type : {kActorObject, kActorVehicle, kActorHouse}) {
+        EGenericObject* o = Burnable(type, 2);
+        o->mFireChildren[1]->Ignite(false);
+        const int32_t first = o->mFireChildren[0]->mID, second = o->mFireChildren[1]->mID;
+        ASSERT_NE(S().FindActor(second), nullptr) << type;
+        S().RemoveActor(o);
+        EXPECT_EQ(S().FindActor(first), nullptr) << type;
+        EXPECT_EQ(S().FindActor(second), nullptr) << type << ": the burning one too";
+        // The fire updates run on without it.
+        game.UpdateFireObjects(1);
     }
 }
 

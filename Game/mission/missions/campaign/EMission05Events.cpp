@@ -157,7 +157,9 @@ void EMission05::ExplodeCollidedBoat() {
     boat->Explode();
     mExplosionShown = true;
     mCollidingShipFinished = true;
-    boat->SetBurnState(4, true);
+    // The blast has left the boat burnt out already; forcing the state again would empty
+    // its fire points, and the fire lit on it below would have nothing to burn.
+    boat->SetBurnState(4, false);
     boat->SetCannonEnabled(false);
     boat->ClearActions();
     boat->SetCommandsEnabled(false);

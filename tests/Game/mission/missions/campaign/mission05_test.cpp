@@ -382,6 +382,7 @@ TEST_F(Mission05Test, TheCollidingShipPassesTheFirstBoatWhichExplodesAndSinksWit
     EVehicle* boat = map.Get<EVehicle>("squad_fmb1");
     EVehicle* other = map.Get<EVehicle>("squad_flb");
     Fire(ship);
+    EFireObject* tank = Fire(boat);
     EPerson* crew = map.Get<EPerson>("ertrunkener01");
     crew->mRole = std::make_unique<PersonRoleInfo>(crew, EPerson::kRoleDrowning);
     const int32_t boatId = boat->GetID(), crewId = crew->GetID();
@@ -401,6 +402,8 @@ TEST_F(Mission05Test, TheCollidingShipPassesTheFirstBoatWhichExplodesAndSinksWit
     EXPECT_FALSE(boat->AreCommandsEnabled());
     EXPECT_EQ(boat->GetPlacementMode(), EGenericObject::kPlaceNone);
     EXPECT_TRUE(ship->mFireChildren[0]->IsBurning());
+    EXPECT_EQ(boat->mBurnState, EGenericObject::kBurnFull);
+    EXPECT_TRUE(tank->IsBurning()) << "what is left of the boat burns";
     EXPECT_EQ(m.OnVehicleCollision(ship, other, 0), 4) << "now it stops";
     // Whoever is aboard while it sinks drowns with it.
     boat->SetTransportCapacity(2, true);
