@@ -111,6 +111,8 @@ void EVehicle::CreateCrew() {
         auto* person = AsPerson(scene->AddActor(new EPerson(prototype, false), true));
         if (!person) continue;
         person->mOwnerPlayer = mOwnerPlayer;
+        // The crew of the player's vehicle is the player's: selectable and ordered once out.
+        person->mIsSquadUnit = mIsSquadUnit;
         person->SetParentObject(this);
         AddPassenger(person);
         person->RemoveFlags(256);
@@ -119,6 +121,7 @@ void EVehicle::CreateCrew() {
             if (EPrototype* dogPrototype = FindPrototype(u"mod:Prototypes/Persons/Ambulance/rescuedog.q4p"))
                 if (auto* dog = AsPerson(scene->AddActor(new EPerson(dogPrototype, false), true))) {
                     dog->mOwnerPlayer = mOwnerPlayer;
+                    dog->mIsSquadUnit = mIsSquadUnit;
                     dog->SetParentObject(this);
                     AddTransport(dog);
                 }

@@ -169,6 +169,9 @@ bool FillTutorial(MediaOut& out, EScene& scene) {
         path->SetPoints(points);
         path->SetPathType(EPath::kForward);
         path->mTravelSpeed = p.speed;
+        // The fire engine and the helicopter stay where their ways end: the lessons go on
+        // with them there.
+        path->mDeleteAtEnd = false;
         path->Refresh(true);
     }
 
@@ -200,7 +203,8 @@ bool FillTutorial(MediaOut& out, EScene& scene) {
 const std::vector<TutorialPlacement>& TutorialPlacements() {
     // The vehicles' crews come aboard them when the training starts, from their units.
     static const std::vector<TutorialPlacement> placements = {
-        {"Fire_Car", "Prototypes/Vehicles/Fire Department/tlf.q4p", -3600, -200, 0},
+        // The fire engine is the crew's equipment truck: its firefighters take their hoses from it.
+        {"Fire_Car", "Prototypes/Vehicles/Fire Department/firetruck.q4p", -3600, -200, 0},
         {"Fire_House_Burning", "Prototypes/Houses/Residential/house01.q4p", kFireX, 600, -1.5708f},
         {"Fire_House_Coolable", "Prototypes/Houses/Residential/house02.q4p", kFireX + 900, 600, -1.5708f},
         {"Street_Fire_Department", "Prototypes/Vehicles/Fire Department/rw.q4p", kRoadX - 900, -300, 0},
