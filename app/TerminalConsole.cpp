@@ -341,7 +341,8 @@ EGenericObject* TerminalHydrant() {
 // The unit a thing of "locate" and "unit" names: "vehicle <type or prototype> [n]" (the n-th, from 0),
 // "person <order> <n>", "victim", "id <actor id>" (one the script found before and follows by eye, as a
 // player keeps his eyes on the firefighter he means even when the others change their places) or
-// "named <name>" (a vehicle, person, house or object the map names, such as a training ground's crane
+// "crew <vehicle name> <n>" (the n-th person who came with that vehicle) or "named <name>" (a
+// vehicle, person, house or object the map names, such as a training ground's crane
 // or its burning house).
 Actor* TerminalUnit(const std::vector<std::string>& words) {
     const std::string kind = words.empty() ? "" : words[0];
@@ -352,6 +353,18 @@ Actor* TerminalUnit(const std::vector<std::string>& words) {
         return TerminalSquadPerson(arg.c_str(), words.size() > 2 ? std::atoi(words[2].c_str()) : 0);
     if (kind == "victim") return TerminalVictim();
     if (kind == "id" && GetScene()) return GetScene()->FindActor(std::atoi(arg.c_str()));
+    if (kind == "crew" && GetScene()) {
+        // "crew <vehicle name> <n>": the n-th person (from 0) who came with the named vehicle.
+        EScene* scene = GetScene();
+        Actor* vehicle = scene->FindVehicleByName(arg.c_str());
+        int n = words.size() > 2 ? std::atoi(words[2].c_str()) : 0;
+        for (auto* node = vehicle ? scene->mPersons.First() : nullptr; node;
+             node = scene->mPersons.Next(node))
+            if (EPerson* p = Actor::AsPerson(node->GetValue());
+                p && p->GetParentObject() == vehicle && n-- == 0)
+                return p;
+        return nullptr;
+    }
     if (kind == "named" && GetScene()) {
         EScene* scene = GetScene();
         if (Actor* vehicle = scene->FindVehicleByName(arg.c_str())) return vehicle;
@@ -455,7 +468,8 @@ bool LocateCommand(const BLString& args) {
     if (kind == "seen") {
         // "seen <unit>": the pixel where the unit's figure shows, "hidden" where none does.
         answer = TerminalSeen(TerminalUnit(std::vector<std::string>(words.begin() + 1, words.end())));
-    } else if (kind == "vehicle" || kind == "person" || kind == "victim" || kind == "id" || kind == "named") {
+    } else if (kind == "vehicle" || kind == "person" || kind == "victim" || kind == "id" || kind == "named" ||
+               kind == "crew") {
         if (Actor* unit = TerminalUnit(words)) answer = TerminalWorldText(TerminalAim(unit));
     } else if (kind == "fire") {
         if (EFireObject* f = TerminalIncidentFire())

@@ -94,6 +94,13 @@ aimorder() {
     return 1
 }
 
+# pick <thing...>: the unit selected with a click, unless it is selected already (a player
+# does not click again on the unit he has just chosen).
+pick() {
+    unit "$@" || return 1
+    [ "$u_sel" = selected ] || choose "$@"
+}
+
 way() {
     start tutorialplay || return 1
     # Where the layouts put them: the main menu's Campaign, the edition choice's first
@@ -107,18 +114,15 @@ way() {
         [ $i -gt 60 ] && { x11_fail "the training was not started"; return 1; }
         sleep 0.5
     done
-    # The loading page's Start, pressed once the map is read.
+    # The loading page's Start, pressed until the page has gone: it takes the press once
+    # the map is read.
     i=0
-    until where LoadingPage/LoadingMissionBtnStart && shows "Start"; do
+    while :; do
+        click 860 702 || return 1
+        xdotool mousemove 1000 20
+        shows "Getting ready" || break
         i=$((i + 1))
-        [ $i -gt 240 ] && { x11_fail "the loading page did not offer its Start"; return 1; }
-        sleep 0.5
-    done
-    i=0
-    while where LoadingPage/LoadingMissionBtnStart; do
-        click "$x" "$y" || return 1
-        i=$((i + 1))
-        [ $i -gt 60 ] && { x11_fail "the loading page did not take its Start"; return 1; }
+        [ $i -gt 120 ] && { x11_fail "the loading page did not take its Start"; return 1; }
         sleep 1
     done
     shot 01-intro
@@ -155,32 +159,31 @@ way() {
     wait_unit 60 "named Fire_Car" '[ "$u_still" = still ]' || { bad "the fire engine did not stop"; return 1; }
     attempt 06-engine choose named Fire_Car || return 1
     ticked "Select the fire engine" || bad "selecting the engine left its task open"
+    # The two firefighters aboard, whom the player keeps his eyes on once they are out.
+    unit crew Fire_Car 0 || return 1
+    first=$u_id
+    unit crew Fire_Car 1 || return 1
+    second=$u_id
     letout() { command EmptyCar named Fire_Car && wait_unit 30 "named Fire_Car" '[ "$u_passengers" = 0 ]'; }
     attempt 07-crew letout || return 1
     shot 07-crew
     until_shows 30 "Select a firefighter" || return 1
-    unit person GetFirehose 0 || return 1
-    first=$u_id
-    unit person GetFirehose 1 || return 1
-    second=$u_id
     [ "$first" != - ] && [ "$second" != - ] || { bad "no two firefighters out of the engine"; return 1; }
-    # The firefighter the instructor lets the player choose glows; the other one waits.
     hose() {
-        choose id "$1" && command GetFirehose &&
+        pick id "$1" && command GetFirehose &&
             wait_unit 40 "id $1" '[ "$u_equipment" = 256 ] && [ "$u_idle" = idle ]'
     }
-    for who in "$first" "$second"; do
-        choose id "$who" >/dev/null 2>&1 && break
-    done
-    unit id "$first"
-    [ "$u_sel" = selected ] || { t=$first first=$second second=$t; }
+    # The one the instructor lets the player choose glows; the other one waits for later.
+    keep=$failed
+    choose id "$first" >/dev/null 2>&1 || { t=$first first=$second second=$t; }
+    failed=$keep
     attempt 08-hose hose "$first" || return 1
     shot 08-hose
-    douse() { choose id "$first" && aimorder Extinguish named Fire_House_Burning; }
+    douse() { pick id "$first" && aimorder Extinguish named Fire_House_Burning; }
     attempt 09-extinguish douse || return 1
     until_shows 30 "Give a second firefighter a hose" || return 1
     attempt 10-second-hose hose "$second" || return 1
-    coolright() { choose id "$second" && aimorder Cool named Fire_House_Coolable; }
+    coolright() { pick id "$second" && aimorder Cool named Fire_House_Coolable; }
     attempt 11-cool coolright || return 1
     until_ticked 60 "Cool the neighbouring house" || { bad "the cooling was not done"; return 1; }
     until_ticked 10 "Put out the burning house" || bad "the burning house was not put out"
