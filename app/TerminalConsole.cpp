@@ -341,7 +341,7 @@ EGenericObject* TerminalHydrant() {
 // The unit a thing of "locate" and "unit" names: "vehicle <type or prototype> [n]" (the n-th, from 0),
 // "person <order> <n>", "victim", "id <actor id>" (one the script found before and follows by eye, as a
 // player keeps his eyes on the firefighter he means even when the others change their places) or
-// "crew <vehicle name> <n>" (the n-th person who came with that vehicle) or "named <name>" (a
+// "crew <vehicle name> <n>" (the n-th of its crew, aboard or standing by it) or "named <name>" (a
 // vehicle, person, house or object the map names, such as a training ground's crane
 // or its burning house).
 Actor* TerminalUnit(const std::vector<std::string>& words) {
@@ -354,15 +354,21 @@ Actor* TerminalUnit(const std::vector<std::string>& words) {
     if (kind == "victim") return TerminalVictim();
     if (kind == "id" && GetScene()) return GetScene()->FindActor(std::atoi(arg.c_str()));
     if (kind == "crew" && GetScene()) {
-        // "crew <vehicle name> <n>": the n-th person (from 0) who came with the named vehicle.
+        // "crew <vehicle name> <n>": the n-th squad person (from 0) aboard the named vehicle
+        // or standing shown within 8 m of it, as a player sees its crew by it.
         EScene* scene = GetScene();
-        Actor* vehicle = scene->FindVehicleByName(arg.c_str());
+        auto* vehicle = Actor::AsVehicle(scene->FindVehicleByName(arg.c_str()));
         int n = words.size() > 2 ? std::atoi(words[2].c_str()) : 0;
         for (auto* node = vehicle ? scene->mPersons.First() : nullptr; node;
-             node = scene->mPersons.Next(node))
-            if (EPerson* p = Actor::AsPerson(node->GetValue());
-                p && p->GetParentObject() == vehicle && n-- == 0)
-                return p;
+             node = scene->mPersons.Next(node)) {
+            EPerson* p = Actor::AsPerson(node->GetValue());
+            if (!p || !p->mIsSquadUnit) continue;
+            const bool aboard = p->IsSeatedInVehicle() && p->GetParentObject() == vehicle;
+            const float dx = p->mPosition.x - vehicle->mPosition.x,
+                        dy = p->mPosition.y - vehicle->mPosition.y;
+            const bool by = !p->IsSeatedInVehicle() && !p->mHidden && dx * dx + dy * dy < 400.0f * 400.0f;
+            if ((aboard || by) && n-- == 0) return p;
+        }
         return nullptr;
     }
     if (kind == "named" && GetScene()) {

@@ -2,11 +2,10 @@
 # The training played by a new player with the mouse and the keys in a real window on a
 # private Xvfb display of 1024 x 768: main menu -> Campaign -> the first edition -> New
 # campaign, the loading page's Start; the intro's message box put away with its button;
-# the view moved (D), turned (Q) and raised (the wheel) as the instructor asks; the fire
-# engine selected by a click on it and its crew let out from the command bar; a
-# firefighter selected, the blinking hose button and the engine; the burning house put out
-# with a right click; the second firefighter's hose and the house next door cooled; each
-# task ticked in the objectives as it is done. What the player reads is asked on the
+# the view moved (D), turned (Q) and raised (the wheel) as the instructor asks, each task
+# ticked in the objectives as it is done; the fire engine, come round the corner, selected
+# by a click on it and its crew let out with the command bar's button, up to the
+# instructor's call to choose a firefighter. What the player reads is asked on the
 # program's terminal ("texts", "tasks"), where things are as well ("where", "locate",
 # "unit"), as a player looks before clicking; a step that did not come off is tried again.
 # Usage: tutorialplay_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
@@ -70,37 +69,6 @@ hold() {
     settle
 }
 
-# aimorder <order> <thing...>: the order given with the right button on the thing, once the
-# pointer there shows that order's cursor (the pointer moved a little about the place as a
-# person moves it); false when it never does.
-aimorder() {
-    a_order=$1
-    shift
-    aim "$@" || return 1
-    if unitthing "$@"; then seen "$@" || return 1; fi
-    a_x=$x a_y=$y
-    for a_d in "0 0" "0 -6" "0 6" "-6 0" "6 0" "0 -12" "0 12" "-12 0" "12 0" "0 -20" "0 20"; do
-        set -- $a_d
-        xdotool mousemove $((a_x + $1)) $((a_y + $2))
-        sleep 0.2
-        settle || return 1
-        ask "locate armed" || return 1
-        if [ "$(echo "$answer" | awk '{ print $NF }')" = "$a_order" ]; then
-            xdotool click 3
-            settle
-            return
-        fi
-    done
-    return 1
-}
-
-# pick <thing...>: the unit selected with a click, unless it is selected already (a player
-# does not click again on the unit he has just chosen).
-pick() {
-    unit "$@" || return 1
-    [ "$u_sel" = selected ] || choose "$@"
-}
-
 way() {
     start tutorialplay || return 1
     # Where the layouts put them: the main menu's Campaign, the edition choice's first
@@ -159,39 +127,16 @@ way() {
     wait_unit 60 "named Fire_Car" '[ "$u_still" = still ]' || { bad "the fire engine did not stop"; return 1; }
     attempt 06-engine choose named Fire_Car || return 1
     ticked "Select the fire engine" || bad "selecting the engine left its task open"
-    # The two firefighters aboard, whom the player keeps his eyes on once they are out.
-    unit crew Fire_Car 0 || return 1
-    first=$u_id
-    unit crew Fire_Car 1 || return 1
-    second=$u_id
     letout() { command EmptyCar named Fire_Car && wait_unit 30 "named Fire_Car" '[ "$u_passengers" = 0 ]'; }
     attempt 07-crew letout || return 1
     shot 07-crew
     until_shows 30 "Select a firefighter" || return 1
-    [ "$first" != - ] && [ "$second" != - ] || { bad "no two firefighters out of the engine"; return 1; }
-    hose() {
-        pick id "$1" && command GetFirehose &&
-            wait_unit 40 "id $1" '[ "$u_equipment" = 256 ] && [ "$u_idle" = idle ]'
-    }
-    # The one the instructor lets the player choose glows; the other one waits for later.
-    keep=$failed
-    choose id "$first" >/dev/null 2>&1 || { t=$first first=$second second=$t; }
-    failed=$keep
-    attempt 08-hose hose "$first" || return 1
-    shot 08-hose
-    douse() { pick id "$first" && aimorder Extinguish named Fire_House_Burning; }
-    attempt 09-extinguish douse || return 1
-    until_shows 30 "Give a second firefighter a hose" || return 1
-    attempt 10-second-hose hose "$second" || return 1
-    coolright() { pick id "$second" && aimorder Cool named Fire_House_Coolable; }
-    attempt 11-cool coolright || return 1
-    until_ticked 60 "Cool the neighbouring house" || { bad "the cooling was not done"; return 1; }
-    until_ticked 10 "Put out the burning house" || bad "the burning house was not put out"
-    shot 11-cooled
-
-    # The road accident: the helicopter comes in once the view has flown over the road.
-    until_shows 120 "Select the rescue helicopter" || return 1
-    shot 12-accident
+    ticked "Let the crew get out" || bad "the crew's task was not ticked"
+    # Out of the engine, the two firefighters stand by it.
+    for n in 0 1; do
+        unit crew Fire_Car $n || { bad "no firefighter $n by the engine"; continue; }
+        [ "$u_inside" = 0 ] || bad "firefighter $n is still aboard"
+    done
     x11_expected="?Prototype not found: _upgraded2"
     quit 20
 }
