@@ -1049,17 +1049,18 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
                                                       : PersonRoleSquad::kNone;
         if (std::string(k.prototype) == "Fire Department/diver")
             ObjCommands(*p, {"Dive", "Lift", "PickUp", "Drop"});
-        else if (dept == "Fire Department")
+        else if (dept == "Fire Department") {
             ObjCommands(*p, {"EnterHouse",  "Extinguish",     "Cool",       "GetExtinguisher",
                              "GetFirehose", "AttachFireHose", "GetAxe",     "UseAxe",
                              "PickUp",      "Drop",           "Evacuate",   "RemoveEquipment",
                              "Use",         "Pull",           "StopPull",   "WaterOn",
                              "WaterOff",    "GetJumppad",     "UseJumppad", "Lift",
                              "UnloadPerson"});
-        // The standard firefighter cuts trapped people free; the one in the chemical suit does not.
-        if (std::string(k.prototype) == "Fire Department/firefighter")
-            ObjCommands(*p, {"GetShears", "UseShears"});
-        else if (dept == "Ambulance")
+            // The standard firefighter cuts trapped people free; the one in the chemical
+            // suit does not.
+            if (std::string(k.prototype) == "Fire Department/firefighter")
+                ObjCommands(*p, {"GetShears", "UseShears"});
+        } else if (dept == "Ambulance")
             ObjCommands(*p, {"Heal", "CheckVictim", "EvacuatePerson", "PickUp", "Drop", "PutInCar", "Lift",
                              "UnloadPerson"});
         else if (dept == "Police")
