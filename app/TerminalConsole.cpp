@@ -15,6 +15,7 @@
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/mission/EMission.h"
+#include "Game/mission/EObjectiveList.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
@@ -340,7 +341,9 @@ EGenericObject* TerminalHydrant() {
 // The unit a thing of "locate" and "unit" names: "vehicle <type or prototype> [n]" (the n-th, from 0),
 // "person <order> <n>", "victim", "id <actor id>" (one the script found before and follows by eye, as a
 // player keeps his eyes on the firefighter he means even when the others change their places) or
-// "named <vehicle name>" (a vehicle the map names, such as a training ground's crane).
+// "crew <vehicle name> <n>" (the n-th of its crew, aboard or standing by it) or "named <name>" (a
+// vehicle, person, house or object the map names, such as a training ground's crane
+// or its burning house).
 Actor* TerminalUnit(const std::vector<std::string>& words) {
     const std::string kind = words.empty() ? "" : words[0];
     const std::string arg = words.size() > 1 ? words[1] : "";
@@ -350,7 +353,31 @@ Actor* TerminalUnit(const std::vector<std::string>& words) {
         return TerminalSquadPerson(arg.c_str(), words.size() > 2 ? std::atoi(words[2].c_str()) : 0);
     if (kind == "victim") return TerminalVictim();
     if (kind == "id" && GetScene()) return GetScene()->FindActor(std::atoi(arg.c_str()));
-    if (kind == "named" && GetScene()) return GetScene()->FindVehicleByName(arg.c_str());
+    if (kind == "crew" && GetScene()) {
+        // "crew <vehicle name> <n>": the n-th squad person (from 0) aboard the named vehicle
+        // or standing shown within 8 m of it, as a player sees its crew by it.
+        EScene* scene = GetScene();
+        auto* vehicle = Actor::AsVehicle(scene->FindVehicleByName(arg.c_str()));
+        int n = words.size() > 2 ? std::atoi(words[2].c_str()) : 0;
+        for (auto* node = vehicle ? scene->mPersons.First() : nullptr; node;
+             node = scene->mPersons.Next(node)) {
+            EPerson* p = Actor::AsPerson(node->GetValue());
+            if (!p || !p->mIsSquadUnit) continue;
+            const bool aboard = p->IsSeatedInVehicle() && p->GetParentObject() == vehicle;
+            const float dx = p->mPosition.x - vehicle->mPosition.x,
+                        dy = p->mPosition.y - vehicle->mPosition.y;
+            const bool by = !p->IsSeatedInVehicle() && !p->mHidden && dx * dx + dy * dy < 400.0f * 400.0f;
+            if ((aboard || by) && n-- == 0) return p;
+        }
+        return nullptr;
+    }
+    if (kind == "named" && GetScene()) {
+        EScene* scene = GetScene();
+        if (Actor* vehicle = scene->FindVehicleByName(arg.c_str())) return vehicle;
+        if (Actor* person = scene->FindPersonByName(arg.c_str())) return person;
+        if (Actor* house = scene->FindHouseByName(arg.c_str())) return house;
+        return scene->FindPlainObjectByName(arg.c_str());
+    }
     // The burning object of the fire incident and the hydrant, for "locate seen".
     if (kind == "fire")
         if (EFireObject* f = TerminalIncidentFire()) return f->mParent ? static_cast<Actor*>(f->mParent) : f;
@@ -447,7 +474,8 @@ bool LocateCommand(const BLString& args) {
     if (kind == "seen") {
         // "seen <unit>": the pixel where the unit's figure shows, "hidden" where none does.
         answer = TerminalSeen(TerminalUnit(std::vector<std::string>(words.begin() + 1, words.end())));
-    } else if (kind == "vehicle" || kind == "person" || kind == "victim" || kind == "id") {
+    } else if (kind == "vehicle" || kind == "person" || kind == "victim" || kind == "id" || kind == "named" ||
+               kind == "crew") {
         if (Actor* unit = TerminalUnit(words)) answer = TerminalWorldText(TerminalAim(unit));
     } else if (kind == "fire") {
         if (EFireObject* f = TerminalIncidentFire())
@@ -717,5 +745,31 @@ bool IncidentsCommand(const BLCommand&) {
 }
 
 BLCommand g_incidentsCommand("incidents", IncidentsCommand);
+
+// "tasks": the running mission's objectives as its panel lists them, a line "task
+// <done|open> <text>" each (a ticked box is done), then "tasks <count>"; "tasks -" without
+// a mission.
+bool TasksCommand(const BLCommand&) {
+    EMission* mission = GetRunningMission();
+    if (!mission) {
+        TerminalAnswer("tasks -");
+        return true;
+    }
+    auto& map = mission->GetObjectives().GetObjectives();
+    int count = 0;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const EObjective* objective = it->value.get();
+        if (!objective) continue;
+        const BLWString text =
+            objective->mText.IsEmpty() ? BLWString(objective->mName.GetText()) : objective->mText;
+        ++count;
+        TerminalAnswer(std::string("task ") + (objective->mDone ? "done " : "open ") +
+                       os::WideToUtf8(text.GetText()));
+    }
+    TerminalAnswer("tasks " + std::to_string(count));
+    return true;
+}
+
+BLCommand g_tasksCommand("tasks", TasksCommand);
 
 } // namespace

@@ -1134,6 +1134,12 @@ public:
     bool mPhysicsDriven = false;
     // Kept while the commands are disabled: the unit may still be selected.
     uint8_t mSelectableWhileDisabled = 0;
+    // Whether the player may select the unit (a script clears it on units the player only
+    // watches). Unlike the object flag 0x40000000, it leaves the orders aimed at the object
+    // as they are: a truck nobody may select still hands out its hoses. Saved from
+    // kSelectableSaveVersion on.
+    uint8_t mSelectable = 1;
+    static constexpr int kSelectableSaveVersion = 296;
     bool mInvisible = false;
     bool mIsRoadBlock = false;
     bool mIsJumpPad = false;

@@ -172,6 +172,7 @@ bool EGenericObject::SerializeTo(EArchive& archive) {
     archive.Write(mNetMoving);
     archive.Write(mIsSquadUnit);
     archive.Write(mCommandsEnabled);
+    if (archive.GetVersion() >= kSelectableSaveVersion) archive.Write(mSelectable);
     archive.Write(mHoseConnected);
     archive.Write(mInWater);
     archive.Write(mCanDive);
@@ -387,6 +388,7 @@ bool EGenericObject::SerializeFrom(EArchive& archive) {
     archive.Read(mNetMoving);
     archive.Read(mIsSquadUnit);
     archive.Read(mCommandsEnabled);
+    if (archive.GetVersion() >= kSelectableSaveVersion) archive.Read(mSelectable);
     archive.Read(mHoseConnected);
     archive.Read(mInWater);
     archive.Read(mCanDive);

@@ -163,7 +163,7 @@ public:
     static constexpr int kVehicleNumberLists = 40;
     // The newest map section and save body written; older ones are read.
     static constexpr int32_t kMapVersion = 309;
-    static constexpr int32_t kSaveVersion = 295;
+    static constexpr int32_t kSaveVersion = 296;
     // From this body on a campaign game keeps its running mission.
     static constexpr int32_t kMissionBlockVersion = 295;
     // The batched quads of ground marks, lights and highlights (null when it could not be
@@ -375,6 +375,7 @@ public:
     Actor* FindPlainObjectByName(const char* name) { return FindByNarrowName(mObjects, name); }
     Actor* FindPersonByName(const char* name) { return FindByNarrowName(mPersons, name); }
     Actor* FindVehicleByName(const char* name) { return FindByNarrowName(mVehicles, name); }
+    Actor* FindHouseByName(const char* name) { return FindByNarrowName(mHouses, name); }
     Actor* FindTriggerByName(const char* name) { return FindByNarrowName(mTriggers, name); }
     Actor* FindLiquidByName(const char* name) { return FindByNarrowName(mLiquids, name); }
     Actor* FindVirtualObjectByName(const char* name) { return FindByNarrowName(mVirtualObjects, name); }

@@ -125,7 +125,8 @@ bool EScene::SelectForPlayer(int player, EGenericObject* object, bool withVoice)
     EPerson* person = Actor::AsPerson(object);
     if (game) {
         if (!vehicle && !person) return false;
-        if ((object->mObjectFlags & kUnselectableFlags) || !object->mIsSquadUnit) return false;
+        if ((object->mObjectFlags & kUnselectableFlags) || !object->mIsSquadUnit || !object->mSelectable)
+            return false;
         if (vehicle && vehicle->mWreck) return false;
     }
     object->SelectForPlayer(player);

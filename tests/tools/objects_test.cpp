@@ -533,10 +533,10 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 49)
+    EXPECT_EQ(vehicles, 50)
         << "nineteen of ours (the intensive-care ambulance among them, two of them carried models, two the "
-           "drone vans, one the horse-drawn engine), six support vehicles (two the command cars), five "
-           "helicopters, two drones, five civil "
+           "drone vans, one the horse-drawn engine), six support vehicles (two the command cars), six "
+           "helicopters (one the training's), two drones, five civil "
            "cars (the ninth mission's left-hand one and the first mission's crushed one among them), the "
            "bus, the taxi, the train, the delivery "
            "van, the plunder's truck, the television helicopter, the doctor's car, the tow truck, the "
@@ -567,13 +567,13 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
           u"mod:/Models/Objects/ObjectChildren/fgr_t_stretcher02.MODEL", u"mod:/Textures/helirope.dds"})
         EXPECT_TRUE(BLFileSystem::Exists(BLWString(file))) << BLWString(file).ToNarrow().GetText();
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
-    EXPECT_EQ(persons, 27)
+    EXPECT_EQ(persons, 28)
         << "nine people, the rough-looking walker, the street dog, the amok driver, the meteor's trapped "
            "one, the stretcher team "
            "with its single bearer, the third mission's engineer and stretcher bearer, the fourth "
            "mission's shooter, sharpshooter, stretcher bearer, dog handler and dog, the same rescue dog "
-           "for bought handlers, the motor boat's stand-in, the old-time firefighter, the diver and the "
-           "laboratories' firefighter with the rescue shears";
+           "for bought handlers, the motor boat's stand-in, the old-time firefighter, the diver, the "
+           "firefighter in the chemical suit and the laboratories' firefighter with the rescue shears";
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     EPrototypeManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);
@@ -1246,12 +1246,12 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     // department's browser, where a player (and the window test) finds it first.
     ASSERT_FALSE(catalogue.mVehicles.empty());
     EXPECT_EQ(catalogue.mVehicles[0]->mId, BLWString(u"FireTruck"));
-    EXPECT_EQ(catalogue.mVehicles.size(), 30u)
+    EXPECT_EQ(catalogue.mVehicles.size(), 31u)
         << "the intensive-care ambulance, the turntable ladder, the equipment, decontamination and hose "
-           "trucks, the fire plane, the two command cars, the crane, five helicopters, the two drone vans, "
-           "the boats, the wheel loader, their transporters, the bridge layer, the horse-drawn engine and "
-           "the three replacements campaign missions call in (the engineers' vehicle, the dog handlers' car "
-           "and the police's team van)";
+           "trucks, the fire plane, the two command cars, the crane, six helicopters (one the training's), "
+           "the two drone vans, the boats, the wheel loader, their transporters, the bridge layer, the "
+           "horse-drawn engine and the three replacements campaign missions call in (the engineers' "
+           "vehicle, the dog handlers' car and the police's team van)";
     // The boat and the loader come with their transporters, the engineers' vehicle, the
     // dog handlers' car and the team van with the missions that call them in, never from the
     // order menus.
@@ -1468,12 +1468,12 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
         }
         for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     }
-    EXPECT_EQ(played, 27 * int(table.size()))
+    EXPECT_EQ(played, 28 * int(table.size()))
         << "nine people, the rough-looking walker, the street dog, the amok driver, the meteor's trapped "
            "one, the stretcher team "
            "with its single bearer, the third mission's two, the fourth mission's five, the rescue dog "
-           "of bought handlers, the motor boat's stand-in, the old-time firefighter, the diver and the "
-           "laboratories' firefighter with the rescue shears";
+           "of bought handlers, the motor boat's stand-in, the old-time firefighter, the diver, the "
+           "firefighter in the chemical suit and the laboratories' firefighter with the rescue shears";
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
     SetPrototypeEditorModeQuery(nullptr);

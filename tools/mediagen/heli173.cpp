@@ -178,6 +178,8 @@ bool HeliAddParts(MediaOut& out, EPrototype& vehicle, int taskType) {
     if (taskType == 102)
         for (const char* c : {"LetDownEngineer", "UnfastenPerson"}) vehicle.AddCommand(c);
     if (taskType == 16) vehicle.AddCommand("Follow");
+    // The rescue helicopter lands where its doctor is needed: a click on open ground.
+    if (taskType == 22) vehicle.AddCommand("FlyToLanding");
     if (taskType == 16 || taskType == 22 || taskType == 102) {
         // The searchlight under the nose, switched with the special lights. Its lamp is the
         // corona; its spot is a fixed quad lying flat that the controller moves to where

@@ -132,7 +132,7 @@ const std::vector<M04Member>& M04Squad() {
         {kM04Paramedic, "", {}, "", {}, "squad_doctor", -100, -600, 1.5708f},
         {kM04Paramedic,
          "Persons/Ambulance/stretcherbearer_m04",
-         {"MoveTo", "Stop", "EnterCar", "PickUp", "Drop", "PutInCar", "UnloadPerson"},
+         {"MoveTo", "Stop", "EnterCar", "PickUp", "Drop", "PutInCar", "UnloadPerson", "Lift"},
          "Models/Persons/Ambulance/stretcherbearer_m04.MODEL",
          {"paramedicget", "paramedicput"},
          "squad_bearer",

@@ -601,6 +601,13 @@ const std::vector<ObjPersonKind>& ObjPersons() {
          2,
          0,
          0},
+        // The firefighter in the suit against chemicals: his fellows' look, without the cutter.
+        {"Fire Department/firefighter",
+         "Fire Department/firefighterabc",
+         {0xB89A5A, 0x8A7448, kObjSkin, 0x3A2A1A, kObjBlack, 0xE6E030, kObjRed, false, false},
+         2,
+         0,
+         0},
         {"Ambulance/paramedic",
          "Ambulance/paramedic",
          {kObjOrange, 0x1A3A8A, kObjSkin, 0x5A3A1A, kObjBlack, kObjWhite, 0, false, false},
@@ -754,6 +761,10 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
         {"TEC", "bkf", 1, L174CraneBody, 26, 22, 150, 52, 200, 80, 110, 0x1F5FE0, 2, 0, 150, 141, 40},
         // The aircraft: helicopters on skids (their wheels small and hidden in them) and drones.
         {"Ambulance", "rhc", 22, [] { return HeliBody(kObjWhite, kObjRed, true); }, 3, 3, 60, 53, 40, 70, 80,
+         kObjWhite, 2, 1, -60, 182, 30},
+        // The training's rescue helicopter: the same machine, crewed by its doctor and the
+        // paramedic with the stretcher.
+        {"Ambulance", "rhct", 22, [] { return HeliBody(kObjWhite, kObjRed, true); }, 3, 3, 60, 53, 40, 70, 80,
          kObjWhite, 2, 1, -60, 182, 30},
         {"Police", "phc", 16, [] { return HeliBody(kObjNavy, kObjWhite, false); }, 3, 3, 60, 53, 40, 70, 80,
          kObjNavy, 2, 0, -60, 182, 30},
@@ -936,8 +947,11 @@ std::vector<NamedModel> MakeObjectModels() {
         models.push_back({std::string("Models/Objects/Equipment/") + e.model + ".MODEL", e.make()});
     // The sign a demonstration's leader holds up, under the name the crowd asks for.
     models.push_back({"Models/Objects/Equipment/demosign02.q4p", ObjDemoSign()});
+    // A kind that wears another's look (the chemical suit's firefighter) shares its model.
+    std::set<std::string> personModels;
     for (const ObjPersonKind& p : ObjPersons())
-        models.push_back({std::string("Models/Persons/") + p.model + ".MODEL", MakePersonModel(p.look)});
+        if (personModels.insert(p.model).second)
+            models.push_back({std::string("Models/Persons/") + p.model + ".MODEL", MakePersonModel(p.look)});
     return models;
 }
 
@@ -1039,12 +1053,18 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
                                                       : PersonRoleSquad::kNone;
         if (std::string(k.prototype) == "Fire Department/diver")
             ObjCommands(*p, {"Dive", "Lift", "PickUp", "Drop"});
-        else if (dept == "Fire Department")
-            ObjCommands(*p, {"EnterHouse", "Extinguish", "Cool", "GetExtinguisher", "GetFirehose",
-                             "AttachFireHose", "GetAxe", "UseAxe", "PickUp", "Drop", "Evacuate",
-                             "RemoveEquipment", "Use", "Pull", "StopPull", "WaterOn", "WaterOff",
-                             "GetJumppad", "UseJumppad"});
-        else if (dept == "Ambulance")
+        else if (dept == "Fire Department") {
+            ObjCommands(*p, {"EnterHouse",  "Extinguish",     "Cool",       "GetExtinguisher",
+                             "GetFirehose", "AttachFireHose", "GetAxe",     "UseAxe",
+                             "PickUp",      "Drop",           "Evacuate",   "RemoveEquipment",
+                             "Use",         "Pull",           "StopPull",   "WaterOn",
+                             "WaterOff",    "GetJumppad",     "UseJumppad", "Lift",
+                             "UnloadPerson"});
+            // The standard firefighter cuts trapped people free; the one in the chemical
+            // suit does not.
+            if (std::string(k.prototype) == "Fire Department/firefighter")
+                ObjCommands(*p, {"GetShears", "UseShears"});
+        } else if (dept == "Ambulance")
             ObjCommands(*p, {"Heal", "CheckVictim", "EvacuatePerson", "PickUp", "Drop", "PutInCar", "Lift",
                              "UnloadPerson"});
         else if (dept == "Police")
@@ -1094,8 +1114,8 @@ bool ObjWriteVehicles(MediaOut& out) {
         // Firefighters fetch their extinguisher, hose and axe from the fire truck.
         if (v.equipmentStore)
             p->mFlags |= EPrototype::kFireExtinguisher | EPrototype::kFirehose | EPrototype::kFireaxe;
-        // The equipment truck's crew fetches the jump pad from it.
-        if (std::string(v.name) == "rw") p->mFlags |= EPrototype::kJumppad;
+        // The equipment truck's crew fetches the jump pad and the hydraulic cutter from it.
+        if (std::string(v.name) == "rw") p->mFlags |= EPrototype::kJumppad | EPrototype::kJawsOfLife;
         // The patrol car's officers take their road blocks from its boot.
         if (std::string(v.name) == "patrolcar") p->mFlags |= EPrototype::kRoadblock;
         // The town's cars can be towed and lifted away: a crane clears a burnt-out or crashed
@@ -1341,15 +1361,19 @@ const ObjUnitPerson kObjPersonnel[] = {
     {"Ambulance", "Paramedic", "Paramedic", "mod:Prototypes/Persons/Ambulance/paramedic.q4p", "pm", 0xE07020,
      100},
     {"Police", "Officer", "Officer", "mod:Prototypes/Persons/Police/officer.q4p", "po", kObjBlue, 100},
+    // The paramedic with the stretcher (his prototype, with its moves, comes with the fourth
+    // mission's media): he lifts a treated patient onto it and carries him aboard.
+    {"Ambulance", "StretcherBearer", "StretcherBearer",
+     "mod:Prototypes/Persons/Ambulance/stretcherbearer_m04.q4p", "pm", 0xE07020, 100},
     // The firefighter under breathing apparatus the training's engine carries; he looks
     // like his fellows until he has a model of his own.
     {"Fire Department", "FirefighterMask", "FirefighterMask",
      "mod:Prototypes/Persons/Fire Department/firefighter.q4p", "ff", kObjRed, 100},
     // The firefighter in the suit against chemicals (the meteor mission's rescue truck
-    // brings two): he puts out fires and goes into poison unharmed, and carries no shears,
-    // as none of our firefighters do yet; he looks like his fellows.
+    // brings two): he puts out fires and goes into poison unharmed, and carries no shears;
+    // he looks like his fellows.
     {"Fire Department", "FirefighterABC", "FirefighterABC",
-     "mod:Prototypes/Persons/Fire Department/firefighter.q4p", "ff", kObjRed, 100},
+     "mod:Prototypes/Persons/Fire Department/firefighterabc.q4p", "ff", kObjRed, 100},
     // The diver rides in the boat's transporter, in a seat its crew gives up for him.
     {"Fire Department", "Diver", "Diver", "mod:Prototypes/Persons/Fire Department/diver.q4p", "dv", kObjRed,
      150},
@@ -1577,6 +1601,19 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          100,
          {{"Officer", 2}},
          {}},
+        // The training's helicopter, which no order menu offers.
+        {"Ambulance",
+         "TrainingHelicopter",
+         "TrainingHelicopter",
+         "mod:Prototypes/Vehicles/Ambulance/rhct.q4p",
+         0xE07020,
+         2500,
+         2,
+         1,
+         160,
+         {{"Paramedic", 1}, {"StretcherBearer", 1}},
+         {"EMCASE"},
+         true},
         // The helicopters a free play can call.
         {"Ambulance",
          "RescueHelicopter",

@@ -5,6 +5,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/run/MapFile.h"
 #include "Game/scene/scene.h"
@@ -13,6 +14,7 @@
 #include "Game/shapes/terraintypes.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/camera.h"
+#include "Game/vehicles/EVehicle.h"
 #include "Game/world/liquid.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vmath.h"
@@ -60,8 +62,7 @@ const std::pair<const char*, const char*> kTutorialParameters[] = {
     {"Cutscene_AccidentTrainingAreaPart3_CameraTransitionTime", "5.0"},
 };
 
-// The fire training ground west of the middle, the road accident east of it. The rescue
-// unit stands in for the street helicopter until the media have a helicopter.
+// The fire training ground west of the middle, the road accident east of it.
 const float kFireX = -1900, kRoadX = 1900;
 
 BLWString TutorialW(const std::string& s) {
@@ -150,6 +151,19 @@ bool FillTutorial(MediaOut& out, EScene& scene) {
         placed.push_back(object);
     }
     for (EGenericObject* object : placed) object->SetTransform(object->mPosition, object->mRotation);
+    // The crashed car holds its driver trapped, hurt, until the road crew cuts it open.
+    for (EGenericObject* object : placed) {
+        if (auto* car = dynamic_cast<EVehicle*>(object);
+            car && object->GetName() == TutorialW("Street_Car")) {
+            car->mEnclosedPersonName = TutorialW("Street_Dummy");
+            car->AddFlags(EVehicle::kFlagEnclosedPerson);
+        }
+        if (auto* driver = dynamic_cast<EPerson*>(object);
+            driver && object->GetName() == TutorialW("Street_Dummy")) {
+            driver->mLifeState = EPerson::kInjured;
+            driver->mLife = 0.5f * driver->mMaxLife;
+        }
+    }
     if (!AddTutorialScenery(out, scene, g)) return false;
 
     const struct {
@@ -157,7 +171,9 @@ bool FillTutorial(MediaOut& out, EScene& scene) {
         std::vector<std::pair<float, float>> points;
         float speed;
     } paths[] = {
-        {"Fire_Car_Path", {{-3600, -200}, {-3000, -200}, {kFireX - 300, -200}}, 8.0f},
+        // Round the corner onto the training road: the engine comes in view as the flight over
+        // the ground ends, so the lesson that waits for it finds the view free.
+        {"Fire_Car_Path", {{-3600, -2400}, {-3600, -200}, {-3000, -200}, {kFireX - 300, -200}}, 4.0f},
         {"Street_Heli_Path", {{kRoadX + 1400, -2600}, {kRoadX + 900, -900}, {kRoadX + 600, -700}}, 10.0f},
     };
     for (const auto& p : paths) {
@@ -169,6 +185,9 @@ bool FillTutorial(MediaOut& out, EScene& scene) {
         path->SetPoints(points);
         path->SetPathType(EPath::kForward);
         path->mTravelSpeed = p.speed;
+        // The fire engine and the helicopter stay where their ways end: the lessons go on
+        // with them there.
+        path->mDeleteAtEnd = false;
         path->Refresh(true);
     }
 
@@ -200,14 +219,15 @@ bool FillTutorial(MediaOut& out, EScene& scene) {
 const std::vector<TutorialPlacement>& TutorialPlacements() {
     // The vehicles' crews come aboard them when the training starts, from their units.
     static const std::vector<TutorialPlacement> placements = {
-        {"Fire_Car", "Prototypes/Vehicles/Fire Department/tlf.q4p", -3600, -200, 0},
+        // The fire engine is the crew's equipment truck: its firefighters take their hoses from it.
+        {"Fire_Car", "Prototypes/Vehicles/Fire Department/firetruck.q4p", -3600, -2400, 1.5708f},
         {"Fire_House_Burning", "Prototypes/Houses/Residential/house01.q4p", kFireX, 600, -1.5708f},
         {"Fire_House_Coolable", "Prototypes/Houses/Residential/house02.q4p", kFireX + 900, 600, -1.5708f},
         {"Street_Fire_Department", "Prototypes/Vehicles/Fire Department/rw.q4p", kRoadX - 900, -300, 0},
         {"Street_Car", "Prototypes/Vehicles/Civil/civilcar01.q4p", kRoadX, -250, 0.4f},
         {"Street_Dummy", "Prototypes/Persons/Civil/civilman01_white.q4p", kRoadX + 60, -180, 0},
-        {"Street_Heli", "Prototypes/Vehicles/Ambulance/rtw.q4p", kRoadX + 1400, -2600, 1.5708f},
-        {"Intro_Heli", "Prototypes/Vehicles/Ambulance/rtw.q4p", 0, -3400, 1.5708f},
+        {"Street_Heli", "Prototypes/Vehicles/Ambulance/rhct.q4p", kRoadX + 1400, -2600, 1.5708f},
+        {"Intro_Heli", "Prototypes/Vehicles/Ambulance/rhc.q4p", 0, -3400, 1.5708f},
         // A hydrant at the road side marks where the intro flight goes.
         {"Intro_Heli_Dest", "Prototypes/Objects/Misc/hydrant01.q4p", 250, 250, 0},
     };

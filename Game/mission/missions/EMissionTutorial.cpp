@@ -137,7 +137,7 @@ void EMissionTutorial::OnMapLoaded() {
 }
 
 void EMissionTutorial::SetUpVehicle(EVehicle* v) {
-    v->AddFlags(EGenericObject::kFlagNotSelectable);
+    v->mSelectable = 0;
     if (!Is(v, "Q5_Large_Boat")) v->SetCannonEnabled(false);
     if (v->GetVehicleType() == 9) v->Show();
     const int32_t id = v->GetID();
@@ -148,7 +148,7 @@ void EMissionTutorial::SetUpVehicle(EVehicle* v) {
     auto passengersUnselectable = [&](bool count) {
         for (int32_t passenger : v->mPassengers)
             if (EPerson* p = PersonById(passenger)) {
-                p->AddFlags(EGenericObject::kFlagNotSelectable);
+                p->mSelectable = 0;
                 if (count) ++mPoliceCarCrew;
             }
     };
@@ -214,7 +214,7 @@ void EMissionTutorial::SetUpPerson(EPerson* p) {
     for (const char* command : {"LeadAway", "EnterHouse"})
         if (p->HasCommand(command)) p->RemoveCommand(command);
     p->mPersonFlags = 1;
-    if (p->mAttachedToId == 0) p->AddFlags(EGenericObject::kFlagNotSelectable);
+    if (p->mAttachedToId == 0) p->mSelectable = 0;
     if (p->CanHeal()) p->mIdleTimer = -999999.0f;
     const int32_t id = p->GetID();
     EScene* scene = GetScene();
@@ -249,7 +249,7 @@ void EMissionTutorial::SetUpPerson(EPerson* p) {
                    : Begins(p, "Heli_SEK")     ? 2
                                                : -1;
         if (list < 0) return;
-        p->AddFlags(EGenericObject::kFlagNotSelectable);
+        p->mSelectable = 0;
         // Its place is taken before it is hidden: a game puts hidden objects aside.
         Passenger passenger;
         passenger.mId = id;

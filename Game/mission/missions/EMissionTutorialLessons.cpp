@@ -62,17 +62,17 @@ EVehicle* AsVehicle(EGenericObject* o) {
 }
 
 void Unselectable(EGenericObject* o) {
-    if (o) o->AddFlags(EGenericObject::kFlagNotSelectable);
+    if (o) o->mSelectable = 0;
 }
 
 void Selectable(EGenericObject* o, bool highlight) {
     if (!o) return;
-    o->RemoveFlags(EGenericObject::kFlagNotSelectable);
+    o->mSelectable = 1;
     if (highlight) o->SetTutorialHighlight(true);
 }
 
 bool IsSelectable(EGenericObject* o) {
-    return o && (o->mObjectFlags & EGenericObject::kFlagNotSelectable) == 0;
+    return o && o->mSelectable;
 }
 
 void RemoveCommands(EGenericObject* o, std::initializer_list<const char*> commands) {

@@ -329,7 +329,7 @@ void EMissionTutorial::RunShuttleCar(int heli, int argument) {
         p->PushActionLeaveCar(SceneryStartMode(p), car, 0, 0);
         p->MoveToObject(kPushAppend, vehicle, 4, 50.0f, 200.0f, 0.0f);
         p->PushActionEnterCar(kPushAppend, vehicle);
-        if (heli == kHeliTecRescue1) p->AddFlags(EGenericObject::kFlagNotSelectable);
+        if (heli == kHeliTecRescue1) p->mSelectable = 0;
     }
     SceneryFollow(car, shuttle.pathOut);
     if (SceneryStartMode(car) == kPushInterrupt) car->PushActionWait(kPushInterrupt, shuttle.wait);

@@ -301,6 +301,11 @@ TEST_F(CommandTargetsTest, BlockedAndHelicopterOnlyObjectsWhateverTheCommand) {
     EXPECT_TRUE(Check(-1, 0, 0, helicopter, roof));
     // A blocked helicopter-only object stays blocked for a helicopter.
     EXPECT_FALSE(Check(-1, 0, 0, helicopter, Object(0xC0000000u)));
+    // A unit the player may not select (a training's engine) still takes the orders aimed
+    // at it: its selectable flag is no object flag.
+    EGenericObject* watched = Object(0);
+    watched->mSelectable = 0;
+    EXPECT_TRUE(Check(-1, 0, 0, walker, watched));
 }
 
 TEST_F(CommandTargetsTest, TypeMaskAndSelfTarget) {

@@ -299,9 +299,7 @@ protected:
         info.Data2.SetInt(word2);
         return info;
     }
-    bool Selectable(EGenericObject* o) const {
-        return (o->mObjectFlags & EGenericObject::kFlagNotSelectable) == 0;
-    }
+    bool Selectable(EGenericObject* o) const { return o->mSelectable != 0; }
 
     RecordingTutorialDisplay tutorial;
     float frameTime = 0.1f;
@@ -865,8 +863,8 @@ TEST_F(TutorialTest, CommandRulesFollowTheLesson) {
     ESceneCamera* camera = scene->GetCamera();
     camera->mDistance = 0.0f;
     camera->SetOrientation(0, 0, 0);
-    ff1->RemoveFlags(EGenericObject::kFlagNotSelectable);
-    walker->AddFlags(EGenericObject::kFlagNotSelectable);
+    ff1->mSelectable = 1;
+    walker->mSelectable = 0;
     const struct {
         const char* command;
         EGenericObject* unit;

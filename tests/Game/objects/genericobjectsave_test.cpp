@@ -456,6 +456,32 @@ TEST_F(ObjectSaveTest, TheMissionMarkAndTheWaitingPointSwitchComeBack) {
     }
 }
 
+// A unit a script keeps from the player stays so in a save game; a save from before the
+// flag was kept loads with its units selectable and its other values in place.
+TEST_F(ObjectSaveTest, TheSelectableFlagComesBackFromItsVersionOn) {
+    for (const int version :
+         {EGenericObject::kSelectableSaveVersion - 1, EGenericObject::kSelectableSaveVersion}) {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        EGenericObject o(kActorObject, Crate(), false);
+        o.mSelectable = 0;
+        o.mMissionFlag = 1;
+        const std::string path = dir.File("selectable.sav");
+        {
+            EArchive out;
+            ASSERT_TRUE(out.OpenWrite(path.c_str(), nullptr, 0));
+            out.SetVersion(version);
+            ASSERT_TRUE(o.SerializeTo(out));
+        }
+        EGenericObject back(kActorObject);
+        EArchive in;
+        ASSERT_TRUE(in.OpenRead(path.c_str(), nullptr));
+        in.SetVersion(version);
+        ASSERT_TRUE(back.SerializeFrom(in));
+        EXPECT_EQ(back.mSelectable, version >= EGenericObject::kSelectableSaveVersion ? 0 : 1);
+        EXPECT_EQ(back.mMissionFlag, 1);
+    }
+}
+
 // The scene raises its copying flag while it reads a save game; an object read there is
 // no network copy and reads its whole form back, its lights and every value after them.
 // An object hidden since its model last measured it (or whose sphere the route finder set)

@@ -278,6 +278,8 @@ TEST_F(SelectionTest, InAGameOnlyShownIntactSquadPersonsAndVehiclesCanBeSelected
     notSquad->mIsSquadUnit = false;
     EVehicle* wreck = AddVehicle();
     wreck->mWreck = true;
+    EVehicle* watched = AddVehicle();
+    watched->mSelectable = 0;
     const Case cases[] = {
         {"house", AddHouse(), false},
         {"squad person", AddPerson(), true},
@@ -287,6 +289,7 @@ TEST_F(SelectionTest, InAGameOnlyShownIntactSquadPersonsAndVehiclesCanBeSelected
         {"flag 0x80000000", flagged(0x80000000), false},
         {"no squad unit", notSquad, false},
         {"wreck", wreck, false},
+        {"selectable flag cleared", watched, false},
     };
     {
         Game game;
