@@ -35,7 +35,7 @@ inline const MissionManifest& MissionD01Manifest() {
         const char* man = "Prototypes/Persons/Civil/civilman01_white.q4p";
         const char* man2 = "Prototypes/Persons/Civil/civilman01_red.q4p";
         const char* woman = "Prototypes/Persons/Civil/civilwoman03_blue.q4p";
-        const char* suited = "Prototypes/Persons/Fire Department/firefighter.q4p";
+        const char* suited = "Prototypes/Persons/Fire Department/firefighterabc.q4p";
         const char* doctor = "Prototypes/Persons/Ambulance/paramedic.q4p";
         const char* bearer = "Prototypes/Persons/Ambulance/stretcherbearer_m03.q4p";
         const char* engineer = "Prototypes/Persons/TEC/engineer_m03.q4p";

@@ -467,7 +467,9 @@ TEST_F(PersonStoredTest, TheIncidentsMarksComeBackFromASaveAndOlderSavesReadWith
 
     const int before = EPerson::kIncidentMarksVersion - 1;
     const Bytes old = Save(*p, before);
-    EXPECT_EQ(old.size() + 4 * 3 + 1 + 4 + 1, saved.size()) << "the marks are the newer form's end";
+    // Measured at the marks' own version: later versions add fields of their own.
+    EXPECT_EQ(old.size() + 4 * 3 + 1 + 4 + 1, Save(*p, EPerson::kIncidentMarksVersion).size())
+        << "the marks are the newer form's end";
     EPerson older(false);
     older.mEventEngaged = 1;
     older.mCulprit = 1;
