@@ -20,6 +20,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameVariables.h"
 #include "re_dodeziz/variable.h"
+#include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/consolemark.h"
 #include "tests/support/missions/winrecipes.h"
@@ -32,9 +33,9 @@ namespace {
 using freeplaytest::Order;
 using missionkit::Resolve;
 
-class CampaignMission01 : public freeplaytest::FreeplayGame {
+class CampaignMission01 : public campaigntest::CampaignGame {
 protected:
-    CampaignMission01() : FreeplayGame("m01play", 0.05f, 1) {}
+    CampaignMission01() : CampaignGame("m01play") {}
 
     // Frames until the test holds; an achievement window that comes up meanwhile is
     // closed with its button, as the player does.
@@ -82,21 +83,8 @@ TEST_F(CampaignMission01, ANewCampaignStartsTheFirstMissionWhichTheSquadsOrdersW
     GameApp app;
     GetConsole()->Clear();
     testsupport::ConsoleMark mark;
-    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
-    q4_tutorialenabled.SetBool(false);
-    CSw3MainMenu::SelectEdition2012();
-    SW3Interface::MainMenu->OpenCampaignGildra();
-    CSw3CampaignMenu& menu = CSw3CampaignMenuGildra::Instance();
-    ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return menu.IsAttached() && !menu.IsSliding(); }));
-    auto* newCampaign = dynamic_cast<UIGeneralButton*>(menu.FindById("newcampaign"));
-    ASSERT_NE(newCampaign, nullptr);
-    newCampaign->Press(0);
-    newCampaign->Release(0);
+    ASSERT_TRUE(NewCampaignOnLoadingPage(app, false));
     CSw3LoadingPage* page = SW3Interface::LoadingPage;
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(RunUntil(app, 20.0f, [&] {
-        return page->IsAttached() && !page->GetStartButton(0)->IsDisabled();
-    })) << "the first mission's map did not load";
     EXPECT_STREQ(GetScene()->mMapName.GetText(), "2012_m01");
     page->StartIfEnabled();
     EXPECT_FALSE(page->IsAttached());

@@ -23,6 +23,7 @@
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
 #include "ui/elements/UIStaticText.h"
+#include "ui/widgets/UIButton.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,30 @@ protected:
         if (entry->transEvac && !entry->specialMission)
             if (auto sent = SendTransportMenu(app); !sent) return sent;
         return StartOnLoadingPage(app, index, map);
+    }
+
+    // A new campaign of the first edition, from its menu's "newcampaign" button, the
+    // training on or off: its first map (the training's or the first mission's) loaded on
+    // the loading page, whose Start is enabled, once this holds. The game is started.
+    ::testing::AssertionResult NewCampaignOnLoadingPage(GameApp& app, bool training) {
+        if (app.Start(StartOptions{}, options) != EngineApp::kInitOk)
+            return ::testing::AssertionFailure() << "the game did not start";
+        q4_tutorialenabled.SetBool(training);
+        CSw3MainMenu::SelectEdition2012();
+        SW3Interface::MainMenu->OpenCampaignGildra();
+        CSw3CampaignMenu& menu = CSw3CampaignMenuGildra::Instance();
+        if (!RunUntil(app, 5.0f, [&] { return menu.IsAttached() && !menu.IsSliding(); }))
+            return ::testing::AssertionFailure() << "the campaign menu did not open";
+        auto* newCampaign = dynamic_cast<UIGeneralButton*>(menu.FindById("newcampaign"));
+        if (!newCampaign) return ::testing::AssertionFailure() << "the menu has no new campaign button";
+        newCampaign->Press(0);
+        newCampaign->Release(0);
+        CSw3LoadingPage* page = SW3Interface::LoadingPage;
+        if (!page) return ::testing::AssertionFailure() << "there is no loading page";
+        if (!RunUntil(app, 20.0f,
+                      [&] { return page->IsAttached() && !page->GetStartButton(0)->IsDisabled(); }))
+            return ::testing::AssertionFailure() << "the new campaign's first map did not load";
+        return ::testing::AssertionSuccess();
     }
 
     // The transport menu, shown, passed with a click on its Send.

@@ -12,6 +12,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/state/GameVariables.h"
+#include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
 #include "tests/support/playerinput.h"
 #include "ui/core/UIEvent.h"
@@ -19,29 +20,16 @@
 
 namespace {
 
-class TutorialPlay : public freeplaytest::FreeplayGame {
+class TutorialPlay : public campaigntest::CampaignGame {
 protected:
-    TutorialPlay() : FreeplayGame("tutplay", 0.05f, 1) {}
+    TutorialPlay() : CampaignGame("tutplay") {}
 };
 
 TEST_F(TutorialPlay, TheLessonsArePlayedWithTheCommandBarsOrders) {
     using T = EMissionTutorial;
     GameApp app;
-    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
-    q4_tutorialenabled.SetBool(true);
-    CSw3MainMenu::SelectEdition2012();
-    SW3Interface::MainMenu->OpenCampaignGildra();
-    CSw3CampaignMenu& menu = CSw3CampaignMenuGildra::Instance();
-    ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return menu.IsAttached() && !menu.IsSliding(); }));
-    auto* newCampaign = dynamic_cast<UIGeneralButton*>(menu.FindById("newcampaign"));
-    ASSERT_NE(newCampaign, nullptr);
-    newCampaign->Press(0);
-    newCampaign->Release(0);
+    ASSERT_TRUE(NewCampaignOnLoadingPage(app, true)) << "the training";
     CSw3LoadingPage* page = SW3Interface::LoadingPage;
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(RunUntil(app, 20.0f, [&] {
-        return page->IsAttached() && !page->GetStartButton(0)->IsDisabled();
-    })) << "the training's map did not load";
     page->StartIfEnabled();
     auto* training = dynamic_cast<T*>(GetRunningMission());
     ASSERT_NE(training, nullptr);

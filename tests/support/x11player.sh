@@ -264,3 +264,21 @@ ingame_menu() {
     bad "Escape opened no in-game menu"
     return 1
 }
+
+# shot <name> [game]: the screen kept in $shots and looked at with $xwdcheck: no magenta of
+# a missing texture in the window of $W x $H; with "game" the world drawn in its middle. A
+# storm lights the whole screen white for a moment: a player looks again once the flash has
+# gone, and so does the check (three looks a third of a second apart).
+shot() {
+    settle || return 1
+    file=$shots/$1.xwd
+    checks="magenta 0 0 $W $H"
+    [ "$2" = game ] && checks="$checks world $((W / 4)) $((H / 4)) $((W * 3 / 4)) $((H * 3 / 5))"
+    for look in 1 2 3; do
+        xwd -root -silent >"$file" || { bad "xwd failed at $1"; return 1; }
+        "$xwdcheck" "$file" $checks >"$work/check.txt" && return 0
+        [ $look = 3 ] || sleep 0.3
+    done
+    bad "$1: the screen is not as it should be"
+    cat "$work/check.txt"
+}

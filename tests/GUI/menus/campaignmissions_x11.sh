@@ -32,16 +32,6 @@ W=1024 H=768
 
 shots=${Q4_X11_SHOTS:-$work/shots}
 mkdir -p "$shots"
-# shot <name> [game]: the screen kept and looked at: no magenta of a missing texture; with
-# "game" the world drawn in the middle of the window.
-shot() {
-    settle || return 1
-    file=$shots/$1.xwd
-    xwd -root -silent >"$file" || { bad "xwd failed at $1"; return 1; }
-    checks="magenta 0 0 $W $H"
-    [ "$2" = game ] && checks="$checks world $((W / 4)) $((H / 4)) $((W * 3 / 4)) $((H * 3 / 5))"
-    "$xwdcheck" "$file" $checks >"$work/check.txt" || { bad "$1: the screen is not as it should be"; cat "$work/check.txt"; }
-}
 
 # The player has won the first four missions (a score, an efficiency and a medal each).
 progress_dir=$work/campaignmissions/data/q4/q4

@@ -29,24 +29,6 @@ W=1024 H=768
 
 shots=${Q4_X11_SHOTS:-$work/shots}
 mkdir -p "$shots"
-# shot <name> [game]: the screen kept and looked at; with "game" the world is looked for in
-# the middle of the window.
-shot() {
-    settle || return 1
-    file=$shots/$1.xwd
-    checks="magenta 0 0 $W $H"
-    [ "$2" = game ] && checks="$checks world $((W / 4)) $((H / 4)) $((W * 3 / 4)) $((H * 3 / 5))"
-    # The first mission's storm lights the whole screen white for a moment: a player looks
-    # again once the flash has gone, and so does the check (three looks a third of a second
-    # apart).
-    for look in 1 2 3; do
-        xwd -root -silent >"$file" || { bad "xwd failed at $1"; return 1; }
-        "$xwdcheck" "$file" $checks >"$work/check.txt" && return 0
-        [ $look = 3 ] || sleep 0.3
-    done
-    bad "$1: the screen is not as it should be"
-    cat "$work/check.txt"
-}
 
 # loaded <map>: the map's loading page is there to be started.
 loaded() {
