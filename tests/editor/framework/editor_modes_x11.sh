@@ -43,6 +43,13 @@ fail() {
     exit 1
 }
 
+# clearfield: empties the focused name field of a file requester, wherever its cursor
+# stands: End, then more BackSpaces than the folder ("base:") it starts with.
+clearfield() {
+    xdotool key --delay 80 End
+    for i in $(seq 24); do xdotool key --delay 40 BackSpace; done
+}
+
 # u32 <file> <offset>: a big-endian 32-bit field of a window dump's header.
 u32() { od -An -tu1 -j "$2" -N 4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }
 # pixel <file> <x> <y>: "r g b" of a 32-bit ZPixmap window dump.
@@ -402,11 +409,10 @@ savedmap=$(dirname "$q4")/../media/$mapname
 trap 'rm -rf "$work"; rm -f "$savedmap"' EXIT
 key ctrl+s "|editor: save requester"
 sleep 1
-# The name field starts with the folder ("base:"), the cursor before it.
-xdotool key --delay 80 Delete Delete Delete Delete Delete
+clearfield
 xdotool type --delay 40 "base:$mapname"
 xdotool key Return
-waitlog "|editor: saved" 10 || fail "Ctrl+S and a name did not save the map"
+waitlog "|editor: saved base:$mapname" 10 || fail "Ctrl+S and a name did not save the map as base:$mapname"
 [ -s "$savedmap" ] || fail "no map file $savedmap"
 sleep 0.5
 key ctrl+l "|editor: question Save first?"
@@ -414,7 +420,7 @@ sleep 0.5
 key Escape "|editor: load requester"
 # As long as for the save: keys typed before the requester has the focus go to the view.
 sleep 1
-xdotool key --delay 80 Delete Delete Delete Delete Delete
+clearfield
 xdotool type --delay 40 "base:$mapname"
 xdotool key Return
 # The map's own line: "loaded group ..." of the browser is in the log already.

@@ -39,6 +39,13 @@ fail() {
     exit 1
 }
 
+# clearfield: empties the focused name field of a file requester, wherever its cursor
+# stands: End, then more BackSpaces than the folder ("base:") it starts with.
+clearfield() {
+    xdotool key --delay 80 End
+    for i in $(seq 24); do xdotool key --delay 40 BackSpace; done
+}
+
 # u32 <file> <offset>: a big-endian 32-bit field of a window dump's header.
 u32() { od -An -tu1 -j "$2" -N 4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }
 # pixel <file> <x> <y>: "r g b" of a 32-bit ZPixmap window dump.
@@ -238,7 +245,7 @@ for attempt in 1 2 3; do
 done
 sleep 1
 shot save
-xdotool key --delay 80 Delete Delete Delete Delete Delete
+clearfield
 xdotool type --delay 40 "mod:Maps/2012_fp1.q4m"
 xdotool key Return
 waitlog "|editor: saved mod:Maps/2012_fp1.q4m" 10 || fail "Ctrl+S and a name did not save the map"
