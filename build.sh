@@ -6,7 +6,7 @@
 #   ./build.sh fuzz [seconds]   build the fuzz harnesses with the libraries' coverage marks
 #                      (in build/fuzz) and run each for that long (default 60), starting from
 #                      the seeds our writers produce
-#   ./build.sh fuzz 1 fixed     as the test command's fuzz step: seeds, one fixed seed
+#   ./build.sh fuzz 0 fixed     as the test command's fuzz step: each harness over its seeds
 # Extra arguments after "run" go to q4.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -68,13 +68,16 @@ use_fuzz_build() {
     fuzzdir=build/fuzz/fuzzing
 }
 
-# Runs every harness for $1 seconds, $jobs at a time; findings go to $fuzzdir/findings.
+# Runs every harness for $1 seconds, $jobs at a time (0: over its seeds and corpus once,
+# nothing mutated); findings go to $fuzzdir/findings.
 # With $2 = "fixed" each harness starts from its seeds alone with one fixed random seed, so
 # a run on a fresh clone replays what any other machine ran first; otherwise the corpus
 # each one grows is kept in $fuzzdir/corpus/<name> for the next run.
 # Prints the executions of each and fails when any harness found something.
 fuzz_run() {
-    local secs=$1 out=$fuzzdir/runs h n failed=0 corpus=$fuzzdir/corpus extra=
+    local secs=$1 out=$fuzzdir/runs h n failed=0 corpus=$fuzzdir/corpus extra= length
+    length=-max_total_time=$secs
+    [ "$secs" = 0 ] && length=-runs=0
     if [ "${2:-}" = fixed ]; then
         corpus=$fuzzdir/fixed-corpus extra=-seed=1
         rm -rf "$corpus"
@@ -89,7 +92,7 @@ fuzz_run() {
         echo "$n"
     done | xargs -P "$jobs" -I{} sh -c '
         '"$fuzzers"'/fuzz_{} -q4_seeds='"$fuzzdir"'/seeds/{} >/dev/null 2>'"$out"'/{}.seeds.log
-        '"$fuzzers"'/fuzz_{} '"$corpus"'/{} '"$fuzzdir"'/seeds/{} -max_total_time='"$secs"' '"$extra"' \
+        '"$fuzzers"'/fuzz_{} '"$corpus"'/{} '"$fuzzdir"'/seeds/{} '"$length"' '"$extra"' \
             -timeout=25 -rss_limit_mb=2560 -malloc_limit_mb=1024 -close_fd_mask=1 \
             -print_final_stats=1 -artifact_prefix='"$fuzzdir"'/findings/{}- >'"$out"'/{}.log 2>&1
         echo $? >'"$out"'/{}.rc'
@@ -210,11 +213,12 @@ test)
     read -r t0 c0 < <(echo "$(date +%s) $(cpu_now)")
     run_tests || rc=1
     tests_line=$(stage tests "$t0" "$c0")
-    # The readers' fuzz harnesses, a second each after their seeds, the same inputs on every
-    # machine: a smoke run that every reader still parses what our writers make and a little
-    # beyond; the long runs are `./build.sh fuzz <seconds>`.
+    # The readers' fuzz harnesses over their seeds, the same inputs on every machine: a smoke
+    # run that every reader still parses what our writers make under the sanitizers. A second
+    # of mutation beyond them cost 45 s on two cores and found nothing the long runs,
+    # `./build.sh fuzz <seconds>`, do not.
     read -r t0 c0 < <(echo "$(date +%s) $(cpu_now)")
-    fuzz_run 1 fixed || rc=1
+    fuzz_run 0 fixed || rc=1
     fuzz_line=$(stage fuzz "$t0" "$c0")
     grep -E 'tests passed|tests failed' build/test/ctest.log | tail -1
     echo "$build_line"
