@@ -790,6 +790,46 @@ std::vector<std::tuple<int, int, int, bool>> DrainEvents(KeyboardDevice* keyboar
 
 } // namespace
 
+// The window system reports a held key's repeats as further presses, and a quick release
+// and press of one key as such a repeat (the release dropped): each is a press for the text
+// queue and a repeat for the bound action, and while they come they pace the repeat alone.
+TEST_F(InputTest, TheWindowSystemsRepeatsArePresses) {
+    using Events = std::vector<std::tuple<int, int, int, bool>>;
+    input->Bind("Keyboard0.T", "ui.Chat");
+    KeyboardDevice* keyboard = input->GetKeyboard();
+    input->SetInputMode(2);
+    VisKeyCodes_t k;
+    k.engineKey = 146;
+    VKeyboardPC& engine = VInputDeviceManagerPC::GetKeyboard();
+    g_frame = 0.125f;
+
+    // Two presses within one frame, the release between them folded into a repeat.
+    g_calls.clear();
+    engine.HandleKey(k, true, false);
+    engine.HandleKey(k, true, true);
+    engine.HandleKey(k, false, false);
+    input->Update();
+    EXPECT_EQ(g_calls,
+              (std::vector<std::pair<std::string, float>>{{"Chat", 1}, {"Chat", 0.5f}, {"Chat", -1}}));
+    Events keys;
+    for (const auto& e : DrainEvents(keyboard))
+        if (std::get<0>(e) == 0) keys.push_back(e);
+    EXPECT_EQ(keys, (Events{{0, 146, 0, true}, {0, 146, 0, true}, {0, 146, 0, false}}));
+
+    // Held, with the system's repeat every frame: one repeat each, none of the device's own.
+    engine.HandleKey(k, true, false);
+    input->Update();
+    g_calls.clear();
+    for (int frame = 0; frame < 8; ++frame) {
+        engine.HandleKey(k, true, true);
+        input->Update();
+    }
+    EXPECT_EQ(g_calls.size(), 8u);
+    engine.HandleKey(k, false, false);
+    input->Update();
+    DrainEvents(keyboard);
+}
+
 TEST_F(InputTest, CharacterKeysQueueTheKeyThenTheCharacterFromTheDevicesModifiers) {
     using Events = std::vector<std::tuple<int, int, int, bool>>;
     ASSERT_TRUE(os::SetKeyboardLayout("de"));

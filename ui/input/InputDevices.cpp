@@ -144,6 +144,15 @@ bool KeyboardDevice::Update() {
             mRepeatKey = code;
             mRepeatTimer = kFirstRepeat;
             pressedNow = true;
+        } else if (event.down && event.repeat) {
+            // The window system repeats a held key. It also sends a quick release and press
+            // of one key as such a repeat (it drops the release): two Deletes typed fast on
+            // a busy machine must delete twice. Its repeats pace the key while they come.
+            Deliver(control, 0.5f);
+            if (GetMode() != 0) QueueKeyEvent(code, true);
+            mRepeatKey = code;
+            mRepeatTimer = kNextRepeat;
+            pressedNow = true;
         } else if (!event.down && wasDown) {
             mKeyStates[code] = 0;
             Deliver(control, -1.0f);
