@@ -320,8 +320,15 @@ bool XDesktop::DispatchPass(bool firstOfFrame) {
     // 2. One keyboard event.
     bool hasKeyDown = false, hasKeyUp = false, tab = false;
     int keyDown = 0, keyUp = 0, character = 0;
-    // Without queued events the keyboard's own state is the one in force.
-    if (input.GetKeyEventCount() == 0) mQueuedModifierSeen = 0;
+    // Without queued events the keyboard's own state is the one in force, but for a modifier
+    // the queue saw go down that the keyboard still holds: its release comes queued, and a
+    // chord's letter may come a frame after it, with that release, when the keyboard shows
+    // the modifier up already.
+    if (input.GetKeyEventCount() == 0)
+        for (int key = kKeyShiftLeft; key <= kKeyAltRight; ++key) {
+            const int bit = 1 << (key - kKeyShiftLeft);
+            if (!(mQueuedModifierKeys & bit) || !input.IsKeyDown(key)) mQueuedModifierSeen &= ~bit;
+        }
     if (step == 0 && input.GetKeyEventCount() > 0) {
         int kind = 0, code = 0;
         char16_t wide = 0;

@@ -446,6 +446,35 @@ TEST_F(DesktopTest, AChordWithinOneFrameKeepsItsModifiers) {
     }
 }
 
+// The control key read in one frame, a frame without keys, the Q and both releases in the
+// next: still Ctrl+Q, though the keyboard shows the control key up by then. The next plain Q
+// is a plain Q.
+TEST_F(DesktopTest, AChordOverTwoFramesKeepsItsModifier) {
+    auto* bar = new RecordingWindow(XdesktopRect(0, 0, 800, 20), "bar");
+    g_pXDesktop->SetClient(bar);
+    auto hotkeys = [&] {
+        std::vector<int> codes;
+        for (const XEvent& e : bar->inputs)
+            if (e.mType == 15 && (codes.empty() || codes.back() != e.mA.i)) codes.push_back(e.mA.i);
+        bar->inputs.clear();
+        return codes;
+    };
+    input.keysDown = {66};
+    input.KeyDown(66);
+    Frame();
+    Frame();
+    input.keysDown.clear();
+    input.KeyDown(143);
+    input.KeyUp(143);
+    input.KeyUp(66);
+    Frame();
+    EXPECT_EQ(hotkeys(), (std::vector<int>{0x20000 | 143}));
+    input.KeyDown(143);
+    input.KeyUp(143);
+    Frame();
+    EXPECT_EQ(hotkeys(), (std::vector<int>{143}));
+}
+
 TEST_F(DesktopTest, AModalWindowTakesHotkeysAlone) {
     RecordingWindow* other = AddWindow(XdesktopRect(0, 0, 200, 200));
     auto* bar = new RecordingWindow(XdesktopRect(0, 0, 800, 20), "bar");
