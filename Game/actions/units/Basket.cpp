@@ -225,10 +225,13 @@ void EActionBasketUp::AimAtHouse(EVehicle& vehicle, EVehicleKindDLK& ladder) {
     VisVector_cl aim;
     house->GetApproachPosition(aim, &vehicle, 22, nullptr);
     aim.z += 25.0f;
-    // The basket traces finely on its way up, the ladder's other parts coarsely.
+    // The basket traces finely on its way up, the ladder's segments and the vehicle's child
+    // models coarsely.
     if (ladder.mBasket && ladder.mBasket->mEntity) ladder.mBasket->mEntity->SetTraceAccuracy(2);
     for (EGenericObject* segment : ladder.mSegments)
         if (segment && segment->mEntity) segment->mEntity->SetTraceAccuracy(7);
+    for (auto& [id, child] : vehicle.mChildModels)
+        if (child.mEntity) child.mEntity->SetTraceAccuracy(7);
     // From the turntable (the vehicle for a ladder whose model has no base): the basket
     // already stands that far out along the ladder.
     const VisVector_cl base =
