@@ -7,6 +7,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"
+#include "Game/scene/scene.h"
 
 namespace {
 
@@ -22,8 +23,12 @@ bool GetKitDragsHose(const EGenericObject& o) {
 }
 
 // Neither seated in a vehicle nor bound to an object it entered or rides.
+// Neither seated in a vehicle, nor attached to an object, nor standing in a ladder's
+// basket or hanging on a helicopter's rope (both keep the vehicle as the ride link).
 bool GetKitNotRiding(const EPerson& p) {
-    return !p.IsSeatedInVehicle() && p.mAttachedToId <= 0;
+    if (p.IsSeatedInVehicle() || p.mAttachedToId > 0) return false;
+    EScene* scene = GetScene();
+    return p.mTransportVehicleId < 0 || !scene || !scene->FindVehicle(p.mTransportVehicleId);
 }
 
 EPerson* GetKitPerson(GameObject& unit) {
