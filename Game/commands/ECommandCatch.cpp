@@ -2,6 +2,7 @@
 
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
+#include "Game/commands/ECommandGetKit.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/facade/GameObject.h"
 #include "Game/objects/EGenericObject.h"
@@ -26,10 +27,6 @@ EPerson* CatchPersonOf(GameObject& unit) {
 bool CatchFree(const EPerson& p) {
     return p.mCarriedPersonId == -1 && p.mLedObjectId == -1 && p.mTrailingObjectId == -1 &&
            !(p.mHose && p.mHose->GetID() != 0);
-}
-
-bool CatchNotRiding(const EPerson& p) {
-    return !p.IsSeatedInVehicle() && p.mAttachedToId <= 0;
 }
 
 EPerson* CatchOfficer(GameObject& unit) {
@@ -78,7 +75,7 @@ bool ECommandCatchPerson::IsAvailable(GameObject& unit) {
 
 bool ECommandCatchPerson::AcceptsTarget(GameObject& unit, EActorRef& target, int) {
     EPerson* officer = CatchOfficer(unit);
-    return CatchOnSelf(unit, target) && officer && CatchNotRiding(*officer);
+    return CatchOnSelf(unit, target) && officer && CommandPersonNotRiding(*officer);
 }
 
 void ECommandCatchPerson::OnExecute(GameObject& unit, EActorRef&, int) {
@@ -107,7 +104,7 @@ bool ECommandUncatchPerson::IsAvailable(GameObject& unit) {
 bool ECommandUncatchPerson::AcceptsTarget(GameObject& unit, EActorRef& target, int) {
     if (!CatchOnSelf(unit, target) || !IsAvailable(unit)) return false;
     EPerson* officer = CatchPersonOf(unit);
-    return officer && CatchNotRiding(*officer);
+    return officer && CommandPersonNotRiding(*officer);
 }
 
 void ECommandUncatchPerson::OnExecute(GameObject& unit, EActorRef&, int) {

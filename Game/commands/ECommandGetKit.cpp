@@ -7,6 +7,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"
+#include "Game/scene/scene.h"
 
 namespace {
 
@@ -21,11 +22,6 @@ bool GetKitDragsHose(const EGenericObject& o) {
     return o.mHose && o.mHose->GetID() != 0;
 }
 
-// Neither seated in a vehicle nor bound to an object it entered or rides.
-bool GetKitNotRiding(const EPerson& p) {
-    return !p.IsSeatedInVehicle() && p.mAttachedToId <= 0;
-}
-
 EPerson* GetKitPerson(GameObject& unit) {
     return unit.GetObjectKind() == 2 ? Actor::AsPerson(unit.GetObject()) : nullptr;
 }
@@ -37,6 +33,12 @@ void GetKitTake(EGenericObject& o, int32_t equipment) {
 }
 
 } // namespace
+
+bool CommandPersonNotRiding(const EPerson& p) {
+    if (p.IsSeatedInVehicle() || p.mAttachedToId > 0) return false;
+    EScene* scene = GetScene();
+    return p.mTransportVehicleId < 0 || !scene || !scene->FindVehicle(p.mTransportVehicleId);
+}
 
 ECommandGetKitBase::ECommandGetKitBase(const char* name, const char* icon, int32_t taken)
     : ECommand(name), mTaken(taken) {
@@ -61,7 +63,7 @@ bool ECommandGetKitBase::IsAvailable(GameObject& unit) {
 
 bool ECommandGetKitBase::AcceptsTarget(GameObject& unit, EActorRef&, int) {
     EPerson* person = GetKitPerson(unit);
-    return person && IsAvailable(unit) && GetKitNotRiding(*person);
+    return person && IsAvailable(unit) && CommandPersonNotRiding(*person);
 }
 
 void ECommandGetKitBase::OnExecute(GameObject& unit, EActorRef&, int) {

@@ -8,6 +8,13 @@
 
 #include <cstdint>
 
+class EPerson;
+
+// Neither seated in a vehicle, nor attached to an object, nor standing in a ladder's
+// basket or hanging on a helicopter's rope (both keep the vehicle as the ride link): the
+// kit's orders and the catching orders need such a person.
+bool CommandPersonNotRiding(const EPerson& person);
+
 class ECommandGetKitBase : public ECommand {
 public:
     int GetDefaultOrderLevel() const override { return -1; }

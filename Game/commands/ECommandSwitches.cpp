@@ -2,11 +2,10 @@
 
 #include "Game/actions/EActionList.h"
 #include "Game/facade/GameObject.h"
+#include "Game/facade/VehicleObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/actor.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/vehicles/kinds/EVehicleKindSupport.h"
-#include "Game/vehicles/kinds/EVehicleKindWater.h"
 
 namespace {
 
@@ -17,38 +16,28 @@ const EVehicle* SwitchesVehicle(const EGenericObject* object) {
     return object && object->GetType() == kActorVehicle ? static_cast<const EVehicle*>(object) : nullptr;
 }
 
-bool SwitchesIsType(const EVehicle* v, std::initializer_list<int32_t> codes) {
-    if (!v) return false;
-    const int32_t code = v->GetVehicleType();
-    for (int32_t c : codes)
-        if (c == code) return true;
-    return false;
+// Null for anything but a vehicle.
+VehicleObject SwitchesHandle(const EGenericObject* object) {
+    return VehicleObject(const_cast<EVehicle*>(SwitchesVehicle(object)));
 }
 
 } // namespace
 
+// The switches read the vehicle handle's states, so that an order and a script see the same.
 bool CommandIsLightMastOn(const EGenericObject* object) {
-    const EVehicle* v = SwitchesVehicle(object);
-    if (!v || v->GetVehicleType() != EVehicleKindRW::kTypeCode) return false;
-    const auto* kind = dynamic_cast<const EVehicleKindRW*>(v->GetKind());
-    return kind && kind->AreLightsOn();
+    return SwitchesHandle(object).IsLightMastOn();
 }
 
 bool CommandIsWaterRunning(const EGenericObject* object) {
-    const EVehicle* v = SwitchesVehicle(object);
-    if (!v || v->GetVehicleType() != 18) return false;
-    const auto* kind = dynamic_cast<const EVehicleKindWaW*>(v->GetKind());
-    return kind && kind->IsWaterOn();
+    return SwitchesHandle(object).IsWaterRunning();
 }
 
 bool CommandAreHelicopterLightsOn(const EGenericObject* object) {
-    const EVehicle* v = SwitchesVehicle(object);
-    return SwitchesIsType(v, {16, 22, 102}) && v->AreSpecialLightsOn();
+    return SwitchesHandle(object).AreHelicopterLightsOn();
 }
 
 bool CommandIsHelicopterOnGround(const EGenericObject* object) {
-    const EVehicle* v = SwitchesVehicle(object);
-    return SwitchesIsType(v, {16, 22, 102, 301}) && v->IsOnGround();
+    return SwitchesHandle(object).IsHelicopterOnGround();
 }
 
 ECommandSelfSwitch::ECommandSelfSwitch(const char* name, int marker, int group, bool groupDefault,

@@ -221,9 +221,7 @@ bool PersonObject::IsHostage() const {
 bool PersonObject::IsGazing() const {
     auto* civilian =
         IsValid() ? PersonObjectRole<PersonRoleCivilian>(mPerson, EPerson::kRoleCivilian) : nullptr;
-    // Both gaze values: a spot to watch from, and standing at it.
-    return civilian && civilian->GetBehaviour() == PersonRoleCivilian::kGazer &&
-           civilian->mWaitingPointLink != -1 && civilian->mAtWaitingPoint;
+    return civilian && civilian->IsGazing();
 }
 bool PersonObject::IsAnimalKind12() const {
     auto* animal = IsValid() ? PersonObjectRole<PersonRoleAnimal>(mPerson, EPerson::kRoleAnimal) : nullptr;

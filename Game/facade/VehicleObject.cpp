@@ -10,6 +10,7 @@
 #include "Game/facade/PersonObject.h"
 #include "Game/facade/PersonObjectList.h"
 #include "Game/facade/VehicleObjectList.h"
+#include "Game/mission/EMission.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
@@ -464,9 +465,17 @@ int VehicleObject::SetCannonPartValueB(float value) {
 }
 bool VehicleObject::CanCoolFrom(const GameObject& target) const {
     if (!target.IsValid()) return false;
-    EVehicleKindCannon* cannon = VehicleObjectCannon(GetVehicle());
-    if (!cannon) return false;
-    const float range = cannon->mRange;
+    // The water cannons reach their own range; the turntable ladder's basket cannon reaches
+    // as far as the mission lets a cannon cool.
+    float range = 0.0f;
+    if (EVehicleKindCannon* cannon = VehicleObjectCannon(GetVehicle())) {
+        range = cannon->mRange;
+    } else if (VehicleObjectLadder(GetVehicle())) {
+        EMission* mission = GetRunningMission();
+        range = mission ? mission->GetCoolingRange() : 1250.0f;
+    } else {
+        return false;
+    }
     const VisVector_cl at = mVehicle->mPosition;
     auto closer = [&](EFireObject* fire) {
         if (!fire) return false;

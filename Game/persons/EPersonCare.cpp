@@ -291,8 +291,7 @@ void EPerson::UpdateIdleBehaviour() {
         mIdleAnimationPlaying = 1;
         const auto* civilian =
             GetRoleType() == kRoleCivilian ? static_cast<PersonRoleCivilian*>(mRole.get()) : nullptr;
-        if (civilian && civilian->mBehaviour == PersonRoleCivilian::kGazer &&
-            civilian->mWaitingPointLink >= 0 && civilian->mAtWaitingPoint) {
+        if (civilian && civilian->IsGazing()) {
             PushActionInterruptAnimWithTime(1, "gape", 6.0f, false);
         } else {
             char name[32];

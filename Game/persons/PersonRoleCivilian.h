@@ -50,6 +50,8 @@ public:
     void SetBehaviour(int32_t code);
     int32_t GetBehaviour() const { return mBehaviour; }
     bool IsOnIce() const { return mBehaviourState == 2; }
+    // A gazer with both gaze values set: a spot to watch from, and standing at it.
+    bool IsGazing() const { return mBehaviour == kGazer && mWaitingPointLink >= 0 && mAtWaitingPoint; }
     // Null leaves the point; a gazer leaving its point walks its standard path again.
     void SetWaitingPoint(Actor* point);
     // Takes the person off the list of the waiting point it uses.

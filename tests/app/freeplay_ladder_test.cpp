@@ -1,13 +1,12 @@
 // The turntable ladder and the crane truck in free play on the build's town, headless, as
 // the player has them: each bought in its department's browser and called in to a street.
 // The ladder, called to a burning house and left standing, puts its basket cannon to the
-// fire by itself; the crane arrives folded with its boom on the roof, and, sent to a burnt-out
-// car, drives to its lifting place, sets up, swings its boom over the wreck,
-// lifts it, and at the player's second order carries it aside and sets it down. A tree
-// blown down across a car is lifted off it the same way (the car can then be handled
-// again), another off the walker it struck down, who is freed; the fallen trunks are
-// offered the lift, the standing trees are not, nor the car under a trunk; a parked car is
-// lifted and set down as a wreck is.
+// fire by itself and, set up and sent on or home, folds away before it drives; the crane arrives folded with
+// its boom on the roof, and, sent to a burnt-out car, drives to its lifting place, sets up, swings its boom
+// over the wreck, lifts it, and at the player's second order carries it aside and sets it down. A tree blown
+// down across a car is lifted off it the same way (the car can then be handled again), another off the walker
+// it struck down, who is freed; the fallen trunks are offered the lift, the standing trees are not, nor the
+// car under a trunk; a parked car is lifted and set down as a wreck is.
 #include "tests/app/freeplay_session.h"
 
 #include "Game/effects/EWaterJet.h"
@@ -73,6 +72,44 @@ TEST_F(FreeplayLadder, ABoughtLadderStandingByABurningHouseSpraysItFromItsBasket
     const VisVector_cl tip = ladder->mSegments[3]->mPosition;
     const VisVector_cl d = ladder->mBasket->mPosition - tip;
     EXPECT_LT(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), ladder->mSegmentLengths[3] + 100.0f);
+
+    // Set up where it stands and then sent on with a click on the street, the ladder folds
+    // away before its wheels turn, then drives there.
+    ASSERT_TRUE(Order("Install", truck, truck));
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return ladder->mInstalled && truck->IsIdle(); }));
+    const VisVector_cl stood = truck->mPosition;
+    const VisVector_cl on = StreetBy(VisVector_cl(stood.x + 1500.0f, stood.y, stood.z, 1));
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({on.x, on.y, on.z, 1}, 0.0);
+    ASSERT_TRUE(Order("MoveTo", truck, nullptr));
+    bool droveSetUp = false;
+    const bool arrived = RunUntil(app, 150.0f, [&] {
+        const VisVector_cl moved = truck->mPosition - stood;
+        if (std::sqrt(moved.x * moved.x + moved.y * moved.y) > 50.0f &&
+            (ladder->mInstalled || ladder->mBasketUp || ladder->mBasketMoving || ladder->mExtension > 0.0f))
+            droveSetUp = true;
+        const float dx = truck->mPosition.x - on.x, dy = truck->mPosition.y - on.y;
+        return truck->IsIdle() && dx * dx + dy * dy < 150.0f * 150.0f;
+    });
+    EXPECT_TRUE(arrived) << "the ladder at " << truck->mPosition.x << " " << truck->mPosition.y
+                         << ", sent to " << on.x << " " << on.y;
+    EXPECT_FALSE(droveSetUp) << "it drove with its ladder out";
+
+    // Set up again and sent home with the bar's button, it folds away where it stands and
+    // then drives off home.
+    ASSERT_TRUE(Order("Install", truck, truck));
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return ladder->mInstalled && truck->IsIdle(); }));
+    const VisVector_cl setUp = truck->mPosition;
+    ASSERT_TRUE(Order("GoHomeButton", truck, truck));
+    ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return !ladder->mInstalled; }));
+    const VisVector_cl folded = truck->mPosition - setUp;
+    EXPECT_LT(std::sqrt(folded.x * folded.x + folded.y * folded.y), 50.0f) << "folded before it drove";
+    EXPECT_TRUE(RunUntil(app, 30.0f,
+                         [&] {
+                             const VisVector_cl away = truck->mPosition - setUp;
+                             return std::sqrt(away.x * away.x + away.y * away.y) > 300.0f;
+                         }))
+        << "it stayed at " << truck->mPosition.x << " " << truck->mPosition.y;
 }
 
 TEST_F(FreeplayLadder, ABoughtCraneArrivesFoldedWithItsBoomOnTheRoof) {

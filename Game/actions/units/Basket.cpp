@@ -10,6 +10,7 @@
 #include "Game/sound/soundplayer.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
+#include "platform/engine/ventity.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/geometry.h"
 
@@ -224,12 +225,26 @@ void EActionBasketUp::AimAtHouse(EVehicle& vehicle, EVehicleKindDLK& ladder) {
     VisVector_cl aim;
     house->GetApproachPosition(aim, &vehicle, 22, nullptr);
     aim.z += 25.0f;
-    // From the ladder's foot (the vehicle until the ladder has parts of its own).
-    const VisVector_cl base = vehicle.GetLogicalPosition();
+    // The basket traces finely on its way up, the ladder's segments and the vehicle's child
+    // models coarsely.
+    if (ladder.mBasket && ladder.mBasket->mEntity) ladder.mBasket->mEntity->SetTraceAccuracy(2);
+    for (EGenericObject* segment : ladder.mSegments)
+        if (segment && segment->mEntity) segment->mEntity->SetTraceAccuracy(7);
+    for (auto& [id, child] : vehicle.mChildModels)
+        if (child.mEntity) child.mEntity->SetTraceAccuracy(7);
+    // From the turntable (the vehicle for a ladder whose model has no base): the basket
+    // already stands that far out along the ladder.
+    const VisVector_cl base =
+        ladder.mBase ? ladder.mBase->GetLogicalPosition() : vehicle.GetLogicalPosition();
+    float basketOut = 0.0f;
+    if (ladder.mBase && ladder.mBasket) {
+        const VisVector_cl b = ladder.mBasket->GetLogicalPosition() - base;
+        basketOut = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
+    }
     VisVector_cl d = aim - base;
     const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     if (length <= 0.0f) return;
-    mExtensionTarget = std::min(length + 40.0f, ladder.GetMaxExtension());
+    mExtensionTarget = std::min(length - (basketOut - 40.0f), ladder.GetMaxExtension());
     mElevationTarget = std::acos(std::clamp(d.z / length, -1.0f, 1.0f)) * kBasketRadToDeg - 90.0f;
     const float toAim = std::round(HeadingFromVector(VisVector_cl(d.x, d.y, 0.0f)) * kBasketRadToDeg);
     const float forward = std::round(HeadingFromMatrix(vehicle.GetRotation()) * kBasketRadToDeg);

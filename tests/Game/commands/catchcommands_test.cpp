@@ -60,6 +60,12 @@ TEST_F(CatchCommandsTest, CatchingLeavesOnlyPutInCarReleaseAndMoveAndTagsTheOffi
     officer->mEquipment = 0x800000;
     EXPECT_FALSE(catchPerson->IsAvailableFor(officer)) << "no megaphone";
     officer->mEquipment = 0x4000;
+    officer->mInVehicle = 1;
+    EXPECT_FALSE(catchPerson->CheckTarget(officer, officer, 0)) << "seated";
+    officer->mInVehicle = 0;
+    officer->mTransportVehicleId = Truck(6, 40, 300.0f)->mID;
+    EXPECT_FALSE(catchPerson->CheckTarget(officer, officer, 0)) << "in a ladder's basket";
+    officer->mTransportVehicleId = -1;
     ASSERT_TRUE(catchPerson->CheckTarget(officer, officer, 0));
 
     catchPerson->Execute(officer, officer, 0);

@@ -49,6 +49,7 @@ TEST_F(GetKitTest, EachCommandTakesItsEquipmentWhereTheUnitStands) {
         {std::make_unique<ECommandGetMegaphone>(), "GetMegaphone", u"megaphone", -1, 0x4000, false},
         {std::make_unique<ECommandGetRedirectSign>(), "GetRedirectSign", u"handheldsignal", -1, 0x1000, true},
     };
+    EVehicle* ladder = Truck(6, 90);
     int32_t id = 10;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -78,6 +79,12 @@ TEST_F(GetKitTest, EachCommandTakesItsEquipmentWhereTheUnitStands) {
         EXPECT_TRUE(c.IsAvailableFor(p));
         EXPECT_FALSE(c.CheckTarget(p, p, 0)) << "riding";
         p->mInVehicle = 0;
+        // In a ladder's basket or on a helicopter's rope the vehicle is the ride link.
+        p->mTransportVehicleId = ladder->mID;
+        EXPECT_FALSE(c.CheckTarget(p, p, 0)) << "in the basket";
+        p->mTransportVehicleId = 999;
+        EXPECT_TRUE(c.CheckTarget(p, p, 0)) << "a vehicle that is gone holds nobody";
+        p->mTransportVehicleId = -1;
 
         EFireHose hose(-1);
         p->mHose = &hose;

@@ -13,6 +13,7 @@
 #include "Game/facade/PersonObjectList.h"
 #include "Game/facade/VehicleObject.h"
 #include "Game/facade/VehicleObjectList.h"
+#include "Game/mission/EMission.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
@@ -860,6 +861,35 @@ TEST_F(UnitWrappersTest, CoolingReachesTheNearestRimOfTheTargetsFires) {
     EXPECT_FALSE(vehicle.CanCoolFrom(GameObject(target)));
     cannon->mRange = 1e6f;
     EXPECT_FALSE(VehicleObject{GameObject(Vehicle(9, 21))}.CanCoolFrom(GameObject(target))) << "no cannon";
+
+    // The turntable ladder cools with its basket cannon as far as the mission lets a cannon
+    // reach (1250 without a mission).
+    struct Reach : EMission {
+        float range = 0.0f;
+        float GetCoolingRange() override { return range; }
+    } mission;
+    SetRunningMission(nullptr); // a mission made in a game runs at once
+    EVehicle* ladder = Vehicle(6, 22);
+    VehicleObject dlk{GameObject(ladder)};
+    auto burningAt = [&](int32_t id, float x) {
+        EGenericObject* object = Object(id);
+        auto* fire = new EFireObject(VisVector_cl(x, 0, 0), 50, 100, "Standard");
+        scene->get()->AddActor(fire, false);
+        fire->mParent = object;
+        object->mFireChildren.push_back(fire);
+        return fire;
+    };
+    EFireObject* farFire = burningAt(51, 3000);
+    EFireObject* closeFire = burningAt(52, 900);
+    EXPECT_FALSE(dlk.CanCoolFrom(GameObject(farFire->mParent))) << "beyond 1250 without a mission";
+    EXPECT_TRUE(dlk.CanCoolFrom(GameObject(closeFire->mParent)));
+    const float farRim = UnitWrappersDistance(ladder->mPosition, farFire->GetTargetPoint(ladder, 0));
+    SetRunningMission(&mission);
+    mission.range = farRim + 1.0f;
+    EXPECT_TRUE(dlk.CanCoolFrom(GameObject(farFire->mParent))) << "the mission's reach";
+    mission.range = farRim - 1.0f;
+    EXPECT_FALSE(dlk.CanCoolFrom(GameObject(farFire->mParent)));
+    SetRunningMission(nullptr);
 
     ASSERT_NE(v->mFireObject, nullptr) << "a vehicle in the scene has its own fire";
     EXPECT_EQ(vehicle.GetFireObject().mFireObject, v->mFireObject);

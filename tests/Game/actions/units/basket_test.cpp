@@ -6,6 +6,7 @@
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/units/Basket.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
@@ -90,6 +91,52 @@ TEST_F(BasketTest, RaisingWithoutAHouseTakesTheDefaultTargets) {
     EXPECT_EQ(ladder->mTurntableAngle, 0.0f);
     EXPECT_TRUE(ladder->mBasketUp);
     EXPECT_FALSE(ladder->mBasketMoving);
+}
+
+// A house whose ladder place is given outright.
+class BasketTestHouse : public EOpenHouse {
+public:
+    VisVector_cl& GetApproachPosition(VisVector_cl& out, Actor* other, int kind,
+                                      VisVector_cl* hint) override {
+        if (kind != 22) return EOpenHouse::GetApproachPosition(out, other, kind, hint);
+        out = VisVector_cl(800, 0, 775, 1);
+        return out;
+    }
+};
+
+TEST_F(BasketTest, RaisingToAHouseAimsFromTheTurntableAndCountsTheBasketAlreadyOut) {
+    ASSERT_NE(ladder, nullptr);
+    auto* house = new BasketTestHouse();
+    house->mID = 70;
+    scene->get()->AddActor(house, false);
+    // The aim is 25 above the house's ladder place: (800, 0, 800).
+    struct Row {
+        bool parts;
+        float extension; // the ladder's length to the aim less what the basket stands out
+        float elevation;
+    } rows[] = {
+        // From the turntable at (0, 0, 200): 1000 to the aim, the basket 300 out already.
+        {true, 1000.0f - (300.0f - 40.0f), -36.87f},
+        // A ladder without parts aims from the vehicle at the ground.
+        {false, 1131.37f + 40.0f, -45.0f},
+    };
+    EGenericObject base(kActorObject), basket(kActorObject);
+    base.mPosition = VisVector_cl(0, 0, 200, 1);
+    basket.mPosition = VisVector_cl(300, 0, 200, 1);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.parts ? "with parts" : "without parts");
+        ladder->mExtension = ladder->mElevation = ladder->mTurntableAngle = 0.0f;
+        ladder->mBasketUp = false;
+        ladder->mHouseId = house->mID;
+        ladder->mBase = r.parts ? &base : nullptr;
+        ladder->mBasket = r.parts ? &basket : nullptr;
+        ASSERT_NE(truck->PushActionBasketUp(kPushAppend), nullptr);
+        ASSERT_GT(Run(truck), 0);
+        EXPECT_NEAR(ladder->mExtension, r.extension, 2.0f);
+        EXPECT_NEAR(ladder->mElevation, r.elevation, 1.0f);
+        EXPECT_TRUE(ladder->mBasketUp);
+    }
+    ladder->mBase = ladder->mBasket = nullptr;
 }
 
 TEST_F(BasketTest, LoweringTurnsBackInStepsOfTwoAndLowersOnlyARaisedLadder) {
