@@ -769,6 +769,9 @@ bool EScene::ReadMap(BLFile* file) {
     mFlash->SetFrequency(lightning);
     if (version >= 287 && !Skip(file, 21)) return fail();
     if (version >= 284 && !mGrid->ReadMapChunk(file)) return fail();
+    // The nodes the map's water covers: what stands there is in the water, a boat may be
+    // sent there.
+    mGrid->MarkWaterFlags();
     progress.Report(0.95f);
 
     UpdateSunFromTime();

@@ -603,6 +603,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
     for (int number : kSaveScoringOrder)
         if (!archive.Read(mScoring[number - 1])) return fail();
     if (!mGrid->SerializeFrom(archive)) return fail("SW3::Grid->SerializeFrom failed");
+    mGrid->RefreshWaterFlags();
     if (!archive.Read(mCurrentDirection) || !archive.Read(mCurrentMinFactor) ||
         !archive.Read(mCurrentMaxFactor))
         return fail();

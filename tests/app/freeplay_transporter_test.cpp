@@ -213,7 +213,7 @@ TEST_F(FreeplayTransporter, ABoatOrderedBackOntoItsTransporterIsWinchedAboardAtT
 
 // A fire boat bought on the harbour map sails in at the eastern basin's end; its cannon
 // turns on whatever burns within its reach on the way; then the player sends it over the
-// water to a place in that basin (the street bridges close each basin).
+// water to a place in that basin.
 TEST_F(FreeplayTransporter, ABoughtFireBoatSailsInOverTheHarbourAndOnWhereItIsSent) {
     GameApp app;
     ASSERT_NO_FATAL_FAILURE(StartTown(app, 2));
@@ -242,6 +242,77 @@ TEST_F(FreeplayTransporter, ABoughtFireBoatSailsInOverTheHarbourAndOnWhereItIsSe
         << "the boat at " << boat->mPosition.x << " " << boat->mPosition.y;
     EXPECT_EQ(router.GetClassSpeedFactor(kShipClass, boat->mPosition), 1.0f) << "on the water";
     Shot(app, "fireboat-02-arrived", &boat->mPosition, 1200.0f);
+}
+
+// The harbour's basins are joined under the street bridges: a fire boat called to the
+// landing stage in the eastern basin is sent to the next basin west and sails under the
+// east street's bridge; then a patrol car called to the street south of that bridge is
+// sent over it to the northern quay and crosses on the deck.
+TEST_F(FreeplayTransporter, AFireBoatSailsUnderAStreetBridgeIntoTheNextBasinAndACarCrossesIt) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app, 2));
+    EScene* scene = GetScene();
+    EWaitingPoint* stage = nullptr;
+    for (auto* n = scene->mWaitingPoints.First(); n; n = scene->mWaitingPoints.Next(n))
+        if (auto* w = dynamic_cast<EWaitingPoint*>(n->GetValue());
+            w && w->mEnabled && w->mKind == EWaitingPoint::kLargeLandingStage)
+            stage = w;
+    ASSERT_NE(stage, nullptr) << "the harbour's landing stage";
+    const VisVector_cl atStage(stage->mCenter.x + 0.5f * stage->mRadius * stage->mDirection.x,
+                               stage->mCenter.y + 0.5f * stage->mRadius * stage->mDirection.y,
+                               stage->mCenter.z, 1);
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FLB", atStage, "underbridge-01-buying"), 0);
+    EVehicle* boat = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (boat = FindSquadVehicle(scene, 10)) != nullptr; }));
+    const auto near = [](const EVehicle* v, const VisVector_cl& p, float d) {
+        return std::hypot(v->mPosition.x - p.x, v->mPosition.y - p.y) < d;
+    };
+    ASSERT_TRUE(RunUntil(app, 240.0f,
+                         [&] { return boat->IsIdle() && !boat->IsMoving() && near(boat, atStage, 300.0f); }))
+        << "the boat at " << boat->mPosition.x << " " << boat->mPosition.y << ", to be at " << atStage.x
+        << " " << atStage.y;
+
+    // The east street's bridge lies between the eastern basin and the next one west.
+    constexpr float kBridgeX = 2000, kBridgeHalf = 350;
+    ASSERT_GT(boat->mPosition.x, kBridgeX + kBridgeHalf);
+    const VisVector_cl west(1000, atStage.y, atStage.z, 1);
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({west.x, west.y, west.z, 1}, 0.0);
+    ASSERT_TRUE(Order("MoveTo", boat, nullptr));
+    bool underTheBridge = false;
+    EXPECT_TRUE(RunUntil(app, 240.0f,
+                         [&] {
+                             underTheBridge |= std::fabs(boat->mPosition.x - kBridgeX) < kBridgeHalf;
+                             return boat->IsIdle() && near(boat, west, 150.0f);
+                         }))
+        << "the boat at " << boat->mPosition.x << " " << boat->mPosition.y;
+    EXPECT_TRUE(underTheBridge);
+    constexpr int kShipClass = 6;
+    EXPECT_EQ(ERouteFinder::Get().GetClassSpeedFactor(kShipClass, boat->mPosition), 1.0f) << "on the water";
+    Shot(app, "underbridge-02-sailed", &boat->mPosition, 1600.0f);
+
+    // The patrol car from the street south of the harbour over the bridge to the north.
+    const VisVector_cl south(kBridgeX, 2000, atStage.z, 1), north(kBridgeX, 3900, atStage.z, 1);
+    ASSERT_GT(BuyAndCallIn(app, u"Police", u"PatrolCar", south, "underbridge-03-car"), 0);
+    EVehicle* car = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] {
+        return (car = freeplaytest::FindSquadVehicleOf(scene, u"patrolcar")) != nullptr;
+    }));
+    ASSERT_TRUE(
+        RunUntil(app, 150.0f, [&] { return car->IsIdle() && !car->IsMoving() && near(car, south, 300.0f); }))
+        << "the car at " << car->mPosition.x << " " << car->mPosition.y;
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({north.x, north.y, north.z, 1}, 0.0);
+    ASSERT_TRUE(Order("MoveTo", car, nullptr));
+    bool onTheDeck = false;
+    EXPECT_TRUE(RunUntil(app, 120.0f,
+                         [&] {
+                             onTheDeck |= std::fabs(car->mPosition.x - kBridgeX) < kBridgeHalf &&
+                                          std::fabs(car->mPosition.y - west.y) < 200.0f;
+                             return car->IsIdle() && near(car, north, 250.0f);
+                         }))
+        << "the car at " << car->mPosition.x << " " << car->mPosition.y;
+    EXPECT_TRUE(onTheDeck) << "over the bridge";
+    Shot(app, "underbridge-04-crossed", &car->mPosition, 1600.0f);
 }
 
 } // namespace

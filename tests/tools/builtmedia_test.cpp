@@ -697,9 +697,9 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
             ETerrainTypes types;
             types.LoadFrom(u"mod:Specs/terrain.xml");
             why = "a terrain type the program names is missing";
-            for (const char* name :
-                 {"Freely accessible", "Road", "TLRed", "Barricade", "Barricade No Shootblocker",
-                  "Road Block", "No helicopter landing", "Diver", "Deep Water", "Large Puddle"})
+            for (const char* name : {"Freely accessible", "Road", "TLRed", "Barricade",
+                                     "Barricade No Shootblocker", "Road Block", "No helicopter landing",
+                                     "Diver", "Deep Water", "Large Puddle", "Bridge Water"})
                 if (!types.Find(name)) return false;
             return true;
         }

@@ -48,12 +48,14 @@
 #include "Game/physics/PhysXEntity.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
+#include "Game/routefinder/routergeometry.h"
 #include "Game/routefinder/routergrid.h"
 #include "Game/routefinder/routerpath.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/run/MapFile.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/spawnpoint.h"
 #include "Game/shapes/stoppingpoint.h"
@@ -760,6 +762,37 @@ TEST_P(TownMaps, DistrictsCarryTheirNamedPlaces) {
             EXPECT_EQ(router.GetClassSpeedFactor(kBoat, drive), 1.0f) << kind;
         }
         const float over = (town.water[0].y0 + town.water[0].y1) / 2;
+        // Under each street bridge lies water that joins the basins either side of it for
+        // boats, wholly below the deck, so that nothing on the deck is in it.
+        for (float street : town.streets) {
+            const VisVector_cl deck(street, over, TownLayout::kGround);
+            ECollisionSet here;
+            router.QueryObstacles(deck, deck, here, 0);
+            int under = 0;
+            for (ECollisionObject* shape : here) {
+                if (shape->GetKind() != ECollisionObject::kVolume || !(shape->GetFactor(kBoat) > 0.0f) ||
+                    !shape->GetOutline().ContainsPoint(deck))
+                    continue;
+                ++under;
+                EXPECT_LT(shape->GetBoundsMax().z + 10.0f, TownLayout::kGround)
+                    << "below the deck at " << street;
+                bool west = false, east = false;
+                for (const TownRect& w : town.water) {
+                    west |= w.x1 == shape->GetBoundsMin().x;
+                    east |= w.x0 == shape->GetBoundsMax().x;
+                }
+                EXPECT_TRUE(west && east) << "from basin to basin at " << street;
+            }
+            EXPECT_EQ(under, 1) << "the water under the bridge at " << street;
+            // The quays either side are one land area: a car needs no laid bridge to cross.
+            const uint8_t southQuay =
+                S().GetGrid().GetAreaAt(VisVector_cl(street, town.water[0].y0 - 200, TownLayout::kGround));
+            EXPECT_LT(southQuay, 250) << street;
+            EXPECT_EQ(
+                S().GetGrid().GetAreaAt(VisVector_cl(street, town.water[0].y1 + 200, TownLayout::kGround)),
+                southQuay)
+                << street;
+        }
         for (float street : town.streets) {
             EXPECT_EQ(router.GetClassSpeedFactor(kCar, VisVector_cl(street + 100, over, TownLayout::kGround)),
                       1.0f);

@@ -278,12 +278,14 @@ EGenericObject* M05Place(MediaOut& out, EScene& scene, const ManifestActor& a) {
 }
 
 // The river between the quays: its surface from beyond the western edge (where the
-// replacements wait) to beyond the eastern one, and water areas between the bridges.
+// replacements wait) to beyond the eastern one, water areas between the bridges and under
+// their decks.
 void AddMission05River(EScene& scene) {
     const float y0 = kMission05RiverY0, y1 = kMission05RiverY1, far = kMission05RiverFar;
     AddMapWater(scene, "river", {-far, y0, far, y1}, TownLayout::kGround + kMission05RiverSurface,
                 {{-far, y0, -2350, y1}, {-1650, y0, -350, y1}, {350, y0, 1650, y1}, {2350, y0, far, y1}},
-                kMission05RiverDepth, "Diver");
+                kMission05RiverDepth, "Diver",
+                {{-2350, y0, -1650, y1}, {-350, y0, 350, y1}, {1650, y0, 2350, y1}});
 }
 
 bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {

@@ -130,7 +130,8 @@ void AddManifestTriggers(EScene& scene, const MissionManifest& manifest) {
 }
 
 void AddMapWater(EScene& scene, const std::string& name, const MapWaterRect& surface, float surfaceZ,
-                 const std::vector<MapWaterRect>& areas, float depth, const char* terrain) {
+                 const std::vector<MapWaterRect>& areas, float depth, const char* terrain,
+                 const std::vector<MapWaterRect>& bridges) {
     const float g = TownLayout::kGround;
     const auto outline = [](EPolygon& polygon, const MapWaterRect& r, float z) {
         for (const auto& [x, y] : {std::pair{r.x0, r.y0}, {r.x1, r.y0}, {r.x1, r.y1}, {r.x0, r.y1}})
@@ -144,6 +145,15 @@ void AddMapWater(EScene& scene, const std::string& name, const MapWaterRect& sur
         outline(area->mPolygon, r, g);
         area->mHeight = depth;
         area->SetTerrainType(terrain);
+        area->UpdateShape();
+    }
+    n = 0;
+    for (const MapWaterRect& r : bridges) {
+        EVirtualObject* area = scene.CreateVirtualObject();
+        area->SetName(BLWString((name + "_bridge_" + std::to_string(n++)).c_str()));
+        outline(area->mPolygon, r, surfaceZ - kUnderDeckClearance - kUnderDeckDepth);
+        area->mHeight = kUnderDeckDepth;
+        area->SetTerrainType(kUnderDeckTerrain);
         area->UpdateShape();
     }
     ELiquid* liquid = scene.CreateLiquid();

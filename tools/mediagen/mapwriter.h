@@ -44,12 +44,23 @@ struct MapWaterRect {
     float x0, y0, x1, y1;
 };
 
+// The water under a bridge: an area below the deck, its top kUnderDeckClearance under it
+// and kUnderDeckDepth deep. Boats judge water in the ground plane, so they pass under the
+// street from one basin to the next; what stands or drives on the deck touches none of it
+// and is not in the water (which reaches 10 over an area's top). Its terrain type lets
+// walkers pass as well, so that the land either side of the bridge is one area.
+inline constexpr float kUnderDeckClearance = 50, kUnderDeckDepth = 250;
+inline constexpr const char* kUnderDeckTerrain = "Bridge Water";
+
 // Water on a map whose floor is flat: a liquid named `name` over `surface` at the height
 // `surfaceZ`, raising the ground under it so that what floats rests at its surface, and
 // over each of `areas` a water area "<name>_<n>" of the terrain type `terrain`, from the
 // ground up by `depth`, which boats and divers cross and in which persons swim or drown.
-// The areas may leave out what crosses the water (bridges), the liquid covers them too.
+// The areas may leave out what crosses the water (bridges), the liquid covers them too;
+// under each of `bridges` lies water "<name>_bridge_<n>" below the deck at `surfaceZ`,
+// so that boats pass under it from one area to the next.
 void AddMapWater(EScene& scene, const std::string& name, const MapWaterRect& surface, float surfaceZ,
-                 const std::vector<MapWaterRect>& areas, float depth, const char* terrain);
+                 const std::vector<MapWaterRect>& areas, float depth, const char* terrain,
+                 const std::vector<MapWaterRect>& bridges = {});
 
 } // namespace mediagen

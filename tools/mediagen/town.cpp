@@ -622,8 +622,9 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         v->SetName(TownW(a.name));
         for (const auto& [x, y] : {std::pair{a.rect.x0, a.rect.y0}, std::pair{a.rect.x1, a.rect.y0},
                                    std::pair{a.rect.x1, a.rect.y1}, std::pair{a.rect.x0, a.rect.y1}})
-            v->mPolygon.AddPoint(x, y, TownLayout::kGround, false);
+            v->mPolygon.AddPoint(x, y, TownLayout::kGround + a.base, false);
         v->mPolygon.SetClosed(true);
+        if (a.height > 0) v->mHeight = a.height;
         v->SetTerrainType(a.terrain.empty() ? "Freely accessible" : a.terrain.c_str());
         v->UpdateShape();
     }

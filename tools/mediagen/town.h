@@ -59,6 +59,8 @@ struct TownArea {
     std::string name;
     TownRect rect;
     std::string terrain = {}; // the virtual object's terrain type (empty: "Freely accessible")
+    float base = 0;           // its outline's height over the ground (below it when negative)
+    float height = 0;         // its height (0: a virtual object's own)
 };
 
 // What sets one free-play map apart: its number (1-6), the stem of its file names and the

@@ -6,6 +6,7 @@
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/m170.h"
 #include "tools/mediagen/maps170.h"
+#include "tools/mediagen/mapwriter.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
@@ -85,6 +86,14 @@ void DistrictHarbour(TownLayout& t) {
         t.quays.push_back({x0, kWaterY1, x1, TownLayout::kExtent});
         t.areas.push_back({"water_" + std::to_string(c), {x0, kWaterY0, x1, kWaterY1}, "Diver"});
         t.areas.push_back({"quay_" + std::to_string(c), {x0, 2350, x1, kWaterY0}});
+        // The street bridge east of the basin has the water under its deck, which joins
+        // the basins for boats.
+        if (c < 3)
+            t.areas.push_back({"bridgewater_" + std::to_string(c),
+                               {x1, kWaterY0, kBands[c + 1][0], kWaterY1},
+                               kUnderDeckTerrain,
+                               -kUnderDeckClearance - kUnderDeckDepth,
+                               kUnderDeckDepth});
         // Bollards along the southern quay's edge, clear of the bridges, the map's edge and
         // the landing stage.
         for (float x = std::max(x0, -TownLayout::kInner) + 150; x < std::min(x1, TownLayout::kInner) - 100;

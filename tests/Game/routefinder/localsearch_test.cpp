@@ -1460,3 +1460,91 @@ TEST_F(ApproachTest, TheNextCornerIsWalkedAndShiftedOffTheEdge) {
 }
 
 } // namespace
+
+namespace {
+
+// A street crossing between two basins. The water under its deck lies wholly below the
+// deck: boats judge water in the ground plane and pass under, while a car's box on the
+// deck touches none of it. Left out, the basins are cut apart; at the deck's height, the
+// street is cut.
+TEST_F(LocalSearchTest, ABoatPassesUnderABridgeThatACarCrosses) {
+    ETerrainType* water = w.Type("Water", 0.0f, {{ETerrainType::kBoat, 1.0f}, {ETerrainType::kShip, 1.0f}});
+    const auto basin = [&](float x0, float x1) {
+        EVirtualObject* v = w.Volume(
+            {LocalsearchV(x0, -500), LocalsearchV(x1, -500), LocalsearchV(x1, 500), LocalsearchV(x0, 500)},
+            300.0f, *water);
+        EXPECT_TRUE(ERouteFinder::Get().AddVirtualObject(v));
+        return v;
+    };
+    EVirtualObject* west = basin(-3000, -200);
+    EVirtualObject* east = basin(200, 3000);
+
+    enum Under { kNone, kBelowTheDeck, kAtTheDeck };
+    struct Case {
+        const char* what;
+        Under under;
+        bool boatPasses, carCrosses;
+    };
+    const Case cases[] = {
+        {"no water under the street", kNone, false, true},
+        {"water below the deck", kBelowTheDeck, true, true},
+        {"water up through the deck", kAtTheDeck, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EVirtualObject* under = nullptr;
+        if (c.under != kNone) {
+            const float z = c.under == kBelowTheDeck ? -250.0f : 0.0f;
+            under = w.Volume({LocalsearchV(-200, -500, z), LocalsearchV(200, -500, z),
+                              LocalsearchV(200, 500, z), LocalsearchV(-200, 500, z)},
+                             200.0f, *water, u"underdeck");
+            ASSERT_TRUE(ERouteFinder::Get().AddVirtualObject(under));
+        }
+
+        auto* boat = new EVehicle();
+        boat->mPrototype = BoxProto(100, 40, 30);
+        boat->mTerrainClass = ETerrainType::kShip;
+        boat->SetTransform(LocalsearchV(-1000, 0, 0), VisMatrix3x3_cl());
+        (*scene)->AddActor(boat, false);
+        EPointTarget across(LocalsearchV(1000, 0, 0));
+        ERouterLocalSearch sail(boat, LocalsearchV(-1000, 0, 0), Heading(0), &across, 0);
+        sail.Compute(routertest::kWholeSearch);
+        ERouterPath path;
+        bool reached = false;
+        if (sail.GetPath(path) == ERouterSearch::kSuccess && path.GetNodeCount() > 0) {
+            const VisVector_cl& end = path.GetNode(path.GetNodeCount() - 1).mPosition;
+            reached = std::hypot(end.x - 1000.0f, end.y) < 50.0f;
+        }
+        EXPECT_EQ(reached, c.boatPasses) << "the boat into the other basin";
+        (*scene)->RemoveActor(boat);
+
+        auto* car = new EVehicle();
+        car->mPrototype = BoxProto(100, 40, 30);
+        car->mTerrainClass = ETerrainType::kCar;
+        car->SetTransform(LocalsearchV(0, -1500, 0), Heading(VisMath_cl::kPi / 2));
+        (*scene)->AddActor(car, false);
+        EPointTarget over(LocalsearchV(0, 1500, 0));
+        ERouterLocalSearch drive(car, LocalsearchV(0, -1500, 0), Heading(VisMath_cl::kPi / 2), &over, 0);
+        drive.Compute(routertest::kWholeSearch);
+        ERouterPath road;
+        bool onTheDeck = drive.GetPath(road) == ERouterSearch::kSuccess && road.GetNodeCount() > 1;
+        for (float d = 0.0f; onTheDeck && d <= road.GetLength(); d += 50.0f) {
+            VisVector_cl at;
+            float heading = 0.0f;
+            road.GetPositionAndDirectionAt(d, at, heading);
+            onTheDeck = std::fabs(at.x) < 200.0f;
+        }
+        if (onTheDeck) {
+            const VisVector_cl& end = road.GetNode(road.GetNodeCount() - 1).mPosition;
+            onTheDeck = std::fabs(end.y - 1500.0f) < 50.0f;
+        }
+        EXPECT_EQ(onTheDeck, c.carCrosses) << "the car over the street";
+        (*scene)->RemoveActor(car);
+
+        if (under) ERouteFinder::Get().RemoveVirtualObject(under);
+    }
+    ERouteFinder::Get().RemoveVirtualObject(west);
+    ERouteFinder::Get().RemoveVirtualObject(east);
+}
+
+} // namespace

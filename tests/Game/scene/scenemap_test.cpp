@@ -21,6 +21,7 @@
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/street.h"
+#include "Game/shapes/terraintypes.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
@@ -1191,4 +1192,34 @@ TEST_F(SceneMapTest, InAGameTheSquadUnitsAMapPlacesAreThePlayersAndNumbered) {
          {Case{engineId, true}, Case{carId, false}, Case{firefighterId, true}, Case{civilianId, false}})
         EXPECT_EQ(S().SelectForPlayer(0, S().FindObject(c.id), false), c.selectable) << c.id;
     EXPECT_EQ(S().GetPlayerSelection(0)->GetCount(), 2);
+}
+
+// The nodes a map's water covers are marked once the map is read: a point there is in the
+// water (a boat may be sent there, what stands there swims), one beside it is not.
+TEST_F(SceneMapTest, TheWaterOfAReadMapIsMarkedOnTheGrid) {
+    // A map names its areas' terrain types; the registry gives them their factors.
+    const std::string types = dir.File("terrain.xml");
+    const std::string xml = R"(<terrains><terrain name="Lake"><boat value="1"/></terrain></terrains>)";
+    scenetest::WriteFileBytes(types, std::vector<uint8_t>(xml.begin(), xml.end()));
+    GetTerrainTypes()->LoadFrom(BLWString(types.c_str()).GetText());
+    struct Forget {
+        ~Forget() { GetTerrainTypes()->Clear(); }
+    } forget;
+    EVirtualObject* lake = S().CreateVirtualObject();
+    lake->SetName(BLWString(u"lake"));
+    for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {2000.0f, 0.0f}, {2000.0f, 2000.0f}, {0.0f, 2000.0f}})
+        lake->mPolygon.AddPoint(VisVector_cl(x, y, 0, 1), false);
+    lake->mPolygon.SetClosed(true);
+    lake->SetTerrainType("Lake");
+    ASSERT_TRUE(lake->IsWater());
+    lake->UpdateShape();
+    const std::vector<uint8_t> bytes = Write();
+
+    S().Clear();
+    ASSERT_TRUE(Read(bytes)) << scenetest::LastConsoleLine();
+    ESceneGrid& grid = S().GetGrid();
+    EXPECT_EQ(grid.GetWaterState(1000, 1000, 0), 1);
+    EXPECT_TRUE(grid.IsInsideVirtualObject(1000, 1000, 0, true));
+    EXPECT_EQ(grid.GetWaterState(3000, 1000, 0), 0);
+    EXPECT_FALSE(grid.IsInsideVirtualObject(3000, 1000, 0, true));
 }

@@ -14,8 +14,11 @@
 #include "Game/scene/archive.h"
 #include "Game/scene/savedradar.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
+#include "Game/shapes/terraintypes.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/SaveGameHeader.h"
@@ -609,4 +612,29 @@ TEST_F(SceneSaveTest, TheRadarsStateTravelsWhileThereIsARadar) {
         EXPECT_FALSE(S().SerializeTo(out));
     }
     SetSavedRadar(nullptr);
+}
+
+// A loaded save game's water is marked on the grid again, as after reading its map.
+TEST_F(SceneSaveTest, TheWaterOfALoadedWorldIsMarkedOnTheGrid) {
+    const std::string types = dir.File("terrain.xml");
+    const std::string xml = R"(<terrains><terrain name="Lake"><boat value="1"/></terrain></terrains>)";
+    scenetest::WriteFileBytes(types, std::vector<uint8_t>(xml.begin(), xml.end()));
+    GetTerrainTypes()->LoadFrom(BLWString(types.c_str()).GetText());
+    struct Forget {
+        ~Forget() { GetTerrainTypes()->Clear(); }
+    } forget;
+    EVirtualObject* lake = S().CreateVirtualObject();
+    for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {2000.0f, 0.0f}, {2000.0f, 2000.0f}, {0.0f, 2000.0f}})
+        lake->mPolygon.AddPoint(VisVector_cl(x, y, 0, 1), false);
+    lake->mPolygon.SetClosed(true);
+    lake->SetTerrainType("Lake");
+    ASSERT_TRUE(lake->IsWater());
+    lake->UpdateShape();
+    const std::vector<uint8_t> bytes = Save();
+
+    scene.reset();
+    scene = std::make_unique<scenetest::ScopedScene>();
+    ASSERT_TRUE(Load(bytes)) << scenetest::LastConsoleLine();
+    EXPECT_EQ(S().GetGrid().GetWaterState(1000, 1000, 0), 1);
+    EXPECT_EQ(S().GetGrid().GetWaterState(3000, 1000, 0), 0);
 }
