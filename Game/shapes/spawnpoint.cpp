@@ -1,6 +1,5 @@
 #include "Game/shapes/spawnpoint.h"
 
-#include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
@@ -119,7 +118,7 @@ void ESpawnPoint::TrySpawn() {
     // The next interval is drawn at once, so every early exit below waits a full one.
     mTimer += mInterval + (1.0f - float(os::rand()) / 16383.0f) * mIntervalVariation;
     ResolveBuildingLinks();
-    EFreeplay* freeplay = game->IsFreeplay() ? EFreeplay::GetRunning() : nullptr;
+    EMission* freeplay = game->IsFreeplay() ? GetRunningMission() : nullptr;
     if (freeplay && freeplay->IsSpawnLimited(mSpawnType)) return;
     EPrototype* prototype = PickPrototype();
     if (!prototype) return;
