@@ -6,7 +6,7 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleCivilian.h"
-#include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/markermesh.h"
@@ -102,7 +102,7 @@ bool ESpawnPoint::IsBlocked(EPrototype* prototype, VisVector_cl& position, float
         const VisVector_cl raised(position.x, position.y, position.z + raise);
         position.z = scene->GetGrid().GetFloorHeight(raised) + half.z;
         const VisMatrix3x3_cl rotation = VisMath_cl::RadEulerToMatrix(heading, 0.0f, 0.0f);
-        return ERouteFinder::Get().TestBox(half, position, rotation, terrainClass, 0);
+        return GetRouter().TestBox(half, position, rotation, terrainClass, 0);
     }
     return scene->GetGrid().FindFirstActorInSquare(position.x, position.y, position.z, 32.0f,
                                                    mLinkedHouseId != 0 ? kBlockersInHouse : kBlockers);
