@@ -390,11 +390,12 @@ public:
     void AddDestructionMarker(EFPDestructionMarker* marker);
     // The count of the prototype in the base file (case ignored); -1 when absent.
     int32_t FindUnit(const BLWString& prototype) const;
+    bool IsUnitListed(const BLWString& prototype) const override { return FindUnit(prototype) != -1; }
     float GetFlashFactor() const;
     // The zone in force; a neutral zone while the map has none.
     const EFreeplayTimeZone& GetCurrentTimeZone() const;
     // Notes the game time of a blocked spawn (the spawn point itself does not matter).
-    void RecordBlockedSpawn();
+    void RecordBlockedSpawn() override;
     // The running event with that sequence number, or null.
     EFPEvent* FindEvent(int32_t sequenceNumber) const;
 
@@ -446,7 +447,7 @@ public:
     void UpdateFakeQuakes();
     // Kind 0 persons, 1 vehicles: nine in ten spawns are skipped beyond the limit, one in
     // two beyond 85 % of it.
-    bool IsSpawnLimited(int kind) const;
+    bool IsSpawnLimited(int kind) const override;
     // A random train observer breaks one of its crossings: its gate, or null (no train
     // observer, or none that could).
     EGenericObject* PickRandomTrain();
@@ -461,8 +462,8 @@ public:
     bool StartTrainingEvent();
     // The guide is done: the cutscene ends and the freeplay's incidents take over.
     void EndTraining();
-    void OnPersonKilled(EPerson* person, EGenericObject* attacker, int32_t reason);
-    void DeductPenaltyPoints();
+    void OnPersonKilled(EPerson* person, EGenericObject* attacker, int32_t reason) override;
+    void DeductPenaltyPoints() override;
     // A finished event's reward and bookkeeping (points or money, sounds, HUD, clients).
     void OnEventFinished(EFPEvent* event, bool success, bool announce);
 
@@ -704,12 +705,13 @@ public:
     // Kept for the person area: the current animal event (-1 none), and the penalty
     // deductions and kills heard so far (their rating comes with the rating).
     int32_t mCurrentAnimalEventId = -1;
-    int32_t GetCurrentAnimalEventId() const { return mCurrentAnimalEventId; }
+    int32_t GetCurrentAnimalEventId() const override { return mCurrentAnimalEventId; }
     int32_t mPenaltyDeductions = 0;
     int32_t mKills = 0;
     // Seconds a pending challenge loss still waits (a bomb's explosion sets 2). Not
     // counted down yet: the challenge losses do not wait for it so far.
     float mLossDelay = 0.0f;
+    void DelayLoss(float seconds) override { mLossDelay = seconds; }
 
 private:
     void ClockStart();

@@ -541,6 +541,25 @@ public:
     // reaching the radius around it.
     virtual void OnWaterDrop(const VisVector_cl& /*point*/, float /*radius*/) {}
 
+    // --- What the world asks of free play ---------------------------------------------
+    // Outside the hook table: free play (EFreeplay) answers these, so that persons,
+    // vehicles, spawn points, actions and the unit catalogue reach it as the running
+    // mission; any other mission answers as a campaign does.
+    // A person is killed (attacker may be null), before the death is counted.
+    virtual void OnPersonKilled(EPerson* /*person*/, EGenericObject* /*attacker*/, int32_t /*reason*/) {}
+    // A squad member shot a civilian or a squad member: the points it costs.
+    virtual void DeductPenaltyPoints() {}
+    // The animal event in progress, whose dead animals stay on the map; -1 none.
+    virtual int32_t GetCurrentAnimalEventId() const { return -1; }
+    // Kind 0 persons, 1 vehicles: true holds a spawn point's spawn back.
+    virtual bool IsSpawnLimited(int /*kind*/) const { return false; }
+    // A spawn point found its place blocked.
+    virtual void RecordBlockedSpawn() {}
+    // The unit's prototype is in the mission's own list of units.
+    virtual bool IsUnitListed(const BLWString& /*prototype*/) const { return false; }
+    // A bomb went off: a pending loss waits the seconds.
+    virtual void DelayLoss(float /*seconds*/) {}
+
     // --- Pushes a mission's script makes itself ---------------------------------------
     // Hides or shows the object (placed at a free spot found with the search flags) and a
     // molotov throw at the point with the strength (spread 250); null when refused.

@@ -1,6 +1,5 @@
 #include "Game/mission/EUnitCatalogue.h"
 
-#include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
@@ -518,8 +517,8 @@ bool EUnitCatalogue::IsUnitAvailable(const EVehicleUnit* unit) const {
     if (!IsVisible(entry) || !GameState::Current()) return false;
     // The freeplay mission's own unit list (its map's base file) decides there.
     if (IsFreeplayOutsideStaticCampaign()) {
-        const EFreeplay* freeplay = EFreeplay::GetRunning();
-        return freeplay && freeplay->FindUnit(entry->mPrototype) != -1;
+        const EMission* freeplay = GetRunningMission();
+        return freeplay && freeplay->IsUnitListed(entry->mPrototype);
     }
     const EMission* mission = GetRunningMission();
     if (!mission) return false;

@@ -6,7 +6,6 @@
 
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
-#include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/archive.h"
 #include "Game/scene/mapjoin.h"

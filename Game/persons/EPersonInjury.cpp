@@ -5,7 +5,6 @@
 #include "Game/persons/EPerson.h"
 
 #include "Game/effects/EBloodSpot.h"
-#include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
@@ -261,7 +260,7 @@ void EPerson::Kill(int32_t reason, bool keepAnimation, int32_t eventId) {
 
 void EPerson::KillByAttacker(int32_t reason, EGenericObject* attacker) {
     if (mLifeState == kDead) return;
-    EFreeplay* freeplay = IsFreeplayGame() ? EFreeplay::GetRunning() : nullptr;
+    EMission* freeplay = IsFreeplayGame() ? GetRunningMission() : nullptr;
     if (freeplay) freeplay->OnPersonKilled(this, attacker, reason);
     if (!GameState::IsClient() && !IsShadowCopy(*this)) {
         Injure(reason, KillDamage(reason), -1, true);
@@ -390,8 +389,7 @@ void EPerson::UpdateDying() {
     if (!mission || !mRole) return;
     CountStatistic(true);
     if (GetRoleType() == kRoleAnimal && IsFreeplayGame()) {
-        EFreeplay* freeplay = EFreeplay::GetRunning();
-        const int32_t current = freeplay ? freeplay->GetCurrentAnimalEventId() : -1;
+        const int32_t current = mission->GetCurrentAnimalEventId();
         if (mSavedInts[0] < 0 || mSavedInts[0] != current) PushActionDisappear(4, 25.0f, 0.0f, true);
     }
     mission->OnPersonDied(this);
@@ -404,7 +402,7 @@ void EPerson::PenalizeSquadKill(EGenericObject* shooter) {
     EPerson* person = AsPerson(shooter);
     if (!person || person->GetRoleType() != kRoleSquad) return;
     if (!GameState::IsMultiplayer()) {
-        if (EFreeplay* freeplay = EFreeplay::GetRunning()) freeplay->DeductPenaltyPoints();
+        if (EMission* freeplay = GetRunningMission()) freeplay->DeductPenaltyPoints();
     } else if (GameState::IsServerSide()) {
         // The freeplay's score table gives the points of the attacker's player.
         GameState::Current()->AddPlayerCounter(person->mOwnerPlayer, ECS_CIVIL_HURT);

@@ -5,7 +5,6 @@
 #include "Game/persons/PersonRoleGangster.h"
 
 #include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/persons/EPerson.h"

@@ -6,6 +6,7 @@
 // left-hand-traffic flag. The searches come with the search work.
 
 #include "Game/routefinder/routergrid.h"
+#include "Game/scene/routerservice.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
 
@@ -43,7 +44,7 @@ class BLVariable;
 // The route finder's debug drawing: 0 off; a game key steps it through 1 and 2.
 extern BLVariable q4_rf_debug;
 
-class ERouteFinder {
+class ERouteFinder final : public ERouterService {
 public:
     // The street sets: car streets and water streets (a street's type picks its set).
     enum StreetSet : int {
@@ -153,21 +154,21 @@ public:
     // are; a save game keeps the mark, and the scene registers restored objects by it. An
     // object that gets no shapes (no prototype, "Collision" off, no counting geometry)
     // stays unregistered. Answers the shape record (null without shapes).
-    const std::vector<ECollisionObject*>* AddObject(Actor* object);
-    void RemoveObject(Actor* object);
+    const std::vector<ECollisionObject*>* AddObject(Actor* object) override;
+    void RemoveObject(Actor* object) override;
     // A registered object moved or turned: its shapes follow. False when it is not
     // registered or has several shapes.
-    bool UpdateObject(Actor* object);
+    bool UpdateObject(Actor* object) override;
     // The object's shapes built afresh; null when it is not registered.
     const std::vector<ECollisionObject*>* RefreshObject(Actor* object);
     // Re-derives the terrain factors of the object's shapes.
-    void UpdateObjectAreas(Actor* object);
+    void UpdateObjectAreas(Actor* object) override;
     // The outlines and bounds of the object's shapes recomputed.
     void RefreshObjectShapes(Actor* object);
-    bool AddVirtualObject(Actor* object);
-    bool RemoveVirtualObject(Actor* object);
+    bool AddVirtualObject(Actor* object) override;
+    bool RemoveVirtualObject(Actor* object) override;
     // Removes and re-adds the object's area.
-    bool RefreshVirtualObject(Actor* object);
+    bool RefreshVirtualObject(Actor* object) override;
     // How often RefreshVirtualObject ran since the last Clear (all objects together).
     int GetVirtualObjectRefreshCount() const { return mVirtualObjectRefreshes; }
     // How often UpdateObject was asked since the last Clear (all objects together).
@@ -201,7 +202,7 @@ public:
     // Whether a box (half extents, centre, rotation) collides with an obstacle for the
     // terrain class (no owner, the class's factors decide).
     bool TestBox(const VisVector_cl& halfExtents, const VisVector_cl& centre, const VisMatrix3x3_cl& rotation,
-                 int terrainClass, int flags);
+                 int terrainClass, int flags) override;
     void QueryObstacles(const VisVector_cl& a, const VisVector_cl& b, ECollisionSet& result, int32_t flags);
     // The owners of the obstacle shapes under the box from minimum to maximum corner, each
     // once, in the grid's order.
@@ -209,7 +210,7 @@ public:
     // Whether a zone box holds the point in x and y (footprint), or in all three (volume).
     bool FindContainmentFootprint(const VisVector_cl& point);
     bool FindContainmentVolume(const VisVector_cl& point);
-    const std::vector<ECollisionObject*>* GetObjectShapes(const Actor* object) const;
+    const std::vector<ECollisionObject*>* GetObjectShapes(const Actor* object) const override;
     // Volumes are reported as null; an index out of range or an unregistered object too.
     ECollisionObject* GetObjectShape(const Actor* object) const { return GetObjectShapeAt(object, 0); }
     int GetObjectShapeCount(const Actor* object) const;
@@ -241,29 +242,29 @@ public:
                           const EOrientedBox* zone = nullptr);
     // The object moved to a free spot around where it stands; false (unmoved) when none.
     bool FindFreePosition(Actor* object, float step, float margin);
-    void OptimizeBoxes();
+    void OptimizeBoxes() override;
     // After a map's actors are in: objects wholly inside blocking areas are unregistered,
     // and street builds held back while the map was read are done (one per graph).
-    void FinishMapLoad();
+    void FinishMapLoad() override;
     // While a map is read, street builds are held back until FinishMapLoad.
-    void BeginMapLoad();
+    void BeginMapLoad() override;
 
     // ---- streets ----
     // The scene registers a street it adds: the graph of its kind takes it.
-    void RegisterStreet(Actor* street, int rebuild);
+    void RegisterStreet(Actor* street, int rebuild) override;
     // A street changed: it leaves the graph of the other kind (same rebuild option) and
     // the graph of its kind takes its fresh segments.
-    void AddStreet(Actor* street, int rebuild);
-    void RemoveStreet(Actor* street, int rebuild);
+    void AddStreet(Actor* street, int rebuild) override;
+    void RemoveStreet(Actor* street, int rebuild) override;
     // The graph's connected flag: every node reachable from node 0, refreshed after each
     // build only while the editor runs.
-    bool IsStreetGraphConnected(int kind) const;
+    bool IsStreetGraphConnected(int kind) const override;
     bool IsStreetInSet(const Actor* street, int streetType) const;
     ERouterStreetGraph& GetStreetGraph(int kind);
 
     // Off: a path's right lane runs in path order; on: its left lane does. Clear takes
     // it from the running mission.
-    bool IsLeftHandTraffic() const;
+    bool IsLeftHandTraffic() const override;
     void SetLeftHandTraffic(bool on);
 
     ERouterGrid& GetObstacleGrid();
@@ -272,7 +273,7 @@ public:
     void DebugDraw();
     // Empties the router (between maps): every registration, the grids, the street graphs;
     // left-hand traffic follows the running mission (off without one).
-    void Clear();
+    void Clear() override;
 
     ERouteFinder();
     ~ERouteFinder();
@@ -283,15 +284,16 @@ public:
     // the start's position (4 floats) and orientation (9 floats) when set, the targets'
     // positions (int32 count, 4 floats each) and the selected index. Reading replaces
     // the kept cases; a case cut short fails the read.
-    bool WriteTestCases(BLFile* file) const;
-    bool ReadTestCases(BLFile* file);
+    bool WriteTestCases(BLFile* file) const override;
+    bool ReadTestCases(BLFile* file) override;
     std::vector<ERouteTestCase> mTestCases;
+    void ClearTestCases() override { mTestCases.clear(); }
     // The save game's part: int32 path-follow counter, int32 number of searches, then per
     // search (in owner id order) the owner's id, the type code (1 local, 2 street,
     // 3 helicopter) and the search's own form. A search whose owner is gone is read and
     // dropped; an unknown type code or a search that fails to read fails the whole read.
-    bool SerializeTo(EArchive& archive);
-    bool SerializeFrom(EArchive& archive);
+    bool SerializeTo(EArchive& archive) override;
+    bool SerializeFrom(EArchive& archive) override;
     int32_t mPathFollowCounter = 0;
 
 private:

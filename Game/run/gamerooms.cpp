@@ -4,7 +4,9 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/objectactortypes.h"
 #include "Game/persons/personactortypes.h"
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actorfactory.h"
+#include "Game/scene/routerservice.h"
 #include "Game/shapes/shapeactortypes.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariableHooks.h"
@@ -25,6 +27,8 @@ void InstallGameRooms() {
         InstallObjectActorTypes(factory);
         InstallPersonActorTypes(factory);
         InstallVehicleActorTypes(factory);
+        // The route finder is made on its first use, not here.
+        InstallRouter([]() -> ERouterService& { return ERouteFinder::Get(); });
 
         GameVariableHooks& hooks = GetGameVariableHooks();
         hooks.gameSpeedChanged = [](float speed) {

@@ -1,8 +1,8 @@
 #include "Game/scene/actorref.h"
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actor.h"
+#include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
 #include "platform/os/text.h"
@@ -110,20 +110,20 @@ VisVector_cl EActorRef::GetApproachPosition(const EActorRef* from, int kind) con
 bool EActorRef::SetTerrainClass(int32_t terrainClass) {
     if (!IsValid() || !IsGameObjectType(mActor->GetType())) return false;
     static_cast<EGenericObject*>(mActor)->mTerrainClass = terrainClass;
-    ERouteFinder::Get().UpdateObject(mActor);
+    GetRouter().UpdateObject(mActor);
     return true;
 }
 
 bool EActorRef::RemoveFromRouteFinder() {
     if (!IsValid() || !IsGameObjectType(mActor->GetType())) return false;
-    ERouteFinder::Get().RemoveObject(mActor);
+    GetRouter().RemoveObject(mActor);
     return true;
 }
 
 bool EActorRef::SetAreaTerrainType(const char* name) {
     if (!IsValid() || mActor->GetType() != kActorVirtualObject) return false;
     static_cast<EVirtualObject*>(mActor)->SetTerrainType(name);
-    ERouteFinder::Get().UpdateObjectAreas(mActor);
+    GetRouter().UpdateObjectAreas(mActor);
     return true;
 }
 

@@ -6,9 +6,9 @@
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
-#include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/memoryarchive.h"
+#include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/ambientpolygon.h"
@@ -179,11 +179,11 @@ Actor* EScene::AddActor(Actor* actor, bool raiseId) {
 
     const uint32_t type = actor->GetType();
     if (IsGameObjectType(type))
-        ERouteFinder::Get().AddObject(actor);
+        GetRouter().AddObject(actor);
     else if (type == kActorStreet)
-        ERouteFinder::Get().RegisterStreet(actor, 1);
+        GetRouter().RegisterStreet(actor, 1);
     else if (type == kActorVirtualObject)
-        ERouteFinder::Get().AddVirtualObject(actor);
+        GetRouter().AddVirtualObject(actor);
     if (GetEditorHooks().actorAdded) GetEditorHooks().actorAdded(actor);
     return actor;
 }
@@ -244,10 +244,10 @@ void EScene::RemoveActor(Actor* actor) {
         Unfile(*GetKindMap(type), actor);
         UnfileGameObject(actor);
         mUpdateList.Remove(actor);
-        if (!actor->mHidden) ERouteFinder::Get().RemoveObject(actor);
+        if (!actor->mHidden) GetRouter().RemoveObject(actor);
     } else if (type == kActorVirtualObject) {
         Unfile(mVirtualObjects, actor);
-        if (!actor->mHidden) ERouteFinder::Get().RemoveVirtualObject(actor);
+        if (!actor->mHidden) GetRouter().RemoveVirtualObject(actor);
     } else if (type == kActorFireObject) {
         // The fire's own flag says whether it is listed; the list is searched anyway so
         // that a deleted fire object can never be left behind in it.
@@ -256,7 +256,7 @@ void EScene::RemoveActor(Actor* actor) {
         Unfile(mFireObjects, actor);
     } else if (type == kActorStreet) {
         Unfile(mStreets, actor);
-        ERouteFinder::Get().RemoveStreet(actor, 1);
+        GetRouter().RemoveStreet(actor, 1);
     } else if (ActorMap* kind = GetKindMap(type)) {
         Unfile(*kind, actor);
     }
@@ -377,11 +377,11 @@ bool EScene::FinishRestoredActor(Actor* actor) {
     if (IsGameObjectType(type)) {
         // The mark was restored with the object; the route finder itself starts empty.
         if (auto* object = dynamic_cast<EGenericObject*>(actor); object && object->mInRouteFinder)
-            ERouteFinder::Get().AddObject(actor);
+            GetRouter().AddObject(actor);
     } else if (type == kActorStreet)
-        ERouteFinder::Get().RegisterStreet(actor, 1);
+        GetRouter().RegisterStreet(actor, 1);
     else if (type == kActorVirtualObject)
-        ERouteFinder::Get().AddVirtualObject(actor);
+        GetRouter().AddVirtualObject(actor);
     return true;
 }
 

@@ -6,9 +6,9 @@
 #include "Game/effects/EPrint.h"
 #include "Game/effects/material.h"
 #include "Game/objects/prototypeanimation.h"
-#include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/actor.h"
+#include "Game/scene/routerservice.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
@@ -224,9 +224,9 @@ void EScene::Clear() {
     if (mVoiceGrid) mVoiceGrid->SetVisible(false);
     // The lists are emptied without telling the objects: they are about to go.
     for (Selection& selection : mSelections) selection.Clear();
-    ERouteFinder::Get().Clear();
+    GetRouter().Clear();
     // The test cases belong to the map that ends here.
-    ERouteFinder::Get().mTestCases.clear();
+    GetRouter().ClearTestCases();
     DeleteValues(mHoses);
     mDirtspots.clear();
     mBloodSpots.clear();

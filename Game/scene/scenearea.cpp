@@ -4,8 +4,8 @@
 // area surrounds join it. Computed when the editor writes a map, read everywhere else.
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
+#include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
@@ -50,7 +50,7 @@ bool BlocksCell(EGenericObject* object, float x, float y) {
         object->GetTerrainValue(ETerrainType::kCivilian) != 0.0f || object->HasContainerVolume() ||
         IgnoredByName(object))
         return false;
-    const std::vector<ECollisionObject*>* shapes = ERouteFinder::Get().GetObjectShapes(object);
+    const std::vector<ECollisionObject*>* shapes = GetRouter().GetObjectShapes(object);
     if (!shapes) return false;
     const float height = object->mBoxMax.z - object->mBoxMin.z;
     const VisMatrix3x3_cl upright;

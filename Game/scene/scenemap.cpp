@@ -9,10 +9,10 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
-#include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/loadprogress.h"
 #include "Game/scene/mapjoin.h"
+#include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
@@ -319,7 +319,7 @@ bool EScene::WriteMap(BLFile* file) {
     for (int index : kMapScoringOrder) ok = ok && WriteI32ToFile(file, mScoring[index]);
     ok = ok && WriteF32ToFile(file, mFlash->GetFrequency()) && WriteU8(file, 0);
     for (int i = 0; i < 5; ++i) ok = ok && WriteI32ToFile(file, 0);
-    ok = ok && mGrid->WriteMapChunk(file) && ERouteFinder::Get().WriteTestCases(file) &&
+    ok = ok && mGrid->WriteMapChunk(file) && GetRouter().WriteTestCases(file) &&
          WriteVectorToFile(file, mCurrentDirection) && WriteF32ToFile(file, mCurrentMinFactor) &&
          WriteF32ToFile(file, mCurrentMaxFactor) && WriteVectorToFile(file, mVoiceGridOrigin) &&
          WriteF32ToFile(file, mVoiceCellSize) && WriteI32ToFile(file, mVoiceGridWidth) &&
@@ -402,14 +402,14 @@ bool EScene::ReadMap(BLFile* file) {
     bool routerLoading = false;
     auto fail = [this, &routerLoading]() {
         // What was read stays: its held-back street builds are done.
-        if (routerLoading) ERouteFinder::Get().FinishMapLoad();
+        if (routerLoading) GetRouter().FinishMapLoad();
         mReadingMap = false;
         return false;
     };
     Clear();
     MarkCameraChanged();
     // Streets read one by one are built once at the end.
-    ERouteFinder::Get().BeginMapLoad();
+    GetRouter().BeginMapLoad();
     routerLoading = true;
 
     int32_t version = 0;
@@ -583,7 +583,7 @@ bool EScene::ReadMap(BLFile* file) {
     }
     for (EGenericObject* object : objects) {
         object->UpdatePlacement();
-        ERouteFinder::Get().AddObject(object);
+        GetRouter().AddObject(object);
     }
 
     if (version >= 258 && !ReadActorList(*this, file, kActorPath)) return fail();
@@ -781,9 +781,9 @@ bool EScene::ReadMap(BLFile* file) {
     // Every obstacle is in: the route finder's pass over them, then, in a game, the
     // merging of neighbouring boxes.
     routerLoading = false;
-    ERouteFinder::Get().FinishMapLoad();
-    if (GameState::Current()) ERouteFinder::Get().OptimizeBoxes();
-    if (version >= 288 && !ERouteFinder::Get().ReadTestCases(file)) return fail();
+    GetRouter().FinishMapLoad();
+    if (GameState::Current()) GetRouter().OptimizeBoxes();
+    if (version >= 288 && !GetRouter().ReadTestCases(file)) return fail();
     mCurrentDirection = VisVector_cl(1, 0, 0, 1);
     mCurrentMinFactor = mCurrentMaxFactor = 1.0f;
     if (version >= 289 &&

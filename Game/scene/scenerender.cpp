@@ -12,7 +12,6 @@
 #include "Game/shapes/path.h"
 #include "Game/shapes/stoppingpoint.h"
 #include "Game/state/GameState.h"
-#include "Game/vehicles/EVehicle.h"
 #include "Game/world/liquid.h"
 #include "Game/world/quadbatcher.h"
 #include "audio/voicegrid.h"

@@ -8,9 +8,9 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
-#include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/loadprogress.h"
+#include "Game/scene/routerservice.h"
 #include "Game/scene/savedradar.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
@@ -280,7 +280,7 @@ bool EScene::SerializeTo(EArchive& archive) {
     archive.Write(mCurrentDirection);
     archive.Write(mCurrentMinFactor);
     archive.Write(mCurrentMaxFactor);
-    if (!game->SerializeTo(archive) || !ERouteFinder::Get().SerializeTo(archive)) return false;
+    if (!game->SerializeTo(archive) || !GetRouter().SerializeTo(archive)) return false;
     archive.Write(gSoundtrackName ? gSoundtrackName() : BLString(""));
     BLVariable* level = MusicLevel();
     archive.Write(level ? level->GetFloat() : 1.0f);
@@ -608,7 +608,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
         !archive.Read(mCurrentMaxFactor))
         return fail();
     if (!game->SerializeFrom(archive)) return fail("SW3::Game->SerializeFrom failed");
-    if (!ERouteFinder::Get().SerializeFrom(archive)) return fail("SW3::Router->SerializeFrom failed");
+    if (!GetRouter().SerializeFrom(archive)) return fail("SW3::Router->SerializeFrom failed");
     BLString soundtrack;
     float musicLevel = 1.0f;
     if ((!archive.Read(soundtrack) && archive.IsDamaged()) || !archive.Read(musicLevel)) return fail();

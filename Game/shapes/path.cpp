@@ -2,8 +2,8 @@
 
 #include "Game/shapes/markermesh.h"
 
-#include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/routerpath.h"
+#include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/GameState.h"
@@ -74,11 +74,11 @@ EPath::~EPath() {
 // ---- lanes ----
 
 EPolygon& EPath::GetNodeSet() {
-    return ERouteFinder::Get().IsLeftHandTraffic() ? mLeftLane : mRightLane;
+    return GetRouter().IsLeftHandTraffic() ? mLeftLane : mRightLane;
 }
 
 EPolygon& EPath::GetOtherNodeSet() {
-    return ERouteFinder::Get().IsLeftHandTraffic() ? mRightLane : mLeftLane;
+    return GetRouter().IsLeftHandTraffic() ? mRightLane : mLeftLane;
 }
 
 EPolygon& EPath::GetNodeSetForDirection(bool forward) {
@@ -127,7 +127,7 @@ void EPath::RebuildNodeSets() {
     mRightLane.Clear();
     const std::vector<EPolygonPoint*> points = GetPointArray(mPoints);
     if (points.size() < 2) return;
-    const bool sideOfRoad = ERouteFinder::Get().IsLeftHandTraffic();
+    const bool sideOfRoad = GetRouter().IsLeftHandTraffic();
     for (size_t index = 0; index < points.size(); ++index) {
         const EPolygonPoint* p = points[index];
         const EPolygonPoint* q = GetPredecessor(points, index);

@@ -1,13 +1,12 @@
 #include "Game/shapes/spawnpoint.h"
 
-#include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleCivilian.h"
-#include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/markermesh.h"
@@ -103,7 +102,7 @@ bool ESpawnPoint::IsBlocked(EPrototype* prototype, VisVector_cl& position, float
         const VisVector_cl raised(position.x, position.y, position.z + raise);
         position.z = scene->GetGrid().GetFloorHeight(raised) + half.z;
         const VisMatrix3x3_cl rotation = VisMath_cl::RadEulerToMatrix(heading, 0.0f, 0.0f);
-        return ERouteFinder::Get().TestBox(half, position, rotation, terrainClass, 0);
+        return GetRouter().TestBox(half, position, rotation, terrainClass, 0);
     }
     return scene->GetGrid().FindFirstActorInSquare(position.x, position.y, position.z, 32.0f,
                                                    mLinkedHouseId != 0 ? kBlockersInHouse : kBlockers);
@@ -119,7 +118,7 @@ void ESpawnPoint::TrySpawn() {
     // The next interval is drawn at once, so every early exit below waits a full one.
     mTimer += mInterval + (1.0f - float(os::rand()) / 16383.0f) * mIntervalVariation;
     ResolveBuildingLinks();
-    EFreeplay* freeplay = game->IsFreeplay() ? EFreeplay::GetRunning() : nullptr;
+    EMission* freeplay = game->IsFreeplay() ? GetRunningMission() : nullptr;
     if (freeplay && freeplay->IsSpawnLimited(mSpawnType)) return;
     EPrototype* prototype = PickPrototype();
     if (!prototype) return;

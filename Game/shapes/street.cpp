@@ -1,6 +1,6 @@
 #include "Game/shapes/street.h"
 
-#include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/routerservice.h"
 #include "Game/shapes/terraintypes.h"
 #include "Game/state/Helpers.h"
 #include "platform/engine/ventity.h"
@@ -35,7 +35,7 @@ EStreet::EStreet() : Actor(kActorStreet), mTerrainType(ETerrainTypes::GetDefault
 
 EStreet::~EStreet() {
     // A street deleted without the scene's removal must not stay in a street set.
-    ERouteFinder::Get().RemoveStreet(this, 0);
+    GetRouter().RemoveStreet(this, 0);
 }
 
 bool EStreet::HasWidth(const EPolygonPoint* point) const {
@@ -53,13 +53,13 @@ void EStreet::SetWidth(const EPolygonPoint* point, float width, bool rebuild) {
     if (!point) return;
     mWidths[point->mPointID] = width;
     RebuildOutlines();
-    ERouteFinder::Get().AddStreet(this, rebuild ? 1 : 0);
+    GetRouter().AddStreet(this, rebuild ? 1 : 0);
 }
 
 void EStreet::SetStreetType(int type) {
     if (type == mStreetType) return;
     mStreetType = type;
-    ERouteFinder::Get().AddStreet(this, 1);
+    GetRouter().AddStreet(this, 1);
 }
 
 void EStreet::SetTerrainType(const char* name) {
@@ -116,12 +116,12 @@ void EStreet::Refresh() {
     }
     mLastPointsChange = mPoints.GetChangeCount();
     RebuildOutlines();
-    ERouteFinder::Get().AddStreet(this, 1);
+    GetRouter().AddStreet(this, 1);
 }
 
 void EStreet::Draw(bool selected) {
     VColorRef centre(255, 0, 0, 255);
-    if (ERouteFinder::Get().IsStreetGraphConnected(mStreetType)) {
+    if (GetRouter().IsStreetGraphConnected(mStreetType)) {
         if (selected)
             centre = VColorRef(255, 255, 255, 255);
         else if (mTerrainType.GetName().Compare(ETerrainTypes::kDefaultTypeName) == 0)
@@ -171,7 +171,7 @@ bool EStreet::ReadMapChunk(BLFile* file) {
         return false;
     }
     RebuildOutlines();
-    ERouteFinder::Get().AddStreet(this, 0);
+    GetRouter().AddStreet(this, 0);
     return true;
 }
 
@@ -243,6 +243,6 @@ bool EStreet::SerializeFrom(EArchive& archive) {
     mStreetType = type;
     SetTerrainType(terrain.GetText());
     RebuildOutlines();
-    ERouteFinder::Get().AddStreet(this, 1);
+    GetRouter().AddStreet(this, 1);
     return true;
 }

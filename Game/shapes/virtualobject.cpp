@@ -3,7 +3,7 @@
 #include "Game/shapes/areatest.h"
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/scene/serialstringtable.h"
@@ -34,7 +34,7 @@ EVirtualObject::~EVirtualObject() {
     SetActive(false);
     // Also when the object never reached the scene's removal (a reader's newcomer).
     if (ESceneGrid* grid = SceneGrid(); grid && mCellMinX >= 0) grid->RemoveActor(this, true);
-    ERouteFinder::Get().RemoveVirtualObject(this);
+    GetRouter().RemoveVirtualObject(this);
     mInside.clear();
 }
 
@@ -62,18 +62,18 @@ void EVirtualObject::SetHeight(float height) {
     mHeight = height;
     mLastPointsChange = -1;
     UpdateShape();
-    ERouteFinder::Get().RefreshVirtualObject(this);
+    GetRouter().RefreshVirtualObject(this);
 }
 
 void EVirtualObject::RefreshIfChanged() {
     if (mPolygon.GetChangeCount() == mLastPointsChange) return;
     UpdateShape();
-    ERouteFinder::Get().RefreshVirtualObject(this);
+    GetRouter().RefreshVirtualObject(this);
 }
 
 void EVirtualObject::RefreshRouter() {
     UpdateShape();
-    ERouteFinder::Get().RefreshVirtualObject(this);
+    GetRouter().RefreshVirtualObject(this);
 }
 
 void EVirtualObject::UpdateShape() {
@@ -107,14 +107,14 @@ void EVirtualObject::SetActive(bool on) {
     }
     --mLastPointsChange;
     UpdateShape();
-    ERouteFinder::Get().RefreshVirtualObject(this);
+    GetRouter().RefreshVirtualObject(this);
 }
 
 bool EVirtualObject::Refresh(uint32_t typeMask) {
     mInside.clear();
     if (mPolygon.GetChangeCount() != mLastPointsChange) {
         UpdateShape();
-        ERouteFinder::Get().RefreshVirtualObject(this);
+        GetRouter().RefreshVirtualObject(this);
     }
     ESceneGrid* grid = SceneGrid();
     if (!grid || !grid->FindActorsNearActor(this, 0.0f, typeMask) || grid->GetResultCount() == 0)
@@ -187,7 +187,7 @@ void EVirtualObject::ReadNetState(EArchive& archive) {
         BLString name;
         if (ESerialStringTable::Get()->ReadStringObject(archive, name)) {
             SetTerrainType(name.GetText());
-            ERouteFinder::Get().UpdateObjectAreas(this);
+            GetRouter().UpdateObjectAreas(this);
         }
     }
     changed = false;
@@ -222,7 +222,7 @@ bool EVirtualObject::ReadMapChunk(BLFile* file) {
         return false;
     }
     UpdateShape();
-    ERouteFinder::Get().RefreshVirtualObject(this);
+    GetRouter().RefreshVirtualObject(this);
     if (gVirtualObjectEditorList) gVirtualObjectEditorList(this);
     return true;
 }
@@ -303,7 +303,7 @@ bool EVirtualObject::SerializeFrom(EArchive& archive) {
     EScene* scene = GetScene();
     if (!scene || !scene->mMakingNetCopyFx) {
         UpdateShape();
-        ERouteFinder::Get().RefreshVirtualObject(this);
+        GetRouter().RefreshVirtualObject(this);
     }
     return true;
 }

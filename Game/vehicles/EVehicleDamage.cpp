@@ -14,7 +14,6 @@
 #include "Game/effects/ParticleLayer.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/effects/material.h"
-#include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EPartAnimation.h"
@@ -112,14 +111,10 @@ void EVehicle::ApplyEffect(int kind, float amount, Actor* source) {
     EScene* scene = GetScene();
     if (kind != 3 && kind != 7 && kind != 8 && OutsideActiveBoundary(scene, mPosition)) return;
 
-    Game* game = Game::Current();
     // A fire's heat comes from a fire object, which is an actor but no game object: it is
     // no attacker.
     auto* attacker = source && source->GetType() != 0 ? dynamic_cast<EGenericObject*>(source) : nullptr;
-    EFreeplay* freeplay = game && game->IsFreeplay() ? EFreeplay::GetRunning() : nullptr;
-    if (freeplay) freeplay->OnVehicleHit(this, attacker, kind);
-    if (EMission* mission = GetRunningMission(); mission && mission != freeplay)
-        mission->OnVehicleHit(this, attacker, kind);
+    if (EMission* mission = GetRunningMission()) mission->OnVehicleHit(this, attacker, kind);
 
     if (amount < 0.0f && IsBurning()) mBarCountdown = 10;
 

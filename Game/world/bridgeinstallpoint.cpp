@@ -1,7 +1,7 @@
 #include "Game/world/bridgeinstallpoint.h"
 
-#include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/archive.h"
+#include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/markermesh.h"
@@ -91,7 +91,7 @@ bool EBridgeInstallPoint::IsInstallAreaFree() {
     const VisVector_cl& e = mBox.GetExtents();
     const VisVector_cl centre = mBox.GetCenter() + m * VisVector_cl(0, 325.0f, -e.z);
     const VisVector_cl half(e.x, 1.3f * e.y + 325.0f, 2.0f * e.z);
-    return !ERouteFinder::Get().TestBox(half, centre, m, 10, 8);
+    return !GetRouter().TestBox(half, centre, m, 10, 8);
 }
 
 void EBridgeInstallPoint::BuildBarricades() {

@@ -6,7 +6,7 @@
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/PushAction.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/freeplay/EFreeplay.h"
+#include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypetypes.h"
@@ -209,8 +209,8 @@ int32_t EActionBomb::Update() {
     mOwner->PushActionWait(kPushInterrupt, 5.0f);
     mOwner->PushActionShowHide(kPushAppend, true);
     const GameState* game = GameState::Current();
-    if (EFreeplay* freeplay = game && game->IsFreeplay() ? EFreeplay::GetRunning() : nullptr)
-        freeplay->mLossDelay = 2.0f;
+    if (EMission* freeplay = game && game->IsFreeplay() ? GetRunningMission() : nullptr)
+        freeplay->DelayLoss(2.0f);
     return kActionFinished;
 }
 

@@ -3,7 +3,6 @@
 #include "Game/actions/PushAction.h"
 #include "Game/actions/rescue/CareSupport.h"
 #include "Game/effects/EBloodSpot.h"
-#include "Game/facade/ConsoleFunctions.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
@@ -65,7 +64,7 @@ int32_t EActionUnloadPerson::UpdateDiver(EPerson* person) {
     VisVector_cl target = person->mPosition + mOwner->mRotation * VisVector_cl(50.0f, 0.0f, 0.0f);
     target.z = UnloadGroundHeight(target);
     if (!ERouteFinder::Get().FindFreePosition(person, target, 100.0f, 30.0f, 0))
-        PrintWarningMessage("UnloadPerson: Diver: Not enough space.");
+        ConPrintAndLog("!UnloadPerson: Diver: Not enough space.");
     person->SetTransformAndPlace(target, person->mRotation);
     person->PlayInjuredAnimation();
     rescue::RefreshInfoBar(mOwner);

@@ -1,6 +1,5 @@
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
 
-#include "Game/actions/EAction.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototype.h"

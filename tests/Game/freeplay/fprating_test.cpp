@@ -1,5 +1,6 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/events/EFPEventStub.h"
+#include "Game/mission/EMission.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleGangster.h"
@@ -256,6 +257,24 @@ TEST_F(RatingTest, ShotsAtTheInnocentTakeThePermanentFactorDown) {
     car->mPassengers.push_back(gangster->GetID());
     freeplay.OnVehicleHit(car, squad, EPerson::kReasonShot);
     EXPECT_FLOAT_EQ(freeplay.mPenaltyFactor, 0.0625f) << "a gangster aboard";
+}
+
+// The world reaches free play as the running mission: a squad's shot at a car and its kill
+// of a civilian, through the units' own entry points, each cost the factor once.
+TEST_F(RatingTest, TheUnitsHitsAndKillsReachFreePlayOnceAsTheRunningMission) {
+    Begin(0);
+    game->SetFreeplay(0, 1);
+    ASSERT_EQ(GetRunningMission(), &freeplay);
+    auto* squad = static_cast<EPerson*>(scene->AddActor(new EPerson(), false));
+    squad->SetRole(EPerson::kRoleSquad, false);
+    auto* civilian = static_cast<EPerson*>(scene->AddActor(new EPerson(), false));
+    civilian->SetRole(EPerson::kRoleCivilian, false);
+    auto* car = static_cast<EVehicle*>(scene->AddActor(new EVehicle(), false));
+    freeplay.mPenaltyFactor = 1.0f;
+    car->ApplyEffect(EPerson::kReasonShot, 0.0f, squad);
+    EXPECT_FLOAT_EQ(freeplay.mPenaltyFactor, 0.5f);
+    civilian->KillByAttacker(EPerson::kReasonShot, squad);
+    EXPECT_FLOAT_EQ(freeplay.mPenaltyFactor, 0.125f);
 }
 
 } // namespace

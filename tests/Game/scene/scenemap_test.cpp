@@ -16,6 +16,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/streetgraph.h"
 #include "Game/scene/loadprogress.h"
+#include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
@@ -463,6 +464,31 @@ TEST_F(SceneMapTest, StreetsReadWithTheMapAreInTheRouteFindersGraph) {
     EXPECT_EQ(graph.GetNodeCount(), two);
     street(VisVector_cl(2000, -800, 0), VisVector_cl(2000, 800, 0));
     EXPECT_EQ(graph.GetNodeCount(), three);
+}
+
+// The scene reaches the route finder through what the start-up installs: without it the
+// scene's streets reach no graph, and no map is written without its router part.
+TEST_F(SceneMapTest, WithoutTheRouteFinderInstalledStreetsReachNoGraphAndNoMapIsWritten) {
+    ASSERT_EQ(&GetRouter(), static_cast<ERouterService*>(&ERouteFinder::Get()));
+    ERouteFinder::Get().Clear();
+    const ERouterStreetGraph& graph = ERouteFinder::Get().GetStreetGraph(ERouteFinder::kCarStreets);
+    struct Reinstall {
+        ~Reinstall() {
+            InstallRouter([]() -> ERouterService& { return ERouteFinder::Get(); });
+        }
+    } reinstall;
+    InstallRouter(nullptr);
+    auto* street = new EStreet();
+    street->mPoints.AddPoint(VisVector_cl(-800, 0, 0), false);
+    street->mPoints.AddPoint(VisVector_cl(800, 0, 0), false);
+    for (auto* node = street->mPoints.mPointList.GetHead(); node; node = node->next)
+        street->mWidths[node->value->mPointID] = 200.0f;
+    S().AddActor(street, false);
+    EXPECT_EQ(graph.GetNodeCount(), 0);
+    BLFile* file = BLFileSystem::Open(BLWString(dir.File("scene.map").c_str()), BLFM_WRITE, true, 0);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(S().WriteMap(file));
+    BLFileSystem::Close(&file);
 }
 
 TEST_F(SceneMapTest, ThePrototypeListNamesEachPrototypeOnceWithItsDependencies) {
