@@ -8,6 +8,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/VehicleObject.h"
 #include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/campaign/EMission05.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
@@ -229,6 +230,46 @@ TEST_F(CampaignMission05, TheFirstHighRiseBurnsFromTheStartAndTheIdleFireBoatTak
     EXPECT_TRUE(woman->IsHealthy());
 }
 
+// Once the opening flight is over the current takes the drowning down the river: each
+// drifts slowly along its own path, in the water, and the one nearest the whirl is pulled
+// under by it a little over a minute later unless somebody fetches him; the others are
+// still on their way.
+TEST_F(CampaignMission05, TheDrowningDriftDownTheRiverIntoTheWhirl) {
+    GameApp app;
+    ASSERT_TRUE(StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05"));
+    auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr);
+    EScene* scene = GetScene();
+    auto* nearest = dynamic_cast<EPerson*>(scene->FindPersonByName("ertrunkener06"));
+    auto* farthest = dynamic_cast<EPerson*>(scene->FindPersonByName("ertrunkener01"));
+    ASSERT_NE(nearest, nullptr);
+    ASSERT_NE(farthest, nullptr);
+    const int32_t nearestId = nearest->GetID();
+    const VisVector_cl from = farthest->mPosition;
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission05::kNoCutscene; }));
+    EXPECT_NEAR(farthest->mPosition.x, from.x, 5.0f) << "nobody drifts while the flight shows the river";
+    EXPECT_EQ(farthest->mPath, scene->FindPathByNameA("ertrunkener01"));
+    // A third of a metre a second, after a moment of up to four seconds.
+    RunUntil(app, 20.0f, [] { return false; });
+    EXPECT_GT(farthest->mPosition.x, from.x + 15.0f * 12.0f) << "the current does not take him";
+    EXPECT_LT(farthest->mPosition.x, from.x + 15.0f * 25.0f) << "a slow drift, not a swim";
+    EXPECT_TRUE(farthest->mInDeepWater);
+    EXPECT_NEAR(farthest->mPosition.y, from.y, 60.0f) << "down the river's middle";
+
+    const BLString goal("M05_OBJECTIVE_06");
+    ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return scene->FindActor(nearestId) == nullptr; }))
+        << "the whirl never took the one nearest to it";
+    EXPECT_EQ(mission->mLostInWhirl, 1);
+    EXPECT_GE(mission->GetStatistic("Civil deaths"), 1);
+    ASSERT_TRUE(RunUntil(app, 1.0f, [&] {
+        const EObjective* o = mission->GetObjectives().Find(goal);
+        return o && o->mTotal == 5;
+    })) << "the lost one leaves the drowning goal";
+    EXPECT_TRUE(farthest->IsDrowning());
+    EXPECT_TRUE(farthest->mPath) << "the others drift on";
+    EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
+}
+
 // A free place on the quay within the crane's reach, away from the river and from where
 // its load lay, looked for from the crane's landward side round.
 bool QuayDropPlace05(EVehicle* truck, const VisVector_cl& away, VisVector_cl& drop) {
@@ -319,6 +360,12 @@ TEST_F(CampaignMission05, ADiverSwimsOutToADrowningManAndTakesHoldOfHim) {
         << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y << ", the man at "
         << man->mPosition.x << " " << man->mPosition.y;
     EXPECT_EQ(man->mHolderId, diver->GetID());
+    // Held, he goes with the diver and no longer drifts along his path.
+    RunUntil(app, 10.0f, [] { return false; });
+    EXPECT_EQ(man->mHolderId, diver->GetID());
+    EXPECT_LT(std::hypot(man->mPosition.x - diver->mPosition.x, man->mPosition.y - diver->mPosition.y),
+              100.0f)
+        << "the current took him out of the diver's hands";
     EXPECT_EQ(mission->mLostInWhirl, 0);
     EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
 }
