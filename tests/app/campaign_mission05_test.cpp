@@ -203,8 +203,10 @@ TEST_F(CampaignMission05, TheRiverShipRamsTheMooredBoatAndRunsAgroundBeforeTheHi
 
 // The first high-rise block burns in its lower part as the mission starts. The quarter
 // lies in the reach of the fire boat on the river, which takes the fire on by itself while
-// it has no orders; meanwhile the upper part, where the woman waits, stands.
-TEST_F(CampaignMission05, TheFirstHighRiseBurnsFromTheStartAndTheIdleFireBoatTakesItOn) {
+// it has no orders; but a high-rise fire grows faster than one cannon cools it: the boat
+// alone holds it back without putting it out, and the fire spreads into the upper part,
+// where the woman waiting there is overcome.
+TEST_F(CampaignMission05, TheFirstHighRiseBurnsFromTheStartAndOneIdleFireBoatCannotPutItOut) {
     GameApp app;
     ASSERT_TRUE(StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05"));
     auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
@@ -222,12 +224,17 @@ TEST_F(CampaignMission05, TheFirstHighRiseBurnsFromTheStartAndTheIdleFireBoatTak
     ASSERT_NE(fireBoat, nullptr);
     ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return fireBoat->HasAction("EActionExtinguish"); }))
         << "the fire boat did not take the fire on";
-    ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return !Burns05(lower); })) << "the fire boat put it out";
-    EXPECT_FALSE(Burns05(upper));
-    EXPECT_FALSE(mission->mHighriseAInjured);
+    EXPECT_FALSE(RunUntil(app, 45.0f, [&] { return !Burns05(lower); }))
+        << "one idle fire boat put the high-rise out by itself";
+    EXPECT_TRUE(fireBoat->HasAction("EActionExtinguish")) << "it keeps at it";
+
+    // Meanwhile the fire has spread into the upper part, where the woman waits: she is
+    // overcome by it a few seconds later.
+    EXPECT_TRUE(Burns05(upper)) << "the fire did not spread through the block";
+    EXPECT_TRUE(mission->mHighriseAInjured);
     auto* woman = dynamic_cast<EPerson*>(scene->FindPersonByName("highriseAp"));
     ASSERT_NE(woman, nullptr);
-    EXPECT_TRUE(woman->IsHealthy());
+    EXPECT_TRUE(RunUntil(app, 7.0f, [&] { return !woman->IsHealthy(); })) << "the woman is overcome";
 }
 
 // Once the opening flight is over the current takes the drowning down the river: each

@@ -39,6 +39,8 @@ inline constexpr float kMission05ShipHalfLength = 560, kMission05ShipHalfWidth =
 inline constexpr const char* kMission05Highrise = "Houses/Mission05/highrise_m05";
 inline constexpr float kMission05HighriseHalfWidth = 325;
 inline constexpr const char* kMission05BurningPart = "hochhausapart2";
+// The material of every fire point of a high-rise part (the materials file's).
+inline constexpr const char* kMission05HighriseMaterial = "highrise";
 
 // The reserve vehicles the mission brings in, hidden and waiting beyond the map's edge.
 inline const std::vector<const char*>& Mission05Waiting() {
