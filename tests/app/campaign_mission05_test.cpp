@@ -235,6 +235,16 @@ TEST_F(CampaignMission05, TheFirstHighRiseBurnsFromTheStartAndOneIdleFireBoatCan
     auto* woman = dynamic_cast<EPerson*>(scene->FindPersonByName("highriseAp"));
     ASSERT_NE(woman, nullptr);
     EXPECT_TRUE(RunUntil(app, 7.0f, [&] { return !woman->IsHealthy(); })) << "the woman is overcome";
+
+    // The replacement fire boat, called in, sails in at the river's western end and joins in
+    // by itself.
+    auto* second = dynamic_cast<EVehicle*>(scene->FindVehicleByName("reserve_flb"));
+    ASSERT_NE(second, nullptr);
+    mission->BringInVehicleOfType(EMission05::kFireBoatType);
+    EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return !second->mHidden; }))
+        << "the replacement fire boat never came";
+    EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return second->HasAction("EActionExtinguish"); }))
+        << "the second fire boat at " << second->mPosition.x << " " << second->mPosition.y;
 }
 
 // Once the opening flight is over the current takes the drowning down the river: each

@@ -112,8 +112,10 @@ inline const MissionManifest& Mission05Manifest() {
             // until they are called in; then they come to the squad's end of the river.
             {A::kVehicle, "reserve_rw", "Prototypes/Vehicles/Fire Department/rw.q4p", 7, -3400, 2450, 0.0f,
              false, true, -4600, 2450},
-            {A::kVehicle, "reserve_flb", "Prototypes/Vehicles/Fire Department/flb.q4p", 10, -3900, 2950, 0.0f,
-             false, true, -4700, 2950},
+            // The fire boat waits on the water at the western basin's end (beyond the map's
+            // edge there is no water that a boat may show itself on).
+            {A::kVehicle, "reserve_flb", "Prototypes/Vehicles/Fire Department/flb.q4p", 10, -3500, 3050, 0.0f,
+             false, true, -3950, 3050},
             {A::kVehicle, "reserve_tfmb", "Prototypes/Vehicles/Fire Department/tfmb.q4p", 13, -3500, 2250,
              0.0f, false, true, -4600, 2250},
         };
