@@ -37,9 +37,10 @@ bool IsFlyingKind(int32_t type) {
 } // namespace
 
 bool EGenericObject::FollowPath() {
-    // Persons held by a carrier link do not walk their path; persons do not keep those
-    // links yet.
+    // A person somebody holds (a diver who took hold of a swimmer, a bearer) goes where
+    // he is carried, not along his path.
     if (!mPath || mHidden || mPhysicsActive) return false;
+    if (mType == kActorPerson && mHolderId != -1) return false;
     if (!mActions->IsEmpty()) {
         UpdatePathSpeed();
         return false;

@@ -8,6 +8,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/VehicleObject.h"
 #include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/campaign/EMission05.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
@@ -202,8 +203,10 @@ TEST_F(CampaignMission05, TheRiverShipRamsTheMooredBoatAndRunsAgroundBeforeTheHi
 
 // The first high-rise block burns in its lower part as the mission starts. The quarter
 // lies in the reach of the fire boat on the river, which takes the fire on by itself while
-// it has no orders; meanwhile the upper part, where the woman waits, stands.
-TEST_F(CampaignMission05, TheFirstHighRiseBurnsFromTheStartAndTheIdleFireBoatTakesItOn) {
+// it has no orders; but a high-rise fire grows faster than one cannon cools it: the boat
+// alone holds it back without putting it out, and the fire spreads into the upper part,
+// where the woman waiting there is overcome.
+TEST_F(CampaignMission05, TheFirstHighRiseBurnsFromTheStartAndOneIdleFireBoatCannotPutItOut) {
     GameApp app;
     ASSERT_TRUE(StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05"));
     auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
@@ -221,12 +224,67 @@ TEST_F(CampaignMission05, TheFirstHighRiseBurnsFromTheStartAndTheIdleFireBoatTak
     ASSERT_NE(fireBoat, nullptr);
     ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return fireBoat->HasAction("EActionExtinguish"); }))
         << "the fire boat did not take the fire on";
-    ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return !Burns05(lower); })) << "the fire boat put it out";
-    EXPECT_FALSE(Burns05(upper));
-    EXPECT_FALSE(mission->mHighriseAInjured);
+    EXPECT_FALSE(RunUntil(app, 45.0f, [&] { return !Burns05(lower); }))
+        << "one idle fire boat put the high-rise out by itself";
+    EXPECT_TRUE(fireBoat->HasAction("EActionExtinguish")) << "it keeps at it";
+
+    // Meanwhile the fire has spread into the upper part, where the woman waits: she is
+    // overcome by it a few seconds later.
+    EXPECT_TRUE(Burns05(upper)) << "the fire did not spread through the block";
+    EXPECT_TRUE(mission->mHighriseAInjured);
     auto* woman = dynamic_cast<EPerson*>(scene->FindPersonByName("highriseAp"));
     ASSERT_NE(woman, nullptr);
-    EXPECT_TRUE(woman->IsHealthy());
+    EXPECT_TRUE(RunUntil(app, 7.0f, [&] { return !woman->IsHealthy(); })) << "the woman is overcome";
+
+    // The replacement fire boat, called in, sails in at the river's western end and joins in
+    // by itself.
+    auto* second = dynamic_cast<EVehicle*>(scene->FindVehicleByName("reserve_flb"));
+    ASSERT_NE(second, nullptr);
+    mission->BringInVehicleOfType(EMission05::kFireBoatType);
+    EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return !second->mHidden; }))
+        << "the replacement fire boat never came";
+    EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return second->HasAction("EActionExtinguish"); }))
+        << "the second fire boat at " << second->mPosition.x << " " << second->mPosition.y;
+}
+
+// Once the opening flight is over the current takes the drowning down the river: each
+// drifts slowly along its own path, in the water, and the one nearest the whirl is pulled
+// under by it a little over a minute later unless somebody fetches him; the others are
+// still on their way.
+TEST_F(CampaignMission05, TheDrowningDriftDownTheRiverIntoTheWhirl) {
+    GameApp app;
+    ASSERT_TRUE(StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05"));
+    auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr);
+    EScene* scene = GetScene();
+    auto* nearest = dynamic_cast<EPerson*>(scene->FindPersonByName("ertrunkener06"));
+    auto* farthest = dynamic_cast<EPerson*>(scene->FindPersonByName("ertrunkener01"));
+    ASSERT_NE(nearest, nullptr);
+    ASSERT_NE(farthest, nullptr);
+    const int32_t nearestId = nearest->GetID();
+    const VisVector_cl from = farthest->mPosition;
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission05::kNoCutscene; }));
+    EXPECT_NEAR(farthest->mPosition.x, from.x, 5.0f) << "nobody drifts while the flight shows the river";
+    EXPECT_EQ(farthest->mPath, scene->FindPathByNameA("ertrunkener01"));
+    // A third of a metre a second, after a moment of up to four seconds.
+    RunUntil(app, 20.0f, [] { return false; });
+    EXPECT_GT(farthest->mPosition.x, from.x + 15.0f * 12.0f) << "the current does not take him";
+    EXPECT_LT(farthest->mPosition.x, from.x + 15.0f * 25.0f) << "a slow drift, not a swim";
+    EXPECT_TRUE(farthest->mInDeepWater);
+    EXPECT_NEAR(farthest->mPosition.y, from.y, 60.0f) << "down the river's middle";
+
+    const BLString goal("M05_OBJECTIVE_06");
+    ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return scene->FindActor(nearestId) == nullptr; }))
+        << "the whirl never took the one nearest to it";
+    EXPECT_EQ(mission->mLostInWhirl, 1);
+    EXPECT_GE(mission->GetStatistic("Civil deaths"), 1);
+    ASSERT_TRUE(RunUntil(app, 1.0f, [&] {
+        const EObjective* o = mission->GetObjectives().Find(goal);
+        return o && o->mTotal == 5;
+    })) << "the lost one leaves the drowning goal";
+    EXPECT_TRUE(farthest->IsDrowning());
+    EXPECT_TRUE(farthest->mPath) << "the others drift on";
+    EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
 }
 
 // A free place on the quay within the crane's reach, away from the river and from where
@@ -319,6 +377,12 @@ TEST_F(CampaignMission05, ADiverSwimsOutToADrowningManAndTakesHoldOfHim) {
         << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y << ", the man at "
         << man->mPosition.x << " " << man->mPosition.y;
     EXPECT_EQ(man->mHolderId, diver->GetID());
+    // Held, he goes with the diver and no longer drifts along his path.
+    RunUntil(app, 10.0f, [] { return false; });
+    EXPECT_EQ(man->mHolderId, diver->GetID());
+    EXPECT_LT(std::hypot(man->mPosition.x - diver->mPosition.x, man->mPosition.y - diver->mPosition.y),
+              100.0f)
+        << "the current took him out of the diver's hands";
     EXPECT_EQ(mission->mLostInWhirl, 0);
     EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
 }

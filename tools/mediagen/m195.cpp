@@ -4,7 +4,6 @@
 #include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireChild.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
@@ -75,9 +74,6 @@ GlbModel M05FreighterModel() {
 }
 
 constexpr const char* kM05FreighterModel = "Models/Objects/Harbour/freighter_m05.MODEL";
-
-// The highest heat of burning wood (the materials file's "Wood").
-constexpr float kM05WoodHeat = 400.0f;
 
 // The height of the freighter's deck above its keel.
 constexpr float kM05Deck = 152.0f;
@@ -204,6 +200,9 @@ bool WriteMission05RiverShip(MediaOut& out) {
 
 // A high-rise part: the tall town house with two more fire points low at its end walls,
 // where the two parts of a block meet, so that a fire in one part spreads into the next.
+// A block burns as a high-rise does, not as a shed: its fire grows faster than one water
+// cannon takes the heat out of it, so that a single fire boat holds it back but only more
+// water puts it out.
 bool WriteMission05Highrise(MediaOut& out) {
     auto* source = GetPrototypeManager()->GetPrototype(M05Wide(std::string("mod:") + kM05HighriseFrom));
     if (!source) return M05Fail(out, std::string("the fifth mission's high-rise needs ") + kM05HighriseFrom);
@@ -212,13 +211,16 @@ bool WriteMission05Highrise(MediaOut& out) {
     const BLWString name = made->mName, folder = made->mFolderName, file = made->mFilePath;
     made->CopyFrom(*source);
     made->mName = name, made->mFolderName = folder, made->mFilePath = file;
+    for (const auto& child : made->mFireChildren)
+        if (child && child->GetDescription())
+            child->GetDescription()->mMaterial = BLString(kMission05HighriseMaterial);
     for (float x : {-kMission05HighriseHalfWidth + 15, kMission05HighriseHalfWidth - 15}) {
         auto* fire = new EFireChild;
         fire->mName = M05Wide(x < 0 ? "FireWest" : "FireEast");
         fire->mPosition = VisVector_cl(x, 0, 70);
         fire->mInnerRadius = 40;
         fire->mOuterRadius = 150;
-        fire->mMaterial = BLString("Wood");
+        fire->mMaterial = BLString(kMission05HighriseMaterial);
         const VisVector_cl flames(x < 0 ? -15.0f : 15.0f, 0, 0);
         fire->mSmallFires.push_back({BLString(kSmallFireEffect), flames, VisVector_cl(0, 0, 0)});
         fire->mLargeFires.push_back({BLString(kLargeFireEffect), flames, VisVector_cl(0, 0, 0)});
@@ -344,20 +346,15 @@ bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {
         placed.push_back(object);
     }
     for (EGenericObject* object : placed) object->SetTransform(object->mPosition, object->mRotation);
-    // The first high-rise block burns from the start in its lower part, fully ablaze (at
-    // the wood's highest heat, so that a fire boat's jet needs a while to put it out); its
-    // stored state lights it again when the map loads, and the fire spreads into the
-    // upper part.
+    // The first high-rise block burns from the start in its lower part: the map keeps that
+    // its fire points burn (not how hot), so the fire grows from the mission's start, and
+    // spreads into the upper part.
     for (EGenericObject* object : placed) {
         if (object->GetNarrowName().Compare(kMission05BurningPart) != 0) continue;
         if (object->mFireChildren.empty())
             return M05Fail(out, std::string("the fifth mission's burning high-rise has nothing to burn"));
-        for (EFireObject* fire : object->mFireChildren) {
-            if (!fire) continue;
-            fire->Ignite(false);
-            const EMaterial* wood = fire->GetMaterial();
-            fire->mHeat = wood ? wood->mMaxTemp : kM05WoodHeat;
-        }
+        for (EFireObject* fire : object->mFireChildren)
+            if (fire) fire->Ignite(false);
     }
 
     AddManifestPaths(scene, m, g);

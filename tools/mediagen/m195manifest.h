@@ -21,6 +21,11 @@ namespace mediagen {
 inline constexpr float kMission05RiverY0 = 2750, kMission05RiverY1 = 3450, kMission05RiverFar = 5000;
 inline constexpr float kMission05RiverSurface = 20, kMission05RiverDepth = 100;
 
+// How fast the drowning drift toward the whirl (metres a second), and where their paths
+// end: in the water at the whirl's edge, beside the start of the whirl's own path.
+inline constexpr float kMission05Drift = 0.3f;
+inline constexpr float kMission05DriftEndX = 2420, kMission05DriftEndY = 3050;
+
 // The river ship that drifts out of control (a vehicle of no squad), its hull's half length
 // and half width: it comes down the river from beyond the western edge along the north
 // quay, rams the motor boat moored there, passes the sinking freighter on its south side
@@ -34,6 +39,8 @@ inline constexpr float kMission05ShipHalfLength = 560, kMission05ShipHalfWidth =
 inline constexpr const char* kMission05Highrise = "Houses/Mission05/highrise_m05";
 inline constexpr float kMission05HighriseHalfWidth = 325;
 inline constexpr const char* kMission05BurningPart = "hochhausapart2";
+// The material of every fire point of a high-rise part (the materials file's).
+inline constexpr const char* kMission05HighriseMaterial = "highrise";
 
 // The reserve vehicles the mission brings in, hidden and waiting beyond the map's edge.
 inline const std::vector<const char*>& Mission05Waiting() {
@@ -105,8 +112,10 @@ inline const MissionManifest& Mission05Manifest() {
             // until they are called in; then they come to the squad's end of the river.
             {A::kVehicle, "reserve_rw", "Prototypes/Vehicles/Fire Department/rw.q4p", 7, -3400, 2450, 0.0f,
              false, true, -4600, 2450},
-            {A::kVehicle, "reserve_flb", "Prototypes/Vehicles/Fire Department/flb.q4p", 10, -3900, 2950, 0.0f,
-             false, true, -4700, 2950},
+            // The fire boat waits on the water at the western basin's end (beyond the map's
+            // edge there is no water that a boat may show itself on).
+            {A::kVehicle, "reserve_flb", "Prototypes/Vehicles/Fire Department/flb.q4p", 10, -3500, 3050, 0.0f,
+             false, true, -3950, 3050},
             {A::kVehicle, "reserve_tfmb", "Prototypes/Vehicles/Fire Department/tfmb.q4p", 13, -3500, 2250,
              0.0f, false, true, -4600, 2250},
         };
@@ -114,17 +123,38 @@ inline const MissionManifest& Mission05Manifest() {
             {"kollisionsschiff", {{-4200, 3300}, {-2000, 3300}, {-850, 3300}}, 3.0f},
             {"strudel", {{2450, 3000}, {2550, 3100}, {2500, 3150}}, 35.0f},
             {"strudel_FMB", {{2300, 3000}, {2500, 3100}, {2600, 3200}}, 14.0f},
-            {"ertrunkener01", {{-1500, 3000}, {-600, 3050}, {2000, 3100}}, 20.0f},
-            {"ertrunkener02", {{-1400, 3100}, {-200, 3150}, {2000, 3150}}, 20.0f},
-            {"ertrunkener03", {{-900, 2950}, {500, 3000}, {2000, 3050}}, 20.0f},
-            {"ertrunkener04", {{-600, 3060}, {200, 3100}, {2000, 3200}}, 20.0f},
-            {"ertrunkener05", {{700, 2900}, {1500, 2950}, {2000, 3050}}, 20.0f},
-            {"ertrunkener06", {{1450, 3250}, {1700, 3250}, {2000, 3150}}, 20.0f},
-            {"ertrunkener07", {{1100, 2950}, {1600, 3000}, {2000, 3100}}, 20.0f},
-            {"gut01", {{-2000, 2900}, {0, 2900}, {2000, 3000}}, 20.0f},
-            {"gut02", {{-2000, 3400}, {0, 3400}, {2000, 3200}}, 20.0f},
-            {"gut03", {{0, 2900}, {1200, 2950}, {2000, 3050}}, 20.0f},
-            {"gut04", {{0, 3400}, {1200, 3350}, {2000, 3150}}, 20.0f},
+            // The drowning drift slowly down the river's middle (a third of a metre a
+            // second), under the street bridges, to the whirl's edge in the eastern basin,
+            // where the whirl's own path takes them.
+            {"ertrunkener01",
+             {{-1500, 3000}, {0, 3000}, {kMission05DriftEndX, kMission05DriftEndY}},
+             kMission05Drift},
+            {"ertrunkener02",
+             {{-1400, 3100}, {0, 3020}, {kMission05DriftEndX, kMission05DriftEndY}},
+             kMission05Drift},
+            {"ertrunkener03",
+             {{-900, 2950}, {500, 2950}, {kMission05DriftEndX, kMission05DriftEndY}},
+             kMission05Drift},
+            {"ertrunkener04",
+             {{-600, 3060}, {400, 2980}, {kMission05DriftEndX, kMission05DriftEndY}},
+             kMission05Drift},
+            {"ertrunkener05",
+             {{700, 2900}, {1500, 2950}, {kMission05DriftEndX, kMission05DriftEndY}},
+             kMission05Drift},
+            {"ertrunkener06",
+             {{1450, 3250}, {1600, 3050}, {kMission05DriftEndX, kMission05DriftEndY}},
+             kMission05Drift},
+            {"ertrunkener07",
+             {{1100, 2950}, {1600, 2980}, {kMission05DriftEndX, kMission05DriftEndY}},
+             kMission05Drift},
+            {"gut01",
+             {{-2000, 2900}, {0, 2950}, {kMission05DriftEndX, kMission05DriftEndY}},
+             kMission05Drift},
+            {"gut02",
+             {{-2000, 3350}, {0, 3050}, {kMission05DriftEndX, kMission05DriftEndY}},
+             kMission05Drift},
+            {"gut03", {{0, 2900}, {1200, 2950}, {kMission05DriftEndX, kMission05DriftEndY}}, kMission05Drift},
+            {"gut04", {{0, 3350}, {1200, 3050}, {kMission05DriftEndX, kMission05DriftEndY}}, kMission05Drift},
         };
         m.areas = {
             {"strudel", 2500, 3100, 150},

@@ -181,6 +181,24 @@ TEST_F(FollowTest, TheMissionDecidesAtThePathEnd) {
     EXPECT_EQ(mission.calls, 3);
 }
 
+// Somebody held by another (a swimmer a diver took hold of) goes where he is carried: his
+// path waits until he is let go. Only persons are held back so.
+TEST_F(FollowTest, AHeldPersonDoesNotWalkHisPath) {
+    const struct {
+        bool person, held;
+        float pushed; // the direction flag of the move pushed, -1 for none
+    } cases[] = {{true, true, -1.0f}, {true, false, 1.0f}, {false, true, 1.0f}};
+    for (const auto& c : cases) {
+        EGenericObject* o = c.person ? File(new EPerson(), VisVector_cl(0, 0, 0))
+                                     : File(new EGenericObject(kActorObject), VisVector_cl(0, 0, 0));
+        o->mPath = Path(EPath::kForward);
+        o->mPathForward = true;
+        if (c.held) o->mHolderId = 7;
+        EXPECT_EQ(StepAt(o, 500, 0), c.pushed) << c.person << c.held;
+        EXPECT_EQ(o->mPath, paths.back().get()) << "the path is kept";
+    }
+}
+
 TEST_F(FollowTest, ACarriedPersonJumpsBigHeightChangesAndGlidesSmallOnes) {
     EPerson* carrier = File(new EPerson(), VisVector_cl(0, 0, 0));
     EPerson* carried = File(new EPerson(), VisVector_cl(0, 0, 0));

@@ -153,9 +153,11 @@ TEST(DefinitionFiles, TheShippedDefinitionFilesLoad) {
         // is the first to ask; nothing else may be complained about.
         for (const std::string& line : mark.Since())
             if (line.rfind("!Texture file not found:", 0) != 0) ADD_FAILURE() << "complaint: " << line;
-        // The base materials and the five of the placed fires (a charge, trees and forest).
-        EXPECT_EQ(scene->mMaterials.GetCount(), 16);
-        for (const char* placed : {"bombexplosion", "treeLarge", "treeSmall", "forest", "forest2"})
+        // The base materials, the five of the placed fires (a charge, trees and forest) and
+        // the river disaster's burning high-rises.
+        EXPECT_EQ(scene->mMaterials.GetCount(), 17);
+        for (const char* placed :
+             {"bombexplosion", "treeLarge", "treeSmall", "forest", "forest2", "highrise"})
             EXPECT_NE(scene->FindMaterial(placed), nullptr) << placed;
         const EMaterial* standard = scene->FindMaterial("Standard");
         ASSERT_NE(standard, nullptr);

@@ -213,6 +213,7 @@ void EMission05::OnCameraPathEnded() {
         AddObjectives();
         mActive = true;
         GetMissionScriptDisplay()->CloseUnitBarsAnimated();
+        StartDrifting();
         if (auto* ship = Resolve<EGenericObject>(mCollidingShip)) {
             ship->SetPhysicsDriven(false);
             // Our maps keep no object's path: the ship takes up its own course here.
@@ -222,6 +223,20 @@ void EMission05::OnCameraPathEnded() {
         missionkit::StartTimer(*this, "Timer_Cutscene01Waiting", mWaitingTime);
         mCutsceneState = kNoCutscene;
     }
+}
+
+void EMission05::StartDrifting() {
+    // The persons in the river float where the flight showed them until the player can act;
+    // then the current takes them along the paths the map gives them, into the whirl, at
+    // the pace the map gives those paths (a person's own path pace is a walker's).
+    EScene* scene = GetScene();
+    if (!scene) return;
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+        if (auto* person = dynamic_cast<EPerson*>(n->value);
+            person && person->IsDrowning() && !person->mPath) {
+            person->mPathSpeed = 0.0f;
+            person->StartPathWalk();
+        }
 }
 
 void EMission05::StartShipCutscene() {

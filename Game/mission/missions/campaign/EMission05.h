@@ -211,6 +211,7 @@ private:
     void ReadParameters();
     void FileActors();
     void StartOpeningFlight();
+    void StartDrifting();
     void AddObjectives();
     void StartShipCutscene();
     bool AchievementGate();

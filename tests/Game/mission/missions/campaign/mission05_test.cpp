@@ -472,6 +472,41 @@ TEST_F(Mission05Test, ThePathEndsSendSwimmersIntoTheWhirlAndTakeWhatReachesItsEn
     EXPECT_TRUE(towerFire->IsBurning());
 }
 
+// The persons in the river float still while the opening flight shows them; as it ends the
+// current takes every drowning one along the path its map names for it, but not somebody a
+// diver already holds nor a dry person who has a path of his own.
+TEST_F(Mission05Test, TheFlightsEndSetsTheDrowningDriftingAlongTheirOwnPaths) {
+    EMission05& m = Loaded();
+    const struct {
+        const char* person;
+        bool drowning, held;
+        const char* drifts; // the path taken at the flight's end, or none
+    } cases[] = {{"ertrunkener01", true, false, "ertrunkener01"},
+                 {"ertrunkener05", true, false, "ertrunkener05"},
+                 {"ertrunkener03", true, true, nullptr},
+                 {"highriseAp", false, false, nullptr}};
+    for (const auto& c : cases) {
+        EPerson* p = map.Get<EPerson>(c.person);
+        p->mStandardPathName = BLWString(c.person[0] == 'e' ? c.person : "ertrunkener02");
+        if (c.drowning) p->SetRole(EPerson::kRoleDrowning, false);
+        if (c.held) p->mHolderId = map.Get("squad_diver1")->GetID();
+    }
+    for (int i = 0; i < 10; ++i) m.Update();
+    for (const auto& c : cases)
+        EXPECT_EQ(map.Get(c.person)->mPath, nullptr) << c.person << " before the flight's end";
+    m.OnCameraPathEnded();
+    for (const auto& c : cases) {
+        EGenericObject* p = map.Get(c.person);
+        if (!c.drifts) {
+            EXPECT_EQ(p->mPath, nullptr) << c.person;
+            continue;
+        }
+        EXPECT_EQ(p->mPath, scene->FindPathByNameA(c.drifts)) << c.person;
+        EXPECT_TRUE(p->HasAction("EActionWait")) << c.person << " sets off after a moment";
+        EXPECT_FLOAT_EQ(p->mPathSpeed, p->mPath->mTravelSpeed) << c.person << " at the river's pace";
+    }
+}
+
 TEST_F(Mission05Test, TheWhirlDrawsInWhatComesNearAndTakesWhatReachesItsCore) {
     EMission05& m = Started();
     EVehicle* boat = map.Get<EVehicle>("squad_fmb1");
