@@ -258,12 +258,15 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
             result = forced ? freeplay->ForceStartEvent(event->GetClassName()) : 1;
             if (forced && result >= 1) IncidentsExpectEmitters(event);
             if (forced && result >= 1)
-                // The rabid pack comes out whole: each dog finds a free spot around the
-                // pattern's place on the town's own route finder, the first on it and the
-                // others beside it (asked at once: a pack the scheduler let loose earlier
-                // may have lost dogs to the police since).
-                if (auto* pack = dynamic_cast<EFPHydrophobia*>(event))
-                    EXPECT_EQ(int(pack->mDogs.size()), pack->mCountSpawnDogs) << "dogs let loose";
+                // The rabid pack comes out: each dog finds a free spot around the pattern's
+                // place on the town's own route finder and a passer-by of its own to bite; a
+                // dog with nobody near to bite stays home (asked at once: a pack the
+                // scheduler let loose earlier may have lost dogs to the police since).
+                if (auto* pack = dynamic_cast<EFPHydrophobia*>(event)) {
+                    EXPECT_GE(pack->mDogs.size(), 1u) << "dogs let loose";
+                    EXPECT_LE(int(pack->mDogs.size()), pack->mCountSpawnDogs) << "dogs let loose";
+                    EXPECT_EQ(pack->mVictims.size(), pack->mDogs.size()) << "a victim for each dog";
+                }
             for (int f = 0; f < 4; ++f) ASSERT_TRUE(app.RunFrame());
         }
         (result >= 1 ? started : refused).push_back(name);
