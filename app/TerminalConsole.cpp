@@ -341,7 +341,8 @@ EGenericObject* TerminalHydrant() {
 // The unit a thing of "locate" and "unit" names: "vehicle <type or prototype> [n]" (the n-th, from 0),
 // "person <order> <n>", "victim", "id <actor id>" (one the script found before and follows by eye, as a
 // player keeps his eyes on the firefighter he means even when the others change their places) or
-// "crew <vehicle name> <n>" (the n-th of its crew, aboard or standing by it) or "named <name>" (a
+// "crew <vehicle name> <n>" (the n-th of its crew, aboard or standing by it), "marked" (the unit
+// a lesson of the training shows highlighted) or "named <name>" (a
 // vehicle, person, house or object the map names, such as a training ground's crane
 // or its burning house).
 Actor* TerminalUnit(const std::vector<std::string>& words) {
@@ -369,6 +370,17 @@ Actor* TerminalUnit(const std::vector<std::string>& words) {
             const bool by = !p->IsSeatedInVehicle() && !p->mHidden && dx * dx + dy * dy < 400.0f * 400.0f;
             if ((aboard || by) && n-- == 0) return p;
         }
+        return nullptr;
+    }
+    if (kind == "marked" && GetScene()) {
+        // "marked": the unit a lesson marks for the player (highlighted), the one the
+        // instructor names.
+        EScene* scene = GetScene();
+        for (const EScene::ActorMap* list : {&scene->mPersons, &scene->mVehicles})
+            for (auto* node = list->First(); node; node = list->Next(node)) {
+                auto* o = dynamic_cast<EGenericObject*>(node->GetValue());
+                if (o && o->mTutorialHighlight && !o->mHidden) return o;
+            }
         return nullptr;
     }
     if (kind == "named" && GetScene()) {
@@ -475,7 +487,7 @@ bool LocateCommand(const BLString& args) {
         // "seen <unit>": the pixel where the unit's figure shows, "hidden" where none does.
         answer = TerminalSeen(TerminalUnit(std::vector<std::string>(words.begin() + 1, words.end())));
     } else if (kind == "vehicle" || kind == "person" || kind == "victim" || kind == "id" || kind == "named" ||
-               kind == "crew") {
+               kind == "crew" || kind == "marked") {
         if (Actor* unit = TerminalUnit(words)) answer = TerminalWorldText(TerminalAim(unit));
     } else if (kind == "fire") {
         if (EFireObject* f = TerminalIncidentFire())

@@ -6,6 +6,7 @@
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
+#include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/mission/missions/ETutorialDisplay.h"
 
@@ -53,6 +54,17 @@ public:
     bool WasNoticeConfirmed() override {
         const CSw3Notice& notice = CSw3Notice::Instance();
         return mShown && !CSw3Notice::IsOpenNow() && notice.WasConfirmed();
+    }
+
+    // As the in-game menu leaves for it: the editions' menu mode from the start.
+    void OpenMainMenu() override {
+        CSw3MainMenu::ResetEditionMode();
+        if (CSw3MainMenu* main = SW3Interface::MainMenu) {
+            if (!main->IsAttached())
+                main->Open();
+            else if (main->IsHidden())
+                main->Show();
+        }
     }
 
 private:

@@ -5,9 +5,13 @@
 // command bar gives (its buttons on the unit itself, an order clicked on its target), on
 // the units the lessons name: the fire engine's crew out, the hoses, the burning house put
 // out and its neighbour cooled; the helicopter landed on its mark and its crew out, the
-// cutter fetched, the crashed car cut open and its driver lifted out.
+// cutter fetched, the crashed car cut open and its driver lifted out and carried to the
+// street marking; the doctor's treatment, the stretcher into the helicopter, the closing
+// flight, the notice that the training is done and the way back to the main menu.
 
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
+#include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3Notice.h"
 #include "Game/mission/missions/EMissionTutorial.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scenecamera.h"
@@ -144,6 +148,54 @@ TEST_F(TutorialPlay, TheLessonsArePlayedWithTheCommandBarsOrders) {
     ASSERT_TRUE(freeplaytest::Order("Lift", carrier, driver)) << "the driver lifted out";
     ASSERT_TRUE(RunUntil(app, 40.0f, [&] { return training->mDummyLifted; }));
     EXPECT_TRUE(done(18));
+
+    // Carried onto the street marking, the ground clicked near its corner (anywhere on it
+    // counts), and set down there.
+    auto* street = dynamic_cast<Actor*>(scene->FindLiquidByName("Street_Marker"));
+    ASSERT_NE(street, nullptr);
+    const VisVector_cl corner = street->mBoxMin * 0.1f + street->mBoxMax * 0.9f;
+    player.SetCommandPosition({corner.x, corner.y, corner.z, 1}, 0.0);
+    ASSERT_TRUE(select(carrier));
+    ASSERT_TRUE(freeplaytest::Order("MoveTo", carrier, nullptr)) << "the driver carried to the marking";
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return training->mDummyAtMarker; }))
+        << "the driver set down on the marking did not end the lesson";
+    EXPECT_TRUE(done(19));
+    EXPECT_EQ(driver->mHolderId, -1) << "the driver lies on the ground";
+
+    // The flight doctor treats him; the paramedic takes him on the stretcher to the helicopter.
+    EPerson* doctor = nullptr;
+    EPerson* bearer = nullptr;
+    for (int32_t id : training->mStreetHeliCrew)
+        if (EPerson* p = person(id)) (p->CanHeal() ? doctor : bearer) = p;
+    ASSERT_TRUE(doctor && bearer);
+    EXPECT_FALSE(select(bearer)) << "the doctor's lesson first";
+    ASSERT_TRUE(select(doctor));
+    ASSERT_TRUE(freeplaytest::Order("Heal", doctor, driver)) << "the driver treated";
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return training->mDummyTreated; }));
+    ASSERT_TRUE(select(bearer));
+    EXPECT_TRUE(done(22));
+    ASSERT_TRUE(freeplaytest::Order("Lift", bearer, driver)) << "the driver on the stretcher";
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return training->mDummyOnStretcher; }));
+    ASSERT_TRUE(select(bearer));
+    ASSERT_TRUE(freeplaytest::Order("EnterCar", bearer, heli)) << "the stretcher into the helicopter";
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return training->mDummyInHeli; }));
+    EXPECT_TRUE(done(24));
+
+    // The closing flight, the notice that the training is done, and back to the main menu.
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return training->mFinished; })) << "the closing scene did not end";
+    CSw3Notice& notice = CSw3Notice::Instance();
+    ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return CSw3Notice::IsOpenNow(); })) << "no notice at the end";
+    EXPECT_EQ(CSw3Notice::GetTextId(), "ID_TUTORIAL_DONE");
+    auto* okButton = notice.FindById("btnOkSingle");
+    ASSERT_NE(okButton, nullptr);
+    UIEvent ok(2, okButton->AsElement());
+    UIManager::GetInstance()->BroadcastEvent(&ok);
+    ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return GetRunningMission() == nullptr; }))
+        << "the training did not end with the notice's OK";
+    ASSERT_NE(SW3Interface::MainMenu, nullptr);
+    EXPECT_TRUE(RunUntil(app, 5.0f, [&] {
+        return SW3Interface::MainMenu->IsAttached() && !SW3Interface::MainMenu->IsHidden();
+    })) << "back in the main menu";
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -185,6 +186,34 @@ TEST_F(TutorialMedia, TheMapLoadsAndTheTrainingFindsWhatItsLessonsName) {
     EXPECT_NEAR(centre.x, 2500.0f, 1.0f);
     EXPECT_NEAR(centre.y, -700.0f, 1.0f);
     EXPECT_FALSE(landing->IsVisible()) << "hidden until its lesson";
+
+    // Wherever the player sees a marking, its fading border included, a unit standing
+    // there is within the reach its lesson measures from the centre.
+    const struct {
+        int named;
+        float reach;
+    } marks[] = {{EMissionTutorial::kLandingMarker, EMissionTutorial::kLandingMarkerReach},
+                 {EMissionTutorial::kStreetMarker, EMissionTutorial::kStreetMarkerReach}};
+    for (const auto& m : marks) {
+        auto* liquid = dynamic_cast<ELiquid*>(S().FindLiquid(mission->mNamed[m.named]));
+        ASSERT_NE(liquid, nullptr) << m.named;
+        VisVector_cl at;
+        liquid->GetPosition(at);
+        const EPolygon& outline = liquid->mPoints;
+        const int n = outline.GetPointCount();
+        ASSERT_GE(n, 3) << m.named;
+        float farthest = 0.0f;
+        for (int i = 0; i < n; ++i) {
+            ELiquidVertex inner, outer;
+            liquid->BuildBorderCorner(
+                outline.GetPoint(i)->GetPosition(), outline.GetPoint((i + 1) % n)->GetPosition(),
+                outline.GetPoint((i + 2) % n)->GetPosition(), outline.IsCounterClockwise(), inner, outer);
+            for (const ELiquidVertex& v : {inner, outer})
+                farthest = std::max(farthest, std::hypot(v.x - at.x, v.y - at.y));
+        }
+        EXPECT_LT(farthest, m.reach) << m.named << ": drawn beyond its lesson's reach";
+        EXPECT_GT(farthest, 0.6f * m.reach) << m.named << ": a marking the player can find";
+    }
 }
 
 // A new campaign hands the game the training as its pending mission (the campaign menu's

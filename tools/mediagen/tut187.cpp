@@ -2,6 +2,7 @@
 
 #include "Game/BaseGameEntity.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/mission/missions/EMissionTutorial.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
@@ -191,18 +192,25 @@ bool FillTutorial(MediaOut& out, EScene& scene) {
         path->Refresh(true);
     }
 
-    // The two ground markings the lessons make pulse.
+    // The two ground markings the lessons make pulse. Each is drawn, its fading border
+    // included, within the reach its lesson measures from its centre (less a margin for
+    // where a unit stops), so that a landing or a set-down wherever the player sees the
+    // marking counts.
     const struct {
         const char* name;
-        float x, y, half;
-    } marks[] = {{"Heli_Landemarkierung", kRoadX + 600, -700, 250},
-                 {"Street_Marker", kRoadX - 300, -450, 90}};
+        float x, y, reach;
+    } marks[] = {{"Heli_Landemarkierung", kRoadX + 600, -700, EMissionTutorial::kLandingMarkerReach},
+                 {"Street_Marker", kRoadX - 300, -450, EMissionTutorial::kStreetMarkerReach}};
     for (const auto& m : marks) {
+        constexpr float kBorder = 30.0f, kStopMargin = 10.0f;
+        // A square's outer border corner lies border + half x sqrt(2) from its centre.
+        const float half = (m.reach - kBorder - kStopMargin) / std::sqrt(2.0f);
         ELiquid* liquid = scene.CreateLiquid();
         liquid->SetName(TutorialW(m.name));
-        Square(liquid->mPoints, m.x, m.y, m.half);
-        liquid->mBoxMin = VisVector_cl(m.x - m.half, m.y - m.half, g, 1);
-        liquid->mBoxMax = VisVector_cl(m.x + m.half, m.y + m.half, g, 1);
+        Square(liquid->mPoints, m.x, m.y, half);
+        liquid->SetBorderWidth(kBorder);
+        liquid->mBoxMin = VisVector_cl(m.x - half - kBorder, m.y - half - kBorder, g, 1);
+        liquid->mBoxMax = VisVector_cl(m.x + half + kBorder, m.y + half + kBorder, g, 1);
         liquid->SetFactor(0.5f);
     }
     // Where the player may order the landing: around the landing mark.

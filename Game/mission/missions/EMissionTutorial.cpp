@@ -403,6 +403,8 @@ void EMissionTutorial::QuitToMenu() {
     EScene* scene = GetScene();
     if (Game* game = Game::Current()) game->Reset();
     if (scene) scene->LoadDefaultMap();
+    // Without the menu the player would face an empty world with no way on.
+    display->OpenMainMenu();
 }
 
 // --- Saved form ---------------------------------------------------------------------------

@@ -19,6 +19,10 @@ class ELiquid;
 class EMissionTutorial : public EMission {
 public:
     static constexpr int32_t kMissionIndex = 20;
+    // How near (x and y) the centre of its marking the helicopter must land, and the
+    // carrier set the driver down, for the lesson to count it.
+    static constexpr float kLandingMarkerReach = 300.0f;
+    static constexpr float kStreetMarkerReach = 150.0f;
 
     // The named objects, in their saved order.
     enum Named : int {

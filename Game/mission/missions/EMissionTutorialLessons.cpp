@@ -674,12 +674,16 @@ int EMissionTutorial::OnActionFinished(const char* action, EActionInfo* info) {
                 GetObjectives().SetDone(Objective(23), true);
                 StartRepeatHint(27);
                 Selectable(Named(kStreetHeli), false);
+                // The crew lost "EnterCar" when it got out; the team with the patient on its
+                // stretcher boards the helicopter with it, as the lifter of the car's driver
+                // got "MoveTo" back to carry him.
+                unit->AssignCommand("EnterCar", true);
             }
         }
     } else if (IsAction(action, "EActionUnloadPerson")) {
         if (target == mNamed[kDummy] && target >= 0 && mDummyLifted && !mDummyAtMarker) {
             ELiquid* marker = LiquidById(mNamed[kStreetMarker]);
-            if (!marker || Distance2D(unit, marker) <= 150.0f) {
+            if (!marker || Distance2D(unit, marker) <= kStreetMarkerReach) {
                 if (marker) marker->SetVisible(false);
                 mStreetMarkerBlinking = false;
                 mNamed[kStreetMarker] = -1;
@@ -733,7 +737,7 @@ int EMissionTutorial::OnActionFinished(const char* action, EActionInfo* info) {
                 StartRepeatHint(17);
             } else if (mStreetHeliChosen && !mStreetHeliLanded) {
                 ELiquid* marker = LiquidById(mNamed[kLandingMarker]);
-                if (marker && Distance2D(unit, marker) <= 300.0f) {
+                if (marker && Distance2D(unit, marker) <= kLandingMarkerReach) {
                     mLandingMarkerBlinking = false;
                     marker->SetVisible(false);
                     RemoveCommands(unit, {"FlyTo", "FlyToLanding"});

@@ -43,6 +43,8 @@ public:
     virtual bool WasNoticeConfirmed();
     virtual void HideIngameGui(bool close);
     virtual void StopMusic();
+    // The main menu opened over the emptied scene, where the training leaves the player.
+    virtual void OpenMainMenu() {}
 
 private:
     bool mMessageOpened = false;

@@ -44,63 +44,6 @@ W=1280 H=720
 
 . "$here/../../support/x11player.sh"
 
-# order <order> [wait] <thing...>: the order given on the thing as a player gives it: with
-# the bar's button when the bar shows one, then a click on the thing; otherwise (the orders
-# the pointer chooses by what it is over) the pointer held on the thing until the order's
-# cursor shows (at most [wait] seconds, a number), then the order click (the right button).
-order() {
-    order=$1
-    shift
-    wait=0
-    case $1 in [0-9]*) wait=$1; shift ;; esac
-    ask "locate command $order" || return 1
-    if [ "$(echo "$answer" | awk '{ print $NF }')" != "-" ]; then
-        click "$(echo "$answer" | awk '{ print $(NF - 5) }')" "$(echo "$answer" | awk '{ print $(NF - 4) }')" || return 1
-        at "$@"
-        return
-    fi
-    # The pointer moved a little about the place until its cursor shows the order, as a
-    # person moves the mouse over the thing; for [wait] seconds more when it does not yet.
-    # When it never does there, the view is turned a little (Q) and the thing looked for
-    # anew: from another side another thing may no longer stand in the way.
-    o_end=$(($(date +%s) + wait)) o_what="$*" o_turn=0
-    while :; do
-        aim $o_what || { bad "$o_what is not on the screen"; return 1; }
-        if unitthing $o_what; then seen $o_what || { bad "$o_what does not show"; return 1; }; fi
-        o_x=$x o_y=$y
-        for o_d in "0 0" "0 -1" "0 1" "-1 0" "1 0" "0 -2" "0 2" "-2 0" "2 0" "0 -4" "0 4" "-4 0" "4 0" \
-            "0 -8" "0 8"; do
-            set -- $o_d
-            xdotool mousemove $((o_x + $1)) $((o_y + $2))
-            sleep 0.2
-            settle || return 1
-            ask "locate armed" || return 1
-            if [ "$(echo "$answer" | awk '{ print $NF }')" = "$order" ]; then
-                xdotool click 3
-                settle
-                return
-            fi
-        done
-        if [ "$(date +%s)" -lt "$o_end" ]; then
-            sleep 1
-        elif [ $o_turn -lt 3 ]; then
-            o_turn=$((o_turn + 1))
-            xdotool keydown q
-            sleep 0.6
-            xdotool keyup q
-            settle || return 1
-        else
-            break
-        fi
-    done
-    o_armed=$answer
-    ask "locate target"
-    o_target=$answer
-    unit $o_what
-    bad "no button for $order and the pointer about $o_x $o_y offers: $o_armed ($o_target; the thing is $u_id)"
-    return 1
-}
-
 # state: the free play's state line in $state.
 state() {
     ask state || return 1

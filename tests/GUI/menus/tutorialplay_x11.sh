@@ -4,8 +4,10 @@
 # campaign, the loading page's Start; the intro's message box put away with its button;
 # the view moved (D), turned (Q) and raised (the wheel) as the instructor asks, each task
 # ticked in the objectives as it is done; the fire engine, come round the corner, selected
-# by a click on it and its crew let out with the command bar's button, up to the
-# instructor's call to choose a firefighter. What the player reads is asked on the
+# by a click on it and its crew let out with the command bar's button; the firefighter the
+# instructor names chosen by a click on him beside the other, his hose taken from the
+# engine and the burning house put out, up to the call to hose the house next door. What
+# the player reads is asked on the
 # program's terminal ("texts", "tasks"), where things are as well ("where", "locate",
 # "unit"), as a player looks before clicking; a step that did not come off is tried again.
 # Usage: tutorialplay_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
@@ -137,6 +139,25 @@ way() {
         unit crew Fire_Car $n || { bad "no firefighter $n by the engine"; continue; }
         [ "$u_inside" = 0 ] || bad "firefighter $n is still aboard"
     done
+    # The firefighter the instructor names, marked among the two, chosen by a click on his
+    # figure where he stands beside the other; the hose from the engine, the house put out.
+    unit marked || { bad "no firefighter is marked"; return 1; }
+    ff=$u_id
+    attempt 08-firefighter choose id "$ff" || return 1
+    ticked "Select a firefighter" || bad "choosing the firefighter left its task open"
+    until_shows 30 "A firefighter needs a hose" || return 1
+    hosed() { command GetFirehose named Fire_Car && wait_unit 30 "id $ff" '[ "$u_equipment" = 256 ]'; }
+    attempt 09-hose hosed || return 1
+    until_ticked 10 "Take a hose from the fire engine" || bad "the hose's task was not ticked"
+    shot 09-hose
+    doused() {
+        unit id "$ff" && [ "$u_sel" = selected ] || choose id "$ff" || return 1
+        order Extinguish named Fire_House_Burning && wait_unit 20 "id $ff" '[ "$u_action" != - ]'
+    }
+    attempt 10-extinguish doused || return 1
+    # At work on the fire he is no longer the player's: the instructor turns to the second.
+    until_shows 30 "Give a second firefighter a hose" || return 1
+    shot 10-extinguish
     x11_expected="?Prototype not found: _upgraded2"
     quit 20
 }

@@ -74,6 +74,7 @@ public:
     bool WasNoticeConfirmed() override { return confirmed; }
     void HideIngameGui(bool close) override { log.push_back(close ? "hide gui close" : "hide gui"); }
     void StopMusic() override { log.push_back("stop music"); }
+    void OpenMainMenu() override { log.push_back("main menu"); }
 
     static std::string Name(Panel panel) {
         return panel == kNavigator ? "navigator" : panel == kUnitInfoBar ? "unit info bar" : "objectives";
@@ -762,6 +763,7 @@ TEST_F(TutorialTest, TheWholeTutorialFollowsItsScriptToTheMenu) {
         m.OnActionFinished("EActionLiftPerson", &info);
     }
     walk.Event("patient on the stretcher");
+    EXPECT_TRUE(bearer->HasCommand("EnterCar")) << "the team can board the helicopter with the patient";
     bearer->mCarriedPersonId = dummy->GetID();
     {
         EActionInfo info = Info(bearer, streetHeli);
@@ -797,6 +799,7 @@ TEST_F(TutorialTest, TheWholeTutorialFollowsItsScriptToTheMenu) {
               (std::vector<std::string>{"stop music", "hide gui", "stop music"}));
     EXPECT_EQ(std::count(tutorial.log.begin(), tutorial.log.end(), "show objectives btnOpen"), 1)
         << "the deleted tutorial gives the panels their buttons back";
+    EXPECT_EQ(tutorial.log.back(), "main menu") << "the player is left in the main menu";
     EXPECT_EQ(GetRunningMission(), nullptr);
     mission = nullptr;
 }
