@@ -5,8 +5,9 @@
 # ("fpevent", as a player may type it on the console); the camera flown to it from the
 # objectives panel; a fire truck bought and sent with GO and a click on the street; a save
 # into a new slot; the truck selected by a click, its crew let out from the command bar; a
-# firefighter fetches an extinguisher and puts the fire out, another takes the hose and
-# couples it to a hydrant; then the heart attack started from the terminal, an ambulance
+# firefighter fetches an extinguisher and turns it on the fire, another takes the hose,
+# couples it to a hydrant and turns it on the fire too, the time run fast with the
+# navigator's speed buttons until the fire is out; then the heart attack started from the terminal, an ambulance
 # bought and sent to it, its crew let out, a paramedic treats the victim, carries the
 # victim and puts the victim in; the ambulance sent home; both incidents rated (points
 # change, a ticker line each, the budget moved only by what was bought); the game saved
@@ -357,23 +358,37 @@ EOF_PROGRESS
     points1=$(field points) tickers1=$(field ticker)
     attempt 11-extinguisher fetch "$firefighter" GetExtinguisher "$truck" || return 1
     shot 11-extinguisher game
-    douse() { choose id "$firefighter" && order Extinguish fire && wait_unit 20 "id $firefighter" "$acting"; }
-    attempt 12-extinguishing douse || return 1
+    douse() { choose id "$1" && order Extinguish fire && wait_unit 20 "id $1" "$acting"; }
+    attempt 12-extinguishing douse "$firefighter" || return 1
     shot 12-extinguishing game
-    # The time run fast while he works. A fire spreads to what stands near: when the part
-    # he was on is out and another still burns, he stops, and the player sends him there.
+
+    # While he works, the second firefighter takes the hose, couples it to the hydrant and
+    # turns its water on the fire too (one extinguisher gains on a burning tree slowly).
+    attempt 14-hose fetch "$hoseman" GetFirehose "$truck" || return 1
+    couple() { choose id "$hoseman" && order AttachFireHose hydrant && wait_unit 60 "id $hoseman" '[ "$u_hose" = 1 ]'; }
+    attempt 14-hose couple || return 1
+    state
+    if [ "$(field fire)" = 1 ]; then attempt 14-hose douse "$hoseman" || return 1; fi
+    shot 14-hose game
+
+    # The time run fast while they work. A fire spreads to what stands near: when the part
+    # one was on is out and another still burns, he stops, and the player sends him there.
     fire_out() {
         speed 3 || return 1
         f_end=$(($(date +%s) + 300))
         while [ "$(date +%s)" -le "$f_end" ]; do
             state || return 1
             [ "$(field fire)" = 0 ] && { speed 1; return 0; }
-            unit id "$firefighter" || return 1
-            if [ "$u_action" = - ] && [ "$u_still" = still ]; then
-                speed 1 || return 1
-                attempt 12-extinguishing douse || return 1
-                speed 3 || return 1
-            fi
+            for f_man in "$firefighter" "$hoseman"; do
+                unit id "$f_man" || return 1
+                if [ "$u_action" = - ] && [ "$u_still" = still ]; then
+                    state || return 1
+                    [ "$(field fire)" = 0 ] && { speed 1; return 0; }
+                    speed 1 || return 1
+                    attempt 13-fire-out douse "$f_man" || return 1
+                    speed 3 || return 1
+                fi
+            done
             sleep 1
         done
         speed 1
@@ -384,12 +399,6 @@ EOF_PROGRESS
     state
     [ "$(field points)" != "$points1" ] || bad "the fire's rating left the points as they were: $state"
     [ "$(field ticker)" -gt "$tickers1" ] || bad "no ticker line told the fire's rating: $tickers1 before, $state"
-
-    # The second firefighter takes the hose and couples it to the hydrant.
-    attempt 14-hose fetch "$hoseman" GetFirehose "$truck" || return 1
-    couple() { choose id "$hoseman" && order AttachFireHose hydrant && wait_unit 60 "id $hoseman" '[ "$u_hose" = 1 ]'; }
-    attempt 14-hose couple || return 1
-    shot 14-hose game
 
     # The heart attack, typed on the console; the ambulance bought and sent to it.
     # (The town's own scheduler may have started one meanwhile: then that one is played.)
