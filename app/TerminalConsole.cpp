@@ -305,15 +305,21 @@ EFPEvent* TerminalEvent(const char16_t* className) {
     return nullptr;
 }
 
+// The fire incident's fire a player sees burn: one that burns now, else the first one it
+// lit. A fire spreads to what stands near (a tree to the house beside it), and the spread
+// fires carry the incident's tag; the one it started with may be out while the house burns.
 EFireObject* TerminalIncidentFire() {
     EFPEvent* event = TerminalEvent(u"EFPRandomFire");
     EScene* scene = GetScene();
     if (!event || !scene) return nullptr;
+    EFireObject* first = nullptr;
     for (auto* n = scene->mFireObjects.First(); n; n = scene->mFireObjects.Next(n))
         if (auto* f = dynamic_cast<EFireObject*>(n->GetValue());
-            f && f->mIncidentTag == event->GetSequenceNumber())
-            return f;
-    return nullptr;
+            f && f->mIncidentTag == event->GetSequenceNumber()) {
+            if (f->IsBurning()) return f;
+            if (!first) first = f;
+        }
+    return first;
 }
 
 EPerson* TerminalVictim() {
@@ -559,7 +565,9 @@ bool LocateCommand(const BLString& args) {
         for (size_t i = 0; kind == "objective" && objectives && i < objectives->GetEvents().size(); ++i) {
             const CSw3FreeplayEventEntry& e = objectives->GetEvents()[i];
             const float dx = e.x - at.x, dy = e.y - at.y;
-            if (e.actorId != actor && dx * dx + dy * dy > 100.0f * 100.0f) continue;
+            // The incident's own entry (its number), else the one at its place.
+            const bool own = event && e.key == event->GetSequenceNumber();
+            if (!own && e.actorId != actor && dx * dx + dy * dy > 100.0f * 100.0f) continue;
             const int row = int(i) - objectives->GetFirstRow();
             answer = TerminalRectText(TerminalFindPath("Objectives/btnFPSelect_vis3_" + std::to_string(row)));
             break;

@@ -1,6 +1,8 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3Objectives.h"
+#include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/EFPEvent.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
@@ -277,6 +279,63 @@ TEST(TerminalConsole, InputCommandsPutOneStepAFrameIntoTheEventQueue) {
 }
 
 } // namespace
+
+// The fire a script asks after ("unit fire", "locate fire") is one of the fire incident's
+// that burns now: a fire spreads from the tree it started on to the house beside it, and
+// with the tree put out the player looks for the house. Before any burns, the first one lit.
+TEST(TerminalConsole, TheIncidentsFireIsTheOneThatBurnsNow) {
+    scenetest::ScopedScene scene;
+    Game game;
+    EFreeplay freeplay;
+    EFreeplay::SetRunning(&freeplay);
+    freeplay.RegisterEvents();
+    EFPEvent* incident = nullptr;
+    for (int i = 0; i < freeplay.GetEventCount(); ++i)
+        if (freeplay.GetEvent(i)->GetClassName() == BLWString(u"EFPRandomFire"))
+            incident = freeplay.GetEvent(i);
+    ASSERT_NE(incident, nullptr);
+    incident->SetRunning();
+    ASSERT_GE(incident->GetSequenceNumber(), 0);
+    // Another incident's fire, the tree the incident started on, the house it spread to.
+    std::vector<EGenericObject*> objects;
+    std::vector<EFireObject*> fires;
+    for (int32_t tag :
+         {incident->GetSequenceNumber() + 1, incident->GetSequenceNumber(), incident->GetSequenceNumber()}) {
+        auto* object = static_cast<EGenericObject*>(scene->AddActor(new EGenericObject(kActorObject), false));
+        object->mPosition = VisVector_cl(300.0f * float(objects.size()), 0, 0, 1);
+        auto* fire = static_cast<EFireObject*>(scene->AddActor(new EFireObject(), false));
+        fire->mParent = object;
+        fire->mIncidentTag = tag;
+        object->mFireChildren.push_back(fire);
+        objects.push_back(object);
+        fires.push_back(fire);
+    }
+    const auto idOf = [](const std::string& line) {
+        std::vector<std::string> words;
+        for (size_t at = 0, next; at < line.size(); at = next + 1) {
+            next = line.find_first_of(" \n", at);
+            if (next == std::string::npos) next = line.size();
+            words.push_back(line.substr(at, next - at));
+        }
+        return words.size() > 2 ? words[2] : std::string();
+    };
+    struct Case {
+        const char* what;
+        bool otherBurns, treeBurns, houseBurns;
+        size_t answer;
+    } cases[] = {
+        {"none burns: the first lit", true, false, false, 1},
+        {"the tree burns", true, true, false, 1},
+        {"the tree out, the house alight", true, false, true, 2},
+        {"both burn: the first found", false, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        fires[0]->mBurning = c.otherBurns, fires[1]->mBurning = c.treeBurns,
+        fires[2]->mBurning = c.houseBurns;
+        EXPECT_EQ(idOf(TerminalAsk("unit fire")), std::to_string(objects[c.answer]->GetID())) << c.what;
+    }
+    EFreeplay::SetRunning(nullptr);
+}
 
 // "incidents" shows a player's incident list as his panel holds it, newest first, each
 // with its rating and points, and the score, money and pause his screen shows; "-" when no

@@ -1,12 +1,13 @@
 #!/bin/sh
 # The whole way of a free play with the mouse and keys in a real window on a private Xvfb
-# display of 1280 x 720, driven by xdotool: main menu -> Free play -> the 2012 edition ->
+# display of 800 x 600 (the settings' smallest), driven by xdotool: main menu -> Free play -> the 2012 edition ->
 # the town -> Start; the loading page's Start; the fire started from the terminal
 # ("fpevent", as a player may type it on the console); the camera flown to it from the
 # objectives panel; a fire truck bought and sent with GO and a click on the street; a save
 # into a new slot; the truck selected by a click, its crew let out from the command bar; a
-# firefighter fetches an extinguisher and puts the fire out, another takes the hose and
-# couples it to a hydrant; then the heart attack started from the terminal, an ambulance
+# firefighter fetches an extinguisher and turns it on the fire, another takes the hose,
+# couples it to a hydrant and turns it on the fire too, the time run fast with the
+# navigator's speed buttons until the fire is out; then the heart attack started from the terminal, an ambulance
 # bought and sent to it, its crew let out, a paramedic treats the victim, carries the
 # victim and puts the victim in; the ambulance sent home; both incidents rated (points
 # change, a ticker line each, the budget moved only by what was bought); the game saved
@@ -34,13 +35,13 @@ for tool in xvfb-run xdotool xwd; do
     command -v "$tool" >/dev/null 2>&1 || { echo "no $tool"; exit 77; }
 done
 if [ -z "$Q4_FREEPLAYPLAYER_X11_INNER" ]; then
-    Q4_FREEPLAYPLAYER_X11_INNER=1 exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$@"
+    Q4_FREEPLAYPLAYER_X11_INNER=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 strings=$here/../../../media-src/strings/en.tsv
 . "$here/../../support/x11menu.sh"
 failed=0
-W=1280 H=720
+W=800 H=600
 
 . "$here/../../support/x11player.sh"
 
@@ -51,16 +52,25 @@ state() {
 }
 field() { echo "$state" | awk -v k="$1" '{ for (i = 1; i < NF; ++i) if ($i == k) print $(i + 1) }'; }
 
-# until_state <seconds> <awk condition on the state line's fields>: waits for it.
+# until_state <seconds> <awk condition on the state line's fields>: waits for it, that
+# many seconds of the game's own clock (a busy machine's game runs slower than the wall
+# clock; a wall limit of four times as much and a minute keeps a stopped game from hanging).
 until_state() {
-    limit=$(($(date +%s) + $1))
+    state || return 1
+    g_limit=$(echo "$state" | awk -v n="$1" '{ print int($3) + n }')
+    limit=$(($(date +%s) + $1 * 4 + 60))
     while [ "$(date +%s)" -le "$limit" ]; do
-        state || return 1
         echo "$state" | awk "{ exit !($2) }" && return 0
+        echo "$state" | awk -v g="$g_limit" '{ exit !($3 > g) }' && return 1
         sleep 1
+        state || return 1
     done
     return 1
 }
+
+# speed <0-3>: the navigator's speed button, as a player runs the time fast while his
+# units drive or work and back at normal speed before he picks one.
+speed() { hit "Navigator/btnSpeed$1"; }
 
 # shot <name> [game]: the screen kept and looked at; with "game" the running game's world
 # and panels are looked for where the layouts put them.
@@ -76,10 +86,26 @@ shot() {
     checks="magenta 0 0 $W $H"
     if [ "$2" = game ]; then
         checks="$checks world $((W / 4)) $((H / 4)) $((W * 3 / 4)) $((H * 3 / 5))"
+        # An open vehicle browser stands in front of what is under it (on a screen of 4:3
+        # over the objectives panel's title bar): a panel under it is not looked for.
+        covers=
+        for front in VehicleBrowser/browser VehicleInfo/info; do
+            if where "$front"; then covers="$covers $rect"; fi
+        done
         # The navigator, the order menu's buttons and the objectives panel's frame.
         for panel in Navigator/navigator Ordermenu/btnFireDept Ordermenu/btnTHW Objectives/objectives; do
             if where "$panel"; then
-                set -- $rect
+                set -- $rect $covers
+                p_x=$1 p_y=$2 p_w=$3 p_h=$4
+                shift 4
+                p_under=0
+                while [ $# -ge 4 ]; do
+                    [ "$p_x" -lt $(($1 + $3)) ] && [ $((p_x + p_w)) -gt "$1" ] &&
+                        [ "$p_y" -lt $(($2 + $4)) ] && [ $((p_y + p_h)) -gt "$2" ] && p_under=1
+                    shift 4
+                done
+                [ $p_under = 0 ] || continue
+                set -- $p_x $p_y $p_w $p_h
                 # A panel rolled up to its title bar leaves too little to tell from around it.
                 [ "$4" -ge 40 ] || continue
                 checks="$checks panel $1 $2 $(($1 + $3)) $(($2 + $4))"
@@ -130,15 +156,19 @@ frametime() {
 # way: the player's whole way in one run of the program, step by step; false at the first
 # step that leaves the rest without its ground (the program is ended then).
 way() {
-    # The picture settings at their lowest level first, as a player on a slow machine sets
-    # them (kept by a start of its own, read at the next): at the sanitized build's frame
-    # at the default level the player's clicks fall behind the town's clock.
-    start player || return 1
-    for v in start_lightingdetail start_upscale start_shadowdetail start_postdetail start_effectdetail; do
-        echo "set $v 1" >&3
-    done
-    quit 60 || return 1
-    rm -f "$log" "$work/player.in" "$work/player.out"
+    # The picture settings at their lowest level, as a player on a slow machine set them
+    # in an earlier session (the configuration the options page writes): at the sanitized
+    # build's frame at the default level the player's clicks fall behind the town's clock.
+    x11_detail=full
+    mkdir -p "$work/player/data/q4/q4"
+    {
+        echo '<?xml version="1.0" ?>'
+        echo '<Q4Config Version="1">'
+        for v in start_lightingdetail start_upscale start_shadowdetail start_postdetail start_effectdetail; do
+            echo "    <Var Name=\"$v\" Value=\"1\" />"
+        done
+        echo '</Q4Config>'
+    } >"$work/player/data/q4/q4/q4.cfg"
     # The player has played the 2014 edition's first mission (a medal in the progress file),
     # so that Campaign -> 2014 opens that edition's menu rather than its first mission.
     cat >"$work/player/data/q4/q4/campaignprogress.xml" <<'EOF_PROGRESS'
@@ -242,7 +272,9 @@ EOF_PROGRESS
 
     # The truck's crew: the truck, parked by the fire, selected by a click; the crew let out
     # from the command bar.
+    speed 3 || return 1
     wait_unit 180 "id $truck" '[ "$u_idle" = idle ] && [ "$u_still" = still ]' || bad "the truck did not arrive"
+    speed 1 || return 1
     attempt 09-truck-selected choose id "$truck" || return 1
     shot 09-truck-selected game
     letout() { command EmptyCar id "$1" && wait_unit 30 "id $1" '[ "$u_passengers" = 0 ]'; }
@@ -269,20 +301,47 @@ EOF_PROGRESS
     points1=$(field points) tickers1=$(field ticker)
     attempt 11-extinguisher fetch "$firefighter" GetExtinguisher "$truck" || return 1
     shot 11-extinguisher game
-    douse() { choose id "$firefighter" && order Extinguish fire && wait_unit 20 "id $firefighter" "$acting"; }
-    attempt 12-extinguishing douse || return 1
+    douse() { choose id "$1" && order Extinguish fire && wait_unit 20 "id $1" "$acting"; }
+    attempt 12-extinguishing douse "$firefighter" || return 1
     shot 12-extinguishing game
-    until_state 180 '$9 == 0' || bad "the fire still burns: $state"
+
+    # While he works, the second firefighter takes the hose, couples it to the hydrant and
+    # turns its water on the fire too (one extinguisher gains on a burning tree slowly).
+    attempt 14-hose fetch "$hoseman" GetFirehose "$truck" || return 1
+    couple() { choose id "$hoseman" && order AttachFireHose hydrant && wait_unit 60 "id $hoseman" '[ "$u_hose" = 1 ]'; }
+    attempt 14-hose couple || return 1
+    state
+    if [ "$(field fire)" = 1 ]; then attempt 14-hose douse "$hoseman" || return 1; fi
+    shot 14-hose game
+
+    # The time run fast while they work. A fire spreads to what stands near: when the part
+    # one was on is out and another still burns, he stops, and the player sends him there.
+    fire_out() {
+        speed 3 || return 1
+        f_end=$(($(date +%s) + 300))
+        while [ "$(date +%s)" -le "$f_end" ]; do
+            state || return 1
+            [ "$(field fire)" = 0 ] && { speed 1; return 0; }
+            for f_man in "$firefighter" "$hoseman"; do
+                unit id "$f_man" || return 1
+                if [ "$u_action" = - ] && [ "$u_still" = still ]; then
+                    state || return 1
+                    [ "$(field fire)" = 0 ] && { speed 1; return 0; }
+                    speed 1 || return 1
+                    attempt 13-fire-out douse "$f_man" || return 1
+                    speed 3 || return 1
+                fi
+            done
+            sleep 1
+        done
+        speed 1
+        return 1
+    }
+    fire_out || bad "the fire still burns: $state"
     shot 13-fire-out game
     state
     [ "$(field points)" != "$points1" ] || bad "the fire's rating left the points as they were: $state"
     [ "$(field ticker)" -gt "$tickers1" ] || bad "no ticker line told the fire's rating: $tickers1 before, $state"
-
-    # The second firefighter takes the hose and couples it to the hydrant.
-    attempt 14-hose fetch "$hoseman" GetFirehose "$truck" || return 1
-    couple() { choose id "$hoseman" && order AttachFireHose hydrant && wait_unit 60 "id $hoseman" '[ "$u_hose" = 1 ]'; }
-    attempt 14-hose couple || return 1
-    shot 14-hose game
 
     # The heart attack, typed on the console; the ambulance bought and sent to it.
     # (The town's own scheduler may have started one meanwhile: then that one is played.)
@@ -297,7 +356,9 @@ EOF_PROGRESS
     unit vehicle 24 || return 1
     ambulance=$u_id
     [ "$ambulance" != - ] || { bad "no ambulance in the town"; return 1; }
+    speed 3 || return 1
     wait_unit 180 "id $ambulance" '[ "$u_idle" = idle ] && [ "$u_still" = still ]' || bad "the ambulance did not arrive"
+    speed 1 || return 1
     attempt 16-paramedics choose id "$ambulance" || return 1
     attempt 16-paramedics letout "$ambulance" || return 1
     unit person Heal 0 || return 1
@@ -308,15 +369,21 @@ EOF_PROGRESS
     # The paramedic treats the victim, lifts and carries the victim (offered once the
     # treatment has made the victim stable enough) and puts the victim in the ambulance;
     # the ambulance is sent home.
-    # A victim the paramedic already treats is no target for a second treatment.
+    # A victim the paramedic already treats is no target for a second treatment: the
+    # crew let out beside the victim sets to work of itself, while the player picks one.
+    treated() { unit victim && [ "$u_treated" = 1 ]; }
     treat() {
-        unit victim && [ "$u_treated" = 1 ] && return 0
-        choose id "$medic" && order Heal victim && wait_unit 20 "id $medic" "$acting"
+        treated && return 0
+        choose id "$medic" || return 1
+        treated && return 0
+        order Heal victim && wait_unit 20 "id $medic" "$acting"
     }
     attempt 17-treating treat || return 1
     shot 17-treating game
+    speed 3 || return 1
     wait_unit 120 victim '[ "$u_treated" = 1 ]' || bad "the victim was not treated"
     wait_unit 60 "id $medic" '[ "$u_idle" = idle ]' || bad "the paramedic did not finish the treatment"
+    speed 1 || return 1
     lift() { choose id "$medic" && order Lift 60 victim && wait_unit 40 "id $medic" '[ "$u_carrying" = "$victim" ] && [ "$u_idle" = idle ]'; }
     attempt 18-carrying lift || return 1
     shot 18-carrying game
@@ -327,7 +394,9 @@ EOF_PROGRESS
     points2=$(field points) tickers2=$(field ticker) money2=$(field money)
     home() { choose id "$ambulance" && command GoHomeButton id "$ambulance" && wait_unit 20 "id $ambulance" '[ "$u_still" = moving ]'; }
     attempt 20-rated home || return 1
+    speed 3 || return 1
     until_state 180 '$11 == 0' || bad "the heart attack was not rated: $state"
+    speed 1 || return 1
     shot 20-rated game
     state
     [ "$(field points)" != "$points2" ] || bad "the heart attack's rating left the points as they were: $state"
@@ -378,6 +447,7 @@ EOF_PROGRESS
         ask uistate
         echo "$name: the load menu's Load is not on the screen: $answer"
     fi
+    # The save loads within the frame of the click: the terminal answers once it is read.
     sleep 5
     settle 120 || return 1
     shot 25-loaded
