@@ -44,6 +44,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,17 @@ bool SoakOrder(const char* name, EGenericObject* unit, Actor* target) {
                     unit ? int(unit->IsCommandEnabled(name)) : 0,
                     command && unit ? int(command->IsAvailableFor(unit)) : 0,
                     command && unit ? int(command->CheckTarget(unit, target, 0)) : 0);
+        if (EPerson* p = target ? Actor::AsPerson(target) : nullptr)
+            std::printf(
+                "soak:   person life state %d, holder %d, house %p (unit's %p), flags %x, "
+                "contaminated %d, drowning %d, treated %d, at %.0f %.0f %.0f (the unit's height %.0f)\n",
+                int(p->mLifeState), int(p->mHolderId), static_cast<void*>(p->GetContainingHouse()),
+                unit && Actor::AsPerson(unit)
+                    ? static_cast<void*>(Actor::AsPerson(unit)->GetContainingHouse())
+                    : nullptr,
+                unsigned(p->mObjectFlags), int(p->IsContaminated()), int(p->IsDrowning()), int(p->mTreated),
+                double(p->mPosition.x), double(p->mPosition.y), double(p->mPosition.z),
+                unit ? double(unit->mPosition.z) : 0.0);
         if (EVehicle* v = target ? Actor::AsVehicle(target) : nullptr)
             std::printf(
                 "soak:   vehicle type %d, free seats %d, hidden %d, flags %x, defective %d; specialty %d\n",
@@ -307,6 +319,8 @@ public:
     int unattended = 0;
     // Jobs whose vehicle the incident burnt out.
     int burntOut = 0;
+    // Treated victims left contaminated, for a decontamination unit.
+    int leftContaminated = 0;
 
 private:
     void Open(EFPEvent* event) {
@@ -748,6 +762,14 @@ private:
                     Next(job);
                     return;
                 }
+                // A victim the incident's cloud or spill contaminated is lifted by no paramedic
+                // until a decontamination unit has cleaned them, which this player does not
+                // bring: treated, they are left to it, and the ambulance is free again.
+                if (victim->IsContaminated()) {
+                    ++leftContaminated;
+                    job.done = true;
+                    return;
+                }
                 OrderOnce(job, "Lift", medic, victim);
                 return;
             }
@@ -1049,12 +1071,19 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
                 player.craneLoadsCleared, player.craneLoadsRefused, player.bridgesLaid);
     std::printf("soak: other incidents no unit was free for: %d\n", player.unattended);
     std::printf("soak: jobs given up with their vehicle burnt out: %d\n", player.burntOut);
+    std::printf("soak: treated victims left contaminated: %d\n", player.leftContaminated);
     std::printf("soak: points %d, money %d, level state %.1f of %.1f\n", int(freeplay->GetPoints()),
                 int(freeplay->GetMoney()), double(freeplay->mCurrentLevelState),
                 double(freeplay->mUpperRatingLimit));
     for (const SoakSample& m : memory)
         std::printf("soak: memory at %6.0f s: resident %ld MiB, heap %ld MiB\n", double(m.at),
                     m.resident >> 20, m.heap >> 20);
+
+    // Every error and warning line, expected or not, with how often it came.
+    std::map<std::string, int> flagged;
+    for (const std::string& line : lines)
+        if (!line.empty() && (line[0] == '?' || line[0] == '!')) ++flagged[line];
+    for (const auto& [line, count] : flagged) std::printf("soak: line %dx: %s\n", count, line.c_str());
 
     for (const std::string& why : player.stuck) ADD_FAILURE() << why;
     int faults = 0;
@@ -1074,7 +1103,11 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
 TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsOrGrowth) {
     const float minutes = SoakMinutes();
     GameApp app;
+    // From the main menu's start to the town's first frame, as the player waits for it.
+    const auto loadStart = std::chrono::steady_clock::now();
     ASSERT_NO_FATAL_FAILURE(StartTown(app, SoakMap()));
+    std::printf("soak: map %d started in %.1f s\n", SoakMap(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count());
     SetGameSpeed(3.0f);
     SoakPlayer player(*this, app);
     player.BuyFleet();
