@@ -205,6 +205,9 @@ struct SoakJob {
     SoakKind kind = SoakKind::kOther;
     EFPEvent* event = nullptr;
     int32_t number = -1;
+    // The incident's own number: the job's number but for a hurt person of an incident
+    // that is no medical case (a forest fire's casualties), whose job is theirs.
+    int32_t incident = -1;
     VisVector_cl place{0, 0, 0, 1};
     VisVector_cl street{0, 0, 0, 1};
     int32_t vehicleId = -1;
@@ -291,6 +294,30 @@ public:
             job.street = StreetBy(job.place);
             mJobs.emplace(job.number, job);
         }
+        // The hurt persons of an incident that is no medical case (a fire's, a storm's),
+        // each the ambulance's once the incident's own job has been opened.
+        for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
+            EPerson* p = Actor::AsPerson(n->GetValue());
+            if (!p || p->mIsSquadUnit || p->mLifeState <= EPerson::kHealthy ||
+                p->mLifeState == EPerson::kDead || p->mTreated || !mCasualtiesSeen.insert(p->GetID()).second)
+                continue;
+            const auto own = mJobs.find(p->mSavedInts[0]);
+            if (own == mJobs.end() || !own->second.event || own->second.kind == SoakKind::kInjured ||
+                own->second.victimId == p->GetID()) {
+                mCasualtiesSeen.erase(p->GetID()); // not yet an incident's, or its own victim
+                continue;
+            }
+            SoakJob job;
+            job.kind = SoakKind::kInjured;
+            job.event = own->second.event;
+            job.incident = own->second.incident;
+            job.number = -3000000 - p->GetID();
+            job.victimId = p->GetID();
+            job.stageSince = mNow;
+            p->GetPosition(job.place);
+            job.street = StreetBy(job.place);
+            mJobs.emplace(job.number, job);
+        }
         for (auto& [number, job] : mJobs)
             if (!job.done) Advance(job);
     }
@@ -327,6 +354,7 @@ private:
         SoakJob job;
         job.event = event;
         job.number = event->GetSequenceNumber();
+        job.incident = job.number;
         job.stageSince = mNow;
         EScene* scene = GetScene();
         if (dynamic_cast<EFPFireStartEvent*>(event) || dynamic_cast<EFPBombExplosion*>(event) ||
@@ -405,7 +433,10 @@ private:
         EScene* scene = GetScene();
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
             auto* v = Actor::AsVehicle(n->GetValue());
-            if (!v || !v->mIsSquadUnit || v->mHidden || IsTaken(v->GetID()) || !v->IsIdle()) continue;
+            // A unit whose move is switched off (a bridge layer with its bridge laid) goes nowhere.
+            if (!v || !v->mIsSquadUnit || v->mHidden || IsTaken(v->GetID()) || !v->IsIdle() ||
+                !v->IsCommandEnabled("MoveTo"))
+                continue;
             if (!best || SoakDistance2(v->mPosition, to) < SoakDistance2(best->mPosition, to)) best = v;
         }
         return best;
@@ -569,10 +600,11 @@ private:
             text, sizeof text,
             "%s incident %d (%s) at stage %d: %s (vehicle at %.0f %.0f, health %.0f of %.0f, doing %s, sent "
             "to %.0f %.0f)",
-            SoakKindName(job.kind), int(job.number), job.event->GetClassName().ToNarrow().GetText(),
-            job.stage, why, v ? double(v->mPosition.x) : 0.0, v ? double(v->mPosition.y) : 0.0,
-            v ? double(v->mHealth) : 0.0, v ? double(v->mMaxHealth) : 0.0,
-            action ? action->GetName() : "nothing", double(job.street.x), double(job.street.y));
+            SoakKindName(job.kind), int(job.number),
+            job.event ? job.event->GetClassName().ToNarrow().GetText() : "no incident's", job.stage, why,
+            v ? double(v->mPosition.x) : 0.0, v ? double(v->mPosition.y) : 0.0, v ? double(v->mHealth) : 0.0,
+            v ? double(v->mMaxHealth) : 0.0, action ? action->GetName() : "nothing", double(job.street.x),
+            double(job.street.y));
         std::string why2 = text;
         // The crew left off board: how each stands.
         for (int32_t id : job.crew) {
@@ -652,7 +684,7 @@ private:
     }
 
     void AdvanceFire(SoakJob& job) {
-        const bool running = job.event->IsRunning() && job.event->GetSequenceNumber() == job.number;
+        const bool running = job.event->IsRunning() && job.event->GetSequenceNumber() == job.incident;
         if (job.stage == 0) {
             if (!running) {
                 job.done = true;
@@ -698,8 +730,14 @@ private:
                 if (!worker) return Stuck(job, "the firefighter is gone");
                 if (!worker->IsIdle()) return;
                 // The next fire of the incident that still burns (it may have spread).
-                EFireObject* fire = FindIncidentFire(GetScene(), job.number, true);
-                Actor* target = fire && fire->mParent ? static_cast<Actor*>(fire->mParent) : fire;
+                EFireObject* fire = FindIncidentFire(GetScene(), job.incident, true);
+                // Every fire out while the incident waits for its casualties (a forest
+                // fire's): the ambulances' work, the crew boards again.
+                if (!fire) {
+                    Next(job);
+                    return;
+                }
+                Actor* target = fire->mParent ? static_cast<Actor*>(fire->mParent) : fire;
                 if (target && OrderOnce(job, "Extinguish", worker, target)) job.stageSince = mNow;
                 return;
             }
@@ -712,7 +750,7 @@ private:
     }
 
     void AdvanceInjured(SoakJob& job) {
-        const bool running = job.event->IsRunning() && job.event->GetSequenceNumber() == job.number;
+        const bool running = job.event->IsRunning() && job.event->GetSequenceNumber() == job.incident;
         if (job.stage == 0) {
             if (!running) {
                 job.done = true;
@@ -831,7 +869,7 @@ private:
 
     void AdvanceCrane(SoakJob& job) {
         const bool running = job.event
-                                 ? job.event->IsRunning() && job.event->GetSequenceNumber() == job.number
+                                 ? job.event->IsRunning() && job.event->GetSequenceNumber() == job.incident
                                  : !CraneLoads(job).empty();
         if (job.stage == 0) {
             if (!running) {
@@ -942,7 +980,7 @@ private:
     }
 
     void AdvanceOther(SoakJob& job) {
-        if (!job.event->IsRunning() || job.event->GetSequenceNumber() != job.number) {
+        if (!job.event->IsRunning() || job.event->GetSequenceNumber() != job.incident) {
             job.done = true;
             return;
         }
@@ -974,6 +1012,7 @@ private:
     std::set<int32_t> mKnownVehicles;
     std::set<int32_t> mWrecksSeen;
     std::set<int32_t> mCrossingsSeen;
+    std::set<int32_t> mCasualtiesSeen;
     std::map<std::u16string, int> mPendingBuys;
 };
 
