@@ -123,9 +123,6 @@ const SoakExpectedLine kSoakExpected[] = {
     {"CSw3Radar::SetMapBounds: empty world rectangle", "the radar's rectangle before the map"},
     // A walker's spawn point whose path a passer-by or a unit stands on; it tries again.
     {"SpawnPoint \"", "a spawn point's path is blocked for a moment"},
-    // An enabled incident whose path the town lacks (the track suicide's on a town without
-    // a railway) looks for it when the scheduler draws it, and does not start.
-    {"FindNearestPath: No nearest path found.", "an incident's path the town does not have"},
 };
 
 float SoakMinutes() {
@@ -606,6 +603,22 @@ private:
             v ? double(v->mMaxHealth) : 0.0, action ? action->GetName() : "nothing", double(job.street.x),
             double(job.street.y));
         std::string why2 = text;
+        // A unit bought for the job that has not come in: how the type's vehicles stand.
+        if (job.stage == 0 && job.bought) {
+            why2 += "; bought, not come in";
+            EScene* scene = GetScene();
+            for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
+                auto* other = Actor::AsVehicle(n->GetValue());
+                if (!other || !other->mIsSquadUnit) continue;
+                char detail[160];
+                std::snprintf(detail, sizeof detail,
+                              "; unit %d type %d hidden %d known %d taken %d at %.0f %.0f",
+                              int(other->GetID()), int(other->GetVehicleType()), int(other->mHidden),
+                              int(mKnownVehicles.count(other->GetID())), int(IsTaken(other->GetID())),
+                              double(other->mPosition.x), double(other->mPosition.y));
+                why2 += detail;
+            }
+        }
         // The crew left off board: how each stands.
         for (int32_t id : job.crew) {
             EPerson* p = Person(id);
