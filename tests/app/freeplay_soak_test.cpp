@@ -107,6 +107,8 @@ constexpr const char16_t* kSoakBridgeLayer = u"blf";
 constexpr int kSoakMaxTrucks = 2;
 constexpr int kSoakMaxAmbulances = 2;
 constexpr int kSoakMaxCranes = 1;
+// Where the fleet waits between jobs: the town's centre.
+const VisVector_cl kSoakStandby(0, 400, 0, 1);
 // Game seconds a unit may take over one step of its job before it counts as stuck.
 constexpr float kSoakStepLimit = 240.0f;
 // Game seconds before an order that has not got its step done is given again.
@@ -209,6 +211,7 @@ struct SoakJob {
     VisVector_cl street{0, 0, 0, 1};
     int32_t vehicleId = -1;
     bool bought = false;
+    float boughtAt = 0.0f;
     int stage = 0;
     float stageSince = 0.0f;
     std::vector<int32_t> crew;
@@ -219,6 +222,7 @@ struct SoakJob {
     float orderedAt = -1e9f;
     bool waitedForMoney = false;
     bool done = false;
+    bool parked = false; // its vehicle sent back to the centre once done
     // A crane's job: the load on its hook, and the loads it is done with (set down, or
     // refused by the lift order).
     int32_t loadId = -1;
@@ -317,13 +321,24 @@ public:
         }
         for (auto& [number, job] : mJobs)
             if (!job.done) Advance(job);
+        // A unit done with its job goes back to wait in the town's centre, as a player
+        // parks his fleet: left where its job ended, it may stand on the entry where the
+        // units he buys come in, which then wait hidden for it to move.
+        for (auto& [number, job] : mJobs) {
+            if (!job.done || job.parked) continue;
+            job.parked = true;
+            EVehicle* v = Vehicle(job.vehicleId);
+            if (!v || v->mHidden || IsTaken(v->GetID()) || !v->IsIdle() || !v->IsCommandEnabled("MoveTo") ||
+                SoakDistance2(v->mPosition, kSoakStandby) < 800.0f * 800.0f)
+                continue;
+            if (MoveTo(v, StreetBy(kSoakStandby))) ++parked;
+        }
     }
 
     // The fleet at the start: a fire truck and an ambulance called to the town's centre,
     // where they wait for the first incidents.
     void BuyFleet() {
-        if (mTest.BuyAndCallIn(mApp, u"Fire Dept", u"FireTruck", VisVector_cl(0, 400, 0, 1)) > 0)
-            ++bought["fire truck"];
+        if (mTest.BuyAndCallIn(mApp, u"Fire Dept", u"FireTruck", kSoakStandby) > 0) ++bought["fire truck"];
         if (mTest.BuyAndCallIn(mApp, u"Ambulance", u"AmbulanceCar", VisVector_cl(400, 0, 0, 1)) > 0)
             ++bought["ambulance"];
     }
@@ -337,6 +352,7 @@ public:
     int craneLoadsRefused = 0;
     int bridgesLaid = 0;
     int resentHome = 0;
+    int parked = 0;
     int resent = 0;
     int waitedForMoney = 0;
     // Other incidents no unit was free for.
@@ -506,7 +522,22 @@ private:
                     !mKnownVehicles.count(v->GetID()))
                     taken = v;
             }
-            if (!taken) return;
+            if (!taken) {
+                // The one bought came in and another job took it as a free unit (nothing of
+                // the type is on its way in, shown or waiting hidden): this job sends or
+                // buys again.
+                bool coming = false;
+                for (auto* n = scene->mVehicles.First(); n && !coming; n = scene->mVehicles.Next(n)) {
+                    auto* v = Actor::AsVehicle(n->GetValue());
+                    coming =
+                        v && v->mIsSquadUnit && IsUnitOf(v, prototype) && !mKnownVehicles.count(v->GetID());
+                }
+                if (!coming && mNow - job.boughtAt > kSoakReorder) {
+                    job.bought = false;
+                    --mPendingBuys[prototype];
+                }
+                return;
+            }
             mKnownVehicles.insert(taken->GetID());
             --mPendingBuys[prototype];
             job.vehicleId = taken->GetID();
@@ -533,6 +564,7 @@ private:
         }
         if (mTest.BuyAndCallIn(mApp, department, unit, job.street) <= 0) return;
         job.bought = true;
+        job.boughtAt = mNow;
         ++mPendingBuys[prototype];
         ++bought[name];
     }
@@ -617,6 +649,23 @@ private:
                               int(mKnownVehicles.count(other->GetID())), int(IsTaken(other->GetID())),
                               double(other->mPosition.x), double(other->mPosition.y));
                 why2 += detail;
+                if (!other->mHidden) continue;
+                // What stands on the place it waits for.
+                const VisVector_cl place = other->mPositionBeforeHide;
+                std::snprintf(detail, sizeof detail, " (waits for %.0f %.0f:", double(place.x),
+                              double(place.y));
+                why2 += detail;
+                for (auto* m : {&scene->mVehicles, &scene->mPersons})
+                    for (auto* k = m->First(); k; k = m->Next(k))
+                        if (auto* near = dynamic_cast<EGenericObject*>(k->GetValue());
+                            near && near != other && !near->mHidden &&
+                            SoakDistance2(near->mPosition, place) < 600.0f * 600.0f) {
+                            std::snprintf(detail, sizeof detail, " %s %d at %.0f %.0f",
+                                          near->GetNarrowName().GetText(), int(near->GetID()),
+                                          double(near->mPosition.x), double(near->mPosition.y));
+                            why2 += detail;
+                        }
+                why2 += ")";
             }
         }
         // The crew left off board: how each stands.
@@ -1116,8 +1165,9 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     for (const auto& [name, count] : player.bought) std::printf("soak: bought %d %s\n", count, name.c_str());
     for (const auto& [name, count] : player.sentByMoveTo)
         std::printf("soak: sent %d times a free %s\n", count, name.c_str());
-    std::printf("soak: ambulances sent home again %d times, vehicles sent again %d times\n",
-                player.resentHome, player.resent);
+    std::printf("soak: ambulances sent home again %d times, vehicles sent again %d times, back to the "
+                "centre %d times\n",
+                player.resentHome, player.resent, player.parked);
     std::printf("soak: incidents that waited for money to buy a unit: %d\n", player.waitedForMoney);
     std::printf("soak: loads a crane cleared %d, loads it could not lift %d; bridges laid %d\n",
                 player.craneLoadsCleared, player.craneLoadsRefused, player.bridgesLaid);
