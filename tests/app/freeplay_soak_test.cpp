@@ -6,13 +6,17 @@
 // trunks a storm blew down, an accident's car (crashed, or gone into the water) and the wrecks of burnt-out
 // vehicles off the street and sets them down aside, on a map with a crossing over its water a
 // bridge layer lays its bridge there, and any other incident gets the nearest unit sent to its
-// place. It fails on an error or warning line that is not expected, on a unit that never gets its job done,
+// place; the hurt persons of an incident that is no medical case get an ambulance each, and a
+// unit done with its job goes back to wait in the town's centre. It fails on an error or
+// warning line that is not expected, on a unit that never gets its job done,
 // and on memory that keeps growing after the first incidents. A second run on the harbour map
 // has an accident from the start, so that the crane and the bridge layer both work there.
 //
 // The test command runs a few game minutes; Q4_SOAK_MINUTES=30 runs the long soak,
 // Q4_SOAK_FRAME=1 makes each frame a whole game second, and Q4_SOAK_MAP=2 (up to 6) plays
-// that free-play map instead of the first; Q4_SOAK_PROFILE=1 prints, at the end, where the
+// that free-play map instead of the first (each map for ten game minutes, Q4_SOAK_MINUTES=10,
+// takes about a minute; the report lists every error and warning line seen and how long the
+// map took to start); Q4_SOAK_PROFILE=1 prints, at the end, where the
 // live heap's blocks were allocated (the largest sites first) under the sanitizer.
 #include "tests/app/freeplay_session.h"
 
