@@ -306,7 +306,10 @@ void EPerson::Decontaminate(int32_t kind) {
     EMission* mission = IsFirefighterWithoutShears() ? nullptr : GetRunningMission();
     if (mission) mission->OnPersonDecontaminated(this, kind);
     mContaminationIcon.reset();
-    if (IsFreeplayGame() && mLifeState == kHealthy && !mPath && !mStandardPathName.IsEmpty())
+    // A walker takes up his path again; one sitting in a car, carried or hidden away has no
+    // place on the router's grid to walk from (his car or carrier takes him along).
+    if (IsFreeplayGame() && mLifeState == kHealthy && !mPath && !mStandardPathName.IsEmpty() && !mHidden &&
+        !mInVehicle && mTransportVehicleId < 0 && mHolderId == -1)
         SetPathByNameW(mStandardPathName.GetText(), mPathForward, mPathSpeed);
 }
 

@@ -75,6 +75,12 @@ bool GangRunningNop(const EPerson* p, const char* text) {
 
 // A target in reach for the shooting scans: alive, no physics, and (persons) in the same
 // open house.
+// A hidden person (in a car, off the map) has no place on the router's grid, so no walk
+// along a path: he takes up his path again once he shows.
+bool GangMayWalkPath(const EPerson* p) {
+    return !p->mHidden;
+}
+
 bool GangUsable(EPerson* self, Actor* a, float reach, float& distance) {
     auto* object = a ? a->AsGameObject() : nullptr;
     if (!object || object->mPhysicsActive) return false;
@@ -103,6 +109,7 @@ void PersonRoleGangster::WalkOn() {
     mFleeRequested = false;
     EPerson* p = mPerson;
     EScene* scene = GetScene();
+    if (!GangMayWalkPath(p)) return;
     const BLWString& name = mFleeing ? p->mEscapePathName : p->mStandardPathName;
     Actor* path = scene && !name.IsEmpty() ? scene->FindPathByNameW(name.GetText()) : nullptr;
     if (auto* found = dynamic_cast<EPath*>(path)) p->SetPath(found, true, 0.0f, false);
@@ -110,7 +117,7 @@ void PersonRoleGangster::WalkOn() {
 
 void PersonRoleGangster::FollowOwnPath() {
     EPerson* p = mPerson;
-    if (p->HasActions()) return;
+    if (p->HasActions() || !GangMayWalkPath(p)) return;
     const BLWString& name = mFleeing ? p->mEscapePathName : p->mStandardPathName;
     if (!name.IsEmpty()) p->SetPathByNameW(name.GetText(), true, 0.0f);
 }
@@ -137,7 +144,7 @@ void PersonRoleGangster::Update() {
         case kGuardPassage:
             if (!AttackScan('C') && idle) {
                 mFleeRequested = false;
-                if (!p->mStandardPathName.IsEmpty())
+                if (!p->mStandardPathName.IsEmpty() && GangMayWalkPath(p))
                     p->SetPathByNameW(p->mStandardPathName.GetText(), true, 0.0f);
             }
             break;
@@ -161,7 +168,7 @@ void PersonRoleGangster::Update() {
             if (!FistFightStep() && idle) mFleeRequested = false;
             break;
         case kMaxBehaviour: // 14: back to normal
-            if (idle && !p->mStandardPathName.IsEmpty())
+            if (idle && !p->mStandardPathName.IsEmpty() && GangMayWalkPath(p))
                 p->SetPathByName(p->mStandardPathName.ToNarrow().GetText(), true, 0.0f);
             p->mFleeStrength = 0.0f;
             mFleeing = false;

@@ -248,6 +248,8 @@ public:
     void SetDoorModels(const char* modelName);
     // Opens (closes) the door of that action type nearest to near (the first without
     // one), with its whole group; a console message when no door has that type.
+    // Whether the prototype has a door of the action type (1 equipment, 2 crew, 3 back).
+    bool HasDoorOfType(int32_t actionType) const { return FindDoor(actionType, nullptr, nullptr) != nullptr; }
     void PlayAnimOpenDoor(int32_t actionType, float speed, EGenericObject* near);
     void PlayAnimCloseDoor(int32_t actionType, float speed, EGenericObject* near);
     void PlayAnimOpenDoorByName(const BLWString& name, float speed, EGenericObject* near);

@@ -113,6 +113,16 @@ void EQuadBatcher::RebuildBatch(EQuadBatch& batch) {
     VisMeshBuffer_cl& mesh = *batch.mMesh;
     if (mesh.GetVertexCount() < needed && 2 * needed <= kMaxVertices)
         mesh.AllocateVertices(batch.mDescriptor, int(2 * needed), kDynamicUsage, false);
+    const int64_t shrunk = std::max<int64_t>(EQuadBatch::kInitialVertices, 2 * needed);
+    if (mesh.GetVertexCount() > shrunk &&
+        int64_t(mesh.GetVertexCount()) > EQuadBatch::kShrinkFactor * needed) {
+        if (++batch.mOversizedRebuilds >= EQuadBatch::kShrinkRebuilds) {
+            mesh.AllocateVertices(batch.mDescriptor, int(shrunk), kDynamicUsage, false);
+            batch.mOversizedRebuilds = 0;
+        }
+    } else {
+        batch.mOversizedRebuilds = 0;
+    }
 
     int triangles = 0;
     // A buffer that could not grow far enough draws nothing rather than overrun.

@@ -51,6 +51,12 @@ struct EBatchRegistration {
 class EQuadBatch {
 public:
     static constexpr int kInitialVertices = 16000;
+    // A buffer holding more than eight times what its visible clients need, rebuild after
+    // rebuild for this many, goes back to twice the need (never below the initial size):
+    // a long game's burst of marks does not hold its memory for good, and a need that
+    // swings from frame to frame does not reallocate each time.
+    static constexpr int kShrinkFactor = 8;
+    static constexpr int kShrinkRebuilds = 300;
 
     EQuadBatch(const BLString& texture, const BLString& technique, EBatchClient& first);
     ~EQuadBatch();
@@ -76,6 +82,7 @@ private:
     VisMeshBufferObject_cl* mObject = nullptr;
     VisMBVertexDescriptor_t mDescriptor;
     int mSavedCapacity = 0;
+    int mOversizedRebuilds = 0;               // rebuilds in a row with far less needed than held
     std::vector<int32_t> mIndices;            // parallel to mClients
     std::vector<int32_t> mKinds;              // parallel to mClients
     VCompiledTechnique* mTechnique = nullptr; // held by reference

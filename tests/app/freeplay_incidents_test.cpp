@@ -18,6 +18,7 @@
 #include "Game/world/weatherstatemachine.h"
 #include "platform/os/time.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -86,9 +87,15 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPEventShopLifting", "a shop (an open house named \"shop\")"},
     {"EFPHostageTaking", "an open house named \"hostages\" with people inside"},
     {"EFPBankRobbery", "a bank (an open house named \"bank\" with its marker person)"},
-    {"EFPEventSuicideTrack", "a railway with its suicide path"},
     {"EFPEventSuicideWindow", "an open house with a window place"},
     {"EFPTrafficJam", "a queue of four cars on a \"traffic_car\" path"},
+};
+
+// Incidents the town's own parameter overlay switches off, each with the place it lacks: the
+// scheduler would draw them again and again, each draw looking for a place that is not
+// there. The maps that have the place keep them on (the media's own tests check which).
+const std::pair<const char*, const char*> kIncidentsOffOnTheTown[] = {
+    {"EFPEventSuicideTrack", "a railway with its suicide path"},
     {"EFPEventRailwayCrossingFailure", "a railway crossing with its train"},
 };
 
@@ -225,6 +232,11 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
         // The homicide is never drawn: only an examined body of a missing person starts it.
         if (name == "EFPHomicide") {
             EXPECT_FALSE(event->IsEnabled()) << name << ": stays disabled whatever its file says";
+            continue;
+        }
+        if (std::any_of(std::begin(kIncidentsOffOnTheTown), std::end(kIncidentsOffOnTheTown),
+                        [&](const auto& off) { return name == off.first; })) {
+            EXPECT_FALSE(event->IsEnabled()) << name << ": the town lacks its place";
             continue;
         }
         EXPECT_TRUE(event->IsEnabled()) << name << ": built but not enabled";

@@ -6,13 +6,17 @@
 // trunks a storm blew down, an accident's car (crashed, or gone into the water) and the wrecks of burnt-out
 // vehicles off the street and sets them down aside, on a map with a crossing over its water a
 // bridge layer lays its bridge there, and any other incident gets the nearest unit sent to its
-// place. It fails on an error or warning line that is not expected, on a unit that never gets its job done,
+// place; the hurt persons of an incident that is no medical case get an ambulance each, and a
+// unit done with its job goes back to wait in the town's centre. It fails on an error or
+// warning line that is not expected, on a unit that never gets its job done,
 // and on memory that keeps growing after the first incidents. A second run on the harbour map
 // has an accident from the start, so that the crane and the bridge layer both work there.
 //
 // The test command runs a few game minutes; Q4_SOAK_MINUTES=30 runs the long soak,
 // Q4_SOAK_FRAME=1 makes each frame a whole game second, and Q4_SOAK_MAP=2 (up to 6) plays
-// that free-play map instead of the first; Q4_SOAK_PROFILE=1 prints, at the end, where the
+// that free-play map instead of the first (each map for ten game minutes, Q4_SOAK_MINUTES=10,
+// takes about a minute; the report lists every error and warning line seen and how long the
+// map took to start); Q4_SOAK_PROFILE=1 prints, at the end, where the
 // live heap's blocks were allocated (the largest sites first) under the sanitizer.
 #include "tests/app/freeplay_session.h"
 
@@ -44,6 +48,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +81,17 @@ bool SoakOrder(const char* name, EGenericObject* unit, Actor* target) {
                     unit ? int(unit->IsCommandEnabled(name)) : 0,
                     command && unit ? int(command->IsAvailableFor(unit)) : 0,
                     command && unit ? int(command->CheckTarget(unit, target, 0)) : 0);
+        if (EPerson* p = target ? Actor::AsPerson(target) : nullptr)
+            std::printf(
+                "soak:   person life state %d, holder %d, house %p (unit's %p), flags %x, "
+                "contaminated %d, drowning %d, treated %d, at %.0f %.0f %.0f (the unit's height %.0f)\n",
+                int(p->mLifeState), int(p->mHolderId), static_cast<void*>(p->GetContainingHouse()),
+                unit && Actor::AsPerson(unit)
+                    ? static_cast<void*>(Actor::AsPerson(unit)->GetContainingHouse())
+                    : nullptr,
+                unsigned(p->mObjectFlags), int(p->IsContaminated()), int(p->IsDrowning()), int(p->mTreated),
+                double(p->mPosition.x), double(p->mPosition.y), double(p->mPosition.z),
+                unit ? double(unit->mPosition.z) : 0.0);
         if (EVehicle* v = target ? Actor::AsVehicle(target) : nullptr)
             std::printf(
                 "soak:   vehicle type %d, free seats %d, hidden %d, flags %x, defective %d; specialty %d\n",
@@ -95,6 +111,8 @@ constexpr const char16_t* kSoakBridgeLayer = u"blf";
 constexpr int kSoakMaxTrucks = 2;
 constexpr int kSoakMaxAmbulances = 2;
 constexpr int kSoakMaxCranes = 1;
+// Where the fleet waits between jobs: the town's centre.
+const VisVector_cl kSoakStandby(0, 400, 0, 1);
 // Game seconds a unit may take over one step of its job before it counts as stuck.
 constexpr float kSoakStepLimit = 240.0f;
 // Game seconds before an order that has not got its step done is given again.
@@ -111,9 +129,6 @@ const SoakExpectedLine kSoakExpected[] = {
     {"CSw3Radar::SetMapBounds: empty world rectangle", "the radar's rectangle before the map"},
     // A walker's spawn point whose path a passer-by or a unit stands on; it tries again.
     {"SpawnPoint \"", "a spawn point's path is blocked for a moment"},
-    // An enabled incident whose path the town lacks (the track suicide's on a town without
-    // a railway) looks for it when the scheduler draws it, and does not start.
-    {"FindNearestPath: No nearest path found.", "an incident's path the town does not have"},
 };
 
 float SoakMinutes() {
@@ -193,10 +208,14 @@ struct SoakJob {
     SoakKind kind = SoakKind::kOther;
     EFPEvent* event = nullptr;
     int32_t number = -1;
+    // The incident's own number: the job's number but for a hurt person of an incident
+    // that is no medical case (a forest fire's casualties), whose job is theirs.
+    int32_t incident = -1;
     VisVector_cl place{0, 0, 0, 1};
     VisVector_cl street{0, 0, 0, 1};
     int32_t vehicleId = -1;
     bool bought = false;
+    float boughtAt = 0.0f;
     int stage = 0;
     float stageSince = 0.0f;
     std::vector<int32_t> crew;
@@ -207,6 +226,7 @@ struct SoakJob {
     float orderedAt = -1e9f;
     bool waitedForMoney = false;
     bool done = false;
+    bool parked = false; // its vehicle sent back to the centre once done
     // A crane's job: the load on its hook, and the loads it is done with (set down, or
     // refused by the lift order).
     int32_t loadId = -1;
@@ -279,15 +299,50 @@ public:
             job.street = StreetBy(job.place);
             mJobs.emplace(job.number, job);
         }
+        // The hurt persons of an incident that is no medical case (a fire's, a storm's),
+        // each the ambulance's once the incident's own job has been opened.
+        for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
+            EPerson* p = Actor::AsPerson(n->GetValue());
+            if (!p || p->mIsSquadUnit || p->mLifeState <= EPerson::kHealthy ||
+                p->mLifeState == EPerson::kDead || p->mTreated || !mCasualtiesSeen.insert(p->GetID()).second)
+                continue;
+            const auto own = mJobs.find(p->mSavedInts[0]);
+            if (own == mJobs.end() || !own->second.event || own->second.kind == SoakKind::kInjured ||
+                own->second.victimId == p->GetID()) {
+                mCasualtiesSeen.erase(p->GetID()); // not yet an incident's, or its own victim
+                continue;
+            }
+            SoakJob job;
+            job.kind = SoakKind::kInjured;
+            job.event = own->second.event;
+            job.incident = own->second.incident;
+            job.number = -3000000 - p->GetID();
+            job.victimId = p->GetID();
+            job.stageSince = mNow;
+            p->GetPosition(job.place);
+            job.street = StreetBy(job.place);
+            mJobs.emplace(job.number, job);
+        }
         for (auto& [number, job] : mJobs)
             if (!job.done) Advance(job);
+        // A unit done with its job goes back to wait in the town's centre, as a player
+        // parks his fleet: left where its job ended, it may stand on the entry where the
+        // units he buys come in, which then wait hidden for it to move.
+        for (auto& [number, job] : mJobs) {
+            if (!job.done || job.parked) continue;
+            job.parked = true;
+            EVehicle* v = Vehicle(job.vehicleId);
+            if (!v || v->mHidden || IsTaken(v->GetID()) || !v->IsIdle() || !v->IsCommandEnabled("MoveTo") ||
+                SoakDistance2(v->mPosition, kSoakStandby) < 800.0f * 800.0f)
+                continue;
+            if (MoveTo(v, StreetBy(kSoakStandby))) ++parked;
+        }
     }
 
     // The fleet at the start: a fire truck and an ambulance called to the town's centre,
     // where they wait for the first incidents.
     void BuyFleet() {
-        if (mTest.BuyAndCallIn(mApp, u"Fire Dept", u"FireTruck", VisVector_cl(0, 400, 0, 1)) > 0)
-            ++bought["fire truck"];
+        if (mTest.BuyAndCallIn(mApp, u"Fire Dept", u"FireTruck", kSoakStandby) > 0) ++bought["fire truck"];
         if (mTest.BuyAndCallIn(mApp, u"Ambulance", u"AmbulanceCar", VisVector_cl(400, 0, 0, 1)) > 0)
             ++bought["ambulance"];
     }
@@ -301,18 +356,22 @@ public:
     int craneLoadsRefused = 0;
     int bridgesLaid = 0;
     int resentHome = 0;
+    int parked = 0;
     int resent = 0;
     int waitedForMoney = 0;
     // Other incidents no unit was free for.
     int unattended = 0;
     // Jobs whose vehicle the incident burnt out.
     int burntOut = 0;
+    // Treated victims left contaminated, for a decontamination unit.
+    int leftContaminated = 0;
 
 private:
     void Open(EFPEvent* event) {
         SoakJob job;
         job.event = event;
         job.number = event->GetSequenceNumber();
+        job.incident = job.number;
         job.stageSince = mNow;
         EScene* scene = GetScene();
         if (dynamic_cast<EFPFireStartEvent*>(event) || dynamic_cast<EFPBombExplosion*>(event) ||
@@ -391,7 +450,10 @@ private:
         EScene* scene = GetScene();
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
             auto* v = Actor::AsVehicle(n->GetValue());
-            if (!v || !v->mIsSquadUnit || v->mHidden || IsTaken(v->GetID()) || !v->IsIdle()) continue;
+            // A unit whose move is switched off (a bridge layer with its bridge laid) goes nowhere.
+            if (!v || !v->mIsSquadUnit || v->mHidden || IsTaken(v->GetID()) || !v->IsIdle() ||
+                !v->IsCommandEnabled("MoveTo"))
+                continue;
             if (!best || SoakDistance2(v->mPosition, to) < SoakDistance2(best->mPosition, to)) best = v;
         }
         return best;
@@ -464,7 +526,22 @@ private:
                     !mKnownVehicles.count(v->GetID()))
                     taken = v;
             }
-            if (!taken) return;
+            if (!taken) {
+                // The one bought came in and another job took it as a free unit (nothing of
+                // the type is on its way in, shown or waiting hidden): this job sends or
+                // buys again.
+                bool coming = false;
+                for (auto* n = scene->mVehicles.First(); n && !coming; n = scene->mVehicles.Next(n)) {
+                    auto* v = Actor::AsVehicle(n->GetValue());
+                    coming =
+                        v && v->mIsSquadUnit && IsUnitOf(v, prototype) && !mKnownVehicles.count(v->GetID());
+                }
+                if (!coming && mNow - job.boughtAt > kSoakReorder) {
+                    job.bought = false;
+                    --mPendingBuys[prototype];
+                }
+                return;
+            }
             mKnownVehicles.insert(taken->GetID());
             --mPendingBuys[prototype];
             job.vehicleId = taken->GetID();
@@ -491,6 +568,7 @@ private:
         }
         if (mTest.BuyAndCallIn(mApp, department, unit, job.street) <= 0) return;
         job.bought = true;
+        job.boughtAt = mNow;
         ++mPendingBuys[prototype];
         ++bought[name];
     }
@@ -555,11 +633,45 @@ private:
             text, sizeof text,
             "%s incident %d (%s) at stage %d: %s (vehicle at %.0f %.0f, health %.0f of %.0f, doing %s, sent "
             "to %.0f %.0f)",
-            SoakKindName(job.kind), int(job.number), job.event->GetClassName().ToNarrow().GetText(),
-            job.stage, why, v ? double(v->mPosition.x) : 0.0, v ? double(v->mPosition.y) : 0.0,
-            v ? double(v->mHealth) : 0.0, v ? double(v->mMaxHealth) : 0.0,
-            action ? action->GetName() : "nothing", double(job.street.x), double(job.street.y));
+            SoakKindName(job.kind), int(job.number),
+            job.event ? job.event->GetClassName().ToNarrow().GetText() : "no incident's", job.stage, why,
+            v ? double(v->mPosition.x) : 0.0, v ? double(v->mPosition.y) : 0.0, v ? double(v->mHealth) : 0.0,
+            v ? double(v->mMaxHealth) : 0.0, action ? action->GetName() : "nothing", double(job.street.x),
+            double(job.street.y));
         std::string why2 = text;
+        // A unit bought for the job that has not come in: how the type's vehicles stand.
+        if (job.stage == 0 && job.bought) {
+            why2 += "; bought, not come in";
+            EScene* scene = GetScene();
+            for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
+                auto* other = Actor::AsVehicle(n->GetValue());
+                if (!other || !other->mIsSquadUnit) continue;
+                char detail[160];
+                std::snprintf(detail, sizeof detail,
+                              "; unit %d type %d hidden %d known %d taken %d at %.0f %.0f",
+                              int(other->GetID()), int(other->GetVehicleType()), int(other->mHidden),
+                              int(mKnownVehicles.count(other->GetID())), int(IsTaken(other->GetID())),
+                              double(other->mPosition.x), double(other->mPosition.y));
+                why2 += detail;
+                if (!other->mHidden) continue;
+                // What stands on the place it waits for.
+                const VisVector_cl place = other->mPositionBeforeHide;
+                std::snprintf(detail, sizeof detail, " (waits for %.0f %.0f:", double(place.x),
+                              double(place.y));
+                why2 += detail;
+                for (auto* m : {&scene->mVehicles, &scene->mPersons})
+                    for (auto* k = m->First(); k; k = m->Next(k))
+                        if (auto* near = dynamic_cast<EGenericObject*>(k->GetValue());
+                            near && near != other && !near->mHidden &&
+                            SoakDistance2(near->mPosition, place) < 600.0f * 600.0f) {
+                            std::snprintf(detail, sizeof detail, " %s %d at %.0f %.0f",
+                                          near->GetNarrowName().GetText(), int(near->GetID()),
+                                          double(near->mPosition.x), double(near->mPosition.y));
+                            why2 += detail;
+                        }
+                why2 += ")";
+            }
+        }
         // The crew left off board: how each stands.
         for (int32_t id : job.crew) {
             EPerson* p = Person(id);
@@ -638,7 +750,7 @@ private:
     }
 
     void AdvanceFire(SoakJob& job) {
-        const bool running = job.event->IsRunning() && job.event->GetSequenceNumber() == job.number;
+        const bool running = job.event->IsRunning() && job.event->GetSequenceNumber() == job.incident;
         if (job.stage == 0) {
             if (!running) {
                 job.done = true;
@@ -684,8 +796,14 @@ private:
                 if (!worker) return Stuck(job, "the firefighter is gone");
                 if (!worker->IsIdle()) return;
                 // The next fire of the incident that still burns (it may have spread).
-                EFireObject* fire = FindIncidentFire(GetScene(), job.number, true);
-                Actor* target = fire && fire->mParent ? static_cast<Actor*>(fire->mParent) : fire;
+                EFireObject* fire = FindIncidentFire(GetScene(), job.incident, true);
+                // Every fire out while the incident waits for its casualties (a forest
+                // fire's): the ambulances' work, the crew boards again.
+                if (!fire) {
+                    Next(job);
+                    return;
+                }
+                Actor* target = fire->mParent ? static_cast<Actor*>(fire->mParent) : fire;
                 if (target && OrderOnce(job, "Extinguish", worker, target)) job.stageSince = mNow;
                 return;
             }
@@ -698,7 +816,7 @@ private:
     }
 
     void AdvanceInjured(SoakJob& job) {
-        const bool running = job.event->IsRunning() && job.event->GetSequenceNumber() == job.number;
+        const bool running = job.event->IsRunning() && job.event->GetSequenceNumber() == job.incident;
         if (job.stage == 0) {
             if (!running) {
                 job.done = true;
@@ -746,6 +864,14 @@ private:
                 if (!medic->IsIdle()) return;
                 if (medic->mCarriedPersonId == job.victimId) {
                     Next(job);
+                    return;
+                }
+                // A victim the incident's cloud or spill contaminated is lifted by no paramedic
+                // until a decontamination unit has cleaned them, which this player does not
+                // bring: treated, they are left to it, and the ambulance is free again.
+                if (victim->IsContaminated()) {
+                    ++leftContaminated;
+                    job.done = true;
                     return;
                 }
                 OrderOnce(job, "Lift", medic, victim);
@@ -809,7 +935,7 @@ private:
 
     void AdvanceCrane(SoakJob& job) {
         const bool running = job.event
-                                 ? job.event->IsRunning() && job.event->GetSequenceNumber() == job.number
+                                 ? job.event->IsRunning() && job.event->GetSequenceNumber() == job.incident
                                  : !CraneLoads(job).empty();
         if (job.stage == 0) {
             if (!running) {
@@ -920,7 +1046,7 @@ private:
     }
 
     void AdvanceOther(SoakJob& job) {
-        if (!job.event->IsRunning() || job.event->GetSequenceNumber() != job.number) {
+        if (!job.event->IsRunning() || job.event->GetSequenceNumber() != job.incident) {
             job.done = true;
             return;
         }
@@ -952,6 +1078,7 @@ private:
     std::set<int32_t> mKnownVehicles;
     std::set<int32_t> mWrecksSeen;
     std::set<int32_t> mCrossingsSeen;
+    std::set<int32_t> mCasualtiesSeen;
     std::map<std::u16string, int> mPendingBuys;
 };
 
@@ -1042,19 +1169,27 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     for (const auto& [name, count] : player.bought) std::printf("soak: bought %d %s\n", count, name.c_str());
     for (const auto& [name, count] : player.sentByMoveTo)
         std::printf("soak: sent %d times a free %s\n", count, name.c_str());
-    std::printf("soak: ambulances sent home again %d times, vehicles sent again %d times\n",
-                player.resentHome, player.resent);
+    std::printf("soak: ambulances sent home again %d times, vehicles sent again %d times, back to the "
+                "centre %d times\n",
+                player.resentHome, player.resent, player.parked);
     std::printf("soak: incidents that waited for money to buy a unit: %d\n", player.waitedForMoney);
     std::printf("soak: loads a crane cleared %d, loads it could not lift %d; bridges laid %d\n",
                 player.craneLoadsCleared, player.craneLoadsRefused, player.bridgesLaid);
     std::printf("soak: other incidents no unit was free for: %d\n", player.unattended);
     std::printf("soak: jobs given up with their vehicle burnt out: %d\n", player.burntOut);
+    std::printf("soak: treated victims left contaminated: %d\n", player.leftContaminated);
     std::printf("soak: points %d, money %d, level state %.1f of %.1f\n", int(freeplay->GetPoints()),
                 int(freeplay->GetMoney()), double(freeplay->mCurrentLevelState),
                 double(freeplay->mUpperRatingLimit));
     for (const SoakSample& m : memory)
         std::printf("soak: memory at %6.0f s: resident %ld MiB, heap %ld MiB\n", double(m.at),
                     m.resident >> 20, m.heap >> 20);
+
+    // Every error and warning line, expected or not, with how often it came.
+    std::map<std::string, int> flagged;
+    for (const std::string& line : lines)
+        if (!line.empty() && (line[0] == '?' || line[0] == '!')) ++flagged[line];
+    for (const auto& [line, count] : flagged) std::printf("soak: line %dx: %s\n", count, line.c_str());
 
     for (const std::string& why : player.stuck) ADD_FAILURE() << why;
     int faults = 0;
@@ -1074,7 +1209,11 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
 TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsOrGrowth) {
     const float minutes = SoakMinutes();
     GameApp app;
+    // From the main menu's start to the town's first frame, as the player waits for it.
+    const auto loadStart = std::chrono::steady_clock::now();
     ASSERT_NO_FATAL_FAILURE(StartTown(app, SoakMap()));
+    std::printf("soak: map %d started in %.1f s\n", SoakMap(),
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count());
     SetGameSpeed(3.0f);
     SoakPlayer player(*this, app);
     player.BuyFleet();

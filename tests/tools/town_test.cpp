@@ -610,6 +610,31 @@ TEST_F(TownMedia, FloorRadarAndParameterFilesRead) {
         }
 }
 
+// A map without a railway switches the railway's incidents off in its own overlay, so that
+// the scheduler never draws one that looks for a track the map lacks; a map with a railway
+// leaves them on. Read as the game reads them: the main file, then the map's overlay.
+TEST_F(TownMedia, TheRailwaysIncidentsRunOnlyOnMapsWithARailway) {
+    int withRailway = 0, without = 0;
+    for (const TownPlan& plan : TownPlans()) {
+        (plan.railway ? withRailway : without) += 1;
+        BLXmlDocument overlay(EFreeplay::GetMapOverlayName(plan.number).GetText());
+        ASSERT_TRUE(overlay.LoadFile()) << plan.number;
+        const BLXmlElement* events = overlay.RootElement()->FirstChildElement("events");
+        for (const char* name : RailwayFreeplayEvents()) {
+            const BLXmlElement* section = events ? events->FirstChildElement(name) : nullptr;
+            const BLXmlElement* enabled = section ? section->FirstChildElement("Enabled") : nullptr;
+            const char16_t* value = enabled ? enabled->Attribute("value") : nullptr;
+            if (plan.railway)
+                EXPECT_EQ(section, nullptr) << plan.number << " " << name;
+            else
+                EXPECT_TRUE(value && std::string(BLWString(value).ToNarrow().GetText()) == "0")
+                    << plan.number << " " << name;
+        }
+    }
+    EXPECT_GT(withRailway, 0);
+    EXPECT_GT(without, 0);
+}
+
 // Every weather an enabled incident waits for comes in the town's climate: the states the
 // transitions reach from the initial one (by a weight above 0) open each incident's gate
 // in at least one of them, so that the scheduler itself may draw it.

@@ -2,6 +2,7 @@
 
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/town.h"
 
 #include <cstdio>
 #include <cstring>
@@ -698,15 +699,30 @@ const std::vector<const char*>& EnabledFreeplayEvents() {
     return names;
 }
 
+const std::vector<const char*>& RailwayFreeplayEvents() {
+    static const std::vector<const char*> names = {"EFPEventSuicideTrack", "EFPEventRailwayCrossingFailure"};
+    return names;
+}
+
 bool WriteFreeplayParameters(MediaOut& out) {
     if (!FreeplayWriteMain(out)) return false;
-    // Every map's overlays change nothing yet; they exist so that the game finds every
-    // file it looks for, a game played together (by two, or by three and more) included.
-    for (int map = 1; map <= 6; ++map)
+    // Each map's own overlay switches off the incidents whose places the map lacks (the
+    // railway's on a map without one, which would look for their track at every draw and
+    // never start); the modes' overlays change nothing yet. They exist so that the game
+    // finds every file it looks for, a game played together (by two, or by three and more)
+    // included.
+    for (const TownPlan& plan : TownPlans())
         for (const char* mode : {"", "_endless", "_challenge", "_mp_endless", "_mp_endless_2",
                                  "_mp_endless_3", "_mp_challenge", "_mp_challenge_2", "_mp_challenge_3"}) {
             BLXmlDocument doc;
-            doc.LinkEndChild(new BLXmlElement("freeplay"));
+            auto* root = new BLXmlElement("freeplay");
+            doc.LinkEndChild(root);
+            if (!*mode && !plan.railway) {
+                BLXmlElement* events = FreeplayChild(root, "events");
+                for (const char* name : RailwayFreeplayEvents())
+                    FreeplayValue(FreeplayChild(events, name), "Enabled", "0");
+            }
+            const int map = plan.number;
             if (!FreeplaySave(out, doc, "Specs/fp_params_map" + std::to_string(map) + mode + ".xml"))
                 return false;
         }

@@ -166,6 +166,11 @@ void EActionEnterCar::ChooseDoor(EVehicle& vehicle) {
     if (EnterCarIsContaminated(&owner) || (owner.mLedObjectId >= 0 && type == 5)) mDoorType = kDoorSpecial;
     if (type == 20) mDoorType = kDoorPerson;
     if (type == 102) mDoorType = kDoorSpecial;
+    // A vehicle without a back door (a fire engine a contaminated firefighter boards again)
+    // is entered by its crew's door.
+    if (mDoorType == kDoorSpecial && !vehicle.HasDoorOfType(kDoorSpecial) &&
+        vehicle.HasDoorOfType(kDoorPerson))
+        mDoorType = kDoorPerson;
 }
 
 int32_t EActionEnterCar::Update() {

@@ -72,13 +72,16 @@ void EFPPathSuicideEvent::Prepare() {
 }
 
 bool EFPPathSuicideEvent::LoadParameters(const BLXmlElement* element, bool reset) {
-    // The distance to the path has no default worth guessing: a file without it is refused.
-    if (!fpcommon::ReadMetreValue(element, "MaxDistance", mMaxDistance)) return false;
+    // The distance to the path has no default worth guessing: a main file without it is
+    // refused. A map's overlay keeps the main file's and may change other keys alone (switch
+    // the walk off on a map without its path).
+    const bool distance = fpcommon::ReadMetreValue(element, "MaxDistance", mMaxDistance);
+    if (!distance && reset) return false;
     const bool base = LoadBaseParameters(element, reset);
-    if (!HasChance()) return base;
+    if (!HasChance()) return base && distance;
     if (reset) mChanceChangeMind = 25.0f;
     const bool chance = ReadFloatValue(element, "ChanceChangeMind", mChanceChangeMind);
-    return base && chance;
+    return base && chance && distance;
 }
 
 int32_t EFPPathSuicideEvent::GetScore() {

@@ -106,6 +106,13 @@ std::vector<EPerson*> CrowdPersonsInSquare(const VisVector_cl& centre, float hal
     return found;
 }
 
+// A released member walks his own path again only when he is on foot: one arrested into a
+// car, carried or hidden away has no place on the router's grid to walk from.
+bool CrowdMayWalk(const EPerson* person) {
+    return !person->mHidden && !person->mInVehicle && person->mTransportVehicleId < 0 &&
+           person->mHolderId == -1;
+}
+
 // A new member stops walking its path and heads for the gathering area.
 void CrowdTakeOffPath(EPerson* person) {
     person->SetPath(nullptr, true, 0.0f, false);
@@ -163,7 +170,7 @@ void EFPObserverDemonstration::ReleaseDemonstrant(Demonstrant& record) {
             person->mStandardPathName = record.pathName;
             EScene* scene = GetScene();
             auto* path = scene ? dynamic_cast<EPath*>(scene->FindPath(record.path)) : nullptr;
-            if (path) person->SetPath(path, true, 0.0f, false);
+            if (path && CrowdMayWalk(person)) person->SetPath(path, true, 0.0f, false);
         }
         person->mObserverType = -1;
     }
@@ -182,7 +189,8 @@ void EFPObserverDemonstration::ReleaseAll() {
         person->mObserverType = -1;
         EScene* scene = GetScene();
         Actor* path = scene && !record.pathName.IsEmpty() ? scene->FindPathByName(record.pathName) : nullptr;
-        if (auto* own = dynamic_cast<EPath*>(path)) person->SetPath(own, true, 0.0f, false);
+        if (auto* own = dynamic_cast<EPath*>(path); own && CrowdMayWalk(person))
+            person->SetPath(own, true, 0.0f, false);
     }
     mCrowd.clear();
     mCrowdSize = 0;

@@ -15,9 +15,11 @@
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/path.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/random.h"
+#include "re_dodeziz/console/console.h"
 #include "re_dodeziz/xml.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 
@@ -395,6 +397,41 @@ TEST_F(DemonstrationTest, TheLeaderTakenAwayReleasesEveryoneAndTheEventWaitsForT
     event.Update();
     EXPECT_FALSE(event.IsRunning());
     EXPECT_EQ(CountFinished(true), 1);
+}
+
+// Released, the demonstrants walk their own paths again, but one arrested into a police car
+// (hidden there) or carried away keeps his path's name and is set on no path: hidden, he had
+// no place on the router's grid, and the path refused him with a warning.
+TEST_F(DemonstrationTest, TheReleasedWalkTheirPathsButNotFromACarOrACarrier) {
+    EPath* walk = scene->CreatePath();
+    walk->mName = u"walk";
+    walk->mPoints.AddPoint(VisVector_cl(0, 0, 0), false);
+    walk->mPoints.AddPoint(VisVector_cl(3000, 0, 0), false);
+    walk->Refresh(true);
+    for (int i = 0; i < 3; ++i) {
+        crowd.push_back(Person(float(100 + 150 * i), 50, i % 2));
+        crowd.back()->mStandardPathName = u"walk";
+    }
+    Finish(*observer, "EActionFindPath", leader);
+    observer->Update();
+    ASSERT_EQ(observer->GetCrowdSize(), 3);
+    EPerson* free = crowd[0];
+    EPerson* arrested = crowd[1];
+    EPerson* carried = crowd[2];
+    arrested->Hide();
+    arrested->mTransportVehicleId = 900;
+    carried->mHolderId = 901;
+    GetConsole()->Clear();
+    leader->mHidden = true; // taken away: everyone is released
+    EXPECT_EQ(observer->Update(), 1);
+    EXPECT_EQ(free->mPath, walk);
+    for (EPerson* p : {arrested, carried}) {
+        EXPECT_EQ(p->mPath, nullptr) << p->GetID();
+        EXPECT_EQ(CrowdTestNarrow(p->mStandardPathName), "walk") << "taken up once on foot";
+    }
+    for (int i = 0; i < BLConsole::kLines; ++i)
+        if (BLString* line = GetConsole()->GetLines()[i])
+            EXPECT_EQ(std::string(line->GetText()).find("never use"), std::string::npos) << line->GetText();
 }
 
 TEST_F(DemonstrationTest, ALeaderLyingDeadTooLongFailsTheEvent) {

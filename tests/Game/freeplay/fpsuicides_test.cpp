@@ -109,6 +109,25 @@ TEST_F(SuicideTest, TheWalksRefuseAParameterFileWithoutMaxDistance) {
     EXPECT_FLOAT_EQ(track.mChanceChangeMind, 40.0f);
 }
 
+// A map's overlay that only switches a walk off (the track's on a map without a railway)
+// does so, and the main file's distance and chance stay.
+TEST_F(SuicideTest, AnOverlayWithoutMaxDistanceSwitchesTheWalkOffAndKeepsItsDistance) {
+    EFPEventSuicideDrowning drowning;
+    EFPEventSuicideTrack track;
+    for (EFPPathSuicideEvent* event :
+         {static_cast<EFPPathSuicideEvent*>(&drowning), static_cast<EFPPathSuicideEvent*>(&track)}) {
+        Parameters main(
+            "<e><Enabled value=\"1\"/><MaxDistance value=\"3\"/><ChanceChangeMind value=\"40\"/></e>");
+        event->LoadParameters(main.get(), true);
+        ASSERT_TRUE(event->IsEnabled());
+        Parameters off("<e><Enabled value=\"0\"/></e>");
+        event->LoadParameters(off.get(), false);
+        EXPECT_FALSE(event->IsEnabled()) << "the overlay switches it off";
+        EXPECT_FLOAT_EQ(event->mMaxDistance, 150.0f) << "the main file's distance stays";
+    }
+    EXPECT_FLOAT_EQ(track.mChanceChangeMind, 40.0f);
+}
+
 TEST_F(SuicideTest, TheCandidateIsChosenBeforeThePathAndAFarOneRefusesTheStart) {
     Path(u"drowning_01", {{1000, 0}, {1200, 0}});
     EPerson* far = Person(5000, 0);

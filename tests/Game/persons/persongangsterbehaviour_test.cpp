@@ -10,7 +10,9 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/state/Game.h"
+#include "re_dodeziz/console/console.h"
 #include "tests/Game/persons/persontestutil.h"
+#include "tests/Game/scene/scenetestutil.h"
 
 #include <string>
 #include <vector>
@@ -234,6 +236,32 @@ TEST_F(GangsterBehaviourTest, TheResetCodeSetsAnIdleGangsterOnHisStandardPathAtI
         EXPECT_EQ(g->mPath == way, c.walks)
             << BLWString(c.standard).ToNarrow().GetText() << " busy " << c.busy;
         if (c.walks) EXPECT_FLOAT_EQ(g->mPathSpeed, 3.0f) << "the way's own speed";
+    }
+}
+
+// A hidden gangster (in a car, taken off the map) walks no path, whichever behaviour would
+// set him on his own: hidden, he has no place on the router's grid, and the path refused
+// him with a warning. Shown again, he takes it up.
+TEST_F(GangsterBehaviourTest, AHiddenGangsterIsSetOnNoPathUntilHeShows) {
+    auto* way = scene->get()->CreatePath();
+    way->mName = u"way";
+    way->mPoints.AddPoint(VisVector_cl(0, 0, 0), false);
+    way->mPoints.AddPoint(VisVector_cl(3000, 0, 0), false);
+    way->Refresh(true);
+    int32_t id = 30;
+    for (int32_t behaviour :
+         {int32_t(PersonRoleGangster::kMaxBehaviour), int32_t(PersonRoleGangster::kAttackAll),
+          int32_t(PersonRoleGangster::kGuardPassage)}) {
+        EPerson* g = Gangster(id++, behaviour, 20000, 20000); // nobody in reach to attack
+        g->mStandardPathName = u"way";
+        g->Hide();
+        GetConsole()->Clear();
+        Role(g).Update();
+        EXPECT_EQ(g->mPath, nullptr) << behaviour;
+        EXPECT_EQ(scenetest::LastConsoleLine(), "") << behaviour;
+        g->Show();
+        Role(g).Update();
+        EXPECT_EQ(g->mPath, way) << behaviour << " shown again";
     }
 }
 

@@ -6,12 +6,15 @@
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
 #include "Game/sound/voicesamples.h"
 #include "Game/world/forcefield.h"
 #include "Game/world/screenmask.h"
+#include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/persons/persontestutil.h"
+#include "tests/Game/scene/scenetestutil.h"
 #include "tests/support/audio/recordedsounds.h"
 
 using persontest::PersonTest;
@@ -271,6 +274,41 @@ TEST_F(PersonTest, ContaminationShowsItsIconAndEndsWithTheLastKind) {
     f->Contaminate(2);
     f->Decontaminate(2);
     EXPECT_EQ(m.log, (std::vector<std::string>{"119 501 2"}));
+}
+
+// In free play a decontaminated walker takes up his path again; one hidden in a car (a
+// thief in the stolen car the cloud passed) or carried stays off it: hidden, he has no place
+// on the router's grid, and the path refused him with a warning.
+TEST_F(PersonTest, ADecontaminatedWalkerTakesUpHisPathUnlessHeIsInACarOrCarried) {
+    StartGame();
+    game->SetFreeplay(0, 1);
+    auto* way = scene->get()->CreatePath();
+    way->mName = u"walk";
+    way->mPoints.AddPoint(VisVector_cl(0, 0, 0), false);
+    way->mPoints.AddPoint(VisVector_cl(3000, 0, 0), false);
+    way->Refresh(true);
+    struct Case {
+        const char* how;
+        bool hidden, inCar, carried, walks;
+    } const cases[] = {
+        {"on foot", false, false, false, true},
+        {"hidden in a car", true, true, false, false},
+        {"hidden", true, false, false, false},
+        {"carried", false, false, true, false},
+    };
+    int32_t id = 600;
+    for (const Case& c : cases) {
+        EPerson* p = Add(Proto(EPerson::kRoleCivilian), id++);
+        p->mStandardPathName = u"walk";
+        p->Contaminate(0);
+        if (c.hidden) p->Hide();
+        if (c.inCar) p->mTransportVehicleId = 77;
+        if (c.carried) p->mHolderId = 78;
+        GetConsole()->Clear();
+        p->Decontaminate(0);
+        EXPECT_EQ(p->mPath == way, c.walks) << c.how;
+        if (!c.walks) EXPECT_EQ(scenetest::LastConsoleLine(), "") << c.how;
+    }
 }
 
 TEST_F(PersonTest, TheContaminationChanceIsTheResistanceAndAnimalsAreImmune) {

@@ -152,6 +152,51 @@ TEST(EQuadBatcher, TheBufferGrowsToTwiceWhatTheVisibleClientsNeed) {
     EXPECT_EQ(batch.GetMeshBuffer()->GetVertexCount(), 36000) << "buffers never shrink";
 }
 
+// After a burst of marks the buffer goes back down once far less has been needed for a
+// spell of rebuilds, to twice the need and never below the initial size; a need of more
+// than an eighth of the buffer keeps it, and so does a spell broken by one larger need.
+TEST(EQuadBatcher, ABufferFarLargerThanItsNeedShrinksAfterASpellOfRebuilds) {
+    struct Case {
+        int remaining;   // kind of the client still visible after the burst (3 vertices each)
+        bool breakSpell; // the burst's client shows once midway through the spell
+        int capacity;    // the buffer's size after the spell; 0: as the burst left it
+    } const cases[] = {
+        {3000, false, 18000},                       // 9000 needed of 78000: twice that
+        {100, false, EQuadBatch::kInitialVertices}, // 300 needed: the initial size
+        {0, false, EQuadBatch::kInitialVertices},   // nothing visible
+        {4000, false, 0},                           // 12000 needed of 84000: over an eighth
+        {100, true, 0},                             // the spell starts again
+    };
+    for (const Case& c : cases) {
+        EQuadBatcher batcher;
+        batcher.SetEnabled(true);
+        FakeClient burst(1), rest(2);
+        batcher.AddClient(Reg(burst, "t.tga", 10000)); // 30000 vertices
+        batcher.AddClient(Reg(rest, "t.tga", c.remaining));
+        rest.visible = c.remaining > 0;
+        burst.visible = true;
+        batcher.Rebuild();
+        const EQuadBatch& batch = *batcher.FindBatch("t.tga");
+        ASSERT_EQ(batch.GetMeshBuffer()->GetVertexCount(), 2 * (30000 + 3 * c.remaining));
+        const int grown = batch.GetMeshBuffer()->GetVertexCount();
+        burst.visible = false;
+        for (int i = 1; i < EQuadBatch::kShrinkRebuilds; ++i) batcher.Rebuild();
+        EXPECT_EQ(batch.GetMeshBuffer()->GetVertexCount(), grown) << "a spell short of its length";
+        if (c.breakSpell) {
+            burst.visible = true;
+            batcher.Rebuild();
+            burst.visible = false;
+            for (int i = 1; i < EQuadBatch::kShrinkRebuilds; ++i) batcher.Rebuild();
+        } else {
+            batcher.Rebuild();
+        }
+        EXPECT_EQ(batch.GetMeshBuffer()->GetVertexCount(), c.capacity ? c.capacity : grown) << c.remaining;
+        // What is still visible is drawn whole from the smaller buffer.
+        EXPECT_EQ(batch.GetMeshBuffer()->GetPrimitiveCount(), c.remaining) << c.remaining;
+        if (c.remaining > 0) EXPECT_EQ(VertexTag(batch, 3 * c.remaining - 1), 2.0f);
+    }
+}
+
 // A client whose layout the engine refuses: its batch has no room and draws nothing.
 class NoLayoutClient : public FakeClient {
 public:

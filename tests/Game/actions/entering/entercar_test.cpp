@@ -283,6 +283,52 @@ TEST_F(EnterCarTest, TheDoorAndItsTimeFollowWhoGetsInAndTheVehicle) {
     }
 }
 
+// A person who would take the back door goes in by the crew's door on a vehicle that has
+// none at the back (a contaminated firefighter boarding his engine again); where the back
+// door is there, he takes it. No door is asked for that the vehicle does not have.
+TEST_F(EnterCarTest, WithoutABackDoorTheCrewsDoorIsTaken) {
+    struct Case {
+        const char* who;
+        bool backDoor;
+        const char* door;
+    } const cases[] = {
+        {"contaminated", false, "open 2 0.6"},
+        {"contaminated", true, "open 3 0.6"},
+        {"bearer", false, "open 2 0.6"},
+        {"plain", false, "open 2 0.6"},
+    };
+    int32_t id = 700;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.who) + (c.backDoor ? " with a back door" : " without"));
+        EPrototypeVehicle* proto = VProto(0);
+        AddDoor(proto, 1, VisVector_cl(0, -100, 0), EActionEnterCar::kDoorPerson);
+        if (c.backDoor) AddDoor(proto, 2, VisVector_cl(-200, 0, 0), EActionEnterCar::kDoorSpecial);
+        EVehicle* v = AddVehicle(proto, 500 + id, VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0));
+        v->SetVehicleType(1);
+        v->SetPassengerCapacity(4, true);
+        v->SetTransportCapacity(2, true);
+        v->ResetBoundingBox();
+        Place(v, 50.0f);
+        EPerson* p = nullptr;
+        if (std::string(c.who) == "bearer") {
+            EPerson* patient = nullptr;
+            p = Team(id, &patient, {});
+            p->DetachObject(patient);
+        } else {
+            p = Person(id);
+        }
+        if (std::string(c.who) == "contaminated") p->mContaminated[0] = 1;
+        ClearDoors();
+        GetConsole()->Clear();
+        ASSERT_NE(Enter(p, v), nullptr);
+        p->GetActionList()->Update();
+        ASSERT_EQ(Doors().size(), 1u);
+        EXPECT_EQ(Doors()[0], c.door);
+        EXPECT_FALSE(EnterCarTestConsoleHas("no door found for animation with door-type 3"));
+        id += 2;
+    }
+}
+
 TEST_F(EnterCarTest, ABearerWithoutLiftLoadsThePatientAndAFullAmbulanceGoesHomeInACampaign) {
     // The plain team prototype the bearer changes to.
     EPrototypeManager::DestroyInstance();
