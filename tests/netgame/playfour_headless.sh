@@ -335,10 +335,13 @@ apart() {
 }
 
 # agree: every guest has compared his world with the digests the host sent since the
-# last look (two at least) and found none differing.
+# last look (two at least) and found none differing, and read all of the host's object
+# data: a record of an actor he lacks would have cost every actor behind it its update.
 agree() {
     for who in $guests; do
         use $who
+        stopped=$(grep "object data stopped" "$log" 2>/dev/null | head -3)
+        [ -z "$stopped" ] || { x11_fail "the host's object data did not reach all his actors: $stopped"; return 1; }
         eval "seen=\${compared_$who:-0}"
         i=0
         while :; do
