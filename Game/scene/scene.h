@@ -269,6 +269,8 @@ public:
     // objects get the host's identifiers. An identifier the host's counter cannot have
     // given out leaves the counter at before.
     void FollowAnnouncedId(int32_t id, int32_t before);
+    // The next automatic identifier (raiseId as for AddActor), counted as taken.
+    int32_t TakeAutomaticId(bool raiseId);
 
     // ---- actor registry ----
     // Marker creation: a new actor of the kind with its defaults, added with an

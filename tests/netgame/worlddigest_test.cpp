@@ -324,6 +324,39 @@ TEST_F(WorldDigestTest, AFirePointLitOnTheHostBurnsAtTheSamePointOnTheClient) {
     }
 }
 
+// The objects a town places are made by each side itself as it loads the town, under
+// the town's identifiers; their fire points are numbered as they come. Only the host
+// makes a vehicle's own fire, yet the fire points made after a vehicle are numbered
+// alike on both sides.
+TEST_F(WorldDigestTest, FirePointsBothSidesMakeThemselvesAfterAVehicleAreNumberedAlike) {
+    std::vector<int32_t> fires[2];
+    int side = 0;
+    for (Game* peer : {host, client}) {
+        EScene* scene = peer == host ? hostScene.get() : clientScene.get();
+        world->With(*peer, [&] {
+            EPrototype* sedan =
+                GetPrototypeManager()->GetPrototype(BLWString(u"mod:Prototypes/Vehicles/Cars/sedan.q4p"));
+            EPrototype* stall =
+                GetPrototypeManager()->GetPrototype(BLWString(u"mod:Prototypes/Objects/Misc/stall.q4p"));
+            ASSERT_TRUE(sedan && stall);
+            const int32_t counter = scene->mNextActorID;
+            auto* vehicle = new EVehicle(sedan, false);
+            vehicle->mID = 700;
+            scene->AddActor(vehicle, false);
+            auto* object = new EObject(stall, false);
+            object->mID = 800;
+            auto* placed = dynamic_cast<EGenericObject*>(scene->AddActor(object, false));
+            ASSERT_NE(nullptr, placed);
+            for (const EFireObject* fire : placed->mFireChildren)
+                fires[side].push_back(fire ? fire->mID : -1);
+            scene->mNextActorID = counter;
+        });
+        ++side;
+    }
+    ASSERT_EQ(2u, fires[0].size());
+    EXPECT_EQ(fires[0], fires[1]);
+}
+
 TEST_F(WorldDigestTest, AWorldSetApartOnTheClientIsFoundAtTheNextDigestAndToldOnce) {
     // Each plant sets the client's world apart from what the host sent, and takes itself
     // back; between two plants the worlds agree again.
