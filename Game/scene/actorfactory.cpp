@@ -129,6 +129,19 @@ EGenericObject* EScene::CreateObjectFromPrototype(EPrototype* prototype, int32_t
     return object->AsGameObject();
 }
 
+void EScene::FollowAnnouncedId(int32_t id, int32_t before) {
+    // Without this the client's counter goes its own way wherever the host gives out a
+    // number the client does not (a vehicle's own fire) or announces a raised one (a
+    // crew member), and the fire points of the next new look are numbered apart: the
+    // host's state of one fire point lands on another, or on none.
+    if (id >= 0 && id < kRaisedIdBase)
+        mNextActorID = id;
+    else if (id >= kRaisedIdBase && id < 2 * kRaisedIdBase)
+        mNextActorID = id - kRaisedIdBase;
+    else
+        mNextActorID = before;
+}
+
 Actor* EScene::AddObjectFromPrototype(EPrototype* prototype, int32_t id) {
     Actor* object = MakeObjectFromPrototype(prototype, id);
     if (!object) return nullptr;

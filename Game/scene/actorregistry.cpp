@@ -108,16 +108,20 @@ EScene::ActorMap* EScene::GetKindMap(uint32_t type) {
     }
 }
 
+int32_t EScene::TakeAutomaticId(bool raiseId) {
+    // The counter may have been set back (CreateObjectFromPrototype), so an automatic
+    // identifier skips those already taken instead of colliding.
+    int32_t id;
+    do {
+        id = ++mNextActorID;
+        if (raiseId && id < kRaisedIdBase) id += kRaisedIdBase;
+    } while (mActors.Find(id));
+    return id;
+}
+
 void EScene::ApplyIdRules(Actor* actor, bool raiseId) {
     if (actor->mID == -1) {
-        // The counter may have been set back (CreateObjectFromPrototype), so an
-        // automatic identifier skips those already taken instead of colliding.
-        int32_t id;
-        do {
-            id = ++mNextActorID;
-            if (raiseId && id < kRaisedIdBase) id += kRaisedIdBase;
-        } while (mActors.Find(id));
-        actor->mID = id;
+        actor->mID = TakeAutomaticId(raiseId);
         return;
     }
     if (raiseId && actor->mID < kRaisedIdBase) actor->mID += kRaisedIdBase;

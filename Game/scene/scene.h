@@ -263,6 +263,14 @@ public:
     EGenericObject* CreateObjectOfClassCode(int classCode, int32_t id);
     // CreateObjectFromPrototype, then AddActor: returns the object now holding the ID.
     Actor* AddObjectFromPrototype(EPrototype* prototype, int32_t id);
+    // On a client, before it adds an actor the host announced under the identifier: the
+    // counter stands where the host's stood once it gave that identifier out (a raised one
+    // counts by its unraised number), so the fire points the client makes for the host's
+    // objects get the host's identifiers. An identifier the host's counter cannot have
+    // given out leaves the counter at before.
+    void FollowAnnouncedId(int32_t id, int32_t before);
+    // The next automatic identifier (raiseId as for AddActor), counted as taken.
+    int32_t TakeAutomaticId(bool raiseId);
 
     // ---- actor registry ----
     // Marker creation: a new actor of the kind with its defaults, added with an

@@ -408,9 +408,14 @@ void EVehicle::RemoveAttachedObjects() {
 void EVehicle::OnAddedToScene() {
     EGenericObject::OnAddedToScene();
     EScene* scene = GetScene();
-    if (!scene || !VehicleObjectInGame() || GameState::IsClient() || SceneLoading() || SceneCopying() ||
-        mConstructFlag)
+    if (!scene || !VehicleObjectInGame() || SceneLoading() || SceneCopying() || mConstructFlag) return;
+    if (GameState::IsClient()) {
+        // The host's fire of the vehicle comes to a client as an actor of its own; the
+        // client still counts the identifier the host gave it, or the fire points of the
+        // objects both sides make next (a town's, as it loads) are numbered apart.
+        scene->TakeAutomaticId(true);
         return;
+    }
     mFireObject = scene->CreateFireObject(true);
     mFireObjectId = mFireObject ? mFireObject->mID : -1;
     if (!mFireObject) return;

@@ -47,8 +47,11 @@ void MPCreateObjectEvent::Execute() {
     if (!scene || !prototypes || mPrototypeFile.IsEmpty()) return;
     EPrototype* prototype = prototypes->GetPrototype(mPrototypeFile);
     if (!prototype) return;
-    if (EGenericObject* object = scene->CreateObjectFromPrototype(prototype, mID))
+    const int32_t before = scene->mNextActorID;
+    if (EGenericObject* object = scene->CreateObjectFromPrototype(prototype, mID)) {
+        scene->FollowAnnouncedId(mID, before);
         scene->AddActor(object, false);
+    }
 }
 
 bool MPCreateObjectEvent::Write(EMemoryArchive& archive) {
@@ -68,7 +71,10 @@ bool MPCreateObjectEvent::Read(EMemoryArchive& archive) {
 void MPCreateActorEvent::Execute() {
     EScene* scene = GetScene();
     if (!scene) return;
-    if (Actor* actor = scene->CreateActorOfType(mActorType, mID, mRaiseId)) scene->AddActor(actor, mRaiseId);
+    if (Actor* actor = scene->CreateActorOfType(mActorType, mID, mRaiseId)) {
+        scene->FollowAnnouncedId(mID, scene->mNextActorID);
+        scene->AddActor(actor, mRaiseId);
+    }
 }
 
 bool MPCreateActorEvent::Write(EMemoryArchive& archive) {

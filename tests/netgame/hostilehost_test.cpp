@@ -75,6 +75,21 @@ TEST_F(HostileHostTest, CreateObjectWithAPathOutOrATakenIdentifierKeepsWhatIsThe
     EXPECT_EQ(nullptr, existing->mPrototype);
 }
 
+// An identifier no host's counter gives out still names the actor it announces, but the
+// client's own numbering goes on from where it stood: it neither jumps to the end of the
+// range nor runs over it at the next automatic identifier.
+TEST_F(HostileHostTest, AnIdentifierBeyondAnyHostsCountLeavesTheClientsNumberingWhereItStood) {
+    S().mNextActorID = 50;
+    RunOnClient({new MPCreateObjectEvent(0x7FFFFFFF, BLWString(u"mod:Prototypes/Objects/Misc/crate.q4p")),
+                 new MPCreateActorEvent(kActorFireObject, 0x7FFFFFFE, false)});
+    EXPECT_NE(nullptr, S().FindActor(0x7FFFFFFF));
+    EXPECT_NE(nullptr, S().FindActor(0x7FFFFFFE));
+    EXPECT_EQ(51, AddObject(-1)->mID);
+    // A raised identifier counts by its unraised number, as the host's counter does.
+    RunOnClient({new MPCreateActorEvent(kActorFireObject, EScene::kRaisedIdBase + 70, true)});
+    EXPECT_EQ(71, AddObject(-1)->mID);
+}
+
 // C3, C4: a body the object does not have, and rotations that are none.
 TEST_F(HostileHostTest, BodiesItDoesNotHaveAndQuaternionsThatAreNoRotationChangeNothing) {
     EObject* object = AddObject(5);

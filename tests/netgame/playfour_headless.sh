@@ -335,10 +335,13 @@ apart() {
 }
 
 # agree: every guest has compared his world with the digests the host sent since the
-# last look (two at least) and found none differing.
+# last look (two at least) and found none differing, and read all of the host's object
+# data: a record of an actor he lacks would have cost every actor behind it its update.
 agree() {
     for who in $guests; do
         use $who
+        stopped=$(grep "object data stopped" "$log" 2>/dev/null | head -3)
+        [ -z "$stopped" ] || { x11_fail "the host's object data did not reach all his actors: $stopped"; return 1; }
         eval "seen=\${compared_$who:-0}"
         i=0
         while :; do
@@ -357,6 +360,13 @@ agree() {
 # owner <id>: $owner the player the unit belongs to in this player's town, as the world
 # digest's line of it says.
 owner() {
+    digestfield "$1" owner || return 1
+    owner=$field
+}
+
+# digestfield <id> <key>: $field the value after the key in the unit's line of this
+# player's world digest.
+digestfield() {
     lines=$(wc -l <"$work/$name.out")
     before=$(grep -c "^digest " "$work/$name.out")
     echo "digest list" >&3
@@ -367,10 +377,10 @@ owner() {
         kill -0 $pid 2>/dev/null || { x11_fail "ended while asked digest list"; return 1; }
         sleep 0.05
     done
-    owner=$(tail -n +$((lines + 1)) "$work/$name.out" |
-        awk -v id="$1" '$1 == "digestline" && $2 == id { for (i = 3; i < NF; ++i) if ($i == "owner") print $(i + 1) }' |
+    field=$(tail -n +$((lines + 1)) "$work/$name.out" |
+        awk -v id="$1" -v key="$2" '$1 == "digestline" && $2 == id { for (i = 3; i < NF; ++i) if ($i == key) print $(i + 1) }' |
         tail -1)
-    [ -n "$owner" ] || { x11_fail "unit $1 is not in the digest's lines"; return 1; }
+    [ -n "$field" ] || { x11_fail "unit $1 is not in the digest's lines"; return 1; }
 }
 
 # logged <text> [seconds]: this player's log has a line with the text, within the time.
@@ -552,14 +562,35 @@ for who in anna ben cleo dan; do
 done
 
 # Each unit drove in to the point its owner called it to (none is left standing at the
-# entry), and the clients' worlds agree with the host's.
+# entry), and the clients' worlds agree with the host's. The drive is over when Anna's
+# program, whose world moves the units, has the unit out in the town with no order left
+# and standing: a unit waiting its turn at the entry behind the others, or for a busy host
+# to move it on, stands still on its owner's screen too, short of its point. His screen
+# then shows it where he called it, once the host's last places have reached him.
 arrived() {
-    use "$1"
-    standing "$2" || return 1
-    at "$2" || return 1
-    set -- $place "$3" "$4"
-    dx=$(($1 - $3)) dy=$(($2 - $4))
-    [ $((dx * dx + dy * dy)) -le $((200 * 200)) ] || { x11_fail "unit stands at $1 $2, called to $3 $4"; return 1; }
+    a_who=$1 a_unit=$2 a_x=$3 a_y=$4
+    use anna
+    i=0
+    while :; do
+        standing "$a_unit" || return 1
+        digestfield "$a_unit" hidden || return 1
+        [ "$field" = 0 ] && [ "$(echo "$answer" | awk '{ print $NF }')" = - ] && break
+        i=$((i + 1))
+        [ $i -gt 200 ] && { x11_fail "unit $a_unit never ended its drive here: $answer"; return 1; }
+        sleep 0.3
+    done
+    use "$a_who"
+    i=0
+    while :; do
+        standing "$a_unit" || return 1
+        at "$a_unit" || return 1
+        set -- $place
+        dx=$(($1 - a_x)) dy=$(($2 - a_y))
+        [ $((dx * dx + dy * dy)) -le $((200 * 200)) ] && return 0
+        i=$((i + 1))
+        [ $i -gt 20 ] && { x11_fail "unit stands at $1 $2, called to $a_x $a_y"; return 1; }
+        sleep 0.5
+    done
 }
 arrived anna "$truck" 512 400 || exit 1
 arrived ben "$ambulance" 610 270 || exit 1

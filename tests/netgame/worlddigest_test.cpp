@@ -1,12 +1,14 @@
 // World digests between a host and a client, each with its own town: the client finds its
 // world equal to the host's at every digest while the host's objects move, and a world
 // set apart on the client is found at the next digest and told once.
+#include "Game/effects/EFireObject.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/routefinder/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
+#include "Game/vehicles/EVehicle.h"
 #include "net/huffman.h"
 #include "support/consolemark.h"
 #include "support/net/peerworld.h"
@@ -38,6 +40,11 @@ protected:
         Game::SetNetTimeSource(DigestFakeTime);
         EPrototypeManager::DestroyInstance();
         mod.WriteXml("Prototypes/Objects/Misc/crate.q4p", "<Prototype Name=\"crate\"></Prototype>");
+        mod.WriteXml("Prototypes/Objects/Misc/stall.q4p",
+                     "<Prototype Name=\"stall\"><FireChild ID=\"1\"/><FireChild ID=\"2\"/></Prototype>");
+        mod.WriteXml("Prototypes/Vehicles/Cars/sedan.q4p",
+                     "<Prototype Name=\"sedan\"><FireChild ID=\"1\"/><FireChild ID=\"2\"/>"
+                     "<FireChild ID=\"3\"/></Prototype>");
         GetPrototypeManager()->Rescan();
         hostScene = std::make_unique<EScene>();
         clientScene = std::make_unique<EScene>();
@@ -233,6 +240,121 @@ TEST_F(WorldDigestTest, AnObjectDrivingItsRouteAgreesWhileTheClientDrivesItAlong
     EXPECT_EQ(0, client->GetWorldDigestChecks().differing);
     ASSERT_NE(nullptr, OnClient(crates[0])->mRouterPath);
     EXPECT_GT(OnClient(crates[0])->mRouterPath->GetNodeCount(), 0) << "the client has the route";
+}
+
+// An object's fire points are made on each side as the object is made or takes a new
+// look; the host's state of a fire point reaches the client's under its identifier. The
+// client numbers its fire points the host's way whatever the host made in between that
+// the client makes otherwise or not at all (a vehicle's own fire, a crew member under a
+// raised identifier), so a fire lit on the host burns at the same point on the client and
+// the object data behind it is read whole.
+TEST_F(WorldDigestTest, AFirePointLitOnTheHostBurnsAtTheSamePointOnTheClient) {
+    EPrototype *stall = nullptr, *sedan = nullptr;
+    world->With(*host, [&] {
+        stall = GetPrototypeManager()->GetPrototype(BLWString(u"mod:Prototypes/Objects/Misc/stall.q4p"));
+        sedan = GetPrototypeManager()->GetPrototype(BLWString(u"mod:Prototypes/Vehicles/Cars/sedan.q4p"));
+    });
+    ASSERT_TRUE(stall && sedan);
+    auto onHost = [&](int32_t id) { return dynamic_cast<EGenericObject*>(hostScene->FindActor(id)); };
+    struct Case {
+        const char* what;
+        // What the host makes between the stall and its new look.
+        std::function<void()> between;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}},
+        {"a vehicle, which carries a fire of its own on the host",
+         [&] { hostScene->AddObjectFromPrototype(sedan, -1); }},
+        {"a vehicle under a raised identifier, as a crew's is",
+         [&] { hostScene->AddActor(new EVehicle(sedan, false), true); }},
+        {"two vehicles, one of them raised",
+         [&] {
+             hostScene->AddActor(new EVehicle(sedan, false), true);
+             hostScene->AddObjectFromPrototype(sedan, -1);
+         }},
+    };
+    for (const Case& c : cases) {
+        int32_t id = -1;
+        world->With(*host, [&] {
+            EGenericObject* made =
+                dynamic_cast<EGenericObject*>(hostScene->AddObjectFromPrototype(stall, -1));
+            ASSERT_NE(nullptr, made);
+            id = made->mID;
+        });
+        ASSERT_TRUE(Digests(1)) << c.what;
+        world->With(*host, [&] {
+            c.between();
+            onHost(id)->ChangePrototype(u"mod:Prototypes/Objects/Misc/stall.q4p");
+        });
+        ASSERT_TRUE(Digests(1)) << c.what;
+        ConsoleMark mark;
+        EFireObject* lit = nullptr;
+        world->With(*host, [&] {
+            EGenericObject* object = onHost(id);
+            ASSERT_EQ(2u, object->mFireChildren.size()) << c.what;
+            lit = object->mFireChildren.back();
+            lit->Ignite(false);
+        });
+        ASSERT_NE(nullptr, lit) << c.what;
+        // The host's fire steps on while the flushes go out.
+        ASSERT_TRUE(Digests(2, [&] { lit->Update(); })) << c.what;
+        // Every fire point of the host's objects is the client's fire point of the same
+        // object, and only the lit one burns there.
+        hostScene->mGameObjects.Walk([&](EScene::ActorMap::Node* node) {
+            const auto* object = dynamic_cast<EGenericObject*>(node->GetValue());
+            const EGenericObject* mirror = object ? OnClient(object->mID) : nullptr;
+            if (!object) return true;
+            EXPECT_NE(nullptr, mirror) << c.what;
+            if (!mirror) return true;
+            EXPECT_EQ(object->mFireChildren.size(), mirror->mFireChildren.size()) << c.what;
+            for (size_t i = 0; i < object->mFireChildren.size() && i < mirror->mFireChildren.size(); ++i) {
+                const EFireObject* fire = object->mFireChildren[i];
+                const EFireObject* theirs = mirror->mFireChildren[i];
+                EXPECT_TRUE(fire && theirs && fire->mID == theirs->mID)
+                    << c.what << ": fire point " << i << " of object " << object->mID;
+                if (fire && theirs)
+                    EXPECT_EQ(fire->mBurning, theirs->mBurning)
+                        << c.what << ": fire point " << i << " of object " << object->mID;
+            }
+            return true;
+        });
+        EXPECT_TRUE(OnClient(id)->mFireChildren.back()->mBurning) << c.what;
+        for (const std::string& line : mark.Since())
+            EXPECT_EQ(std::string::npos, line.find("object data stopped")) << c.what << ": " << line;
+    }
+}
+
+// The objects a town places are made by each side itself as it loads the town, under
+// the town's identifiers; their fire points are numbered as they come. Only the host
+// makes a vehicle's own fire, yet the fire points made after a vehicle are numbered
+// alike on both sides.
+TEST_F(WorldDigestTest, FirePointsBothSidesMakeThemselvesAfterAVehicleAreNumberedAlike) {
+    std::vector<int32_t> fires[2];
+    int side = 0;
+    for (Game* peer : {host, client}) {
+        EScene* scene = peer == host ? hostScene.get() : clientScene.get();
+        world->With(*peer, [&] {
+            EPrototype* sedan =
+                GetPrototypeManager()->GetPrototype(BLWString(u"mod:Prototypes/Vehicles/Cars/sedan.q4p"));
+            EPrototype* stall =
+                GetPrototypeManager()->GetPrototype(BLWString(u"mod:Prototypes/Objects/Misc/stall.q4p"));
+            ASSERT_TRUE(sedan && stall);
+            const int32_t counter = scene->mNextActorID;
+            auto* vehicle = new EVehicle(sedan, false);
+            vehicle->mID = 700;
+            scene->AddActor(vehicle, false);
+            auto* object = new EObject(stall, false);
+            object->mID = 800;
+            auto* placed = dynamic_cast<EGenericObject*>(scene->AddActor(object, false));
+            ASSERT_NE(nullptr, placed);
+            for (const EFireObject* fire : placed->mFireChildren)
+                fires[side].push_back(fire ? fire->mID : -1);
+            scene->mNextActorID = counter;
+        });
+        ++side;
+    }
+    ASSERT_EQ(2u, fires[0].size());
+    EXPECT_EQ(fires[0], fires[1]);
 }
 
 TEST_F(WorldDigestTest, AWorldSetApartOnTheClientIsFoundAtTheNextDigestAndToldOnce) {
