@@ -320,13 +320,7 @@ void CSw3MainMenuInGame::LeaveForMainMenu() {
     StopSounds();
     if (Game* game = Game::Current()) game->Reset();
     if (EScene* scene = GetScene()) scene->LoadDefaultMap();
-    CSw3MainMenu::ResetEditionMode();
-    if (CSw3MainMenu* main = SW3Interface::MainMenu) {
-        if (!main->IsAttached())
-            main->Open();
-        else if (main->IsHidden())
-            main->Show();
-    }
+    CSw3MainMenu::OpenAfterGame();
     CloseMenu();
     if (GetNeighbours().skipNextFrame) GetNeighbours().skipNextFrame();
 }

@@ -57,15 +57,7 @@ public:
     }
 
     // As the in-game menu leaves for it: the editions' menu mode from the start.
-    void OpenMainMenu() override {
-        CSw3MainMenu::ResetEditionMode();
-        if (CSw3MainMenu* main = SW3Interface::MainMenu) {
-            if (!main->IsAttached())
-                main->Open();
-            else if (main->IsHidden())
-                main->Show();
-        }
-    }
+    void OpenMainMenu() override { CSw3MainMenu::OpenAfterGame(); }
 
 private:
     static CSw3Dialog* Dialog(Panel panel) {

@@ -730,6 +730,16 @@ void CSw3MainMenu::ResetEditionMode() {
     SelectEdition2012();
 }
 
+void CSw3MainMenu::OpenAfterGame() {
+    ResetEditionMode();
+    if (CSw3MainMenu* main = SW3Interface::MainMenu) {
+        if (!main->IsAttached())
+            main->Open();
+        else if (main->IsHidden())
+            main->Show();
+    }
+}
+
 void CSw3MainMenu::SelectEdition2012() {
     SelectOnly(za2012_mode_active);
 }

@@ -93,6 +93,8 @@ public:
     static void SetEditionImage(UIStaticBitmap* bitmap, const BLWString& stem);
     // Back to the base edition.
     static void ResetEditionMode();
+    // The menu as a game left for it: the editions' mode from the start, opened or shown.
+    static void OpenAfterGame();
     // Each switches the other two off.
     static void SelectEdition2012();
     static void SelectEdition2013();

@@ -48,6 +48,16 @@ public:
     }
 };
 
+// The hotkeys the bar was offered since the last call, each once however many ways it
+// reached the bar; the bar's inputs are cleared.
+std::vector<int> TakeBarHotkeys(RecordingWindow* bar) {
+    std::vector<int> codes;
+    for (const XEvent& e : bar->inputs)
+        if (e.mType == 15 && (codes.empty() || codes.back() != e.mA.i)) codes.push_back(e.mA.i);
+    bar->inputs.clear();
+    return codes;
+}
+
 } // namespace
 
 TEST_F(DesktopTest, MouseStartsCentredAndIsKeptInItsBounds) {
@@ -417,13 +427,7 @@ TEST_F(DesktopTest, HotkeysFireOnReleaseToTheFocusedWindowThenTheMenuBar) {
 TEST_F(DesktopTest, AChordWithinOneFrameKeepsItsModifiers) {
     auto* bar = new RecordingWindow(XdesktopRect(0, 0, 800, 20), "bar");
     g_pXDesktop->SetClient(bar);
-    auto hotkeys = [&] {
-        std::vector<int> codes;
-        for (const XEvent& e : bar->inputs)
-            if (e.mType == 15 && (codes.empty() || codes.back() != e.mA.i)) codes.push_back(e.mA.i);
-        bar->inputs.clear();
-        return codes; // each hotkey once, however many ways it reached the bar
-    };
+    auto hotkeys = [&] { return TakeBarHotkeys(bar); };
     struct Case {
         std::vector<std::pair<int, bool>> keys; // code, pressed; all in one frame
         std::vector<int> hotkeys;
@@ -452,13 +456,7 @@ TEST_F(DesktopTest, AChordWithinOneFrameKeepsItsModifiers) {
 TEST_F(DesktopTest, AChordOverTwoFramesKeepsItsModifier) {
     auto* bar = new RecordingWindow(XdesktopRect(0, 0, 800, 20), "bar");
     g_pXDesktop->SetClient(bar);
-    auto hotkeys = [&] {
-        std::vector<int> codes;
-        for (const XEvent& e : bar->inputs)
-            if (e.mType == 15 && (codes.empty() || codes.back() != e.mA.i)) codes.push_back(e.mA.i);
-        bar->inputs.clear();
-        return codes;
-    };
+    auto hotkeys = [&] { return TakeBarHotkeys(bar); };
     input.keysDown = {66};
     input.KeyDown(66);
     Frame();
