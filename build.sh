@@ -147,7 +147,9 @@ run_tests() {
     # declared: the soak last, and the window walks, which take two of the slots each and so
     # run one after another, as a chain of minutes at the end with a core idle beside it.
     # It starts from the times of a run of ours instead (.ci/test-costs.txt, "name runs
-    # seconds"), the walks' raised by 300 s so that their chain starts first.
+    # seconds"), the walks' raised by 300 s so that their chain starts first. The four
+    # players' test is raised too: it takes two slots, and once the small tests fill the
+    # freed slots one by one it found two free together only at the very end, alone.
     local costs=build/test/Testing/Temporary/CTestCostData.txt
     if [ ! -s "$costs" ] && [ -s .ci/test-costs.txt ]; then
         mkdir -p "${costs%/*}"
