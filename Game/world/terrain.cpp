@@ -259,10 +259,17 @@ bool ETerrainTiles::NormalMapsWanted() const {
 bool ETerrainTiles::StreamStep() {
     if (IsEditorMode()) {
         // A composed tile waits for its upload before the ring moves on; the thread rests
-        // meanwhile instead of spinning.
+        // meanwhile instead of spinning. So does a whole lap that found no tile marked: an
+        // editor showing a finished floor would otherwise keep a core turning the ring.
+        const bool marked = (mTiles[mRingPos].mFlags & 1u) != 0;
         mIdle = !ComposeTile(mRingPos);
         if (mIdle) return true;
+        mLapRead |= marked;
         mRingPos = (mRingPos + 1) % kTileCount;
+        if (mRingPos == 0) {
+            mIdle = !mLapRead;
+            mLapRead = false;
+        }
         return true;
     }
     Tile& tile = mTiles[mRingPos];
@@ -733,10 +740,15 @@ void ETerrainTiles::MarkAllDirty() {
 }
 
 void ETerrainTiles::CommitDirtyMarks() {
+    bool marked = false;
     for (int i = 0; i < kTileCount; ++i) {
-        if (mDirty[i]) mTiles[i].mFlags |= 1u;
+        if (mDirty[i]) {
+            mTiles[i].mFlags |= 1u;
+            marked = true;
+        }
         mDirty[i] = 0;
     }
+    if (marked) Wake();
 }
 
 // ---------------------------------------------------------------------------------------

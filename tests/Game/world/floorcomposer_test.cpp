@@ -526,6 +526,12 @@ TEST_F(FloorComposerTest, EditorUploadsOneComposedTilePerFrameAndASaveComposesWh
     for (int i = 0; i < 512 * 512; ++i) tile.mBaseImage->mPixels[size_t(i)] = Pack({30, 60, 90, 255});
     const std::vector<uint8_t> before = tile.mDiffuse->GetCompressedTopLevel();
 
+    // A finished floor rests the composer after a whole lap that found nothing marked.
+    for (int step = 0; step < ETerrainTiles::kTileCount - 1; ++step) ASSERT_TRUE(tiles.StreamStep());
+    EXPECT_FALSE(tiles.IsResting()) << "only a whole lap tells";
+    ASSERT_TRUE(tiles.StreamStep());
+    EXPECT_TRUE(tiles.IsResting());
+
     tiles.MarkDirty(8, 8);
     tiles.CommitDirtyMarks();
     for (int step = 0; step < 2 * ETerrainTiles::kTileCount; ++step) ASSERT_TRUE(tiles.StreamStep());
@@ -533,6 +539,16 @@ TEST_F(FloorComposerTest, EditorUploadsOneComposedTilePerFrameAndASaveComposesWh
     EXPECT_EQ(tile.mDiffuse->GetCompressedTopLevel(), before) << "not uploaded before the frame";
     tiles.LoadVisibleTilesNow();
     EXPECT_EQ(tiles.GetPendingTile(), -1);
+    // The lap that composed goes straight on; the next, with nothing marked, rests at its end.
+    ASSERT_TRUE(tiles.StreamStep());
+    EXPECT_FALSE(tiles.IsResting()) << "the upload let the ring move on";
+    int steps = 1;
+    while (steps < 2 * ETerrainTiles::kTileCount && !tiles.IsResting()) {
+        ASSERT_TRUE(tiles.StreamStep());
+        ++steps;
+    }
+    EXPECT_GT(steps, ETerrainTiles::kTileCount) << "not before a whole lap without a mark";
+    EXPECT_TRUE(tiles.IsResting());
     const std::vector<uint8_t> composed(tiles.GetComposedBlocks(), tiles.GetComposedBlocks() + 1024 * 1024);
     EXPECT_EQ(tile.mDiffuse->GetCompressedTopLevel(), composed);
     EXPECT_NE(composed, before);
