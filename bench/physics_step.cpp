@@ -3,7 +3,8 @@
 // and beside it the same bodies copied into a plain Bullet world with Bullet's own sleeping,
 // the bar our layer is held to (run both in one go, e.g. with
 // --benchmark_filter=PhysicsStep --benchmark_repetitions=3
-// --benchmark_enable_random_interleaving=true).
+// --benchmark_enable_random_interleaving=true). Both count the step by which every body
+// sleeps in Bullet ("all_asleep_step", looked at every 30 steps, 0 if never).
 #include "Game/physics/PhysXEntity.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/physics/PhysicsWorld.h"
@@ -134,6 +135,16 @@ struct BusyScene {
     }
 };
 
+// How often the runs look whether every body sleeps in Bullet, in steps.
+constexpr int kSleepCountSteps = 30;
+
+bool AllBodiesAsleep(const BusyScene& scene) {
+    for (const auto& e : scene.entities)
+        for (NxActor* a : e->GetActors())
+            if (!a->isSleeping()) return false;
+    return true;
+}
+
 void PhysicsStep(benchmark::State& state) {
     const bool worker = state.range(0) != 0;
     r_physx_usethread.SetBool(worker);
@@ -145,10 +156,13 @@ void PhysicsStep(benchmark::State& state) {
         auto scene = std::make_unique<BusyScene>();
         state.ResumeTiming();
 
-        for (int step = 0; step < steps; ++step) {
+        int allAsleepAt = 0;
+        for (int step = 1; step <= steps; ++step) {
             float owed = 1.0f / 60.0f;
             world->Simulate(owed);
             world->FetchResults();
+            if (allAsleepAt == 0 && step % kSleepCountSteps == 0 && AllBodiesAsleep(*scene))
+                allAsleepAt = step;
         }
 
         state.PauseTiming();
@@ -169,6 +183,7 @@ void PhysicsStep(benchmark::State& state) {
         state.counters["asleep"] = asleep;
         state.counters["bodies_asleep"] = bodiesAsleep;
         state.counters["asleep_agree"] = agree;
+        state.counters["all_asleep_step"] = allAsleepAt;
         scene.reset();
         EPhysicsWorld::DestroyInstance();
         state.ResumeTiming();
@@ -191,10 +206,10 @@ struct PlainBulletWorld {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> constraints;
+    std::map<const btRigidBody*, btRigidBody*> copies; // of the layer's bodies
 
     explicit PlainBulletWorld(btDiscreteDynamicsWorld& from) {
         world.setGravity(from.getGravity());
-        std::map<const btRigidBody*, btRigidBody*> copies;
         const btCollisionObjectArray& objects = from.getCollisionObjectArray();
         for (int i = 0; i < objects.size(); ++i) {
             const btRigidBody* src = btRigidBody::upcast(objects[i]);
@@ -269,14 +284,31 @@ void PhysicsStepPlainBullet(benchmark::State& state) {
             static_cast<nxb::SceneImpl*>(EPhysicsWorld::GetScene())->world);
         state.ResumeTiming();
 
-        for (int step = 0; step < steps; ++step) plain->world.stepSimulation(1.0f / 60.0f, 0, 1.0f / 60.0f);
+        auto allAsleep = [&] {
+            for (auto& b : plain->bodies)
+                if (b->getInvMass() > 0 && b->isActive()) return false;
+            return true;
+        };
+        int allAsleepAt = 0;
+        for (int step = 1; step <= steps; ++step) {
+            plain->world.stepSimulation(1.0f / 60.0f, 0, 1.0f / 60.0f);
+            if (allAsleepAt == 0 && step % kSleepCountSteps == 0 && allAsleep()) allAsleepAt = step;
+        }
 
         state.PauseTiming();
-        int asleep = 0;
+        int asleep = 0, boxesAsleep = 0;
         for (auto& b : plain->bodies) asleep += b->getInvMass() > 0 && !b->isActive() ? 1 : 0;
+        for (const auto& e : scene->entities) {
+            if (e->GetActors().size() != 1) continue; // a ragdoll
+            const btRigidBody* copy =
+                plain->copies.at(static_cast<nxb::ActorImpl*>(e->GetActors()[0])->body.get());
+            boxesAsleep += copy->isActive() ? 0 : 1;
+        }
         state.counters["bodies"] = double(plain->bodies.size());
         state.counters["joints"] = double(plain->constraints.size());
         state.counters["bodies_asleep"] = asleep;
+        state.counters["boxes_asleep"] = boxesAsleep;
+        state.counters["all_asleep_step"] = allAsleepAt;
         plain.reset(); // before the shapes it borrows go
         scene.reset();
         EPhysicsWorld::DestroyInstance();

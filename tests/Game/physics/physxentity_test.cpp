@@ -277,6 +277,62 @@ TEST(PhysXEntityTest, WakingFromRestWakesTheBodiesItHadPutToRest) {
     EXPECT_GT(a->getLinearVelocity().magnitude(), 0.1f);
 }
 
+// Three cubes piled on the ground, the top one dropped once the others rest, so that the rule
+// rests them at different times; the SDK's own energy test is kept out of the way.
+struct SettledPile {
+    std::unique_ptr<EPhysicsObjectDesc> cube = OneGeom(PHYS_GEOM_BOX);
+    SwPhysXEntity boxes[3];
+    explicit SettledPile(WorldScope& s) {
+        cube->GetBody(0)->mGeoms[0]->mSize = VisVector_cl(40, 40, 40);
+        for (int i = 0; i < 3; ++i) {
+            if (i == 2) s.Frames(40);
+            boxes[i].Build(*cube, false, true, false,
+                           VisVector_cl(0, 0, 20 + 41 * float(i) + 4 * float(i / 2)), VisMatrix3x3_cl());
+            boxes[i].GetMainActor()->setSleepEnergyThreshold(0);
+        }
+    }
+    int bodiesAsleep() const {
+        int n = 0;
+        for (const SwPhysXEntity& b : boxes) n += b.GetMainActor()->isSleeping() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST(PhysXEntityTest, SettledPileSleepsInTheSdkAndABodyHittingItWakesItWhole) {
+    WorldScope s(false);
+    s.Ground();
+    SettledPile p(s);
+    s.Frames(90);
+    for (const SwPhysXEntity& b : p.boxes) ASSERT_TRUE(b.IsAsleep());
+    ASSERT_EQ(p.bodiesAsleep(), 3) << "the rule rests the entities but the SDK keeps their bodies awake";
+    const float topZ = p.boxes[2].GetPosition().z;
+    s.Frames(60);
+    EXPECT_EQ(p.bodiesAsleep(), 3);
+    EXPECT_EQ(p.boxes[2].GetPosition().z, topZ);
+
+    // A cube thrown at the top of the pile.
+    SwPhysXEntity thrown;
+    ASSERT_TRUE(thrown.Build(*p.cube, false, true, false, VisVector_cl(-150, 0, 110), VisMatrix3x3_cl()));
+    thrown.GetMainActor()->setLinearVelocity({8, 0, 0});
+    int hitAt = -1;
+    for (int i = 0; i < 60 && hitAt < 0; ++i) {
+        s.Frame();
+        if (p.bodiesAsleep() < 3) hitAt = i;
+    }
+    ASSERT_GE(hitAt, 0) << "the hit did not wake the pile";
+    EXPECT_EQ(p.bodiesAsleep(), 0) << "only part of the pile woke";
+    s.Frames(10);
+    EXPECT_FALSE(p.boxes[2].IsAsleep()) << "the knocked cube's entity stays at rest";
+    EXPECT_GT(p.boxes[2].GetPosition().x, 5.0f);
+
+    // Once everything lies still again, each entity and its body agree on rest.
+    s.Frames(400);
+    for (const SwPhysXEntity* b : {&p.boxes[0], &p.boxes[1], &p.boxes[2], &thrown}) {
+        EXPECT_TRUE(b->IsAsleep());
+        EXPECT_TRUE(b->GetMainActor()->isSleeping());
+    }
+}
+
 TEST(PhysXEntityTest, AFrozenBodyRestsAtOnceWhereItIs) {
     WorldScope s(false);
     SwPhysXEntity e;
