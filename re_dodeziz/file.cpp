@@ -5,6 +5,7 @@
 #include "re_dodeziz/console/console.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,11 +19,15 @@ namespace {
 
 // The file a new one replaces is let go of by a thread of its own: freeing a long file's
 // cached pages and its blocks took as long as the rename took otherwise. Its name is gone
-// by then; only the space it held comes back later.
+// by then; only the space it held comes back later. The thread yields to the game's own
+// (on Linux a nice value is the calling thread's): it has no one waiting for it.
 void ReleaseReplaced(int fd) {
     if (fd < 0) return;
     try {
-        std::thread([fd] { ::close(fd); }).detach();
+        std::thread([fd] {
+            ::setpriority(PRIO_PROCESS, 0, 10);
+            ::close(fd);
+        }).detach();
     } catch (const std::system_error&) {
         ::close(fd);
     }
@@ -229,10 +234,21 @@ bool BLFile::WriteLine(const char* text) {
 
 bool BLFile::SyncWritten() {
     if (mCompressed || mMode == BLFM_READ || !mFp) return true;
-    if (std::fflush(mFp) != 0) mFailed = true;
-    // A device or a pipe written in place takes no sync: the close is left to do it all.
-    else if (::fdatasync(fileno(mFp)) != 0 && errno != EINVAL && errno != EROFS)
+    if (std::fflush(mFp) != 0) {
         mFailed = true;
+        return false;
+    }
+    const int fd = fileno(mFp);
+    const long long end = mLength;
+    // What the last call started is waited for; what came since is started. A device or
+    // a pipe written in place takes neither: the close is left to do it all.
+    const long long started = std::min(mSyncStarted, end);
+    bool ok = started == 0 || ::sync_file_range(fd, 0, started,
+                                                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                                    SYNC_FILE_RANGE_WAIT_AFTER) == 0;
+    if (ok && end > started) ok = ::sync_file_range(fd, started, end - started, SYNC_FILE_RANGE_WRITE) == 0;
+    if (!ok && errno != EINVAL && errno != ESPIPE && errno != EROFS && errno != ENOSYS) mFailed = true;
+    mSyncStarted = end;
     return !mFailed;
 }
 

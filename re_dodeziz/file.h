@@ -54,9 +54,11 @@ public:
     bool WriteLine(const char* text);
     // Writes pending compressed data; false when that failed. Called by the close.
     bool Flush();
-    // A plain file being written: puts what it holds so far on the disk and waits for
-    // it, so that a writer that calls it from a thread of its own while it goes on
-    // leaves the close of a long file only its last part to wait for. Nothing for other
+    // A plain file being written: starts putting what it holds so far on the disk and
+    // waits until what the previous call started is there, so that a writer that calls
+    // it from a thread of its own while it goes on leaves the close of a long file only
+    // its last part to wait for. The close's sync makes it all lasting in one go (a sync
+    // of its own each time made the disk empty its cache each time). Nothing for other
     // files; false when a write went wrong.
     bool SyncWritten();
     // A file opened with BLFM_WRITE is written beside its target (the target's name with
@@ -93,6 +95,8 @@ private:
     int mLength = 0;
     int mFilePos = -1; // where the C library's stream stands; -1 unknown
     bool mLastWasWrite = false;
+    // Bytes from the start that SyncWritten started putting on the disk.
+    long long mSyncStarted = 0;
     std::vector<unsigned char> mData;
     // Writing beside the target: the operating-system paths of both.
     std::string mTempPath;

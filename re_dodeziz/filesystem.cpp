@@ -270,8 +270,10 @@ BLFile* BLFileSystem::Open(const BLWString& name, int mode, bool followMounts, i
         // file left there by a program killed while writing is overwritten. A device or a
         // link in the target's place is written through in place: replacing it would
         // put a plain file where the device or link was.
-        std::string temp;
-        if (!os::ResolvePathForCreate(path + kWriteSuffix, temp)) return nullptr;
+        // The target's path is resolved already, its folder and name as they are on the
+        // disk: the temporary name beside it needs no look-up of its own, which read a
+        // large folder again each time, as every file made in it had changed it.
+        const std::string temp = path + kWriteSuffix;
         f->mFp = std::fopen(temp.c_str(), "w+be");
         os::InvalidatePathCache();
         if (!f->mFp) return nullptr;

@@ -4,9 +4,11 @@
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/color.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/crc32.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/string.h"
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -14,8 +16,6 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-
-#include <zlib.h>
 
 const VisVector_cl kUnsetPosition(-65500.0f, 65500.0f, -65500.0f);
 
@@ -147,7 +147,7 @@ private:
 
     bool Write(const uint8_t* bytes, int size, int checked) {
         if (size > checked)
-            owner.mWriteCrc = uint32_t(crc32(owner.mWriteCrc, bytes + checked, uInt(size - checked)));
+            owner.mWriteCrc = BLCrc32(owner.mWriteCrc, bytes + checked, size_t(size - checked));
         const bool ok = owner.mFile && owner.mFile->Write(bytes, size) == size;
         sinceSync += size;
         if (!ok || sinceSync < kSyncBytes) return ok;
@@ -306,8 +306,8 @@ void EArchive::FoldPendingIntoChecksum() const {
     // per value cost a third of a save. The buffers handed over come first.
     if (mWriter && !mWriter->Drain()) mWriteFailed = true;
     if (mPendingSize > mPendingChecked)
-        mWriteCrc = uint32_t(
-            crc32(mWriteCrc, mPending.get() + mPendingChecked, uInt(mPendingSize - mPendingChecked)));
+        mWriteCrc =
+            BLCrc32(mWriteCrc, mPending.get() + mPendingChecked, size_t(mPendingSize - mPendingChecked));
     mPendingChecked = mPendingSize;
 }
 
@@ -326,8 +326,7 @@ void EArchive::SendPending() {
         mPending = mWriter->Send(std::move(mPending), count, checked);
         return;
     }
-    if (count > checked)
-        mWriteCrc = uint32_t(crc32(mWriteCrc, mPending.get() + checked, uInt(count - checked)));
+    if (count > checked) mWriteCrc = BLCrc32(mWriteCrc, mPending.get() + checked, size_t(count - checked));
     if (!mFile || mFile->Write(mPending.get(), count) != count) mWriteFailed = true;
 }
 
@@ -339,19 +338,26 @@ void EArchive::FlushPending() {
 int EArchive::Put(const void* bytes, int count) {
     if (count <= 0) return 0;
     if (count > kWriteBufferSize - mPendingSize) {
-        if (count < kWriteBufferSize) {
-            SendPending();
-        } else {
-            // Straight from the caller's bytes, once the file has every byte before them.
-            FlushPending();
-            mWriteCrc = uint32_t(crc32(mWriteCrc, static_cast<const Bytef*>(bytes), uInt(count)));
-            const int put = mFile->Write(bytes, count);
-            if (put != count) mWriteFailed = true;
-            return put;
-        }
+        if (count >= kWriteBufferSize) return PutLong(static_cast<const uint8_t*>(bytes), count);
+        SendPending();
     }
     std::memcpy(mPending.get() + mPendingSize, bytes, size_t(count));
     mPendingSize += count;
+    return count;
+}
+
+int EArchive::PutLong(const uint8_t* bytes, int count) {
+    // A long block (the terrain's heights, a particle state) goes to the file's thread a
+    // buffer at a time like any values: written straight, it waited for every buffer
+    // before it to reach the file, and took its checksum and copy on this thread.
+    for (int left = count; left > 0;) {
+        if (mPendingSize == kWriteBufferSize) SendPending();
+        const int n = std::min(left, kWriteBufferSize - mPendingSize);
+        std::memcpy(mPending.get() + mPendingSize, bytes, size_t(n));
+        mPendingSize += n;
+        bytes += n;
+        left -= n;
+    }
     return count;
 }
 

@@ -62,7 +62,7 @@ public:
     static constexpr int kScratchSize = 4000000;
     // Written values gather in a buffer of this size and go to the file in one piece,
     // written by a thread of the archive's own while the next fills; a value that would
-    // not fit sends the buffer on first, one as large goes straight.
+    // not fit sends the buffer on first, one as large goes a buffer at a time.
     static constexpr int kWriteBufferSize = 65536;
 
     EArchive();
@@ -250,6 +250,7 @@ private:
     // Appends count bytes to the buffer (or writes them straight); answers count, or
     // what the file took of a straight write.
     int Put(const void* bytes, int count);
+    int PutLong(const uint8_t* bytes, int count);
     // Hands the buffered values to the file's thread, which writes them while the
     // writer goes on; FlushPending also waits until the file has every byte written.
     void SendPending();

@@ -162,10 +162,14 @@ void EEntryExitPoint::Draw(bool selected) const {
 std::vector<BLWString> EScene::CollectPrototypeNames() const {
     std::vector<BLWString> names;
     std::set<const EPrototype*> seen;
+    // Objects of one kind mostly follow each other: the one just seen needs no look-up.
+    const EPrototype* last = nullptr;
     for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n)) {
         auto* object = dynamic_cast<EGenericObject*>(n->GetValue());
         const EPrototype* prototype = object ? object->mPrototype : nullptr;
-        if (!prototype || !seen.insert(prototype).second) continue;
+        if (!prototype || prototype == last) continue;
+        last = prototype;
+        if (!seen.insert(prototype).second) continue;
         names.push_back(prototype->GetFilePath());
         prototype->CollectDependencies(names);
     }

@@ -27,6 +27,7 @@
 #include "re_dodeziz/variable.h"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <memory>
 #include <set>
@@ -143,7 +144,10 @@ bool EScene::SerializeTo(EArchive& archive) {
 
     archive.Write(int32_t(kHeightFieldSize));
     archive.Write(int32_t(kHeightFieldSize));
-    {
+    if constexpr (std::endian::native == std::endian::little) {
+        // The heights in memory are their stored bytes already.
+        archive.Write(mHeights.get(), kHeightBytes);
+    } else {
         std::vector<uint8_t> bytes(static_cast<size_t>(kHeightBytes));
         for (int i = 0; i < kHeightFieldSize * kHeightFieldSize; ++i) {
             bytes[size_t(i) * 2] = uint8_t(mHeights[i]);
@@ -170,7 +174,14 @@ bool EScene::SerializeTo(EArchive& archive) {
     // A line per actor is for looking into a save (s_debug): formatting and logging ten
     // thousand of them took a fifth of the save. The console always gets the count.
     ConsoleHold hold;
+    // Ten thousand actors lie far apart in memory: the next ones are asked for while
+    // this one is written, in both walks.
+    constexpr size_t kAhead = 4;
+    auto prefetch = [&actors](size_t i) {
+        if (i + kAhead < actors.size()) __builtin_prefetch(actors[i + kAhead]);
+    };
     for (size_t i = 0; i < actors.size(); ++i) {
+        prefetch(i);
         Actor* actor = actors[i];
         archive.Write(int32_t(actor->mID));
         archive.Write(int32_t(actor->GetType()));
@@ -184,6 +195,7 @@ bool EScene::SerializeTo(EArchive& archive) {
     ConPrintAndLog("EScene::SerializeTo()  %d actors", int(actors.size()));
     if (!WriteHoses(archive)) return false;
     for (size_t i = 0; i < actors.size(); ++i) {
+        prefetch(i);
         Actor* actor = actors[i];
         archive.Write(int32_t(actor->mID));
         if (!actor->SerializeTo(archive)) return false;

@@ -11,6 +11,7 @@
 #include "platform/os/text.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/crc32.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"
@@ -23,8 +24,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <zlib.h>
 
 namespace {
 
@@ -77,14 +76,7 @@ SaveEnd CheckSaveEnd(const uint8_t* end, size_t size, const uint8_t* all) {
     const size_t body = size - size_t(kSaveEndBytes);
     if (std::memcmp(end, kSaveEndMark, 4) != 0 || SaveEndU32(end + 4) != body) return SaveEnd::Cut;
     if (!all) return SaveEnd::Whole;
-    uLong crc = crc32(0, nullptr, 0);
-    // zlib takes at most a uInt at a time.
-    for (size_t done = 0; done < body;) {
-        const size_t step = std::min<size_t>(body - done, 1u << 30);
-        crc = crc32(crc, all + done, uInt(step));
-        done += step;
-    }
-    return uint32_t(crc) == SaveEndU32(end + 8) ? SaveEnd::Whole : SaveEnd::Changed;
+    return BLCrc32(0, all, body) == SaveEndU32(end + 8) ? SaveEnd::Whole : SaveEnd::Changed;
 }
 
 // The files found damaged in this run, by their place on the disk, with their length and

@@ -2,12 +2,18 @@
 // map: each pass scans them, merges those of one class that lie close on the map and moves
 // the icons (the clock is moved on by the refresh interval before each pass).
 //
-// The work per vehicle is the same at every size: its state is read once and its hit looks
-// at the icons of nine small cells. What still grows is where that state comes from: a
-// vehicle's class, flags and position lie on several lines of a 3 KB object and its kind,
-// so 500 vehicles stay in the processor's caches from pass to pass while 8,000 (about
-// 24 MB) come from memory each time, as they would in a running game, where a refresh
-// comes only every 0.6 s. "items_per_second" gives the vehicles per second: about ten
+// The work per vehicle is nearly the same at every size: its state is read once and its
+// hit looks at the icons of nine small cells. Those cells fill as the vehicles grow, until
+// the drawn map is full (an icon per merge distance and class; "icons" counts them: about
+// 460, 1,550 and 3,600 here), so at 8,000 a hit walks a few times the icons it walks at
+// 500: that walk is about a quarter of a pass there, and stops growing once the map is full.
+// (Cells of their own for each of the twenty classes would walk about a quarter of those
+// icons, but be emptied each pass: a quarter of a whole pass of 500 vehicles.) The
+// rest that grows is where the vehicles' state comes from: a vehicle's class, flags and
+// position lie on several lines of a 3 KB object and its kind, so 500 vehicles stay in
+// the processor's caches from pass to pass while 8,000 (about 24 MB) come from memory
+// each time, as they would in a running game, where a refresh comes only every 0.6 s.
+// "items_per_second" gives the vehicles per second: about ten
 // million while they fit in the caches, three to five million from memory.
 
 #include "GUI/hud/CSw3Radar.h"
