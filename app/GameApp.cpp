@@ -49,6 +49,7 @@
 #include "net/huffman.h"
 #include "net/netinit.h"
 #include "platform/engine/vcontext.h"
+#include "platform/engine/vrender.h"
 #include "platform/engine/vresource.h"
 #include "platform/engine/vvideo.h"
 #include "platform/engine/vworld.h"
@@ -482,6 +483,9 @@ void GameApp::ReleaseEndedGame() {
     ERouterEnvironment& routes = ERouteFinder::Get().GetEnvironment();
     routes.GetObstacleGrid().ReleaseCells();
     routes.GetAreaGrid().ReleaseCells();
+    // The scene's render targets and shadow maps (most of what a game adds in a window)
+    // wait for the next game, which makes them again at its first picture.
+    VisRenderer_ReleaseRenderTargets();
     PurgeResourceCache();
     // Deleting a resource can let go of others it held (a model its textures): twice.
     for (int pass = 0; pass < 2; ++pass) Vision::ResourceSystem.PurgeAllResourceManager(VURO_PURGE_UNUSED);

@@ -70,15 +70,21 @@ void CSw3MenuBackdrop::Update() {
     if (IsHidden() || !IsAttached()) return;
     UIStaticVideo* film = GetFilm();
     if (!film) return;
+    UIBase* foundStill = FindById(kStill);
+    UIElement* still = foundStill ? foundStill->AsElement() : nullptr;
     if (!s_filmShown) {
         // Nothing would see the film: the still picture stands alone, nothing is decoded.
         if (film->IsPlaying()) film->StopVideo();
         film->SetModulationColor(BLColor::FromBytes(255, 255, 255, 0));
+        if (still) still->SetModulationColor(BLColor::FromBytes(255, 255, 255, 255));
         return;
     }
     if (!mFilmFailed && !film->IsPlaying() && !film->Play()) mFilmFailed = true;
     // A film that starts (again) is black until its first frame is due: meanwhile the
-    // still picture under it shows, so the loop does not flash black.
+    // still picture under it shows, so the loop does not flash black. While the film
+    // shows it covers the still wholly (both cover the screen at one shape): the still
+    // is see-through then, and a software renderer is spared a screen of pixels a frame.
     const bool showing = film->IsPlaying() && film->GetPlayer().GetCurrentFrame();
     film->SetModulationColor(BLColor::FromBytes(255, 255, 255, showing ? 255 : 0));
+    if (still) still->SetModulationColor(BLColor::FromBytes(255, 255, 255, showing ? 0 : 255));
 }

@@ -136,6 +136,12 @@ void VisRenderer_DeInitGL() {
     g_gl = GLState();
 }
 
+void VisRenderer_ReleaseRenderTargets() {
+    if (!g_gl.ready) return;
+    ReleaseFramebuffers();
+    Vision::TextureManager.ReleaseRenderTargets();
+}
+
 bool VisRenderer_HasGL() {
     return g_gl.ready;
 }

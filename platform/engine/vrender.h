@@ -32,6 +32,10 @@ void VisRenderer_BeginContext(const VisRenderContext_cl& ctx);
 bool VisRenderer_BindContextTargets(const VisRenderContext_cl& ctx);
 // Binds the window's framebuffer.
 void VisRenderer_BindWindow();
+// Gives back the GL storage of every render target and the contexts' framebuffers while
+// nothing draws the 3-D scene (the main menu after a game: a software GL holds them in the
+// process's own memory). A target is made again, cleared, when it is next bound or sampled.
+void VisRenderer_ReleaseRenderTargets();
 // Drops the framebuffer of a context (it is going or its targets changed).
 void VisRenderer_ForgetContext(const VisRenderContext_cl* ctx);
 // Screen-space lines queued with VisGame_cl::DrawLine2D.

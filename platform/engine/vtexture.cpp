@@ -848,3 +848,8 @@ bool VisTextureManager_cl::ReloadTexture(VTextureObject* t) {
 void VisTextureManager_cl::ReleaseGLResources() {
     for (int i = 0; i < GetResourceCount(); ++i) static_cast<VTextureObject*>(GetResource(i))->FreeGL();
 }
+
+void VisTextureManager_cl::ReleaseRenderTargets() {
+    for (int i = 0; i < GetResourceCount(); ++i)
+        if (auto* target = dynamic_cast<VisRenderableTexture_cl*>(GetResource(i))) target->FreeGL();
+}

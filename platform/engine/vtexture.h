@@ -211,6 +211,9 @@ public:
     VTextureObject* GetMissingTexture();
     // Forgets every texture's GL object (the GL context is about to go).
     void ReleaseGLResources();
+    // Deletes the GL textures of the render targets (VisRenderer_ReleaseRenderTargets, which
+    // also drops the framebuffers holding them); each is made again on its next use.
+    void ReleaseRenderTargets();
 
 protected:
     void OnResourceRemoved(VManagedResource* r) override;

@@ -326,14 +326,18 @@ TEST_F(MainMenuTest, TheBackdropsFilmStartsAgainAtItsEndWhileShown) {
     ASSERT_TRUE(video->IsPlaying()) << "started on the first frame shown";
     int restarts = 0, seeThrough = 0;
     float last = 0.0f;
+    UIElement* still = Get(*backdrop, CSw3MenuBackdrop::kStill);
+    ASSERT_NE(still, nullptr);
     for (int i = 0; i < 40; ++i) {
         Frame(0.05f);
         EXPECT_TRUE(video->IsPlaying()) << "frame " << i;
         if (video->GetElapsed() < last) ++restarts;
         last = video->GetElapsed();
-        // Without a frame to show the film is see-through (the still picture shows).
+        // Without a frame to show the film is see-through (the still picture shows); with
+        // one the film hides the still, which is then left out of the drawing.
         const bool frame = video->GetPlayer().GetCurrentFrame() != nullptr;
         EXPECT_EQ(video->GetTransform().colour.a, frame ? 255 : 0) << "frame " << i;
+        EXPECT_EQ(still->GetTransform().colour.a, frame ? 0 : 255) << "frame " << i;
         seeThrough += !frame;
     }
     EXPECT_GE(seeThrough, 1) << "a restart waits for its first frame";
@@ -370,6 +374,7 @@ TEST_F(MainMenuTest, WithoutADisplayTheBackdropShowsItsStillAndDecodesNothing) {
         EXPECT_EQ(video->GetTransform().colour.a, 0) << "the still picture shows";
     }
     EXPECT_FALSE(Get(*backdrop, "bmpBackdrop")->IsHidden());
+    EXPECT_EQ(Get(*backdrop, "bmpBackdrop")->GetTransform().colour.a, 255) << "the still picture shows";
     CSw3MenuBackdrop::SetFilmShown(true);
     Frame(0.05f);
     EXPECT_TRUE(video->IsPlaying()) << "with a display the film plays";

@@ -184,6 +184,53 @@ TEST_F(RenderTargetsGL, MixedFormatsDepthAndCopiesThroughANodeContext) {
     EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
 }
 
+// Back in a menu the targets' storage goes; the next picture makes them again and draws
+// into the new ones, not into a framebuffer that still holds the deleted textures.
+TEST_F(RenderTargetsGL, ReleasedTargetsAreMadeAgainByTheNextPicture) {
+    VisRenderableTexture_cl* colour = Target("<released colour>", 16, 16, VTF_R8G8B8A8);
+    VisRenderableTexture_cl* depth = Target("<released depth>", 16, 16, VTF_DEPTHSTENCIL);
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    main->SetSize(64, 48);
+    RendertargetTestNode node(main);
+    VisRenderer_SetRendererNode(0, &node);
+    auto* context = new VisRenderContext_cl(nullptr, 90, 0, 16, 16);
+    context->SetName("Released");
+    context->SetPriority(-10);
+    context->SetRenderTarget(0, colour);
+    context->SetDepthStencilTarget(depth);
+    context->SetClearColor(VColorRef(255, 0, 0, 255));
+    node.GetContextContainer()->AddContext(context);
+
+    ASSERT_TRUE(app.RunFrame());
+    const unsigned int first = colour->GetGLHandle();
+    ASSERT_NE(first, 0u);
+    VisRenderer_ReleaseRenderTargets();
+    EXPECT_FALSE(glIsTexture(first)) << "the storage is given back";
+
+    struct Picture {
+        VColorRef clear;
+        float red, green;
+    };
+    for (const Picture& p :
+         {Picture{VColorRef(0, 255, 0, 255), 0, 1}, Picture{VColorRef(0, 0, 255, 255), 0, 0}}) {
+        context->SetClearColor(p.clear);
+        ASSERT_TRUE(app.RunFrame());
+        EXPECT_EQ(app.glError, unsigned(GL_NO_ERROR));
+        float texel[4];
+        ASSERT_TRUE(colour->ReadTexel(8, 8, texel));
+        EXPECT_NEAR(texel[0], p.red, 1e-3f);
+        EXPECT_NEAR(texel[1], p.green, 1e-3f);
+        VisRenderer_ReleaseRenderTargets();
+    }
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+
+    node.GetContextContainer()->RemoveAllContexts();
+    VisRenderer_SetRendererNode(0, nullptr);
+    main->SetSize(1024, 768);
+    for (VisRenderableTexture_cl* t : {colour, depth}) t->Release();
+    EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+}
+
 TEST_F(RenderTargetsGL, RefusedSizeAndDepthOnlyContext) {
     const int limit = Vision::Renderer.GetMaxRenderTargetSize();
     ASSERT_GT(limit, 0);
