@@ -357,9 +357,10 @@ TEST_F(CampaignMission05, TheCraneLiftsASunkenCarOutOfTheRiverOntoTheQuay) {
     EXPECT_EQ(GetRunningMission(), mission);
 }
 
-// A diver on the south quay goes into the river after the nearest drowning man and takes
-// hold of him.
-TEST_F(CampaignMission05, ADiverSwimsOutToADrowningManAndTakesHoldOfHim) {
+// A diver on the south quay goes into the river after the nearest drowning man, takes
+// hold of him and, sent back to the quay, swims him ashore and lays him down there: a
+// patient on dry land who stays where he was put, no longer drowning nor drifting.
+TEST_F(CampaignMission05, ADiverBringsADrowningManAshoreAndLaysHimDownOnTheQuay) {
     GameApp app;
     ASSERT_TRUE(StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05"));
     auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
@@ -377,12 +378,40 @@ TEST_F(CampaignMission05, ADiverSwimsOutToADrowningManAndTakesHoldOfHim) {
         << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y << ", the man at "
         << man->mPosition.x << " " << man->mPosition.y;
     EXPECT_EQ(man->mHolderId, diver->GetID());
+    EXPECT_EQ(man->mPath, nullptr) << "held, the current no longer takes him";
+    EXPECT_EQ(man->GetRoleType(), EPerson::kRoleCivilian);
     // Held, he goes with the diver and no longer drifts along his path.
     RunUntil(app, 10.0f, [] { return false; });
     EXPECT_EQ(man->mHolderId, diver->GetID());
     EXPECT_LT(std::hypot(man->mPosition.x - diver->mPosition.x, man->mPosition.y - diver->mPosition.y),
               100.0f)
         << "the current took him out of the diver's hands";
+    ASSERT_TRUE(RunUntil(app, 1.0f, [&] {
+        const EObjective* o = mission->GetObjectives().Find(BLString("M05_OBJECTIVE_06"));
+        return o && o->mCount == 1;
+    })) << "out of the current, he counts as pulled out of the water";
+
+    // Sent to the south quay, the diver swims him there and lays him down on it.
+    const VisVector_cl quay(diver->mPosition.x, mediagen::kMission05RiverY0 - 150.0f, diver->mPosition.z,
+                            1.0f);
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({quay.x, quay.y, quay.z, 1}, 0.0);
+    ASSERT_TRUE(freeplaytest::Order("MoveTo", diver, nullptr));
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return diver->mCarriedPersonId == -1 && man->mHolderId == -1; }))
+        << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y << " still holds him";
+    const VisVector_cl laid = man->mPosition;
+    EXPECT_LT(laid.y, mediagen::kMission05RiverY0) << "put down in the river, not on the quay";
+    EXPECT_FALSE(man->mInDeepWater);
+    EXPECT_FALSE(man->IsDrowning());
+    EXPECT_FALSE(man->IsHealthy()) << "a patient to be cared for";
+    EXPECT_EQ(man->GetRoleType(), EPerson::kRoleCivilian);
+    EXPECT_EQ(man->mPath, nullptr);
+    // Nobody takes him back into the water: he lies where he was put.
+    RunUntil(app, 20.0f, [] { return false; });
+    EXPECT_LT(std::hypot(man->mPosition.x - laid.x, man->mPosition.y - laid.y), 5.0f)
+        << "he drifts on from the quay to " << man->mPosition.x << " " << man->mPosition.y;
+    EXPECT_FALSE(man->mInDeepWater);
+    EXPECT_NE(scene->FindActor(man->GetID()), nullptr);
     EXPECT_EQ(mission->mLostInWhirl, 0);
     EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
 }
