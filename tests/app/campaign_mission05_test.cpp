@@ -307,8 +307,9 @@ bool QuayDropPlace05(EVehicle* truck, const VisVector_cl& away, VisVector_cl& dr
 // the south quay lifts the sunken car that lies nearest off the river bed and sets it down on
 // the quay. The lift silences the crane reminder and stops the car's bubbles, the set-down
 // counts on the cars objective and brings up the objective of opening the cars, with its
-// reminder's timer; the mission runs on.
-TEST_F(CampaignMission05, TheCraneLiftsASunkenCarOutOfTheRiverOntoTheQuay) {
+// reminder's timer; the jaws then open the car and free its trapped driver; the mission
+// runs on.
+TEST_F(CampaignMission05, TheCraneLiftsASunkenCarOntoTheQuayWhereTheJawsFreeItsDriver) {
     GameApp app;
     ASSERT_TRUE(StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05"));
     auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
@@ -353,6 +354,45 @@ TEST_F(CampaignMission05, TheCraneLiftsASunkenCarOutOfTheRiverOntoTheQuay) {
         << "opening the cars is the next goal";
     EXPECT_NE(mission->GetTimers().Find(BLString("Hint05Time")), nullptr);
     EXPECT_FALSE(mission->GetObjectives().IsDone(carsGoal)) << "three more lie in the river";
+
+    // On the quay a firefighter of the rescue truck fetches its shears and cuts the car
+    // open: its driver, trapped inside since it sank, comes out hurt beside it.
+    auto* driver = dynamic_cast<EPerson*>(scene->FindPersonByName("sunkencar2_driver"));
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->mTransportVehicleId, car->GetID()) << "the driver is not trapped in the car";
+    EXPECT_TRUE(driver->mHidden);
+    EXPECT_FALSE(driver->IsHealthy());
+    auto* rescue = dynamic_cast<EVehicle*>(scene->FindVehicleByName("squad_rw"));
+    ASSERT_NE(rescue, nullptr);
+    const std::vector<int32_t> crew = rescue->mPassengers;
+    ASSERT_TRUE(freeplaytest::Order("EmptyCar", rescue, rescue));
+    ASSERT_TRUE(RunUntil(app, 20.0f, [&] { return rescue->GetPassengerCount() == 0; }));
+    EPerson* cutter = nullptr;
+    for (int32_t id : crew)
+        if (auto* p = dynamic_cast<EPerson*>(scene->FindActor(id));
+            p && !cutter && p->HasCommand("GetShears"))
+            cutter = p;
+    ASSERT_NE(cutter, nullptr) << "nobody of the rescue truck's crew of " << crew.size()
+                               << " takes the shears";
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return cutter->IsIdle(); }));
+    ASSERT_TRUE(freeplaytest::Order("GetShears", cutter, rescue));
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return cutter->mEquipment == 2u && cutter->IsIdle(); }))
+        << "equipment " << cutter->mEquipment;
+    ASSERT_TRUE(freeplaytest::Order("UseShears", cutter, car)) << "the shears are not offered on the car";
+    ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return mission->mCarsOpened == 1; }))
+        << "the firefighter at " << cutter->mPosition.x << " " << cutter->mPosition.y;
+    EXPECT_TRUE(mission->mReminders[EMission05::kShearsUsed]);
+    EXPECT_EQ(mission->mSunkenCars.size(), 3u) << "the opened car is done with";
+    EXPECT_EQ(driver->mTransportVehicleId, -1);
+    EXPECT_FALSE(driver->mHidden) << "the driver stays in the car";
+    EXPECT_LT(std::hypot(driver->mPosition.x - car->mPosition.x, driver->mPosition.y - car->mPosition.y),
+              600.0f);
+    EXPECT_LT(driver->mPosition.y, mediagen::kMission05RiverY0) << "freed onto the quay";
+    EXPECT_FALSE(driver->IsHealthy()) << "a patient to be cared for";
+    ASSERT_TRUE(RunUntil(app, 1.0f, [&] {
+        const EObjective* o = mission->GetObjectives().Find(openGoal);
+        return o && o->mCount == 1 && o->mTotal == 4;
+    })) << "the opened car does not count";
     EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
     EXPECT_EQ(GetRunningMission(), mission);
 }

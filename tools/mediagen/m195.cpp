@@ -323,6 +323,15 @@ bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {
                 vehicle->mStartEntryPointId = start->GetID();
             }
         }
+        // A sunken car holds its driver, who lies hurt in it until the jaws free him.
+        if (auto* vehicle = dynamic_cast<EVehicle*>(object); vehicle && a.encloses) {
+            vehicle->mEnclosedPersonName = M05Wide(a.encloses);
+            vehicle->AddFlags(EVehicle::kFlagEnclosedPerson);
+        }
+        if (auto* person = dynamic_cast<EPerson*>(object); person && a.injured) {
+            person->mLifeState = EPerson::kInjured;
+            person->mLife = 0.5f * person->mMaxLife;
+        }
         // The persons in the river are drowning from the start.
         if (auto* person = dynamic_cast<EPerson*>(object);
             person && std::string(a.name).rfind("ertrunkener", 0) == 0) {
