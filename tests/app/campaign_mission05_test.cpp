@@ -14,10 +14,12 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/world/liquid.h"
 #include "re_dodeziz/variable.h"
 #include "tests/app/campaign_start.h"
@@ -453,6 +455,67 @@ TEST_F(CampaignMission05, ADiverBringsADrowningManAshoreAndLaysHimDownOnTheQuay)
     EXPECT_FALSE(man->mInDeepWater);
     EXPECT_NE(scene->FindActor(man->GetID()), nullptr);
     EXPECT_EQ(mission->mLostInWhirl, 0);
+    EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
+}
+
+// The squad's motor boat fishes a drowning man out of the river in its own basin and,
+// sent to the quay by the landing stage where it lay, lands him there: he leaves the boat
+// onto the quay behind the stage, a patient on dry land.
+TEST_F(CampaignMission05, TheMotorBoatFishesADrowningManOutAndLandsHimAtTheLandingStage) {
+    GameApp app;
+    ASSERT_TRUE(StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05"));
+    auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr);
+    EScene* scene = GetScene();
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission05::kNoCutscene; }));
+    auto* boat = dynamic_cast<EVehicle*>(scene->FindVehicleByName("squad_fmb1"));
+    auto* man = dynamic_cast<EPerson*>(scene->FindPersonByName("ertrunkener03"));
+    ASSERT_NE(boat, nullptr);
+    ASSERT_NE(man, nullptr);
+    auto* kind = dynamic_cast<EVehicleKindFMB*>(boat->GetKind());
+    ASSERT_NE(kind, nullptr);
+    EWaitingPoint* stage = kind->FindLandingStage();
+    ASSERT_NE(stage, nullptr) << "the boat does not lie at the landing stage";
+    // The man is in the water of the boat's basin, off the river ship's course (the boat
+    // need not pass under a bridge to reach him).
+    man->SetPath(nullptr, true, 0.0f, false);
+    man->ClearActions();
+    man->SetPosition(boat->mPosition.x + 500.0f, boat->mPosition.y + 50.0f, man->mPosition.z);
+    ASSERT_TRUE(RunUntil(app, 2.0f, [&] { return man->mInDeepWater; }));
+    EXPECT_TRUE(man->IsDrowning());
+    const int32_t boatId = boat->GetID();
+    const auto lost = [&] { return scene->FindActor(boatId) == nullptr; };
+    ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return boat->IsIdle(); }));
+    ASSERT_TRUE(freeplaytest::Order("PickUp", boat, man)) << "the boat is not offered the drowning man";
+    ASSERT_TRUE(RunUntil(app, 180.0f, [&] { return lost() || man->mTransportVehicleId == boatId; }));
+    ASSERT_FALSE(lost()) << "the boat was lost on its way";
+    ASSERT_EQ(man->mTransportVehicleId, boatId)
+        << "the boat at " << boat->mPosition.x << " " << boat->mPosition.y << ", the man at "
+        << man->mPosition.x << " " << man->mPosition.y;
+    EXPECT_FALSE(man->IsDrowning());
+    EXPECT_EQ(man->mPath, nullptr) << "taken on board, he no longer drifts";
+
+    // Sent to the quay behind the stage, the boat lies to at the stage and lands him.
+    const VisVector_cl quay(stage->mCenter.x, mediagen::kMission05RiverY0 - 200.0f, stage->mCenter.z, 1.0f);
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({quay.x, quay.y, quay.z, 1}, 0.0);
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return boat->IsIdle(); }));
+    ASSERT_TRUE(freeplaytest::Order("ShipAnchor", boat, nullptr)) << "the boat cannot lie to at the stage";
+    ASSERT_TRUE(
+        RunUntil(app, 180.0f, [&] { return lost() || (man->mTransportVehicleId == -1 && !man->mHidden); }));
+    ASSERT_FALSE(lost()) << "the boat was lost on its way back";
+    ASSERT_EQ(man->mTransportVehicleId, -1)
+        << "the boat at " << boat->mPosition.x << " " << boat->mPosition.y << " keeps him";
+    EXPECT_EQ(boat->GetTransportCount(), 0);
+    EXPECT_EQ(kind->FindLandingStage(), stage);
+    const VisVector_cl landed = man->mPosition;
+    EXPECT_LT(landed.y, mediagen::kMission05RiverY0) << "landed in the river, not on the quay";
+    EXPECT_LT(std::hypot(landed.x - stage->mCenter.x, landed.y - stage->mCenter.y), 600.0f);
+    EXPECT_FALSE(man->mInDeepWater);
+    EXPECT_FALSE(man->IsHealthy()) << "a patient to be cared for";
+    RunUntil(app, 10.0f, [] { return false; });
+    EXPECT_LT(std::hypot(man->mPosition.x - landed.x, man->mPosition.y - landed.y), 5.0f)
+        << "he is carried off to " << man->mPosition.x << " " << man->mPosition.y;
     EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
 }
 

@@ -27,6 +27,9 @@ inline constexpr float kMission05RiverSurface = 20, kMission05RiverDepth = 100;
 inline constexpr float kMission05Drift = 0.3f;
 inline constexpr float kMission05DriftEndX = 2420, kMission05DriftEndY = 3050;
 
+// The landing stage's centre and radius (it faces north, over the water).
+inline constexpr float kMission05StageX = -3200, kMission05StageY = 2850, kMission05StageRadius = 400;
+
 // The river ship that drifts out of control (a vehicle of no squad), its hull's half length
 // and half width: it comes down the river from beyond the western edge along the north
 // quay, rams the motor boat moored there, passes the sinking freighter on its south side
@@ -167,6 +170,13 @@ inline const MissionManifest& Mission05Manifest() {
             {"jump1", 1040, 2980, 50},
             {"jump2", 1110, 2980, 50},
             {"jump3", 1180, 2980, 50},
+        };
+        // The landing stage on the western basin's south quay, by the squad's motor boat:
+        // where the boat lands whom it fished out of the river and the boat transporter
+        // puts a replacement boat on the water. Its centre lies out over the water, the
+        // quay's apron behind it.
+        m.waitingPoints = {
+            {"landingstage", kMission05StageX, kMission05StageY, kMission05StageRadius, 0, 1},
         };
         m.triggers = {
             {"hint_08a_trigger", 1500, 3100, 500},
