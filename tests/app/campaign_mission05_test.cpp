@@ -20,6 +20,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
+#include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "Game/world/liquid.h"
 #include "re_dodeziz/variable.h"
 #include "tests/app/campaign_start.h"
@@ -34,6 +35,51 @@ namespace {
 class CampaignMission05 : public campaigntest::CampaignGame {
 protected:
     CampaignMission05() : CampaignGame("m05play") {}
+
+    // Whether any fire point of the object burns.
+    static bool Burns(EGenericObject* object) {
+        if (!object) return false;
+        for (EFireObject* fire : object->mFireChildren)
+            if (fire && fire->IsBurning()) return true;
+        return false;
+    }
+
+    // The first block's fire outgrows one fire boat's cannon, not two. The fire boats on the
+    // river (the squad's, and with a second its replacement, brought in) are set, as a player
+    // sets them, on the block's part that burns, the upper one first (it sets the lower one
+    // alight again), looked at every ten seconds. The answer: 1 when the whole block was out
+    // before the time ran out, 0 when it still burns, -1 when the course could not be set.
+    int FireBoatsPutOutBlockA(GameApp& app, int boats, float seconds) {
+        if (!StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05")) return -1;
+        auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
+        EScene* scene = GetScene();
+        if (!mission ||
+            !RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission05::kNoCutscene; }))
+            return -1;
+        EGenericObject* lower = scene->FindObject(mission->mParts[EMission05::kA2]);
+        EGenericObject* upper = scene->FindObject(mission->mParts[EMission05::kA3]);
+        std::vector<EVehicle*> crew = {dynamic_cast<EVehicle*>(scene->FindVehicleByName("squad_flb"))};
+        if (boats > 1) {
+            auto* second = dynamic_cast<EVehicle*>(scene->FindVehicleByName("reserve_flb"));
+            mission->BringInVehicleOfType(EMission05::kFireBoatType);
+            if (!second || !RunUntil(app, 60.0f, [&] { return !second->mHidden && !second->IsMoving(); }))
+                return -1;
+            crew.push_back(second);
+        }
+        if (!lower || !upper || !crew.front() || !Burns(lower)) return -1;
+        const auto burning = [&] { return Burns(upper) ? upper : Burns(lower) ? lower : nullptr; };
+        EGenericObject* aimed = nullptr;
+        for (float waited = 0.0f; burning() && waited < seconds; waited += 10.0f) {
+            if (burning() != aimed) {
+                aimed = burning();
+                for (EVehicle* boat : crew)
+                    if (!freeplaytest::Order("Extinguish", boat, aimed)) return -1;
+            }
+            RunUntil(app, 10.0f, [] { return false; });
+        }
+        if (mission->mFailReason != EMission05::kNotFailed) return -1;
+        return burning() == nullptr ? 1 : 0;
+    }
 };
 
 TEST_F(CampaignMission05, TheCampaignMenuStartsTheRiverDisasterOnItsMap) {
@@ -112,14 +158,6 @@ TEST_F(CampaignMission05, TheCampaignMenuStartsTheRiverDisasterOnItsMap) {
             << "every camera location is on the map: " << line;
 }
 
-// Whether any fire point of the object burns.
-bool Burns05(EGenericObject* object) {
-    if (!object) return false;
-    for (EFireObject* fire : object->mFireChildren)
-        if (fire && fire->IsBurning()) return true;
-    return false;
-}
-
 // After the opening flight the river ship comes down the river on its course: it passes
 // through the motor boat moored at the north quay, which explodes a second later, and runs
 // aground at the quay's end of its course, where it and the second high-rise catch fire;
@@ -169,15 +207,15 @@ TEST_F(CampaignMission05, TheRiverShipRamsTheMooredBoatAndRunsAgroundBeforeTheHi
     ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return !ship->mPath; }));
     EXPECT_GT(ship->mPosition.x, touched) << "the boat did not stop it";
     EXPECT_NEAR(ship->mPosition.x, end.x, 100.0f);
-    EXPECT_TRUE(Burns05(scene->FindObject(mission->mParts[EMission05::kB2])))
+    EXPECT_TRUE(Burns(scene->FindObject(mission->mParts[EMission05::kB2])))
         << "the ship set the high-rise by its end on fire";
     ASSERT_TRUE(RunUntil(app, 3.0f, [&] { return mission->mCollidingShipFinished; }));
     EXPECT_TRUE(boat->mWreck) << "the boat exploded";
     EXPECT_EQ(boat->mBurnState, 4);
     EXPECT_FALSE(boat->mCommandsEnabled);
     EXPECT_EQ(boat->GetPlacementMode(), EGenericObject::kPlaceNone);
-    EXPECT_TRUE(Burns05(ship)) << "the ship burns";
-    EXPECT_TRUE(Burns05(boat)) << "and so does what is left of the boat";
+    EXPECT_TRUE(Burns(ship)) << "the ship burns";
+    EXPECT_TRUE(Burns(boat)) << "and so does what is left of the boat";
     const VisVector_cl aground = ship->mPosition;
 
     // The boat sinks and is gone; one of the two motor boats is lost, a replacement is sent.
@@ -198,7 +236,7 @@ TEST_F(CampaignMission05, TheRiverShipRamsTheMooredBoatAndRunsAgroundBeforeTheHi
     ASSERT_NE(man, nullptr);
     ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return mission->mHighriseBInjured; }))
         << "the fire never reached the upper part";
-    EXPECT_TRUE(Burns05(scene->FindObject(mission->mParts[EMission05::kB3])));
+    EXPECT_TRUE(Burns(scene->FindObject(mission->mParts[EMission05::kB3])));
     EXPECT_TRUE(RunUntil(app, 7.0f, [&] { return !man->IsHealthy(); })) << "the man is overcome";
     EXPECT_TRUE(mission->mGuards[EMission05::kHint14]);
 }
@@ -218,21 +256,21 @@ TEST_F(CampaignMission05, TheFirstHighRiseBurnsFromTheStartAndOneIdleFireBoatCan
     EGenericObject* upper = scene->FindObject(mission->mParts[EMission05::kA3]);
     ASSERT_NE(lower, nullptr);
     ASSERT_NE(upper, nullptr);
-    EXPECT_TRUE(Burns05(lower)) << "the lower part burns as the mission starts";
-    EXPECT_FALSE(Burns05(upper));
+    EXPECT_TRUE(Burns(lower)) << "the lower part burns as the mission starts";
+    EXPECT_FALSE(Burns(upper));
     for (int part : {EMission05::kB3, EMission05::kB2})
-        EXPECT_FALSE(Burns05(scene->FindObject(mission->mParts[part]))) << "the second block stands " << part;
+        EXPECT_FALSE(Burns(scene->FindObject(mission->mParts[part]))) << "the second block stands " << part;
     auto* fireBoat = dynamic_cast<EVehicle*>(scene->FindVehicleByName("squad_flb"));
     ASSERT_NE(fireBoat, nullptr);
     ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return fireBoat->HasAction("EActionExtinguish"); }))
         << "the fire boat did not take the fire on";
-    EXPECT_FALSE(RunUntil(app, 45.0f, [&] { return !Burns05(lower); }))
+    EXPECT_FALSE(RunUntil(app, 45.0f, [&] { return !Burns(lower); }))
         << "one idle fire boat put the high-rise out by itself";
     EXPECT_TRUE(fireBoat->HasAction("EActionExtinguish")) << "it keeps at it";
 
     // Meanwhile the fire has spread into the upper part, where the woman waits: she is
     // overcome by it a few seconds later.
-    EXPECT_TRUE(Burns05(upper)) << "the fire did not spread through the block";
+    EXPECT_TRUE(Burns(upper)) << "the fire did not spread through the block";
     EXPECT_TRUE(mission->mHighriseAInjured);
     auto* woman = dynamic_cast<EPerson*>(scene->FindPersonByName("highriseAp"));
     ASSERT_NE(woman, nullptr);
@@ -517,6 +555,17 @@ TEST_F(CampaignMission05, TheMotorBoatFishesADrowningManOutAndLandsHimAtTheLandi
     EXPECT_LT(std::hypot(man->mPosition.x - landed.x, man->mPosition.y - landed.y), 5.0f)
         << "he is carried off to " << man->mPosition.x << " " << man->mPosition.y;
     EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
+}
+
+TEST_F(CampaignMission05, TwoFireBoatsPutOutTheFirstHighRiseWithinFiveMinutes) {
+    GameApp app;
+    EXPECT_EQ(FireBoatsPutOutBlockA(app, 2, 300.0f), 1);
+}
+
+TEST_F(CampaignMission05, OneFireBoatAloneDoesNotPutOutTheFirstHighRiseInTwoMinutes) {
+    GameApp app;
+    EXPECT_EQ(FireBoatsPutOutBlockA(app, 1, 120.0f), 0);
+    EXPECT_NE(GetRunningMission(), nullptr);
 }
 
 } // namespace
