@@ -14,10 +14,13 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
+#include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "Game/world/liquid.h"
 #include "re_dodeziz/variable.h"
 #include "tests/app/campaign_start.h"
@@ -32,6 +35,51 @@ namespace {
 class CampaignMission05 : public campaigntest::CampaignGame {
 protected:
     CampaignMission05() : CampaignGame("m05play") {}
+
+    // Whether any fire point of the object burns.
+    static bool Burns(EGenericObject* object) {
+        if (!object) return false;
+        for (EFireObject* fire : object->mFireChildren)
+            if (fire && fire->IsBurning()) return true;
+        return false;
+    }
+
+    // The first block's fire outgrows one fire boat's cannon, not two. The fire boats on the
+    // river (the squad's, and with a second its replacement, brought in) are set, as a player
+    // sets them, on the block's part that burns, the upper one first (it sets the lower one
+    // alight again), looked at every ten seconds. The answer: 1 when the whole block was out
+    // before the time ran out, 0 when it still burns, -1 when the course could not be set.
+    int FireBoatsPutOutBlockA(GameApp& app, int boats, float seconds) {
+        if (!StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05")) return -1;
+        auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
+        EScene* scene = GetScene();
+        if (!mission ||
+            !RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission05::kNoCutscene; }))
+            return -1;
+        EGenericObject* lower = scene->FindObject(mission->mParts[EMission05::kA2]);
+        EGenericObject* upper = scene->FindObject(mission->mParts[EMission05::kA3]);
+        std::vector<EVehicle*> crew = {dynamic_cast<EVehicle*>(scene->FindVehicleByName("squad_flb"))};
+        if (boats > 1) {
+            auto* second = dynamic_cast<EVehicle*>(scene->FindVehicleByName("reserve_flb"));
+            mission->BringInVehicleOfType(EMission05::kFireBoatType);
+            if (!second || !RunUntil(app, 60.0f, [&] { return !second->mHidden && !second->IsMoving(); }))
+                return -1;
+            crew.push_back(second);
+        }
+        if (!lower || !upper || !crew.front() || !Burns(lower)) return -1;
+        const auto burning = [&] { return Burns(upper) ? upper : Burns(lower) ? lower : nullptr; };
+        EGenericObject* aimed = nullptr;
+        for (float waited = 0.0f; burning() && waited < seconds; waited += 10.0f) {
+            if (burning() != aimed) {
+                aimed = burning();
+                for (EVehicle* boat : crew)
+                    if (!freeplaytest::Order("Extinguish", boat, aimed)) return -1;
+            }
+            RunUntil(app, 10.0f, [] { return false; });
+        }
+        if (mission->mFailReason != EMission05::kNotFailed) return -1;
+        return burning() == nullptr ? 1 : 0;
+    }
 };
 
 TEST_F(CampaignMission05, TheCampaignMenuStartsTheRiverDisasterOnItsMap) {
@@ -110,14 +158,6 @@ TEST_F(CampaignMission05, TheCampaignMenuStartsTheRiverDisasterOnItsMap) {
             << "every camera location is on the map: " << line;
 }
 
-// Whether any fire point of the object burns.
-bool Burns05(EGenericObject* object) {
-    if (!object) return false;
-    for (EFireObject* fire : object->mFireChildren)
-        if (fire && fire->IsBurning()) return true;
-    return false;
-}
-
 // After the opening flight the river ship comes down the river on its course: it passes
 // through the motor boat moored at the north quay, which explodes a second later, and runs
 // aground at the quay's end of its course, where it and the second high-rise catch fire;
@@ -167,15 +207,15 @@ TEST_F(CampaignMission05, TheRiverShipRamsTheMooredBoatAndRunsAgroundBeforeTheHi
     ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return !ship->mPath; }));
     EXPECT_GT(ship->mPosition.x, touched) << "the boat did not stop it";
     EXPECT_NEAR(ship->mPosition.x, end.x, 100.0f);
-    EXPECT_TRUE(Burns05(scene->FindObject(mission->mParts[EMission05::kB2])))
+    EXPECT_TRUE(Burns(scene->FindObject(mission->mParts[EMission05::kB2])))
         << "the ship set the high-rise by its end on fire";
     ASSERT_TRUE(RunUntil(app, 3.0f, [&] { return mission->mCollidingShipFinished; }));
     EXPECT_TRUE(boat->mWreck) << "the boat exploded";
     EXPECT_EQ(boat->mBurnState, 4);
     EXPECT_FALSE(boat->mCommandsEnabled);
     EXPECT_EQ(boat->GetPlacementMode(), EGenericObject::kPlaceNone);
-    EXPECT_TRUE(Burns05(ship)) << "the ship burns";
-    EXPECT_TRUE(Burns05(boat)) << "and so does what is left of the boat";
+    EXPECT_TRUE(Burns(ship)) << "the ship burns";
+    EXPECT_TRUE(Burns(boat)) << "and so does what is left of the boat";
     const VisVector_cl aground = ship->mPosition;
 
     // The boat sinks and is gone; one of the two motor boats is lost, a replacement is sent.
@@ -196,7 +236,7 @@ TEST_F(CampaignMission05, TheRiverShipRamsTheMooredBoatAndRunsAgroundBeforeTheHi
     ASSERT_NE(man, nullptr);
     ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return mission->mHighriseBInjured; }))
         << "the fire never reached the upper part";
-    EXPECT_TRUE(Burns05(scene->FindObject(mission->mParts[EMission05::kB3])));
+    EXPECT_TRUE(Burns(scene->FindObject(mission->mParts[EMission05::kB3])));
     EXPECT_TRUE(RunUntil(app, 7.0f, [&] { return !man->IsHealthy(); })) << "the man is overcome";
     EXPECT_TRUE(mission->mGuards[EMission05::kHint14]);
 }
@@ -216,21 +256,21 @@ TEST_F(CampaignMission05, TheFirstHighRiseBurnsFromTheStartAndOneIdleFireBoatCan
     EGenericObject* upper = scene->FindObject(mission->mParts[EMission05::kA3]);
     ASSERT_NE(lower, nullptr);
     ASSERT_NE(upper, nullptr);
-    EXPECT_TRUE(Burns05(lower)) << "the lower part burns as the mission starts";
-    EXPECT_FALSE(Burns05(upper));
+    EXPECT_TRUE(Burns(lower)) << "the lower part burns as the mission starts";
+    EXPECT_FALSE(Burns(upper));
     for (int part : {EMission05::kB3, EMission05::kB2})
-        EXPECT_FALSE(Burns05(scene->FindObject(mission->mParts[part]))) << "the second block stands " << part;
+        EXPECT_FALSE(Burns(scene->FindObject(mission->mParts[part]))) << "the second block stands " << part;
     auto* fireBoat = dynamic_cast<EVehicle*>(scene->FindVehicleByName("squad_flb"));
     ASSERT_NE(fireBoat, nullptr);
     ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return fireBoat->HasAction("EActionExtinguish"); }))
         << "the fire boat did not take the fire on";
-    EXPECT_FALSE(RunUntil(app, 45.0f, [&] { return !Burns05(lower); }))
+    EXPECT_FALSE(RunUntil(app, 45.0f, [&] { return !Burns(lower); }))
         << "one idle fire boat put the high-rise out by itself";
     EXPECT_TRUE(fireBoat->HasAction("EActionExtinguish")) << "it keeps at it";
 
     // Meanwhile the fire has spread into the upper part, where the woman waits: she is
     // overcome by it a few seconds later.
-    EXPECT_TRUE(Burns05(upper)) << "the fire did not spread through the block";
+    EXPECT_TRUE(Burns(upper)) << "the fire did not spread through the block";
     EXPECT_TRUE(mission->mHighriseAInjured);
     auto* woman = dynamic_cast<EPerson*>(scene->FindPersonByName("highriseAp"));
     ASSERT_NE(woman, nullptr);
@@ -307,8 +347,9 @@ bool QuayDropPlace05(EVehicle* truck, const VisVector_cl& away, VisVector_cl& dr
 // the south quay lifts the sunken car that lies nearest off the river bed and sets it down on
 // the quay. The lift silences the crane reminder and stops the car's bubbles, the set-down
 // counts on the cars objective and brings up the objective of opening the cars, with its
-// reminder's timer; the mission runs on.
-TEST_F(CampaignMission05, TheCraneLiftsASunkenCarOutOfTheRiverOntoTheQuay) {
+// reminder's timer; the jaws then open the car and free its trapped driver; the mission
+// runs on.
+TEST_F(CampaignMission05, TheCraneLiftsASunkenCarOntoTheQuayWhereTheJawsFreeItsDriver) {
     GameApp app;
     ASSERT_TRUE(StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05"));
     auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
@@ -353,13 +394,53 @@ TEST_F(CampaignMission05, TheCraneLiftsASunkenCarOutOfTheRiverOntoTheQuay) {
         << "opening the cars is the next goal";
     EXPECT_NE(mission->GetTimers().Find(BLString("Hint05Time")), nullptr);
     EXPECT_FALSE(mission->GetObjectives().IsDone(carsGoal)) << "three more lie in the river";
+
+    // On the quay a firefighter of the rescue truck fetches its shears and cuts the car
+    // open: its driver, trapped inside since it sank, comes out hurt beside it.
+    auto* driver = dynamic_cast<EPerson*>(scene->FindPersonByName("sunkencar2_driver"));
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->mTransportVehicleId, car->GetID()) << "the driver is not trapped in the car";
+    EXPECT_TRUE(driver->mHidden);
+    EXPECT_FALSE(driver->IsHealthy());
+    auto* rescue = dynamic_cast<EVehicle*>(scene->FindVehicleByName("squad_rw"));
+    ASSERT_NE(rescue, nullptr);
+    const std::vector<int32_t> crew = rescue->mPassengers;
+    ASSERT_TRUE(freeplaytest::Order("EmptyCar", rescue, rescue));
+    ASSERT_TRUE(RunUntil(app, 20.0f, [&] { return rescue->GetPassengerCount() == 0; }));
+    EPerson* cutter = nullptr;
+    for (int32_t id : crew)
+        if (auto* p = dynamic_cast<EPerson*>(scene->FindActor(id));
+            p && !cutter && p->HasCommand("GetShears"))
+            cutter = p;
+    ASSERT_NE(cutter, nullptr) << "nobody of the rescue truck's crew of " << crew.size()
+                               << " takes the shears";
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return cutter->IsIdle(); }));
+    ASSERT_TRUE(freeplaytest::Order("GetShears", cutter, rescue));
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return cutter->mEquipment == 2u && cutter->IsIdle(); }))
+        << "equipment " << cutter->mEquipment;
+    ASSERT_TRUE(freeplaytest::Order("UseShears", cutter, car)) << "the shears are not offered on the car";
+    ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return mission->mCarsOpened == 1; }))
+        << "the firefighter at " << cutter->mPosition.x << " " << cutter->mPosition.y;
+    EXPECT_TRUE(mission->mReminders[EMission05::kShearsUsed]);
+    EXPECT_EQ(mission->mSunkenCars.size(), 3u) << "the opened car is done with";
+    EXPECT_EQ(driver->mTransportVehicleId, -1);
+    EXPECT_FALSE(driver->mHidden) << "the driver stays in the car";
+    EXPECT_LT(std::hypot(driver->mPosition.x - car->mPosition.x, driver->mPosition.y - car->mPosition.y),
+              600.0f);
+    EXPECT_LT(driver->mPosition.y, mediagen::kMission05RiverY0) << "freed onto the quay";
+    EXPECT_FALSE(driver->IsHealthy()) << "a patient to be cared for";
+    ASSERT_TRUE(RunUntil(app, 1.0f, [&] {
+        const EObjective* o = mission->GetObjectives().Find(openGoal);
+        return o && o->mCount == 1 && o->mTotal == 4;
+    })) << "the opened car does not count";
     EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
     EXPECT_EQ(GetRunningMission(), mission);
 }
 
-// A diver on the south quay goes into the river after the nearest drowning man and takes
-// hold of him.
-TEST_F(CampaignMission05, ADiverSwimsOutToADrowningManAndTakesHoldOfHim) {
+// A diver on the south quay goes into the river after the nearest drowning man, takes
+// hold of him and, sent back to the quay, swims him ashore and lays him down there: a
+// patient on dry land who stays where he was put, no longer drowning nor drifting.
+TEST_F(CampaignMission05, ADiverBringsADrowningManAshoreAndLaysHimDownOnTheQuay) {
     GameApp app;
     ASSERT_TRUE(StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05"));
     auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
@@ -377,14 +458,114 @@ TEST_F(CampaignMission05, ADiverSwimsOutToADrowningManAndTakesHoldOfHim) {
         << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y << ", the man at "
         << man->mPosition.x << " " << man->mPosition.y;
     EXPECT_EQ(man->mHolderId, diver->GetID());
+    EXPECT_EQ(man->mPath, nullptr) << "held, the current no longer takes him";
+    EXPECT_EQ(man->GetRoleType(), EPerson::kRoleCivilian);
     // Held, he goes with the diver and no longer drifts along his path.
     RunUntil(app, 10.0f, [] { return false; });
     EXPECT_EQ(man->mHolderId, diver->GetID());
     EXPECT_LT(std::hypot(man->mPosition.x - diver->mPosition.x, man->mPosition.y - diver->mPosition.y),
               100.0f)
         << "the current took him out of the diver's hands";
+    ASSERT_TRUE(RunUntil(app, 1.0f, [&] {
+        const EObjective* o = mission->GetObjectives().Find(BLString("M05_OBJECTIVE_06"));
+        return o && o->mCount == 1;
+    })) << "out of the current, he counts as pulled out of the water";
+
+    // Sent to the south quay, the diver swims him there and lays him down on it.
+    const VisVector_cl quay(diver->mPosition.x, mediagen::kMission05RiverY0 - 150.0f, diver->mPosition.z,
+                            1.0f);
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({quay.x, quay.y, quay.z, 1}, 0.0);
+    ASSERT_TRUE(freeplaytest::Order("MoveTo", diver, nullptr));
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return diver->mCarriedPersonId == -1 && man->mHolderId == -1; }))
+        << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y << " still holds him";
+    const VisVector_cl laid = man->mPosition;
+    EXPECT_LT(laid.y, mediagen::kMission05RiverY0) << "put down in the river, not on the quay";
+    EXPECT_FALSE(man->mInDeepWater);
+    EXPECT_FALSE(man->IsDrowning());
+    EXPECT_FALSE(man->IsHealthy()) << "a patient to be cared for";
+    EXPECT_EQ(man->GetRoleType(), EPerson::kRoleCivilian);
+    EXPECT_EQ(man->mPath, nullptr);
+    // Nobody takes him back into the water: he lies where he was put.
+    RunUntil(app, 20.0f, [] { return false; });
+    EXPECT_LT(std::hypot(man->mPosition.x - laid.x, man->mPosition.y - laid.y), 5.0f)
+        << "he drifts on from the quay to " << man->mPosition.x << " " << man->mPosition.y;
+    EXPECT_FALSE(man->mInDeepWater);
+    EXPECT_NE(scene->FindActor(man->GetID()), nullptr);
     EXPECT_EQ(mission->mLostInWhirl, 0);
     EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
+}
+
+// The squad's motor boat fishes a drowning man out of the river in its own basin and,
+// sent to the quay by the landing stage where it lay, lands him there: he leaves the boat
+// onto the quay behind the stage, a patient on dry land.
+TEST_F(CampaignMission05, TheMotorBoatFishesADrowningManOutAndLandsHimAtTheLandingStage) {
+    GameApp app;
+    ASSERT_TRUE(StartFromCampaignMenu(app, EMission05::kMissionIndex, "2012_m05"));
+    auto* mission = dynamic_cast<EMission05*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr);
+    EScene* scene = GetScene();
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission05::kNoCutscene; }));
+    auto* boat = dynamic_cast<EVehicle*>(scene->FindVehicleByName("squad_fmb1"));
+    auto* man = dynamic_cast<EPerson*>(scene->FindPersonByName("ertrunkener03"));
+    ASSERT_NE(boat, nullptr);
+    ASSERT_NE(man, nullptr);
+    auto* kind = dynamic_cast<EVehicleKindFMB*>(boat->GetKind());
+    ASSERT_NE(kind, nullptr);
+    EWaitingPoint* stage = kind->FindLandingStage();
+    ASSERT_NE(stage, nullptr) << "the boat does not lie at the landing stage";
+    // The man is in the water of the boat's basin, off the river ship's course (the boat
+    // need not pass under a bridge to reach him).
+    man->SetPath(nullptr, true, 0.0f, false);
+    man->ClearActions();
+    man->SetPosition(boat->mPosition.x + 500.0f, boat->mPosition.y + 50.0f, man->mPosition.z);
+    ASSERT_TRUE(RunUntil(app, 2.0f, [&] { return man->mInDeepWater; }));
+    EXPECT_TRUE(man->IsDrowning());
+    const int32_t boatId = boat->GetID();
+    const auto lost = [&] { return scene->FindActor(boatId) == nullptr; };
+    ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return boat->IsIdle(); }));
+    ASSERT_TRUE(freeplaytest::Order("PickUp", boat, man)) << "the boat is not offered the drowning man";
+    ASSERT_TRUE(RunUntil(app, 180.0f, [&] { return lost() || man->mTransportVehicleId == boatId; }));
+    ASSERT_FALSE(lost()) << "the boat was lost on its way";
+    ASSERT_EQ(man->mTransportVehicleId, boatId)
+        << "the boat at " << boat->mPosition.x << " " << boat->mPosition.y << ", the man at "
+        << man->mPosition.x << " " << man->mPosition.y;
+    EXPECT_FALSE(man->IsDrowning());
+    EXPECT_EQ(man->mPath, nullptr) << "taken on board, he no longer drifts";
+
+    // Sent to the quay behind the stage, the boat lies to at the stage and lands him.
+    const VisVector_cl quay(stage->mCenter.x, mediagen::kMission05RiverY0 - 200.0f, stage->mCenter.z, 1.0f);
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({quay.x, quay.y, quay.z, 1}, 0.0);
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return boat->IsIdle(); }));
+    ASSERT_TRUE(freeplaytest::Order("ShipAnchor", boat, nullptr)) << "the boat cannot lie to at the stage";
+    ASSERT_TRUE(
+        RunUntil(app, 180.0f, [&] { return lost() || (man->mTransportVehicleId == -1 && !man->mHidden); }));
+    ASSERT_FALSE(lost()) << "the boat was lost on its way back";
+    ASSERT_EQ(man->mTransportVehicleId, -1)
+        << "the boat at " << boat->mPosition.x << " " << boat->mPosition.y << " keeps him";
+    EXPECT_EQ(boat->GetTransportCount(), 0);
+    EXPECT_EQ(kind->FindLandingStage(), stage);
+    const VisVector_cl landed = man->mPosition;
+    EXPECT_LT(landed.y, mediagen::kMission05RiverY0) << "landed in the river, not on the quay";
+    EXPECT_LT(std::hypot(landed.x - stage->mCenter.x, landed.y - stage->mCenter.y), 600.0f);
+    EXPECT_FALSE(man->mInDeepWater);
+    EXPECT_FALSE(man->IsHealthy()) << "a patient to be cared for";
+    RunUntil(app, 10.0f, [] { return false; });
+    EXPECT_LT(std::hypot(man->mPosition.x - landed.x, man->mPosition.y - landed.y), 5.0f)
+        << "he is carried off to " << man->mPosition.x << " " << man->mPosition.y;
+    EXPECT_EQ(mission->mFailReason, EMission05::kNotFailed);
+}
+
+TEST_F(CampaignMission05, TwoFireBoatsPutOutTheFirstHighRiseWithinFiveMinutes) {
+    GameApp app;
+    EXPECT_EQ(FireBoatsPutOutBlockA(app, 2, 300.0f), 1);
+}
+
+TEST_F(CampaignMission05, OneFireBoatAloneDoesNotPutOutTheFirstHighRiseInTwoMinutes) {
+    GameApp app;
+    EXPECT_EQ(FireBoatsPutOutBlockA(app, 1, 120.0f), 0);
+    EXPECT_NE(GetRunningMission(), nullptr);
 }
 
 } // namespace

@@ -324,10 +324,12 @@ bool Boats175VehicleParts(MediaOut& out, EPrototypeVehicle& p, int taskType, con
         return true;
     }
     if (taskType == 12 || taskType == 100) {
-        // The boat goes back onto its transporter; the loader drives up its ramps and clears
-        // rubble with its bucket.
+        // The boat goes back onto its transporter, fishes the drowning and flotsam out of
+        // the water and lies to at a landing stage to land whom it carries; the loader
+        // drives up its ramps and clears rubble with its bucket.
         p.AddCommand(taskType == 12 ? "ShipUpWater" : "UploadVehicle");
-        if (taskType == 100) p.AddCommand("PickUp");
+        p.AddCommand("PickUp");
+        if (taskType == 12) p.AddCommand("ShipAnchor");
         return true;
     }
     if (taskType == 10) {

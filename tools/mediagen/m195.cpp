@@ -17,6 +17,7 @@
 #include "Game/shapes/terraintypes.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/state/camera.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/lightdefinition.h"
@@ -323,6 +324,15 @@ bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {
                 vehicle->mStartEntryPointId = start->GetID();
             }
         }
+        // A sunken car holds its driver, who lies hurt in it until the jaws free him.
+        if (auto* vehicle = dynamic_cast<EVehicle*>(object); vehicle && a.encloses) {
+            vehicle->mEnclosedPersonName = M05Wide(a.encloses);
+            vehicle->AddFlags(EVehicle::kFlagEnclosedPerson);
+        }
+        if (auto* person = dynamic_cast<EPerson*>(object); person && a.injured) {
+            person->mLifeState = EPerson::kInjured;
+            person->mLife = 0.5f * person->mMaxLife;
+        }
         // The persons in the river are drowning from the start.
         if (auto* person = dynamic_cast<EPerson*>(object);
             person && std::string(a.name).rfind("ertrunkener", 0) == 0) {
@@ -373,6 +383,18 @@ bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {
         M05Square(area->mPolygon, a.x, a.y, a.half);
         area->SetTerrainType("Road");
         area->UpdateShape();
+    }
+    for (const ManifestWaitingPoint& w : m.waitingPoints) {
+        EWaitingPoint* stage = scene.CreateWaitingPoint();
+        stage->SetName(M05Wide(w.name));
+        stage->mKind = EWaitingPoint::kLargeLandingStage;
+        stage->mEnabled = true;
+        stage->mCenter = VisVector_cl(w.x, w.y, g, 1);
+        stage->mRadius = w.radius;
+        // A click on the water anywhere over the stage finds it.
+        stage->mCatchmentRadius = w.radius;
+        stage->mDirection = VisVector_cl(w.dirX, w.dirY, 0, 1);
+        stage->Rebuild();
     }
     AddManifestTriggers(scene, m);
     AddMission05River(scene);

@@ -4,8 +4,9 @@
 // foredeck and its smoke, the river ship that comes down the river along the north quay
 // and runs aground there before the second high-rise, crushing the motor boat moored in
 // its way, the whirl with the paths that pull swimmers and boats under, six persons
-// drowning in the river, four cars sunk on the river bed with their bubbles (off the
-// river ship's course, which they would block), the blast's smoke on the quay where the
+// drowning in the river, four cars sunk on the river bed with their bubbles and their
+// drivers trapped inside (off the river ship's course, which they would block), the
+// blast's smoke on the quay where the
 // ship runs aground, two high-rise blocks of two parts north of the river with a person
 // waiting in each, the squad on the south quay (two divers, a motor boat, a fire boat, a
 // crane, a rescue truck), the replacements waiting to be brought in, the mission's
@@ -25,6 +26,9 @@ inline constexpr float kMission05RiverSurface = 20, kMission05RiverDepth = 100;
 // end: in the water at the whirl's edge, beside the start of the whirl's own path.
 inline constexpr float kMission05Drift = 0.3f;
 inline constexpr float kMission05DriftEndX = 2420, kMission05DriftEndY = 3050;
+
+// The landing stage's centre and radius (it faces north, over the water).
+inline constexpr float kMission05StageX = -3200, kMission05StageY = 2850, kMission05StageRadius = 400;
 
 // The river ship that drifts out of control (a vehicle of no squad), its hull's half length
 // and half width: it comes down the river from beyond the western edge along the north
@@ -79,11 +83,16 @@ inline const MissionManifest& Mission05Manifest() {
             {A::kPerson, "ertrunkener04", woman, 0, -600, 3060, 0.0f},
             {A::kPerson, "ertrunkener05", man, 0, 700, 2900, 0.0f},
             {A::kPerson, "ertrunkener06", woman, 0, 1450, 3250, 0.0f},
-            // The sunken cars on the river bed and their bubbles.
-            {A::kVehicle, "sunkencar1", car, 0, -2600, 2850, 0.0f},
-            {A::kVehicle, "sunkencar2", car, 0, -1100, 2950, 0.5f},
-            {A::kVehicle, "sunkencar3", car, 0, -300, 2900, 1.0f},
-            {A::kVehicle, "sunkencar4", car, 0, 1800, 3280, 2.0f},
+            // The sunken cars on the river bed and their bubbles, each with its driver
+            // trapped inside, hurt, until the jaws open the car on the quay.
+            {A::kVehicle, "sunkencar1", car, 0, -2600, 2850, 0.0f, false, false, 0, 0, "sunkencar1_driver"},
+            {A::kVehicle, "sunkencar2", car, 0, -1100, 2950, 0.5f, false, false, 0, 0, "sunkencar2_driver"},
+            {A::kVehicle, "sunkencar3", car, 0, -300, 2900, 1.0f, false, false, 0, 0, "sunkencar3_driver"},
+            {A::kVehicle, "sunkencar4", car, 0, 1800, 3280, 2.0f, false, false, 0, 0, "sunkencar4_driver"},
+            {A::kPerson, "sunkencar1_driver", man, 0, -2600, 2850, 0.0f, true},
+            {A::kPerson, "sunkencar2_driver", woman, 0, -1100, 2950, 0.5f, true},
+            {A::kPerson, "sunkencar3_driver", man, 0, -300, 2900, 1.0f, true},
+            {A::kPerson, "sunkencar4_driver", woman, 0, 1800, 3280, 2.0f, true},
             {A::kObject, "sunkencarEffect1", bubbles, 0, -2600, 2850, 0.0f},
             {A::kObject, "sunkencarEffect2", bubbles, 0, -1100, 2950, 0.0f},
             {A::kObject, "sunkencarEffect3", bubbles, 0, -300, 2900, 0.0f},
@@ -161,6 +170,13 @@ inline const MissionManifest& Mission05Manifest() {
             {"jump1", 1040, 2980, 50},
             {"jump2", 1110, 2980, 50},
             {"jump3", 1180, 2980, 50},
+        };
+        // The landing stage on the western basin's south quay, by the squad's motor boat:
+        // where the boat lands whom it fished out of the river and the boat transporter
+        // puts a replacement boat on the water. Its centre lies out over the water, the
+        // quay's apron behind it.
+        m.waitingPoints = {
+            {"landingstage", kMission05StageX, kMission05StageY, kMission05StageRadius, 0, 1},
         };
         m.triggers = {
             {"hint_08a_trigger", 1500, 3100, 500},

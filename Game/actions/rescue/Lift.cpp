@@ -32,9 +32,16 @@ void LiftPlay(EGenericObject* o, const char* animation) {
     o->PlayAnimation(BLString(animation), true, false, false);
 }
 
+// Taken up, the person goes where he is carried: the path he walked or drifted along
+// (a swimmer in the current) and his walk on it are his no more, and setting him down
+// does not send him back to it.
 void LiftTake(EGenericObject* lifter, EPerson* person, bool hide) {
     lifter->AttachObject(person);
     person->SetHolder(lifter, hide);
+    if (!person->mPath) return;
+    person->SetPath(nullptr, true, 0.0f, false);
+    // The walk along it is what his own list holds.
+    person->ClearActions();
 }
 
 // The lifter's prototype with "injured" added to its file name: the team with the

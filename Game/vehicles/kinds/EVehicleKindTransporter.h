@@ -190,7 +190,9 @@ public:
     EWaitingPoint* FindLandingStage() const;
     // The effects of the boat's child models that are particle effects.
     void CollectWakeEffects();
-    // The boat's equipment is set up (no action of ours sets it up yet).
+    // The boat's set-up mark, kept in the saved form and read as its being set up. Nothing
+    // sets it: the set-up order and actions serve the crane, the turntable ladder and the
+    // bridge layer only, so a motor boat never counts as set up.
     bool mInstalled = false;
     std::vector<ParticleEffect*> mWakeEffects;
     int32_t mDestroyedValue = 0;
@@ -236,6 +238,7 @@ public:
 
     bool mBucketMoving = false;
     bool mBucketPosition = true;
-    // The loader's equipment is set up (no action of ours sets it up yet).
+    // The loader's set-up mark, as the boat's: saved and read, set by nothing (no order or
+    // action sets up a wheel loader).
     bool mInstalled = false;
 };

@@ -261,6 +261,15 @@ void Win05(EMission& m) {
     auto& x = As<EMission05>(m);
     x.mCrew.clear();
     x.mHighrise.clear();
+    // The cars opened as the jaws open them: each trapped driver comes out to be cared for.
+    for (const EMission05::SunkenCar& entry : x.mSunkenCars)
+        if (auto* car = missionkit::Resolve<EVehicle>(entry.mCar))
+            if (EPerson* driver = car->GetEnclosedPerson()) {
+                driver->mTransportVehicleId = -1;
+                driver->Show();
+                car->mEnclosedPersonName = BLWString();
+                car->RemoveFlags(EVehicle::kFlagEnclosedPerson);
+            }
     CareForEveryone(x);
 }
 

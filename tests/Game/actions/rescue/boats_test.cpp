@@ -1,7 +1,8 @@
 // The motor boat and the divers: a dive lasts its time under water between going down
 // and coming up; a drowned hidden person is brought up and lifted, a sunken object gets
 // one buoy and an area with a buoy none; the boat at a landing stage sets its passengers
-// and the dog down, stops at the first one without room, and hints at most once in 10 s.
+// and the dog down, stops at the first one without room, and hints at most once in 10 s;
+// a swimmer a diver takes in tow leaves the current he drifted in.
 
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionList.h"
@@ -10,6 +11,7 @@
 #include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/path.h"
 #include "Game/shapes/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
@@ -179,6 +181,43 @@ TEST_F(BoatsTest, ADrownedHiddenPersonIsBroughtUpAndLiftedAtOnce) {
     diver->GetActionList()->Update();
     EXPECT_FALSE(drowned->mObjectFlags & EGenericObject::kFlagHidden);
     EXPECT_TRUE(diver->IsCurrentAction("EActionLiftPerson"));
+}
+
+// A swimmer the current carries along a path (his walk on it in his own list) is out of
+// it for good once a diver has him in tow: neither the path nor the walk on it is left,
+// and a lift without a path leaves the person's own actions alone.
+TEST_F(BoatsTest, ASwimmerTakenInTowByADiverLeavesTheCurrentForGood) {
+    Water();
+    EPath* current = scene->get()->CreatePath();
+    current->mPoints.AddPoint(500, 500, 0, false);
+    current->mPoints.AddPoint(900, 500, 0, false);
+    current->RebuildNodeSets();
+    struct Case {
+        const char* what;
+        bool onPath;
+    };
+    for (const Case& c : {Case{"drifting", true}, Case{"not drifting", false}}) {
+        SCOPED_TRACE(c.what);
+        EPerson* diver = Person(c.onPath ? 201 : 211, 500, 500, {"Dive"}, {"swimperson"});
+        diver->mInDeepWater = true;
+        EPerson* swimmer = Person(c.onPath ? 202 : 212, 520, 500, {}, {}, EPerson::kRoleDrowning);
+        swimmer->mLifeState = EPerson::kInjured;
+        swimmer->mInDeepWater = true;
+        if (c.onPath) {
+            swimmer->SetPath(current, true, 15.0f, false);
+            ASSERT_EQ(swimmer->mPath, current);
+            ASSERT_NE(swimmer->PushActionMoveAlongPath(kPushAppend, current, true), nullptr);
+        } else {
+            ASSERT_NE(swimmer->PushActionWait(kPushAppend, 30.0f), nullptr);
+        }
+        ASSERT_NE(diver->PushActionLiftPerson(kPushAppend, swimmer), nullptr);
+        EXPECT_GT(Run(diver, 50), 0);
+        EXPECT_EQ(diver->mCarriedPersonId, swimmer->GetID());
+        EXPECT_EQ(swimmer->mHolderId, diver->GetID());
+        EXPECT_EQ(swimmer->GetRoleType(), EPerson::kRoleCivilian);
+        EXPECT_EQ(swimmer->mPath, nullptr);
+        EXPECT_EQ(swimmer->HasActions(), !c.onPath) << "the walk along the current is left, nothing else";
+    }
 }
 
 TEST_F(BoatsTest, ASunkenObjectGetsOneBuoyAndAnAreaWithABuoyNone) {
