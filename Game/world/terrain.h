@@ -275,8 +275,7 @@ private:
     std::atomic<bool> mThreadEnded{false};
     std::atomic<int> mExitCode{0};
     int mRingPos = 0;
-    bool mIdle =
-        false; // the thread's last step found no floor file, or ended a lap that read (composed) nothing
+    bool mIdle = false;    // no floor file, or the lap just ended read (composed) nothing
     bool mLapRead = false; // a tile was read (in the editor: composed) in the ring's lap so far
     uint8_t mDirty[kTileCount] = {};
     TextureSlot mSlots[kSlotCount];
