@@ -184,7 +184,7 @@ protected:
     // Half a second per frame at three times the game speed: a game second and a half
     // per frame. Longer frames save the drawing, but the route searches get their slice
     // once a frame, and at three game seconds a frame a vehicle waits minutes for a route.
-    FreeplaySoak() : FreeplayGame("soak_", SoakFrame(), 126) {}
+    FreeplaySoak() : FreeplayGame("soak_", SoakFrame(), 126, true) {}
     void TearDown() override {
         SetGameSpeed(1.0f);
         FreeplayGame::TearDown();
