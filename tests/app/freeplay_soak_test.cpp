@@ -605,6 +605,24 @@ private:
                 job.crew.push_back(p->GetID());
     }
     // The first of the crew who can do the work.
+    // A firefighter the fire hurt puts nothing out (he waits for an ambulance): another of
+    // the crew takes his place and fetches his own extinguisher. False when the job has
+    // changed hands (or, with the whole crew hurt, is given up).
+    bool SoakHealthyWorker(SoakJob& job) {
+        EPerson* worker = Person(job.workerId);
+        if (!worker || worker->IsHealthy()) return true;
+        job.workerId = PickWorker(job, [](EPerson* p) { return p->IsFirefighter() && p->IsHealthy(); });
+        // Every one of them hurt: the player leaves the fire to the incident's own end.
+        if (job.workerId < 0) {
+            job.done = true;
+            return false;
+        }
+        job.stage = 3;
+        job.stageSince = mNow;
+        job.orderedAt = -1e9f;
+        return false;
+    }
+
     int32_t PickWorker(const SoakJob& job, bool (*fits)(EPerson*)) const {
         for (int32_t id : job.crew)
             if (EPerson* p = Person(id); p && fits(p)) return id;
@@ -772,11 +790,13 @@ private:
                 return;
             case 2:
                 if (truck->GetPassengerCount() != 0) return;
-                job.workerId = PickWorker(job, [](EPerson* p) { return p->IsFirefighter(); });
+                job.workerId =
+                    PickWorker(job, [](EPerson* p) { return p->IsFirefighter() && p->IsHealthy(); });
                 if (job.workerId < 0) return Stuck(job, "no firefighter in the truck's crew");
                 Next(job);
                 return;
             case 3: {
+                if (!SoakHealthyWorker(job)) return;
                 EPerson* worker = Person(job.workerId);
                 if (!worker) return Stuck(job, "the firefighter is gone");
                 if (!worker->IsIdle()) return;
@@ -792,6 +812,7 @@ private:
                     Next(job);
                     return;
                 }
+                if (!SoakHealthyWorker(job)) return;
                 EPerson* worker = Person(job.workerId);
                 if (!worker) return Stuck(job, "the firefighter is gone");
                 if (!worker->IsIdle()) return;
