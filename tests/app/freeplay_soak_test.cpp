@@ -365,6 +365,7 @@ public:
     int burntOut = 0;
     // Treated victims left contaminated, for a decontamination unit.
     int leftContaminated = 0;
+    int leftDrowning = 0;
 
 private:
     void Open(EFPEvent* event) {
@@ -876,6 +877,14 @@ private:
                     Next(job);
                     return;
                 }
+                // A victim drowning in a flood's or the harbour's water is treated by nobody
+                // on the shore: a diver or a boat brings him out first, which this player
+                // does not bring; he is left to them, and the ambulance is free again.
+                if (victim->IsDrowning()) {
+                    ++leftDrowning;
+                    job.done = true;
+                    return;
+                }
                 OrderOnce(job, "Heal", medic, victim);
                 return;
             }
@@ -1199,6 +1208,7 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     std::printf("soak: other incidents no unit was free for: %d\n", player.unattended);
     std::printf("soak: jobs given up with their vehicle burnt out: %d\n", player.burntOut);
     std::printf("soak: treated victims left contaminated: %d\n", player.leftContaminated);
+    std::printf("soak: drowning victims left to divers and boats: %d\n", player.leftDrowning);
     std::printf("soak: points %d, money %d, level state %.1f of %.1f\n", int(freeplay->GetPoints()),
                 int(freeplay->GetMoney()), double(freeplay->mCurrentLevelState),
                 double(freeplay->mUpperRatingLimit));
