@@ -744,7 +744,10 @@ private:
     int32_t ComputeContentFingerprint();
     // The base file is read before; then the main file and the map's overlays in order.
     void ReadParameterFiles(int mapNumber);
-    // The weather state machine.
+    // The seed the game was given (the parameter file's "Seed", else the console's
+    // fp_seed); 0 when its random numbers come from the clock.
+    uint32_t GetGivenSeed() const;
+    // The weather state machine; a seeded game seeds its weather too.
     void UpdateWeather();
     void ResetWeather();
     // A special weather of this game ends with it.

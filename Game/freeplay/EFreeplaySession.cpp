@@ -96,10 +96,8 @@ void EFreeplay::StartSession(int mode, const BLWString& mapName) {
     mReservedFloat = 0.0f;
     mPenaltyFactor = 1.0f;
 
-    if (mParameters.mSeed != 0)
-        mRandom.Seed(uint32_t(mParameters.mSeed));
-    else if (fp_seed.GetInt() != 0)
-        mRandom.Seed(uint32_t(fp_seed.GetInt()));
+    if (const uint32_t seed = GetGivenSeed())
+        mRandom.Seed(seed);
     else
         mRandom.SeedFromTime();
     for (int32_t& value : mStatistics) value = 0;

@@ -3,13 +3,22 @@
 #include "Game/freeplay/EFreeplay.h"
 
 #include "Game/world/weatherstatemachine.h"
+#include "re_dodeziz/variable.h"
 
 void EFreeplay::UpdateWeather() {
     if (EWeatherStateMachine* weather = EWeatherStateMachine::Get()) weather->Update();
 }
 
+uint32_t EFreeplay::GetGivenSeed() const {
+    if (mParameters.mSeed != 0) return uint32_t(mParameters.mSeed);
+    return uint32_t(fp_seed.GetInt());
+}
+
 void EFreeplay::ResetWeather() {
-    if (EWeatherStateMachine* weather = EWeatherStateMachine::Get()) weather->Start();
+    // Its own sequence, not the incidents' (the same seed would tie the two together).
+    const uint32_t seed = GetGivenSeed();
+    if (EWeatherStateMachine* weather = EWeatherStateMachine::Get())
+        weather->Start(seed ? (seed ^ 0x5EA50Bu) | 1u : 0u);
 }
 
 void EFreeplay::EndWeather() {

@@ -74,8 +74,14 @@ void EFreeplay::UpdateFakeQuakes() {
     const float t = mFakeQuakeTimer;
     if (t > 0.0f) return;
     if (t <= -kWorldQuakeLength) {
+        // From the clock; a seeded game's from its seed and the step, the same every run.
         BLRandom clock;
-        clock.SeedFromTime();
+        if (const uint32_t seed = GetGivenSeed()) {
+            clock.Seed(seed);
+            clock.Mix(uint32_t(mTickCount));
+        } else {
+            clock.SeedFromTime();
+        }
         mFakeQuakeTimer = 240.0f + 240.0f * clock.NextFloat();
         mFakeQuakeSoundPlayed = false;
         return;

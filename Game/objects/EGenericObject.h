@@ -973,7 +973,9 @@ public:
     EAction* PushActionSetStunned(int32_t mode);
     EAction* PushActionBecomeInjured(int32_t mode, int32_t injuryKind, float factor);
     EAction* PushActionBecomeDead(int32_t mode, int32_t injuryKind);
-    EAction* PushActionBecomeGangster(int32_t mode, int32_t behaviour, bool flee);
+    // With walk, the person takes up his escape path (fleeing) or his own path; a thief
+    // who is to drive off in a car walks none.
+    EAction* PushActionBecomeGangster(int32_t mode, int32_t behaviour, bool flee, bool walk = true);
     EAction* PushActionHalt(int32_t mode, float radius, int32_t haltMode);
     EAction* PushActionUsePathActor(int32_t mode, EPath* path, bool nodeSet, float speed);
     EAction* PushActionWaveHelp(int32_t mode, float duration);

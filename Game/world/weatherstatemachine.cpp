@@ -182,8 +182,11 @@ void EWeatherStateMachine::LoadParameters(const BLXmlElement* climate) {
     if (!mStates.Load(climate)) mStates.Clear();
 }
 
-void EWeatherStateMachine::Start() {
-    mRandom.SeedFromTime();
+void EWeatherStateMachine::Start(uint32_t seed) {
+    if (seed != 0)
+        mRandom.Seed(seed);
+    else
+        mRandom.SeedFromTime();
     EWeatherState* state = mStates.ChooseInitialState(mRandom);
     mFrom = state->values;
     mBlended = state->values;

@@ -86,8 +86,9 @@ public:
 
     // The "climate" element replaces every state; a faulty one leaves none.
     void LoadParameters(const BLXmlElement* climate);
-    // A freeplay game starts: generator seeded from the clock, the initial state taken.
-    void Start();
+    // A freeplay game starts: generator seeded from the clock (or from the seed, when not 0:
+    // a seeded free play has the same weather every run), the initial state taken.
+    void Start(uint32_t seed = 0);
     // direction -1: the state's wind turns by up to 60 degrees from the current one's.
     void SetState(EWeatherState* state, float direction);
     // Nothing when no state has the name.

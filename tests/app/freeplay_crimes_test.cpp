@@ -28,7 +28,7 @@ namespace {
 
 class FreeplayCrimes : public freeplaytest::FreeplayGame {
 protected:
-    FreeplayCrimes() : FreeplayGame("crimes_", 0.5f, 179) {}
+    FreeplayCrimes() : FreeplayGame("crimes_", 0.5f, 179, true) {}
     void TearDown() override {
         ESoundPlayer::SetRequestObserver(nullptr);
         FreeplayGame::TearDown();
@@ -137,7 +137,7 @@ TEST_F(FreeplayCrimes, EveryCrimeFindsItsCulpritArmsHimAndEndsOnTheTown) {
         bool running = event->IsRunning(), armed = false, helped = false;
         int again = 0;
         std::vector<std::string> ending; // the sounds of the frame it ended in
-        float t = 0.0f;
+        float t = 0.0f, idleSince = -1.0f;
         for (; t < 600.0f && !(running && !event->IsRunning()); t += 0.5f) {
             // A quiet start whose culprit was kept from his crime before it showed (another
             // incident's panic broke off his walk) is forgotten; the scheduler draws it
@@ -147,6 +147,24 @@ TEST_F(FreeplayCrimes, EveryCrimeFindsItsCulpritArmsHimAndEndsOnTheTown) {
                 ASSERT_TRUE(type()) << "it starts again";
             }
             if (!running) culpritId = CrimesCulpritOf(event);
+            // A quiet start whose culprit has stood idle for a minute and a half, his crime
+            // not begun, is kept from it for good: another incident broke off his walk to
+            // it and nothing sends him again (an arsonist with no house in reach asks again
+            // every three quarters of a minute, still idle). The player never sees him; he
+            // leaves the town and the crime is typed again.
+            EPerson* waiting =
+                running || !dynamic_cast<EFPCrimeEvent*>(event) ? nullptr : CrimesPerson(culpritId);
+            if (waiting && waiting->HasNoActions() && !waiting->mPath && !waiting->mHidden) {
+                if (idleSince < 0.0f) idleSince = t;
+                if (t - idleSince > 90.0f) {
+                    std::printf("crimes: %s's culprit %d kept from his crime, taken off\n", name.c_str(),
+                                culpritId);
+                    waiting->PushActionDeleteOwner(kPushInterrupt);
+                    idleSince = -1.0f;
+                }
+            } else {
+                idleSince = -1.0f;
+            }
             if (EPerson* p = CrimesPerson(culpritId);
                 p && c.weapon && p->mEquipment == c.weapon && p->mEquipmentEntity)
                 armed = true;

@@ -9,6 +9,7 @@
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleLayer.h"
 #include "Game/freeplay/events/EFPContaminationEvents.h"
+#include "Game/freeplay/events/EFPCrimeEvents.h"
 #include "Game/freeplay/events/EFPDisasterEvents.h"
 #include "Game/freeplay/events/EFPDogEvents.h"
 #include "Game/freeplay/events/EFPEventStub.h"
@@ -27,7 +28,7 @@ namespace {
 
 class FreeplayIncidents : public freeplaytest::FreeplayGame {
 protected:
-    FreeplayIncidents() : FreeplayGame("incidents_", 0.5f, 169) {}
+    FreeplayIncidents() : FreeplayGame("incidents_", 0.5f, 169, true) {}
 };
 
 // The weather an event's frequency or start waits for, or null for any.
@@ -265,8 +266,11 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
         bool forced = false;
         const int attempts = IncidentsLacksPlace(name) ? 2 : 60;
         for (int attempt = 0; attempt < attempts && result < 1; ++attempt) {
-            // Running already: the scheduler itself started it meanwhile.
-            forced = !event->IsRunning();
+            // Running already: the scheduler itself started it meanwhile. So too a crime
+            // the scheduler started quietly, whose culprit has yet to strike (or never
+            // will, kept from it by another incident): it starts no second time meanwhile.
+            auto* crime = dynamic_cast<EFPCrimeEvent*>(event);
+            forced = !event->IsRunning() && !(crime && crime->mCulpritId >= 0);
             result = forced ? freeplay->ForceStartEvent(event->GetClassName()) : 1;
             if (forced && result >= 1) IncidentsExpectEmitters(event);
             if (forced && result >= 1)

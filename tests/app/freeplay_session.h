@@ -27,6 +27,7 @@
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "app/GameApp.h"
+#include "platform/engine/vresource.h"
 #include "platform/engine/vtimer.h"
 #include "platform/os/files.h"
 #include "platform/os/random.h"
@@ -67,8 +68,13 @@ inline os::SYSTEMTIME OrdinaryDay() {
 // length; the random numbers start from the seed.
 class FreeplayGame : public ::testing::Test {
 protected:
-    FreeplayGame(const char* folderPrefix, float frame, unsigned seed)
-        : mFolderPrefix(folderPrefix), mFrame(frame), mSeed(seed) {}
+    // With frameClock, the application's clock goes by the frames too (each the fixed frame
+    // length), not by the wall clock: what the game times on it (the free play's statistics
+    // recount every five seconds, which the scheduler's rating reads; hints; the interface)
+    // comes at the same frame every run, so a seeded game repeats its course on a busy
+    // machine as on an idle one.
+    FreeplayGame(const char* folderPrefix, float frame, unsigned seed, bool frameClock = false)
+        : mFolderPrefix(folderPrefix), mFrame(frame), mSeed(seed), mFrameClock(frameClock) {}
 
     void SetUp() override {
         folder = fs::temp_directory_path() / (mFolderPrefix + std::to_string(::getpid()));
@@ -86,6 +92,7 @@ protected:
         options.headless = shotFolder.empty();
         // Every frame is the same stretch of game time, whatever the machine takes.
         Vision::Timer.SetFixedTimeStep(mFrame);
+        if (mFrameClock) Game::SetTimeSource([] { return VManagedResource::g_fGlobalTime; });
         os::srand(mSeed);
         // The free play's own numbers too: with the clock's seed no two runs were the same.
         fp_seed.SetInt(int(mSeed));
@@ -96,6 +103,7 @@ protected:
     }
     void TearDown() override {
         Vision::Timer.SetFixedTimeStep(0.0f);
+        Game::SetTimeSource(nullptr);
         os::SetLocalTimeSource(nullptr);
         // Q4_KEEP_FOLDER keeps the saves and the log of the game for a look afterwards.
         if (!std::getenv("Q4_KEEP_FOLDER")) fs::remove_all(folder);
@@ -220,6 +228,7 @@ protected:
     std::string mFolderPrefix;
     float mFrame;
     unsigned mSeed;
+    bool mFrameClock;
 };
 
 // The order dispatch a click on the target uses, on the unit alone selected.

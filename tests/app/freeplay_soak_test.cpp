@@ -184,7 +184,7 @@ protected:
     // Half a second per frame at three times the game speed: a game second and a half
     // per frame. Longer frames save the drawing, but the route searches get their slice
     // once a frame, and at three game seconds a frame a vehicle waits minutes for a route.
-    FreeplaySoak() : FreeplayGame("soak_", SoakFrame(), 126) {}
+    FreeplaySoak() : FreeplayGame("soak_", SoakFrame(), 126, true) {}
     void TearDown() override {
         SetGameSpeed(1.0f);
         FreeplayGame::TearDown();
@@ -365,6 +365,7 @@ public:
     int burntOut = 0;
     // Treated victims left contaminated, for a decontamination unit.
     int leftContaminated = 0;
+    int leftDrowning = 0;
 
 private:
     void Open(EFPEvent* event) {
@@ -605,6 +606,24 @@ private:
                 job.crew.push_back(p->GetID());
     }
     // The first of the crew who can do the work.
+    // A firefighter the fire hurt puts nothing out (he waits for an ambulance): another of
+    // the crew takes his place and fetches his own extinguisher. False when the job has
+    // changed hands (or, with the whole crew hurt, is given up).
+    bool SoakHealthyWorker(SoakJob& job) {
+        EPerson* worker = Person(job.workerId);
+        if (!worker || worker->IsHealthy()) return true;
+        job.workerId = PickWorker(job, [](EPerson* p) { return p->IsFirefighter() && p->IsHealthy(); });
+        // Every one of them hurt: the player leaves the fire to the incident's own end.
+        if (job.workerId < 0) {
+            job.done = true;
+            return false;
+        }
+        job.stage = 3;
+        job.stageSince = mNow;
+        job.orderedAt = -1e9f;
+        return false;
+    }
+
     int32_t PickWorker(const SoakJob& job, bool (*fits)(EPerson*)) const {
         for (int32_t id : job.crew)
             if (EPerson* p = Person(id); p && fits(p)) return id;
@@ -772,11 +791,13 @@ private:
                 return;
             case 2:
                 if (truck->GetPassengerCount() != 0) return;
-                job.workerId = PickWorker(job, [](EPerson* p) { return p->IsFirefighter(); });
+                job.workerId =
+                    PickWorker(job, [](EPerson* p) { return p->IsFirefighter() && p->IsHealthy(); });
                 if (job.workerId < 0) return Stuck(job, "no firefighter in the truck's crew");
                 Next(job);
                 return;
             case 3: {
+                if (!SoakHealthyWorker(job)) return;
                 EPerson* worker = Person(job.workerId);
                 if (!worker) return Stuck(job, "the firefighter is gone");
                 if (!worker->IsIdle()) return;
@@ -792,6 +813,7 @@ private:
                     Next(job);
                     return;
                 }
+                if (!SoakHealthyWorker(job)) return;
                 EPerson* worker = Person(job.workerId);
                 if (!worker) return Stuck(job, "the firefighter is gone");
                 if (!worker->IsIdle()) return;
@@ -853,6 +875,14 @@ private:
                 // A victim who died on the way is carried away untreated.
                 if (victim->mTreated || victim->mLifeState == EPerson::kDead) {
                     Next(job);
+                    return;
+                }
+                // A victim drowning in a flood's or the harbour's water is treated by nobody
+                // on the shore: a diver or a boat brings him out first, which this player
+                // does not bring; he is left to them, and the ambulance is free again.
+                if (victim->IsDrowning()) {
+                    ++leftDrowning;
+                    job.done = true;
                     return;
                 }
                 OrderOnce(job, "Heal", medic, victim);
@@ -1178,6 +1208,7 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     std::printf("soak: other incidents no unit was free for: %d\n", player.unattended);
     std::printf("soak: jobs given up with their vehicle burnt out: %d\n", player.burntOut);
     std::printf("soak: treated victims left contaminated: %d\n", player.leftContaminated);
+    std::printf("soak: drowning victims left to divers and boats: %d\n", player.leftDrowning);
     std::printf("soak: points %d, money %d, level state %.1f of %.1f\n", int(freeplay->GetPoints()),
                 int(freeplay->GetMoney()), double(freeplay->mCurrentLevelState),
                 double(freeplay->mUpperRatingLimit));

@@ -180,8 +180,8 @@ EAction* EGenericObject::PushActionBecomeDead(int32_t mode, int32_t injuryKind) 
     return PushActionOf<EActionBecomeDead>(*this, mode, PushPhysics::kRefuse, injuryKind);
 }
 
-EAction* EGenericObject::PushActionBecomeGangster(int32_t mode, int32_t behaviour, bool flee) {
-    return PushActionOf<EActionBecomeGangster>(*this, mode, PushPhysics::kRefuse, behaviour, flee, true);
+EAction* EGenericObject::PushActionBecomeGangster(int32_t mode, int32_t behaviour, bool flee, bool walk) {
+    return PushActionOf<EActionBecomeGangster>(*this, mode, PushPhysics::kRefuse, behaviour, flee, walk);
 }
 
 EAction* EGenericObject::PushActionAppear(int32_t mode, float riseSpeed) {

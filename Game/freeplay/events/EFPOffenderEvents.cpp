@@ -425,7 +425,7 @@ int EFPSniper::Start(VisVector_cl& position, EGenericObject*& /*focus*/, bool /*
     chosen->SetFleeing(true, true, false);
     chosen->MoveToPosition(kPushInterrupt, position, false);
     // Behaviour 11 is the one the sniper's observer expects (persons but no gangsters).
-    chosen->PushActionBecomeGangster(kPushAppend, PersonRoleGangster::kAttackAllPersons, false);
+    chosen->PushActionBecomeGangster(kPushAppend, PersonRoleGangster::kAttackAllPersons, false, false);
     SetRunning();
     if (EFreeplay* freeplay = OffenderEventsFreeplay())
         freeplay->AddObserver(new EFPObserverSniper(mSniperId, mActionRange, mShootRange, mCivilsFleeRange));

@@ -332,7 +332,8 @@ int EFPEventCarTheft::Start(VisVector_cl& /*position*/, EGenericObject*& /*focus
     thief->MoveToObject(kPushInterrupt, car, 4, 0.0f, 50.0f, 200.0f);
     thief->PushActionTurnToObject(kPushAppend, car, 0.0f);
     thief->PushActionEnterCar(kPushAppend, car);
-    thief->PushActionBecomeGangster(kPushAppend, PersonRoleGangster::kAttackActionForce, false);
+    // In the car by then: he walks no path (hidden, he has no place on the walkers' paths).
+    thief->PushActionBecomeGangster(kPushAppend, PersonRoleGangster::kAttackActionForce, false, false);
     thief->PushActionStartFlightWithCar(kPushAppend, car, path, this);
 
     mThiefId = thief->GetID();

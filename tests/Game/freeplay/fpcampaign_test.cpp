@@ -11,6 +11,7 @@
 #include "Game/world/weatherlayers.h"
 #include "audio/soundsystem.h"
 #include "platform/os/random.h"
+#include "platform/os/time.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 
@@ -256,6 +257,30 @@ TEST_F(WorldTest, AFakeQuakeShakesForThreeSecondsAndWaitsFourToEightMinutes) {
     EXPECT_GE(freeplay.mFakeQuakeTimer, 240.0f);
     EXPECT_LT(freeplay.mFakeQuakeTimer, 480.0f);
     EXPECT_FALSE(freeplay.mFakeQuakeSoundPlayed) << "the next quake plays it again";
+}
+
+// A seeded game's quakes wait the same whatever the clock says when one ends; an unseeded
+// game's waits come from the clock.
+TEST_F(WorldTest, ASeededGamesQuakesWaitAlikeWhateverTheClock) {
+    BLVariable* seed = missiontest::Variable("fp_seed");
+    ASSERT_NE(seed, nullptr);
+    auto wait = [&](uint32_t clock) {
+        freeplay.StartSession(0, u"2013_fp.q4m");
+        freeplay.mFakeQuakeTimer = 0.05f;
+        os::SetTickCountBias(clock);
+        for (int tick = 0; tick < 200 && freeplay.mFakeQuakeTimer <= 0.05f; ++tick)
+            freeplay.UpdateFakeQuakes();
+        os::SetTickCountBias(0);
+        return freeplay.mFakeQuakeTimer;
+    };
+    for (int given : {0, 41}) {
+        seed->SetInt(given);
+        const float a = wait(0), b = wait(7777777);
+        seed->SetInt(0);
+        EXPECT_GE(a, 240.0f);
+        EXPECT_LT(b, 480.0f);
+        EXPECT_EQ(a == b, given != 0) << "seed " << given << ": " << a << " and " << b;
+    }
 }
 
 TEST_F(WorldTest, SpawnsAreThinnedNearTheLimitAndMostlySkippedBeyondIt) {

@@ -277,6 +277,21 @@ TEST_F(CarTheftTest, TheThiefWalksInBecomesAGangsterAndDrivesOffAlongTheCarthief
     EXPECT_EQ(flight->mPathId, path->GetID());
     EXPECT_EQ(flight->mEvent, &event);
     EXPECT_EQ(event.Start(at, focus, false), 0) << "one thief at a time";
+    // He turns gangster in the car, hidden: on no walkers' path (it refused him with a
+    // warning and was spoilt for every walker after him).
+    EAction* become = nullptr;
+    for (auto* n = thief->mActions->GetHead(); n; n = n->next)
+        if (std::string(n->value->GetName()) == "EActionBecomeGangster") become = n->value;
+    ASSERT_NE(become, nullptr);
+    EPath* walk = Path(u"walk_3", 8000);
+    thief->mStandardPathName = u"walk_3";
+    thief->Hide();
+    testsupport::ConsoleMark mark;
+    become->Update();
+    EXPECT_EQ(thief->GetRoleType(), EPerson::kRoleGangster);
+    EXPECT_EQ(thief->mPath, nullptr);
+    EXPECT_NE(walk->mCollisionMode, EPath::kCollisionIgnore) << "the path stays the walkers'";
+    for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?LD:", 0), 0u) << line;
 }
 
 // Gone, the thief was caught when the units had held him or taken him off in one of

@@ -6,6 +6,9 @@
 #include "Game/state/Game.h"
 #include "Game/world/weatherstatemachine.h"
 #include "net/game/mpeffectevents.h"
+#include "platform/os/random.h"
+#include "platform/os/time.h"
+#include "re_dodeziz/variable.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 #include "tests/support/consolemark.h"
 
@@ -390,6 +393,62 @@ TEST_F(FpWeatherTest, TheClimateOfTheFilesDrivesTheWeatherOfTheGame) {
     }
     EXPECT_FLOAT_EQ(weather->GetBlended().rain, rainBefore);
     EXPECT_FLOAT_EQ(freeplay.GetFlashFactor(), 0.1f);
+}
+
+// A seeded game (the parameter file's "Seed", else the console's fp_seed) has the same
+// weather whatever the clock says at its start: the state drawn first, how long it lasts,
+// its wind and the next draws; an unseeded one takes its weather from the clock.
+TEST_F(FpWeatherTest, ASeededGameHasTheSameWeatherWhateverTheClock) {
+    const std::string climate =
+        "<climate><weather name=\"fair\" minduration=\"60\" maxduration=\"900\"><transition "
+        "state=\"rainy\"/><transition state=\"fair\"/></weather><weather name=\"rainy\" "
+        "minduration=\"60\" maxduration=\"900\"><transition state=\"fair\"/></weather></climate>";
+    struct Case {
+        const char* how;
+        std::string seedKey;
+        int consoleSeed;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the file's seed", FpZonesValue("Seed", "41"), 0, true},
+        {"the console's seed", "", 41, true},
+        {"the file's seed before the console's", FpZonesValue("Seed", "41"), 9, true},
+        {"no seed", "", 0, false},
+    };
+    struct Course {
+        BLWString state;
+        int32_t duration;
+        float wind;
+        uint32_t next;
+    };
+    for (const Case& c : cases) {
+        Main(c.seedKey + climate);
+        BLVariable* seed = Variable("fp_seed");
+        ASSERT_NE(seed, nullptr);
+        auto start = [&](uint32_t clock) {
+            os::SetTickCountBias(clock);
+            os::srand(3);
+            EFreeplay freeplay;
+            freeplay.StartSession(0, u"2012_fp1.q4m");
+            EWeatherStateMachine* weather = EWeatherStateMachine::Get();
+            return Course{weather->GetCurrentStateName(), weather->GetDurationTicks(),
+                          weather->GetCurrentState() ? weather->GetCurrentState()->values.windDirection
+                                                     : -1.0f,
+                          weather->GetRandom().Next()};
+        };
+        seed->SetInt(c.consoleSeed);
+        const Course a = start(0), b = start(7777777);
+        seed->SetInt(c.consoleSeed == 9 ? 0 : c.consoleSeed);
+        const Course d = start(123456789);
+        seed->SetInt(0);
+        os::SetTickCountBias(0);
+        EXPECT_EQ(a.duration == b.duration && a.next == b.next, c.same) << c.how;
+        if (!c.same) continue;
+        EXPECT_EQ(a.state, b.state) << c.how;
+        EXPECT_EQ(a.wind, b.wind) << c.how;
+        EXPECT_EQ(a.duration, d.duration) << c.how << ": the file's seed alone";
+        EXPECT_EQ(a.next, d.next) << c.how;
+    }
 }
 
 TEST_F(FpWeatherTest, AFaultyClimateLeavesNoStatesAndTheGameEndsASpecialWeather) {
