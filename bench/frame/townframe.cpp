@@ -8,6 +8,11 @@
 //
 // Level 0 is a fresh installation's (no level chosen); 1 to 5 set every one of the picture
 // page's five settings to that level, as the page's sweep does.
+//
+// The frame's goals are for four cores: the program keeps itself to the first four of the
+// cores it may use (run it under `taskset` to choose them) and, unless LP_NUM_THREADS says
+// otherwise, has the software renderer draw on four threads; the output's context names
+// the cores and the threads.
 
 #include "GUI/SW3Interface.h"
 #include "GUI/ingame/CSw3Earning.h"
@@ -35,6 +40,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +54,34 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kCores = 4;
+
+// Before anything starts a thread (the renderer's threads inherit the set), at the
+// program's load: the first four allowed cores, the renderer's threads, both in the output.
+const bool kPinned = [] {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    std::string cores;
+    int kept = 0, total = 0;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        cpu_set_t four;
+        CPU_ZERO(&four);
+        for (int c = 0; c < CPU_SETSIZE; ++c) {
+            if (!CPU_ISSET(c, &allowed)) continue;
+            ++total;
+            if (kept == kCores) continue;
+            CPU_SET(c, &four);
+            cores += (kept++ ? "," : "") + std::to_string(c);
+        }
+        if (sched_setaffinity(0, sizeof four, &four) != 0) std::perror("sched_setaffinity");
+    }
+    ::setenv("LP_NUM_THREADS", std::to_string(kCores).c_str(), 0);
+    benchmark::AddCustomContext("cores", cores + " (" + std::to_string(kept) + " of the " +
+                                             std::to_string(total) + " allowed)");
+    benchmark::AddCustomContext("software renderer threads", std::getenv("LP_NUM_THREADS"));
+    return kept == kCores;
+}();
 
 constexpr int kWidth = 1280, kHeight = 720;
 // Points of the camera's loop: each frame moves on by one.
@@ -211,13 +245,15 @@ void BM_TownFrame(benchmark::State& state) {
     // The engine's own counts of the frame before, averaged over the loop.
     state.counters["draws"] = benchmark::Counter(draws, benchmark::Counter::kAvgIterations);
     state.counters["primitives"] = benchmark::Counter(primitives, benchmark::Counter::kAvgIterations);
-    state.SetLabel(level == 0 ? "default" : "level " + std::to_string(level));
+    state.SetLabel((level == 0 ? "default" : "level " + std::to_string(level)) +
+                   (kPinned ? "" : ", on fewer than four cores"));
 }
 BENCHMARK(BM_TownFrame)
     ->ArgName("quality")
     ->DenseRange(0, 5)
     ->Iterations(BenchIterations(2 * kPathPoints))
     ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
