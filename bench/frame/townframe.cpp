@@ -41,6 +41,7 @@
 #include <epoxy/gl.h>
 
 #include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,7 +73,8 @@ const bool kPinned = [] {
             ++total;
             if (kept == kCores) continue;
             CPU_SET(c, &four);
-            cores += (kept++ ? "," : "") + std::to_string(c);
+            if (kept++) cores += ',';
+            cores += std::to_string(c);
         }
         if (sched_setaffinity(0, sizeof four, &four) != 0) std::perror("sched_setaffinity");
     }
@@ -105,6 +107,12 @@ void SaveWindow(const fs::path& file) {
         std::copy_n(rgba.data() + size_t(kHeight - 1 - y) * row, row, rows.data() + size_t(y) * row);
     for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
     testsupport::WritePng(file.string(), kWidth, kHeight, rows);
+}
+
+double MainThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 void SetVariable(const char* name, int value) {
@@ -237,11 +245,18 @@ void BM_TownFrame(benchmark::State& state) {
         }
     int frame = 0;
     double draws = 0.0, primitives = 0.0;
+    const double mainStart = MainThreadMs();
     for (auto _ : state) {
         if (!town.Frame(frame++)) state.SkipWithError("the program ended");
         draws += Vision::Renderer.GetLastFrameDrawCallCount();
         primitives += Vision::Renderer.GetLastFramePrimitiveCount();
     }
+    // The game's own thread's share of the CPU column (the world, the interface, the
+    // renderer's vertices and binning); the rest is the renderer's threads filling pixels.
+    // A frame's time near the sum of the two (rather than the larger) tells that they
+    // take turns instead of overlapping.
+    state.counters["main_ms"] =
+        benchmark::Counter(MainThreadMs() - mainStart, benchmark::Counter::kAvgIterations);
     // The engine's own counts of the frame before, averaged over the loop.
     state.counters["draws"] = benchmark::Counter(draws, benchmark::Counter::kAvgIterations);
     state.counters["primitives"] = benchmark::Counter(primitives, benchmark::Counter::kAvgIterations);
