@@ -262,6 +262,7 @@ private:
     bool mFogEnabled = false;
     GameTimeOfDay* mTimeOfDay = nullptr;
     float mSunShadowRange = 2500.0f;
+    int mSunShadowMapSize = 2048; // the picture settings' size once the renderer is set up
     VGL2DInterface mOverlay2D;
     VNull2DInterface mNull2D;
     // Below this game speed the world counts as standing still (a pause keeps 0.001).

@@ -158,6 +158,7 @@ void EngineApp::InitRenderPipeline() {
     mRenderer->SetSunShadowsEnabled(quality.sunShadows);
     mRenderer->SetSunAdjuster([this](VisLightSource_cl& sun) { AdjustSunLight(&sun); });
     if (quality.sunShadowRange > 0.0f) mSunShadowRange = quality.sunShadowRange;
+    mSunShadowMapSize = quality.sunShadowMapSize;
     // The day's sun, colours and fog come from the game's handler.
     mTimeOfDay = new GameTimeOfDay();
     mTimeOfDay->AddRef();
@@ -301,10 +302,10 @@ void EngineApp::SetUpSun(float intensity) {
     const float offset = r_shadowoffs.GetFloat();
     if (mRenderer->GetSunLight() && mRenderer->SunIntensity == intensity &&
         mRenderer->ShadowOffset == offset && mRenderer->ShadowRange == mSunShadowRange &&
-        mRenderer->ShadowTextureSize == 2048)
+        mRenderer->ShadowTextureSize == mSunShadowMapSize)
         return;
     mRenderSettings.sunIntensity = intensity;
-    mRenderer->CreateSun(intensity, nullptr, mSunShadowRange, 2048, false, false, offset);
+    mRenderer->CreateSun(intensity, nullptr, mSunShadowRange, mSunShadowMapSize, false, false, offset);
 }
 
 namespace {

@@ -16,6 +16,10 @@ RenderQuality GetRenderQuality(int shadowDetail, int postDetail, int antialias) 
         q.shadowFilter = shadowDetail - 2;
         q.sunShadowRange = kShadowRanges[shadowDetail - 2];
     }
+    // Each cascade's map is filled texel by texel on a software renderer: below the two
+    // highest levels a side of 1024 (some 5 cm a texel over the nearer cascade, finer
+    // than the filter's blur) costs a quarter of 2048's.
+    q.sunShadowMapSize = shadowDetail == 4 || shadowDetail == 5 ? 2048 : 1024;
     // Post-processing: the lowest level keeps only the picture (no occlusion, smoothing or
     // glow, a plain copy at the end); the second adds smoothing and an occlusion of 8
     // samples; the middle one (and an unset level) 16 samples and the glow, 32 and 64 above.

@@ -9,6 +9,7 @@ struct RenderQuality {
     bool sunShadows = true;
     int shadowFilter = 0;         // VDeferredShadingLights' ShadowQuality (PCF4 .. PCSS16)
     float sunShadowRange = 0.0f;  // 0: the sun keeps the range it has
+    int sunShadowMapSize = 1024;  // each cascade's side in texels
     bool ambientOcclusion = true; // made always; inactive when false
     int occlusionSamples = 1;     // VPostProcessSSAO's samples index (8, 16, 32, 64 samples)
     bool antiAlias = true;        // made always; inactive when false

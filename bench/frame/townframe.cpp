@@ -8,6 +8,11 @@
 //
 // Level 0 is a fresh installation's (no level chosen); 1 to 5 set every one of the picture
 // page's five settings to that level, as the page's sweep does.
+//
+// The frame's goals are for four cores: the program keeps itself to the first four of the
+// cores it may use (run it under `taskset` to choose them) and, unless LP_NUM_THREADS says
+// otherwise, has the software renderer draw on four threads; the output's context names
+// the cores and the threads.
 
 #include "GUI/SW3Interface.h"
 #include "GUI/ingame/CSw3Earning.h"
@@ -35,6 +40,8 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +55,35 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kCores = 4;
+
+// Before anything starts a thread (the renderer's threads inherit the set), at the
+// program's load: the first four allowed cores, the renderer's threads, both in the output.
+const bool kPinned = [] {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    std::string cores;
+    int kept = 0, total = 0;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        cpu_set_t four;
+        CPU_ZERO(&four);
+        for (int c = 0; c < CPU_SETSIZE; ++c) {
+            if (!CPU_ISSET(c, &allowed)) continue;
+            ++total;
+            if (kept == kCores) continue;
+            CPU_SET(c, &four);
+            if (kept++) cores += ',';
+            cores += std::to_string(c);
+        }
+        if (sched_setaffinity(0, sizeof four, &four) != 0) std::perror("sched_setaffinity");
+    }
+    ::setenv("LP_NUM_THREADS", std::to_string(kCores).c_str(), 0);
+    benchmark::AddCustomContext("cores", cores + " (" + std::to_string(kept) + " of the " +
+                                             std::to_string(total) + " allowed)");
+    benchmark::AddCustomContext("software renderer threads", std::getenv("LP_NUM_THREADS"));
+    return kept == kCores;
+}();
 
 constexpr int kWidth = 1280, kHeight = 720;
 // Points of the camera's loop: each frame moves on by one.
@@ -71,6 +107,12 @@ void SaveWindow(const fs::path& file) {
         std::copy_n(rgba.data() + size_t(kHeight - 1 - y) * row, row, rows.data() + size_t(y) * row);
     for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
     testsupport::WritePng(file.string(), kWidth, kHeight, rows);
+}
+
+double MainThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 void SetVariable(const char* name, int value) {
@@ -203,21 +245,30 @@ void BM_TownFrame(benchmark::State& state) {
         }
     int frame = 0;
     double draws = 0.0, primitives = 0.0;
+    const double mainStart = MainThreadMs();
     for (auto _ : state) {
         if (!town.Frame(frame++)) state.SkipWithError("the program ended");
         draws += Vision::Renderer.GetLastFrameDrawCallCount();
         primitives += Vision::Renderer.GetLastFramePrimitiveCount();
     }
+    // The game's own thread's share of the CPU column (the world, the interface, the
+    // renderer's vertices and binning); the rest is the renderer's threads filling pixels.
+    // A frame's time near the sum of the two (rather than the larger) tells that they
+    // take turns instead of overlapping.
+    state.counters["main_ms"] =
+        benchmark::Counter(MainThreadMs() - mainStart, benchmark::Counter::kAvgIterations);
     // The engine's own counts of the frame before, averaged over the loop.
     state.counters["draws"] = benchmark::Counter(draws, benchmark::Counter::kAvgIterations);
     state.counters["primitives"] = benchmark::Counter(primitives, benchmark::Counter::kAvgIterations);
-    state.SetLabel(level == 0 ? "default" : "level " + std::to_string(level));
+    state.SetLabel((level == 0 ? "default" : "level " + std::to_string(level)) +
+                   (kPinned ? "" : ", on fewer than four cores"));
 }
 BENCHMARK(BM_TownFrame)
     ->ArgName("quality")
     ->DenseRange(0, 5)
     ->Iterations(BenchIterations(2 * kPathPoints))
     ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -162,7 +162,7 @@ TEST_F(SunSetUpApp, StartInstallsTheHandlerAndSetsTheSunUpOnlyOnChange) {
     VDeferredRenderingSystem* r = app.GetRenderer();
     VisLightSource_cl* sun = r->GetSunLight();
     ASSERT_NE(sun, nullptr) << "the start-up sets the sun up";
-    EXPECT_EQ(r->ShadowTextureSize, 2048);
+    EXPECT_EQ(r->ShadowTextureSize, 1024) << "the default level's map";
     EXPECT_EQ(r->ShadowRange, app.GetSunShadowRange());
     EXPECT_EQ(r->ShadowOffset, 6.0f) << "r_shadowoffs";
     EXPECT_EQ(r->GetBackLight(), nullptr);

@@ -183,12 +183,13 @@ TEST_F(RenderPipelineApp, QualityLevelsDropOrShrinkTheCostlyPasses) {
         bool antiAlias;
         bool glow;
         bool toneMapping;
+        int shadowMap; // each cascade's side
     };
     const Case cases[] = {
-        {1, false, VDeferredShadingLights::PCF4, 0.0f, false, 0, false, false, false},
-        {2, true, VDeferredShadingLights::PCF4, 2500.0f, true, 0, true, false, true},
-        {3, true, VDeferredShadingLights::PCF8, 3000.0f, true, 1, true, true, true},
-        {5, true, VDeferredShadingLights::PCSS16, 4500.0f, true, 3, true, true, true},
+        {1, false, VDeferredShadingLights::PCF4, 0.0f, false, 0, false, false, false, 1024},
+        {2, true, VDeferredShadingLights::PCF4, 2500.0f, true, 0, true, false, true, 1024},
+        {3, true, VDeferredShadingLights::PCF8, 3000.0f, true, 1, true, true, true, 1024},
+        {5, true, VDeferredShadingLights::PCSS16, 4500.0f, true, 3, true, true, true, 2048},
     };
     BLVariable* shadow = GetVariableManager()->Find("start_shadowdetail");
     BLVariable* post = GetVariableManager()->Find("start_postdetail");
@@ -212,6 +213,7 @@ TEST_F(RenderPipelineApp, QualityLevelsDropOrShrinkTheCostlyPasses) {
         EXPECT_EQ(r->GetSunShadowsEnabled(), c.sunShadows);
         ASSERT_NE(app.GetDeferredLights(), nullptr);
         EXPECT_EQ(app.GetDeferredLights()->ShadowQuality, c.filter);
+        EXPECT_EQ(r->ShadowTextureSize, c.shadowMap);
         if (c.range > 0.0f) {
             EXPECT_EQ(app.GetSunShadowRange(), c.range);
         }

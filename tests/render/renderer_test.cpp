@@ -13,6 +13,7 @@
 #include "render/deferred/deferredshadingshaderprovider.h"
 #include "render/deferred/translucencyrenderloop.h"
 #include "render/postprocess/deferredshadingcopy.h"
+#include "render/renderquality.h"
 #include "support/bytebuilder.h"
 
 #include <gtest/gtest.h>
@@ -541,3 +542,28 @@ TEST_F(RendererArchiveTest, DamagedFormsChangeNothing) {
 }
 
 } // namespace
+
+// The shadow level's passes: no sun shadow at the lowest, then a finer filter and a longer
+// reach by level, the map's side doubled only at the two highest; an unset or unknown level
+// is the middle's filter at the map's smaller side.
+TEST(RenderQualityTest, TheShadowLevelChoosesTheSunsShadowPasses) {
+    struct Case {
+        int level;
+        bool shadows;
+        int filter;
+        float range;
+        int mapSize;
+    };
+    const Case cases[] = {{1, false, 0, 0.0f, 1024},   {2, true, 0, 2500.0f, 1024},
+                          {3, true, 1, 3000.0f, 1024}, {4, true, 2, 3500.0f, 2048},
+                          {5, true, 3, 4500.0f, 2048}, {0, true, 0, 0.0f, 1024},
+                          {6, true, 0, 0.0f, 1024},    {-1, true, 0, 0.0f, 1024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        const RenderQuality q = GetRenderQuality(c.level, 3, 1);
+        EXPECT_EQ(q.sunShadows, c.shadows);
+        EXPECT_EQ(q.shadowFilter, c.filter);
+        EXPECT_EQ(q.sunShadowRange, c.range);
+        EXPECT_EQ(q.sunShadowMapSize, c.mapSize);
+    }
+}
