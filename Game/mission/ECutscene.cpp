@@ -1,9 +1,9 @@
 #include "Game/mission/ECutscene.h"
 
+#include "Game/common/archive.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/sound/Supervisor.h"

@@ -1,6 +1,6 @@
 #include "Game/mission/EObjectiveList.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "Game/sound/Supervisor.h"
 #include "re_dodeziz/stringtable.h"
 

@@ -13,6 +13,8 @@
 #include "Game/actions/EActionList.h"
 #include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandManager.h"
+#include "Game/common/archive.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
@@ -20,10 +22,8 @@
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/routerpath.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/scene/serialstringtable.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,8 +1,8 @@
 #include "Game/run/GameRecording.h"
 
 #include "Game/actions/PushAction.h"
+#include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/SaveGame.h"

@@ -1,10 +1,10 @@
 #include "Game/scene/actor.h"
 
+#include "Game/common/serialstringtable.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/serialstringtable.h"
 #include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
 #include "Game/vehicles/EVehicle.h"

@@ -6,7 +6,7 @@
 // state (memory archive + serial string table). A derived class's stored forms always
 // begin with this part.
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
 

@@ -10,7 +10,7 @@
 // on Clear and with itself), the records of its name maps, the camera paths and the
 // height field. The camera belongs to the camera registry.
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "Game/scene/cameramove.h"
 #include "Game/scene/objectindex.h"
 #include "Game/scene/sceneclock.h"

@@ -2,11 +2,11 @@
 
 #include "Game/shapes/areatest.h"
 
+#include "Game/common/serialstringtable.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/scene/serialstringtable.h"
 #include "Game/shapes/terraintypes.h"
 #include "Game/state/Helpers.h"
 #include "platform/os/random.h"

@@ -1,7 +1,7 @@
 #include "Game/world/weatherstatemachine.h"
 
-#include "Game/scene/archive.h"
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/archive.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"

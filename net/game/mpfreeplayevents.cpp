@@ -1,9 +1,9 @@
 #include "net/game/mpfreeplayevents.h"
 
+#include "Game/common/memoryarchive.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
-#include "Game/scene/memoryarchive.h"
-#include "Game/scene/serialstringtable.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameState.h"

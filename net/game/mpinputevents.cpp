@@ -1,10 +1,10 @@
 #include "net/game/mpinputevents.h"
 
+#include "Game/common/memoryarchive.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/serialstringtable.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"

@@ -6,12 +6,12 @@
 #include "tests/app/freeplay_session.h"
 
 #include "Game/actions/equipment/EquipmentKinds.h"
+#include "Game/common/archive.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EWaterJet.h"
 #include "Game/objects/EObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
-#include "Game/scene/archive.h"
 #include "Game/state/SaveGame.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "Game/world/lightsource.h"

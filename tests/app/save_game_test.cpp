@@ -1,6 +1,6 @@
+#include "Game/common/archive.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEvent.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"

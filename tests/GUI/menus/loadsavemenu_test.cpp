@@ -8,7 +8,7 @@
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Notice.h"
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "Game/state/SaveGame.h"
 #include "Game/state/SaveGameHeader.h"
 #include "platform/engine/vcallback.h"
