@@ -4,8 +4,8 @@
 #include "fuzz/fuzz.h"
 
 #include "Game/common/archive.h"
+#include "Game/scene/SaveGame.h"
 #include "Game/scene/scene.h"
-#include "Game/state/SaveGame.h"
 #include "Game/state/SaveGameHeader.h"
 
 q4fuzz::Seeds Q4FuzzSeeds() {

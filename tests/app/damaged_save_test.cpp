@@ -14,7 +14,7 @@
 #include "Game/common/archive.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/addons/EMission2014_01.h"
-#include "Game/state/SaveGame.h"
+#include "Game/scene/SaveGame.h"
 #include "Game/state/SaveGameHeader.h"
 #include "re_dodeziz/filesystem.h"
 #include "support/playerinput.h"

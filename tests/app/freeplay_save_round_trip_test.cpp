@@ -12,7 +12,7 @@
 #include "Game/objects/EObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
-#include "Game/state/SaveGame.h"
+#include "Game/scene/SaveGame.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "Game/world/lightsource.h"
 #include "platform/engine/ventity.h"

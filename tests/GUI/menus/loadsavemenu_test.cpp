@@ -9,7 +9,7 @@
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/common/archive.h"
-#include "Game/state/SaveGame.h"
+#include "Game/scene/SaveGame.h"
 #include "Game/state/SaveGameHeader.h"
 #include "platform/engine/vcallback.h"
 #include "platform/engine/vtexture.h"

@@ -1,4 +1,4 @@
-#include "Game/state/SaveGame.h"
+#include "Game/scene/SaveGame.h"
 
 #include "Game/common/archive.h"
 #include "Game/scene/scene.h"
