@@ -7,7 +7,7 @@
 
 #include "Game/common/memoryarchive.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/routefinder/routerpath.h"
+#include "Game/scene/routerpath.h"
 #include "Game/scene/scene.h"
 #include "net/bitstream.h"
 

@@ -6,7 +6,7 @@
 #include "Game/commands/ECommandManager.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/physics/PhysicsObjectDesc.h"
-#include "Game/routefinder/routerpath.h"
+#include "Game/scene/routerpath.h"
 #include "Game/state/Game.h"
 #include "objecttestutil.h"
 #include "platform/engine/media_fixture.h"

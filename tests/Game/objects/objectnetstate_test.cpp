@@ -3,7 +3,7 @@
 
 #include "Game/common/memoryarchive.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/routefinder/routerpath.h"
+#include "Game/scene/routerpath.h"
 #include "Game/scene/scene.h"
 #include "net/bitstream.h"
 #include "tests/Game/objects/objecttestutil.h"

@@ -1,4 +1,4 @@
-#include "Game/routefinder/routerpath.h"
+#include "Game/scene/routerpath.h"
 
 #include "Game/common/archive.h"
 #include "Game/scene/scene.h"
