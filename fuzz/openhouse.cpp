@@ -4,8 +4,8 @@
 // fuzz-link: q4_Game
 #include "fuzz/forms.h"
 
-#include "Game/commands/ECommandManager.h"
 #include "Game/common/memoryarchive.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"

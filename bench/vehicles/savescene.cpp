@@ -7,7 +7,7 @@
 // "vs_zlib1" (at least 0.8 wanted), read in one run on a shared machine.
 
 #include "Game/BaseGameEntity.h"
-#include "Game/commands/ECommandManager.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/SaveGame.h"

@@ -5,8 +5,6 @@
 
 #include "Game/BaseGameEntity.h"
 #include "Game/actions/EActionList.h"
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/common/archive.h"
 #include "Game/effects/EFireChild.h"
 #include "Game/effects/EFireObject.h"
@@ -14,6 +12,8 @@
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleEffectTemplate.h"
 #include "Game/effects/ParticleManager.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EHouse.h"
 #include "Game/objects/EObject.h"
