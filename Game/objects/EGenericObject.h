@@ -1281,6 +1281,11 @@ public:
     VisVector_cl mLastMovePosition{0, 0, 0};
     VisVector_cl mLastGoodPosition{0, 0, 0};
 
+protected:
+    // The synchronisation class of a plain object: watched while anything of its state
+    // can change (flags, physics, fire, a house, a name, animations, a path, lamps).
+    int32_t ClassifyObject() const override;
+
 private:
     void Construct(bool flag);
     // What Hide and ForceHide switch off.

@@ -756,3 +756,21 @@ void EGenericObject::ReadNetState(EArchive& archive) {
         if (changed && !entry.read(archive, *this, targets)) return;
     }
 }
+
+// ---- synchronisation class ----
+
+int32_t EGenericObject::ClassifyObject() const {
+    if (mIsHydrant) return kSyncNever;
+    constexpr uint32_t kWatchedFlags = 0x8000 | 0x8 | 0x4 | 0x10 | 0x20 | 0x200 | 0x800 | 0x1000 | 0x1;
+    if (mObjectFlags & kWatchedFlags) return kSyncAlways;
+    if (mPhysicsActive) return kSyncAlways;
+    if (!mFireChildren.empty()) return kSyncAlways;
+    if (mContainingHouseId != -1) return kSyncAlways;
+    if (!GetName().IsEmpty() && GetName().Compare(u"unnamed") != 0) return kSyncAlways;
+    if (PrototypeHasAnimations()) return kSyncAlways;
+    if (mHasEnclosedPerson) return kSyncAlways;
+    if (mPath) return kSyncAlways;
+    // Traffic lights wait dormant until their lamps change.
+    if (!mLights.empty()) return mTrafficGroup == -1 ? kSyncAlways : kSyncDormant;
+    return kSyncNever;
+}

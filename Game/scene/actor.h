@@ -117,7 +117,8 @@ public:
     // Bit player of mNearPlayers: set while the box lies inside square in x and y.
     void UpdateNearPlayer(int player, const VisBoundingBox_cl& square);
 
-    // The actor typed as its kind when it is not null and its type matches exactly.
+    // The actor typed as its kind when it is not null and its type matches exactly
+    // (each defined with the class it names).
     static EVehicle* AsVehicle(Actor* actor);
     static EPerson* AsPerson(Actor* actor);
     static EOpenHouse* AsOpenHouse(Actor* actor);
@@ -167,9 +168,12 @@ public:
     // a freed one with the same identifier (references test it).
     uint64_t mSerial = NextSerial();
 
+protected:
+    // The object rules of the synchronisation class (plain objects outside a
+    // networked game): a game object answers by its own state, anything else is never
+    // sent.
+    virtual int32_t ClassifyObject() const { return kSyncNever; }
+
 private:
     static uint64_t NextSerial();
-    // The object rules of the synchronisation class (plain objects outside a
-    // networked game).
-    int32_t ClassifyObject() const;
 };

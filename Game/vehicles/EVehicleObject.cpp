@@ -619,3 +619,8 @@ void EVehicle::ChangePrototype(const char16_t* path) {
     if (!IsCivilVehicle()) SetCommandsEnabled(true);
     ApplyCatalogueSpeed();
 }
+
+// The scene's typed view of an actor of this kind, beside the class it names.
+EVehicle* Actor::AsVehicle(Actor* actor) {
+    return actor && actor->mType == kActorVehicle ? static_cast<EVehicle*>(actor) : nullptr;
+}
