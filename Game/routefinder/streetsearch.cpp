@@ -1,7 +1,6 @@
 #include "Game/routefinder/streetsearch.h"
 
 #include "Game/common/archive.h"
-#include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/routergeometry.h"
 #include "Game/routefinder/routertarget.h"
