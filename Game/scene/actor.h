@@ -96,6 +96,15 @@ public:
     // The game object this actor is, without a cast's walk of the class tree: the scene's
     // step asks it of every entry of its update list.
     virtual EGenericObject* AsGameObject() { return nullptr; }
+    // Settles a game object on what lies under it after the ground changed; nothing for
+    // the other kinds.
+    virtual void UpdatePlacement() {}
+    // What the script's actor handles set and ask: the terrain class the route finder
+    // files a game object under, and an area's terrain type and outline. The kinds
+    // without them ignore the setters and hold no point.
+    virtual void SetRouteTerrainClass(int32_t /*terrainClass*/) {}
+    virtual void SetAreaTerrainType(const char* /*name*/) {}
+    virtual bool AreaContainsPoint(float /*x*/, float /*y*/) const { return false; }
 
     // ---- name, box, distances ----
     void SetName(const BLWString& name);
