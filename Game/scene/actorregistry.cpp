@@ -81,6 +81,10 @@ EGenericObject* EScene::FindObject(int32_t id) const {
     return mObjectIndex.Find(id);
 }
 
+Actor* EScene::FindObjectActor(int32_t id) const {
+    return mObjectIndex.Find(id);
+}
+
 EScene::ActorMap* EScene::GetKindMap(uint32_t type) {
     switch (type) {
         case kActorObject: return &mObjects;
