@@ -1,6 +1,7 @@
 #include "net/game/mpfreeplayevents.h"
 
 #include "Game/common/memoryarchive.h"
+#include "Game/common/mpwiretext.h"
 #include "Game/common/serialstringtable.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
@@ -9,7 +10,6 @@
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "net/game/mpwirenumbers.h"
-#include "net/game/mpwiretext.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/safeformat.h"
 #include "re_dodeziz/stringtable.h"

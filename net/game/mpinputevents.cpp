@@ -1,6 +1,7 @@
 #include "net/game/mpinputevents.h"
 
 #include "Game/common/memoryarchive.h"
+#include "Game/common/mpwiretext.h"
 #include "Game/common/serialstringtable.h"
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/objects/EGenericObject.h"
@@ -9,7 +10,6 @@
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "net/bitstream.h"
-#include "net/game/mpwiretext.h"
 #include "net/mpmissionevents.h"
 #include "net/mpsceneevents.h"
 

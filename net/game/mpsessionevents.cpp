@@ -1,6 +1,7 @@
 #include "net/game/mpsessionevents.h"
 
 #include "Game/common/memoryarchive.h"
+#include "Game/common/mpwiretext.h"
 #include "Game/common/serialstringtable.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/scene.h"
@@ -8,7 +9,6 @@
 #include "Game/state/GameDisplay.h"
 #include "Game/state/LobbyRoster.h"
 #include "net/bitstream.h"
-#include "net/game/mpwiretext.h"
 #include "net/mpsceneevents.h"
 
 #include <cstring>
