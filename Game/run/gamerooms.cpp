@@ -9,6 +9,7 @@
 #include "Game/scene/routerservice.h"
 #include "Game/shapes/shapeactortypes.h"
 #include "Game/sound/Supervisor.h"
+#include "Game/sound/soundplayer.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariableHooks.h"
 #include "Game/vehicles/vehicleactortypes.h"
@@ -17,6 +18,8 @@
 #include "Game/world/worldactortypes.h"
 #include "net/game/mpeffectevents.h"
 #include "net/game/mpsessionevents.h"
+#include "net/game/mpsoundevents.h"
+#include "platform/engine/vmath.h"
 
 void InstallGameRooms() {
     static const bool installed = [] {
@@ -48,6 +51,29 @@ void InstallGameRooms() {
         Supervisor::SetShareHook([](const BLWString& video, const BLWString& voice) {
             if (GameState* game = GameState::Current())
                 game->QueueEventToClients(new MPPlaySupervisorVideo(video.ToNarrow(), voice.ToNarrow()));
+        });
+        ESoundPlayer::SetShareHook([](GameState& game, const ESoundPlayer::Shared& s) {
+            const VisVector_cl at(s.x, s.y, s.z);
+            switch (s.kind) {
+                case ESoundPlayer::Shared::kPlay2d:
+                    game.QueueEventToClients(
+                        new MPPlaySample2dEvent(std::u16string(s.file.View()), s.loop, s.handle));
+                    break;
+                case ESoundPlayer::Shared::kPlay3d:
+                    game.QueueEventToClients(
+                        new MPPlaySample3dEvent(std::u16string(s.file.View()), at, s.loop, s.handle));
+                    break;
+                case ESoundPlayer::Shared::kPlay3dByRef:
+                    game.QueueEventToClients(new MPPlaySample3dByRefEvent(s.handle, at, s.loop));
+                    break;
+                case ESoundPlayer::Shared::kPlay3dAndReplace:
+                    game.QueueEventToClients(new MPPlaySample3dAndReplaceEvent(
+                        std::u16string(s.file.View()), std::u16string(s.replacement.View()), at, s.handle));
+                    break;
+                case ESoundPlayer::Shared::kStop:
+                    game.QueueEventToClients(new MPStopSampleEvent(s.handle));
+                    break;
+            }
         });
         return true;
     }();
