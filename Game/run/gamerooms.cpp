@@ -15,6 +15,7 @@
 #include "Game/vehicles/vehicleactortypes.h"
 #include "Game/world/detailpolygon.h"
 #include "Game/world/liquid.h"
+#include "Game/world/weatherstatemachine.h"
 #include "Game/world/worldactortypes.h"
 #include "net/game/mpeffectevents.h"
 #include "net/game/mpsessionevents.h"
@@ -75,6 +76,13 @@ void InstallGameRooms() {
                     break;
             }
         });
+        EWeatherStateMachine::ShareHooks& weather = EWeatherStateMachine::GetShareHooks();
+        weather.changed = [](GameState& game, const BLWString& state, float windDirection) {
+            game.QueueEventToClients(new MPChangeWeatherEvent(state, windDirection));
+        };
+        weather.specialEntered = [](GameState& game, const EWeatherValues& special) {
+            game.QueueEventToClients(new MPEnableSpecialWeatherEvent(special));
+        };
         return true;
     }();
     (void)installed;
