@@ -2,6 +2,7 @@
 
 #include "Game/effects/effectactortypes.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/emittershare.h"
 #include "Game/objects/objectactortypes.h"
 #include "Game/persons/personactortypes.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -83,6 +84,22 @@ void InstallGameRooms() {
         weather.specialEntered = [](GameState& game, const EWeatherValues& special) {
             game.QueueEventToClients(new MPEnableSpecialWeatherEvent(special));
         };
+        SetEmitterShareHook([](GameState& game, int32_t objectId, EEmitterChange change) {
+            switch (change) {
+                case EEmitterChange::kStarted:
+                    game.QueueEventToClients(new MPStartParticleEffectEvent(objectId));
+                    break;
+                case EEmitterChange::kStopped:
+                    game.QueueEventToClients(new MPStopParticleEffectEvent(objectId));
+                    break;
+                case EEmitterChange::kPaused:
+                    game.QueueEventToClients(new MPPauseParticleEffectEvent(objectId));
+                    break;
+                case EEmitterChange::kResumed:
+                    game.QueueEventToClients(new MPResumeParticleEffectEvent(objectId));
+                    break;
+            }
+        });
         return true;
     }();
     (void)installed;
