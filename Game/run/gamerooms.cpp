@@ -14,6 +14,7 @@
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariableHooks.h"
 #include "Game/vehicles/vehicleactortypes.h"
+#include "Game/vehicles/vehicleshare.h"
 #include "Game/world/detailpolygon.h"
 #include "Game/world/liquid.h"
 #include "Game/world/weatherstatemachine.h"
@@ -100,6 +101,19 @@ void InstallGameRooms() {
                     break;
             }
         });
+        EVehicleShareHooks& vehicles = GetVehicleShareHooks();
+        vehicles.rifleAdded = [](GameState& game, int32_t vehicleId) {
+            game.QueueEventToClients(new MPAddRifleToGetawayCarEvent(vehicleId));
+        };
+        vehicles.mastLightAnimation = [](GameState& game, int32_t vehicleId, uint8_t mode) {
+            game.QueueEventToClients(new MPPlayRwLightAnimationEvent(vehicleId, mode));
+        };
+        vehicles.basketAnimation = [](GameState& game, int32_t vehicleId, const BLString& animation) {
+            game.QueueEventToClients(new MPPlayDLKBasketAnimEvent(vehicleId, animation));
+        };
+        vehicles.loadedModel = [](GameState& game, int32_t vehicleId, bool loaded) {
+            game.QueueEventToClients(new MPChangeModelAsfEvent(vehicleId, loaded));
+        };
         return true;
     }();
     (void)installed;

@@ -85,14 +85,6 @@ const bool kTransporterEventsInstalled =
 
 } // namespace
 
-BLWString LoadedModelName(const BLWString& model, bool loaded) {
-    const int length = model.GetLength();
-    if (length <= 6) return model;
-    std::u16string name(model.View().substr(0, size_t(length - 6)));
-    if (loaded) name += u'2';
-    return BLWString(std::u16string_view(name));
-}
-
 // --- 15 ---
 
 void MPGameMessageEvent::Execute() {
