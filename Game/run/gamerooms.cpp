@@ -15,6 +15,7 @@
 #include "Game/state/GameVariableHooks.h"
 #include "Game/vehicles/vehicleactortypes.h"
 #include "Game/vehicles/vehicleshare.h"
+#include "Game/world/EGreenArrowMarker.h"
 #include "Game/world/detailpolygon.h"
 #include "Game/world/liquid.h"
 #include "Game/world/weatherstatemachine.h"
@@ -114,6 +115,9 @@ void InstallGameRooms() {
         vehicles.loadedModel = [](GameState& game, int32_t vehicleId, bool loaded) {
             game.QueueEventToClients(new MPChangeModelAsfEvent(vehicleId, loaded));
         };
+        EGreenArrowMarker::SetDelayHook([](float& delay) {
+            if (EMission* mission = GetRunningMission()) mission->AdjustCommandValue(delay);
+        });
         return true;
     }();
     (void)installed;
