@@ -1,6 +1,6 @@
 #include "GUI/Sw3Dialog.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "ui/TimeManager.h"
 #include "ui/core/UIScreen.h"
 

@@ -21,8 +21,8 @@
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Matchmaking.h"
 #include "GUI/menus/CSw3Notice.h"
+#include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/scene/archive.h"
 #include "Game/state/Game.h"
 #include "re_dodeziz/console/console.h"
 

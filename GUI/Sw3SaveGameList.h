@@ -4,7 +4,7 @@
 // free slot, whose comment the player edits in place on the selected row.
 
 #include "GUI/Sw3GameList.h"
-#include "Game/state/SaveGame.h"
+#include "Game/scene/SaveGame.h"
 #include "Game/state/SaveGameHeader.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/string.h"

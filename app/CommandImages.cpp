@@ -1,6 +1,6 @@
 #include "app/CommandImages.h"
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 #include "ui/BitmapManager.h"
 
 namespace {

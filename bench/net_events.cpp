@@ -1,6 +1,6 @@
 // Event batches, the host's object data and the compression of what the host sends.
+#include "Game/common/memoryarchive.h"
 #include "Game/scene/actor.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "net/bitstream.h"

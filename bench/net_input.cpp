@@ -1,8 +1,8 @@
 // The host's side of a client's input: a big selection, and camera reports that walk
 // every actor.
+#include "Game/common/memoryarchive.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "net/game/mpeventtable.h"

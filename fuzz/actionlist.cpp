@@ -10,8 +10,8 @@
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/units/EActionFlyTo.h"
 #include "Game/actions/units/ShowHide.h"
+#include "Game/common/archive.h"
 #include "Game/routefinder/routertarget.h"
-#include "Game/scene/archive.h"
 
 #include <cstdlib>
 #include <string>

@@ -6,7 +6,7 @@
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/PushAction.h"
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 
 #include <cstdlib>
 #include <string>

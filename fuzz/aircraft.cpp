@@ -6,9 +6,9 @@
 // fuzz-link: q4_Game
 #include "fuzz/forms.h"
 
-#include "Game/commands/ECommandManager.h"
+#include "Game/common/memoryarchive.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototypemanager.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindDrone.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"

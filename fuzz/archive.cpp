@@ -3,7 +3,7 @@
 #include "fuzz/archive_values.h"
 #include "fuzz/fuzz.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 
 q4fuzz::Seeds Q4FuzzSeeds() {
     const std::string path = q4fuzz::TempFolder() + "/seed.sav";

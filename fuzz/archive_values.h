@@ -2,8 +2,8 @@
 // Reads typed values from an archive in a fixed cycle of every kind it stores (texts,
 // blobs, vectors, matrices, colours, numbers), as long as reads succeed.
 
+#include "Game/common/archive.h"
 #include "Game/effects/ParticleEffect.h"
-#include "Game/scene/archive.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/color.h"
 

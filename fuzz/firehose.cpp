@@ -5,10 +5,10 @@
 #include "fuzz/storedforms.h"
 
 #include "Game/BaseGameEntity.h"
+#include "Game/common/archive.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/objects/EObject.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "platform/engine/ventity.h"
 

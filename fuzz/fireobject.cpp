@@ -5,11 +5,11 @@
 // fuzz-link: q4_Game
 #include "fuzz/storedforms.h"
 
+#include "Game/common/archive.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/effects/material.h"
-#include "Game/scene/archive.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "net/bitstream.h"

@@ -6,7 +6,7 @@
 
 #include "fuzz/fuzz.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 

@@ -4,9 +4,9 @@
 // fuzz-link: q4_Game
 #include "fuzz/fuzz.h"
 
+#include "Game/common/archive.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEventStub.h"
-#include "Game/scene/archive.h"
 
 #include <cstdlib>
 

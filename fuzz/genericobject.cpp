@@ -3,7 +3,7 @@
 // stays the same bytes.
 #include "fuzz/forms.h"
 
-#include "Game/commands/ECommandManager.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"

@@ -5,7 +5,7 @@
 // fuzz-link: q4_Game
 #include "fuzz/storedforms.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "Game/shapes/ambientpolygon.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/street.h"

@@ -3,7 +3,7 @@
 #include "fuzz/archive_values.h"
 #include "fuzz/fuzz.h"
 
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/memoryarchive.h"
 #include "net/bitstream.h"
 
 q4fuzz::Seeds Q4FuzzSeeds() {

@@ -3,8 +3,8 @@
 // fuzz-link: q4_Game
 #include "fuzz/fuzz.h"
 
+#include "Game/common/archive.h"
 #include "Game/mission/EMission.h"
-#include "Game/scene/archive.h"
 
 #include <cstdlib>
 

@@ -5,8 +5,8 @@
 
 #include "fuzz/fuzz.h"
 
+#include "Game/common/archive.h"
 #include "Game/mission/EMission.h"
-#include "Game/scene/archive.h"
 
 #include <cstdlib>
 

@@ -5,12 +5,12 @@
 // fuzz-link: q4_netgame
 #include "fuzz/fuzz.h"
 
+#include "Game/common/memoryarchive.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/objects/EObject.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/serialstringtable.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
 #include "Game/vehicles/EVehicle.h"

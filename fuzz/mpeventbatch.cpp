@@ -4,8 +4,8 @@
 // the sender (0 the host, 1-3 a client) and whether that client's hello has passed.
 #include "fuzz/fuzz.h"
 
+#include "Game/common/memoryarchive.h"
 #include "Game/freeplay/EOrderStack.h"
-#include "Game/scene/memoryarchive.h"
 #include "net/game/mpeventtable.h"
 #include "net/game/mpinputevents.h"
 #include "net/game/mpsessionevents.h"

@@ -5,9 +5,9 @@
 // fuzz-link: q4_Game
 #include "fuzz/fuzz.h"
 
+#include "Game/common/memoryarchive.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/routefinder/routerpath.h"
-#include "Game/scene/memoryarchive.h"
+#include "Game/scene/routerpath.h"
 #include "Game/scene/scene.h"
 #include "net/bitstream.h"
 

@@ -4,12 +4,12 @@
 // fuzz-link: q4_Game
 #include "fuzz/forms.h"
 
-#include "Game/commands/ECommandManager.h"
+#include "Game/common/memoryarchive.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
-#include "Game/scene/memoryarchive.h"
 #include "net/bitstream.h"
 #include "platform/os/files.h"
 

@@ -5,11 +5,11 @@
 // fuzz-link: q4_Game
 #include "fuzz/forms.h"
 
-#include "Game/commands/ECommandManager.h"
+#include "Game/common/memoryarchive.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
-#include "Game/scene/memoryarchive.h"
 #include "net/bitstream.h"
 #include "platform/os/files.h"
 

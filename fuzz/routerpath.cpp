@@ -1,8 +1,8 @@
 // Router paths: any save form reads or is refused.
 #include "fuzz/forms.h"
 
-#include "Game/routefinder/routerpath.h"
 #include "Game/scene/curve.h"
+#include "Game/scene/routerpath.h"
 
 q4fuzz::Seeds Q4FuzzSeeds() {
     ERouterPath path;

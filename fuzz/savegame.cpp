@@ -3,9 +3,9 @@
 // before it gives the running game up (its closing block, the start of its world).
 #include "fuzz/fuzz.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
+#include "Game/scene/SaveGame.h"
 #include "Game/scene/scene.h"
-#include "Game/state/SaveGame.h"
 #include "Game/state/SaveGameHeader.h"
 
 q4fuzz::Seeds Q4FuzzSeeds() {

@@ -4,10 +4,10 @@
 // fuzz-link: q4_Game
 #include "fuzz/fuzz.h"
 
+#include "Game/common/archive.h"
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EPrint.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/state/Game.h"

@@ -1,7 +1,7 @@
 // The serial string table's reader: texts by index or in full, from any archive bytes.
 #include "fuzz/forms.h"
 
-#include "Game/scene/serialstringtable.h"
+#include "Game/common/serialstringtable.h"
 
 q4fuzz::Seeds Q4FuzzSeeds() {
     const std::string path = q4fuzz::TempFolder() + "/strings.sav";

@@ -4,7 +4,7 @@
 // fuzz-link: q4_Game
 #include "fuzz/fuzz.h"
 
-#include "Game/commands/ECommandManager.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"

@@ -5,7 +5,7 @@
 // fuzz-link: q4_Game
 #include "fuzz/storedforms.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "Game/world/forcefield.h"
 #include "re_dodeziz/file.h"

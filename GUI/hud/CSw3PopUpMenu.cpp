@@ -1,6 +1,6 @@
 #include "GUI/hud/CSw3PopUpMenu.h"
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 #include "platform/os/text.h"
 #include "ui/core/UIElement.h"
 #include "ui/widgets/UIButton.h"

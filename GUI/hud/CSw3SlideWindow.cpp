@@ -5,9 +5,9 @@
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3QuestBox.h"
 #include "GUI/menus/Sw3HighscoreText.h"
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
+#include "Game/sound/Supervisor.h"
 #include "Game/state/Game.h"
-#include "Game/state/Supervisor.h"
 #include "ui/TimeManager.h"
 #include "ui/widgets/UIButton.h"
 

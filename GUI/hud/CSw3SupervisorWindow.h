@@ -7,7 +7,7 @@
 // game with others it shares its place with the alarm box, which it hides while it plays.
 
 #include "GUI/Sw3Dialog.h"
-#include "Game/state/Supervisor.h"
+#include "Game/sound/Supervisor.h"
 #include "re_dodeziz/string.h"
 
 class UIGeneralButton;

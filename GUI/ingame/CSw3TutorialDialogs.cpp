@@ -8,9 +8,9 @@
 
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
+#include "Game/sound/Supervisor.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
-#include "Game/state/Supervisor.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIScreen.h"
 #include "ui/elements/UIStaticText.h"

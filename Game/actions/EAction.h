@@ -15,7 +15,7 @@
 //   bool   interruptible
 //   bool   started
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "re_dodeziz/factory.h"
 #include "re_dodeziz/string.h"
 

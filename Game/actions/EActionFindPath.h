@@ -30,7 +30,7 @@
 // The running search is kept by the route finder under the owner's id.
 
 #include "Game/actions/EAction.h"
-#include "Game/routefinder/routerpath.h"
+#include "Game/scene/routerpath.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
 

@@ -17,7 +17,7 @@
 //
 // The list owns its actions. Nodes come from a node cache shared by all action lists.
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "re_dodeziz/cachedlist.h"
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 // The built-in commands in their fixed creation order, which gives their ids (1 to
 // 113 in a fresh run).
 
-#include "Game/commands/ECommand.h"
 #include "Game/commands/ECommandArrest.h"
 #include "Game/commands/ECommandBasket.h"
 #include "Game/commands/ECommandBoarding.h"
@@ -15,7 +14,6 @@
 #include "Game/commands/ECommandLadderRescue.h"
 #include "Game/commands/ECommandLead.h"
 #include "Game/commands/ECommandLift.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/commands/ECommandMedical.h"
 #include "Game/commands/ECommandMoveTo.h"
 #include "Game/commands/ECommandPick.h"
@@ -26,6 +24,8 @@
 #include "Game/commands/ECommandUseEquipment.h"
 #include "Game/commands/ECommandUseTools.h"
 #include "Game/commands/ECommandWeapons.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 
 #include <new>
 

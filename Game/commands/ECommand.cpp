@@ -1,10 +1,10 @@
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 #include "Game/facade/GameObject.h"
 #include "platform/engine/vmath.h"
 #include "platform/engine/vprofiling.h"
 
-#include "Game/commands/ECommandManager.h"
+#include "Game/objects/ECommandManager.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
 

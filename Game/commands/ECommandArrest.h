@@ -3,7 +3,7 @@
 // a witness ("AskPerson"), taking a person away from the scene ("DriveAwayPerson", a
 // gangster by force), and calling a free rescue dog ("CallDog").
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 #include <cstdint>
 

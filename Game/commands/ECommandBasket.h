@@ -4,7 +4,7 @@
 // dead person while the radioactive cloud drifts ("CheckVictim") and the diver's order
 // ("Dive").
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 #include "platform/engine/vmath.h"
 
 class ECommandBasketDown : public ECommand {

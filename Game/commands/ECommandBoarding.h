@@ -2,7 +2,7 @@
 // Getting people into and out of vehicles: "EnterCar" (a person boards; the implicit
 // order of a right click on a vehicle) and "EmptyCar" (everybody leaves).
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 #include "platform/engine/vmath.h"
 
 class ECommandEnterCar : public ECommand {

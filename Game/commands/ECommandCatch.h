@@ -3,7 +3,7 @@
 // ("CatchPerson") and lets them go again ("UncatchPerson"); and the fire fighter in the
 // turntable ladder's basket gives its cannon up ("StopUseCannon").
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 class EGenericObject;
 

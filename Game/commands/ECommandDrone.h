@@ -5,7 +5,7 @@
 // "CallDroneFW"). A carried drone is the carrier's attached object and shows as the
 // carrier's child model "drone".
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 class EVehicle;
 

@@ -4,7 +4,7 @@
 // "Cool" (cool a hot object that does not burn yet). Units are fire fighters with an
 // extinguisher or a hose and the fire engines with a water cannon.
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 class EGenericObject;
 class EVehicle;

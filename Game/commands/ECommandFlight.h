@@ -3,7 +3,7 @@
 // drone ("DroneFlyTo"), the return to the base building ("GoHome") and three load orders
 // of vehicles and carriers ("Drop", "Deinstall", "DropWithCrane").
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 #include "platform/engine/vmath.h"
 
 class ECommandFlyTo : public ECommand {

@@ -4,7 +4,7 @@
 // takes it. Button commands of the equipment group: a click on the button names the
 // unit itself, which the dispatch turns into the nearest source object.
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 #include <cstdint>
 

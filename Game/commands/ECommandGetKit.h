@@ -4,7 +4,7 @@
 // target is the unit itself (the equipment group's automatic choice finds no source
 // for them); a firefighter dragging a hose who takes the gloves hands it back first.
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // building one can walk into), and the aircraft's evacuations: of a building
 // ("Evacuate") and of a person ("EvacuatePerson").
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 #include "platform/engine/vmath.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // on an upper floor ("Save") and, in campaign mission 12 only, a person's walk to the
 // entry point of one of the mission's rooms ("M12EnterRoom").
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 #include "platform/engine/vmath.h"
 
 #include <cstdint>

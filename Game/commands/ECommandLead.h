@@ -3,7 +3,7 @@
 // letting go of it ("StopPull"). A fire fighter dragging a hose takes it back to its
 // coupling first; one who carries the gloves command puts them on before touching anybody.
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 class EGenericObject;
 

@@ -3,7 +3,7 @@
 // tow, a stretcher team shoulders a treated patient. A unit in a turntable ladder's
 // basket lifts only persons in the building the ladder stands at.
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 class ECommandLift : public ECommand {
 public:

@@ -4,7 +4,7 @@
 // Refused tests refuse the order for that unit without a message; the only message is
 // the classification hint of "PutInCar".
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 class ECommandHeal : public ECommand {
 public:

@@ -8,8 +8,8 @@
 // keeps the plan (or the training object's position) in the shared command object and
 // the step carries it out.
 
-#include "Game/commands/ECommand.h"
 #include "Game/facade/MoveToPlan.h"
+#include "Game/objects/ECommand.h"
 
 class ECommandMoveTo : public ECommand {
 public:

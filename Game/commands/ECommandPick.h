@@ -10,7 +10,7 @@
 // pointer, green while free and red where it would touch an obstacle, which refuses the
 // click.
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 #include "platform/engine/vmath.h"
 
 class EObject;

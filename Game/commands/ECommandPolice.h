@@ -3,7 +3,7 @@
 // traffic ("HaltVehicle"), end either ("Stop"), release a led person ("ReleaseArrested"),
 // negotiate ("Negotiate") and send the led dog ("SendDog").
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 class ECommandShoot : public ECommand {
 public:

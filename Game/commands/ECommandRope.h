@@ -4,7 +4,7 @@
 // ("UnfastenPerson"); the rope and special-forces let-downs and the fire-fighting
 // aircraft, each started by a button and placed by a second click.
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 #include "platform/engine/vmath.h"
 
 class EVehicle;

@@ -2,7 +2,7 @@
 // Switches a unit gives itself: the light mast, the special lights (searchlights), and
 // the water of the water-cannon truck. Each pair is the two states of one button.
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 class EGenericObject;
 

@@ -1,7 +1,7 @@
 // The data-driven part of the target test: what a command declares in its type mask and
 // its two requirement words, tested on the raw scene objects before any handle is made.
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"

@@ -7,8 +7,8 @@
 // ("Install"), and the boat transporter and the motor boat use the water's waiting points
 // ("ShipDropWater", "ShipUpWater", "ShipAnchor").
 
-#include "Game/commands/ECommand.h"
 #include "Game/facade/VehicleObject.h"
+#include "Game/objects/ECommand.h"
 #include "platform/engine/vmath.h"
 
 #include <cstdint>

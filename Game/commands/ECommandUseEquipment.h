@@ -2,7 +2,7 @@
 // Orders that make a person use the equipment in the hand: the fire axe on a cutable
 // object or a locked entrance, the chainsaw on an object, and putting the equipment away.
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 class ECommandUseAxe : public ECommand {
 public:

@@ -3,7 +3,7 @@
 // a car with a trapped person, the jump pad at a building, using an object, and repairing
 // a vehicle. A refused test refuses the order for that unit without a message.
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 class ECommandUseShears : public ECommand {
 public:

@@ -3,7 +3,7 @@
 // drawing and holstering the pistol ("DrawWeapon", "HolsterWeapon") and throwing the flash
 // grenade ("Throw", and "TutThrow" at the training target of the tutorial).
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "Game/effects/EBloodSpot.h"
 
+#include "Game/common/archive.h"
 #include "Game/effects/groundmarks.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
 #include "platform/os/random.h"

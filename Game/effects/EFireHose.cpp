@@ -1,8 +1,8 @@
 #include "Game/effects/EFireHose.h"
 
+#include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/vehicles/EVehicle.h"

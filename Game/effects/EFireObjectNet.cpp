@@ -2,11 +2,11 @@
 // heat travels only when it crosses a mark that changes what a client shows, so that a
 // burning fire does not fill the line with every small step.
 
+#include "Game/common/archive.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/material.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/scene/archive.h"
-#include "Game/scene/serialstringtable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // The stored forms of a fire object: the map chunk (the placed set-up, versions 256 to
 // 260) and the save-game form (the whole running state with the effects' own states).
 
+#include "Game/common/archive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Helpers.h"
 #include "re_dodeziz/console/console.h"

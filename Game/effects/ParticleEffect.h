@@ -3,6 +3,7 @@
 // turned as one, started, stopped, paused and finished as one. The manager creates,
 // advances and destroys effects; a sub-effect layer owns child effects of its own.
 
+#include "Game/common/packedstate.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
 
@@ -12,21 +13,21 @@
 class ParticleLayer;
 class ParticleEffectTemplate;
 
-class ParticleEffect {
+class ParticleEffect : public EPackedState {
 public:
     ParticleEffect();
-    virtual ~ParticleEffect();
+    ~ParticleEffect() override;
     ParticleEffect(const ParticleEffect&) = delete;
     ParticleEffect& operator=(const ParticleEffect&) = delete;
 
     // Writes the running state (layers, every pooled particle, child effects, timers,
     // placement) into buffer and answers the bytes written; 0 when it does not fit in
     // capacity bytes.
-    virtual int WriteState(uint8_t* buffer, int capacity) const;
+    int WriteState(uint8_t* buffer, int capacity) const override;
     // Rebuilds the layers and restores the state from the first bytes of data; answers
     // the bytes read, or 0 (the effect unchanged) when they are no well-formed state.
     // Name, soft flag, identifier and view override keep their values.
-    virtual int ReadState(const uint8_t* data, int size);
+    int ReadState(const uint8_t* data, int size) override;
 
     void SetPosition(const VisVector_cl& position);
     const VisVector_cl& GetPosition() const { return mPosition; }

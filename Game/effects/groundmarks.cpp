@@ -3,10 +3,10 @@
 
 #include "Game/effects/groundmarks.h"
 
+#include "Game/common/archive.h"
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EPrint.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/GameState.h"

@@ -1,8 +1,8 @@
 // The facade's commands by name: running one for a unit, and the registry's names.
 
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/facade/GameObject.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/state/Game.h"
 #include "re_dodeziz/console/console.h"

@@ -3,10 +3,10 @@
 
 #include "Game/facade/GameObject.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/sound/Supervisor.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/PanelDisplay.h"
-#include "Game/state/Supervisor.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/filesystem.h"

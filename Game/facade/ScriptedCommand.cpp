@@ -1,6 +1,6 @@
 #include "Game/facade/ScriptedCommand.h"
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 #include <new>
 

@@ -8,7 +8,7 @@
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
-#include "Game/state/Supervisor.h"
+#include "Game/sound/Supervisor.h"
 #include "Game/world/weatherlayers.h"
 #include "audio/soundsystem.h"
 #include "re_dodeziz/variable.h"

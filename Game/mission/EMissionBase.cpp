@@ -1,12 +1,12 @@
 #include "Game/mission/EMission.h"
 
+#include "Game/common/archive.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/mission/EMissionStatisticNames.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/trigger.h"

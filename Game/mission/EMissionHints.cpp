@@ -1,6 +1,6 @@
 #include "Game/mission/EMission.h"
 
-#include "Game/state/Supervisor.h"
+#include "Game/sound/Supervisor.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "Game/mission/EMissionTimers.h"
 
+#include "Game/common/archive.h"
 #include "Game/mission/EMission.h"
-#include "Game/scene/archive.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "Game/mission/EObjectiveList.h"
 
-#include "Game/scene/archive.h"
-#include "Game/state/Supervisor.h"
+#include "Game/common/archive.h"
+#include "Game/sound/Supervisor.h"
 #include "re_dodeziz/stringtable.h"
 
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysicsObjectDesc.h"
-#include "Game/routefinder/routerpath.h"
+#include "Game/scene/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"

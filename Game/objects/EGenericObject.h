@@ -152,6 +152,7 @@ public:
     bool SerializeFrom(EArchive& archive) override;
     void OnAddedToScene() override;
     EGenericObject* AsGameObject() override { return this; }
+    void SetRouteTerrainClass(int32_t terrainClass) override { mTerrainClass = terrainClass; }
     float GetBoundingRadius() override { return mBoundingRadius; }
     float GetRadius() override { return mRadius; }
     VisVector_cl& GetPosition(VisVector_cl& out) override;
@@ -322,7 +323,7 @@ public:
     int GetPlacementMode() const { return mPlacementMode; }
     void SetHeightOffset(float offset);
     void PlaceIfMoved();
-    void UpdatePlacement();
+    void UpdatePlacement() override;
     // Where the object would rest at the candidate transform; the object is untouched.
     void ComputePlacement(VisVector_cl& position, VisMatrix3x3_cl& rotation);
 
@@ -1282,6 +1283,11 @@ public:
     VisVector_cl mLastMoveDirection{0, 0, 0};
     VisVector_cl mLastMovePosition{0, 0, 0};
     VisVector_cl mLastGoodPosition{0, 0, 0};
+
+protected:
+    // The synchronisation class of a plain object: watched while anything of its state
+    // can change (flags, physics, fire, a house, a name, animations, a path, lamps).
+    int32_t ClassifyObject() const override;
 
 private:
     void Construct(bool flag);

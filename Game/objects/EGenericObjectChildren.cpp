@@ -15,7 +15,6 @@
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
-#include "Game/vehicles/EVehicle.h"
 #include "Game/world/lightsource.h"
 #include "net/mpobjectevents.h"
 #include "platform/engine/ventity.h"

@@ -4,9 +4,9 @@
 
 #include "Game/objects/EGenericObject.h"
 
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/mission/EMissionDisplay.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "re_dodeziz/console/console.h"
 
 #include <iterator>

@@ -9,12 +9,12 @@
 #include "Game/effects/ParticleLayer.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/emittershare.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
 #include "Game/world/highlightring.h"
-#include "net/game/mpeffectevents.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -42,12 +43,14 @@ bool MarkersHidden() {
     return (mission && mission->AreMarkersHidden()) || (scene && scene->mCurrentCameraMove);
 }
 
-void SendToClients(MPEvent* event) {
+EEmitterShareHook& EmitterShareHook() {
+    static EEmitterShareHook hook;
+    return hook;
+}
+
+void SendToClients(int32_t objectId, EEmitterChange change) {
     GameState* game = GameState::Current();
-    if (game && game->IsServer())
-        game->QueueEventToClients(event);
-    else
-        delete event;
+    if (game && game->IsServer() && EmitterShareHook()) EmitterShareHook()(*game, objectId, change);
 }
 
 // The application's running time in seconds (the marker turns with it).
@@ -191,6 +194,10 @@ void EGenericObject::UpdateHighlightIcon() {
 
 // ---- particle emitters -------------------------------------------------------------------
 
+void SetEmitterShareHook(EEmitterShareHook hook) {
+    EmitterShareHook() = std::move(hook);
+}
+
 ParticleEffect* EGenericObject::GetEmitterEffect() const {
     return IsParticlePrototype() ? Emitter_cl::GetEffectOf(mEntity) : nullptr;
 }
@@ -203,25 +210,25 @@ void EGenericObject::StartParticleEffect(bool restart) {
         else
             effect->Start();
     }
-    SendToClients(new MPStartParticleEffectEvent(mID));
+    SendToClients(mID, EEmitterChange::kStarted);
 }
 
 void EGenericObject::StopParticleEffect() {
     if (!IsParticlePrototype()) return;
     if (ParticleEffect* effect = GetEmitterEffect()) effect->SetFinished();
-    SendToClients(new MPStopParticleEffectEvent(mID));
+    SendToClients(mID, EEmitterChange::kStopped);
 }
 
 void EGenericObject::StopParticleEmission() {
     if (!IsParticlePrototype()) return;
     if (ParticleEffect* effect = GetEmitterEffect()) effect->Stop();
-    SendToClients(new MPPauseParticleEffectEvent(mID));
+    SendToClients(mID, EEmitterChange::kPaused);
 }
 
 void EGenericObject::ResumeParticleEmission() {
     if (!IsParticlePrototype()) return;
     if (ParticleEffect* effect = GetEmitterEffect()) effect->Resume();
-    SendToClients(new MPResumeParticleEffectEvent(mID));
+    SendToClients(mID, EEmitterChange::kResumed);
 }
 
 bool EGenericObject::IsParticleEffectFinished() const {

@@ -11,19 +11,19 @@
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
+#include "Game/common/archive.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/effects/EFireHose.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
-#include "Game/routefinder/routerpath.h"
-#include "Game/scene/archive.h"
+#include "Game/scene/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/scene/serialstringtable.h"
 
 #include <algorithm>
 #include <climits>
@@ -755,4 +755,22 @@ void EGenericObject::ReadNetState(EArchive& archive) {
         if (!archive.Read(changed)) return;
         if (changed && !entry.read(archive, *this, targets)) return;
     }
+}
+
+// ---- synchronisation class ----
+
+int32_t EGenericObject::ClassifyObject() const {
+    if (mIsHydrant) return kSyncNever;
+    constexpr uint32_t kWatchedFlags = 0x8000 | 0x8 | 0x4 | 0x10 | 0x20 | 0x200 | 0x800 | 0x1000 | 0x1;
+    if (mObjectFlags & kWatchedFlags) return kSyncAlways;
+    if (mPhysicsActive) return kSyncAlways;
+    if (!mFireChildren.empty()) return kSyncAlways;
+    if (mContainingHouseId != -1) return kSyncAlways;
+    if (!GetName().IsEmpty() && GetName().Compare(u"unnamed") != 0) return kSyncAlways;
+    if (PrototypeHasAnimations()) return kSyncAlways;
+    if (mHasEnclosedPerson) return kSyncAlways;
+    if (mPath) return kSyncAlways;
+    // Traffic lights wait dormant until their lamps change.
+    if (!mLights.empty()) return mTrafficGroup == -1 ? kSyncAlways : kSyncDormant;
+    return kSyncNever;
 }

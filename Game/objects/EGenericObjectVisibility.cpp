@@ -3,6 +3,7 @@
 // the switches that change that state, and hiding and showing the object with
 // everything that belongs to it.
 
+#include "Game/common/archive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/Emitter.h"
 #include "Game/effects/ParticleEffect.h"
@@ -10,7 +11,6 @@
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"

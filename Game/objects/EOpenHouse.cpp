@@ -668,3 +668,8 @@ EOpenHouse* FindOpenHouseAt(const VisVector_cl& point, bool wide) {
     }
     return nullptr;
 }
+
+// The scene's typed view of an actor of this kind, beside the class it names.
+EOpenHouse* Actor::AsOpenHouse(Actor* actor) {
+    return actor && actor->mType == kActorOpenHouse ? static_cast<EOpenHouse*>(actor) : nullptr;
+}

@@ -4,10 +4,10 @@
 
 #include "Game/objects/EOpenHouse.h"
 
+#include "Game/common/archive.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/routefinder/ERouteFinder.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/mapjoin.h"
 #include "Game/scene/objectupdatestats.h"
 #include "Game/scene/scene.h"

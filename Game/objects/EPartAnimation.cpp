@@ -1,8 +1,8 @@
 #include "Game/objects/EPartAnimation.h"
 
+#include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypechild.h"
-#include "Game/scene/archive.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "platform/engine/ventity.h"

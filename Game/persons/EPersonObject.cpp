@@ -608,3 +608,8 @@ bool EPerson::CanTakeCommands() const {
     return GetRoleType() == kRoleSquad && mLifeState == kHealthy && !mInVehicle && mTransportVehicleId < 0 &&
            mHolderId == -1 && !mPhysicsActive;
 }
+
+// The scene's typed view of an actor of this kind, beside the class it names.
+EPerson* Actor::AsPerson(Actor* actor) {
+    return actor && actor->mType == kActorPerson ? static_cast<EPerson*>(actor) : nullptr;
+}

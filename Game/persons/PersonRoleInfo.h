@@ -7,7 +7,7 @@
 // A drowning person has a plain PersonRoleInfo; the other four kinds have their own
 // classes. The person owns its role; the role points back to its person.
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "platform/engine/vmath.h"
 
 #include <cstdint>

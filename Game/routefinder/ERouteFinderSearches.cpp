@@ -2,6 +2,7 @@
 // saved. The active list is a plain array that keeps its capacity, so inserting and
 // removing allocate nothing once it has grown.
 
+#include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/environment.h"
@@ -9,7 +10,6 @@
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/streetsearch.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "platform/engine/vprofiling.h"
 

@@ -1,8 +1,8 @@
 #include "Game/routefinder/collisionshapes.h"
 
+#include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/terraintypes.h"
 #include "Game/shapes/virtualobject.h"

@@ -2,7 +2,6 @@
 // the corners of an obstacle that blocked a move, points inside the water for boats whose
 // box left it, and door points for every connection into or out of a zone box.
 
-#include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routergeometry.h"

@@ -4,11 +4,11 @@
 // written as ids; counts are checked against what the archive still holds before anything
 // is made for them.
 
+#include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/environment.h"
 #include "Game/routefinder/localsearch.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "re_dodeziz/console/console.h"
 

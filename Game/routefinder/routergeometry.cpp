@@ -1,7 +1,7 @@
 #include "Game/routefinder/routergeometry.h"
 
+#include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "re_dodeziz/geometry.h"

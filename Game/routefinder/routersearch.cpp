@@ -1,9 +1,9 @@
 #include "Game/routefinder/routersearch.h"
 
+#include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/routertarget.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "re_dodeziz/console/console.h"
 

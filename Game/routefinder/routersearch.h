@@ -10,7 +10,7 @@
 //   i32 target kind (then the target's own form) or 0 | i32 flags | i32 state |
 //   i32 weight | path form
 
-#include "Game/routefinder/routerpath.h"
+#include "Game/scene/routerpath.h"
 #include "platform/engine/vmath.h"
 
 #include <cstdint>

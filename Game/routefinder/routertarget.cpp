@@ -1,10 +1,10 @@
 #include "Game/routefinder/routertarget.h"
 
 #include "Game/common/Rotation.h"
+#include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/geometry.h"

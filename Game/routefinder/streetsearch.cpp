@@ -1,11 +1,10 @@
 #include "Game/routefinder/streetsearch.h"
 
-#include "Game/objects/EGenericObject.h"
+#include "Game/common/archive.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/routergeometry.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/routefinder/streetgraph.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/console/console.h"

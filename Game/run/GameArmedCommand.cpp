@@ -3,12 +3,12 @@
 // and the target markers around the cursor.
 
 #include "Game/actions/entering/EnteringSupport.h"
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"

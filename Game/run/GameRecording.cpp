@@ -1,11 +1,11 @@
 #include "Game/run/GameRecording.h"
 
 #include "Game/actions/PushAction.h"
+#include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/scene/archive.h"
+#include "Game/scene/SaveGame.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
-#include "Game/state/SaveGame.h"
 #include "platform/engine/vmath.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/command.h"

@@ -3,9 +3,9 @@
 // that set-up. A campaign game keeps its mission as its index, which the mission factory
 // makes again on load, then the mission's own form and a closing mark that shows a block
 // read with the wrong length.
+#include "Game/common/archive.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/EMission.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "re_dodeziz/console/console.h"

@@ -13,8 +13,8 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
-#include "Game/routefinder/routerpath.h"
 #include "Game/scene/actor.h"
+#include "Game/scene/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 

@@ -2,21 +2,28 @@
 
 #include "Game/effects/effectactortypes.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/emittershare.h"
 #include "Game/objects/objectactortypes.h"
 #include "Game/persons/personactortypes.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actorfactory.h"
 #include "Game/scene/routerservice.h"
 #include "Game/shapes/shapeactortypes.h"
+#include "Game/sound/Supervisor.h"
+#include "Game/sound/soundplayer.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariableHooks.h"
-#include "Game/state/Supervisor.h"
 #include "Game/vehicles/vehicleactortypes.h"
+#include "Game/vehicles/vehicleshare.h"
+#include "Game/world/EGreenArrowMarker.h"
 #include "Game/world/detailpolygon.h"
 #include "Game/world/liquid.h"
+#include "Game/world/weatherstatemachine.h"
 #include "Game/world/worldactortypes.h"
 #include "net/game/mpeffectevents.h"
 #include "net/game/mpsessionevents.h"
+#include "net/game/mpsoundevents.h"
+#include "platform/engine/vmath.h"
 
 void InstallGameRooms() {
     static const bool installed = [] {
@@ -48,6 +55,68 @@ void InstallGameRooms() {
         Supervisor::SetShareHook([](const BLWString& video, const BLWString& voice) {
             if (GameState* game = GameState::Current())
                 game->QueueEventToClients(new MPPlaySupervisorVideo(video.ToNarrow(), voice.ToNarrow()));
+        });
+        ESoundPlayer::SetShareHook([](GameState& game, const ESoundPlayer::Shared& s) {
+            const VisVector_cl at(s.x, s.y, s.z);
+            switch (s.kind) {
+                case ESoundPlayer::Shared::kPlay2d:
+                    game.QueueEventToClients(
+                        new MPPlaySample2dEvent(std::u16string(s.file.View()), s.loop, s.handle));
+                    break;
+                case ESoundPlayer::Shared::kPlay3d:
+                    game.QueueEventToClients(
+                        new MPPlaySample3dEvent(std::u16string(s.file.View()), at, s.loop, s.handle));
+                    break;
+                case ESoundPlayer::Shared::kPlay3dByRef:
+                    game.QueueEventToClients(new MPPlaySample3dByRefEvent(s.handle, at, s.loop));
+                    break;
+                case ESoundPlayer::Shared::kPlay3dAndReplace:
+                    game.QueueEventToClients(new MPPlaySample3dAndReplaceEvent(
+                        std::u16string(s.file.View()), std::u16string(s.replacement.View()), at, s.handle));
+                    break;
+                case ESoundPlayer::Shared::kStop:
+                    game.QueueEventToClients(new MPStopSampleEvent(s.handle));
+                    break;
+            }
+        });
+        EWeatherStateMachine::ShareHooks& weather = EWeatherStateMachine::GetShareHooks();
+        weather.changed = [](GameState& game, const BLWString& state, float windDirection) {
+            game.QueueEventToClients(new MPChangeWeatherEvent(state, windDirection));
+        };
+        weather.specialEntered = [](GameState& game, const EWeatherValues& special) {
+            game.QueueEventToClients(new MPEnableSpecialWeatherEvent(special));
+        };
+        SetEmitterShareHook([](GameState& game, int32_t objectId, EEmitterChange change) {
+            switch (change) {
+                case EEmitterChange::kStarted:
+                    game.QueueEventToClients(new MPStartParticleEffectEvent(objectId));
+                    break;
+                case EEmitterChange::kStopped:
+                    game.QueueEventToClients(new MPStopParticleEffectEvent(objectId));
+                    break;
+                case EEmitterChange::kPaused:
+                    game.QueueEventToClients(new MPPauseParticleEffectEvent(objectId));
+                    break;
+                case EEmitterChange::kResumed:
+                    game.QueueEventToClients(new MPResumeParticleEffectEvent(objectId));
+                    break;
+            }
+        });
+        EVehicleShareHooks& vehicles = GetVehicleShareHooks();
+        vehicles.rifleAdded = [](GameState& game, int32_t vehicleId) {
+            game.QueueEventToClients(new MPAddRifleToGetawayCarEvent(vehicleId));
+        };
+        vehicles.mastLightAnimation = [](GameState& game, int32_t vehicleId, uint8_t mode) {
+            game.QueueEventToClients(new MPPlayRwLightAnimationEvent(vehicleId, mode));
+        };
+        vehicles.basketAnimation = [](GameState& game, int32_t vehicleId, const BLString& animation) {
+            game.QueueEventToClients(new MPPlayDLKBasketAnimEvent(vehicleId, animation));
+        };
+        vehicles.loadedModel = [](GameState& game, int32_t vehicleId, bool loaded) {
+            game.QueueEventToClients(new MPChangeModelAsfEvent(vehicleId, loaded));
+        };
+        EGreenArrowMarker::SetDelayHook([](float& delay) {
+            if (EMission* mission = GetRunningMission()) mission->AdjustCommandValue(delay);
         });
         return true;
     }();

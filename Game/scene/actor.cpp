@@ -1,13 +1,9 @@
 #include "Game/scene/actor.h"
 
-#include "Game/objects/EGenericObject.h"
-#include "Game/objects/EOpenHouse.h"
-#include "Game/persons/EPerson.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/serialstringtable.h"
 #include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
-#include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"
@@ -160,18 +156,6 @@ void Actor::DrawBoundingBox(int c1, int c2, int c3) {
     const uint32_t argb =
         0xFF000000u | uint32_t(c1 & 0xFF) << 16 | uint32_t(c2 & 0xFF) << 8 | uint32_t(c3 & 0xFF);
     Vision::Game.DrawBoundingBox(VisBoundingBox_cl(mBoxMin, mBoxMax), VColorRef::FromARGB(argb), 1.0f);
-}
-
-EVehicle* Actor::AsVehicle(Actor* actor) {
-    return actor && actor->mType == kActorVehicle ? static_cast<EVehicle*>(actor) : nullptr;
-}
-
-EPerson* Actor::AsPerson(Actor* actor) {
-    return actor && actor->mType == kActorPerson ? static_cast<EPerson*>(actor) : nullptr;
-}
-
-EOpenHouse* Actor::AsOpenHouse(Actor* actor) {
-    return actor && actor->mType == kActorOpenHouse ? static_cast<EOpenHouse*>(actor) : nullptr;
 }
 
 // ---- map chunk ----
@@ -350,24 +334,6 @@ void Actor::ReadNetState(EArchive& archive) {
 }
 
 // ---- synchronisation class ----
-
-int32_t Actor::ClassifyObject() const {
-    const auto* object = dynamic_cast<const EGenericObject*>(this);
-    if (!object) return kSyncNever;
-    if (object->mIsHydrant) return kSyncNever;
-    constexpr uint32_t kWatchedFlags = 0x8000 | 0x8 | 0x4 | 0x10 | 0x20 | 0x200 | 0x800 | 0x1000 | 0x1;
-    if (object->mObjectFlags & kWatchedFlags) return kSyncAlways;
-    if (object->mPhysicsActive) return kSyncAlways;
-    if (!object->mFireChildren.empty()) return kSyncAlways;
-    if (object->mContainingHouseId != -1) return kSyncAlways;
-    if (!mName.IsEmpty() && mName.Compare(u"unnamed") != 0) return kSyncAlways;
-    if (object->PrototypeHasAnimations()) return kSyncAlways;
-    if (object->mHasEnclosedPerson) return kSyncAlways;
-    if (object->mPath) return kSyncAlways;
-    // Traffic lights wait dormant until their lamps change.
-    if (!object->mLights.empty()) return object->mTrafficGroup == -1 ? kSyncAlways : kSyncDormant;
-    return kSyncNever;
-}
 
 void Actor::ClassifyNetSync() {
     switch (mType) {

@@ -6,7 +6,7 @@
 // state (memory archive + serial string table). A derived class's stored forms always
 // begin with this part.
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
 
@@ -96,6 +96,15 @@ public:
     // The game object this actor is, without a cast's walk of the class tree: the scene's
     // step asks it of every entry of its update list.
     virtual EGenericObject* AsGameObject() { return nullptr; }
+    // Settles a game object on what lies under it after the ground changed; nothing for
+    // the other kinds.
+    virtual void UpdatePlacement() {}
+    // What the script's actor handles set and ask: the terrain class the route finder
+    // files a game object under, and an area's terrain type and outline. The kinds
+    // without them ignore the setters and hold no point.
+    virtual void SetRouteTerrainClass(int32_t /*terrainClass*/) {}
+    virtual void SetAreaTerrainType(const char* /*name*/) {}
+    virtual bool AreaContainsPoint(float /*x*/, float /*y*/) const { return false; }
 
     // ---- name, box, distances ----
     void SetName(const BLWString& name);
@@ -117,7 +126,8 @@ public:
     // Bit player of mNearPlayers: set while the box lies inside square in x and y.
     void UpdateNearPlayer(int player, const VisBoundingBox_cl& square);
 
-    // The actor typed as its kind when it is not null and its type matches exactly.
+    // The actor typed as its kind when it is not null and its type matches exactly
+    // (each defined with the class it names).
     static EVehicle* AsVehicle(Actor* actor);
     static EPerson* AsPerson(Actor* actor);
     static EOpenHouse* AsOpenHouse(Actor* actor);
@@ -167,9 +177,12 @@ public:
     // a freed one with the same identifier (references test it).
     uint64_t mSerial = NextSerial();
 
+protected:
+    // The object rules of the synchronisation class (plain objects outside a
+    // networked game): a game object answers by its own state, anything else is never
+    // sent.
+    virtual int32_t ClassifyObject() const { return kSyncNever; }
+
 private:
     static uint64_t NextSerial();
-    // The object rules of the synchronisation class (plain objects outside a
-    // networked game).
-    int32_t ClassifyObject() const;
 };

@@ -1,10 +1,8 @@
 #include "Game/scene/actorref.h"
 
-#include "Game/objects/EGenericObject.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/virtualobject.h"
 #include "platform/os/text.h"
 
 #include <cstring>
@@ -109,7 +107,7 @@ VisVector_cl EActorRef::GetApproachPosition(const EActorRef* from, int kind) con
 
 bool EActorRef::SetTerrainClass(int32_t terrainClass) {
     if (!IsValid() || !IsGameObjectType(mActor->GetType())) return false;
-    static_cast<EGenericObject*>(mActor)->mTerrainClass = terrainClass;
+    mActor->SetRouteTerrainClass(terrainClass);
     GetRouter().UpdateObject(mActor);
     return true;
 }
@@ -122,14 +120,14 @@ bool EActorRef::RemoveFromRouteFinder() {
 
 bool EActorRef::SetAreaTerrainType(const char* name) {
     if (!IsValid() || mActor->GetType() != kActorVirtualObject) return false;
-    static_cast<EVirtualObject*>(mActor)->SetTerrainType(name);
+    mActor->SetAreaTerrainType(name);
     GetRouter().UpdateObjectAreas(mActor);
     return true;
 }
 
 bool EActorRef::AreaContainsPoint(float x, float y) const {
     if (!IsValid() || mActor->GetType() != kActorVirtualObject) return false;
-    return static_cast<EVirtualObject*>(mActor)->mPolygon.ContainsPoint(x, y);
+    return mActor->AreaContainsPoint(x, y);
 }
 
 void EActorRef::SetUserValue(int32_t value) {

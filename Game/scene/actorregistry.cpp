@@ -1,13 +1,13 @@
 // How actors enter and leave the scene: identifiers, the kind maps, the fixed lists,
 // the clients of a hosting game, network copies and the route finder.
 
+#include "Game/common/memoryarchive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
@@ -78,6 +78,10 @@ Actor* EScene::Lookup(const ActorMap& map, int32_t id) {
 }
 
 EGenericObject* EScene::FindObject(int32_t id) const {
+    return mObjectIndex.Find(id);
+}
+
+Actor* EScene::FindObjectActor(int32_t id) const {
     return mObjectIndex.Find(id);
 }
 

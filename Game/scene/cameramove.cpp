@@ -5,8 +5,8 @@
 
 #include "Game/mission/EMission.h"
 #include "Game/persons/EPerson.h"
-#include "Game/routefinder/routerpath.h"
 #include "Game/scene/CameraLookAt.h"
+#include "Game/scene/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/state/GameState.h"

@@ -1,6 +1,6 @@
 #include "Game/scene/curve.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "re_dodeziz/console/console.h"
 
 #include <cmath>

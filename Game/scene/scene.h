@@ -10,7 +10,7 @@
 // on Clear and with itself), the records of its name maps, the camera paths and the
 // height field. The camera belongs to the camera registry.
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "Game/scene/cameramove.h"
 #include "Game/scene/objectindex.h"
 #include "Game/scene/sceneclock.h"
@@ -339,6 +339,8 @@ public:
 
     Actor* FindActor(int32_t id) const { return Lookup(mActors, id); }
     EGenericObject* FindObject(int32_t id) const;
+    // The same game object as an actor, for the rooms below the objects.
+    Actor* FindObjectActor(int32_t id) const;
     Actor* FindPlainObject(int32_t id) const { return Lookup(mObjects, id); }
     Actor* FindHouse(int32_t id) const { return Lookup(mHouses, id); }
     Actor* FindOpenHouse(int32_t id) const { return Lookup(mOpenHouses, id); }

@@ -1,6 +1,6 @@
 #include "Game/scene/scenecamera.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "Game/scene/scene.h"
 #include "re_dodeziz/variable.h"
 

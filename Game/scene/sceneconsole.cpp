@@ -3,9 +3,9 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/scene/SaveGame.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/scene.h"
-#include "Game/state/SaveGame.h"
 #include "Game/world/liquid.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/command.h"

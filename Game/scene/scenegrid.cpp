@@ -1,7 +1,7 @@
 #include "Game/scene/scenegrid.h"
 
+#include "Game/common/archive.h"
 #include "Game/scene/actor.h"
-#include "Game/scene/archive.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/Helpers.h"

@@ -1,9 +1,9 @@
 // The scene's fire hoses: laying and taking back, the frame step and the save-game loop.
 
+#include "Game/common/archive.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
 #include "net/mpsceneevents.h"

@@ -9,7 +9,7 @@
 //   extents x, y, z | centre x, y, z | 9 matrix floats in storage order |
 //   bounds min x, y, z | bounds max x, y, z | bounding radius      (88 bytes in a file)
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "platform/engine/vmath.h"
 
 class BLFile;

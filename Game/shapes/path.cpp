@@ -2,7 +2,7 @@
 
 #include "Game/shapes/markermesh.h"
 
-#include "Game/routefinder/routerpath.h"
+#include "Game/scene/routerpath.h"
 #include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"

@@ -1,6 +1,6 @@
 #include "Game/shapes/polygon.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "Game/state/Helpers.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vprofiling.h"

@@ -2,11 +2,10 @@
 
 #include "Game/shapes/areatest.h"
 
-#include "Game/objects/EGenericObject.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/scene/serialstringtable.h"
 #include "Game/shapes/terraintypes.h"
 #include "Game/state/Helpers.h"
 #include "platform/os/random.h"
@@ -130,7 +129,7 @@ bool EVirtualObject::Refresh(uint32_t typeMask) {
 
 bool EVirtualObject::ContainsObject(int32_t id) const {
     EScene* scene = GetScene();
-    EGenericObject* object = scene ? scene->FindObject(id) : nullptr;
+    Actor* object = scene ? scene->FindObjectActor(id) : nullptr;
     if (!object) return false;
     VisVector_cl p;
     object->GetPosition(p);

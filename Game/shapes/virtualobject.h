@@ -48,6 +48,8 @@ public:
     // The registry's type of that name; an unknown or empty name changes nothing.
     void SetTerrainType(const char* name);
     const BLString& GetTerrainType() const { return mTerrainType.GetName(); }
+    void SetAreaTerrainType(const char* name) override { SetTerrainType(name); }
+    bool AreaContainsPoint(float x, float y) const override { return mPolygon.ContainsPoint(x, y); }
     void SetPoints(const EPolygon& points);
     // Stores the height and rebuilds the shape at once, then refreshes the route finder.
     void SetHeight(float height);

@@ -12,7 +12,7 @@
 // ("mod:/Audio/Ambient/fire01.wav" ... "fire03.wav") by how much of the view burns.
 // Samples are 2-D with a volume control.
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "audio/helper.h"
 #include "re_dodeziz/string.h"
 

@@ -3,7 +3,6 @@
 #include "Game/state/GameState.h"
 #include "Game/state/SessionType.h"
 #include "audio/helper.h"
-#include "net/game/mpsoundevents.h"
 #include "platform/engine/vmath.h"
 
 #include <utility>
@@ -19,6 +18,15 @@ template <class T>
 T Told(const char* operation, const BLWString& file, bool loop, T answer) {
     if (Observer()) Observer()({operation, file, loop, int32_t(answer), {}});
     return answer;
+}
+
+std::function<void(GameState&, const ESoundPlayer::Shared&)>& ShareHook() {
+    static std::function<void(GameState&, const ESoundPlayer::Shared&)> hook;
+    return hook;
+}
+
+void Share(GameState& game, const ESoundPlayer::Shared& sent) {
+    if (ShareHook()) ShareHook()(game, sent);
 }
 
 bool Hosting(const GameState* game) {
@@ -46,6 +54,10 @@ void ESoundPlayer::SetRequestObserver(std::function<void(const Request&)> observ
     Observer() = std::move(observer);
 }
 
+void ESoundPlayer::SetShareHook(std::function<void(GameState& game, const Shared& sent)> hook) {
+    ShareHook() = std::move(hook);
+}
+
 void ESoundPlayer::Reset() {
     mCounter = 1;
     if (AHelper* helper = AHelper::GetInstance()) helper->ResetHandleCounter();
@@ -57,7 +69,7 @@ int32_t ESoundPlayer::PlaySample2d(const BLWString& file, bool loop) {
     if (!game || !helper || helper->Get2DVolume() <= 0.0f) return Told("PlaySample2d", file, loop, 0);
     const int32_t handle = helper->PlaySample2D(file, loop, NetworkedNumber(game));
     if (handle > 0 && Hosting(game))
-        game->QueueEventToClients(new MPPlaySample2dEvent(std::u16string(file.View()), loop, handle));
+        Share(*game, {Shared::kPlay2d, file, {}, 0.0f, 0.0f, 0.0f, loop, handle});
     return Told("PlaySample2d", file, loop, handle);
 }
 
@@ -66,9 +78,7 @@ int32_t ESoundPlayer::PlaySample3d(const BLWString& file, float x, float y, floa
     AHelper* helper = AHelper::GetInstance();
     if (!game || !helper || helper->Get3DVolume() <= 0.0f) return Told("PlaySample3d", file, loop, 0);
     const int32_t handle = helper->PlaySample3DAt(file, x, y, z, loop, NetworkedNumber(game));
-    if (handle > 0 && Hosting(game))
-        game->QueueEventToClients(
-            new MPPlaySample3dEvent(std::u16string(file.View()), VisVector_cl(x, y, z), loop, handle));
+    if (handle > 0 && Hosting(game)) Share(*game, {Shared::kPlay3d, file, {}, x, y, z, loop, handle});
     return Told("PlaySample3d", file, loop, handle);
 }
 
@@ -82,7 +92,7 @@ bool ESoundPlayer::PlaySample3dByRef(int32_t handle, float x, float y, float z, 
     if (!game || !helper || helper->Get3DVolume() <= 0.0f) return Told("PlaySample3dByRef", {}, loop, false);
     if (!helper->PlaySample3D(handle, x, y, z, loop)) return Told("PlaySample3dByRef", {}, loop, false);
     if (Hosting(game) && IsNetworkedSampleId(handle))
-        game->QueueEventToClients(new MPPlaySample3dByRefEvent(handle, VisVector_cl(x, y, z), loop));
+        Share(*game, {Shared::kPlay3dByRef, {}, {}, x, y, z, loop, handle});
     return Told("PlaySample3dByRef", {}, loop, true);
 }
 
@@ -98,8 +108,7 @@ int32_t ESoundPlayer::PlaySample3dAndReplace(const BLWString& file, const BLWStr
     const int32_t number = NetworkedNumber(game);
     const int32_t handle = helper ? helper->PlaySample3DAndReplace(file, replacement, x, y, z, number) : 0;
     if (handle > 0 && Hosting(game))
-        game->QueueEventToClients(new MPPlaySample3dAndReplaceEvent(
-            std::u16string(file.View()), std::u16string(replacement.View()), VisVector_cl(x, y, z), handle));
+        Share(*game, {Shared::kPlay3dAndReplace, file, replacement, x, y, z, false, handle});
     return Told("PlaySample3dAndReplace", file, false, handle);
 }
 
@@ -107,7 +116,7 @@ void ESoundPlayer::StopSample(int32_t handle) {
     if (AHelper* helper = AHelper::GetInstance()) helper->StopSample(handle);
     GameState* game = GameState::Current();
     if (Hosting(game) && IsNetworkedSampleId(handle))
-        game->QueueEventToClients(new MPStopSampleEvent(handle));
+        Share(*game, {Shared::kStop, {}, {}, 0.0f, 0.0f, 0.0f, false, handle});
     Told("StopSample", {}, false, handle);
 }
 

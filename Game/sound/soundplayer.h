@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 
+class GameState;
 class VisVector_cl;
 
 class ESoundPlayer {
@@ -69,6 +70,19 @@ public:
         BLWString queued[3];
     };
     static void SetRequestObserver(std::function<void(const Request&)> observer);
+
+    // A networked play or stop as a hosting game sends it to its clients. The
+    // multiplayer events install the sender at start-up; without one nothing is sent.
+    struct Shared {
+        enum Kind { kPlay2d, kPlay3d, kPlay3dByRef, kPlay3dAndReplace, kStop };
+        Kind kind = kPlay2d;
+        BLWString file;
+        BLWString replacement;
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        bool loop = false;
+        int32_t handle = 0;
+    };
+    static void SetShareHook(std::function<void(GameState& game, const Shared& sent)> hook);
 
 private:
     ESoundPlayer() = default;

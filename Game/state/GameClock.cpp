@@ -1,6 +1,6 @@
 #include "Game/state/GameClock.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 
 void GameClock::Tick(float now, int ticksPerSecond, float gameSpeed) {
     ++mTickCount;

@@ -1,6 +1,6 @@
 #include "Game/state/LobbyRoster.h"
 
-#include "net/game/mpwiretext.h"
+#include "Game/common/mpwiretext.h"
 
 void LobbyRow::Write(EMemoryArchive& archive) const {
     archive.Write(inUse);

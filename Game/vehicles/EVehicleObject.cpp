@@ -3,6 +3,7 @@
 // its parts.
 
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/vehicleshare.h"
 
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/EWaterJet.h"
@@ -29,6 +30,7 @@
 #include "re_dodeziz/variable.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -618,4 +620,22 @@ void EVehicle::ChangePrototype(const char16_t* path) {
     if (EPrototypeVehicle* p = VehiclePrototype()) SetVehicleType(p->mTaskType);
     if (!IsCivilVehicle()) SetCommandsEnabled(true);
     ApplyCatalogueSpeed();
+}
+
+// The scene's typed view of an actor of this kind, beside the class it names.
+EVehicle* Actor::AsVehicle(Actor* actor) {
+    return actor && actor->mType == kActorVehicle ? static_cast<EVehicle*>(actor) : nullptr;
+}
+
+EVehicleShareHooks& GetVehicleShareHooks() {
+    static EVehicleShareHooks hooks;
+    return hooks;
+}
+
+BLWString LoadedModelName(const BLWString& model, bool loaded) {
+    const int length = model.GetLength();
+    if (length <= 6) return model;
+    std::u16string name(model.View().substr(0, size_t(length - 6)));
+    if (loaded) name += u'2';
+    return BLWString(std::u16string_view(name));
 }

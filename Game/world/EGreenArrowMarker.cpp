@@ -1,15 +1,28 @@
 #include "Game/world/EGreenArrowMarker.h"
 
-#include "Game/mission/EMission.h"
 #include "Game/state/AppView.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+std::function<void(float&)>& ArrowDelayHook() {
+    static std::function<void(float&)> hook;
+    return hook;
+}
+
+} // namespace
 
 EGreenArrowMarker::EGreenArrowMarker() {
     if (!GameState::Current()) return;
-    if (EMission* mission = GetRunningMission()) mission->AdjustCommandValue(mDelay);
+    if (ArrowDelayHook()) ArrowDelayHook()(mDelay);
+}
+
+void EGreenArrowMarker::SetDelayHook(std::function<void(float& delay)> hook) {
+    ArrowDelayHook() = std::move(hook);
 }
 
 EGreenArrowMarker::~EGreenArrowMarker() = default;

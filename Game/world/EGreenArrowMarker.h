@@ -5,6 +5,7 @@
 
 #include "Game/world/screenmask.h"
 
+#include <functional>
 #include <memory>
 
 class EGenericObject;
@@ -16,6 +17,9 @@ public:
 
     // The delay is 10 seconds unless the running mission changes it.
     EGreenArrowMarker();
+    // How the running mission changes a new arrow's delay: the start-up installs it with
+    // the missions (without it the delay stays).
+    static void SetDelayHook(std::function<void(float& delay)> hook);
     ~EGreenArrowMarker();
     EGreenArrowMarker(const EGreenArrowMarker&) = delete;
     EGreenArrowMarker& operator=(const EGreenArrowMarker&) = delete;

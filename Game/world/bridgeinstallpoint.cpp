@@ -1,6 +1,6 @@
 #include "Game/world/bridgeinstallpoint.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"

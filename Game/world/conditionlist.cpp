@@ -1,6 +1,6 @@
 #include "Game/world/conditionlist.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "Game/state/Helpers.h"
 #include "Game/state/ManagerRegistry.h"
 #include "re_dodeziz/file.h"

@@ -8,7 +8,7 @@
 // q4_sunz, q4_sunheight) and hands day time, sun and clock to the application's
 // time-of-day handler.
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "platform/engine/vmath.h"
 
 #include <cstdint>

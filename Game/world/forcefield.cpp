@@ -1,6 +1,6 @@
 #include "Game/world/forcefield.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/scene/undo.h"

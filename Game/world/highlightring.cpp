@@ -1,6 +1,6 @@
 #include "Game/world/highlightring.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "Game/scene/scene.h"
 #include "platform/engine/vcontext.h"
 #include "re_dodeziz/variable.h"

@@ -1,8 +1,8 @@
 // The save-game form of a light source: its state and its own copy of its definition
 // (the definition without its engine-light settings, revision and burn states).
 
+#include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"

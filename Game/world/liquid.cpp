@@ -1,6 +1,5 @@
 #include "Game/world/liquid.h"
 
-#include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/GameVariables.h"
@@ -515,7 +514,7 @@ void ELiquid::CompleteBuild(const BLArray<ELiquidVertex>& vertices, int triangle
 
     if (!editor) return;
     auto place = [](Actor* actor) {
-        if (auto* object = dynamic_cast<EGenericObject*>(actor)) object->UpdatePlacement();
+        if (actor) actor->UpdatePlacement();
     };
     for (Actor* actor : around) place(actor);
     if (scene->GetGrid().FindActorsNearActor(this, 0.0f, kPlacedTypes)) {

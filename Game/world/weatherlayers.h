@@ -4,7 +4,7 @@
 // makes one of each when it is built and deletes them with itself. The precipitation
 // layers hold their values and draw nothing yet; the storm layer draws its haze.
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 
 #include <cstdint>
 #include <functional>

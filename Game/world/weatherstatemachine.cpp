@@ -1,14 +1,13 @@
 #include "Game/world/weatherstatemachine.h"
 
-#include "Game/scene/archive.h"
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/archive.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/ManagerRegistry.h"
 #include "Game/state/SessionType.h"
 #include "Game/world/weatherlayers.h"
-#include "net/game/mpeffectevents.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/xml.h"
@@ -214,9 +213,13 @@ void EWeatherStateMachine::SetState(EWeatherState* state, float direction) {
     const float ticks = std::floor(d / ((r / 60.0f) / TicksPerSecond()) + 0.5f);
     // A duration out of the counter's range (or no number at all) runs as long as it can.
     mDurationTicks = ticks >= 0.0f && ticks < 2147483520.0f ? int32_t(ticks) : (ticks < 0.0f ? 0 : INT32_MAX);
-    if (IsHostingType(SessionType()))
-        GameState::Current()->QueueEventToClients(
-            new MPChangeWeatherEvent(state->name, state->values.windDirection));
+    if (IsHostingType(SessionType()) && GetShareHooks().changed)
+        GetShareHooks().changed(*GameState::Current(), state->name, state->values.windDirection);
+}
+
+EWeatherStateMachine::ShareHooks& EWeatherStateMachine::GetShareHooks() {
+    static ShareHooks hooks;
+    return hooks;
 }
 
 void EWeatherStateMachine::SetStateByName(const char16_t* name, float direction) {
@@ -292,7 +295,7 @@ void EWeatherStateMachine::EnterSpecialState() {
         EWeatherValues sent = mSpecial->values;
         sent.sound = BLWString();
         sent.sound2 = BLWString();
-        GameState::Current()->QueueEventToClients(new MPEnableSpecialWeatherEvent(sent));
+        if (GetShareHooks().specialEntered) GetShareHooks().specialEntered(*GameState::Current(), sent);
     }
     mSavedState = mCurrent;
     SetState(mSpecial, -1.0f);

@@ -15,11 +15,13 @@
 #include "re_dodeziz/string.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class BLXmlElement;
 class EArchive;
+class GameState;
 class ManagerRegistry;
 class EWeatherState;
 class EWeatherStateList;
@@ -83,6 +85,15 @@ public:
     static EWeatherStateMachine* Get();
     static void Create();
     static void Destroy();
+
+    // What a hosting game sends its clients when the weather changes: the state taken
+    // with its wind, and the special weather entered (its sounds left out). The
+    // multiplayer events install the senders at start-up; without them nothing is sent.
+    struct ShareHooks {
+        std::function<void(GameState& game, const BLWString& state, float windDirection)> changed;
+        std::function<void(GameState& game, const EWeatherValues& special)> specialEntered;
+    };
+    static ShareHooks& GetShareHooks();
 
     // The "climate" element replaces every state; a faulty one leaves none.
     void LoadParameters(const BLXmlElement* climate);

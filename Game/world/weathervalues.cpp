@@ -1,7 +1,7 @@
 #include "Game/world/weathervalues.h"
 
-#include "Game/scene/archive.h"
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/archive.h"
+#include "Game/common/memoryarchive.h"
 #include "re_dodeziz/xml.h"
 
 #include <cmath>

@@ -5,8 +5,8 @@
 
 #include "GUI/SW3Interface.h"
 #include "Game/BaseGameEntity.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "platform/engine/ventity.h"

@@ -3,7 +3,7 @@
 
 #include "GUI/SW3Interface.h"
 #include "Game/BaseGameEntity.h"
-#include "Game/commands/ECommandManager.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "platform/engine/ventity.h"

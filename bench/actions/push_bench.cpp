@@ -6,8 +6,8 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionWait.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/scene/memoryarchive.h"
 
 #include <benchmark/benchmark.h>
 

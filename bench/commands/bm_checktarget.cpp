@@ -2,9 +2,9 @@
 // assigned commands judge the object under the cursor (the declared target rules, then
 // the handles made for the command's own decision).
 
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/facade/GameObject.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"

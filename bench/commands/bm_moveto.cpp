@@ -4,8 +4,8 @@
 // connector trucks.
 
 #include "Game/commands/ECommandFireFighting.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/facade/MoveToPlan.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"

@@ -3,8 +3,8 @@
 // finder that knows no obstacles (the double) and once with the scene's own, with a row
 // of parked cars beside the person.
 
-#include "Game/commands/ECommandManager.h"
 #include "Game/commands/ECommandPick.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"

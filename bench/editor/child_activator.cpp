@@ -2,8 +2,8 @@
 // and 20 commands, as Ctrl+P does.
 
 #include "Game/BaseGameEntity.h"
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"

@@ -4,9 +4,9 @@
 // person for the sync pass.
 
 #include "Game/BaseGameEntity.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "platform/engine/vanim.h"

@@ -6,6 +6,7 @@
 // count) and the microseconds a work unit costs. Also the save game's search table with
 // 50 computing searches written and read back.
 
+#include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
@@ -14,7 +15,6 @@
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/terraintype.h"
 #include "ui/TimeManager.h"

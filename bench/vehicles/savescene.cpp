@@ -7,12 +7,12 @@
 // "vs_zlib1" (at least 0.8 wanted), read in one run on a shared machine.
 
 #include "Game/BaseGameEntity.h"
-#include "Game/commands/ECommandManager.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/scene/SaveGame.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
-#include "Game/state/SaveGame.h"
 #include "Game/vehicles/EVehicle.h"
 #include "bench/smoke.h"
 #include "platform/engine/ventity.h"

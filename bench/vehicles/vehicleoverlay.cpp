@@ -4,8 +4,8 @@
 // box to find its anchor (headless main context).
 
 #include "Game/BaseGameEntity.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/objects/prototypetypes.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"

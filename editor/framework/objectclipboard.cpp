@@ -1,7 +1,7 @@
 #include "editor/framework/objectclipboard.h"
 
-#include "Game/commands/ECommand.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/objects/ECommand.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"

@@ -1,9 +1,9 @@
 #include "editor/prototypes/childactivator.h"
 
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireChild.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"

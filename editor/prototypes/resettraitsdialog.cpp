@@ -1,6 +1,6 @@
 #include "editor/prototypes/resettraitsdialog.h"
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"

@@ -1,18 +1,18 @@
 #include "net/game/mpeffectevents.h"
 
 #include "Game/common/Rotation.h"
+#include "Game/common/memoryarchive.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/serialstringtable.h"
+#include "Game/sound/Supervisor.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameState.h"
-#include "Game/state/Supervisor.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
@@ -84,14 +84,6 @@ const bool kTransporterEventsInstalled =
     (EVehicleKindLoadingTransporter::SetEventSink(&QueueTransporterEvent), true);
 
 } // namespace
-
-BLWString LoadedModelName(const BLWString& model, bool loaded) {
-    const int length = model.GetLength();
-    if (length <= 6) return model;
-    std::u16string name(model.View().substr(0, size_t(length - 6)));
-    if (loaded) name += u'2';
-    return BLWString(std::u16string_view(name));
-}
 
 // --- 15 ---
 

@@ -5,6 +5,7 @@
 // host by the operation that performs the change there; the client runs the same
 // operation, or only its visible part, on the object with the same identifier.
 
+#include "Game/vehicles/vehicleshare.h"
 #include "Game/world/weathervalues.h"
 #include "net/mpevent.h"
 #include "net/mpvehicleevents.h"
@@ -164,8 +165,3 @@ public:
     Q4_MP_EFFECT_EVENT_BODY
     EWeatherValues mValues;
 };
-
-// The model a loaded (or unloaded) vehicle shows: the name without its last six
-// characters, followed by "2" when loaded. A name of six characters or fewer has no such
-// form and is kept.
-BLWString LoadedModelName(const BLWString& model, bool loaded);

@@ -1,8 +1,8 @@
 #include "net/game/mpeventtable.h"
 
+#include "Game/common/memoryarchive.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/freeplay/EOrderStack.h"
-#include "Game/scene/memoryarchive.h"
-#include "Game/scene/serialstringtable.h"
 #include "net/bitstream.h"
 #include "net/game/mpeffectevents.h"
 #include "net/game/mpfreeplayevents.h"

@@ -1,15 +1,15 @@
 #include "net/game/mpinputevents.h"
 
+#include "Game/common/memoryarchive.h"
+#include "Game/common/mpwiretext.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/serialstringtable.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "net/bitstream.h"
-#include "net/game/mpwiretext.h"
 #include "net/mpmissionevents.h"
 #include "net/mpsceneevents.h"
 

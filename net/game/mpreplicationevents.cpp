@@ -6,13 +6,13 @@
 // record on its own: the batch goes on, as the next record still lines up.
 
 #include "Game/common/Rotation.h"
+#include "Game/common/memoryarchive.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/effects/EBloodSpot.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/serialstringtable.h"
 #include "Game/vehicles/EVehicle.h"
 #include "net/game/mpwirenumbers.h"
 #include "net/mpobjectevents.h"

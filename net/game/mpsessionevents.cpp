@@ -1,14 +1,14 @@
 #include "net/game/mpsessionevents.h"
 
+#include "Game/common/memoryarchive.h"
+#include "Game/common/mpwiretext.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/scene/actor.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/serialstringtable.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/LobbyRoster.h"
 #include "net/bitstream.h"
-#include "net/game/mpwiretext.h"
 #include "net/mpsceneevents.h"
 
 #include <cstring>

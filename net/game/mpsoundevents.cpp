@@ -1,7 +1,7 @@
 #include "net/game/mpsoundevents.h"
 
-#include "Game/scene/memoryarchive.h"
-#include "Game/scene/serialstringtable.h"
+#include "Game/common/memoryarchive.h"
+#include "Game/common/serialstringtable.h"
 #include "audio/helper.h"
 
 #include <cmath>

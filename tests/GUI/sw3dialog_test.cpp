@@ -3,8 +3,8 @@
 // state; the in-game page.
 
 #include "GUI/Sw3Dialog.h"
-#include "Game/scene/archive.h"
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/archive.h"
+#include "Game/common/memoryarchive.h"
 #include "guitestutil.h"
 #include "support/bytebuilder.h"
 #include "tests/support/filebytes.h"

@@ -29,7 +29,7 @@
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/addons/EMission2014_01.h"
 #include "Game/persons/EPerson.h"
-#include "Game/state/SaveGame.h"
+#include "Game/scene/SaveGame.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/stringtable.h"

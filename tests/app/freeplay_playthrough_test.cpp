@@ -12,9 +12,9 @@
 #include "Game/effects/ParticleEffect.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/persons/EPerson.h"
+#include "Game/scene/SaveGame.h"
 #include "Game/shapes/path.h"
 #include "Game/state/GameVariables.h"
-#include "Game/state/SaveGame.h"
 #include "Game/vehicles/kinds/EVehicleKindCivilCars.h"
 
 #include <cstring>

@@ -8,9 +8,9 @@
 // it sends the plane.
 #include "tests/app/freeplay_session.h"
 
-#include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/VehicleObject.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/persons/EPerson.h"

@@ -1,14 +1,14 @@
 // What a client shows of the host's messages, particle effects and vehicles' special
 // animations: only on the player and the vehicle kind the record names.
 #include "GUI/SW3Interface.h"
+#include "Game/common/memoryarchive.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/serialstringtable.h"
+#include "Game/sound/Supervisor.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
-#include "Game/state/Supervisor.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "net/game/mpeffectevents.h"

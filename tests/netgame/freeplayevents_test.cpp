@@ -2,10 +2,10 @@
 // match and awards show on it, with the records' bytes.
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3Radar.h"
+#include "Game/common/memoryarchive.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
-#include "Game/scene/memoryarchive.h"
-#include "Game/scene/serialstringtable.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"

@@ -1,6 +1,6 @@
 #include "GUI/menus/CSw3Notice.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/freeplay/EFreeplay.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "net/bitstream.h"

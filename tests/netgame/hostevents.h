@@ -4,8 +4,8 @@
 // game and scene (an honest host's batch: nothing in it may count as a violation). Each
 // starts from an empty serial string table, as a match does.
 
-#include "Game/scene/memoryarchive.h"
-#include "Game/scene/serialstringtable.h"
+#include "Game/common/memoryarchive.h"
+#include "Game/common/serialstringtable.h"
 #include "net/bitstream.h"
 #include "net/game/mpeventtable.h"
 #include "net/mpevent.h"

@@ -2,11 +2,11 @@
 // identifiers already taken, rotations that are none, byte blocks and table indices
 // beyond what the record holds, player indices outside the four. Nothing crashes and
 // nothing runs beyond the specified "nothing".
+#include "Game/common/memoryarchive.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/serialstringtable.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
 #include "net/game/mpeffectevents.h"

@@ -1,7 +1,7 @@
 #include "net/game/mpeventtable.h"
 
-#include "Game/scene/memoryarchive.h"
-#include "Game/scene/serialstringtable.h"
+#include "Game/common/memoryarchive.h"
+#include "Game/common/serialstringtable.h"
 #include "net/bitstream.h"
 #include "net/game/mpsessionevents.h"
 #include "net/mpeventtypes.h"

@@ -2,6 +2,8 @@
 // switched with a pose, blood spots, hoses and attached sounds, with the records' bytes
 // and the numbers an honest host never sends.
 #include "Game/BaseGameEntity.h"
+#include "Game/common/memoryarchive.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/objects/EObject.h"
@@ -9,9 +11,7 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/serialstringtable.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
 #include "net/game/mpeventtable.h"

@@ -2,7 +2,7 @@
 // match sends, a player leaving as the clients see it, lobby entries, paused marks, and
 // indices from the host that no player has.
 #include "GUI/SW3Interface.h"
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/LobbyRoster.h"

@@ -1,5 +1,5 @@
-#include "Game/scene/memoryarchive.h"
-#include "Game/scene/serialstringtable.h"
+#include "Game/common/memoryarchive.h"
+#include "Game/common/serialstringtable.h"
 #include "audio/helper.h"
 #include "audio/soundsystem.h"
 #include "net/game/mpeventtable.h"

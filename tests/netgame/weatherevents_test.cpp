@@ -1,7 +1,7 @@
 // What a client does with the host's weather: it follows each state change by name and
 // takes over the host's special weather, its own sound names kept.
-#include "Game/scene/memoryarchive.h"
-#include "Game/scene/serialstringtable.h"
+#include "Game/common/memoryarchive.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
 #include "Game/world/weatherlayers.h"

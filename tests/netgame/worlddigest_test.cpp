@@ -4,7 +4,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"
-#include "Game/routefinder/routerpath.h"
+#include "Game/scene/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"

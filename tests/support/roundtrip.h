@@ -12,7 +12,7 @@
 //     form.ExpectRoundTrip();
 //     form.ExpectRefused("a state past the last", [](auto& a) { a.mState = 99; });
 
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/scene/scene.h"
 
 #include <gtest/gtest.h>

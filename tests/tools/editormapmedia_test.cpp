@@ -2,7 +2,7 @@
 // holds the objects of its placements on a floor file that exists, and written again by
 // the map writer the editor saves with it gives the file's own bytes.
 #include "Game/BaseGameEntity.h"
-#include "Game/commands/ECommandManager.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"

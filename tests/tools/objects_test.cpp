@@ -3,9 +3,9 @@
 // prototypes, unit files, pictures, portraits and freeplay base read through the
 // program's own readers, look apart, and play in a scene.
 #include "Game/BaseGameEntity.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireChild.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"

@@ -2,10 +2,10 @@
 // its map, the map loads without an error line and holds every actor and view of its
 // table, and the mission prepared on it reads its file and finds its walkers.
 #include "Game/BaseGameEntity.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/mission/missions/EMissionSandbox.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"

@@ -2,12 +2,12 @@
 // the ids the code and the layouts spell, and the ids it makes while it runs (the orders'
 // names on the command bar, the incidents' names and hints, the units' texts).
 #include "GUI/hud/CSw3HelpTextWindow.h"
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"

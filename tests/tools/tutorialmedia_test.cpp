@@ -2,11 +2,11 @@
 // with its map, the map loads in a game without an error line, and the training's set-up
 // finds on it every object the lessons name, with its parameters from the built file.
 #include "Game/BaseGameEntity.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/effects/Emitter.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/mission/missions/EMissionTutorial.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"

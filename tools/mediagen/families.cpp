@@ -1,8 +1,8 @@
 #include "tools/mediagen/families.h"
 
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/effects/ParticleEffectTemplate.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "platform/os/random.h"

@@ -1,8 +1,8 @@
 #include "tools/mediagen/m192.h"
 
 #include "Game/BaseGameEntity.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireChild.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"

@@ -1,7 +1,7 @@
 #include "tools/mediagen/m196.h"
 
 #include "Game/BaseGameEntity.h"
-#include "Game/commands/ECommandManager.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"

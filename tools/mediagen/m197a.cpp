@@ -1,9 +1,9 @@
 #include "tools/mediagen/m197a.h"
 
 #include "Game/BaseGameEntity.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireChild.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"

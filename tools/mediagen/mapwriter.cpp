@@ -1,7 +1,7 @@
 #include "tools/mediagen/mapwriter.h"
 
 #include "Game/BaseGameEntity.h"
-#include "Game/commands/ECommandManager.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/run/MapFile.h"

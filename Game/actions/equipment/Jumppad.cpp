@@ -1,6 +1,7 @@
 #include "Game/actions/equipment/Jumppad.h"
 
 #include "Game/actions/PushAction.h"
+#include "Game/common/archive.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/EOpenHouse.h"
@@ -8,7 +9,6 @@
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"

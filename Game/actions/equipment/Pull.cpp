@@ -1,11 +1,11 @@
 #include "Game/actions/equipment/Pull.h"
 
 #include "Game/actions/PushAction.h"
+#include "Game/common/archive.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/voicesamples.h"
 #include "Game/state/Helpers.h"

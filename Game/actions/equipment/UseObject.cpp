@@ -2,12 +2,12 @@
 
 #include "Game/actions/PushAction.h"
 #include "Game/actions/rescue/RescueSupport.h"
+#include "Game/common/archive.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/infopanel.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"

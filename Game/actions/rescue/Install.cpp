@@ -11,8 +11,8 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
+#include "Game/vehicles/vehicleshare.h"
 #include "Game/world/bridgeinstallpoint.h"
-#include "net/game/mpeffectevents.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmodel.h"
 
@@ -50,8 +50,8 @@ namespace rescue {
 void PlayLadderBasketAnimation(EVehicle& vehicle, EVehicleKindDLK& ladder, const char* name) {
     ladder.PlayBasketAnimation(BLString(name));
     GameState* game = GameState::Current();
-    if (game && game->IsHosting())
-        game->QueueEventToClients(new MPPlayDLKBasketAnimEvent(vehicle.mID, BLString(name)));
+    if (game && game->IsHosting() && GetVehicleShareHooks().basketAnimation)
+        GetVehicleShareHooks().basketAnimation(*game, vehicle.mID, BLString(name));
 }
 
 bool IsLadderBasketStill(const EVehicleKindDLK& ladder) {

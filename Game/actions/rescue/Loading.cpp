@@ -17,7 +17,7 @@
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
-#include "net/game/mpeffectevents.h"
+#include "Game/vehicles/vehicleshare.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/geometry.h"
@@ -82,7 +82,8 @@ void ShowTowTruckModel(EVehicle& truck, bool loaded) {
     if (!truck.mPrototype || truck.mPrototype->mModelName.GetLength() <= 6) return;
     truck.ChangeModelWide(LoadedModelName(truck.mPrototype->mModelName, loaded).GetText());
     GameState* game = GameState::Current();
-    if (game && game->IsHosting()) game->QueueEventToClients(new MPChangeModelAsfEvent(truck.mID, loaded));
+    if (game && game->IsHosting() && GetVehicleShareHooks().loadedModel)
+        GetVehicleShareHooks().loadedModel(*game, truck.mID, loaded);
 }
 
 } // namespace rescue

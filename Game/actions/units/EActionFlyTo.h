@@ -21,7 +21,7 @@
 // The follower appends i32 followed object id. The running search is the route finder's.
 
 #include "Game/actions/EAction.h"
-#include "Game/routefinder/routerpath.h"
+#include "Game/scene/routerpath.h"
 #include "platform/engine/vmath.h"
 
 #include <memory>

@@ -14,7 +14,7 @@
 //   ground effect name | float blinker end | uint32 blinker state
 
 #include "Game/actions/EAction.h"
-#include "Game/routefinder/routerpath.h"
+#include "Game/scene/routerpath.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
 

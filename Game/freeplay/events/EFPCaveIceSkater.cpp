@@ -1,5 +1,6 @@
 #include "Game/freeplay/events/EFPCaveIceSkater.h"
 
+#include "Game/common/archive.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/FPEventCommon.h"
@@ -9,7 +10,6 @@
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/routefinder/ERouteFinder.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/sound/soundplayer.h"

@@ -1,5 +1,6 @@
 #include "Game/freeplay/events/EFPEarthquake.h"
 
+#include "Game/common/archive.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/FPEventCommon.h"
@@ -7,7 +8,6 @@
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/vehicles/EVehicle.h"

@@ -7,7 +7,7 @@
 // map rectangle the event may place itself in, and the saved form every class starts
 // with.
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
 

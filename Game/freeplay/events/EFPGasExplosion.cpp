@@ -1,6 +1,7 @@
 #include "Game/freeplay/events/EFPGasExplosion.h"
 
 #include "Game/actions/EActionList.h"
+#include "Game/common/archive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/material.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -11,7 +12,6 @@
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"

@@ -1,6 +1,7 @@
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
 
 #include "Game/actions/EAction.h"
+#include "Game/common/archive.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/freeplay/events/EFPEventTable.h"
@@ -11,7 +12,6 @@
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleInfo.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"
 #include "platform/os/random.h"

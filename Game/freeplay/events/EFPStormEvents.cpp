@@ -1,5 +1,6 @@
 #include "Game/freeplay/events/EFPStormEvents.h"
 
+#include "Game/common/archive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/material.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -13,7 +14,6 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/xml.h"

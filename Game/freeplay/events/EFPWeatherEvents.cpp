@@ -1,6 +1,7 @@
 #include "Game/freeplay/events/EFPWeatherEvents.h"
 
 #include "Game/actions/EActionList.h"
+#include "Game/common/archive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEarthquake.h"
@@ -13,7 +14,6 @@
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"

@@ -4,6 +4,7 @@
 #include "Game/freeplay/observers/EFPGangObservers.h"
 
 #include "Game/actions/EActionList.h"
+#include "Game/common/archive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPCarAccidents.h"
@@ -34,7 +35,6 @@
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/state/Game.h"

@@ -6,7 +6,7 @@
 // maximum wait since the spot was last out of view. All its times are application-clock
 // seconds (they do not follow the game speed or a pause).
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "platform/engine/vmath.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "Game/freeplay/observers/EFPAreaObservers.h"
 
 #include "Game/actions/EAction.h"
+#include "Game/common/archive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEvent.h"
@@ -8,7 +9,6 @@
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/weatherstatemachine.h"

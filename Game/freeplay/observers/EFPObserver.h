@@ -5,7 +5,7 @@
 // updates them every tick and tells them of the world's hooks (EFreeplayObservers.cpp
 // says who hears what); each answer's default lets the world go on as it would.
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "platform/engine/vmath.h"
 
 #include <cstdint>

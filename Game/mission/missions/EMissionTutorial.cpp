@@ -1,11 +1,11 @@
 #include "Game/mission/missions/EMissionTutorial.h"
 
+#include "Game/common/archive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/ETutorialDisplay.h"
 #include "Game/objects/EHouse.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/shapes/path.h"

@@ -11,9 +11,9 @@
 #include "Game/shapes/markermesh.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/sound/Supervisor.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
-#include "Game/state/Supervisor.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/liquid.h"
 

@@ -5,7 +5,7 @@
 // neutral default. The vehicle calls these at fixed points of its life; the kind
 // families add their own operations after them.
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "platform/engine/vmath.h"
 
 #include <cstdint>

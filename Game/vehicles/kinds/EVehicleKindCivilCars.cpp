@@ -24,7 +24,7 @@
 #include "Game/sound/soundplayer.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
-#include "net/game/mpeffectevents.h"
+#include "Game/vehicles/vehicleshare.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/random.h"
 #include "platform/os/text.h"
@@ -599,7 +599,8 @@ bool EVehicleKindGetawayCar::CreateRifle(EPrototype* prototype, const VisVector_
 bool EVehicleKindGetawayCar::AddRifle() {
     if (!mVehicle) return false;
     GameState* game = GameState::Current();
-    if (game && game->IsHosting()) game->QueueEventToClients(new MPAddRifleToGetawayCarEvent(mVehicle->mID));
+    if (game && game->IsHosting() && GetVehicleShareHooks().rifleAdded)
+        GetVehicleShareHooks().rifleAdded(*game, mVehicle->mID);
     DeleteRifle();
     if (!mVehicle->mPrototype) return false;
     for (const auto& child : mVehicle->mPrototype->mChildren) {

@@ -16,8 +16,8 @@
 #include "Game/state/GameState.h"
 #include "Game/state/Player.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/vehicleshare.h"
 #include "audio/helper.h"
-#include "net/game/mpeffectevents.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/text.h"
@@ -584,8 +584,8 @@ void EVehicleKindRW::ReleaseResources() {
 void EVehicleKindRW::PlayLightAnimation(int mode) {
     if (!mMast) return;
     GameState* game = GameState::Current();
-    if (game && game->IsHosting() && mVehicle)
-        game->QueueEventToClients(new MPPlayRwLightAnimationEvent(mVehicle->mID, uint8_t(mode)));
+    if (game && game->IsHosting() && mVehicle && GetVehicleShareHooks().mastLightAnimation)
+        GetVehicleShareHooks().mastLightAnimation(*game, mVehicle->mID, uint8_t(mode));
     mMast->PlayAnimation(BLString(mode == 0 ? "Light_on" : "Light_off"), false, false, false);
 }
 

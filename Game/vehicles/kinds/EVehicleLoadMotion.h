@@ -8,7 +8,7 @@
 // (3 floats) | target rotation (4 floats) | start speed | end speed | distance |
 // direction (3 floats) | bool pending | duration | elapsed.
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "platform/engine/vmath.h"
 
 class EGenericObject;

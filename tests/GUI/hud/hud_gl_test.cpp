@@ -8,7 +8,7 @@
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
-#include "Game/commands/ECommandManager.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "hudtestutil.h"

@@ -5,8 +5,8 @@
 #include "infostestutil.h"
 
 #include "Game/actions/pendingpush.h"
-#include "Game/commands/ECommand.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/ECommand.h"
 #include "Game/objects/infopanel.h"
 #include "net/game/mpinputevents.h"
 #include "re_dodeziz/variable.h"

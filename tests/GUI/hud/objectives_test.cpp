@@ -10,7 +10,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/shapes/polygon.h"
-#include "Game/state/Supervisor.h"
+#include "Game/sound/Supervisor.h"
 #include "hudtestutil.h"
 #include "ui/BitmapManager.h"
 #include "ui/core/UIEvent.h"

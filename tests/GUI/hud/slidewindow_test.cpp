@@ -3,8 +3,8 @@
 // instruction, the timed requests, the saved form, the frame it drives and the
 // "SwitchObjectives" step.
 
+#include "Game/sound/Supervisor.h"
 #include "Game/state/GameDisplay.h"
-#include "Game/state/Supervisor.h"
 #include "hudtestutil.h"
 #include "ui/elements/UIBox.h"
 #include "ui/widgets/UIButton.h"

@@ -5,7 +5,7 @@
 #include "Game/actions/EActionLeaveCar.h"
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTurnTo.h"
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "net/mpvehicleevents.h"

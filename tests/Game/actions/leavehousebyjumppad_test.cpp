@@ -9,12 +9,12 @@
 #include "Game/actions/entering/EActionLeaveHouse.h"
 #include "Game/actions/equipment/Jumppad.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/routefinder/ERouteFinder.h"
-#include "Game/scene/memoryarchive.h"
 #include "tests/Game/persons/persontestutil.h"
 
 #include <memory>

@@ -9,7 +9,7 @@
 #include "Game/actions/rescue/Lift.h"
 #include "Game/actions/rescue/Loading.h"
 #include "Game/actions/rescue/Unload.h"
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "re_dodeziz/string.h"
 #include "tests/support/roundtrip.h"
 

@@ -1,7 +1,7 @@
 // The automatic priority and the target-blind orders of the commands that have no class
 // of their own: the command bar arms by them.
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // manager and the bitmap manager as the process-wide ones with the application's
 // image loader, and the console's and log's lines.
 
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "app/CommandImages.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vstockmedia.h"

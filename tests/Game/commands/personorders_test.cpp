@@ -9,9 +9,9 @@
 #include "Game/commands/ECommandHouse.h"
 #include "Game/commands/ECommandLead.h"
 #include "Game/commands/ECommandLift.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"
 

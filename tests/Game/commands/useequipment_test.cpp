@@ -3,9 +3,9 @@
 
 #include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/UseEquipment.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/commands/ECommandUseEquipment.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ECommandManager.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"
 
 #include <string>

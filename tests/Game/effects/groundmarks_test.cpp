@@ -2,12 +2,12 @@
 // fade; the print's fading while drawn; their time step, their vertices on the ground and
 // floors, their batches and their saved forms cut short.
 
+#include "Game/common/memoryarchive.h"
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EPrint.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/Game.h"

@@ -1,6 +1,6 @@
 #include "particletestutil.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "tests/support/filebytes.h"
 
 #include <algorithm>

@@ -3,11 +3,11 @@
 // hints with a text show it centred. The message box, the overlay and the notice drop the
 // waiting orders and switch the side window's key; the overlay also ends a pick.
 
+#include "Game/sound/Supervisor.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/PanelDisplay.h"
-#include "Game/state/Supervisor.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "tests/Game/scene/scenefixture.h"
 

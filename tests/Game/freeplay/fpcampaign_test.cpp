@@ -7,7 +7,7 @@
 #include "Game/scene/scene.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
-#include "Game/state/Supervisor.h"
+#include "Game/sound/Supervisor.h"
 #include "Game/world/weatherlayers.h"
 #include "audio/soundsystem.h"
 #include "platform/os/random.h"

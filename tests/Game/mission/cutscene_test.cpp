@@ -3,9 +3,9 @@
 // (camera, limits, game speed, timers, supervisor), camera shakes and targets, camera
 // flights.
 
+#include "Game/common/archive.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/world/screenmask.h"
 #include "net/mpmissionevents.h"

@@ -1,5 +1,5 @@
 #include "Game/mission/EMission.h"
-#include "Game/state/Supervisor.h"
+#include "Game/sound/Supervisor.h"
 #include "tests/Game/mission/missionfixture.h"
 
 #include <gtest/gtest.h>

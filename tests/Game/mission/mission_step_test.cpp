@@ -1,7 +1,7 @@
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
 #include "Game/persons/EPerson.h"
-#include "Game/state/Supervisor.h"
+#include "Game/sound/Supervisor.h"
 #include "Game/world/crosshair.h"
 #include "tests/Game/mission/missionfixture.h"
 

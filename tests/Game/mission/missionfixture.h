@@ -4,12 +4,12 @@
 // in-game interface, an empty supervisor queue, and helpers that write a mission's
 // saved form to bytes and read bytes back.
 
+#include "Game/common/archive.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
-#include "Game/scene/archive.h"
+#include "Game/sound/Supervisor.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
-#include "Game/state/Supervisor.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"

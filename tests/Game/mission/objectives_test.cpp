@@ -1,5 +1,5 @@
 #include "Game/mission/EObjectiveList.h"
-#include "Game/state/Supervisor.h"
+#include "Game/sound/Supervisor.h"
 #include "re_dodeziz/stringtable.h"
 #include "tests/Game/mission/missionfixture.h"
 

@@ -8,7 +8,7 @@
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/cameramove.h"
-#include "Game/state/Supervisor.h"
+#include "Game/sound/Supervisor.h"
 #include "Game/world/weatherlayers.h"
 #include "platform/os/keys.h"
 #include "tests/Game/mission/missionfixture.h"

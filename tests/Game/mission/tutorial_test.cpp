@@ -3,12 +3,12 @@
 // the command and equipment rules, the per-step lessons and the saved form.
 
 #include "Game/actions/EAction.h"
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/EMissionTutorial.h"
 #include "Game/mission/missions/ETutorialDisplay.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"

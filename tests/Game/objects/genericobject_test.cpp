@@ -2,11 +2,11 @@
 // its links, the flag operations and the per-step update.
 
 #include "Game/actions/EActionList.h"
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/physics/PhysicsObjectDesc.h"
-#include "Game/routefinder/routerpath.h"
+#include "Game/scene/routerpath.h"
 #include "Game/state/Game.h"
 #include "objecttestutil.h"
 #include "platform/engine/media_fixture.h"

@@ -2,9 +2,9 @@
 // command map is walked, the enabled switches and the pick protocol that disables the
 // other commands while a command waits for a pick in the world.
 
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/mission/EMissionDisplay.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "tests/Game/objects/objecttestutil.h"
 #include "tests/Game/scene/scenetestutil.h"

@@ -2,10 +2,10 @@
 // the typed switches and what a host records for its clients, destroying and
 // rebuilding, and the save-game form of the light sources.
 
+#include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
-#include "Game/scene/archive.h"
 #include "Game/state/Game.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"

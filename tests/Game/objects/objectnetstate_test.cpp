@@ -1,9 +1,9 @@
 // The generic object's replicated state: what a server sends against the copy the clients
 // last received, how urgent it is, and a client that ends with the server's state.
 
+#include "Game/common/memoryarchive.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/routefinder/routerpath.h"
-#include "Game/scene/memoryarchive.h"
+#include "Game/scene/routerpath.h"
 #include "Game/scene/scene.h"
 #include "net/bitstream.h"
 #include "tests/Game/objects/objecttestutil.h"

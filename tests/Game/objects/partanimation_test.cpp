@@ -1,10 +1,10 @@
 // The part animation of doors and flaps: the eased pose, the state changes, the saved
 // form and the pose shown right after reading it.
 
+#include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EPartAnimation.h"
 #include "Game/objects/prototypechild.h"
-#include "Game/scene/archive.h"
 #include "Game/state/Game.h"
 #include "objecttestutil.h"
 #include "tests/Game/scene/scenetestutil.h"

@@ -1,6 +1,7 @@
 // The person's stored forms: its map chunk by version and what the reader completes, its
 // save part for every role class, and its sync record's ranks, modes and client side.
 
+#include "Game/common/memoryarchive.h"
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/material.h"
@@ -8,7 +9,6 @@
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleGangster.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/state/SaveGameHeader.h"
 #include "Game/world/screenmask.h"
 #include "net/bitstream.h"

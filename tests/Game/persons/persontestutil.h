@@ -3,14 +3,14 @@
 // the registered commands persons ask about, a mission that records its person hooks,
 // and helpers that write a role's stored forms to bytes and read them back.
 
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/state/Game.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/file.h"

@@ -1,5 +1,5 @@
+#include "Game/common/archive.h"
 #include "Game/routefinder/collisionshapes.h"
-#include "Game/scene/archive.h"
 #include "Game/shapes/terraintypes.h"
 #include "platform/engine/ventity.h"
 

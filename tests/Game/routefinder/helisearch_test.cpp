@@ -2,11 +2,11 @@
 // "noflight" areas and airborne helicopters, climbing from the ground with ever shorter
 // take-off curves, landing with an arrival heading, the failure texts and the saved form.
 
+#include "Game/common/archive.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/helisearch.h"
 #include "Game/routefinder/routertarget.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"

@@ -3,12 +3,12 @@
 // obstacles (every 5 units of the delivered path clear of them), limits, budgets and the
 // saved form of the common search part.
 
+#include "Game/common/archive.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
-#include "Game/scene/archive.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/variable.h"

@@ -2,13 +2,13 @@
 // polling, cancelling, removal of owners and shapes under running searches, and the save
 // game's search table with the local search's whole graph.
 
+#include "Game/common/archive.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
-#include "Game/scene/archive.h"
 #include "platform/engine/vprofiling.h"
 #include "re_dodeziz/geometry.h"
 #include "support/consolemark.h"

@@ -1,7 +1,7 @@
+#include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/routergeometry.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/random.h"

@@ -1,9 +1,9 @@
 #include "Game/routefinder/routertarget.h"
 
+#include "Game/common/archive.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
-#include "Game/scene/archive.h"
 #include "support/consolemark.h"
 
 #include "../scene/scenefixture.h"

@@ -2,12 +2,12 @@
 // driving side and corner offsets, the path of straight pieces and corners, costs, the
 // failures, and its saved form.
 
+#include "Game/common/archive.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/routergeometry.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/routefinder/streetgraph.h"
 #include "Game/routefinder/streetsearch.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/street.h"
 #include "Game/shapes/terraintypes.h"

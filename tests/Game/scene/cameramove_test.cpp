@@ -1,5 +1,5 @@
 #include "Game/mission/EMission.h"
-#include "Game/routefinder/routerpath.h"
+#include "Game/scene/routerpath.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/state/Game.h"
 #include "tests/Game/scene/scenefixture.h"

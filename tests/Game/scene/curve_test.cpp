@@ -1,4 +1,4 @@
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "Game/scene/curve.h"
 
 #include "scenetestutil.h"

@@ -1,7 +1,7 @@
 // Entry and exit points: a point cut short keeps what it had, and the editor's picture
 // of a point (rings, direction line, head and label) in its colours.
 
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/file.h"

@@ -1,5 +1,5 @@
 #include "Game/effects/material.h"
-#include "Game/routefinder/routerpath.h"
+#include "Game/scene/routerpath.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/shapes/polygon.h"
 #include "tests/Game/scene/scenefixture.h"

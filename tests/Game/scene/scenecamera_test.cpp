@@ -1,4 +1,4 @@
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "platform/engine/vcontext.h"

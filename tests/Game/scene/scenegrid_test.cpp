@@ -1,5 +1,5 @@
+#include "Game/common/archive.h"
 #include "Game/scene/actor.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/virtualobject.h"

@@ -3,6 +3,7 @@
 // checks, older bodies, and damaged or cut-short bodies.
 
 #include "Game/BaseGameEntity.h"
+#include "Game/common/archive.h"
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EPrint.h"
@@ -11,7 +12,6 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/savedradar.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"

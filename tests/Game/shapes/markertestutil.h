@@ -4,10 +4,10 @@
 // of one actor through a scratch file.
 
 #include "../scene/scenefixture.h"
+#include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actor.h"
-#include "Game/scene/archive.h"
 #include "Game/shapes/terraintypes.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"

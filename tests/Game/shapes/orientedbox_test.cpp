@@ -1,4 +1,4 @@
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "Game/shapes/orientedbox.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/filesystem.h"

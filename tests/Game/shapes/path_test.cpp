@@ -1,7 +1,7 @@
 // Paths: lanes, route paths, nearest queries, traffic queues and stored forms.
 
 #include "Game/routefinder/ERouteFinder.h"
-#include "Game/routefinder/routerpath.h"
+#include "Game/scene/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"

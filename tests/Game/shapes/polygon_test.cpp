@@ -1,4 +1,4 @@
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "Game/shapes/polygon.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vprofiling.h"

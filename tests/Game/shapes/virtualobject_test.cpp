@@ -1,12 +1,12 @@
 // Virtual objects: shape updates, activity, the actors inside, approach points, stored
 // forms and network state.
 
+#include "Game/common/memoryarchive.h"
+#include "Game/common/serialstringtable.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/scene/serialstringtable.h"
 #include "Game/shapes/virtualobject.h"
 #include "platform/os/random.h"
 

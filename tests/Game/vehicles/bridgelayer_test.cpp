@@ -4,8 +4,8 @@
 
 #include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EAction.h"
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/shapes/orientedbox.h"

@@ -2,11 +2,11 @@
 
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/facade/VehicleObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/persons/PersonRoleCivilian.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/stoppingpoint.h"

@@ -3,7 +3,7 @@
 // stored and network forms.
 
 #include "Game/actions/ActionRegistry.h"
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "platform/engine/vmeshbuffer.h"

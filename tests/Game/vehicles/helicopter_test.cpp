@@ -5,8 +5,8 @@
 
 #include "Game/actions/EActionList.h"
 #include "Game/actions/units/EActionFlyTo.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/objects/prototypemanager.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/scene/planevolume.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"

@@ -2,10 +2,10 @@
 // target and sitting down again, the horse following the carriage's motion, the hose in
 // the figure's hand, the collapse of a defective engine and what stays unsaved.
 
+#include "Game/common/memoryarchive.h"
 #include "Game/effects/EWaterJet.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypeanimation.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/state/Helpers.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "net/bitstream.h"

@@ -3,7 +3,7 @@
 // store whether it runs, never this run's handle of it: a handle read back would be
 // another run's, and a game saved, read and saved again would differ in its bytes.
 
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/kinds/EVehicleKindBridge.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"

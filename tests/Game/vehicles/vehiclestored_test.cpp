@@ -1,8 +1,8 @@
 // The vehicle's stored forms: its map chunk by version, its save part and its sync record.
 
+#include "Game/common/memoryarchive.h"
 #include "Game/objects/EPartAnimation.h"
 #include "Game/objects/prototypemanager.h"
-#include "Game/scene/memoryarchive.h"
 #include "Game/state/Game.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"

@@ -2,7 +2,7 @@
 // into, what a loaded light restores (owner, registrations, placement) and what it
 // refuses.
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "tests/Game/scene/scenetestutil.h"
 #include "tests/Game/world/lighttestkit.h"
 #include "tests/Game/world/worldarchive.h"

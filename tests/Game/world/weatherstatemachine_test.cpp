@@ -1,6 +1,6 @@
 #include "Game/world/weatherstatemachine.h"
 
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
 #include "Game/world/weatherlayers.h"

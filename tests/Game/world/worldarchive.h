@@ -2,7 +2,7 @@
 // Writes a stored form through a file archive and reads it back, for the saved forms of
 // the scene's sub-objects.
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 
 #include "tests/Game/scene/scenetestutil.h"
 

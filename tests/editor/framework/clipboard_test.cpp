@@ -5,10 +5,10 @@
 #include "editor_scene_fixture.h"
 #include "view_from_above.h"
 
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireChild.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"

@@ -3,8 +3,8 @@
 
 #include "editor/prototypes/commandeditor.h"
 
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XListBox.h"
 #include "tests/editor/framework/editor_scene_fixture.h"

@@ -13,7 +13,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
-#include "Game/state/Supervisor.h"
+#include "Game/sound/Supervisor.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/filesystem.h"
 #include "tests/Game/mission/missionfixture.h"

@@ -3,7 +3,7 @@
 // scripted batches, records cut anywhere, lengths that lie, floods. It reads what the
 // host sends (decompressed) or never reads at all.
 
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/memoryarchive.h"
 #include "net/bitstream.h"
 #include "net/game/mpeventtable.h"
 #include "net/mpevent.h"

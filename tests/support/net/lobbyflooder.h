@@ -12,7 +12,7 @@
 // told), as from another machine: the host's caps per address then meet the flooder, not
 // the honest players on 127.0.0.1.
 
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/memoryarchive.h"
 #include "net/game/mpeventtable.h"
 #include "net/game/mpsessionevents.h"
 #include "support/net/fakeservices.h"

@@ -6,8 +6,8 @@
 // table strings are counted on each side as they would be on separate machines. The
 // transport's threads are real; waits poll with the loaded machine's deadline.
 
+#include "Game/common/serialstringtable.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/serialstringtable.h"
 #include "Game/state/Game.h"
 #include "net/netsession.h"
 #include "support/net/nettestutil.h"

@@ -4,8 +4,8 @@
 
 #include "Game/mission/missions/addons/EMission2013_01.h"
 
+#include "Game/common/archive.h"
 #include "Game/mission/missions/common/MissionKit.h"
-#include "Game/scene/archive.h"
 
 using missionkit::ReadBools;
 using missionkit::ReadIdList;

@@ -1,7 +1,7 @@
+#include "Game/common/archive.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMissionInfo.h"
 #include "Game/mission/missions/addons/EMission2013_02.h"
-#include "Game/scene/archive.h"
 
 using namespace missionkit;
 

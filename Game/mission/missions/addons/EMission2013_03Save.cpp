@@ -1,5 +1,5 @@
+#include "Game/common/archive.h"
 #include "Game/mission/missions/addons/EMission2013_03.h"
-#include "Game/scene/archive.h"
 
 using namespace missionkit;
 

@@ -1,12 +1,12 @@
 #include "Game/mission/missions/addons/EMission2013_04.h"
 
+#include "Game/common/archive.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMissionInfo.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/mission/missions/common/MissionKit.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/virtualobject.h"

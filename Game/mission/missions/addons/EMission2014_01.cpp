@@ -13,8 +13,8 @@
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/scene/scene.h"
+#include "Game/sound/Supervisor.h"
 #include "Game/state/Game.h"
-#include "Game/state/Supervisor.h"
 #include "Game/vehicles/EVehicle.h"
 #include "re_dodeziz/console/console.h"
 

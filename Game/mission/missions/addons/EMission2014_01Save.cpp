@@ -1,6 +1,6 @@
+#include "Game/common/archive.h"
 #include "Game/mission/missions/addons/EMission2014_01.h"
 #include "Game/mission/missions/common/MissionKit.h"
-#include "Game/scene/archive.h"
 
 using namespace missionkit;
 

@@ -11,7 +11,7 @@
 #include "Game/mission/missions/common/MissionKit.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
-#include "Game/state/Supervisor.h"
+#include "Game/sound/Supervisor.h"
 #include "Game/vehicles/EVehicle.h"
 
 #include <string>

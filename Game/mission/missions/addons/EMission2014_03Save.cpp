@@ -1,7 +1,7 @@
+#include "Game/common/archive.h"
 #include "Game/mission/missions/addons/EMission2014_03.h"
 #include "Game/mission/missions/common/MissionKit.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/scene/archive.h"
 
 using namespace missionkit;
 

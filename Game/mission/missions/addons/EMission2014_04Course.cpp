@@ -14,8 +14,8 @@
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/sound/Supervisor.h"
 #include "Game/state/GameVariables.h"
-#include "Game/state/Supervisor.h"
 #include "re_dodeziz/random.h"
 #include "re_dodeziz/variable.h"
 

@@ -10,7 +10,7 @@
 #include "Game/objects/EHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
-#include "Game/state/Supervisor.h"
+#include "Game/sound/Supervisor.h"
 #include "Game/vehicles/EVehicle.h"
 
 #include <cstring>

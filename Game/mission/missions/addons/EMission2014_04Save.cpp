@@ -1,6 +1,6 @@
+#include "Game/common/archive.h"
 #include "Game/mission/missions/addons/EMission2014_04.h"
 #include "Game/mission/missions/common/MissionKit.h"
-#include "Game/scene/archive.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
+#include "Game/common/archive.h"
 #include "Game/mission/missions/addons/EMissionD02.h"
 #include "Game/mission/missions/common/MissionKit.h"
-#include "Game/scene/archive.h"
 
 using namespace missionkit;
 

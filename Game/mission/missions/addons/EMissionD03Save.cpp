@@ -1,7 +1,7 @@
+#include "Game/common/archive.h"
 #include "Game/mission/missions/addons/EMissionD03.h"
 #include "Game/mission/missions/common/MissionKit.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 
 using namespace missionkit;

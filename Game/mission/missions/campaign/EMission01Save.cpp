@@ -1,5 +1,5 @@
+#include "Game/common/archive.h"
 #include "Game/mission/missions/campaign/EMission01.h"
-#include "Game/scene/archive.h"
 
 using namespace missionkit;
 

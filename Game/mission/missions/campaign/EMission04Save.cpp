@@ -1,5 +1,5 @@
+#include "Game/common/archive.h"
 #include "Game/mission/missions/campaign/EMission04.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/world/weatherlayers.h"
 

@@ -1,7 +1,7 @@
+#include "Game/common/archive.h"
 #include "Game/mission/missions/campaign/EMission06.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/archive.h"
 
 using namespace missionkit;
 

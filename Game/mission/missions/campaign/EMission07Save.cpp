@@ -1,6 +1,6 @@
+#include "Game/common/archive.h"
 #include "Game/mission/missions/campaign/EMission07.h"
 #include "Game/mission/missions/common/MissionKit.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 
 using namespace missionkit;

@@ -8,7 +8,7 @@
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
-#include "Game/state/Supervisor.h"
+#include "Game/sound/Supervisor.h"
 #include "Game/vehicles/EVehicle.h"
 #include "render/ViewHelper.h"
 

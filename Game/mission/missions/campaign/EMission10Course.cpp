@@ -3,8 +3,8 @@
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
+#include "Game/sound/Supervisor.h"
 #include "Game/state/GameVariables.h"
-#include "Game/state/Supervisor.h"
 #include "Game/world/liquid.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
+#include "Game/common/archive.h"
 #include "Game/mission/EMissionTimers.h"
 #include "Game/mission/missions/campaign/EMission10.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/scene/archive.h"
 
 #include <algorithm>
 

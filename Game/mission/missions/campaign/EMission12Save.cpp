@@ -1,7 +1,7 @@
+#include "Game/common/archive.h"
 #include "Game/mission/missions/campaign/EMission12.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/scene/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/world/weatherlayers.h"
 #include "platform/engine/ventity.h"

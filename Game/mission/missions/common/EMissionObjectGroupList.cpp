@@ -1,8 +1,8 @@
 #include "Game/mission/missions/common/EMissionObjectGroupList.h"
 
+#include "Game/common/archive.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/scene/archive.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 // are off while aiming.
 
 #include "Game/actions/person/Aim.h"
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "tests/Game/actions/person/personactiontest.h"
 #include "tests/Game/actions/routefake.h"
 

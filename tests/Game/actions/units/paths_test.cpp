@@ -7,7 +7,7 @@
 #include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/units/Paths.h"
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/memoryarchive.h"
 #include "Game/shapes/path.h"
 #include "Game/state/Game.h"
 #include "Game/world/bridgeinstallpoint.h"

@@ -6,14 +6,14 @@
 // in its order, the objectives, the progress window and success, and the saved form (also
 // taken mid-course and played on to the end).
 
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMissionTimers.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2013_02.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/shapes/path.h"
 #include "Game/state/Game.h"

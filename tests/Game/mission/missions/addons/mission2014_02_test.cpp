@@ -6,14 +6,14 @@
 // contamination, the spark groups, the fire counts, the casualties, the objectives, the
 // result through the pack's progress window, and the saved form.
 
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMissionTimers.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2014_02.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/spawnpoint.h"

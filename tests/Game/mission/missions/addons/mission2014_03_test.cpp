@@ -9,8 +9,6 @@
 
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
@@ -18,6 +16,8 @@
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2014_03.h"
 #include "Game/mission/missions/common/MissionKit.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/terraintypes.h"
 #include "Game/shapes/virtualobject.h"

@@ -7,14 +7,14 @@
 // the saved form (cut at every byte, with gate groups, and taken mid-course).
 
 #include "Game/actions/EActionList.h"
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMissionTimers.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2014_04.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EHouse.h"
 #include "Game/objects/EObject.h"
 #include "Game/persons/PersonRoleGangster.h"

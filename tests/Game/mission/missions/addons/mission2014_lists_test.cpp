@@ -5,7 +5,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/mission/missions/common/EMissionObjectGroupList.h"
 #include "Game/objects/EObject.h"
-#include "Game/state/Supervisor.h"
+#include "Game/sound/Supervisor.h"
 #include "tests/support/missions/manifestscene.h"
 #include "tests/support/missions/missionjournal.h"
 

@@ -7,14 +7,14 @@
 // mid-course and played on).
 
 #include "Game/actions/EAction.h"
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMissionTimers.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMissionD01.h"
 #include "Game/mission/missions/common/MissionKit.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EHouse.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/PersonRoleInfo.h"

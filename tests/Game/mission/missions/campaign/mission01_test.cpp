@@ -5,11 +5,11 @@
 
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission01.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/state/Game.h"
 #include "render/ViewHelper.h"

@@ -6,12 +6,12 @@
 // mid-course and played on to the end).
 
 #include "Game/actions/EAction.h"
-#include "Game/commands/ECommand.h"
-#include "Game/commands/ECommandManager.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission07.h"
+#include "Game/objects/ECommand.h"
+#include "Game/objects/ECommandManager.h"
 #include "Game/objects/EObject.h"
 #include "Game/state/Game.h"
 #include "re_dodeziz/baselib.h"

@@ -1,9 +1,11 @@
 #pragma once
-// The result of a path search and the course that moving units follow: nodes with
-// positions, headings and running ground-plane distances and, for curved paths, one
-// curve per node (curve i leads to node i; curve 0 only marks the start). Answers the
-// position, heading and gear at a distance along the path, and has a saved form used
-// by save games and by the network state of moving objects.
+// The result of a path search and the course that moving units (and the camera's
+// flights) follow: nodes with positions, headings and running ground-plane distances
+// and, for curved paths, one curve per node (curve i leads to node i; curve 0 only
+// marks the start). Answers the position, heading and gear at a distance along the
+// path, and has a saved form used by save games and by the network state of moving
+// objects. It sits with the scene, below the route finder that fills it, so that the
+// camera and the map's paths build courses of their own.
 //
 // Saved form: u8 path type | i16 node count | per node: packed position, i16 heading x
 // 100, float distance (only outside multiplayer games), char gear | types 3 and 4: i16

@@ -1,6 +1,5 @@
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 
-#include "Game/effects/ParticleEffect.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/color.h"
 #include "re_dodeziz/console/console.h"
@@ -464,11 +463,11 @@ int EArchive::Write(const VisQuaternion_cl& value) {
     return WriteFixed<16>(kTagVector4, b);
 }
 
-int EArchive::Write(const ParticleEffect& effect) {
+int EArchive::Write(const EPackedState& state) {
     if (!mFile) return 0;
     uint8_t* scratch = Scratch();
-    // An effect too large for the scratch space is saved without its state.
-    int size = effect.WriteState(scratch, kScratchSize);
+    // A state too large for the scratch space is saved empty.
+    int size = state.WriteState(scratch, kScratchSize);
     if (size < 0 || size > kScratchSize) size = 0;
     return WriteLengthAndBytes(kTagBlob, size, scratch, size);
 }
@@ -657,7 +656,7 @@ int EArchive::Read(VisQuaternion_cl& value) {
     return 16;
 }
 
-int EArchive::Read(ParticleEffect& effect) {
+int EArchive::Read(EPackedState& state) {
     int32_t n = 0;
     if (!ReadLength(n, 1)) return 0;
     if (n > kScratchSize) {
@@ -670,9 +669,9 @@ int EArchive::Read(ParticleEffect& effect) {
         mDamaged = true;
         return 4;
     }
-    // An empty block (older saves) leaves the effect as it runs; any other block must be
-    // one whole effect state.
-    if (n > 0 && effect.ReadState(scratch, n) != n) {
+    // An empty block (older saves) leaves the state as it runs; any other block must be
+    // one whole state.
+    if (n > 0 && state.ReadState(scratch, n) != n) {
         mDamaged = true;
         return 0;
     }

@@ -1,4 +1,4 @@
-#include "Game/state/Supervisor.h"
+#include "Game/sound/Supervisor.h"
 
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"

@@ -1,5 +1,5 @@
-#include "Game/scene/memoryarchive.h"
-#include "Game/scene/serialstringtable.h"
+#include "Game/common/memoryarchive.h"
+#include "Game/common/serialstringtable.h"
 #include "net/bitstream.h"
 #include "re_dodeziz/string.h"
 

@@ -10,6 +10,8 @@
 // Files written by this program never carry tags; reading skips them when present.
 // EMemoryArchive is the same interface over a bit stream for network messages.
 
+#include "Game/common/packedstate.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -23,7 +25,6 @@ class VisMatrix4x4_cl;
 class VisQuaternion_cl;
 struct VColorRef;
 class BLColor;
-class ParticleEffect;
 class EArchive;
 class EMemoryArchive;
 
@@ -91,7 +92,7 @@ public:
     // tag not counted), 0 with no open file. Buffered values count as written; a file
     // that then takes fewer bytes shows at Flush.
     virtual int Write(const VisQuaternion_cl& value); // four floats
-    virtual int Write(const ParticleEffect& effect);  // the effect's packed form, as a blob
+    virtual int Write(const EPackedState& state);     // the packed form, as a blob
     virtual int Write(const VisMatrix4x4_cl& value);
     virtual int Write(const VisMatrix3x3_cl& value);
     virtual int Write(bool value);
@@ -117,7 +118,7 @@ public:
     // Every Read answers the value bytes read, 0 with no open file. A value cut short
     // by the end of the file leaves the target unchanged and marks the archive damaged.
     virtual int Read(VisQuaternion_cl& value);
-    virtual int Read(ParticleEffect& effect);
+    virtual int Read(EPackedState& state);
     virtual int Read(VisMatrix4x4_cl& value);
     virtual int Read(VisMatrix3x3_cl& value);
     virtual int Read(bool& value);

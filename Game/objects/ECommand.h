@@ -9,6 +9,10 @@
 // unit and target on, wrapped as script handles made for the one call, to the command's
 // own operation. A unit that is missing or no longer in the scene is refused (false, or
 // nothing done); the target handle is empty when there is no target.
+//
+// The declaration sits with the objects, which hold and offer their commands; the
+// operations are defined with the command classes (Game/commands/ECommand.cpp), as they
+// wrap units in the script's handles.
 
 #include "re_dodeziz/string.h"
 

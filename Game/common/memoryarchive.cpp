@@ -1,4 +1,4 @@
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/memoryarchive.h"
 
 #include "net/bitstream.h"
 #include "platform/engine/vmath.h"
@@ -71,7 +71,7 @@ int EMemoryArchive::Write(const VisQuaternion_cl& value) {
     return WriteFloats(f, 4);
 }
 
-int EMemoryArchive::Write(const ParticleEffect&) {
+int EMemoryArchive::Write(const EPackedState&) {
     return 0;
 }
 
@@ -228,7 +228,7 @@ int EMemoryArchive::Read(VisQuaternion_cl& value) {
     return 128;
 }
 
-int EMemoryArchive::Read(ParticleEffect&) {
+int EMemoryArchive::Read(EPackedState&) {
     return 0;
 }
 

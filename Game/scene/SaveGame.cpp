@@ -1,6 +1,6 @@
-#include "Game/state/SaveGame.h"
+#include "Game/scene/SaveGame.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "Game/scene/scene.h"
 #include "Game/state/AppView.h"
 #include "Game/state/Game.h"

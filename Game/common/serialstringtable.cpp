@@ -1,6 +1,6 @@
-#include "Game/scene/serialstringtable.h"
+#include "Game/common/serialstringtable.h"
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/string.h"
 

@@ -3,7 +3,7 @@
 // Texts in the game's event records: a 32-bit count, then the UTF-16 units or the bytes.
 // A damaged record reads as an empty text and leaves the archive marked by its reader.
 
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/memoryarchive.h"
 #include "net/bitstream.h"
 
 #include <cstdint>

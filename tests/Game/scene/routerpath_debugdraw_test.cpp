@@ -1,4 +1,4 @@
-#include "Game/routefinder/routerpath.h"
+#include "Game/scene/routerpath.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"
 #include "platform/engine/ventity.h"

@@ -1,12 +1,12 @@
+#include "Game/common/archive.h"
 #include "Game/effects/ParticleEffect.h"
-#include "Game/scene/archive.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/color.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/string.h"
 
-#include "scenetestutil.h"
 #include "support/bytebuilder.h"
+#include "tests/Game/scene/scenetestutil.h"
 
 #include <gtest/gtest.h>
 

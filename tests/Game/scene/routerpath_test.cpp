@@ -1,5 +1,5 @@
-#include "Game/routefinder/routerpath.h"
-#include "Game/scene/memoryarchive.h"
+#include "Game/common/memoryarchive.h"
+#include "Game/scene/routerpath.h"
 #include "Game/state/Game.h"
 #include "net/bitstream.h"
 #include "re_dodeziz/console/console.h"

@@ -11,14 +11,14 @@
 //   narrow text                length n in 32 bits, then n bytes
 //   wide text                  length n in 32 bits, then n units of 16 bits, low byte first
 //   blob                       length n in 32 bits, then n bytes
-//   particle effect state      not carried (0)
+//   packed state (effects)     not carried (0)
 //
 // Writes answer the bits written, reads the bits read (0 on failure: the target is
 // left as it was, or keeps the components read before the failure). A failed read also
 // marks the archive damaged, so that a reader of a peer's record can tell a record cut
 // short from one whose values happen to be zero.
 
-#include "Game/scene/archive.h"
+#include "Game/common/archive.h"
 
 class NetBitStream;
 
@@ -44,7 +44,7 @@ public:
     using EArchive::Read;
     using EArchive::Write;
     int Write(const VisQuaternion_cl& value) override;
-    int Write(const ParticleEffect& effect) override;
+    int Write(const EPackedState& state) override;
     int Write(const VisMatrix4x4_cl& value) override;
     int Write(const VisMatrix3x3_cl& value) override;
     int Write(bool value) override;
@@ -70,7 +70,7 @@ public:
     int ReadStream(EMemoryArchive* other) override;
 
     int Read(VisQuaternion_cl& value) override;
-    int Read(ParticleEffect& effect) override;
+    int Read(EPackedState& state) override;
     int Read(VisMatrix4x4_cl& value) override;
     int Read(VisMatrix3x3_cl& value) override;
     int Read(bool& value) override;

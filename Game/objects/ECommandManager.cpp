@@ -1,6 +1,6 @@
-#include "Game/commands/ECommandManager.h"
+#include "Game/objects/ECommandManager.h"
 
-#include "Game/commands/ECommand.h"
+#include "Game/objects/ECommand.h"
 
 namespace {
 
