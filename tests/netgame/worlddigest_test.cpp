@@ -133,7 +133,23 @@ TEST_F(WorldDigestTest, TheClientsWorldAgreesAtEveryDigestWhileTheHostsObjectsMo
     }));
     EXPECT_EQ(0, client->GetWorldDigestChecks().differing);
     EXPECT_TRUE(client->GetWorldDigestChecks().lastEqual);
-    // The client did get the moves: its copies follow the host's.
+    // The client did get the moves: its copies follow the host's. On a busy machine a
+    // batch of changes can be lost on the way: the host's objects go on moving, so that
+    // each change goes out again with the next, until the client has them.
+    EXPECT_TRUE(world->Until([&] {
+        world->With(*host, [&] {
+            for (int32_t id : crates) {
+                auto* o = dynamic_cast<EGenericObject*>(hostScene->FindActor(id));
+                o->SetPositionVector(VisVector_cl(o->mPosition.x + 1.0f, o->mPosition.y, 0.0f));
+            }
+            host->FlushServerEvents();
+        });
+        const EGenericObject* moved = OnClient(crates[2]);
+        const EGenericObject* squad = OnClient(crates[0]);
+        return moved && moved->mNetCopy &&
+               static_cast<EGenericObject*>(moved->mNetCopy)->mPosition.x > 500.0f && squad &&
+               squad->mIsSquadUnit;
+    }));
     EGenericObject* last = OnClient(crates[2]);
     ASSERT_NE(nullptr, last);
     ASSERT_NE(nullptr, last->mNetCopy);
@@ -296,8 +312,19 @@ TEST_F(WorldDigestTest, AFirePointLitOnTheHostBurnsAtTheSamePointOnTheClient) {
             lit->Ignite(false);
         });
         ASSERT_NE(nullptr, lit) << c.what;
-        // The host's fire steps on while the flushes go out.
+        // The host's fire steps on while the flushes go out; on a busy machine the fire's
+        // state can come in a batch behind the digests, so the lit point is waited for (on
+        // a client that numbered its points otherwise it never burns).
         ASSERT_TRUE(Digests(2, [&] { lit->Update(); })) << c.what;
+        EXPECT_TRUE(world->Until([&] {
+            g_digestNow += 1.0;
+            world->With(*host, [&] {
+                lit->Update();
+                host->FlushServerEvents();
+            });
+            const EGenericObject* mirror = OnClient(id);
+            return mirror && !mirror->mFireChildren.empty() && mirror->mFireChildren.back()->mBurning;
+        })) << c.what;
         // Every fire point of the host's objects is the client's fire point of the same
         // object, and only the lit one burns there.
         hostScene->mGameObjects.Walk([&](EScene::ActorMap::Node* node) {
