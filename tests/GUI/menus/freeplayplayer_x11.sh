@@ -309,15 +309,24 @@ EOF_PROGRESS
     # The fire's rating: its points and the ticker's line.
     state
     points1=$(field points) tickers1=$(field ticker)
+    # The second firefighter sent for the hose first, so that he fetches it while the
+    # first takes his extinguisher: a fire spreads to what stands near while it burns.
+    sendfor() { choose id "$1" && order "$2" id "$3" && wait_unit 20 "id $1" "$acting"; }
+    attempt 11-extinguisher sendfor "$hoseman" GetFirehose "$truck" || return 1
     attempt 11-extinguisher fetch "$firefighter" GetExtinguisher "$truck" || return 1
     shot 11-extinguisher game
     douse() { choose id "$1" && order Extinguish fire && wait_unit 20 "id $1" "$acting"; }
     attempt 12-extinguishing douse "$firefighter" || return 1
     shot 12-extinguishing game
 
-    # While he works, the second firefighter takes the hose, couples it to the hydrant and
-    # turns its water on the fire too (one extinguisher gains on a burning tree slowly).
-    attempt 14-hose fetch "$hoseman" GetFirehose "$truck" || return 1
+    # While he works, the second firefighter, the hose in his hands (fetched again when he
+    # came back without it), couples it to the hydrant and turns its water on the fire too
+    # (one extinguisher gains on a burning tree slowly).
+    hosed() {
+        unit id "$hoseman" || return 1
+        [ "$u_equipment" != 0 ] || fetch "$hoseman" GetFirehose "$truck"
+    }
+    attempt 14-hose hosed || return 1
     couple() { choose id "$hoseman" && order AttachFireHose hydrant && fast wait_unit 60 "id $hoseman" '[ "$u_hose" = 1 ]'; }
     attempt 14-hose couple || return 1
     state
