@@ -71,6 +71,16 @@ until_state() {
 # speed <0-3>: the navigator's speed button, as a player runs the time fast while his
 # units drive or work and back at normal speed before he picks one.
 speed() { hit "Navigator/btnSpeed$1"; }
+# fast <command...>: the time run fast while the player only waits for his units to walk
+# or work, back at normal speed once they are done (or the wait gave up): a machine that
+# draws few frames a second spends a third of them on each game second so.
+fast() {
+    speed 3 || return 1
+    "$@"
+    f_rc=$?
+    speed 1 || return 1
+    return $f_rc
+}
 
 # shot <name> [game]: the screen kept and looked at; with "game" the running game's world
 # and panels are looked for where the layouts put them.
@@ -277,7 +287,7 @@ EOF_PROGRESS
     speed 1 || return 1
     attempt 09-truck-selected choose id "$truck" || return 1
     shot 09-truck-selected game
-    letout() { command EmptyCar id "$1" && wait_unit 30 "id $1" '[ "$u_passengers" = 0 ]'; }
+    letout() { command EmptyCar id "$1" && fast wait_unit 30 "id $1" '[ "$u_passengers" = 0 ]'; }
     attempt 10-crew-out letout "$truck" || return 1
     # The two firefighters the player keeps his eyes on.
     unit person GetExtinguisher 0 || return 1
@@ -292,23 +302,32 @@ EOF_PROGRESS
     fetch() {
         choose id "$1" || return 1
         order "$2" id "$3" || return 1
-        wait_unit 40 "id $1" '[ "$u_idle" = idle ] && [ "$u_equipment" != 0 ]'
+        fast wait_unit 40 "id $1" '[ "$u_idle" = idle ] && [ "$u_equipment" != 0 ]'
     }
     # An order came off when the unit sets out or sets to work.
     acting='[ "$u_still" = moving ] || [ "$u_action" != - ]'
     # The fire's rating: its points and the ticker's line.
     state
     points1=$(field points) tickers1=$(field ticker)
+    # The second firefighter sent for the hose first, so that he fetches it while the
+    # first takes his extinguisher: a fire spreads to what stands near while it burns.
+    sendfor() { choose id "$1" && order "$2" id "$3" && wait_unit 20 "id $1" "$acting"; }
+    attempt 11-extinguisher sendfor "$hoseman" GetFirehose "$truck" || return 1
     attempt 11-extinguisher fetch "$firefighter" GetExtinguisher "$truck" || return 1
     shot 11-extinguisher game
     douse() { choose id "$1" && order Extinguish fire && wait_unit 20 "id $1" "$acting"; }
     attempt 12-extinguishing douse "$firefighter" || return 1
     shot 12-extinguishing game
 
-    # While he works, the second firefighter takes the hose, couples it to the hydrant and
-    # turns its water on the fire too (one extinguisher gains on a burning tree slowly).
-    attempt 14-hose fetch "$hoseman" GetFirehose "$truck" || return 1
-    couple() { choose id "$hoseman" && order AttachFireHose hydrant && wait_unit 60 "id $hoseman" '[ "$u_hose" = 1 ]'; }
+    # While he works, the second firefighter, the hose in his hands (fetched again when he
+    # came back without it), couples it to the hydrant and turns its water on the fire too
+    # (one extinguisher gains on a burning tree slowly).
+    hosed() {
+        unit id "$hoseman" || return 1
+        [ "$u_equipment" != 0 ] || fetch "$hoseman" GetFirehose "$truck"
+    }
+    attempt 14-hose hosed || return 1
+    couple() { choose id "$hoseman" && order AttachFireHose hydrant && fast wait_unit 60 "id $hoseman" '[ "$u_hose" = 1 ]'; }
     attempt 14-hose couple || return 1
     state
     if [ "$(field fire)" = 1 ]; then attempt 14-hose douse "$hoseman" || return 1; fi
@@ -384,10 +403,10 @@ EOF_PROGRESS
     wait_unit 120 victim '[ "$u_treated" = 1 ]' || bad "the victim was not treated"
     wait_unit 60 "id $medic" '[ "$u_idle" = idle ]' || bad "the paramedic did not finish the treatment"
     speed 1 || return 1
-    lift() { choose id "$medic" && order Lift 60 victim && wait_unit 40 "id $medic" '[ "$u_carrying" = "$victim" ] && [ "$u_idle" = idle ]'; }
+    lift() { choose id "$medic" && order Lift 60 victim && fast wait_unit 40 "id $medic" '[ "$u_carrying" = "$victim" ] && [ "$u_idle" = idle ]'; }
     attempt 18-carrying lift || return 1
     shot 18-carrying game
-    load() { choose id "$medic" && order PutInCar id "$ambulance" && wait_unit 40 "id $ambulance" '[ "$u_transport" = 1 ]'; }
+    load() { choose id "$medic" && order PutInCar id "$ambulance" && fast wait_unit 40 "id $ambulance" '[ "$u_transport" = 1 ]'; }
     attempt 19-in-ambulance load || return 1
     shot 19-in-ambulance game
     state
@@ -447,8 +466,16 @@ EOF_PROGRESS
         ask uistate
         echo "$name: the load menu's Load is not on the screen: $answer"
     fi
-    # The save loads within the frame of the click: the terminal answers once it is read.
-    sleep 5
+    # The save loads within the frame of the click: the terminal answers once it is read,
+    # with the free play it holds.
+    i=0
+    state || return 1
+    while [ "$state" = "state -" ]; do
+        i=$((i + 1))
+        [ $i -gt 300 ] && { x11_fail "the save was not loaded"; return 1; }
+        sleep 0.2
+        state || return 1
+    done
     settle 120 || return 1
     shot 25-loaded
     state
