@@ -474,7 +474,8 @@ std::string TerminalSeen(Actor* actor) {
 // out" off the window, "-" behind the camera or without the thing): "vehicle <type or prototype>",
 // "person <order> <n>" (the n-th squad person on foot who has the order), "id <actor id>", "victim", "fire"
 // (the burning object of the fire incident), "hydrant" (the free one nearest the fire
-// truck), "incident fire|heart|<event class>" (the incident's place); "command <order>"
+// truck), "marking <name>" (a ground marking's middle), "incident fire|heart|<event class>"
+// (the incident's place); "command <order>"
 // gives the command bar's button of the order, "objective fire|heart|<event class>" the
 // objectives panel's row,
 // "row <list path> <item>" a list's row, "vehiclerow <department> <unit>" a browser's row,
@@ -495,6 +496,15 @@ bool LocateCommand(const BLString& args) {
     } else if (kind == "vehicle" || kind == "person" || kind == "victim" || kind == "id" || kind == "named" ||
                kind == "crew" || kind == "marked") {
         if (Actor* unit = TerminalUnit(words)) answer = TerminalWorldText(TerminalAim(unit));
+    } else if (kind == "marking") {
+        // "marking <name>": the middle of a ground marking the map names (a landing mark),
+        // "-" while it is not drawn.
+        if (EScene* scene = GetScene())
+            if (Actor* marking = scene->FindLiquidByName(arg.c_str()); marking && !marking->mHidden) {
+                VisVector_cl at;
+                marking->GetPosition(at);
+                answer = TerminalWorldText(at);
+            }
     } else if (kind == "fire") {
         if (EFireObject* f = TerminalIncidentFire())
             answer = TerminalWorldText(f->mParent ? TerminalAim(f->mParent) : TerminalAim(f));
