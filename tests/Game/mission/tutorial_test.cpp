@@ -372,6 +372,7 @@ TEST_F(TutorialTest, TheMapLoadPreparesEveryNamedObjectByItsRule) {
     EXPECT_FALSE(Selectable(walker));
     EXPECT_TRUE(Selectable(ff1));
     EXPECT_FLOAT_EQ(medic->mIdleTimer, -999999.0f);
+    EXPECT_FLOAT_EQ(medic->mHelpTimer, -999999.0f) << "the medic waits for the player's order to treat";
     EXPECT_NE(ff1->mIdleTimer, -999999.0f);
     EXPECT_FLOAT_EQ(dummy->mInjuredLifeDrain, 0.0f);
     EXPECT_EQ(m.mNamed[EMissionTutorial::kDummy], dummy->GetID());
