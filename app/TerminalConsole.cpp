@@ -40,6 +40,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -470,11 +471,52 @@ std::string TerminalSeen(Actor* actor) {
     return "hidden";
 }
 
+// Where a player clicks a ground marking: its middle, else a point further out on it,
+// whose pixel lies clear of the panels and where the pointer meets no object (a helicopter
+// hovering over the middle of its landing mark); the middle when no point is free.
+std::string TerminalMarkingPoint(Actor& marking) {
+    VisVector_cl middle;
+    marking.GetPosition(middle);
+    VisRenderContext_cl* context = Vision::Contexts.GetMainRenderContext();
+    UIManager* manager = UIManager::GetInstance();
+    EScene* scene = GetScene();
+    if (!context || context->GetWidth() <= 0 || !scene || marking.mBoxEmpty) return TerminalWorldText(middle);
+    const float half =
+        0.35f * std::min(marking.mBoxMax.x - marking.mBoxMin.x, marking.mBoxMax.y - marking.mBoxMin.y);
+    const float scale = ui::GetWindowScale();
+    const float offsets[][2] = {{0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (const auto& offset : offsets) {
+        const VisVector_cl point(middle.x + offset[0] * half, middle.y + offset[1] * half, middle.z, 1.0f);
+        float vx = 0.0f, vy = 0.0f;
+        if (!context->Project2D(point, vx, vy)) continue;
+        const int x = int(vx * float(VVideo::GetXRes()) / float(context->GetWidth()));
+        const int y = int(vy * float(VVideo::GetYRes()) / float(context->GetHeight()));
+        if (x < 4 || y < 4 || x >= VVideo::GetXRes() - 4 || y >= VVideo::GetYRes() - 4) continue;
+        const float ux = UIManager::ScreenToUIX(float(x) / scale),
+                    uy = UIManager::ScreenToUIY(float(y) / scale);
+        if (manager && manager->GetRoot()) {
+            UIElement* hit = nullptr;
+            manager->GetRoot()->HitTest(ux, uy, manager->GetRootTransform(), &hit);
+            if (hit && hit != manager->GetRoot() && hit != SW3Interface::IngamePage) continue;
+        }
+        VisVector_cl start, end;
+        ScreenToWorldRay(UIManager::UIToViewX(ux), UIManager::UIToViewY(uy), start, end);
+        TraceHitRecord hit;
+        if (TraceRay(start, end, TRACE_ENGINE, hit) && hit.object && scene->FindObjectByEntity(hit.object))
+            continue;
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%d %d in", x, y);
+        return buffer;
+    }
+    return TerminalWorldText(middle);
+}
+
 // "locate <thing>": where a thing of the running game is on the screen ("x y in", "x y
 // out" off the window, "-" behind the camera or without the thing): "vehicle <type or prototype>",
 // "person <order> <n>" (the n-th squad person on foot who has the order), "id <actor id>", "victim", "fire"
 // (the burning object of the fire incident), "hydrant" (the free one nearest the fire
-// truck), "incident fire|heart|<event class>" (the incident's place); "command <order>"
+// truck), "marking <name>" (a ground marking's middle), "incident fire|heart|<event class>"
+// (the incident's place); "command <order>"
 // gives the command bar's button of the order, "objective fire|heart|<event class>" the
 // objectives panel's row,
 // "row <list path> <item>" a list's row, "vehiclerow <department> <unit>" a browser's row,
@@ -495,6 +537,12 @@ bool LocateCommand(const BLString& args) {
     } else if (kind == "vehicle" || kind == "person" || kind == "victim" || kind == "id" || kind == "named" ||
                kind == "crew" || kind == "marked") {
         if (Actor* unit = TerminalUnit(words)) answer = TerminalWorldText(TerminalAim(unit));
+    } else if (kind == "marking") {
+        // "marking <name>": a point of a ground marking the map names (a landing mark) where
+        // the pointer meets the ground, "-" while it is not drawn.
+        if (EScene* scene = GetScene())
+            if (Actor* marking = scene->FindLiquidByName(arg.c_str()); marking && !marking->mHidden)
+                answer = TerminalMarkingPoint(*marking);
     } else if (kind == "fire") {
         if (EFireObject* f = TerminalIncidentFire())
             answer = TerminalWorldText(f->mParent ? TerminalAim(f->mParent) : TerminalAim(f));

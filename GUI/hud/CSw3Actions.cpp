@@ -298,6 +298,9 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
             mTargetPosition = VisVector_cl(0, 0, 0, 1);
         } else {
             Pick(x, y);
+            // The orders judge the point under the pointer (a landing place, a flight's
+            // goal) as its click gives it them, not the point of the order before.
+            if (Game* game = Game::Current()) game->SetCommandPosition(mTargetPosition);
         }
         mCursorObjectId = mTargetId;
         if (targetIsSelection) {

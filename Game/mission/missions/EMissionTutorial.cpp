@@ -215,7 +215,9 @@ void EMissionTutorial::SetUpPerson(EPerson* p) {
         if (p->HasCommand(command)) p->RemoveCommand(command);
     p->mPersonFlags = 1;
     if (p->mAttachedToId == 0) p->mSelectable = 0;
-    if (p->CanHeal()) p->mIdleTimer = -999999.0f;
+    // A medic stood idle starts treating whoever lies near by himself: in the training he
+    // waits for the player's order, however long the player takes to give it.
+    if (p->CanHeal()) p->mIdleTimer = p->mHelpTimer = -999999.0f;
     const int32_t id = p->GetID();
     EScene* scene = GetScene();
     if (Is(p, "Q4_Rescue_Dog_Leader"))

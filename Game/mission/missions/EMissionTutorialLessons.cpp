@@ -80,6 +80,19 @@ void RemoveCommands(EGenericObject* o, std::initializer_list<const char*> comman
         if (o->HasCommand(command)) o->RemoveCommand(command);
 }
 
+// The ground point under the view: where the camera's line of sight meets the ground at
+// that height (the middle of the screen). A camera looking level or up, or standing below
+// it, has none: the point its distance ahead stands for it.
+VisVector_cl ViewGroundPoint(const ESceneCamera& camera, float ground) {
+    VisMatrix3x3_cl rotation;
+    camera.GetRotationMatrix(rotation);
+    const VisVector_cl facing = rotation.GetColumn(0);
+    VisVector_cl at;
+    camera.GetPosition(at);
+    if (facing.z < -1.0e-3f && at.z > ground) return at + facing * ((at.z - ground) / -facing.z);
+    return camera.GetTargetPoint(at);
+}
+
 float Distance2D(EGenericObject* a, Actor* b) {
     VisVector_cl pa, pb;
     a->GetPosition(pa);
@@ -779,9 +792,8 @@ bool EMissionTutorial::MayUnitRunCommand(const char* command, EGenericObject* un
                   : nullptr;
         ESceneCamera* camera = GetSceneCamera();
         if (!landing || !camera) return true;
-        // The ground point under the view: where the camera looks.
-        VisVector_cl view;
-        camera->GetTargetPoint(view);
+        const float ground = landing->mPolygon.GetPointCount() > 0 ? landing->mPolygon.GetPoint(0)->z : 0.0f;
+        const VisVector_cl view = ViewGroundPoint(*camera, ground);
         return landing->mPolygon.ContainsPoint(view.x, view.y);
     }
     if (strcasecmp(command, "Lift") == 0) {

@@ -790,6 +790,38 @@ TEST_F(ActionsTest, OrdersGoToThePointTheyWereGivenAt) {
     }
 }
 
+// An order the pointer offers over the ground judges the point under the pointer (a
+// helicopter's landing there), not where the order before was given: the pointer moved
+// over the view without a click arms the order only where its point suits it.
+TEST_F(ActionsTest, ThePointersOrderJudgesThePointUnderThePointer) {
+    ActionsTestCommand* land = Command("FlyToLanding", 2);
+    std::vector<VisVector_cl> seen;
+    // A landing place east of the middle of the view only.
+    land->mAccepts = [&](EGenericObject*, Actor*) {
+        seen.push_back(Game::GetCommandPosition());
+        return seen.back().x > 1100.0f;
+    };
+    Unit(1, {{"FlyToLanding", true}});
+    BuildBar();
+    UIMouseCursor* cursor = manager->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    // A click on the landing place first: the order's point stands there.
+    ASSERT_TRUE(game->ExecuteArmedCommand(512, 200, false));
+    const struct {
+        int y;
+        bool armed;
+    } cases[] = {{384, false}, {200, true}, {384, false}};
+    for (const auto& c : cases) {
+        seen.clear();
+        cursor->SetPosition(512, c.y);
+        game->FrameStep(0.0f);
+        EXPECT_EQ(actions->GetArmedCommand() == land, c.armed) << c.y;
+        ASSERT_FALSE(seen.empty()) << c.y;
+        const VisVector_cl picked = actions->GetTargetPosition();
+        EXPECT_TRUE(seen.back() == VisVector_cl(picked.x, picked.y, picked.z)) << c.y;
+    }
+}
+
 // What the pointer shows of the order under it in the running interface: the order's cursor
 // picture, its hint in the info bar's line and a marker above each object it can take on
 // around the pointer; a plain spot gives the plain cursor back and empties the hint.

@@ -372,6 +372,7 @@ TEST_F(TutorialTest, TheMapLoadPreparesEveryNamedObjectByItsRule) {
     EXPECT_FALSE(Selectable(walker));
     EXPECT_TRUE(Selectable(ff1));
     EXPECT_FLOAT_EQ(medic->mIdleTimer, -999999.0f);
+    EXPECT_FLOAT_EQ(medic->mHelpTimer, -999999.0f) << "the medic waits for the player's order to treat";
     EXPECT_NE(ff1->mIdleTimer, -999999.0f);
     EXPECT_FLOAT_EQ(dummy->mInjuredLifeDrain, 0.0f);
     EXPECT_EQ(m.mNamed[EMissionTutorial::kDummy], dummy->GetID());
@@ -900,6 +901,33 @@ TEST_F(TutorialTest, CommandRulesFollowTheLesson) {
     scene->RemoveActor(landingArea);
     camera->SetPosition(100, 100, 0);
     EXPECT_TRUE(m.MayUnitRunCommand("FlyToLanding", streetHeli, nullptr)) << "no landing area: anywhere";
+}
+
+// A player orders the landing with the landing area in the middle of his screen, seen from
+// high above and at a slant: the ground point under the view counts, not the point the
+// camera's distance ahead of it (in the air, short of the area from high up).
+TEST_F(TutorialTest, TheLandingIsOfferedWhereTheViewMeetsTheGround) {
+    EMissionTutorial& m = *Loaded();
+    ESceneCamera* camera = scene->GetCamera();
+    camera->mDistance = 2500.0f;
+    // The area spans 4000..6000 on the ground (z 0); the camera looks east, 45 degrees down,
+    // so its line of sight meets the ground as far east of it as it stands high.
+    const struct {
+        const char* what;
+        float x, height, pitch;
+        bool allowed;
+    } cases[] = {
+        {"high up, the area in the middle of the screen", 1000, 4000, 45, true},
+        {"high up, the area behind the point ahead", 4000, 4000, 45, false},
+        {"low, the area in the middle of the screen", 4500, 500, 45, true},
+        {"looking level: the point ahead", 1000, 4000, 0, false},
+        {"looking level: the point ahead in the area", 2500, 4000, 0, true},
+    };
+    for (const auto& c : cases) {
+        camera->SetPosition(c.x, 5000, c.height);
+        camera->SetOrientation(0, c.pitch, 0);
+        EXPECT_EQ(m.MayUnitRunCommand("FlyToLanding", streetHeli, nullptr), c.allowed) << c.what;
+    }
 }
 
 TEST_F(TutorialTest, EquipmentRulesFollowTheLesson) {
