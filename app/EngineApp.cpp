@@ -45,12 +45,16 @@ BLVariable start_shadowdetail("start_shadowdetail", 0, BLVariable::kPersistent);
 BLVariable start_postdetail("start_postdetail", 0, BLVariable::kPersistent);
 BLVariable start_effectdetail("start_effectdetail", 0, BLVariable::kPersistent);
 BLVariable start_antialias("start_antialias", 0, BLVariable::kPersistent);
+// The most frames a second the window draws (0: as many as the display shows): spares a
+// machine that draws in software, or one on battery.
+BLVariable start_maxframerate("start_maxframerate", 0, BLVariable::kPersistent);
 // A resolution of 0 is the desktop's; the five levels run from 1 to 5, 0 being unset.
 [[maybe_unused]] const bool kStartSettingChecks =
     (SetVariableRange(start_resolution_x, 0, 16384), SetVariableRange(start_resolution_y, 0, 16384),
      SetVariableRange(start_lightingdetail, 0, 5), SetVariableRange(start_upscale, 0, 5),
      SetVariableRange(start_shadowdetail, 0, 5), SetVariableRange(start_postdetail, 0, 5),
-     SetVariableRange(start_effectdetail, 0, 5), SetVariableTyped(start_antialias), true);
+     SetVariableRange(start_effectdetail, 0, 5), SetVariableTyped(start_antialias),
+     SetVariableRange(start_maxframerate, 0, 1000), true);
 
 // The window's and the 3-D view's size in pixels, set once the window is open. The
 // interface lays itself out in 1024 x 768 points and scales by the view's size, so until
@@ -114,6 +118,7 @@ void EngineApp::ReadStartSettings(VisAppConfig& config) {
     config.video.height = start_resolution_y.GetInt();
     if (config.video.width < 0 || config.video.height < 0) config.video.width = config.video.height = 0;
     config.video.title = "q4";
+    config.maxFramesPerSecond = start_maxframerate.GetInt();
 }
 
 int EngineApp::Init(const EngineAppOptions& options) {

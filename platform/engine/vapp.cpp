@@ -45,6 +45,7 @@ bool VisionApp_cl::InitEngine(const VisAppConfig& cfg) {
     VVideo::Init(cfg.video);
     m_iSleepMs = cfg.sleepMs;
     m_bPaceFrames = cfg.video.vsync;
+    m_iMaxFramesPerSecond = std::max(cfg.maxFramesPerSecond, 0);
     Vision::GetTypeManager().RegisterType(&VisBaseEntity_cl::classVisBaseEntity_cl);
     VInputDeviceManagerPC::Init();
     VInputDeviceManagerPC::GetKeyboard().Init(2, true);
@@ -163,6 +164,7 @@ void VisionApp_cl::PaceFrame() {
     // a second): its films' own rate looks the same and spares the machine, above all
     // one that draws in software.
     if (!m_bRenderScene) interval = std::max(interval, 1.0 / double(kInterfaceFramesPerSecond));
+    if (m_iMaxFramesPerSecond > 0) interval = std::max(interval, 1.0 / double(m_iMaxFramesPerSecond));
     m_pacer.SetInterval(interval);
     const int64_t frequency = os::QueryPerformanceFrequency();
     if (frequency <= 0) return;

@@ -43,6 +43,9 @@ struct VisAppConfig {
     VVideoConfig video;
     int workerThreads = -1; // -1: processors - 1
     unsigned int sleepMs = 1;
+    // The most frames a second a paced window draws, below its display's rate (0: the
+    // display's rate alone).
+    int maxFramesPerSecond = 0;
 };
 
 // The interface the program's application implements.
@@ -130,6 +133,7 @@ public:
     // refresh of its display (60 Hz when the display does not say), so that no more
     // frames are drawn than the display shows, also where the swap does not wait for it;
     // while only the interface is drawn (no 3-D scene), one 25th of a second at least.
+    // A frame limit from the settings lengthens the interval further.
     static constexpr int kInterfaceFramesPerSecond = 25;
     double GetFrameInterval() const { return m_pacer.GetInterval(); }
 
@@ -177,6 +181,7 @@ private:
     bool m_bPhysicsWorker = false;
     unsigned int m_iSleepMs = 1;
     bool m_bPaceFrames = true;
+    int m_iMaxFramesPerSecond = 0;
     float m_fFrameTime = 0.0f;
     float m_fSmoothedFrameTime = 0.0f;
     float m_frameTimes[30] = {};

@@ -62,9 +62,11 @@ settle() {
 
 # x11_low_detail: the start settings of the options' weakest machine in $XDG_DATA_HOME's
 # configuration: the town drawn at half the window's size, without shadows and without
-# post-processing. The walks test a player's ways, not the picture: a software renderer
-# under the sanitizers drawing the town is most of their work, and the render tests check
-# each level. A script that looks at the picture's detail sets x11_detail=full first.
+# post-processing, and at most 10 frames a second. The walks test a player's ways, not the
+# picture: a software renderer under the sanitizers drawing the town is most of their work
+# (they wait on the program's state, so every frame drawn meanwhile costs without telling),
+# and the render tests check each level. A script that looks at the picture's detail sets
+# x11_detail=full first.
 x11_low_detail() {
     mkdir -p "$XDG_DATA_HOME/q4/q4"
     cat >"$XDG_DATA_HOME/q4/q4/q4.cfg" <<'EOF'
@@ -73,6 +75,7 @@ x11_low_detail() {
     <Var Name="start_upscale" Value="1" />
     <Var Name="start_shadowdetail" Value="1" />
     <Var Name="start_postdetail" Value="1" />
+    <Var Name="start_maxframerate" Value="10" />
 </Q4Config>
 EOF
 }

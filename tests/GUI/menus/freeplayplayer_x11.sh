@@ -177,6 +177,8 @@ way() {
         for v in start_lightingdetail start_upscale start_shadowdetail start_postdetail start_effectdetail; do
             echo "    <Var Name=\"$v\" Value=\"1\" />"
         done
+        # and the frames held to ten a second, which the player's clicks keep up with.
+        echo '    <Var Name="start_maxframerate" Value="10" />'
         echo '</Q4Config>'
     } >"$work/player/data/q4/q4/q4.cfg"
     # The player has played the 2014 edition's first mission (a medal in the progress file),
@@ -503,6 +505,8 @@ quality() {
         for v in start_lightingdetail start_upscale start_shadowdetail start_postdetail start_effectdetail; do
             echo "set $v $level" >&3
         done
+        # Each level's own frame time: no frame limit.
+        echo "set start_maxframerate 0" >&3
         quit 60 || { failed=1; continue; }
         export XDG_DATA_HOME=$work/quality$level/data
         log=$XDG_DATA_HOME/q4/q4/q4.log

@@ -62,6 +62,43 @@ TEST(RealGL, AWindowThatFollowsItsDisplayIsPaced) {
     app.DeInitEngine();
 }
 
+// A frame limit lengthens the interval of the scene's frames and of the interface's; one
+// above the display's rate changes nothing.
+TEST(RealGL, AFrameLimitSlowsAPacedWindowBelowItsDisplay) {
+    ostest::ScopedEnv driver("SDL_VIDEODRIVER", "offscreen"), headless("Q4_HEADLESS", nullptr);
+    const struct {
+        int limit;
+        bool scene;
+        double interval; // 0: the display's own (at most one 24th of a second)
+    } cases[] = {{10, true, 0.1}, {10, false, 0.1}, {40, false, 1.0 / 25}, {1000, true, 0.0}, {0, true, 0.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        VisionApp_cl app;
+        VisAppConfig cfg;
+        cfg.video.width = 64;
+        cfg.video.height = 64;
+        cfg.video.vsync = true;
+        cfg.workerThreads = 0;
+        cfg.sleepMs = 0;
+        cfg.maxFramesPerSecond = c.limit;
+        ASSERT_TRUE(app.InitEngine(cfg));
+        if (VVideo::IsHeadless()) {
+            app.DeInitEngine();
+            if (std::getenv("Q4_REQUIRE_GL")) FAIL() << "no GL context";
+            GTEST_SKIP() << "no GL context could be made";
+        }
+        app.SetRenderScene(c.scene);
+        ASSERT_TRUE(app.RunFrame());
+        if (c.interval > 0.0) {
+            EXPECT_DOUBLE_EQ(app.GetFrameInterval(), c.interval);
+        } else {
+            EXPECT_GT(app.GetFrameInterval(), 0.0);
+            EXPECT_LE(app.GetFrameInterval(), 1.0 / 24.0) << "one refresh of the display";
+        }
+        app.DeInitEngine();
+    }
+}
+
 TEST(RealGL, ClearedFrameAndDrawnLineReadBack) {
     ReadBackApp app;
     OffscreenGL gl;
