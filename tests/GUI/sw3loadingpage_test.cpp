@@ -127,6 +127,8 @@ TEST_F(LoadingPageTest, ProgressReportsAndThePauseAtTheEnd) {
 }
 
 TEST_F(LoadingPageTest, ACampaignMissionGetsItsBriefingPicturesAndPlaces) {
+    // The texts another test of this program loaded are not this page's.
+    GetStringTable()->Clear();
     page->Prepare(10, -1, true);
     ASSERT_TRUE(page->IsLoaded());
     EXPECT_EQ(page->GetBriefing()->GetTextId(), BLWString(u"ID_10"));

@@ -179,16 +179,29 @@ for attempt in 1 2 3; do
 done
 [ -n "$edited" ] || fail "a double click on a tile opened no object editor"
 protoname=$(grep -F "|editor: object editor of " "$log" | tail -1 | sed 's/.*object editor of //; s/, ok at.*//')
-sleep 1
-xwd -id "$wid" -silent >"$work/editor.xwd"
+# The dialog lies over the view's middle: what was there changed (a loaded machine draws
+# it some frames after the log says it opened).
+drawn=
+for attempt in $(seq 1 20); do
+    sleep 0.5
+    xwd -id "$wid" -silent >"$work/editor.xwd"
+    [ "$(pixel "$work/editor.xwd" $(at 420) $(at 300))" != "$(pixel "$work/before.xwd" $(at 420) $(at 300))" ] &&
+        drawn=1 && break
+done
 shot object-editor
-# The dialog lies over the view's middle: what was there changed.
-[ "$(pixel "$work/editor.xwd" $(at 420) $(at 300))" != "$(pixel "$work/before.xwd" $(at 420) $(at 300))" ] ||
-    fail "no object editor over the view at (420, 300)"
+[ -n "$drawn" ] || fail "no object editor over the view at (420, 300)"
 set -- $(grep -F "|editor: object editor of $protoname, ok at " "$log" | tail -1 | sed 's/.*ok at //')
-eclick $1 $2
-sleep 1
 copy=$mods/$modname/Prototypes/Houses/Residential/$protoname.q4p
+# Ok writes the copy; a click the editor had no frame for yet is given again.
+for attempt in 1 2; do
+    eclick $1 $2
+    i=0
+    while [ ! -f "$copy" ] && [ $i -lt 20 ]; do
+        sleep 0.5
+        i=$((i + 1))
+    done
+    [ -f "$copy" ] && break
+done
 [ -f "$copy" ] || fail "Ok wrote no modification copy $copy"
 # A right click ends placing the prototype the first press picked.
 xdotool mousemove --window "$wid" $(at 400) $(at 500)
