@@ -27,6 +27,12 @@ modname=XTown$$
 mods=$(cd "$(dirname "$q4")/.." && pwd)/mods
 media=$(cd "$(dirname "$q4")/.." && pwd)/media
 trap 'rm -rf "$work" "$mods/$modname"' EXIT
+# A modification an earlier run left behind (it was killed before its end) would stand in
+# the list's row this walk chooses: those whose run has ended go.
+for left in "$mods"/XTown*; do
+    [ -d "$left" ] || continue
+    kill -0 "${left##*/XTown}" 2>/dev/null || rm -rf "$left"
+done
 export XDG_DATA_HOME=$work/editor/data XDG_RUNTIME_DIR=$work/editor/run
 mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 log=$XDG_DATA_HOME/q4/q4/q4.log
