@@ -41,7 +41,7 @@ x11_fail() {
 }
 
 finish() {
-    for p in $pids; do kill "$p" 2>/dev/null; done
+    for p in $pids; do own_kill "$p" 2>/dev/null; done
     if [ -n "$Q4_PLAYFOUR_KEEP" ]; then
         for who in anna ben cleo dan; do
             cp "$work/$who/data/q4/q4/q4.log" "$Q4_PLAYFOUR_KEEP/$who.log" 2>/dev/null
@@ -806,7 +806,7 @@ use anna
 owner "$truck2" || exit 1
 dans=$owner
 use dan
-kill -9 $pid_dan
+own_kill -KILL $pid_dan
 wait $pid_dan 2>/dev/null
 exec 8>&-
 guests="ben cleo"

@@ -10,11 +10,15 @@ export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 unset SDL_VIDEODRIVER
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The scripts that source this one sit one or two folders below tests/.
+for x11_support in "$(dirname "$0")/../support" "$(dirname "$0")/../../support"; do
+    [ -f "$x11_support/ownkill.sh" ] && . "$x11_support/ownkill.sh" && break
+done
 
 x11_fail() {
     echo "$name: $1"
     [ -f "$work/$name.out" ] && grep -v '^uistate ' "$work/$name.out"
-    kill $pid 2>/dev/null
+    own_kill $pid 2>/dev/null
     wait $pid 2>/dev/null
     return 1
 }
@@ -150,7 +154,7 @@ ends() {
         i=$((i + 1))
         if [ $i -gt $(($1 * 10)) ]; then
             echo "$name: still running"
-            kill $pid
+            own_kill $pid
             wait $pid
             return 1
         fi

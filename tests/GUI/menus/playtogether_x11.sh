@@ -38,8 +38,8 @@ xvfb_pid=$!
 # With Q4_X11_SHOTS the programs' logs and terminals are kept there too; the last run's
 # dumps make way for this one's.
 finish() {
-    kill $host_pid $guest_pid 2>/dev/null
-    kill $xvfb_pid 2>/dev/null
+    own_kill $host_pid $guest_pid 2>/dev/null
+    own_kill $xvfb_pid 2>/dev/null
     wait $xvfb_pid 2>/dev/null
     if [ -n "$Q4_X11_SHOTS" ]; then
         for who in host guest; do

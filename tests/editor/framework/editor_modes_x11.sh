@@ -29,6 +29,7 @@ if [ -z "$Q4_EDITOR_MODES_X11_INNER" ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../../support/ownkill.sh"
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 unset SDL_VIDEODRIVER
 export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
@@ -38,7 +39,7 @@ log=$XDG_DATA_HOME/q4/q4/q4.log
 fail() {
     echo "editor-modes: $1"
     [ -f "$log" ] && grep -E "^\?|editor" "$log" | tail -20
-    kill $pid 2>/dev/null
+    own_kill $pid 2>/dev/null
     wait $pid 2>/dev/null
     exit 1
 }

@@ -40,7 +40,7 @@ log=$XDG_DATA_HOME/q4/q4/q4.log
 fail() {
     echo "designer: $1"
     [ -f "$log" ] && grep -E "^\?|editor" "$log" | tail -20
-    kill $pid 2>/dev/null
+    own_kill $pid 2>/dev/null
     wait $pid 2>/dev/null
     exit 1
 }

@@ -16,6 +16,7 @@ if [ -z "$Q4_EDITOR_X11_INNER" ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../../support/ownkill.sh"
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 # The test command runs everything without a video device; this test needs the window.
 unset SDL_VIDEODRIVER
@@ -36,7 +37,7 @@ run() {
         if [ $i -gt 240 ] || ! kill -0 $pid 2>/dev/null; then
             echo "$name: the toolkit did not start"
             cat "$work/$name.out"
-            kill $pid 2>/dev/null
+            own_kill $pid 2>/dev/null
             return 1
         fi
         sleep 0.5
@@ -51,7 +52,7 @@ run() {
     done
     if [ -z "$wid" ]; then
         echo "$name: no window"
-        kill $pid 2>/dev/null
+        own_kill $pid 2>/dev/null
         return 1
     fi
     xdotool windowfocus --sync "$wid" 2>/dev/null
@@ -77,7 +78,7 @@ run() {
         fi
         if [ $i -gt 60 ]; then
             echo "$name: still running after the keys"
-            kill $pid
+            own_kill $pid
             wait $pid
             return 1
         fi
@@ -117,7 +118,7 @@ looks() {
         i=$((i + 1))
         if [ $i -gt 240 ] || ! kill -0 $pid 2>/dev/null; then
             echo "$name: the toolkit did not start"
-            kill $pid 2>/dev/null
+            own_kill $pid 2>/dev/null
             return 1
         fi
         sleep 0.5
@@ -129,7 +130,7 @@ looks() {
         [ -n "$wid" ] || sleep 0.5
         i=$((i + 1))
     done
-    [ -n "$wid" ] || { echo "$name: no window"; kill $pid; return 1; }
+    [ -n "$wid" ] || { echo "$name: no window"; own_kill $pid; return 1; }
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     xdotool windowfocus --sync "$wid" 2>/dev/null
     failed=0
@@ -185,7 +186,7 @@ looks() {
         sleep 0.5
         i=$((i + 1))
     done
-    kill -0 $pid 2>/dev/null && { echo "$name: quit did not end it"; kill $pid; failed=1; }
+    kill -0 $pid 2>/dev/null && { echo "$name: quit did not end it"; own_kill $pid; failed=1; }
     wait $pid
     [ $failed -eq 0 ] && echo "$name: the menu bar spans the window, the console is legible and logged"
     return $failed
@@ -215,7 +216,7 @@ EOF
         i=$((i + 1))
         if [ $i -gt 240 ] || ! kill -0 $pid 2>/dev/null; then
             echo "$name: the toolkit did not start"
-            kill $pid 2>/dev/null
+            own_kill $pid 2>/dev/null
             return 1
         fi
         sleep 0.5
@@ -227,7 +228,7 @@ EOF
         [ -n "$wid" ] || sleep 0.5
         i=$((i + 1))
     done
-    [ -n "$wid" ] || { echo "$name: no window"; kill $pid; return 1; }
+    [ -n "$wid" ] || { echo "$name: no window"; own_kill $pid; return 1; }
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     xdotool windowfocus --sync "$wid" 2>/dev/null
     # Clicks wait for the default map to be read and drawn: its ground in the view.
@@ -299,7 +300,7 @@ EOF
         sleep 0.5
         i=$((i + 1))
     done
-    kill -0 $pid 2>/dev/null && { echo "$name: Ctrl+Q did not end it"; kill $pid; failed=1; }
+    kill -0 $pid 2>/dev/null && { echo "$name: Ctrl+Q did not end it"; own_kill $pid; failed=1; }
     wait $pid
     [ $failed -eq 0 ] && echo "$name: the dialog editor saved one button to t.xml; the particle editor opened"
     return $failed
