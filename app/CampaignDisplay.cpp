@@ -120,7 +120,8 @@ void CampaignDisplay::CloseNavigator() {
 }
 
 void CampaignDisplay::OpenMainMenuAnimated() {
-    if (CSw3MainMenu* main = SW3Interface::MainMenu; main && !main->IsAttached()) main->Open();
+    // Opened when it is not, then its buttons come in one after another.
+    if (CSw3MainMenu* main = SW3Interface::MainMenu) main->SlideIn(true);
 }
 
 void CampaignDisplay::OpenCredits() {
