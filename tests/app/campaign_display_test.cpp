@@ -6,6 +6,7 @@
 #include "GUI/hud/CSw3Navigator.h"
 #include "Game/state/GameVariables.h"
 #include "app/CampaignDisplay.h"
+#include "re_dodeziz/variable.h"
 
 #include <gtest/gtest.h>
 
