@@ -55,6 +55,8 @@
 #include "GUI/ingame/Sw3MissionScriptDisplay.h"
 #include "GUI/ingame/Sw3ResultDisplay.h"
 #include "GUI/ingame/Sw3TutorialDisplay.h"
+#include "GUI/menus/CSw3AchievementsMenu.h"
+#include "GUI/menus/CSw3CampaignHighscoreMenu.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3CampaignMenu2014.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
@@ -63,10 +65,14 @@
 #include "GUI/menus/CSw3DownloadPage.h"
 #include "GUI/menus/CSw3EndScreens.h"
 #include "GUI/menus/CSw3FreeplayGildraMenu.h"
+#include "GUI/menus/CSw3FreeplayHighscoreMenu.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "GUI/menus/CSw3LocalCampaignHighscore.h"
 #include "GUI/menus/CSw3LocalFreeplayHighscore.h"
+#include "GUI/menus/CSw3Matchmaking.h"
+#include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3ProgressWindows.h"
+#include "GUI/menus/CSw3VoiceMenu.h"
 #include "Game/scene/scene.h"
 
 #include "GUI/menus/CSw3LoadSaveMenu.h"
@@ -360,6 +366,16 @@ std::unique_ptr<SW3Interface::Slot> MakeOwnSlot(Object object) {
         case SW3Interface::kCreateServer:
             return std::make_unique<sw3::InstanceDialogSlot<CSw3CreateServerMenu>>();
         case SW3Interface::kLobby: return std::make_unique<sw3::InstanceDialogSlot<CSw3Lobby>>();
+        case SW3Interface::kLobbyFinish: return std::make_unique<sw3::InstanceDialogSlot<CSw3LobbyFinish>>();
+        case SW3Interface::kMatchmaking: return std::make_unique<sw3::InstanceDialogSlot<CSw3Matchmaking>>();
+        case SW3Interface::kNotice: return std::make_unique<sw3::InstanceDialogSlot<CSw3Notice>>();
+        case SW3Interface::kVoiceMenu: return std::make_unique<sw3::InstanceDialogSlot<CSw3VoiceMenu>>();
+        case SW3Interface::kAchievements:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3AchievementsMenu>>();
+        case SW3Interface::kFreeplayHighscore:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3FreeplayHighscoreMenu>>();
+        case SW3Interface::kCampaignHighscore:
+            return std::make_unique<sw3::InstanceDialogSlot<CSw3CampaignHighscoreMenu>>();
         case SW3Interface::kMainMenuInGame: return std::make_unique<sw3::IngameMenuSlot>();
         case SW3Interface::kEarning: return std::make_unique<sw3::InstanceDialogSlot<CSw3Earning>>();
         case SW3Interface::kMissionFailed: return std::make_unique<ResultScreenSlot<CSw3MissionFailed>>();

@@ -2,9 +2,11 @@
 // a message shown goes to the ticker (here only: a message from the host is never sent
 // on) and is kept with its colour; the result screens' requests are kept.
 #include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3IngameNotice.h"
 #include "GUI/hud/CSw3MessageTicker.h"
 #include "Game/state/Game.h"
 #include "re_dodeziz/console/console.h"
+#include "ui/core/UIManager.h"
 
 namespace {
 
@@ -38,6 +40,9 @@ void SW3Interface::ClearTickerMessages() {
 
 void SW3Interface::OpenAwardTrophy() {
     ++g_matchEnd.trophyOpens;
+    // The award notice tells the local player; it needs the interface's screen to stand on.
+    UIManager* manager = UIManager::GetInstance();
+    if (manager && manager->IsInitialized()) CSw3NoticeAwardMP::Instance().ShowAward();
 }
 
 const SW3Interface::MatchEndScreens& SW3Interface::GetMatchEndScreens() {

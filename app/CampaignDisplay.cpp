@@ -42,6 +42,19 @@ void CampaignDisplay::PlayFullscreenVideo(const BLWString& file) {
     ::PlayFullscreenVideo(file.GetText());
 }
 
+void CampaignDisplay::SetNavigatorFlag(bool on) {
+    if (SW3Interface::Navigator) SW3Interface::Navigator->SetMenuEnabled(on);
+}
+
+void CampaignDisplay::SetObjectivesTitle(const BLWString& titleId) {
+    if (SW3Interface::Objectives) SW3Interface::Objectives->SetMainText(titleId);
+}
+
+void CampaignDisplay::RefillVehicleBrowsers(bool highlight) {
+    // The launch has weighed the highlight switch already; the interface weighs it again.
+    SW3Interface::SetHighlightNewVehicles(highlight);
+}
+
 void CampaignDisplay::PrepareLoadingPage(int index, const BLWString& titleId) {
     // The mission page of the index (mode -1: no freeplay mode), titled by the campaign.
     EGameDisplay* display = GetGameDisplay();
@@ -107,7 +120,8 @@ void CampaignDisplay::CloseNavigator() {
 }
 
 void CampaignDisplay::OpenMainMenuAnimated() {
-    if (CSw3MainMenu* main = SW3Interface::MainMenu; main && !main->IsAttached()) main->Open();
+    // Opened when it is not, then its buttons come in one after another.
+    if (CSw3MainMenu* main = SW3Interface::MainMenu) main->SlideIn(true);
 }
 
 void CampaignDisplay::OpenCredits() {

@@ -14,6 +14,12 @@ public:
     void HideIngameGui() override;
     void PrepareIngameGui() override;
     void PlayFullscreenVideo(const BLWString& file) override;
+    // The navigator's menu stays shut while the mission's film plays.
+    void SetNavigatorFlag(bool on) override;
+    // The mission's title in the objectives panel.
+    void SetObjectivesTitle(const BLWString& titleId) override;
+    // The four browsers refilled, the mission's new units marked when highlight is set.
+    void RefillVehicleBrowsers(bool highlight) override;
     void PrepareLoadingPage(int index, const BLWString& titleId) override;
     void SetLoadingPageLoaded() override;
     void OfferTransevacInMission(int index) override;

@@ -78,6 +78,7 @@ public:
     void OpenPartial();
     void OpenForTicker();
     void SetMainText(const BLWString& textId);
+    const UIStaticText* GetMainText() const { return mMainText; }
     void SetReplay(const BLWString& id, bool supervisorMessage);
     void SetupMission();
     void SetupFreeplay();

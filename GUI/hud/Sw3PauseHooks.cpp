@@ -10,10 +10,12 @@
 #include "GUI/hud/CSw3MPAlarm.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3PausePage.h"
+#include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/run/PlayerCamera.h"
 
 namespace sw3 {
 
@@ -57,6 +59,11 @@ void InstallPauseNeighbours() {
     // world places the new units, it does not give that order.
     CSw3VehicleInfo::GetNeighbours().dropArmedCommand = [] {
         if (SW3Interface::Actions) SW3Interface::Actions->SetArmedCommand(nullptr);
+    };
+    // A jump from the radar runs the camera update at once, so that the view stands within
+    // its height range in the frame of the jump.
+    CSw3Radar::GetNeighbours().updateCamera = [](float /*factor*/, bool /*forced*/) {
+        ApplyPlayerCameraLimits();
     };
     CSw3ChatWindow::GetNeighbours().pausePage = []() -> UIBase* { return SW3Interface::PausePage; };
     // The achievement window's title is the achievement record's title text.

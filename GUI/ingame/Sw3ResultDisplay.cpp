@@ -8,6 +8,7 @@
 #include "GUI/ingame/CSw3MedalReward.h"
 #include "GUI/ingame/CSw3MissionFailed.h"
 #include "GUI/ingame/CSw3MissionSucceeded.h"
+#include "GUI/ingame/CSw3TutorialDialogs.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/state/GameState.h"
@@ -19,8 +20,8 @@
 namespace {
 
 // The result screens, the navigator's countdown text, the vehicle browsers' locks and
-// countdowns and the minimap's routes are the interface's here; every other call does what
-// the game's own display does (nothing).
+// countdowns, the minimap's routes and the instruction box at a cutscene's end are the
+// interface's here; every other call does what the game's own display does (nothing).
 class ResultScreenDisplay : public EMissionDisplay {
 public:
     // Installed only while the in-game panels exist.
@@ -44,6 +45,12 @@ public:
     }
     void SetCountdownText(const char* text) override {
         if (SW3Interface::Navigator) SW3Interface::Navigator->SetCountdownText(BLString(text ? text : ""));
+    }
+    // A cutscene's end takes the instruction box off the screen at once (its own update
+    // closes it in the next frame outside the training).
+    void HideTutorialInstruction() override {
+        CSw3TutorialInstruction& box = CSw3TutorialInstruction::Instance();
+        if (!box.IsHidden()) box.Hide();
     }
     void OpenResultScreen(int result) override {
         if (result == 1) CSw3MissionSucceeded::Instance().Start();

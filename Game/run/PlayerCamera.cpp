@@ -125,3 +125,24 @@ bool UpdatePlayerCamera(float frameTime, float pointerX, float pointerY, ESceneC
     camera->MarkChanged();
     return true;
 }
+
+bool ApplyPlayerCameraLimits(ESceneCamera* camera) {
+    if (!camera) {
+        EScene* scene = GetScene();
+        camera = scene ? scene->GetCamera() : nullptr;
+    }
+    if (!camera) return false;
+    VisVector_cl position, angles;
+    camera->GetPosition(position);
+    camera->GetOrientation(angles);
+    const CameraLookAtLimits limits = SceneCameraLookAtLimits(*camera);
+    VisVector_cl newPosition, newAngles;
+    // The pose form: the rotation stays, the camera slides along its view line.
+    ComputeCameraLookAt(position, angles, newPosition, newAngles, -1.0f, true, &limits,
+                        [](float x, float y) { return GetGroundHeight(x, y); });
+    if (newPosition == position && newAngles == angles) return false;
+    camera->SetPosition(newPosition);
+    camera->SetOrientation(newAngles);
+    camera->MarkChanged();
+    return true;
+}

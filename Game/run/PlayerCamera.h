@@ -29,3 +29,9 @@ inline constexpr float kPlayerCameraEdge = 3.0f;
 // pointer x and y in interface units (1024 x 768; negative: outside the window). False
 // when nothing moved.
 bool UpdatePlayerCamera(float frameTime, float pointerX, float pointerY, ESceneCamera* camera = nullptr);
+
+// The camera update forced at once after something else put the camera (a jump from the
+// radar): no keys, wheel or edges, only the height range over the spot it looks at and the
+// clearance over the ground, as the next frame would apply them. The camera keeps its
+// rotation; a camera already within them is left bit for bit. False when nothing moved.
+bool ApplyPlayerCameraLimits(ESceneCamera* camera = nullptr);

@@ -26,11 +26,7 @@ SelectionMarkerMarks SelectionMarkerScan(EScene& scene) {
         EVehicle* vehicle = Actor::AsVehicle(n->value);
         if (!vehicle || !vehicle->GetKind()) continue;
         switch (vehicle->GetVehicleType()) {
-            case 2:
-                // The bridge layer's own controller (its two state fields) is not built
-                // yet: every bridge layer counts as free.
-                marks.bridgeLayer = true;
-                break;
+            case 2: marks.bridgeLayer |= vehicle->IsFreeBridgeLayer(); break;
             case 12: marks.boat = true; break;
             case 13: marks.loadedTransporter |= vehicle->CarriesItsBoat(); break;
             default: break;

@@ -66,6 +66,9 @@ public:
     bool IsDrone() const;
     // A boat transporter (13) with its boat on board.
     bool CarriesItsBoat() const;
+    // A bridge layer that is neither at work on an install point nor done with its one
+    // bridge (false for every other vehicle).
+    bool IsFreeBridgeLayer() const;
     bool IsHistoricTLF() const { return GetVehicleType() == 30; }
 
     // Standing on the floor: the floor under the vehicle is at least the bottom of its box

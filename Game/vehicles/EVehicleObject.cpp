@@ -21,6 +21,7 @@
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "Game/vehicles/kinds/EVehicleKindBridge.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "Game/world/screenmask.h"
@@ -220,6 +221,11 @@ bool EVehicle::IsDrone() const {
 bool EVehicle::CarriesItsBoat() const {
     const auto* transporter = dynamic_cast<const EVehicleKindTFMB*>(mKind.get());
     return transporter && transporter->IsLoaded();
+}
+
+bool EVehicle::IsFreeBridgeLayer() const {
+    const auto* layer = dynamic_cast<const EVehicleKindBLF*>(mKind.get());
+    return layer && !layer->mInstallPoint && !layer->mBridgeInstalled;
 }
 
 bool EVehicle::IsOnGround() const {

@@ -10,7 +10,14 @@
 #include "GUI/hud/CSw3OrderMenu.h"
 #include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
+#include "GUI/menus/CSw3AchievementsMenu.h"
+#include "GUI/menus/CSw3CampaignHighscoreMenu.h"
+#include "GUI/menus/CSw3FreeplayHighscoreMenu.h"
+#include "GUI/menus/CSw3LobbyFinish.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "GUI/menus/CSw3Matchmaking.h"
+#include "GUI/menus/CSw3Notice.h"
+#include "GUI/menus/CSw3VoiceMenu.h"
 #include "guitestutil.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/error.h"
@@ -460,6 +467,37 @@ TEST_F(SW3InterfaceTest, RowsWithoutTheirClassAreSkipped) {
     EXPECT_EQ(SW3Interface::IngamePage, nullptr);
     EXPECT_EQ(SW3Interface::MainMenu, nullptr);
     EXPECT_EQ(UIManager::GetInstance(), nullptr);
+}
+
+// The menus that live for the whole run are reached by their rows: the in-game start hides
+// the main menu's notice, and the menus' teardown closes the ones left open.
+TEST_F(SW3InterfaceTest, TheRunsOwnMenusAreReachedByTheirRows) {
+    const std::pair<Object, UIElement*> rows[] = {
+        {SW3Interface::kNotice, &CSw3Notice::Instance()},
+        {SW3Interface::kVoiceMenu, &CSw3VoiceMenu::Instance()},
+        {SW3Interface::kMatchmaking, &CSw3Matchmaking::Instance()},
+        {SW3Interface::kAchievements, &CSw3AchievementsMenu::Instance()},
+        {SW3Interface::kFreeplayHighscore, &CSw3FreeplayHighscoreMenu::Instance()},
+        {SW3Interface::kCampaignHighscore, &CSw3CampaignHighscoreMenu::Instance()},
+        {SW3Interface::kLobbyFinish, &CSw3LobbyFinish::Instance()},
+    };
+    for (const auto& [object, element] : rows) {
+        SW3Interface::Slot* slot = SW3Interface::GetSlot(object);
+        ASSERT_NE(slot, nullptr) << SW3Interface::GetObjectName(object);
+        EXPECT_EQ(slot->GetElement(), element) << SW3Interface::GetObjectName(object);
+    }
+    Write("gui/IngamePage.xml", "<page id=\"ingame\" version=\"1\"/>");
+    Write("gui/MainMenu/Notice.xml", "<dialog id=\"menu\" version=\"1\"/>");
+    ASSERT_TRUE(SW3Interface::InitIngameGui()); // the interface's screen
+    SW3Interface::GetSlot(SW3Interface::kNotice)->Open();
+    ASSERT_TRUE(CSw3Notice::Instance().IsAttached());
+    ASSERT_FALSE(CSw3Notice::Instance().IsHidden());
+    ASSERT_TRUE(SW3Interface::InitIngameGui());
+    EXPECT_TRUE(CSw3Notice::Instance().IsHidden()) << "no menu notice over the game";
+    CSw3Notice::Instance().Open();
+    ASSERT_TRUE(CSw3Notice::Instance().IsAttached());
+    SW3Interface::DestroyMenus();
+    EXPECT_FALSE(CSw3Notice::Instance().IsAttached()) << "the menus' teardown closes it";
 }
 
 TEST_F(SW3InterfaceTest, AMissingInGameLayoutIsNoInterface) {

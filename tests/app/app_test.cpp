@@ -386,6 +386,12 @@ TEST_F(AppTest, TheStartReachesTheMainMenuOnTheBuildsMedia) {
                call.p1.y <= 0 && call.p2.x >= ui::GetScreenWidth() && call.p2.y >= ui::GetScreenHeight();
     });
     EXPECT_TRUE(tinted);
+    // The campaign's end brings the menu back with its entry: the buttons come in again.
+    menu->Close();
+    ASSERT_FALSE(menu->IsAttached());
+    CampaignDisplay::Instance().OpenMainMenuAnimated();
+    EXPECT_TRUE(menu->IsAttached());
+    EXPECT_EQ(menu->GetSlideState(), CSw3MainMenu::kSlidingIn);
     app.DeInit();
 }
 

@@ -10,6 +10,7 @@
 // button; the mission is won and the campaign keeps its result.
 
 #include "GUI/hud/CSw3AchievementWindow.h"
+#include "GUI/hud/CSw3Objectives.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
@@ -25,6 +26,7 @@
 #include "tests/support/consolemark.h"
 #include "tests/support/missions/winrecipes.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,12 @@ TEST_F(CampaignMission01, ANewCampaignStartsTheFirstMissionWhichTheSquadsOrdersW
     ASSERT_TRUE(NewCampaignOnLoadingPage(app, false));
     CSw3LoadingPage* page = SW3Interface::LoadingPage;
     EXPECT_STREQ(GetScene()->mMapName.GetText(), "2012_m01");
+    // The launch titles the objectives panel with the mission's own title.
+    ASSERT_NE(SW3Interface::Objectives, nullptr);
+    ASSERT_NE(SW3Interface::Objectives->GetMainText(), nullptr);
+    char title[16];
+    std::snprintf(title, sizeof title, "ID_%02i", GetRunningMission()->GetMissionIndex());
+    EXPECT_STREQ(SW3Interface::Objectives->GetMainText()->GetTextId().ToNarrow().GetText(), title);
     page->StartIfEnabled();
     EXPECT_FALSE(page->IsAttached());
     auto* mission = dynamic_cast<EMission01*>(GetRunningMission());

@@ -4,6 +4,7 @@
 
 #include "Game/run/PlayerCamera.h"
 
+#include "Game/scene/CameraLookAt.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/shapes/polygon.h"
@@ -218,4 +219,29 @@ TEST_F(PlayerCameraTest, TheViewStaysOverTheMap) {
     CameraScrollVelocity[0] = 0.0f;
     ASSERT_TRUE(Frame(0.05f));
     EXPECT_GT(PlayerCameraTestSpot(camera).y, 100.0f) << "without bounds nothing holds it";
+}
+
+// The radar's jump keeps the camera's height over the spot it now looks at: the forced
+// update slides a camera left too near or too far along its view line into the range at
+// once and leaves one within it alone.
+TEST_F(PlayerCameraTest, TheForcedUpdateHoldsAJumpedCameraWithinItsRange) {
+    VisVector_cl before;
+    camera.GetPosition(before);
+    EXPECT_FALSE(ApplyPlayerCameraLimits(&camera));
+    VisVector_cl after;
+    camera.GetPosition(after);
+    EXPECT_EQ(after, before) << "within the range nothing moves";
+    const CameraLookAtLimits limits = SceneCameraLookAtLimits(camera);
+    for (const float distance : {400.0f, 9000.0f}) {
+        const float pitch = 51.0f * kPlayerCameraTestRad;
+        camera.SetOrientation(90.0f, 51.0f, 0.0f);
+        camera.SetPosition(0.0f, -distance * std::cos(pitch), distance * std::sin(pitch));
+        EXPECT_TRUE(ApplyPlayerCameraLimits(&camera)) << distance;
+        const float now = PlayerCameraTestDistance(camera);
+        EXPECT_GE(now, limits.minDistance - 1.0f) << distance;
+        EXPECT_LE(now, limits.maxDistance + 1.0f) << distance;
+        VisVector_cl angles;
+        camera.GetOrientation(angles);
+        EXPECT_FLOAT_EQ(angles.y, 51.0f) << "the rotation stays";
+    }
 }

@@ -184,6 +184,16 @@ TEST_F(NoticesTest, AwardNoticeGoesAfterFourSecondsOrOnOk) {
     EXPECT_FALSE(award.IsAttached());
 }
 
+// The host's award report reaches the local player through the game's display: the award
+// notice opens and goes by its own four seconds.
+TEST_F(NoticesTest, TheGamesAwardTrophyOpensTheAwardNotice) {
+    CSw3NoticeAwardMP& award = CSw3NoticeAwardMP::Instance();
+    ASSERT_FALSE(award.IsAttached());
+    Sw3GameDisplay::Instance().OpenAwardTrophy();
+    EXPECT_TRUE(award.IsAttached());
+    EXPECT_EQ(award.GetElapsed(), 0.0f);
+}
+
 TEST_F(NoticesTest, TwoAchievementsInOneFrameFollowEachOtherWhileTheMissionWaits) {
     StartGame();
     int closed = 0;

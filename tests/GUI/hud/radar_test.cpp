@@ -23,6 +23,7 @@
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindBridge.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "platform/os/files.h"
@@ -860,10 +861,13 @@ TEST_F(RadarTest, TheSelectionSwitchesTheStageAndBridgeMarks) {
         int type;
         size_t stages, bridges;
         bool loaded = false;
+        int layer = 0; // a bridge layer: 0 free, 1 at work on an install point, 2 done
     };
-    // A boat sees the enabled stages of both sizes; a bridge layer the free install point; a
-    // boat transporter the enabled large stage once it carries its boat.
-    const Case cases[] = {{12, 2, 0}, {2, 0, 1}, {5, 0, 0}, {-1, 0, 0}, {13, 0, 0}, {13, 1, 0, true}};
+    // A boat sees the enabled stages of both sizes; a free bridge layer the free install
+    // point, one at work or done with its bridge none; a boat transporter the enabled large
+    // stage once it carries its boat.
+    const Case cases[] = {{12, 2, 0}, {2, 0, 1},  {2, 0, 0, false, 1}, {2, 0, 0, false, 2},
+                          {5, 0, 0},  {-1, 0, 0}, {13, 0, 0},          {13, 1, 0, true}};
     for (const Case& c : cases) {
         world->GetSelection()->Clear();
         if (c.type >= 0) {
@@ -872,6 +876,12 @@ TEST_F(RadarTest, TheSelectionSwitchesTheStageAndBridgeMarks) {
         }
         if (auto* transporter = dynamic_cast<EVehicleKindTFMB*>(vehicle->GetKind()))
             transporter->mLoaded = c.loaded;
+        if (c.type == 2) {
+            auto* layer = dynamic_cast<EVehicleKindBLF*>(vehicle->GetKind());
+            ASSERT_NE(layer, nullptr);
+            layer->mInstallPoint = c.layer == 1 ? bridge : nullptr;
+            layer->mBridgeInstalled = c.layer == 2;
+        }
         bridge->DriveMarkers();
         selectionmarkers::Update(*world);
         EXPECT_EQ(shown(CSw3Radar::kTfmbSpot), c.stages) << c.type;

@@ -7,6 +7,7 @@
 #include "GUI/Sw3GameDisplay.h"
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/ingame/CSw3TutorialDialogs.h"
+#include "GUI/ingame/Sw3ResultDisplay.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/ETutorialDisplay.h"
@@ -141,6 +142,23 @@ TEST_F(TutorialInstructionTest, DuringACutsceneTheBoxStaysUntilItsSpokenHintHasS
     box().Update();
     EXPECT_FALSE(box().IsAttached());
     EXPECT_FALSE(box().IsShown());
+}
+
+// The game's mission display is the interface's: a cutscene that ends while its spoken hint
+// still plays takes the box off the screen at once.
+TEST_F(TutorialInstructionTest, ACutscenesEndHidesTheBoxThroughTheInterfacesMissionDisplay) {
+    sw3::InstallResultScreens();
+    StartGame();
+    ECutscene* cutscene = Mission()->GetCutscene();
+    cutscene->Start(false, false);
+    box().Show(BLWString(u"ID_ONE"), 10.0f, 10.0f);
+    Supervisor::SetVoiceHandle(7);
+    box().Update();
+    ASSERT_TRUE(box().IsArmed());
+    cutscene->End(false, 0.0f);
+    EXPECT_FALSE(cutscene->IsRunning());
+    EXPECT_TRUE(box().IsHidden()) << "the voice still plays, the cutscene is over";
+    sw3::UninstallResultScreens();
 }
 
 TEST_F(TutorialInstructionTest, AMenuHidesTheBoxAndBringsBackOnlyABoxThatIsStillShown) {
