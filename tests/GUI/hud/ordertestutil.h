@@ -122,6 +122,8 @@ protected:
         GetUnitCatalogue()->mPersonnel.clear();
         GetUnitCatalogue()->mEquipment.clear();
         VehicleOrderSheet::Get().Reset();
+        // A test that read the shipped texts leaves none behind for the next one.
+        GetStringTable()->Clear();
         ui_showvehicleaddinfo.SetBool(true);
         GuiTest::TearDown();
     }
