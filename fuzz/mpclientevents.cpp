@@ -7,8 +7,8 @@
 
 #include "Game/common/memoryarchive.h"
 #include "Game/common/serialstringtable.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/objects/EObject.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"

@@ -1,9 +1,9 @@
 #include "Game/effects/DroneScanEffect.h"
 
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/RendererParticleHooks.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/particles/RendererParticleHooks.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"

@@ -1,9 +1,9 @@
 #include "Game/effects/EWaterJet.h"
 
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
-#include "Game/effects/RendererParticleHooks.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
+#include "Game/particles/RendererParticleHooks.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/state/AppView.h"
 #include "Game/state/GameState.h"

@@ -2,9 +2,9 @@
 
 #include "Game/actions/EActionList.h"
 #include "Game/actions/PushAction.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/scene/scene.h"

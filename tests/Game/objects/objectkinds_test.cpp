@@ -3,9 +3,9 @@
 
 #include "Game/actions/ActionRegistry.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/objects/EHouse.h"
 #include "Game/objects/EObject.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/vehicles/EVehicle.h"
 #include "tests/Game/scene/scenefixture.h"

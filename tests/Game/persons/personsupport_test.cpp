@@ -4,9 +4,9 @@
 
 #include "Game/actions/EAction.h"
 #include "Game/actions/EActionList.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/scene/CameraLookAt.h"
 #include "Game/scene/cameramove.h"
 #include "Game/scene/scenecamera.h"
