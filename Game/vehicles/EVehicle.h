@@ -95,6 +95,7 @@ public:
     bool ExplodeOnClient();
     // A wreck at once: no effect, sound, jump or blast.
     void MakeWreck();
+    bool IsWreck() const override { return mWreck; }
     void LoadWreckModel();
     void SetWreckInEditor(bool on);
     // The historic engine's watch over being hurt while standing still.
