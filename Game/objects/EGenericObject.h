@@ -709,7 +709,7 @@ public:
     // its own is 0.
     int32_t GetTerrainClass() const;
 
-    // ---- the action list (bodies in EGenericObjectActions.cpp) ----
+    // ---- the action list (bodies in Game/actions/EGenericObjectActions.cpp) ----
     EActionList* GetActionList() const { return mActions.get(); }
     int GetActionCount() const;
     bool HasActions() const;
@@ -734,7 +734,7 @@ public:
     // One recorded step: the position, the rotation and the text "---".
     void WriteRecordingStep(EArchive& archive);
 
-    // ---- more list queries and the movement orders (EGenericObjectMovement.cpp) ----
+    // ---- more list queries and the movement orders (Game/actions/EGenericObjectMovement.cpp) ----
     EAction* GetCurrentAction() const;
     // Null with fewer than two actions.
     EAction* GetSecondAction() const;
