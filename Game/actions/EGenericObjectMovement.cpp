@@ -2,13 +2,13 @@
 // exits, bridge crossings), and each leg one pushed action. Also the list queries that
 // multiplayer clients answer from the replicated action type.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/units/EActionFlyTo.h"
 #include "Game/actions/units/EActionMove.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/objectzones.h"

@@ -5,8 +5,8 @@
 
 #include "Game/routefinder/ERouteFinder.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysicsObjectDesc.h"

@@ -2,9 +2,9 @@
 // ground under a squad unit, the highlighting icon the command bar arms, and the start,
 // stop and tuning of objects that are particle emitters.
 
-#include "Game/actions/EActionList.h"
 #include "Game/effects/Emitter.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/emittershare.h"
 #include "Game/objects/prototype.h"

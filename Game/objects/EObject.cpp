@@ -1,7 +1,7 @@
 #include "Game/objects/EObject.h"
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EHouse.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleManager.h"

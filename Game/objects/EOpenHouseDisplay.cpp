@@ -4,9 +4,9 @@
 
 #include "Game/objects/EOpenHouse.h"
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/effects/Emitter.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"

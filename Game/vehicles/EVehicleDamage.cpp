@@ -4,8 +4,6 @@
 
 #include "Game/vehicles/EVehicle.h"
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireHose.h"
@@ -13,6 +11,8 @@
 #include "Game/effects/material.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EPartAnimation.h"
 #include "Game/objects/infopanel.h"
 #include "Game/objects/prototypeanimation.h"

@@ -11,11 +11,11 @@
 
 #include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission01.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameVariables.h"

@@ -5,8 +5,6 @@
 // by name, and the floor, radar picture and parameter files read through the program's
 // own readers and show the map.
 #include "Game/BaseGameEntity.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/commands/ECommandGetEquipment.h"
 #include "Game/commands/ECommandTechnical.h"
@@ -32,6 +30,8 @@
 #include "Game/freeplay/observers/EFPObserverTrain.h"
 #include "Game/freeplay/observers/EFPTrafficObservers.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"

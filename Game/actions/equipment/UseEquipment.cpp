@@ -1,12 +1,12 @@
 #include "Game/actions/equipment/UseEquipment.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/equipment/Doors.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/actions/equipment/Felling.h"
 #include "Game/actions/rescue/RescueSupport.h"
 #include "Game/effects/EBloodSpot.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleManager.h"

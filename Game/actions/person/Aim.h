@@ -10,7 +10,7 @@
 //   EActionAim         int32 target | int32 state | float maximum distance
 //   EActionAimEnd      int32 reserved
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class VisVector_cl;
 

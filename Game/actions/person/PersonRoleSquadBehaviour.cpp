@@ -5,9 +5,9 @@
 
 #include "Game/persons/PersonRoleSquad.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/effects/EWaterJet.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleManager.h"

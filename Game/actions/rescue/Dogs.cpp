@@ -1,7 +1,7 @@
 #include "Game/actions/rescue/Dogs.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/PushAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleManager.h"

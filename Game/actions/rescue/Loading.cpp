@@ -1,10 +1,10 @@
 #include "Game/actions/rescue/Loading.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/PushAction.h"
 #include "Game/effects/Emitter.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"

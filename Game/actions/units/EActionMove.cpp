@@ -1,11 +1,11 @@
 #include "Game/actions/units/EActionMove.h"
 
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/PushAction.h"
 #include "Game/common/Rotation.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/particles/ParticleEffect.h"

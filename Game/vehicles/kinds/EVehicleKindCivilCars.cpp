@@ -3,9 +3,9 @@
 
 #include "Game/vehicles/kinds/EVehicleKindCivilCars.h"
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"

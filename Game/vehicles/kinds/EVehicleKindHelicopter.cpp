@@ -1,7 +1,7 @@
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 
-#include "Game/actions/EAction.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypechild.h"

@@ -1,4 +1,4 @@
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleManager.h"

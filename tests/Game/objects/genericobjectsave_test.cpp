@@ -4,11 +4,11 @@
 // prototype fallbacks and bad input).
 
 #include "Game/BaseGameEntity.h"
-#include "Game/actions/EActionList.h"
 #include "Game/common/archive.h"
 #include "Game/effects/EFireChild.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/Emitter.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"

@@ -7,7 +7,7 @@
 // may compare names by address), a factory registered under that name and an 8-bit type
 // id that multiplayer clients receive for an object's current action. Declare them with
 // Q4_ACTION_CLASS in the class body, define kClassName in the .cpp and register the
-// class with RegisterActionClass<T>() (Game/actions/ActionRegistry.h).
+// class with RegisterActionClass<T>() (Game/objects/ActionRegistry.h).
 //
 // Saved form of the base part, which every class writes before its own fields:
 //   text   parameter (int32 length + bytes)

@@ -1,4 +1,4 @@
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/particles/ParticleEffect.h"
