@@ -1198,7 +1198,6 @@ public:
     // A position kept with the object: a buoy keeps the place of the object it marks.
     VisVector_cl mAnchorPosition{0, 0, 0, 1};
     std::vector<int32_t> mContainedIds;
-    EFireHose* mHose = nullptr;
     EBridgeInstallPoint* mBridgeInstallPoint = nullptr;
     EWaitingPoint* mWaitingPoint = nullptr;
     std::vector<EForceField*> mForceFields;

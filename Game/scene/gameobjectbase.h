@@ -1,8 +1,9 @@
 #pragma once
 // The part of a game object the rooms below the objects read: where it stands (position
 // and rotation), its engine entity, the open house that contains it, its burn state, the
-// technique its drone-scan glow draws with, and the questions the lights, the cutscene
-// camera, the drone scan, the water jets and the ground marks ask of it. EGenericObject
+// technique its drone-scan glow draws with, the hose it holds, and the questions the
+// lights, the cutscene camera, the drone scan, the water jets, the hoses and the ground
+// and blood marks ask of it. EGenericObject
 // (Game/objects/) derives from it and answers the questions; persons and vehicles add
 // their own answers. Every game object is one, so a game object's identifier found in
 // the scene is always this kind.
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 
+class EFireHose;
 class VCompiledTechnique;
 class VisBaseEntity_cl;
 
@@ -41,6 +43,13 @@ public:
     virtual void ApplyEffect(int kind, float amount, Actor* source) = 0;
     // A vehicle burned out to a wreck; nothing else is one.
     virtual bool IsWreck() const { return false; }
+    // A vehicle's type code; -1 for anything that is not a vehicle.
+    virtual int32_t GetVehicleType() const { return -1; }
+    // The model a person holds in its hand (the hose's nozzle end follows it); none for
+    // the other kinds.
+    virtual VisBaseEntity_cl* GetEquipmentEntity() const { return nullptr; }
+    // A person's wound that still bleeds onto a blood spot; no other kind bleeds.
+    virtual bool IsBleedingFromInjury() const { return false; }
 
     // ---- members, in their declared order ----
     // Transform.
@@ -51,6 +60,8 @@ public:
     // The open house the object stands in (-1 none).
     int32_t mContainingHouseId = -1;
     VCompiledTechnique* mDroneTechnique = nullptr;
+    // The hose the object holds or is coupled to (not owned).
+    EFireHose* mHose = nullptr;
     // Last, next to the members every step of a game object reads first.
     VisBaseEntity_cl* mEntity = nullptr; // its user data points back to the object
 };
