@@ -88,6 +88,9 @@ public:
     virtual EActionInfo& GetInfo(EActionInfo& info);
     // Kept for its place among the operations; no action gives it a meaning.
     virtual float GetFloatValue();
+    // The owner holds its rifle raised at a target (the aiming actions say so; the person
+    // shows its aim marker then).
+    virtual bool IsAiming() const { return false; }
 
     // The saved base part (see the top of this file).
     bool SerializeTo(EArchive& archive) override;

@@ -4,7 +4,6 @@
 
 #include "Game/vehicles/EVehicle.h"
 
-#include "Game/actions/EActionWait.h"
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
