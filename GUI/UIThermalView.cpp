@@ -1,9 +1,9 @@
 #include "GUI/UIThermalView.h"
 
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleLayer.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleLayer.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindDrone.h"

@@ -1,6 +1,6 @@
 #include "app/EngineApp.h"
 
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/physics/PhysicsWorld.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"

@@ -4,7 +4,7 @@
 // texture, which the water jet looks through. The renderer has no particle component
 // and no distortion pass, so lit and haze layers take the plain path.
 
-#include "Game/effects/RendererParticleHooks.h"
+#include "Game/particles/RendererParticleHooks.h"
 
 class VDeferredRenderingSystem;
 

@@ -3,14 +3,14 @@
 // and reads again to the same actions.
 #include "fuzz/fuzz.h"
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/units/EActionFlyTo.h"
 #include "Game/actions/units/ShowHide.h"
 #include "Game/common/archive.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/routefinder/routertarget.h"
 
 #include <cstdlib>

@@ -2,11 +2,11 @@
 // stops or skips records without crashing, hanging or leaking the actions it made.
 #include "fuzz/fuzz.h"
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/PushAction.h"
 #include "Game/common/archive.h"
+#include "Game/objects/ActionRegistry.h"
 
 #include <cstdlib>
 #include <string>

@@ -3,7 +3,7 @@
 // blobs, vectors, matrices, colours, numbers), as long as reads succeed.
 
 #include "Game/common/archive.h"
-#include "Game/effects/ParticleEffect.h"
+#include "Game/particles/ParticleEffect.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/color.h"
 

@@ -2,8 +2,8 @@
 // saves again to the same bytes.
 #include "fuzz/fuzz.h"
 
-#include "Game/effects/ParticleEffectTemplate.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleManager.h"
 
 #include <cstdlib>
 

@@ -3,9 +3,9 @@
 // back and writes the same bytes again.
 #include "fuzz/fuzz.h"
 
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleEffectTemplate.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleManager.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 // no leak, and the replay stops by itself.
 #include "fuzz/fuzz.h"
 
-#include "Game/actions/ActionRegistry.h"
+#include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/run/GameRecording.h"
 #include "Game/scene/scene.h"

@@ -38,25 +38,27 @@ rooms='
 1  common      ^Game/common/
 2  physics     ^Game/physics/
 3  state       ^Game/state/
-4  scene       ^Game/scene/
-5  shapes      ^Game/shapes/
-6  sound       ^Game/sound/
-7  world       ^Game/world/
-16 scripts     ^Game/mission/missions/
-8  mission     ^Game/mission/
-9  routefinder ^Game/routefinder/
-10 effects     ^Game/effects/
-11 objects     ^Game/objects/
-12 persons     ^Game/persons/
-13 vehicles    ^Game/vehicles/
-14 actions     ^Game/actions/
-15 freeplay    ^Game/freeplay/
-17 facade      ^Game/facade/
-18 commands    ^Game/commands/
-19 netgame     ^net/game/
-20 run         ^Game/run/
+4  particles   ^Game/particles/
+5  scene       ^Game/scene/
+6  shapes      ^Game/shapes/
+7  sound       ^Game/sound/
+8  world       ^Game/world/
+17 scripts     ^Game/mission/missions/
+9  mission     ^Game/mission/
+10 routefinder ^Game/routefinder/
+11 effects     ^Game/effects/
+12 objects     ^Game/objects/
+13 persons     ^Game/persons/
+14 vehicles    ^Game/vehicles/
+15 actions     ^Game/actions/
+16 freeplay    ^Game/freeplay/
+18 facade      ^Game/facade/
+19 commands    ^Game/commands/
+20 netgame     ^net/game/
+21 run         ^Game/run/
 '
-# floors:  0 foundation (root, common, physics)   1 game view (state)   2 scene
+# floors:  0 foundation (root, common, physics)   1 game view (state), then the
+#          particle core every effect, the weather and the units' emitters draw with   2 scene
 #          3 map (shapes, sound, world)   4 scenario hooks (mission)   5 movement
 #          (routefinder)   6 actors (effects, objects, persons, vehicles)   7 behaviour
 #          (actions)   8 play modes (freeplay, then the mission scripts of

@@ -4,10 +4,10 @@
 #include "Game/objects/infopanel.h"
 
 #include "GUI/menus/CSw3MainMenu.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototype.h"

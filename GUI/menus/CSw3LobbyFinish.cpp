@@ -9,7 +9,7 @@
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/SessionType.h"
-#include "net/game/mpfreeplayevents.h"
+#include "net/mpfreeplayevents.h"
 #include "ui/core/UIEvent.h"
 #include "ui/core/UIManager.h"
 #include "ui/elements/UIStaticText.h"

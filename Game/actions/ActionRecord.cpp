@@ -1,5 +1,5 @@
-#include "Game/actions/ActionRegistry.h"
 #include "Game/actions/PushAction.h"
+#include "Game/objects/ActionRegistry.h"
 #include "Game/scene/scene.h"
 #include "re_dodeziz/console/console.h"
 

@@ -1,6 +1,5 @@
-#include "Game/actions/ActionRegistry.h"
+#include "Game/objects/ActionRegistry.h"
 
-#include "Game/actions/EAction.h"
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/EActionLeaveCar.h"
 #include "Game/actions/EActionLeaveHouseByJumppad.h"
@@ -62,6 +61,7 @@
 #include "Game/actions/units/Scripted.h"
 #include "Game/actions/units/ScriptedEffects.h"
 #include "Game/actions/units/ShowHide.h"
+#include "Game/objects/EAction.h"
 #include "platform/os/text.h"
 
 namespace {

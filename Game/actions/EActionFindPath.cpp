@@ -6,9 +6,9 @@
 
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/PushAction.h"
-#include "Game/effects/ParticleEffect.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/particles/ParticleEffect.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/routersearch.h"

@@ -29,7 +29,7 @@
 //   bool terrain effect present (then the effect's form) | text terrain effect name
 // The running search is kept by the route finder under the owner's id.
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "Game/scene/routerpath.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"

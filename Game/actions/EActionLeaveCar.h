@@ -8,7 +8,7 @@
 //   int32 vehicle id | int32 state | float timer | uint32 door action type
 // The exit index and variant are not kept: a loaded action leaves by the door (-1, -1).
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EVehicle;
 

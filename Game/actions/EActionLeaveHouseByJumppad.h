@@ -7,7 +7,7 @@
 // Saved form after the base part:
 //   int32 house id | int32 pad id | uint32 phase
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EOpenHouse;
 class EPerson;

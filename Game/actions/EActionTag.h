@@ -6,7 +6,7 @@
 //   EActionSwitchAnim  text animation, bool wait, bool pending
 //   EActionTag         nothing (the tag text is the base part's parameter)
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EActionSwitchAnim : public EAction {
     Q4_ACTION_CLASS(EActionSwitchAnim)

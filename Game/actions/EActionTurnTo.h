@@ -14,7 +14,7 @@
 //                      float total distance | vec3 direction | bool needs start |
 //                      float duration | float elapsed                          (89 bytes)
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EActionTurnTo : public EAction {

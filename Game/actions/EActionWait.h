@@ -10,7 +10,7 @@
 //                     bool fade, float lowering speed (the fade timer and the fade technique
 //                     are not kept: a fade saved halfway ends at the first update after loading)
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class VCompiledTechnique;
 

@@ -16,8 +16,8 @@
 //   int32  object identifier
 //   the action's saved form
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 
 #include <utility>

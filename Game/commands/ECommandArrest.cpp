@@ -1,8 +1,8 @@
 #include "Game/commands/ECommandArrest.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/facade/GameObject.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"

@@ -1,9 +1,9 @@
 #include "Game/commands/ECommandBasket.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/facade/GameObject.h"
 #include "Game/facade/PersonObject.h"
 #include "Game/facade/VehicleObject.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"

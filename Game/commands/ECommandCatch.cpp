@@ -1,10 +1,10 @@
 #include "Game/commands/ECommandCatch.h"
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/commands/ECommandGetKit.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/facade/GameObject.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"

@@ -1,8 +1,8 @@
 #include "Game/commands/ECommandDrone.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/units/FindGangster.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"

@@ -1,6 +1,5 @@
 #include "Game/commands/ECommandFireFighting.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/commands/ECommandMoveTo.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
@@ -8,6 +7,7 @@
 #include "Game/facade/PersonObject.h"
 #include "Game/facade/VehicleObject.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"

@@ -1,9 +1,9 @@
 #include "Game/commands/ECommandGetEquipment.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/facade/GameObject.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"

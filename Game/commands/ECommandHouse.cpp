@@ -1,10 +1,10 @@
 #include "Game/commands/ECommandHouse.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/commands/ECommandPick.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/facade/GameObject.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"

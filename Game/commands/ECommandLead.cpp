@@ -1,10 +1,10 @@
 #include "Game/commands/ECommandLead.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/facade/GameObject.h"
 #include "Game/facade/PersonObject.h"
 #include "Game/facade/VehicleObject.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"

@@ -1,6 +1,6 @@
 #include "Game/commands/ECommandPick.h"
 
-#include "Game/actions/EActionList.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"

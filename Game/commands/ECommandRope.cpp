@@ -1,11 +1,11 @@
 #include "Game/commands/ECommandRope.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/commands/ECommandPick.h"
 #include "Game/commands/ECommandSwitches.h"
 #include "Game/facade/GameObject.h"
 #include "Game/facade/VehicleObject.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"

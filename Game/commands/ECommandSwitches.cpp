@@ -1,8 +1,8 @@
 #include "Game/commands/ECommandSwitches.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/facade/GameObject.h"
 #include "Game/facade/VehicleObject.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/actor.h"
 #include "Game/vehicles/EVehicle.h"

@@ -1,11 +1,11 @@
 #include "Game/commands/ECommandUseEquipment.h"
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/UseEquipment.h"
 #include "Game/facade/GameObject.h"
 #include "Game/facade/OpenHouseObject.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"

@@ -1,9 +1,9 @@
 #include "Game/commands/ECommandUseTools.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/commands/ECommandSwitches.h"
 #include "Game/facade/GameObject.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"

@@ -1,9 +1,9 @@
 #include "Game/commands/ECommandWeapons.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/commands/ECommandMoveTo.h"
 #include "Game/facade/GameObject.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"

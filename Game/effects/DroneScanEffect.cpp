@@ -1,9 +1,9 @@
 #include "Game/effects/DroneScanEffect.h"
 
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/RendererParticleHooks.h"
 #include "Game/mission/EMission.h"
-#include "Game/objects/EGenericObject.h"
+#include "Game/particles/RendererParticleHooks.h"
+#include "Game/scene/gameobjectbase.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"
@@ -194,7 +194,7 @@ void DroneScanEffect::SetFrameStepSource(TimeSource source) {
     s_frameStep = source ? source : ApplicationFrameStep;
 }
 
-DroneScanEffect::DroneScanEffect(const EGenericObject* drone) : mDroneId(drone ? drone->GetID() : -1) {
+DroneScanEffect::DroneScanEffect(const EGameObjectBase* drone) : mDroneId(drone ? drone->GetID() : -1) {
     DroneScanSettings::Load();
     const VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
     mTechniqueParams.Format("gScreenResolution=%d,%d;", main ? main->GetWidth() : 0,
@@ -232,9 +232,9 @@ DroneScanEffect::~DroneScanEffect() {
     if (mTechnique) mTechnique->Release();
 }
 
-EGenericObject* DroneScanEffect::FindDrone() const {
+EGameObjectBase* DroneScanEffect::FindDrone() const {
     EScene* scene = GetScene();
-    return scene && mDroneId > 0 ? scene->FindObject(mDroneId) : nullptr;
+    return scene && mDroneId > 0 ? scene->FindGameObject(mDroneId) : nullptr;
 }
 
 void DroneScanEffect::Show(bool shown) {
@@ -244,7 +244,7 @@ void DroneScanEffect::Show(bool shown) {
 
 void DroneScanEffect::Activate() {
     if (mActive) return;
-    if (EGenericObject* drone = FindDrone()) {
+    if (EGameObjectBase* drone = FindDrone()) {
         const VisVector_cl& at = drone->mPosition;
         VisVector_cl disc = at;
         if (EScene* scene = GetScene()) disc.z = scene->GetGrid().GetTopHeight(disc) + 5.0f;
@@ -319,7 +319,7 @@ void DroneScanEffect::Update(float dt) {
 }
 
 void DroneScanEffect::UpdateSound() {
-    EGenericObject* drone = mVisibility > 0.0f ? FindDrone() : nullptr;
+    EGameObjectBase* drone = mVisibility > 0.0f ? FindDrone() : nullptr;
     if (!drone) {
         if (mVisibility <= 0.0f && mSound != -1) {
             ESoundPlayer::StopSampleLocal(mSound);
@@ -350,7 +350,7 @@ float EdgeFactor(float degrees, float before, float after) {
 
 } // namespace
 
-DroneScanSign::DroneScanSign(EGenericObject* object, const VisVector_cl& dronePosition)
+DroneScanSign::DroneScanSign(EGameObjectBase* object, const VisVector_cl& dronePosition)
     : mObjectId(object ? object->GetID() : -1) {
     DroneScanSettings::Load();
     mAnchor[0] = dronePosition.x;
@@ -378,7 +378,7 @@ DroneScanSign::DroneScanSign(EGenericObject* object, const VisVector_cl& dronePo
 
 DroneScanSign::~DroneScanSign() {
     if (EScene* scene = GetScene())
-        if (EGenericObject* object = mObjectId > 0 ? scene->FindObject(mObjectId) : nullptr)
+        if (EGameObjectBase* object = mObjectId > 0 ? scene->FindGameObject(mObjectId) : nullptr)
             object->SetDroneHighlight(false);
     delete mObject;
     if (mMesh) mMesh->Release();
@@ -391,7 +391,7 @@ bool DroneScanSign::IsShown() const {
 
 void DroneScanSign::Update(float sweepAngle) {
     EScene* scene = GetScene();
-    EGenericObject* object = scene && mObjectId > 0 ? scene->FindObject(mObjectId) : nullptr;
+    EGameObjectBase* object = scene && mObjectId > 0 ? scene->FindGameObject(mObjectId) : nullptr;
     if (!object) return;
     const DroneScanSettings& s = DroneScanSettings::Get();
     const float tick = 1.0f / float(std::max(GetTicksPerSecond(), 1));

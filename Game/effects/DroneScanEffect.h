@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-class EGenericObject;
+class EGameObjectBase;
 class VisVector_cl;
 class VCompiledTechnique;
 class VisMeshBuffer_cl;
@@ -62,7 +62,7 @@ public:
     // Part of the circle the sweep covers behind its leading edge.
     static constexpr float kSweepShare = 0.4f;
 
-    explicit DroneScanEffect(const EGenericObject* drone);
+    explicit DroneScanEffect(const EGameObjectBase* drone);
     ~DroneScanEffect();
     DroneScanEffect(const DroneScanEffect&) = delete;
     DroneScanEffect& operator=(const DroneScanEffect&) = delete;
@@ -97,7 +97,7 @@ public:
     static void SetFrameStepSource(TimeSource source);
 
 private:
-    EGenericObject* FindDrone() const;
+    EGameObjectBase* FindDrone() const;
     void Show(bool shown);
 
     int32_t mDroneId = -1;
@@ -126,7 +126,7 @@ public:
     static constexpr int kBurning = 4;
 
     // Switches the object's drone highlight on; the anchor is where the drone is now.
-    DroneScanSign(EGenericObject* object, const VisVector_cl& dronePosition);
+    DroneScanSign(EGameObjectBase* object, const VisVector_cl& dronePosition);
     // Switches the object's drone highlight off.
     ~DroneScanSign();
     DroneScanSign(const DroneScanSign&) = delete;

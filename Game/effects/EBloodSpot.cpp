@@ -2,8 +2,8 @@
 
 #include "Game/common/archive.h"
 #include "Game/effects/groundmarks.h"
-#include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"
+#include "Game/scene/gameobjectbase.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
 #include "platform/os/random.h"
@@ -23,12 +23,6 @@ VisVector_cl TurnedAboutZ(const VisVector_cl& v, float degrees) {
 float Distance(const VisVector_cl& a, const VisVector_cl& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-// A person whose wound still bleeds onto the spot (the editor's test).
-bool StillBleeds(const EPerson& person) {
-    return person.mLifeState >= EPerson::kInjured && person.mBleeding &&
-           person.mInjuryReason >= EPerson::kReasonFire && person.mInjuryReason <= EPerson::kReasonEnergy;
 }
 
 } // namespace
@@ -61,12 +55,13 @@ void EBloodSpot::Init(const Actor* owner, const VisVector_cl& position, float si
 
 bool EBloodSpot::Update() {
     EScene* scene = GetScene();
-    EPerson* owner = scene ? Actor::AsPerson(scene->FindPerson(mOwnerId)) : nullptr;
+    // The scene files only persons, each a game object, under FindPerson.
+    auto* owner = scene ? static_cast<EGameObjectBase*>(scene->FindPerson(mOwnerId)) : nullptr;
     if (EScene::IsEditorRunning()) {
         if (!owner) return false;
         mPosition = owner->mPosition;
         mPosition.w = 1.0f;
-        if (!StillBleeds(*owner)) return false;
+        if (!owner->IsBleedingFromInjury()) return false;
     }
     // The spot holds while its person lies on it ...
     if (mState == kGrown && owner && Distance(owner->mPosition, mPosition) < kOwnerRadius) return true;

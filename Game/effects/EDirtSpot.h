@@ -14,7 +14,7 @@
 #include <cstdint>
 
 class EArchive;
-class EGenericObject;
+class EGameObjectBase;
 
 class EDirtSpot final : public EBatchClient {
 public:
@@ -29,7 +29,7 @@ public:
     EDirtSpot& operator=(const EDirtSpot&) = delete;
 
     // The mark of half-width size under owner, waiting duration seconds before it fades.
-    void Init(EGenericObject* owner, const VisVector_cl& position, float size, float duration);
+    void Init(EGameObjectBase* owner, const VisVector_cl& position, float size, float duration);
     // The frame step; false once the mark has faded.
     bool Update();
 
@@ -55,7 +55,7 @@ public:
     float mAlpha = 1.0f;
     float mSize = 0.0f;
     int32_t mState = kWaiting;
-    EGenericObject* mOwner = nullptr; // not owned
+    EGameObjectBase* mOwner = nullptr; // not owned
     VisVector_cl mPosition{0, 0, 0, 1};
     VisMatrix3x3_cl mRotation;
     BLString mTexture;

@@ -1,11 +1,8 @@
 #include "Game/effects/EFireHose.h"
 
 #include "Game/common/archive.h"
-#include "Game/objects/EGenericObject.h"
-#include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/vehicles/EVehicle.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
@@ -76,7 +73,7 @@ Hermite CurveBetween(const VisVector_cl& p0, const VisVector_cl& d0, const VisVe
 }
 
 // The collision box of the coupling object: its model's, or its own without an entity.
-VisVector_cl CouplingExtent(const EGenericObject& object) {
+VisVector_cl CouplingExtent(const EGameObjectBase& object) {
     if (object.mEntity && object.mEntity->GetMesh()) {
         VisBoundingBox_cl box;
         object.mEntity->GetMesh()->GetCollisionBoundingBox(box);
@@ -143,17 +140,17 @@ EFireHose::~EFireHose() {
     if (mEnd && mEnd->mHose == this) mEnd->mHose = nullptr;
 }
 
-void EFireHose::SetStartObject(EGenericObject* object) {
+void EFireHose::SetStartObject(EGameObjectBase* object) {
     mStart = object;
     if (object) object->mHose = this;
 }
 
-void EFireHose::SetEndObject(EGenericObject* object) {
+void EFireHose::SetEndObject(EGameObjectBase* object) {
     mEnd = object;
     if (object) object->mHose = this;
 }
 
-void EFireHose::ForgetObject(const EGenericObject* object) {
+void EFireHose::ForgetObject(const EGameObjectBase* object) {
     if (object && mStart == object) mStart = nullptr;
     if (object && mEnd == object) mEnd = nullptr;
 }
@@ -249,8 +246,7 @@ void EFireHose::Update() {
     VisVector_cl forward = mEnd->mRotation * VisVector_cl(1, 0, 0);
     if (forward.GetLength() > 1e-6f) forward.Normalize();
     forward = Direction(forward);
-    const EVehicle* vehicle = Actor::AsVehicle(mEnd);
-    const bool heavyEngine = vehicle && vehicle->GetVehicleType() == kHeavyEngineType;
+    const bool heavyEngine = mEnd->GetType() == kActorVehicle && mEnd->GetVehicleType() == kHeavyEngineType;
     if (mCornerCount == 0) {
         if (heavyEngine) {
             mAnchor = Point(mEnd->mPosition + forward * (mEnd->mBoxMax.x - mEnd->mBoxMin.x));
@@ -261,8 +257,7 @@ void EFireHose::Update() {
         }
     }
 
-    const EPerson* carrier = Actor::AsPerson(mStart);
-    const VisBaseEntity_cl* hand = carrier ? carrier->mEquipmentEntity : nullptr;
+    const VisBaseEntity_cl* hand = mStart->GetType() == kActorPerson ? mStart->GetEquipmentEntity() : nullptr;
     if (!hand) {
         HideAll();
         return;
@@ -422,8 +417,8 @@ bool EFireHose::SerializeFrom(EArchive& archive) {
         mBuilt[i] = false;
     }
     EScene* scene = GetScene();
-    EGenericObject* end = scene ? scene->FindObject(endId) : nullptr;
-    EGenericObject* start = scene ? scene->FindObject(startId) : nullptr;
+    EGameObjectBase* end = scene ? scene->FindGameObject(endId) : nullptr;
+    EGameObjectBase* start = scene ? scene->FindGameObject(startId) : nullptr;
     mEnd = nullptr;
     mStart = nullptr;
     if (end) SetEndObject(end);

@@ -5,6 +5,7 @@
 // curve; farther away it is laid down on the ground at a corner and a further segment
 // begins, at most two corners. The scene owns the hoses and updates them every frame.
 
+#include "Game/scene/gameobjectbase.h"
 #include "platform/engine/vmath.h"
 
 #include <cstdint>
@@ -37,12 +38,12 @@ public:
     virtual bool SerializeFrom(EArchive& archive);
 
     // The carrier (a person) and the coupling object; each gets its back-reference.
-    void SetStartObject(EGenericObject* object);
-    void SetEndObject(EGenericObject* object);
-    EGenericObject* GetStartObject() const { return mStart; }
-    EGenericObject* GetEndObject() const { return mEnd; }
+    void SetStartObject(EGameObjectBase* object);
+    void SetEndObject(EGameObjectBase* object);
+    EGenericObject* GetStartObject() const { return mStart ? mStart->AsGameObject() : nullptr; }
+    EGenericObject* GetEndObject() const { return mEnd ? mEnd->AsGameObject() : nullptr; }
     // Called when an end object goes away before the hose.
-    void ForgetObject(const EGenericObject* object);
+    void ForgetObject(const EGameObjectBase* object);
 
     // Once per frame.
     virtual void Update();
@@ -100,8 +101,8 @@ private:
     void WriteSegmentMesh(int i, const VisVector_cl& camera);
     void PlaceEntities(const VisVector_cl& forward, bool atHeavyEngine);
 
-    EGenericObject* mStart = nullptr;
-    EGenericObject* mEnd = nullptr;
+    EGameObjectBase* mStart = nullptr;
+    EGameObjectBase* mEnd = nullptr;
     VisBaseEntity_cl* mCornerConnectors[kMaxCorners] = {};
     VisBaseEntity_cl* mCouplingConnector = nullptr;
     VisMeshBuffer_cl* mMeshes[kSegments] = {};

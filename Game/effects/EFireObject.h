@@ -20,6 +20,7 @@
 
 class ECircleBillboard;
 class EFireChild;
+class EGameObjectBase;
 class EGenericObject;
 class EMaterial;
 class ParticleEffect;
@@ -216,7 +217,7 @@ public:
     EGenericObject* mParent = nullptr;
     std::vector<FireEffectPoint*> mPoints[2];
     int32_t mListState[2] = {kStopped, kStopped};
-    EGenericObject* mLinkedUnit = nullptr;
+    EGameObjectBase* mLinkedUnit = nullptr;
     BLString mSootTexture{"black.dds"};
     bool mExploded = false;
     int32_t mFireChildId = -1;

@@ -6,7 +6,7 @@
 #include "Game/common/serialstringtable.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/material.h"
-#include "Game/objects/EGenericObject.h"
+#include "Game/scene/gameobjectbase.h"
 
 #include <algorithm>
 #include <cmath>

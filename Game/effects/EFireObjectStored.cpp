@@ -3,8 +3,8 @@
 
 #include "Game/common/archive.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Helpers.h"
 #include "re_dodeziz/console/console.h"

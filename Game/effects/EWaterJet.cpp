@@ -1,10 +1,10 @@
 #include "Game/effects/EWaterJet.h"
 
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
-#include "Game/effects/RendererParticleHooks.h"
-#include "Game/objects/EGenericObject.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
+#include "Game/particles/RendererParticleHooks.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/gameobjectbase.h"
 #include "Game/state/AppView.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
@@ -83,7 +83,7 @@ void EWaterJet::SetTimeSources(TimeSource gameTime, TimeSource frameStep) {
     s_waterJetFrameStep = frameStep ? frameStep : WaterJetApplicationFrameStep;
 }
 
-EWaterJet::EWaterJet(EGenericObject* owner) : mOwner(owner) {
+EWaterJet::EWaterJet(EGameObjectBase* owner) : mOwner(owner) {
     mPoints.reserve(kMaxPoints);
     mSplash = CreateEffect("splash");
     if (mSplash) mSplash->SetFinished();
@@ -124,12 +124,14 @@ void EWaterJet::AdvanceTime() {
         mTechnique->GetShader(0)->GetConstantBuffer().SetSingleParameterF("gTime", &mShaderTime, 1);
 }
 
-bool EWaterJet::IsOwnPart(EGenericObject* obstacle) const {
+bool EWaterJet::IsOwnPart(EGameObjectBase* obstacle) const {
     if (!mOwner) return false;
     if (obstacle == mOwner) return true;
     // An owner without an identifier contains nothing.
     if (obstacle->mContainingHouseId != -1 && obstacle->mContainingHouseId == mOwner->GetID()) return true;
-    return obstacle->mEntity && obstacle->mEntity->GetUserData() == mOwner;
+    // The entity's user data is the whole object, not the part of it held here.
+    return obstacle->mEntity &&
+           obstacle->mEntity->GetUserData() == static_cast<void*>(mOwner->AsGameObject());
 }
 
 void EWaterJet::Update() {
@@ -197,9 +199,9 @@ void EWaterJet::Update() {
             VisVector_cl hitPoint;
             if (finder.FindFirstHit(previous, p, 16, 0, kObstacleTypes, &hit, &hitPoint)) {
                 auto* obstacle =
-                    hit && (hit->GetType() & kObstacleTypes) ? static_cast<EGenericObject*>(hit) : nullptr;
+                    hit && (hit->GetType() & kObstacleTypes) ? static_cast<EGameObjectBase*>(hit) : nullptr;
                 if (obstacle && !IsOwnPart(obstacle)) {
-                    mHitObject = obstacle;
+                    mHitObject = obstacle->AsGameObject();
                     if (mPoints.size() < size_t(kMaxPoints))
                         mPoints.push_back(VisVector_cl(hitPoint.x, hitPoint.y, hitPoint.z, 1.0f));
                     stopped = true;

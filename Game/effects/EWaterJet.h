@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+class EGameObjectBase;
 class EGenericObject;
 class ParticleEffect;
 class VisMeshBuffer_cl;
@@ -29,7 +30,7 @@ public:
     // Steeper launch angles are taken as this (the stream would have no reach).
     static constexpr float kMaxElevation = 89.9f;
 
-    explicit EWaterJet(EGenericObject* owner);
+    explicit EWaterJet(EGameObjectBase* owner);
     ~EWaterJet();
     EWaterJet(const EWaterJet&) = delete;
     EWaterJet& operator=(const EWaterJet&) = delete;
@@ -99,7 +100,7 @@ public:
     static void SetTimeSources(TimeSource gameTime, TimeSource frameStep);
 
 private:
-    bool IsOwnPart(EGenericObject* obstacle) const;
+    bool IsOwnPart(EGameObjectBase* obstacle) const;
     void FinishSprays(size_t from);
 
     std::vector<VisVector_cl> mPoints;
@@ -108,7 +109,7 @@ private:
     VisMatrix3x3_cl mRotation;
     ParticleEffect* mSplash = nullptr;
     std::vector<ParticleEffect*> mSprays;
-    EGenericObject* mOwner = nullptr;
+    EGameObjectBase* mOwner = nullptr;
     float mElevation = 0.1f;
     uint8_t mActive = 0;
     int mPointCount = 0;

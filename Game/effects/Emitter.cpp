@@ -1,7 +1,7 @@
 #include "Game/effects/Emitter.h"
 
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 
 namespace {
 

@@ -6,12 +6,11 @@
 #include "Game/common/archive.h"
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EPrint.h"
-#include "Game/objects/EGenericObject.h"
+#include "Game/scene/gameobjectbase.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
-#include "Game/vehicles/EVehicle.h"
 #include "Game/world/quadbatcher.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vrenderernode.h"
@@ -260,7 +259,7 @@ void EDirtSpot::Register() {
     mRegistered = true;
 }
 
-void EDirtSpot::Init(EGenericObject* owner, const VisVector_cl& position, float size, float duration) {
+void EDirtSpot::Init(EGameObjectBase* owner, const VisVector_cl& position, float size, float duration) {
     Register();
     mDuration = duration;
     mSize = size;
@@ -280,8 +279,8 @@ bool EDirtSpot::Update() {
         if (!scene || scene->FindActor(mOwnerId) != mOwner) return false;
         mPosition = mOwner->mPosition;
         mPosition.w = 1.0f;
-        if (const EVehicle* vehicle = Actor::AsVehicle(mOwner)) return vehicle->mWreck;
-        return mOwner->mBurnState == EGenericObject::kBurnFull;
+        if (mOwner->GetType() == kActorVehicle) return mOwner->IsWreck();
+        return mOwner->mBurnState == EGameObjectBase::kBurnFull;
     }
     const float dt = groundmarks::Step(mLastTime);
     if (mState == kWaiting) {

@@ -5,7 +5,7 @@
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/state/Game.h"
 #include "Game/state/ModManager.h"
-#include "net/game/mpfreeplayevents.h"
+#include "net/mpfreeplayevents.h"
 
 #include <cstdio>
 

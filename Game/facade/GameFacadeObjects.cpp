@@ -1,12 +1,12 @@
 // The facade's objects: making and removing them, effects, unit groups and counts.
 
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/facade/GameObject.h"
 #include "Game/facade/PersonObject.h"
 #include "Game/facade/VehicleObject.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"

@@ -5,15 +5,15 @@
 
 #include "Game/facade/GameObject.h"
 
-#include "Game/actions/EAction.h"
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/effects/EFireHose.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"

@@ -3,7 +3,6 @@
 
 #include "Game/facade/VehicleObject.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/units/EActionFlyTo.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/FireObjectRef.h"
@@ -11,6 +10,7 @@
 #include "Game/facade/PersonObjectList.h"
 #include "Game/facade/VehicleObjectList.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"

@@ -3,10 +3,10 @@
 // unseen. Two special cases ride on them: a wrecked "vehicle_contam" lets a gas cloud out,
 // and a getaway car stopped by a police helicopter lets its gangsters out. A client only
 // runs the mission base: its host keeps the markers.
-#include "Game/actions/EActionList.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/markers/EFPDestructionMarkerKilledPerson.h"
 #include "Game/freeplay/markers/EFPDestructionMarkerKinds.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"

@@ -3,7 +3,7 @@
 #include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/freeplay/freeplaypending.h"
 #include "Game/state/GameState.h"
-#include "net/game/mpfreeplayevents.h"
+#include "net/mpfreeplayevents.h"
 
 #include <algorithm>
 

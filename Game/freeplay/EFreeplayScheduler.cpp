@@ -14,7 +14,7 @@
 #include "Game/state/GameVariables.h"
 #include "Game/state/SessionType.h"
 #include "Game/vehicles/EVehicle.h"
-#include "net/game/mpfreeplayevents.h"
+#include "net/mpfreeplayevents.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/common/archive.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
@@ -11,6 +9,8 @@
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"

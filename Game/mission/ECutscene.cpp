@@ -3,7 +3,7 @@
 #include "Game/common/archive.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
-#include "Game/objects/EGenericObject.h"
+#include "Game/scene/gameobjectbase.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/sound/Supervisor.h"
@@ -293,7 +293,7 @@ void ECutscene::BarsOutStep(float now) {
 
 // --- Camera -----------------------------------------------------------------------------
 
-void ECutscene::SetCameraTarget(EGenericObject* object, const VisVector_cl* offset) {
+void ECutscene::SetCameraTarget(EGameObjectBase* object, const VisVector_cl* offset) {
     if (!object) {
         mTargetId = -1;
         return;
@@ -312,7 +312,7 @@ void ECutscene::FollowStep() {
     if (mTargetId < 0) return;
     EScene* scene = GetScene();
     ESceneCamera* camera = Camera();
-    EGenericObject* target = scene ? scene->FindObject(mTargetId) : nullptr;
+    EGameObjectBase* target = scene ? scene->FindGameObject(mTargetId) : nullptr;
     if (!camera || !target) return;
     const VisVector_cl& p = target->mPosition;
     camera->SetPosition(p.x + mTargetOffset.x, p.y + mTargetOffset.y, p.z + mTargetOffset.z);

@@ -16,7 +16,7 @@
 #include <vector>
 
 class EArchive;
-class EGenericObject;
+class EGameObjectBase;
 class EMission;
 class EScreenMask;
 class VisScreenMask_cl;
@@ -47,7 +47,7 @@ public:
     void StopCameraShake() { mShaking = false; }
     // Null: no target. Without an offset the camera keeps its present place relative to
     // the object.
-    void SetCameraTarget(EGenericObject* object, const VisVector_cl* offset);
+    void SetCameraTarget(EGameObjectBase* object, const VisVector_cl* offset);
     // Once per frame, in every game type.
     void Update();
 

@@ -5,8 +5,8 @@
 
 #include "Game/routefinder/ERouteFinder.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysicsObjectDesc.h"
@@ -56,7 +56,7 @@ void SetFakeShadowVisible(VisMeshBufferObject_cl* const (&shadow)[2], bool visib
 
 // ---- construction and destruction ---------------------------------------------------
 
-EGenericObject::EGenericObject(uint32_t type, EPrototype* prototype, bool flag) : Actor(type) {
+EGenericObject::EGenericObject(uint32_t type, EPrototype* prototype, bool flag) : EGameObjectBase(type) {
     Construct(flag);
     mPrototype = prototype;
     if (!prototype) return;
@@ -74,7 +74,7 @@ EGenericObject::EGenericObject(uint32_t type, EPrototype* prototype, bool flag) 
     UpdateKindFlags();
 }
 
-EGenericObject::EGenericObject(uint32_t type, bool flag) : Actor(type) {
+EGenericObject::EGenericObject(uint32_t type, bool flag) : EGameObjectBase(type) {
     Construct(flag);
     RegisterProfilingElements();
 }

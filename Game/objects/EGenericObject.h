@@ -17,8 +17,8 @@
 // give neutral answers).
 
 #include "Game/objects/ERouteLeg.h"
-#include "Game/scene/actor.h"
 #include "Game/scene/animationcontroller.h"
+#include "Game/scene/gameobjectbase.h"
 
 #include <array>
 #include <cstdint>
@@ -117,7 +117,7 @@ struct EEntityAnimationState {
     bool SerializeFrom(EArchive& archive);
 };
 
-class EGenericObject : public Actor {
+class EGenericObject : public EGameObjectBase {
 public:
     // Object flag bits with a meaning of their own here.
     static constexpr uint32_t kFlagHidden = 0x2000;
@@ -204,7 +204,7 @@ public:
     virtual void DeselectAll();
     virtual void CreateMarkerEntity(EPrototype* prototype);
     virtual void DestroyMarkerEntity();
-    virtual bool IsAnyFireChildBurning();
+    bool IsAnyFireChildBurning() override;
     virtual bool IsInsideFireBurning();
     virtual bool IsOutsideFireBurning();
     // One of the object's fire objects is switched on and burning (the suicide at a
@@ -234,14 +234,10 @@ public:
     virtual bool ReturnFalse() { return false; }
     virtual void Vanish();
     virtual bool HasFireChildren();
-    virtual void ApplyEffect(int kind, float amount, Actor* source);
+    void ApplyEffect(int kind, float amount, Actor* source) override;
     virtual float GetMaxFireLevel();
-    virtual bool IsHeating();
-    // What the drone scan reads of the fire state: whether a switched-on fire object
-    // takes in heat (IsHeating, a person's own rule included), and the largest share of
-    // its material's combustion heat among them (0 without one).
-    bool IsBeingHeated() { return IsHeating(); }
-    float GetHeatRatio() const;
+    bool IsHeating() override;
+    float GetHeatRatio() const override;
     virtual void RemoveAttachedObjects();
     // Rebuilds the lights when the prototype's count changed and steps them; in a game
     // only while the object is in view, unless forced.
@@ -315,8 +311,6 @@ public:
     // After reading a stored form: the shadow's strength from the height above the floor,
     // hidden when sunk deeper than the object is tall (or, for saved games, while hidden).
     void PlaceFakeShadow(bool hideWhenHidden);
-    const VisVector_cl& GetLogicalPosition() const { return mPosition; }
-    const VisMatrix3x3_cl& GetRotation() const { return mRotation; }
 
     // ---- placement ----
     void SetPlacementMode(int mode);
@@ -328,10 +322,7 @@ public:
     void ComputePlacement(VisVector_cl& position, VisMatrix3x3_cl& rotation);
 
     // ---- model, burn states and children (EGenericObjectModel.cpp) ----
-    // Burn states: single bits, so that a child's burn mask can be tested against them.
-    static constexpr int32_t kBurnNormal = 1;
-    static constexpr int32_t kBurnHalf = 2;
-    static constexpr int32_t kBurnFull = 4;
+    // The burn states (kBurnNormal, kBurnHalf, kBurnFull) are EGameObjectBase's.
     // Destroys the children, loads the model and sets its animations up again.
     void ChangeModel(const char* name);
     void ChangeModelWide(const char16_t* name);
@@ -414,7 +405,7 @@ public:
     void SetShaderEffect(const BLString& name);
     void SetMouseOverHighlight(bool on);
     void SetTutorialHighlight(bool on);
-    void SetDroneHighlight(bool on);
+    void SetDroneHighlight(bool on) override;
     // The darkening shown is 0.8 of the amount.
     void SetDarken(float amount);
     // Frees an enclosed (trapped) object: the enclosure bit goes and a person gets its
@@ -718,7 +709,7 @@ public:
     // its own is 0.
     int32_t GetTerrainClass() const;
 
-    // ---- the action list (bodies in EGenericObjectActions.cpp) ----
+    // ---- the action list (bodies in Game/actions/EGenericObjectActions.cpp) ----
     EActionList* GetActionList() const { return mActions.get(); }
     int GetActionCount() const;
     bool HasActions() const;
@@ -743,7 +734,7 @@ public:
     // One recorded step: the position, the rotation and the text "---".
     void WriteRecordingStep(EArchive& archive);
 
-    // ---- more list queries and the movement orders (EGenericObjectMovement.cpp) ----
+    // ---- more list queries and the movement orders (Game/actions/EGenericObjectMovement.cpp) ----
     EAction* GetCurrentAction() const;
     // Null with fewer than two actions.
     EAction* GetSecondAction() const;
@@ -1015,7 +1006,7 @@ public:
     // rest, so that a step of many objects touches few cache lines of each (the members
     // may move freely; the stored forms name each one).
     // Model and animation.
-    VisBaseEntity_cl* mEntity = nullptr; // its user data points back to the object
+    // (mEntity, first of them, is EGameObjectBase's last member.)
     EPrototype* mPrototype = nullptr;
     const EAnimationInfo* mCurrentAnimation = nullptr;
     // Actions and movement.
@@ -1076,8 +1067,7 @@ public:
     float mCyclePosition = -1.0f;
 
     // Transform and placement.
-    VisVector_cl mPosition{-65500.0f, 65500.0f, -65500.0f, 1.0f};
-    VisMatrix3x3_cl mRotation;
+    // (mPosition and mRotation are EGameObjectBase's.)
     VisVector_cl mBoundsCentre{0, 0, 0, 1};
     float mBoundsHeight = 0.0f; // kept in memory only; the saved forms carry the two radii
     float mBoundingRadius = 0.0f;
@@ -1125,7 +1115,6 @@ public:
 
     // Flags and states.
     uint32_t mObjectFlags = 0;
-    int32_t mBurnState = 1;
     int32_t mTerrainClass = 0;
     bool mInSceneGrid = true;
     bool mPhysicsFrozenAtStart = true;
@@ -1190,7 +1179,6 @@ public:
     // scripts read and switch it, and both stored forms carry it.
     bool mMayUseWaitingPoints = false;
     bool mDroneHighlight = false;
-    VCompiledTechnique* mDroneTechnique = nullptr;
     float mDarken = 0.0f;
     int32_t mOcclusionCounter = 0;
     EHighlightRing* mHighlightIcon = nullptr;
@@ -1209,9 +1197,7 @@ public:
     VisMatrix3x3_cl mTrailingRotation;
     // A position kept with the object: a buoy keeps the place of the object it marks.
     VisVector_cl mAnchorPosition{0, 0, 0, 1};
-    int32_t mContainingHouseId = -1;
     std::vector<int32_t> mContainedIds;
-    EFireHose* mHose = nullptr;
     EBridgeInstallPoint* mBridgeInstallPoint = nullptr;
     EWaitingPoint* mWaitingPoint = nullptr;
     std::vector<EForceField*> mForceFields;

@@ -2,8 +2,8 @@
 // their place at another one every step (a carried person, a towed object, a led
 // person).
 
-#include "Game/actions/EActionList.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypetypes.h"

@@ -2,16 +2,16 @@
 // ground under a squad unit, the highlighting icon the command bar arms, and the start,
 // stop and tuning of objects that are particle emitters.
 
-#include "Game/actions/EActionList.h"
 #include "Game/effects/Emitter.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleEffectTemplate.h"
-#include "Game/effects/ParticleLayer.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/emittershare.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleLayer.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
 #include "Game/world/highlightring.h"

@@ -8,12 +8,12 @@
 // is standalone (the writer and the reader each ask their own object). Writer and
 // reader are built from the one table below so that they cannot drift apart.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/common/archive.h"
 #include "Game/common/serialstringtable.h"
 #include "Game/effects/EFireHose.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"

@@ -4,12 +4,12 @@
 // contact reports and forces.
 
 #include "Game/effects/Emitter.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleEffectTemplate.h"
-#include "Game/effects/ParticleLayer.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleLayer.h"
 #include "Game/physics/PhysXEntity.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/physics/PhysicsWorld.h"

@@ -3,8 +3,8 @@
 // to a new transform, and a client's following of the server's state.
 
 #include "Game/effects/Emitter.h"
-#include "Game/effects/ParticleEffect.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/particles/ParticleEffect.h"
 
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"

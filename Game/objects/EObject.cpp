@@ -1,10 +1,10 @@
 #include "Game/objects/EObject.h"
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EHouse.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Helpers.h"
 #include "re_dodeziz/file.h"

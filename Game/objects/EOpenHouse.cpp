@@ -5,12 +5,12 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/Emitter.h"
-#include "Game/effects/ParticleEffect.h"
 #include "Game/objects/EHouse.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/particles/ParticleEffect.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"

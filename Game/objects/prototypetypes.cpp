@@ -1,8 +1,8 @@
 #include "Game/objects/prototypetypes.h"
 
-#include "Game/effects/ParticleManager.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypexml.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/shapes/terraintypes.h"
 #include "platform/os/convert.h"
 #include "re_dodeziz/document.h"

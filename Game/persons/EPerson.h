@@ -182,6 +182,13 @@ public:
     bool ShouldRun() const;
     bool MayEnableCommands() const;
     bool IsHealthy() const { return mLifeState == kHealthy; }
+    // Injured or worse by fire, a shot or energy, with the wound still bleeding (what
+    // keeps a blood spot under the person in the editor).
+    bool IsBleedingFromInjury() const override {
+        return mLifeState >= kInjured && mBleeding && mInjuryReason >= kReasonFire &&
+               mInjuryReason <= kReasonEnergy;
+    }
+    VisBaseEntity_cl* GetEquipmentEntity() const override { return mEquipmentEntity; }
     // A healthy squad person, in no vehicle, held by nobody and not physically simulated.
     bool CanTakeCommands() const;
     // Whether the person answers when questioned, and one of its answers (a random line

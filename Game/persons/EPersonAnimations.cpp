@@ -5,8 +5,8 @@
 
 #include "Game/persons/EPerson.h"
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/PersonRoleCivilian.h"

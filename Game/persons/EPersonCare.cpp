@@ -6,8 +6,8 @@
 
 #include "Game/persons/EPerson.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/PersonRoleAnimal.h"

@@ -5,9 +5,9 @@
 
 #include "Game/persons/EPerson.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/routefinder/ERouteFinder.h"

@@ -5,12 +5,12 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/EWaterJet.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/effects/material.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleGangster.h"

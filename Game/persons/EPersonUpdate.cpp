@@ -3,19 +3,18 @@
 // cycle (q4_firesteps steps); the person may step aside or turn at once, and once a cycle
 // the records are summed into fire damage and a flight that decays by 7 per cycle.
 
-#include "Game/actions/person/Aim.h"
 #include "Game/persons/EPerson.h"
 
-#include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleGangster.h"
@@ -175,8 +174,8 @@ void EPerson::UpdateWaterEffect() {
 }
 
 bool EPerson::IsAimingAction() const {
-    auto* aim = dynamic_cast<EActionPrepareAim*>(GetCurrentAction());
-    return aim && aim->IsAiming();
+    const EAction* action = GetCurrentAction();
+    return action && action->IsAiming();
 }
 
 void EPerson::UpdateAimMarker() {

@@ -32,7 +32,7 @@ public:
     bool ReadMapChunk(BLFile* file, uint32_t version) override;
     int32_t GetFirstValue() const override { return mBehaviour; }
 
-    // The behaviour step (PersonRoleCivilianBehaviour.cpp): nothing while "EActionWait"
+    // The behaviour step (Game/actions/person/PersonRoleCivilianBehaviour.cpp): nothing while "EActionWait"
     // runs, else the step of the behaviour code.
     void Update() override;
     // The gazer's search for a place to watch from and the taxi and bus users' search for

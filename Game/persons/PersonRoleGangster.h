@@ -39,7 +39,7 @@ public:
     void SetBehaviour(int32_t code);
     int32_t GetBehaviour() const { return mBehaviour; }
 
-    // ---- behaviours (PersonRoleGangsterBehaviour.cpp) ----
+    // ---- behaviours (Game/actions/person/PersonRoleGangsterBehaviour.cpp) ----
     // The step of the behaviour code, then the flight's gangster stops and the scaring of
     // civilians nearby.
     void Update() override;

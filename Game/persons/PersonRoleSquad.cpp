@@ -3,7 +3,7 @@
 #include "Game/persons/PersonRoleSquad.h"
 
 #include "Game/effects/EWaterJet.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonStream.h"
 #include "Game/state/Helpers.h"

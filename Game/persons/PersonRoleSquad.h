@@ -34,7 +34,7 @@ public:
     bool ReadMapChunk(BLFile* file, uint32_t version) override;
     int32_t GetFirstValue() const override { return mSquadType; }
 
-    // ---- behaviour (PersonRoleSquadBehaviour.cpp) ----
+    // ---- behaviour (Game/actions/person/PersonRoleSquadBehaviour.cpp) ----
     // A rescue dog searches for and barks at injured persons; a fire fighter with a hose
     // or an extinguisher puts out nearby fires while idle; then the jet, the effect, the
     // instruments and the escort of led civilians are kept up.

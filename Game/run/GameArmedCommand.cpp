@@ -3,13 +3,13 @@
 // and the target markers around the cursor.
 
 #include "Game/actions/entering/EnteringSupport.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"

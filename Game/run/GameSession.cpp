@@ -1,13 +1,13 @@
 // The game's side of a multiplayer session: the endpoints, the flushes of the two
 // queues, the receive steps, the join check and the time-outs.
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/common/memoryarchive.h"
 #include "Game/common/serialstringtable.h"
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"

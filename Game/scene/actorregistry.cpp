@@ -85,6 +85,10 @@ Actor* EScene::FindObjectActor(int32_t id) const {
     return mObjectIndex.Find(id);
 }
 
+EGameObjectBase* EScene::FindGameObject(int32_t id) const {
+    return mObjectIndex.Find(id);
+}
+
 EScene::ActorMap* EScene::GetKindMap(uint32_t type) {
     switch (type) {
         case kActorObject: return &mObjects;

@@ -38,6 +38,7 @@ class EArchive;
 class EFireHose;
 class EPerson;
 class EDirtSpot;
+class EGameObjectBase;
 class DroneScanEffect;
 class EFireObject;
 class EForceField;
@@ -341,6 +342,8 @@ public:
     EGenericObject* FindObject(int32_t id) const;
     // The same game object as an actor, for the rooms below the objects.
     Actor* FindObjectActor(int32_t id) const;
+    // The same game object as the part of it the rooms below the objects read.
+    EGameObjectBase* FindGameObject(int32_t id) const;
     Actor* FindPlainObject(int32_t id) const { return Lookup(mObjects, id); }
     Actor* FindHouse(int32_t id) const { return Lookup(mHouses, id); }
     Actor* FindOpenHouse(int32_t id) const { return Lookup(mOpenHouses, id); }

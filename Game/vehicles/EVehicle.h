@@ -56,7 +56,7 @@ public:
     // changes nothing; a code without a class of its own keeps the controller under the
     // new code.
     void SetVehicleType(int32_t code);
-    int32_t GetVehicleType() const;
+    int32_t GetVehicleType() const final;
     EVehicleKind* GetKind() const { return mKind.get(); }
     // Codes 0 and 25 to 29 (traffic, taxis, buses, driver and getaway cars, the TV
     // helicopter).
@@ -98,6 +98,7 @@ public:
     bool ExplodeOnClient();
     // A wreck at once: no effect, sound, jump or blast.
     void MakeWreck();
+    bool IsWreck() const override { return mWreck; }
     void LoadWreckModel();
     void SetWreckInEditor(bool on);
     // The historic engine's watch over being hurt while standing still.

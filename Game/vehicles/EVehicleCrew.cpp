@@ -4,10 +4,10 @@
 
 #include "Game/vehicles/EVehicle.h"
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"

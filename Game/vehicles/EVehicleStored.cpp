@@ -3,11 +3,11 @@
 
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EPartAnimation.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/scene/mapjoin.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"

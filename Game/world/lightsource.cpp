@@ -1,6 +1,6 @@
 #include "Game/world/lightsource.h"
 
-#include "Game/objects/EGenericObject.h"
+#include "Game/scene/gameobjectbase.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/state/AppView.h"
@@ -77,14 +77,14 @@ void ELightSource::SetEditorUsesSceneCamera(EditorCameraQuery query) {
     gEditorUsesSceneCamera = query;
 }
 
-ELightSource::ELightSource(EGenericObject* owner) : mOwner(owner) {
+ELightSource::ELightSource(EGameObjectBase* owner) : mOwner(owner) {
     for (int i = 0; i < 4; ++i)
         mReservedBoxes[i] = (i % 2 == 0) ? VisVector_cl(kFloatMax, kFloatMax, kFloatMax)
                                          : VisVector_cl(-kFloatMax, -kFloatMax, -kFloatMax);
     mRandomCountdown = NewCountdown();
 }
 
-ELightSource::ELightSource(EGenericObject* owner, const ELightDefinition* definition) : ELightSource(owner) {
+ELightSource::ELightSource(EGameObjectBase* owner, const ELightDefinition* definition) : ELightSource(owner) {
     mDefinition = definition;
     if (!definition) return;
     mApplied[0] = definition->mRadiate;

@@ -19,7 +19,7 @@
 #include <vector>
 
 class EArchive;
-class EGenericObject;
+class EGameObjectBase;
 class ELightDefinition;
 class VisLightSource_cl;
 
@@ -29,9 +29,9 @@ public:
     enum Kind { kKindCorona = 1, kKindPolygon = 2, kKindQuad = 4 };
 
     // An empty light that a save game fills in; registers nothing.
-    explicit ELightSource(EGenericObject* owner);
+    explicit ELightSource(EGameObjectBase* owner);
     // A light of the definition (not owned), registered with the batcher at once.
-    ELightSource(EGenericObject* owner, const ELightDefinition* definition);
+    ELightSource(EGameObjectBase* owner, const ELightDefinition* definition);
     // Takes every registration out of the batcher and removes the engine light; never
     // deletes a definition it does not own.
     ~ELightSource();
@@ -67,7 +67,7 @@ public:
     int GetLightType() const;
     int GetId() const;
     bool IsLit() const { return mLit; }
-    EGenericObject* GetOwner() const { return mOwner; }
+    EGameObjectBase* GetOwner() const { return mOwner; }
     VisLightSource_cl* GetEngineLight() const { return mEngineLight; }
     bool IsQuadReplacedByEngineLight() const { return mReplacedByEngineLight; }
     const BLString& GetLightmapName() const { return mLightmapName; }
@@ -190,7 +190,7 @@ private:
     // A finite vertex position: anything else is replaced by the light's position.
     VisVector_cl Sane(const VisVector_cl& v) const;
 
-    EGenericObject* mOwner = nullptr;
+    EGameObjectBase* mOwner = nullptr;
     const ELightDefinition* mDefinition = nullptr;
     std::unique_ptr<ELightDefinition> mOwnDefinition; // read from a save game
     bool mReplacedByEngineLight = false;

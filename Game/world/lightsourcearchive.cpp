@@ -2,7 +2,7 @@
 // (the definition without its engine-light settings, revision and burn states).
 
 #include "Game/common/archive.h"
-#include "Game/objects/EGenericObject.h"
+#include "Game/scene/gameobjectbase.h"
 #include "Game/scene/scene.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
@@ -196,7 +196,7 @@ bool ELightSource::SerializeFrom(EArchive& a) {
     int32_t owner = -1;
     a.Read(owner);
     EScene* scene = GetScene();
-    mOwner = (owner != -1 && scene) ? scene->FindObject(owner) : nullptr;
+    mOwner = (owner != -1 && scene) ? scene->FindGameObject(owner) : nullptr;
     if (a.IsDamaged()) return false;
 
     UnregisterAll();

@@ -5,11 +5,11 @@
 // burning object among n objects around its basket. Both should grow linearly: 200 x 50
 // per crew and step, n per search.
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/actions/rescue/RescueSupport.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"

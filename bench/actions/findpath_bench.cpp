@@ -5,10 +5,10 @@
 // from the scriptable route-finder stand-in the tests use, so that the figures are the
 // actions' own.
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTurnTo.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"

@@ -2,9 +2,9 @@
 // and direction twice, the top height under the nose twice, the two obstacle tests and
 // the smoothed placement, per helicopter and step.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/units/EActionFlyTo.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"

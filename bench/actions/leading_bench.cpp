@@ -3,8 +3,8 @@
 // ahead test and stop request, or the follower test). Everyone already follows the
 // leader, so the follow step measures the scan alone, as in a running game.
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/actions/person/Leading.h"
+#include "Game/objects/ActionRegistry.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"

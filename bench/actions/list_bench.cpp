@@ -4,11 +4,11 @@
 // it per object per network update), and the quaternion helpers used per smoothed object
 // per frame.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/common/Rotation.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,12 +3,12 @@
 // step of a contamination cloud with a hundred persons under its box (the obstacle
 // query's answer, one distance test and one contamination try per person).
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/actions/person/Contamination.h"
 #include "Game/actions/person/Shoot.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EObject.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"

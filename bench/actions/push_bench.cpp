@@ -2,11 +2,11 @@
 // recording of each push), and of saving and loading the action lists of many objects
 // through a file archive, as a save game does.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/common/memoryarchive.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 
 #include <benchmark/benchmark.h>

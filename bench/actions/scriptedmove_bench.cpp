@@ -1,9 +1,9 @@
 // One step of 500 scripted movers driving straight side by side: each takes its route
 // position, placement and the look-ahead collision queries (three points ahead).
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/units/EActionMove.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"

@@ -4,11 +4,11 @@
 // queries); the officer's redirect step with n vehicles in its area (the trigger's count
 // and one set lookup per vehicle, every vehicle already handled).
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/units/Arrival.h"
 #include "Game/actions/units/EActionMove.h"
 #include "Game/actions/units/Redirect.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"

@@ -1,8 +1,8 @@
 // The particle editor's refresh of every control for one layer, as after each keystroke,
 // and the curve editor's drawing of its views with ten points per curve.
 
-#include "Game/effects/ParticleEffectTemplate.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleManager.h"
 #include "editor/particles/XCurveEditor.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialog.h"

@@ -3,7 +3,7 @@
 // splash and the sprays and rebuilds the ribbon mesh.
 
 #include "Game/effects/EWaterJet.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vstockmedia.h"

@@ -2,10 +2,10 @@
 // with 500 civilians standing within its attraction radius, and a riot mob of 15 whose
 // growth asks the grid around every member over 300 civilians that may not join.
 
-#include "Game/actions/EAction.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPCrowdEvents.h"
 #include "Game/freeplay/observers/EFPCrowdObservers.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"

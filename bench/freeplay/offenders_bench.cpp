@@ -1,10 +1,10 @@
 // The pickpocket's start: the walk over every person of the map with a grid query for a
 // victim around each candidate (the query per candidate is what could grow with the map).
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPCrimeEvents.h"
 #include "Game/freeplay/observers/EFPObserver.h"
+#include "Game/objects/ActionRegistry.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"

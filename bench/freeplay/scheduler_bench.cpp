@@ -2,12 +2,12 @@
 // every tick with a fixed seed (none of them takes the start), and 200 observers hearing
 // 1,000 finished actions a tick; and the statistics recount over a crowded scene.
 
-#include "Game/actions/EAction.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
 #include "Game/freeplay/observers/EFPObserver.h"
+#include "Game/objects/EAction.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"

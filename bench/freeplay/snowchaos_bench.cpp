@@ -5,13 +5,13 @@
 
 #include "bench/benchmedia.h"
 
-#include "Game/effects/ParticleEffectTemplate.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPSnowChaos.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/particles/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"

@@ -3,10 +3,10 @@
 // a frame of 200 running effects (about 30,000 live particles) and reading a 10-layer
 // effect file, first from disk and then from the cache.
 
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleEffectTemplate.h"
-#include "Game/effects/ParticleLayer.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleLayer.h"
+#include "Game/particles/ParticleManager.h"
 #include "platform/engine/vcollision.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vfilestream.h"

@@ -1,10 +1,10 @@
 // Saving and restoring a running effect: three layers of 500 particles written into a
 // block and read back into an effect (layers rebuilt, pool and live list restored).
 
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleEffectTemplate.h"
-#include "Game/effects/ParticleLayer.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleLayer.h"
+#include "Game/particles/ParticleManager.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vstockmedia.h"
 

@@ -3,7 +3,7 @@
 // the crane's six parts, and the crane's search for a standing place by a target, cold
 // (the shared answer forgotten before each search) and answered again from the cache.
 
-#include "Game/actions/ActionRegistry.h"
+#include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"

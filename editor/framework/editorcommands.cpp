@@ -9,8 +9,8 @@
 
 #include "editor/framework/editor.h"
 
-#include "Game/effects/ParticleManager.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/physics/PhysicsWorld.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"

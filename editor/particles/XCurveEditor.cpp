@@ -1,6 +1,6 @@
 #include "editor/particles/XCurveEditor.h"
 
-#include "Game/effects/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleEffectTemplate.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialog.h"

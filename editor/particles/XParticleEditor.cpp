@@ -2,10 +2,10 @@
 // particles; see editor/xgui/XParticleEditor.h).
 #include "editor/xgui/XParticleEditor.h"
 
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleEffectTemplate.h"
-#include "Game/effects/ParticleLayer.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleLayer.h"
+#include "Game/particles/ParticleManager.h"
 #include "editor/framework/editor.h"
 #include "editor/particles/XCurveEditor.h"
 #include "editor/xgui/XControls.h"

@@ -1,11 +1,11 @@
 #include "editor/prototypes/previewmodel.h"
 
 #include "Game/effects/Emitter.h"
-#include "Game/effects/ParticleEffect.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypeentity.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/particles/ParticleEffect.h"
 #include "editor/framework/editor.h"
 #include "platform/engine/ventity.h"
 

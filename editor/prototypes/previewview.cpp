@@ -1,8 +1,8 @@
 #include "editor/prototypes/previewview.h"
 
 #include "Game/effects/Emitter.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleLayer.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleLayer.h"
 #include "editor/xgui/XPaint.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"

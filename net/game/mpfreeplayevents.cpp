@@ -1,4 +1,4 @@
-#include "net/game/mpfreeplayevents.h"
+#include "net/mpfreeplayevents.h"
 
 #include "Game/common/memoryarchive.h"
 #include "Game/common/mpwiretext.h"

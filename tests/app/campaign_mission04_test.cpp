@@ -6,10 +6,10 @@
 
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
-#include "Game/effects/ParticleEffect.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/campaign/EMission04.h"
 #include "Game/objects/ECommandManager.h"
+#include "Game/particles/ParticleEffect.h"
 #include "Game/persons/EPerson.h"
 #include "Game/shapes/spawnpoint.h"
 #include "Game/state/GameState.h"

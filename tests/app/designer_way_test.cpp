@@ -10,11 +10,11 @@
 
 #include "GUI/Sw3ModList.h"
 #include "GUI/menus/CSw3ModsMenu.h"
-#include "Game/effects/ParticleEffectTemplate.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/particles/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/run/MapFile.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/spawnpoint.h"

@@ -4,8 +4,8 @@
 
 #include "tests/app/freeplay_session.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/units/EActionFlyTo.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"

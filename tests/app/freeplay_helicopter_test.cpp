@@ -4,7 +4,7 @@
 // the button's order.
 #include "tests/app/freeplay_session.h"
 
-#include "Game/actions/EActionList.h"
+#include "Game/objects/EActionList.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/vehicles/kinds/EVehicleKindDrone.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"

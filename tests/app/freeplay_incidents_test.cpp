@@ -6,8 +6,6 @@
 #include "tests/app/freeplay_session.h"
 
 #include "Game/effects/Emitter.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleLayer.h"
 #include "Game/freeplay/events/EFPContaminationEvents.h"
 #include "Game/freeplay/events/EFPCrimeEvents.h"
 #include "Game/freeplay/events/EFPDisasterEvents.h"
@@ -16,6 +14,8 @@
 #include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
 #include "Game/objects/prototypechild.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleLayer.h"
 #include "Game/world/weatherstatemachine.h"
 #include "platform/os/time.h"
 

@@ -9,8 +9,8 @@
 
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/effects/EFireHose.h"
-#include "Game/effects/ParticleEffect.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
+#include "Game/particles/ParticleEffect.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/SaveGame.h"
 #include "Game/shapes/path.h"

@@ -5,7 +5,7 @@
 #include "tests/app/freeplay_session.h"
 
 #include "GUI/hud/CSw3MessageTicker.h"
-#include "Game/actions/EActionList.h"
+#include "Game/objects/EActionList.h"
 #include "Game/persons/EPerson.h"
 #include "re_dodeziz/stringtable.h"
 

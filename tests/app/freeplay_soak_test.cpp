@@ -20,7 +20,6 @@
 // live heap's blocks were allocated (the largest sites first) under the sanitizer.
 #include "tests/app/freeplay_session.h"
 
-#include "Game/actions/EAction.h"
 #include "Game/actions/EActionFindPath.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/commands/ECommandMoveTo.h"
@@ -31,6 +30,7 @@
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/freeplay/events/EFPTumbledTree.h"
+#include "Game/objects/EAction.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/localsearch.h"

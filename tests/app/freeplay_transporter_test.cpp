@@ -8,7 +8,7 @@
 // firefighter from the stage, the diver swimming to it.
 #include "tests/app/freeplay_session.h"
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"

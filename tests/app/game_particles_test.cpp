@@ -1,6 +1,6 @@
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleEffectTemplate.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/state/Game.h"
 #include "net/mpeffectevents.h"
 

@@ -11,7 +11,7 @@
 #include "Game/state/GameVariables.h"
 #include "Game/state/SessionType.h"
 #include "net/game/mpeventtable.h"
-#include "net/game/mpfreeplayevents.h"
+#include "net/mpfreeplayevents.h"
 #include "netgame/hostevents.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/stringtable.h"

@@ -13,7 +13,7 @@
 //   test's muzzle flash is then a real effect from the media that nothing ages, where
 //   without them it is a stand-in that ends at once;
 // - the camera a picture was taken with.
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleManager.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vshader.h"

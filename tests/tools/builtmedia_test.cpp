@@ -2,12 +2,12 @@
 // reads through the program's own reader, and the generator stops cleanly on bad sources.
 #include "GUI/menus/CSw3FreeplayMenu.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
-#include "Game/effects/ParticleEffectTemplate.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/particles/ParticleEffectTemplate.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/shapes/terraintypes.h"

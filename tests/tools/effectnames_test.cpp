@@ -1,6 +1,6 @@
 // Every particle effect the code starts by name is in the built media: a missing one
 // stands in as the magenta "missing" puff in the town.
-#include "Game/effects/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleEffectTemplate.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/filesystem.h"
 #include "tests/support/filebytes.h"

@@ -1,10 +1,10 @@
 #include "tools/mediagen/families.h"
 
-#include "Game/effects/ParticleEffectTemplate.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/particles/ParticleEffectTemplate.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/commandicons.h"

@@ -1,9 +1,9 @@
 #include "tools/mediagen/fe179particles.h"
 
-#include "Game/effects/ParticleEffectTemplate.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/particles/ParticleEffectTemplate.h"
 #include "tools/mediagen/output.h"
 
 #include <algorithm>

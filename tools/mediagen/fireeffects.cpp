@@ -1,6 +1,6 @@
 #include "tools/mediagen/fireeffects.h"
 
-#include "Game/effects/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleEffectTemplate.h"
 #include "tools/mediagen/formats.h"
 #include "tools/mediagen/output.h"
 

@@ -1,6 +1,6 @@
 #include "tools/mediagen/fireworks183.h"
 
-#include "Game/effects/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleEffectTemplate.h"
 #include "tools/mediagen/fe179particles.h"
 #include "tools/mediagen/output.h"
 

@@ -5,12 +5,12 @@
 #include "tools/mediagen/px183.h"
 
 #include "Game/effects/EFireChild.h"
-#include "Game/effects/ParticleEffectTemplate.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/particles/ParticleEffectTemplate.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/world/lightdefinition.h"

@@ -1,6 +1,6 @@
 // The weather's and the water's pictures and the two splash effects: drawn in code, the
 // effects written by the program's own effect code.
-#include "Game/effects/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleEffectTemplate.h"
 #include "platform/os/random.h"
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/output.h"

@@ -1,6 +1,5 @@
 #include "Game/actions/entering/EActionArrestPerson.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/EActionWait.h"
@@ -8,6 +7,7 @@
 #include "Game/actions/entering/EnteringSupport.h"
 #include "Game/actions/rescue/CareSupport.h"
 #include "Game/common/Rotation.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"

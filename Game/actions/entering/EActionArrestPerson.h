@@ -11,7 +11,7 @@
 // the base part: int32 opponent | bool starting | int32 exchanges | bool ended |
 // int32 opponent weapon | float strength | bool street fight | int32 sound number
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EPerson;
 

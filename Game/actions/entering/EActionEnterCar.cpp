@@ -1,10 +1,10 @@
 #include "Game/actions/entering/EActionEnterCar.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/entering/EnteringSupport.h"
 #include "Game/actions/rescue/CareSupport.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"

@@ -8,7 +8,7 @@
 //   int32 vehicle id | int32 state | float timer | bool check distance | bool no door |
 //   uint32 door action type
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EVehicle;
 

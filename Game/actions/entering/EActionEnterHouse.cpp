@@ -1,9 +1,9 @@
 #include "Game/actions/entering/EActionEnterHouse.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/entering/EnteringSupport.h"
 #include "Game/actions/rescue/CareSupport.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"

@@ -12,7 +12,7 @@
 // the object moving along with it) inside the house, or outside when none is named.
 // Saved form after the base part: int32 house id (0 none) | float x, y, z target
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EOpenHouse;

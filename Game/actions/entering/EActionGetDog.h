@@ -5,7 +5,7 @@
 //
 // Saved form after the base part: int32 vehicle | float timer | int32 phase | bool first step
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EActionGetDog : public EAction {
     Q4_ACTION_CLASS(EActionGetDog)

@@ -7,7 +7,7 @@
 //   int32 house id | bool door opening | bool end at door | bool walking out |
 //   float x, y, z outside target | bool check distance
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EOpenHouse;

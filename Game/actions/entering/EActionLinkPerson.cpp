@@ -1,12 +1,12 @@
 #include "Game/actions/entering/EActionLinkPerson.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/entering/EnteringSupport.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleSquad.h"

@@ -15,7 +15,7 @@
 // into a vehicle's transport places. Saved form after the base part:
 //   int32 vehicle id | uint32 state | float timer | uint32 door value | int32 follower id
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EPerson;
 class EVehicle;

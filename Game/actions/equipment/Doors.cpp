@@ -1,9 +1,9 @@
 #include "Game/actions/equipment/Doors.h"
 
 #include "Game/actions/PushAction.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/objects/EOpenHouse.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"
 #include "re_dodeziz/console/console.h"

@@ -9,7 +9,7 @@
 // down with splinters and a crash, then the action lingers four seconds. Saved form
 // after the base part: int32 door | float timer | bool effect present [| effect state].
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class ParticleEffect;
 

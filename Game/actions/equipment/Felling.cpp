@@ -1,11 +1,11 @@
 #include "Game/actions/equipment/Felling.h"
 
 #include "Game/actions/PushAction.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"

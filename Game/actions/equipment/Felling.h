@@ -13,7 +13,7 @@
 // interruptible once initialised. Saved form after the base part:
 //   int32 target | int32 state | float timer | bool first update
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class ParticleEffect;

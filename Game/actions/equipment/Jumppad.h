@@ -12,7 +12,7 @@
 //   EActionJumpOnPad: int32 phase | int32 pad | float spare | float start x, y, z |
 //     int32 attempts | float landing x, y, z | float timer | float waiting time
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EOpenHouse;

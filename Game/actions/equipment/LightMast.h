@@ -3,7 +3,7 @@
 // darkens it and lowers the mast. The lamps light only when the mast is up; switching
 // off darkens them at once. Saved form after the base part: bool on | bool started.
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EActionLightOn : public EAction {
     Q4_ACTION_CLASS(EActionLightOn)

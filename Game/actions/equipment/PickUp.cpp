@@ -1,11 +1,11 @@
 #include "Game/actions/equipment/PickUp.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/common/archive.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"

@@ -10,7 +10,7 @@
 //   bool barrier tape
 // The time is read only from archive version 278 on, and only when the target exists.
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EVehicle;
 

@@ -11,7 +11,7 @@
 //   EActionStopPulling: bool first update | int32 object
 //   EActionPush: int32 target | float force (the force from archive version 262 on)
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EActionPull : public EAction {
     Q4_ACTION_CLASS(EActionPull)

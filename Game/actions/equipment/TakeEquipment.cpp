@@ -1,10 +1,10 @@
 #include "Game/actions/equipment/TakeEquipment.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/actions/rescue/CareSupport.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"

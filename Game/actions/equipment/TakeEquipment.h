@@ -16,7 +16,7 @@
 // of the person's equipment model, which is hidden; it never ends by itself. Saved form
 // after the base part: int32 state | int32 object. The timer is not saved.
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EGenericObject;

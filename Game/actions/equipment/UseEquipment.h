@@ -19,7 +19,7 @@
 //   bool at point
 // The progress bar is not saved; it is made again when needed.
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 #include <memory>

@@ -2,7 +2,6 @@
 // coupled to (or taken off) a hydrant or a hose truck's connector, a roadblock or a barrier
 // tape is rolled out, a jump pad is laid in front of an open house.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/actions/equipment/Jumppad.h"
@@ -10,6 +9,7 @@
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/actions/rescue/RescueSupport.h"
 #include "Game/effects/EFireHose.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypemanager.h"

@@ -12,7 +12,7 @@
 //     int32 vehicle | bool bag on the ground
 // A loaded bag is put down again; the masks and the repair sound are not saved.
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // its last walk arrives turned to the heading.
 
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/ERouteLeg.h"
 

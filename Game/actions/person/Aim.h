@@ -10,7 +10,7 @@
 //   EActionAim         int32 target | int32 state | float maximum distance
 //   EActionAimEnd      int32 reserved
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class VisVector_cl;
 
@@ -29,7 +29,7 @@ public:
     bool SerializeFrom(EArchive& archive) override;
 
     // Rifle raised and some player has the owner selected.
-    bool IsAiming() const;
+    bool IsAiming() const override;
 
     // Where the local player's cursor meets the ground; false when it shows no point.
     // The game's interface installs the source; without one the local player's

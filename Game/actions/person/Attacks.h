@@ -13,7 +13,7 @@
 //   EActionWolfpackWait  i32 area | i32 pack size | bool done | bool first
 //   EActionZombieBite    i32 victim | f32 timer | bool first | bool effect [+ state]
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class Actor;
 class EPerson;

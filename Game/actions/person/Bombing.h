@@ -11,7 +11,7 @@
 //   EActionPickpocketing  i32 state | i32 victim | 3 x f32 start point
 //                         | wide escape prefix | bool armed
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EPath;

@@ -7,7 +7,7 @@
 //   i32 victim | bool starting | i32 blow count | bool always strike back
 //   | bool strike back if police | f32 away time | f32 blow factor
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EActionFightPerson : public EAction {
     Q4_ACTION_CLASS(EActionFightPerson)

@@ -8,7 +8,7 @@
 // Saved form of both after the base part:
 //   int32 source | uint32 kind | float radius | bool running
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EActionContaminationBase : public EAction {
 public:

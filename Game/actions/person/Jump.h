@@ -12,7 +12,7 @@
 //   EActionJump           int32 phase | 3 floats start | 3 floats target | int32 saved
 //                         placement mode | bool free-spot flag
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
 

@@ -12,7 +12,7 @@
 //   EActionFollow  nothing
 //   EActionHalt    f32 radius | 3 x f32 origin | bool pose | u32 halt mode
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EActionFollow : public EAction {

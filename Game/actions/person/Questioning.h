@@ -18,7 +18,7 @@
 //   EActionAskPerson   i32 person | bool first | i32 counter
 //   EActionWaveHelp    f32 duration | bool start
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class ParticleEffect;

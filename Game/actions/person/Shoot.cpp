@@ -2,10 +2,10 @@
 
 #include "Game/actions/PushAction.h"
 #include "Game/actions/person/CurrentAnimation.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypeanimation.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleGangster.h"

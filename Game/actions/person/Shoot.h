@@ -13,7 +13,7 @@
 //   then four effects (muzzle flash, blood splash, bullet impact, second bullet impact),
 //   each a bool presence flag and, when present, the effect's own form.
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EPerson;

@@ -10,7 +10,7 @@
 //                          version 280 on; older ones keep true)
 //   EActionAppear          f32 rise speed
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EActionBecomeInjured : public EAction {
     Q4_ACTION_CLASS(EActionBecomeInjured)

@@ -15,7 +15,7 @@
 //   EActionCheckMolotov  float heat | float radius | bool effect present [+ the effect's
 //                        form] | int32 state | int32 originator
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EPerson;

@@ -10,7 +10,7 @@
 //     float duration | int32 step | int32 found | int32 buoy | float duration (again) |
 //     float timer | bool give back commands
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EPerson;

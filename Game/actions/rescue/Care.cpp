@@ -1,10 +1,10 @@
 #include "Game/actions/rescue/Care.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/rescue/CareSupport.h"
 #include "Game/actions/rescue/RescueSupport.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"

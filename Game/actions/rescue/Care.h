@@ -13,7 +13,7 @@
 //   int32 victim | int32 state | int32 case object | float defibrillation time (from
 //   archive 258) | bool first aid only, bool chain (both from archive 264) | bool reported
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EPerson;
 

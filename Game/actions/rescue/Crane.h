@@ -12,7 +12,7 @@
 //   it tows at a landing stage, a person drops what hangs on him and what he carries.
 //   Saved form after the base part: int32 dropped | int32 phase | float phase start
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EVehicleKindBKF;

@@ -1,10 +1,10 @@
 #include "Game/actions/rescue/Dogs.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/PushAction.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/scene/scene.h"

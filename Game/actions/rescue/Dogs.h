@@ -9,7 +9,7 @@
 //   base part: float remaining time (a loaded dig starts its effect again).
 // Taking the dog out of its vehicle is EActionGetDog (Game/actions/entering).
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class ParticleEffect;

@@ -14,7 +14,7 @@
 // "area_vehicle_..." or "area_person_..."). Saved form after the base part:
 //   int32 state | float timer | int32 door object (-1 none)
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EPerson;

@@ -21,7 +21,7 @@
 // Every amount of heat is per second and is handed to the fire code with the length of
 // one simulation step.
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EFireObject;
 class ParticleEffect;

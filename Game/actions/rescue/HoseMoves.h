@@ -10,7 +10,7 @@
 // 200) the person must stand at the truck, within 100 of a free connector; otherwise it
 // walks there first and checks again. Saved form after the base part: int32 truck.
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EActionMoveWithHose : public EAction {

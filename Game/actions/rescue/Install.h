@@ -12,7 +12,7 @@
 // A step the sequence does not know is kept as read: the ladders end with 2 at it, the
 // bridge layer waits there.
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EBridgeInstallPoint;

@@ -11,7 +11,7 @@
 // EActionMoveBucket raises or lowers a wheel loader's bucket. Saved form after the base
 // part: int32 phase | float (unused) | bool position wanted
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EVehicle;

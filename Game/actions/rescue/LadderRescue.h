@@ -10,7 +10,7 @@
 //                                 as 0)
 //   EActionEnterBasket            int32 vehicle (its two flags start clear after loading)
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EVehicle;
 class EVehicleKindDLK;

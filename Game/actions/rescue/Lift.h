@@ -10,7 +10,7 @@
 // loaded game goes on from the owner's height. Saved form after the base part:
 //   float speed | float target height | bool downwards
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EPerson;
 

@@ -19,7 +19,7 @@
 //                             mount heading
 // A state the sequence does not know ends the action with 2.
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EGenericObject;
 class EVehicle;

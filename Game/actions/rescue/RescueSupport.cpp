@@ -1,10 +1,10 @@
 #include "Game/actions/rescue/RescueSupport.h"
 
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypeanimation.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/scene/scene.h"

@@ -12,7 +12,7 @@
 //     person (-1) | int32 winch sound | int32 reserved value (from archive version 274)
 // A loaded action with a winch sound starts the winch again on this machine.
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EVehicle;

@@ -5,7 +5,7 @@
 // police water-cannon truck (code 18) opens (EActionWaterOn) or closes (EActionWaterOff)
 // its water. None keeps a field of its own: the saved form is the base part alone.
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EActionUseCannon : public EAction {
     Q4_ACTION_CLASS(EActionUseCannon)

@@ -1,11 +1,11 @@
 #include "Game/actions/rescue/Transport.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/rescue/CareSupport.h"
 #include "Game/actions/rescue/RescueSupport.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"

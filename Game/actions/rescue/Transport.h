@@ -12,7 +12,7 @@
 // EActionCheckSeat: inside a civilian's sit-down sequence, the check that it has reached
 // its seat. Saved form after the base part: int32 waiting point
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class Actor;
 class EVehicle;

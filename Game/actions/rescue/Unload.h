@@ -4,7 +4,7 @@
 // near it. It may not be interrupted. Saved form after the base part:
 //   int32 person | int32 state (0 start, 1 setting down, 2 getting up)
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EPerson;
 

@@ -15,7 +15,7 @@
 //   EActionReturnToBase bool first step | float x, y, z target | int32 target terrain
 //                       | int32 remembered terrain class | int32 retries
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 #include "platform/engine/vmath.h"
 

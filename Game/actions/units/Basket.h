@@ -12,7 +12,7 @@
 //                     | int32 sound handle
 // A loaded action with a sound handle starts its sound again.
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EVehicle;

@@ -1,8 +1,8 @@
 #include "Game/actions/units/DroneActions.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Loading.h"
 #include "Game/actions/units/FindGangster.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 
 DroneActionState ReadDroneActions(const EGenericObject& drone) {

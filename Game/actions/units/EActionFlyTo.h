@@ -20,7 +20,7 @@
 //   f32 side offset | f32 row offset | vec3 group centre
 // The follower appends i32 followed object id. The running search is the route finder's.
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "Game/scene/routerpath.h"
 #include "platform/engine/vmath.h"
 

@@ -2,11 +2,11 @@
 // or the helicopter stands on the ground, then flies straight toward the point 1000 units
 // behind it, turning a little each step.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/units/EActionFlyTo.h"
 #include "Game/common/Rotation.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"

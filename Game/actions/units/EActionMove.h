@@ -13,7 +13,7 @@
 //   | int32 skipped updates | bool ground effect present (+ the effect's form) | text
 //   ground effect name | float blinker end | uint32 blinker state
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "Game/scene/routerpath.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"

@@ -7,7 +7,7 @@
 // Saved form after the base part:
 //   uint32 state | int32 gangster id | bool found | float start height | float running time
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EPerson;
 

@@ -2,11 +2,11 @@
 
 #include "Game/actions/PushAction.h"
 #include "Game/common/Rotation.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypeanimation.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/scene.h"

@@ -11,7 +11,7 @@
 //   EActionSetStunned     text animation to resume | float reaction time | float elapsed
 //                         | int32 state
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "re_dodeziz/string.h"
 
 class EObject;

@@ -11,7 +11,7 @@
 //   EActionStartFlightWithCar  i32 car id | i32 path id | i32 event number (-1 none; only in
 //                              archives of a version above 278, read and written alike)
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EFPEvent;

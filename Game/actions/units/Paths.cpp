@@ -1,8 +1,8 @@
 #include "Game/actions/units/Paths.h"
 
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/PushAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"

@@ -13,7 +13,7 @@
 //                      | float end plane | 3 x 3 crossing rotation | float speed
 //                      | bool approaching | bool blocked | 3 x 3 bridge rotation
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class EBridgeInstallPoint;

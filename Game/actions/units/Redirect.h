@@ -14,7 +14,7 @@
 //   EActionRedirectCar bool keep direction | bool first step | int32 node index
 //                      | bool always detour (archives from version 277 on)
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 #include <cstdint>
 #include <set>

@@ -3,9 +3,9 @@
 
 #include "Game/actions/units/Scripted.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/PushAction.h"
 #include "Game/mission/ECampaignProgress.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"

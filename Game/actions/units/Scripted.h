@@ -13,7 +13,7 @@
 //   EActionExamineVehicle  i32 vehicle id
 //   EActionNegotiate       i32 target id | bool first step | f32 talk timer
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 class Actor;

@@ -14,7 +14,7 @@
 //                                         | [impact list] | i32 path | f32 elapsed | i32 phase
 //     (the bracketed id lists only while a mission runs, in its list form)
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "platform/engine/vmath.h"
 
 #include <vector>

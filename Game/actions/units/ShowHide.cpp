@@ -2,9 +2,9 @@
 
 #include "Game/actions/units/ShowHide.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/PushAction.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/routefinder/ERouteFinder.h"

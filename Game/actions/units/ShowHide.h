@@ -7,7 +7,7 @@
 //   EActionShowIfNotColliding  nothing
 //   EActionStandUp             f32 duration | f32 elapsed | bool stand-up pending
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
 class EActionShowHide : public EAction {
     Q4_ACTION_CLASS(EActionShowHide)

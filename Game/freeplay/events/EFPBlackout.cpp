@@ -1,9 +1,9 @@
 #include "Game/freeplay/events/EFPBlackout.h"
 
-#include "Game/actions/EAction.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/observers/EFPTrafficObservers.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/trigger.h"

@@ -1,6 +1,5 @@
 #include "Game/freeplay/events/EFPDisasterEvents.h"
 
-#include "Game/actions/EAction.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/material.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -17,6 +16,7 @@
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"

@@ -1,6 +1,5 @@
 #include "Game/freeplay/events/EFPDogEvents.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPSuicideEvents.h"
@@ -8,6 +7,7 @@
 #include "Game/freeplay/observers/EFPContaminationObservers.h"
 #include "Game/freeplay/observers/EFPDogObservers.h"
 #include "Game/freeplay/observers/EFPSuicideObservers.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"

@@ -1,6 +1,5 @@
 #include "Game/freeplay/events/EFPGasExplosion.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/common/archive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/material.h"
@@ -9,6 +8,7 @@
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"

@@ -1,11 +1,11 @@
 #include "Game/freeplay/events/EFPJailbreak.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/observers/EFPGangObservers.h"
 #include "Game/freeplay/observers/EFPObserverIncidents.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"

@@ -1,7 +1,5 @@
 #include "Game/freeplay/events/EFPMissingPerson.h"
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPContaminationEvents.h"
 #include "Game/freeplay/events/EFPEventTable.h"
@@ -9,6 +7,8 @@
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/observers/EFPGangObservers.h"
 #include "Game/freeplay/observers/EFPOffenderObservers.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/routefinder/ERouteFinder.h"

@@ -1,10 +1,10 @@
 #include "Game/freeplay/events/EFPOffenderEvents.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/observers/EFPOffenderObservers.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"

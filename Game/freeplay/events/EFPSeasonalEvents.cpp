@@ -1,6 +1,5 @@
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
 
-#include "Game/actions/EAction.h"
 #include "Game/common/archive.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
@@ -9,6 +8,7 @@
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/events/FPNamedParts.h"
 #include "Game/mission/EAchievements.h"
+#include "Game/objects/EAction.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleInfo.h"

@@ -1,11 +1,11 @@
 #include "Game/freeplay/events/EFPTheftEvents.h"
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/entering/EnteringSupport.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/FPEventCommon.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleGangster.h"

@@ -1,6 +1,5 @@
 #include "Game/freeplay/events/EFPWeatherEvents.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/common/archive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -11,6 +10,7 @@
 #include "Game/freeplay/events/EFPWeatherGate.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/observers/EFPAreaObservers.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"

@@ -3,7 +3,6 @@
 #include "Game/freeplay/observers/EFPCrowdObservers.h"
 #include "Game/freeplay/observers/EFPGangObservers.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/common/archive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
@@ -32,6 +31,7 @@
 #include "Game/freeplay/observers/EFPObserverIncidents.h"
 #include "Game/freeplay/observers/EFPObserverTraining.h"
 #include "Game/freeplay/observers/EFPOffenderObservers.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"

@@ -1,12 +1,12 @@
 #include "Game/freeplay/observers/EFPAreaObservers.h"
 
-#include "Game/actions/EAction.h"
 #include "Game/common/archive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPSmog.h"
 #include "Game/freeplay/events/FPEventCommon.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"

@@ -1,10 +1,10 @@
 #include "Game/freeplay/observers/EFPDogObservers.h"
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPDogEvents.h"
 #include "Game/freeplay/observers/FPObserverCommon.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 

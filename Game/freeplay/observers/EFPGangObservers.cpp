@@ -1,8 +1,8 @@
 #include "Game/freeplay/observers/EFPGangObservers.h"
 
-#include "Game/actions/EAction.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEvent.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"

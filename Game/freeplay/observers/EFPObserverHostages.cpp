@@ -1,10 +1,10 @@
 #include "Game/freeplay/observers/EFPObserverHostages.h"
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/CareSupport.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPHostageEvents.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleCivilian.h"

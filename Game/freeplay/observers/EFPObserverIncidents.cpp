@@ -1,10 +1,10 @@
 #include "Game/freeplay/observers/EFPObserverIncidents.h"
 
-#include "Game/actions/EAction.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/person/Attacks.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPKillerBees.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleGangster.h"

@@ -1,9 +1,9 @@
 #include "Game/freeplay/observers/EFPObserverTraining.h"
 
-#include "Game/actions/EAction.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/freeplay/events/EFPTraining.h"
+#include "Game/objects/EAction.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"

@@ -1,9 +1,9 @@
 #include "Game/freeplay/observers/EFPSuicideObservers.h"
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/freeplay/events/EFPSuicideEvents.h"
 #include "Game/freeplay/observers/FPObserverCommon.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"

@@ -1,10 +1,10 @@
 // The tutorial's lessons in the order the player meets them, and its rules for commands
 // and equipment.
-#include "Game/actions/EAction.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/EMissionTutorial.h"
 #include "Game/mission/missions/ETutorialDisplay.h"
+#include "Game/objects/EAction.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"

@@ -2,10 +2,10 @@
 // watches but does not control. Each loop is carried on by the mission's hooks (path ends,
 // finished actions, tags, shots) and by the step; a missing object ends its loop quietly.
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/person/Shoot.h"
 #include "Game/mission/missions/EMissionTutorial.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"

@@ -1,11 +1,11 @@
 #include "Game/vehicles/kinds/EVehicleKindBridge.h"
 
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/scene/objectupdatestats.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"

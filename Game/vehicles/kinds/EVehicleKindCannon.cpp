@@ -2,11 +2,11 @@
 // their cannon parts, the aiming steps, the jets, the automatic searches and the stored
 // and network forms; the historic engine's firefighter, horse and hose.
 
-#include "Game/actions/EActionList.h"
 #include "Game/common/Rotation.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/EWaterJet.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"

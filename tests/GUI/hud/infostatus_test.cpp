@@ -4,11 +4,11 @@
 
 #include "infostestutil.h"
 
-#include "Game/actions/EAction.h"
 #include "Game/actions/EActionLeaveCar.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "net/game/mpinputevents.h"
 #include "platform/engine/vrender2d.h"

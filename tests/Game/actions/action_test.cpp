@@ -1,7 +1,7 @@
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/state/Game.h"
 #include "net/mpeffectevents.h"
 #include "tests/Game/actions/actiontestutil.h"

@@ -1,4 +1,4 @@
-#include "Game/actions/EActionList.h"
+#include "Game/objects/EActionList.h"
 
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/variable.h"

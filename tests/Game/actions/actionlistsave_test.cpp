@@ -1,4 +1,4 @@
-#include "Game/actions/EActionList.h"
+#include "Game/objects/EActionList.h"
 
 #include "tests/Game/actions/actiontestutil.h"
 #include "tests/Game/world/worldarchive.h"

@@ -1,6 +1,6 @@
-#include "Game/actions/ActionRegistry.h"
+#include "Game/objects/ActionRegistry.h"
 
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 #include "tests/Game/actions/actiontestutil.h"
 
 #include <gtest/gtest.h>

@@ -7,10 +7,10 @@
 // HookMission answers each hook from a queue per hook (then its default) and logs every
 // call with the class-name pointer and a copy of the info record.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 
 #include <deque>
 #include <functional>

@@ -2,9 +2,9 @@
 // refused push (a running action that may not be interrupted, a physically simulated
 // object, or a class still to come) leaves the list exactly as it was.
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 
 #include "tests/Game/actions/actiontestutil.h"

@@ -3,9 +3,9 @@
 // way to the dog, and the saved form.
 
 #include "Game/actions/EActionLeaveCar.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/common/memoryarchive.h"
+#include "Game/objects/EActionList.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "net/mpvehicleevents.h"

@@ -2,14 +2,14 @@
 // turns, the walk to the entrance and the retry, a person hanging at the house, giving
 // up, the end of the move and the saved form.
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionLeaveHouseByJumppad.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/entering/EActionLeaveHouse.h"
 #include "Game/actions/equipment/Jumppad.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/common/memoryarchive.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"

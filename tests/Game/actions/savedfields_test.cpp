@@ -1,7 +1,6 @@
 // The actions' saved forms field by field: each field read back into itself, and each
 // range the reader checks refused.
 
-#include "Game/actions/EAction.h"
 #include "Game/actions/rescue/Boats.h"
 #include "Game/actions/rescue/Care.h"
 #include "Game/actions/rescue/Crane.h"
@@ -10,6 +9,7 @@
 #include "Game/actions/rescue/Loading.h"
 #include "Game/actions/rescue/Unload.h"
 #include "Game/common/archive.h"
+#include "Game/objects/EAction.h"
 #include "re_dodeziz/string.h"
 #include "tests/support/roundtrip.h"
 

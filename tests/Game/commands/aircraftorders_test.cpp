@@ -2,7 +2,6 @@
 // the special forces let down only onto the ground, what the rope may lift and where the
 // rope helicopter hovers to lift or winch up a person.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/units/EActionFlyTo.h"
 #include "Game/actions/units/ScriptedEffects.h"
@@ -10,6 +9,7 @@
 #include "Game/commands/ECommandHouse.h"
 #include "Game/commands/ECommandRope.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/shapes/polygon.h"
 #include "Game/state/Player.h"

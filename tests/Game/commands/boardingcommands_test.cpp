@@ -3,9 +3,9 @@
 
 #include "commandtestutil.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/commands/ECommandBoarding.h"
 #include "Game/facade/GameObject.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"

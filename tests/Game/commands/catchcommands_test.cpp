@@ -2,10 +2,10 @@
 // his running action may not be interrupted; releasing stops only the members' following;
 // and giving the ladder cannon up only while it is in use.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/commands/ECommandCatch.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"

@@ -4,10 +4,10 @@
 
 #include "commandtestutil.h"
 
-#include "Game/effects/ParticleManager.h"
 #include "Game/facade/GameObject.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"

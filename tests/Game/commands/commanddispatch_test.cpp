@@ -3,11 +3,11 @@
 
 #include "commandtestutil.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/TakeEquipment.h"
 #include "Game/commands/ECommandGetEquipment.h"
 #include "Game/facade/GameObject.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"

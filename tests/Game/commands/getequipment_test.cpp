@@ -2,11 +2,11 @@
 // statistic, the refusals, the push sequences with and without a connected hose, and
 // the grenade taken from the unit's own kit.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/TakeEquipment.h"
 #include "Game/commands/ECommandGetEquipment.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"
 
 #include <memory>

@@ -1,11 +1,11 @@
 // Small equipment from the unit's own kit: the five commands' settings, who is offered
 // them, the gloves' refusal under a pointed object and the hose handed back first.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/TakeEquipment.h"
 #include "Game/commands/ECommandGetEquipment.h"
 #include "Game/commands/ECommandGetKit.h"
 #include "Game/effects/EFireHose.h"
+#include "Game/objects/EActionList.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"
 
 #include <memory>

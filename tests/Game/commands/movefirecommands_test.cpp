@@ -3,8 +3,6 @@
 // the hose connector truck's health limit, the fire engines' strengths and the targets
 // "Cool" refuses.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/person/Questioning.h"
 #include "Game/actions/rescue/Extinguish.h"
@@ -14,6 +12,8 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/facade/GameObject.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/state/Game.h"

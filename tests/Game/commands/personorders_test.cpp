@@ -2,7 +2,6 @@
 // leading bystanders away with the gloves put on and a dragged hose handed back first,
 // and pulling only what holds a trapped person.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/Pull.h"
 #include "Game/actions/equipment/UseEquipment.h"
 #include "Game/actions/pendingpush.h"
@@ -11,6 +10,7 @@
 #include "Game/commands/ECommandLift.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"

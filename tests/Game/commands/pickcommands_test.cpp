@@ -3,11 +3,11 @@
 // second selected unit; the steps leave the mode first, and a click on the unit itself
 // orders nothing.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/UseEquipment.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/person/Leading.h"
 #include "Game/commands/ECommandPick.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/routefinder/collisionshapes.h"

@@ -3,11 +3,11 @@
 
 #include "commandtestutil.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/person/Leading.h"
 #include "Game/commands/ECommandPolice.h"
 #include "Game/facade/GameObject.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleCivilian.h"

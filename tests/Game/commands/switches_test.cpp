@@ -2,8 +2,8 @@
 // the searchlights taking effect at once and refused to a helicopter on the ground, and
 // the water switches' interrupting pushes.
 
-#include "Game/actions/EActionList.h"
 #include "Game/commands/ECommandSwitches.h"
+#include "Game/objects/EActionList.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"

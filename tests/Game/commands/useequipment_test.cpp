@@ -1,10 +1,10 @@
 // Using the equipment in the hand: the axe's cursor by target and its working time, a
 // second chainsaw order on the object being sawn, and putting equipment away.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/UseEquipment.h"
 #include "Game/commands/ECommandUseEquipment.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommandManager.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"
 

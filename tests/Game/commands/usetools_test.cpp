@@ -2,12 +2,12 @@
 // trapped person, the jump pad's three steps, using an object, and which vehicles may be
 // repaired.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/UseEquipment.h"
 #include "Game/actions/equipment/UseObject.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/commands/ECommandUseTools.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"
 
 #include <cmath>

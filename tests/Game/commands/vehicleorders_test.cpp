@@ -3,7 +3,6 @@
 // launch and recall, the ladder's rescue from a building and mission 12's rooms.
 
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/commands/ECommandBasket.h"
 #include "Game/commands/ECommandDrone.h"
@@ -12,6 +11,7 @@
 #include "Game/commands/ECommandTechnical.h"
 #include "Game/facade/PersonObject.h"
 #include "Game/mission/missions/campaign/EMission12.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EHouse.h"
 #include "Game/shapes/waitingpoint.h"

@@ -4,12 +4,12 @@
 // shootable; the shots take the pistol's aiming pose, are heard and hurt the gangster; and
 // the holster gives the hands back what they held.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/TakeEquipment.h"
 #include "Game/actions/person/Shoot.h"
 #include "Game/actions/units/Scripted.h"
 #include "Game/commands/ECommandPolice.h"
 #include "Game/commands/ECommandWeapons.h"
+#include "Game/objects/EActionList.h"
 #include "Game/persons/EPerson.h"
 #include "tests/Game/actions/person/personactiontest.h"
 #include "tests/Game/scene/scenefixture.h"

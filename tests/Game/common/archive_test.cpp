@@ -1,5 +1,5 @@
 #include "Game/common/archive.h"
-#include "Game/effects/ParticleEffect.h"
+#include "Game/particles/ParticleEffect.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/color.h"
 #include "re_dodeziz/filesystem.h"

@@ -1,5 +1,5 @@
 #include "Game/common/memoryarchive.h"
-#include "Game/effects/ParticleEffect.h"
+#include "Game/particles/ParticleEffect.h"
 #include "net/bitstream.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"

@@ -1,9 +1,9 @@
 #include "particletestutil.h"
 
 #include "Game/effects/Emitter.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleLayer.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleLayer.h"
 #include "platform/engine/ventity.h"
 
 using fxtest::ParticleTest;

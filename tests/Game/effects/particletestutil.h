@@ -3,11 +3,11 @@
 // manager cleared around each test, the main camera placed, frame steps with a chosen
 // frame time and game speed, the console's lines and the random generator's reference.
 
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleEffectTemplate.h"
-#include "Game/effects/ParticleLayer.h"
-#include "Game/effects/ParticleManager.h"
-#include "Game/effects/RendererParticleHooks.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleLayer.h"
+#include "Game/particles/ParticleManager.h"
+#include "Game/particles/RendererParticleHooks.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vmeshbuffer.h"

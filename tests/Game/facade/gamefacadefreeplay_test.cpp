@@ -10,7 +10,7 @@
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
-#include "net/game/mpfreeplayevents.h"
+#include "net/mpfreeplayevents.h"
 
 #include "tests/Game/scene/scenefixture.h"
 

@@ -3,7 +3,6 @@
 #include "../commands/commandtestutil.h"
 
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/facade/GameObject.h"
 #include "Game/facade/GameObjectList.h"
 #include "Game/facade/PersonObject.h"
@@ -12,6 +11,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/scene/scene.h"

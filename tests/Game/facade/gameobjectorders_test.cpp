@@ -2,12 +2,12 @@
 // removed from the scene, the led person marked out of its vehicle before the unlink,
 // and the bridge installation only for the bridge layer.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/units/Scripted.h"
 #include "Game/facade/GameObject.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/state/Game.h"
 #include "Game/world/bridgeinstallpoint.h"

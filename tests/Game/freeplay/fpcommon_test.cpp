@@ -1,11 +1,11 @@
 // The helpers the freeplay events share: parameters given in metres and percent, the map
 // file test, the nearest path within reach, object copies and the dead-person watch.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/freeplay/events/FPEventCommon.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EHouse.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypetypes.h"

@@ -3,14 +3,14 @@
 // murderer's gang forms and flees, how a prisoner's escape fails the jailbreak, and the
 // saved forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/freeplay/events/EFPCrowdEvents.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/observers/EFPCrowdObservers.h"
 #include "Game/freeplay/observers/EFPGangObservers.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"

@@ -3,7 +3,6 @@
 // the blackout's lights, crossings and crimes, the meteor shower's strikes and shortfalls,
 // the multiplayer forest fire's victims, the avalanche's areas, and every saved form.
 
-#include "Game/actions/EAction.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/events/EFPBlackout.h"
 #include "Game/freeplay/events/EFPContaminationEvents.h"
@@ -18,6 +17,7 @@
 #include "Game/freeplay/observers/EFPContaminationObservers.h"
 #include "Game/freeplay/observers/EFPInstallationObservers.h"
 #include "Game/freeplay/observers/EFPTrafficObservers.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"

@@ -2,11 +2,11 @@
 // who flees with loot, who catches the flu, whom a swarm attacks and when it is done,
 // what planate work in a snow area does, and the saved forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/observers/EFPObserverIncidents.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"

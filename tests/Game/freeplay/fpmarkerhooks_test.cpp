@@ -1,10 +1,10 @@
 // The freeplay's object hooks: which trace leaves which destruction marker, the gas cloud
 // of a contaminating wreck and the gangsters of a stopped getaway car.
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/freeplay/markers/EFPDestructionMarkerKilledPerson.h"
 #include "Game/freeplay/markers/EFPDestructionMarkerKinds.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"

@@ -1,13 +1,13 @@
 // The medical incidents and the shared candidate pick: who may collapse, how much life the
 // victim keeps, the drill map's texts, the casualty watch and the saved form.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/freeplay/events/EFPEventStub.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/freeplay/events/FPEventCommon.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"

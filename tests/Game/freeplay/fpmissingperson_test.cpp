@@ -1,14 +1,14 @@
 // The missing person and the homicide it leads to, the radioactive cloud and the animal
 // cadaver: the places each finds on the map, what a start lays out, and how each ends.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/freeplay/events/EFPContaminationEvents.h"
 #include "Game/freeplay/events/EFPMissingPerson.h"
 #include "Game/freeplay/observers/EFPContaminationObservers.h"
 #include "Game/freeplay/observers/EFPGangObservers.h"
 #include "Game/freeplay/observers/EFPOffenderObservers.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"

@@ -1,5 +1,5 @@
-#include "Game/actions/EAction.h"
 #include "Game/freeplay/observers/EFPObserver.h"
+#include "Game/objects/EAction.h"
 #include "Game/persons/EPerson.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 

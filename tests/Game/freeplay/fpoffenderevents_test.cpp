@@ -1,11 +1,11 @@
 // The amok driver, the saboteur and the sniper: what each needs of the map, the person it
 // turns, the car and paths of the amok drive, the saboteur's flight, and their outcomes.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/freeplay/events/EFPOffenderEvents.h"
 #include "Game/freeplay/observers/EFPOffenderObservers.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"

@@ -2,15 +2,15 @@
 // runner, what each is ordered to do, when the events end, and what their observers do
 // when the crime becomes visible; every class's saved body.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/person/Bombing.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/events/EFPCrimeEvents.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/observers/EFPOffenderObservers.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EObject.h"

@@ -6,7 +6,7 @@
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/state/Player.h"
 #include "Game/vehicles/EVehicle.h"
-#include "net/game/mpfreeplayevents.h"
+#include "net/mpfreeplayevents.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 
 #include <gtest/gtest.h>

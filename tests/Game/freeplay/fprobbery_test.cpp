@@ -2,12 +2,12 @@
 // the walk into the house, the observers that take the hostages and end the incidents,
 // and the saved forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/freeplay/events/EFPHostageEvents.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/observers/EFPObserverHostages.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"

@@ -3,7 +3,7 @@
 #include "Game/state/GameClock.h"
 #include "Game/vehicles/EVehicle.h"
 #include "audio/musicplayer.h"
-#include "net/game/mpfreeplayevents.h"
+#include "net/mpfreeplayevents.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/variable.h"

@@ -3,11 +3,11 @@
 // of October, and the fireworks of the first minutes of the year with their looping
 // sound; their saved forms.
 
-#include "Game/actions/EAction.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/mission/EAchievements.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"

@@ -2,12 +2,12 @@
 // the jump into the water, the negotiations on the track and at the window, the jump pad,
 // and the saved forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/person/Jump.h"
 #include "Game/freeplay/events/EFPSuicideEvents.h"
 #include "Game/freeplay/observers/EFPSuicideObservers.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"

@@ -2,13 +2,13 @@
 // the victim's walk out of the shop, the pushes of the car thief, the outcomes and the
 // saved forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/person/Questioning.h"
 #include "Game/actions/units/FlightStart.h"
 #include "Game/freeplay/events/EFPTheftEvents.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"

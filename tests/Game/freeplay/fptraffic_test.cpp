@@ -2,9 +2,6 @@
 // the observers of junctions, sunken cars and fallen trees, the failed lights and railway
 // crossings, the train and the damaged installations.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/freeplay/events/EFPCarAccidents.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPTrafficFailures.h"
@@ -13,6 +10,9 @@
 #include "Game/freeplay/observers/EFPInstallationObservers.h"
 #include "Game/freeplay/observers/EFPObserverTrain.h"
 #include "Game/freeplay/observers/EFPTrafficObservers.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EObject.h"

@@ -1,11 +1,11 @@
 // The freeplay training: the introduction event (its cutscene, saved form and start once
 // per game) and the guide that walks the player through the first incident step by step.
 
-#include "Game/actions/EAction.h"
 #include "Game/freeplay/events/EFPTraining.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/observers/EFPObserverTraining.h"
 #include "Game/mission/ECutscene.h"
+#include "Game/objects/EAction.h"
 #include "Game/persons/EPerson.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/vehicles/EVehicle.h"

@@ -2,12 +2,12 @@
 // and smog: when each may start, what its observer is asked for, the even spreading of
 // the damages, the special weather, the strike's reach and the saved forms.
 
-#include "Game/actions/EActionList.h"
 #include "Game/freeplay/events/EFPEarthquake.h"
 #include "Game/freeplay/events/EFPSmog.h"
 #include "Game/freeplay/events/EFPWeatherEvents.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/observers/EFPAreaObservers.h"
+#include "Game/objects/EActionList.h"
 #include "Game/shapes/path.h"
 #include "Game/sound/soundplayer.h"
 #include "platform/os/random.h"

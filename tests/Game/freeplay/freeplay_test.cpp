@@ -12,7 +12,7 @@
 #include "Game/shapes/trigger.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/weatherlayers.h"
-#include "net/game/mpfreeplayevents.h"
+#include "net/mpfreeplayevents.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"

@@ -3,13 +3,13 @@
 // and one order per step, the crew, and the saved form.
 
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/units/EActionFlyTo.h"
 #include "Game/actions/units/EActionMove.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/freeplay/EOrderStack.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototypemanager.h"

@@ -4,9 +4,9 @@
 // classes, and a small scene of named persons, objects with fire children, vehicles,
 // areas and paths, each filed in the scene grid when it has a place on the map.
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/events/FPEventCommon.h"
+#include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"

@@ -2,10 +2,10 @@
 // brought in, loaded vehicles sent home and civil vehicles waiting in trigger areas.
 
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/units/EActionFlyTo.h"
+#include "Game/objects/EActionList.h"
 #include "Game/persons/EPerson.h"
 #include "Game/vehicles/EVehicle.h"
 #include "re_dodeziz/geometry.h"

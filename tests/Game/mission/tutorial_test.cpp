@@ -2,11 +2,11 @@
 // sequence driven by hooks and stepped timers against a reviewed log, the repeat hints,
 // the command and equipment rules, the per-step lessons and the saved form.
 
-#include "Game/actions/EAction.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/EMissionTutorial.h"
 #include "Game/mission/missions/ETutorialDisplay.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EHouse.h"

@@ -2,10 +2,10 @@
 // the dog's paths, the shooters' pauses and shots, the passenger helicopters' boarding and
 // the shuttles' crews, each driven by the hooks the running game calls.
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/mission/missions/EMissionTutorial.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"

@@ -1,7 +1,7 @@
 // The generic object: construction from a prototype and for the factory, destruction and
 // its links, the flag operations and the per-step update.
 
-#include "Game/actions/EActionList.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototypeanimation.h"

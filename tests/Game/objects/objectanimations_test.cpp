@@ -2,8 +2,8 @@
 // running, "none", holding the actions for a single-shot animation, vegetation at low
 // detail; the sounds that follow the object; footprints and skid marks.
 
-#include "Game/actions/EActionList.h"
 #include "Game/effects/EPrint.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scenegrid.h"

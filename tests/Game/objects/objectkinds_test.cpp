@@ -1,11 +1,11 @@
 // Plain objects and houses: the flash grenade's smoke effect of a plain object and the
 // approach of units to a burning house's nearest outside fire.
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EHouse.h"
 #include "Game/objects/EObject.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/vehicles/EVehicle.h"
 #include "tests/Game/scene/scenefixture.h"

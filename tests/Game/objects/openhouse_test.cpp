@@ -3,13 +3,13 @@
 // the house lights, occupants and the jump pad, the burn-down, the editor's carrying
 // along, and the map, save-game and network forms.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/common/archive.h"
 #include "Game/common/memoryarchive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/ECampaignProgress.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypechild.h"

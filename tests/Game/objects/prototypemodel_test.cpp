@@ -2,9 +2,9 @@
 // sequence sets, against models made in code.
 
 #include "Game/BaseGameEntity.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/physics/PhysXEntity.h"
 #include "platform/engine/vcollision.h"
 #include "platform/engine/ventity.h"

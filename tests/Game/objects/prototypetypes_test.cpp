@@ -1,9 +1,9 @@
 // Person, vehicle and open-house prototypes: their own keys, child arrays and copies.
 
-#include "Game/effects/ParticleManager.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/shapes/terraintype.h"
 #include "Game/shapes/terraintypes.h"
 #include "prototypetestutil.h"

@@ -1,9 +1,9 @@
 // How animals live: their speeds, which kinds act, roaming pauses and moves, the shy
 // dove, the polar bear's prey and the hurt cries.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/person/Attacks.h"
+#include "Game/objects/EActionList.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"

@@ -1,7 +1,7 @@
 // The looks persons choose while moving, standing and lying, and the deep-water switch.
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "tests/Game/persons/persontestutil.h"

@@ -1,12 +1,12 @@
 // The injured person's progress and screams, treatment steps, the medics' and repairers'
 // own search for work, the idle looks and who may be pushed aside.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/equipment/UseObject.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/person/Jump.h"
 #include "Game/actions/rescue/Care.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleCivilian.h"

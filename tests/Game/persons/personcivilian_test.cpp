@@ -1,8 +1,8 @@
 // How civilians act by themselves: waiting points, gazers, taxi and bus users, drivers,
 // panic, zombies and ice skaters.
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/scene/scenegrid.h"

@@ -2,10 +2,10 @@
 // fire damage and flight once a cycle, calming down, and the fire heat a person feels.
 
 #include "Game/BaseGameEntity.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/PersonRoleAnimal.h"

@@ -1,8 +1,8 @@
 // How gangsters act: the attack scans and their choice of target, the hostage guard,
 // scaring civilians, the reset, stone throwing and the answers to being talked to or shot.
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/persons/PersonRoleSquad.h"

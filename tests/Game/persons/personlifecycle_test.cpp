@@ -1,6 +1,6 @@
 // Trace boxes, riding along, letting go, message pools, path walks and "cheat_run".
 
-#include "Game/actions/EActionList.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/command.h"

@@ -1,10 +1,10 @@
 // What squad members do by themselves: fire fighters putting out fires in reach, the
 // hose's visible jet, the rescue dog's search and bark, returning fire and the escort.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/person/Shoot.h"
 #include "Game/effects/EWaterJet.h"
+#include "Game/objects/EActionList.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scenegrid.h"

@@ -2,11 +2,11 @@
 // letting go of a stretcher, the camera turning to a fallen historic fire fighter, and
 // the equipment model's vertex animation.
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/scene/CameraLookAt.h"
 #include "Game/scene/cameramove.h"
 #include "Game/scene/scenecamera.h"

@@ -2,8 +2,8 @@
 // ground floats at the liquid's surface, is in deep water with its swimming or drowning
 // look, and leaves that state on the shore.
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"

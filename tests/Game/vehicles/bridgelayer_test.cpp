@@ -2,8 +2,8 @@
 // pontoon's release with the targets of its phases, its fall into the water, its bobbing
 // afloat, the segment operations that need an install point, and its commands.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EObject.h"

@@ -2,13 +2,13 @@
 // cannon parts, the aiming steps and the jet, the idle search for fires, the truck's
 // choice of target and its spraying, and the stored and network forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/common/memoryarchive.h"
 #include "Game/effects/EWaterJet.h"
 #include "Game/facade/VehicleObject.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"

@@ -1,9 +1,9 @@
 // The civil traffic's controllers: taxi, bus, delivery van and getaway car.
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/common/memoryarchive.h"
 #include "Game/facade/VehicleObject.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/persons/PersonRoleCivilian.h"

@@ -2,8 +2,8 @@
 // when idle, the reach, the ropes, the long load's turn, the working sound, and the
 // stored and network forms.
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/common/memoryarchive.h"
+#include "Game/objects/ActionRegistry.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "platform/engine/vmeshbuffer.h"

@@ -2,12 +2,12 @@
 // search value and flying sound by its actions, the fire drone's scan markers, and the
 // saved and network forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Loading.h"
 #include "Game/actions/units/FindGangster.h"
 #include "Game/common/memoryarchive.h"
 #include "Game/effects/DroneScanEffect.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"

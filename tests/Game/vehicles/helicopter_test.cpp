@@ -3,9 +3,9 @@
 // second rope), the arrival heights, the rope targets, the searchlight, the camera icon's
 // view test and choice, the crash of a loaded stretcher, and the saved and network forms.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/units/EActionFlyTo.h"
 #include "Game/common/memoryarchive.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/scene/planevolume.h"
 #include "Game/sound/soundplayer.h"

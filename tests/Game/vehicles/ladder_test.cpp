@@ -2,12 +2,12 @@
 // extension, the chain of parts, the basket person and the fall, the basket cannon's jet,
 // the idle search for fires, and the stored and network forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/common/memoryarchive.h"
 #include "Game/effects/EWaterJet.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/Helpers.h"

@@ -3,14 +3,14 @@
 // aborts, the landing-stage search, the network state and the saved forms) and the motor
 // boat's wake and the wheel loader's helpers.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/common/Rotation.h"
 #include "Game/common/memoryarchive.h"
-#include "Game/effects/ParticleEffect.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/particles/ParticleEffect.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/sound/soundplayer.h"

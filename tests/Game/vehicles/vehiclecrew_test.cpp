@@ -1,8 +1,8 @@
 // Crew, arrival from start points and the return to base.
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/shapes/startentrypoint.h"
 #include "Game/state/Game.h"
 #include "tests/Game/vehicles/vehicletestutil.h"

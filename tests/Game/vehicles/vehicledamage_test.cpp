@@ -2,13 +2,13 @@
 // explosion with its wreck, occupants, sound and jump, and repairs.
 
 #include "Game/actions/EActionLeaveCar.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/units/Paths.h"
 #include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/infopanel.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/scene/cameramove.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/shapes/path.h"

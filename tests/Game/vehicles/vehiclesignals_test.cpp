@@ -1,6 +1,6 @@
 // Sirens, lights, the number badge and health bar, and trains.
 
-#include "Game/actions/EActionList.h"
+#include "Game/objects/EActionList.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"

@@ -1,8 +1,8 @@
 // Rain, hail, meteors and snow: visibility and shown counts, the box that follows the
 // camera, respawns and wrapping, triangles, splashes, the snow's extras and the weather
 // sounds.
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/state/Game.h"
 #include "Game/world/visualrandom.h"
 #include "Game/world/weatherlayers.h"

@@ -5,7 +5,7 @@
 // its colour at alpha 96, and the storm haze laid over the ground grows more opaque from
 // the top of the view to the bottom.
 
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/world/weathercomponent.h"
 #include "Game/world/weatherlayers.h"
 #include "platform/engine/gl_fixture.h"

@@ -3,9 +3,9 @@
 // the committed media, the standard file requester and message box, a temporary "base:"
 // folder for effect files, a particle manager of its own and a camera of the test's.
 
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleEffectTemplate.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleManager.h"
 #include "editor/particles/XCurveEditor.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDialog.h"

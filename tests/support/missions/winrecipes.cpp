@@ -1,6 +1,5 @@
 #include "tests/support/missions/winrecipes.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/EMissionSandbox.h"
@@ -28,6 +27,7 @@
 #include "Game/mission/missions/campaign/EMission11.h"
 #include "Game/mission/missions/campaign/EMission12.h"
 #include "Game/mission/missions/common/MissionKit.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"

@@ -1,7 +1,5 @@
 // The bomb phase: the countdown, the defusing by "Use", the flight to the last live bomb
 // and its explosion, and the dispatch of every camera flight's end.
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/person/Bombing.h"
 #include "Game/mission/ECutscene.h"
@@ -10,6 +8,8 @@
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2013_03.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"

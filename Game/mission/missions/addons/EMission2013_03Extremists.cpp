@@ -1,7 +1,5 @@
 // The second phase: the extremists strike from cover and hide again, the police drone
 // reveals them, the attack on the civil workers, and the arrests.
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/person/Shoot.h"
@@ -9,6 +7,8 @@
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2013_03.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleGangster.h"

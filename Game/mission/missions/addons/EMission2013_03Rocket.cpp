@@ -1,8 +1,6 @@
 // The rocket attack on the convoy: the approach flight to the shooter, the convoy driving
 // in, the shot along "rocketpath", the slow-motion wheel scene with its timed effects, the
 // shooter's escape, the vehicles held back until their phase and the blocked-convoy hint.
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/units/ScriptedEffects.h"
@@ -13,6 +11,8 @@
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2013_03.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"

@@ -1,6 +1,5 @@
 #include "Game/mission/missions/addons/EMission2014_01.h"
 
-#include "Game/actions/EAction.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMissionDisplay.h"
@@ -9,6 +8,7 @@
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/mission/missions/common/MissionKit.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleSquad.h"

@@ -1,11 +1,11 @@
 // The objectives and the result, the event hooks and the scripted reinforcements.
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/mission/EMissionTimers.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2014_04.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/mission/missions/common/MissionKit.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EHouse.h"
 #include "Game/persons/EPerson.h"

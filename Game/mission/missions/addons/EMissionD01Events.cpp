@@ -1,7 +1,7 @@
-#include "Game/actions/EAction.h"
 #include "Game/mission/missions/addons/EMissionD01.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/mission/missions/common/MissionKit.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/actor.h"

@@ -1,12 +1,12 @@
 #include "Game/mission/missions/campaign/EMission04.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/mission/EMissionInfo.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
+#include "Game/objects/EActionList.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/spawnpoint.h"

@@ -1,7 +1,7 @@
-#include "Game/actions/EAction.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission04.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
+#include "Game/objects/EAction.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"

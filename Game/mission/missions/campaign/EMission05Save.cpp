@@ -1,8 +1,8 @@
 #include "Game/common/archive.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/mission/missions/campaign/EMission05.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
 

@@ -1,8 +1,8 @@
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/sound/voicesamples.h"

@@ -2,9 +2,7 @@
 // person along, the refusals, the exchange rates and the decision, the polar bear's
 // reach, an interrupted fight and a loaded fight's sound.
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/entering/EActionArrestPerson.h"
 #include "Game/actions/entering/EActionLinkPerson.h"
@@ -12,6 +10,8 @@
 #include "Game/actions/equipment/TakeEquipment.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/common/memoryarchive.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/persons/PersonRoleAnimal.h"

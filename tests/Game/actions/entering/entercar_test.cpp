@@ -2,13 +2,13 @@
 // the vehicle, who rides and who stays outside, a full ambulance's way home, the
 // swimmer without door, an interrupted entry and the saved form.
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionLeaveCar.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/entering/EActionEnterCar.h"
 #include "Game/common/memoryarchive.h"
 #include "Game/facade/VehicleObject.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/shapes/waitingpoint.h"

@@ -2,12 +2,12 @@
 // registration inside or outside, the locked door's throttled hint, the failed searches
 // at the end of the walk, the high entrance, and the saved forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/entering/EActionEnterHouse.h"
 #include "Game/actions/entering/EActionLeaveHouse.h"
 #include "Game/actions/entering/EnteringSupport.h"
 #include "Game/common/memoryarchive.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"

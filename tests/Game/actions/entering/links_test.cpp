@@ -1,13 +1,13 @@
 // Leading persons: taking a person along and the rescue dog's leash, letting go and the
 // search for a free spot, and putting followers into a vehicle one after another.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/entering/EActionGetDog.h"
 #include "Game/actions/entering/EActionLinkPerson.h"
 #include "Game/actions/entering/EnteringSupport.h"
 #include "Game/common/memoryarchive.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/persons/PersonRoleSquad.h"

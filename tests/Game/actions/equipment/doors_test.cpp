@@ -2,8 +2,8 @@
 // refusal, break, sound, effect and four-second linger, and the saved forms.
 
 #include "Game/actions/equipment/Doors.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/state/Game.h"
 #include "net/game/mpeffectevents.h"
 #include "net/mpeffectevents.h"

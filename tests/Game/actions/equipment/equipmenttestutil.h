@@ -3,9 +3,9 @@
 // doors, open houses with doors, plain objects (trees, bushes), the sound requests and
 // the console lines, and a scripted route finder for collisions and free spots.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototypetypes.h"

@@ -3,10 +3,10 @@
 // loader's two seconds, and the saved forms.
 
 #include "Game/actions/equipment/Felling.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/variable.h"

@@ -4,9 +4,9 @@
 // actions play named on their prototypes, the sounds asked for, and one step of an
 // object's list at the game's step length.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/scene/scenegrid.h"

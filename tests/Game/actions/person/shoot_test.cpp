@@ -3,14 +3,14 @@
 // the noise, the civil-car counter, the end conditions and the sharpshooter's single
 // aimed shot.
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/person/Jump.h"
 #include "Game/actions/person/Shoot.h"
-#include "Game/effects/ParticleEffect.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypeanimation.h"
+#include "Game/particles/ParticleEffect.h"
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"

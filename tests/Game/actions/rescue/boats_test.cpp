@@ -4,9 +4,9 @@
 // and the dog down, stops at the first one without room, and hints at most once in 10 s;
 // a swimmer a diver takes in tow leaves the current he drifted in.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Boats.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypemanager.h"

@@ -3,13 +3,13 @@
 // bearer's and the healer's procedures, defibrillation, the mission's treated hook, the
 // saved forms by archive version, and when a loaded vehicle drives home.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Care.h"
 #include "Game/actions/rescue/CareSupport.h"
 #include "Game/actions/rescue/Transport.h"
 #include "Game/actions/rescue/Unload.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"

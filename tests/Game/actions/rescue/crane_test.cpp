@@ -4,13 +4,13 @@
 // wheel loader lays two objects down one after the other, and a person drops his hand
 // object as a new object (or only lets it go without its prototype).
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Crane.h"
 #include "Game/actions/rescue/Install.h"
 #include "Game/commands/ECommandFlight.h"
 #include "Game/commands/ECommandTechnical.h"
 #include "Game/facade/VehicleObject.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EHouse.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototypemanager.h"

@@ -2,9 +2,9 @@
 // one leash, walking with the dog placed behind the handler, and digging only inside a
 // snow area; the saved forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Dogs.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/scene/scenegrid.h"

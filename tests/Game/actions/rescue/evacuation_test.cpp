@@ -3,10 +3,10 @@
 // (or not), the transporter's pace through its door, the gathering areas by service and
 // the saved forms of both actions and of the two controllers.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Evacuation.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"

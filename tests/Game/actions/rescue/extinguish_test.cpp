@@ -2,9 +2,7 @@
 // step back, the water cannon's wait for its aim, in-house work, cooling rates, the saved
 // forms and the record of a push.
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/PushAction.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/actions/rescue/HoseMoves.h"
@@ -12,6 +10,8 @@
 #include "Game/actions/rescue/Switches.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"

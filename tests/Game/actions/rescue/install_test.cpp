@@ -2,9 +2,9 @@
 // supports, the ladder's reach from its base and the served house, the bridge layer's
 // pontoon sequence and its segment count, the refusals, and the saved forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Install.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"

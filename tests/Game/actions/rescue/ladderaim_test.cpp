@@ -3,9 +3,9 @@
 // the stop within 2 of each aim, a target far below takes the low pitch and the shortest
 // ladder, the winch after loading; the wheel loader's bucket move and its refusal.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/LadderAim.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"

@@ -3,9 +3,9 @@
 // ladder position when carrying someone from afar), the basket sent to the other end and
 // the end when it arrives, an occupied basket, and the saved forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/LadderRescue.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"

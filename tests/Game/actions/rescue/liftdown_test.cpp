@@ -2,9 +2,9 @@
 // a move that starts on the wrong side of its target, the riders inside its box and the
 // ones just outside, a target that is no number, and the saved form.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Lift.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/Game.h"
 #include "tests/Game/vehicles/vehicletestutil.h"

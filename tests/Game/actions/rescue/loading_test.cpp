@@ -3,11 +3,11 @@
 // onto its transporter, putting a load down (or keeping it when its place is blocked),
 // the hand-over outside the map, the enclosed person released, and the saved forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/rescue/Loading.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"

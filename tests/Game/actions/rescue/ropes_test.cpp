@@ -3,9 +3,9 @@
 // only over the victim, and the winch started again after loading; the reserved value of
 // the lift's stored form only from archive version 274.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Ropes.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"

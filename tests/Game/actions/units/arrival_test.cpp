@@ -3,15 +3,15 @@
 // start point with retries and parking, the treatment reminder, the blue lights, the abort
 // and the saved forms.
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/units/Arrival.h"
 #include "Game/actions/units/EActionFlyTo.h"
 #include "Game/common/memoryarchive.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/polygon.h"
 #include "Game/shapes/startentrypoint.h"

@@ -3,9 +3,9 @@
 // angle settled), the person getting out, the failure text, the motor sounds and their
 // restart after loading, and the saved forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/units/Basket.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"

@@ -2,13 +2,13 @@
 // a hidden gangster, revealing one within 100 and flying to one farther off, following a
 // revealed gangster, and losing it.
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/units/FindGangster.h"
 #include "Game/common/memoryarchive.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/state/Game.h"
 #include "platform/os/random.h"
 #include "tests/Game/actions/routefake.h"

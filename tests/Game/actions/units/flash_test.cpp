@@ -2,13 +2,13 @@
 // the square reach and who is stunned, the mission's range and hook, the blast cheat, the
 // removal ten seconds later (also after loading), and the stun's states and backstop.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/units/Flash.h"
 #include "Game/common/memoryarchive.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"

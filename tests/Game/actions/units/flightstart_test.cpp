@@ -1,11 +1,11 @@
 // The helicopter's crash spiral, the drones' climb, the fire drone's launch from its carrier
 // and the getaway start, with their saved forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/rescue/Loading.h"
 #include "Game/actions/units/FlightStart.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/shapes/path.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"

@@ -2,13 +2,13 @@
 // no-flight searches, the speed ramps and obstacle rules, the landing (heading, turning,
 // descent steps, touch-down, occupied spot), the follower, and the saved forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/units/EActionFlyTo.h"
 #include "Game/common/Rotation.h"
 #include "Game/common/memoryarchive.h"
 #include "Game/facade/VehicleObject.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"

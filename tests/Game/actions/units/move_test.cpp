@@ -3,15 +3,15 @@
 // detour of a person, a vanished map path, the dust under a vehicle, and the saved form
 // with its bad input.
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/units/EActionMove.h"
 #include "Game/common/memoryarchive.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"

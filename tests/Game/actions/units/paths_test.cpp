@@ -3,11 +3,11 @@
 // the crossing itself with the bridge held busy exactly while the action is listed, and
 // the saved forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/units/Paths.h"
 #include "Game/common/memoryarchive.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/shapes/path.h"
 #include "Game/state/Game.h"
 #include "Game/world/bridgeinstallpoint.h"

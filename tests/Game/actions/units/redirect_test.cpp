@@ -3,12 +3,12 @@
 // good, the train rule, the redirected car's lane test with its detour, and the saved
 // forms with their bad input.
 
-#include "Game/actions/ActionRegistry.h"
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/units/EActionMove.h"
 #include "Game/actions/units/Redirect.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/trigger.h"

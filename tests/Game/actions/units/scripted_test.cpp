@@ -2,9 +2,9 @@
 // turning an object over a time, a queued player command, the vehicle check and
 // negotiation, with their saved forms.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/units/Scripted.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EOpenHouse.h"

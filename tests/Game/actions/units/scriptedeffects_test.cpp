@@ -1,11 +1,11 @@
 // A particle effect run at an object for a time, the ragdoll switch, the placement actions
 // and the scripted rocket shot, with their saved forms.
 
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/units/ScriptedEffects.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/objects/EActionList.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/shapes/path.h"
 #include "net/mpeffectevents.h"
 #include "tests/Game/actions/person/personactiontest.h"

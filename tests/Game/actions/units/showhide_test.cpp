@@ -1,10 +1,10 @@
 // Hiding and showing (at a free spot), showing once the hiding place is free, and standing
 // up after a fall, with their saved forms.
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/units/ShowHide.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EActionList.h"
 #include "Game/state/Game.h"
 #include "support/consolemark.h"
 #include "tests/Game/actions/routefake.h"

@@ -9,8 +9,6 @@
 // through the progress window), and the saved form (every field, cut at every byte, taken
 // mid-course and played on).
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/person/Bombing.h"
 #include "Game/actions/units/ScriptedEffects.h"
@@ -19,6 +17,8 @@
 #include "Game/mission/EMissionTimers.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2013_03.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/prototype.h"

@@ -7,8 +7,6 @@
 // reserves of the supply list, and the saved form (also taken in the magma phase and
 // played on to the end).
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/mission/EAchievements.h"
@@ -17,6 +15,8 @@
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2013_04.h"
 #include "Game/mission/missions/common/MissionKit.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/state/Game.h"

@@ -5,12 +5,12 @@
 // each failure reason, the objective and the success with achievement 38, and the saved
 // form (cut at every byte, and taken mid-course and played on).
 
-#include "Game/actions/EAction.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMissionTimers.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2014_01.h"
+#include "Game/objects/EAction.h"
 #include "Game/persons/PersonRoleSquad.h"
 #include "Game/shapes/path.h"
 #include "Game/state/Game.h"

@@ -7,8 +7,6 @@
 // each failure reason, the way to success through the progress window, and the saved
 // form (cut at every byte, and taken mid-course and played on).
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
@@ -16,6 +14,8 @@
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2014_03.h"
 #include "Game/mission/missions/common/MissionKit.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/shapes/startentrypoint.h"

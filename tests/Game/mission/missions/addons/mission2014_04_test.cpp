@@ -6,13 +6,13 @@
 // the failures in their order, the reinforcements, the success with achievement 41, and
 // the saved form (cut at every byte, with gate groups, and taken mid-course).
 
-#include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMissionTimers.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2014_04.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EHouse.h"

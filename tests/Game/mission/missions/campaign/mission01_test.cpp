@@ -3,11 +3,11 @@
 // the hooks against a reviewed journal, each failure and the result's texts, the cross
 // cutscene's guards, the weather fade, and the saved form.
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission01.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/scene/scenecamera.h"

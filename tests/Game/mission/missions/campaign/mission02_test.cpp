@@ -3,12 +3,12 @@
 // the fire spreading from house to house, the illnesses' timer, the command and
 // evacuation answers, and the saved form.
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission02.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EHouse.h"

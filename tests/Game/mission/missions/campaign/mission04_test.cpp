@@ -4,15 +4,15 @@
 // freezing countdown, the supply, the snowbanks, the wolves, the snow and the saved form
 // (also taken mid-course and played on to the end).
 
-#include "Game/actions/EAction.h"
 #include "Game/actions/EActionFindPath.h"
-#include "Game/actions/EActionList.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission04.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/spawnpoint.h"

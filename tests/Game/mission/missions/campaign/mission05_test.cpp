@@ -4,15 +4,15 @@
 // whirl, the cargo ship and its crew, the high-rises, the path ends, the rain and the
 // saved form (also taken mid-course and played on to the end).
 
-#include "Game/actions/EAction.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission05.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/prototype.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"

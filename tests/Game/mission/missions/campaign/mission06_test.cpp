@@ -4,14 +4,14 @@
 // to the shop and away, each failure reason in its order, the supply table, the hooks'
 // answers and the saved form (also taken mid-course and played on to the end).
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/person/Throw.h"
 #include "Game/actions/units/ShowHide.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission06.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EObject.h"

@@ -4,12 +4,12 @@
 // its order, the house persons, fire jumps, the plane, the jump pads, the reserves, the
 // hints and the saved form (also taken mid-course and played on to the end).
 
-#include "Game/actions/EAction.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission08.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EOpenHouse.h"

@@ -5,12 +5,12 @@
 // collapse, the snow slide, the reserves and the saved form (also taken mid-course and
 // played on).
 
-#include "Game/actions/EAction.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/actions/pendingpush.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission10.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EOpenHouse.h"

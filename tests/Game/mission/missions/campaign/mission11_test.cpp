@@ -4,13 +4,13 @@
 // person, the barricades, the weather course, the explosion cutscene, the reserves, the
 // hints and the saved form (also taken mid-course and played on to the end).
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECampaignDisplay.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/campaign/EMission11.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EOpenHouse.h"

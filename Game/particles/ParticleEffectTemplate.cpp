@@ -1,6 +1,6 @@
-#include "Game/effects/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleEffectTemplate.h"
 
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleManager.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/format.h"
 #include "re_dodeziz/xml.h"

@@ -5,12 +5,12 @@
 
 #include "Game/persons/PersonRoleSquad.h"
 
-#include "Game/actions/EActionList.h"
 #include "Game/effects/EWaterJet.h"
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/scene/objectupdatestats.h"

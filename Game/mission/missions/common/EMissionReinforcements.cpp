@@ -1,6 +1,6 @@
 #include "Game/mission/EMission.h"
 
-#include "Game/actions/EActionList.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"

@@ -1,10 +1,10 @@
 // The object's side of its action list: queries by class name and tag, clearing, and the
 // recording of pushes.
 
-#include "Game/actions/EAction.h"
-#include "Game/actions/EActionList.h"
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/PushAction.h"
+#include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/console/console.h"

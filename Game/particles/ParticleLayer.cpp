@@ -1,7 +1,7 @@
-#include "Game/effects/ParticleLayer.h"
+#include "Game/particles/ParticleLayer.h"
 
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "platform/engine/vcollision.h"
 #include "platform/engine/vlight.h"
 #include "platform/engine/vmeshbuffer.h"

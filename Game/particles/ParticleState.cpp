@@ -6,9 +6,9 @@
 // Blocks come from save games and from peers. A block is checked whole before the effect
 // is touched, so that a damaged one leaves the effect as it was.
 
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleLayer.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleLayer.h"
+#include "Game/particles/ParticleManager.h"
 #include "platform/engine/vlight.h"
 
 #include <bit>

@@ -1,4 +1,4 @@
-#include "Game/effects/RendererParticleHooks.h"
+#include "Game/particles/RendererParticleHooks.h"
 
 namespace {
 RendererParticleHooks* g_installed = nullptr;

@@ -4,8 +4,8 @@
 
 #include "Game/persons/PersonRoleGangster.h"
 
-#include "Game/actions/EAction.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EAction.h"
 #include "Game/objects/prototypeanimation.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleCivilian.h"

@@ -3,10 +3,12 @@
 // (multiplayer). Actions share the base library's one factory registry with the
 // interface's element classes; only factories whose objects are actions create here.
 //
-// Type ids come from the fixed table in ActionTypeTable.inc: a class registered under a
-// table name gets that entry's number whatever the order of registration, so that
-// server and clients agree. Names outside the table (test classes only) take the first
-// free id from 145 on.
+// Type ids come from the fixed table in Game/actions/ActionTypeTable.inc: a class
+// registered under a table name gets that entry's number whatever the order of
+// registration, so that server and clients agree. Names outside the table (test classes
+// only) take the first free id from 145 on. The objects create and number their actions
+// through it; the bodies, with the table and the registration of every action class, are
+// the actions' own (Game/actions/ActionRegistry.cpp).
 
 #include "re_dodeziz/factory.h"
 

@@ -4,7 +4,7 @@
 // engine objects that draw it. Each frame it emits at its birth rate into free slots,
 // moves and ages the living ones along its curves and reports when it is done.
 
-#include "Game/effects/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleEffectTemplate.h"
 #include "platform/engine/vmath.h"
 
 #include <cstdint>

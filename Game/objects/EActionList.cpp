@@ -1,8 +1,8 @@
-#include "Game/actions/EActionList.h"
+#include "Game/objects/EActionList.h"
 
-#include "Game/actions/ActionRegistry.h"
-#include "Game/actions/EAction.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/ActionRegistry.h"
+#include "Game/objects/EAction.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/string.h"
 

@@ -1,8 +1,8 @@
-#include "Game/actions/EAction.h"
+#include "Game/objects/EAction.h"
 
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleManager.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"

@@ -1,9 +1,9 @@
 // How a particle layer is drawn: its mesh buffer of camera-facing quads, material, draw
 // order, render path and light.
 
-#include "Game/effects/ParticleEffect.h"
-#include "Game/effects/ParticleLayer.h"
-#include "Game/effects/RendererParticleHooks.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleLayer.h"
+#include "Game/particles/RendererParticleHooks.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vlight.h"
 #include "platform/engine/vmeshbuffer.h"

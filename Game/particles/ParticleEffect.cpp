@@ -1,8 +1,8 @@
-#include "Game/effects/ParticleEffect.h"
+#include "Game/particles/ParticleEffect.h"
 
-#include "Game/effects/ParticleEffectTemplate.h"
-#include "Game/effects/ParticleLayer.h"
-#include "Game/effects/ParticleManager.h"
+#include "Game/particles/ParticleEffectTemplate.h"
+#include "Game/particles/ParticleLayer.h"
+#include "Game/particles/ParticleManager.h"
 
 ParticleEffect::ParticleEffect() {
     mBox.Set(mPosition, mPosition);

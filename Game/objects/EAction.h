@@ -7,7 +7,7 @@
 // may compare names by address), a factory registered under that name and an 8-bit type
 // id that multiplayer clients receive for an object's current action. Declare them with
 // Q4_ACTION_CLASS in the class body, define kClassName in the .cpp and register the
-// class with RegisterActionClass<T>() (Game/actions/ActionRegistry.h).
+// class with RegisterActionClass<T>() (Game/objects/ActionRegistry.h).
 //
 // Saved form of the base part, which every class writes before its own fields:
 //   text   parameter (int32 length + bytes)
@@ -88,6 +88,9 @@ public:
     virtual EActionInfo& GetInfo(EActionInfo& info);
     // Kept for its place among the operations; no action gives it a meaning.
     virtual float GetFloatValue();
+    // The owner holds its rifle raised at a target (the aiming actions say so; the person
+    // shows its aim marker then).
+    virtual bool IsAiming() const { return false; }
 
     // The saved base part (see the top of this file).
     bool SerializeTo(EArchive& archive) override;
