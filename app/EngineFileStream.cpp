@@ -96,11 +96,13 @@ bool EngineFileStreamManager::ReadFile(const char* name, std::vector<uint8_t>& o
     if (!Resolve(name, resolved)) return false;
     BLFile* file = BLFileSystem::Open(BLWString(std::u16string_view(resolved)), BLFM_READ);
     if (!file) return false;
+    // Read straight into the caller's buffer: every texture, model and sound the engine
+    // opens passes here, and a copy of each cost the start some milliseconds.
     std::vector<unsigned char> bytes;
     const bool ok = file->ReadAll(bytes);
     BLFileSystem::Close(&file);
     if (!ok) return false;
-    out.assign(bytes.begin(), bytes.end());
+    out = std::move(bytes);
     return true;
 }
 

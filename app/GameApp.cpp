@@ -486,6 +486,9 @@ void GameApp::ReleaseEndedGame() {
     // The scene's render targets and shadow maps (most of what a game adds in a window)
     // wait for the next game, which makes them again at its first picture.
     VisRenderer_ReleaseRenderTargets();
+    // The ended map's prototypes and the units' models, which the next load reads again.
+    if (EPrototypeManager* prototypes = EPrototypeManager::GetInstance())
+        prototypes->ReleaseModelsAfterGame();
     PurgeResourceCache();
     // Deleting a resource can let go of others it held (a model its textures): twice.
     for (int pass = 0; pass < 2; ++pass) Vision::ResourceSystem.PurgeAllResourceManager(VURO_PURGE_UNUSED);

@@ -118,7 +118,11 @@ bool FindExisting(const BLWString& name, bool follow, std::string& path, bool di
     if (!Candidates(name, follow, c)) return false;
     for (const std::string& p : c) {
         std::string r;
-        if (os::ResolvePath(p, r) && (directory ? os::IsFolder(r) : os::IsFile(r))) {
+        if (!os::ResolvePath(p, r)) continue;
+        // The resolved name is the one on disk: one look at it says what it is (asking
+        // the os layer would resolve it again, two more looks for every file opened).
+        struct stat st;
+        if (::stat(r.c_str(), &st) == 0 && (directory ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode))) {
             path = r;
             return true;
         }

@@ -89,10 +89,14 @@ bool EGenericObject::LoadModel(const char* name) {
     EScene* scene = GetScene();
     const bool netCopy = scene && scene->mMakingNetCopy;
 
-    // 1. The old entity goes; the editor keeps the prototype's model resident.
+    // 1. The old entity goes; the editor keeps the prototype's model resident, and a game
+    // makes the model a precached prototype left for its first use.
     mAnimController.Reset();
     RemoveEntity(mEntity);
-    if (EScene::IsEditorRunning() && mPrototype) mPrototype->CreatePersistentModel();
+    if (EScene::IsEditorRunning() && mPrototype)
+        mPrototype->CreatePersistentModel();
+    else if (mPrototype)
+        mPrototype->EnsurePersistentModel();
 
     // 2.-4. The new entity and its settings.
     mEntity = CreateModelEntity(name);

@@ -56,6 +56,22 @@ void SetPrototypeEditorModeQuery(bool (*query)()) {
     g_editorModeQuery = query;
 }
 
+namespace {
+int g_modelDeferrals = 0;
+} // namespace
+
+EPrototypeModelDeferral::EPrototypeModelDeferral() {
+    ++g_modelDeferrals;
+}
+
+EPrototypeModelDeferral::~EPrototypeModelDeferral() {
+    --g_modelDeferrals;
+}
+
+bool EPrototypeModelDeferral::IsActive() {
+    return g_modelDeferrals > 0;
+}
+
 void SetPrototypeSceneQueries(const EPrototypeSceneQueries& queries) {
     g_sceneQueries = queries;
 }
@@ -167,6 +183,8 @@ void EPrototype::CopyFrom(const EPrototype& other) {
     }
     mAnimationsLoaded = other.mAnimationsLoaded;
     RemovePersistentEntity();
+    // A copy of a prototype whose model waits waits as well.
+    mModelDeferred = other.mModelDeferred;
     if (other.mPersistentEntity) CreatePersistentModel();
 }
 
@@ -211,7 +229,7 @@ bool EPrototype::Load(const BLWString& path) {
             if (doc.Parse(bytes.data(), bytes.size()) && doc.RootElement()) {
                 PrototypeFromBinaryXML(doc.RootElement());
                 mLoadedFromFile = true;
-                if (!editor) CreatePersistentModel();
+                if (!editor) MakeOrDeferPersistentModel();
                 return true;
             }
         }
@@ -222,7 +240,7 @@ bool EPrototype::Load(const BLWString& path) {
     if (!doc.Parse(bytes.data(), bytes.size()) || !doc.RootElement()) return false;
     ReadXML(doc.RootElement());
     mLoadedFromFile = true;
-    if (!editor) CreatePersistentModel();
+    if (!editor) MakeOrDeferPersistentModel();
     return true;
 }
 
@@ -258,7 +276,25 @@ bool EPrototype::SaveBinary() {
 // ---------------------------------------------------------------------------------------
 // Model and animations
 
+void EPrototype::MakeOrDeferPersistentModel() {
+    if (EPrototypeModelDeferral::IsActive() && !mPersistentEntity)
+        mModelDeferred = true;
+    else
+        CreatePersistentModel();
+}
+
+void EPrototype::EnsurePersistentModel() {
+    if (mModelDeferred) CreatePersistentModel();
+}
+
+void EPrototype::DeferPersistentModel() {
+    if (!mPersistentEntity) return;
+    RemovePersistentEntity();
+    mModelDeferred = true;
+}
+
 void EPrototype::CreatePersistentModel() {
+    mModelDeferred = false;
     if (mPersistentEntity) return;
     if (mIsParticle) {
         ParticleManager::Instance().LoadParticleEffect(mModelName.ToNarrow().GetText());
@@ -283,6 +319,8 @@ void EPrototype::CreatePersistentModel() {
 }
 
 void EPrototype::LoadAnimations(VisBaseEntity_cl* entity, bool force) {
+    // A person's records need the default set the persistent model adds to the model.
+    EnsurePersistentModel();
     if (!force && mAnimationsLoaded) return;
     VisBaseEntity_cl* temporary = nullptr;
     if (!entity) {

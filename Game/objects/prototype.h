@@ -127,6 +127,14 @@ public:
 
     // Model and animations.
     void CreatePersistentModel();
+    // A prototype read while models were left for later (the start's precaching) has no
+    // persistent model until its first use or the next map's load: this makes it then
+    // (nothing for any other prototype, so the editor's stay without one).
+    void EnsurePersistentModel();
+    bool IsModelDeferred() const { return mModelDeferred; }
+    // Gives the persistent model back until EnsurePersistentModel asks for it again (the
+    // main menu after a game holds no unit's model); nothing without one.
+    void DeferPersistentModel();
     void LoadAnimations(VisBaseEntity_cl* entity, bool force);
     void SetAnimationMode(const char* name, int mode);
     int GetAnimationMode(const char* name) const;
@@ -224,6 +232,8 @@ public:
     ETerrainType* mTerrainTypes[3] = {nullptr, nullptr, nullptr};
     bool mAnimationsLoaded = false;
     VisBaseEntity_cl* mPersistentEntity = nullptr;
+    // The persistent model waits for EnsurePersistentModel (not stored in files).
+    bool mModelDeferred = false;
     // The last Load read a document (not stored in files).
     bool mLoadedFromFile = false;
 
@@ -238,6 +248,8 @@ protected:
                                   const std::vector<std::unique_ptr<EPrototypeChild>>& records);
     void SetDefaults();
     void RemovePersistentEntity();
+    // At the end of a load: the persistent model now, or left for later under a deferral.
+    void MakeOrDeferPersistentModel();
     // The text or binary document of the path; false when neither can be had.
     bool LoadDocument(const BLWString& path);
 
@@ -253,6 +265,18 @@ private:
 // mode; tests may install their own answer (null restores the default).
 bool IsPrototypeEditorMode();
 void SetPrototypeEditorModeQuery(bool (*query)());
+
+// While a deferral lives, prototypes loaded in game mode leave their persistent model for
+// EPrototype::EnsurePersistentModel (the precache promises the prototype, not its model).
+// Deferrals nest.
+class EPrototypeModelDeferral {
+public:
+    EPrototypeModelDeferral();
+    ~EPrototypeModelDeferral();
+    EPrototypeModelDeferral(const EPrototypeModelDeferral&) = delete;
+    EPrototypeModelDeferral& operator=(const EPrototypeModelDeferral&) = delete;
+    static bool IsActive();
+};
 
 // What the prototypes ask of the scene: its animation table by name and whether its
 // fire-material table holds a name. Installed by the scene; without it there is no table

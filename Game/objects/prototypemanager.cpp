@@ -395,7 +395,13 @@ void EPrototypeManager::AddDependenciesToKeepSet(const EPrototype* prototype,
 bool EPrototypeManager::PrecacheSinglePrototype(const BLWString& path) {
     SerializeScopeBegin("PrecacheSinglePrototype");
     bool loadedNow = false;
-    EPrototype* p = FindPrototype(path, loadedNow);
+    // The units' prototypes are read at the start, their models when a map is loaded
+    // (or one of them is first used): the main menu shows none of them.
+    EPrototype* p = nullptr;
+    {
+        EPrototypeModelDeferral deferral;
+        p = FindPrototype(path, loadedNow);
+    }
     bool result = false;
     if (!p) {
         ConPrintAndLog("Precaching of prototype %S failed.", path.GetText());
@@ -448,6 +454,52 @@ void EPrototypeManager::ClearPrototypes(const std::vector<BLWString>& reusedPath
                     prototype.reset();
             }
     ConPrintAndLog("ClearPrototypes: reusing %i prototypes", kept);
+}
+
+int EPrototypeManager::CreateDeferredModels() {
+    int made = 0;
+    ForEachPrototype([&made](EPrototype* p) {
+        if (!p->IsModelDeferred()) return;
+        p->EnsurePersistentModel();
+        ++made;
+    });
+    return made;
+}
+
+int EPrototypeManager::ReleaseModelsAfterGame() {
+    UnloadUnkeptPrototypes();
+    int released = 0;
+    ForEachPrototype([&released](EPrototype* p) {
+        if (!p->GetPersistentEntity()) return;
+        p->DeferPersistentModel();
+        ++released;
+    });
+    return released;
+}
+
+int EPrototypeManager::GetLoadedCount() const {
+    int n = 0;
+    for (const auto& [category, folders] : mTree)
+        for (const auto& [folder, prototypes] : folders)
+            for (const auto& [path, prototype] : prototypes) n += prototype ? 1 : 0;
+    return n;
+}
+
+int EPrototypeManager::GetModelCount() const {
+    int n = 0;
+    for (const auto& [category, folders] : mTree)
+        for (const auto& [folder, prototypes] : folders)
+            for (const auto& [path, prototype] : prototypes)
+                n += prototype && prototype->GetPersistentEntity();
+    return n;
+}
+
+int EPrototypeManager::GetDeferredModelCount() const {
+    int n = 0;
+    for (const auto& [category, folders] : mTree)
+        for (const auto& [folder, prototypes] : folders)
+            for (const auto& [path, prototype] : prototypes) n += prototype && prototype->IsModelDeferred();
+    return n;
 }
 
 void EPrototypeManager::FreeAll() {

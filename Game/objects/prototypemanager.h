@@ -56,6 +56,18 @@ public:
     void UnloadUnusedPrototypes(const std::vector<BLWString>& usedPaths);
     void ClearPrototypes(const std::vector<BLWString>& reusedPaths);
     void FreeAll();
+    // The persistent models the precaching left for later, made now: a map's load calls it
+    // before its objects are made, so that neither they nor the first unit ordered wait
+    // for a model. Answers how many were made.
+    int CreateDeferredModels();
+    // Back in the main menu after a game: every prototype the ended game loaded beyond
+    // the kept ones goes, and the kept ones give their models back until the next load.
+    // Answers how many models were given back.
+    int ReleaseModelsAfterGame();
+    // Loaded prototypes, and those of them holding a persistent model or waiting for one.
+    int GetLoadedCount() const;
+    int GetModelCount() const;
+    int GetDeferredModelCount() const;
 
     bool IsKept(const BLWString& path) const { return mKeepSet.count(path) != 0; }
     int GetKeepCount() const { return int(mKeepSet.size()); }

@@ -518,6 +518,9 @@ bool EScene::ReadMap(BLFile* file) {
             progress.ReportStep(int(n + 1), int(names.size()), 0.2f, 0.4f);
         }
     }
+    // The units the start read without their models get them now, while the loading page
+    // shows, not when the first of them is ordered.
+    if (prototypes) prototypes->CreateDeferredModels();
 
     for (int32_t i = 0; i < objectCount; ++i) {
         uint32_t type = 0;

@@ -382,6 +382,8 @@ bool EScene::SerializeFrom(EArchive& archive) {
             prototypes->GetPrototype(names[n]);
             progress.ReportStep(int(n + 1), int(names.size()), 0.0f, 0.3f);
         }
+        // The units' models the start left for later, as a map's load makes them.
+        prototypes->CreateDeferredModels();
     }
 
     int32_t height = 0, width = 0;

@@ -4,6 +4,7 @@
 #include "Game/BaseGameEntity.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypeanimation.h"
+#include "Game/objects/prototypemanager.h"
 #include "Game/particles/ParticleManager.h"
 #include "Game/physics/PhysXEntity.h"
 #include "platform/engine/vcollision.h"
@@ -203,6 +204,115 @@ TEST_F(PrototypeModelTest, PersonWithOtherBonesKeepsOnlyItsOwnSequences) {
     EXPECT_TRUE(ConsoleHas("?Cannot add default animation set to Crate Man: incompatible bone structure?"));
     EXPECT_EQ(p->FindAnimation("wave"), nullptr);
     EXPECT_NE(p->FindAnimation("open"), nullptr);
+}
+
+TEST_F(PrototypeModelTest, ADeferredModelWaitsForTheFirstObjectOfItsPrototype) {
+    const int entities = Vision::Game.GetEntityCount();
+    const int models = Vision::Models.GetResourceCount();
+    std::unique_ptr<EPrototype> man;
+    {
+        EPrototypeModelDeferral outer;
+        { EPrototypeModelDeferral inner; }
+        man = Load(1, "man.q4p", R"(<Prototype Name="Man" ModelName="mod:Models/Persons/figure.MODEL"/>)");
+    }
+    EXPECT_TRUE(man->IsModelDeferred());
+    EXPECT_EQ(man->GetPersistentEntity(), nullptr);
+    EXPECT_FALSE(man->mAnimationsLoaded);
+    EXPECT_EQ(Vision::Game.GetEntityCount(), entities);
+    EXPECT_EQ(Vision::Models.GetResourceCount(), models); // nothing read yet
+    // Its copy waits as well.
+    EPrototype copy(*man);
+    EXPECT_TRUE(copy.IsModelDeferred());
+    EXPECT_EQ(copy.GetPersistentEntity(), nullptr);
+
+    // The deferral has ended: a prototype loaded now has its model at once.
+    auto box = Load(0, "box.q4p", R"(<Prototype ModelName="mod:Models/Objects/Misc/box.MODEL"/>)");
+    EXPECT_FALSE(box->IsModelDeferred());
+    EXPECT_NE(box->GetPersistentEntity(), nullptr);
+
+    // The first object's animations make the persistent model, with the default set.
+    VisBaseEntity_cl* object = Vision::Game.CreateEntity("BaseGameEntity_cl", VisVector_cl(0, 0, 0),
+                                                         "mod:Models/Persons/figure.MODEL");
+    ASSERT_NE(object, nullptr);
+    man->LoadAnimations(object, false);
+    EXPECT_FALSE(man->IsModelDeferred());
+    ASSERT_NE(man->GetPersistentEntity(), nullptr);
+    EXPECT_EQ(man->GetPersistentEntity()->GetVisibleBitmask(), 0u);
+    const EAnimationInfo* wave = man->FindAnimation("wave");
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->mSetIndex, man->GetPersistentEntity()->GetMesh()->GetSequenceSetCount() - 1);
+    Vision::Game.RemoveEntity(object);
+
+    // Given back it waits again, and the next use makes it again.
+    const int held = Vision::Game.GetEntityCount();
+    man->DeferPersistentModel();
+    EXPECT_TRUE(man->IsModelDeferred());
+    EXPECT_EQ(man->GetPersistentEntity(), nullptr);
+    EXPECT_EQ(Vision::Game.GetEntityCount(), held - 1);
+    man->EnsurePersistentModel();
+    EXPECT_NE(man->GetPersistentEntity(), nullptr);
+    EXPECT_EQ(Vision::Game.GetEntityCount(), held);
+}
+
+TEST_F(PrototypeModelTest, TheEditorLoadsNoModelUnderADeferralEither) {
+    g_editorMode = true;
+    EPrototypeModelDeferral deferral;
+    auto p = Load(0, "box.q4p", R"(<Prototype ModelName="mod:Models/Objects/Misc/box.MODEL"/>)");
+    EXPECT_FALSE(p->IsModelDeferred());
+    p->EnsurePersistentModel();
+    EXPECT_EQ(p->GetPersistentEntity(), nullptr);
+}
+
+// The start precaches the units: their prototypes are read, their models wait for a map's
+// load; after the game the registry holds what it held at the start.
+TEST_F(PrototypeModelTest, PrecachedModelsAreMadeForAMapAndGivenBackAfterTheGame) {
+    ScopedLoadBinary text(0);
+    EPrototypeManager::DestroyInstance();
+    EPrototypeManager* manager = GetPrototypeManager();
+    mod.WriteXml("Prototypes/Vehicles/Fire/truck.q4p",
+                 R"(<Prototype Name="truck" ModelName="mod:Models/Objects/Misc/box.MODEL">
+      <Doors><Child Type="3" Filename="mod:Prototypes/Vehicles/Fire/truck_door01.q4p"/></Doors></Prototype>)");
+    mod.WriteXml("Prototypes/Vehicles/Fire/truck_door01.q4p",
+                 R"(<Prototype Name="door" ModelName="mod:Models/Objects/Misc/door.MODEL"/>)");
+    mod.WriteXml("Prototypes/Persons/Fire/man.q4p",
+                 R"(<Prototype Name="man" ModelName="mod:Models/Persons/figure.MODEL"/>)");
+    mod.WriteXml("Prototypes/Objects/Misc/lamp.q4p",
+                 R"(<Prototype Name="lamp" ModelName="mod:Models/Objects/Misc/box.MODEL"/>)");
+    manager->Rescan();
+    Vision::Models.PurgeUnusedResources();
+    const int entities = Vision::Game.GetEntityCount();
+    const int models = Vision::Models.GetResourceCount();
+
+    ASSERT_TRUE(manager->PrecacheSinglePrototype(u"mod:Prototypes/Vehicles/Fire/truck.q4p"));
+    ASSERT_TRUE(manager->PrecacheSinglePrototype(u"mod:Prototypes/Persons/Fire/man.q4p"));
+    EXPECT_EQ(manager->GetLoadedCount(), 3);
+    EXPECT_EQ(manager->GetDeferredModelCount(), 3);
+    EXPECT_EQ(manager->GetModelCount(), 0);
+    EXPECT_EQ(Vision::Game.GetEntityCount(), entities);
+    EXPECT_EQ(Vision::Models.GetResourceCount(), models);
+
+    // A map's own prototype is read with its model.
+    ASSERT_NE(manager->GetPrototype(u"mod:Prototypes/Objects/Misc/lamp.q4p"), nullptr);
+    EXPECT_EQ(manager->GetModelCount(), 1);
+    EXPECT_EQ(manager->CreateDeferredModels(), 3);
+    EXPECT_EQ(manager->GetModelCount(), 4);
+    EXPECT_EQ(manager->GetDeferredModelCount(), 0);
+    EXPECT_EQ(manager->CreateDeferredModels(), 0);
+
+    EXPECT_EQ(manager->ReleaseModelsAfterGame(), 3);
+    EXPECT_FALSE(manager->IsLoaded(u"mod:Prototypes/Objects/Misc/lamp.q4p"));
+    EXPECT_TRUE(manager->IsLoaded(u"mod:Prototypes/Vehicles/Fire/truck_door01.q4p"));
+    EXPECT_EQ(manager->GetLoadedCount(), 3);
+    EXPECT_EQ(manager->GetModelCount(), 0);
+    EXPECT_EQ(manager->GetDeferredModelCount(), 3);
+    EXPECT_EQ(Vision::Game.GetEntityCount(), entities);
+    Vision::Models.PurgeUnusedResources();
+    EXPECT_EQ(Vision::Models.GetResourceCount(), models);
+
+    // The next game's load makes them again.
+    EXPECT_EQ(manager->CreateDeferredModels(), 3);
+    EXPECT_EQ(manager->GetModelCount(), 3);
+    EPrototypeManager::DestroyInstance();
 }
 
 } // namespace

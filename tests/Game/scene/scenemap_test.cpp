@@ -510,6 +510,20 @@ TEST_F(SceneMapTest, ThePrototypeListNamesEachPrototypeOnceWithItsDependencies) 
     EXPECT_EQ(halls, 1);
 }
 
+// The start precaches the units without their models; a map's load makes them before its
+// objects, so that the first unit ordered has its model at hand.
+TEST_F(SceneMapTest, AMapsLoadMakesTheModelsThePrecacheLeftForLater) {
+    Place(u"mod:Prototypes/Objects/Misc/bench.q4p", 0, 0);
+    const std::vector<uint8_t> bytes = Write();
+    EPrototypeManager* prototypes = GetPrototypeManager();
+    ASSERT_TRUE(prototypes->PrecacheSinglePrototype(u"mod:Prototypes/Vehicles/Fire/truck.q4p"));
+    ASSERT_EQ(prototypes->GetDeferredModelCount(), 1);
+    Game game;
+    ASSERT_TRUE(Read(bytes)) << scenetest::LastConsoleLine();
+    EXPECT_TRUE(prototypes->IsLoaded(u"mod:Prototypes/Vehicles/Fire/truck.q4p"));
+    EXPECT_EQ(prototypes->GetDeferredModelCount(), 0);
+}
+
 TEST_F(SceneMapTest, FireObjectsWithAParentAreNeitherWrittenNorCounted) {
     EGenericObject* owner = Place(u"mod:Prototypes/Objects/Misc/bench.q4p", 0, 0);
     const int32_t next = S().mNextActorID;

@@ -252,6 +252,20 @@ TEST_F(SceneSaveTest, ThePersonsModeValueAndAnObjectsValueComeBackWithTheSave) {
     EXPECT_EQ(loadedCrate->mSaveValue, 7);
 }
 
+// A save's load, like a map's, makes the units' models the start left for later.
+TEST_F(SceneSaveTest, ASavesLoadMakesTheModelsThePrecacheLeftForLater) {
+    Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 100);
+    const std::vector<uint8_t> bytes = Save();
+    EPrototypeManager* prototypes = GetPrototypeManager();
+    ASSERT_TRUE(prototypes->PrecacheSinglePrototype(u"mod:Prototypes/Persons/Civil/man.q4p"));
+    ASSERT_EQ(prototypes->GetDeferredModelCount(), 1);
+    scene.reset();
+    scene = std::make_unique<scenetest::ScopedScene>();
+    ASSERT_TRUE(Load(bytes)) << scenetest::LastConsoleLine();
+    EXPECT_TRUE(prototypes->IsLoaded(u"mod:Prototypes/Persons/Civil/man.q4p"));
+    EXPECT_EQ(prototypes->GetDeferredModelCount(), 0);
+}
+
 namespace {
 
 uint32_t FloatBits(float value) {
