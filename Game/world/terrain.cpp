@@ -780,10 +780,11 @@ ETerrain::~ETerrain() {
     Vision::Callbacks.OnGraphicsResourcesLost.DeregisterCallback(this);
     Vision::Callbacks.OnGraphicsResourcesRestored.DeregisterCallback(this);
     mMeshes.clear();
-    for (VCompiledTechnique*& t : mTechniques) {
-        if (t) t->Release();
-        t = nullptr;
-    }
+    for (VCompiledTechnique** set : {mTechniques, mFlatTechniques})
+        for (int i = 0; i < 4; ++i) {
+            if (set[i]) set[i]->Release();
+            set[i] = nullptr;
+        }
     HoldTexture(mDefaultDiffuse, nullptr);
     HoldTexture(mDefaultNormal, nullptr);
     ReleaseCollision();
@@ -813,20 +814,33 @@ void ETerrain::UpdateMaterials() {
     }
     char params[128];
     std::snprintf(params, sizeof params, "specexp=%.4f;specmul=%.4f", double(exponent), double(multiplier));
+    // Most settings give the tiles no normal maps (only the neutral one): their variant
+    // leaves out the map's read and the turn into the ground's frame, which a software
+    // renderer pays for on most of the screen.
+    const VTechniqueConfig flat("FlatGround");
     for (int i = 0; i < 4; ++i) {
         VCompiledTechnique* t = Vision::Shaders.CreateTechnique(kTechniqueNames[i], params, nullptr, 0);
+        VCompiledTechnique* f = Vision::Shaders.CreateTechnique(kTechniqueNames[i], params, &flat, 0);
+        if (!f) f = t;
         if (t) t->AddRef();
+        if (f) f->AddRef();
         if (mTechniques[i]) mTechniques[i]->Release();
+        if (mFlatTechniques[i]) mFlatTechniques[i]->Release();
         mTechniques[i] = t;
+        mFlatTechniques[i] = f;
     }
     for (auto& m : mMeshes) {
         m->mMirrorX = m->mMirrorY = false;
-        m->GetMeshBuffer()->SetDefaultTechnique(mTechniques[0]);
+        SetTechnique(*m);
     }
 }
 
 void ETerrain::SetTechnique(ETerrainTileMesh& m) {
-    m.GetMeshBuffer()->SetDefaultTechnique(mTechniques[(m.mMirrorX ? 1 : 0) | (m.mMirrorY ? 2 : 0)]);
+    VisMeshBuffer_cl* mb = m.GetMeshBuffer();
+    const int mirror = (m.mMirrorX ? 1 : 0) | (m.mMirrorY ? 2 : 0);
+    VTextureObject* normal = mb->GetChannelTexture(1);
+    const bool flat = !normal || normal == mDefaultNormal;
+    mb->SetDefaultTechnique(flat && mFlatTechniques[mirror] ? mFlatTechniques[mirror] : mTechniques[mirror]);
 }
 
 void ETerrain::UpdateVisibility(const EPlaneVolume& view) {
@@ -890,6 +904,8 @@ void ETerrain::UpdateVisibility(const EPlaneVolume& view) {
             }
         }
     }
+    // Each tile's technique follows the normal map it shows now, its own or a donor's.
+    for (auto& mp : mMeshes) SetTechnique(*mp);
     mTiles.Resume();
 }
 
@@ -997,6 +1013,7 @@ void ETerrain::ApplyEditorTextures(bool keepPaused) {
         const ETerrainTiles::Tile& t = mTiles.GetTile(m->mRow * kTilesPerSide + m->mColumn);
         m->GetMeshBuffer()->SetChannelTexture(t.mDiffuse ? t.mDiffuse : mDefaultDiffuse, 0);
         m->GetMeshBuffer()->SetChannelTexture(t.mNormal ? t.mNormal : mDefaultNormal, 1);
+        SetTechnique(*m);
     }
     if (keepPaused) return;
     mTiles.CommitDirtyMarks();

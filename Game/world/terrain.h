@@ -350,6 +350,9 @@ public:
     VTextureObject* GetDefaultNormal() const { return mDefaultNormal; }
     // 0 plain, 1 mirrored in x, 2 in y, 3 in both.
     VCompiledTechnique* GetTechnique(int mirror) const { return mTechniques[mirror]; }
+    // The same for a tile showing no normal map of its own: it skips the neutral map's
+    // read and turn (the plain technique when the library has no such variant).
+    VCompiledTechnique* GetFlatTechnique(int mirror) const { return mFlatTechniques[mirror]; }
 
     // Editor: the view for editing detail polygons and decals (the switch; the tiles' use
     // of it comes with the floor's editing textures).
@@ -369,5 +372,6 @@ private:
     VTextureObject* mDefaultDiffuse = nullptr;
     VTextureObject* mDefaultNormal = nullptr;
     VCompiledTechnique* mTechniques[4] = {};
+    VCompiledTechnique* mFlatTechniques[4] = {};
     BLString mFloorFile;
 };

@@ -11,7 +11,7 @@
 // SHADOW: the light's depth shadow map ("RefPlane*" project a point into it, "clipPlanes"
 // turn its distance into the stored form), CASCADED picks the inner map where it covers
 // the point and the outer one elsewhere, both fading out towards the outer map's edge.
-// Filters: PCF4 2 x 2 taps, PCF8 8 Poisson taps, PCF16 a 4 x 4 grid, PCSS16 a 16-tap blocker
+// Filters: PCF4 2 x 2 taps (one tap on the outer map), PCF8 8 Poisson taps, PCF16 a 4 x 4 grid, PCSS16 a 16-tap blocker
 // search first: the maps only answer depth comparisons, so the blockers' mean distance above
 // the receiver is read from the share of taps closer than three steps of 50 units; the 4 x 4
 // grid then widens by the light size (ShadowParameters.x texels) per 100 units of that
@@ -130,7 +130,15 @@ float ShadowTerm(vec3 pos) {
     float fade = textureLod(FadeTex, c1.xy, 0.0).r;
     if (fade <= 0.0) return 1.0;
     bool inner = all(greaterThan(c0.xy, vec2(0.02))) && all(lessThan(c0.xy, vec2(0.98)));
+#if defined(PCF4)
+    // A software renderer runs both sides of the choice for every pixel, so the outer map's
+    // filter costs what the inner one's does. Its texels are three times as wide: one
+    // filtered tap there (2 x 2 of them) already blurs wider on the ground than the inner
+    // map's four taps (3 x 3 of its own), at a quarter of the reads.
+    float lit = inner ? Filter(ShadowTex, c0, radius) : texture(ShadowTex2, c1);
+#else
     float lit = inner ? Filter(ShadowTex, c0, radius) : Filter(ShadowTex2, c1, max(ShadowParameters.y, 1.0));
+#endif
 #else
     if (any(lessThan(c0.xy, vec2(0.0))) || any(greaterThan(c0.xy, vec2(1.0)))) return 1.0;
     float fade = textureLod(FadeTex, c0.xy, 0.0).r;

@@ -1,6 +1,7 @@
 #version 330 core
 // Ground tile into the four G-buffer targets: accumulation (ambient-lit albedo), diffuse
-// albedo, world normal packed to 0..1, and depth with the specular settings.
+// albedo, world normal packed to 0..1, and depth with the specular settings. FLATGROUND:
+// a tile without a normal map of its own keeps the mesh's normal.
 in vec2 vUv;
 in vec3 vNormal;
 in vec3 vTangent;
@@ -21,10 +22,14 @@ layout(location = 3) out vec4 oDepthSpec;
 void main() {
     vec3 albedo = texture(BaseTexture, vUv).rgb;
     vec3 n = normalize(vNormal);
+#if defined(FLATGROUND)
+    vec3 world = n;
+#else
     vec3 t = normalize(vTangent - n * dot(n, vTangent));
     vec3 b = cross(n, t);
     vec3 m = texture(NormalMap, vUv).xyz * 2.0 - 1.0;
     vec3 world = normalize(t * m.x + b * m.y + n * m.z);
+#endif
     oAccumulation = vec4(albedo * uGlobalAmbient.rgb, 1.0);
     oDiffuse = vec4(albedo, 1.0);
     oNormal = vec4(world * 0.5 + 0.5, 1.0);

@@ -84,20 +84,25 @@ TEST_F(TerrainShadersGL, DiffuseCellsMirroredVariantAndNormalsInTheGBuffer) {
 
     // Tiles (8, 7), (9, 7) and (10, 7) lie side by side over x 0..6144, y -2048..0. The
     // middle one shows its neighbour's texture mirrored in x, as a borrowing tile does;
-    // the last one has a texture of its own after two tiles drew with other textures.
+    // the last one has a texture of its own after two tiles drew with other textures. The
+    // middle one draws with the variant for tiles without a normal map of their own, which
+    // must write what the neutral map gives.
     struct Tile {
         int column;
         VTextureObject* texture;
         int mirror;
+        bool flat;
     };
-    const Tile tiles[3] = {{8, checker, 0}, {9, checker, 1}, {10, white, 0}};
+    const Tile tiles[3] = {{8, checker, 0, false}, {9, checker, 1, true}, {10, white, 0, false}};
     VisMeshBufferObjectCollection_cl drawn;
     for (const Tile& t : tiles) {
         ETerrainTileMesh* m = terrain.GetTileMesh(7 * 16 + t.column);
         ASSERT_NE(m, nullptr);
         m->GetMeshBuffer()->SetChannelTexture(t.texture, 0);
         m->GetMeshBuffer()->SetChannelTexture(terrain.GetDefaultNormal(), 1); // as the visibility pass does
-        m->GetMeshBuffer()->SetDefaultTechnique(terrain.GetTechnique(t.mirror));
+        ASSERT_NE(terrain.GetFlatTechnique(t.mirror), terrain.GetTechnique(t.mirror));
+        m->GetMeshBuffer()->SetDefaultTechnique(t.flat ? terrain.GetFlatTechnique(t.mirror)
+                                                       : terrain.GetTechnique(t.mirror));
         drawn.AppendEntry(m->GetMeshObject());
     }
 

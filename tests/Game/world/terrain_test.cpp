@@ -352,7 +352,8 @@ TEST_F(TerrainTest, ConstructionTechniquesDefaultsAndCallbacks) {
         }
         EXPECT_NE(t.GetDefaultDiffuse(), nullptr);
         EXPECT_EQ(t.GetDefaultNormal(), Vision::TextureManager.GetNeutralNormalMapTexture());
-        EXPECT_EQ(t.GetTileMesh(40)->GetMeshBuffer()->GetDefaultTechnique(), t.GetTechnique(0));
+        // A tile that shows the neutral normal map draws without reading it.
+        EXPECT_EQ(t.GetTileMesh(40)->GetMeshBuffer()->GetDefaultTechnique(), t.GetFlatTechnique(0));
     }
     EXPECT_EQ(Vision::Callbacks.OnGraphicsResourcesLost.GetCallbackCount(), lost);
     EXPECT_EQ(Vision::Callbacks.OnGraphicsResourcesRestored.GetCallbackCount(), restored);
@@ -421,13 +422,16 @@ TEST_F(TerrainTest, NormalTexturesOnlyFromLightingDetailFour) {
         t.LoadFloor(BLString(floor.c_str()));
         t.UpdateVisibility(Tiles(8, 8, 8, 8));
         VisMeshBuffer_cl* mb = t.GetTileMesh(Index(8, 8))->GetMeshBuffer();
+        ASSERT_NE(t.GetFlatTechnique(0), t.GetTechnique(0)) << "the library's flat-ground variant";
         if (level < 4) {
             EXPECT_EQ(mb->GetChannelTexture(1), t.GetDefaultNormal());
             EXPECT_EQ(t.GetTiles().GetSlot(0).mNormal, nullptr);
+            EXPECT_EQ(mb->GetDefaultTechnique(), t.GetFlatTechnique(0)) << "nothing to read in the map";
         } else {
             ASSERT_NE(mb->GetChannelTexture(1), nullptr);
             EXPECT_STREQ(mb->GetChannelTexture(1)->GetFilename(), "floor_normal_TODO");
             EXPECT_EQ(mb->GetChannelTexture(1)->GetTextureFormat(), VTF_DXT1);
+            EXPECT_EQ(mb->GetDefaultTechnique(), t.GetTechnique(0)) << "the tile's own normal map";
         }
     }
     detail->SetInt(old);
@@ -442,7 +446,9 @@ Shown ShownBy(const ETerrain& t, int c, int r) {
     VisMeshBuffer_cl* mb = t.GetTileMesh(Index(c, r))->GetMeshBuffer();
     int tech = -1;
     for (int i = 0; i < 4; ++i)
-        if (mb->GetDefaultTechnique() == t.GetTechnique(i)) tech = i;
+        if (mb->GetDefaultTechnique() == t.GetTechnique(i) ||
+            mb->GetDefaultTechnique() == t.GetFlatTechnique(i))
+            tech = i;
     return {mb->GetChannelTexture(0), tech};
 }
 
