@@ -7,11 +7,13 @@
 #include "GUI/Sw3GameDisplay.h"
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/ingame/CSw3TutorialDialogs.h"
+#include "GUI/ingame/Sw3TutorialDisplay.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/ETutorialDisplay.h"
 #include "Game/sound/Supervisor.h"
 #include "Game/sound/soundplayer.h"
+#include "re_dodeziz/variable.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
@@ -100,6 +102,25 @@ TEST_F(TutorialInstructionTest, TheGamesDisplayShowsTheBoxAndItsResetClosesIt) {
     display.ResetPanels();
     EXPECT_FALSE(display.IsTutorialInstructionShown());
     EXPECT_FALSE(box().IsAttached()) << "a reset game keeps no instruction";
+}
+
+// The training puts its instruction at half the screen's width less half the box: on a
+// wide interface that is the interface's width, so that the box stands in the middle,
+// under the objectives panel, and not where the middle of a 1024 screen would be.
+TEST_F(TutorialInstructionTest, TheTrainingsInstructionStandsInTheMiddleOfAWideScreen) {
+    BLVariable* width = GetVariableManager()->Find("r_xres");
+    ASSERT_NE(width, nullptr);
+    const int before = width->GetInt();
+    sw3::InstallTutorialDisplay();
+    for (int w : {1024, 1365, 1820}) {
+        width->SetInt(w);
+        ETutorialDisplay* display = GetTutorialDisplay();
+        display->ShowInstruction(u"ID_ONE", display->GetScreenWidth() / 2.0f - 310.0f, -1.0f);
+        ASSERT_TRUE(box().IsAttached()) << w;
+        EXPECT_FLOAT_EQ(X() + 310.0f, float(w) / 2.0f) << "a screen " << w << " wide";
+    }
+    sw3::UninstallTutorialDisplay();
+    width->SetInt(before);
 }
 
 TEST_F(TutorialInstructionTest, WithoutItsLayoutOrItsTextNothingIsShown) {
