@@ -97,15 +97,18 @@ legible() {
 }
 
 # in_sight <thing...>: the thing's middle lies in the window, under none of the objectives
-# panel, the instruction and the unit bar.
+# panel, the instruction and the unit bar, and a twelfth of the window's height below the
+# instruction at least, so that a house's roof is clear of it too.
 in_sight() {
     locate "$@" || { bad "$* is not in the window ($answer)"; return 1; }
     s_x=$x s_y=$y s_what="$*"
     for s_panel in Objectives/backgroundSingle TutorialInstruction Infobar/infobar; do
         where "$s_panel" || continue
         set -- $rect
+        s_below=0
+        [ "$s_panel" = TutorialInstruction ] && s_below=$((H / 12))
         if [ "$s_x" -ge "$1" ] && [ "$s_x" -lt $(($1 + $3)) ] && [ "$s_y" -ge "$2" ] &&
-            [ "$s_y" -lt $(($2 + $4)) ]; then
+            [ "$s_y" -lt $(($2 + $4 + s_below)) ]; then
             bad "$s_what at $s_x $s_y lies under $s_panel ($rect)"
             return 1
         fi
