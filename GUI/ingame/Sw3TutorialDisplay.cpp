@@ -9,7 +9,6 @@
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "Game/mission/missions/ETutorialDisplay.h"
-#include "ui/core/UIScreen.h"
 
 namespace {
 
@@ -17,9 +16,6 @@ namespace {
 // (they go through the game display); the rest is the panels'.
 class Sw3TutorialDisplay : public ETutorialDisplay {
 public:
-    // The interface's own width: on a wide screen it is more than the 1024 the layouts are
-    // drawn for, and the instruction is centred under the objectives panel on it.
-    float GetScreenWidth() override { return ui::GetScreenWidth(); }
     void ShowPanel(Panel panel) override {
         if (CSw3Dialog* dialog = Dialog(panel)) dialog->Show();
     }

@@ -13,6 +13,7 @@
 #include "Game/mission/missions/ETutorialDisplay.h"
 #include "Game/sound/Supervisor.h"
 #include "Game/sound/soundplayer.h"
+#include "Game/state/GameDisplay.h"
 #include "re_dodeziz/variable.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticText.h"
@@ -120,6 +121,35 @@ TEST_F(TutorialInstructionTest, TheTrainingsInstructionStandsInTheMiddleOfAWideS
         EXPECT_FLOAT_EQ(X() + 310.0f, float(w) / 2.0f) << "a screen " << w << " wide";
     }
     sw3::UninstallTutorialDisplay();
+    width->SetInt(before);
+}
+
+// A mission's spoken hint with a text shows it in the same box, in the middle of the screen
+// however wide.
+TEST_F(TutorialInstructionTest, ASpokenHintsTextStandsInTheMiddleOfAWideScreen) {
+    struct IdleView : SupervisorView {
+        void PlayMessage(const BLWString&, int) override {}
+        bool IsVideoPlaying() const override { return false; }
+        bool IsActive() const override { return false; }
+        void StopMessage() override {}
+    } view;
+    BLVariable* width = GetVariableManager()->Find("r_xres");
+    ASSERT_NE(width, nullptr);
+    const int before = width->GetInt();
+    EGameDisplay* display = GetGameDisplay();
+    SetGameDisplay(&Sw3GameDisplay::Instance());
+    Supervisor::Clear();
+    Supervisor::SetView(&view);
+    for (int w : {1024, 1365}) {
+        width->SetInt(w);
+        Supervisor::ShowHint(u"ID_ONE", u"");
+        Supervisor::Update(0.1f);
+        ASSERT_TRUE(box().IsShown()) << w;
+        EXPECT_FLOAT_EQ(X() + 310.0f, float(w) / 2.0f) << "a screen " << w << " wide";
+    }
+    Supervisor::SetView(nullptr);
+    Supervisor::Clear();
+    SetGameDisplay(display);
     width->SetInt(before);
 }
 
