@@ -7,6 +7,7 @@
 #include "audio/helper.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/console/console.h"
+#include "ui/core/UIScreen.h"
 
 namespace {
 
@@ -139,8 +140,8 @@ void Supervisor::Update(float frameTime) {
     state.queue.erase(state.queue.begin());
     if (message.mKind == 0) {
         // A hint with a text shows it in the tutorial's instruction box, centred on the
-        // 1024 units of the interface and at the box's own height; the box goes once the
-        // voice has ended.
+        // interface's width (more than 1024 on a wide screen) and at the box's own height;
+        // the box goes once the voice has ended.
         EGameDisplay* display = GetGameDisplay();
         if (!message.mName.IsEmpty()) display->CloseTutorialInstruction();
         if (!message.mVoiceFile.IsEmpty()) {
@@ -148,7 +149,7 @@ void Supervisor::Update(float frameTime) {
             if (handle > 0) state.voiceHandle = handle;
         }
         if (!message.mName.IsEmpty())
-            display->ShowTutorialInstruction(message.mName, 1024.0f * 0.5f - 310.0f, -1.0f);
+            display->ShowTutorialInstruction(message.mName, ui::GetScreenWidth() * 0.5f - 310.0f, -1.0f);
         return;
     }
     PlayNext(message.mVideoFile, message.mVoiceFile);

@@ -40,35 +40,45 @@ hit() {
 # aim <thing...>: the camera moved with W, A, S and D until the thing lies in the middle of
 # the window, then $x $y; false when it never came there.
 aim() {
-    i=0 lastx= lasty=
+    i=0 lastx= lasty= a_what="$*"
+    # An instruction at the top of the view hides what lies under it: the middle is taken
+    # below it, as a player looks past it.
+    a_top=$((H / 4)) a_bottom=$((H * 6 / 10)) a_edge=$((H / 3))
+    ask "where TutorialInstruction" || return 1
+    set -- $answer
+    if [ "$3" != "-" ] && [ $(($6 + $8)) -ge "$a_top" ]; then
+        a_top=$(($6 + $8 + 10))
+        [ "$a_bottom" -ge $((a_top + H / 5)) ] || a_bottom=$((a_top + H / 5))
+        [ "$a_edge" -ge "$a_top" ] || a_edge=$a_top
+    fi
     while [ $i -lt 20 ]; do
         i=$((i + 1))
-        ask "locate $*" || return 1
+        ask "locate $a_what" || return 1
         ax=$(echo "$answer" | awk '{ print $(NF - 2) }')
         ay=$(echo "$answer" | awk '{ print $(NF - 1) }')
         side=$(echo "$answer" | awk '{ print $NF }')
-        [ "$side" = in ] || [ "$side" = out ] || { echo "$name: $* is not in front of the camera: $answer"; return 1; }
+        [ "$side" = in ] || [ "$side" = out ] || { echo "$name: $a_what is not in front of the camera: $answer"; return 1; }
         if [ "$ax" -gt $((W * 3 / 10)) ] && [ "$ax" -lt $((W * 7 / 10)) ] &&
-            [ "$ay" -gt $((H / 4)) ] && [ "$ay" -lt $((H * 6 / 10)) ]; then
+            [ "$ay" -gt "$a_top" ] && [ "$ay" -lt "$a_bottom" ]; then
             x=$ax y=$ay
             return 0
         fi
         # Where the camera goes no further (the map's edge), a place clear of the panels
         # at the window's bottom and sides does.
         if [ "$ax" = "$lastx" ] && [ "$ay" = "$lasty" ] && [ "$ax" -gt $((W / 5)) ] &&
-            [ "$ax" -lt $((W * 4 / 5)) ] && [ "$ay" -gt $((H / 3)) ] && [ "$ay" -lt $((H * 3 / 4)) ]; then
+            [ "$ax" -lt $((W * 4 / 5)) ] && [ "$ay" -gt "$a_edge" ] && [ "$ay" -lt $((H * 3 / 4)) ]; then
             x=$ax y=$ay
             return 0
         fi
         lastx=$ax lasty=$ay
         if [ "$ax" -le $((W * 3 / 10)) ]; then k=a; elif [ "$ax" -ge $((W * 7 / 10)) ]; then k=d
-        elif [ "$ay" -le $((H / 4)) ]; then k=w; else k=s; fi
+        elif [ "$ay" -le "$a_top" ]; then k=w; else k=s; fi
         xdotool keydown $k
         sleep 0.3
         xdotool keyup $k
         settle || return 1
     done
-    echo "$name: $* did not come into the middle: last at $ax $ay"
+    echo "$name: $a_what did not come into the middle: last at $ax $ay"
     return 1
 }
 

@@ -20,6 +20,7 @@
 #include "ui/core/UIDialog.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIStartup.h"
+#include "ui/core/UITransform.h"
 #include "ui/core/UIWindow.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
@@ -807,6 +808,33 @@ TEST_F(BuiltLayouts, VersionCaptionIsInsideTheUpperPanel) {
     ASSERT_NE(panel, nullptr);
     EXPECT_NE(panel->FindById("btnSV_label"), nullptr);
     window->Clear();
+}
+
+// The training's instruction stands below the objectives panel: over it, it hid the tasks
+// the panel lists under the first three.
+TEST_F(BuiltLayouts, TheTrainingsInstructionLeavesTheTasksInSight) {
+    std::unique_ptr<UIWindow> instruction = Build("gui/Tutorial/TutorialInstruction.xml");
+    std::unique_ptr<UIWindow> objectives = Build("gui/Objectives/objectives.xml");
+    ASSERT_TRUE(instruction && objectives);
+    auto rect = [](UIWindow& window, const char* id, float& top, float& bottom) {
+        UIBase* found = window.FindById(id);
+        UIElement* element = found ? found->AsElement() : nullptr;
+        if (!element) return false;
+        UITransform t;
+        element->GetScreenTransform(t);
+        float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+        t.GetScreenRect(x, y, w, h);
+        top = y, bottom = y + h;
+        return true;
+    };
+    float boxTop = 0.0f, boxBottom = 0.0f, panelTop = 0.0f, panelBottom = 0.0f;
+    ASSERT_TRUE(rect(*instruction, "TutorialInstruction", boxTop, boxBottom));
+    // The panel's tab hangs at its lower edge (the dialog and its box share the name).
+    ASSERT_TRUE(rect(*objectives, "btnOpen", panelTop, panelBottom));
+    EXPECT_GE(boxTop, panelBottom) << "the instruction from " << boxTop << ", the panel down to "
+                                   << panelBottom;
+    instruction->Clear();
+    objectives->Clear();
 }
 
 // The in-game notice reads its message from the box of the layout it shows, so each box

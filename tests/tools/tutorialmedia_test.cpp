@@ -11,12 +11,14 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/scene/cameramove.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/terraintypes.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/liquid.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vmodel.h"
 #include "platform/os/files.h"
@@ -213,6 +215,75 @@ TEST_F(TutorialMedia, TheMapLoadsAndTheTrainingFindsWhatItsLessonsName) {
         }
         EXPECT_LT(farthest, m.reach) << m.named << ": drawn beyond its lesson's reach";
         EXPECT_GT(farthest, 0.6f * m.reach) << m.named << ": a marking the player can find";
+    }
+}
+
+// The fire lesson starts where its film leaves the camera: in that view the engine and both
+// houses lie between the objectives panel with the instruction below it at the top and the
+// unit bar at the bottom, on a 4:3 and on wide screens. The interface is the 1024 x 768
+// layout scaled to fit the window: the instruction stands at 218 under the panel, three lines
+// of text high at most (20 + 3 x 20); the unit bar is 213 high at the bottom, 383 wide in the
+// middle.
+TEST_F(TutorialMedia, TheFireLessonsViewShowsTheEngineAndTheHousesBetweenThePanels) {
+    ASSERT_TRUE(game->LoadMap(u"mod:/Maps/tutorial.q4m"));
+    const ECameraMove* view = S().FindCameraLocation("2_cutscene3");
+    ASSERT_NE(view, nullptr);
+    auto named = [&](const char* name) -> EGenericObject* {
+        for (auto* n = S().mGameObjects.First(); n; n = S().mGameObjects.Next(n))
+            if (strcasecmp(n->value->GetNarrowName().GetText(), name) == 0)
+                return dynamic_cast<EGenericObject*>(n->value);
+        return nullptr;
+    };
+    struct Thing {
+        const char* what;
+        std::vector<VisVector_cl> points;
+        bool beside; // may stand beside the unit bar rather than above it
+    };
+    std::vector<Thing> things;
+    for (const char* house : {"Fire_House_Burning", "Fire_House_Coolable"}) {
+        EGenericObject* o = named(house);
+        ASSERT_NE(o, nullptr) << house;
+        ASSERT_FALSE(o->mBoxEmpty) << house;
+        Thing t{house, {}, false};
+        for (int corner = 0; corner < 8; ++corner)
+            t.points.emplace_back(corner & 1 ? o->mBoxMax.x : o->mBoxMin.x,
+                                  corner & 2 ? o->mBoxMax.y : o->mBoxMin.y,
+                                  corner & 4 ? o->mBoxMax.z : o->mBoxMin.z, 1.0f);
+        things.push_back(t);
+    }
+    // The engine stops at its way's end, its body a little above the ground.
+    const auto* path = dynamic_cast<const EPath*>(S().FindPathByNameA("Fire_Car_Path"));
+    ASSERT_NE(path, nullptr);
+    ASSERT_GT(path->mPoints.GetPointCount(), 0);
+    VisVector_cl stop = path->mPoints.GetPoint(path->mPoints.GetPointCount() - 1)->GetPosition();
+    stop.z = TownLayout::kGround + 60.0f;
+    things.push_back({"the fire engine", {stop}, true});
+
+    VisContextCamera_cl camera;
+    camera.Set(VisMath_cl::EulerToMatrix(view->mRotation.x, view->mRotation.y, view->mRotation.z),
+               view->mPosition);
+    for (const auto& [w, h] : {std::pair{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}, {1280, 1024}}) {
+        VisRenderContext_cl context(&camera, 90.0f, 0.0f, w, h);
+        const float scale = std::min(w / 1024.0f, h / 768.0f);
+        const float top = (218.0f + 20.0f + 3 * 20.0f) * scale, barTop = h - 213.0f * scale;
+        const float barLeft = w / 2.0f - 383.0f / 2.0f * scale;
+        for (const Thing& t : things) {
+            float left = 1e9f, right = -1e9f, high = 1e9f, low = -1e9f;
+            for (const VisVector_cl& p : t.points) {
+                float x = 0.0f, y = 0.0f;
+                ASSERT_TRUE(context.Project2D(p, x, y)) << t.what << " behind the camera";
+                left = std::min(left, x), right = std::max(right, x);
+                high = std::min(high, y), low = std::max(low, y);
+            }
+            const std::string at = std::string(t.what) + " on " + std::to_string(w) + " x " +
+                                   std::to_string(h) + ": " + std::to_string(int(left)) + "-" +
+                                   std::to_string(int(right)) + ", " + std::to_string(int(high)) + "-" +
+                                   std::to_string(int(low));
+            EXPECT_GT(left, 0.0f) << at;
+            EXPECT_LT(right, float(w)) << at;
+            EXPECT_GT(high, top) << at << ": under the instruction";
+            EXPECT_TRUE(low < barTop || (t.beside && right < barLeft)) << at << ": under the unit bar";
+        }
     }
 }
 

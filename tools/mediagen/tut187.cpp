@@ -115,7 +115,10 @@ bool FillTutorial(MediaOut& out, EScene& scene) {
     const float g = TownLayout::kGround;
     scene.mCameraStartPos = VisVector_cl(0, -2600, g + 2500, 1);
     scene.mCameraStartRot = VisVector_cl(90, 45, 0, 1);
-    // The intro flight over the whole ground, then the views of the two training areas.
+    // The intro flight over the whole ground, then the views of the two training areas. Each
+    // training view ends where its lesson starts: the things the player is asked to click
+    // lie in the middle and lower part of the view, clear of the objectives panel and the
+    // instruction below it at the top and of the command bar at the bottom.
     const struct {
         const char* name;
         float x, y, z, yaw, pitch;
@@ -126,7 +129,7 @@ bool FillTutorial(MediaOut& out, EScene& scene) {
         {"cutscene4", 0, -2600, 2500, 90, 45},
         {"2_cutscene1", kFireX - 1200, -1400, 1600, 60, 40},
         {"2_cutscene2", kFireX, -1600, 1400, 90, 40},
-        {"2_cutscene3", kFireX, -1400, 1800, 90, 50},
+        {"2_cutscene3", -265, -1572, 2970, 120, 45},
         {"3_cutscene1", kRoadX - 600, -1600, 1800, 90, 45},
         {"3_cutscene2", kRoadX + 400, -1200, 1400, 110, 40},
         {"3_cutscene3", kRoadX, -1400, 1800, 90, 50},

@@ -8,6 +8,7 @@
 // nothing).
 
 #include "re_dodeziz/string.h"
+#include "ui/core/UIScreen.h"
 
 class ETutorialDisplay {
 public:
@@ -25,7 +26,8 @@ public:
     // The instruction box at (x, y); a negative y keeps the layout's height.
     virtual void ShowInstruction(const char16_t* textId, float x, float y);
     virtual void CloseInstruction();
-    virtual float GetScreenWidth() { return 1024.0f; }
+    // The interface's width: more than the layouts' 1024 on a wide screen.
+    virtual float GetScreenWidth() { return ui::GetScreenWidth(); }
 
     virtual void ShowPanel(Panel /*panel*/) {}
     virtual void OpenPanelAnimated(Panel /*panel*/, float /*seconds*/) {}

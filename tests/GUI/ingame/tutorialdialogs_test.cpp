@@ -8,11 +8,14 @@
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/ingame/CSw3TutorialDialogs.h"
 #include "GUI/ingame/Sw3ResultDisplay.h"
+#include "GUI/ingame/Sw3TutorialDisplay.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/missions/ETutorialDisplay.h"
 #include "Game/sound/Supervisor.h"
 #include "Game/sound/soundplayer.h"
+#include "Game/state/GameDisplay.h"
+#include "re_dodeziz/variable.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
@@ -101,6 +104,54 @@ TEST_F(TutorialInstructionTest, TheGamesDisplayShowsTheBoxAndItsResetClosesIt) {
     display.ResetPanels();
     EXPECT_FALSE(display.IsTutorialInstructionShown());
     EXPECT_FALSE(box().IsAttached()) << "a reset game keeps no instruction";
+}
+
+// The training puts its instruction at half the screen's width less half the box: on a
+// wide interface that is the interface's width, so that the box stands in the middle,
+// under the objectives panel, and not where the middle of a 1024 screen would be.
+TEST_F(TutorialInstructionTest, TheTrainingsInstructionStandsInTheMiddleOfAWideScreen) {
+    BLVariable* width = GetVariableManager()->Find("r_xres");
+    ASSERT_NE(width, nullptr);
+    const int before = width->GetInt();
+    sw3::InstallTutorialDisplay();
+    for (int w : {1024, 1365, 1820}) {
+        width->SetInt(w);
+        ETutorialDisplay* display = GetTutorialDisplay();
+        display->ShowInstruction(u"ID_ONE", display->GetScreenWidth() / 2.0f - 310.0f, -1.0f);
+        ASSERT_TRUE(box().IsAttached()) << w;
+        EXPECT_FLOAT_EQ(X() + 310.0f, float(w) / 2.0f) << "a screen " << w << " wide";
+    }
+    sw3::UninstallTutorialDisplay();
+    width->SetInt(before);
+}
+
+// A mission's spoken hint with a text shows it in the same box, in the middle of the screen
+// however wide.
+TEST_F(TutorialInstructionTest, ASpokenHintsTextStandsInTheMiddleOfAWideScreen) {
+    struct IdleView : SupervisorView {
+        void PlayMessage(const BLWString&, int) override {}
+        bool IsVideoPlaying() const override { return false; }
+        bool IsActive() const override { return false; }
+        void StopMessage() override {}
+    } view;
+    BLVariable* width = GetVariableManager()->Find("r_xres");
+    ASSERT_NE(width, nullptr);
+    const int before = width->GetInt();
+    EGameDisplay* display = GetGameDisplay();
+    SetGameDisplay(&Sw3GameDisplay::Instance());
+    Supervisor::Clear();
+    Supervisor::SetView(&view);
+    for (int w : {1024, 1365}) {
+        width->SetInt(w);
+        Supervisor::ShowHint(u"ID_ONE", u"");
+        Supervisor::Update(0.1f);
+        ASSERT_TRUE(box().IsShown()) << w;
+        EXPECT_FLOAT_EQ(X() + 310.0f, float(w) / 2.0f) << "a screen " << w << " wide";
+    }
+    Supervisor::SetView(nullptr);
+    Supervisor::Clear();
+    SetGameDisplay(display);
+    width->SetInt(before);
 }
 
 TEST_F(TutorialInstructionTest, WithoutItsLayoutOrItsTextNothingIsShown) {

@@ -14,7 +14,10 @@
 # notice's OK and the main menu. Where the lessons wait on the clock it runs fast (the key
 # 3). What the player reads is asked on the program's terminal ("texts", "tasks"), where
 # things are as well ("where", "locate", "unit"), as a player looks before clicking; a step
-# that did not come off is tried again.
+# that did not come off is tried again. While an instruction shows, every task the
+# objectives list is readable beside it (four in the view lessons, six in the fire lesson),
+# and the fire lesson's view shows the engine and both houses clear of the panels and of
+# the instruction.
 # Usage: tutorialplay_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
 # With Q4_X11_SHOTS naming a folder, a window dump of each lesson is kept there.
 q4=$1
@@ -82,6 +85,37 @@ until_ticked() {
     done
 }
 
+# legible <row>: the objectives panel shows its task row <row> (from 0) of its six-row list
+# and no instruction lies over it.
+legible() {
+    where "Objectives/ob_text_vis6_$1" || { bad "the task row $1 is not shown"; return 1; }
+    set -- "$1" $rect
+    where TutorialInstruction || return 0
+    set -- "$@" $rect
+    [ $(($3 + $5)) -le "$7" ] || [ "$3" -ge $(($7 + $9)) ] ||
+        { bad "the instruction ($6 $7 $8 $9) lies over the task row $1 ($2 $3 $4 $5)"; return 1; }
+}
+
+# in_sight <thing...>: the thing's middle lies in the window, under none of the objectives
+# panel, the instruction and the unit bar, and a twelfth of the window's height below the
+# instruction at least, so that a house's roof is clear of it too.
+in_sight() {
+    locate "$@" || { bad "$* is not in the window ($answer)"; return 1; }
+    s_x=$x s_y=$y s_what="$*"
+    for s_panel in Objectives/backgroundSingle TutorialInstruction Infobar/infobar; do
+        where "$s_panel" || continue
+        set -- $rect
+        s_below=0
+        [ "$s_panel" = TutorialInstruction ] && s_below=$((H / 12))
+        if [ "$s_x" -ge "$1" ] && [ "$s_x" -lt $(($1 + $3)) ] && [ "$s_y" -ge "$2" ] &&
+            [ "$s_y" -lt $(($2 + $4 + s_below)) ]; then
+            bad "$s_what at $s_x $s_y lies under $s_panel ($rect)"
+            return 1
+        fi
+    done
+    x=$s_x y=$s_y
+}
+
 # hold <key> <seconds>: a key held down, as a player holds it to move the view.
 hold() {
     xdotool keydown "$1"
@@ -138,6 +172,11 @@ way() {
     turned() { hold q 0.6 && until_ticked 3 "Turn the view"; }
     attempt 04-turn turned || return 1
     until_shows 30 "Now raise or lower the view" || return 1
+    # Four tasks: the fourth is read below the third, clear of the instruction.
+    ask tasks || return 1
+    [ "$answer" = "tasks 4" ] || bad "the view lessons list $answer"
+    legible 3 || return 1
+    lesson 05-four-tasks
     raised() {
         xdotool mousemove $((W / 2)) $((H / 2))
         xdotool click 4 click 4 click 4
@@ -149,6 +188,10 @@ way() {
     # The fire training: the engine drives in; selected with a click, its crew let out.
     until_shows 90 "Select the fire engine" || return 1
     wait_unit 60 "named Fire_Car" '[ "$u_still" = still ]' || { bad "the fire engine did not stop"; return 1; }
+    # The lesson's view as the film leaves it, before the player moves it: the engine and
+    # both houses in sight, clear of the panels and of the instruction.
+    for thing in Fire_Car Fire_House_Burning Fire_House_Coolable; do in_sight named $thing; done
+    lesson 06-fire-view
     attempt 06-engine choose named Fire_Car || return 1
     ticked "Select the fire engine" || bad "selecting the engine left its task open"
     letout() { command EmptyCar named Fire_Car && wait_unit 30 "named Fire_Car" '[ "$u_passengers" = 0 ]'; }
@@ -179,6 +222,10 @@ way() {
     attempt 10-extinguish doused || return 1
     # At work on the fire he is no longer the player's: the instructor turns to the second.
     until_shows 30 "The house next door is heating up" || return 1
+    # Six tasks, the last three below the instruction's place of old: each one readable.
+    ask tasks || return 1
+    [ "$answer" = "tasks 6" ] || bad "the fire lesson lists $answer"
+    for row in 3 4 5; do legible $row; done
     lesson 10-extinguish
     unit marked || { bad "the second firefighter is not marked"; return 1; }
     ff2=$u_id
