@@ -46,8 +46,14 @@ BLVariable start_postdetail("start_postdetail", 0, BLVariable::kPersistent);
 BLVariable start_effectdetail("start_effectdetail", 0, BLVariable::kPersistent);
 BLVariable start_antialias("start_antialias", 0, BLVariable::kPersistent);
 // The most frames a second the window draws (0: as many as the display shows): spares a
-// machine that draws in software, or one on battery.
-BLVariable start_maxframerate("start_maxframerate", 0, BLVariable::kPersistent);
+// machine that draws in software, or one on battery. Set on the console while the program
+// runs, it holds from the next frame on.
+bool MaxFrameRateChanged(BLVariable* variable, bool before, const BLWString&) {
+    if (!before)
+        if (EngineApp* app = EngineApp::Current()) app->SetMaxFramesPerSecond(variable->GetInt());
+    return true;
+}
+BLVariable start_maxframerate("start_maxframerate", 0, BLVariable::kPersistent, MaxFrameRateChanged);
 // A resolution of 0 is the desktop's; the five levels run from 1 to 5, 0 being unset.
 [[maybe_unused]] const bool kStartSettingChecks =
     (SetVariableRange(start_resolution_x, 0, 16384), SetVariableRange(start_resolution_y, 0, 16384),

@@ -136,6 +136,9 @@ public:
     // A frame limit from the settings lengthens the interval further.
     static constexpr int kInterfaceFramesPerSecond = 25;
     double GetFrameInterval() const { return m_pacer.GetInterval(); }
+    // The frame limit (0: none) from the next frame on; below 0 counts as none.
+    void SetMaxFramesPerSecond(int fps) { m_iMaxFramesPerSecond = fps > 0 ? fps : 0; }
+    int GetMaxFramesPerSecond() const { return m_iMaxFramesPerSecond; }
 
 protected:
     // The program's parts of the frame. Return false when a phase fails (the input, UI,

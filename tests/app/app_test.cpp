@@ -674,6 +674,30 @@ TEST_F(AppTest, GammaFailureWarnsAndChangesNothing) {
     app.DeInit();
 }
 
+// A frame limit typed on the console holds from the next frame on (a walk lowers it while
+// it only waits on the game, a player on battery while he plays); a value out of its range
+// changes nothing.
+TEST_F(AppTest, TheFrameLimitSetWhileRunningHoldsAtOnce) {
+    GameApp app;
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    ASSERT_EQ(app.GetMaxFramesPerSecond(), 0);
+    const struct {
+        const char* line;
+        int limit;
+    } cases[] = {{"set start_maxframerate 4", 4},
+                 {"set start_maxframerate 2000", 4},
+                 {"set start_maxframerate -1", 4},
+                 {"set start_maxframerate 12", 12},
+                 {"set start_maxframerate 0", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        GetCommandManager()->Execute(c.line);
+        EXPECT_TRUE(app.RunFrame());
+        EXPECT_EQ(app.GetMaxFramesPerSecond(), c.limit);
+    }
+    app.DeInit();
+}
+
 TEST_F(AppTest, QuitCommandEndsTheLoop) {
     GameApp app;
     ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);

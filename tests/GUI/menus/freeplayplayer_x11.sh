@@ -68,9 +68,20 @@ until_state() {
     return 1
 }
 
+# rate <frames a second>: the frame limit typed on the console. While the walk only waits
+# on the game (the time run fast), the town is drawn twice a second: the frames the
+# program draws while nobody looks cost the machine and prove nothing. Around clicks and
+# camera moves it draws ten, which the player's hands keep up with (fewer frames there
+# only lengthen the walk: its clicks wait on frames, not on the clock).
+rate() { echo "set start_maxframerate $1" >&3; }
+wait_rate=2 hand_rate=10
 # speed <0-3>: the navigator's speed button, as a player runs the time fast while his
 # units drive or work and back at normal speed before he picks one.
-speed() { hit "Navigator/btnSpeed$1"; }
+speed() {
+    [ "$1" = 3 ] || rate $hand_rate
+    hit "Navigator/btnSpeed$1" || return 1
+    [ "$1" != 3 ] || rate $wait_rate
+}
 # fast <command...>: the time run fast while the player only waits for his units to walk
 # or work, back at normal speed once they are done (or the wait gave up): a machine that
 # draws few frames a second spends a third of them on each game second so.
@@ -80,6 +91,29 @@ fast() {
     f_rc=$?
     speed 1 || return 1
     return $f_rc
+}
+
+# wait_work <seconds> <thing> <condition>: as wait_unit, for a unit set to a piece of work
+# by an order: false as soon as it stands idle and still, doing nothing, with nothing
+# about it changing for six looks in a row before the work is done (an order that did
+# not take, or a crew member left in his seat), as a person sees that and gives the
+# order again rather than waiting on.
+wait_work() {
+    ww_limit=$(($(date +%s) + $1)) ww_last= ww_same=0
+    while [ "$(date +%s)" -le "$ww_limit" ]; do
+        unit $2 || return 1
+        eval "$3" && return 0
+        ww_now="$u_idle $u_still $u_action $u_equipment $u_hose $u_passengers $u_carrying"
+        if [ "$u_idle $u_still $u_action" = "idle still -" ] && [ "$ww_now" = "$ww_last" ]; then
+            ww_same=$((ww_same + 1))
+            [ $ww_same -lt 6 ] || return 1
+        else
+            ww_same=0
+        fi
+        ww_last=$ww_now
+        sleep 0.5
+    done
+    return 1
 }
 
 # shot <name> [game]: the screen kept and looked at; with "game" the running game's world
@@ -212,7 +246,10 @@ EOF_PROGRESS
     # The noon notice of the first day's money, put away with its OK.
     if where Earning/btnClose; then click "$x" "$y" || return 1; fi
     shot 05-running game
-    echo "frame time at the lowest quality: $(frametime 5)"
+    # (Measured without the frame limit, which holds the walk's frames.)
+    rate 0
+    echo "frame time at the lowest quality: $(frametime 2)"
+    rate $hand_rate
     state
     money0=$(field money) points0=$(field points)
 
@@ -289,7 +326,7 @@ EOF_PROGRESS
     speed 1 || return 1
     attempt 09-truck-selected choose id "$truck" || return 1
     shot 09-truck-selected game
-    letout() { command EmptyCar id "$1" && fast wait_unit 30 "id $1" '[ "$u_passengers" = 0 ]'; }
+    letout() { command EmptyCar id "$1" && fast wait_work 30 "id $1" '[ "$u_passengers" = 0 ]'; }
     attempt 10-crew-out letout "$truck" || return 1
     # The two firefighters the player keeps his eyes on.
     unit person GetExtinguisher 0 || return 1
@@ -304,7 +341,7 @@ EOF_PROGRESS
     fetch() {
         choose id "$1" || return 1
         order "$2" id "$3" || return 1
-        fast wait_unit 40 "id $1" '[ "$u_idle" = idle ] && [ "$u_equipment" != 0 ]'
+        fast wait_work 40 "id $1" '[ "$u_idle" = idle ] && [ "$u_equipment" != 0 ]'
     }
     # An order came off when the unit sets out or sets to work.
     acting='[ "$u_still" = moving ] || [ "$u_action" != - ]'
@@ -329,7 +366,7 @@ EOF_PROGRESS
         [ "$u_equipment" != 0 ] || fetch "$hoseman" GetFirehose "$truck"
     }
     attempt 14-hose hosed || return 1
-    couple() { choose id "$hoseman" && order AttachFireHose hydrant && fast wait_unit 60 "id $hoseman" '[ "$u_hose" = 1 ]'; }
+    couple() { choose id "$hoseman" && order AttachFireHose hydrant && fast wait_work 60 "id $hoseman" '[ "$u_hose" = 1 ]'; }
     attempt 14-hose couple || return 1
     state
     if [ "$(field fire)" = 1 ]; then attempt 14-hose douse "$hoseman" || return 1; fi
