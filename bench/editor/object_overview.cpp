@@ -14,6 +14,7 @@
 #include "editor/xgui/XDialogFile.h"
 #include "editor/xgui/XPaint.h"
 #include "re_dodeziz/baselib.h"
+#include "re_dodeziz/variable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,6 +5,7 @@
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/actions/rescue/RescueSupport.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/effects/ParticleEffect.h"
 #include "Game/effects/ParticleManager.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
