@@ -232,24 +232,11 @@ bool BLFile::WriteLine(const char* text) {
     return Write(text ? text : "", n) == n && Write("\n", 1) == 1;
 }
 
-bool BLFile::SyncWritten() {
+bool BLFile::SyncWritten() const {
     if (mCompressed || mMode == BLFM_READ || !mFp) return true;
-    if (std::fflush(mFp) != 0) {
-        mFailed = true;
-        return false;
-    }
-    const int fd = fileno(mFp);
-    const long long end = mLength;
-    // What the last call started is waited for; what came since is started. A device or
-    // a pipe written in place takes neither: the close is left to do it all.
-    const long long started = std::min(mSyncStarted, end);
-    bool ok = started == 0 || ::sync_file_range(fd, 0, started,
-                                                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                                                    SYNC_FILE_RANGE_WAIT_AFTER) == 0;
-    if (ok && end > started) ok = ::sync_file_range(fd, started, end - started, SYNC_FILE_RANGE_WRITE) == 0;
-    if (!ok && errno != EINVAL && errno != ESPIPE && errno != EROFS && errno != ENOSYS) mFailed = true;
-    mSyncStarted = end;
-    return !mFailed;
+    // A device or a pipe written in place takes no sync: the close is left to do it all.
+    return ::fdatasync(fileno(mFp)) == 0 || errno == EINVAL || errno == ESPIPE || errno == EROFS ||
+           errno == ENOSYS;
 }
 
 bool BLFile::Flush() {

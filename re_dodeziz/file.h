@@ -54,13 +54,13 @@ public:
     bool WriteLine(const char* text);
     // Writes pending compressed data; false when that failed. Called by the close.
     bool Flush();
-    // A plain file being written: starts putting what it holds so far on the disk and
-    // waits until what the previous call started is there, so that a writer that calls
-    // it from a thread of its own while it goes on leaves the close of a long file only
-    // its last part to wait for. The close's sync makes it all lasting in one go (a sync
-    // of its own each time made the disk empty its cache each time). Nothing for other
-    // files; false when a write went wrong.
-    bool SyncWritten();
+    // A plain file being written: puts the bytes it was given so far (not those its own
+    // buffer may still hold) on the disk, and waits until they are there. It changes
+    // nothing in this object, so a thread of the writer's may call it while another goes
+    // on writing: the close then has only the last part of a long file to wait for, as a
+    // disk empties its cache in time by the bytes in it. True for other files; false when
+    // the sync failed (the caller's to act on).
+    bool SyncWritten() const;
     // A file opened with BLFM_WRITE is written beside its target (the target's name with
     // kWriteSuffix added) and only the close puts it in the target's place, flushed to
     // the disk first: a full disk, a failed write or a killed program leaves the previous
@@ -95,8 +95,6 @@ private:
     int mLength = 0;
     int mFilePos = -1; // where the C library's stream stands; -1 unknown
     bool mLastWasWrite = false;
-    // Bytes from the start that SyncWritten started putting on the disk.
-    long long mSyncStarted = 0;
     std::vector<unsigned char> mData;
     // Writing beside the target: the operating-system paths of both.
     std::string mTempPath;

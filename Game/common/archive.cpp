@@ -15,6 +15,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <typeinfo>
 
 const VisVector_cl kUnsetPosition(-65500.0f, 65500.0f, -65500.0f);
 
@@ -58,19 +59,22 @@ int16_t PackComponent(float value) {
 
 } // namespace
 
-// The thread that writes an archive's file. The writer hands it each filled buffer and
-// goes on filling the next, while this one adds the bytes to the checksum, writes them
-// and puts each megabyte on the disk: the checksum and the copy into the system took a
-// quarter of a save, and the close waited as long again for the whole file to reach the
-// disk. Whoever looks at the file, its size or the checksum first waits until every
-// buffer handed over is written (Drain); while buffers are on their way only this thread
-// touches the file and the checksum. Without a thread the buffers are written on hand-over.
+// The threads that write an archive's file. The writer hands the first each filled
+// buffer and goes on filling the next, while that one adds the bytes to the checksum and
+// writes them: the checksum and the copy into the system took a quarter of a save.
+// Whoever looks at the file, its size or the checksum first waits until every buffer
+// handed over is written (Drain); while buffers are on their way only this thread writes
+// the file and the checksum. The second puts each megabyte written on the disk while the
+// writing goes on: the disk empties its cache in time by the bytes in it, and the close's
+// sync waited for the whole file, a third of a save; waited for by the writing thread,
+// each megabyte held up the next. Without threads the buffers are written, and each
+// megabyte synced, on hand-over.
 struct EArchive::FileWriter {
     // Buffers handed over and not yet written, at most (4 MB); the writer waits for one
     // beyond, while the disk is slower than the values come.
     static constexpr int kInFlight = 64;
     // What was written is put on the disk after every this many bytes.
-    static constexpr int kSyncBytes = 1 << 20;
+    static constexpr int64_t kSyncBytes = 1 << 20;
 
     struct Chunk {
         std::unique_ptr<uint8_t[]> bytes;
@@ -80,18 +84,28 @@ struct EArchive::FileWriter {
 
     explicit FileWriter(EArchive& archive) : owner(archive) {
         try {
+            // The syncing thread first: the writing one asks whether there is one.
+            syncer = std::thread([this] { RunSyncs(); });
             thread = std::thread([this] { Run(); });
         } catch (const std::system_error&) {
-            // No thread to be had: the hand-over writes.
+            // No thread to be had: the hand-over writes, or the writer syncs itself.
         }
     }
-    ~FileWriter() {
+    ~FileWriter() { Stop(); }
+    // Writes what was handed over and ends both threads; false when a write or a sync
+    // fell short since the last Drain.
+    bool Stop() {
         {
             const std::lock_guard<std::mutex> lock(mutex);
             stop = true;
         }
         wake.notify_one();
+        syncWake.notify_one();
         if (thread.joinable()) thread.join();
+        if (syncer.joinable()) syncer.join();
+        const bool ok = !failed;
+        failed = false;
+        return ok;
     }
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
@@ -108,15 +122,16 @@ struct EArchive::FileWriter {
         wake.notify_one();
         if (spare.empty()) {
             lock.unlock();
-            return std::make_unique<uint8_t[]>(kWriteBufferSize);
+            // Every byte is written before it is read: no need to clear it first.
+            return std::unique_ptr<uint8_t[]>(new uint8_t[kWriteBufferSize]);
         }
         std::unique_ptr<uint8_t[]> next = std::move(spare.back());
         spare.pop_back();
         return next;
     }
 
-    // Waits until every buffer handed over is written; false when a write fell short
-    // since the last call.
+    // Waits until every buffer handed over is written; false when a write or a sync fell
+    // short since the last call.
     bool Drain() {
         std::unique_lock<std::mutex> lock(mutex);
         idle.wait(lock, [this] { return queue.empty() && !busy; });
@@ -139,8 +154,26 @@ private:
             lock.lock();
             if (!ok) failed = true;
             busy = false;
+            if (ok) {
+                written += chunk.size;
+                if (written - synced >= kSyncBytes) syncWake.notify_one();
+            }
             spare.push_back(std::move(chunk.bytes));
             idle.notify_all();
+        }
+    }
+
+    // The end needs no sync of its own here: the close's sync covers what is left.
+    void RunSyncs() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            syncWake.wait(lock, [this] { return stop || written - synced >= kSyncBytes; });
+            if (stop) return;
+            synced = written;
+            lock.unlock();
+            const bool ok = owner.mFile->SyncWritten();
+            lock.lock();
+            if (!ok) failed = true;
         }
     }
 
@@ -148,6 +181,7 @@ private:
         if (size > checked)
             owner.mWriteCrc = BLCrc32(owner.mWriteCrc, bytes + checked, size_t(size - checked));
         const bool ok = owner.mFile && owner.mFile->Write(bytes, size) == size;
+        if (syncer.joinable()) return ok;
         sinceSync += size;
         if (!ok || sinceSync < kSyncBytes) return ok;
         sinceSync = 0;
@@ -156,15 +190,19 @@ private:
 
     EArchive& owner;
     std::mutex mutex;
-    std::condition_variable wake; // the thread: a buffer to write, or the end
-    std::condition_variable idle; // the writer: a buffer written
+    std::condition_variable wake;     // the writing thread: a buffer to write, or the end
+    std::condition_variable idle;     // the writer: a buffer written
+    std::condition_variable syncWake; // the syncing thread: a megabyte to sync, or the end
     std::deque<Chunk> queue;
     std::vector<std::unique_ptr<uint8_t[]>> spare;
     bool busy = false;
     bool stop = false;
     bool failed = false;
     int sinceSync = 0;
+    int64_t written = 0; // bytes the file took, and of them when the last sync began
+    int64_t synced = 0;
     std::thread thread;
+    std::thread syncer;
 };
 
 EArchive::EArchive() : mFileName(std::make_unique<BLWString>()) {}
@@ -204,7 +242,8 @@ bool EArchive::OpenWrite(const BLWString& name, const void* header, int headerSi
     mPendingChecked = 0;
     if (!mPending) mPending = std::make_unique<uint8_t[]>(kWriteBufferSize);
     mWriter = std::make_unique<FileWriter>(*this);
-    mPendingRoom = kWriteBufferSize;
+    // A derived archive watches its values in DoWrite: none of them may pass it by.
+    mPendingRoom = typeid(*this) == typeid(EArchive) ? kWriteBufferSize : 0;
     const uint8_t flag = 0;
     Put(&flag, 1);
     if (headerSize < 0 || (headerSize > 0 && !header)) headerSize = 0;
@@ -364,6 +403,7 @@ bool EArchive::CloseWrite() {
     if (!mFile || !mOpenedForWrite) return false;
     FlushPending();
     mPendingRoom = 0;
+    if (mWriter && !mWriter->Stop()) mWriteFailed = true;
     mWriter.reset();
     if (mWriteFailed) mFile->Abandon();
     const bool placed = BLFileSystem::Close(&mFile);
@@ -402,37 +442,16 @@ int EArchive::WriteValue(int32_t tag, const void* bytes, int count) {
     return Put(bytes, count);
 }
 
-// Nearly every value of a save is a few bytes: while the buffer has room they go into it
-// as a few stores, without the general path's checks and copy of a variable length.
-template <int N>
-int EArchive::WriteFixed(int32_t tag, const void* bytes) {
-    const int at = mPendingSize;
-    if (N <= mPendingRoom - at) [[likely]] {
-        std::memcpy(mPending.get() + at, bytes, size_t(N));
-        mPendingSize = at + N;
-        return N;
-    }
-    return WriteValue(tag, bytes, N);
-}
-
-// The same for a value of one to four bytes, given as its little-endian number: the
-// common case then needs no stack frame, and the rest is a call to a separate path.
-template <int N>
-int EArchive::WriteWord(int32_t tag, uint32_t bits) {
-    const int at = mPendingSize;
-    if (N <= mPendingRoom - at) [[likely]] {
-        uint8_t* out = mPending.get() + at;
-        for (int i = 0; i < N; ++i) out[i] = uint8_t(bits >> (8 * i));
-        mPendingSize = at + N;
-        return N;
-    }
-    return WriteWordSlow(tag, bits, N);
-}
-
-int EArchive::WriteWordSlow(int32_t tag, uint32_t bits, int count) {
+int EArchive::WriteWordValue(int32_t tag, uint32_t bits, int count) {
     uint8_t b[4];
     PutU32(b, bits);
     return WriteValue(tag, b, count);
+}
+
+int EArchive::WriteFloatsValue(int32_t tag, const float* values, int count) {
+    uint8_t b[64];
+    PutFloats(b, values, count);
+    return WriteValue(tag, b, 4 * count);
 }
 
 int EArchive::WriteLengthAndBytes(int32_t tag, int32_t length, const void* bytes, int count) {
@@ -456,11 +475,9 @@ int EArchive::ReadStream(EMemoryArchive* /*other*/) {
     return 0;
 }
 
-int EArchive::Write(const VisQuaternion_cl& value) {
+int EArchive::DoWrite(const VisQuaternion_cl& value) {
     const float f[4] = {value.x, value.y, value.z, value.w};
-    uint8_t b[16];
-    PutFloats(b, f, 4);
-    return WriteFixed<16>(kTagVector4, b);
+    return WriteFloatsValue(kTagVector4, f, 4);
 }
 
 int EArchive::Write(const EPackedState& state) {
@@ -472,74 +489,66 @@ int EArchive::Write(const EPackedState& state) {
     return WriteLengthAndBytes(kTagBlob, size, scratch, size);
 }
 
-int EArchive::Write(const VisMatrix4x4_cl& value) {
-    uint8_t b[64];
-    PutFloats(b, value.m, 16);
-    return WriteFixed<64>(kTagMatrix4, b);
+int EArchive::DoWrite(const VisMatrix4x4_cl& value) {
+    return WriteFloatsValue(kTagMatrix4, value.m, 16);
 }
 
-int EArchive::Write(const VisMatrix3x3_cl& value) {
-    uint8_t b[36];
-    PutFloats(b, value.m, 9);
-    return WriteFixed<36>(kTagMatrix3, b);
+int EArchive::DoWrite(const VisMatrix3x3_cl& value) {
+    return WriteFloatsValue(kTagMatrix3, value.m, 9);
 }
 
-int EArchive::Write(bool value) {
-    return WriteWord<1>(kTagBool, value ? 1u : 0u);
+int EArchive::DoWrite(bool value) {
+    return WriteWordValue(kTagBool, value ? 1u : 0u, 1);
 }
 
-int EArchive::Write(const BLColor& value) {
-    return WriteWord<4>(kTagColor, uint32_t(value.r) | uint32_t(value.g) << 8 | uint32_t(value.b) << 16 |
-                                       uint32_t(value.a) << 24);
+int EArchive::DoWrite(const BLColor& value) {
+    return WriteWordValue(kTagColor, ColorBits(value.r, value.g, value.b, value.a), 4);
 }
 
-int EArchive::Write(const VColorRef& value) {
-    return WriteWord<4>(kTagColor, uint32_t(value.r) | uint32_t(value.g) << 8 | uint32_t(value.b) << 16 |
-                                       uint32_t(value.a) << 24);
+int EArchive::DoWrite(const VColorRef& value) {
+    return WriteWordValue(kTagColor, ColorBits(value.r, value.g, value.b, value.a), 4);
 }
 
-int EArchive::Write(const VisVector_cl& value) {
+int EArchive::DoWrite(const VisVector_cl& value) {
     const float f[3] = {value.x, value.y, value.z};
-    uint8_t b[12];
-    PutFloats(b, f, 3);
-    return WriteFixed<12>(kTagVector, b);
+    return WriteFloatsValue(kTagVector, f, 3);
 }
 
-int EArchive::Write(int16_t value) {
-    return WriteWord<2>(kTagShort, uint16_t(value));
+int EArchive::DoWrite(int16_t value) {
+    return WriteWordValue(kTagShort, uint16_t(value), 2);
 }
 
-int EArchive::Write(uint16_t value) {
-    return WriteWord<2>(kTagUShort, value);
+int EArchive::DoWrite(uint16_t value) {
+    return WriteWordValue(kTagUShort, value, 2);
 }
 
-int EArchive::Write(unsigned char value) {
-    return WriteWord<1>(kTagUChar, value);
+int EArchive::DoWrite(unsigned char value) {
+    return WriteWordValue(kTagUChar, value, 1);
 }
 
-int EArchive::Write(char value) {
-    return WriteWord<1>(kTagChar, uint8_t(value));
+int EArchive::DoWrite(char value) {
+    return WriteWordValue(kTagChar, uint8_t(value), 1);
 }
 
-int EArchive::Write(float value) {
+int EArchive::DoWrite(float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
-    return WriteWord<4>(kTagFloat, bits);
+    return WriteWordValue(kTagFloat, bits, 4);
 }
 
-int EArchive::Write(long value) {
-    return WriteWord<4>(kTagLong, uint32_t(value));
+int EArchive::DoWrite(long value) {
+    return WriteWordValue(kTagLong, uint32_t(value), 4);
 }
 
-int EArchive::Write(uint32_t value) {
-    return WriteWord<4>(kTagUInt, value);
+int EArchive::DoWrite(uint32_t value) {
+    return WriteWordValue(kTagUInt, value, 4);
 }
 
-int EArchive::Write(int32_t value) {
-    return WriteWord<4>(kTagInt, uint32_t(value));
+int EArchive::DoWrite(int32_t value) {
+    return WriteWordValue(kTagInt, uint32_t(value), 4);
 }
 
-int EArchive::Write(const char16_t* text) {
+int EArchive::DoWrite(const char16_t* text) {
     const int n = BLWcsLen(text);
     // A text that fits the buffer goes into it as it is turned into bytes.
     if (int64_t(n) * 2 + 4 <= mPendingRoom - mPendingSize) {
@@ -568,7 +577,7 @@ int EArchive::Write(const char16_t* text) {
     return WriteLengthAndBytes(kTagWideText, n, bytes, n * 2);
 }
 
-int EArchive::Write(const char* text) {
+int EArchive::DoWrite(const char* text) {
     const int n = text ? int(std::strlen(text)) : 0;
     if (int64_t(n) + 4 <= mPendingRoom - mPendingSize) {
         uint8_t* out = mPending.get() + mPendingSize;
@@ -578,14 +587,6 @@ int EArchive::Write(const char* text) {
         return 4 + n;
     }
     return WriteLengthAndBytes(kTagText, n, text, n);
-}
-
-int EArchive::Write(const BLWString& value) {
-    return Write(value.GetText());
-}
-
-int EArchive::Write(const BLString& value) {
-    return Write(value.GetText());
 }
 
 int EArchive::Write(const void* data, int length) {

@@ -11,20 +11,16 @@
 // EMemoryArchive is the same interface over a bit stream for network messages.
 
 #include "Game/common/packedstate.h"
+#include "platform/engine/vmath.h"
+#include "re_dodeziz/color.h"
+#include "re_dodeziz/string.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 class BLFile;
-class BLString;
-class BLWString;
-class VisVector_cl;
-class VisMatrix3x3_cl;
-class VisMatrix4x4_cl;
-class VisQuaternion_cl;
-struct VColorRef;
-class BLColor;
 class EArchive;
 class EMemoryArchive;
 
@@ -91,26 +87,47 @@ public:
     // Every Write answers the value bytes written (texts and blobs: 4 + payload; the
     // tag not counted), 0 with no open file. Buffered values count as written; a file
     // that then takes fewer bytes shows at Flush.
-    virtual int Write(const VisQuaternion_cl& value); // four floats
-    virtual int Write(const EPackedState& state);     // the packed form, as a blob
-    virtual int Write(const VisMatrix4x4_cl& value);
-    virtual int Write(const VisMatrix3x3_cl& value);
-    virtual int Write(bool value);
-    virtual int Write(const BLColor& value); // r, g, b, a
-    virtual int Write(const VColorRef& value);
-    virtual int Write(const VisVector_cl& value); // x, y, z
-    virtual int Write(int16_t value);
-    virtual int Write(uint16_t value);
-    virtual int Write(unsigned char value);
-    virtual int Write(char value);
-    virtual int Write(float value);
-    virtual int Write(long value); // 32 bits
-    virtual int Write(uint32_t value);
-    virtual int Write(int32_t value);
-    virtual int Write(const BLWString& value);
-    virtual int Write(const BLString& value);
-    virtual int Write(const char16_t* text); // null: length 0
-    virtual int Write(const char* text);     // null: length 0
+    //
+    // The values of a fixed width go into a plain file archive's buffer right here while
+    // it has room: a save writes two million of them, and a call through the table for
+    // each was a third of the save. Any other time, and in a derived archive always, they
+    // go to the DoWrite of their type, which a derived archive overrides.
+    int Write(const VisQuaternion_cl& value) { // four floats
+        const float f[4] = {value.x, value.y, value.z, value.w};
+        return PutFloatsInline<4>(f) ? 16 : DoWrite(value);
+    }
+    virtual int Write(const EPackedState& state); // the packed form, as a blob
+    int Write(const VisMatrix4x4_cl& value) { return PutFloatsInline<16>(value.m) ? 64 : DoWrite(value); }
+    int Write(const VisMatrix3x3_cl& value) { return PutFloatsInline<9>(value.m) ? 36 : DoWrite(value); }
+    int Write(bool value) { return PutWordInline<1>(value ? 1u : 0u) ? 1 : DoWrite(value); }
+    int Write(const BLColor& value) { // r, g, b, a
+        return PutWordInline<4>(ColorBits(value.r, value.g, value.b, value.a)) ? 4 : DoWrite(value);
+    }
+    int Write(const VColorRef& value) {
+        return PutWordInline<4>(ColorBits(value.r, value.g, value.b, value.a)) ? 4 : DoWrite(value);
+    }
+    int Write(const VisVector_cl& value) { // x, y, z
+        const float f[3] = {value.x, value.y, value.z};
+        return PutFloatsInline<3>(f) ? 12 : DoWrite(value);
+    }
+    int Write(int16_t value) { return PutWordInline<2>(uint16_t(value)) ? 2 : DoWrite(value); }
+    int Write(uint16_t value) { return PutWordInline<2>(value) ? 2 : DoWrite(value); }
+    int Write(unsigned char value) { return PutWordInline<1>(value) ? 1 : DoWrite(value); }
+    int Write(char value) { return PutWordInline<1>(uint8_t(value)) ? 1 : DoWrite(value); }
+    int Write(float value) {
+        uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        return PutWordInline<4>(bits) ? 4 : DoWrite(value);
+    }
+    int Write(long value) { return PutWordInline<4>(uint32_t(value)) ? 4 : DoWrite(value); } // 32 bits
+    int Write(uint32_t value) { return PutWordInline<4>(value) ? 4 : DoWrite(value); }
+    int Write(int32_t value) { return PutWordInline<4>(uint32_t(value)) ? 4 : DoWrite(value); }
+    // Texts: an empty one (or null: length 0) is its length alone, put down here as a
+    // number is; the others go to DoWrite.
+    int Write(const BLWString& value) { return Write(value.GetText()); }
+    int Write(const BLString& value) { return Write(value.GetText()); }
+    int Write(const char16_t* text) { return (!text || !*text) && PutWordInline<4>(0) ? 4 : DoWrite(text); }
+    int Write(const char* text) { return (!text || !*text) && PutWordInline<4>(0) ? 4 : DoWrite(text); }
     virtual int Write(const void* data, int length);
 
     virtual int ReadStream(EMemoryArchive* other);
@@ -231,16 +248,62 @@ public:
     bool IsDamaged() const { return mDamaged; }
 
 protected:
+    // The values that did not go into the buffer inline.
+    virtual int DoWrite(const VisQuaternion_cl& value);
+    virtual int DoWrite(const VisMatrix4x4_cl& value);
+    virtual int DoWrite(const VisMatrix3x3_cl& value);
+    virtual int DoWrite(bool value);
+    virtual int DoWrite(const BLColor& value);
+    virtual int DoWrite(const VColorRef& value);
+    virtual int DoWrite(const VisVector_cl& value);
+    virtual int DoWrite(int16_t value);
+    virtual int DoWrite(uint16_t value);
+    virtual int DoWrite(unsigned char value);
+    virtual int DoWrite(char value);
+    virtual int DoWrite(float value);
+    virtual int DoWrite(long value);
+    virtual int DoWrite(uint32_t value);
+    virtual int DoWrite(int32_t value);
+    virtual int DoWrite(const char16_t* text);
+    virtual int DoWrite(const char* text);
+
     void MarkDamaged() { mDamaged = true; }
     void ClearDamaged() { mDamaged = false; }
 
 private:
+    // A value of one to four bytes, given as its little-endian number, or count floats,
+    // into the buffer when it has room for them; false (nothing written) otherwise.
+    template <int N>
+    bool PutWordInline(uint32_t bits) {
+        const int at = mPendingSize;
+        if (N > mPendingRoom - at) [[unlikely]]
+            return false;
+        uint8_t* out = mPending.get() + at;
+        for (int i = 0; i < N; ++i) out[i] = uint8_t(bits >> (8 * i));
+        mPendingSize = at + N;
+        return true;
+    }
+    template <int N>
+    bool PutFloatsInline(const float* values) {
+        const int at = mPendingSize;
+        if (4 * N > mPendingRoom - at) [[unlikely]]
+            return false;
+        uint8_t* out = mPending.get() + at;
+        for (int i = 0; i < N; ++i) {
+            uint32_t bits;
+            std::memcpy(&bits, &values[i], 4);
+            for (int b = 0; b < 4; ++b) out[4 * i + b] = uint8_t(bits >> (8 * b));
+        }
+        mPendingSize = at + 4 * N;
+        return true;
+    }
+    static uint32_t ColorBits(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
+    }
     int WriteValue(int32_t tag, const void* bytes, int count);
-    template <int N>
-    int WriteFixed(int32_t tag, const void* bytes);
-    template <int N>
-    int WriteWord(int32_t tag, uint32_t bits);
-    [[gnu::noinline]] int WriteWordSlow(int32_t tag, uint32_t bits, int count);
+    // The same as a whole: the buffer while it has room, else the general path.
+    int WriteWordValue(int32_t tag, uint32_t bits, int count);
+    int WriteFloatsValue(int32_t tag, const float* values, int count);
     int WriteLengthAndBytes(int32_t tag, int32_t length, const void* bytes, int count);
     // Skips a tag and reads exactly count bytes; false (and damaged) when cut short.
     bool ReadValue(void* bytes, int count);
@@ -274,8 +337,8 @@ private:
     std::unique_ptr<uint8_t[]> mPending;
     int mPendingSize = 0;
     mutable int mPendingChecked = 0;
-    // The buffer's size while values may go straight into it (a file open for writing,
-    // without tags), 0 otherwise.
+    // The buffer's size while values may go straight into it (a plain archive's file open
+    // for writing, without tags), 0 otherwise.
     int mPendingRoom = 0;
     struct FileWriter;
     std::unique_ptr<FileWriter> mWriter; // while open for writing

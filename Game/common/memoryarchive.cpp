@@ -66,7 +66,7 @@ int EMemoryArchive::AppendStream(EMemoryArchive* other) {
     return int(n);
 }
 
-int EMemoryArchive::Write(const VisQuaternion_cl& value) {
+int EMemoryArchive::DoWrite(const VisQuaternion_cl& value) {
     const float f[4] = {value.x, value.y, value.z, value.w};
     return WriteFloats(f, 4);
 }
@@ -75,84 +75,84 @@ int EMemoryArchive::Write(const EPackedState&) {
     return 0;
 }
 
-int EMemoryArchive::Write(const VisMatrix4x4_cl& value) {
+int EMemoryArchive::DoWrite(const VisMatrix4x4_cl& value) {
     return WriteFloats(value.m, 16);
 }
 
-int EMemoryArchive::Write(const VisMatrix3x3_cl& value) {
+int EMemoryArchive::DoWrite(const VisMatrix3x3_cl& value) {
     return WriteFloats(value.m, 9);
 }
 
-int EMemoryArchive::Write(bool value) {
+int EMemoryArchive::DoWrite(bool value) {
     if (!mStream) return 0;
     mStream->WriteBit(value);
     return 1;
 }
 
-int EMemoryArchive::Write(const BLColor& value) {
+int EMemoryArchive::DoWrite(const BLColor& value) {
     if (!mStream) return 0;
     for (uint8_t c : {value.r, value.g, value.b, value.a}) mStream->WriteUnsigned8(c, 8);
     return 32;
 }
 
-int EMemoryArchive::Write(const VColorRef& value) {
+int EMemoryArchive::DoWrite(const VColorRef& value) {
     if (!mStream) return 0;
     for (uint8_t c : {value.r, value.g, value.b, value.a}) mStream->WriteUnsigned8(c, 8);
     return 32;
 }
 
-int EMemoryArchive::Write(const VisVector_cl& value) {
+int EMemoryArchive::DoWrite(const VisVector_cl& value) {
     const float f[3] = {value.x, value.y, value.z};
     return WriteFloats(f, 3);
 }
 
-int EMemoryArchive::Write(int16_t value) {
+int EMemoryArchive::DoWrite(int16_t value) {
     if (!mStream) return 0;
     mStream->WriteSigned16(value, 16);
     return 16;
 }
 
-int EMemoryArchive::Write(uint16_t value) {
+int EMemoryArchive::DoWrite(uint16_t value) {
     if (!mStream) return 0;
     mStream->WriteUnsigned16(value, 16);
     return 16;
 }
 
-int EMemoryArchive::Write(unsigned char value) {
+int EMemoryArchive::DoWrite(unsigned char value) {
     if (!mStream) return 0;
     mStream->WriteUnsigned8(value, 8);
     return 8;
 }
 
-int EMemoryArchive::Write(char value) {
+int EMemoryArchive::DoWrite(char value) {
     if (!mStream) return 0;
     mStream->WriteSigned8(int8_t(value), 8);
     return 8;
 }
 
-int EMemoryArchive::Write(float value) {
+int EMemoryArchive::DoWrite(float value) {
     return WriteFloats(&value, 1);
 }
 
-int EMemoryArchive::Write(long value) {
+int EMemoryArchive::DoWrite(long value) {
     if (!mStream) return 0;
     mStream->WriteSigned32(int32_t(value), 32);
     return 32;
 }
 
-int EMemoryArchive::Write(uint32_t value) {
+int EMemoryArchive::DoWrite(uint32_t value) {
     if (!mStream) return 0;
     mStream->WriteUnsigned32(value, 32);
     return 32;
 }
 
-int EMemoryArchive::Write(int32_t value) {
+int EMemoryArchive::DoWrite(int32_t value) {
     if (!mStream) return 0;
     mStream->WriteSigned32(value, 32);
     return 32;
 }
 
-int EMemoryArchive::Write(const char* text) {
+int EMemoryArchive::DoWrite(const char* text) {
     if (!mStream || !text) return 0;
     const uint32_t n = uint32_t(std::strlen(text));
     mStream->WriteUnsigned32(n, 32);
@@ -160,20 +160,12 @@ int EMemoryArchive::Write(const char* text) {
     return int(8 * n);
 }
 
-int EMemoryArchive::Write(const char16_t* text) {
+int EMemoryArchive::DoWrite(const char16_t* text) {
     if (!mStream || !text) return 0;
     const uint32_t n = uint32_t(BLWcsLen(text));
     mStream->WriteUnsigned32(n, 32);
     for (uint32_t i = 0; i < n; ++i) mStream->WriteUnsigned16(text[i], 16);
     return int(16 * n);
-}
-
-int EMemoryArchive::Write(const BLWString& value) {
-    return Write(value.GetText());
-}
-
-int EMemoryArchive::Write(const BLString& value) {
-    return Write(value.GetText());
 }
 
 int EMemoryArchive::Write(const void* data, int length) {

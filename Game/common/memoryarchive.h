@@ -43,26 +43,7 @@ public:
 
     using EArchive::Read;
     using EArchive::Write;
-    int Write(const VisQuaternion_cl& value) override;
     int Write(const EPackedState& state) override;
-    int Write(const VisMatrix4x4_cl& value) override;
-    int Write(const VisMatrix3x3_cl& value) override;
-    int Write(bool value) override;
-    int Write(const BLColor& value) override;
-    int Write(const VColorRef& value) override;
-    int Write(const VisVector_cl& value) override;
-    int Write(int16_t value) override;
-    int Write(uint16_t value) override;
-    int Write(unsigned char value) override;
-    int Write(char value) override;
-    int Write(float value) override;
-    int Write(long value) override;
-    int Write(uint32_t value) override;
-    int Write(int32_t value) override;
-    int Write(const BLWString& value) override;
-    int Write(const BLString& value) override;
-    int Write(const char16_t* text) override; // null: nothing written, 0
-    int Write(const char* text) override;     // null: nothing written, 0
     int Write(const void* data, int length) override;
 
     // Reads a 32-bit count n and moves the next n bits into other's stream; answers n,
@@ -126,6 +107,25 @@ public:
 
     NetBitStream* GetStream() { return mStream.get(); }
     const NetBitStream* GetStream() const { return mStream.get(); }
+
+protected:
+    int DoWrite(const VisQuaternion_cl& value) override;
+    int DoWrite(const VisMatrix4x4_cl& value) override;
+    int DoWrite(const VisMatrix3x3_cl& value) override;
+    int DoWrite(bool value) override;
+    int DoWrite(const BLColor& value) override;
+    int DoWrite(const VColorRef& value) override;
+    int DoWrite(const VisVector_cl& value) override;
+    int DoWrite(int16_t value) override;
+    int DoWrite(uint16_t value) override;
+    int DoWrite(unsigned char value) override;
+    int DoWrite(char value) override;
+    int DoWrite(float value) override;
+    int DoWrite(long value) override;
+    int DoWrite(uint32_t value) override;
+    int DoWrite(int32_t value) override;
+    int DoWrite(const char16_t* text) override; // null: nothing written, 0
+    int DoWrite(const char* text) override;     // null: nothing written, 0
 
 private:
     int WriteFloats(const float* values, int count);

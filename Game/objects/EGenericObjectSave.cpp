@@ -160,7 +160,9 @@ bool EGenericObject::SerializeTo(EArchive& archive) {
     archive.Write(mAttachedToId);
     archive.Write(mPlacementMode);
     archive.Write(mCurrentSpeed);
-    archive.Write(mPrototype ? mPrototype->GetFilePath() : BLWString());
+    // Both sides lvalues: the path is written where it is, not copied for the write.
+    static const BLWString kNoPrototype;
+    archive.Write(mPrototype ? mPrototype->GetFilePath() : kNoPrototype);
     archive.Write(mMissingPrototype);
     archive.Write(mStoredPosition);
     archive.Write(mStoredRotation);
@@ -196,7 +198,8 @@ bool EGenericObject::SerializeTo(EArchive& archive) {
         archive.Write(uint32_t(entries.size()));
         archive.Write(key);
         for (const CommandEntry& entry : entries) {
-            archive.Write(entry.mCommand ? entry.mCommand->GetName() : BLString());
+            static const BLString kNoCommand;
+            archive.Write(entry.mCommand ? entry.mCommand->GetName() : kNoCommand);
             archive.Write(entry.mEnabled);
         }
     }

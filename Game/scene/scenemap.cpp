@@ -165,7 +165,7 @@ std::vector<BLWString> EScene::CollectPrototypeNames() const {
     // Objects of one kind mostly follow each other: the one just seen needs no look-up.
     const EPrototype* last = nullptr;
     for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n)) {
-        auto* object = dynamic_cast<EGenericObject*>(n->GetValue());
+        EGenericObject* object = n->GetValue()->AsGameObject();
         const EPrototype* prototype = object ? object->mPrototype : nullptr;
         if (!prototype || prototype == last) continue;
         last = prototype;

@@ -44,13 +44,19 @@ double ThreadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// One file a process: two runs at once (the test command's and a measurement) would
-// otherwise replace each other's file under their hands.
-std::string SavePath() {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("q4_bench_savescene." + std::to_string(getpid()) + ".sav"))
+// One folder a process, as a player's save folder holds his saves alone: two runs at once
+// (the test command's and a measurement) would otherwise replace each other's file under
+// their hands, and a shared temporary folder of a thousand names is looked through at
+// every open for the name's letter case.
+std::string SaveFolder() {
+    static const std::string folder =
+        (std::filesystem::temp_directory_path() / ("q4_bench_savescene." + std::to_string(getpid())))
             .string();
-    return path;
+    return folder;
+}
+
+std::string SavePath() {
+    return SaveFolder() + "/savegame.sav";
 }
 
 // The smoke run under the sanitizers takes a tenth of each size.
@@ -62,6 +68,8 @@ int ObjectCount(const benchmark::State& state) {
 class BusyScene {
 public:
     explicit BusyScene(int objects) {
+        std::error_code ec;
+        std::filesystem::create_directories(SaveFolder(), ec);
         if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
             Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
         ECommandManager::CreateInstance();
@@ -101,7 +109,7 @@ public:
         SetScene(nullptr);
         ECommandManager::DestroyInstance();
         std::error_code ec;
-        std::filesystem::remove(SavePath(), ec);
+        std::filesystem::remove_all(SaveFolder(), ec);
     }
     // The size of the file written, 0 when the save failed.
     size_t Save() {

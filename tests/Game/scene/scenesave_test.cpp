@@ -11,6 +11,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/savedradar.h"
 #include "Game/scene/scene.h"
@@ -22,7 +23,11 @@
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/SaveGameHeader.h"
+#include "Game/vehicles/EVehicle.h"
 #include "Game/world/weatherlayers.h"
+#include "platform/engine/ventity.h"
+#include "platform/os/random.h"
+#include "re_dodeziz/crc32.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/objects/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
@@ -264,6 +269,50 @@ TEST_F(SceneSaveTest, ASavesLoadMakesTheModelsThePrecacheLeftForLater) {
     ASSERT_TRUE(Load(bytes)) << scenetest::LastConsoleLine();
     EXPECT_TRUE(prototypes->IsLoaded(u"mod:Prototypes/Persons/Civil/man.q4p"));
     EXPECT_EQ(prototypes->GetDeferredModelCount(), 0);
+}
+
+// The stored form of a busy world stays what it is: persons and vehicles, each with values
+// of its own, save to the very bytes (their count and CRC-32) this program has written for
+// them so far, whichever way the writer takes to put them down. What follows the actors
+// holds state other tests leave behind: the part the world shares with the same scene
+// emptied is left out.
+TEST_F(SceneSaveTest, ABusyWorldSavesToItsKnownBytes) {
+    os::srand(5);
+    EPrototypePerson person(BLWString(u""), BLWString(u"civilian"),
+                            BLWString(u"mod:Prototypes/Persons/Civil/man.q4p"), EPrototype::New{});
+    person.mRole = 1;
+    EPrototypeVehicle truck(BLWString(u""), BLWString(u"truck"),
+                            BLWString(u"mod:Prototypes/Vehicles/truck.q4p"), EPrototype::New{});
+    truck.mTaskType = 6;
+    truck.mNumPassengers = 6;
+    truck.mNumTransports = 2;
+    for (int i = 0; i < 24; ++i) {
+        auto* p = new EPerson(&person, false);
+        p->mPosition = VisVector_cl(float(i % 5) * 80.5f, float(i / 5) * 81.25f, 0.5f * float(i), 1);
+        p->mHealth = 100.0f - 3.25f * float(i);
+        p->mSaveValue = i % 3;
+        S().AddActor(p, true);
+    }
+    for (int i = 0; i < 6; ++i) {
+        auto* v = new EVehicle(&truck, false);
+        v->mPosition = VisVector_cl(float(i) * 500.0f, 5000.0f + float(i) * 300.5f, 0, 1);
+        v->mEntity = Vision::Game.CreateEntity("BaseGameEntity_cl", v->mPosition);
+        v->mEntity->SetLocalBoundingBox(
+            VisBoundingBox_cl(VisVector_cl(-200, -100, 0), VisVector_cl(200, 100, 150)));
+        v->UpdateBounds();
+        S().AddActor(v, true);
+    }
+    S().mHeights[4096] = 1234;
+    const std::vector<uint8_t> bytes = Save();
+    S().Clear();
+    const std::vector<uint8_t> empty = Save();
+    size_t shared = 0;
+    while (shared < empty.size() && shared < bytes.size() &&
+           bytes[bytes.size() - 1 - shared] == empty[empty.size() - 1 - shared])
+        ++shared;
+    const size_t own = bytes.size() - shared;
+    EXPECT_EQ(own, 694630u);
+    EXPECT_EQ(BLCrc32(0, bytes.data(), own), 1254495966u);
 }
 
 namespace {

@@ -19,13 +19,13 @@ using lighttest::LightTest;
 class TraceArchive : public EArchive {
 public:
     std::string trace;
-    int Write(bool value) override { return Note('b', EArchive::Write(value)); }
-    int Write(int32_t value) override { return Note('i', EArchive::Write(value)); }
-    int Write(uint32_t value) override { return Note('u', EArchive::Write(value)); }
-    int Write(float value) override { return Note('f', EArchive::Write(value)); }
-    int Write(const VisVector_cl& value) override { return Note('v', EArchive::Write(value)); }
-    int Write(const VisMatrix3x3_cl& value) override { return Note('m', EArchive::Write(value)); }
-    int Write(const BLString& value) override { return Note('s', EArchive::Write(value)); }
+    int DoWrite(bool value) override { return Note('b', EArchive::DoWrite(value)); }
+    int DoWrite(int32_t value) override { return Note('i', EArchive::DoWrite(value)); }
+    int DoWrite(uint32_t value) override { return Note('u', EArchive::DoWrite(value)); }
+    int DoWrite(float value) override { return Note('f', EArchive::DoWrite(value)); }
+    int DoWrite(const VisVector_cl& value) override { return Note('v', EArchive::DoWrite(value)); }
+    int DoWrite(const VisMatrix3x3_cl& value) override { return Note('m', EArchive::DoWrite(value)); }
+    int DoWrite(const char* value) override { return Note('s', EArchive::DoWrite(value)); }
 
 private:
     int Note(char c, int n) {
