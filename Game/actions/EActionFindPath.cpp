@@ -448,7 +448,11 @@ void EActionFindPath::StartSearch() {
     } else if (vehicle) {
         const int32_t type = vehicle->GetVehicleType();
         if (!vehicle->IsCivilVehicle()) {
-            if (mSearchCount == 1) {
+            // A success restarts the count, so a re-plan is a first search again, and a
+            // squad vehicle held by civilians who do not step aside planned through them
+            // again after every re-plan: from its second re-plan at one spot on, it plans
+            // round them.
+            if (mSearchCount == 1 && !mPlanAroundBystanders) {
                 mSearchFlags |= 0x10;
                 mUnitCollisionMode = true;
             } else {
@@ -975,6 +979,7 @@ bool EActionFindPath::SerializeFrom(EArchive& archive) {
     if (!ReadText(archive, name)) return false;
     mTerrainEffectName = name;
     mRedirectPending = mOwner && mOwner->HasAction("EActionRedirectCar");
+    mReplansAtSpot = 0;
     return true;
 }
 

@@ -3,7 +3,8 @@
 // prepares a route-finder target (spread into a grid when a selected group moves
 // together), starts a search and polls it over as many steps as it takes, then drives the
 // unit along the path once per step with acceleration, braking, a look-ahead collision
-// check, waiting and re-planning. It gives up after three searches without success.
+// check, waiting and re-planning. It gives up after three searches without success, and
+// after three re-plans for a way that stays blocked where the unit stands.
 // Vehicles route over the street network when that pays: an entry leg to the street, the
 // street leg and an exit leg to the target.
 //
@@ -63,6 +64,9 @@ public:
     static constexpr int32_t kBlockedBySearcher = 4;
     // Game seconds a unit waits for another that crosses its way before it plans around it.
     static constexpr float kLongestCrossingWait = 10.0f;
+    // Re-plans for a blocked way a unit makes without getting clear of the spot (its own
+    // radius) before it gives up: each such search may well succeed with the same way.
+    static constexpr int32_t kMostReplansAtOneSpot = 3;
 
     EActionFindPath();
     ~EActionFindPath() override;
@@ -108,6 +112,10 @@ public:
     void Stop(bool clearMoving);
     // The search start: counted; phase 5 on the fourth start.
     void StartSearch();
+    // A new search because the way is blocked; false (no search: the action should end)
+    // once the unit has re-planned kMostReplansAtOneSpot times without getting clear of the
+    // spot. From the second re-plan at a spot on, a squad vehicle plans round bystanders.
+    bool ReplanBlocked();
     // Moves the search target and the group street target to the street point nearest the
     // group's target (beside the street by its width, seen from the exit leg's start);
     // false, and the group street target dropped, when there is none near enough.
@@ -172,6 +180,12 @@ public:
     // Not saved: the street candidates' positions and headings (rebuilt per street route).
     VisVector_cl mCandidatePositions[3];
     float mCandidateHeadings[3] = {0, 0, 0};
+    // Not saved: the re-plans for a blocked way made in a row within the unit's radius of
+    // where the first of them started (a loaded game counts afresh), and whether the search
+    // being started is the second or a later of them, which plans round bystanders.
+    int32_t mReplansAtSpot = 0;
+    VisVector_cl mReplanSpot{0, 0, 0, 1};
+    bool mPlanAroundBystanders = false;
 
     // The slices a shortcut search gets before it is given up (an endless search would
     // hang the step): 50 slices of a frame's search work each.

@@ -481,8 +481,7 @@ int32_t EActionFindPath::HandleCollisionResult(int32_t c, const VisVector_cl& p1
     if (c & kBlockedByObstacle) {
         if (mRedirectPending) return kActionFinished;
         Stop(true);
-        StartSearch();
-        return kActionContinue;
+        return ReplanBlocked() ? kActionContinue : kActionFinished;
     }
     if (c & kBlockedBySearcher) return HandleBlocked(false) ? kActionContinue : kActionFinished;
     if (mWaiting && !mOwner->IsMoving()) {
@@ -511,7 +510,25 @@ bool EActionFindPath::HandleBlocked(bool stop) {
         mGroupStreetTargetActive ? findpath::GetGroupStreetGiveUpRadii() : findpath::GetGiveUpRadii();
     if (GetTargetEstimate(mOwner->GetLogicalPosition()) <= mOwner->GetRadius() * radii || mRedirectPending)
         return false;
+    return ReplanBlocked();
+}
+
+bool EActionFindPath::ReplanBlocked() {
+    // A search that finds the same way, blocked where the unit stands, succeeds and so
+    // restarts the search count: without a count of its own such a unit re-planned without
+    // end, every few steps, and kept a search of the route finder's busy all the while.
+    const VisVector_cl& at = mOwner->GetLogicalPosition();
+    const float dx = at.x - mReplanSpot.x, dy = at.y - mReplanSpot.y;
+    if (mReplansAtSpot > 0 && dx * dx + dy * dy <= mOwner->GetRadius() * mOwner->GetRadius()) {
+        ++mReplansAtSpot;
+    } else {
+        mReplansAtSpot = 1;
+        mReplanSpot = at;
+    }
+    if (mReplansAtSpot > kMostReplansAtOneSpot) return false;
+    mPlanAroundBystanders = mReplansAtSpot >= 2;
     StartSearch();
+    mPlanAroundBystanders = false;
     return true;
 }
 

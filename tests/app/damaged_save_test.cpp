@@ -34,7 +34,7 @@ using playerinput::Rect;
 
 class DamagedSave : public freeplaytest::FreeplayGame {
 protected:
-    DamagedSave() : FreeplayGame("dsave_", 0.25f, 34) {}
+    DamagedSave() : FreeplayGame("dsave_", 0.25f, 34, true) {}
     void SetUp() override {
         FreeplayGame::SetUp();
         // Each game of the process binds its default keys anew, as a fresh start does.

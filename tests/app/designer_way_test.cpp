@@ -103,7 +103,7 @@ const DesignerExpectedLine kDesignerExpected[] = {
 
 class DesignerWay : public freeplaytest::FreeplayGame {
 protected:
-    DesignerWay() : FreeplayGame("designer_", 0.5f, 233) {}
+    DesignerWay() : FreeplayGame("designer_", 0.5f, 233, true) {}
     void SetUp() override {
         FreeplayGame::SetUp();
         modName = "Designer" + std::to_string(::getpid());

@@ -18,7 +18,7 @@ using freeplaytest::StreetBy;
 
 class FreeplayCannon : public freeplaytest::FreeplayGame {
 protected:
-    FreeplayCannon() : FreeplayGame("cannon_", 0.25f, 10) {}
+    FreeplayCannon() : FreeplayGame("cannon_", 0.25f, 10, true) {}
 };
 
 TEST_F(FreeplayCannon, ABoughtTankEngineSentAtABurningHouseSpraysItUntilItIsOut) {

@@ -16,7 +16,7 @@ using freeplaytest::Order;
 
 class FreeplayEquipment : public freeplaytest::FreeplayGame {
 protected:
-    FreeplayEquipment() : FreeplayGame("equipment_", 0.25f, 167) {}
+    FreeplayEquipment() : FreeplayGame("equipment_", 0.25f, 167, true) {}
 };
 
 float EquipmentDistance2D(const VisVector_cl& a, const VisVector_cl& b) {

@@ -18,7 +18,7 @@ using freeplaytest::StreetBy;
 
 class FreeplayFlight : public freeplaytest::FreeplayGame {
 protected:
-    FreeplayFlight() : FreeplayGame("flight_", 0.25f, 12) {}
+    FreeplayFlight() : FreeplayGame("flight_", 0.25f, 12, true) {}
 
     // A rescue helicopter (type 22) of the player's at the point, hovering at its height.
     EVehicle* Helicopter(EScene* scene, const VisVector_cl& at) {

@@ -21,7 +21,7 @@ using freeplaytest::StreetBy;
 
 class FreeplayHelicopter : public freeplaytest::FreeplayGame {
 protected:
-    FreeplayHelicopter() : FreeplayGame("heli_", 0.25f, 14) {}
+    FreeplayHelicopter() : FreeplayGame("heli_", 0.25f, 14, true) {}
 };
 
 TEST_F(FreeplayHelicopter, ABoughtRescueHelicopterFliesInAndGoesHomeOnTheButton) {

@@ -24,7 +24,7 @@ using freeplaytest::StreetBy;
 
 class FreeplayHistoricEngine : public freeplaytest::FreeplayGame {
 protected:
-    FreeplayHistoricEngine() : FreeplayGame("historic_", 0.25f, 10) {}
+    FreeplayHistoricEngine() : FreeplayGame("historic_", 0.25f, 10, true) {}
     static std::string Playing(const EGenericObject* o) {
         return o && o->mCurrentAnimation ? o->mCurrentAnimation->mName.GetText() : "";
     }

@@ -31,7 +31,7 @@ using freeplaytest::StreetBy;
 
 class FreeplayLadder : public freeplaytest::FreeplayGame {
 protected:
-    FreeplayLadder() : FreeplayGame("ladder_", 0.25f, 10) {}
+    FreeplayLadder() : FreeplayGame("ladder_", 0.25f, 10, true) {}
     void CraneLiftsAndSetsDown(GameApp& app, EVehicle* car, const std::string& shot);
 };
 

@@ -18,7 +18,7 @@ using freeplaytest::FindSquadVehicleOf;
 class FreeplayLoad : public freeplaytest::FreeplayGame {
 protected:
     // The playthrough's seed: its fire start lights a house.
-    FreeplayLoad() : FreeplayGame("fpload_", 0.25f, 34) {}
+    FreeplayLoad() : FreeplayGame("fpload_", 0.25f, 34, true) {}
     void SaveAndLoad(bool fromMainMenu);
 };
 

@@ -33,7 +33,7 @@ using freeplaytest::StreetBy;
 class FreeplayPlaythrough : public freeplaytest::FreeplayGame {
 protected:
     // The fire is narrowed to a house at its start; the seed picks the rest.
-    FreeplayPlaythrough() : FreeplayGame("playthrough_", 0.25f, 34) {}
+    FreeplayPlaythrough() : FreeplayGame("playthrough_", 0.25f, 34, true) {}
 };
 
 // What the checks compare before and after the save, found anew in the world read back.

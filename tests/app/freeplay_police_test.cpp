@@ -22,7 +22,7 @@ using freeplaytest::StreetBy;
 
 class FreeplayPolice : public freeplaytest::FreeplayGame {
 protected:
-    FreeplayPolice() : FreeplayGame("police_", 0.25f, 167) {}
+    FreeplayPolice() : FreeplayGame("police_", 0.25f, 167, true) {}
 };
 
 float PoliceDistance2D(const VisVector_cl& a, const VisVector_cl& b) {

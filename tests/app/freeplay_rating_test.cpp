@@ -25,7 +25,7 @@ using freeplaytest::FindIncidentFire;
 
 class FreeplayRating : public freeplaytest::FreeplayGame {
 protected:
-    FreeplayRating() : FreeplayGame("rating_", 0.25f, 34) {}
+    FreeplayRating() : FreeplayGame("rating_", 0.25f, 34, true) {}
 
     // Frames until done, keeping every text the ticker queued meanwhile.
     template <class Pred>

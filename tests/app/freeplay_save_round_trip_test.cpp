@@ -69,7 +69,7 @@ using freeplaytest::StreetBy;
 class FreeplaySaveRoundTrip : public freeplaytest::FreeplayGame {
 protected:
     // The playthrough's seed; its fire is narrowed to a house at its start.
-    FreeplaySaveRoundTrip() : FreeplayGame("fpround_", 0.25f, 34) {}
+    FreeplaySaveRoundTrip() : FreeplayGame("fpround_", 0.25f, 34, true) {}
 
     static constexpr int kEndBlock = 12;
 

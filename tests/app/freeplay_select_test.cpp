@@ -35,7 +35,7 @@ using freeplaytest::FindSquadVehicleOf;
 
 class FreeplaySelect : public freeplaytest::FreeplayGame {
 protected:
-    FreeplaySelect() : FreeplayGame("select_", 0.25f, 34) {}
+    FreeplaySelect() : FreeplayGame("select_", 0.25f, 34, true) {}
     void TearDown() override {
         q4_leftclicksystem.SetBool(false);
         playerinput::SetFrameStep(nullptr);

@@ -31,7 +31,7 @@ using freeplaytest::StreetBy;
 
 class FreeplaySupport : public freeplaytest::FreeplayGame {
 protected:
-    FreeplaySupport() : FreeplayGame("support_", 0.25f, 176) {}
+    FreeplaySupport() : FreeplayGame("support_", 0.25f, 176, true) {}
 };
 
 bool ArrivedAt(EVehicle* v, const VisVector_cl& to) {

@@ -28,7 +28,7 @@ using freeplaytest::Order;
 
 class FreeplayTransporter : public freeplaytest::FreeplayGame {
 protected:
-    FreeplayTransporter() : FreeplayGame("transporter_", 0.25f, 12) {}
+    FreeplayTransporter() : FreeplayGame("transporter_", 0.25f, 12, true) {}
     void LaunchBoat(GameApp& app, EWaitingPoint*& stage, EVehicle*& transporter, EVehicle*& boat);
 };
 

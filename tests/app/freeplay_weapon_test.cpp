@@ -21,7 +21,7 @@ using freeplaytest::Order;
 
 class FreeplayWeapon : public freeplaytest::FreeplayGame {
 protected:
-    FreeplayWeapon() : FreeplayGame("weapon_", 0.25f, 167) {}
+    FreeplayWeapon() : FreeplayGame("weapon_", 0.25f, 167, true) {}
     void TearDown() override {
         ESoundPlayer::SetRequestObserver(nullptr);
         FreeplayGame::TearDown();

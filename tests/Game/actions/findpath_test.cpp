@@ -957,6 +957,95 @@ TEST_F(FindPathTest, AUnitThatStaysAcrossTheWayIsPlannedAroundAfterTheLongestCro
     EXPECT_EQ(router->requests.size(), 2u) << "still waiting for a unit that never leaves";
 }
 
+// A civilian who stands in a squad vehicle's way while her own search runs: she counts as
+// moving, and a standing vehicle's request to step aside gives her no side to step to.
+TEST_F(FindPathTest, ASquadVehicleHeldAtOneSpotPlansRoundTheBystandersFromItsSecondReplan) {
+    EVehicle* engine = Vehicle(1, 8);
+    engine->SetSpeed(2.0f);
+    EPerson* civilian = Person(2, VisVector_cl(150, 0, 0));
+    civilian->SetRole(EPerson::kRoleCivilian, false);
+    civilian->SetMoving(true);
+    civilian->SetPathFindingActive(true);
+    civilian->SetRotation(HeadingRotation(kPi / 2));
+    Obstacle(civilian);
+    EActionFindPath* a = engine->PushActionFindPathToPoint(0, 3000.0f, 0.0f, 0.0f);
+    ASSERT_NE(a, nullptr);
+    a->mForceLocal = true;
+    // Each search succeeds (restarting the count) and the civilian holds the vehicle until
+    // the longest crossing wait is over.
+    for (int i = 0; i < 1000 && router->requests.size() < 3u; ++i) Step(engine);
+    ASSERT_EQ(router->requests.size(), 3u);
+    EXPECT_EQ(router->requests[0].flags & 0x10, 0x10) << "the first search goes through bystanders";
+    EXPECT_EQ(router->requests[1].flags & 0x10, 0x10) << "so does the first re-plan: she may step aside";
+    EXPECT_EQ(router->requests[2].flags & 0x10, 0) << "the second re-plan at the spot goes round her";
+    EXPECT_FALSE(a->mUnitCollisionMode);
+    EXPECT_EQ(a->mSearchCount, 1);
+}
+
+// Every search finds the same way and succeeds, which restarts the search count; the way
+// stays blocked where the unit stands.
+TEST_F(FindPathTest, AUnitWhoseReplannedWayStaysBlockedWhereItStandsGivesUpAfterThreeReplans) {
+    enum Blocker { kNewObstacle, kSearchingUnit, kUnitStayingAcross };
+    struct Case {
+        Blocker blocker;
+        const char* what;
+    } cases[] = {{kNewObstacle, "an obstacle newer than every search"},
+                 {kSearchingUnit, "a standing unit that is finding a path"},
+                 {kUnitStayingAcross, "a unit that stays across the way"}};
+    int id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EPerson* p = Person(id++);
+        p->SetSpeed(2.0f);
+        EGenericObject* blocker = nullptr;
+        if (c.blocker == kNewObstacle) {
+            blocker = Object(id++, VisVector_cl(60, 0, 0));
+        } else if (c.blocker == kSearchingUnit) {
+            blocker = Vehicle(id++, 25, VisVector_cl(150, 0, 0));
+            blocker->SetPathFindingActive(true);
+        } else {
+            blocker = Person(id++, VisVector_cl(30, 0, 0));
+            blocker->SetMoving(true);
+            blocker->SetRotation(HeadingRotation(kPi / 2));
+        }
+        Obstacle(blocker);
+        EActionFindPath* a = p->PushActionFindPathToPoint(0, 3000.0f, 0.0f, 0.0f);
+        ASSERT_NE(a, nullptr);
+        const int steps = StepsUntilIdle(p, 2000);
+        EXPECT_GT(steps, 0) << "still re-planning after " << router->requests.size() << " searches";
+        EXPECT_EQ(router->requests.size(), size_t(1 + EActionFindPath::kMostReplansAtOneSpot));
+        EXPECT_FALSE(p->IsMoving());
+        EXPECT_FALSE(p->IsPathFindingActive());
+        EXPECT_FLOAT_EQ(p->GetLogicalPosition().x, 0.0f);
+        p->ClearActions();
+        shapes.clear();
+        router->collisions = nullptr;
+        router->requests.clear();
+    }
+}
+
+TEST_F(FindPathTest, AUnitThatGetsClearOfTheSpotBetweenReplansGoesOnReplanning) {
+    EGenericObject* o = Object(1);
+    o->SetSpeed(2.0f);
+    Obstacle(Object(2, VisVector_cl(100, 0, 0)));
+    EActionFindPath* a = o->PushActionFindPathToPoint(0, 30000.0f, 0.0f, 0.0f);
+    ASSERT_NE(a, nullptr);
+    // Each re-plan starts two radii further on: the way was blocked somewhere new.
+    float x = 0.0f;
+    size_t searches = 0;
+    for (int i = 0; i < 60 && o->HasActions(); ++i) {
+        Step(o);
+        if (router->requests.size() > searches) {
+            searches = router->requests.size();
+            x += 2.0f * o->GetRadius();
+            o->SetTransform(VisVector_cl(x, 0, 0, 1), VisMatrix3x3_cl());
+        }
+    }
+    EXPECT_TRUE(o->HasActions());
+    EXPECT_GT(router->requests.size(), size_t(2 * EActionFindPath::kMostReplansAtOneSpot));
+    EXPECT_NE(a->mPhase, EActionFindPath::kFailed);
+}
+
 TEST_F(FindPathTest, ACivilVehicleInTheWayOfASquadVehicleEvadesButAGetawayCarDoesNot) {
     struct Case {
         int32_t type;
