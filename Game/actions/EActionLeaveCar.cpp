@@ -166,7 +166,15 @@ bool EActionLeaveCar::GetOut(EVehicle& vehicle) {
     ERouteFinder& router = ERouteFinder::Get();
     const EOrientedBox* zone = router.GetZone(router.FindZoneAt(vehicle.GetLogicalPosition()));
     const float clearance = IsStretcherBearer(&owner) ? kStretcherClearance : kFreeClearance;
-    if (!router.FindFreePosition(&owner, exit, kFreeRadius, clearance, 0, zone)) {
+    bool found = router.FindFreePosition(&owner, exit, kFreeRadius, clearance, 0, zone);
+    if (!found && mExitIndex >= 0) {
+        // The arranged place beside the vehicle has no free ground near it (a wall, a
+        // tree, the crew already out): the person steps out at his own door instead of
+        // staying in his seat while the rest of the crew gets out.
+        vehicle.GetApproachPosition(exit, &owner, kind, nullptr);
+        found = router.FindFreePosition(&owner, exit, kFreeRadius, clearance, 0, zone);
+    }
+    if (!found) {
         ConPrint("?no free position found to leave car");
         return false;
     }

@@ -22,8 +22,8 @@ public:
 
     using EAction::Init;
     // Refuses an owner that is no person and a missing vehicle. An exit index of 0 or more
-    // (with its variant) places the person in an exit arrangement beside the door; -1
-    // leaves at the door itself.
+    // (with its variant) places the person in an exit arrangement beside the door (at the
+    // door itself when that place has no free ground); -1 leaves at the door itself.
     virtual bool Init(EGenericObject* owner, EGenericObject* vehicle, int32_t exitIndex, int32_t exitVariant);
     // Ends with 2 at once while the vehicle is missing, moving, not at rest or a wreck.
     int32_t Update() override;

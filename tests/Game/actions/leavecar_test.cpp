@@ -239,6 +239,44 @@ TEST_F(LeaveCarTest, AnExitArrangementPlacesThePersonBesideTheDoorTurnedWithTheV
     EXPECT_NEAR(GetHeadingOf(p->GetRotation()), 0.0f, 1e-4f) << "270 degrees on the vehicle's 90";
 }
 
+// A whole crew let out as the crew's order does it (each with the crew's size and his own
+// place in it), where one arranged place beside the truck has no free ground: he steps out
+// at the door instead of staying in his seat while the others get out.
+TEST_F(LeaveCarTest, ACrewMemberWhoseArrangedPlaceIsTakenStillGetsOutAtTheDoor) {
+    struct Case {
+        int crew;
+        int blocked; // the place in the crew whose arranged spot has no free ground
+    } cases[] = {{1, 0}, {2, 1}, {3, 0}, {4, 3}, {4, 1}, {5, 4}};
+    int32_t nextId = 100;
+    for (const Case& c : cases) {
+        std::vector<EPerson*> crew;
+        for (int i = 0; i < c.crew; ++i) crew.push_back(Add(Proto(EPerson::kRoleSquad), nextId++));
+        EVehicle* v = AddVehicle(VProto(4, 6, 0), nextId++);
+        for (EPerson* p : crew) ASSERT_TRUE(v->AddPassenger(p));
+        EPerson* blocked = crew[size_t(c.blocked)];
+        std::vector<VisVector_cl> blockedAsked;
+        router->freePosition = [&](Actor* who, VisVector_cl& position) {
+            if (who != blocked) return true;
+            blockedAsked.push_back(position);
+            return blockedAsked.size() > 1;
+        };
+        for (int i = 0; i < c.crew; ++i) ASSERT_NE(Leave(crew[size_t(i)], v, c.crew, i), nullptr);
+        for (int step = 0; step < 200; ++step)
+            for (EPerson* p : crew) p->GetActionList()->Update();
+        EXPECT_EQ(v->GetPassengerCount(), 0) << "crew " << c.crew << ", place " << c.blocked;
+        for (EPerson* p : crew) {
+            EXPECT_FALSE(p->mHidden) << "crew " << c.crew << ", " << p->mID;
+            EXPECT_EQ(p->GetActionCount(), 0);
+        }
+        ASSERT_EQ(blockedAsked.size(), 2u) << "crew " << c.crew;
+        auto apart = [](const VisVector_cl& a, const VisVector_cl& b) {
+            return std::hypot(a.x - b.x, a.y - b.y);
+        };
+        EXPECT_GT(apart(blockedAsked[0], blockedAsked[1]), 1.0f) << "searched again elsewhere";
+        EXPECT_LT(apart(blocked->GetLogicalPosition(), blockedAsked[1]), 0.01f) << "set down where it found";
+    }
+}
+
 TEST_F(LeaveCarTest, AnInterruptedExitClosesTheOpenDoorAtOnce) {
     EPerson* p = Add(Proto(EPerson::kRoleSquad), 10);
     EVehicle* v = Seated(p, 6);
