@@ -690,10 +690,12 @@ phase "every list shows Anna's $incidents incidents, $rated rated, score $points
 
 # The alarm: an incident's alert, the supervisor's message Anna's scheduler plays as it
 # starts one, comes on every screen; the guests' programs play it from what hers sent.
+# An incident without a call of its own (a collapsed passer-by) is announced by the
+# control room's general call, and while it runs the match may start no other.
 # The scheduler's first announced incident may take minutes of a busy two-core machine.
 use anna
 i=0
-until alert=$(grep -m1 -o "^supervisor message lang:Supervisor/ID_SUPERV_EVENT[^ ]*" "$log" 2>/dev/null); do
+until alert=$(grep -m1 -o -E "^supervisor message lang:Supervisor/(ID_SUPERV_EVENT|FP_EVENT_START)[^ ]*" "$log" 2>/dev/null); do
     i=$((i + 1))
     [ $i -gt 1500 ] && { x11_fail "no incident's alert played on Anna's screen"; exit 1; }
     sleep 0.2
