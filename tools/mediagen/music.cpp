@@ -163,9 +163,12 @@ float Ramp(float t, float from, float to) {
 
 void Fade(Image& picture, float level) {
     if (level >= 1) return;
-    for (size_t i = 0; i < picture.rgba.size(); i += 4)
-        for (int c = 0; c < 3; ++c)
-            picture.rgba[i + size_t(c)] = uint8_t(float(picture.rgba[i + size_t(c)]) * level);
+    // Each of the 256 values once, then a look-up for every colour byte.
+    uint8_t faded[256];
+    for (int v = 0; v < 256; ++v) faded[v] = uint8_t(float(v) * level);
+    uint8_t* p = picture.rgba.data();
+    for (const uint8_t* end = p + picture.rgba.size(); p < end; p += 4)
+        p[0] = faded[p[0]], p[1] = faded[p[1]], p[2] = faded[p[2]];
 }
 
 std::vector<Colour> Palette(std::initializer_list<const char*> hex) {
