@@ -163,18 +163,13 @@ float SmoothNoise(const std::vector<float>& grid, float x, float y) {
     return top + (bottom - top) * sy;
 }
 
-// The menu backdrop: a sky from the first to the second colour, a soft glow of the third
-// colour low on the horizon, faint diagonal light bands, and a row of plain blocks in the
-// fourth colour standing along the bottom like a far-off town.
-Colour Backdrop(float px, float py, float w, float h, const std::vector<Colour>& c) {
-    const Colour top = c[0], bottom = c.size() > 1 ? c[1] : c[0], glow = c.size() > 2 ? c[2] : bottom,
-                 town = c.size() > 3 ? c[3] : Scale(top, 0.5f);
-    const float t = py / h;
-    Colour sky = Mix(top, bottom, t * t);
-    const float gx = (px - w * 0.62f) / (w * 0.55f), gy = (py - h * 0.78f) / (h * 0.45f);
-    sky = Mix(sky, glow, 0.55f * std::exp(-(gx * gx + gy * gy) * 2.2f));
-    const float band = std::sin((px + py * 0.6f) / w * 9.0f);
-    sky = Mix(sky, {1, 1, 1}, 0.03f * std::max(0.0f, band));
+// Which of the backdrop's town blocks stands in a column of pixels (block -1: none), with
+// its place and size; found once a column rather than at every pixel.
+struct BackdropColumn {
+    int block = -1;
+    float left = 0, bw = 0, bh = 0;
+};
+BackdropColumn BackdropColumnAt(float px, float w, float h) {
     // Blocks of fixed widths and heights from a small table, repeated along the width.
     static const float widths[] = {38, 22, 54, 30, 46, 26, 60, 34, 24, 42};
     static const float heights[] = {0.16f, 0.22f, 0.12f, 0.28f, 0.18f, 0.25f, 0.14f, 0.2f, 0.3f, 0.15f};
@@ -182,17 +177,36 @@ Colour Backdrop(float px, float py, float w, float h, const std::vector<Colour>&
     for (int i = 0; left < w; ++i) {
         const float bw = widths[(i * 3 + i / 10) % 10] * w / 1024,
                     bh = heights[(i * 7 + i / 10) % 10] * h * 0.9f;
-        if (px >= left && px < left + bw && py > h - bh) {
-            Colour block = Mix(town, top, 0.25f * (1 - (h - py) / bh));
-            // A few lit windows in a regular grid.
-            const int wx = int((px - left) / (8 * w / 1024)), wy = int((h - py) / (12 * h / 768));
-            if (((wx * 3 + wy * 5 + i) % 7) == 0 && std::fmod(px - left, 8 * w / 1024) > 3 &&
-                std::fmod(h - py, 12 * h / 768) > 5)
-                block = Mix(block, glow, 0.55f);
-            return block;
-        }
+        if (px >= left && px < left + bw) return {i, left, bw, bh};
         left += bw + 2 * w / 1024;
     }
+    return {};
+}
+
+// The menu backdrop: a sky from the first to the second colour, a soft glow of the third
+// colour low on the horizon, faint diagonal light bands, and a row of plain blocks in the
+// fourth colour standing along the bottom like a far-off town.
+Colour Backdrop(float px, float py, float w, float h, const std::vector<Colour>& c,
+                const BackdropColumn& column) {
+    const Colour top = c[0], bottom = c.size() > 1 ? c[1] : c[0], glow = c.size() > 2 ? c[2] : bottom,
+                 town = c.size() > 3 ? c[3] : Scale(top, 0.5f);
+    if (column.block >= 0 && py > h - column.bh) {
+        const float left = column.left, bh = column.bh;
+        const int i = column.block;
+        Colour block = Mix(town, top, 0.25f * (1 - (h - py) / bh));
+        // A few lit windows in a regular grid.
+        const int wx = int((px - left) / (8 * w / 1024)), wy = int((h - py) / (12 * h / 768));
+        if (((wx * 3 + wy * 5 + i) % 7) == 0 && std::fmod(px - left, 8 * w / 1024) > 3 &&
+            std::fmod(h - py, 12 * h / 768) > 5)
+            block = Mix(block, glow, 0.55f);
+        return block;
+    }
+    const float t = py / h;
+    Colour sky = Mix(top, bottom, t * t);
+    const float gx = (px - w * 0.62f) / (w * 0.55f), gy = (py - h * 0.78f) / (h * 0.45f);
+    sky = Mix(sky, glow, 0.55f * std::exp(-(gx * gx + gy * gy) * 2.2f));
+    const float band = std::sin((px + py * 0.6f) / w * 9.0f);
+    sky = Mix(sky, {1, 1, 1}, 0.03f * std::max(0.0f, band));
     // A fine fixed dither, so that block compression does not cut the smooth sky into bands.
     const unsigned hash = (unsigned(px) * 73856093u) ^ (unsigned(py) * 19349663u);
     const float dither = (float(hash % 17u) / 16.0f - 0.5f) / 24.0f;
@@ -242,6 +256,9 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
                isLogo = style == "logo", isMenubutton = style == "menubutton", isNoise = style == "noise",
                isPanel = style == "panel", isRing = style == "ring", isRings = style == "rings",
                isSpot = style == "spot", isWindow = style == "window";
+    std::vector<BackdropColumn> backdropColumns;
+    if (isBackdrop)
+        for (int x = 0; x < width; ++x) backdropColumns.push_back(BackdropColumnAt(float(x) + 0.5f, w, h));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const float px = float(x) + 0.5f, py = float(y) + 0.5f;
@@ -274,7 +291,7 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
                 canvas.Blend(x, y, second, a1 * Cover(d));
                 canvas.Blend(x, y, Mix(first, {1, 1, 1}, 0.12f * (1 - py / h)), a0 * Cover(d + 2));
             } else if (isBackdrop) {
-                canvas.Blend(x, y, Backdrop(px, py, w, h, colours), 1);
+                canvas.Blend(x, y, Backdrop(px, py, w, h, colours, backdropColumns[size_t(x)]), 1);
             } else if (isWindow) {
                 // A framed window: rounded body, a rim, a header band in the third colour.
                 const float d = RoundRectDistance(px, py, w / 2, h / 2, w / 2 - 1, h / 2 - 1, 10);
