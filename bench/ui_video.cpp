@@ -4,6 +4,7 @@
 
 #include "ui/video/VideoPlayer.h"
 
+#include "bench/smoke.h"
 #include "platform/engine/vtexture.h"
 
 #include "support/video/filmwriter.h"
@@ -31,8 +32,9 @@ const std::vector<uint8_t>& FilmFor(const benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
     // Films of a few seconds: the player's set-up (its frame buffers) spreads over them as
     // it does over a real film, so the figure is the sustained rate. Fewer frames of the
-    // large film keep the smoke run short.
-    return Film(w, h, w > 1000 ? 50 : 100);
+    // large film keep the measurement short; the smoke run takes a tenth, which still
+    // decodes key and following frames on every path.
+    return Film(w, h, BenchPasses(w > 1000 ? 50 : 100));
 }
 
 void BM_VideoUpdate(benchmark::State& state) {

@@ -47,6 +47,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -659,16 +660,39 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
     }
     if (ext == ".ogg" || ext == ".ogv") {
         // Films: a Theora stream of whole frames at 25 a second, a sound track beside
-        // all but the silent backdrop.
-        filmtest::DecodedFilm film;
-        std::vector<filmtest::FramePixel> pixels;
+        // all but the silent backdrop. The names of one film are links to one file: it is
+        // decoded once, and the checks of its names below are made for each name.
+        struct Decoded {
+            bool ok = false;
+            filmtest::DecodedFilm film;
+            size_t frames = 0;
+        };
+        const auto decode = [&bytes] {
+            Decoded d;
+            std::vector<filmtest::FramePixel> pixels;
+            d.ok = filmtest::DecodeFilm(bytes, {8, 8}, d.film, pixels);
+            d.frames = pixels.size();
+            return d;
+        };
+        static std::map<std::pair<dev_t, ino_t>, Decoded> decodedFiles;
+        Decoded d;
+        struct stat st {};
+        if (::stat(file.c_str(), &st) == 0) {
+            auto it = decodedFiles.find({st.st_dev, st.st_ino});
+            if (it == decodedFiles.end())
+                it = decodedFiles.emplace(std::pair{st.st_dev, st.st_ino}, decode()).first;
+            d = it->second;
+        } else {
+            d = decode();
+        }
+        const filmtest::DecodedFilm& film = d.film;
         why = "not a Theora film the reference decoder reads";
-        if (!filmtest::DecodeFilm(bytes, {8, 8}, film, pixels) || film.videoHeaders != 3) return false;
+        if (!d.ok || film.videoHeaders != 3) return false;
         why = "no frames, or not 25 frames a second, or narrower than its screen needs";
         // The supervisor's comlink films fill a small window; the others the screen.
         const bool comlink = relative.find("Supervisor/") != std::string::npos ||
                              relative.find("video/international_") != std::string::npos;
-        if (pixels.size() < 25 || film.fps != 25 || film.width < (comlink ? 128 : 640)) return false;
+        if (d.frames < 25 || film.fps != 25 || film.width < (comlink ? 128 : 640)) return false;
         // The 480p variants are there for slower machines: made at the size they say.
         why = "not the size its name says (854 x 480 or 1280 x 720)";
         if (relative.find("_480p.") != std::string::npos && (film.width != 854 || film.height != 480))

@@ -2,6 +2,7 @@
 // out as a clean voice, and that the built media hold a voice for every line the game
 // plays by name.
 #include "platform/os/files.h"
+#include "tools/mediagen/families.h"
 #include "tools/mediagen/sources.h"
 #include "tools/mediagen/voices.h"
 
@@ -221,6 +222,45 @@ TEST(UnitVoices, TheBuiltTablesNameSamplesEveryVoiceHas) {
                                  std::to_string(k) + ".wav";
         EXPECT_TRUE(os::ResolvePath(name, found) && os::IsFile(found)) << name;
     }
+}
+
+// The files the generator plans for the voices before it speaks (the layouts are checked
+// against them) are the files its run made: none missing, none more.
+TEST(Voices, ThePlannedNamesAreTheFilesTheRunMakes) {
+    std::vector<mediagen::TextEntry> texts;
+    std::string error;
+    const std::string source = std::string(Q4_MEDIA_SOURCES) + "/strings/en.tsv";
+    const std::vector<uint8_t> raw = ReadFileBytes(source);
+    ASSERT_TRUE(mediagen::ParseTexts(source, std::string(raw.begin(), raw.end()), texts, error)) << error;
+    const auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return s;
+    };
+    std::set<std::string> planned;
+    for (const std::string& name : mediagen::VoiceNames(texts, mediagen::GameCommandNames()))
+        planned.insert(lower(name));
+    // The sound table places a few tones of its own in the voice folders.
+    std::set<std::string> tones;
+    const std::string soundTable = std::string(Q4_MEDIA_SOURCES) + "/sounds.tsv";
+    const std::vector<uint8_t> soundBytes = ReadFileBytes(soundTable);
+    std::vector<mediagen::TableRow> rows;
+    ASSERT_TRUE(mediagen::ParseTable(soundTable, std::string(soundBytes.begin(), soundBytes.end()), 4, 4,
+                                     rows, error))
+        << error;
+    for (const mediagen::TableRow& row : rows)
+        for (const std::string& name : mediagen::NameAlternatives(row.cells[0])) tones.insert(lower(name));
+    std::set<std::string> made;
+    const fs::path media = Q4_BUILD_MEDIA;
+    for (const auto& entry : fs::recursive_directory_iterator(media)) {
+        const std::string name = lower(fs::relative(entry.path(), media).generic_string());
+        if (entry.is_regular_file() &&
+            (name.find("/voices/") != std::string::npos || name.rfind("specs/audio", 0) == 0))
+            made.insert(name);
+    }
+    EXPECT_GT(made.size(), 1000u);
+    for (const std::string& name : planned) EXPECT_TRUE(made.count(name)) << "planned, not made: " << name;
+    for (const std::string& name : made)
+        EXPECT_TRUE(planned.count(name) || tones.count(name)) << "made, not planned: " << name;
 }
 
 // The lines the missions play as supervisor messages, by name in their code: each one

@@ -163,18 +163,13 @@ float SmoothNoise(const std::vector<float>& grid, float x, float y) {
     return top + (bottom - top) * sy;
 }
 
-// The menu backdrop: a sky from the first to the second colour, a soft glow of the third
-// colour low on the horizon, faint diagonal light bands, and a row of plain blocks in the
-// fourth colour standing along the bottom like a far-off town.
-Colour Backdrop(float px, float py, float w, float h, const std::vector<Colour>& c) {
-    const Colour top = c[0], bottom = c.size() > 1 ? c[1] : c[0], glow = c.size() > 2 ? c[2] : bottom,
-                 town = c.size() > 3 ? c[3] : Scale(top, 0.5f);
-    const float t = py / h;
-    Colour sky = Mix(top, bottom, t * t);
-    const float gx = (px - w * 0.62f) / (w * 0.55f), gy = (py - h * 0.78f) / (h * 0.45f);
-    sky = Mix(sky, glow, 0.55f * std::exp(-(gx * gx + gy * gy) * 2.2f));
-    const float band = std::sin((px + py * 0.6f) / w * 9.0f);
-    sky = Mix(sky, {1, 1, 1}, 0.03f * std::max(0.0f, band));
+// Which of the backdrop's town blocks stands in a column of pixels (block -1: none), with
+// its place and size; found once a column rather than at every pixel.
+struct BackdropColumn {
+    int block = -1;
+    float left = 0, bw = 0, bh = 0;
+};
+BackdropColumn BackdropColumnAt(float px, float w, float h) {
     // Blocks of fixed widths and heights from a small table, repeated along the width.
     static const float widths[] = {38, 22, 54, 30, 46, 26, 60, 34, 24, 42};
     static const float heights[] = {0.16f, 0.22f, 0.12f, 0.28f, 0.18f, 0.25f, 0.14f, 0.2f, 0.3f, 0.15f};
@@ -182,17 +177,36 @@ Colour Backdrop(float px, float py, float w, float h, const std::vector<Colour>&
     for (int i = 0; left < w; ++i) {
         const float bw = widths[(i * 3 + i / 10) % 10] * w / 1024,
                     bh = heights[(i * 7 + i / 10) % 10] * h * 0.9f;
-        if (px >= left && px < left + bw && py > h - bh) {
-            Colour block = Mix(town, top, 0.25f * (1 - (h - py) / bh));
-            // A few lit windows in a regular grid.
-            const int wx = int((px - left) / (8 * w / 1024)), wy = int((h - py) / (12 * h / 768));
-            if (((wx * 3 + wy * 5 + i) % 7) == 0 && std::fmod(px - left, 8 * w / 1024) > 3 &&
-                std::fmod(h - py, 12 * h / 768) > 5)
-                block = Mix(block, glow, 0.55f);
-            return block;
-        }
+        if (px >= left && px < left + bw) return {i, left, bw, bh};
         left += bw + 2 * w / 1024;
     }
+    return {};
+}
+
+// The menu backdrop: a sky from the first to the second colour, a soft glow of the third
+// colour low on the horizon, faint diagonal light bands, and a row of plain blocks in the
+// fourth colour standing along the bottom like a far-off town.
+Colour Backdrop(float px, float py, float w, float h, const std::vector<Colour>& c,
+                const BackdropColumn& column) {
+    const Colour top = c[0], bottom = c.size() > 1 ? c[1] : c[0], glow = c.size() > 2 ? c[2] : bottom,
+                 town = c.size() > 3 ? c[3] : Scale(top, 0.5f);
+    if (column.block >= 0 && py > h - column.bh) {
+        const float left = column.left, bh = column.bh;
+        const int i = column.block;
+        Colour block = Mix(town, top, 0.25f * (1 - (h - py) / bh));
+        // A few lit windows in a regular grid.
+        const int wx = int((px - left) / (8 * w / 1024)), wy = int((h - py) / (12 * h / 768));
+        if (((wx * 3 + wy * 5 + i) % 7) == 0 && std::fmod(px - left, 8 * w / 1024) > 3 &&
+            std::fmod(h - py, 12 * h / 768) > 5)
+            block = Mix(block, glow, 0.55f);
+        return block;
+    }
+    const float t = py / h;
+    Colour sky = Mix(top, bottom, t * t);
+    const float gx = (px - w * 0.62f) / (w * 0.55f), gy = (py - h * 0.78f) / (h * 0.45f);
+    sky = Mix(sky, glow, 0.55f * std::exp(-(gx * gx + gy * gy) * 2.2f));
+    const float band = std::sin((px + py * 0.6f) / w * 9.0f);
+    sky = Mix(sky, {1, 1, 1}, 0.03f * std::max(0.0f, band));
     // A fine fixed dither, so that block compression does not cut the smooth sky into bands.
     const unsigned hash = (unsigned(px) * 73856093u) ^ (unsigned(py) * 19349663u);
     const float dither = (float(hash % 17u) / 16.0f - 0.5f) / 24.0f;
@@ -235,19 +249,29 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
     const std::vector<float> noise = style == "noise" ? NoiseGrid() : std::vector<float>();
     const Colour first = colours[0], second = colours.size() > 1 ? colours[1] : Colour{1, 1, 1};
     const float a0 = alphas[0], a1 = alphas.size() > 1 ? alphas[1] : 1;
+    // The style read once, not compared as text at every pixel.
+    const bool isBackdrop = style == "backdrop", isDaygradient = style == "daygradient",
+               isFlat = style == "flat", isFrame = style == "frame", isGradient = style == "gradient",
+               isIconbutton = style == "iconbutton", isIconbuttonLeft = style == "iconbutton-left",
+               isLogo = style == "logo", isMenubutton = style == "menubutton", isNoise = style == "noise",
+               isPanel = style == "panel", isRing = style == "ring", isRings = style == "rings",
+               isSpot = style == "spot", isWindow = style == "window";
+    std::vector<BackdropColumn> backdropColumns;
+    if (isBackdrop)
+        for (int x = 0; x < width; ++x) backdropColumns.push_back(BackdropColumnAt(float(x) + 0.5f, w, h));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            if (style == "noise") {
+            if (isNoise) {
                 // Value noise on a grid of 8-pixel cells, blended smoothly between the colours.
                 const float v = SmoothNoise(noise, float(x) / 8, float(y) / 8);
                 canvas.Blend(x, y, Mix(first, second, v), a0);
-            } else if (style == "flat") {
+            } else if (isFlat) {
                 canvas.Blend(x, y, first, a0);
-            } else if (style == "gradient") {
+            } else if (isGradient) {
                 const float t = height > 1 ? float(y) / float(height - 1) : 0;
                 canvas.Blend(x, y, Mix(first, second, t), a0 + (a1 - a0) * t);
-            } else if (style == "daygradient") {
+            } else if (isDaygradient) {
                 // The colours are keys spread evenly over the day from midnight, column by
                 // column, and the day wraps round to the first key again; smooth between keys.
                 const float keys = float(colours.size());
@@ -256,19 +280,19 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
                 const float f = at - std::floor(at), t = f * f * (3 - 2 * f);
                 canvas.Blend(x, y, Mix(colours[k], colours[next], t),
                              alphas[k] + (alphas[next] - alphas[k]) * t);
-            } else if (style == "spot") {
+            } else if (isSpot) {
                 // A soft round spot: full in the middle, fading out to the rim.
                 const float dx = px / w * 2 - 1, dy = py / h * 2 - 1;
                 const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
                 canvas.Blend(x, y, first, a0 * (1 - r * r) * (1 - r * r));
-            } else if (style == "panel") {
+            } else if (isPanel) {
                 const float d =
                     RoundRectDistance(px, py, w / 2, h / 2, w / 2, h / 2, std::min(6.0f, std::min(w, h) / 4));
                 canvas.Blend(x, y, second, a1 * Cover(d));
                 canvas.Blend(x, y, Mix(first, {1, 1, 1}, 0.12f * (1 - py / h)), a0 * Cover(d + 2));
-            } else if (style == "backdrop") {
-                canvas.Blend(x, y, Backdrop(px, py, w, h, colours), 1);
-            } else if (style == "window") {
+            } else if (isBackdrop) {
+                canvas.Blend(x, y, Backdrop(px, py, w, h, colours, backdropColumns[size_t(x)]), 1);
+            } else if (isWindow) {
                 // A framed window: rounded body, a rim, a header band in the third colour.
                 const float d = RoundRectDistance(px, py, w / 2, h / 2, w / 2 - 1, h / 2 - 1, 10);
                 const Colour header = colours.size() > 2 ? colours[2] : second;
@@ -278,7 +302,7 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
                     py < band ? Mix(header, first, 0.35f * py / band) : Mix(first, {0, 0, 0}, 0.2f * py / h);
                 canvas.Blend(x, y, body, a0 * Cover(d + 2));
                 if (std::abs(py - band) < 1.0f) canvas.Blend(x, y, second, a1 * 0.8f * Cover(d + 2));
-            } else if (style == "frame") {
+            } else if (isFrame) {
                 // A screen overlay: clear inside, a thin inset rim with bright corners and
                 // darkened edges that frame whatever lies beneath.
                 const float edge = std::min(std::min(px, w - px), std::min(py, h - py));
@@ -288,7 +312,7 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
                 const float cx = std::min(px, w - px), cy = std::min(py, h - py);
                 const bool corner = (cx < 90 && cy < 20) || (cy < 90 && cx < 20);
                 canvas.Blend(x, y, second, a1 * Cover(rim - (corner ? 2.0f : 0.6f)));
-            } else if (style == "rings") {
+            } else if (isRings) {
                 // An atlas of 16 x 4 cells, each a ring round its centre: the marks drawn
                 // over objects, one cell per symbol, the lower rows a little wider.
                 const float cw = w / 16, ch = h / 4;
@@ -298,20 +322,20 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
                 const float radius = size * (0.3f + 0.03f * row);
                 const float d = std::abs(std::hypot(px - cx, py - cy) - radius) - size * 0.05f;
                 canvas.Blend(x, y, first, a0 * Cover(d));
-            } else if (style == "ring") {
+            } else if (isRing) {
                 // One ring round the centre, a tenth of the size wide.
                 const float r = std::min(w, h) / 2;
                 const float d = std::abs(std::hypot(px - w / 2, py - h / 2) - r * 0.8f) - r * 0.1f;
                 canvas.Blend(x, y, first, a0 * Cover(d));
-            } else if (style == "logo") {
+            } else if (isLogo) {
                 // A round badge: a dark disc in a ring of the second colour, lit from above.
                 const float r = std::min(w, h) / 2, dx = px - w / 2, dy = py - h / 2;
                 const float d = std::sqrt(dx * dx + dy * dy) - (r - 1);
                 canvas.Blend(x, y, second, a1 * Cover(d));
                 canvas.Blend(x, y, Mix(first, {1, 1, 1}, 0.18f * (1 - py / h)), a0 * Cover(d + r * 0.09f));
-            } else if (style == "menubutton" || style == "iconbutton" || style == "iconbutton-left") {
-                MenuButtonPixel(canvas, x, y, w, h, style != "menubutton", style == "iconbutton-left", state,
-                                first, second, a0);
+            } else if (isMenubutton || isIconbutton || isIconbuttonLeft) {
+                MenuButtonPixel(canvas, x, y, w, h, !isMenubutton, isIconbuttonLeft, state, first, second,
+                                a0);
             } else { // button
                 Colour fill = first;
                 if (state == 1) fill = Mix(first, {1, 1, 1}, 0.25f);

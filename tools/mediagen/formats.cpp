@@ -136,10 +136,14 @@ std::vector<uint8_t> WriteTga(const Image& image, bool alpha) {
     out.U16(uint32_t(image.width)), out.U16(uint32_t(image.height));
     out.U8(alpha ? 32 : 24);
     out.U8((alpha ? 8 : 0) | 0x20); // alpha bits, rows from the top
-    for (size_t i = 0, n = size_t(image.width) * size_t(image.height); i < n; ++i) {
-        const uint8_t* p = &image.rgba[i * 4];
-        out.U8(p[2]), out.U8(p[1]), out.U8(p[0]);
-        if (alpha) out.U8(p[3]);
+    // The pixels sized at once: a town's floor pictures are tens of megabytes.
+    const size_t n = size_t(image.width) * size_t(image.height), header = out.data.size();
+    out.data.resize(header + n * (alpha ? 4 : 3));
+    uint8_t* to = out.data.data() + header;
+    const uint8_t* p = image.rgba.data();
+    for (size_t i = 0; i < n; ++i, p += 4) {
+        *to++ = p[2], *to++ = p[1], *to++ = p[0];
+        if (alpha) *to++ = p[3];
     }
     return out.data;
 }
@@ -160,6 +164,7 @@ std::vector<uint8_t> WriteWav(const std::vector<int16_t>& samples, int channels,
     out.U16(16);
     out.Tag("data");
     out.U32(dataBytes);
+    out.data.reserve(out.data.size() + dataBytes);
     for (int16_t s : samples) out.U16(uint16_t(s));
     return out.data;
 }

@@ -131,19 +131,21 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
         !ParseTexts((src / "strings" / "en.tsv").string(), table, texts, error))
         return false;
     for (const TextEntry& t : texts) names.AddText(t.id);
-    {
-        const auto started = std::chrono::steady_clock::now();
-        if (!WriteVoices(out, texts, GameCommandNames())) return false;
-        std::printf("q4_mediagen: voices in %.1f s\n",
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    }
+    const std::vector<std::string> commands = GameCommandNames();
     for (const std::string& name : out.Names()) names.AddFile(name);
+    for (const std::string& name : VoiceNames(texts, commands)) names.AddFile(name);
     if (!PlannedNames(out, (src / "music.tsv").string(), (src / "films.tsv").string(), planned)) return false;
     for (const std::string& name : planned) names.AddFile(name);
     for (const std::string& name : TownLoadingPictures()) names.AddFile(name);
     for (const std::string& name : TownMenuPictureNames()) names.AddFile(name);
-    // The layouts before the long work of music and films, so that a fault shows at once.
+    // The layouts before the long work of voices, music and films, so that a fault shows at once.
     if (!WriteLayouts(out, (src / "gui").string(), names)) return false;
+    {
+        const auto started = std::chrono::steady_clock::now();
+        if (!WriteVoices(out, texts, commands)) return false;
+        std::printf("q4_mediagen: voices in %.1f s\n",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
     // The two long steps say how long they took, so that a slow build shows where.
     for (auto [what, write] : {std::pair{"music", &WriteMusic}, std::pair{"films", &WriteFilms}}) {
         const auto started = std::chrono::steady_clock::now();

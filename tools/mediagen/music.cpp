@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <numbers>
 #include <string>
@@ -72,18 +73,27 @@ void AddNote(std::vector<float>& mix, double start, double length, double releas
 
 // ---- Films.
 
-// Bilinear sample of a picture at (x, y) in its pixels; transparent outside.
+// Bilinear sample of a picture at (x, y) in its pixels; transparent outside. A sample
+// whose four pixels are all clear is clear without the colour sums.
 void Sample(const Image& image, float x, float y, float out[4]) {
     x -= 0.5f, y -= 0.5f;
     const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
     const float fx = x - float(x0), fy = y - float(y0);
     for (int c = 0; c < 4; ++c) out[c] = 0;
+    uint8_t taps[4][4];
+    bool inside[4], any = false;
     for (int k = 0; k < 4; ++k) {
         const int xi = x0 + (k & 1), yi = y0 + (k >> 1);
-        if (xi < 0 || yi < 0 || xi >= image.width || yi >= image.height) continue;
+        inside[k] = xi >= 0 && yi >= 0 && xi < image.width && yi < image.height;
+        if (!inside[k]) continue;
+        std::memcpy(taps[k], image.At(xi, yi), 4);
+        any |= taps[k][3] != 0;
+    }
+    if (!any) return;
+    for (int k = 0; k < 4; ++k) {
+        if (!inside[k]) continue;
         const float w = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
-        const uint8_t* p = image.At(xi, yi);
-        for (int c = 0; c < 4; ++c) out[c] += float(p[c]) * w;
+        for (int c = 0; c < 4; ++c) out[c] += float(taps[k][c]) * w;
     }
 }
 
@@ -163,9 +173,12 @@ float Ramp(float t, float from, float to) {
 
 void Fade(Image& picture, float level) {
     if (level >= 1) return;
-    for (size_t i = 0; i < picture.rgba.size(); i += 4)
-        for (int c = 0; c < 3; ++c)
-            picture.rgba[i + size_t(c)] = uint8_t(float(picture.rgba[i + size_t(c)]) * level);
+    // Each of the 256 values once, then a look-up for every colour byte.
+    uint8_t faded[256];
+    for (int v = 0; v < 256; ++v) faded[v] = uint8_t(float(v) * level);
+    uint8_t* p = picture.rgba.data();
+    for (const uint8_t* end = p + picture.rgba.size(); p < end; p += 4)
+        p[0] = faded[p[0]], p[1] = faded[p[1]], p[2] = faded[p[2]];
 }
 
 std::vector<Colour> Palette(std::initializer_list<const char*> hex) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace mediagen {
 namespace {
@@ -207,27 +208,29 @@ std::vector<uint8_t> WriteOggTheora(const FilmFormat& format, const FramePainter
         std::fill(picture.rgba.begin(), picture.rgba.end(), uint8_t(0));
         paint(n, picture);
         // Studio-range Y'CbCr (BT.601) of the picture over black; chroma from 2 x 2 means.
-        for (int y = 0; y < format.height; ++y) {
-            const uint8_t* p = picture.At(0, y);
-            uint8_t* row = &luma[size_t(y) * size_t(fw)];
-            for (int x = 0; x < format.width; ++x, p += 4) {
-                const float a = float(p[3]) * (1.0f / 65025.0f);
-                row[x] =
-                    Byte(16 + (65.481f * float(p[0]) + 128.553f * float(p[1]) + 24.966f * float(p[2])) * a);
-            }
-        }
-        for (int y = 0; y < format.height / 2; ++y)
-            for (int x = 0; x < format.width / 2; ++x) {
+        // One pass over each pair of rows reads every pixel once, a whole pixel at a time.
+        const uint8_t* pixels = picture.rgba.data();
+        const size_t stride = size_t(format.width) * 4;
+        for (int y = 0; y < format.height; y += 2) {
+            const uint8_t* rows[2] = {pixels + size_t(y) * stride, pixels + size_t(y + 1) * stride};
+            uint8_t* lumaRows[2] = {&luma[size_t(y) * size_t(fw)], &luma[size_t(y + 1) * size_t(fw)]};
+            uint8_t* cbRow = &cb[size_t(y / 2) * size_t(fw / 2)];
+            uint8_t* crRow = &cr[size_t(y / 2) * size_t(fw / 2)];
+            for (int x = 0; x < format.width; x += 2) {
                 float r = 0, g = 0, b = 0;
                 for (int k = 0; k < 4; ++k) {
-                    const uint8_t* p = picture.At(2 * x + (k & 1), 2 * y + (k >> 1));
-                    const float a = float(p[3]) * (1.0f / (65025.0f * 4));
-                    r += float(p[0]) * a, g += float(p[1]) * a, b += float(p[2]) * a;
+                    uint8_t p[4];
+                    std::memcpy(p, rows[k >> 1] + size_t(x + (k & 1)) * 4, 4);
+                    const float a = float(p[3]) * (1.0f / 65025.0f);
+                    lumaRows[k >> 1][x + (k & 1)] = Byte(
+                        16 + (65.481f * float(p[0]) + 128.553f * float(p[1]) + 24.966f * float(p[2])) * a);
+                    const float quarter = float(p[3]) * (1.0f / (65025.0f * 4));
+                    r += float(p[0]) * quarter, g += float(p[1]) * quarter, b += float(p[2]) * quarter;
                 }
-                const size_t at = size_t(y) * size_t(fw / 2) + size_t(x);
-                cb[at] = Byte(128 - 37.797f * r - 74.203f * g + 112.0f * b);
-                cr[at] = Byte(128 + 112.0f * r - 93.786f * g - 18.214f * b);
+                cbRow[x / 2] = Byte(128 - 37.797f * r - 74.203f * g + 112.0f * b);
+                crRow[x / 2] = Byte(128 + 112.0f * r - 93.786f * g - 18.214f * b);
             }
+        }
         ok = th_encode_ycbcr_in(encoder, planes) == 0;
         while (ok && th_encode_packetout(encoder, n + 1 == format.frames, &packet) > 0)
             video.Data(packet, videoTime);

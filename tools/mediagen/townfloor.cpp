@@ -35,15 +35,15 @@ struct TownFloorRgb {
 TownFloorRgb TownFloorAt(const TownLayout& t, float x, float y) {
     const float coarse = TownFloorNoise(x / 300, y / 300, 1), fine = TownFloorNoise(x / 24, y / 24, 2);
     // Across and along the nearest street in either direction.
-    float across = 1e9f, along = 0, crossing = 1e9f;
+    float across = 1e9f, along = 0, nearestX = 1e9f, nearestY = 1e9f;
     for (float s : t.streets) {
         if (std::fabs(y - s) < across) across = std::fabs(y - s), along = x;
         if (std::fabs(x - s) < across) across = std::fabs(x - s), along = y;
+        nearestX = std::min(nearestX, std::fabs(x - s)), nearestY = std::min(nearestY, std::fabs(y - s));
     }
-    // How far the point is from the middle of a crossing (both axes near a street).
-    for (float sx : t.streets)
-        for (float sy : t.streets)
-            crossing = std::min(crossing, std::max(std::fabs(x - sx), std::fabs(y - sy)));
+    // How far the point is from the middle of a crossing (both axes near a street): the
+    // nearest crossing's larger offset is the larger of the nearest street on each axis.
+    const float crossing = t.streets.empty() ? 1e9f : std::max(nearestX, nearestY);
     const float road = TownLayout::kStreetHalfWidth, kerb = road + TownLayout::kKerb,
                 walk = road + TownLayout::kSidewalk;
     const bool inside = std::fabs(x) <= TownLayout::kExtent && std::fabs(y) <= TownLayout::kExtent;

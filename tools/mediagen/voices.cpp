@@ -79,11 +79,20 @@ std::vector<int16_t> HalveVoiceRate(const std::vector<short>& in) {
     for (double t : kTaps) sum += t;
     std::vector<int16_t> out;
     out.reserve(in.size() / 2 + 1);
-    for (size_t i = 0; i < in.size(); i += 2) {
+    // The taps that are zero add nothing: only the others are summed, in the same order.
+    int used[2 * kHalf + 1], count = 0;
+    for (int k = -kHalf; k <= kHalf; ++k)
+        if (kTaps[k + kHalf] != 0.0) used[count++] = k;
+    const long size = long(in.size());
+    for (long i = 0; i < size; i += 2) {
         double acc = 0.0;
-        for (int k = -kHalf; k <= kHalf; ++k) {
-            const long j = long(i) + k;
-            if (j >= 0 && j < long(in.size())) acc += kTaps[k + kHalf] * in[size_t(j)];
+        if (i >= kHalf && i + kHalf < size) {
+            for (int n = 0; n < count; ++n) acc += kTaps[used[n] + kHalf] * in[size_t(i + used[n])];
+        } else {
+            for (int n = 0; n < count; ++n) {
+                const long j = i + used[n];
+                if (j >= 0 && j < size) acc += kTaps[used[n] + kHalf] * in[size_t(j)];
+            }
         }
         out.push_back(int16_t(std::clamp(std::lround(acc / sum), -32768L, 32767L)));
     }
@@ -336,38 +345,60 @@ bool WriteSpoken(MediaOut& out, const std::string& name, const std::string& word
     return out.Write(name, WriteWav(samples, 1, kVoiceRate));
 }
 
-bool WriteEachUnitVoice(MediaOut& out, const std::vector<std::string>& commandNames) {
-    std::vector<std::pair<std::string, std::vector<UnitPhrase>>> commands, screams;
+// The commands' and the cries' phrase tables, in the order they are written.
+using PhraseTable = std::vector<std::pair<std::string, std::vector<UnitPhrase>>>;
+PhraseTable CommandPhrases(const std::vector<std::string>& commandNames) {
+    PhraseTable commands;
     for (const char* special : {"select", "spawn", "spawnBase", "VehicleArrived"})
         commands.emplace_back(special, AnswersTo(special));
     for (const std::string& name : commandNames) commands.emplace_back(name, AnswersTo(name));
-    for (const Cry& cry : Cries()) screams.emplace_back(cry.reason, cry.phrases);
-    if (!WriteTable(out, "Specs/audiocommands.xml", "audiocommands", "command", commands) ||
-        !WriteTable(out, "Specs/audioscreams.xml", "audioscreams", "reason", screams))
-        return false;
+    return commands;
+}
+
+// One sample the units speak: its file, words and how they are said.
+struct SpokenSample {
+    std::string file, words;
+    const char* voice;
+    int rate, pitch;
+};
+
+// Every sample of every unit voice, in the order they are made: the files a run writes are
+// known before the synthesiser starts.
+std::vector<SpokenSample> UnitSamples(const PhraseTable& commands) {
     // Each phrase once per voice, whichever commands share it.
     std::set<std::string> answers;
     std::vector<UnitPhrase> toSay;
     for (const auto& [name, phrases] : commands)
         for (const UnitPhrase& p : phrases)
             if (answers.insert(p.file).second) toSay.push_back(p);
+    std::vector<SpokenSample> samples;
     for (const UnitVoice& v : kUnitVoices) {
         const std::string folder =
             std::string("Audio/FX/voices/") + v.gender + "/" + std::to_string(v.number) + "/";
         for (const UnitPhrase& p : toSay)
-            if (!WriteSpoken(out, folder + p.file, p.words, v.voice, 175, v.pitch)) return false;
+            samples.push_back({folder + p.file, p.words, v.voice, 175, v.pitch});
         // Cries come quicker and higher.
         for (const Cry& cry : Cries())
             for (const UnitPhrase& p : cry.phrases)
-                if (!WriteSpoken(out, folder + p.file, p.words, v.voice, 200, std::min(99, v.pitch + 15)))
-                    return false;
+                samples.push_back({folder + p.file, p.words, v.voice, 200, std::min(99, v.pitch + 15)});
     }
     // The historic fire squad answers in words of its own time, whatever the order.
     const char* historic[] = {"Aye, chief!", "At once!", "Hoses ready, chief!", "Right you are!"};
     for (int k = 0; k < 4; ++k)
-        if (!WriteSpoken(out, "Audio/FX/voices/Man/0/command_historic_0" + std::to_string(k) + ".wav",
-                         historic[k], "en-gb+m1", 160, 40))
-            return false;
+        samples.push_back({"Audio/FX/voices/Man/0/command_historic_0" + std::to_string(k) + ".wav",
+                           historic[k], "en-gb+m1", 160, 40});
+    return samples;
+}
+
+bool WriteEachUnitVoice(MediaOut& out, const std::vector<std::string>& commandNames) {
+    const PhraseTable commands = CommandPhrases(commandNames);
+    PhraseTable screams;
+    for (const Cry& cry : Cries()) screams.emplace_back(cry.reason, cry.phrases);
+    if (!WriteTable(out, "Specs/audiocommands.xml", "audiocommands", "command", commands) ||
+        !WriteTable(out, "Specs/audioscreams.xml", "audioscreams", "reason", screams))
+        return false;
+    for (const SpokenSample& s : UnitSamples(commands))
+        if (!WriteSpoken(out, s.file, s.words, s.voice, s.rate, s.pitch)) return false;
     return true;
 }
 
@@ -377,6 +408,19 @@ std::vector<std::string> CommandAnswerFiles(const std::string& command) {
     std::vector<std::string> files;
     for (const UnitPhrase& p : AnswersTo(command)) files.push_back(p.file);
     return files;
+}
+
+std::vector<std::string> VoiceNames(const std::vector<TextEntry>& texts,
+                                    const std::vector<std::string>& commandNames) {
+    std::vector<std::string> names;
+    for (const TextEntry& t : texts) {
+        const std::vector<std::string> files = VoiceFileNames(t.id);
+        names.insert(names.end(), files.begin(), files.end());
+    }
+    names.push_back("Specs/audiocommands.xml");
+    names.push_back("Specs/audioscreams.xml");
+    for (const SpokenSample& s : UnitSamples(CommandPhrases(commandNames))) names.push_back(s.file);
+    return names;
 }
 
 bool WriteVoices(MediaOut& out, const std::vector<TextEntry>& texts,

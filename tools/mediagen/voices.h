@@ -39,6 +39,11 @@ std::vector<int16_t> SpeakText(const std::string& utf8, Speaker speaker);
 bool WriteVoices(MediaOut& out, const std::vector<TextEntry>& texts,
                  const std::vector<std::string>& commandNames);
 
+// Every file WriteVoices makes from the same texts and commands, without speaking a word:
+// what the layouts may name is known before the long work.
+std::vector<std::string> VoiceNames(const std::vector<TextEntry>& texts,
+                                    const std::vector<std::string>& commandNames);
+
 // The phrases a command is answered with (sample files below a voice folder), for the
 // table and its tests.
 std::vector<std::string> CommandAnswerFiles(const std::string& command);
