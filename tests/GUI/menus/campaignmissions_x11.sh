@@ -29,6 +29,9 @@ fi
 . "$(dirname "$0")/../../support/x11player.sh"
 failed=0
 W=1024 H=768
+# Two frames a second while the walk waits on the game (a map loading, an opening flight),
+# ten around the player's hands.
+x11_wait_rate=2
 
 shots=${Q4_X11_SHOTS:-$work/shots}
 mkdir -p "$shots"
@@ -75,6 +78,7 @@ campaign_menu() {
 # the map is read).
 loading() {
     l_i=0
+    waiting
     until tail -n +$((mark + 1)) "$log" | grep -q "Loading Map 'mod:/Maps/$1.q4m'"; do
         l_i=$((l_i + 1))
         [ $l_i -gt 240 ] && { bad "the map $1 was not loaded"; return 1; }
@@ -108,6 +112,7 @@ leave() {
         [ "$(date +%s)" -le "$e_limit" ] || { bad "Escape brought no in-game menu after the flight"; return 1; }
         key Escape || return 1
         where MainMenuInGame/savegames && break
+        waiting
         sleep 2
     done
     hit MainMenuInGame/menu || return 1

@@ -26,6 +26,9 @@ fi
 . "$(dirname "$0")/../../support/x11player.sh"
 failed=0
 W=1024 H=768
+# Two frames a second while the walk waits on the game (a map loading, the squad driving
+# in), ten around the player's hands.
+x11_wait_rate=2
 
 shots=${Q4_X11_SHOTS:-$work/shots}
 mkdir -p "$shots"
@@ -33,6 +36,7 @@ mkdir -p "$shots"
 # loaded <map>: the map's loading page is there to be started.
 loaded() {
     i=0
+    waiting
     until grep -q "Loading Map 'mod:/Maps/$1.q4m'" "$log" 2>/dev/null; do
         i=$((i + 1))
         [ $i -gt 240 ] && { x11_fail "the map $1 was not loaded"; return 1; }
@@ -117,6 +121,7 @@ walk() {
     shot 11-main-menu
     hit MainMenu/campaign || return 1
     hit SelectGameVersion/btnSV_za2012 || return 1
+    waiting
     settle 180 || return 1
     shot 12-loading-again
     hit LoadingPage/LoadingMissionBtnStart || return 1
@@ -136,6 +141,7 @@ walk() {
     shot 14-load-dialog
     where GameFiles/load || { bad "the load dialog's Load is not on the screen"; return 1; }
     press "$x" "$y"
+    waiting
     sleep 3
     settle 180 || return 1
     shot 15-loaded

@@ -18,6 +18,9 @@ if [ -z "$Q4_MISSION01_X11_INNER" ]; then
     Q4_MISSION01_X11_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 . "$(dirname "$0")/../../support/x11menu.sh"
+# Two frames a second while the walk waits on the game (a map loading, an opening flight),
+# ten around the player's hands.
+x11_wait_rate=2
 
 # Where the layouts put things (the boxes of 1000 x 744 are centred): the main menu's
 # Campaign, the edition choice's first edition, the campaign menu's New campaign, the
@@ -47,6 +50,7 @@ click $campaign_x $campaign_y || exit 1
 click $edition_x $edition_y || exit 1
 click $new_x $new_y || exit 1
 
+waiting
 i=0
 until grep -q "Loading Map 'mod:/Maps/2012_m01.q4m'" "$log" 2>/dev/null; do
     i=$((i + 1))
@@ -73,6 +77,7 @@ while :; do
     sleep 1
 done
 shot flight
+waiting
 # The opening flight takes the first seconds of the game clock; then the objectives panel
 # hanging from the top edge is opened by its tab and shows the first task.
 i=0
@@ -83,6 +88,7 @@ until texts_show "00:3"; do
 done
 click $objectives_x $objectives_y || exit 1
 xdotool mousemove 1000 300
+waiting
 i=0
 until texts_show "Get the crews out of the vehicles"; do
     i=$((i + 1))
@@ -94,6 +100,7 @@ shot task
 # mission of that number; its own map loads and its loading page shows its briefing; with
 # "start", the page takes its Start and the opening flight begins.
 mission() {
+    waiting
     echo "mission $1" >&3
     i=0
     until grep -q "Loading Map 'mod:/Maps/2012_m0$1.q4m'" "$log" 2>/dev/null; do

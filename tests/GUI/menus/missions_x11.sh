@@ -18,6 +18,9 @@ if [ -z "$Q4_MISSIONS_X11_INNER" ]; then
     Q4_MISSIONS_X11_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 . "$(dirname "$0")/../../support/x11menu.sh"
+# Two frames a second while the walk waits on the game (a map loading, an opening flight),
+# ten around the player's hands.
+x11_wait_rate=2
 
 # Where the layouts put things (the boxes of 1000 x 744 are centred): the loading page's
 # Start, the objectives panel's tab.
@@ -50,6 +53,7 @@ start missions || exit 1
 # play <index> <map> <briefing's start> <a task's start>
 play() {
     mark=$(wc -l <"$log")
+    waiting
     echo "mission $1" >&3
     i=0
     until tail -n +$((mark + 1)) "$log" | grep -q "Loading Map 'mod:/Maps/$2'"; do
@@ -85,6 +89,7 @@ play() {
         [ $round -gt 12 ] && { shot "m$1-stuck"; x11_fail "mission $1's tasks were not shown"; return 1; }
         click $objectives_x $objectives_y || return 1
         xdotool mousemove 1000 300
+        waiting
         i=0
         until [ $i -ge 10 ] || texts_show "$4"; do
             i=$((i + 1))
@@ -93,6 +98,7 @@ play() {
     done
     shot "m$1-tasks"
     [ "$5" = help ] || return 0
+    waiting
     # The mission explains its new unit in the help window, which pauses the game with
     # the pause page: the window's Back closes it and the clock goes on from where it
     # stood.
@@ -110,6 +116,7 @@ play() {
     stood=$(reading)
     click "$back_x" "$back_y" || return 1
     xdotool mousemove 1000 300
+    waiting
     i=0
     while [ "$(reading)" = "$stood" ]; do
         i=$((i + 1))
