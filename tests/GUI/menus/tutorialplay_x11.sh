@@ -226,9 +226,12 @@ way() {
     attempt 09-hose hosed || return 1
     until_ticked 10 "Take a hose from the fire engine" || bad "the hose's task was not ticked"
     lesson 09-hose
+    # The order took once he turns his hose on the house (or the lesson has gone on): one
+    # that left him standing on the way is given again, as a player sees and gives it again.
     doused() {
         unit id "$ff" && [ "$u_sel" = selected ] || choose id "$ff" || return 1
-        order Extinguish named Fire_House_Burning && wait_unit 20 "id $ff" '[ "$u_action" != - ]'
+        order Extinguish named Fire_House_Burning &&
+            wait_unit 40 "id $ff" '[ "$u_action" = EActionExtinguish ] || shows "The house next door is heating up"'
     }
     attempt 10-extinguish doused || return 1
     # At work on the fire he is no longer the player's: the instructor turns to the second.
@@ -247,7 +250,8 @@ way() {
     until_ticked 10 "Give a second firefighter a hose" || bad "the second hose's task was not ticked"
     cooled() {
         unit id "$ff2" && [ "$u_sel" = selected ] || choose id "$ff2" || return 1
-        order Cool named Fire_House_Coolable && wait_unit 20 "id $ff2" '[ "$u_action" != - ]'
+        order Cool named Fire_House_Coolable &&
+            wait_unit 40 "id $ff2" '[ "$u_action" = EActionCool ] || ticked "Cool the neighbouring house"'
     }
     attempt 13-cool cooled || return 1
     lesson 13-cool
