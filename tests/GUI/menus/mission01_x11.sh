@@ -1,7 +1,7 @@
 #!/bin/sh
 # The first campaign mission as a player who has the training switched off finds it, in a
 # real window on a private Xvfb display of 800 x 600 (the settings' smallest: the fewest
-# pixels to draw): main menu -> Campaign -> the first edition -> New campaign. The
+# pixels to draw): main menu -> Campaign -> the first edition, a new campaign. The
 # mission's map loads, its briefing stands on the loading page, the opening flight over
 # the burning street runs, and the first task stands in the objectives once its panel is
 # opened; then the third mission is started (the console's "mission 3") and its loading
@@ -43,7 +43,9 @@ start mission01 || exit 1
 echo "set q4_tutorialenabled 0" >&3
 hit MainMenu/campaign || exit 1
 hit SelectGameVersion/btnSV_za2012 || exit 1
-hit Campaign/newcampaign || exit 1
+# A new player's first edition goes straight into its first mission; a campaign menu in
+# between would take its New campaign.
+if where Campaign/newcampaign; then click "$x" "$y" || exit 1; fi
 
 waiting
 i=0
