@@ -12,7 +12,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The scripts that source this one sit one or two folders below tests/.
 for x11_support in "$(dirname "$0")/../support" "$(dirname "$0")/../../support"; do
-    [ -f "$x11_support/ownkill.sh" ] && . "$x11_support/ownkill.sh" && break
+    [ -f "$x11_support/ownkill.sh" ] && . "$x11_support/ownkill.sh" && . "$x11_support/lowdetail.sh" && break
 done
 
 x11_fail() {
@@ -64,29 +64,31 @@ settle() {
     done
 }
 
-# x11_low_detail: the start settings of the options' weakest machine in $XDG_DATA_HOME's
-# configuration: the town drawn at half the window's size, without shadows and without
-# post-processing, and at most 10 frames a second. The walks test a player's ways, not the
-# picture: a software renderer under the sanitizers drawing the town is most of their work
-# (they wait on the program's state, so every frame drawn meanwhile costs without telling),
-# and the render tests check each level. A script that looks at the picture's detail sets
-# x11_detail=full first.
-x11_low_detail() {
-    mkdir -p "$XDG_DATA_HOME/q4/q4"
-    cat >"$XDG_DATA_HOME/q4/q4/q4.cfg" <<'EOF'
-<?xml version="1.0" ?>
-<Q4Config Version="1">
-    <Var Name="start_upscale" Value="1" />
-    <Var Name="start_shadowdetail" Value="1" />
-    <Var Name="start_postdetail" Value="1" />
-    <Var Name="start_maxframerate" Value="10" />
-</Q4Config>
-EOF
+# The frame limit typed on the program's console while it runs. A script that sets
+# x11_wait_rate has the town drawn that many frames a second while it only waits on the
+# game (a map loading, a flight, units driving or working: the frames drawn while nobody
+# looks cost the machine and prove nothing), and x11_hand_rate around the player's hands
+# (clicks, keys, the pointer moved), which the interface keeps up with; a wait that saw
+# what it waited for raises the limit again, as the player then looks and acts. Without
+# x11_wait_rate the limit stays as the start settings have it.
+x11_hand_rate=10
+x11_rate() {
+    [ "$1" != "$x11_rate_now" ] || return 0
+    echo "set start_maxframerate $1" >&3
+    x11_rate_now=$1
+}
+hands() {
+    [ -z "$x11_wait_rate" ] || x11_rate "$x11_hand_rate"
+}
+waiting() {
+    [ -z "$x11_wait_rate" ] || x11_rate "$x11_wait_rate"
 }
 
 # start <name>: q4 in its own data folders, up to the main menu settled in its window.
 start() {
     name=$1
+    # A program that saved the limit in its settings may start with it: set anew.
+    x11_rate_now=
     export XDG_DATA_HOME=$work/$name/data XDG_RUNTIME_DIR=$work/$name/run
     mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
     log=$XDG_DATA_HOME/q4/q4/q4.log
@@ -125,6 +127,7 @@ start() {
 # click <x> <y>: a left click there once the pointer's move has been seen, then the
 # interface settled again.
 click() {
+    hands
     xdotool mousemove "$1" "$2"
     settle || return 1
     xdotool click 1
@@ -133,6 +136,7 @@ click() {
 
 # press <x> <y>: the click that ends the program (nothing is left to settle).
 press() {
+    hands
     xdotool mousemove "$1" "$2"
     settle || return 1
     xdotool click 1
@@ -140,6 +144,7 @@ press() {
 
 # key <name>...: keys pressed one after the other, each followed by a settled interface.
 key() {
+    hands
     for k in "$@"; do
         xdotool key "$k"
         settle || return 1
@@ -189,6 +194,7 @@ quit() {
 # when it never ran.
 clock_runs() {
     c_i=0 c_first=
+    waiting
     while [ $c_i -lt 240 ]; do
         c_i=$((c_i + 1))
         c_before=$(wc -l <"$work/$name.out")

@@ -33,6 +33,7 @@ locate() {
 
 # hit <path>: a click on the element; false when it is not on the screen.
 hit() {
+    hands
     where "$1" || { bad "$1 is not on the screen"; return 1; }
     click "$x" "$y"
 }
@@ -41,6 +42,8 @@ hit() {
 # the window, then $x $y; false when it never came there.
 aim() {
     i=0 lastx= lasty= a_what="$*"
+    # The player looks for the thing to click it: the interface at the hands' rate.
+    hands
     # An instruction at the top of the view hides what lies under it: the middle is taken
     # below it, as a player looks past it.
     a_top=$((H / 4)) a_bottom=$((H * 6 / 10)) a_edge=$((H / 3))
@@ -94,6 +97,7 @@ at() {
 command() {
     order=$1
     shift
+    hands
     ask "locate command $order" || return 1
     [ "$(echo "$answer" | awk '{ print $NF }')" != "-" ] || { bad "the command bar offers no button for $order"; return 1; }
     click "$(echo "$answer" | awk '{ print $(NF - 5) }')" "$(echo "$answer" | awk '{ print $(NF - 4) }')" || return 1
@@ -110,6 +114,7 @@ command() {
 order() {
     order=$1
     shift
+    hands
     wait=0
     case $1 in [0-9]*) wait=$1; shift ;; esac
     ask "locate command $order" || return 1
@@ -179,9 +184,10 @@ unit() {
 # on its fields holds; false when it never did or the unit is gone.
 wait_unit() {
     w_limit=$(($(date +%s) + $1))
+    waiting
     while [ "$(date +%s)" -le "$w_limit" ]; do
         unit $2 || return 1
-        eval "$3" && return 0
+        eval "$3" && { hands; return 0; }
         sleep 0.5
     done
     return 1
@@ -246,6 +252,7 @@ choose() {
     for c_dy in 0 -3 3 -6; do
         c_n=$((c_n + 1))
         wait_unit 30 "$*" '[ "$u_idle" = idle ] && [ "$u_still" = still ]' || unit "$@" || return 1
+        hands
         zoomto "$@"
         aim "$@" || { bad "$* is not on the screen"; return 1; }
         seen "$@" || { echo "$name: $* does not show"; continue; }
@@ -292,6 +299,7 @@ attempt() {
 
 # row <thing...>: a click on the row "locate" finds ("row <list path> <item>").
 row() {
+    hands
     ask "locate $*" || return 1
     [ "$(echo "$answer" | awk '{ print $NF }')" != "-" ] || { bad "no row: $answer"; return 1; }
     click "$(echo "$answer" | awk '{ print $(NF - 5) }')" "$(echo "$answer" | awk '{ print $(NF - 4) }')"
@@ -309,7 +317,8 @@ shows() {
 task() {
     t_n=0
     while [ $t_n -lt 60 ]; do
-        shows "$1" && return 0
+        waiting
+        shows "$1" && { hands; return 0; }
         if [ $((t_n % 10)) = 0 ]; then
             if where Objectives/btnOpen || where Objectives/btnClose; then click "$x" "$y" || return 1; fi
         fi

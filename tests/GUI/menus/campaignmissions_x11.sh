@@ -1,19 +1,19 @@
 #!/bin/sh
 # The campaign's second to fifth missions as a player who has won the first four reaches
-# them, in one real window on a private Xvfb display of 1024 x 768, each from the campaign
-# menu: main menu -> Campaign -> the first edition -> the campaign menu, whose list offers
-# the played missions with their efficiency and the next one to play, and no mission
-# beyond it. The second mission is chosen with a click on its row and the menu's Start;
-# the third with a double click on its row; the fourth, whose units are bought first,
-# with its row and Start, which bring up the transport menu over the mission's picture
-# with the mission's budget, whose Send starts it with the units the mission brings along
-# (and the mission's panels, which the menus had put away); the fifth with the menu's
-# Continue. Each mission's map loads and its briefing stands on the loading page, which
-# takes its Start; the mission runs (its clock on the navigator goes on, the world is
-# drawn) and the objectives panel, opened by its tab, shows its first task; the in-game
-# menu then takes the player back to the main menu. Leaving the missions unfinished loses
-# none of the progress: the list offers the same missions each time and the progress
-# file still holds the four won ones.
+# them, in one real window on a private Xvfb display of 800 x 600 (the settings' smallest:
+# the fewest pixels to draw), each from the campaign menu: main menu -> Campaign -> the
+# first edition -> the campaign menu, whose list offers the played missions with their
+# efficiency and the next one to play, and no mission beyond it. The second mission is
+# chosen with a click on its row and the menu's Start; the third with a double click on
+# its row; the fourth, whose units are bought first, with its row and Start, which bring
+# up the transport menu over the mission's picture with the mission's budget, whose Send
+# starts it with the units the mission brings along (and the mission's panels, which the
+# menus had put away); the fifth with the menu's Continue. Each mission's map loads and
+# its briefing stands on the loading page, which takes its Start; the mission runs (its
+# clock on the navigator goes on, the world is drawn) and the objectives panel, opened by
+# its tab, shows its first task; the in-game menu then takes the player back to the main
+# menu. Leaving the missions unfinished loses none of the progress: the list offers the
+# same missions each time and the progress file still holds the four won ones.
 # Usage: campaignmissions_x11.sh <q4 executable> <xwdcheck executable>. Exits 77 (skipped)
 # without Xvfb, xdotool or xwd. With Q4_X11_SHOTS naming a folder, the screenshots are
 # kept there (window dumps).
@@ -23,12 +23,15 @@ for tool in xvfb-run xdotool xwd; do
     command -v "$tool" >/dev/null 2>&1 || { echo "no $tool"; exit 77; }
 done
 if [ -z "$Q4_CAMPAIGNMISSIONS_X11_INNER" ]; then
-    Q4_CAMPAIGNMISSIONS_X11_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+    Q4_CAMPAIGNMISSIONS_X11_INNER=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
 fi
 . "$(dirname "$0")/../../support/x11menu.sh"
 . "$(dirname "$0")/../../support/x11player.sh"
 failed=0
-W=1024 H=768
+W=800 H=600
+# Two frames a second while the walk waits on the game (a map loading, an opening flight),
+# ten around the player's hands.
+x11_wait_rate=2
 
 shots=${Q4_X11_SHOTS:-$work/shots}
 mkdir -p "$shots"
@@ -75,6 +78,7 @@ campaign_menu() {
 # the map is read).
 loading() {
     l_i=0
+    waiting
     until tail -n +$((mark + 1)) "$log" | grep -q "Loading Map 'mod:/Maps/$1.q4m'"; do
         l_i=$((l_i + 1))
         [ $l_i -gt 240 ] && { bad "the map $1 was not loaded"; return 1; }
@@ -92,7 +96,7 @@ loading() {
     l_i=0
     while where LoadingPage/LoadingMissionBtnStart; do
         click "$x" "$y" || return 1
-        xdotool mousemove 1000 20
+        xdotool mousemove $((W - 24)) 20
         settle || return 1
         l_i=$((l_i + 1))
         [ $l_i -gt 60 ] && { bad "the loading page of $1 did not take its Start"; return 1; }
@@ -108,6 +112,7 @@ leave() {
         [ "$(date +%s)" -le "$e_limit" ] || { bad "Escape brought no in-game menu after the flight"; return 1; }
         key Escape || return 1
         where MainMenuInGame/savegames && break
+        waiting
         sleep 2
     done
     hit MainMenuInGame/menu || return 1

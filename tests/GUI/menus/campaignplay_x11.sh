@@ -1,14 +1,15 @@
 #!/bin/sh
 # The campaign's first mission played with the mouse in a real window on a private Xvfb
-# display of 1024 x 768, as a new player with the training switched off meets it: main
-# menu -> Campaign -> the first edition, which takes a new player straight into the first
-# mission; its loading page's Start; once the squad has driven in, each of its three
-# vehicles selected by a click on it and its crew let out with the command bar's button,
-# which does the mission's first task (the next one, the extinguisher, stands in the
-# objectives then); the game saved through the in-game menu into a new slot; the game left
-# for the main menu and the save loaded from the campaign menu's load and save menu; the
-# loaded game goes on with the crews out. Where things are is asked on the program's
-# terminal ("where", "locate", "unit"), as a player looks before clicking.
+# display of 800 x 600 (the settings' smallest: the fewest pixels to draw), as a new
+# player with the training switched off meets it: main menu -> Campaign -> the first
+# edition, which takes a new player straight into the first mission; its loading page's
+# Start; once the squad has driven in, each of its three vehicles selected by a click on
+# it and its crew let out with the command bar's button, which does the mission's first
+# task (the next one, the extinguisher, stands in the objectives then); the game saved
+# through the in-game menu into a new slot; the game left for the main menu and the save
+# loaded from the campaign menu's load and save menu; the loaded game goes on with the
+# crews out. Where things are is asked on the program's terminal ("where", "locate",
+# "unit"), as a player looks before clicking.
 # A screenshot is taken at each step and looked at: no magenta of a missing texture, and
 # in the running game the world drawn.
 # Usage: campaignplay_x11.sh <q4 executable> <xwdcheck executable>. Exits 77 (skipped)
@@ -20,12 +21,15 @@ for tool in xvfb-run xdotool xwd; do
     command -v "$tool" >/dev/null 2>&1 || { echo "no $tool"; exit 77; }
 done
 if [ -z "$Q4_CAMPAIGNPLAY_X11_INNER" ]; then
-    Q4_CAMPAIGNPLAY_X11_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+    Q4_CAMPAIGNPLAY_X11_INNER=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
 fi
 . "$(dirname "$0")/../../support/x11menu.sh"
 . "$(dirname "$0")/../../support/x11player.sh"
 failed=0
-W=1024 H=768
+W=800 H=600
+# Two frames a second while the walk waits on the game (a map loading, the squad driving
+# in), ten around the player's hands.
+x11_wait_rate=2
 
 shots=${Q4_X11_SHOTS:-$work/shots}
 mkdir -p "$shots"
@@ -33,6 +37,7 @@ mkdir -p "$shots"
 # loaded <map>: the map's loading page is there to be started.
 loaded() {
     i=0
+    waiting
     until grep -q "Loading Map 'mod:/Maps/$1.q4m'" "$log" 2>/dev/null; do
         i=$((i + 1))
         [ $i -gt 240 ] && { x11_fail "the map $1 was not loaded"; return 1; }
@@ -117,6 +122,7 @@ walk() {
     shot 11-main-menu
     hit MainMenu/campaign || return 1
     hit SelectGameVersion/btnSV_za2012 || return 1
+    waiting
     settle 180 || return 1
     shot 12-loading-again
     hit LoadingPage/LoadingMissionBtnStart || return 1
@@ -136,6 +142,7 @@ walk() {
     shot 14-load-dialog
     where GameFiles/load || { bad "the load dialog's Load is not on the screen"; return 1; }
     press "$x" "$y"
+    waiting
     sleep 3
     settle 180 || return 1
     shot 15-loaded

@@ -1,13 +1,14 @@
 #!/bin/sh
 # The first campaign mission as a player who has the training switched off finds it, in a
-# real window on a private Xvfb display of 1024 x 768: main menu -> Campaign -> the first
-# edition -> New campaign. The mission's map loads, its briefing stands on the loading
-# page, the opening flight over the burning street runs, and the first task stands in the
-# objectives once its panel is opened; then the third mission is started (the console's
-# "mission 3") and its loading page shows its briefing and takes its Start, and so do the
-# seventh's ("mission 7"), whose towers burn on its map, the sixth's, the eighth's and the ninth's, and
-# the fifth mission's loading page shows its briefing; the program then ends with 0 and no
-# complaint in its log.
+# real window on a private Xvfb display of 800 x 600 (the settings' smallest: the fewest
+# pixels to draw): main menu -> Campaign -> the first edition, a new campaign. The
+# mission's map loads, its briefing stands on the loading page, the opening flight over
+# the burning street runs, and the first task stands in the objectives once its panel is
+# opened; then the third mission is started (the console's "mission 3") and its loading
+# page shows its briefing and takes its Start, and so do the seventh's ("mission 7"),
+# whose towers burn on its map, the sixth's, the eighth's and the ninth's, and the fifth
+# mission's loading page shows its briefing; the program then ends with 0 and no complaint
+# in its log.
 # Usage: mission01_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
 # With Q4_X11_SHOTS set to a folder, the screens on the way are written there (xwd).
 q4=$1
@@ -15,18 +16,15 @@ for tool in xvfb-run xdotool; do
     command -v "$tool" >/dev/null 2>&1 || { echo "no $tool"; exit 77; }
 done
 if [ -z "$Q4_MISSION01_X11_INNER" ]; then
-    Q4_MISSION01_X11_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+    Q4_MISSION01_X11_INNER=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
 fi
 . "$(dirname "$0")/../../support/x11menu.sh"
-
-# Where the layouts put things (the boxes of 1000 x 744 are centred): the main menu's
-# Campaign, the edition choice's first edition, the campaign menu's New campaign, the
-# loading page's Start, the objectives panel's tab.
-campaign_x=238 campaign_y=218
-loading_start_x=860 loading_start_y=702
-edition_x=238 edition_y=246
-new_x=238 new_y=266
-objectives_x=511 objectives_y=8
+. "$(dirname "$0")/../../support/x11player.sh"
+failed=0
+W=800 H=600
+# Two frames a second while the walk waits on the game (a map loading, an opening flight),
+# ten around the player's hands.
+x11_wait_rate=2
 
 shot() {
     [ -n "$Q4_X11_SHOTS" ] && xwd -root -silent >"$Q4_X11_SHOTS/$1.xwd"
@@ -43,10 +41,13 @@ texts_show() {
 start mission01 || exit 1
 # The training is switched off: a new campaign begins with the first mission.
 echo "set q4_tutorialenabled 0" >&3
-click $campaign_x $campaign_y || exit 1
-click $edition_x $edition_y || exit 1
-click $new_x $new_y || exit 1
+hit MainMenu/campaign || exit 1
+hit SelectGameVersion/btnSV_za2012 || exit 1
+# A new player's first edition goes straight into its first mission; a campaign menu in
+# between would take its New campaign.
+if where Campaign/newcampaign; then click "$x" "$y" || exit 1; fi
 
+waiting
 i=0
 until grep -q "Loading Map 'mod:/Maps/2012_m01.q4m'" "$log" 2>/dev/null; do
     i=$((i + 1))
@@ -65,14 +66,15 @@ shot loading
 # map is read.
 i=0
 while :; do
-    click $loading_start_x $loading_start_y || exit 1
-    xdotool mousemove 1000 20
+    if where LoadingPage/LoadingMissionBtnStart; then click "$x" "$y" || exit 1; fi
+    xdotool mousemove $((W - 24)) 20
     texts_show "Getting ready" || break
     i=$((i + 1))
     [ $i -gt 120 ] && { x11_fail "the loading page did not take its Start"; exit 1; }
     sleep 1
 done
 shot flight
+waiting
 # The opening flight takes the first seconds of the game clock; then the objectives panel
 # hanging from the top edge is opened by its tab and shows the first task.
 i=0
@@ -81,8 +83,10 @@ until texts_show "00:3"; do
     [ $i -gt 240 ] && { shot stuck; x11_fail "the game clock did not run"; exit 1; }
     sleep 0.5
 done
-click $objectives_x $objectives_y || exit 1
-xdotool mousemove 1000 300
+# The objectives panel's tab, where its layout puts it.
+if where Objectives/btnOpen || where Objectives/btnClose; then click "$x" "$y" || exit 1; fi
+xdotool mousemove $((W - 24)) 300
+waiting
 i=0
 until texts_show "Get the crews out of the vehicles"; do
     i=$((i + 1))
@@ -94,6 +98,7 @@ shot task
 # mission of that number; its own map loads and its loading page shows its briefing; with
 # "start", the page takes its Start and the opening flight begins.
 mission() {
+    waiting
     echo "mission $1" >&3
     i=0
     until grep -q "Loading Map 'mod:/Maps/2012_m0$1.q4m'" "$log" 2>/dev/null; do
@@ -111,8 +116,8 @@ mission() {
     [ "$4" = start ] || return 0
     i=0
     while :; do
-        click $loading_start_x $loading_start_y || exit 1
-        xdotool mousemove 1000 20
+        if where LoadingPage/LoadingMissionBtnStart; then click "$x" "$y" || exit 1; fi
+        xdotool mousemove $((W - 24)) 20
         texts_show "Getting ready" || break
         i=$((i + 1))
         [ $i -gt 120 ] && { x11_fail "the $2 mission's loading page did not take its Start"; exit 1; }

@@ -1,13 +1,13 @@
 #!/bin/sh
 # The first edition's first and third extra missions, the 2013 pack's third and the 2014
-# pack's second, third and fourth in one real window on a private Xvfb display of
-# 1024 x 768, for a player who has played the missions before each: the console's
-# "mission <n>" (as the campaign starts a mission) starts each in turn, its map loads and
-# its briefing stands on the loading page, which takes its Start; the mission's clock runs
-# on its map (whatever it shows when first looked at), and the objectives panel, opened
-# by its tab, shows one of its tasks; the 2014 pack's fourth explains its new unit in the
-# help window, which pauses the game until its Back closes it; the program then ends
-# with 0 and no complaint in its log.
+# pack's second, third and fourth in one real window on a private Xvfb display of 800 x
+# 600 (the settings' smallest: the fewest pixels to draw), for a player who has played the
+# missions before each: the console's "mission <n>" (as the campaign starts a mission)
+# starts each in turn, its map loads and its briefing stands on the loading page, which
+# takes its Start; the mission's clock runs on its map (whatever it shows when first
+# looked at), and the objectives panel, opened by its tab, shows one of its tasks; the
+# 2014 pack's fourth explains its new unit in the help window, which pauses the game until
+# its Back closes it; the program then ends with 0 and no complaint in its log.
 # Usage: missions_x11.sh <q4 executable>. Exits 77 (skipped) without Xvfb or xdotool.
 # With Q4_X11_SHOTS set to a folder, the screens on the way are written there (xwd).
 q4=$1
@@ -15,14 +15,15 @@ for tool in xvfb-run xdotool; do
     command -v "$tool" >/dev/null 2>&1 || { echo "no $tool"; exit 77; }
 done
 if [ -z "$Q4_MISSIONS_X11_INNER" ]; then
-    Q4_MISSIONS_X11_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+    Q4_MISSIONS_X11_INNER=1 exec xvfb-run -a -s "-screen 0 800x600x24" "$0" "$@"
 fi
 . "$(dirname "$0")/../../support/x11menu.sh"
-
-# Where the layouts put things (the boxes of 1000 x 744 are centred): the loading page's
-# Start, the objectives panel's tab.
-loading_start_x=860 loading_start_y=702
-objectives_x=511 objectives_y=8
+. "$(dirname "$0")/../../support/x11player.sh"
+failed=0
+W=800 H=600
+# Two frames a second while the walk waits on the game (a map loading, an opening flight),
+# ten around the player's hands.
+x11_wait_rate=2
 
 shot() {
     [ -n "$Q4_X11_SHOTS" ] && xwd -root -silent >"$Q4_X11_SHOTS/$1.xwd"
@@ -50,6 +51,7 @@ start missions || exit 1
 # play <index> <map> <briefing's start> <a task's start>
 play() {
     mark=$(wc -l <"$log")
+    waiting
     echo "mission $1" >&3
     i=0
     until tail -n +$((mark + 1)) "$log" | grep -q "Loading Map 'mod:/Maps/$2'"; do
@@ -67,8 +69,8 @@ play() {
     # Its Start, pressed until the page has gone: it takes the press once the map is read.
     i=0
     while :; do
-        click $loading_start_x $loading_start_y || return 1
-        xdotool mousemove 1000 20
+        if where LoadingPage/LoadingMissionBtnStart; then click "$x" "$y" || return 1; fi
+        xdotool mousemove $((W - 24)) 20
         texts_show "$3" || break
         i=$((i + 1))
         [ $i -gt 120 ] && { x11_fail "mission $1's loading page did not take its Start"; return 1; }
@@ -83,8 +85,9 @@ play() {
     until texts_show "$4"; do
         round=$((round + 1))
         [ $round -gt 12 ] && { shot "m$1-stuck"; x11_fail "mission $1's tasks were not shown"; return 1; }
-        click $objectives_x $objectives_y || return 1
-        xdotool mousemove 1000 300
+        if where Objectives/btnOpen || where Objectives/btnClose; then click "$x" "$y" || return 1; fi
+        xdotool mousemove $((W - 24)) 300
+        waiting
         i=0
         until [ $i -ge 10 ] || texts_show "$4"; do
             i=$((i + 1))
@@ -93,6 +96,7 @@ play() {
     done
     shot "m$1-tasks"
     [ "$5" = help ] || return 0
+    waiting
     # The mission explains its new unit in the help window, which pauses the game with
     # the pause page: the window's Back closes it and the clock goes on from where it
     # stood.
@@ -109,7 +113,8 @@ play() {
     back_x=$4 back_y=$5
     stood=$(reading)
     click "$back_x" "$back_y" || return 1
-    xdotool mousemove 1000 300
+    xdotool mousemove $((W - 24)) 300
+    waiting
     i=0
     while [ "$(reading)" = "$stood" ]; do
         i=$((i + 1))

@@ -32,6 +32,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 failed=0
 W=800 H=600
 . "$here/../../support/x11player.sh"
+# Two frames a second while the walk waits on the lessons (the clock run fast, a film, a
+# unit at work), ten around the player's hands.
+x11_wait_rate=2
 
 shot() {
     [ -n "$Q4_X11_SHOTS" ] && xwd -root -silent >"$Q4_X11_SHOTS/$1.xwd"
@@ -62,11 +65,13 @@ shows() {
 # until_shows <seconds> <text>: waits until the interface shows the text.
 until_shows() {
     u_limit=$(($(date +%s) + $1))
+    waiting
     until shows "$2"; do
         [ "$(date +%s)" -le "$u_limit" ] || { bad "\"$2\" was not shown"; return 1; }
         kill -0 $pid 2>/dev/null || { bad "ended while waiting for \"$2\""; return 1; }
         sleep 0.5
     done
+    hands
 }
 
 # ticked <task>: the objectives list the task as done.
@@ -79,10 +84,12 @@ ticked() {
 # until_ticked <seconds> <task>
 until_ticked() {
     t_limit=$(($(date +%s) + $1))
+    waiting
     until ticked "$2"; do
         [ "$(date +%s)" -le "$t_limit" ] || return 1
         sleep 0.5
     done
+    hands
 }
 
 # legible <row>: the objectives panel shows its task row <row> (from 0) of its six-row list
@@ -118,6 +125,7 @@ in_sight() {
 
 # hold <key> <seconds>: a key held down, as a player holds it to move the view.
 hold() {
+    hands
     xdotool keydown "$1"
     sleep "$2"
     xdotool keyup "$1"
@@ -130,6 +138,7 @@ way() {
     # A new player's campaign goes straight to its first lesson, the training.
     hit SelectGameVersion/btnSV_za2012 || return 1
     i=0
+    waiting
     until grep -q "Loading Map 'mod:/Maps/tutorial.q4m'" "$log" 2>/dev/null; do
         i=$((i + 1))
         [ $i -gt 60 ] && { x11_fail "the training was not started"; return 1; }
@@ -155,6 +164,7 @@ way() {
 
     # The intro flight, then the instructor's message box: its button goes on.
     i=0
+    waiting
     until where TutorialMessageDialog/btnAbort; do
         i=$((i + 1))
         [ $i -gt 240 ] && { x11_fail "the intro's message box did not come"; return 1; }
@@ -178,6 +188,7 @@ way() {
     legible 3 || return 1
     lesson 05-four-tasks
     raised() {
+        hands
         xdotool mousemove $((W / 2)) $((H / 2))
         xdotool click 4 click 4 click 4
         settle && until_ticked 3 "Raise or lower the view"
@@ -215,9 +226,12 @@ way() {
     attempt 09-hose hosed || return 1
     until_ticked 10 "Take a hose from the fire engine" || bad "the hose's task was not ticked"
     lesson 09-hose
+    # The order took once he turns his hose on the house (or the lesson has gone on): one
+    # that left him standing on the way is given again, as a player sees and gives it again.
     doused() {
         unit id "$ff" && [ "$u_sel" = selected ] || choose id "$ff" || return 1
-        order Extinguish named Fire_House_Burning && wait_unit 20 "id $ff" '[ "$u_action" != - ]'
+        order Extinguish named Fire_House_Burning &&
+            wait_unit 40 "id $ff" '[ "$u_action" = EActionExtinguish ] || shows "The house next door is heating up"'
     }
     attempt 10-extinguish doused || return 1
     # At work on the fire he is no longer the player's: the instructor turns to the second.
@@ -236,7 +250,8 @@ way() {
     until_ticked 10 "Give a second firefighter a hose" || bad "the second hose's task was not ticked"
     cooled() {
         unit id "$ff2" && [ "$u_sel" = selected ] || choose id "$ff2" || return 1
-        order Cool named Fire_House_Coolable && wait_unit 20 "id $ff2" '[ "$u_action" != - ]'
+        order Cool named Fire_House_Coolable &&
+            wait_unit 40 "id $ff2" '[ "$u_action" = EActionCool ] || ticked "Cool the neighbouring house"'
     }
     attempt 13-cool cooled || return 1
     lesson 13-cool
@@ -334,6 +349,7 @@ way() {
     # The helicopter leaves, the instructor's last words, the notice that the training is
     # done: its OK leads back to the main menu.
     i=0
+    waiting
     until where Notice/btnOkSingle; do
         i=$((i + 1))
         [ $i -gt 240 ] && { x11_fail "no notice at the training's end"; return 1; }

@@ -30,10 +30,14 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/../../support/ownkill.sh"
+. "$(dirname "$0")/../../support/lowdetail.sh"
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 unset SDL_VIDEODRIVER
 export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+# The view draws the default map at the weakest machine's settings: the modes are walked,
+# not the picture.
+x11_low_detail
 log=$XDG_DATA_HOME/q4/q4/q4.log
 
 fail() {

@@ -35,6 +35,9 @@ for left in "$mods"/XTown*; do
 done
 export XDG_DATA_HOME=$work/editor/data XDG_RUNTIME_DIR=$work/editor/run
 mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+# The editor's view draws the default map at the weakest machine's settings: the designer's
+# way is walked, not the picture.
+x11_low_detail
 log=$XDG_DATA_HOME/q4/q4/q4.log
 
 fail() {

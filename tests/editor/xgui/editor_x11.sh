@@ -17,6 +17,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/../../support/ownkill.sh"
+. "$(dirname "$0")/../../support/lowdetail.sh"
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 # The test command runs everything without a video device; this test needs the window.
 unset SDL_VIDEODRIVER
@@ -28,6 +29,9 @@ run() {
     shift
     export XDG_DATA_HOME=$work/$name/data XDG_RUNTIME_DIR=$work/$name/run
     mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    # The view draws the default map at the weakest machine's settings: the toolkit is
+    # walked, not the picture.
+    x11_low_detail
     "$q4" -editor >"$work/$name.out" 2>&1 &
     pid=$!
     log=$XDG_DATA_HOME/q4/q4/q4.log
@@ -110,6 +114,9 @@ looks() {
     name=looks
     export XDG_DATA_HOME=$work/$name/data XDG_RUNTIME_DIR=$work/$name/run
     mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    # The view draws the default map at the weakest machine's settings: the toolkit is
+    # walked, not the picture.
+    x11_low_detail
     "$q4" -editor >"$work/$name.out" 2>&1 &
     pid=$!
     log=$XDG_DATA_HOME/q4/q4/q4.log
@@ -197,17 +204,10 @@ looks() {
 dlgedit() {
     name=dlgedit
     export XDG_DATA_HOME=$work/$name/data XDG_RUNTIME_DIR=$work/$name/run
-    mkdir -p "$XDG_DATA_HOME/q4/q4" "$XDG_RUNTIME_DIR"
+    mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
     # The view draws the editor's default map: at the options' lowest picture detail, so
     # that frames stay short enough under the sanitizers for the clicks and chords below.
-    cat >"$XDG_DATA_HOME/q4/q4/q4.cfg" <<'EOF'
-<?xml version="1.0" ?>
-<Q4Config Version="1">
-    <Var Name="start_upscale" Value="1" />
-    <Var Name="start_shadowdetail" Value="1" />
-    <Var Name="start_postdetail" Value="1" />
-</Q4Config>
-EOF
+    x11_low_detail
     "$q4" -editor >"$work/$name.out" 2>&1 &
     pid=$!
     log=$XDG_DATA_HOME/q4/q4/q4.log
