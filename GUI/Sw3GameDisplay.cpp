@@ -203,6 +203,8 @@ void Sw3GameDisplay::ResetPanels() {
     if (CSw3Actions* bar = SW3Interface::Actions) bar->Reset();
     ResetPointerLook();
     CloseTutorialInstruction();
+    // The reset cutscene's bars no longer hold the panels.
+    SW3Interface::EndCutsceneHold();
 }
 
 void Sw3GameDisplay::HideIngameGui(bool closeOpen) {
