@@ -880,6 +880,30 @@ TEST_F(FPTrainTest, TheTrainWaitsOneCycleAndWrecksWhatItRunsInto) {
     EXPECT_EQ(t->OnMoveCollision(car, walker, 0), 0) << "only the lead car";
 }
 
+// The lead pulls every other car of its railway as a wagon from its first run on, coupled
+// once however many runs follow.
+TEST_F(FPTrainTest, TheLeadCarPullsTheOtherCarsAsItsWagons) {
+    EFreeplay freeplay;
+    EFPObserverTrain* t = Railway(3);
+    EXPECT_EQ(lead->GetWagonCount(), 0) << "none before the first run";
+    for (int i = 0; i < 501; ++i) t->Update();
+    ASSERT_TRUE(t->mRunning);
+    EXPECT_EQ(lead->GetWagonCount(), 3);
+    for (int i = 1; i < t->mCarCount; ++i) {
+        EGenericObject* car = scene->FindObject(t->mCars[i]);
+        ASSERT_NE(car, nullptr);
+        EXPECT_EQ(car->GetParentObject(), lead) << "car " << i;
+        EXPECT_EQ(car->mPosition.x, t->mCarStart[i].x) << "car " << i << " stands at its start";
+    }
+    // The next run after the wait couples nothing again.
+    lead->ClearActions();
+    t->mRunning = false;
+    t->mWaitStart = t->mTickCounter;
+    for (int i = 0; i < 501; ++i) t->Update();
+    EXPECT_TRUE(t->mRunning);
+    EXPECT_EQ(lead->GetWagonCount(), 3) << "after the second run's start";
+}
+
 TEST_F(FPTrainTest, AFreeSideClosesEveryTenTicksAnOccupiedOneWaitsAndTheRunsEndOpensThem) {
     EFreeplay freeplay;
     EFPObserverTrain* t = Railway(1);
