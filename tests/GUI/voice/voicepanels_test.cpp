@@ -14,6 +14,7 @@
 #include "GUI/voice/voicepanels.h"
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
@@ -263,6 +264,25 @@ TEST_F(VoicePanelsTest, AWaitingOrderIsDispatchedOnceToThePoint) {
     EXPECT_TRUE(game.DispatchPendingOrder(VisVector_cl(10, 20, 0, 1)));
     EXPECT_FALSE(game.IsWaitingForTarget());
     EXPECT_TRUE(game.GetOrderStack().GetAwaiting().empty());
+}
+
+// A mission that keeps a place closed to orders keeps the spoken point off it too; the
+// order waits on for another point.
+TEST_F(VoicePanelsTest, TheMissionRefusesASpokenPointItClosed) {
+    struct WestClosed : EMission {
+        bool MayUsePosition(const VisVector_cl& ground) override { return ground.x >= 0.0f; }
+    } mission;
+    Game game;
+    game.MakeCurrent();
+    SetRunningMission(&mission);
+    EOrder order;
+    order.mPrototype = BLWString(u"mod:truck.q4p");
+    game.GetOrderStack().PushAwaitingTarget(order);
+    EXPECT_FALSE(game.DispatchPendingOrder(VisVector_cl(-10, 20, 0, 1)));
+    EXPECT_TRUE(game.IsWaitingForTarget()) << "still waiting for a point";
+    EXPECT_TRUE(game.DispatchPendingOrder(VisVector_cl(10, 20, 0, 1)));
+    EXPECT_FALSE(game.IsWaitingForTarget());
+    SetRunningMission(nullptr);
 }
 
 } // namespace
