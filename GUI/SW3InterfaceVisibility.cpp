@@ -337,9 +337,11 @@ bool SW3Interface::IsIngameGuiShown() {
 }
 
 void SW3Interface::ResetIngameGui() {
-    // A game's starting state: no bars hold the panels.
+    // A game's starting state: no bars hold the panels, and no hide of an earlier game
+    // keeps them from coming back after the bars.
     g_cutsceneHolds = false;
     g_cutsceneMarks = {};
+    g_ordinaryHide = false;
     if (Infos) Infos->SetSelection(nullptr, false);
     ShowObject(kInfos);
     OpenNow(kInfos);
