@@ -274,6 +274,16 @@ public:
     // thermal view, the info bar and the browsers closed and opens the objectives panel.
     static void HideIngameGui(bool closeOpen);
     static void ShowIngameGui(bool reopen, bool openObjectives);
+    // A cutscene's bars hide the panels with marks of their own and bring them back as
+    // they were at the bars' end. While the bars hold, an ordinary show brings nothing
+    // back (its panels return with the bars' end) and an ordinary hide takes the bars'
+    // marks over; while an ordinary hide waits for its show, the bars' end brings nothing
+    // back either (that show does). EndCutsceneHold (a game's reset) lets go without
+    // showing anything: the next ordinary show brings the bars' panels back.
+    static void HideIngameGuiForCutscene(bool closeOpen);
+    static void ShowIngameGuiAfterCutscene(bool reopen, bool openObjectives);
+    static bool IsIngameGuiHeldByCutscene();
+    static void EndCutsceneHold();
     // Whether a panel the hide remembers is visible now. A second hide forgets what the
     // first one hid: a caller that only has to be sure the panels are out of the way asks
     // this first, so that the show still brings back what the first hide took away.

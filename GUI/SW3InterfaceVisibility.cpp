@@ -33,6 +33,8 @@
 #include "ui/core/UIManager.h"
 #include "ui/cursor/UIMouseCursor.h"
 
+#include <utility>
+
 namespace {
 
 using Object = SW3Interface::Object;
@@ -40,13 +42,37 @@ using Object = SW3Interface::Object;
 constexpr Object kBrowsers[4] = {SW3Interface::kVehicleBrowserAmbulance, SW3Interface::kVehicleBrowserFire,
                                  SW3Interface::kVehicleBrowserPolice, SW3Interface::kVehicleBrowserTechnical};
 
-// What the last hide found: visible panels and, with closeOpen, open ones.
+// What a hide found: visible panels and, with closeOpen, open ones.
 struct Marks {
     bool ingamePage, navigator, slideWindow, gameSpeed, infos, actions, radar, objectives, popUpMenu,
         thermalView, supervisor, orderMenu;
     bool navigatorOpen, browsersOpen[4], infosOpen, radarOpen, objectivesOpen, thermalViewOpen;
+
+    // Both sets of panels to bring back.
+    void Join(const Marks& o) {
+        for (auto [to, from] :
+             {std::pair{&ingamePage, o.ingamePage}, std::pair{&navigator, o.navigator},
+              std::pair{&slideWindow, o.slideWindow}, std::pair{&gameSpeed, o.gameSpeed},
+              std::pair{&infos, o.infos}, std::pair{&actions, o.actions}, std::pair{&radar, o.radar},
+              std::pair{&objectives, o.objectives}, std::pair{&popUpMenu, o.popUpMenu},
+              std::pair{&thermalView, o.thermalView}, std::pair{&supervisor, o.supervisor},
+              std::pair{&orderMenu, o.orderMenu}, std::pair{&navigatorOpen, o.navigatorOpen},
+              std::pair{&infosOpen, o.infosOpen}, std::pair{&radarOpen, o.radarOpen},
+              std::pair{&objectivesOpen, o.objectivesOpen}, std::pair{&thermalViewOpen, o.thermalViewOpen}})
+            *to = *to || from;
+        for (int i = 0; i < 4; ++i) browsersOpen[i] = browsersOpen[i] || o.browsersOpen[i];
+    }
 };
+
+// The marks of the ordinary hide (menus, loading, saving, the missions' scripts) and those
+// of a cutscene's bars. The two are kept apart because the bars come and go on their own
+// clock: a script's hide and show around or inside a cutscene must neither bring the
+// panels back under the bars nor make the cutscene forget what it took away.
 Marks g_marks = {};
+Marks g_cutsceneMarks = {};
+bool g_cutsceneHolds = false;
+// An ordinary hide waits for its show.
+bool g_ordinaryHide = false;
 
 UIElement* VisibilityElement(Object object) {
     SW3Interface::Slot* slot = SW3Interface::GetSlot(object);
@@ -115,11 +141,11 @@ UIMouseCursor* InterfaceCursor() {
     return manager && manager->IsInitialized() ? manager->GetCursor() : nullptr;
 }
 
-} // namespace
-
-void SW3Interface::HideIngameGui(bool closeOpen) {
-    g_marks = {};
-    Marks& m = g_marks;
+// Hides every panel and says which ones it took away.
+Marks HideVisiblePanels(bool closeOpen) {
+    using enum SW3Interface::Object;
+    Marks marks = {};
+    Marks& m = marks;
     // Closed animated when asked and open; the mark says it was.
     auto closeIfOpen = [closeOpen](Object object, bool& openMark) {
         if (closeOpen && IsOpen(object)) {
@@ -156,19 +182,12 @@ void SW3Interface::HideIngameGui(bool closeOpen) {
     CloseOwn(kMissionSucceeded);
     CloseOwn(kMissionFailed);
     HideObject(kCameraUnderHeli);
+    return marks;
 }
 
-bool SW3Interface::IsIngameGuiShown() {
-    // The panels with a mark in the hide (the browsers and the derrick window come back
-    // by every show, whatever was hidden).
-    for (Object object : {kIngamePage, kNavigator, kSlideWindow, kGameSpeed, kInfos, kActions, kRadar,
-                          kObjectives, kPopUpMenu, kThermalView, kSupervisor, kOrderMenu})
-        if (Visible(object)) return true;
-    return false;
-}
-
-void SW3Interface::ShowIngameGui(bool reopen, bool openObjectives) {
-    Marks& m = g_marks;
+// Brings back the panels of these marks and uses them up.
+void ShowMarkedPanels(Marks& m, bool reopen, bool openObjectives) {
+    using enum SW3Interface::Object;
     float delay = 0.0f;
     auto reopenPanel = [&](Object object, bool& openMark) {
         OpenAnimated(object, delay);
@@ -244,13 +263,85 @@ void SW3Interface::ShowIngameGui(bool reopen, bool openObjectives) {
     }
     if (VisibilityElement(kCameraUnderHeli)) {
         ShowObject(kCameraUnderHeli);
-        SW3Interface::Slot* slot = GetSlot(kCameraUnderHeli);
+        SW3Interface::Slot* slot = SW3Interface::GetSlot(kCameraUnderHeli);
         if (slot->IsAttached()) slot->Close();
     }
     if (UIMouseCursor* cursor = InterfaceCursor()) cursor->Show();
 }
 
+} // namespace
+
+void SW3Interface::HideIngameGui(bool closeOpen) {
+    g_ordinaryHide = true;
+    if (g_cutsceneHolds) {
+        // Taken over from the bars: the panels stay away after them until this caller's
+        // show.
+        g_marks = g_cutsceneMarks;
+        g_marks.Join(HideVisiblePanels(closeOpen));
+        g_cutsceneMarks = {};
+        return;
+    }
+    g_marks = HideVisiblePanels(closeOpen);
+}
+
+void SW3Interface::ShowIngameGui(bool reopen, bool openObjectives) {
+    g_ordinaryHide = false;
+    if (g_cutsceneHolds) {
+        // Under the bars nothing comes back; the bars' end brings these too.
+        g_cutsceneMarks.Join(g_marks);
+        g_marks = {};
+        return;
+    }
+    ShowMarkedPanels(g_marks, reopen, openObjectives);
+}
+
+void SW3Interface::HideIngameGuiForCutscene(bool closeOpen) {
+    // A second begin of the bars adds only what was shown again since the first.
+    Marks marks = HideVisiblePanels(closeOpen);
+    if (!g_cutsceneHolds) g_cutsceneMarks = {};
+    g_cutsceneHolds = true;
+    g_cutsceneMarks.Join(marks);
+}
+
+void SW3Interface::ShowIngameGuiAfterCutscene(bool reopen, bool openObjectives) {
+    if (!g_cutsceneHolds) return;
+    g_cutsceneHolds = false;
+    if (g_ordinaryHide) {
+        // A hide of its own still keeps the panels away: they wait for its show.
+        g_marks.Join(g_cutsceneMarks);
+        g_cutsceneMarks = {};
+        return;
+    }
+    ShowMarkedPanels(g_cutsceneMarks, reopen, openObjectives);
+}
+
+bool SW3Interface::IsIngameGuiHeldByCutscene() {
+    return g_cutsceneHolds;
+}
+
+void SW3Interface::EndCutsceneHold() {
+    if (!g_cutsceneHolds) return;
+    // What the cutscene took away comes back with the next ordinary show.
+    g_cutsceneHolds = false;
+    g_marks.Join(g_cutsceneMarks);
+    g_cutsceneMarks = {};
+}
+
+bool SW3Interface::IsIngameGuiShown() {
+    // The panels with a mark in the hide (the browsers and the derrick window come back
+    // by every show, whatever was hidden).
+    for (Object object : {kIngamePage, kNavigator, kSlideWindow, kGameSpeed, kInfos, kActions, kRadar,
+                          kObjectives, kPopUpMenu, kThermalView, kSupervisor, kOrderMenu})
+        if (Visible(object)) return true;
+    return false;
+}
+
 void SW3Interface::ResetIngameGui() {
+    // A game's starting state: no bars hold the panels, and no hide of an earlier game
+    // keeps them from coming back after the bars.
+    g_cutsceneHolds = false;
+    g_cutsceneMarks = {};
+    g_ordinaryHide = false;
     if (Infos) Infos->SetSelection(nullptr, false);
     ShowObject(kInfos);
     OpenNow(kInfos);

@@ -197,12 +197,17 @@ void Sw3GameDisplay::ShowUpdateDownloadPage(const std::u16string& text) {
 }
 
 void Sw3GameDisplay::ResetPanels() {
-    if (CSw3MessageTicker* ticker = SW3Interface::MessageTicker) ticker->Clear();
+    if (CSw3MessageTicker* ticker = SW3Interface::MessageTicker) {
+        ticker->Clear();
+        ticker->HoldForCutscene(false);
+    }
     if (CSw3Objectives* panel = SW3Interface::Objectives) panel->Reset();
     if (CSw3ChatWindow* chat = SW3Interface::ChatWindow) chat->ClearChat();
     if (CSw3Actions* bar = SW3Interface::Actions) bar->Reset();
     ResetPointerLook();
     CloseTutorialInstruction();
+    // The reset cutscene's bars no longer hold the panels.
+    SW3Interface::EndCutsceneHold();
 }
 
 void Sw3GameDisplay::HideIngameGui(bool closeOpen) {

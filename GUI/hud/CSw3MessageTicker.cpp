@@ -190,7 +190,7 @@ bool CSw3MessageTicker::SplitMessage(Message& message, float room, Message& tail
 }
 
 void CSw3MessageTicker::Scroll() {
-    if (mPaused) return;
+    if (mPaused || mCutsceneHeld) return;
     if (mQueue.empty()) {
         ResetPosition();
         mState = kRanEmpty;

@@ -89,6 +89,10 @@ public:
     void Pause() { mPaused = true; }
     void Resume() { mPaused = false; }
     bool IsPaused() const { return mPaused; }
+    // A cutscene's hold, apart from the game's pause: the strip stands still under the
+    // bars whatever the pause does meanwhile. Not saved (a loaded cutscene holds again).
+    void HoldForCutscene(bool held) { mCutsceneHeld = held; }
+    bool IsHeldByCutscene() const { return mCutsceneHeld; }
 
     bool SerializeTo(EArchive& archive);
     // Clears first; false for a damaged or cut form.
@@ -130,6 +134,7 @@ private:
     static inline int32_t s_counter = 0;
 
     bool mPaused = false;
+    bool mCutsceneHeld = false;
     UIElement* mBox = nullptr;
     UIStaticText* mText = nullptr;
     std::deque<Message> mQueue;

@@ -85,6 +85,7 @@ void TakeTicker() {
     if (ticker) {
         ticker->Clear();
         ticker->Resume();
+        ticker->HoldForCutscene(false);
     }
 }
 

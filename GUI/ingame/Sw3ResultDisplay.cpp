@@ -20,8 +20,9 @@
 namespace {
 
 // The result screens, the navigator's countdown text, the vehicle browsers' locks and
-// countdowns, the minimap's routes and the instruction box at a cutscene's end are the
-// interface's here; every other call does what the game's own display does (nothing).
+// countdowns, the minimap's routes, the panels and the ticker under a cutscene's bars and
+// the instruction box at a cutscene's end are the interface's here; every other call does what the game's own
+// display does (nothing).
 class ResultScreenDisplay : public EMissionDisplay {
 public:
     // Installed only while the in-game panels exist.
@@ -51,6 +52,14 @@ public:
     void HideTutorialInstruction() override {
         CSw3TutorialInstruction& box = CSw3TutorialInstruction::Instance();
         if (!box.IsHidden()) box.Hide();
+    }
+    // A cutscene's bars: the panels go under them and come back as they were after them.
+    void HideIngameGui(bool close) override { SW3Interface::HideIngameGuiForCutscene(close); }
+    void ShowIngameGui(bool reopen, bool /*delayedRelease*/) override {
+        SW3Interface::ShowIngameGuiAfterCutscene(reopen, false);
+    }
+    void SetTickerPaused(bool paused) override {
+        if (CSw3MessageTicker* ticker = SW3Interface::MessageTicker) ticker->HoldForCutscene(paused);
     }
     void OpenResultScreen(int result) override {
         if (result == 1) CSw3MissionSucceeded::Instance().Start();

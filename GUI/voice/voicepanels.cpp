@@ -1,6 +1,7 @@
 #include "GUI/voice/voicepanels.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3SlideWindow.h"
@@ -10,6 +11,7 @@
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/scene.h"
@@ -282,6 +284,26 @@ void EVoicePanels::HideBrowsers() {
 
 bool EVoicePanels::IsFireBrowserOpen() const {
     return VoiceFireBrowser() && VoiceFireBrowser()->IsOpen();
+}
+
+BLWString EVoicePanels::FindVoiceVehicle(const BLWString& voiceName) const {
+    EUnitCatalogue* catalogue = GetUnitCatalogue();
+    if (!catalogue || catalogue->FindVehicle(voiceName)) return voiceName;
+    EPrototypeManager* prototypes = GetPrototypeManager();
+    if (!prototypes) return voiceName;
+    for (const auto& unit : catalogue->mVehicles) {
+        const EVehicleUnitEntry* entry = unit ? unit->GetCurrentEntry() : nullptr;
+        if (!entry || entry->mPrototype.IsEmpty()) continue;
+        const auto* prototype =
+            dynamic_cast<const EPrototypeVehicle*>(prototypes->GetPrototype(entry->mPrototype));
+        if (!prototype) continue;
+        // The help texts' key of the code; the fire engine (9) has none there.
+        const std::u16string key = prototype->mTaskType == 9
+                                       ? std::u16string(u"LF")
+                                       : CSw3HelpTextWindow::GetVehicleKey(prototype->mTaskType);
+        if (!key.empty() && voiceName.Compare(key.c_str()) == 0) return unit->mId;
+    }
+    return voiceName;
 }
 
 bool EVoicePanels::IsVehicleAvailable(const BLWString& name) const {

@@ -84,6 +84,10 @@ public:
     virtual void ExpandSideWindow();
     virtual void HideBrowsers();
     virtual bool IsFireBrowserOpen() const;
+    // The catalogue's unit a voice vehicle name stands for: the unit of that name, else the
+    // first whose prototype's type code the name designates ("TLF" a tank engine, "DLK" a
+    // turntable ladder); the name itself when none does.
+    virtual BLWString FindVoiceVehicle(const BLWString& voiceName) const;
     // Known to the catalogue and available to the player.
     virtual bool IsVehicleAvailable(const BLWString& name) const;
     virtual void ChooseFireVehicle(const BLWString& name);

@@ -332,14 +332,14 @@ int EVoiceVehicleToken::OnPushed(EVoiceInterpreter& queue) {
     EVoicePanels& panels = queue.GetPanels();
     if (!panels.IsTransportMenuOpen()) return kWait;
     if (queue.GetCount() > 1 || !VoiceInRange(mValue, kKinds)) return kRefused;
-    if (!panels.TransportSelectEntry(BLWString(GetName(mValue)))) return kRefused;
+    if (!panels.TransportSelectEntry(panels.FindVoiceVehicle(BLWString(GetName(mValue))))) return kRefused;
     SayQueued(Announcement(GetAnnouncement(mValue)), Speech(42));
     return kWait;
 }
 
 int EVoiceVehicleToken::Evaluate(EVoiceInterpreter& queue) {
     EVoicePanels& panels = queue.GetPanels();
-    const BLWString name(GetName(mValue));
+    const BLWString name = panels.FindVoiceVehicle(BLWString(GetName(mValue)));
     if (panels.IsTransportMenuOpen()) {
         if (queue.GetCount() != 2) return kWait;
         EVoiceToken* word = TokenAt(queue, 1, kCommand);

@@ -146,6 +146,8 @@ bool Game::PlaceAwaitingOrdersAtScreenPoint(float x, float y) {
 
 bool Game::DispatchPendingOrder(const VisVector_cl& position) {
     if (!IsWaitingForTarget() && GetOrderStack().GetAwaiting().empty()) return false;
+    // The mission keeps the spoken point off its closed places as it does a clicked one.
+    if (EMission* mission = GetMission(); mission && !mission->MayUsePosition(position)) return false;
     return GetGameDisplay()->PlaceAwaitingOrders(position);
 }
 

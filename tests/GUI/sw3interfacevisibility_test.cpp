@@ -3,6 +3,8 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3Dialog.h"
+#include "GUI/ingame/Sw3ResultDisplay.h"
+#include "Game/mission/EMissionDisplay.h"
 #include "Game/state/Game.h"
 #include "guitestutil.h"
 #include "re_dodeziz/console/console.h"
@@ -104,6 +106,12 @@ protected:
     static std::map<std::string, std::pair<bool, bool>> State() {
         std::map<std::string, std::pair<bool, bool>> out;
         for (Object o : kPanels) out[Name(o)] = {D(o)->IsHidden(), D(o)->IsOpen()};
+        return out;
+    }
+    // Each panel: hidden.
+    static std::map<std::string, bool> Hiddens() {
+        std::map<std::string, bool> out;
+        for (Object o : kPanels) out[Name(o)] = D(o)->IsHidden();
         return out;
     }
     static void ClearDelays() {
@@ -290,6 +298,82 @@ TEST_F(SW3VisibilityTest, TheStartingStatesOfTheThreeKindsOfGame) {
     EXPECT_TRUE(D(SW::kSupervisor)->IsHidden());
     EXPECT_TRUE(D(SW::kThermalView)->IsHidden()) << "only mission 12 has it";
     EXPECT_TRUE(D(SW::kObjectives)->IsOpen());
+}
+
+// A cutscene's bars and the ordinary hide and show (a script's, the save's, a menu's) in
+// every order a mission meets them: the panels stay away under the bars and while an
+// ordinary hide waits for its show, and then come back as they were before either.
+TEST_F(SW3VisibilityTest, ThePanelsStayUnderACutscenesBarsAndComeBackAsTheyWere) {
+    struct Case {
+        const char* name;
+        const char* steps; // H/S ordinary hide/show, B/E the bars begin/end, R a game's reset
+        const char* shown; // after each step: s the panels as they were, h all hidden
+    };
+    const Case cases[] = {
+        {"the bars alone", "BE", "hs"},
+        {"a script hides before the bars and shows under them", "HBSE", "hhhs"},
+        {"a script hides before the bars and shows after them", "HBES", "hhhs"},
+        {"a script hides under the bars", "BHES", "hhhs"},
+        {"a save under the bars", "BHSE", "hhhs"},
+        {"a second cutscene begins under the bars", "BBE", "hhs"},
+        {"the bars begin again once a script showed a panel", "BSBE", "hhhs"},
+        {"the bars' end without bars", "HE", "hh"},
+        {"a second bars' end", "BEE", "hss"},
+        {"a game's reset under the bars", "BR", "hh"},
+        {"a game's reset under the bars, then the next game's show", "BRS", "hhs"},
+    };
+    sw3::InstallResultScreens();
+    EMissionDisplay* display = GetMissionDisplay();
+    for (const Case& c : cases) {
+        SW3Interface::EndCutsceneHold();
+        SW3Interface::ShowIngameGui(false, false);
+        for (Object o : kPanels) {
+            D(o)->Show();
+            D(o)->OpenNow();
+        }
+        // A mix: two closed, one hidden before anything (it stays hidden).
+        for (Object o : {SW::kRadar, SW::kVehicleBrowserPolice}) D(o)->CloseNow();
+        D(SW::kSupervisor)->Hide();
+        const auto before = Hiddens();
+        bool held = false;
+        for (size_t i = 0; c.steps[i]; ++i) {
+            switch (c.steps[i]) {
+                case 'H': SW3Interface::HideIngameGui(false); break;
+                case 'S': SW3Interface::ShowIngameGui(false, false); break;
+                case 'B': display->HideIngameGui(true); break;
+                case 'E': display->ShowIngameGui(true, false); break;
+                case 'R': SW3Interface::EndCutsceneHold(); break;
+            }
+            const std::string at = std::string(c.name) + ", step " + std::to_string(i + 1);
+            if (c.shown[i] == 's') {
+                EXPECT_EQ(Hiddens(), before) << at;
+            } else {
+                for (Object o : kPanels) EXPECT_TRUE(D(o)->IsHidden()) << at << ": " << Name(o);
+            }
+            if (c.steps[i] == 'B' || c.steps[i] == 'E' || c.steps[i] == 'R') held = c.steps[i] == 'B';
+            EXPECT_EQ(SW3Interface::IsIngameGuiHeldByCutscene(), held) << at;
+        }
+    }
+    sw3::UninstallResultScreens();
+}
+
+// The bars slide the panels that were open back in after them, as the ordinary show does.
+TEST_F(SW3VisibilityTest, TheBarsEndSlidesThePanelsThatWereOpenBackIn) {
+    sw3::InstallResultScreens();
+    SW3Interface::EndCutsceneHold();
+    SW3Interface::ShowIngameGui(false, false);
+    for (Object o : kPanels) D(o)->CloseNow();
+    for (Object o : {SW::kNavigator, SW::kInfos}) D(o)->OpenNow();
+    ClearDelays();
+    GetMissionDisplay()->HideIngameGui(true);
+    EXPECT_FALSE(D(SW::kNavigator)->IsOpen()) << "closed under the bars";
+    SW3Interface::HideIngameGui(true); // the save's
+    SW3Interface::ShowIngameGui(true, false);
+    EXPECT_TRUE(Delays().empty()) << "nothing slides in under the bars";
+    GetMissionDisplay()->ShowIngameGui(true, false);
+    const std::map<std::string, std::vector<float>> slid = {{"Navigator", {0.0f}}, {"Infos", {0.5f}}};
+    EXPECT_EQ(Delays(), slid);
+    sw3::UninstallResultScreens();
 }
 
 // Before the panels exist (and with classes missing) every operation does nothing.

@@ -37,7 +37,7 @@ using missionkit::Resolve;
 
 class CampaignMission01 : public campaigntest::CampaignGame {
 protected:
-    CampaignMission01() : CampaignGame("m01play") {}
+    CampaignMission01() : CampaignGame("m01play", true) {}
 
     // Frames until the test holds; an achievement window that comes up meanwhile is
     // closed with its button, as the player does.
@@ -112,7 +112,10 @@ TEST_F(CampaignMission01, ANewCampaignStartsTheFirstMissionWhichTheSquadsOrdersW
     ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return m.mAllArrived; })) << "the squad did not arrive";
     EXPECT_EQ(m.mVehiclesToArrive, 0);
     EXPECT_EQ(m.CheckResult(), 0);
-    // The command bar the orders are given with stands once the opening flight is over.
+    // The command bar the orders are given with stands once the opening's bars have gone
+    // (the panels wait under them).
+    ASSERT_TRUE(RunUntil(app, 30.0f, [] { return !SW3Interface::IsIngameGuiHeldByCutscene(); }))
+        << "the opening's bars did not go";
     ASSERT_NE(SW3Interface::Actions, nullptr);
     EXPECT_FALSE(SW3Interface::Actions->IsHidden()) << "the command bar stays hidden";
 

@@ -35,7 +35,7 @@ namespace {
 
 class CampaignMission2014_02 : public campaigntest::CampaignGame {
 protected:
-    CampaignMission2014_02() : CampaignGame("q1402play") {}
+    CampaignMission2014_02() : CampaignGame("q1402play", true) {}
 };
 
 TEST_F(CampaignMission2014_02, ThePacksMenuStartsTheMeteorMissionAndItsProgressWindowWinsIt) {
@@ -124,6 +124,10 @@ TEST_F(CampaignMission2014_02, ThePacksMenuStartsTheMeteorMissionAndItsProgressW
     for (const char* objective : {EMission2014_02::kObjectiveFires, EMission2014_02::kObjectiveInjured,
                                   EMission2014_02::kObjectiveContaminated})
         mission->GetObjectives().SetDone(BLString(objective), true);
+    // The supervisor's messages, whose end the window waits for, go on once the meteor's
+    // bars have gone and the comlink is back.
+    ASSERT_TRUE(RunUntil(app, 30.0f, [] { return !SW3Interface::IsIngameGuiHeldByCutscene(); }))
+        << "the meteor's bars did not go";
     CSw3ProgressWindow2014* window = nullptr;
     ASSERT_TRUE(RunUntil(app, 60.0f, [&] {
         window = SW3Interface::ProgressWindow2014;

@@ -177,6 +177,15 @@ int EFPObserverElectricShock::Update() {
     EGenericObject* source = GetWatchedObject();
     if (!source) return 1;
     if (mSparks) mSparks->SetPosition(source->mPosition);
+    // The saved form holds no event number: after a load it comes from the running event
+    // of this source, so the persons shocked later still belong to that event.
+    if (mNumber < 0)
+        if (EFreeplay* freeplay = EFreeplay::GetRunning())
+            for (int i = 0; i < freeplay->GetEventCount(); ++i) {
+                auto* event = dynamic_cast<EFPElectricShock*>(freeplay->GetEvent(i));
+                if (event && event->IsRunning() && event->mBoxId == mWatchedId)
+                    mNumber = event->GetSequenceNumber();
+            }
     for (EPerson* person : InstallationsPersonsNear(source, mShockRadius)) {
         if (person->mLifeState > EPerson::kHealthy || person->mInVehicle || person->GetContainingHouse())
             continue;

@@ -42,7 +42,7 @@ public:
     bool mFinished = false;
     float mShockRadius = 0.0f;
     float mSparkTimer = 0.0f;
-    // Not saved: the persons shocked after a load carry no event number.
+    // Not saved: after a load the update takes it from the source's running event.
     int32_t mNumber = -1;
     ParticleEffect* mSparks = nullptr;
 

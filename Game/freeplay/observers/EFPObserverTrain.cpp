@@ -211,8 +211,13 @@ void EFPObserverTrain::Step() {
             if (EGenericObject* car = Object(mCars[i])) car->ClearActions();
     if (!mRunning && uint32_t(mTickCounter - mWaitStart) > limit) {
         if (!lead->HasActions()) {
-            // The other cars only go back to where they started: no vehicle pulls trailers
-            // yet (doc/seams.md), so the lead runs its path alone.
+            // The lead pulls the other cars as its wagons; one it pulls already is not
+            // coupled twice (a wrecked car leaves the count short for good).
+            if (mCarCount >= 2 && lead->GetWagonCount() < mCarCount - 1)
+                for (int i = 1; i < mCarCount; ++i) {
+                    EGenericObject* car = Object(mCars[i]);
+                    if (car && car != lead && car->GetParentObject() != lead) lead->AttachWagon(car);
+                }
             for (int i = 0; i < mCarCount; ++i)
                 if (auto* car = Actor::AsVehicle(Object(mCars[i]))) {
                     car->SetPositionVector(mCarStart[i]);

@@ -4,8 +4,11 @@
 // form and its damage, a client showing the host's message, and the tips scroller.
 
 #include "GUI/Sw3FreeplayDisplay.h"
+#include "GUI/Sw3GameDisplay.h"
 #include "GUI/Sw3ScrollText.h"
+#include "GUI/ingame/Sw3ResultDisplay.h"
 #include "Game/mission/ECutscene.h"
+#include "Game/mission/EMissionDisplay.h"
 #include "hudtestutil.h"
 #include "net/game/mpeffectevents.h"
 #include "ui/elements/UIBox.h"
@@ -245,6 +248,33 @@ TEST_F(MessageTickerTest, PausingFreezesTheStripAndResumingGoesOnFromThere) {
     ticker->Resume();
     Frame();
     EXPECT_NEAR(ticker->GetTextX(), x - 7.0f, 1e-4);
+}
+
+// A cutscene holds a scrolling strip still under its bars; the game's pause and resume
+// meanwhile do not set it going, and the cutscene's end or a game's reset does.
+TEST_F(MessageTickerTest, ACutsceneHoldsTheStripWhateverThePauseDoes) {
+    StartGame(0);
+    sw3::InstallResultScreens();
+    ticker->AddText(BLWString(u"HOLD ME"), 1, 1, 1);
+    ASSERT_TRUE(Frames(
+        0.1f, 10, [&] { return ticker->IsScrolling(); }, [&] { Frame(); }));
+    Frame();
+    const float x = ticker->GetTextX();
+    GetMissionDisplay()->SetTickerPaused(true);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_FLOAT_EQ(ticker->GetTextX(), x);
+    game->Pause();
+    game->Resume();
+    EXPECT_FALSE(ticker->IsPaused());
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_FLOAT_EQ(ticker->GetTextX(), x) << "still held after the pause's resume";
+    GetMissionDisplay()->SetTickerPaused(false);
+    Frame();
+    EXPECT_NEAR(ticker->GetTextX(), x - 7.0f, 1e-4);
+    GetMissionDisplay()->SetTickerPaused(true);
+    Sw3GameDisplay::Instance().ResetPanels();
+    EXPECT_FALSE(ticker->IsHeldByCutscene()) << "a game's reset lets go";
+    sw3::UninstallResultScreens();
 }
 
 TEST_F(MessageTickerTest, AttachingResetsTheTextAndAHostWithoutABoxIsLeftAlone) {

@@ -5,6 +5,7 @@
 
 #include "../hud/hudtestutil.h"
 #include "../hud/transevactestutil.h"
+#include "GUI/UIEntityPreview.h"
 #include "GUI/hud/CSw3AchievementWindow.h"
 #include "GUI/hud/CSw3PausePage.h"
 #include "GUI/hud/CSw3TransevacMenu.h"
@@ -14,6 +15,7 @@
 #include "GUI/ingame/CSw3NewHighscore.h"
 #include "GUI/ingame/Sw3MissionScriptDisplay.h"
 #include "GUI/ingame/Sw3ResultLinks.h"
+#include "Game/BaseGameEntity.h"
 #include "Game/freeplay/EFPHighscoreTable.h"
 #include "Game/freeplay/LeaderboardQuery.h"
 #include "Game/mission/EAchievements.h"
@@ -27,6 +29,7 @@
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/variable.h"
+#include "support/entitytypes.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticBitmap.h"
 #include "ui/elements/UIStaticText.h"
@@ -87,7 +90,7 @@ std::string MedalLayout() {
                            "textRequiredScoreSilver1", "textRequiredScoreBronze1", "textRequiredScoreGold2",
                            "textRequiredScoreSilver2", "textRequiredScoreBronze2"})
         xml += ResultText(id);
-    xml += "<Box id=\"3DMedal\" width=\"100\" height=\"100\"/>";
+    xml += "<EntityPreview id=\"3DMedal\" width=\"100\" height=\"100\"/>";
     return xml + ResultCommon() + "</Box></dialog>";
 }
 
@@ -630,6 +633,8 @@ TEST_F(ResultScreensTest, RepeatingAFailedTransevacMissionBuysItsUnitsAgain) {
 }
 
 TEST_F(ResultScreensTest, TheMedalScreenShowsTheMedalAndTheThresholds) {
+    ScopedEntityTypes types;
+    types.Register(BaseGameEntity_cl::classBaseGameEntity_cl);
     StartCampaign(110000, 100000, 1234567);
     CSw3MedalReward& m = *SW3Interface::MedalReward;
     EMissionScore score;
@@ -637,6 +642,15 @@ TEST_F(ResultScreensTest, TheMedalScreenShowsTheMedalAndTheThresholds) {
     score.mMedal = 2;
     m.ShowReward(score);
     EXPECT_FALSE(m.IsHidden());
+    // The medal's model turns in the preview, parked far from the town's views.
+    auto* preview = dynamic_cast<UIEntityPreview*>(m.GetElement("3DMedal"));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(m.GetMedalEntity(), nullptr);
+    EXPECT_STREQ(m.GetMedalEntity()->GetModelFileName(), "mod:Models/Objects/Misc/medal_silver.MODEL");
+    EXPECT_EQ(preview->GetModel(), m.GetMedalEntity());
+    EXPECT_TRUE(preview->IsRotating());
+    ASSERT_EQ(preview->GetEntities().size(), 1u);
+    EXPECT_FALSE(preview->IsHidden());
     EXPECT_EQ(N(Text(m.GetElement("textScore"))), "123.456 points");
     EXPECT_EQ(N(Text(m.GetElement("textRewardDesc"))), "Silver");
     EXPECT_EQ(N(Text(m.GetElement("textRequiredScoreGold1"))), "Gold:");

@@ -14,7 +14,10 @@
 #include "GUI/voice/voicepanels.h"
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/objects/prototypemanager.h"
+#include "Game/objects/prototypetypes.h"
 #include "Game/scene/cameramove.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/state/Game.h"
@@ -203,6 +206,53 @@ TEST_F(VoicePanelsTest, TheTransportMenuTakesTabsVehiclesCrewsAndTheSend) {
     GetUnitCatalogue()->mPersonnel.clear();
 }
 
+// The voice's vehicle names are the designations of the type codes; a catalogue that calls
+// its units otherwise still answers them through the units' prototypes.
+TEST_F(VoicePanelsTest, AVoiceVehicleNameFindsTheUnitOfItsTypeCode) {
+    struct Unit {
+        const char16_t* id;
+        const char16_t* prototype;
+        int taskType; // -1: no prototype of that path
+    };
+    const Unit units[] = {{u"FireTruck", u"mod:voicetest/firetruck.q4p", 9},
+                          {u"TankEngine", u"mod:voicetest/tankengine.q4p", 8},
+                          {u"Ladder", u"mod:voicetest/ladder.q4p", 6},
+                          {u"SecondLadder", u"mod:voicetest/ladder2.q4p", 6},
+                          {u"Lost", u"mod:voicetest/none.q4p", -1},
+                          {u"Bare", u"", -1}};
+    for (const Unit& u : units) {
+        if (u.taskType >= 0) {
+            auto* p = dynamic_cast<EPrototypeVehicle*>(
+                GetPrototypeManager()->CreatePrototype(3, BLWString(u"voicetest"), BLWString(u.prototype)));
+            ASSERT_NE(p, nullptr);
+            p->mTaskType = u.taskType;
+        }
+        auto unit = std::make_unique<EVehicleUnit>();
+        unit->mId = BLWString(u.id);
+        auto entry = std::make_unique<EVehicleUnitEntry>();
+        entry->mPrototype = BLWString(u.prototype);
+        unit->mCampaignEntries[0] = entry.get();
+        unit->mFreeplayEntries[0] = entry.get();
+        unit->mEntries.push_back(std::move(entry));
+        GetUnitCatalogue()->mVehicles.push_back(std::move(unit));
+    }
+    const struct {
+        const char* voice;
+        const char* unit;
+    } cases[] = {
+        {"LF", "FireTruck"},   // the fire engine, whose code has no help text key
+        {"tlf", "TankEngine"}, // case-free
+        {"DLK", "Ladder"},     // the first of two
+        {"Ladder", "Ladder"},  // a unit's own name
+        {"RW", "RW"},          // no unit of that code: the name as it is
+        {"", ""},
+    };
+    EVoicePanels panels;
+    for (const auto& c : cases)
+        EXPECT_STREQ(panels.FindVoiceVehicle(BLWString(c.voice)).ToNarrow().GetText(), c.unit) << c.voice;
+    GetUnitCatalogue()->mVehicles.clear();
+}
+
 TEST_F(VoicePanelsTest, AWaitingOrderIsDispatchedOnceToThePoint) {
     Game game;
     game.MakeCurrent();
@@ -214,6 +264,25 @@ TEST_F(VoicePanelsTest, AWaitingOrderIsDispatchedOnceToThePoint) {
     EXPECT_TRUE(game.DispatchPendingOrder(VisVector_cl(10, 20, 0, 1)));
     EXPECT_FALSE(game.IsWaitingForTarget());
     EXPECT_TRUE(game.GetOrderStack().GetAwaiting().empty());
+}
+
+// A mission that keeps a place closed to orders keeps the spoken point off it too; the
+// order waits on for another point.
+TEST_F(VoicePanelsTest, TheMissionRefusesASpokenPointItClosed) {
+    struct WestClosed : EMission {
+        bool MayUsePosition(const VisVector_cl& ground) override { return ground.x >= 0.0f; }
+    } mission;
+    Game game;
+    game.MakeCurrent();
+    SetRunningMission(&mission);
+    EOrder order;
+    order.mPrototype = BLWString(u"mod:truck.q4p");
+    game.GetOrderStack().PushAwaitingTarget(order);
+    EXPECT_FALSE(game.DispatchPendingOrder(VisVector_cl(-10, 20, 0, 1)));
+    EXPECT_TRUE(game.IsWaitingForTarget()) << "still waiting for a point";
+    EXPECT_TRUE(game.DispatchPendingOrder(VisVector_cl(10, 20, 0, 1)));
+    EXPECT_FALSE(game.IsWaitingForTarget());
+    SetRunningMission(nullptr);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Game/freeplay/events/EFPCarAccidents.h"
 #include "Game/freeplay/events/EFPEventTable.h"
+#include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPTrafficFailures.h"
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
@@ -880,6 +881,30 @@ TEST_F(FPTrainTest, TheTrainWaitsOneCycleAndWrecksWhatItRunsInto) {
     EXPECT_EQ(t->OnMoveCollision(car, walker, 0), 0) << "only the lead car";
 }
 
+// The lead pulls every other car of its railway as a wagon from its first run on, coupled
+// once however many runs follow.
+TEST_F(FPTrainTest, TheLeadCarPullsTheOtherCarsAsItsWagons) {
+    EFreeplay freeplay;
+    EFPObserverTrain* t = Railway(3);
+    EXPECT_EQ(lead->GetWagonCount(), 0) << "none before the first run";
+    for (int i = 0; i < 501; ++i) t->Update();
+    ASSERT_TRUE(t->mRunning);
+    EXPECT_EQ(lead->GetWagonCount(), 3);
+    for (int i = 1; i < t->mCarCount; ++i) {
+        EGenericObject* car = scene->FindObject(t->mCars[i]);
+        ASSERT_NE(car, nullptr);
+        EXPECT_EQ(car->GetParentObject(), lead) << "car " << i;
+        EXPECT_EQ(car->mPosition.x, t->mCarStart[i].x) << "car " << i << " stands at its start";
+    }
+    // The next run after the wait couples nothing again.
+    lead->ClearActions();
+    t->mRunning = false;
+    t->mWaitStart = t->mTickCounter;
+    for (int i = 0; i < 501; ++i) t->Update();
+    EXPECT_TRUE(t->mRunning);
+    EXPECT_EQ(lead->GetWagonCount(), 3) << "after the second run's start";
+}
+
 TEST_F(FPTrainTest, AFreeSideClosesEveryTenTicksAnOccupiedOneWaitsAndTheRunsEndOpensThem) {
     EFreeplay freeplay;
     EFPObserverTrain* t = Railway(1);
@@ -1099,6 +1124,31 @@ TEST_F(FPInstallationTest, AShockedPasserByKeepsHalfItsLifeAndTheSparksComeBackO
     shock.Update();
     EXPECT_GE(shock.mSparkTimer, 4.0f);
     EXPECT_LE(shock.mSparkTimer, 6.5f);
+}
+
+// A loaded observer knows no event number: it takes the one of its source's running event,
+// and the persons it shocks are that event's.
+TEST_F(FPInstallationTest, AfterALoadTheShockedPersonsStillBelongToTheEvent) {
+    EFreeplay freeplay;
+    EObject* source = Object(u"source", 0);
+    EObject* otherBox = Object(u"otherbox", 5000);
+    scene->GetGrid().AddActor(source);
+    for (EObject* box : {otherBox, source}) {
+        auto event = std::make_unique<EFPElectricShock>();
+        event->mBoxId = box->GetID();
+        event->SetRunning();
+        freeplay.mEvents.push_back(std::move(event));
+    }
+    const int32_t number = freeplay.mEvents[1]->GetSequenceNumber();
+    ASSERT_NE(number, freeplay.mEvents[0]->GetSequenceNumber());
+    EFPObserverElectricShock written(source, 300.0f, number);
+    EFPObserverElectricShock shock;
+    ASSERT_TRUE(LoadWith(Bytes(written), [&](EArchive& a) { return shock.SerializeFrom(a); }));
+    EXPECT_EQ(shock.mNumber, -1) << "the saved form holds none";
+    EPerson* near = Passer(100.0f);
+    EXPECT_EQ(shock.Update(), 0);
+    EXPECT_GE(near->mLifeState, EPerson::kInjured);
+    EXPECT_EQ(near->mSavedInts[0], number);
 }
 
 TEST_F(FPInstallationTest, ThePowerLineHurtsAtMostOnceASecondAndSparesRepairers) {
