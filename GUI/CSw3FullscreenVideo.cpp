@@ -11,6 +11,7 @@
 #include "ui/cursor/UIMouseCursor.h"
 #include "ui/video/UIStaticVideo.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -110,13 +111,18 @@ void PlayFullscreenVideo(const char16_t* name) {
     sw3::ClearFrameTime();
     SetGameSpeed(1.0f);
     // The film changes its picture 25 times a second: on a window its frames come no
-    // faster (the modal frames are not paced by the main loop, and a software renderer
-    // spent a whole core drawing the same picture again). Headless nothing is shown and
-    // the frames go as fast as they are asked for.
+    // faster, nor faster than the settings' frame limit (the modal frames are not paced by
+    // the main loop, and a software renderer spent a whole core drawing the same picture
+    // again). Headless nothing is shown and the frames go as fast as they are asked for.
     VFramePacer pacer;
     const int64_t frequency = os::QueryPerformanceFrequency();
-    if (!VVideo::IsHeadless() && frequency > 0)
-        pacer.SetInterval(1.0 / double(VisionApp_cl::kInterfaceFramesPerSecond));
+    if (!VVideo::IsHeadless() && frequency > 0) {
+        double interval = 1.0 / double(VisionApp_cl::kInterfaceFramesPerSecond);
+        if (auto* app = dynamic_cast<VisionApp_cl*>(Vision::GetApplication());
+            app && app->GetMaxFramesPerSecond() > 0)
+            interval = std::max(interval, 1.0 / double(app->GetMaxFramesPerSecond()));
+        pacer.SetInterval(interval);
+    }
     auto now = [frequency] { return double(os::QueryPerformanceCounter()) / double(frequency); };
     while (dialog.IsPlaying()) {
         if (pacer.GetInterval() > 0.0) {
