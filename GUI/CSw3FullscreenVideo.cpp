@@ -2,11 +2,16 @@
 
 #include "GUI/Sw3AppHooks.h"
 #include "Game/state/GameVariables.h"
+#include "platform/engine/vapp.h"
+#include "platform/engine/vvideo.h"
 #include "platform/os/text.h"
+#include "platform/os/threads.h"
+#include "platform/os/time.h"
 #include "ui/core/UIManager.h"
 #include "ui/cursor/UIMouseCursor.h"
 #include "ui/video/UIStaticVideo.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -105,7 +110,26 @@ void PlayFullscreenVideo(const char16_t* name) {
     if (cursor) cursor->Hide();
     sw3::ClearFrameTime();
     SetGameSpeed(1.0f);
+    // The film changes its picture 25 times a second: on a window its frames come no
+    // faster, nor faster than the settings' frame limit (the modal frames are not paced by
+    // the main loop, and a software renderer spent a whole core drawing the same picture
+    // again). Headless nothing is shown and the frames go as fast as they are asked for.
+    VFramePacer pacer;
+    const int64_t frequency = os::QueryPerformanceFrequency();
+    if (!VVideo::IsHeadless() && frequency > 0) {
+        double interval = 1.0 / double(VisionApp_cl::kInterfaceFramesPerSecond);
+        if (auto* app = dynamic_cast<VisionApp_cl*>(Vision::GetApplication());
+            app && app->GetMaxFramesPerSecond() > 0)
+            interval = std::max(interval, 1.0 / double(app->GetMaxFramesPerSecond()));
+        pacer.SetInterval(interval);
+    }
+    auto now = [frequency] { return double(os::QueryPerformanceCounter()) / double(frequency); };
     while (dialog.IsPlaying()) {
+        if (pacer.GetInterval() > 0.0) {
+            const double wait = pacer.Delay(now());
+            if (wait >= 0.001) os::Sleep(unsigned(wait * 1000.0));
+            pacer.Started(now());
+        }
         sw3::RunModalFrame();
         if (sw3::WantsToQuit()) break;
     }

@@ -15,12 +15,33 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
 struct NoCaseLess {
     bool operator()(const std::string& a, const std::string& b) const { return os::CompareNoCase(a, b) < 0; }
+};
+
+// The interface reads a few variables by name for every picture it draws and every hit it
+// tests: a hash of the name with its letters' case ignored finds them without walking the
+// ordered map's case-blind comparisons.
+struct VariableNameHash {
+    size_t operator()(std::string_view name) const {
+        size_t h = 1469598103934665603ull;
+        for (char c : name) h = (h ^ static_cast<unsigned char>(os::FoldCase(c))) * 1099511628211ull;
+        return h;
+    }
+};
+struct VariableNameEqual {
+    bool operator()(std::string_view a, std::string_view b) const {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (os::FoldCase(a[i]) != os::FoldCase(b[i])) return false;
+        return true;
+    }
 };
 
 std::u16string W(const std::string& s) {
@@ -334,6 +355,8 @@ bool BLVariable::DiffersFrom(const char16_t* text) const {
 
 struct BLVariableManager::Impl {
     std::map<std::string, BLVariable*, NoCaseLess> vars;
+    // The same variables by their names (views of the map's keys) for the lookups.
+    std::unordered_map<std::string_view, BLVariable*, VariableNameHash, VariableNameEqual> byName;
     std::vector<BLVariable*> order; // rebuilt on demand for index walks
     bool orderValid = false;
     // Entries of the configuration file that name no registered variable.
@@ -363,20 +386,22 @@ void BLVariableManager::Register(BLVariable* variable) {
         ConPrint("!BLVariable: variable %s registered twice", name.c_str());
         return;
     }
-    mImpl->vars[name] = variable;
+    auto added = mImpl->vars.emplace(name, variable).first;
+    mImpl->byName[std::string_view(added->first)] = variable;
     mImpl->orderValid = false;
 }
 
 void BLVariableManager::Unregister(BLVariable* variable) {
     auto it = mImpl->vars.find(std::string(variable->GetName().View()));
     if (it == mImpl->vars.end() || it->second != variable) return;
+    mImpl->byName.erase(std::string_view(it->first));
     mImpl->vars.erase(it);
     mImpl->orderValid = false;
 }
 
 BLVariable* BLVariableManager::Find(const char* name) const {
-    auto it = mImpl->vars.find(name ? name : "");
-    return it == mImpl->vars.end() ? nullptr : it->second;
+    auto it = mImpl->byName.find(std::string_view(name ? name : ""));
+    return it == mImpl->byName.end() ? nullptr : it->second;
 }
 
 int BLVariableManager::Count() const {

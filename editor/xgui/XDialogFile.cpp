@@ -14,11 +14,17 @@
 #include "editor/xgui/XTreeView.h"
 #include "platform/os/time.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/file.h"
+#include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
 #include "ui/input/InputDevices.h"
 #include "ui/input/InputManager.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 void XKeyNameMap::Add(const char* name, int code) {
     mCodes.try_emplace(BLString(name), code);
@@ -306,11 +312,55 @@ XDialogHolder& XDialogHolder::Load(const BLString& path, const BLString& title, 
     return *this;
 }
 
+namespace {
+
+// The editor opens the same few dozen dialog files at every start, its tools' dialogs
+// again with every editor made in a run: each parsed file is kept with the bytes it was
+// read from, and a file whose bytes are the same is not parsed again.
+struct XParsedDialogFile {
+    std::vector<unsigned char> bytes;
+    std::unique_ptr<BLXmlDocument> document;
+};
+constexpr size_t kParsedDialogFilesKept = 256;
+
+std::map<std::u16string, XParsedDialogFile>& XParsedDialogFiles() {
+    // Never destroyed: a dialog may be read while the run ends.
+    static auto* files = new std::map<std::u16string, XParsedDialogFile>;
+    return *files;
+}
+
+bool XReadDialogBytes(const BLWString& name, std::vector<unsigned char>& bytes) {
+    BLFile* f = BLFileSystem::Open(name, BLFM_READ, true, 0);
+    if (!f) return false;
+    const bool read = f->ReadAll(bytes);
+    BLFileSystem::Close(&f);
+    return read;
+}
+
+} // namespace
+
 bool XDialogHolder::ReadDialogFile(const BLString& path) {
-    BLXmlDocument document;
+    const BLWString name = path.ToWide();
+    std::vector<unsigned char> bytes;
+    auto& files = XParsedDialogFiles();
+    const std::u16string key(name.GetText());
+    if (XReadDialogBytes(name, bytes)) {
+        auto kept = files.find(key);
+        if (kept != files.end() && kept->second.bytes == bytes)
+            return ReadDialog(*kept->second.document, path);
+    }
+    auto document = std::make_unique<BLXmlDocument>();
     // The base library names the file when it cannot be read or parsed.
-    if (!document.LoadFile(path.ToWide())) return false;
-    return ReadDialog(document, path);
+    if (!document->LoadFile(name)) {
+        files.erase(key);
+        return false;
+    }
+    const bool read = ReadDialog(*document, path);
+    if (!bytes.empty()) {
+        if (files.size() >= kParsedDialogFilesKept) files.clear();
+        files[key] = XParsedDialogFile{std::move(bytes), std::move(document)};
+    }
+    return read;
 }
 
 bool XDialogHolder::ReadDialog(const BLXmlDocument& document, const BLString& name) {

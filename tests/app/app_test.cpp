@@ -471,13 +471,21 @@ TEST_F(AppTest, TheMainMenuOnScreenShowsSkyEntriesAndPanels) {
     options.headless = false;
     BLVariable* w = GetVariableManager()->Find("start_resolution_x");
     BLVariable* h = GetVariableManager()->Find("start_resolution_y");
-    ASSERT_TRUE(w && h);
+    // The films and the menu play by the clock, a frame of the software renderer at this
+    // size costs tens of milliseconds, and the picture is read once it stands: the
+    // settings' frame limit at five a second spares four fifths of the drawing.
+    BLVariable* limit = GetVariableManager()->Find("start_maxframerate");
+    ASSERT_TRUE(w && h && limit);
     w->SetInt(1024);
     h->SetInt(768);
+    limit->SetInt(5);
     GameApp app;
-    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    const int started = app.Start(StartOptions{}, options);
     w->SetInt(0);
     h->SetInt(0);
+    limit->SetInt(0);
+    ASSERT_EQ(started, EngineApp::kInitOk);
+    app.SetMaxFramesPerSecond(5);
     if (VVideo::IsHeadless()) {
         app.DeInit();
         if (std::getenv("Q4_REQUIRE_GL")) FAIL() << "no GL window";

@@ -37,7 +37,7 @@ using missionkit::Resolve;
 
 class CampaignMission01 : public campaigntest::CampaignGame {
 protected:
-    CampaignMission01() : CampaignGame("m01play", true) {}
+    CampaignMission01() : CampaignGame("m01play") {}
 
     // Frames until the test holds; an achievement window that comes up meanwhile is
     // closed with its button, as the player does.

@@ -28,7 +28,7 @@ namespace {
 
 class CampaignMission02 : public freeplaytest::FreeplayGame {
 protected:
-    CampaignMission02() : FreeplayGame("m02play", 0.05f, 1) {}
+    CampaignMission02() : FreeplayGame("m02play", 0.25f, 1, true) {}
 
     // The loading page's start once the map is in; the running mission 2.
     EMission02* StartLoaded(GameApp& app) {

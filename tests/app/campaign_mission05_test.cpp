@@ -188,7 +188,8 @@ TEST_F(CampaignMission05, TheRiverShipRamsTheMooredBoatAndRunsAgroundBeforeTheHi
     ASSERT_NE(reserve, nullptr);
     EXPECT_TRUE(reserve->mHidden && reserve->mWaitForMission) << "the replacement waits out of sight";
     ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission05::kNoCutscene; }));
-    EXPECT_NEAR(ship->mPosition.x, start.x, 1.0f) << "the ship waited for the flight's end";
+    // A frame runs several steps: the ship may have set out in the frame the flight ended.
+    EXPECT_NEAR(ship->mPosition.x, start.x, 5.0f) << "the ship waited for the flight's end";
     EXPECT_FALSE(ship->mPhysicsDriven);
     EXPECT_EQ(ship->mPath, course);
 

@@ -35,7 +35,7 @@ namespace {
 
 class CampaignMission2014_02 : public campaigntest::CampaignGame {
 protected:
-    CampaignMission2014_02() : CampaignGame("q1402play", true) {}
+    CampaignMission2014_02() : CampaignGame("q1402play") {}
 };
 
 TEST_F(CampaignMission2014_02, ThePacksMenuStartsTheMeteorMissionAndItsProgressWindowWinsIt) {

@@ -36,10 +36,10 @@ namespace campaigntest {
 
 class CampaignGame : public freeplaytest::FreeplayGame {
 protected:
-    // With frameClock the interface's clock (a cutscene's bars, the comlink) goes by the
-    // frames too, so that what waits for them comes in the frames the test runs.
-    explicit CampaignGame(const char* folderPrefix, bool frameClock = false)
-        : FreeplayGame(folderPrefix, 0.05f, 1, frameClock) {}
+    // A quarter of a second a frame (five simulation steps), the application's clock by the
+    // frames: the missions play the same steps as with short frames, for a fifth of the
+    // interface's updates, and a busy machine does not stretch what is timed on the clock.
+    explicit CampaignGame(const char* folderPrefix) : FreeplayGame(folderPrefix, 0.25f, 1, true) {}
 
     // The mission of that index runs on its map ("2012_m05") once this holds.
     ::testing::AssertionResult StartFromCampaignMenu(GameApp& app, int32_t index, const char* map) {

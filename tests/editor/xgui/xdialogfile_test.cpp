@@ -177,6 +177,35 @@ TEST_F(DialogFileTest, BadFilesLeaveAnEmptyWindowAndSayWhy) {
     EXPECT_EQ(ChildCount(), 0);
 }
 
+// The parsed files are kept for the next reading of the same file: what a reading shows
+// is always the file as it is now, also when it changed to the same length or went bad.
+TEST_F(DialogFileTest, AFileChangedBetweenTwoReadingsIsReadAsItIsNow) {
+    const std::string path = Write("same.xml", "<dialog><button name=\"aa\"/></dialog>");
+    holder.Load(path.c_str(), "t", nullptr, 1, 0, 0);
+    EXPECT_TRUE(holder.Contains("aa"));
+    holder.Free();
+    holder.Load(path.c_str(), "t", nullptr, 1, 0, 0);
+    EXPECT_TRUE(holder.Contains("aa")) << "read again unchanged";
+    holder.Free();
+    Write("same.xml", "<dialog><button name=\"bb\"/></dialog>");
+    holder.Load(path.c_str(), "t", nullptr, 1, 0, 0);
+    EXPECT_TRUE(holder.Contains("bb"));
+    EXPECT_FALSE(holder.Contains("aa")) << "the kept reading of the old bytes";
+    holder.Free();
+    Write("same.xml", "<dialog><button name=\"bb\"/>");
+    ConsoleMark mark;
+    holder.Load(path.c_str(), "t", nullptr, 1, 0, 0);
+    EXPECT_FALSE(holder.Contains("bb")) << "a file gone bad shows nothing of its last good reading";
+    bool named = false;
+    for (const std::string& line : mark.Since())
+        named |= line[0] == '?' && line.find("same.xml") != std::string::npos;
+    EXPECT_TRUE(named);
+    holder.Free();
+    fs::remove(path);
+    holder.Load(path.c_str(), "t", nullptr, 1, 0, 0);
+    EXPECT_EQ(ChildCount(), 0) << "nor does a file gone";
+}
+
 TEST_F(DialogFileTest, DeepNestingIsCappedAndManyControlsAreRead) {
     std::string deep = "<dialog>";
     for (int i = 0; i < 200; ++i) deep += "<group x=\"1\" y=\"1\">";
