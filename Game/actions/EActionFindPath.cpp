@@ -11,6 +11,7 @@
 #include "Game/particles/ParticleEffect.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/routergrid.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/routefinder/streetgraph.h"
@@ -558,6 +559,16 @@ int32_t EActionFindPath::Update() {
                         mStreetMode = false;
                         mPartialPath = false;
                         StartLocal();
+                        return kActionContinue;
+                    }
+                    // A squad person hemmed in by crew mates standing by (the crew let out
+                    // in a ring round its vehicle, with a house and trees behind them) found
+                    // no way out and stood where he was, his order dropped without a word:
+                    // he plans once more past the mates, who let him through.
+                    if (EPerson* person = OwnerPerson();
+                        person && person->mIsSquadUnit && !(mSearchFlags & ERouterGrid::kIgnoreIdleSquad)) {
+                        mSearchFlags |= ERouterGrid::kIgnoreIdleSquad;
+                        StartSearch();
                         return kActionContinue;
                     }
                     return kActionFinished;

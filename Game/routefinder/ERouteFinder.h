@@ -133,12 +133,12 @@ public:
     void CancelSearch(const Actor* owner);
     // Into the active list by weight, after every search of the same or a greater weight.
     void InsertSearch(ERouterSearch* search);
-    // The frame's slice: kFrameWork work units for each simulation step the frame ran (at
-    // least one, so that searches keep pace with game time when frames are slow), shared
-    // among the computing searches by weight, the share recomputed from what the searches
-    // before it spent (at least one unit each). A search that leaves state 5 leaves the
-    // active list and waits to be polled. Counted, not timed: a seeded game plays the same
-    // on a busy machine as on an idle one.
+    // The slice of `steps` simulation steps: kFrameWork work units for each (at least one;
+    // the game gives each step its own slice, so that searches keep pace with game time
+    // whatever the frame rate), shared among the computing searches by weight, the share
+    // recomputed from what the searches before it spent (at least one unit each). A search
+    // that leaves state 5 leaves the active list and waits to be polled. Counted, not timed:
+    // a seeded game plays the same on a busy machine as on an idle one.
     void Update(int steps = 1);
     // About 12 ms of searching a step on the test build.
     static constexpr int64_t kFrameWork = 1000;

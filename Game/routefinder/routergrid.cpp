@@ -35,6 +35,13 @@ bool IsMovingUnit(const Actor* owner) {
     return !static_cast<const EGenericObject*>(owner)->mPhysicsSettled;
 }
 
+// A squad person on his feet who neither walks nor plans a way: a crew mate standing by.
+bool RouterGridIsIdleSquadPerson(const EPerson* person) {
+    return person && person->mIsSquadUnit && !person->IsMoving() && !person->IsPathFindingActive() &&
+           !person->IsSeatedInVehicle() && person->mLifeState == EPerson::kHealthy &&
+           const_cast<EPerson*>(person)->IsIdle();
+}
+
 bool IsDrowningPerson(Actor* owner) {
     const EPerson* person = Actor::AsPerson(owner);
     return person && person->IsDrowning();
@@ -255,6 +262,7 @@ bool ERouterGrid::Collide(Actor* mover, ECollisionBox& shape, ECollisionSet* res
                         (static_cast<const EGenericObject*>(owner)->mObjectFlags & 0x8))
                         continue;
                     if ((flags & kIgnoreBystanders) && person && person->IsPassableBystander()) continue;
+                    if ((flags & kIgnoreIdleSquad) && RouterGridIsIdleSquadPerson(person)) continue;
                     if ((flags & kIgnoreOpponents) && person && person->mOpponentId == moverID) continue;
                     if (mode == Filter::kTest && (flags & kIgnoreCarriers) && person &&
                         person->mCarriedPersonId == moverID)
@@ -326,6 +334,7 @@ void ERouterGrid::QueryBox(const VisVector_cl& a, const VisVector_cl& b, ECollis
                     continue;
                 const EPerson* person = Actor::AsPerson(owner);
                 if ((flags & kIgnoreBystanders) && person && person->IsPassableBystander()) continue;
+                if ((flags & kIgnoreIdleSquad) && RouterGridIsIdleSquadPerson(person)) continue;
                 if ((flags & kIgnoreWater) && owner && owner->GetType() == kActorVirtualObject &&
                     IsWaterVolume(*c))
                     continue;

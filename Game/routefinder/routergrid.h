@@ -53,6 +53,8 @@ public:
         kIgnoreFlagged = 0x800,
         kIgnoreCarriers = 0x10000,
         kIgnoreOpponents = 0x100000,
+        // Squad persons standing idle: a crew mate steps aside for another who has to pass.
+        kIgnoreIdleSquad = 0x200000,
     };
 
     struct CellRange {

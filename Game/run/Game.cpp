@@ -267,12 +267,7 @@ void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
     // The cursor's look and the target markers follow what the pointer handling picked.
     UpdateMouseOver();
     if (!mPaused && IsPlayingType(mSessionType)) {
-        const int steps = RunSimulationSteps(frameTime, settings);
-        // The path searches get their slice once per rendered frame, as long as the steps
-        // the frame ran: a slow frame (a software renderer draws three or four a second)
-        // would otherwise leave them a fraction of their time per game second, and the
-        // units stand thinking while the searches of everyone pile up.
-        ERouteFinder::Get().Update(steps);
+        RunSimulationSteps(frameTime, settings);
         UpdateMissionFrame();
     } else {
         if (mPaused && mMissionRunsWhilePaused) UpdateMissionWhilePaused();
@@ -326,6 +321,12 @@ int Game::RunSimulationSteps(float frameTime, const SimulationSettings& settings
             OnStepHeld();
         } else {
             RunStep(settings);
+            // The path searches get their slice after each step, not once a rendered
+            // frame: a search asked for in a step is answered at the next one however few
+            // frames the machine draws. Once a frame, a slow window (one frame a second at
+            // triple speed is three game seconds) kept every unit waiting a whole frame for
+            // each search of its way, and a vehicle stood for seconds before it set off.
+            ERouteFinder::Get().Update(1);
         }
         NetworkStep(settings);
     }

@@ -450,7 +450,11 @@ EOF_PROGRESS
     shot 19-in-ambulance game
     state
     points2=$(field points) tickers2=$(field ticker) money2=$(field money)
-    home() { choose id "$ambulance" && command GoHomeButton id "$ambulance" && wait_unit 20 "id $ambulance" '[ "$u_still" = moving ]'; }
+    # (An ambulance parked near the town's exit may have left it by the next look.)
+    home() {
+        choose id "$ambulance" && command GoHomeButton id "$ambulance" &&
+            { wait_unit 20 "id $ambulance" '[ "$u_still" = moving ]' || [ "$u_id" = - ]; }
+    }
     attempt 20-rated home || return 1
     speed 3 || return 1
     until_state 180 '$11 == 0' || bad "the heart attack was not rated: $state"
