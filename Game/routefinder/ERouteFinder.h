@@ -320,6 +320,7 @@ private:
     struct NoWay {
         VisVector_cl start;
         float at = 0.0f;
+        int32_t ownerId = -1; // an object made later at a freed owner's address is another
     };
     std::unordered_map<const Actor*, NoWay> mNoWay;
     bool mUpdateProfiled = false;

@@ -82,7 +82,8 @@ int32_t ERouteFinder::PollSearch(EGenericObject* owner, ERouterPath& path) {
     if (state == ERouterSearch::kComputing) return state;
     if (state == ERouterSearch::kFailed || state == ERouterSearch::kSuccessWithLimit) {
         const GameState* game = GameState::Current();
-        mNoWay[owner] = {it->second->GetStartPosition(), game ? game->GetGameTime() : 0.0f};
+        mNoWay[owner] = {it->second->GetStartPosition(), game ? game->GetGameTime() : 0.0f,
+                         it->second->GetOwnerId()};
     } else if (state == ERouterSearch::kSuccess) {
         mNoWay.erase(owner);
     }
@@ -100,7 +101,7 @@ void ERouteFinder::CancelSearch(const Actor* owner) {
 
 bool ERouteFinder::FoundNoWayLately(const EGenericObject* owner, const VisVector_cl& position) const {
     auto it = owner ? mNoWay.find(owner) : mNoWay.end();
-    if (it == mNoWay.end()) return false;
+    if (it == mNoWay.end() || it->second.ownerId != owner->GetID()) return false;
     const GameState* game = GameState::Current();
     const float now = game ? game->GetGameTime() : 0.0f;
     if (now - it->second.at > kNoWayMemory || now < it->second.at) return false;
