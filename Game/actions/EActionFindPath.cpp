@@ -528,8 +528,13 @@ int32_t EActionFindPath::Follow() {
     DoSmoothing();
     const int32_t result = mStreetMode ? FollowStreetRoute() : ProcessNormal();
     if (result == kActionFinished && mPartialPath && !mRedirectPending) {
-        // The path stopped short of the target: plan again from here.
+        // The path stopped short of the target: plan again from here. A search stopped by
+        // its limits is a success and restarts the search count, so a unit whose partial
+        // paths bring it no further (its target walled in, or held by others) planned
+        // again without end, each time a search to the limits: it gives up at the spot
+        // as a blocked unit does.
         Stop(true);
+        if (!CountReplanAtSpot()) return kActionFinished;
         mPhase = kPrepare;
         return kActionContinue;
     }

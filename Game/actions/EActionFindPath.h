@@ -116,6 +116,9 @@ public:
     // once the unit has re-planned kMostReplansAtOneSpot times without getting clear of the
     // spot. From the second re-plan at a spot on, a squad vehicle plans round bystanders.
     bool ReplanBlocked();
+    // Counts a re-plan at the unit's spot (within its radius of the last one); false once
+    // there were more than kMostReplansAtOneSpot there.
+    bool CountReplanAtSpot();
     // Moves the search target and the group street target to the street point nearest the
     // group's target (beside the street by its width, seen from the exit leg's start);
     // false, and the group street target dropped, when there is none near enough.

@@ -513,7 +513,7 @@ bool EActionFindPath::HandleBlocked(bool stop) {
     return ReplanBlocked();
 }
 
-bool EActionFindPath::ReplanBlocked() {
+bool EActionFindPath::CountReplanAtSpot() {
     // A search that finds the same way, blocked where the unit stands, succeeds and so
     // restarts the search count: without a count of its own such a unit re-planned without
     // end, every few steps, and kept a search of the route finder's busy all the while.
@@ -525,7 +525,11 @@ bool EActionFindPath::ReplanBlocked() {
         mReplansAtSpot = 1;
         mReplanSpot = at;
     }
-    if (mReplansAtSpot > kMostReplansAtOneSpot) return false;
+    return mReplansAtSpot <= kMostReplansAtOneSpot;
+}
+
+bool EActionFindPath::ReplanBlocked() {
+    if (!CountReplanAtSpot()) return false;
     mPlanAroundBystanders = mReplansAtSpot >= 2;
     StartSearch();
     mPlanAroundBystanders = false;

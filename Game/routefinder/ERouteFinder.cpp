@@ -66,6 +66,7 @@ const std::vector<ECollisionObject*>* ERouteFinder::AddObject(Actor* object) {
 void ERouteFinder::RemoveObject(Actor* object) {
     mEnvironment->RemoveObject(object);
     CancelSearch(object);
+    mNoWay.erase(object);
     for (auto& [owner, search] : mSearches) search->ForgetActor(object);
 }
 

@@ -144,6 +144,13 @@ public:
     static constexpr int64_t kFrameWork = 1000;
     // What tests and the debug drawing look at.
     ERouterSearch* GetSearch(const Actor* owner) const;
+    // Whether the owner's last search ended without reaching its target (failed, or stopped
+    // at its limits) within kNoWayMemory game seconds, and started within the owner's
+    // radius of the position. A unit blocked there again would only search in vain again:
+    // the failed detours of walkers and cars held at one spot filled the search list and
+    // left the squad's units minutes without a route.
+    bool FoundNoWayLately(const EGenericObject* owner, const VisVector_cl& position) const;
+    static constexpr float kNoWayMemory = 60.0f;
     int GetSearchCount() const { return int(mSearches.size()); }
     const std::vector<ERouterSearch*>& GetActiveSearches() const { return mActive; }
     // The searches in owner id order.
@@ -307,6 +314,15 @@ private:
     // The searches by owner; the active list holds those computing, heaviest first.
     std::unordered_map<const Actor*, std::unique_ptr<ERouterSearch>> mSearches;
     std::vector<ERouterSearch*> mActive;
+    // Where and when each owner's last unfinished search started (FoundNoWayLately); an
+    // entry goes with its owner, with the owner's next search that reaches its target, and
+    // with the map.
+    struct NoWay {
+        VisVector_cl start;
+        float at = 0.0f;
+        int32_t ownerId = -1; // an object made later at a freed owner's address is another
+    };
+    std::unordered_map<const Actor*, NoWay> mNoWay;
     bool mUpdateProfiled = false;
     int mVirtualObjectRefreshes = 0;
     int mObjectUpdates = 0;

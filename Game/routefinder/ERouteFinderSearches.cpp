@@ -11,6 +11,7 @@
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/streetsearch.h"
 #include "Game/scene/scene.h"
+#include "Game/state/GameState.h"
 #include "platform/engine/vprofiling.h"
 
 #include <algorithm>
@@ -79,6 +80,13 @@ int32_t ERouteFinder::PollSearch(EGenericObject* owner, ERouterPath& path) {
     if (it == mSearches.end()) return 0;
     const int32_t state = it->second->GetPath(path);
     if (state == ERouterSearch::kComputing) return state;
+    if (state == ERouterSearch::kFailed || state == ERouterSearch::kSuccessWithLimit) {
+        const GameState* game = GameState::Current();
+        mNoWay[owner] = {it->second->GetStartPosition(), game ? game->GetGameTime() : 0.0f,
+                         it->second->GetOwnerId()};
+    } else if (state == ERouterSearch::kSuccess) {
+        mNoWay.erase(owner);
+    }
     Unlink(it->second.get());
     mSearches.erase(it);
     return state;
@@ -89,6 +97,17 @@ void ERouteFinder::CancelSearch(const Actor* owner) {
     if (it == mSearches.end()) return;
     Unlink(it->second.get());
     mSearches.erase(it);
+}
+
+bool ERouteFinder::FoundNoWayLately(const EGenericObject* owner, const VisVector_cl& position) const {
+    auto it = owner ? mNoWay.find(owner) : mNoWay.end();
+    if (it == mNoWay.end() || it->second.ownerId != owner->GetID()) return false;
+    const GameState* game = GameState::Current();
+    const float now = game ? game->GetGameTime() : 0.0f;
+    if (now - it->second.at > kNoWayMemory || now < it->second.at) return false;
+    const float dx = position.x - it->second.start.x, dy = position.y - it->second.start.y;
+    const float radius = owner->mRadius;
+    return dx * dx + dy * dy <= radius * radius;
 }
 
 ERouterSearch* ERouteFinder::GetSearch(const Actor* owner) const {
@@ -149,6 +168,7 @@ void ERouteFinder::Update(int steps) {
 void ERouteFinder::DeleteSearches() {
     mSearches.clear();
     mActive.clear();
+    mNoWay.clear();
 }
 
 void ERouteFinder::ForgetShape(ECollisionObject* shape) {

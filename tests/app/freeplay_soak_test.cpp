@@ -31,6 +31,7 @@
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/freeplay/events/EFPTumbledTree.h"
 #include "Game/objects/EAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/localsearch.h"
@@ -54,6 +55,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <set>
 #include <string>
 #include <vector>
@@ -164,11 +168,15 @@ long SoakResidentBytes() {
     return resident * ::sysconf(_SC_PAGESIZE);
 }
 
-// The heap's live bytes where the sanitizer's allocator tells them (its quarantine of
-// freed blocks is in the resident memory, not in these), else -1.
+// The heap's live bytes: as the sanitizer's allocator tells them (its quarantine of freed
+// blocks is in the resident memory, not in these), else as the C library's allocator does
+// (blocks in use, mapped ones included), else -1.
 long SoakHeapBytes() {
 #ifdef Q4_SOAK_HEAP_STATS
     return long(__sanitizer_get_current_allocated_bytes());
+#elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    const struct mallinfo2 info = ::mallinfo2();
+    return long(info.uordblks + info.hblkhd);
 #else
     return -1;
 #endif
@@ -1132,6 +1140,83 @@ struct SoakRun {
     SoakSample first{-1.0f, -1, -1}, last{-1.0f, -1, -1};
 };
 
+// The route finder's computing searches by their owners' kinds, for the report: the peak
+// of a run tells who holds the searches when the squad's units wait for theirs.
+struct SoakSearchCensus {
+    int active = 0, squadVehicles = 0, civilVehicles = 0, squadPersons = 0, civilians = 0, others = 0;
+    int owners = 0; // distinct owners among them
+    float at = 0.0f;
+    // While tracing: what the owners do, and how far the local searches got.
+    std::map<std::string, int> doing;
+    int iterationsMost = 0;
+    long iterationsAll = 0;
+    std::vector<std::string> examples;
+    int persons = 0, vehicles = 0, updated = 0;
+};
+
+SoakSearchCensus SoakCountSearches(float at) {
+    SoakSearchCensus census;
+    census.at = at;
+    const std::vector<ERouterSearch*>& active = ERouteFinder::Get().GetActiveSearches();
+    census.active = int(active.size());
+    std::set<int32_t> owners;
+    EScene* scene = GetScene();
+    for (const ERouterSearch* search : active) {
+        owners.insert(search->GetOwnerId());
+        auto* owner =
+            scene ? dynamic_cast<EGenericObject*>(scene->FindObject(search->GetOwnerId())) : nullptr;
+        if (std::getenv("Q4_SOAK_TRACE")) {
+            const EAction* action = owner ? owner->GetCurrentAction() : nullptr;
+            std::string what = action ? action->GetName() : "nothing";
+            if (const EActionList* list = owner ? owner->GetActionList() : nullptr)
+                what += " of " + std::to_string(list->GetCount());
+            ++census.doing[what];
+            if (const auto* route = dynamic_cast<const EActionFindPath*>(action);
+                route && census.examples.size() < 6) {
+                char line[200];
+                std::snprintf(line, sizeof line, "%s %d at %.0f %.0f to %.0f %.0f phase %d searches %d",
+                              owner->GetNarrowName().GetText(), int(owner->GetID()),
+                              double(owner->mPosition.x), double(owner->mPosition.y),
+                              double(route->mTargetPosition.x), double(route->mTargetPosition.y),
+                              int(route->mPhase), int(route->mSearchCount));
+                census.examples.push_back(line);
+            }
+            if (const auto* local = dynamic_cast<const ERouterLocalSearch*>(search)) {
+                census.iterationsMost = std::max(census.iterationsMost, int(local->GetIterations()));
+                census.iterationsAll += local->GetIterations();
+            }
+        }
+        if (EVehicle* v = owner ? Actor::AsVehicle(owner) : nullptr)
+            ++(v->IsCivilVehicle() ? census.civilVehicles : census.squadVehicles);
+        else if (EPerson* p = owner ? Actor::AsPerson(owner) : nullptr)
+            ++(p->mIsSquadUnit                              ? census.squadPersons
+               : p->GetRoleType() == EPerson::kRoleCivilian ? census.civilians
+                                                            : census.others);
+        else
+            ++census.others;
+    }
+    census.owners = int(owners.size());
+    if (scene) {
+        census.persons = scene->mPersons.GetCount();
+        census.vehicles = scene->mVehicles.GetCount();
+        census.updated = scene->mUpdateList.GetCount();
+    }
+    return census;
+}
+
+void SoakPrintCensus(const char* what, const SoakSearchCensus& c) {
+    std::printf("soak: searches %s at %6.0f s: %d computing for %d owners (squad vehicles %d, civil "
+                "vehicles %d, squad persons %d, civilians %d, others %d)\n",
+                what, double(c.at), c.active, c.owners, c.squadVehicles, c.civilVehicles, c.squadPersons,
+                c.civilians, c.others);
+    std::printf("soak:   persons %d, vehicles %d, updated %d\n", c.persons, c.vehicles, c.updated);
+    if (c.doing.empty()) return;
+    std::printf("soak:   iterations %ld in all, %d at most; doing", c.iterationsAll, c.iterationsMost);
+    for (const auto& [name, count] : c.doing) std::printf(" %s %dx,", name.c_str(), count);
+    std::printf("\n");
+    for (const std::string& e : c.examples) std::printf("soak:   %s\n", e.c_str());
+}
+
 // The game run for the minutes with the player meeting its incidents; the report is
 // printed, and every stuck job and unexpected error or warning line is a failure.
 SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
@@ -1147,6 +1232,8 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     const float start = game->GetGameTime();
     const float end = start + minutes * 60.0f;
     float nextSample = start;
+    SoakSearchCensus peak;
+    std::vector<SoakSearchCensus> censuses;
     while (game->GetGameTime() < end) {
         const int32_t pointsBefore = freeplay->GetPoints();
         if (!app.RunFrame()) {
@@ -1176,12 +1263,38 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
             }
         }
         player.Step(now);
+        if (const char* watch = std::getenv("Q4_SOAK_WATCH")) {
+            // One object's doings, a line whenever its action or its search changes.
+            static std::string last;
+            auto* o = dynamic_cast<EGenericObject*>(GetScene()->FindObject(std::atoi(watch)));
+            const EAction* a = o ? o->GetCurrentAction() : nullptr;
+            const ERouterSearch* search = o ? ERouteFinder::Get().GetSearch(o) : nullptr;
+            const auto* local = dynamic_cast<const ERouterLocalSearch*>(search);
+            const auto* route = dynamic_cast<const EActionFindPath*>(a);
+            char line[300];
+            std::snprintf(
+                line, sizeof line, "%s n%d path %d search %p state %d searches %d phase %d target %.0f %.0f",
+                a ? a->GetName() : "nothing", o && o->GetActionList() ? o->GetActionList()->GetCount() : 0,
+                o && o->mPath ? 1 : 0, static_cast<const void*>(search), search ? search->GetState() : -1,
+                route ? route->mSearchCount : -1, route ? route->mPhase : -1,
+                route ? double(route->mTargetPosition.x) : 0.0,
+                route ? double(route->mTargetPosition.y) : 0.0);
+            if (last != line) {
+                std::printf("soak: watch %6.0f s at %.0f %.0f: %s iterations %d\n", double(now - start),
+                            o ? double(o->mPosition.x) : 0.0, o ? double(o->mPosition.y) : 0.0, line,
+                            local ? int(local->GetIterations()) : -1);
+                last = line;
+            }
+        }
+        if (int(ERouteFinder::Get().GetActiveSearches().size()) > peak.active)
+            peak = SoakCountSearches(now - start);
         if (run.first.at < 0.0f && endedCount >= 1) {
             run.first = {now - start, SoakResidentBytes(), SoakHeapBytes()};
             memory.push_back(run.first);
         }
         if (now >= nextSample) {
             memory.push_back({now - start, SoakResidentBytes(), SoakHeapBytes()});
+            censuses.push_back(SoakCountSearches(now - start));
             nextSample += 120.0f;
         }
     }
@@ -1212,6 +1325,8 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     std::printf("soak: points %d, money %d, level state %.1f of %.1f\n", int(freeplay->GetPoints()),
                 int(freeplay->GetMoney()), double(freeplay->mCurrentLevelState),
                 double(freeplay->mUpperRatingLimit));
+    for (const SoakSearchCensus& c : censuses) SoakPrintCensus("", c);
+    SoakPrintCensus("at their peak", peak);
     for (const SoakSample& m : memory)
         std::printf("soak: memory at %6.0f s: resident %ld MiB, heap %ld MiB\n", double(m.at),
                     m.resident >> 20, m.heap >> 20);
@@ -1261,15 +1376,17 @@ TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsO
     // keeps up to 256 MiB of freed blocks in quarantine before it reuses any, which the
     // resident memory shows as growth: there the live heap is held to 16 MiB (persons,
     // fires and particles come and go, they do not pile up) and the resident memory to
-    // the quarantine and 64 MiB. Without the sanitizer the resident memory gets 64 MiB.
+    // the quarantine and 64 MiB. Without the sanitizer the C library's count of the blocks
+    // in use gets the same 16 MiB, the resident memory 64 MiB.
     ASSERT_GT(run.first.resident, 0) << "an incident ended";
-    if (run.first.heap >= 0) {
+    if (run.first.heap >= 0)
         EXPECT_LT(run.last.heap - run.first.heap, 16L << 20)
             << "the live heap grew after the first incidents";
-        EXPECT_LT(run.last.resident - run.first.resident, (256L + 64L) << 20) << "resident memory grew";
-    } else {
-        EXPECT_LT(run.last.resident - run.first.resident, 64L << 20) << "resident memory grew";
-    }
+#ifdef Q4_SOAK_HEAP_STATS
+    EXPECT_LT(run.last.resident - run.first.resident, (256L + 64L) << 20) << "resident memory grew";
+#else
+    EXPECT_LT(run.last.resident - run.first.resident, 64L << 20) << "resident memory grew";
+#endif
     app.DeInit();
 }
 

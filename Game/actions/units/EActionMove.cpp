@@ -405,7 +405,12 @@ void EActionMove::ReleaseGroundEffect() {
 }
 
 int32_t EActionMove::Blocked(int32_t c) {
-    if (mCollisionMode == kWaitOnly || (c & kBlockedByMover)) {
+    // A detour is a search; when the owner's last search from this spot found no way, the
+    // next one finds none either while the way stays as it is: such a walker or car waits
+    // for the way to clear instead (for a while: then it tries a detour again).
+    const bool noWay = (c & (kBlockedByObstacle | kBlockedBySearcher)) &&
+                       ERouteFinder::Get().FoundNoWayLately(mOwner, mOwner->GetLogicalPosition());
+    if (mCollisionMode == kWaitOnly || (c & kBlockedByMover) || noWay) {
         StopGroundEffect();
         if (!mWaiting) {
             Stop();

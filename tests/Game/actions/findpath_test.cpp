@@ -1024,6 +1024,42 @@ TEST_F(FindPathTest, AUnitWhoseReplannedWayStaysBlockedWhereItStandsGivesUpAfter
     }
 }
 
+// A search that stops at its limits hands out the best partial path, and the unit plans on
+// from where that path ends. A target walled in, or held by others, gave partial paths that
+// ended where the unit stood, and the unit searched to the limits again and again.
+TEST_F(FindPathTest, AUnitWhosePartialPathsBringItNoFurtherGivesUpAfterThreeReplans) {
+    struct Case {
+        float step; // how far each partial path takes the unit
+        bool givesUp;
+    } cases[] = {{1.0f, true}, {0.0f, true}, {400.0f, false}};
+    int id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        EPerson* p = Person(id++);
+        p->SetSpeed(2.0f);
+        for (int i = 0; i < 12; ++i) {
+            ERouterPath partial;
+            partial.Reset(ERouterPath::kStraight);
+            const float from = float(i) * c.step;
+            partial.AddNode(VisVector_cl(from, 0, 0), 0.0f, 0);
+            partial.AddNode(VisVector_cl(from + c.step + 0.01f, 0, 0), 0.0f, 1);
+            router->Script(p, {ERouterSearch::kSuccessWithLimit}, &partial);
+        }
+        ASSERT_NE(p->PushActionFindPathToPoint(0, 30000.0f, 0.0f, 0.0f), nullptr);
+        const int steps = StepsUntilIdle(p, 4000);
+        if (c.givesUp) {
+            EXPECT_GT(steps, 0) << "still planning after " << router->requests.size() << " searches";
+            EXPECT_EQ(router->requests.size(), size_t(1 + EActionFindPath::kMostReplansAtOneSpot));
+            EXPECT_FALSE(p->IsPathFindingActive());
+        } else {
+            EXPECT_GT(router->requests.size(), size_t(1 + EActionFindPath::kMostReplansAtOneSpot))
+                << "a unit that gets on plans on";
+        }
+        p->ClearActions();
+        router->requests.clear();
+    }
+}
+
 TEST_F(FindPathTest, AUnitThatGetsClearOfTheSpotBetweenReplansGoesOnReplanning) {
     EGenericObject* o = Object(1);
     o->SetSpeed(2.0f);

@@ -12,7 +12,9 @@
 #include "Game/objects/EOpenHouse.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleManager.h"
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
+#include "Game/routefinder/routersearch.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/polygon.h"
@@ -412,6 +414,62 @@ TEST_F(MoveTest, APersonDetoursAroundAStandingObstacleByPathFinding) {
     ASSERT_TRUE(p->IsCurrentAction("EActionFindPath")) << "the detour runs next";
     auto* detour = static_cast<EActionFindPath*>(p->GetCurrentAction());
     EXPECT_NEAR(detour->mTargetPosition.x, 2000.0f, 1e-3f) << "no free node on the way: the route's end";
+}
+
+// A walker held at one spot whose detour found no way (its search failed, or stopped at its
+// limits) waits there for the way to clear: another detour from the same spot would search
+// in vain again, and such walkers and cars kept the route finder's list full. After the
+// route finder's memory of the failure it tries a detour again; a walker held elsewhere
+// plans its detour at once.
+TEST_F(MoveTest, AWalkerWhoseDetourFoundNoWayWaitsAtTheSpotInsteadOfSearchingAgain) {
+    int id = 11;
+    for (const int32_t ended : {ERouterSearch::kFailed, ERouterSearch::kSuccessWithLimit}) {
+        SCOPED_TRACE(ended);
+        shapes.clear();
+        router->requests.clear();
+        EPerson* p = Add(Proto(EPerson::kRoleCivilian), id);
+        p->mRadius = 20.0f;
+        p->mPosition = VisVector_cl(0, 0, 0, 1);
+        Obstacle(Car(id + 40));
+        ++id;
+        // The detour's search ends without reaching its target, with a path that stays put.
+        ERouterPath stay;
+        stay.Reset(ERouterPath::kStraight);
+        stay.AddNode(VisVector_cl(0, 0, 0), 0.0f, 0);
+        stay.AddNode(VisVector_cl(0.01f, 0, 0), 0.0f, 1);
+        for (int i = 0; i < 8; ++i) router->Script(p, {ended}, &stay);
+        ASSERT_NE(Move(p, VisVector_cl(2000, 0, 0)), nullptr);
+        EXPECT_EQ(Step(p), kActionFinished);
+        ASSERT_TRUE(p->IsCurrentAction("EActionFindPath"));
+        ASSERT_GT(Run(p), 0);
+        const size_t searches = router->requests.size();
+        ASSERT_GE(searches, 1u);
+
+        // Held again at the same spot: it waits, and no search starts.
+        ASSERT_NE(Move(p, VisVector_cl(2000, 0, 0)), nullptr);
+        for (int i = 0; i < 100; ++i) EXPECT_EQ(Step(p), kActionContinue);
+        EXPECT_TRUE(p->IsCurrentAction("EActionMove"));
+        EXPECT_EQ(router->requests.size(), searches);
+
+        // Once the route finder has forgotten the failure, a detour again.
+        int steps = 0;
+        while (p->IsCurrentAction("EActionMove") && steps < 20 * int(ERouteFinder::kNoWayMemory) + 40) {
+            Step(p);
+            ++steps;
+        }
+        EXPECT_TRUE(p->IsCurrentAction("EActionFindPath"));
+        EXPECT_GT(steps, 20 * int(ERouteFinder::kNoWayMemory) - 140);
+        Step(p); // the detour's first update starts its search
+        EXPECT_EQ(router->requests.size(), searches + 1);
+        p->GetActionList()->Clear();
+
+        // Held somewhere else: the detour at once.
+        p->mPosition = VisVector_cl(500, 0, 0, 1);
+        ASSERT_NE(Move(p, VisVector_cl(2000, 0, 0)), nullptr);
+        EXPECT_EQ(Step(p), kActionFinished);
+        EXPECT_TRUE(p->IsCurrentAction("EActionFindPath"));
+        p->GetActionList()->Clear();
+    }
 }
 
 // A route that goes on in an open house entered at ground level: the detour walks to its
