@@ -90,7 +90,7 @@ bool VisMeshBuffer_cl::AllocateVertices(const VisMBVertexDescriptor_t& desc, int
     m_desc = desc;
     m_iVertexCount = count;
     m_vertices.assign(size_t(count) * size_t(desc.m_iStride), 0);
-    m_bGLDirty = true;
+    m_bGLDirty = m_bDrawDirty = true;
     SetLoaded(true);
     return true;
 }
@@ -98,20 +98,20 @@ bool VisMeshBuffer_cl::AllocateVertices(const VisMBVertexDescriptor_t& desc, int
 void VisMeshBuffer_cl::FreeVertices() {
     m_vertices.clear();
     m_iVertexCount = 0;
-    m_bGLDirty = true;
+    m_bGLDirty = m_bDrawDirty = true;
 }
 
 bool VisMeshBuffer_cl::AllocateIndexList(int count, int usage, bool dbl) {
     (void)usage, (void)dbl;
     if (count < 0 || count > (1 << 24) || m_bILocked) return false;
     m_indices.assign(size_t(count), 0);
-    m_bGLDirty = true;
+    m_bGLDirty = m_bDrawDirty = true;
     return true;
 }
 
 void VisMeshBuffer_cl::FreeIndexList() {
     m_indices.clear();
-    m_bGLDirty = true;
+    m_bGLDirty = m_bDrawDirty = true;
 }
 
 void* VisMeshBuffer_cl::LockVertices(int flags, int first, int count) {
@@ -124,7 +124,7 @@ void* VisMeshBuffer_cl::LockVertices(int flags, int first, int count) {
 }
 
 void VisMeshBuffer_cl::UnLockVertices() {
-    if (m_bVLocked) m_bGLDirty = true;
+    if (m_bVLocked) m_bGLDirty = m_bDrawDirty = true;
     m_bVLocked = false;
 }
 
@@ -137,7 +137,7 @@ uint16_t* VisMeshBuffer_cl::LockIndices(int flags, int first, int count) {
 }
 
 void VisMeshBuffer_cl::UnLockIndices() {
-    if (m_bILocked) m_bGLDirty = true;
+    if (m_bILocked) m_bGLDirty = m_bDrawDirty = true;
     m_bILocked = false;
 }
 
@@ -239,7 +239,44 @@ void VisMeshBuffer_cl::FreeGL() {
         if (m_glIbo) glDeleteBuffers(1, &m_glIbo);
     }
     m_glVao = m_glVbo = m_glIbo = 0;
-    m_bGLDirty = true;
+    m_pDrawBuffer.reset();
+    m_bGLDirty = m_bDrawDirty = true;
+}
+
+VisRenderVertex_t VisMeshBuffer_cl::ReadRenderVertex(int i) const {
+    const VisMBVertexDescriptor_t& d = m_desc;
+    const uint8_t* v = m_vertices.data() + size_t(i) * size_t(d.m_iStride);
+    VisRenderVertex_t out;
+    if (d.m_iPosOfs >= 0) std::memcpy(out.pos, v + d.m_iPosOfs, 12);
+    if (d.m_iNormalOfs >= 0) std::memcpy(out.normal, v + d.m_iNormalOfs, 12);
+    if (d.m_iColorOfs >= 0) {
+        const uint8_t* c = v + d.m_iColorOfs;
+        const uint8_t r = d.m_bColorBGRA ? c[2] : c[0], b = d.m_bColorBGRA ? c[0] : c[2];
+        out.color = uint32_t(c[3]) << 24 | uint32_t(r) << 16 | uint32_t(c[1]) << 8 | b;
+    }
+    if (d.m_iTexCoordOfs[0] >= 0) std::memcpy(out.uv0, v + d.m_iTexCoordOfs[0], 8);
+    if (d.m_iTexCoordOfs[1] >= 0)
+        std::memcpy(out.uv1, v + d.m_iTexCoordOfs[1], d.m_iTexCoordDims[1] >= 3 ? 12 : 8);
+    return out;
+}
+
+const VisRenderVertexBuffer* VisMeshBuffer_cl::GetDrawBuffer() {
+    if (!VisRenderer_HasGL() || m_iPrimType != MB_PRIMTYPE_INDEXED_TRILIST || IsLocked()) return nullptr;
+    // Kept until the mesh changes; one from a GL that was restarted is made again.
+    if (!m_bDrawDirty && (!m_pDrawBuffer || m_pDrawBuffer->IsReady())) return m_pDrawBuffer.get();
+    m_bDrawDirty = false;
+    m_pDrawBuffer.reset();
+    if (m_indices.empty() || m_iVertexCount <= 0 ||
+        size_t(m_iVertexCount) * size_t(m_desc.m_iStride) > m_vertices.size())
+        return nullptr;
+    for (uint16_t k : m_indices)
+        if (int(k) >= m_iVertexCount) return nullptr;
+    std::vector<VisRenderVertex_t> v(static_cast<size_t>(m_iVertexCount));
+    for (int i = 0; i < m_iVertexCount; ++i) v[size_t(i)] = ReadRenderVertex(i);
+    auto buffer = std::make_unique<VisRenderVertexBuffer>();
+    if (!buffer->Set(v.data(), m_iVertexCount, m_indices.data(), int(m_indices.size()))) return nullptr;
+    m_pDrawBuffer = std::move(buffer);
+    return m_pDrawBuffer.get();
 }
 
 // ---- VisMeshBufferObject_cl ----

@@ -5,9 +5,11 @@
 // exactly the primitives its buffer holds.
 
 #include "platform/engine/ventity.h"
+#include "platform/engine/vrender.h"
 #include "platform/engine/vresource.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class VTextureObject;
@@ -110,6 +112,12 @@ public:
     // GL buffers brought up to date (0 without GL).
     unsigned int GetGLVertexArray();
     void FreeGL();
+    // Vertex i as the renderer's draws take it (the missing attributes at their defaults).
+    VisRenderVertex_t ReadRenderVertex(int i) const;
+    // An indexed triangle list's vertices and indices kept in GL for the renderer's draws,
+    // brought up to date; null without GL, for other kinds and for a list with an index
+    // past its vertices (such a list is drawn up to that index, vertex by vertex).
+    const VisRenderVertexBuffer* GetDrawBuffer();
 
 private:
     VisMBVertexDescriptor_t m_desc;
@@ -125,6 +133,8 @@ private:
     VSimpleRenderState_t m_state;
     unsigned int m_glVao = 0, m_glVbo = 0, m_glIbo = 0;
     bool m_bGLDirty = true;
+    std::unique_ptr<VisRenderVertexBuffer> m_pDrawBuffer;
+    bool m_bDrawDirty = true;
 };
 
 class VisMeshBufferObject_cl : public VisObject3D_cl {

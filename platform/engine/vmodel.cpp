@@ -796,21 +796,47 @@ void VisModel_cl::Clear() {
     m_drawVertices.reset();
 }
 
+VisRenderVertex_t VisModel_cl::DrawVertex(size_t k) const {
+    VisRenderVertex_t r;
+    r.pos[0] = m_positions[k].x, r.pos[1] = m_positions[k].y, r.pos[2] = m_positions[k].z;
+    if (k < m_normals.size())
+        r.normal[0] = m_normals[k].x, r.normal[1] = m_normals[k].y, r.normal[2] = m_normals[k].z;
+    if (k * 2 + 1 < m_uv.size()) r.uv0[0] = m_uv[k * 2], r.uv0[1] = m_uv[k * 2 + 1];
+    return r;
+}
+
 const std::vector<VisRenderVertex_t>& VisModel_cl::GetDrawVertices() {
     if (m_drawVertices) return *m_drawVertices;
     auto v = std::make_shared<std::vector<VisRenderVertex_t>>();
     v->reserve(m_indices.size());
     for (uint32_t k : m_indices) {
         if (k >= m_positions.size()) break;
-        VisRenderVertex_t r;
-        r.pos[0] = m_positions[k].x, r.pos[1] = m_positions[k].y, r.pos[2] = m_positions[k].z;
-        if (k < m_normals.size())
-            r.normal[0] = m_normals[k].x, r.normal[1] = m_normals[k].y, r.normal[2] = m_normals[k].z;
-        if (size_t(k) * 2 + 1 < m_uv.size()) r.uv0[0] = m_uv[k * 2], r.uv0[1] = m_uv[k * 2 + 1];
-        v->push_back(r);
+        v->push_back(DrawVertex(k));
     }
     m_drawVertices = std::move(v);
     return *m_drawVertices;
+}
+
+const VisRenderVertexBuffer*
+VisModel_cl::GetDrawVertexBuffer(const std::vector<VisRenderVertex_t>* expanded) {
+    if (!expanded || !m_drawVertices || expanded != m_drawVertices.get() || expanded->empty() ||
+        !VisRenderer_HasGL())
+        return nullptr;
+    if (m_pDrawBuffer && m_pDrawBuffer->IsReady()) return m_pDrawBuffer.get();
+    auto buffer = std::make_unique<VisRenderVertexBuffer>();
+    // With every index within the vertices each vertex is kept once and shaded once; the
+    // indices then give the expansion's order, so its ranges draw the same triangles.
+    const bool whole = std::all_of(m_indices.begin(), m_indices.end(),
+                                   [n = m_positions.size()](uint32_t k) { return k < n; });
+    if (whole) {
+        std::vector<VisRenderVertex_t> v(m_positions.size());
+        for (size_t k = 0; k < v.size(); ++k) v[k] = DrawVertex(k);
+        if (!buffer->Set(v.data(), int(v.size()), m_indices.data(), int(m_indices.size()))) return nullptr;
+    } else if (!buffer->Set(expanded->data(), int(expanded->size()))) {
+        return nullptr;
+    }
+    m_pDrawBuffer = std::move(buffer);
+    return m_pDrawBuffer.get();
 }
 
 int VisModel_cl::CopyModelVertices(float* dst, int maxVertices) const {
@@ -904,6 +930,7 @@ void VisModel_cl::FreeGL() {
         if (m_glIbo) glDeleteBuffers(1, &m_glIbo);
     }
     m_glVao = m_glVbo = m_glIbo = 0;
+    m_pDrawBuffer.reset();
 }
 
 // ---- managers ----

@@ -28,6 +28,7 @@
 class VTextureObject;
 class VisTraceMesh_cl;
 struct VisRenderVertex_t;
+class VisRenderVertexBuffer;
 class VCompiledEffect;
 class VCompiledTechnique;
 
@@ -267,6 +268,10 @@ public:
     // Every index's vertex expanded for immediate draws (three per triangle), made on
     // first use and kept until the geometry changes.
     const std::vector<VisRenderVertex_t>& GetDrawVertices();
+    // Those vertices kept in GL, when expanded is them (the caller's vertices are the
+    // rest pose): made on first use, given back with the model's other GL buffers. Null
+    // without GL or for other vertices (a skinned pose).
+    const VisRenderVertexBuffer* GetDrawVertexBuffer(const std::vector<VisRenderVertex_t>* expanded);
     // Triangles for traces (shared with entities).
     std::shared_ptr<const VisTraceMesh_cl> GetTraceMesh() const { return m_traceMesh; }
 
@@ -301,7 +306,10 @@ private:
     std::shared_ptr<VisTraceMesh_cl> m_traceMesh;
     VisShaderSet_cl* m_pShaderSet = nullptr;
     unsigned int m_glVao = 0, m_glVbo = 0, m_glIbo = 0;
+    // Vertex k (below the positions' count) as the renderer's draws take it.
+    VisRenderVertex_t DrawVertex(size_t k) const;
     std::shared_ptr<std::vector<VisRenderVertex_t>> m_drawVertices;
+    std::unique_ptr<VisRenderVertexBuffer> m_pDrawBuffer;
 };
 
 // Parses GLB bytes into a model or a sequence set; false with a reason.

@@ -25,6 +25,8 @@ struct GLState {
     GLint mvp = -1;
 };
 GLState g_gl;
+// Counts the GL's starts: what was made in an earlier one is gone.
+unsigned int g_glSession = 0;
 
 struct Vertex {
     float x, y, z;
@@ -107,6 +109,7 @@ unsigned int VisRenderer_BuildProgram(const char* vertexSource, const char* frag
 
 bool VisRenderer_InitGL() {
     if (g_gl.ready) return true;
+    ++g_glSession;
     g_gl.program = VisRenderer_BuildProgram(kVertexShader, kFragmentShader, "Debug line");
     if (!g_gl.program) return false;
     g_gl.mvp = glGetUniformLocation(g_gl.program, "uMVP");
@@ -601,6 +604,31 @@ bool VisRenderer_cl::RecordVertices(int count, VisPrimitiveType_e type) {
     return true;
 }
 
+namespace {
+
+// The render vertex's attributes from the bound array buffer, into the bound vertex array.
+void SetRenderVertexLayout() {
+    const GLsizei stride = sizeof(VisRenderVertex_t);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(VisRenderVertex_t, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(VisRenderVertex_t, normal)));
+    // 0xAARRGGBB in a little-endian word is the bytes b, g, r, a: GL's BGRA order.
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(VisRenderVertex_t, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(VisRenderVertex_t, uv0)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(VisRenderVertex_t, uv1)));
+}
+
+} // namespace
+
 void VisRenderer_cl::DrawVertices(const VisRenderVertex_t* v, int count, VisPrimitiveType_e type) {
     if (!v || !RecordVertices(count, type)) return;
     if (!g_gl.ready) return;
@@ -609,23 +637,7 @@ void VisRenderer_cl::DrawVertices(const VisRenderVertex_t* v, int count, VisPrim
         glGenBuffers(1, &m_vbo);
         glBindVertexArray(m_vao);
         glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-        const GLsizei stride = sizeof(VisRenderVertex_t);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(VisRenderVertex_t, pos)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(VisRenderVertex_t, normal)));
-        // 0xAARRGGBB in a little-endian word is the bytes b, g, r, a: GL's BGRA order.
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              reinterpret_cast<void*>(offsetof(VisRenderVertex_t, color)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(VisRenderVertex_t, uv0)));
-        glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(VisRenderVertex_t, uv1)));
+        SetRenderVertexLayout();
     }
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
@@ -636,6 +648,73 @@ void VisRenderer_cl::DrawVertices(const VisRenderVertex_t* v, int count, VisPrim
                                                : GL_TRIANGLES;
     glDrawArrays(mode, 0, count);
     glBindVertexArray(0);
+}
+
+void VisRenderer_cl::DrawVertexBuffer(const VisRenderVertexBuffer& buffer, int first, int count,
+                                      VisPrimitiveType_e type) {
+    if (first < 0 || !RecordVertices(count, type)) return;
+    const GLuint vao = buffer.GetVertexArray();
+    if (!g_gl.ready || !vao) return;
+    const GLenum mode = type == VPRIM_TRISTRIP ? GL_TRIANGLE_STRIP
+                        : type == VPRIM_LINES  ? GL_LINES
+                        : type == VPRIM_POINTS ? GL_POINTS
+                                               : GL_TRIANGLES;
+    glBindVertexArray(vao);
+    const int bytes = buffer.GetIndexBytes();
+    if (bytes > 0)
+        glDrawElements(mode, count, bytes == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                       reinterpret_cast<void*>(size_t(first) * size_t(bytes)));
+    else
+        glDrawArrays(mode, first, count);
+    glBindVertexArray(0);
+}
+
+bool VisRenderVertexBuffer::IsReady() const {
+    return m_vao && g_gl.ready && m_session == g_glSession;
+}
+
+bool VisRenderVertexBuffer::Set(const VisRenderVertex_t* v, int count, const uint16_t* indices,
+                                int indexCount) {
+    return Upload(v, count, indices, indexCount, 2);
+}
+
+bool VisRenderVertexBuffer::Set(const VisRenderVertex_t* v, int count, const uint32_t* indices,
+                                int indexCount) {
+    return Upload(v, count, indices, indexCount, 4);
+}
+
+bool VisRenderVertexBuffer::Upload(const VisRenderVertex_t* v, int count, const void* indices, int indexCount,
+                                   int indexBytes) {
+    Free();
+    if (!g_gl.ready || !v || count <= 0) return false;
+    m_session = g_glSession;
+    m_iIndexBytes = indices && indexCount > 0 ? indexBytes : 0;
+    glGenVertexArrays(1, &m_vao);
+    glGenBuffers(1, &m_vbo);
+    glBindVertexArray(m_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(count) * sizeof(VisRenderVertex_t)), v, GL_STATIC_DRAW);
+    SetRenderVertexLayout();
+    if (m_iIndexBytes > 0) {
+        glGenBuffers(1, &m_ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(size_t(indexCount) * size_t(m_iIndexBytes)), indices,
+                     GL_STATIC_DRAW);
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
+void VisRenderVertexBuffer::Free() {
+    // Names of a GL that was shut down went with it.
+    if (IsReady()) {
+        glDeleteVertexArrays(1, &m_vao);
+        glDeleteBuffers(1, &m_vbo);
+        if (m_ibo) glDeleteBuffers(1, &m_ibo);
+    }
+    m_vao = m_vbo = m_ibo = 0;
+    m_iIndexBytes = 0;
 }
 
 void VisRenderer_cl::BeginFrameCounters() {

@@ -55,6 +55,36 @@ struct VisRenderVertex_t {
     float uv1[3] = {0, 0, 0};
 };
 
+// Render vertices (and, for an indexed mesh, its 16-bit triangle indices) kept in GL
+// between frames: a mesh or model whose vertices do not change draws from them without
+// sending its vertices again at each draw, and an indexed one shades each vertex once
+// rather than once for every triangle it belongs to. Made again after the GL was
+// restarted; without GL nothing is kept.
+class VisRenderVertexBuffer {
+public:
+    VisRenderVertexBuffer() = default;
+    VisRenderVertexBuffer(const VisRenderVertexBuffer&) = delete;
+    VisRenderVertexBuffer& operator=(const VisRenderVertexBuffer&) = delete;
+    ~VisRenderVertexBuffer() { Free(); }
+    // Replaces the contents; false (nothing kept) without GL or vertices.
+    bool Set(const VisRenderVertex_t* v, int count, const uint16_t* indices = nullptr, int indexCount = 0);
+    bool Set(const VisRenderVertex_t* v, int count, const uint32_t* indices, int indexCount);
+    // Holds vertices of the GL running now.
+    bool IsReady() const;
+    bool IsIndexed() const { return m_iIndexBytes > 0; }
+    // 2 or 4; 0 when not indexed.
+    int GetIndexBytes() const { return m_iIndexBytes; }
+    unsigned int GetVertexArray() const { return IsReady() ? m_vao : 0; }
+    void Free();
+
+private:
+    unsigned int m_vao = 0, m_vbo = 0, m_ibo = 0;
+    unsigned int m_session = 0;
+    int m_iIndexBytes = 0;
+
+    bool Upload(const VisRenderVertex_t* v, int count, const void* indices, int indexCount, int indexBytes);
+};
+
 enum VisPrimitiveType_e {
     VPRIM_TRIANGLES = 0,
     VPRIM_TRISTRIP = 1,
@@ -112,6 +142,10 @@ public:
     // Draws vertices with the current pass (recorded and counted; drawn only with GL and
     // a usable pass).
     void DrawVertices(const VisRenderVertex_t* v, int count, VisPrimitiveType_e type);
+    // Draws count elements (vertices, or indices of an indexed buffer) from element first
+    // of a kept buffer with the current pass, recorded and counted as DrawVertices would
+    // the same vertices.
+    void DrawVertexBuffer(const VisRenderVertexBuffer& buffer, int first, int count, VisPrimitiveType_e type);
     // What a draw of count vertices records and counts, without the vertices: a run
     // without GL has nothing to draw them with. False without a current pass or primitive.
     bool RecordVertices(int count, VisPrimitiveType_e type);

@@ -29,22 +29,14 @@ VisRenderContext_cl* Current() {
     return c ? c : Vision::Contexts.GetMainRenderContext();
 }
 
-// The vertex i of a mesh buffer in the renderer's layout.
-VisRenderVertex_t ReadVertex(const VisMeshBuffer_cl& mb, int i) {
-    const VisMBVertexDescriptor_t& d = mb.GetVertexDescriptor();
-    const uint8_t* v = mb.GetVertexData() + size_t(i) * size_t(d.m_iStride);
-    VisRenderVertex_t out;
-    if (d.m_iPosOfs >= 0) std::memcpy(out.pos, v + d.m_iPosOfs, 12);
-    if (d.m_iNormalOfs >= 0) std::memcpy(out.normal, v + d.m_iNormalOfs, 12);
-    if (d.m_iColorOfs >= 0) {
-        const uint8_t* c = v + d.m_iColorOfs;
-        const uint8_t r = d.m_bColorBGRA ? c[2] : c[0], b = d.m_bColorBGRA ? c[0] : c[2];
-        out.color = uint32_t(c[3]) << 24 | uint32_t(r) << 16 | uint32_t(c[1]) << 8 | b;
-    }
-    if (d.m_iTexCoordOfs[0] >= 0) std::memcpy(out.uv0, v + d.m_iTexCoordOfs[0], 8);
-    if (d.m_iTexCoordOfs[1] >= 0)
-        std::memcpy(out.uv1, v + d.m_iTexCoordOfs[1], d.m_iTexCoordDims[1] >= 3 ? 12 : 8);
-    return out;
+// Draws count of an entity's expanded vertices from vertex first: from the model's kept
+// GL copy when they are its rest pose, else sent with the draw.
+void DrawEntityVertices(VisModel_cl* model, const std::vector<VisRenderVertex_t>& v, int first, int count) {
+    const VisRenderVertexBuffer* kept = model ? model->GetDrawVertexBuffer(&v) : nullptr;
+    if (kept)
+        Vision::Renderer.DrawVertexBuffer(*kept, first, count, VPRIM_TRIANGLES);
+    else
+        Vision::Renderer.DrawVertices(v.data() + size_t(first), count, VPRIM_TRIANGLES);
 }
 
 } // namespace
@@ -125,6 +117,14 @@ void VisRenderLoopHelper_cl::DrawMesh(VisMeshBuffer_cl& mb, int first, int count
     // below, but their vertices are not read (in a window-less game that reading was a
     // tenth of each frame).
     const bool gl = VisRenderer_HasGL();
+    // A triangle list whose indices all lie within its vertices draws from its kept
+    // buffer: the same triangles in the same order, each vertex sent and shaded once.
+    if (type == MB_PRIMTYPE_INDEXED_TRILIST && gl)
+        if (const VisRenderVertexBuffer* kept = mb.GetDrawBuffer()) {
+            if (Vision::Renderer.ApplyPass(&pass))
+                Vision::Renderer.DrawVertexBuffer(*kept, first * 3, count * 3, VPRIM_TRIANGLES);
+            return;
+        }
     int triangles = 0;
     m_scratch.clear();
     for (int p = first; p < first + count; ++p) {
@@ -146,7 +146,7 @@ void VisRenderLoopHelper_cl::DrawMesh(VisMeshBuffer_cl& mb, int first, int count
         if (!ok) break;
         ++triangles;
         if (gl)
-            for (int e : k) m_scratch.push_back(ReadVertex(mb, e));
+            for (int e : k) m_scratch.push_back(mb.ReadRenderVertex(e));
     }
     if (!Vision::Renderer.ApplyPass(&pass)) return;
     if (gl)
@@ -300,8 +300,7 @@ void VisRenderLoopHelper_cl::RenderEntityWithShaders(VisBaseEntity_cl* e, int pa
         const bool lend =
             base >= 0 && !pass->GetSamplerTexture(base) && model && model->GetSurfaceCount() > 0;
         if (!lend) {
-            if (Vision::Renderer.ApplyPass(pass))
-                Vision::Renderer.DrawVertices(v->data(), triangles * 3, VPRIM_TRIANGLES);
+            if (Vision::Renderer.ApplyPass(pass)) DrawEntityVertices(model, *v, 0, triangles * 3);
             continue;
         }
         for (int s = 0; s < model->GetSurfaceCount(); ++s) {
@@ -311,8 +310,7 @@ void VisRenderLoopHelper_cl::RenderEntityWithShaders(VisBaseEntity_cl* e, int pa
             count = std::min(count, triangles - first);
             if (first < 0 || count <= 0) continue;
             pass->SetSamplerTexture(base, surface->GetBaseTextureObject());
-            if (Vision::Renderer.ApplyPass(pass))
-                Vision::Renderer.DrawVertices(v->data() + size_t(first) * 3, count * 3, VPRIM_TRIANGLES);
+            if (Vision::Renderer.ApplyPass(pass)) DrawEntityVertices(model, *v, first * 3, count * 3);
             // A model with no ranges drew everything with its first surface.
             if (surface->GetTriangleCount() <= 0) break;
         }
@@ -353,8 +351,7 @@ void VisRenderLoopHelper_cl::RenderEntityWithSurfaceShaderList(VisBaseEntity_cl*
                     specular, *surface->GetSpecularMapName()
                                   ? Vision::TextureManager.Load2DTexture(surface->GetSpecularMapName())
                                   : Vision::TextureManager.GetPlainWhiteTexture());
-            if (Vision::Renderer.ApplyPass(pass))
-                Vision::Renderer.DrawVertices(v.data() + size_t(first) * 3, count * 3, VPRIM_TRIANGLES);
+            if (Vision::Renderer.ApplyPass(pass)) DrawEntityVertices(model, v, first * 3, count * 3);
         }
     }
     Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());

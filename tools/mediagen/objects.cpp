@@ -1799,7 +1799,7 @@ void ObjCampaignAsFreeplay(BLXmlDocument& doc, const BLXmlElement* missions) {
     // mission names.
     std::string value = "0";
     for (const TransaidMission& m : TransaidMissions())
-        if (m.index != 0) value += " " + std::to_string(m.index);
+        if (m.index != 0) value.append(" ").append(std::to_string(m.index));
     own->SetAttribute("value", value.c_str());
     campaign->LinkEndChild(own);
 }

@@ -16,10 +16,12 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -239,3 +241,103 @@ TEST_F(MediaTest, AMeshWithoutTechniqueHidesBehindWhatStandsInFront) {
 }
 
 } // namespace
+
+// An indexed mesh is drawn from buffers kept in GL between frames: what it shows follows
+// its vertices and indices as they change, a list with an index past its vertices still
+// draws only the triangles before it, and a restart of the GL makes the buffers again.
+TEST_F(MediaTest, AnIndexedMeshShowsItsVerticesAsTheyChange) {
+    Vision::Shaders.ResetProgramCache();
+    streams.Put("shaders/glsl/solid.vert", kRenderloophelperGlVert);
+    streams.Put("shaders/glsl/solid.frag", kRenderloophelperGlFrag);
+    streams.Put("shaders/Solid.ShaderLib", kRenderloophelperGlLibrary);
+    ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/Solid"));
+    auto app = std::make_unique<VisionApp_cl>();
+    auto gl = std::make_unique<OffscreenGL>();
+    gl->Start(*app, 64, 48);
+    if (!gl->Started()) return;
+    g_reports.clear();
+
+    VisMBVertexDescriptor_t d;
+    d.m_iStride = 12, d.m_iPosOfs = 0;
+    auto* mb = new VisMeshBuffer_cl(d, 5, MB_PRIMTYPE_INDEXED_TRILIST, 6);
+    // Corners of a quad in clip space from x0 to x1 over the whole height; vertex 4 spare.
+    auto setQuad = [&](float x0, float x1) {
+        const float v[15] = {x0, -1, 0, x1, -1, 0, x1, 1, 0, x0, 1, 0, 0, 0, 0};
+        std::memcpy(mb->LockVertices(), v, sizeof v);
+        mb->UnLockVertices();
+    };
+    auto setIndices = [&](std::array<uint16_t, 6> k) {
+        std::memcpy(mb->LockIndices(), k.data(), sizeof k);
+        mb->UnLockIndices();
+    };
+    VCompiledTechnique* t = Vision::Shaders.CreateTechnique("Solid", "Colour=0,1,0,1;");
+    t->AddRef();
+    mb->SetDefaultTechnique(t);
+    auto object = std::make_unique<VisMeshBufferObject_cl>(mb);
+    object->SetOrder(8, 0);
+    VisMeshBufferObjectCollection_cl coll(2, 2);
+    coll.AppendEntry(object.get());
+
+    // Green (1) or black (0) at the probes: left top, left bottom, right top, right bottom.
+    auto draw = [&]() {
+        VisRenderableTextureConfig_t tc;
+        tc.m_iWidth = 32, tc.m_iHeight = 24;
+        VisRenderableTexture_cl* target = Vision::TextureManager.CreateRenderableTexture("<kept>", tc);
+        target->AddRef();
+        VisRenderContext_cl ctx(nullptr, 90, 0, 32, 24);
+        ctx.SetRenderTarget(0, target);
+        ctx.SetPriority(-1);
+        ctx.SetRenderHook([&](VisRenderContext_cl&) {
+            Vision::Renderer.SetViewMatrix(VisMatrix4x4_cl());
+            Vision::Renderer.SetProjectionMatrix(VisMatrix4x4_cl());
+            Vision::RenderLoopHelper.ClearScreen(0, VColorRef(0, 0, 0, 255));
+            Vision::RenderLoopHelper.RenderMeshBufferObjects(coll, 8);
+        });
+        Vision::Contexts.AddContext(&ctx);
+        EXPECT_TRUE(app->RunFrame());
+        Vision::Contexts.RemoveContext(&ctx);
+        EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+        std::string seen;
+        for (auto [x, y] : {std::pair{4, 20}, std::pair{4, 3}, std::pair{28, 20}, std::pair{28, 3}}) {
+            float v[4] = {};
+            EXPECT_TRUE(target->ReadTexel(x, y, v));
+            seen += v[1] > 0.5f && v[0] < 0.5f ? '1' : '0';
+        }
+        ctx.SetRenderTarget(0, nullptr);
+        target->Release();
+        return seen;
+    };
+
+    setIndices({0, 1, 2, 0, 2, 3});
+    setQuad(-1, 0);
+    EXPECT_EQ(draw(), "1100") << "the left half";
+    EXPECT_EQ(draw(), "1100") << "drawn again from what was kept";
+    setQuad(0, 1);
+    EXPECT_EQ(draw(), "0011") << "the vertices moved to the right half";
+    // The lower right triangle (0, 1, 2) alone: rows from the bottom, so the probe at row 3
+    // is low on the target.
+    setIndices({0, 1, 2, 0, 0, 0});
+    EXPECT_EQ(draw(), "0001") << "the indices changed";
+    // The second triangle names vertex 9 of 5: the first is drawn, the second is not.
+    setIndices({0, 1, 2, 0, 2, 9});
+    EXPECT_EQ(draw(), "0001") << "an index past the vertices";
+
+    // The GL started anew: the kept buffers of the first one are gone with it.
+    setIndices({0, 1, 2, 0, 2, 3});
+    EXPECT_EQ(draw(), "0011");
+    app->DeInitEngine();
+    gl.reset();
+    app = std::make_unique<VisionApp_cl>();
+    gl = std::make_unique<OffscreenGL>();
+    gl->Start(*app, 64, 48);
+    ASSERT_TRUE(gl->Started());
+    g_reports.clear();
+    EXPECT_EQ(draw(), "0011") << "after the GL's restart, unchanged";
+    setQuad(-1, 0);
+    EXPECT_EQ(draw(), "1100") << "after the GL's restart, moved";
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+
+    object.reset();
+    t->Release();
+    app->DeInitEngine();
+}

@@ -108,7 +108,7 @@ void EMission2013_03::StartBombFlight() {
         }
     }
     if (nearest < 0) return;
-    char name[8];
+    char name[16];
     std::snprintf(name, sizeof name, "bomb%02d", nearest + 1);
     mCameraPaths[kPathBomb].Set(name, 300.0f, 0.0f);
     if (ECutscene* cutscene = GetCutscene()) cutscene->Start(true, false);
