@@ -6,9 +6,9 @@
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routergeometry.h"
 #include "Game/routefinder/routergrid.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/orientedbox.h"
-#include "Game/shapes/polygon.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/geometry.h"
 

@@ -8,8 +8,8 @@
 // point that starts a segment | i32 street type | narrow terrain type name.
 
 #include "Game/scene/actor.h"
+#include "Game/scene/polygon.h"
 #include "Game/shapes/pointvalues.h"
-#include "Game/shapes/polygon.h"
 #include "Game/shapes/terraintype.h"
 
 #include <map>

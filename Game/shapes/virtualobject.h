@@ -10,7 +10,7 @@
 // polygon file form | u8 footprint | u8 snow | u8 dust | narrow dust effect file.
 
 #include "Game/scene/actor.h"
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 #include "Game/shapes/terraintype.h"
 #include "re_dodeziz/string.h"
 

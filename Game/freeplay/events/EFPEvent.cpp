@@ -4,8 +4,8 @@
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/polygon.h"
 #include "re_dodeziz/xml.h"
 
 #include <cmath>

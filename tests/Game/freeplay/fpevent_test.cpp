@@ -3,7 +3,7 @@
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 #include "re_dodeziz/xml.h"
 #include "tests/Game/freeplay/freeplayfixture.h"
 

@@ -11,7 +11,7 @@
 #include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/xml.h"
 #include "tests/Game/freeplay/freeplayfixture.h"

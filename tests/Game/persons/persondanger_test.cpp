@@ -11,7 +11,7 @@
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleGangster.h"
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 #include "Game/world/crosshair.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/enginehelpers.h"

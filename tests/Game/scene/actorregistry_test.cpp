@@ -2,7 +2,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"

@@ -7,8 +7,8 @@
 #include "view_from_above.h"
 
 #include "Game/scene/cameramove.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scenecamera.h"
-#include "Game/shapes/polygon.h"
 #include "Game/world/weatherlayers.h"
 #include "editor/framework/mappropertiesdialog.h"
 #include "editor/framework/viewutil.h"

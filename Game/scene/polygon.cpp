@@ -1,4 +1,4 @@
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 
 #include "Game/common/archive.h"
 #include "Game/state/Helpers.h"

@@ -1,11 +1,11 @@
 #include "Game/common/archive.h"
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vprofiling.h"
 #include "re_dodeziz/filesystem.h"
 
-#include "shapetestutil.h"
 #include "support/bytebuilder.h"
+#include "tests/Game/shapes/shapetestutil.h"
 
 #include <gtest/gtest.h>
 
