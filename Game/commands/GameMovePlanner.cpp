@@ -19,7 +19,7 @@
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 
-#include "Game/shapes/terraintype.h"
+#include "Game/scene/terraintype.h"
 #include <initializer_list>
 
 namespace {

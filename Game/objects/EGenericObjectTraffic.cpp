@@ -12,7 +12,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/terraintype.h"
+#include "Game/scene/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/GameState.h"
 #include "Game/state/SessionType.h"

@@ -17,8 +17,8 @@
 // The terrain type name is a debug label only and is not saved.
 
 #include "Game/routefinder/routergeometry.h"
+#include "Game/scene/terraintype.h"
 #include "Game/shapes/orientedbox.h"
-#include "Game/shapes/terraintype.h"
 #include "re_dodeziz/string.h"
 
 #include <cstdint>

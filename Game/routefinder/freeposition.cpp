@@ -9,7 +9,7 @@
 #include "Game/routefinder/routergrid.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/terraintype.h"
+#include "Game/scene/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 

@@ -9,7 +9,7 @@
 #include "Game/routefinder/environment.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/terraintype.h"
+#include "Game/scene/terraintype.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/geometry.h"

@@ -8,7 +8,7 @@
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routergeometry.h"
 #include "Game/routefinder/routergrid.h"
-#include "Game/shapes/terraintype.h"
+#include "Game/scene/terraintype.h"
 #include "re_dodeziz/geometry.h"
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 
 #include "Game/scene/actor.h"
 #include "Game/scene/polygon.h"
+#include "Game/scene/terraintype.h"
 #include "Game/shapes/pointvalues.h"
-#include "Game/shapes/terraintype.h"
 
 #include <map>
 

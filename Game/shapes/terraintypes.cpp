@@ -1,6 +1,6 @@
 #include "Game/shapes/terraintypes.h"
 
-#include "Game/shapes/terraintype.h"
+#include "Game/scene/terraintype.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/xml.h"
 

@@ -11,7 +11,7 @@
 
 #include "Game/scene/actor.h"
 #include "Game/scene/polygon.h"
-#include "Game/shapes/terraintype.h"
+#include "Game/scene/terraintype.h"
 #include "re_dodeziz/string.h"
 
 #include <vector>

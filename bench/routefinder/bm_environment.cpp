@@ -10,7 +10,7 @@
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/environment.h"
-#include "Game/shapes/terraintype.h"
+#include "Game/scene/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/random.h"

@@ -11,8 +11,8 @@
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/terraintype.h"
 #include "Game/shapes/orientedbox.h"
-#include "Game/shapes/terraintype.h"
 #include "Game/vehicles/EVehicle.h"
 #include "re_dodeziz/geometry.h"
 

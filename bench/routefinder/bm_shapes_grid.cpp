@@ -7,7 +7,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routergrid.h"
-#include "Game/shapes/terraintype.h"
+#include "Game/scene/terraintype.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/geometry.h"
 

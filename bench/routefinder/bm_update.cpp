@@ -16,7 +16,7 @@
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/terraintype.h"
+#include "Game/scene/terraintype.h"
 #include "ui/TimeManager.h"
 
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/terraintype.h"
+#include "Game/scene/terraintype.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "Game/vehicles/kinds/EVehicleKindDLK.h"

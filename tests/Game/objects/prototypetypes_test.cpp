@@ -4,7 +4,7 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/particles/ParticleManager.h"
-#include "Game/shapes/terraintype.h"
+#include "Game/scene/terraintype.h"
 #include "Game/shapes/terraintypes.h"
 #include "prototypetestutil.h"
 

@@ -7,7 +7,7 @@
 #include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/shapes/terraintype.h"
+#include "Game/scene/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/world/liquid.h"
 #include "tests/Game/persons/persontestutil.h"

@@ -1,7 +1,7 @@
 // Terrain types read from the modification's terrain definition file.
 
 #include "../objects/prototypetestutil.h"
-#include "Game/shapes/terraintype.h"
+#include "Game/scene/terraintype.h"
 #include "Game/shapes/terraintypes.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "Game/scene/curve.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/shapes/terraintype.h"
+#include "Game/scene/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "re_dodeziz/console/console.h"
 #include "tests/Game/actions/person/personactiontest.h"

@@ -17,7 +17,7 @@
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/shapes/terraintype.h"
+#include "Game/scene/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
