@@ -4,10 +4,10 @@
 
 #include "Game/effects/EFireChild.h"
 #include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypexml.h"
 #include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/scene/prototypeanimation.h"
 #include "Game/scene/terraintype.h"
 #include "Game/shapes/orientedbox.h"
 #include "Game/shapes/terraintypes.h"

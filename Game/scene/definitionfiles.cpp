@@ -2,7 +2,7 @@
 // materials, animation play settings and the campaign map's mission places.
 
 #include "Game/effects/material.h"
-#include "Game/objects/prototypeanimation.h"
+#include "Game/scene/prototypeanimation.h"
 #include "Game/scene/scene.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"

@@ -2,7 +2,7 @@
 // browser does each time a prototype is opened for editing.
 
 #include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
+#include "Game/scene/prototypeanimation.h"
 #include "editor/framework/editor.h"
 #include "editor/prototypes/prototypeobjecteditor.h"
 #include "editor/xgui/XDesktop.h"

@@ -2,8 +2,8 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
+#include "Game/scene/prototypeanimation.h"
 #include "Game/scene/scene.h"
 #include "Game/world/lightsource.h"
 

@@ -2,9 +2,9 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/scene/prototypeanimation.h"
 #include "Game/scene/scene.h"
 #include "editor/framework/editor.h"
 #include "editor/xgui/XDesktop.h"

@@ -2,9 +2,9 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/scene/prototypeanimation.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/terraintypes.h"
 #include "editor/framework/editor.h"

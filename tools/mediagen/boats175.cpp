@@ -2,9 +2,9 @@
 
 #include "Game/effects/EFireChild.h"
 #include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/scene/prototypeanimation.h"
 #include "platform/engine/vstockmedia.h"
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/meshkit.h"

@@ -3,9 +3,9 @@
 #include "tools/mediagen/ladder174.h"
 
 #include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/scene/prototypeanimation.h"
 #include "tools/mediagen/meshkit.h"
 
 #include <array>

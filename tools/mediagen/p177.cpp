@@ -3,9 +3,9 @@
 #include "tools/mediagen/p177.h"
 
 #include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/scene/prototypeanimation.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/persons.h"
 

@@ -4,8 +4,8 @@
 
 #include "Game/effects/EPrint.h"
 #include "Game/objects/EActionList.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/persons/EPerson.h"
+#include "Game/scene/prototypeanimation.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/Game.h"

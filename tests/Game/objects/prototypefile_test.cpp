@@ -3,8 +3,8 @@
 
 #include "Game/effects/EFireChild.h"
 #include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/scene/prototypeanimation.h"
 #include "Game/scene/terraintype.h"
 #include "Game/shapes/orientedbox.h"
 #include "Game/shapes/terraintypes.h"

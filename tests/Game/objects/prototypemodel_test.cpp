@@ -3,10 +3,10 @@
 
 #include "Game/BaseGameEntity.h"
 #include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/particles/ParticleManager.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/scene/prototypeanimation.h"
 #include "platform/engine/vcollision.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmodel.h"

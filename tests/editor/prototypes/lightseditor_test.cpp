@@ -6,8 +6,8 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/scene/prototypeanimation.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
 #include "editor/framework/editor.h"

@@ -4,9 +4,9 @@
 
 #include "editor/prototypes/prototypeobjecteditor.h"
 
-#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypetypes.h"
 #include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/scene/prototypeanimation.h"
 #include "Game/shapes/terraintypes.h"
 #include "editor/prototypes/bridgeeditor.h"
 #include "editor/prototypes/childeditor.h"

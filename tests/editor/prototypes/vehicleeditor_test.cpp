@@ -6,9 +6,9 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/scene/prototypeanimation.h"
 #include "Game/scene/undo.h"
 #include "Game/world/lightdefinition.h"
 #include "editor/framework/editor.h"
