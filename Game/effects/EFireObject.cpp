@@ -1,7 +1,6 @@
 #include "Game/effects/EFireObject.h"
 
 #include "Game/effects/EFireChild.h"
-#include "Game/effects/material.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
@@ -9,6 +8,7 @@
 #include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/editorview.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/GameState.h"

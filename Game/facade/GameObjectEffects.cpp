@@ -9,11 +9,11 @@
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 
 #include "Game/effects/EFireHose.h"
-#include "Game/effects/material.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/particles/ParticleEffect.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/terraintype.h"
 #include "Game/shapes/path.h"

@@ -5,7 +5,6 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/EWaterJet.h"
-#include "Game/effects/material.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/prototype.h"
@@ -15,6 +14,7 @@
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/persons/PersonRoleSquad.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"

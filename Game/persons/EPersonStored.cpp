@@ -5,7 +5,6 @@
 
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/prototypetypes.h"
@@ -14,6 +13,7 @@
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/persons/PersonStream.h"
 #include "Game/scene/mapjoin.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"

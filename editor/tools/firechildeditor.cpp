@@ -1,10 +1,10 @@
 #include "editor/tools/firechildeditor.h"
 
 #include "Game/effects/EFireChild.h"
-#include "Game/effects/material.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypetypes.h"
+#include "Game/scene/material.h"
 #include "Game/scene/prototypeanimation.h"
 #include "Game/scene/scene.h"
 #include "editor/framework/editor.h"

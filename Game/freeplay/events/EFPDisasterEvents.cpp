@@ -1,7 +1,6 @@
 #include "Game/freeplay/events/EFPDisasterEvents.h"
 
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPBlackout.h"
 #include "Game/freeplay/events/EFPContaminationEvents.h"
@@ -23,6 +22,7 @@
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/virtualobject.h"

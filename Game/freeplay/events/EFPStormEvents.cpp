@@ -2,7 +2,6 @@
 
 #include "Game/common/archive.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/EFPWeatherGate.h"
@@ -14,6 +13,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scene.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/xml.h"

@@ -3,7 +3,6 @@
 // handles, and the handle lists.
 
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/facade/ActorRefList.h"
 #include "Game/facade/FireObjectRef.h"
 #include "Game/facade/FireObjectRefList.h"
@@ -15,6 +14,7 @@
 #include "Game/facade/SpawnPointObjectList.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/scene/terraintype.h"
 #include "Game/shapes/path.h"

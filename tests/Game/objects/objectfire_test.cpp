@@ -3,7 +3,6 @@
 // the open house's fire signal and the traffic group switch.
 
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EHouse.h"
@@ -12,6 +11,7 @@
 #include "Game/objects/prototype.h"
 #include "Game/objects/prototypechild.h"
 #include "Game/persons/EPerson.h"
+#include "Game/scene/material.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"

@@ -2,9 +2,9 @@
 
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleSquad.h"
+#include "Game/scene/material.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"

@@ -1,4 +1,4 @@
-#include "Game/effects/material.h"
+#include "Game/scene/material.h"
 #include "Game/scene/prototypeanimation.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/xml.h"

@@ -1,4 +1,4 @@
-#include "Game/effects/material.h"
+#include "Game/scene/material.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/routerpath.h"
 #include "Game/scene/scenecamera.h"

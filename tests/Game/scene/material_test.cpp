@@ -1,4 +1,4 @@
-#include "Game/effects/material.h"
+#include "Game/scene/material.h"
 #include "re_dodeziz/xml.h"
 
 #include <gtest/gtest.h>
