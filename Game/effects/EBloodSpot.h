@@ -9,7 +9,7 @@
 // i32 owner identifier | bool visible. The texture is not saved: a spot read back draws a
 // new one.
 
-#include "Game/world/quadbatcher.h"
+#include "Game/scene/quadbatcher.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
 

@@ -7,7 +7,7 @@
 // f32 creation time | i32 state | position (x, y, z) | rotation (3x3, row by row) |
 // texture (narrow). The object it lies under is not saved.
 
-#include "Game/world/quadbatcher.h"
+#include "Game/scene/quadbatcher.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
 

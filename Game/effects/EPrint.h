@@ -8,7 +8,7 @@
 // texture (narrow). The strip itself is not saved: a print read back lies nowhere and is
 // removed at its first update.
 
-#include "Game/world/quadbatcher.h"
+#include "Game/scene/quadbatcher.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
 

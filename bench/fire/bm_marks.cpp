@@ -6,9 +6,9 @@
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EPrint.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/scene/quadbatcher.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/world/quadbatcher.h"
 #include "platform/engine/vcontext.h"
 
 #include <benchmark/benchmark.h>

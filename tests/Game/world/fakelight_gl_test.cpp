@@ -7,10 +7,10 @@
 
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EDirtSpot.h"
+#include "Game/scene/quadbatcher.h"
 #include "Game/world/highlightring.h"
 #include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
-#include "Game/world/quadbatcher.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vrender.h"

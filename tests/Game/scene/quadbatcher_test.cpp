@@ -1,4 +1,4 @@
-#include "Game/world/quadbatcher.h"
+#include "Game/scene/quadbatcher.h"
 #include "platform/engine/vcallback.h"
 
 #include <gtest/gtest.h>
