@@ -10,7 +10,7 @@
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"

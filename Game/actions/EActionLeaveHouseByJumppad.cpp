@@ -4,7 +4,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/scene.h"
 #include "platform/os/text.h"
 

@@ -4,9 +4,9 @@
 
 #include "Game/effects/EPrint.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/prototypeanimation.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/GameState.h"

@@ -4,12 +4,12 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/terraintype.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/environment.h"
 #include "Game/routefinder/routergrid.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
-#include "Game/scene/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 

@@ -6,9 +6,9 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/loadprogress.h"
 #include "Game/scene/mapjoin.h"

@@ -3,8 +3,8 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/editorview.h"
 #include "Game/scene/quadbatcher.h"

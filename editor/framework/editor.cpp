@@ -1,9 +1,9 @@
 #include "editor/framework/editor.h"
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysicsWorld.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/run/MapFile.h"
 #include "Game/scene/editorview.h"
 #include "Game/scene/quadbatcher.h"

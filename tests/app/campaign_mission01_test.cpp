@@ -18,7 +18,7 @@
 #include "Game/objects/EAction.h"
 #include "Game/objects/EActionList.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/state/GameVariables.h"
 #include "re_dodeziz/variable.h"
 #include "tests/app/campaign_start.h"

@@ -13,7 +13,7 @@
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EObject.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindGTF.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"

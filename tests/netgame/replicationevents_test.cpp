@@ -7,10 +7,10 @@
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/objects/EObject.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
@@ -19,7 +19,7 @@
 #include "net/mpsceneevents.h"
 #include "netgame/hostevents.h"
 #include "support/bytebuilder.h"
-#include "tests/Game/objects/prototypetestutil.h"
+#include "tests/Game/prototypes/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <cmath>

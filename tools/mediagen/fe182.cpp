@@ -1,8 +1,8 @@
 #include "tools/mediagen/fe182.h"
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"

@@ -2,10 +2,10 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleSquad.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"

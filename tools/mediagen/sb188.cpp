@@ -1,9 +1,9 @@
 #include "tools/mediagen/sb188.h"
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"

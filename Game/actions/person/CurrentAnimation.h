@@ -4,7 +4,7 @@
 // Empty when nothing plays.
 
 #include "Game/persons/EPerson.h"
-#include "Game/scene/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "re_dodeziz/string.h"
 
 inline BLString CurrentAnimationName(const EGenericObject* object) {

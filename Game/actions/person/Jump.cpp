@@ -3,9 +3,9 @@
 #include "Game/actions/PushAction.h"
 #include "Game/actions/person/CurrentAnimation.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/curve.h"
-#include "Game/scene/prototypeanimation.h"
 #include "Game/sound/soundplayer.h"
 #include "re_dodeziz/console/console.h"
 

@@ -7,11 +7,11 @@
 #include "Game/persons/PersonRoleCivilian.h"
 
 #include "Game/objects/EOpenHouse.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypeanimation.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/polygon.h"
-#include "Game/scene/prototypeanimation.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"

@@ -6,7 +6,7 @@
 #include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleSquad.h"
-#include "Game/scene/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/GameState.h"

@@ -8,7 +8,7 @@
 #include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
-#include "Game/scene/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"

@@ -1,8 +1,8 @@
 #include "Game/freeplay/events/EFPEvent.h"
 
 #include "Game/freeplay/EFreeplay.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"

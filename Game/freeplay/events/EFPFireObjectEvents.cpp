@@ -6,7 +6,7 @@
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/mission/EAchievements.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/material.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"

@@ -11,10 +11,10 @@
 #include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypeanimation.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/routefinder/ERouteFinder.h"
-#include "Game/scene/prototypeanimation.h"
 #include "tests/Game/persons/persontestutil.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 #include "Game/freeplay/events/EFPStormEvents.h"
 #include "Game/freeplay/events/EFPWeatherGate.h"
 #include "Game/objects/EObject.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/material.h"
 #include "platform/os/random.h"
 #include "tests/Game/freeplay/weatherfixture.h"

@@ -5,7 +5,7 @@
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/physics/PhysicsObjectDesc.h"
-#include "Game/scene/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/routerpath.h"
 #include "Game/state/Game.h"
 #include "objecttestutil.h"

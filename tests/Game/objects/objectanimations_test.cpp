@@ -5,7 +5,7 @@
 #include "Game/effects/EPrint.h"
 #include "Game/objects/EActionList.h"
 #include "Game/persons/EPerson.h"
-#include "Game/scene/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/Game.h"

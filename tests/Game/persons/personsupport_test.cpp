@@ -4,9 +4,9 @@
 
 #include "Game/objects/EAction.h"
 #include "Game/objects/EActionList.h"
-#include "Game/objects/prototypemanager.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleManager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/CameraLookAt.h"
 #include "Game/scene/cameramove.h"
 #include "Game/scene/polygon.h"

@@ -1,6 +1,6 @@
 #include "Game/objects/EOpenHouse.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/polygon.h"
 #include "Game/shapes/virtualobject.h"

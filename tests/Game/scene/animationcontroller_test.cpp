@@ -1,8 +1,8 @@
 // The animation controller on the engine's stock figure: attaching, channel choice,
 // blending and the current-channel queries.
 
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/animationcontroller.h"
-#include "Game/scene/prototypeanimation.h"
 #include "platform/engine/media_fixture.h"
 #include "platform/engine/vanim.h"
 #include "platform/engine/ventity.h"

@@ -7,9 +7,9 @@
 
 #include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EDirtSpot.h"
+#include "Game/prototypes/lightdefinition.h"
 #include "Game/scene/quadbatcher.h"
 #include "Game/world/highlightring.h"
-#include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vmeshbuffer.h"

@@ -11,7 +11,7 @@
 #include "Game/objects/EActionList.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/persons/PersonRoleGangster.h"
-#include "Game/scene/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"

@@ -6,7 +6,7 @@
 #include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EActionList.h"
 #include "Game/persons/PersonRoleSquad.h"
-#include "Game/scene/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/sound/soundplayer.h"

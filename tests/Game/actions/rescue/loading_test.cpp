@@ -8,7 +8,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EActionList.h"
-#include "Game/objects/prototypechild.h"
+#include "Game/prototypes/prototypechild.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"

@@ -1,10 +1,10 @@
 #include "Game/common/archive.h"
-#include "Game/shapes/orientedbox.h"
+#include "Game/prototypes/orientedbox.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/filesystem.h"
 
-#include "shapetestutil.h"
 #include "support/bytebuilder.h"
+#include "tests/Game/shapes/shapetestutil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Game/world/lightdefinition.h"
+#include "Game/prototypes/lightdefinition.h"
 
 ELightDefinition::ELightDefinition() {
     mCorners[0] = VisVector_cl(-100, -100, 0);

@@ -1,4 +1,4 @@
-#include "Game/shapes/orientedbox.h"
+#include "Game/prototypes/orientedbox.h"
 
 #include "Game/state/Helpers.h"
 #include "platform/engine/ventity.h"

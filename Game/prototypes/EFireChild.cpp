@@ -1,6 +1,6 @@
-#include "Game/effects/EFireChild.h"
+#include "Game/prototypes/EFireChild.h"
 
-#include "Game/world/circlebillboard.h"
+#include "Game/prototypes/circlebillboard.h"
 
 #include <algorithm>
 #include <utility>

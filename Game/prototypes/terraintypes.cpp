@@ -1,6 +1,6 @@
-#include "Game/shapes/terraintypes.h"
+#include "Game/prototypes/terraintypes.h"
 
-#include "Game/scene/terraintype.h"
+#include "Game/prototypes/terraintype.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/xml.h"
 

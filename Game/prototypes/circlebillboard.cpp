@@ -1,4 +1,4 @@
-#include "Game/world/circlebillboard.h"
+#include "Game/prototypes/circlebillboard.h"
 
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vshader.h"

@@ -1,11 +1,11 @@
 // Person, vehicle and open-house prototypes: their own keys, child arrays and copies.
 
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypemanager.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/particles/ParticleManager.h"
-#include "Game/scene/terraintype.h"
-#include "Game/shapes/terraintypes.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/prototypetypes.h"
+#include "Game/prototypes/terraintype.h"
+#include "Game/prototypes/terraintypes.h"
 #include "prototypetestutil.h"
 
 #include <gtest/gtest.h>

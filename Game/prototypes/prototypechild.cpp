@@ -1,8 +1,8 @@
-#include "Game/objects/prototypechild.h"
+#include "Game/prototypes/prototypechild.h"
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
-#include "Game/objects/prototypexml.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/prototypexml.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/document.h"
 #include "re_dodeziz/format.h"

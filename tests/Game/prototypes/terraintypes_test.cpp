@@ -1,8 +1,8 @@
 // Terrain types read from the modification's terrain definition file.
 
-#include "../objects/prototypetestutil.h"
-#include "Game/scene/terraintype.h"
-#include "Game/shapes/terraintypes.h"
+#include "Game/prototypes/terraintype.h"
+#include "Game/prototypes/terraintypes.h"
+#include "tests/Game/prototypes/prototypetestutil.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The typed prototypes: persons (class code 1), vehicles (3) and open houses (5). Each
 // extends the base prototype's readers, writers and child operations with its own keys.
 
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 
 class EPrototypeDoor;
 class EPrototypeVehicleWheel;

@@ -1,14 +1,14 @@
 // Prototype files: every root key in both forms, the documented differences between the
 // forms, light identifiers, commands, animations, and damaged or hostile files.
 
-#include "Game/effects/EFireChild.h"
-#include "Game/objects/prototype.h"
 #include "Game/physics/PhysicsObjectDesc.h"
-#include "Game/scene/prototypeanimation.h"
-#include "Game/scene/terraintype.h"
-#include "Game/shapes/orientedbox.h"
-#include "Game/shapes/terraintypes.h"
-#include "Game/world/lightdefinition.h"
+#include "Game/prototypes/EFireChild.h"
+#include "Game/prototypes/lightdefinition.h"
+#include "Game/prototypes/orientedbox.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypeanimation.h"
+#include "Game/prototypes/terraintype.h"
+#include "Game/prototypes/terraintypes.h"
 #include "prototypetestutil.h"
 #include "re_dodeziz/document.h"
 #include "support/bytebuilder.h"

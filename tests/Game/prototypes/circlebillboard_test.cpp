@@ -1,4 +1,4 @@
-#include "Game/world/circlebillboard.h"
+#include "Game/prototypes/circlebillboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The prototype registry over a generated tree of prototype files.
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypemanager.h"
-#include "Game/objects/prototypetypes.h"
-#include "Game/shapes/terraintypes.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/prototypetypes.h"
+#include "Game/prototypes/terraintypes.h"
 #include "Game/state/ManagerRegistry.h"
 #include "prototypetestutil.h"
 #include "re_dodeziz/command.h"

@@ -1,7 +1,7 @@
 // A light definition's defaults, its deep copies and the owning lists of its polygons and
 // their points, and what an allocation that fails raises.
 
-#include "Game/world/lightdefinition.h"
+#include "Game/prototypes/lightdefinition.h"
 
 #include "re_dodeziz/error.h"
 #include "re_dodeziz/memoryfaults.h"

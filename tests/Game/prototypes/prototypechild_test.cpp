@@ -1,9 +1,9 @@
 // Child records and fire children of prototypes, with their soot-patch files.
 
-#include "Game/effects/EFireChild.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/EFireChild.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "prototypetestutil.h"
 #include "re_dodeziz/xml.h"
 

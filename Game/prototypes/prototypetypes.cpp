@@ -1,9 +1,9 @@
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypetypes.h"
 
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypexml.h"
 #include "Game/particles/ParticleManager.h"
-#include "Game/shapes/terraintypes.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypexml.h"
+#include "Game/prototypes/terraintypes.h"
 #include "platform/os/convert.h"
 #include "re_dodeziz/document.h"
 #include "re_dodeziz/format.h"

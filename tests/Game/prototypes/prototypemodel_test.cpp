@@ -2,11 +2,11 @@
 // sequence sets, against models made in code.
 
 #include "Game/BaseGameEntity.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
 #include "Game/particles/ParticleManager.h"
 #include "Game/physics/PhysXEntity.h"
-#include "Game/scene/prototypeanimation.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypeanimation.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "platform/engine/vcollision.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmodel.h"

@@ -1,4 +1,4 @@
-#include "Game/objects/prototypexml.h"
+#include "Game/prototypes/prototypexml.h"
 
 #include "platform/os/convert.h"
 #include "re_dodeziz/format.h"
