@@ -1,7 +1,6 @@
 // How a game object gets its engine entity: the model (or emitter) of its prototype,
 // its measurements, the child models and fire children, and the look of its burn states.
 
-#include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/Emitter.h"
 #include "Game/objects/EGenericObject.h"
@@ -12,6 +11,7 @@
 #include "Game/prototypes/prototypechild.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/EDirtSpot.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/GameState.h"

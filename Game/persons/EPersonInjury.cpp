@@ -4,13 +4,13 @@
 
 #include "Game/persons/EPerson.h"
 
-#include "Game/effects/EBloodSpot.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypetypes.h"
+#include "Game/scene/EBloodSpot.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"

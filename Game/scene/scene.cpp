@@ -1,10 +1,10 @@
 #include "Game/scene/scene.h"
 
-#include "Game/effects/EBloodSpot.h"
-#include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireHose.h"
-#include "Game/effects/EPrint.h"
 #include "Game/prototypes/prototypeanimation.h"
+#include "Game/scene/EBloodSpot.h"
+#include "Game/scene/EDirtSpot.h"
+#include "Game/scene/EPrint.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/material.h"
 #include "Game/scene/polygon.h"

@@ -2,12 +2,12 @@
 // one format version checked once at the start. Every actor exists before the first
 // actor's form is read, so forms may refer to actors that come later.
 
-#include "Game/effects/EBloodSpot.h"
-#include "Game/effects/EDirtSpot.h"
-#include "Game/effects/EPrint.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypemanager.h"
+#include "Game/scene/EBloodSpot.h"
+#include "Game/scene/EDirtSpot.h"
+#include "Game/scene/EPrint.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/loadprogress.h"
 #include "Game/scene/polygon.h"

@@ -4,13 +4,13 @@
 // traffic-light groups and the fire drones' scans.
 
 #include "Game/effects/DroneScanEffect.h"
-#include "Game/effects/EBloodSpot.h"
-#include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/EPrint.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototype.h"
+#include "Game/scene/EBloodSpot.h"
+#include "Game/scene/EDirtSpot.h"
+#include "Game/scene/EPrint.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"

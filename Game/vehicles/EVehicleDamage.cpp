@@ -4,7 +4,6 @@
 
 #include "Game/vehicles/EVehicle.h"
 
-#include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/ECutscene.h"
@@ -21,6 +20,7 @@
 #include "Game/prototypes/prototypemanager.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/CameraLookAt.h"
+#include "Game/scene/EDirtSpot.h"
 #include "Game/scene/animationcontroller.h"
 #include "Game/scene/material.h"
 #include "Game/scene/polygon.h"

@@ -2,7 +2,6 @@
 // model fallback, bounds, child models, fire children, burn states and child switching.
 
 #include "Game/BaseGameEntity.h"
-#include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/Emitter.h"
 #include "Game/objects/EGenericObject.h"
@@ -14,6 +13,7 @@
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypechild.h"
 #include "Game/prototypes/prototypemanager.h"
+#include "Game/scene/EDirtSpot.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"

@@ -1,9 +1,9 @@
 // Damage, injury, death, statistics and contamination of persons.
 
-#include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleSquad.h"
+#include "Game/scene/EBloodSpot.h"
 #include "Game/scene/material.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/scenegrid.h"

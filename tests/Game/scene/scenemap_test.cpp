@@ -3,7 +3,6 @@
 // with its message, and the scene's reset, the default map and "wipescene".
 
 #include "Game/BaseGameEntity.h"
-#include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
@@ -16,6 +15,7 @@
 #include "Game/prototypes/terraintypes.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/streetgraph.h"
+#include "Game/scene/EBloodSpot.h"
 #include "Game/scene/loadprogress.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/routerservice.h"

@@ -3,11 +3,11 @@
 // floors, their batches and their saved forms cut short.
 
 #include "Game/common/memoryarchive.h"
-#include "Game/effects/EBloodSpot.h"
-#include "Game/effects/EDirtSpot.h"
-#include "Game/effects/EPrint.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
+#include "Game/scene/EBloodSpot.h"
+#include "Game/scene/EDirtSpot.h"
+#include "Game/scene/EPrint.h"
 #include "Game/scene/quadbatcher.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"

@@ -1,11 +1,11 @@
 // The ground marks' shared parts and the prints' and scorch marks' steps, vertices and
 // saved forms.
 
-#include "Game/effects/groundmarks.h"
+#include "Game/scene/groundmarks.h"
 
 #include "Game/common/archive.h"
-#include "Game/effects/EDirtSpot.h"
-#include "Game/effects/EPrint.h"
+#include "Game/scene/EDirtSpot.h"
+#include "Game/scene/EPrint.h"
 #include "Game/scene/gameobjectbase.h"
 #include "Game/scene/quadbatcher.h"
 #include "Game/scene/scene.h"

@@ -1,9 +1,9 @@
-#include "Game/effects/EBloodSpot.h"
+#include "Game/scene/EBloodSpot.h"
 
 #include "Game/common/archive.h"
-#include "Game/effects/groundmarks.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/gameobjectbase.h"
+#include "Game/scene/groundmarks.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
 #include "platform/os/random.h"
