@@ -1,12 +1,12 @@
 #include "Game/world/lightsource.h"
 
 #include "Game/prototypes/lightdefinition.h"
+#include "Game/scene/daylight.h"
 #include "Game/scene/gameobjectbase.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/state/AppView.h"
 #include "Game/state/GameState.h"
-#include "Game/world/daylight.h"
 #include "Game/world/visualrandom.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"

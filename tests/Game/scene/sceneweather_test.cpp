@@ -1,6 +1,6 @@
+#include "Game/scene/daylight.h"
 #include "Game/scene/quadbatcher.h"
 #include "Game/world/crosshair.h"
-#include "Game/world/daylight.h"
 #include "Game/world/weatherlayers.h"
 #include "audio/voicegrid.h"
 #include "tests/Game/scene/scenefixture.h"

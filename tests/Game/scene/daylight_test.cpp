@@ -1,9 +1,9 @@
-#include "Game/world/daylight.h"
+#include "Game/scene/daylight.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/variable.h"
 
 #include "support/bytebuilder.h"
-#include "worldarchive.h"
+#include "tests/Game/world/worldarchive.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Game/world/daylight.h"
+#include "Game/scene/daylight.h"
 
 #include "Game/scene/sceneclock.h"
 #include "Game/state/AppView.h"
