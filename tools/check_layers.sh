@@ -40,9 +40,9 @@ rooms='
 3  state       ^Game/state/
 4  particles   ^Game/particles/
 5  prototypes  ^Game/prototypes/
-6  scene       ^Game/scene/
-7  shapes      ^Game/shapes/
-8  sound       ^Game/sound/
+6  sound       ^Game/sound/
+7  scene       ^Game/scene/
+8  shapes      ^Game/shapes/
 9  world       ^Game/world/
 18 scripts     ^Game/mission/missions/
 10 mission     ^Game/mission/
@@ -61,8 +61,9 @@ rooms='
 # floors:  0 foundation (root, common, physics)   1 game view (state), then the
 #          particle core every effect, the weather and the units' emitters draw with, and
 #          the prototypes (the object definitions and the records they hold: terrain
-#          types, boxes, lights, fire children, animations)   2 scene
-#          3 map (shapes, sound, world)   4 scenario hooks (mission)   5 movement
+#          types, boxes, lights, fire children, animations), and the sound player, voices
+#          and supervisor messages every room above may play   2 scene
+#          3 map (shapes, world)   4 scenario hooks (mission)   5 movement
 #          (routefinder)   6 actors (effects, objects, persons, vehicles)   7 behaviour
 #          (actions)   8 play modes (freeplay, then the mission scripts of
 #          Game/mission/missions, listed first so that they match before the mission room)

@@ -1,4 +1,4 @@
-#include "Game/sound/ambientsounds.h"
+#include "Game/scene/ambientsounds.h"
 
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
