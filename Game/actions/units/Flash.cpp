@@ -11,10 +11,10 @@
 #include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/world/weatherlayers.h"
 #include "re_dodeziz/variable.h"
 
 #include <vector>

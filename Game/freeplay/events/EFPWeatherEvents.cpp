@@ -16,10 +16,10 @@
 #include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/shapes/path.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/GameState.h"
-#include "Game/world/weatherlayers.h"
 #include "Game/world/weatherstatemachine.h"
 #include "platform/os/random.h"
 

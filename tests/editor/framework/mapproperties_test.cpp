@@ -9,7 +9,7 @@
 #include "Game/scene/cameramove.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/scenecamera.h"
-#include "Game/world/weatherlayers.h"
+#include "Game/scene/weatherlayers.h"
 #include "editor/framework/mappropertiesdialog.h"
 #include "editor/framework/viewutil.h"
 #include "editor/xgui/XControls.h"

@@ -3,9 +3,9 @@
 // sounds.
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleManager.h"
+#include "Game/scene/visualrandom.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/state/Game.h"
-#include "Game/world/visualrandom.h"
-#include "Game/world/weatherlayers.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vrender.h"

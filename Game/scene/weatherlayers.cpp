@@ -1,10 +1,10 @@
-#include "Game/world/weatherlayers.h"
+#include "Game/scene/weatherlayers.h"
 
 #include "Game/scene/scene.h"
+#include "Game/scene/visualrandom.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/AppView.h"
 #include "Game/state/GameState.h"
-#include "Game/world/visualrandom.h"
 #include "audio/helper.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vmath.h"

@@ -1,6 +1,6 @@
-#include "Game/world/crosshair.h"
+#include "Game/scene/crosshair.h"
 
-#include "Game/world/weatherlayers.h"
+#include "Game/scene/weatherlayers.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vrenderernode.h"
 #include "platform/engine/vshader.h"

@@ -1,8 +1,8 @@
 // The aiming crosshair: its quad in clip space around the cursor, its textures and
 // technique with and without the renderer's screen, and its place in the weather pass.
-#include "Game/world/crosshair.h"
-#include "Game/world/weathercomponent.h"
-#include "Game/world/weatherlayers.h"
+#include "Game/scene/crosshair.h"
+#include "Game/scene/weathercomponent.h"
+#include "Game/scene/weatherlayers.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vshader.h"

@@ -1,4 +1,4 @@
-#include "Game/world/visualrandom.h"
+#include "Game/scene/visualrandom.h"
 
 namespace visualrandom {
 namespace {

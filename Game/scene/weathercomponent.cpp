@@ -1,8 +1,8 @@
-#include "Game/world/weathercomponent.h"
+#include "Game/scene/weathercomponent.h"
 
+#include "Game/scene/crosshair.h"
 #include "Game/scene/scene.h"
-#include "Game/world/crosshair.h"
-#include "Game/world/weatherlayers.h"
+#include "Game/scene/weatherlayers.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vrenderernode.h"

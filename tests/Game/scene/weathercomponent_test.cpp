@@ -1,7 +1,7 @@
 // The weather component on a deferred renderer: its own context after the translucent
 // objects, what it gathers each frame, and its removal with the scene.
-#include "Game/world/weathercomponent.h"
-#include "Game/world/weatherlayers.h"
+#include "Game/scene/weathercomponent.h"
+#include "Game/scene/weatherlayers.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vrecorder.h"
 
