@@ -14,7 +14,6 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/state/GameState.h"
-#include "Game/vehicles/EVehicle.h"
 #include "platform/os/text.h"
 
 #include <cmath>
@@ -87,7 +86,7 @@ bool EGenericObject::FollowPath() {
         if (!mPath) return false;
     }
     if (mType == kActorVehicle) {
-        if (auto* vehicle = Actor::AsVehicle(this); vehicle && IsFlyingKind(vehicle->GetVehicleType())) {
+        if (IsFlyingKind(GetVehicleType())) {
             PushActionFlyToObject(kPushAppend, mPath, !mPathForward);
             return false;
         }
