@@ -6,6 +6,7 @@
 #include "editor_scene_fixture.h"
 #include "view_from_above.h"
 
+#include "Game/scene/scenecamera.h"
 #include "Game/scene/weatherlayers.h"
 #include "editor/framework/entryexitdialog.h"
 #include "editor/framework/mappropertiesdialog.h"

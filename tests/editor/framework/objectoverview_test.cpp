@@ -4,6 +4,7 @@
 
 #include "editor_scene_fixture.h"
 
+#include "Game/prototypes/prototypechild.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/shapes/spawnpoint.h"
