@@ -1,7 +1,7 @@
 #include "GUI/UIAnimatedNoise.h"
 
+#include "Game/scene/visualrandom.h"
 #include "Game/sound/soundplayer.h"
-#include "Game/world/visualrandom.h"
 #include "audio/helper.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vrenderloophelper.h"

@@ -1,7 +1,7 @@
 #include "GUI/UIEntityPreview.h"
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vmath.h"

@@ -6,10 +6,10 @@
 #include "Game/objects/EObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
-#include "Game/shapes/polygon.h"
 #include "Game/vehicles/EVehicle.h"
 
 #include <benchmark/benchmark.h>

@@ -5,8 +5,8 @@
 #include "Game/mission/missions/campaign/EMission10.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleCivilian.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/polygon.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 

@@ -2,10 +2,10 @@
 // (a fifth of the lights shine, the rest are switched off by type), and the rebuild
 // alone for many visible lights of one lightmap.
 
+#include "Game/prototypes/lightdefinition.h"
+#include "Game/scene/quadbatcher.h"
 #include "Game/scene/scene.h"
-#include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
-#include "Game/world/quadbatcher.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/world/liquid.h"
 #include "Game/world/terrain.h"
-#include "Game/world/weatherlayers.h"
 #include "platform/engine/vcontext.h"
 #include "re_dodeziz/variable.h"
 

@@ -5,8 +5,8 @@
 
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "platform/os/files.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // fuzz-link: q4_Game
 #include "fuzz/forms.h"
 
-#include "Game/world/lightdefinition.h"
+#include "Game/prototypes/lightdefinition.h"
 #include "Game/world/lightsource.h"
 
 #include <cstdlib>

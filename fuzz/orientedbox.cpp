@@ -1,7 +1,7 @@
 // Oriented boxes: any save form or map form reads or is refused.
 #include "fuzz/forms.h"
 
-#include "Game/shapes/orientedbox.h"
+#include "Game/prototypes/orientedbox.h"
 #include "platform/engine/vmath.h"
 
 q4fuzz::Seeds Q4FuzzSeeds() {

@@ -7,9 +7,9 @@
 
 #include "Game/common/memoryarchive.h"
 #include "Game/objects/ECommandManager.h"
-#include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "net/bitstream.h"
 #include "platform/os/files.h"
 

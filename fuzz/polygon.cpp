@@ -1,7 +1,7 @@
 // Polygons: any save form or map form reads or is refused.
 #include "fuzz/forms.h"
 
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 
 q4fuzz::Seeds Q4FuzzSeeds() {
     EPolygon p;

@@ -3,8 +3,8 @@
 // text form.
 #include "fuzz/fuzz.h"
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/variable.h"
 

@@ -5,9 +5,9 @@
 #include "fuzz/fuzz.h"
 
 #include "Game/common/archive.h"
-#include "Game/effects/EBloodSpot.h"
-#include "Game/effects/EDirtSpot.h"
-#include "Game/effects/EPrint.h"
+#include "Game/scene/EBloodSpot.h"
+#include "Game/scene/EDirtSpot.h"
+#include "Game/scene/EPrint.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/state/Game.h"

@@ -6,8 +6,8 @@
 
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EOpenHouse.h"
-#include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/files.h"

@@ -6,7 +6,7 @@
 
 #include "Game/common/memoryarchive.h"
 #include "Game/objects/ECommandManager.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/vehicles/EVehicle.h"
 #include "net/bitstream.h"
 #include "platform/os/files.h"

@@ -39,27 +39,31 @@ rooms='
 2  physics     ^Game/physics/
 3  state       ^Game/state/
 4  particles   ^Game/particles/
-5  scene       ^Game/scene/
-6  shapes      ^Game/shapes/
-7  sound       ^Game/sound/
-8  world       ^Game/world/
-17 scripts     ^Game/mission/missions/
-9  mission     ^Game/mission/
-10 routefinder ^Game/routefinder/
-11 effects     ^Game/effects/
-12 objects     ^Game/objects/
-13 persons     ^Game/persons/
-14 vehicles    ^Game/vehicles/
-15 actions     ^Game/actions/
-16 freeplay    ^Game/freeplay/
-18 facade      ^Game/facade/
-19 commands    ^Game/commands/
-20 netgame     ^net/game/
-21 run         ^Game/run/
+5  prototypes  ^Game/prototypes/
+6  sound       ^Game/sound/
+7  scene       ^Game/scene/
+8  shapes      ^Game/shapes/
+9  world       ^Game/world/
+18 scripts     ^Game/mission/missions/
+10 mission     ^Game/mission/
+11 routefinder ^Game/routefinder/
+12 effects     ^Game/effects/
+13 objects     ^Game/objects/
+14 persons     ^Game/persons/
+15 vehicles    ^Game/vehicles/
+16 actions     ^Game/actions/
+17 freeplay    ^Game/freeplay/
+19 facade      ^Game/facade/
+20 commands    ^Game/commands/
+21 netgame     ^net/game/
+22 run         ^Game/run/
 '
 # floors:  0 foundation (root, common, physics)   1 game view (state), then the
-#          particle core every effect, the weather and the units' emitters draw with   2 scene
-#          3 map (shapes, sound, world)   4 scenario hooks (mission)   5 movement
+#          particle core every effect, the weather and the units' emitters draw with, and
+#          the prototypes (the object definitions and the records they hold: terrain
+#          types, boxes, lights, fire children, animations), and the sound player, voices
+#          and supervisor messages every room above may play   2 scene
+#          3 map (shapes, world)   4 scenario hooks (mission)   5 movement
 #          (routefinder)   6 actors (effects, objects, persons, vehicles)   7 behaviour
 #          (actions)   8 play modes (freeplay, then the mission scripts of
 #          Game/mission/missions, listed first so that they match before the mission room)

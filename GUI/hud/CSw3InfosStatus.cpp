@@ -6,9 +6,9 @@
 #include "GUI/hud/infobarshared.h"
 
 #include "Game/mission/EUnitCatalogue.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"

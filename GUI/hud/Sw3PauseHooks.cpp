@@ -14,7 +14,7 @@
 #include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "Game/mission/EAchievements.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/run/PlayerCamera.h"
 
 namespace sw3 {

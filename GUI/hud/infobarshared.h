@@ -3,9 +3,9 @@
 // the same way.
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/scene.h"
 #include "ui/core/UIColor.h"
 

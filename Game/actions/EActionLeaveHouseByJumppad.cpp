@@ -3,8 +3,8 @@
 #include "Game/actions/PushAction.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/scene.h"
 #include "platform/os/text.h"
 

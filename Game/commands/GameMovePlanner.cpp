@@ -10,16 +10,16 @@
 #include "Game/effects/EFireHose.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 
-#include "Game/shapes/terraintype.h"
+#include "Game/prototypes/terraintype.h"
 #include <initializer_list>
 
 namespace {

@@ -2,11 +2,11 @@
 // lines along which heat would spread, and the undo steps of its editing operations.
 
 #include "Game/effects/EFireObject.h"
+#include "Game/prototypes/circlebillboard.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/scene/undo.h"
 #include "Game/shapes/markermesh.h"
-#include "Game/world/circlebillboard.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/enginehelpers.h"
 

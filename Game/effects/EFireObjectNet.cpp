@@ -5,8 +5,8 @@
 #include "Game/common/archive.h"
 #include "Game/common/serialstringtable.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/scene/gameobjectbase.h"
+#include "Game/scene/material.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // The soot patch of a fire object: a mesh laid over its parent's surface (the grid of a
 // prototype fire child) whose blackness grows while the fire burns.
 
-#include "Game/effects/EFireChild.h"
 #include "Game/effects/EFireObject.h"
+#include "Game/prototypes/EFireChild.h"
 #include "Game/scene/scene.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vmeshbuffer.h"

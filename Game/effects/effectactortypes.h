@@ -1,5 +1,6 @@
 #pragma once
-// Installs the fire object as the scene's actor type.
+// Installs the fire object as the scene's actor type; its source also defines the scene's typed maker
+// of fire objects.
 
 class ActorFactory;
 

@@ -1,8 +1,8 @@
 #include "Game/facade/FireObjectRef.h"
 
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/scene/actor.h"
+#include "Game/scene/material.h"
 
 namespace {
 EFireObject* FireObjectRefAsFire(Actor* actor) {

@@ -3,7 +3,7 @@
 #include "Game/facade/GameObject.h"
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "platform/engine/ventity.h"

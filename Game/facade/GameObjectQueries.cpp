@@ -5,9 +5,9 @@
 #include "Game/facade/GameObjectList.h"
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
-#include "Game/objects/prototypechild.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypeanimation.h"
+#include "Game/prototypes/prototypechild.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "platform/os/text.h"

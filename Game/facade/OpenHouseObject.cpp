@@ -8,9 +8,9 @@
 #include "Game/facade/PersonObject.h"
 #include "Game/facade/PersonObjectList.h"
 #include "Game/objects/EOpenHouse.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scene.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
 #include "Game/facade/PathObject.h"
 
 #include "Game/scene/actor.h"
+#include "Game/scene/polygon.h"
 #include "Game/shapes/path.h"
-#include "Game/shapes/polygon.h"
 
 namespace {
 EPath* PathObjectAsPath(Actor* actor) {

@@ -7,9 +7,9 @@
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMissionDisplay.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/sound/Supervisor.h"
-#include "Game/world/weatherlayers.h"
 #include "audio/soundsystem.h"
 #include "re_dodeziz/variable.h"
 

@@ -3,7 +3,7 @@
 #include "Game/mission/EAchievements.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/state/GameState.h"
 #include "Game/state/ManagerRegistry.h"
 #include "re_dodeziz/console/console.h"

@@ -7,9 +7,9 @@
 
 #include "Game/mission/EMission.h"
 #include "Game/objects/EActionList.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"

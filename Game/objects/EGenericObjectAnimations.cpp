@@ -2,11 +2,11 @@
 // its child models), holding its actions back for a single-shot animation, and the
 // sounds that follow it.
 
-#include "Game/effects/EPrint.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypeanimation.h"
+#include "Game/scene/EPrint.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/GameState.h"

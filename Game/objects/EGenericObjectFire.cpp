@@ -6,13 +6,13 @@
 // that missions see one transition per object, not one per fire child.
 
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypechild.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypechild.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"

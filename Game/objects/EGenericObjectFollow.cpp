@@ -5,16 +5,15 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototypeanimation.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypeanimation.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
-#include "Game/shapes/polygon.h"
 #include "Game/state/GameState.h"
-#include "Game/vehicles/EVehicle.h"
 #include "platform/os/text.h"
 
 #include <cmath>
@@ -87,7 +86,7 @@ bool EGenericObject::FollowPath() {
         if (!mPath) return false;
     }
     if (mType == kActorVehicle) {
-        if (auto* vehicle = Actor::AsVehicle(this); vehicle && IsFlyingKind(vehicle->GetVehicleType())) {
+        if (IsFlyingKind(GetVehicleType())) {
             PushActionFlyToObject(kPushAppend, mPath, !mPathForward);
             return false;
         }

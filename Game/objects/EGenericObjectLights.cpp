@@ -4,10 +4,10 @@
 // switch records a host sends to its clients.
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/lightdefinition.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
-#include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/console/console.h"

@@ -1,17 +1,17 @@
 // How a game object gets its engine entity: the model (or emitter) of its prototype,
 // its measurements, the child models and fire children, and the look of its burn states.
 
-#include "Game/effects/EDirtSpot.h"
-#include "Game/effects/EFireChild.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/Emitter.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/particles/ParticleEffect.h"
+#include "Game/prototypes/EFireChild.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/EDirtSpot.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/GameState.h"

@@ -2,7 +2,7 @@
 // by two mesh objects (one with the scene, one late for what is drawn over the ground).
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/GameVariables.h"

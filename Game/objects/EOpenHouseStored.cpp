@@ -5,8 +5,8 @@
 #include "Game/objects/EOpenHouse.h"
 
 #include "Game/common/archive.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/mapjoin.h"
 #include "Game/scene/objectupdatestats.h"

@@ -2,7 +2,7 @@
 
 #include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototypechild.h"
+#include "Game/prototypes/prototypechild.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "platform/engine/ventity.h"

@@ -7,10 +7,10 @@
 
 #include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EActionList.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleSquad.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
 #include "platform/os/random.h"

@@ -3,17 +3,17 @@
 // stands in. Every older layout from 256 on is read. Also the person's part of a save
 // game (no class version of its own: the archive's version gates it).
 
-#include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EUnitCatalogue.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleInfo.h"
 #include "Game/persons/PersonStream.h"
+#include "Game/prototypes/prototypetypes.h"
+#include "Game/scene/EBloodSpot.h"
 #include "Game/scene/mapjoin.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"

@@ -4,8 +4,8 @@
 #include "Game/persons/EPerson.h"
 
 #include "Game/mission/EMission.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "re_dodeziz/path.h"

@@ -1,7 +1,7 @@
 #include "Game/persons/personactortypes.h"
 
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/actorfactory.h"
 
 #include <new>

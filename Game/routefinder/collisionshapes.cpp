@@ -2,9 +2,9 @@
 
 #include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/terraintypes.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/terraintypes.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"

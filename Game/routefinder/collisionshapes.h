@@ -16,9 +16,9 @@
 //                  rotation | bool outline dirty | bool upright | i32 volume-test mode
 // The terrain type name is a debug label only and is not saved.
 
+#include "Game/prototypes/orientedbox.h"
+#include "Game/prototypes/terraintype.h"
 #include "Game/routefinder/routergeometry.h"
-#include "Game/shapes/orientedbox.h"
-#include "Game/shapes/terraintype.h"
 #include "re_dodeziz/string.h"
 
 #include <cstdint>

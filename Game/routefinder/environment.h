@@ -9,8 +9,8 @@
 // them repeats from run to run. The scratch boxes and temporary-shape arrays are members:
 // the queries must not nest.
 
+#include "Game/prototypes/orientedbox.h"
 #include "Game/routefinder/routergrid.h"
-#include "Game/shapes/orientedbox.h"
 #include "platform/engine/vmath.h"
 
 #include <cstdint>

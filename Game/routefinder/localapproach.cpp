@@ -2,13 +2,13 @@
 // the corners of an obstacle that blocked a move, points inside the water for boats whose
 // box left it, and door points for every connection into or out of a zone box.
 
+#include "Game/prototypes/orientedbox.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routergeometry.h"
 #include "Game/routefinder/routergrid.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/orientedbox.h"
-#include "Game/shapes/polygon.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/geometry.h"
 

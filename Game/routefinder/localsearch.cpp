@@ -5,11 +5,11 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/terraintype.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/environment.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/terraintype.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/geometry.h"

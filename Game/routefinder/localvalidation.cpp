@@ -4,11 +4,11 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/terraintype.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routergeometry.h"
 #include "Game/routefinder/routergrid.h"
-#include "Game/shapes/terraintype.h"
 #include "re_dodeziz/geometry.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 
 #include "Game/routefinder/routerconsole.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/environment.h"

@@ -1,11 +1,11 @@
 #include "Game/routefinder/streetgraph.h"
 
+#include "Game/prototypes/terraintypes.h"
 #include "Game/routefinder/routergeometry.h"
 #include "Game/routefinder/routergrid.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/street.h"
-#include "Game/shapes/terraintypes.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vvideo.h"
 #include "re_dodeziz/console/console.h"

@@ -9,7 +9,7 @@
 // Streets are kept ordered by their actor identifier so that node numbers repeat from run
 // to run; a node's number is its index in the node array (the order nodes were made in).
 
-#include "Game/shapes/terraintype.h"
+#include "Game/prototypes/terraintype.h"
 #include "platform/engine/vmath.h"
 
 #include <cstdint>

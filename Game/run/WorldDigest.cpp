@@ -12,7 +12,7 @@
 // count (objects, houses, persons, vehicles), which the players see and order.
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/routerpath.h"
 #include "Game/scene/scene.h"

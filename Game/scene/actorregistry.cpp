@@ -5,36 +5,19 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/actor.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/shapes/ambientpolygon.h"
-#include "Game/shapes/path.h"
-#include "Game/shapes/polygon.h"
-#include "Game/shapes/spawnpoint.h"
-#include "Game/shapes/startentrypoint.h"
-#include "Game/shapes/stoppingpoint.h"
-#include "Game/shapes/street.h"
-#include "Game/shapes/trigger.h"
-#include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/world/bridgeinstallpoint.h"
-#include "Game/world/decal.h"
-#include "Game/world/detailpolygon.h"
-#include "Game/world/forcefield.h"
-#include "Game/world/liquid.h"
 #include "net/mpsceneevents.h"
 #include "platform/engine/ventity.h"
-#include "re_dodeziz/console/console.h"
-
-#include <cctype>
-#include <cstring>
 
 namespace {
 
@@ -277,93 +260,6 @@ void EScene::RemoveActor(Actor* actor) {
     if (!IsEditorRunning()) delete actor;
 }
 
-EDecal* EScene::CreateDecal() {
-    return static_cast<EDecal*>(AddActor(new EDecal(), false));
-}
-
-ELiquid* EScene::CreateLiquid() {
-    return static_cast<ELiquid*>(AddActor(new ELiquid(), false));
-}
-
-EDetailPolygon* EScene::CreateDetailPolygon() {
-    return static_cast<EDetailPolygon*>(AddActor(new EDetailPolygon(), false));
-}
-
-EAmbientPolygon* EScene::CreateAmbientPolygon() {
-    return static_cast<EAmbientPolygon*>(AddActor(new EAmbientPolygon(), false));
-}
-
-EBridgeInstallPoint* EScene::CreateBridgeInstallPoint() {
-    return static_cast<EBridgeInstallPoint*>(AddActor(new EBridgeInstallPoint(), false));
-}
-
-EStoppingPoint* EScene::CreateStoppingPoint() {
-    return static_cast<EStoppingPoint*>(AddActor(new EStoppingPoint(), false));
-}
-
-EVirtualObject* EScene::CreateVirtualObject() {
-    return static_cast<EVirtualObject*>(AddActor(new EVirtualObject(), false));
-}
-
-ETrigger* EScene::CreateTrigger() {
-    return static_cast<ETrigger*>(AddActor(new ETrigger(), false));
-}
-
-EPath* EScene::CreatePath() {
-    return static_cast<EPath*>(AddActor(new EPath(), false));
-}
-
-EForceVolume* EScene::CreateForceVolume() {
-    return static_cast<EForceVolume*>(AddActor(new EForceVolume(), false));
-}
-
-EStreet* EScene::CreateStreet() {
-    return static_cast<EStreet*>(AddActor(new EStreet(), false));
-}
-
-ESpawnPoint* EScene::CreateSpawnPoint() {
-    return static_cast<ESpawnPoint*>(AddActor(new ESpawnPoint(), false));
-}
-
-void EScene::UpdateSpawnPoints() {
-    // Spawning adds actors; the walk holds the map's nodes while it runs.
-    std::vector<ESpawnPoint*> points;
-    for (auto* n = mSpawnPoints.First(); n; n = mSpawnPoints.Next(n))
-        points.push_back(static_cast<ESpawnPoint*>(n->GetValue()));
-    for (ESpawnPoint* p : points) p->Update();
-}
-
-EWaitingPoint* EScene::CreateWaitingPoint() {
-    return static_cast<EWaitingPoint*>(AddActor(new EWaitingPoint(), false));
-}
-
-EStartEntryPoint* EScene::CreateStartEntryPoint() {
-    return static_cast<EStartEntryPoint*>(AddActor(new EStartEntryPoint(), false));
-}
-
-EDecal* EScene::CreateDecal(const EDecal& original) {
-    return static_cast<EDecal*>(AddActor(new EDecal(original), false));
-}
-
-EFireObject* EScene::CreateFireObject(bool raiseId) {
-    return static_cast<EFireObject*>(AddActor(new EFireObject(), raiseId));
-}
-
-EForceField* EScene::AddForceField(const VisVector_cl& position) {
-    ConPrintAndLog("!EScene::AddForceField aufgerufen, aber ForceFields nicht unterst\xfctzt!");
-    return static_cast<EForceField*>(AddActor(new EForceField(position, 100.0f, 100.0f), false));
-}
-
-void EScene::RemoveLiquid(ELiquid* liquid) {
-    if (liquid) liquid->SetVisible(false);
-    RemoveActor(liquid);
-}
-
-void EScene::RemoveDetailPolygon(EDetailPolygon* polygon) {
-    if (polygon) polygon->SetVisible(false);
-    RemoveActor(polygon);
-}
-
 void EScene::RemoveGameObject(EGenericObject* object) {
     RemoveActor(object);
 }
@@ -455,31 +351,6 @@ Actor* EScene::FindPathByNameA(const char* name) {
 
 Actor* EScene::FindPathByNameW(const char16_t* name) {
     return name ? FindPathByName(BLWString(name)) : nullptr;
-}
-
-EPath* EScene::FindNearestPathByPrefix(const char* prefix, const VisVector_cl& point) {
-    if (!prefix) return nullptr;
-    const size_t length = std::strlen(prefix);
-    EPath* best = nullptr;
-    float bestDistance = 0.0f;
-    for (auto* n = mPaths.First(); n; n = mPaths.Next(n)) {
-        auto* path = dynamic_cast<EPath*>(n->GetValue());
-        if (!path) continue;
-        const BLString& name = path->GetNarrowName();
-        if (std::strlen(name.GetText()) < length) continue;
-        bool match = true;
-        for (size_t i = 0; i < length && match; ++i)
-            match = std::tolower(static_cast<unsigned char>(name.GetText()[i])) ==
-                    std::tolower(static_cast<unsigned char>(prefix[i]));
-        if (!match) continue;
-        VisVector_cl direction;
-        int node = -1;
-        const float d = path->FindNearestPoint(point, EPath::kNodeSet, direction, node);
-        if (best && d >= bestDistance) continue;
-        best = path;
-        bestDistance = d;
-    }
-    return best;
 }
 
 Actor* EScene::FindPathByName(const BLWString& name) {

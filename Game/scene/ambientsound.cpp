@@ -1,10 +1,10 @@
 // The scene's ambient sounds: which sound each shown ambient polygon plays and which grid
 // cells carry its bit.
 
+#include "Game/scene/ambientsounds.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/ambientpolygon.h"
-#include "Game/sound/ambientsounds.h"
 #include "audio/environment.h"
 #include "audio/helper.h"
 #include "audio/musicplayer.h"

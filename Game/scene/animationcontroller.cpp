@@ -1,6 +1,6 @@
 #include "Game/scene/animationcontroller.h"
 
-#include "Game/objects/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "platform/engine/vanim.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmodel.h"

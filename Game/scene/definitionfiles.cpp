@@ -1,8 +1,8 @@
 // The three tables the scene reads from the active modification's Specs folder: fire
 // materials, animation play settings and the campaign map's mission places.
 
-#include "Game/effects/material.h"
-#include "Game/objects/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scene.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"

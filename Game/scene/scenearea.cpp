@@ -4,12 +4,12 @@
 // area surrounds join it. Computed when the editor writes a map, read everywhere else.
 
 #include "Game/objects/EGenericObject.h"
+#include "Game/prototypes/terraintype.h"
 #include "Game/routefinder/collisionshapes.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/shapes/polygon.h"
-#include "Game/shapes/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/world/bridgeinstallpoint.h"
 

@@ -3,8 +3,8 @@
 
 #include "Game/scene/sceneclock.h"
 
+#include "Game/scene/daylight.h"
 #include "Game/scene/scene.h"
-#include "Game/world/daylight.h"
 
 #include <cmath>
 

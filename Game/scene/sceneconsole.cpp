@@ -2,7 +2,7 @@
 // the liquids' factor, camera moves to named locations, and quick saves.
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/SaveGame.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/scene.h"

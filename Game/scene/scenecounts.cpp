@@ -1,7 +1,7 @@
 // Counts of the scene's persons and vehicles by prototype, for the ordering panels.
 
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/text.h"

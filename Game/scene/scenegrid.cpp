@@ -2,7 +2,7 @@
 
 #include "Game/common/archive.h"
 #include "Game/scene/actor.h"
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/Helpers.h"
 #include "Game/world/liquid.h"

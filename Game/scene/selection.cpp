@@ -3,8 +3,8 @@
 
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/sound/soundplayer.h"

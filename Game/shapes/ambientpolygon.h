@@ -8,7 +8,7 @@
 // form, the sound name.
 
 #include "Game/scene/actor.h"
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 #include "re_dodeziz/string.h"
 
 class EAmbientPolygon : public Actor {

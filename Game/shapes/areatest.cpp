@@ -1,7 +1,7 @@
 #include "Game/shapes/areatest.h"
 
 #include "Game/scene/actor.h"
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 #include "re_dodeziz/geometry.h"
 
 #include <cmath>

@@ -11,8 +11,8 @@
 // f32 corner cut | i32 collision mode. Older versions stop earlier (see the reader).
 
 #include "Game/scene/actor.h"
+#include "Game/scene/polygon.h"
 #include "Game/shapes/pointvalues.h"
-#include "Game/shapes/polygon.h"
 
 #include <map>
 #include <vector>

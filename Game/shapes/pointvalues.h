@@ -2,7 +2,7 @@
 // One float per polygon point (a path's lane offsets, a street's half widths), kept by
 // the point's identifier so that it survives the point list being copied or rebuilt.
 
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 
 #include <map>
 

@@ -1,9 +1,9 @@
 // The editor's steps on a polygon (remove, move, rotate, subdivide, optimise, heights,
 // flatten) and the undo entry they record.
 
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/shapes/polygon.h"
 #include "Game/shapes/polygonundo.h"
 #include "platform/engine/vcollision.h"
 

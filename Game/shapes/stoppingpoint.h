@@ -15,7 +15,7 @@
 // vans pass them).
 
 #include "Game/scene/actor.h"
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 
 class EAnimationInfo;
 class EPath;

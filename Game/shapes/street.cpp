@@ -1,7 +1,7 @@
 #include "Game/shapes/street.h"
 
+#include "Game/prototypes/terraintypes.h"
 #include "Game/scene/routerservice.h"
-#include "Game/shapes/terraintypes.h"
 #include "Game/state/Helpers.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/console/console.h"

@@ -7,10 +7,10 @@
 // Map chunk (after the actor's): i32 version 258 | polygon file form | f32 width per
 // point that starts a segment | i32 street type | narrow terrain type name.
 
+#include "Game/prototypes/terraintype.h"
 #include "Game/scene/actor.h"
+#include "Game/scene/polygon.h"
 #include "Game/shapes/pointvalues.h"
-#include "Game/shapes/polygon.h"
-#include "Game/shapes/terraintype.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 #include "Game/shapes/trigger.h"
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/areatest.h"

@@ -8,8 +8,8 @@
 // (wide from 258, narrow in 257, absent in 256) | polygon. Any version is read.
 
 #include "Game/scene/actor.h"
+#include "Game/scene/polygon.h"
 #include "Game/shapes/markermesh.h"
-#include "Game/shapes/polygon.h"
 
 #include <vector>
 

@@ -3,10 +3,10 @@
 #include "Game/shapes/areatest.h"
 
 #include "Game/common/serialstringtable.h"
+#include "Game/prototypes/terraintypes.h"
 #include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/shapes/terraintypes.h"
 #include "Game/state/Helpers.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/console/console.h"

@@ -9,9 +9,9 @@
 // Map chunk (after the actor's): i32 version 260 | f32 height | narrow terrain type name |
 // polygon file form | u8 footprint | u8 snow | u8 dust | narrow dust effect file.
 
+#include "Game/prototypes/terraintype.h"
 #include "Game/scene/actor.h"
-#include "Game/shapes/polygon.h"
-#include "Game/shapes/terraintype.h"
+#include "Game/scene/polygon.h"
 #include "re_dodeziz/string.h"
 
 #include <vector>

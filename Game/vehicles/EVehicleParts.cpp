@@ -6,9 +6,9 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EPartAnimation.h"
-#include "Game/objects/prototypeanimation.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypeanimation.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/animationcontroller.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"

@@ -4,6 +4,7 @@
 
 #include "Game/vehicles/EVehicle.h"
 
+#include "Game/prototypes/lightdefinition.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
@@ -11,7 +12,6 @@
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
-#include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
 #include "Game/world/screenmask.h"
 #include "audio/helper.h"

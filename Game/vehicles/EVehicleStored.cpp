@@ -1,13 +1,13 @@
 // The vehicle's chunk in a map file: health, wreck and lights, its two paths, the
 // controller's part, the enclosed person, and the start-point and mission settings.
 
-#include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EPartAnimation.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleManager.h"
+#include "Game/prototypes/prototypetypes.h"
+#include "Game/scene/EDirtSpot.h"
 #include "Game/scene/mapjoin.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"

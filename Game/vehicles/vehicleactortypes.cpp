@@ -1,6 +1,6 @@
 #include "Game/vehicles/vehicleactortypes.h"
 
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/actorfactory.h"
 #include "Game/vehicles/EVehicle.h"
 

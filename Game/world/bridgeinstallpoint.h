@@ -10,8 +10,8 @@
 // actor part | box | from 257: marker radius | from 258: u8 bank area A, u8 bank area B.
 // Newer versions are refused with "?Invalid EBridgeInstallPoint version".
 
+#include "Game/prototypes/orientedbox.h"
 #include "Game/scene/actor.h"
-#include "Game/shapes/orientedbox.h"
 
 #include <cstdint>
 #include <memory>

@@ -16,7 +16,7 @@
 // scale, offsets, rotation, global offset, t, then 3 t blobs of 36 bytes.
 
 #include "Game/scene/actor.h"
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 #include "re_dodeziz/array.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // its lit polygons as unindexed triangles in world space, and the visibility test that
 // decides whether the light takes part in a frame.
 
+#include "Game/prototypes/lightdefinition.h"
 #include "Game/state/AppView.h"
-#include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vvisibility.h"

@@ -126,7 +126,7 @@ bool Usable(const ETgaImage* a, const ETgaImage* b) {
 // The compressor's range fit: a tile in well under a tenth of a second on one core, where
 // the iterative cluster fit takes seconds (a town of tiles would hold the loading screen for
 // minutes) for a difference the eye does not see on a floor.
-constexpr int kDiffuseFlags = squish::kDxt5 | squish::kColourRangeFit;
+constexpr int kDiffuseSquishFlags = squish::kDxt5 | squish::kColourRangeFit;
 constexpr int kNormalFlags = squish::kDxt1 | squish::kColourRangeFit;
 
 // squish's alpha half of a DXT5 block whose 16 pixels share one alpha, for each alpha.
@@ -137,7 +137,7 @@ const std::array<std::array<uint8_t, 8>, 256>& UniformAlphaBlocks() {
         uint8_t rgba[64] = {}, block[16];
         for (int a = 0; a < 256; ++a) {
             for (int k = 0; k < 16; ++k) rgba[k * 4 + 3] = uint8_t(a);
-            squish::Compress(rgba, block, kDiffuseFlags);
+            squish::Compress(rgba, block, kDiffuseSquishFlags);
             std::memcpy(made[size_t(a)].data(), block, 8);
         }
         return made;
@@ -575,7 +575,7 @@ bool ETerrainTiles::ComposeTile(int index) {
         else if (!p.polygon->mUseOnlyNormalMap)
             paintPolygon(p, false, p.polygon->mIgnoreSpecular);
     }
-    Compress(work, mComposed.get(), kDiffuseFlags, false);
+    Compress(work, mComposed.get(), kDiffuseSquishFlags, false);
 
     std::fill(work, work + size_t(kSide) * kSide, kFlatNormal);
     for (Painter& p : painters) {

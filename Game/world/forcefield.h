@@ -12,7 +12,7 @@
 // Newer versions are refused without a message. Neither carries the visualised flag.
 
 #include "Game/scene/actor.h"
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 #include "re_dodeziz/string.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // its position to the screen every frame and writes the centre, opacity, frame and the
 // wanted flag directly.
 
-#include "Game/world/quadbatcher.h"
+#include "Game/scene/quadbatcher.h"
 #include "re_dodeziz/string.h"
 
 #include <cstdint>

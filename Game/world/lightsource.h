@@ -10,7 +10,7 @@
 // sprite, kind 2 one registration per lit polygon), and optionally with a real engine
 // point light. It keeps its own state for save games, with a copy of its definition.
 
-#include "Game/world/quadbatcher.h"
+#include "Game/scene/quadbatcher.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/string.h"
 

@@ -2,9 +2,9 @@
 // (the definition without its engine-light settings, revision and burn states).
 
 #include "Game/common/archive.h"
+#include "Game/prototypes/lightdefinition.h"
 #include "Game/scene/gameobjectbase.h"
 #include "Game/scene/scene.h"
-#include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
 
 #include <memory>

@@ -2,9 +2,9 @@
 
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/Helpers.h"
-#include "Game/world/weatherlayers.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vshader.h"

@@ -18,7 +18,7 @@
 // base texture, normal map, cube map and their three folders.
 
 #include "Game/scene/actor.h"
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 #include "re_dodeziz/array.h"
 #include "re_dodeziz/string.h"
 

@@ -6,8 +6,8 @@
 #include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3Navigator.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/vehicles/EVehicle.h"
 #include "ui/TimeManager.h"
 

@@ -17,7 +17,7 @@
 // million while they fit in the caches, three to five million from memory.
 
 #include "GUI/hud/CSw3Radar.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/vehicles/EVehicle.h"
 
 #include "bench/GUI/hudbenchworld.h"

@@ -4,8 +4,8 @@
 
 #include "GUI/UIEntityPreview.h"
 #include "GUI/UIThermalView.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindDrone.h"
 #include "platform/engine/ventity.h"

@@ -5,8 +5,8 @@
 
 #include "Game/actions/person/Leading.h"
 #include "Game/objects/ActionRegistry.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 

@@ -4,7 +4,7 @@
 #include "Game/actions/units/EActionMove.h"
 #include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EActionList.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
 

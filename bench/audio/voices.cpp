@@ -3,9 +3,9 @@
 // frame), and a command voice asked for again while it is throttled (the path of every
 // repeated click on a unit).
 
+#include "Game/scene/ambientsounds.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/shapes/polygon.h"
-#include "Game/sound/ambientsounds.h"
 #include "Game/sound/voicesamples.h"
 #include "Game/state/Game.h"
 #include "audio/soundsystem.h"

@@ -2,7 +2,7 @@
 // laid along a point's box and the box drawn, as on every step of a drag.
 
 #include "Game/objects/EObject.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/scene.h"
 #include "Game/state/camera.h"
 #include "Game/world/bridgeinstallpoint.h"

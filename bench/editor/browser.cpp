@@ -2,8 +2,8 @@
 // as a variant to measure the difference: both give the same order), and the browser's
 // tree built from a registry of 40 groups with 3,000 prototypes.
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "bench/smoke.h"
 #include "editor/framework/editor.h"
 #include "editor/prototypes/gallery.h"

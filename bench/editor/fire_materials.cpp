@@ -2,7 +2,7 @@
 // reaches none, the longest walk) and the materials table filled from 1,000 materials.
 
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scene.h"
 #include "Game/state/camera.h"
 #include "editor/framework/editor.h"

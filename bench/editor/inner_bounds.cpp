@@ -1,7 +1,7 @@
 // The map properties' automatic inner boundary: a 2,000-point outer outline inset by the
 // default 500 into the inner copy, as after every change of the outer one.
 
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 
 #include <benchmark/benchmark.h>
 

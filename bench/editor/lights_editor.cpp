@@ -2,8 +2,8 @@
 // event does: a prototype of 32 lights, each with 4 polygons of 16 points, its rows
 // chosen one after the other in Polygon mode (the polygon list is rebuilt each time).
 
-#include "Game/objects/prototype.h"
-#include "Game/world/lightdefinition.h"
+#include "Game/prototypes/lightdefinition.h"
+#include "Game/prototypes/prototype.h"
 #include "editor/framework/editor.h"
 #include "editor/prototypes/lightseditor.h"
 #include "editor/xgui/XDesktop.h"

@@ -3,7 +3,7 @@
 
 #include "Game/BaseGameEntity.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/run/MapFile.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"

@@ -3,10 +3,10 @@
 // vehicle editor opened on a vehicle of 40 parts with 300 part prototypes to list.
 
 #include "Game/BaseGameEntity.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypemanager.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "editor/framework/editor.h"
 #include "editor/prototypes/childeditor.h"
 #include "editor/prototypes/houseeditor.h"

@@ -1,7 +1,7 @@
 // The outline tool's rectangle selection over 10,000 points (one drag step: every point
 // projected and tested) and the smoothed subdivision of a 5,000-point outline.
 
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 #include "editor/framework/editor.h"
 #include "editor/tools/polygontool.h"
 #include "editor/xgui/XDesktop.h"

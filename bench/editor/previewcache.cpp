@@ -2,8 +2,8 @@
 // prototypes drawn, the expiry step and three previews rendered (headless engine).
 
 #include "editor/prototypes/previewcache.h"
-#include "Game/objects/prototype.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/prototypes/prototype.h"
 #include "editor/framework/editor.h"
 #include "editor/xgui/XDesktop.h"
 #include "editor/xgui/XDialog.h"

@@ -1,8 +1,8 @@
 // The prototype dialog handed a prototype with 40 animations and 20 commands, as the
 // browser does each time a prototype is opened for editing.
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "editor/framework/editor.h"
 #include "editor/prototypes/prototypeobjecteditor.h"
 #include "editor/xgui/XDesktop.h"

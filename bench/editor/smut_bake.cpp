@@ -4,9 +4,9 @@
 // chosen (so every fire point's soot range is scanned).
 
 #include "Game/BaseGameEntity.h"
-#include "Game/effects/EFireChild.h"
-#include "Game/objects/prototype.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/prototypes/EFireChild.h"
+#include "Game/prototypes/prototype.h"
 #include "bench/benchmedia.h"
 #include "editor/framework/editor.h"
 #include "editor/tools/firechildview.h"

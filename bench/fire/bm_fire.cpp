@@ -4,13 +4,13 @@
 // refresh of a soot patch and the frame step of a hose whose segments are all rebuilt.
 
 #include "Game/BaseGameEntity.h"
-#include "Game/effects/EFireChild.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/objects/EObject.h"
 #include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/EFireChild.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "platform/engine/ventity.h"

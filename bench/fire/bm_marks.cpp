@@ -3,12 +3,12 @@
 // front of the camera. And the fire drone's scan: its three meshes and 200 signs.
 
 #include "Game/effects/DroneScanEffect.h"
-#include "Game/effects/EBloodSpot.h"
-#include "Game/effects/EPrint.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/scene/EBloodSpot.h"
+#include "Game/scene/EPrint.h"
+#include "Game/scene/quadbatcher.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/world/quadbatcher.h"
 #include "platform/engine/vcontext.h"
 
 #include <benchmark/benchmark.h>

@@ -6,14 +6,14 @@
 #include "Game/freeplay/events/EFPBlackout.h"
 #include "Game/freeplay/events/EFPDisasterEvents.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/lightdefinition.h"
+#include "Game/prototypes/prototypetypes.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/polygon.h"
 #include "Game/shapes/trigger.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
 
 #include <benchmark/benchmark.h>

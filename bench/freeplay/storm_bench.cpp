@@ -3,8 +3,8 @@
 
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPStormEvents.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "platform/os/random.h"

@@ -5,12 +5,12 @@
 // heading from the third value.
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/terraintype.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/environment.h"
-#include "Game/shapes/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/random.h"

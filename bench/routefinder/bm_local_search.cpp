@@ -4,15 +4,15 @@
 // largest open list, largest node count and owner placements per search.
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/prototypes/orientedbox.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/terraintype.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/orientedbox.h"
-#include "Game/shapes/terraintype.h"
 #include "Game/vehicles/EVehicle.h"
 #include "re_dodeziz/geometry.h"
 

@@ -11,8 +11,10 @@
 // near its control points, so areas it passes far from cost a box comparison.
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
 #include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/terraintype.h"
+#include "Game/prototypes/terraintypes.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/helisearch.h"
 #include "Game/routefinder/routertarget.h"
@@ -20,8 +22,6 @@
 #include "Game/routefinder/streetsearch.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/street.h"
-#include "Game/shapes/terraintype.h"
-#include "Game/shapes/terraintypes.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/random.h"

@@ -4,10 +4,10 @@
 // AABB tree), and the box-merging pass.
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/terraintype.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routergrid.h"
-#include "Game/shapes/terraintype.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/geometry.h"
 

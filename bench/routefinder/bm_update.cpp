@@ -8,15 +8,15 @@
 
 #include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/terraintype.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/terraintype.h"
 #include "ui/TimeManager.h"
 
 #include <benchmark/benchmark.h>

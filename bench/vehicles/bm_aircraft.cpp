@@ -5,7 +5,7 @@
 
 #include "Game/effects/DroneScanEffect.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/planevolume.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"

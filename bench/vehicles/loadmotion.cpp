@@ -2,7 +2,7 @@
 // blend of speed and rotation and the smoothed placement), restarted whenever it ends.
 
 #include "Game/BaseGameEntity.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleLoadMotion.h"

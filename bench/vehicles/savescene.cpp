@@ -8,8 +8,8 @@
 
 #include "Game/BaseGameEntity.h"
 #include "Game/objects/ECommandManager.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/SaveGame.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"

@@ -5,7 +5,7 @@
 
 #include "Game/BaseGameEntity.h"
 #include "Game/common/memoryarchive.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"

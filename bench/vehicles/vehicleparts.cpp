@@ -3,8 +3,8 @@
 // vehicle from three floor samples on an analytic tilted plane.
 
 #include "Game/BaseGameEntity.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/engine/vcollision.h"

@@ -4,10 +4,10 @@
 
 #include "editor/framework/editor.h"
 
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/shapes/polygon.h"
 #include "Game/state/Helpers.h"
 #include "editor/framework/viewutil.h"
 #include "editor/tools/terraintool.h"

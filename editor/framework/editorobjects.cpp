@@ -6,7 +6,7 @@
 #include "editor/framework/editor.h"
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/undo.h"
 #include "editor/framework/objectundoentry.h"

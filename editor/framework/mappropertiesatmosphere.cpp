@@ -3,8 +3,8 @@
 // Every control changes the scene at once; "Cancel" puts back the values Activate saved.
 
 #include "Game/scene/scene.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/state/GameVariables.h"
-#include "Game/world/weatherlayers.h"
 #include "editor/framework/mappropertiesdialog.h"
 #include "editor/framework/viewutil.h"
 #include "editor/xgui/XControls.h"

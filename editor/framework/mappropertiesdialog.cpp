@@ -1,9 +1,9 @@
 #include "editor/framework/mappropertiesdialog.h"
 
 #include "Game/scene/cameramove.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
-#include "Game/shapes/polygon.h"
 #include "editor/framework/editor.h"
 #include "editor/framework/entryexitdialog.h"
 #include "editor/framework/mapwaypointeditor.h"

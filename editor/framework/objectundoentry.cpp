@@ -1,9 +1,9 @@
 #include "editor/framework/objectundoentry.h"
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
-#include "Game/objects/prototypechild.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypeanimation.h"
+#include "Game/prototypes/prototypechild.h"
 #include "Game/scene/scene.h"
 #include "Game/world/lightsource.h"
 

@@ -1,8 +1,8 @@
 #include "editor/prototypes/animationseteditor.h"
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypeanimation.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/scene.h"
 #include "editor/framework/editor.h"
 #include "editor/prototypes/dialogutil.h"

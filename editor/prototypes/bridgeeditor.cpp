@@ -1,7 +1,7 @@
 #include "editor/prototypes/bridgeeditor.h"
 
-#include "Game/objects/prototype.h"
-#include "Game/shapes/orientedbox.h"
+#include "Game/prototypes/orientedbox.h"
+#include "Game/prototypes/prototype.h"
 #include "editor/framework/editor.h"
 #include "editor/prototypes/dialogutil.h"
 #include "editor/xgui/XControls.h"

@@ -1,8 +1,8 @@
 #include "editor/prototypes/gallery.h"
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/state/GameVariables.h"
 #include "editor/framework/editor.h"
 #include "editor/prototypes/previewview.h"

@@ -1,6 +1,6 @@
 #include "editor/prototypes/lightseditorview.h"
 
-#include "Game/world/lightdefinition.h"
+#include "Game/prototypes/lightdefinition.h"
 #include "editor/prototypes/lightseditor.h"
 #include "editor/xgui/XDialogFile.h"
 #include "platform/engine/vcollision.h"

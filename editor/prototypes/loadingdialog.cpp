@@ -1,7 +1,7 @@
 #include "editor/prototypes/loadingdialog.h"
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "editor/framework/editor.h"
 #include "editor/prototypes/gallery.h"
 #include "editor/xgui/XControls.h"

@@ -1,6 +1,6 @@
 #include "editor/prototypes/previewcache.h"
 
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "editor/framework/editor.h"
 #include "editor/prototypes/previewview.h"
 #include "editor/xgui/XPaint.h"

@@ -1,11 +1,11 @@
 #include "editor/prototypes/previewmodel.h"
 
 #include "Game/effects/Emitter.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypeentity.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/particles/ParticleEffect.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypeentity.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "editor/framework/editor.h"
 #include "platform/engine/ventity.h"
 

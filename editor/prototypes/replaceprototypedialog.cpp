@@ -1,8 +1,8 @@
 #include "editor/prototypes/replaceprototypedialog.h"
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "editor/framework/editor.h"

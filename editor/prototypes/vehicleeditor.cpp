@@ -1,9 +1,9 @@
 #include "editor/prototypes/vehicleeditor.h"
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypemanager.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/undo.h"
 #include "editor/framework/editor.h"

@@ -3,10 +3,10 @@
 #include "editor/framework/editorseam.h"
 
 #include "Game/objects/EObject.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/circlebillboard.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/scene.h"
 #include "Game/world/bridgeinstallpoint.h"
-#include "Game/world/circlebillboard.h"
 #include "editor/framework/editor.h"
 #include "editor/framework/viewutil.h"
 #include "editor/xgui/XControls.h"

@@ -1,8 +1,8 @@
 #include "editor/tools/fireobjecteditor.h"
 
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/particles/ParticleEffect.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/undo.h"
 #include "editor/framework/editor.h"

@@ -1,7 +1,7 @@
 #include "editor/tools/materialseditor.h"
 
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scene.h"
 #include "editor/framework/editor.h"
 #include "editor/xgui/XColumnList.h"

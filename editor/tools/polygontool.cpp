@@ -1,7 +1,7 @@
 #include "editor/tools/polygontool.h"
 
+#include "Game/scene/polygon.h"
 #include "Game/scene/undo.h"
-#include "Game/shapes/polygon.h"
 #include "editor/framework/editor.h"
 #include "editor/framework/viewutil.h"
 #include "editor/prototypes/dialogutil.h"

@@ -2,8 +2,8 @@
 // towards its target; rays across that direction find where the model lies, and a square
 // grid of cells laid on the hit points becomes the patch the fire objects draw.
 
-#include "Game/effects/EFireChild.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/EFireChild.h"
+#include "Game/prototypes/prototype.h"
 #include "editor/tools/firechildview.h"
 #include "platform/engine/vcollision.h"
 #include "platform/engine/ventity.h"

@@ -9,8 +9,8 @@
 // A mask is a named outline drawn with the shared polygon tool; the brushes test the
 // outline's copy in grid coordinates, kept in step whenever the outline changes.
 
+#include "Game/scene/polygon.h"
 #include "Game/scene/undo.h"
-#include "Game/shapes/polygon.h"
 #include "editor/xgui/XElement.h"
 #include "re_dodeziz/string.h"
 

@@ -1,7 +1,7 @@
 #include "editor/tools/virtualobjecttool.h"
 
+#include "Game/prototypes/terraintypes.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/terraintypes.h"
 #include "Game/shapes/virtualobject.h"
 #include "editor/framework/editor.h"
 #include "editor/prototypes/dialogutil.h"

@@ -4,7 +4,7 @@
 
 #include "GUI/UIEntityPreview.h"
 #include "Game/BaseGameEntity.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "guitestutil.h"
 #include "platform/engine/ventity.h"
 #include "support/entitytypes.h"

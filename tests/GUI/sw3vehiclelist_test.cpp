@@ -8,7 +8,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EObject.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "guitestutil.h"

@@ -7,8 +7,8 @@
 
 #include "GUI/UIThermalView.h"
 #include "Game/BaseGameEntity.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"

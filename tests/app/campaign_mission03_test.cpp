@@ -9,8 +9,8 @@
 
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/campaign/EMission03.h"
-#include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/GameVariables.h"
 #include "Game/world/bridgeinstallpoint.h"

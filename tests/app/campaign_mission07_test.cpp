@@ -9,7 +9,7 @@
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/campaign/EMission07.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "re_dodeziz/variable.h"

@@ -9,7 +9,7 @@
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/EMissionSandbox.h"
 #include "Game/persons/EPerson.h"
-#include "Game/world/weatherlayers.h"
+#include "Game/scene/weatherlayers.h"
 #include "platform/os/keys.h"
 #include "tests/app/campaign_start.h"
 #include "tests/support/consolemark.h"

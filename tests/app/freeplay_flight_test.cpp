@@ -6,7 +6,7 @@
 
 #include "Game/actions/units/EActionFlyTo.h"
 #include "Game/objects/EActionList.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 

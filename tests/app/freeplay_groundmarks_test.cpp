@@ -4,10 +4,10 @@
 // naming a folder, under Xvfb); the headless test command has nothing to look with.
 #include "tests/app/freeplay_session.h"
 
-#include "Game/effects/EBloodSpot.h"
-#include "Game/effects/EDirtSpot.h"
-#include "Game/effects/EPrint.h"
 #include "Game/persons/EPerson.h"
+#include "Game/scene/EBloodSpot.h"
+#include "Game/scene/EDirtSpot.h"
+#include "Game/scene/EPrint.h"
 
 #include <cstdlib>
 #include <memory>

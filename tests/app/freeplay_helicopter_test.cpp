@@ -5,10 +5,10 @@
 #include "tests/app/freeplay_session.h"
 
 #include "Game/objects/EActionList.h"
+#include "Game/prototypes/lightdefinition.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/vehicles/kinds/EVehicleKindDrone.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
-#include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
 
 #include <cmath>

@@ -9,7 +9,7 @@
 
 #include "Game/effects/EWaterJet.h"
 #include "Game/objects/EObject.h"
-#include "Game/objects/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 
 #include <set>

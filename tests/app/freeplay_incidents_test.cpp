@@ -13,9 +13,9 @@
 #include "Game/freeplay/events/EFPEventStub.h"
 #include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
-#include "Game/objects/prototypechild.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleLayer.h"
+#include "Game/prototypes/prototypechild.h"
 #include "Game/world/weatherstatemachine.h"
 #include "platform/os/time.h"
 

@@ -9,9 +9,9 @@
 #include "tests/app/freeplay_session.h"
 
 #include "Game/objects/EAction.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/shapes/waitingpoint.h"
 

@@ -2,9 +2,9 @@
 // the fog the weather sets, and the application's sun set-up and per-frame sun light
 // (gradient colour and factor, lightning flash).
 
+#include "Game/scene/daylight.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameTimeOfDay.h"
-#include "Game/world/daylight.h"
 #include "app/EngineApp.h"
 
 #include "platform/engine/media_fixture.h"

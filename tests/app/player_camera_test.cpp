@@ -5,9 +5,9 @@
 #include "Game/run/PlayerCamera.h"
 
 #include "Game/scene/CameraLookAt.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
-#include "Game/shapes/polygon.h"
 #include "Game/state/Game.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/variable.h"

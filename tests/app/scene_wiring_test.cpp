@@ -1,4 +1,4 @@
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/ModManager.h"

@@ -1,4 +1,4 @@
-#include "Game/sound/ambientsounds.h"
+#include "Game/scene/ambientsounds.h"
 #include "Game/state/Game.h"
 #include "audio/helper.h"
 #include "audio/musicplayer.h"

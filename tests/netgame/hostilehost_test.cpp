@@ -5,7 +5,7 @@
 #include "Game/common/memoryarchive.h"
 #include "Game/common/serialstringtable.h"
 #include "Game/objects/EObject.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
@@ -17,7 +17,7 @@
 #include "net/mpobjectevents.h"
 #include "net/mpsceneevents.h"
 #include "netgame/hostevents.h"
-#include "tests/Game/objects/prototypetestutil.h"
+#include "tests/Game/prototypes/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // takes over the host's special weather, its own sound names kept.
 #include "Game/common/memoryarchive.h"
 #include "Game/common/serialstringtable.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
-#include "Game/world/weatherlayers.h"
 #include "Game/world/weatherstatemachine.h"
 #include "net/game/mpeffectevents.h"
 #include "net/game/mpeventtable.h"

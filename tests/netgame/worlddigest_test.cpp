@@ -3,7 +3,7 @@
 // set apart on the client is found at the next digest and told once.
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EObject.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
@@ -12,7 +12,7 @@
 #include "net/huffman.h"
 #include "support/consolemark.h"
 #include "support/net/peerworld.h"
-#include "tests/Game/objects/prototypetestutil.h"
+#include "tests/Game/prototypes/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <algorithm>

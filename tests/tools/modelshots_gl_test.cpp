@@ -5,9 +5,9 @@
 #include "platform/engine/gl_fixture.h"
 #include "render/light_fixture.h"
 
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypemanager.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vrender.h"
 #include "platform/os/files.h"

@@ -2,9 +2,9 @@
 
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
 #include "Game/particles/ParticleEffectTemplate.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/commandicons.h"

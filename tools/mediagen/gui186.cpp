@@ -1,7 +1,7 @@
 #include "tools/mediagen/gui186.h"
 
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/polygon.h"
 #include "Game/shapes/virtualobject.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/output.h"

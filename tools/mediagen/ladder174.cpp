@@ -2,10 +2,10 @@
 
 #include "tools/mediagen/ladder174.h"
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypeanimation.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "tools/mediagen/meshkit.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "tools/mediagen/maps170.h"
 
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/towndistricts.h"
 

@@ -1,9 +1,9 @@
 #include "tools/mediagen/prototypefiles.h"
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypemanager.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "tools/mediagen/output.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "tools/mediagen/rv184.h"
 
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "tools/mediagen/meshkit.h"
 
 namespace mediagen {

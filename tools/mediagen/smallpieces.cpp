@@ -1,9 +1,9 @@
 #include "tools/mediagen/smallpieces.h"
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
-#include "Game/objects/prototypetypes.h"
-#include "Game/world/lightdefinition.h"
+#include "Game/prototypes/lightdefinition.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "tools/mediagen/fe179particles.h"
 #include "tools/mediagen/glbwriter.h"
 #include "tools/mediagen/meshkit.h"

@@ -1,8 +1,8 @@
 #include "tools/mediagen/towndistricts.h"
 
-#include "Game/effects/EFireChild.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/EFireChild.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/m170.h"
 #include "tools/mediagen/maps170.h"

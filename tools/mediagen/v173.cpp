@@ -1,7 +1,7 @@
 #include "tools/mediagen/v173.h"
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypeanimation.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "tools/mediagen/meshkit.h"
 
 #include <cmath>

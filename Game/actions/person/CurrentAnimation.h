@@ -3,8 +3,8 @@
 // before its model shows it), other objects their current animation record's name.
 // Empty when nothing plays.
 
-#include "Game/objects/prototypeanimation.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "re_dodeziz/string.h"
 
 inline BLString CurrentAnimationName(const EGenericObject* object) {

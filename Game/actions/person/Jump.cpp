@@ -2,8 +2,8 @@
 
 #include "Game/actions/PushAction.h"
 #include "Game/actions/person/CurrentAnimation.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/curve.h"
 #include "Game/sound/soundplayer.h"

@@ -6,10 +6,10 @@
 
 #include "Game/mission/EMission.h"
 #include "Game/objects/EAction.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleSquad.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"

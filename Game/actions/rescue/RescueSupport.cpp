@@ -2,11 +2,11 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleSquad.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/GameState.h"

@@ -2,11 +2,11 @@
 
 #include "Game/actions/PushAction.h"
 #include "Game/actions/rescue/CareSupport.h"
-#include "Game/effects/EBloodSpot.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/EBloodSpot.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "re_dodeziz/console/console.h"

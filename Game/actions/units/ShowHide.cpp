@@ -6,7 +6,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"

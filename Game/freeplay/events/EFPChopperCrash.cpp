@@ -8,7 +8,7 @@
 #include "Game/freeplay/markers/EFPDestructionMarkerKinds.h"
 #include "Game/freeplay/observers/EFPInstallationObservers.h"
 #include "Game/mission/EAchievements.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/vehicles/EVehicle.h"

@@ -1,11 +1,11 @@
 #include "Game/freeplay/events/EFPEvent.h"
 
 #include "Game/freeplay/EFreeplay.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
-#include "Game/shapes/polygon.h"
 #include "re_dodeziz/xml.h"
 
 #include <cmath>

@@ -2,7 +2,6 @@
 
 #include "Game/common/archive.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/events/EFPEventTable.h"
 #include "Game/freeplay/events/FPEventCommon.h"
@@ -10,8 +9,9 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"

@@ -6,7 +6,7 @@
 #include "Game/freeplay/observers/EFPObserverIncidents.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EObject.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/path.h"
 #include "Game/sound/soundplayer.h"

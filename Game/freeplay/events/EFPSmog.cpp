@@ -6,9 +6,9 @@
 #include "Game/freeplay/observers/EFPAreaObservers.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/GameState.h"
-#include "Game/world/weatherlayers.h"
 #include "Game/world/weatherstatemachine.h"
 #include "platform/os/random.h"
 

@@ -7,7 +7,7 @@
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
-#include "Game/world/weatherlayers.h"
+#include "Game/scene/weatherlayers.h"
 #include "platform/os/keys.h"
 
 #include <algorithm>

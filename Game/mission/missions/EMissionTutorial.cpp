@@ -8,11 +8,11 @@
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/shapes/path.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/liquid.h"
-#include "Game/world/weatherlayers.h"
 #include "render/ViewHelper.h"
 
 #include <cstring>

@@ -2,8 +2,8 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EObject.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypechild.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypechild.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/scene/objectupdatestats.h"

@@ -2,9 +2,9 @@
 
 #include "Game/mission/EMission.h"
 #include "Game/objects/EObject.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypechild.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypechild.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"

@@ -5,8 +5,8 @@
 // and the first close after start-up that resumes nothing.
 
 #include "GUI/hud/CSw3HelpTextWindow.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "hudtestutil.h"
 #include "ui/core/UIEvent.h"
 #include "ui/elements/UIStaticBitmap.h"

@@ -7,9 +7,9 @@
 #include "ordertestutil.h"
 
 #include "Game/freeplay/EOrderStack.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "platform/engine/vmath.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/UIThermalView.h"
 #include "GUI/hud/CSw3ThermalViewWindow.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/vehicles/EVehicle.h"

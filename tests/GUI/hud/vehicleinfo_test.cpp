@@ -5,9 +5,9 @@
 #include "ordertestutil.h"
 
 #include "Game/freeplay/EOrderStack.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/state/GameVariables.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/baselib.h"

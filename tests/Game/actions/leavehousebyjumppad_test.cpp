@@ -11,9 +11,9 @@
 #include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EActionList.h"
 #include "Game/objects/EOpenHouse.h"
-#include "Game/objects/prototypeanimation.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypeanimation.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "tests/Game/persons/persontestutil.h"
 

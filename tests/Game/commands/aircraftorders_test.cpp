@@ -11,7 +11,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/EActionList.h"
 #include "Game/objects/ECommandManager.h"
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 #include "Game/state/Player.h"
 #include "Game/vehicles/kinds/EVehicleKindHelicopter.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"

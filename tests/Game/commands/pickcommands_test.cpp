@@ -9,7 +9,7 @@
 #include "Game/commands/ECommandPick.h"
 #include "Game/objects/EActionList.h"
 #include "Game/objects/ECommandManager.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/state/Player.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"

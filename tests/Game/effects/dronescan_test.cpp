@@ -3,9 +3,9 @@
 
 #include "Game/effects/DroneScanEffect.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"

@@ -3,7 +3,6 @@
 // handles, and the handle lists.
 
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/facade/ActorRefList.h"
 #include "Game/facade/FireObjectRef.h"
 #include "Game/facade/FireObjectRefList.h"
@@ -14,11 +13,12 @@
 #include "Game/facade/SpawnPointObject.h"
 #include "Game/facade/SpawnPointObjectList.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/terraintype.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/spawnpoint.h"
-#include "Game/shapes/terraintype.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "platform/engine/vanim.h"

@@ -3,10 +3,10 @@
 // point, and their saved forms.
 
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/freeplay/events/EFPFireObjectEvents.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
 #include "Game/objects/EObject.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scenegrid.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/xml.h"

@@ -4,8 +4,8 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scenegrid.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/xml.h"

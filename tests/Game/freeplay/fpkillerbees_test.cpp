@@ -4,7 +4,7 @@
 
 #include "Game/freeplay/events/EFPKillerBees.h"
 #include "Game/freeplay/observers/EFPObserverIncidents.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/sound/soundplayer.h"
 #include "platform/os/random.h"
 #include "tests/Game/freeplay/placedincidentfixture.h"

@@ -2,11 +2,11 @@
 // drawn counts, the start results, the end rules with their debris markers, the saved
 // forms, and which incidents each weather state lets through.
 
-#include "Game/effects/material.h"
 #include "Game/freeplay/events/EFPStormEvents.h"
 #include "Game/freeplay/events/EFPWeatherGate.h"
 #include "Game/objects/EObject.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
+#include "Game/scene/material.h"
 #include "platform/os/random.h"
 #include "tests/Game/freeplay/weatherfixture.h"
 

@@ -10,7 +10,7 @@
 #include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/observers/EFPInstallationObservers.h"
 #include "Game/mission/EAchievements.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/shapes/path.h"
 #include "platform/os/random.h"
 #include "tests/Game/freeplay/stormdamagefixture.h"

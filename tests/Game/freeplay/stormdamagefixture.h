@@ -6,8 +6,8 @@
 
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/objects/EObject.h"
+#include "Game/prototypes/terraintypes.h"
 #include "Game/routefinder/collisionshapes.h"
-#include "Game/shapes/terraintypes.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"

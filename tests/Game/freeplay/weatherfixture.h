@@ -5,8 +5,8 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/events/EFPEvent.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/weatherstatemachine.h"

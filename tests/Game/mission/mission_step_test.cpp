@@ -1,8 +1,8 @@
 #include "Game/mission/ECutscene.h"
 #include "Game/mission/EMission.h"
 #include "Game/persons/EPerson.h"
+#include "Game/scene/crosshair.h"
 #include "Game/sound/Supervisor.h"
-#include "Game/world/crosshair.h"
 #include "tests/Game/mission/missionfixture.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/cameramove.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/sound/Supervisor.h"
-#include "Game/world/weatherlayers.h"
 #include "platform/os/keys.h"
 #include "tests/Game/mission/missionfixture.h"
 

@@ -2,10 +2,10 @@
 // running, "none", holding the actions for a single-shot animation, vegetation at low
 // detail; the sounds that follow the object; footprints and skid marks.
 
-#include "Game/effects/EPrint.h"
 #include "Game/objects/EActionList.h"
-#include "Game/objects/prototypeanimation.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypeanimation.h"
+#include "Game/scene/EPrint.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/Game.h"

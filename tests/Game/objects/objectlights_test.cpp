@@ -4,10 +4,10 @@
 
 #include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/lightdefinition.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/state/Game.h"
-#include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
 #include "tests/Game/objects/objecttestutil.h"
 #include "tests/Game/scene/scenetestutil.h"

@@ -3,15 +3,15 @@
 // factors, box corners and the contamination source.
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/terraintype.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
-#include "Game/shapes/polygon.h"
-#include "Game/shapes/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"

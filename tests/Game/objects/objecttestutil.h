@@ -5,7 +5,7 @@
 
 #include "Game/BaseGameEntity.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/scene.h"
 #include "platform/engine/vcollision.h"
 #include "platform/engine/ventity.h"

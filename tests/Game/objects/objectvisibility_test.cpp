@@ -3,7 +3,7 @@
 // sends.
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/state/Game.h"
 #include "net/game/mpeffectevents.h"
 #include "platform/engine/media_fixture.h"

@@ -4,7 +4,7 @@
 #include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EPartAnimation.h"
-#include "Game/objects/prototypechild.h"
+#include "Game/prototypes/prototypechild.h"
 #include "Game/state/Game.h"
 #include "objecttestutil.h"
 #include "tests/Game/scene/scenetestutil.h"

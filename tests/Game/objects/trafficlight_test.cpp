@@ -3,14 +3,14 @@
 // recognised by prototype and the static mark.
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/lightdefinition.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/terraintypes.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/shapes/terraintypes.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
 #include "re_dodeziz/console/console.h"
 #include "tests/Game/objects/objecttestutil.h"

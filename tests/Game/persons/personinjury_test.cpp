@@ -1,13 +1,13 @@
 // Damage, injury, death, statistics and contamination of persons.
 
-#include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleSquad.h"
+#include "Game/scene/EBloodSpot.h"
+#include "Game/scene/material.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
-#include "Game/shapes/polygon.h"
 #include "Game/sound/voicesamples.h"
 #include "Game/world/forcefield.h"
 #include "Game/world/screenmask.h"

@@ -2,13 +2,13 @@
 // save part for every role class, and its sync record's ranks, modes and client side.
 
 #include "Game/common/memoryarchive.h"
-#include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
-#include "Game/objects/prototypemanager.h"
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleGangster.h"
+#include "Game/prototypes/prototypemanager.h"
+#include "Game/scene/EBloodSpot.h"
+#include "Game/scene/material.h"
 #include "Game/state/SaveGameHeader.h"
 #include "Game/world/screenmask.h"
 #include "net/bitstream.h"

@@ -4,10 +4,10 @@
 
 #include "Game/objects/EAction.h"
 #include "Game/objects/EActionList.h"
+#include "Game/prototypes/terraintype.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/shapes/polygon.h"
-#include "Game/shapes/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/world/liquid.h"
 #include "tests/Game/persons/persontestutil.h"

@@ -1,12 +1,12 @@
 #include "Game/common/archive.h"
+#include "Game/prototypes/terraintypes.h"
 #include "Game/routefinder/collisionshapes.h"
-#include "Game/shapes/terraintypes.h"
 #include "platform/engine/ventity.h"
 
-#include "../objects/prototypetestutil.h"
 #include "../scene/scenefixture.h"
 #include "../scene/scenetestutil.h"
 #include "routertestutil.h"
+#include "tests/Game/prototypes/prototypetestutil.h"
 
 #include <gtest/gtest.h>
 

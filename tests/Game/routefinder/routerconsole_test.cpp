@@ -1,9 +1,9 @@
 // The route finder's console tools with and without the generated benchmark vehicle, the
 // area lookup and the debug drawing switch.
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysicsObjectDesc.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routersearch.h"

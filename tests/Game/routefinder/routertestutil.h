@@ -4,9 +4,9 @@
 // for the test. Identifiers are given in order from 1000 so that ordered sets repeat.
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
-#include "Game/shapes/terraintype.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 

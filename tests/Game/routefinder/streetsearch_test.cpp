@@ -3,6 +3,7 @@
 // failures, and its saved form.
 
 #include "Game/common/archive.h"
+#include "Game/prototypes/terraintypes.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/routergeometry.h"
 #include "Game/routefinder/routertarget.h"
@@ -10,7 +11,6 @@
 #include "Game/routefinder/streetsearch.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/street.h"
-#include "Game/shapes/terraintypes.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/geometry.h"

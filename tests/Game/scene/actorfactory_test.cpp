@@ -1,5 +1,5 @@
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/actorfactory.h"
 #include "Game/shapes/ambientpolygon.h"
 #include "Game/shapes/path.h"

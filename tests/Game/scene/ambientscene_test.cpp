@@ -2,10 +2,10 @@
 // q4_ambientsound is off), the rebuild from the ambient polygons, the game's pause and
 // the console commands that reach the scene's set.
 
+#include "Game/scene/ambientsounds.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/ambientpolygon.h"
-#include "Game/sound/ambientsounds.h"
 #include "Game/state/Game.h"
 #include "audio/helper.h"
 #include "audio/musicplayer.h"

@@ -1,7 +1,7 @@
 // The animation controller on the engine's stock figure: attaching, channel choice,
 // blending and the current-channel queries.
 
-#include "Game/objects/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/animationcontroller.h"
 #include "platform/engine/media_fixture.h"
 #include "platform/engine/vanim.h"

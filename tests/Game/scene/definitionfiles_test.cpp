@@ -1,5 +1,5 @@
-#include "Game/effects/material.h"
-#include "Game/objects/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
+#include "Game/scene/material.h"
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/xml.h"
 #include "tests/Game/scene/scenefixture.h"

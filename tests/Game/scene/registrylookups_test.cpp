@@ -1,7 +1,7 @@
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EOpenHouse.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/shapes/ambientpolygon.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/spawnpoint.h"

@@ -1,7 +1,7 @@
-#include "Game/effects/material.h"
+#include "Game/scene/material.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/routerpath.h"
 #include "Game/scene/scenecamera.h"
-#include "Game/shapes/polygon.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>

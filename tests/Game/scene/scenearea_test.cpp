@@ -2,10 +2,10 @@
 // blocked cells, cells outside the map's boundary, blocked pockets joining the one area
 // around them, and the nearest-area search.
 
+#include "Game/prototypes/terraintype.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/shapes/polygon.h"
-#include "Game/shapes/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/world/bridgeinstallpoint.h"
 #include "tests/Game/scene/scenefixture.h"

@@ -2,14 +2,14 @@
 
 #include "Game/BaseGameEntity.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/cameramove.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/world/liquid.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/filesystem.h"
-#include "tests/Game/objects/prototypetestutil.h"
+#include "tests/Game/prototypes/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/support/consolemark.h"
 

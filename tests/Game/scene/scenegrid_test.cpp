@@ -1,7 +1,7 @@
 #include "Game/common/archive.h"
 #include "Game/scene/actor.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/shapes/polygon.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/world/liquid.h"
 #include "re_dodeziz/console/console.h"

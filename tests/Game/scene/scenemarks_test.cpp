@@ -1,8 +1,8 @@
 // Hoses and blood spots laid in the scene reach the clients only from a hosting game,
 // as the events 56 (hose laid), 57 (hose taken back) and 81 (blood spot).
 
-#include "Game/effects/EBloodSpot.h"
 #include "Game/effects/EFireHose.h"
+#include "Game/scene/EBloodSpot.h"
 #include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"

@@ -3,19 +3,19 @@
 
 #include "Game/BaseGameEntity.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/shapes/path.h"
 #include "Game/world/liquid.h"
-#include "Game/world/weatherlayers.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vstockmedia.h"
-#include "tests/Game/objects/prototypetestutil.h"
+#include "tests/Game/prototypes/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>

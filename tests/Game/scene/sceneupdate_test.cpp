@@ -2,14 +2,15 @@
 // their frame time, the scene time sent to clients, the editor's autosave and the
 // expiry of ground marks, the traffic-light groups.
 
-#include "Game/effects/EBloodSpot.h"
-#include "Game/effects/EDirtSpot.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/EPrint.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/circlebillboard.h"
+#include "Game/scene/EBloodSpot.h"
+#include "Game/scene/EDirtSpot.h"
+#include "Game/scene/EPrint.h"
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/trigger.h"
@@ -17,7 +18,6 @@
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/world/circlebillboard.h"
 #include "net/mpsceneevents.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/variable.h"

@@ -1,7 +1,7 @@
-#include "Game/world/crosshair.h"
-#include "Game/world/daylight.h"
-#include "Game/world/quadbatcher.h"
-#include "Game/world/weatherlayers.h"
+#include "Game/scene/crosshair.h"
+#include "Game/scene/daylight.h"
+#include "Game/scene/quadbatcher.h"
+#include "Game/scene/weatherlayers.h"
 #include "audio/voicegrid.h"
 #include "tests/Game/scene/scenefixture.h"
 

@@ -1,9 +1,9 @@
 // Ambient polygons: stored forms and the sound bits the scene gives their cells.
 
+#include "Game/scene/ambientsounds.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/ambientpolygon.h"
-#include "Game/sound/ambientsounds.h"
 #include "audio/soundsystem.h"
 #include "platform/sound/loopback.h"
 #include "support/audio/measure.h"

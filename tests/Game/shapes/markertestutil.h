@@ -6,9 +6,9 @@
 #include "../scene/scenefixture.h"
 #include "Game/common/archive.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/prototypes/terraintypes.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actor.h"
-#include "Game/shapes/terraintypes.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 

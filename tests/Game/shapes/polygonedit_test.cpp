@@ -1,9 +1,9 @@
 // The editor's polygon steps and their undo entries.
 
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/scene/undo.h"
-#include "Game/shapes/polygon.h"
 #include "Game/shapes/polygonundo.h"
 #include "platform/engine/vcollision.h"
 #include "platform/engine/ventity.h"

@@ -5,7 +5,7 @@
 #include "Game/common/memoryarchive.h"
 #include "Game/effects/EWaterJet.h"
 #include "Game/objects/EObject.h"
-#include "Game/objects/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/state/Helpers.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "net/bitstream.h"

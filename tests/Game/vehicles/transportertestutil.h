@@ -4,9 +4,9 @@
 // catalogue unit of the vehicle that unloading makes.
 
 #include "Game/mission/EUnitCatalogue.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypemanager.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/prototypetypes.h"
 
 #include <memory>
 #include <string>

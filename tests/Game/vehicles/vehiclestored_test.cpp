@@ -2,7 +2,7 @@
 
 #include "Game/common/memoryarchive.h"
 #include "Game/objects/EPartAnimation.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/state/Game.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"

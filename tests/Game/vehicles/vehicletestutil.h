@@ -3,12 +3,12 @@
 // wheels), a controller class that counts its calls, and the person fixture for
 // occupants.
 
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/prototypes/lightdefinition.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
-#include "Game/world/lightdefinition.h"
 #include "support/entitytypes.h"
 #include "tests/Game/persons/persontestutil.h"
 

@@ -5,12 +5,12 @@
 // picture at its screen position with the opacity it was given; a ground mark lays its
 // texture over the picture by its own opacity.
 
-#include "Game/effects/EBloodSpot.h"
-#include "Game/effects/EDirtSpot.h"
+#include "Game/prototypes/lightdefinition.h"
+#include "Game/scene/EBloodSpot.h"
+#include "Game/scene/EDirtSpot.h"
+#include "Game/scene/quadbatcher.h"
 #include "Game/world/highlightring.h"
-#include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
-#include "Game/world/quadbatcher.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vrender.h"

@@ -2,8 +2,8 @@
 // fixed and the camera-facing lightmap quad, lit polygons with their triangulation,
 // enlargement, texture projection and colours, and what degenerate or broken input gives.
 
+#include "Game/scene/daylight.h"
 #include "Game/state/Game.h"
-#include "Game/world/daylight.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/log.h"
 #include "tests/Game/scene/scenetestutil.h"

@@ -1,8 +1,8 @@
 // The highlight ring: its registration, the atlas cell of a frame, fading near the
 // cursor, when it takes part in a frame, its clip-space quad and its stored form.
 
+#include "Game/prototypes/lightdefinition.h"
 #include "Game/world/highlightring.h"
-#include "Game/world/lightdefinition.h"
 #include "Game/world/lightsource.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vrender.h"

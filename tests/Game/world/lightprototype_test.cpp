@@ -2,9 +2,9 @@
 // missing from the file keep their defaults, and odd polygons (no points, one, two, a
 // thousand) give only what they can without writing past what they announce.
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypemanager.h"
-#include "Game/world/lightdefinition.h"
+#include "Game/prototypes/lightdefinition.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/world/lightsource.h"
 #include "tests/Game/objects/objecttestutil.h"
 

@@ -2,8 +2,8 @@
 // type, switches and clock, the flicker wave, the engine light they may own, and how
 // Refresh follows an edited definition.
 
+#include "Game/scene/daylight.h"
 #include "Game/state/Game.h"
-#include "Game/world/daylight.h"
 #include "platform/engine/vlight.h"
 #include "platform/engine/vresource.h"
 #include "platform/engine/vtexture.h"

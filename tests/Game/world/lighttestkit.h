@@ -4,11 +4,11 @@
 // the test.
 
 #include "Game/objects/EGenericObject.h"
+#include "Game/prototypes/lightdefinition.h"
+#include "Game/scene/quadbatcher.h"
 #include "Game/scene/scene.h"
-#include "Game/world/lightdefinition.h"
+#include "Game/scene/visualrandom.h"
 #include "Game/world/lightsource.h"
-#include "Game/world/quadbatcher.h"
-#include "Game/world/visualrandom.h"
 #include "platform/engine/vcontext.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/scene/scenefixture.h"

@@ -4,9 +4,9 @@
 
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/state/GameVariables.h"
 #include "Game/world/liquid.h"
-#include "Game/world/weatherlayers.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vfilestream.h"
 #include "platform/engine/vmeshbuffer.h"

@@ -2,7 +2,6 @@
 // materials, the visibility pass with its texture borrowing, the tile store streaming
 // tiles out of the floor file, and the floor file's bad forms.
 
-#include "../objects/prototypetestutil.h"
 #include "../physics/physicstestutil.h"
 #include "Game/physics/PhysicsWorld.h"
 #include "Game/scene/planevolume.h"
@@ -19,6 +18,7 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
+#include "tests/Game/prototypes/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/world/floorfile.h"

@@ -1,9 +1,9 @@
 // TGA pictures for the floor composition: forms accepted, line order, alpha of 24-bit
 // pictures, and the cache's one report per missing name.
 
-#include "../objects/prototypetestutil.h"
 #include "Game/world/tgaimage.h"
 #include "re_dodeziz/console/console.h"
+#include "tests/Game/prototypes/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>

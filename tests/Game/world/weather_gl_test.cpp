@@ -6,8 +6,8 @@
 // the top of the view to the bottom.
 
 #include "Game/particles/ParticleManager.h"
-#include "Game/world/weathercomponent.h"
-#include "Game/world/weatherlayers.h"
+#include "Game/scene/weathercomponent.h"
+#include "Game/scene/weatherlayers.h"
 #include "platform/engine/gl_fixture.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vrender.h"

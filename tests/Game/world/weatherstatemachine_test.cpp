@@ -1,9 +1,9 @@
 #include "Game/world/weatherstatemachine.h"
 
 #include "Game/common/memoryarchive.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
-#include "Game/world/weatherlayers.h"
 #include "net/game/mpeffectevents.h"
 #include "net/mpevent.h"
 #include "platform/os/random.h"

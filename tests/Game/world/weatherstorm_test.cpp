@@ -1,8 +1,8 @@
 // The fog's hand-over to the application, the lightning's thunder and the storm layer's
 // haze under the main camera.
+#include "Game/scene/visualrandom.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/state/Game.h"
-#include "Game/world/visualrandom.h"
-#include "Game/world/weatherlayers.h"
 #include "app/EngineApp.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/vmeshbuffer.h"

@@ -6,8 +6,8 @@
 #include "editor_scene_fixture.h"
 #include "view_from_above.h"
 
+#include "Game/scene/polygon.h"
 #include "Game/scene/scenecamera.h"
-#include "Game/shapes/polygon.h"
 #include "editor/framework/toolbar.h"
 #include "editor/tools/terraintool.h"
 #include "editor/xgui/XControls.h"

@@ -6,7 +6,8 @@
 #include "editor_scene_fixture.h"
 #include "view_from_above.h"
 
-#include "Game/world/weatherlayers.h"
+#include "Game/scene/scenecamera.h"
+#include "Game/scene/weatherlayers.h"
 #include "editor/framework/entryexitdialog.h"
 #include "editor/framework/mappropertiesdialog.h"
 #include "editor/framework/viewutil.h"

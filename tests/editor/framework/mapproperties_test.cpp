@@ -4,12 +4,14 @@
 // water's current and what Cancel restores.
 
 #include "editor_scene_fixture.h"
+#include "tests/Game/scene/scenetestutil.h"
 #include "view_from_above.h"
 
 #include "Game/scene/cameramove.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scenecamera.h"
-#include "Game/shapes/polygon.h"
-#include "Game/world/weatherlayers.h"
+#include "Game/scene/weatherlayers.h"
+#include "editor/framework/entryexitdialog.h"
 #include "editor/framework/mappropertiesdialog.h"
 #include "editor/framework/viewutil.h"
 #include "editor/xgui/XControls.h"

@@ -3,7 +3,7 @@
 
 #include "editor_fixture.h"
 
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/undo.h"
 #include "Game/state/ModManager.h"
 #include "editor/prototypes/physicseditor.h"

@@ -4,7 +4,8 @@
 
 #include "editor_scene_fixture.h"
 
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/shapes/spawnpoint.h"
 #include "editor/framework/objectoverview.h"

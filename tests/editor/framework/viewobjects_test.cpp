@@ -6,7 +6,7 @@
 #include "editor_scene_fixture.h"
 #include "view_from_above.h"
 
-#include "Game/objects/prototypechild.h"
+#include "Game/prototypes/prototypechild.h"
 #include "Game/world/liquid.h"
 #include "editor/framework/objectundoentry.h"
 #include "editor/framework/toolbar.h"

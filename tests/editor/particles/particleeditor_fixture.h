@@ -17,7 +17,7 @@
 #include "editor/xgui/XStdDialogs.h"
 #include "editor/xgui/xgui_fixture.h"
 #include "platform/engine/vcontext.h"
-#include "tests/Game/objects/prototypetestutil.h"
+#include "tests/Game/prototypes/prototypetestutil.h"
 
 #include <memory>
 #include <string>

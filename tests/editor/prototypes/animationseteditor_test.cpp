@@ -3,7 +3,7 @@
 
 #include "editor/prototypes/animationseteditor.h"
 
-#include "Game/objects/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/scene.h"
 #include "editor/framework/editor.h"
 #include "editor/xgui/XControls.h"

@@ -4,9 +4,9 @@
 
 #include "editor/prototypes/childeditor.h"
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypechild.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypechild.h"
 #include "Game/scene/undo.h"
 #include "editor/framework/editor.h"
 #include "editor/prototypes/previewcache.h"

@@ -4,7 +4,7 @@
 
 #include "browser_fixture.h"
 
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "editor/xgui/XScrollBar.h"
 #include "platform/engine/vrender2d.h"
 #include "re_dodeziz/filesystem.h"

@@ -4,9 +4,9 @@
 
 #include "editor/prototypes/houseeditor.h"
 
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/undo.h"
 #include "editor/framework/editor.h"
 #include "editor/prototypes/previewcache.h"

@@ -1,7 +1,7 @@
 #include "editor/prototypes/previewcache.h"
 
-#include "Game/objects/prototype.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/prototypes/prototype.h"
 #include "editor/framework/editor_fixture.h"
 #include "editor/prototypes/previewview.h"
 #include "platform/engine/ventity.h"

@@ -1,10 +1,10 @@
 #include "editor/prototypes/previewmodel.h"
 
 #include "Game/effects/Emitter.h"
-#include "Game/objects/prototype.h"
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "editor/framework/editor_fixture.h"
 #include "platform/engine/ventity.h"
 

@@ -4,8 +4,8 @@
 #include "editor/prototypes/previewmodel.h"
 #include "editor/prototypes/previewview.h"
 
-#include "Game/objects/prototype.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/prototypes/prototype.h"
 #include "platform/engine/vapp.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vshader.h"

@@ -4,10 +4,10 @@
 
 #include "editor/prototypes/prototypeobjecteditor.h"
 
-#include "Game/objects/prototypeanimation.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/physics/PhysicsObjectDesc.h"
-#include "Game/shapes/terraintypes.h"
+#include "Game/prototypes/prototypeanimation.h"
+#include "Game/prototypes/prototypetypes.h"
+#include "Game/prototypes/terraintypes.h"
 #include "editor/prototypes/bridgeeditor.h"
 #include "editor/prototypes/childeditor.h"
 #include "editor/prototypes/commandeditor.h"

@@ -3,8 +3,8 @@
 
 #include "editor/prototypes/prototypetraitseditor.h"
 
-#include "Game/objects/prototypechild.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "editor/xgui/XColumnList.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDropList.h"

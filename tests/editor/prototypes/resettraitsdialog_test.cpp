@@ -5,8 +5,8 @@
 #include "editor/prototypes/resettraitsdialog.h"
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/objects/prototypetypes.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/undo.h"
 #include "Game/vehicles/EVehicle.h"
 #include "editor/xgui/XDialog.h"

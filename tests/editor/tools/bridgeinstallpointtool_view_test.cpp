@@ -6,8 +6,8 @@
 
 #include "Game/objects/EObject.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/prototypes/circlebillboard.h"
 #include "Game/world/bridgeinstallpoint.h"
-#include "Game/world/circlebillboard.h"
 #include "editor/tools/bridgeinstallpointtool.h"
 #include "editor/xgui/XControls.h"
 #include "editor/xgui/XDesktop.h"

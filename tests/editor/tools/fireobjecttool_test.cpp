@@ -6,7 +6,7 @@
 #include "../framework/view_from_above.h"
 
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
+#include "Game/scene/material.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"

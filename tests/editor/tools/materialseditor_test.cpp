@@ -5,7 +5,7 @@
 #include "../framework/editor_scene_fixture.h"
 
 #include "Game/effects/EFireObject.h"
-#include "Game/effects/material.h"
+#include "Game/scene/material.h"
 #include "editor/tools/materialseditor.h"
 #include "editor/xgui/XColumnList.h"
 #include "editor/xgui/XControls.h"

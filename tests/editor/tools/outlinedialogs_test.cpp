@@ -4,7 +4,7 @@
 
 #include "outline_fixture.h"
 
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 #include "Game/shapes/trigger.h"
 #include "editor/tools/ambientpolygontool.h"
 #include "editor/tools/polygontool.h"

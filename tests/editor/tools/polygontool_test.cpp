@@ -4,7 +4,7 @@
 
 #include "outline_fixture.h"
 
-#include "Game/shapes/polygon.h"
+#include "Game/scene/polygon.h"
 #include "Game/shapes/polygonundo.h"
 #include "editor/tools/polygontool.h"
 #include "editor/xgui/XControls.h"

@@ -4,7 +4,7 @@
 
 #include "outline_fixture.h"
 
-#include "Game/shapes/terraintypes.h"
+#include "Game/prototypes/terraintypes.h"
 #include "Game/shapes/virtualobject.h"
 #include "editor/tools/polygontool.h"
 #include "editor/tools/virtualobjecttool.h"

@@ -8,16 +8,16 @@
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleInfo.h"
+#include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/shapes/path.h"
-#include "Game/shapes/polygon.h"
 #include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/world/weatherlayers.h"
 #include "tools/mediagen/missionmanifest.h"
 
 #include <map>

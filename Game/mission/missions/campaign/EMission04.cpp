@@ -9,11 +9,11 @@
 #include "Game/objects/EActionList.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/shapes/spawnpoint.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
-#include "Game/world/weatherlayers.h"
 #include "re_dodeziz/geometry.h"
 #include "render/ViewHelper.h"
 

@@ -1,7 +1,7 @@
 #include "Game/common/archive.h"
 #include "Game/mission/missions/campaign/EMission04.h"
 #include "Game/scene/scene.h"
-#include "Game/world/weatherlayers.h"
+#include "Game/scene/weatherlayers.h"
 
 using namespace missionkit;
 

@@ -3,7 +3,7 @@
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/scene.h"
-#include "Game/world/weatherlayers.h"
+#include "Game/scene/weatherlayers.h"
 #include "platform/engine/ventity.h"
 
 using namespace missionkit;

@@ -1,9 +1,9 @@
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 
-#include "Game/objects/prototypetypes.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/sound/voicesamples.h"
 #include "Game/state/Helpers.h"

@@ -5,8 +5,8 @@
 #include "Game/mission/EMission.h"
 
 #include "Game/mission/EUnitCatalogue.h"
-#include "Game/objects/prototype.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/trigger.h"
 #include "Game/state/GameState.h"

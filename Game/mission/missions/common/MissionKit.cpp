@@ -11,10 +11,10 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/weatherlayers.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/world/weatherlayers.h"
 
 #include <cmath>
 #include <cstring>

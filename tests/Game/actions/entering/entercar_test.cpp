@@ -10,7 +10,7 @@
 #include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EActionList.h"
 #include "Game/objects/ECommandManager.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"

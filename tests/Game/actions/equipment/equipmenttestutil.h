@@ -8,7 +8,7 @@
 #include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/EOpenHouse.h"
-#include "Game/objects/prototypetypes.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/sound/soundplayer.h"
 #include "re_dodeziz/console/console.h"
 #include "tests/Game/actions/routefake.h"

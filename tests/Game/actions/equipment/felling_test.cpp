@@ -4,9 +4,9 @@
 
 #include "Game/actions/equipment/Felling.h"
 #include "Game/mission/EMission.h"
-#include "Game/objects/prototypemanager.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleManager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/variable.h"

@@ -7,7 +7,7 @@
 #include "Game/actions/equipment/Jumppad.h"
 #include "Game/actions/equipment/UseEquipment.h"
 #include "Game/mission/EMission.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"
 

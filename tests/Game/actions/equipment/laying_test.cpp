@@ -6,7 +6,7 @@
 #include "Game/actions/equipment/UseEquipment.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/effects/EFireHose.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"

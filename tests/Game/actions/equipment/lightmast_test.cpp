@@ -2,7 +2,7 @@
 // message to its clients, and the saved form.
 
 #include "Game/actions/equipment/LightMast.h"
-#include "Game/objects/prototypechild.h"
+#include "Game/prototypes/prototypechild.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "net/game/mpeffectevents.h"

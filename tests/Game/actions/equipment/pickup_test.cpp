@@ -5,7 +5,7 @@
 
 #include "Game/actions/equipment/Jumppad.h"
 #include "Game/actions/equipment/PickUp.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/state/GameState.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"
 

@@ -7,7 +7,7 @@
 #include "Game/actions/equipment/TakeEquipment.h"
 #include "Game/actions/rescue/Extinguish.h"
 #include "Game/effects/EFireObject.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "platform/engine/ventity.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"

@@ -3,7 +3,7 @@
 // interruption, the repair's counting and its end, and the saved forms.
 
 #include "Game/actions/equipment/UseObject.h"
-#include "Game/objects/prototypemanager.h"
+#include "Game/prototypes/prototypemanager.h"
 #include "Game/state/Game.h"
 #include "Game/state/Player.h"
 #include "tests/Game/actions/equipment/equipmenttestutil.h"

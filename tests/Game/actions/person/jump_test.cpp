@@ -4,10 +4,10 @@
 // forms.
 
 #include "Game/actions/person/Jump.h"
+#include "Game/prototypes/terraintype.h"
 #include "Game/scene/curve.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/shapes/terraintype.h"
 #include "Game/shapes/virtualobject.h"
 #include "re_dodeziz/console/console.h"
 #include "tests/Game/actions/person/personactiontest.h"

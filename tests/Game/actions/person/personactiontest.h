@@ -8,7 +8,7 @@
 #include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
-#include "Game/objects/prototypeanimation.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"

@@ -14,7 +14,7 @@
 #include "Game/objects/EActionList.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
-#include "Game/objects/prototype.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/shapes/spawnpoint.h"
 #include "Game/state/Game.h"
 #include "platform/os/random.h"
