@@ -185,8 +185,9 @@ Marks HideVisiblePanels(bool closeOpen) {
     return marks;
 }
 
-// Brings back the panels of these marks and uses them up.
-void ShowMarkedPanels(Marks& m, bool reopen, bool openObjectives) {
+// Brings back the panels of these marks and uses them up; with onlyMarked nothing else (the
+// browsers, the derrick window and the pointer, which every show brings, stay as they are).
+void ShowMarkedPanels(Marks& m, bool reopen, bool openObjectives, bool onlyMarked = false) {
     using enum SW3Interface::Object;
     float delay = 0.0f;
     auto reopenPanel = [&](Object object, bool& openMark) {
@@ -199,7 +200,7 @@ void ShowMarkedPanels(Marks& m, bool reopen, bool openObjectives) {
         if (mark && Hidden(object)) ShowObject(object);
         mark = false;
     };
-    if (Visible(kTutorialInstruction)) HideObject(kTutorialInstruction);
+    if (!onlyMarked && Visible(kTutorialInstruction)) HideObject(kTutorialInstruction);
     showMarked(kIngamePage, m.ingamePage);
     showMarked(kSlideWindow, m.slideWindow);
     showMarked(kActions, m.actions);
@@ -222,7 +223,7 @@ void ShowMarkedPanels(Marks& m, bool reopen, bool openObjectives) {
     }
     // The derrick window has no marks: it follows the radar's open mark, still set only
     // when the radar was shown again by other code after the hide.
-    if (Hidden(kDerrick)) {
+    if (!onlyMarked && Hidden(kDerrick)) {
         ShowObject(kDerrick);
         if (reopen && m.radarOpen) {
             OpenAnimated(kDerrick, delay);
@@ -251,7 +252,7 @@ void ShowMarkedPanels(Marks& m, bool reopen, bool openObjectives) {
         ShowObject(kInfos);
         if (reopen && m.infosOpen && !openObjectives) reopenPanel(kInfos, m.infosOpen);
     }
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4 && !onlyMarked; ++i) {
         if (!VisibilityElement(kBrowsers[i])) continue;
         ShowObject(kBrowsers[i]);
         if (reopen && m.browsersOpen[i] && !openObjectives) reopenPanel(kBrowsers[i], m.browsersOpen[i]);
@@ -261,6 +262,7 @@ void ShowMarkedPanels(Marks& m, bool reopen, bool openObjectives) {
         ShowObject(object);
         *mark = false;
     }
+    if (onlyMarked) return;
     if (VisibilityElement(kCameraUnderHeli)) {
         ShowObject(kCameraUnderHeli);
         SW3Interface::Slot* slot = SW3Interface::GetSlot(kCameraUnderHeli);
@@ -307,9 +309,10 @@ void SW3Interface::ShowIngameGuiAfterCutscene(bool reopen, bool openObjectives) 
     if (!g_cutsceneHolds) return;
     g_cutsceneHolds = false;
     if (g_ordinaryHide) {
-        // A hide of its own still keeps the panels away: they wait for its show.
-        g_marks.Join(g_cutsceneMarks);
-        g_cutsceneMarks = {};
+        // A hide of its own still waits for its show, which brings what it took away. What
+        // the bars took was shown again after that hide (a training shows its panels one
+        // by one), so it comes back now; nothing else does.
+        ShowMarkedPanels(g_cutsceneMarks, reopen, openObjectives, /*onlyMarked*/ true);
         return;
     }
     ShowMarkedPanels(g_cutsceneMarks, reopen, openObjectives);

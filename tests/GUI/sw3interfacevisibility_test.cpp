@@ -357,6 +357,27 @@ TEST_F(SW3VisibilityTest, ThePanelsStayUnderACutscenesBarsAndComeBackAsTheyWere)
     sw3::UninstallResultScreens();
 }
 
+// The training hides the panels once and then shows them one by one: a panel shown so
+// before the bars comes back after them, though that first hide still waits for its show;
+// what the hide took and nothing shows again (the browsers) stays away until that show.
+TEST_F(SW3VisibilityTest, APanelShownAloneAfterAHideComesBackAfterTheBars) {
+    sw3::InstallResultScreens();
+    EMissionDisplay* display = GetMissionDisplay();
+    SW3Interface::EndCutsceneHold();
+    SW3Interface::ShowIngameGui(false, false);
+    for (Object o : kPanels) D(o)->Show();
+    SW3Interface::HideIngameGui(false);
+    D(SW::kObjectives)->Show();
+    display->HideIngameGui(true);
+    EXPECT_TRUE(D(SW::kObjectives)->IsHidden());
+    display->ShowIngameGui(true, false);
+    EXPECT_FALSE(D(SW::kObjectives)->IsHidden()) << "the panel shown before the bars";
+    EXPECT_TRUE(D(SW::kVehicleBrowserFire)->IsHidden()) << "the first hide still waits for its show";
+    SW3Interface::ShowIngameGui(false, false);
+    EXPECT_FALSE(D(SW::kVehicleBrowserFire)->IsHidden());
+    sw3::UninstallResultScreens();
+}
+
 // The bars slide the panels that were open back in after them, as the ordinary show does.
 TEST_F(SW3VisibilityTest, TheBarsEndSlidesThePanelsThatWereOpenBackIn) {
     sw3::InstallResultScreens();
