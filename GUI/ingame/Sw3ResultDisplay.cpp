@@ -11,7 +11,11 @@
 #include "GUI/ingame/CSw3TutorialDialogs.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
+#include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/prototypetypes.h"
+#include "Game/sound/voicesamples.h"
 #include "Game/state/GameState.h"
+#include "Game/state/Helpers.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
 
@@ -21,8 +25,8 @@ namespace {
 
 // The result screens, the navigator's countdown text, the vehicle browsers' locks and
 // countdowns, the minimap's routes, the panels and the ticker under a cutscene's bars and
-// the instruction box at a cutscene's end are the interface's here; every other call does what the game's own
-// display does (nothing).
+// the instruction box at a cutscene's end are the interface's here, and the vehicles' spoken
+// answers are heard; every other call does what the game's own display does (nothing).
 class ResultScreenDisplay : public EMissionDisplay {
 public:
     // Installed only while the in-game panels exist.
@@ -43,6 +47,15 @@ public:
     void ShowDispatch(int route, int32_t vehicleType, int32_t value, float arrivalDelay) override {
         if (SW3Interface::MinimapIcons)
             SW3Interface::MinimapIcons->ShowDispatch(route, vehicleType, value, arrivalDelay);
+    }
+    // A vehicle answers in its prototype's voice; a prototype without one says nothing.
+    void PlayCommandVoice(const char* voice, const BLWString& prototype) override {
+        const EPrototype* found =
+            prototype.IsEmpty() ? nullptr : GetPrototypeManager()->GetPrototype(prototype);
+        int gender = -1, number = -1;
+        GetPrototypeVoice(found, gender, number);
+        if (number < 0 || !voice) return;
+        VoiceSamples::PlayCommandVoice(BLWString(voice), GetGenderName(gender), number);
     }
     void SetCountdownText(const char* text) override {
         if (SW3Interface::Navigator) SW3Interface::Navigator->SetCountdownText(BLString(text ? text : ""));

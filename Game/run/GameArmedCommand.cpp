@@ -5,6 +5,7 @@
 #include "Game/actions/entering/EnteringSupport.h"
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/mission/EMission.h"
+#include "Game/mission/EMissionDisplay.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
@@ -148,7 +149,18 @@ bool Game::DispatchPendingOrder(const VisVector_cl& position) {
     if (!IsWaitingForTarget() && GetOrderStack().GetAwaiting().empty()) return false;
     // The mission keeps the spoken point off its closed places as it does a clicked one.
     if (EMission* mission = GetMission(); mission && !mission->MayUsePosition(position)) return false;
-    return GetGameDisplay()->PlaceAwaitingOrders(position);
+    // The first waiting vehicle answers for them all; the target takes them off the stack.
+    const std::vector<EOrder>& awaiting = GetOrderStack().GetAwaiting();
+    const BLWString first = awaiting.empty() ? BLWString() : awaiting.front().mPrototype;
+    if (!GetGameDisplay()->PlaceAwaitingOrders(position)) return false;
+    // A spoken point has no pointer over it: the marker shows where the orders went.
+    ParticleManager& particles = ParticleManager::Instance();
+    if (mMoveMarker && particles.HoldsEffect(mMoveMarker)) particles.DestroyEffect(mMoveMarker);
+    mMoveMarker = particles.CreateEffect(BLString("unitmove_b"));
+    if (mMoveMarker) mMoveMarker->SetPosition(VisVector_cl(position.x, position.y, position.z + 5.0f));
+    if (!first.IsEmpty())
+        GetMissionDisplay()->PlayCommandVoice(IsMultiplayerType(mSessionType) ? "spawnBase" : "spawn", first);
+    return true;
 }
 
 void Game::ShowMoveMarker(ECommand* command, const VisVector_cl& at) {

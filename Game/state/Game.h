@@ -427,7 +427,9 @@ public:
         return mTargetWanted;
     }
     // The orders waiting for their target go to the point (the voice commands' send-to):
-    // false when nothing waits or the interface refuses the point.
+    // false when nothing waits, the mission closes the point or the interface refuses it.
+    // Sent, the "unitmove_b" marker stands 5 units above the point (in the move marker's
+    // place) and the first order's vehicle answers "spawn" ("spawnBase" with others).
     bool DispatchPendingOrder(const VisVector_cl& position);
     // The world click while orders wait for their target: the ground point under the
     // screen pixel becomes their target when the mission accepts it; false when nothing

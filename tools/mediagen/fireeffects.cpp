@@ -285,6 +285,9 @@ const std::vector<FireFxEffect>& FireFxActionEffects() {
         // Pale green glints spreading from the point where the units were sent.
         {"unitmove", {{kFireFxPuff, false, true, 16, 0.7f, 0.1f, 16,  30,  0,    0,    0.2f, 1.0f,
                        60,          0,     0,    30, 10,   120,  240, 140, 0.9f, 0.6f, 0}}},
+        // Pale blue glints rising where spoken orders sent the vehicles.
+        {"unitmove_b", {{kFireFxPuff, false, true, 16, 0.9f, 0.1f, 16,  30,  0,    0,    0.2f, 1.0f,
+                         60,          0,     -20,  30, 10,   130,  190, 255, 0.9f, 0.6f, 0}}},
         // A blinding white flash, then a thin cloud.
         {"flashgrenade01",
          {{kFireFxFlame, false, true, 6,   0.35f, 0.1f, 6,   10,  0,    0,    1, 1.0f,

@@ -10,17 +10,24 @@
 #include "GUI/Sw3SquadList.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3TransevacMenu.h"
+#include "GUI/ingame/Sw3ResultDisplay.h"
 #include "GUI/voice/voiceinterpreter.h"
 #include "GUI/voice/voicepanels.h"
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
+#include "Game/mission/EMissionDisplay.h"
 #include "Game/mission/EUnitCatalogue.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/prototypes/prototypemanager.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/cameramove.h"
 #include "Game/scene/scenecamera.h"
+#include "Game/sound/voicesamples.h"
 #include "Game/state/Game.h"
+#include "Game/state/Helpers.h"
+#include "Game/state/ParticleManagerListener.h"
 #include "Game/vehicles/EVehicle.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/variable.h"
@@ -264,6 +271,94 @@ TEST_F(VoicePanelsTest, AWaitingOrderIsDispatchedOnceToThePoint) {
     EXPECT_TRUE(game.DispatchPendingOrder(VisVector_cl(10, 20, 0, 1)));
     EXPECT_FALSE(game.IsWaitingForTarget());
     EXPECT_TRUE(game.GetOrderStack().GetAwaiting().empty());
+}
+
+// The effects a dispatch starts, as they are made.
+struct DispatchMarkerListener : ParticleManagerListener {
+    void OnEffectCreated(ParticleEffect* effect) override { made.push_back(effect); }
+    void OnEffectDestroyed(ParticleEffect*) override {}
+    std::vector<ParticleEffect*> made;
+};
+
+// The display's part of a spoken dispatch: which vehicle answers with which word.
+struct DispatchVoiceDisplay : EMissionDisplay {
+    void PlayCommandVoice(const char* voice, const BLWString& prototype) override {
+        said.push_back(std::string(voice) + " " + prototype.ToNarrow().GetText());
+    }
+    std::vector<std::string> said;
+};
+
+// Sent by voice, the orders leave a marker just above the spoken point and the first
+// waiting vehicle answers for them all, with the shared game's word in a game with others;
+// a refused point gives neither.
+TEST_F(VoicePanelsTest, ASpokenDispatchMarksThePointAndTheFirstVehicleAnswers) {
+    ParticleManager::DestroyInstance();
+    DispatchVoiceDisplay display;
+    SetMissionDisplay(&display);
+    struct {
+        int session;
+        const char* word;
+    } cases[] = {{session::SinglePlayer, "spawn"}, {session::Host, "spawnBase"}};
+    for (const auto& c : cases) {
+        Game game;
+        game.MakeCurrent();
+        game.SetSessionType(c.session);
+        display.said.clear();
+        for (const char16_t* prototype : {u"mod:first.q4p", u"mod:second.q4p"}) {
+            EOrder order;
+            order.mPrototype = BLWString(prototype);
+            game.GetOrderStack().PushAwaitingTarget(order);
+        }
+        ParticleManager& particles = ParticleManager::Instance();
+        DispatchMarkerListener listener;
+        particles.SetListener(&listener);
+        struct WestClosed : EMission {
+            bool MayUsePosition(const VisVector_cl& ground) override { return ground.x >= 0.0f; }
+        } mission;
+        SetRunningMission(&mission);
+        EXPECT_FALSE(game.DispatchPendingOrder(VisVector_cl(-10, 20, 0, 1)));
+        EXPECT_EQ(particles.GetEffectCount(), 0) << c.word;
+        EXPECT_TRUE(display.said.empty()) << c.word;
+        ASSERT_TRUE(game.DispatchPendingOrder(VisVector_cl(10, 20, 30, 1)));
+        SetRunningMission(nullptr);
+        EXPECT_EQ(display.said, std::vector<std::string>{std::string(c.word) + " mod:first.q4p"});
+        EXPECT_EQ(particles.GetEffectCount(), 1) << c.word;
+        ASSERT_EQ(listener.made.size(), 1u) << c.word;
+        EXPECT_STREQ(listener.made[0]->GetEffectName().GetText(), "unitmove_b");
+        const VisVector_cl& at = listener.made[0]->GetPosition();
+        EXPECT_EQ(at.x, 10.0f);
+        EXPECT_EQ(at.y, 20.0f);
+        EXPECT_EQ(at.z, 35.0f);
+        particles.ClearListener();
+        ParticleManager::DestroyInstance();
+    }
+    SetMissionDisplay(nullptr);
+}
+
+// The interface's display speaks a vehicle's answer in its prototype's voice: the arrival
+// of an ordered vehicle and a spoken dispatch are heard; a prototype without a voice is
+// silent.
+TEST_F(VoicePanelsTest, TheInterfacesDisplaySpeaksInTheVehiclesVoice) {
+    auto* voiced = dynamic_cast<EPrototypeVehicle*>(
+        GetPrototypeManager()->CreatePrototype(3, BLWString(u"voicetest"), BLWString(u"mod:voiced.q4p")));
+    ASSERT_NE(voiced, nullptr);
+    voiced->mSound = 3;
+    voiced->mGender = 1;
+    auto* mute = dynamic_cast<EPrototypeVehicle*>(
+        GetPrototypeManager()->CreatePrototype(3, BLWString(u"voicetest"), BLWString(u"mod:mute.q4p")));
+    ASSERT_NE(mute, nullptr);
+    std::vector<std::string> heard;
+    VoiceSamples::SetRequestObserver([&heard](const VoiceSamples::Request& r) {
+        heard.push_back(std::string(r.name.ToNarrow().GetText()) + " " + r.gender.GetText() + " " +
+                        std::to_string(r.voice));
+    });
+    sw3::InstallResultScreens();
+    GetMissionDisplay()->PlayCommandVoice("VehicleArrived", BLWString(u"mod:voiced.q4p"));
+    GetMissionDisplay()->PlayCommandVoice("spawn", BLWString(u"mod:mute.q4p"));
+    GetMissionDisplay()->PlayCommandVoice("spawn", BLWString());
+    sw3::UninstallResultScreens();
+    VoiceSamples::SetRequestObserver(nullptr);
+    EXPECT_EQ(heard, std::vector<std::string>{std::string("VehicleArrived ") + GetGenderName(1) + " 3"});
 }
 
 // A mission that keeps a place closed to orders keeps the spoken point off it too; the
