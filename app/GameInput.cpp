@@ -11,6 +11,7 @@
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3Objectives.h"
 #include "GUI/hud/CSw3PopUpMenu.h"
+#include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/MenuEscape.h"
@@ -479,10 +480,16 @@ void Game::DrawSelectionBox() {
     Vision::Game.DrawLine2D(x0, y1, x0, y0, shade);
 }
 
+void Game::ResetMouseState() {
+    s_leftPress = GameInputLeftPress{};
+}
+
 void Game::RegisterInputActions() {
     InputManager* input = InputManager::GetInstance();
     if (!input) return;
     for (const ActionRow& row : kActions) input->AddAction(row.name, row.callback);
+    // The in-game menu opening under a held button forgets the press.
+    CSw3MainMenuInGame::GetNeighbours().resetMouseState = &Game::ResetMouseState;
     if (s_inputActionsRegistered) return;
     s_inputActionsRegistered = true;
     // Keys the player (or a configuration read before) bound already stay as they are.

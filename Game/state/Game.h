@@ -374,6 +374,9 @@ public:
     // The selection box the player drags with the left button: its outline is queued for
     // this frame's drawing while it is dragged.
     static void DrawSelectionBox();
+    // Forgets a left press the world took: its release, when it comes, makes no box and no
+    // click (the in-game menu opened under the held button).
+    static void ResetMouseState();
     // The number keys 1-3 choose the game speed in every context; the editor removes them.
     static void BindSpeedKeys();
     static void UnbindSpeedKeys();

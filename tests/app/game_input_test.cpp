@@ -6,6 +6,7 @@
 #include "Game/state/Game.h"
 
 #include "GUI/guitestutil.h"
+#include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/MenuEscape.h"
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/mission/EMission.h"
@@ -315,6 +316,58 @@ TEST_F(GameInputTest, ALeftClickSelectsThePlayersUnitUnderThePointer) {
     EXPECT_EQ(game.FindUnitAtScreenPoint(512, 384), near);
     game.SetSessionType(session::SinglePlayer);
     (void)far;
+    SetPhysicsRaycast(nullptr);
+}
+
+// The in-game menu opens with the reset of the game's mouse state: a left press held
+// while the menu came does nothing at its release; without the reset the release is the
+// click that selects the unit, or the box beside it that empties the selection.
+TEST_F(GameInputTest, APressHeldWhileTheMenuOpensSelectsNothingAtItsRelease) {
+    Game::RegisterInputActions();
+    scenetest::ScopedScene scene;
+    Game game;
+    SetPhysicsRaycast(&GameInputTestGroundRay);
+    VisRenderContext_cl* view = Vision::Contexts.GetMainRenderContext();
+    view->SetSize(1024, 768);
+    view->SetFOV(90, 0);
+    view->GetCamera()->Set(VisMath_cl::EulerToMatrix(0, 45, 0), VisVector_cl(0, 0, 1000));
+    // A unit of the player where the centre pixel meets the ground.
+    auto* unit = static_cast<EGenericObject*>(scene->AddActor(new EPerson(), false));
+    if (unit->mEntity && Vision::Game.IsEntityAlive(unit->mEntity)) {
+        unit->mEntity->SetUserData(nullptr);
+        Vision::Game.RemoveEntity(unit->mEntity);
+    }
+    unit->mEntity = nullptr;
+    unit->mPosition = VisVector_cl(1000, 0, 0);
+    unit->SetBoundingSphere(unit->mPosition, 10, 10, 20);
+    unit->mIsSquadUnit = true;
+    EScene::Selection* selection = scene->GetPlayerSelection(game.GetCurrentPlayerIndex());
+    const struct {
+        const char* what;
+        float pressX, pressY, releaseX, releaseY;
+        bool menuOpens;
+        bool selectedBefore, selectedAfter;
+    } cases[] = {
+        {"a click", 512, 384, 512, 384, false, false, true},
+        {"a click held over the menu's opening", 512, 384, 512, 384, true, false, false},
+        {"a box beside the unit", 5, 5, 100, 100, false, true, false},
+        {"a box held over the menu's opening", 5, 5, 100, 100, true, true, true},
+    };
+    for (const auto& c : cases) {
+        scene->DeselectAllForPlayer(game.GetCurrentPlayerIndex(), false);
+        if (c.selectedBefore) ASSERT_TRUE(game.SelectAtScreenPoint(512, 384, false)) << c.what;
+        manager->GetCursor()->SetPosition(c.pressX, c.pressY);
+        Send("Mouse0.Button0", 1.0f);
+        if (c.menuOpens) {
+            const auto& reset = CSw3MainMenuInGame::GetNeighbours().resetMouseState;
+            ASSERT_TRUE(reset) << "the menu has the game's reset";
+            reset();
+        }
+        manager->GetCursor()->SetPosition(c.releaseX, c.releaseY);
+        Send("Mouse0.Button0", -1.0f);
+        const bool selected = selection && selection->GetHead() && selection->GetHead()->value == unit;
+        EXPECT_EQ(selected, c.selectedAfter) << c.what;
+    }
     SetPhysicsRaycast(nullptr);
 }
 
