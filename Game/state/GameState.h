@@ -110,6 +110,16 @@ public:
     // Counts one score event for a player; only a server type (1, 2, 3, 7, 9, 12)
     // counts. The freeplay's score table decides the points (no freeplay, no counting).
     void AddPlayerCounter(int player, int counter);
+    // --- Awards of a shared game ---------------------------------------------------
+    // The host's award report: every player in use has his award count sent to the
+    // clients and announced here; the given player (0-3) is also announced as the one
+    // who received one. Other indexes report the counts alone.
+    void ReportAwards(int player);
+    // The ticker's note of a player's award count, in white.
+    void AnnounceAwards(int index);
+    // The chat line that a player received an award; a host passes it on, and the local
+    // player sees his award notice.
+    void AnnounceAwardReception(int index);
 
     // --- Selection ----------------------------------------------------------------
     // The scene's selection lists changed: the panels that show the selection are
@@ -130,8 +140,10 @@ protected:
     ~GameState();
 
     static int ClampPlayer(int index) { return index < 0 ? 0 : index > 3 ? 3 : index; }
-    // A player's star level went up.
-    void OnStarLevelRaised(int) {}
+    // A player's star level went up: on a server, each time it reaches a multiple of the
+    // freeplay's stars per medal the player earns an award (the medals the match's score
+    // table shows) and the award report follows.
+    void OnStarLevelRaised(int player);
 
     inline static GameState* s_current = nullptr;
 

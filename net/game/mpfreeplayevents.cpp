@@ -209,12 +209,7 @@ void MPReportAwardsEvent::Execute() {
     Player* player = PlayerOf(mPlayer);
     if (!player) return;
     player->SetAwardCount(mAwards);
-    if (mAwards == 1) {
-        ShowWhite(bl::FormatSafe(Text("ID_MULTIPLAY_REPORTAWARDSTATE_1"), {player->GetName()}));
-    } else {
-        ShowWhite(
-            bl::FormatSafe(Text("ID_MULTIPLAY_REPORTAWARDSTATE_MORE"), {player->GetName(), int(mAwards)}));
-    }
+    GameState::Current()->AnnounceAwards(mPlayer);
 }
 
 bool MPReportAwardsEvent::Write(EMemoryArchive& archive) {
@@ -234,9 +229,7 @@ bool MPReportAwardsEvent::Read(EMemoryArchive& archive) {
 void MPReportAwardReceptionEvent::Execute() {
     Player* player = PlayerOf(mPlayer);
     if (!player) return;
-    GetGameDisplay()->ShowChatLine(EGameDisplay::kSystemSender,
-                                   bl::FormatSafe(Text("ID_MULTIPLAY_REPORTAWARD"), {player->GetName()}));
-    if (mPlayer == GameState::Current()->GetLocalPlayerIndex()) GetGameDisplay()->OpenAwardTrophy();
+    GameState::Current()->AnnounceAwardReception(mPlayer);
 }
 
 bool MPReportAwardReceptionEvent::Write(EMemoryArchive& archive) {

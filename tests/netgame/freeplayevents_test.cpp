@@ -9,6 +9,7 @@
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
+#include "Game/state/Player.h"
 #include "Game/state/SessionType.h"
 #include "net/game/mpeventtable.h"
 #include "net/mpfreeplayevents.h"
@@ -149,6 +150,63 @@ TEST_F(FreeplayEventsTest, AwardsAreAnnouncedByCountAndOnlyForRealPlayers) {
     EXPECT_EQ(0, SW3Interface::GetMatchEndScreens().trophyOpens) << "the trophy is the local player's";
     RunOnClient({new MPReportAwardReceptionEvent(2)});
     EXPECT_EQ(1, SW3Interface::GetMatchEndScreens().trophyOpens);
+}
+
+// The client queue as "type:player[:awards]" lines.
+std::vector<std::string> AwardRecords(const Game& game) {
+    std::vector<std::string> out;
+    for (const auto& event : game.GetClientQueue()) {
+        if (const auto* awards = dynamic_cast<const MPReportAwardsEvent*>(event.get()))
+            out.push_back("85:" + std::to_string(awards->mPlayer) + ":" + std::to_string(awards->mAwards));
+        else if (const auto* got = dynamic_cast<const MPReportAwardReceptionEvent*>(event.get()))
+            out.push_back("86:" + std::to_string(got->mPlayer));
+    }
+    return out;
+}
+
+// On the host a player earns an award with each medal of his star level (two stars a
+// medal here): everyone's count goes to the clients and into the ticker, the chat names
+// the one who earned it, and only the host's own award opens the trophy here. A star level
+// between medals and a client's counting report nothing.
+TEST_F(FreeplayEventsTest, TheHostReportsAnAwardWithEachMedalOfAStarLevel) {
+    game.SetSessionType(session::Host);
+    game.SetLocalPlayerIndex(0);
+    for (int i : {0, 2}) game.GetPlayer(i).SetInUse(true);
+    game.SetPlayerName(0, u"Ada");
+    game.SetPlayerName(2, u"Cy");
+    freeplay.SetStarsPerMedal(2);
+    IndividualScoreTable table; // a star every 1000 points
+    table.points[ECS_TREAT] = 1000;
+    game.SetScoreTable(&table);
+    game.ClearClientQueue();
+
+    game.AddPlayerCounter(2, ECS_TREAT); // star 1
+    EXPECT_TRUE(AwardRecords(game).empty());
+    EXPECT_TRUE(SW3Interface::GetTickerMessages().empty());
+    game.AddPlayerCounter(2, ECS_TREAT); // star 2: the first medal
+    EXPECT_EQ(1, game.GetPlayer(2).GetAwardCount());
+    EXPECT_EQ((std::vector<std::string>{"85:0:0", "85:2:1", "86:2"}), AwardRecords(game));
+    EXPECT_EQ((std::vector<std::u16string>{u"Ada earned 0 awards", u"Cy earned an award"}), TickerTexts());
+    ASSERT_EQ(1u, SW3Interface::GetChatLines().size());
+    EXPECT_EQ(u"\u0001", SW3Interface::GetChatLines()[0].sender);
+    EXPECT_EQ(u"Cy is honoured", SW3Interface::GetChatLines()[0].text);
+    EXPECT_EQ(0, SW3Interface::GetMatchEndScreens().trophyOpens) << "the trophy is Cy's, on his machine";
+
+    game.ClearClientQueue();
+    SW3Interface::ClearTickerMessages();
+    for (int i = 0; i < 4; ++i) game.AddPlayerCounter(0, ECS_TREAT); // stars 1 to 4: two medals
+    EXPECT_EQ(2, game.GetPlayer(0).GetAwardCount());
+    EXPECT_EQ((std::vector<std::string>{"85:0:1", "85:2:1", "86:0", "85:0:2", "85:2:1", "86:0"}),
+              AwardRecords(game));
+    EXPECT_EQ(2, SW3Interface::GetMatchEndScreens().trophyOpens);
+
+    game.ClearClientQueue();
+    game.SetSessionType(session::Client);
+    game.AddPlayerCounter(2, ECS_TREAT);
+    game.AddPlayerCounter(2, ECS_TREAT);
+    EXPECT_EQ(1, game.GetPlayer(2).GetAwardCount()) << "a client takes the host's counts";
+    EXPECT_TRUE(AwardRecords(game).empty());
+    game.SetScoreTable(nullptr);
 }
 
 // The lobby finish dialog words the result by its own rule; the events only bring it.
