@@ -139,10 +139,10 @@ bool Game::PlaceAwaitingOrdersAtScreenPoint(float x, float y) {
     if (!IsWaitingForTarget() && GetOrderStack().GetAwaiting().empty()) return false;
     VisVector_cl ground;
     if (!PickGroundPoint(x, y, ground)) return false;
-    // The mission may keep the orders off a place (a lesson's area, a closed street).
-    if (EMission* mission = GetMission(); mission && !mission->MayUsePosition(ground)) return false;
     ground.w = 1.0f;
-    return GetGameDisplay()->PlaceAwaitingOrders(ground);
+    // A clicked point is sent as a spoken one is: the mission may keep it closed, and the
+    // marker and the vehicle's answer follow.
+    return DispatchPendingOrder(ground);
 }
 
 bool Game::DispatchPendingOrder(const VisVector_cl& position) {

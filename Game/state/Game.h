@@ -435,8 +435,8 @@ public:
     // place) and the first order's vehicle answers "spawn" ("spawnBase" with others).
     bool DispatchPendingOrder(const VisVector_cl& position);
     // The world click while orders wait for their target: the ground point under the
-    // screen pixel becomes their target when the mission accepts it; false when nothing
-    // waits, the pixel meets no ground or the point is refused.
+    // screen pixel is dispatched to as a spoken one (DispatchPendingOrder); false when
+    // nothing waits, the pixel meets no ground or the point is refused.
     bool PlaceAwaitingOrdersAtScreenPoint(float x, float y);
     // Set by a mission that lets a base open only while the vehicle info panel allows it.
     void SetOrdersRestricted(bool restricted) {

@@ -10,6 +10,7 @@
 #include "GUI/menus/MenuEscape.h"
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/mission/EMission.h"
+#include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
@@ -397,6 +398,7 @@ TEST_F(GameInputTest, ALeftClickGivesWaitingOrdersTheGroundPointAsTarget) {
     Game game;
     GameInputTargetMission mission;
     SetPhysicsRaycast(&GameInputTestGroundRay);
+    ParticleManager::DestroyInstance();
     VisRenderContext_cl* view = Vision::Contexts.GetMainRenderContext();
     view->SetSize(1024, 768);
     view->SetFOV(90, 0);
@@ -453,12 +455,15 @@ TEST_F(GameInputTest, ALeftClickGivesWaitingOrdersTheGroundPointAsTarget) {
     click(25, 25);
     EXPECT_EQ(mission.asked.size(), 1u) << "the control took the click";
     EXPECT_TRUE(game.IsWaitingForTarget());
-    // Accepted: the order leaves the waiting list and no unit was selected.
+    // Accepted: the order leaves the waiting list, no unit was selected, and the dispatch
+    // marker stands over the point (a refused click made none).
+    EXPECT_EQ(ParticleManager::Instance().GetEffectCount(), 0);
     click(512, 384);
     EXPECT_EQ(mission.asked.size(), 2u);
     EXPECT_FALSE(game.IsWaitingForTarget());
     EXPECT_TRUE(game.GetOrderStack().GetAwaiting().empty());
     EXPECT_TRUE(!selection || !selection->GetHead());
+    EXPECT_EQ(ParticleManager::Instance().GetEffectCount(), 1);
     // Nothing waits any more: the next click selects again.
     click(512, 384);
     selection = scene->GetPlayerSelection(game.GetCurrentPlayerIndex());
@@ -466,6 +471,7 @@ TEST_F(GameInputTest, ALeftClickGivesWaitingOrdersTheGroundPointAsTarget) {
     EXPECT_EQ(selection->GetHead()->value, person);
     manager->DestroyElement(frame);
     SetPhysicsRaycast(nullptr);
+    ParticleManager::DestroyInstance();
 }
 
 } // namespace
