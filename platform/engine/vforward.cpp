@@ -142,6 +142,7 @@ void VisForwardRenderLoop_cl::OnDoRenderLoop(VisRenderContext_cl& ctx) {
     const VisMatrix4x4_cl viewProj = ctx.GetProjectionMatrix() * ctx.GetViewMatrix();
     if (gl) {
         glUseProgram(g_fwd.program);
+        VisRenderer_ResetSamplerGroups();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_CULL_FACE);

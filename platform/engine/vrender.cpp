@@ -23,10 +23,31 @@ struct GLState {
     bool ready = false;
     GLuint program = 0, vao = 0, vbo = 0;
     GLint mvp = -1;
+    // The sampler groups' GL samplers, for textures read plainly and for shadow maps
+    // (which compare in every group); 0 for the texture's own settings.
+    GLuint samplers[2][VSAMPLER_GROUP_COUNT] = {};
+    // Texture units a pass left a group's sampler on.
+    unsigned int samplerUnits = 0;
 };
 GLState g_gl;
 // Counts the GL's starts: what was made in an earlier one is gone.
 unsigned int g_glSession = 0;
+
+// Unit i reads its texture as the group asks.
+void BindSamplerGroup(int unit, int group, VTextureObject* texture) {
+    if (unit < 0 || unit >= 32) return;
+    GLuint sampler = 0;
+    if (group > VSAMPLER_TEXTURE_OWN && group < VSAMPLER_GROUP_COUNT) {
+        const auto* target = dynamic_cast<const VisRenderableTexture_cl*>(texture);
+        const int format = target ? target->GetConfig().m_eFormat : -1;
+        const bool compares = format == VTF_DEPTH_SHADOW || format == VTF_DEPTHSTENCIL_SHADOW;
+        sampler = g_gl.samplers[compares ? 1 : 0][group];
+    }
+    // Bound even where nothing is known to be left: the 2-D overlay sets unit 0's own.
+    const unsigned int bit = 1u << unit;
+    glBindSampler(GLuint(unit), sampler);
+    g_gl.samplerUnits = sampler ? g_gl.samplerUnits | bit : g_gl.samplerUnits & ~bit;
+}
 
 struct Vertex {
     float x, y, z;
@@ -123,6 +144,21 @@ bool VisRenderer_InitGL() {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(3 * sizeof(float)));
     glBindVertexArray(0);
+    for (int compare = 0; compare < 2; ++compare)
+        for (int group = VSAMPLER_LINEAR_CLAMP; group < VSAMPLER_GROUP_COUNT; ++group) {
+            GLuint& sampler = g_gl.samplers[compare][group];
+            glGenSamplers(1, &sampler);
+            const GLint filter = group == VSAMPLER_LINEAR_CLAMP ? GL_LINEAR : GL_NEAREST;
+            const GLint wrap = group == VSAMPLER_POINT_WRAP ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+            glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter);
+            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter);
+            for (GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+                glSamplerParameteri(sampler, axis, wrap);
+            if (compare) {
+                glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+                glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            }
+        }
     g_gl.ready = true;
     return true;
 }
@@ -136,6 +172,7 @@ void VisRenderer_DeInitGL() {
     glDeleteBuffers(1, &g_gl.vbo);
     glDeleteVertexArrays(1, &g_gl.vao);
     glDeleteProgram(g_gl.program);
+    for (auto& samplers : g_gl.samplers) glDeleteSamplers(VSAMPLER_GROUP_COUNT, samplers);
     g_gl = GLState();
 }
 
@@ -143,6 +180,12 @@ void VisRenderer_ReleaseRenderTargets() {
     if (!g_gl.ready) return;
     ReleaseFramebuffers();
     Vision::TextureManager.ReleaseRenderTargets();
+}
+
+void VisRenderer_ResetSamplerGroups() {
+    if (!g_gl.ready) return;
+    for (int i = 0; i < 32; ++i)
+        if (g_gl.samplerUnits & (1u << i)) BindSamplerGroup(i, VSAMPLER_TEXTURE_OWN, nullptr);
 }
 
 bool VisRenderer_HasGL() {
@@ -514,7 +557,12 @@ void VisRenderer_cl::UploadConstants(VCompiledShaderPass& pass) {
                                                      : GL_TEXTURE_2D,
                       t->GetGLHandle());
         if (pass.m_samplerLocations[size_t(i)] >= 0) glUniform1i(pass.m_samplerLocations[size_t(i)], i);
+        BindSamplerGroup(i, pass.GetSamplerGroup(i), t);
     }
+    // Units past the pass's slots read with their textures' own settings again, for the
+    // draws that bind textures themselves.
+    for (int i = pass.GetSamplerCount(); i < 32; ++i)
+        if (g_gl.samplerUnits & (1u << i)) BindSamplerGroup(i, VSAMPLER_TEXTURE_OWN, nullptr);
     glActiveTexture(GL_TEXTURE0);
 }
 

@@ -19,6 +19,9 @@ class IVTimeOfDay;
 bool VisRenderer_InitGL();
 void VisRenderer_DeInitGL();
 bool VisRenderer_HasGL();
+// Every texture unit back to its texture's own filtering and addressing, for draws that
+// bind textures without a pass.
+void VisRenderer_ResetSamplerGroups();
 // Compiles and links a vertex and fragment shader pair; 0, with a warning naming what
 // (e.g. "Forward shader does not link"), when either stage fails.
 unsigned int VisRenderer_BuildProgram(const char* vertexSource, const char* fragmentSource, const char* what);

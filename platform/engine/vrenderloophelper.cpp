@@ -540,7 +540,10 @@ void VisRenderLoopHelper_cl::RenderMeshes(VCompiledShaderPass* pass, int primTyp
     (void)primType, (void)vertexCount;
     if (!pass || !m_pMesh) return;
     for (int s = 0; s < pass->GetSamplerCount() && s < 16; ++s)
-        if (m_meshTextures[s]) pass->SetSamplerTexture(s, m_meshTextures[s]);
+        if (m_meshTextures[s]) {
+            pass->SetSamplerTexture(s, m_meshTextures[s]);
+            pass->SetSamplerGroup(s, m_samplerGroups[s]);
+        }
     Vision::Renderer.SetWorldMatrix(m_meshTransform);
     DrawMesh(*m_pMesh, firstPrimitive, primitiveCount, *pass);
     Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());

@@ -86,7 +86,8 @@ public:
     void ResetMeshStreams();
     void SetMeshTransformationMatrix(const VisMatrix4x4_cl& m) { m_meshTransform = m; }
     void AddMeshStreams(VisMeshBuffer_cl* mesh, unsigned int streamMask);
-    // Sampler groups: 0 linear/wrap, 2 point/clamp, 3 point/wrap.
+    // The group (VisSamplerGroup_e) is how RenderMeshes has the pass read the texture:
+    // 0 with the texture's own settings, 1 linear clamped, 2 point clamped, 3 point wrapped.
     void BindMeshTexture(VTextureObject* t, int stage, int samplerGroup = 0);
     // primType: 0 list, 1 strip (as the mesh buffer's); vertexCount is informative.
     void RenderMeshes(VCompiledShaderPass* pass, int primType, int firstPrimitive, int primitiveCount,

@@ -346,6 +346,16 @@ void VCompiledShaderPass::SetSamplerTexture(int i, VTextureObject* t) {
     m_samplers[size_t(i)].texture = t;
 }
 
+int VCompiledShaderPass::GetSamplerGroup(int i) const {
+    return i < 0 || i >= GetSamplerCount() ? VSAMPLER_TEXTURE_OWN : m_samplers[size_t(i)].group;
+}
+
+void VCompiledShaderPass::SetSamplerGroup(int i, int group) {
+    if (i < 0 || i >= GetSamplerCount()) return;
+    m_samplers[size_t(i)].group =
+        group > VSAMPLER_TEXTURE_OWN && group < VSAMPLER_GROUP_COUNT ? group : VSAMPLER_TEXTURE_OWN;
+}
+
 VTextureObject* VCompiledShaderPass::GetSamplerTexture(int i) const {
     if (i < 0 || i >= GetSamplerCount()) return nullptr;
     const Sampler& s = m_samplers[size_t(i)];

@@ -120,6 +120,17 @@ enum VCullMode_e { VCULL_NONE = 0, VCULL_BACK = 1, VCULL_FRONT = 2 };
 struct VisShaderProgram_t;
 class VCompiledTechnique;
 
+// Filtering and addressing a pass's sampler slot reads its texture with. The texture's own
+// settings are linear and, for a picture, wrapped (a render target is clamped); a depth
+// target made for shadow comparisons compares in every group.
+enum VisSamplerGroup_e {
+    VSAMPLER_TEXTURE_OWN = 0,
+    VSAMPLER_LINEAR_CLAMP = 1,
+    VSAMPLER_POINT_CLAMP = 2,
+    VSAMPLER_POINT_WRAP = 3,
+    VSAMPLER_GROUP_COUNT = 4,
+};
+
 enum VPassType_e {
     VPT_PrimaryOpaquePass = 0,
     VPT_SecondaryOpaquePass = 1,
@@ -142,6 +153,10 @@ public:
     // The texture of a sampler slot (the caller's, else the declared default); null if none.
     VTextureObject* GetSamplerTexture(int i) const;
     void SetSamplerTexture(int i, VTextureObject* t);
+    // How a slot's texture is read (VisSamplerGroup_e); a group out of range reads it with
+    // the texture's own settings.
+    int GetSamplerGroup(int i) const;
+    void SetSamplerGroup(int i, int group);
     int GetPassType() const { return m_iPassType; }
     void SetPassType(int t) { m_iPassType = t; }
     const std::string& GetVertexShaderFile() const { return m_vertex; }
@@ -180,6 +195,7 @@ private:
     struct Sampler {
         std::string name, defaultTexture;
         VTextureObject* texture = nullptr; // held by reference
+        int group = 0;
     };
     IVConstantBuffer m_constants;
     VShaderConstantTable m_table{&m_constants};

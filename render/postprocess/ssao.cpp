@@ -83,7 +83,7 @@ void Put(VCompiledShaderPass* p, int stage, const char* name, float x, float y, 
 // The engine's stage numbers for constants (one buffer in GLSL, kept apart for readers).
 constexpr int kVertexStage = 0, kPixelStage = 1;
 // Sampler groups: the G-buffer point-sampled and clamped, the noise point-sampled and repeated.
-constexpr int kSsaoPointClamp = 2, kPointWrap = 3;
+constexpr int kSsaoLinearClamp = 1, kSsaoPointClamp = 2, kPointWrap = 3;
 // Positions as given: the screen mesh is already in clip space.
 constexpr unsigned int kSsaoStreamsAsGiven = 0x10000000u;
 
@@ -361,6 +361,8 @@ void VPostProcessSSAO::Execute() {
     h.BindMeshTexture(GetSourceTexture(0), 0, kSsaoPointClamp);
     h.BindMeshTexture(GetSourceTexture(1), 1, kSsaoPointClamp);
     h.BindMeshTexture(m_pNoise, 2, kPointWrap);
+    // The depths once more, filtered, for the kernel's points between texels.
+    h.BindMeshTexture(GetSourceTexture(0), 3, kSsaoLinearClamp);
     // Two triangles, six vertices, as a list.
     h.RenderMeshes(occlusion, 0, 0, 2, 6);
     h.EndMeshRendering();

@@ -175,6 +175,31 @@ TEST_F(AoGlowGL, OcclusionDarkensTheInsideCornerTowardsTheCrease) {
     ssao->GetTargetContext()->SetCustomProjectionMatrix(nullptr);
 }
 
+// A wall 200 units ahead over the left 33 columns, another 60 units behind it to the
+// right. The occlusion is drawn at half size, so its pixel over columns 32 and 33 lies on
+// both walls: it takes one of the two depths, not a blend hanging between them that finds
+// the near wall in front of itself and darkens a seam along the step.
+TEST_F(AoGlowGL, OcclusionKeepsTheNearEdgeOfAStepLit) {
+    if (!gl.Started()) return;
+    const float lit = 0.8f;
+    Fill(renderer->GetAccumulationTarget(), [&](int, int) { return Rgba{lit, lit, lit, 1}; });
+    Fill(renderer->GetGBufferTarget(2), [&](int, int) { return StoredNormal({0, 0, 1}); });
+    Fill(renderer->GetDepthSpecTarget(), [&](int x, int) {
+        return Rgba{(x < 33 ? 200 : 260) / farClip, 0, 0, 0};
+    });
+    auto* ssao = new VPostProcessSSAO(renderer.get(), 48.0f, 1, 2, true, VPostProcessSSAO::ADAPTIVE);
+    ASSERT_TRUE(ssao->IsActive());
+    Run(ssao->GetTargetContext());
+    // The near wall's last columns and the far wall's first, by the share of the light
+    // each keeps at least; the far wall next to the step is darkened by it, as it should.
+    const struct {
+        int x;
+        float share;
+    } columns[] = {{20, 0.95f}, {28, 0.95f}, {31, 0.94f}, {32, 0.84f}, {33, 0.8f}};
+    for (int y = 8; y < 44; y += 6)
+        for (const auto& c : columns) EXPECT_GE(Grey(c.x, y), c.share * lit) << c.x << "," << y;
+}
+
 TEST_F(AoGlowGL, GlowLightsTheSurroundingsOfABrightBlockOnly) {
     if (!gl.Started()) return;
     Fill(renderer->GetAccumulationTarget(), [](int x, int y) {

@@ -1,17 +1,19 @@
 #version 330 core
 // Ambient occlusion from the depth buffer. The pixel's view-space position P comes from
-// its depth (a fraction of the far plane) and the projection (fProjectionParams: the two
-// scale terms; SHEARED: the whole matrix, rows in mProjectionMatrix). Each kernel point
-// s (fSpherePoints, world units), turned per pixel by the tiled noise normals, gives a
-// point P + s; it counts as occluded when the depth the scene shows there lies in front
-// of it by more than the bias (fOcclusionParams.y) but not by more than the reach,
-// (1 + range factor x fOcclusionParams.z) times the point's distance: nearer occluders
-// than that darken, far-away foregrounds do not. With normals the kernel is turned into
-// the hemisphere above the surface and the result is 1 - occluded share; without them the
-// whole sphere is sampled, a flat surface hides half of it, and 1 - 2 x (share - 1/2) is
-// used. The sky (depth 1) stays unoccluded. Output: (ao, ao, ao, 1), multiplied onto the
-// picture at once; with fPackDepth.x 1 (blurs follow) (ao, depth in two bytes, 1), so that
-// the blurs find each tap's depth in the one texel they read (glsl/ssaoblur.frag).
+// its depth (a fraction of the far plane, read unfiltered: drawn at half size, a blend of
+// the texels under the pixel across an edge would be no surface's depth) and the
+// projection (fProjectionParams: the two scale terms; SHEARED: the whole matrix, rows in
+// mProjectionMatrix). Each kernel point s (fSpherePoints, world units), turned per pixel
+// by the tiled noise normals, gives a point P + s; it counts as occluded when the depth the
+// scene shows there lies in front of it by more than the bias (fOcclusionParams.y) but not
+// by more than the reach, (1 + range factor x fOcclusionParams.z) times the point's
+// distance: nearer occluders than that darken, far-away foregrounds do not. With normals
+// the kernel is turned into the hemisphere above the surface and the result is 1 -
+// occluded share; without them the whole sphere is sampled, a flat surface hides half of
+// it, and 1 - 2 x (share - 1/2) is used. The sky (depth 1) stays unoccluded. Output: (ao,
+// ao, ao, 1), multiplied onto the picture at once; with fPackDepth.x 1 (blurs follow) (ao,
+// depth in two bytes, 1), so that the blurs find each tap's depth in the one texel they
+// read (glsl/ssaoblur.frag).
 in vec2 vUv;
 layout(location = 0) out vec4 oColour;
 uniform vec4 InvTexSizeNoiseNormalMap;
@@ -29,6 +31,8 @@ uniform mat4 uMatView;
 uniform sampler2D DepthSpecBuffer;
 uniform sampler2D NormalBuffer;
 uniform sampler2D NoiseNormalMap;
+// The same depths as DepthSpecBuffer, read filtered.
+uniform sampler2D DepthSpecFiltered;
 
 // View space: x right, y up, the camera looking along -z; depth d = -z.
 vec3 ViewPosition(vec2 uv, float d) {
@@ -61,18 +65,21 @@ vec4 Result(float ao, float d) {
 }
 
 void main() {
-    float stored = texture(DepthSpecBuffer, vUv).r;
+    // The centre of the depth texel the pixel reads: its position is that texel's.
+    vec2 texels = vec2(textureSize(DepthSpecBuffer, 0));
+    vec2 uv = (floor(vUv * texels) + 0.5) / texels;
+    float stored = texture(DepthSpecBuffer, uv).r;
     if (stored >= 0.99999) {
         oColour = Result(1.0, 1.0);
         return;
     }
     float depth = stored * uFarClip;
-    vec3 p = ViewPosition(vUv, depth);
+    vec3 p = ViewPosition(uv, depth);
     vec3 turn = texture(NoiseNormalMap, gl_FragCoord.xy * InvTexSizeNoiseNormalMap.xy).xyz * 2.0 - 1.0;
     bool turned = dot(turn, turn) > 0.01;
     turn = turned ? normalize(turn) : turn;
 #if !defined(NONORMALS)
-    vec3 n = normalize(mat3(uMatView) * (texture(NormalBuffer, vUv).xyz * 2.0 - 1.0));
+    vec3 n = normalize(mat3(uMatView) * (texture(NormalBuffer, uv).xyz * 2.0 - 1.0));
 #endif
     float occluded = 0.0;
     for (int i = 0; i < SAMPLES; ++i) {
@@ -86,7 +93,7 @@ void main() {
         // Filtered: the depth between texels is the surface's there. Unfiltered, a
         // surface seen at a grazing angle far off would occlude itself by half a texel's
         // slope.
-        float scene = texture(DepthSpecBuffer, clamp(uv, 0.0, 1.0)).r * uFarClip;
+        float scene = texture(DepthSpecFiltered, clamp(uv, 0.0, 1.0)).r * uFarClip;
         float inFront = -q.z - scene;
         float reach = length(s) * (1.0 + fOcclusionParams.x * fOcclusionParams.z) + fOcclusionParams.y;
         if (inFront > fOcclusionParams.y && inFront < reach) occluded += 1.0;

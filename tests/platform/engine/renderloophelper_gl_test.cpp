@@ -341,3 +341,114 @@ TEST_F(MediaTest, AnIndexedMeshShowsItsVerticesAsTheyChange) {
     t->Release();
     app->DeInitEngine();
 }
+
+namespace {
+
+const char* kSamplerGroupFrag = R"(#version 330 core
+uniform vec4 At;
+uniform sampler2D Source;
+out vec4 c;
+void main() { c = texture(Source, At.xy); }
+)";
+const char* kSamplerGroupLibrary = R"(<?xml version="1.0"?>
+<ShaderLibrary>
+  <Effect name="ReadAt">
+    <Technique name="ReadAt">
+      <Pass vertex="glsl/solid.vert" fragment="glsl/readat.frag" depthtest="0">
+        <Constant name="At" count="1" default="0,0,0,0"/>
+        <Sampler name="Source"/>
+      </Pass>
+    </Technique>
+  </Effect>
+</ShaderLibrary>
+)";
+
+} // namespace
+
+// A texture given to mesh rendering is read with the sampler group it was bound with:
+// a texture two texels wide, black then white, read between the texels' centres (u 0.45)
+// and just past its right edge (u 1.05). A group asked for one draw does not stay for the
+// next draw that asks for none.
+TEST_F(MediaTest, AMeshTextureIsReadWithItsSamplerGroup) {
+    Vision::Shaders.ResetProgramCache();
+    streams.Put("shaders/glsl/solid.vert", kRenderloophelperGlVert);
+    streams.Put("shaders/glsl/readat.frag", kSamplerGroupFrag);
+    streams.Put("shaders/ReadAt.ShaderLib", kSamplerGroupLibrary);
+    ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("shaders/ReadAt"));
+    VisionApp_cl app;
+    OffscreenGL gl;
+    gl.Start(app, 64, 48);
+    if (!gl.Started()) return;
+    g_reports.clear();
+
+    VTextureObject* source =
+        Vision::TextureManager.Create2DTextureObject("<blackwhite>", 2, 1, 1, VTF_R8G8B8A8);
+    ASSERT_NE(source, nullptr);
+    source->AddRef();
+    const uint8_t texels[8] = {0, 0, 0, 255, 255, 255, 255, 255};
+    ASSERT_TRUE(source->UpdateRect(0, 0, 0, 2, 1, 8, texels));
+    VisMBVertexDescriptor_t d;
+    d.m_iStride = 12, d.m_iPosOfs = 0;
+    const float quad[18] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, -1, 0, 1, 1, 0, -1, 1, 0};
+    auto* mesh = new VisMeshBuffer_cl(d, 6, MB_PRIMTYPE_TRILIST);
+    mesh->AddRef();
+    std::memcpy(mesh->LockVertices(), quad, sizeof quad);
+    mesh->UnLockVertices();
+    VisRenderableTextureConfig_t tc;
+    tc.m_iWidth = 8, tc.m_iHeight = 8;
+    VisRenderableTexture_cl* target = Vision::TextureManager.CreateRenderableTexture("<readat>", tc);
+    target->AddRef();
+
+    // The grey read at the target's middle after one draw with the group.
+    auto read = [&](int group, float u) {
+        VCompiledTechnique* t =
+            Vision::Shaders.CreateTechnique("ReadAt", ("At=" + std::to_string(u) + ",0.5,0,0;").c_str());
+        EXPECT_NE(t, nullptr);
+        if (!t) return -1.0f;
+        t->AddRef();
+        VisRenderContext_cl ctx(nullptr, 90, 0, 8, 8);
+        ctx.SetRenderTarget(0, target);
+        ctx.SetPriority(-1);
+        ctx.SetRenderHook([&](VisRenderContext_cl&) {
+            Vision::Renderer.SetViewMatrix(VisMatrix4x4_cl());
+            Vision::Renderer.SetProjectionMatrix(VisMatrix4x4_cl());
+            VisRenderLoopHelper_cl& h = Vision::RenderLoopHelper;
+            h.BeginMeshRendering();
+            h.AddMeshStreams(mesh, 0x1u);
+            h.BindMeshTexture(source, 0, group);
+            h.RenderMeshes(t->GetShader(0), 0, 0, 2, 6);
+            h.EndMeshRendering();
+        });
+        Vision::Contexts.AddContext(&ctx);
+        EXPECT_TRUE(app.RunFrame());
+        Vision::Contexts.RemoveContext(&ctx);
+        ctx.SetRenderTarget(0, nullptr);
+        float v[4] = {-1, -1, -1, -1};
+        EXPECT_TRUE(target->ReadTexel(4, 4, v));
+        t->Release();
+        return v[0];
+    };
+
+    const struct {
+        int group;
+        float u, grey;
+        const char* what;
+    } cases[] = {
+        {VSAMPLER_TEXTURE_OWN, 0.45f, 0.4f, "the texture's own: linear"},
+        {VSAMPLER_TEXTURE_OWN, 1.05f, 0.4f, "the texture's own: wrapped, between white and black"},
+        {VSAMPLER_LINEAR_CLAMP, 0.45f, 0.4f, "linear, clamped: between the texels"},
+        {VSAMPLER_LINEAR_CLAMP, 1.05f, 1.0f, "linear, clamped: the edge's white"},
+        {VSAMPLER_POINT_CLAMP, 0.45f, 0.0f, "point, clamped: the nearer black"},
+        {VSAMPLER_POINT_CLAMP, 1.05f, 1.0f, "point, clamped: the edge's white"},
+        {VSAMPLER_POINT_WRAP, 1.05f, 0.0f, "point, wrapped: the black of the next copy"},
+        {VSAMPLER_TEXTURE_OWN, 0.45f, 0.4f, "the texture's own again after a point group"},
+        {7, 0.45f, 0.4f, "a group out of range reads as the texture's own"},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(read(c.group, c.u), c.grey, 3.0f / 255) << c.what;
+    EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+    target->Release();
+    mesh->Release();
+    source->Release();
+    app.DeInitEngine();
+}
