@@ -98,10 +98,11 @@ bool BLFile::Finish() {
         ok = false;
         error = errno;
     }
+    // The folder's sync first: freeing the replaced file's blocks before it would have
+    // put that work in the very journal commit the sync waits for.
+    if (ok) SyncFolderOf(mTargetPath);
     ReleaseReplaced(replaced);
-    if (ok) {
-        SyncFolderOf(mTargetPath);
-    } else {
+    if (!ok) {
         ::unlink(mTempPath.c_str());
         if (!mAbandoned)
             ConPrintAndLog(
