@@ -92,9 +92,9 @@ struct EArchive::FileWriter {
         }
     }
     ~FileWriter() { Stop(); }
-    // Writes what was handed over and ends both threads; false when a write or a sync
-    // fell short since the last Drain.
-    bool Stop() {
+    // Writes what was handed over and ends the writing thread; the syncing one begins no
+    // sync after, but one it began may still run.
+    void StopWriting() {
         {
             const std::lock_guard<std::mutex> lock(mutex);
             stop = true;
@@ -102,6 +102,10 @@ struct EArchive::FileWriter {
         wake.notify_one();
         syncWake.notify_one();
         if (thread.joinable()) thread.join();
+    }
+    // Ends both threads; false when a write or a sync fell short since the last Drain.
+    bool Stop() {
+        StopWriting();
         if (syncer.joinable()) syncer.join();
         const bool ok = !failed;
         failed = false;
@@ -403,6 +407,10 @@ bool EArchive::CloseWrite() {
     if (!mFile || !mOpenedForWrite) return false;
     FlushPending();
     mPendingRoom = 0;
+    // The last part goes to the disk while a sync the file's thread began may still run:
+    // waited for one after the other, the two took a third of a short save.
+    if (mWriter) mWriter->StopWriting();
+    if (!mWriteFailed && !mFile->SyncAll()) mWriteFailed = true;
     if (mWriter && !mWriter->Stop()) mWriteFailed = true;
     mWriter.reset();
     if (mWriteFailed) mFile->Abandon();
