@@ -64,17 +64,18 @@ int16_t PackComponent(float value) {
 // writes them: the checksum and the copy into the system took a quarter of a save.
 // Whoever looks at the file, its size or the checksum first waits until every buffer
 // handed over is written (Drain); while buffers are on their way only this thread writes
-// the file and the checksum. The second puts each megabyte written on the disk while the
-// writing goes on: the disk empties its cache in time by the bytes in it, and the close's
-// sync waited for the whole file, a third of a save; waited for by the writing thread,
-// each megabyte held up the next. Without threads the buffers are written, and each
-// megabyte synced, on hand-over.
+// the file and the checksum. The second puts each half megabyte written on the disk while
+// the writing goes on: the disk empties its cache in time by the bytes in it, and the
+// close's sync waited for the whole file, a third of a save; waited for by the writing
+// thread, each part held up the next. Without threads the buffers are written, and each
+// part synced, on hand-over.
 struct EArchive::FileWriter {
     // Buffers handed over and not yet written, at most (4 MB); the writer waits for one
     // beyond, while the disk is slower than the values come.
     static constexpr int kInFlight = 64;
-    // What was written is put on the disk after every this many bytes.
-    static constexpr int64_t kSyncBytes = 1 << 20;
+    // What was written is put on the disk after every this many bytes: a whole megabyte
+    // left the close more to wait for (a save 5-20 % slower), a quarter as good or worse.
+    static constexpr int64_t kSyncBytes = 1 << 19;
 
     struct Chunk {
         std::unique_ptr<uint8_t[]> bytes;
@@ -196,7 +197,7 @@ private:
     std::mutex mutex;
     std::condition_variable wake;     // the writing thread: a buffer to write, or the end
     std::condition_variable idle;     // the writer: a buffer written
-    std::condition_variable syncWake; // the syncing thread: a megabyte to sync, or the end
+    std::condition_variable syncWake; // the syncing thread: a part to sync, or the end
     std::deque<Chunk> queue;
     std::vector<std::unique_ptr<uint8_t[]>> spare;
     bool busy = false;
