@@ -242,6 +242,13 @@ bool BLFile::SyncWritten() const {
            errno == ENOSYS;
 }
 
+void BLFile::StartWriteback() const {
+    if (mCompressed || mMode == BLFM_READ || !mFp) return;
+    // Only a beginning: where the system or the file has no such call, the syncs that
+    // wait do it all.
+    ::sync_file_range(fileno(mFp), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool BLFile::SyncAll() {
     if (mCompressed || mMode == BLFM_READ || !mFp) return true;
     if (mFailed || std::fflush(mFp) != 0) {

@@ -61,6 +61,10 @@ public:
     // disk empties its cache in time by the bytes in it. True for other files; false when
     // the sync failed (the caller's to act on).
     bool SyncWritten() const;
+    // A plain file being written: has the system begin to put the bytes it was given so
+    // far on the disk, and returns without waiting for them (nothing for other files). A
+    // thread of the writer's may call it while another goes on writing, as SyncWritten.
+    void StartWriteback() const;
     // A plain file being written: flushes its own buffer and puts every byte written so
     // far on the disk, waiting until they are there; the close then syncs again only what
     // was written after. A writer calls it before it waits for its own threads, so that

@@ -76,6 +76,11 @@ struct EArchive::FileWriter {
     // What was written is put on the disk after every this many bytes: a whole megabyte
     // left the close more to wait for (a save 5-20 % slower), a quarter as good or worse.
     static constexpr int64_t kSyncBytes = 1 << 19;
+    // The file's thread has the disk begin on what it wrote after every this many bytes,
+    // without waiting: while a sync waited for its part, the disk stood idle until the
+    // next sync gave it the bytes written meanwhile (a save 8-12 % slower). After every
+    // buffer the calls cost more than they won.
+    static constexpr int kWritebackBytes = 1 << 18;
 
     struct Chunk {
         std::unique_ptr<uint8_t[]> bytes;
@@ -186,6 +191,10 @@ private:
         if (size > checked)
             owner.mWriteCrc = BLCrc32(owner.mWriteCrc, bytes + checked, size_t(size - checked));
         const bool ok = owner.mFile && owner.mFile->Write(bytes, size) == size;
+        if (ok && (sinceWriteback += size) >= kWritebackBytes) {
+            sinceWriteback = 0;
+            owner.mFile->StartWriteback();
+        }
         if (syncer.joinable()) return ok;
         sinceSync += size;
         if (!ok || sinceSync < kSyncBytes) return ok;
@@ -204,7 +213,8 @@ private:
     bool stop = false;
     bool failed = false;
     int sinceSync = 0;
-    int64_t written = 0; // bytes the file took, and of them when the last sync began
+    int sinceWriteback = 0; // bytes this thread wrote since it last had the disk begin
+    int64_t written = 0;    // bytes the file took, and of them when the last sync began
     int64_t synced = 0;
     std::thread thread;
     std::thread syncer;

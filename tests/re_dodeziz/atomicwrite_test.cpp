@@ -295,7 +295,11 @@ TEST_F(AtomicWriteTest, AFileSyncedWhileWrittenReplacesThePreviousOneWhole) {
         for (size_t at = 0; at < data.size(); at += 100000) {
             const int n = int(std::min<size_t>(100000, data.size() - at));
             ASSERT_EQ(f->Write(data.data() + at, n), n);
-            EXPECT_TRUE(f->SyncWritten());
+            // Every other part only begun on the disk, as the save's thread does.
+            if ((at / 100000) % 2 == 0)
+                f->StartWriteback();
+            else
+                EXPECT_TRUE(f->SyncWritten());
         }
         ASSERT_TRUE(BLFileSystem::Close(&f));
         EXPECT_EQ(ReadViaFileSystem(u"save:slot.qsg"), data);
@@ -310,7 +314,9 @@ TEST_F(AtomicWriteTest, AFileSyncedWhileWrittenReplacesThePreviousOneWhole) {
     BLFile* in = BLFileSystem::Open(u"save:slot.qsg", BLFM_READ, false, 0);
     ASSERT_NE(in, nullptr);
     EXPECT_TRUE(in->SyncWritten());
+    in->StartWriteback();
     BLFileSystem::Close(&in);
+    EXPECT_EQ(ReadViaFileSystem(u"save:slot.qsg"), Pattern(size_t(300000 + 70000 * 11), 11u));
 }
 
 } // namespace
