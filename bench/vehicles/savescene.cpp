@@ -189,7 +189,8 @@ void BM_SaveScene(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
     state.counters["file_kb"] = double(bytes) / 1024.0;
     state.counters["vs_zlib1"] = saveSeconds > 0 ? zlibSeconds / saveSeconds : 0.0;
-    // Of each save's wall time, the part this thread worked; the rest waited on the disk.
+    // Of each save's wall time, the part this thread worked; in the rest the archive's
+    // threads worked or the disk was waited for.
     state.counters["cpu_share"] = saveSeconds > 0 ? saveCpuSeconds / saveSeconds : 0.0;
     // The same for every thread of the program: the rest of the wall time nothing ran.
     state.counters["all_cpu_share"] = saveSeconds > 0 ? saveAllCpuSeconds / saveSeconds : 0.0;
