@@ -69,6 +69,7 @@ bool BLFile::EscapeMagic() {
     if (std::fseek(mFp, 0, SEEK_SET) != 0 || std::fread(plain.data(), 1, plain.size(), mFp) != plain.size())
         return false;
     const std::vector<unsigned char> packed = bl_compressed::Pack(plain.data(), plain.size());
+    mSynced = false;
     return !packed.empty() && std::fseek(mFp, 0, SEEK_SET) == 0 &&
            std::fwrite(packed.data(), 1, packed.size(), mFp) == packed.size() && std::fflush(mFp) == 0 &&
            ::ftruncate(fileno(mFp), static_cast<off_t>(packed.size())) == 0;
@@ -84,7 +85,7 @@ bool BLFile::Finish() {
         mFp = nullptr;
         return ok;
     }
-    ok = ok && !mFailed && mFp && std::fflush(mFp) == 0 && ::fsync(fileno(mFp)) == 0;
+    ok = ok && !mFailed && mFp && std::fflush(mFp) == 0 && (mSynced || ::fsync(fileno(mFp)) == 0);
     int error = ok ? 0 : errno;
     if (mFp && std::fclose(mFp) != 0 && ok) {
         ok = false;
@@ -98,10 +99,11 @@ bool BLFile::Finish() {
         ok = false;
         error = errno;
     }
+    // The folder's sync first: freeing the replaced file's blocks before it would have
+    // put that work in the very journal commit the sync waits for.
+    if (ok) SyncFolderOf(mTargetPath);
     ReleaseReplaced(replaced);
-    if (ok) {
-        SyncFolderOf(mTargetPath);
-    } else {
+    if (!ok) {
         ::unlink(mTempPath.c_str());
         if (!mAbandoned)
             ConPrintAndLog(
@@ -173,6 +175,7 @@ int BLFile::Write(const void* buf, int n) {
         mFailed = true;
         return 0;
     }
+    mSynced = false;
     int put = static_cast<int>(std::fwrite(buf, 1, size_t(n), mFp));
     if (put != n) mFailed = true;
     mFilePos = mPos + put;
@@ -237,6 +240,29 @@ bool BLFile::SyncWritten() const {
     // A device or a pipe written in place takes no sync: the close is left to do it all.
     return ::fdatasync(fileno(mFp)) == 0 || errno == EINVAL || errno == ESPIPE || errno == EROFS ||
            errno == ENOSYS;
+}
+
+void BLFile::StartWriteback() const {
+    if (mCompressed || mMode == BLFM_READ || !mFp) return;
+    // Only a beginning: where the system or the file has no such call, the syncs that
+    // wait do it all.
+    ::sync_file_range(fileno(mFp), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+bool BLFile::SyncAll() {
+    if (mCompressed || mMode == BLFM_READ || !mFp) return true;
+    if (mFailed || std::fflush(mFp) != 0) {
+        mFailed = true;
+        return false;
+    }
+    if (::fsync(fileno(mFp)) != 0) {
+        // A file written in place (a device, say) is not synced by its close either.
+        if (mTempPath.empty()) return true;
+        mFailed = true;
+        return false;
+    }
+    mSynced = true;
+    return true;
 }
 
 bool BLFile::Flush() {

@@ -61,6 +61,17 @@ public:
     // disk empties its cache in time by the bytes in it. True for other files; false when
     // the sync failed (the caller's to act on).
     bool SyncWritten() const;
+    // A plain file being written: has the system begin to put the bytes it was given so
+    // far on the disk, and returns without waiting for them (nothing for other files). A
+    // thread of the writer's may call it while another goes on writing, as SyncWritten.
+    void StartWriteback() const;
+    // A plain file being written: flushes its own buffer and puts every byte written so
+    // far on the disk, waiting until they are there; the close then syncs again only what
+    // was written after. A writer calls it before it waits for its own threads, so that
+    // the file's last part goes to the disk while a SyncWritten of theirs still runs.
+    // True for other files; false when it failed, and the close then keeps the previous
+    // file.
+    bool SyncAll();
     // A file opened with BLFM_WRITE is written beside its target (the target's name with
     // kWriteSuffix added) and only the close puts it in the target's place, flushed to
     // the disk first: a full disk, a failed write or a killed program leaves the previous
@@ -102,6 +113,7 @@ private:
     bool mFailed = false;    // a write went wrong, or the writer gave up
     bool mAbandoned = false; // the writer gave up (and says why itself)
     bool mFinished = false;  // closed (and put in place)
+    bool mSynced = false;    // every byte written is on the disk (SyncAll)
     // Compressed reading: header fields.
     unsigned mStreamSize = 0;
     unsigned mAdler = 0;

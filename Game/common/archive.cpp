@@ -64,17 +64,23 @@ int16_t PackComponent(float value) {
 // writes them: the checksum and the copy into the system took a quarter of a save.
 // Whoever looks at the file, its size or the checksum first waits until every buffer
 // handed over is written (Drain); while buffers are on their way only this thread writes
-// the file and the checksum. The second puts each megabyte written on the disk while the
-// writing goes on: the disk empties its cache in time by the bytes in it, and the close's
-// sync waited for the whole file, a third of a save; waited for by the writing thread,
-// each megabyte held up the next. Without threads the buffers are written, and each
-// megabyte synced, on hand-over.
+// the file and the checksum. The second puts each half megabyte written on the disk while
+// the writing goes on: the disk empties its cache in time by the bytes in it, and the
+// close's sync waited for the whole file, a third of a save; waited for by the writing
+// thread, each part held up the next. Without threads the buffers are written, and each
+// part synced, on hand-over.
 struct EArchive::FileWriter {
     // Buffers handed over and not yet written, at most (4 MB); the writer waits for one
     // beyond, while the disk is slower than the values come.
     static constexpr int kInFlight = 64;
-    // What was written is put on the disk after every this many bytes.
-    static constexpr int64_t kSyncBytes = 1 << 20;
+    // What was written is put on the disk after every this many bytes: a whole megabyte
+    // left the close more to wait for (a save 5-20 % slower), a quarter as good or worse.
+    static constexpr int64_t kSyncBytes = 1 << 19;
+    // The file's thread has the disk begin on what it wrote after every this many bytes,
+    // without waiting: while a sync waited for its part, the disk stood idle until the
+    // next sync gave it the bytes written meanwhile (a save 8-12 % slower). After every
+    // buffer the calls cost more than they won.
+    static constexpr int kWritebackBytes = 1 << 18;
 
     struct Chunk {
         std::unique_ptr<uint8_t[]> bytes;
@@ -92,9 +98,9 @@ struct EArchive::FileWriter {
         }
     }
     ~FileWriter() { Stop(); }
-    // Writes what was handed over and ends both threads; false when a write or a sync
-    // fell short since the last Drain.
-    bool Stop() {
+    // Writes what was handed over and ends the writing thread; the syncing one begins no
+    // sync after, but one it began may still run.
+    void StopWriting() {
         {
             const std::lock_guard<std::mutex> lock(mutex);
             stop = true;
@@ -102,6 +108,10 @@ struct EArchive::FileWriter {
         wake.notify_one();
         syncWake.notify_one();
         if (thread.joinable()) thread.join();
+    }
+    // Ends both threads; false when a write or a sync fell short since the last Drain.
+    bool Stop() {
+        StopWriting();
         if (syncer.joinable()) syncer.join();
         const bool ok = !failed;
         failed = false;
@@ -181,6 +191,10 @@ private:
         if (size > checked)
             owner.mWriteCrc = BLCrc32(owner.mWriteCrc, bytes + checked, size_t(size - checked));
         const bool ok = owner.mFile && owner.mFile->Write(bytes, size) == size;
+        if (ok && (sinceWriteback += size) >= kWritebackBytes) {
+            sinceWriteback = 0;
+            owner.mFile->StartWriteback();
+        }
         if (syncer.joinable()) return ok;
         sinceSync += size;
         if (!ok || sinceSync < kSyncBytes) return ok;
@@ -192,14 +206,15 @@ private:
     std::mutex mutex;
     std::condition_variable wake;     // the writing thread: a buffer to write, or the end
     std::condition_variable idle;     // the writer: a buffer written
-    std::condition_variable syncWake; // the syncing thread: a megabyte to sync, or the end
+    std::condition_variable syncWake; // the syncing thread: a part to sync, or the end
     std::deque<Chunk> queue;
     std::vector<std::unique_ptr<uint8_t[]>> spare;
     bool busy = false;
     bool stop = false;
     bool failed = false;
     int sinceSync = 0;
-    int64_t written = 0; // bytes the file took, and of them when the last sync began
+    int sinceWriteback = 0; // bytes this thread wrote since it last had the disk begin
+    int64_t written = 0;    // bytes the file took, and of them when the last sync began
     int64_t synced = 0;
     std::thread thread;
     std::thread syncer;
@@ -403,6 +418,10 @@ bool EArchive::CloseWrite() {
     if (!mFile || !mOpenedForWrite) return false;
     FlushPending();
     mPendingRoom = 0;
+    // The last part goes to the disk while a sync the file's thread began may still run:
+    // waited for one after the other, the two took a third of a short save.
+    if (mWriter) mWriter->StopWriting();
+    if (!mWriteFailed && !mFile->SyncAll()) mWriteFailed = true;
     if (mWriter && !mWriter->Stop()) mWriteFailed = true;
     mWriter.reset();
     if (mWriteFailed) mFile->Abandon();

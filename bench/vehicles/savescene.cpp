@@ -44,6 +44,14 @@ double ThreadSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+// The whole process's processor time: with the archive's own threads, which on one core
+// take their share of the wall time from the save.
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // One folder a process, as a player's save folder holds his saves alone: two runs at once
 // (the test command's and a measurement) would otherwise replace each other's file under
 // their hands, and a shared temporary folder of a thousand names is looked through at
@@ -154,13 +162,15 @@ void SaveSizes(benchmark::internal::Benchmark* b) {
 void BM_SaveScene(benchmark::State& state) {
     BusyScene scene(ObjectCount(state));
     size_t bytes = 0;
-    double saveSeconds = 0, saveCpuSeconds = 0, zlibSeconds = 0;
+    double saveSeconds = 0, saveCpuSeconds = 0, saveAllCpuSeconds = 0, zlibSeconds = 0;
     std::vector<unsigned char> packed;
     for (auto _ : state) {
         const auto start = Clock::now();
         const double cpuStart = ThreadSeconds();
+        const double allCpuStart = ProcessSeconds();
         bytes = scene.Save();
         saveCpuSeconds += ThreadSeconds() - cpuStart;
+        saveAllCpuSeconds += ProcessSeconds() - allCpuStart;
         saveSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         if (bytes == 0) {
             state.SkipWithError("the save failed");
@@ -179,8 +189,11 @@ void BM_SaveScene(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
     state.counters["file_kb"] = double(bytes) / 1024.0;
     state.counters["vs_zlib1"] = saveSeconds > 0 ? zlibSeconds / saveSeconds : 0.0;
-    // Of each save's wall time, the part this thread worked; the rest waited on the disk.
+    // Of each save's wall time, the part this thread worked; in the rest the archive's
+    // threads worked or the disk was waited for.
     state.counters["cpu_share"] = saveSeconds > 0 ? saveCpuSeconds / saveSeconds : 0.0;
+    // The same for every thread of the program: the rest of the wall time nothing ran.
+    state.counters["all_cpu_share"] = saveSeconds > 0 ? saveAllCpuSeconds / saveSeconds : 0.0;
 }
 BENCHMARK(BM_SaveScene)->Apply(SaveSizes);
 

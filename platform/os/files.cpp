@@ -136,10 +136,11 @@ enum class Walked { Found, Missing, Stale };
 // alone; a miss asks the disk (the exact name, then the folder read again if it
 // changed) before it counts, since files and folders may have been made by others
 // since the listing was read. `fresh` checks every listing on the way first.
-Walked Walk(const std::string& norm, std::string& out, bool forCreate, bool fresh) {
-    std::string current = norm[0] == '/' ? "/" : "";
+// `from` > 0 starts at that place of `norm`, the folder before it taken as it is written.
+Walked Walk(const std::string& norm, std::string& out, bool forCreate, bool fresh, size_t from = 0) {
+    std::string current = from > 1 ? norm.substr(0, from - 1) : norm[0] == '/' ? "/" : "";
     std::string parent;
-    size_t pos = current.size();
+    size_t pos = from > 0 ? from : current.size();
     while (pos < norm.size()) {
         size_t end = norm.find('/', pos);
         if (end == std::string::npos) end = norm.size();
@@ -178,10 +179,21 @@ bool Resolve(std::string_view path, std::string& out, bool forCreate) {
         out = norm;
         return true;
     }
-    switch (Walk(norm, out, forCreate, false)) {
+    // A name missing from a folder that is there as written (a new save beside the
+    // others, say) is looked for in that folder alone: every folder on the way would
+    // match as written, the exact name being the one chosen, and listing them all again
+    // after each change on the disk (a temporary folder of a thousand names) took longer
+    // than writing a save of megabytes.
+    size_t from = 0;
+    if (const size_t sep = norm.rfind('/'); sep != std::string::npos) {
+        struct stat st;
+        const std::string folder = sep == 0 ? std::string("/") : norm.substr(0, sep);
+        if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) from = sep + 1;
+    }
+    switch (Walk(norm, out, forCreate, false, from)) {
         case Walked::Found: return true;
         case Walked::Missing: return false;
-        case Walked::Stale: return Walk(norm, out, forCreate, true) == Walked::Found;
+        case Walked::Stale: return Walk(norm, out, forCreate, true, from) == Walked::Found;
     }
     return false;
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -201,6 +202,53 @@ TEST_F(AtomicWriteTest, AbandonedWriteKeepsThePreviousFile) {
     EXPECT_TRUE(Leftovers("slot.qsg").empty());
 }
 
+// A writer that puts its file on the disk before the close (SyncAll) may still write after
+// it; a sync after a failed write or a given-up file fails, and the previous file stays.
+TEST_F(AtomicWriteTest, AFileSyncedBeforeItsCloseReplacesThePreviousOneOnlyWhenWhole) {
+    const std::vector<unsigned char> old = Pattern(5000, 7);
+    std::vector<unsigned char> magic = Pattern(40000, 8);
+    std::copy_n("Q4CZ", 4, magic.begin());
+    struct Case {
+        const char* what;
+        int flags;
+        const std::vector<unsigned char>* data;
+        size_t syncAt; // bytes written before the sync, the rest after it
+        bool abandon;  // given up before the sync
+        bool syncs;    // what the sync answers
+    } cases[] = {
+        {"synced at the end", 0, &magic, 40000, false, true},
+        {"written on after the sync", 0, &magic, 12345, false, true},
+        {"compressed", BLFH_COMPRESSED, &magic, 20000, false, true},
+        {"given up", 0, &magic, 20000, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteThroughFile(u"save:slot.qsg", old, 0));
+        BLFile* f = BLFileSystem::Open(u"save:slot.qsg", BLFM_WRITE, false, c.flags);
+        ASSERT_NE(f, nullptr);
+        const std::vector<unsigned char>& data = *c.data;
+        ASSERT_EQ(f->Write(data.data(), int(c.syncAt)), int(c.syncAt));
+        if (c.abandon) f->Abandon();
+        EXPECT_EQ(f->SyncAll(), c.syncs);
+        const int rest = int(data.size() - c.syncAt);
+        if (rest > 0) ASSERT_EQ(f->Write(data.data() + c.syncAt, rest), rest);
+        EXPECT_EQ(BLFileSystem::Close(&f), c.syncs);
+        EXPECT_EQ(ReadViaFileSystem(u"save:slot.qsg"), c.syncs ? data : old);
+        EXPECT_TRUE(Leftovers("slot.qsg").empty());
+    }
+    // A disk that fills before the sync: the sync says so, and the close keeps the old file.
+    const int rc = RunWithFileSizeLimit(20000, [&] {
+        BLFile* f = BLFileSystem::Open(u"save:slot.qsg", BLFM_WRITE, false, 0);
+        if (!f) return 3;
+        for (int i = 0; i < 10; ++i) f->Write(magic.data() + 4000 * i, 4000);
+        const bool synced = f->SyncAll();
+        const bool closed = BLFileSystem::Close(&f);
+        return synced ? 1 : closed ? 2 : 0;
+    });
+    EXPECT_EQ(rc, 0) << "1: the sync claimed success, 2: the close did";
+    EXPECT_EQ(ReadViaFileSystem(u"save:slot.qsg"), old);
+}
+
 TEST_F(AtomicWriteTest, PlainFilesBeginningWithTheCompressedMagicReadBackAsWritten) {
     const std::string magicText = "Q4CZ is how our list of servers happens to begin";
     struct Case {
@@ -247,7 +295,11 @@ TEST_F(AtomicWriteTest, AFileSyncedWhileWrittenReplacesThePreviousOneWhole) {
         for (size_t at = 0; at < data.size(); at += 100000) {
             const int n = int(std::min<size_t>(100000, data.size() - at));
             ASSERT_EQ(f->Write(data.data() + at, n), n);
-            EXPECT_TRUE(f->SyncWritten());
+            // Every other part only begun on the disk, as the save's thread does.
+            if ((at / 100000) % 2 == 0)
+                f->StartWriteback();
+            else
+                EXPECT_TRUE(f->SyncWritten());
         }
         ASSERT_TRUE(BLFileSystem::Close(&f));
         EXPECT_EQ(ReadViaFileSystem(u"save:slot.qsg"), data);
@@ -262,7 +314,9 @@ TEST_F(AtomicWriteTest, AFileSyncedWhileWrittenReplacesThePreviousOneWhole) {
     BLFile* in = BLFileSystem::Open(u"save:slot.qsg", BLFM_READ, false, 0);
     ASSERT_NE(in, nullptr);
     EXPECT_TRUE(in->SyncWritten());
+    in->StartWriteback();
     BLFileSystem::Close(&in);
+    EXPECT_EQ(ReadViaFileSystem(u"save:slot.qsg"), Pattern(size_t(300000 + 70000 * 11), 11u));
 }
 
 } // namespace

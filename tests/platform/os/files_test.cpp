@@ -70,6 +70,10 @@ TEST_F(FilesOnDisk, MixedCaseNamesFindTheFilesOnDisk) {
         {"Textures/wall.dds", "Textures/wall.dds"},
         {"Textures/WALL.dds", "Textures/WALL.dds"},
         {"textures/Wall.DDS", "Textures/WALL.dds"},
+        // A folder as written, a name in another case: only the last part differs.
+        {"models/x.model", "models/X.MODEL"},
+        {"models/Sub Dir/README.txt", "models/Sub Dir/readme.TXT"},
+        {"Textures/wall.DDS", "Textures/WALL.dds"},
         {"models/missing.model", nullptr},
         {"missing/x.model", nullptr},
         {"models/X.MODEL/more", nullptr},
@@ -96,6 +100,9 @@ TEST_F(FilesOnDisk, PathsForCreationKeepTheExistingCase) {
     } cases[] = {
         {"MODELS/new.model", "models/new.model"},
         {"MODELS/x.model", "models/X.MODEL"},
+        {"models/x.model", "models/X.MODEL"},
+        {"models/Sub Dir/README.txt", "models/Sub Dir/readme.TXT"},
+        {"models/Sub Dir/new.txt", "models/Sub Dir/new.txt"},
         {"Models/SUB DIR/New Folder", "models/Sub Dir/New Folder"},
         {"missing/new.model", nullptr},
         {"models/X.MODEL/new", "models/X.MODEL/new"}, // the folder exists as a name; creating will fail
