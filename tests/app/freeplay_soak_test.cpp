@@ -308,10 +308,12 @@ public:
             mJobs.emplace(job.number, job);
         }
         // The hurt persons of an incident that is no medical case (a fire's, a storm's),
-        // each the ambulance's once the incident's own job has been opened.
+        // each the ambulance's once the incident's own job has been opened. One still
+        // hidden (trapped in an accident's car, parked off the map with it) is nobody's to
+        // reach until the crane has lifted the car and let him out beside it.
         for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
             EPerson* p = Actor::AsPerson(n->GetValue());
-            if (!p || p->mIsSquadUnit || p->mLifeState <= EPerson::kHealthy ||
+            if (!p || p->mIsSquadUnit || p->mHidden || p->mLifeState <= EPerson::kHealthy ||
                 p->mLifeState == EPerson::kDead || p->mTreated || !mCasualtiesSeen.insert(p->GetID()).second)
                 continue;
             const auto own = mJobs.find(p->mSavedInts[0]);
@@ -1152,6 +1154,10 @@ struct SoakSearchCensus {
     long iterationsAll = 0;
     std::vector<std::string> examples;
     int persons = 0, vehicles = 0, updated = 0;
+    // Civilians in view: all, those standing with nothing to do and no path, and those of
+    // them by the map's edge; where the idle ones stand in groups (cells of 4 m).
+    int walkers = 0, idleWalkers = 0, idleAtEdge = 0;
+    std::map<std::pair<int, int>, std::pair<int, std::string>> idleCells;
 };
 
 SoakSearchCensus SoakCountSearches(float at) {
@@ -1200,6 +1206,20 @@ SoakSearchCensus SoakCountSearches(float at) {
         census.persons = scene->mPersons.GetCount();
         census.vehicles = scene->mVehicles.GetCount();
         census.updated = scene->mUpdateList.GetCount();
+        for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
+            EPerson* p = Actor::AsPerson(n->GetValue());
+            if (!p || p->mHidden || p->mIsSquadUnit || p->GetRoleType() != EPerson::kRoleCivilian) continue;
+            ++census.walkers;
+            if (p->mPath || !p->HasNoActions() || p->mLifeState != EPerson::kHealthy) continue;
+            ++census.idleWalkers;
+            const bool edge = std::fabs(p->mPosition.x) > 3500.0f || std::fabs(p->mPosition.y) > 3500.0f;
+            census.idleAtEdge += edge ? 1 : 0;
+            auto& cell = census.idleCells[{int(std::floor(p->mPosition.x / 200.0f)),
+                                           int(std::floor(p->mPosition.y / 200.0f))}];
+            if (cell.first++ == 0)
+                cell.second = std::string(p->GetNarrowName().GetText()) + " path \"" +
+                              p->mStandardPathName.ToNarrow().GetText() + "\"";
+        }
     }
     return census;
 }
@@ -1209,7 +1229,12 @@ void SoakPrintCensus(const char* what, const SoakSearchCensus& c) {
                 "vehicles %d, squad persons %d, civilians %d, others %d)\n",
                 what, double(c.at), c.active, c.owners, c.squadVehicles, c.civilVehicles, c.squadPersons,
                 c.civilians, c.others);
-    std::printf("soak:   persons %d, vehicles %d, updated %d\n", c.persons, c.vehicles, c.updated);
+    std::printf("soak:   persons %d, vehicles %d, updated %d; civilians %d, idle %d, idle by the edge %d\n",
+                c.persons, c.vehicles, c.updated, c.walkers, c.idleWalkers, c.idleAtEdge);
+    for (const auto& [cell, group] : c.idleCells)
+        if (group.first >= 3)
+            std::printf("soak:   %d idle civilians about %d %d, one of them %s\n", group.first,
+                        cell.first * 200, cell.second * 200, group.second.c_str());
     if (c.doing.empty()) return;
     std::printf("soak:   iterations %ld in all, %d at most; doing", c.iterationsAll, c.iterationsMost);
     for (const auto& [name, count] : c.doing) std::printf(" %s %dx,", name.c_str(), count);
