@@ -88,14 +88,17 @@ bool SoakOrder(const char* name, EGenericObject* unit, Actor* target) {
         if (EPerson* p = target ? Actor::AsPerson(target) : nullptr)
             std::printf(
                 "soak:   person life state %d, holder %d, house %p (unit's %p), flags %x, "
-                "contaminated %d, drowning %d, treated %d, at %.0f %.0f %.0f (the unit's height %.0f)\n",
+                "contaminated %d, drowning %d, treated %d, at %.0f %.0f %.0f (the unit's height %.0f, life "
+                "state %d, in water %d)\n",
                 int(p->mLifeState), int(p->mHolderId), static_cast<void*>(p->GetContainingHouse()),
                 unit && Actor::AsPerson(unit)
                     ? static_cast<void*>(Actor::AsPerson(unit)->GetContainingHouse())
                     : nullptr,
                 unsigned(p->mObjectFlags), int(p->IsContaminated()), int(p->IsDrowning()), int(p->mTreated),
                 double(p->mPosition.x), double(p->mPosition.y), double(p->mPosition.z),
-                unit ? double(unit->mPosition.z) : 0.0);
+                unit ? double(unit->mPosition.z) : 0.0,
+                unit && Actor::AsPerson(unit) ? int(Actor::AsPerson(unit)->mLifeState) : -1,
+                unit ? int(unit->mInWater) : -1);
         if (EVehicle* v = target ? Actor::AsVehicle(target) : nullptr)
             std::printf(
                 "soak:   vehicle type %d, free seats %d, hidden %d, flags %x, defective %d; specialty %d\n",
@@ -595,8 +598,8 @@ private:
         EScene* scene = GetScene();
         for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
             EPerson* p = Actor::AsPerson(n->GetValue());
-            if (!p || !p->mIsSquadUnit || p->mTransportVehicleId >= 0 || !p->IsIdle() ||
-                !p->HasCommand("Heal"))
+            if (!p || !p->mIsSquadUnit || p->mTransportVehicleId >= 0 || p->mLifeState != EPerson::kHealthy ||
+                !p->IsIdle() || !p->HasCommand("Heal"))
                 continue;
             if (std::any_of(mJobs.begin(), mJobs.end(), [&](const auto& job) {
                     return !job.second.done && job.second.workerId == p->GetID();
@@ -863,6 +866,15 @@ private:
         // The incident ended another way (the victim died and was taken away): the
         // ambulance is free again.
         if (!running && job.stage < 6) job.stage = 6;
+        // A paramedic hurt or killed at his work (a brawl, a fire beside him) leaves the
+        // victim to the next free one.
+        if (job.stage >= 3 && job.stage <= 5)
+            if (EPerson* medic = Person(job.workerId); medic && medic->mLifeState != EPerson::kHealthy) {
+                job.workerId = -1;
+                job.stage = 1;
+                Next(job);
+                return;
+            }
         switch (job.stage) {
             case 1:
                 if (!Arrived(ambulance, job)) return Resend(job, ambulance);
@@ -873,9 +885,13 @@ private:
                 if (ambulance->GetPassengerCount() != 0) return;
                 // The ambulance's own paramedic, else the nearest one left on the map by an
                 // earlier ambulance (only stretcher bearers board this kind again).
-                job.workerId = PickWorker(job, [](EPerson* p) { return p->HasCommand("Heal"); });
+                job.workerId = PickWorker(job, [](EPerson* p) {
+                    return p->HasCommand("Heal") && p->mLifeState == EPerson::kHealthy;
+                });
                 if (job.workerId < 0) job.workerId = NearestFreeMedic(job.place);
-                if (job.workerId < 0) return Stuck(job, "no paramedic for the victim");
+                // None free and unhurt: the victim waits for one (the step's time limit
+                // still holds).
+                if (job.workerId < 0) return;
                 Next(job);
                 return;
             case 3: {
