@@ -89,6 +89,8 @@ enum StatisticsCounter {
     kAreaLights,
     kDeadPersons,
     kInjuredBlocked,
+    kCivils,
+    kVehiclesShouldMove,
     kStatisticsCounterCount
 };
 
@@ -127,6 +129,11 @@ const char* const kStatisticsNames[kStatisticsCounterCount] = {
     // The hurt nobody can reach yet: trapped in an object or a car, or buried out of sight
     // (object flag 0x2000, until a rescue dog finds them). Each counts once.
     "Injured Persons Blocked",
+    // The town's population the free play's spawn points are held to: the civilians about
+    // and the civil vehicles driving along their paths. Not counted, they never reached a
+    // limit and the walkers and the traffic grew for as long as the game ran.
+    "Civils",
+    "Vehicles should move",
 };
 
 bool StatisticsVisible(const EGenericObject* o) {
@@ -172,6 +179,7 @@ void StatisticsCountPerson(EPerson* p, std::array<int, kStatisticsCounterCount>&
         }
     }
     if (visible && p->IsAskable()) ++c[kAskable];
+    if (visible && role == EPerson::kRoleCivilian) ++c[kCivils];
     if (role == EPerson::kRoleSquad && visible) {
         if (!p->CanBark() && p->mHealth < p->mMaxHealth) ++c[kWoundedSquads];
         if (p->CanBark() && p->mLifeState == EPerson::kHealthy && p->mTakerId == -1) ++c[kFreeRescueDogs];
@@ -198,6 +206,7 @@ void StatisticsCountVehicle(EVehicle* v, std::array<int, kStatisticsCounterCount
     if (type == 101 && !loaded) ++c[kEmptyTrailer];
     if (type == 100 && v->mAttachedIds.empty()) ++c[kEmptyLoader];
     if (v->HasEnclosedPerson()) ++c[kEnclosed];
+    if (v->IsCivilVehicle() && v->mPath) ++c[kVehiclesShouldMove];
     if (type == 6) {
         const auto* ladder = dynamic_cast<const EVehicleKindDLK*>(v->GetKind());
         if (!ladder || !ladder->mInstalled || !ladder->mBasketUp) ++c[kFreeDLKs];

@@ -356,6 +356,13 @@ public:
     void OnPhysicsUpdate(EGenericObject* object) override;
     void OnObjectPulled(EGenericObject* object) override;
     void OnCraneLift(EGenericObject* lifted) override;
+    // A trapped person freed from the car that hid him (a crane lifts it, a tow truck or a
+    // wheel loader takes it, it is pulled away) is let out beside it; left hidden he would
+    // lie parked off the map, out of every unit's reach, and hold his incident for ever.
+    void OnEnclosedPersonFreed(EPerson* person) override;
+    void OnEnclosedPersonPickedUp(EPerson* person) override;
+    void OnEnclosedPersonLoaded(EPerson* person) override;
+    void OnEnclosedPersonPulled(EPerson* person) override;
     // A police helicopter at a getaway car stops both and lets the gangsters out.
     void OnFollowTargetReached(EVehicle* helicopter, EGenericObject* followed) override;
     // The gangster takes the nearest "escapepath..." unless it has one; the car is

@@ -4,6 +4,7 @@
 // and a getaway car stopped by a police helicopter lets its gangsters out. A client only
 // runs the mission base: its host keeps the markers.
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/markers/EFPDestructionMarkerKilledPerson.h"
 #include "Game/freeplay/markers/EFPDestructionMarkerKinds.h"
 #include "Game/objects/EActionList.h"
@@ -158,6 +159,26 @@ void EFreeplay::OnCraneLift(EGenericObject* lifted) {
     if (EVehicle* vehicle = Actor::AsVehicle(lifted))
         if (IsExcludedCarName(vehicle->GetName()) || HookIsGetawayCar(vehicle)) return;
     AddRestoreMarkerUnlessPending(lifted);
+}
+
+void EFreeplay::OnEnclosedPersonFreed(EPerson* person) {
+    EMission::OnEnclosedPersonFreed(person);
+    if (!HookOnClient()) fpcommon::LetOutFreedPerson(person);
+}
+
+void EFreeplay::OnEnclosedPersonPickedUp(EPerson* person) {
+    EMission::OnEnclosedPersonPickedUp(person);
+    if (!HookOnClient()) fpcommon::LetOutFreedPerson(person);
+}
+
+void EFreeplay::OnEnclosedPersonLoaded(EPerson* person) {
+    EMission::OnEnclosedPersonLoaded(person);
+    if (!HookOnClient()) fpcommon::LetOutFreedPerson(person);
+}
+
+void EFreeplay::OnEnclosedPersonPulled(EPerson* person) {
+    EMission::OnEnclosedPersonPulled(person);
+    if (!HookOnClient()) fpcommon::LetOutFreedPerson(person);
 }
 
 void EFreeplay::OnFollowTargetReached(EVehicle* helicopter, EGenericObject* followed) {

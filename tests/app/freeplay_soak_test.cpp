@@ -88,14 +88,17 @@ bool SoakOrder(const char* name, EGenericObject* unit, Actor* target) {
         if (EPerson* p = target ? Actor::AsPerson(target) : nullptr)
             std::printf(
                 "soak:   person life state %d, holder %d, house %p (unit's %p), flags %x, "
-                "contaminated %d, drowning %d, treated %d, at %.0f %.0f %.0f (the unit's height %.0f)\n",
+                "contaminated %d, drowning %d, treated %d, at %.0f %.0f %.0f (the unit's height %.0f, life "
+                "state %d, in water %d)\n",
                 int(p->mLifeState), int(p->mHolderId), static_cast<void*>(p->GetContainingHouse()),
                 unit && Actor::AsPerson(unit)
                     ? static_cast<void*>(Actor::AsPerson(unit)->GetContainingHouse())
                     : nullptr,
                 unsigned(p->mObjectFlags), int(p->IsContaminated()), int(p->IsDrowning()), int(p->mTreated),
                 double(p->mPosition.x), double(p->mPosition.y), double(p->mPosition.z),
-                unit ? double(unit->mPosition.z) : 0.0);
+                unit ? double(unit->mPosition.z) : 0.0,
+                unit && Actor::AsPerson(unit) ? int(Actor::AsPerson(unit)->mLifeState) : -1,
+                unit ? int(unit->mInWater) : -1);
         if (EVehicle* v = target ? Actor::AsVehicle(target) : nullptr)
             std::printf(
                 "soak:   vehicle type %d, free seats %d, hidden %d, flags %x, defective %d; specialty %d\n",
@@ -308,10 +311,12 @@ public:
             mJobs.emplace(job.number, job);
         }
         // The hurt persons of an incident that is no medical case (a fire's, a storm's),
-        // each the ambulance's once the incident's own job has been opened.
+        // each the ambulance's once the incident's own job has been opened. One still
+        // hidden (trapped in an accident's car, parked off the map with it) is nobody's to
+        // reach until the crane has lifted the car and let him out beside it.
         for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
             EPerson* p = Actor::AsPerson(n->GetValue());
-            if (!p || p->mIsSquadUnit || p->mLifeState <= EPerson::kHealthy ||
+            if (!p || p->mIsSquadUnit || p->mHidden || p->mLifeState <= EPerson::kHealthy ||
                 p->mLifeState == EPerson::kDead || p->mTreated || !mCasualtiesSeen.insert(p->GetID()).second)
                 continue;
             const auto own = mJobs.find(p->mSavedInts[0]);
@@ -593,8 +598,8 @@ private:
         EScene* scene = GetScene();
         for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
             EPerson* p = Actor::AsPerson(n->GetValue());
-            if (!p || !p->mIsSquadUnit || p->mTransportVehicleId >= 0 || !p->IsIdle() ||
-                !p->HasCommand("Heal"))
+            if (!p || !p->mIsSquadUnit || p->mTransportVehicleId >= 0 || p->mLifeState != EPerson::kHealthy ||
+                !p->IsIdle() || !p->HasCommand("Heal"))
                 continue;
             if (std::any_of(mJobs.begin(), mJobs.end(), [&](const auto& job) {
                     return !job.second.done && job.second.workerId == p->GetID();
@@ -861,6 +866,15 @@ private:
         // The incident ended another way (the victim died and was taken away): the
         // ambulance is free again.
         if (!running && job.stage < 6) job.stage = 6;
+        // A paramedic hurt or killed at his work (a brawl, a fire beside him) leaves the
+        // victim to the next free one.
+        if (job.stage >= 3 && job.stage <= 5)
+            if (EPerson* medic = Person(job.workerId); medic && medic->mLifeState != EPerson::kHealthy) {
+                job.workerId = -1;
+                job.stage = 1;
+                Next(job);
+                return;
+            }
         switch (job.stage) {
             case 1:
                 if (!Arrived(ambulance, job)) return Resend(job, ambulance);
@@ -871,9 +885,13 @@ private:
                 if (ambulance->GetPassengerCount() != 0) return;
                 // The ambulance's own paramedic, else the nearest one left on the map by an
                 // earlier ambulance (only stretcher bearers board this kind again).
-                job.workerId = PickWorker(job, [](EPerson* p) { return p->HasCommand("Heal"); });
+                job.workerId = PickWorker(job, [](EPerson* p) {
+                    return p->HasCommand("Heal") && p->mLifeState == EPerson::kHealthy;
+                });
                 if (job.workerId < 0) job.workerId = NearestFreeMedic(job.place);
-                if (job.workerId < 0) return Stuck(job, "no paramedic for the victim");
+                // None free and unhurt: the victim waits for one (the step's time limit
+                // still holds).
+                if (job.workerId < 0) return;
                 Next(job);
                 return;
             case 3: {
@@ -1152,6 +1170,10 @@ struct SoakSearchCensus {
     long iterationsAll = 0;
     std::vector<std::string> examples;
     int persons = 0, vehicles = 0, updated = 0;
+    // Civilians in view: all, those standing with nothing to do and no path, and those of
+    // them by the map's edge; where the idle ones stand in groups (cells of 4 m).
+    int walkers = 0, idleWalkers = 0, idleAtEdge = 0;
+    std::map<std::pair<int, int>, std::pair<int, std::string>> idleCells;
 };
 
 SoakSearchCensus SoakCountSearches(float at) {
@@ -1200,6 +1222,20 @@ SoakSearchCensus SoakCountSearches(float at) {
         census.persons = scene->mPersons.GetCount();
         census.vehicles = scene->mVehicles.GetCount();
         census.updated = scene->mUpdateList.GetCount();
+        for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
+            EPerson* p = Actor::AsPerson(n->GetValue());
+            if (!p || p->mHidden || p->mIsSquadUnit || p->GetRoleType() != EPerson::kRoleCivilian) continue;
+            ++census.walkers;
+            if (p->mPath || !p->HasNoActions() || p->mLifeState != EPerson::kHealthy) continue;
+            ++census.idleWalkers;
+            const bool edge = std::fabs(p->mPosition.x) > 3500.0f || std::fabs(p->mPosition.y) > 3500.0f;
+            census.idleAtEdge += edge ? 1 : 0;
+            auto& cell = census.idleCells[{int(std::floor(p->mPosition.x / 200.0f)),
+                                           int(std::floor(p->mPosition.y / 200.0f))}];
+            if (cell.first++ == 0)
+                cell.second = std::string(p->GetNarrowName().GetText()) + " path \"" +
+                              p->mStandardPathName.ToNarrow().GetText() + "\"";
+        }
     }
     return census;
 }
@@ -1209,7 +1245,12 @@ void SoakPrintCensus(const char* what, const SoakSearchCensus& c) {
                 "vehicles %d, squad persons %d, civilians %d, others %d)\n",
                 what, double(c.at), c.active, c.owners, c.squadVehicles, c.civilVehicles, c.squadPersons,
                 c.civilians, c.others);
-    std::printf("soak:   persons %d, vehicles %d, updated %d\n", c.persons, c.vehicles, c.updated);
+    std::printf("soak:   persons %d, vehicles %d, updated %d; civilians %d, idle %d, idle by the edge %d\n",
+                c.persons, c.vehicles, c.updated, c.walkers, c.idleWalkers, c.idleAtEdge);
+    for (const auto& [cell, group] : c.idleCells)
+        if (group.first >= 3)
+            std::printf("soak:   %d idle civilians about %d %d, one of them %s\n", group.first,
+                        cell.first * 200, cell.second * 200, group.second.c_str());
     if (c.doing.empty()) return;
     std::printf("soak:   iterations %ld in all, %d at most; doing", c.iterationsAll, c.iterationsMost);
     for (const auto& [name, count] : c.doing) std::printf(" %s %dx,", name.c_str(), count);

@@ -395,8 +395,8 @@ void EFPEventCarAccident::Update() {
         if (copy) freeplay->AddDestructionMarker(new EFPDestructionMarkerDeleteWreck(copy, true));
         for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
             EPerson* person = Actor::AsPerson(n->GetValue());
-            if (!person || person->mSavedInts[0] != number || person->mHolderId == -1) continue;
-            EVehicle* carrier = Actor::AsVehicle(scene->FindVehicle(person->mHolderId));
+            if (!person || person->mSavedInts[0] != number || person->mTransportVehicleId < 0) continue;
+            EVehicle* carrier = Actor::AsVehicle(scene->FindVehicle(person->mTransportVehicleId));
             if (carrier && carrier != copy && carrier->HasEnclosedPerson())
                 freeplay->AddDestructionMarker(new EFPDestructionMarkerDeleteWreck(carrier, true));
         }

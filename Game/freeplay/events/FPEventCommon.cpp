@@ -35,13 +35,16 @@
 #include "Game/objects/EObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototypetypes.h"
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/random.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -235,6 +238,9 @@ void FPEventCommonTakePlacement(EGenericObject& copy, const EGenericObject& sour
     copy.mPosition = source.mPosition;
     copy.SetHeightOffset(source.mHeightOffset);
     copy.mRotation = source.mRotation;
+    // A hidden source stands parked off the map; where it was before is the place the copy
+    // comes back to when it is shown (a trapped person freed from his car).
+    copy.mPositionBeforeHide = source.mPositionBeforeHide;
 }
 
 // A struck-down person keeps a positive drain; otherwise it does not lose life.
@@ -267,7 +273,9 @@ EGenericObject* CreateObjectCopy(EGenericObject* source) {
             person->Hide();
             FPEventCommonTakePlacement(*person, *linked);
             FPEventCommonStrike(*person, *linked);
-            person->mHolderId = vehicle->mID;
+            // He rides in the car as the map's trapped persons do; a holder would keep him
+            // from being treated or lifted once he is freed.
+            person->mTransportVehicleId = vehicle->mID;
             vehicle->AddFlags(1);
             vehicle->mHasEnclosedPerson = true;
             vehicle->mEnclosedPersonName = person->GetName();
@@ -297,6 +305,32 @@ EGenericObject* CreateObjectCopy(EGenericObject* source) {
     copy->Show();
     if (wasHidden) source->Hide();
     return copy;
+}
+
+bool LetOutFreedPerson(EPerson* person) {
+    EScene* scene = GetScene();
+    if (!person || !person->mHidden || !scene) return false;
+    const EGenericObject* car =
+        person->mTransportVehicleId >= 0 ? scene->FindObject(person->mTransportVehicleId) : nullptr;
+    VisVector_cl at =
+        car ? (car->mHidden ? car->mPositionBeforeHide : car->mPosition) : person->mPositionBeforeHide;
+    // Both parked off the map: nowhere on it to let him out.
+    if (std::fabs(at.x - kUnsetPosition.x) <= 0.01f && std::fabs(at.y - kUnsetPosition.y) <= 0.01f)
+        return false;
+    person->mTransportVehicleId = -1;
+    person->Show();
+    at.z = scene->GetGrid().GetFloorHeight(VisVector_cl(at.x, at.y, at.z + 10.0f));
+    at.w = 1.0f;
+    // Out of the car's shape, as the shears let a person out: the nearest free spot.
+    for (float radius = 100.0f; radius <= 500.0f; radius += 50.0f) {
+        VisVector_cl tried = at;
+        if (ERouteFinder::Get().FindFreePosition(person, tried, radius, 0.5f, 0)) {
+            at = tried;
+            break;
+        }
+    }
+    person->SetPositionVector(at);
+    return true;
 }
 
 void RegisterBuiltEventClasses() {

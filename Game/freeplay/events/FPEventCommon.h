@@ -81,6 +81,12 @@ EPath* FindNearestPathWithin(const char* prefix, const VisVector_cl& position, f
 // bit) and is shown; a hidden source is hidden again afterwards.
 EGenericObject* CreateObjectCopy(EGenericObject* source);
 
+// A trapped person whom a crane, a tow truck or a wheel loader has freed from the car that
+// hid him is let out beside it: shown on a free spot next to the car (the place it had when
+// hidden, if it is hidden itself), riding in it no longer. A person lying in view under his
+// load, or one with no place known, is left as he is; false then.
+bool LetOutFreedPerson(EPerson* person);
+
 // Installs the factories of the event classes that are built (once; later calls keep what
 // the first installed or a caller replaced).
 void RegisterBuiltEventClasses();

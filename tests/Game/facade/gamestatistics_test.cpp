@@ -4,6 +4,7 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EMission.h"
+#include "Game/shapes/path.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
@@ -132,6 +133,35 @@ TEST_F(GameStatisticsTest, TheDeadAreCountedAmongTheInjuredAndByThemselves) {
     game->UpdateStatistics();
     EXPECT_EQ(Stat("Injured Persons"), 2);
     EXPECT_EQ(Stat("Dead Persons"), 1);
+}
+
+// The population the free play's spawn points are held to: the civilians in view (not the
+// squad, the gangsters or those hidden away) and the civil vehicles on a path (not one
+// parked, a squad vehicle, a hidden or a broken-down one).
+TEST_F(GameStatisticsTest, ThePopulationCountsTheCiviliansAboutAndTheCivilTrafficOnItsPaths) {
+    Add(Proto(EPerson::kRoleCivilian), 10);
+    Add(Proto(EPerson::kRoleCivilian), 11)->mLifeState = EPerson::kInjured;
+    Add(Proto(EPerson::kRoleCivilian), 12)->mHidden = true;
+    Add(Proto(EPerson::kRoleCivilian), 13)->mObjectFlags |= 0x2000;
+    Add(Proto(EPerson::kRoleSquad), 14);
+    Add(Proto(EPerson::kRoleGangster), 15);
+    EPath* street = scene->get()->CreatePath();
+    EVehicle* driving = AddVehicle(VProto(0), 20);
+    ASSERT_TRUE(driving->IsCivilVehicle());
+    driving->mPath = street;
+    AddVehicle(VProto(0), 21); // parked
+    EVehicle* squad = AddVehicle(VProto(0), 22);
+    squad->SetVehicleType(4);
+    squad->mPath = street;
+    EVehicle* hidden = AddVehicle(VProto(0), 23);
+    hidden->mPath = street;
+    hidden->mHidden = true;
+    EVehicle* broken = AddVehicle(VProto(0), 24);
+    broken->mPath = street;
+    broken->mDefective = true;
+    game->UpdateStatistics();
+    EXPECT_EQ(Stat("Civils"), 2);
+    EXPECT_EQ(Stat("Vehicles should move"), 1);
 }
 
 // The hurt nobody can reach yet: trapped by an object or a car, or buried out of sight

@@ -221,6 +221,10 @@ TEST_F(FPEventCommonTest, AHiddenVehiclesCopyIsShownAndCarriesAStruckCopyOfItsPe
         driver->mName = BLWString((u"ccarp" + n).c_str());
         driver->mLife = 640.0f;
         driver->mInjuredLifeDrain = c.drain;
+        // As the map leaves him: riding in the car, parked off the map with it.
+        driver->mTransportVehicleId = car->mID;
+        driver->mPosition = VisVector_cl(150, 360, 5, 1);
+        driver->Hide();
         car->mHasEnclosedPerson = true;
         car->mEnclosedPersonName = driver->GetName();
 
@@ -242,7 +246,10 @@ TEST_F(FPEventCommonTest, AHiddenVehiclesCopyIsShownAndCarriesAStruckCopyOfItsPe
         EXPECT_GE(person->mLifeState, 1) << "struck down";
         EXPECT_EQ(person->mSavedInts[0], -1) << "no event tag";
         EXPECT_FLOAT_EQ(person->mInjuredLifeDrain, c.expectedDrain);
-        EXPECT_EQ(person->mHolderId, copy->mID);
+        EXPECT_EQ(person->mTransportVehicleId, copy->mID) << "he rides in the copy";
+        EXPECT_EQ(person->mHolderId, -1) << "nobody holds him: once freed he can be treated";
+        EXPECT_FLOAT_EQ(person->mPositionBeforeHide.x, 150.0f) << "shown, he comes back where he sat";
+        EXPECT_FLOAT_EQ(person->mPositionBeforeHide.y, 360.0f);
         EXPECT_EQ(driver->mLifeState, 0) << "the source person stays as it was";
     }
 }

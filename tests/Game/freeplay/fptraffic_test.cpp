@@ -11,6 +11,7 @@
 #include "Game/freeplay/observers/EFPInstallationObservers.h"
 #include "Game/freeplay/observers/EFPObserverTrain.h"
 #include "Game/freeplay/observers/EFPTrafficObservers.h"
+#include "Game/mission/EMission.h"
 #include "Game/objects/ActionRegistry.h"
 #include "Game/objects/EAction.h"
 #include "Game/objects/EActionList.h"
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,7 +115,7 @@ protected:
         car->mPosition = VisVector_cl(x, 100, 0, 1);
         if (withPerson) {
             EPerson* driver = Person((std::u16string(name) + u"_driver").c_str(), x);
-            driver->mHolderId = car->GetID();
+            driver->mTransportVehicleId = car->GetID();
             car->AddFlags(EVehicle::kFlagEnclosedPerson);
             car->mHasEnclosedPerson = true;
             car->mEnclosedPersonName = driver->GetName();
@@ -509,6 +511,48 @@ TEST_F(TrafficTest, ADeadVictimFailsTheAccidentAfterTheCountdownAndLeavesTheWrec
     ASSERT_EQ(freeplay.GetMarkerCount(), 1);
     EXPECT_EQ(freeplay.mMarkers[0]->GetTypeId(), 3);
     EXPECT_EQ(event.GetFreeVehicles().size(), 1u);
+}
+
+// Whatever takes the accident's car away (a crane's lift, a tow truck, a wheel loader, a
+// pull) frees its trapped victim beside it, where a paramedic can reach and treat him; one
+// lying in view is left where he lies.
+TEST_F(TrafficTest, AVictimFreedFromTheAccidentsCarIsLetOutBesideIt) {
+    using Hook = void (EMission::*)(EPerson*);
+    const std::pair<const char*, Hook> hooks[] = {{"crane", &EMission::OnEnclosedPersonFreed},
+                                                  {"tow truck", &EMission::OnEnclosedPersonPickedUp},
+                                                  {"wheel loader", &EMission::OnEnclosedPersonLoaded},
+                                                  {"pull", &EMission::OnEnclosedPersonPulled}};
+    for (const auto& [what, hook] : hooks) {
+        for (auto* n = scene->mActors.First(); n; n = scene->mActors.First())
+            scene->RemoveActor(n->GetValue());
+        EFreeplay freeplay;
+        ASSERT_EQ(GetRunningMission(), &freeplay);
+        EVehicle* car = Car(u"ccar1", -5000.0f);
+        // The map hides the trapped driver in his car, parked off the map.
+        Actor::AsPerson(Named(u"ccar1_driver"))->Hide();
+        EFPEventCarAccident event;
+        Open(event);
+        event.Prepare();
+        ASSERT_EQ(Start(event), 2) << what;
+        auto* copy = Actor::AsVehicle(scene->FindVehicle(event.mAccidentVehicleId));
+        ASSERT_NE(copy, nullptr);
+        EPerson* victim = copy->GetEnclosedPerson();
+        ASSERT_NE(victim, nullptr);
+        ASSERT_TRUE(victim->mHidden) << "trapped inside";
+        (freeplay.*hook)(victim);
+        EXPECT_FALSE(victim->mHidden) << what;
+        const float dx = victim->mPosition.x - car->mPositionBeforeHide.x;
+        const float dy = victim->mPosition.y - car->mPositionBeforeHide.y;
+        EXPECT_LT(std::sqrt(dx * dx + dy * dy), 600.0f) << what << ": beside the car, not off the map";
+        EXPECT_EQ(victim->mTransportVehicleId, -1) << what;
+        EXPECT_EQ(victim->mHolderId, -1) << what;
+        EXPECT_GE(victim->mLifeState, EPerson::kInjured);
+
+        // A person lying in view under a load stays where he lies.
+        EPerson* lying = Person(u"under_the_tree", 300.0f);
+        (freeplay.*hook)(lying);
+        EXPECT_FLOAT_EQ(lying->mPosition.x, 300.0f) << what;
+    }
 }
 
 TEST_F(TrafficTest, TheAccidentsSavedFormRoundTripsAndOldFormsKeepTheRest) {
