@@ -235,6 +235,7 @@ struct SoakJob {
     // When the job's last order went out: a unit may look idle while its work goes on
     // (a treatment), so an order is given again only after a quiet spell.
     float orderedAt = -1e9f;
+    int resends = 0; // the vehicle sent to the street again, having stopped short
     bool waitedForMoney = false;
     bool done = false;
     bool parked = false; // its vehicle sent back to the centre once done
@@ -318,8 +319,11 @@ public:
         // each the ambulance's once the incident's own job has been opened.
         for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
             EPerson* p = Actor::AsPerson(n->GetValue());
+            // One shut in a crashed car (held by it, hidden) is the shears' work before an
+            // ambulance's, which this player does not do.
             if (!p || p->mIsSquadUnit || p->mLifeState <= EPerson::kHealthy ||
-                p->mLifeState == EPerson::kDead || p->mTreated || !mCasualtiesSeen.insert(p->GetID()).second)
+                p->mLifeState == EPerson::kDead || p->mTreated || (p->mHidden && p->mHolderId >= 0) ||
+                !mCasualtiesSeen.insert(p->GetID()).second)
                 continue;
             const auto own = mJobs.find(p->mSavedInts[0]);
             if (own == mJobs.end() || !own->second.event || own->second.kind == SoakKind::kInjured ||
@@ -513,6 +517,7 @@ private:
         if (!vehicle->HasNoActions() || mNow - job.orderedAt < kSoakReorder) return;
         if (MoveTo(vehicle, job.street)) {
             job.orderedAt = mNow;
+            ++job.resends;
             ++resent;
             // How far short it stopped, in its own radii: a unit blocked within a few radii
             // of its target (ten on a group's street target) counts itself arrived.
@@ -605,8 +610,11 @@ private:
     }
 
     bool Arrived(EVehicle* v, const SoakJob& job) const {
-        // A vehicle stops in its lane, beside the street's centre line.
-        return v->IsIdle() && SoakDistance2(v->mPosition, job.street) < 320.0f * 320.0f;
+        // A vehicle stops in its lane, beside the street's centre line. One sent twice more
+        // that stays a little short (a burning wood, a crowd or cars in the way) is as near
+        // as it gets: the player lets the crew out there.
+        const float reach = job.resends >= 2 ? 700.0f : 320.0f;
+        return v->IsIdle() && SoakDistance2(v->mPosition, job.street) < reach * reach;
     }
 
     // The nearest idle paramedic on foot whom no job holds.
