@@ -235,7 +235,8 @@ struct SoakJob {
     // When the job's last order went out: a unit may look idle while its work goes on
     // (a treatment), so an order is given again only after a quiet spell.
     float orderedAt = -1e9f;
-    int resends = 0; // the vehicle sent to the street again, having stopped short
+    int resends = 0;        // the vehicle sent to the street again, having stopped short
+    int32_t refusedBy = -1; // the free unit of its kind that last refused to move there
     bool waitedForMoney = false;
     bool done = false;
     bool parked = false; // its vehicle sent back to the centre once done
@@ -453,7 +454,9 @@ private:
         int count = 0;
         EScene* scene = GetScene();
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
-            if (auto* v = Actor::AsVehicle(n->GetValue()); v && v->mIsSquadUnit && IsUnitOf(v, prototype))
+            // A burnt-out one is no longer of the fleet: the player buys another.
+            if (auto* v = Actor::AsVehicle(n->GetValue());
+                v && v->mIsSquadUnit && !v->mWreck && IsUnitOf(v, prototype))
                 ++count;
         auto pending = mPendingBuys.find(prototype);
         return count + (pending == mPendingBuys.end() ? 0 : pending->second);
@@ -463,7 +466,8 @@ private:
         EScene* scene = GetScene();
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
             auto* v = Actor::AsVehicle(n->GetValue());
-            if (!v || !v->mIsSquadUnit || v->mHidden || !IsUnitOf(v, prototype) || IsTaken(v->GetID()))
+            if (!v || !v->mIsSquadUnit || v->mHidden || v->mWreck || !IsUnitOf(v, prototype) ||
+                IsTaken(v->GetID()))
                 continue;
             if (!v->IsIdle() || v->GetPassengerCount() < crew || v->GetTransportCount() > 0) continue;
             if (!best || SoakDistance2(v->mPosition, to) < SoakDistance2(best->mPosition, to)) best = v;
@@ -477,7 +481,7 @@ private:
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
             auto* v = Actor::AsVehicle(n->GetValue());
             // A unit whose move is switched off (a bridge layer with its bridge laid) goes nowhere.
-            if (!v || !v->mIsSquadUnit || v->mHidden || IsTaken(v->GetID()) || !v->IsIdle() ||
+            if (!v || !v->mIsSquadUnit || v->mHidden || v->mWreck || IsTaken(v->GetID()) || !v->IsIdle() ||
                 !v->IsCommandEnabled("MoveTo"))
                 continue;
             if (!best || SoakDistance2(v->mPosition, to) < SoakDistance2(best->mPosition, to)) best = v;
@@ -586,7 +590,10 @@ private:
             return;
         }
         if (EVehicle* free = NearestFree(prototype, crew, job.street)) {
-            if (!MoveTo(free, job.street)) return;
+            if (!MoveTo(free, job.street)) {
+                job.refusedBy = free->GetID();
+                return;
+            }
             mKnownVehicles.insert(free->GetID());
             job.vehicleId = free->GetID();
             ++sentByMoveTo[name];
@@ -696,6 +703,20 @@ private:
             v ? double(v->mMaxHealth) : 0.0, action ? action->GetName() : "nothing", double(job.street.x),
             double(job.street.y));
         std::string why2 = text;
+        // A free unit of its kind that would not move: how it stands.
+        if (EVehicle* refusing = job.stage == 0 ? Vehicle(job.refusedBy) : nullptr) {
+            const EAction* doing = refusing->GetCurrentAction();
+            char detail[220];
+            std::snprintf(detail, sizeof detail,
+                          "; unit %d refused the move: at %.0f %.0f, health %.0f of %.0f, type %d, move %s, "
+                          "being repaired %d, wreck %d, doing %s",
+                          int(refusing->GetID()), double(refusing->mPosition.x),
+                          double(refusing->mPosition.y), double(refusing->mHealth),
+                          double(refusing->mMaxHealth), int(refusing->GetVehicleType()),
+                          refusing->IsCommandEnabled("MoveTo") ? "on" : "off", int(refusing->mRepairing),
+                          int(refusing->mWreck), doing ? doing->GetName() : "nothing");
+            why2 += detail;
+        }
         // A unit bought for the job that has not come in: how the type's vehicles stand.
         if (job.stage == 0 && job.bought) {
             why2 += "; bought, not come in";
