@@ -28,6 +28,7 @@
 #include "Game/freeplay/events/EFPDisasterEvents.h"
 #include "Game/freeplay/events/EFPFireObjectEvents.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
+#include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/freeplay/events/EFPTumbledTree.h"
 #include "Game/objects/EAction.h"
@@ -54,6 +55,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -202,7 +204,7 @@ protected:
     }
 };
 
-enum class SoakKind { kFire, kInjured, kCrane, kBridge, kOther };
+enum class SoakKind { kFire, kInjured, kCrane, kBridge, kRepair, kOther };
 
 const char* SoakKindName(SoakKind kind) {
     switch (kind) {
@@ -210,6 +212,7 @@ const char* SoakKindName(SoakKind kind) {
         case SoakKind::kInjured: return "injured";
         case SoakKind::kCrane: return "crane";
         case SoakKind::kBridge: return "bridge";
+        case SoakKind::kRepair: return "repair";
         default: return "other";
     }
 }
@@ -235,12 +238,15 @@ struct SoakJob {
     // When the job's last order went out: a unit may look idle while its work goes on
     // (a treatment), so an order is given again only after a quiet spell.
     float orderedAt = -1e9f;
+    int resends = 0;        // the vehicle sent to the street again, having stopped short
+    int32_t refusedBy = -1; // the free unit of its kind that last refused to move there
     bool waitedForMoney = false;
     bool done = false;
     bool parked = false; // its vehicle sent back to the centre once done
     // A crane's job: the load on its hook, and the loads it is done with (set down, or
     // refused by the lift order).
     int32_t loadId = -1;
+    int dropTries = 0;
     std::set<int32_t> handled;
     // A job of no incident's: the wreck of a vehicle that burnt out, for the crane; the
     // crossing where the bridge layer lays its bridge.
@@ -256,14 +262,17 @@ bool SoakCraneOffers(EVehicle* crane, Actor* target) {
 
 // A free place within the crane's reach to set its load down, well away from where the load
 // was lifted.
-bool SoakCraneDropPlace(EVehicle* truck, const VisVector_cl& away, VisVector_cl& drop) {
+// The places already tried (skip) are passed over: a place the drop order took and the crane
+// could not set the load down on is not tried again.
+bool SoakCraneDropPlace(EVehicle* truck, const VisVector_cl& away, VisVector_cl& drop, int skip = 0) {
     VehicleObject handle(truck);
     for (int degrees = 0; degrees < 360; degrees += 15)
         for (float r : {500.0f, 650.0f, 400.0f}) {
             const float a = float(degrees) * 3.14159265f / 180.0f;
             drop = VisVector_cl(truck->mPosition.x + r * std::cos(a), truck->mPosition.y + r * std::sin(a),
                                 truck->mPosition.z, 1);
-            if (SoakDistance2(drop, away) > 300.0f * 300.0f && handle.CanCraneDropAt(drop)) return true;
+            if (SoakDistance2(drop, away) > 300.0f * 300.0f && handle.CanCraneDropAt(drop) && skip-- <= 0)
+                return true;
         }
     return false;
 }
@@ -368,6 +377,8 @@ public:
     int craneLoadsCleared = 0;
     int craneLoadsRefused = 0;
     int bridgesLaid = 0;
+    // Broken objects a firefighter repaired.
+    int repaired = 0;
     int resentHome = 0;
     int parked = 0;
     int resent = 0;
@@ -393,6 +404,10 @@ private:
             job.kind = SoakKind::kFire;
             if (EFireObject* fire = FindIncidentFire(scene, job.number))
                 job.place = fire->mParent ? fire->mParent->mPosition : fire->mPosition;
+        } else if (const int32_t broken = SoakRepairTarget(event); broken >= 0) {
+            // A broken hydrant or a live electric box: a firefighter repairs it.
+            job.kind = SoakKind::kRepair;
+            if (Actor* object = scene->FindActor(broken)) object->GetPosition(job.place);
         } else if (auto* medical = dynamic_cast<EFPMedicalEvent*>(event)) {
             job.kind = SoakKind::kInjured;
             job.victimId = medical->mVictimId;
@@ -441,7 +456,9 @@ private:
         int count = 0;
         EScene* scene = GetScene();
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
-            if (auto* v = Actor::AsVehicle(n->GetValue()); v && v->mIsSquadUnit && IsUnitOf(v, prototype))
+            // A burnt-out one is no longer of the fleet: the player buys another.
+            if (auto* v = Actor::AsVehicle(n->GetValue());
+                v && v->mIsSquadUnit && !v->mWreck && IsUnitOf(v, prototype))
                 ++count;
         auto pending = mPendingBuys.find(prototype);
         return count + (pending == mPendingBuys.end() ? 0 : pending->second);
@@ -451,7 +468,8 @@ private:
         EScene* scene = GetScene();
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
             auto* v = Actor::AsVehicle(n->GetValue());
-            if (!v || !v->mIsSquadUnit || v->mHidden || !IsUnitOf(v, prototype) || IsTaken(v->GetID()))
+            if (!v || !v->mIsSquadUnit || v->mHidden || v->mWreck || !IsUnitOf(v, prototype) ||
+                IsTaken(v->GetID()))
                 continue;
             if (!v->IsIdle() || v->GetPassengerCount() < crew || v->GetTransportCount() > 0) continue;
             if (!best || SoakDistance2(v->mPosition, to) < SoakDistance2(best->mPosition, to)) best = v;
@@ -465,7 +483,7 @@ private:
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
             auto* v = Actor::AsVehicle(n->GetValue());
             // A unit whose move is switched off (a bridge layer with its bridge laid) goes nowhere.
-            if (!v || !v->mIsSquadUnit || v->mHidden || IsTaken(v->GetID()) || !v->IsIdle() ||
+            if (!v || !v->mIsSquadUnit || v->mHidden || v->mWreck || IsTaken(v->GetID()) || !v->IsIdle() ||
                 !v->IsCommandEnabled("MoveTo"))
                 continue;
             if (!best || SoakDistance2(v->mPosition, to) < SoakDistance2(best->mPosition, to)) best = v;
@@ -505,6 +523,7 @@ private:
         if (!vehicle->HasNoActions() || mNow - job.orderedAt < kSoakReorder) return;
         if (MoveTo(vehicle, job.street)) {
             job.orderedAt = mNow;
+            ++job.resends;
             ++resent;
             // How far short it stopped, in its own radii: a unit blocked within a few radii
             // of its target (ten on a group's street target) counts itself arrived.
@@ -516,12 +535,21 @@ private:
         }
     }
 
-    // The budget holds the unit's price.
-    static bool CanAfford(const char16_t* department, const char16_t* unit) {
-        CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(department);
-        VehicleListItem* item = browser ? browser->FindUnit(unit) : nullptr;
+    // The budget holds the price of the units (department, unit) together.
+    static bool CanAfford(std::initializer_list<std::pair<const char16_t*, const char16_t*>> units) {
         EFreeplay* freeplay = EFreeplay::GetRunning();
-        return item && freeplay && freeplay->GetMoney() >= item->GetBuyPrice();
+        if (!freeplay) return false;
+        int64_t price = 0;
+        for (const auto& [department, unit] : units) {
+            CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(department);
+            VehicleListItem* item = browser ? browser->FindUnit(unit) : nullptr;
+            if (!item) return false;
+            price += item->GetBuyPrice();
+        }
+        return freeplay->GetMoney() >= price;
+    }
+    static bool CanAfford(const char16_t* department, const char16_t* unit) {
+        return CanAfford({{department, unit}});
     }
 
     // The vehicle for the job: the nearest free one sent there, else a new one bought and
@@ -564,7 +592,10 @@ private:
             return;
         }
         if (EVehicle* free = NearestFree(prototype, crew, job.street)) {
-            if (!MoveTo(free, job.street)) return;
+            if (!MoveTo(free, job.street)) {
+                job.refusedBy = free->GetID();
+                return;
+            }
             mKnownVehicles.insert(free->GetID());
             job.vehicleId = free->GetID();
             ++sentByMoveTo[name];
@@ -588,8 +619,11 @@ private:
     }
 
     bool Arrived(EVehicle* v, const SoakJob& job) const {
-        // A vehicle stops in its lane, beside the street's centre line.
-        return v->IsIdle() && SoakDistance2(v->mPosition, job.street) < 320.0f * 320.0f;
+        // A vehicle stops in its lane, beside the street's centre line. One sent twice more
+        // that stays a little short (a burning wood, a crowd or cars in the way) is as near
+        // as it gets: the player lets the crew out there.
+        const float reach = job.resends >= 2 ? 700.0f : 320.0f;
+        return v->IsIdle() && SoakDistance2(v->mPosition, job.street) < reach * reach;
     }
 
     // The nearest idle paramedic on foot whom no job holds.
@@ -671,6 +705,20 @@ private:
             v ? double(v->mMaxHealth) : 0.0, action ? action->GetName() : "nothing", double(job.street.x),
             double(job.street.y));
         std::string why2 = text;
+        // A free unit of its kind that would not move: how it stands.
+        if (EVehicle* refusing = job.stage == 0 ? Vehicle(job.refusedBy) : nullptr) {
+            const EAction* doing = refusing->GetCurrentAction();
+            char detail[220];
+            std::snprintf(detail, sizeof detail,
+                          "; unit %d refused the move: at %.0f %.0f, health %.0f of %.0f, type %d, move %s, "
+                          "being repaired %d, wreck %d, doing %s",
+                          int(refusing->GetID()), double(refusing->mPosition.x),
+                          double(refusing->mPosition.y), double(refusing->mHealth),
+                          double(refusing->mMaxHealth), int(refusing->GetVehicleType()),
+                          refusing->IsCommandEnabled("MoveTo") ? "on" : "off", int(refusing->mRepairing),
+                          int(refusing->mWreck), doing ? doing->GetName() : "nothing");
+            why2 += detail;
+        }
         // A unit bought for the job that has not come in: how the type's vehicles stand.
         if (job.stage == 0 && job.bought) {
             why2 += "; bought, not come in";
@@ -777,6 +825,7 @@ private:
             case SoakKind::kInjured: return AdvanceInjured(job);
             case SoakKind::kCrane: return AdvanceCrane(job);
             case SoakKind::kBridge: return AdvanceBridge(job);
+            case SoakKind::kRepair: return AdvanceRepair(job);
             default: return AdvanceOther(job);
         }
     }
@@ -1049,7 +1098,7 @@ private:
                     return;
                 }
                 VisVector_cl drop;
-                if (!SoakCraneDropPlace(truck, job.place, drop))
+                if (!SoakCraneDropPlace(truck, job.place, drop, job.dropTries))
                     return Stuck(job, "no place to set the load down");
                 Game* game = Game::Current();
                 game->GetPlayer(game->GetCurrentPlayerIndex())
@@ -1058,6 +1107,15 @@ private:
                 return;
             }
             case 4:
+                // Standing still with the load still on the hook: the crane could not set
+                // it down there; the player picks another place.
+                if (crane->GetHookedLoad() && truck->IsIdle() && !truck->HasActions() &&
+                    mNow - job.stageSince > kSoakReorder) {
+                    ++job.dropTries;
+                    job.stage = 3;
+                    job.stageSince = mNow;
+                    return;
+                }
                 if (crane->GetHookedLoad() || !crane->IsInTransportPose() || truck->HasActions()) return;
                 job.handled.insert(job.loadId);
                 ++craneLoadsCleared;
@@ -1079,7 +1137,16 @@ private:
             job.done = true;
             return;
         }
-        if (job.stage == 0) return Dispatch(job, kSoakBridgeLayer, 0, 1, u"THW", u"BLF", "bridge layer");
+        if (job.stage == 0) {
+            // The crossing is nobody's emergency: with no crane on the map the player keeps
+            // the crane's price in hand, for the first accident's car.
+            if (CountFleet(kSoakBridgeLayer) == 0 && CountFleet(kSoakCrane) == 0 &&
+                !CanAfford({{u"THW", u"BLF"}, {u"THW", u"Crane"}})) {
+                job.stageSince = mNow;
+                return;
+            }
+            return Dispatch(job, kSoakBridgeLayer, 0, 1, u"THW", u"BLF", "bridge layer");
+        }
         EVehicle* layer = Vehicle(job.vehicleId);
         if (!layer) return Stuck(job, "the bridge layer is gone");
         switch (job.stage) {
@@ -1097,6 +1164,72 @@ private:
                 OrderOnce(job, "Install", layer, nullptr);
                 return;
             }
+            default: return;
+        }
+    }
+
+    // The object of the incident that a unit's "Use" repairs while it is broken, or -1.
+    static int32_t SoakRepairTarget(const EFPEvent* event) {
+        if (const auto* hydrant = dynamic_cast<const EFPHydrantDamaged*>(event)) return hydrant->mHydrantId;
+        if (const auto* shock = dynamic_cast<const EFPElectricShock*>(event)) return shock->mBoxId;
+        return -1;
+    }
+
+    // The fire truck's crew repairs the broken object: out of the truck, a firefighter uses
+    // it, and the crew boards again once it works (the incident then ends on its own, a
+    // hydrant's once its puddle has dried).
+    void AdvanceRepair(SoakJob& job) {
+        const bool running = job.event->IsRunning() && job.event->GetSequenceNumber() == job.incident;
+        if (job.stage == 0) {
+            if (!running) {
+                job.done = true;
+                return;
+            }
+            return Dispatch(job, kSoakTruck, 4, kSoakMaxTrucks, u"Fire Dept", u"FireTruck", "fire truck");
+        }
+        EVehicle* truck = Vehicle(job.vehicleId);
+        if (!truck) return Stuck(job, "the truck is gone");
+        EScene* scene = GetScene();
+        const int32_t targetId = running ? SoakRepairTarget(job.event) : -1;
+        auto* broken = targetId >= 0 ? dynamic_cast<EGenericObject*>(scene->FindActor(targetId)) : nullptr;
+        // Still broken: the hydrant gives no water, the box is defective.
+        const bool needsRepair =
+            broken &&
+            (dynamic_cast<const EFPHydrantDamaged*>(job.event) ? !broken->mIsHydrant : broken->mUserId != 0);
+        switch (job.stage) {
+            case 1:
+                if (!needsRepair) {
+                    job.stage = 4;
+                    return;
+                }
+                TakeCrew(job, truck);
+                if (!Arrived(truck, job)) return Resend(job, truck);
+                if (SoakOrder("EmptyCar", truck, truck)) Next(job);
+                return;
+            case 2:
+                if (truck->GetPassengerCount() != 0) return;
+                job.workerId =
+                    PickWorker(job, [](EPerson* p) { return p->IsFirefighter() && p->IsHealthy(); });
+                if (job.workerId < 0) return Stuck(job, "no firefighter in the truck's crew");
+                Next(job);
+                return;
+            case 3: {
+                if (!needsRepair) {
+                    ++repaired;
+                    Next(job);
+                    return;
+                }
+                if (!SoakHealthyWorker(job)) return;
+                EPerson* worker = Person(job.workerId);
+                if (!worker) return Stuck(job, "the firefighter is gone");
+                if (!worker->IsIdle()) return;
+                if (OrderOnce(job, "Use", worker, broken)) job.stageSince = mNow;
+                return;
+            }
+            case 4:
+                if (!Board(job, truck)) return;
+                job.done = true;
+                return;
             default: return;
         }
     }
@@ -1240,6 +1373,40 @@ SoakSearchCensus SoakCountSearches(float at) {
     return census;
 }
 
+// The incidents still running, each with how long it has run, whether it still weighs on the
+// rating unannounced, and the state of its persons: what holds its place.
+void SoakPrintRunning(EFreeplay* freeplay, const std::map<int32_t, float>& startedAt, float now) {
+    EScene* scene = GetScene();
+    for (int i = 0; i < freeplay->GetEventCount(); ++i) {
+        EFPEvent* e = freeplay->GetEvent(i);
+        if (!e->IsRunning()) continue;
+        const int32_t number = e->GetSequenceNumber();
+        const auto at = startedAt.find(number);
+        std::printf("soak: running at the end: %s #%d for %.0f s, worth %.0f%s, hurt %d, dead %d\n",
+                    e->GetClassName().ToNarrow().GetText(), int(number),
+                    at == startedAt.end() ? -1.0 : double(now - at->second), double(e->mWorth),
+                    e->mHiddenWorthCounts ? " (unannounced)" : "", int(freeplay->CountHurtPersons(number)),
+                    int(freeplay->CountDeadPersons(number)));
+        for (auto* n = scene ? scene->mPersons.First() : nullptr; n; n = scene->mPersons.Next(n)) {
+            EPerson* p = Actor::AsPerson(n->GetValue());
+            if (!p || p->mSavedInts[0] != number) continue;
+            std::printf(
+                "soak:   person %d life state %d, health %.0f of %.0f, hidden %d, vehicle %d, holder %d, "
+                "at %.0f %.0f\n",
+                int(p->GetID()), int(p->mLifeState), double(p->mHealth), double(p->mMaxHealth),
+                int(p->mHidden), int(p->mTransportVehicleId), int(p->mHolderId), double(p->mPosition.x),
+                double(p->mPosition.y));
+        }
+        std::vector<int32_t> ids;
+        e->CollectActors(ids);
+        for (int32_t id : ids)
+            if (auto* o = scene ? dynamic_cast<EGenericObject*>(scene->FindActor(id)) : nullptr)
+                std::printf("soak:   actor %d %s, hidden %d, at %.0f %.0f\n", int(id),
+                            o->GetNarrowName().GetText(), int(o->mHidden), double(o->mPosition.x),
+                            double(o->mPosition.y));
+    }
+}
+
 void SoakPrintCensus(const char* what, const SoakSearchCensus& c) {
     std::printf("soak: searches %s at %6.0f s: %d computing for %d owners (squad vehicles %d, civil "
                 "vehicles %d, squad persons %d, civilians %d, others %d)\n",
@@ -1267,6 +1434,8 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     SoakDrainConsole(lines);
     std::map<std::string, int> started, ended, succeeded;
     std::map<int32_t, int32_t> runningNumber; // event index -> its number while running
+    std::map<int32_t, float> startedAt;       // an incident's number -> when it started
+    std::vector<std::string> levels;
     std::vector<SoakSample> memory;
     SoakRun run;
     int endedCount = 0;
@@ -1293,6 +1462,7 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
             if (e->IsRunning() && (!wasRunning || it->second != e->GetSequenceNumber())) {
                 ++started[name];
                 runningNumber[i] = e->GetSequenceNumber();
+                startedAt[e->GetSequenceNumber()] = now - start;
             } else if (!e->IsRunning() && wasRunning) {
                 ++ended[name];
                 ++endedCount;
@@ -1336,6 +1506,19 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
         if (now >= nextSample) {
             memory.push_back({now - start, SoakResidentBytes(), SoakHeapBytes()});
             censuses.push_back(SoakCountSearches(now - start));
+            int running = 0;
+            for (int i = 0; i < freeplay->GetEventCount(); ++i) running += freeplay->GetEvent(i)->IsRunning();
+            char level[120];
+            std::snprintf(level, sizeof level, "soak: at %6.0f s %d running, level state %.0f of %.0f",
+                          double(now - start), running, double(freeplay->mCurrentLevelState),
+                          double(freeplay->mUpperRatingLimit));
+            levels.emplace_back(level);
+            // What weighs on the rating: the worth of the incidents started and not yet
+            // announced.
+            for (int i = 0; i < freeplay->GetEventCount(); ++i)
+                if (EFPEvent* e = freeplay->GetEvent(i); e->mHiddenWorthCounts)
+                    levels.back() += std::string(", ") + e->GetClassName().ToNarrow().GetText() +
+                                     (e->IsRunning() ? "" : " (not running)");
             nextSample += 120.0f;
         }
     }
@@ -1359,6 +1542,7 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     std::printf("soak: incidents that waited for money to buy a unit: %d\n", player.waitedForMoney);
     std::printf("soak: loads a crane cleared %d, loads it could not lift %d; bridges laid %d\n",
                 player.craneLoadsCleared, player.craneLoadsRefused, player.bridgesLaid);
+    std::printf("soak: broken hydrants and boxes repaired: %d\n", player.repaired);
     std::printf("soak: other incidents no unit was free for: %d\n", player.unattended);
     std::printf("soak: jobs given up with their vehicle burnt out: %d\n", player.burntOut);
     std::printf("soak: treated victims left contaminated: %d\n", player.leftContaminated);
@@ -1366,6 +1550,8 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     std::printf("soak: points %d, money %d, level state %.1f of %.1f\n", int(freeplay->GetPoints()),
                 int(freeplay->GetMoney()), double(freeplay->mCurrentLevelState),
                 double(freeplay->mUpperRatingLimit));
+    for (const std::string& level : levels) std::printf("%s\n", level.c_str());
+    SoakPrintRunning(freeplay, startedAt, game->GetGameTime() - start);
     for (const SoakSearchCensus& c : censuses) SoakPrintCensus("", c);
     SoakPrintCensus("at their peak", peak);
     for (const SoakSample& m : memory)

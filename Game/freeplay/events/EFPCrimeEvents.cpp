@@ -127,7 +127,7 @@ void EFPCrimeEvent::ForgetUnannouncedCulprit() {
     const EFreeplay* freeplay = EFreeplay::GetRunning();
     if (freeplay && freeplay->HasObserver(mObserverType)) return;
     mCulpritId = -1;
-    mSequenceNumber = -1;
+    DropQuietStart();
 }
 
 bool EFPCrimeEvent::DeadCulpritExpired(EPerson* culprit) {

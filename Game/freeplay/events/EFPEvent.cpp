@@ -159,6 +159,13 @@ void EFPEvent::Finish(bool success, bool announce) {
     mDeathCountdown = -1.0f;
 }
 
+void EFPEvent::DropQuietStart() {
+    if (mRunning) return;
+    mHiddenWorthCounts = false;
+    mSequenceNumber = -1;
+    mDeathCountdown = -1.0f;
+}
+
 void EFPEvent::CountStart(bool announced) {
     if (mQuietStart) {
         mQuietStart = false;

@@ -77,6 +77,10 @@ public:
     // Marks a start that the event itself will announce later (its observer does); the
     // tallies count it apart and clear the mark.
     void SetQuietStart() { mQuietStart = true; }
+    // A quiet start that came to nothing before it was announced (its culprit gone, its
+    // observer ended): the event is idle again, and its worth no longer holds the rating
+    // (else no start would ever clear it, and the scheduler would start less and less).
+    void DropQuietStart();
 
     static bool IsCivilianPrototype(const EPerson* person);
     static bool IsGangsterPrototype(const EPerson* person);

@@ -221,15 +221,18 @@ int EFPHostageTaking::Start(VisVector_cl& position, EGenericObject*& /*focus*/, 
 }
 
 void EFPHostageTaking::Update() {
-    if (mCulpritId == -1 || HostagePerson(mCulpritId)) return;
+    if (mCulpritId == -1) return;
+    const bool present = HostagePerson(mCulpritId) != nullptr;
     if (IsRunning()) {
-        Conclude(true);
+        if (!present) Conclude(true);
         return;
     }
-    // Gone before the observer announced anything: the event was never under way, and a
-    // kept gangster would refuse every later start.
+    // Gone, or the observer ended (nobody else inside), before anything was announced:
+    // the event was never under way, and a kept gangster would refuse every later start.
+    const EFreeplay* freeplay = EFreeplay::GetRunning();
+    if (present && freeplay && freeplay->HasObserver(EFPObserverHostageTaking::kTypeId)) return;
     mCulpritId = -1;
-    mSequenceNumber = -1;
+    DropQuietStart();
 }
 
 void EFPHostageTaking::Conclude(bool success) {
@@ -278,10 +281,13 @@ int EFPBankRobbery::Start(VisVector_cl& position, EGenericObject*& /*focus*/, bo
 void EFPBankRobbery::Update() {
     if (mCulpritId == -1) return;
     if (!IsRunning()) {
-        // Caught or gone before the robbery was announced: free the event again.
-        if (!HostagePerson(mCulpritId)) {
+        // Caught or gone before the robbery was announced, or the observer ended (nobody
+        // else in the bank): free the event again.
+        const EFreeplay* freeplay = EFreeplay::GetRunning();
+        if (!HostagePerson(mCulpritId) ||
+            (freeplay && !freeplay->HasObserver(EFPObserverBankRobbery::kTypeId))) {
             mCulpritId = -1;
-            mSequenceNumber = -1;
+            DropQuietStart();
         }
         return;
     }

@@ -373,8 +373,13 @@ int EFPPlunder::Start(VisVector_cl& position, EGenericObject*& focus, bool /*ove
 }
 
 void EFPPlunder::Update() {
-    if (!IsRunning()) return;
     EFreeplay* freeplay = EFreeplay::GetRunning();
+    if (!IsRunning()) {
+        // The truck gone before the plunderers showed: nothing was ever under way.
+        if (mHiddenWorthCounts && freeplay && !freeplay->HasObserver(EFPObserverPlunder::kTypeId))
+            DropQuietStart();
+        return;
+    }
     if (!freeplay || freeplay->CountTaggedPersons(mSequenceNumber) > 0) return;
     EScene* scene = GetScene();
     if (EVehicle* truck = scene && mTruckId >= 0 ? Actor::AsVehicle(scene->FindVehicle(mTruckId)) : nullptr) {

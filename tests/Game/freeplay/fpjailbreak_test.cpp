@@ -312,6 +312,28 @@ TEST_F(PlunderEventTest, FindCivilianNearTakesOnlyFreeCiviliansWithinReach) {
     EXPECT_EQ(plunder.FindCivilianNear(VisVector_cl(0, 0, 0, 1)), -1) << "no civilian prototype or an animal";
 }
 
+// The scheduler's quiet start weighs on the rating until the truck stops and the plunder
+// shows. A truck gone before that ends the observer: the plunder is idle again and no longer
+// weighs (kept, it would hold back every incident of its worth for the rest of the game).
+TEST_F(PlunderEventTest, ATruckGoneBeforeThePlunderShowedLeavesItIdleAndOffTheRating) {
+    Person(u"plunderer", 1000, 1000);
+    Crowd(3, 1100, 1000);
+    Path(u"ventilationpath", 0);
+    plunder.Prepare();
+    OpenArea(plunder);
+    ASSERT_EQ(freeplay.StartChosenEvent(&plunder, false, 0.0f), 1);
+    ASSERT_TRUE(plunder.mHiddenWorthCounts) << "started quietly, not yet shown";
+    plunder.Update();
+    EXPECT_TRUE(plunder.mHiddenWorthCounts) << "its truck is still on the way";
+    scene->RemoveActor(scene->FindObject(plunder.mTruckId));
+    freeplay.UpdateObservers();
+    ASSERT_EQ(CountObservers<EFPObserverPlunder>(), 0);
+    plunder.Update();
+    EXPECT_FALSE(plunder.IsRunning());
+    EXPECT_FALSE(plunder.mHiddenWorthCounts);
+    EXPECT_EQ(plunder.GetSequenceNumber(), -1);
+}
+
 TEST_F(PlunderEventTest, OnceNobodyIsTaggedTheTruckClosesAndDrivesOnAndTheSavedFormKeepsAnEmptyList) {
     Person(u"plunderer", 1000, 1000);
     Crowd(3, 1100, 1000);

@@ -474,6 +474,37 @@ TEST_F(OffenderTest, AMurderersShotOutsideTheAreaIsCancelledAndEveryInterruption
     EXPECT_TRUE(mark.Has("EFPObserverMurderer finished."));
 }
 
+// The scheduler's quiet start weighs on the rating until the murderer shoots and the
+// observer announces it. A murderer taken off before that ends his observer unannounced:
+// the event is idle and off the rating again (kept there, it would hold back every later
+// incident of its worth for the rest of the game) and may start anew.
+TEST_F(OffenderTest, AMurderThatCameToNothingUnannouncedIsOffTheRatingAndMayStartAgain) {
+    Path(u"escapepath", 2000);
+    auto& event = Install<EFPBecomingMurderer>(EFPEventSlot::EFPBecomingMurderer);
+    freeplay.mEvents.push_back(std::move(owned.back()));
+    owned.pop_back();
+    event.mMaxDistanceToVictim = 10.0f; // 500 units
+    event.mWorth = 20.0f;
+    EPerson* a = Person(0, 0);
+    EPerson* b = Person(400, 0);
+    ASSERT_EQ(freeplay.StartChosenEvent(&event, false, 0.0f), 1);
+    freeplay.UpdateLevelState();
+    EXPECT_FLOAT_EQ(freeplay.mCurrentLevelState, 20.0f);
+    EPerson* murderer = event.mCulpritId == a->GetID() ? a : b;
+    EPerson* other = murderer == a ? b : a;
+    Drop(murderer);
+    freeplay.UpdateObservers();
+    ASSERT_EQ(Observer(EFPObserverMurderer::kType), nullptr);
+    event.Update();
+    EXPECT_FALSE(event.IsRunning());
+    EXPECT_EQ(event.GetSequenceNumber(), -1);
+    freeplay.UpdateLevelState();
+    EXPECT_FLOAT_EQ(freeplay.mCurrentLevelState, 0.0f) << "nothing is under way";
+    other->ClearActions();
+    Person(other->mPosition.x + 400.0f, 0);
+    EXPECT_EQ(freeplay.StartChosenEvent(&event, false, 0.0f), 1) << "free to start again";
+}
+
 TEST_F(OffenderTest, TheMurderEventWaitsForItsHurtPersonsAfterTheMurdererIsGone) {
     auto& event = Install<EFPBecomingMurderer>(EFPEventSlot::EFPBecomingMurderer);
     EPerson* murderer = Person(0, 0);

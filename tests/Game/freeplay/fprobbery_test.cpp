@@ -315,6 +315,57 @@ TEST_F(RobberyTest, AHouseWithNobodyElseEndsTheObserverWithoutAnAnnouncement) {
     EXPECT_EQ(gangster->GetRoleType(), EPerson::kRoleCivilian);
 }
 
+// A house crime the scheduler started quietly weighs on the rating until it is announced.
+// When the others leave before the culprit is in, his observer ends unannounced: the event
+// is idle again, its culprit and number forgotten and its worth off the rating (kept, no
+// later hostage taking could start and the scheduler would start ever fewer incidents).
+TEST_F(RobberyTest, AHouseCrimeWhoseObserverEndedUnannouncedIsIdleAndOffTheRating) {
+    struct Case {
+        const char* what;
+        const char16_t* house;
+        const char* tag;
+    };
+    const Case cases[] = {{"hostage taking", u"hostages", "gangster_in_house_HT"},
+                          {"bank robbery", u"bank", "gangster_in_house_BR"}};
+    float x = 300.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool bank = std::strcmp(c.tag, "gangster_in_house_BR") == 0;
+        EOpenHouse* house = House(c.house, x);
+        Inside(house, u"house_person");
+        EPerson* a = Inside(house);
+        EPerson* b = Inside(house);
+        EPerson* culprit = Person(x - 300.0f);
+        x += 20000.0f;
+        EFPEvent& event = bank ? static_cast<EFPEvent&>(Bank()) : static_cast<EFPEvent&>(Hostage());
+        if (bank)
+            Prepare(Bank());
+        else
+            Prepare(Hostage());
+        event.mWorth = 30.0f;
+        ASSERT_EQ(freeplay.StartChosenEvent(&event, false, 0.0f), 1);
+        freeplay.UpdateLevelState();
+        EXPECT_FLOAT_EQ(freeplay.mCurrentLevelState, 30.0f) << "started quietly, not yet announced";
+        EFPObserver* observer = bank ? static_cast<EFPObserver*>(Observer<EFPObserverBankRobbery>())
+                                     : static_cast<EFPObserver*>(Observer<EFPObserverHostageTaking>());
+        ASSERT_NE(observer, nullptr);
+        a->SetContainingHouse(nullptr);
+        b->SetContainingHouse(nullptr);
+        culprit->SetContainingHouse(house);
+        TagEnds(*observer, culprit, c.tag);
+        freeplay.UpdateObservers();
+        ASSERT_EQ(freeplay.GetObserverCount(), 0) << "nobody to take: the observer ended";
+        event.Update();
+        EXPECT_FALSE(event.IsRunning());
+        EXPECT_EQ(event.GetSequenceNumber(), -1);
+        freeplay.UpdateLevelState();
+        EXPECT_FLOAT_EQ(freeplay.mCurrentLevelState, 0.0f) << "nothing is under way";
+        if (!bank)
+            EXPECT_EQ(static_cast<EFPHostageTaking&>(event).mCulpritId, -1) << "free for the next gangster";
+        culprit->SetContainingHouse(nullptr);
+    }
+}
+
 TEST_F(RobberyTest, TheDeadlineShootsTheHostagesFailsTheEventAndKeepsThemHostages) {
     EOpenHouse* house = House(u"hostages", 300);
     EPerson* hostage = Inside(house);
