@@ -196,13 +196,20 @@ int32_t EActionWolfAttack::Update() {
     EPerson* victim = AttackVictim(mVictim);
     if (!victim) return kActionClearList;
     EPerson* attacker = Actor::AsPerson(mOwner);
+    // The pin took the victim's orders; an attack that ends while he is pinned (the animal
+    // led away, a bite that does nothing) gives them back, or a unit that walks off the bite
+    // healthy could never be ordered again.
+    const auto letGo = [&](int32_t result) {
+        if (mPinned && !mReleased && victim->CanTakeCommands()) victim->SetCommandsEnabled(true);
+        return result;
+    };
     if ((victim->mLifeState >= EPerson::kInjured && !mHarmless) ||
         (victim->mLifeState == EPerson::kDead && mHarmless))
-        return kActionFinished;
-    if (mOwner->GetDistanceTo(victim) > kBiteReach) return kActionFinished;
+        return letGo(kActionFinished);
+    if (mOwner->GetDistanceTo(victim) > kBiteReach) return letGo(kActionFinished);
     // Where the animal cannot go, the victim is safe.
     if (ERouteFinder::Get().GetClassSpeedFactor(kAnimalUnitClass, victim->GetLogicalPosition()) == 0.0f)
-        return kActionFinished;
+        return letGo(kActionFinished);
 
     if (mTimer <= 0.0f) {
         AttackPlay(mOwner, "attack");
@@ -211,7 +218,7 @@ int32_t EActionWolfAttack::Update() {
             if (mDog) mDamageFactor = kDogFactor;
             victim->Injure(EPerson::kReasonEnergy, victim->mMaxHealth * mDamageFactor, -1, true);
             // Nothing this bite can do (an immune victim, or no damage factor): give up.
-            if (!(victim->mHealth < before)) return kActionClearList;
+            if (!(victim->mHealth < before)) return letGo(kActionClearList);
         } else {
             victim->mTreatmentTime = 5.0f;
         }

@@ -128,9 +128,11 @@ TEST_F(AttacksTest, AWolfPinsBitesAndReleasesInItsCycle) {
     bite->GetInfo(info);
     EXPECT_EQ(info.Data0.GetInt(), victim->mID);
     EXPECT_EQ(info.Data2.GetInt(), 1) << "a squad person";
-    // Out of reach: over.
+    EXPECT_FALSE(victim->AreCommandsEnabled()) << "pinned";
+    // Out of reach while pinned: over, and the unit takes orders again.
     victim->SetPosition(1000, 0, 0);
     EXPECT_EQ(Step(wolf), kActionFinished);
+    EXPECT_TRUE(victim->AreCommandsEnabled());
 }
 
 TEST_F(AttacksTest, ADogBitesASixteenthAndAReloadedWolfGivesUpWithoutItsFactor) {
