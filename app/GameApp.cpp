@@ -492,6 +492,9 @@ void GameApp::ReleaseEndedGame() {
     PurgeResourceCache();
     // Deleting a resource can let go of others it held (a model its textures): twice.
     for (int pass = 0; pass < 2; ++pass) Vision::ResourceSystem.PurgeAllResourceManager(VURO_PURGE_UNUSED);
+    // What was deleted above a threaded software GL still holds until it reuses the frames
+    // that drew with it (about 60 MiB of a 1280 x 720 game).
+    VisRenderer_SettleReleasedStorage();
     // The allocator keeps freed memory for the next allocation; the ended game's is not
     // needed again soon.
     malloc_trim(0);

@@ -188,6 +188,65 @@ void VisRenderer_ResetSamplerGroups() {
         if (g_gl.samplerUnits & (1u << i)) BindSamplerGroup(i, VSAMPLER_TEXTURE_OWN, nullptr);
 }
 
+void VisRenderer_SettleReleasedStorage() {
+    if (!g_gl.ready) return;
+    // The driver takes the first of its frames that is done for the next one, so a frame
+    // further on is reused only while all before it are still being drawn: each frame here
+    // blends a few layers over the whole target, many times the work of handing over the
+    // next one, and the lot costs a few milliseconds once a game.
+    constexpr int kSize = 512;
+    constexpr int kFrames = 12;
+    constexpr int kLayers = 8;
+    GLuint tex = 0, fbo = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLint blendFunc[4] = {GL_ONE, GL_ZERO, GL_ONE, GL_ZERO};
+    glGetIntegerv(GL_BLEND_SRC_RGB, &blendFunc[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &blendFunc[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &blendFunc[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &blendFunc[3]);
+    const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), scissor = glIsEnabled(GL_SCISSOR_TEST),
+                    cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    // Blended, so that no layer hides the one under it from the work.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(0, 0, kSize, kSize);
+    // One triangle over the whole target.
+    const std::vector<Vertex> cover = {
+        {-1, -1, 0, 0, 0, 0, 0.5f}, {3, -1, 0, 0, 0, 0, 0.5f}, {-1, 3, 0, 0, 0, 0, 0.5f}};
+    glUseProgram(g_gl.program);
+    glUniformMatrix4fv(g_gl.mvp, 1, GL_TRUE, VisMatrix4x4_cl().m);
+    glBindVertexArray(g_gl.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g_gl.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(cover.size() * sizeof(Vertex)), cover.data(), GL_STREAM_DRAW);
+    for (int i = 0; i < kFrames; ++i) {
+        for (int layer = 0; layer < kLayers; ++layer) glDrawArrays(GL_TRIANGLES, 0, GLsizei(cover.size()));
+        glFlush();
+    }
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &tex);
+    glFinish();
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glBlendFuncSeparate(GLenum(blendFunc[0]), GLenum(blendFunc[1]), GLenum(blendFunc[2]),
+                        GLenum(blendFunc[3]));
+    if (!blend) glDisable(GL_BLEND);
+    if (depth) glEnable(GL_DEPTH_TEST);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    if (cull) glEnable(GL_CULL_FACE);
+}
+
 bool VisRenderer_HasGL() {
     return g_gl.ready;
 }

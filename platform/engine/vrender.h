@@ -39,6 +39,13 @@ void VisRenderer_BindWindow();
 // nothing draws the 3-D scene (the main menu after a game: a software GL holds them in the
 // process's own memory). A target is made again, cleared, when it is next bound or sampled.
 void VisRenderer_ReleaseRenderTargets();
+// After textures and buffers were deleted: a threaded software GL (Mesa's, with its
+// rasterizer threads) keeps the storage of whatever its finished frames drew with until it
+// reuses those frames, and an idle menu draws seldom and through one of them only, so the
+// ended game's targets, models and textures stayed in the process. A few small frames drawn
+// back to back, each while the last is still busy, make it reuse and empty them. Nothing on
+// the screen changes; without GL it does nothing.
+void VisRenderer_SettleReleasedStorage();
 // Drops the framebuffer of a context (it is going or its targets changed).
 void VisRenderer_ForgetContext(const VisRenderContext_cl* ctx);
 // Screen-space lines queued with VisGame_cl::DrawLine2D.

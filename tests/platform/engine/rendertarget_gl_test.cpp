@@ -12,8 +12,17 @@
 #include "platform/engine/vvideo.h"
 
 #include "gl_fixture.h"
+#include "tests/platform/os/tempdir.h"
 
 #include <epoxy/gl.h>
+#include <malloc.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define Q4_RENDERTARGET_SANITIZER_HEAP 1
+#endif
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -229,6 +238,56 @@ TEST_F(RenderTargetsGL, ReleasedTargetsAreMadeAgainByTheNextPicture) {
     main->SetSize(1024, 768);
     for (VisRenderableTexture_cl* t : {colour, depth}) t->Release();
     EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+}
+
+// Bytes the process's allocator has handed out and not had back (the driver's texture
+// storage among them).
+double RenderTargetHeapMiB() {
+#ifdef Q4_RENDERTARGET_SANITIZER_HEAP
+    return double(__sanitizer_get_current_allocated_bytes()) / 1048576.0;
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1048576.0;
+#endif
+}
+
+// The software GL with its rasterizer threads, as a player's machine runs it (the other
+// tests draw on the calling thread, which gives storage back at once).
+class RenderTargetsThreadedGL : public RenderTargetsGL {
+protected:
+    ostest::ScopedEnv threads{"LP_NUM_THREADS", "2"};
+};
+
+// Back in the menu after a game the targets' storage leaves the process, although the
+// frames that drew into them are done and the menu draws nothing after.
+TEST_F(RenderTargetsThreadedGL, ReleasedTargetsLeaveTheProcessThoughNothingDrawsAfter) {
+    constexpr int kSide = 1024; // four floats a texel: 16 MiB
+    VisRenderableTexture_cl* big = Target("<settled>", kSide, kSide, VTF_DEPTH_SPEC);
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    main->SetSize(64, 48);
+    RendertargetTestNode node(main);
+    VisRenderer_SetRendererNode(0, &node);
+    auto* context = new VisRenderContext_cl(nullptr, 90, 0, kSide, kSide);
+    context->SetName("Settled");
+    context->SetPriority(-10);
+    context->SetRenderTarget(0, big);
+    context->SetClearColor(VColorRef(0, 255, 0, 255));
+    node.GetContextContainer()->AddContext(context);
+    for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(app.RunFrame());
+    ASSERT_NE(big->GetGLHandle(), 0u);
+    node.GetContextContainer()->RemoveAllContexts();
+    VisRenderer_SetRendererNode(0, nullptr);
+
+    const double drawn = RenderTargetHeapMiB();
+    VisRenderer_ReleaseRenderTargets();
+    VisRenderer_SettleReleasedStorage();
+    const double settled = RenderTargetHeapMiB();
+    EXPECT_LT(settled, drawn - 12.0) << "of the target's 16 MiB the process gave back " << drawn - settled;
+    EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+
+    main->SetSize(1024, 768);
+    big->Release();
 }
 
 TEST_F(RenderTargetsGL, RefusedSizeAndDepthOnlyContext) {
