@@ -306,6 +306,18 @@ void EngineApp::OnPreRender() {
     if (ParticleManager::Exists()) ParticleManager::Instance().CollectRenderObjects();
 }
 
+namespace {
+
+// The frame's texts go to their pictures with the engine's own screen lines among them.
+void EndEngineTextFrame() {
+    TextManager* text = TextManager::GetInstance();
+    if (!text) return;
+    text->DrawEngineScreenTexts(Vision::Game.GetQueuedScreenTexts());
+    text->EndFrame();
+}
+
+} // namespace
+
 bool EngineApp::WorldMoves() const {
     return IsEditorMode() || (GetRenderScene() && GetGameSpeed() >= kStillSpeed);
 }
@@ -316,7 +328,7 @@ bool EngineApp::OnNeedsPicture() {
     if (!IsLoopPacing()) return true;
     if (BitmapManager* bitmaps = BitmapManager::GetInstance()) {
         // Drawing the interface only records it: its digest tells whether it changed.
-        if (TextManager* text = TextManager::GetInstance()) text->EndFrame();
+        EndEngineTextFrame();
         DrawOverlay2D(mOverlay2D);
         bitmaps->DrawAll(mOverlay2D);
         mOverlayRecorded = true;
@@ -397,7 +409,7 @@ void EngineApp::OnRenderOverlay() {
             mOverlay2D.Flush(VVideo::GetXRes(), VVideo::GetYRes(), r_xres.GetInt(), r_yres.GetInt());
         return;
     }
-    if (TextManager* text = TextManager::GetInstance()) text->EndFrame();
+    EndEngineTextFrame();
     if (VVideo::IsHeadless()) {
         DrawOverlay2D(mNull2D);
         bitmaps->DrawAll(mNull2D);

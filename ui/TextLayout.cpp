@@ -4,6 +4,7 @@
 
 #include "ui/TextLayout.h"
 
+#include "platform/engine/ventity.h"
 #include "re_dodeziz/stringtable.h"
 #include "ui/TextManager.h"
 #include "ui/core/UIScreen.h"
@@ -533,6 +534,28 @@ void TextManager::DrawText(float x, float y, int key, float rotation, float clip
 
 void TextManager::DrawTextAt(float x, float y, int key, const char16_t* text) {
     DrawText(x, y, key, 0.0f, 0.0f, 0.0f, ui::GetScreenWidth(), ui::GetScreenHeight(), text);
+}
+
+void TextManager::DrawEngineScreenTexts(const std::vector<VisScreenText_t>& texts) {
+    if (texts.empty()) return;
+    Font* font = GetDefaultFont();
+    if (!font) return;
+    Font* const keptFont = mCurrentFont;
+    const float keptSize = mSize, keptFactor = mSizeFactor;
+    unsigned char keptColour[4];
+    std::memcpy(keptColour, mColour, 4);
+    mCurrentFont = font;
+    SetSize(kEngineScreenTextSize);
+    static const unsigned char kWhite[4] = {255, 255, 255, 255};
+    SetColour(kWhite);
+    for (const VisScreenText_t& line : texts) {
+        const BLWString wide(line.text.c_str());
+        DrawTextAt(float(line.x), float(line.y), 0, wide.GetText());
+    }
+    mCurrentFont = keptFont;
+    mSize = keptSize;
+    mSizeFactor = keptFactor;
+    SetColour(keptColour);
 }
 
 namespace {

@@ -137,9 +137,12 @@ struct TextLink {
     int key = 0;
 };
 
+struct VisScreenText_t;
+
 class TextManager {
 public:
     static constexpr int kPaletteSize = 100;
+    static constexpr float kEngineScreenTextSize = 14.0f;
     static constexpr const char16_t* kDefaultFontName = u"base:Fonts/default";
 
     // The one manager: made last of the graphics managers, deleted first.
@@ -201,6 +204,10 @@ public:
                   float clipH, const char16_t* text);
     // Clipped to the screen, without rotation.
     void DrawTextAt(float x, float y, int key, const char16_t* text);
+    // The engine's screen texts of this frame (its message printer's lines, the sound
+    // debug lines among them), in front of everything in the default font; the font, size
+    // and colour the interface set are kept.
+    void DrawEngineScreenTexts(const std::vector<VisScreenText_t>& texts);
     // Word-wraps the text into a box of the width at (x, y); a clip size below -1e11
     // stands for the screen's width or height.
     void DrawTextBox(const char16_t* text, int key, float x, float y, float width, float clipX, float clipY,

@@ -9,6 +9,7 @@
 #include "platform/os/files.h"
 #include "platform/sound/dsound.h"
 #include "platform/sound/loopback.h"
+#include "ui/TextManager.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,35 @@ TEST_F(AudioWiringTest, EveryFrameModalOnesIncludedPutsTheListenerAheadOfTheCame
     app.DeInit();
     EXPECT_EQ(AHelper::GetInstance(), nullptr);
     EXPECT_EQ(AManager::GetInstance(), nullptr);
+}
+
+// The sound debug switch shows its lines on the screen: the frame's texts carry them in the
+// default font, and they go when it is switched off.
+TEST_F(AudioWiringTest, TheSoundDebugLinesAreDrawnWhileTheSwitchIsOn) {
+    GameApp app;
+    ASSERT_EQ(app.Start(StartOptions{}, options), EngineApp::kInitOk);
+    TextManager* text = TextManager::GetInstance();
+    ASSERT_NE(text, nullptr);
+    Font* font = text->GetDefaultFont();
+    ASSERT_NE(font, nullptr);
+    const auto drawnGlyphs = [&] {
+        size_t glyphs = 0;
+        font->ForEachPageSet([&](FontPageSet& set) {
+            for (int i = 0; i < set.GetPageCount(); ++i)
+                glyphs += set.GetPage(i).buffers[set.GetPage(i).current].size();
+        });
+        return glyphs;
+    };
+    ASSERT_TRUE(app.RunFrame());
+    const size_t quiet = drawnGlyphs();
+    a_debug.SetBool(true);
+    ASSERT_TRUE(app.RunFrame());
+    const size_t debugging = drawnGlyphs();
+    a_debug.SetBool(false);
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_GE(debugging, quiet + 20) << "the listener line is drawn";
+    EXPECT_EQ(drawnGlyphs(), quiet) << "switched off, the line is gone";
+    app.DeInit();
 }
 
 TEST_F(AudioWiringTest, PausingTheGameWithSoundsPausesThePlayingOnes) {

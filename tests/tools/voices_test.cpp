@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -305,3 +307,50 @@ TEST(SupervisorLines, EveryMessageTheMissionsNameHasItsFilmAndItsVoice) {
 }
 
 } // namespace
+
+// Every answer the spoken-command interpreter plays has its sample, saying what it stands for;
+// no file is planned twice.
+TEST(Voices, TheDispatcherAnswersEverySpokenCommandSample) {
+    std::map<std::string, std::string> words;
+    for (const mediagen::SpokenAnswer& a : mediagen::DispatcherAnswers()) {
+        EXPECT_FALSE(a.words.empty()) << a.file;
+        EXPECT_TRUE(words.emplace(a.file, a.words).second) << "twice: " << a.file;
+    }
+    const auto speech = [](int n) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Audio/FX/voices/Speech/speech%02d.wav", n);
+        return std::string(name);
+    };
+    const auto call = [](const char* gender, int n) {
+        return std::string("Audio/FX/voices/Speech/") + gender + "/call" + std::to_string(n) + ".wav";
+    };
+    // The ranges the interpreter builds its sample numbers from.
+    std::vector<std::string> needed;
+    for (int n = 1; n <= 48; ++n) needed.push_back(speech(n));
+    for (int n = 49; n <= 101; ++n) needed.push_back(speech(n)); // grid letters A..Z, rows 0..26
+    for (int n : {103, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127}) needed.push_back(speech(n));
+    for (int n = 128; n <= 169; ++n) needed.push_back(speech(n)); // locations, bases, dog handler
+    for (const char* gender : {"Man", "Woman"})
+        for (int n = 55; n <= 157; ++n) needed.push_back(call(gender, n));
+    for (const std::string& file : needed) EXPECT_EQ(words.count(file), 1u) << "missing: " << file;
+    const struct {
+        std::string file;
+        const char* says;
+    } cases[] = {
+        {speech(3), "T L F"},
+        {speech(17), "Flight"},
+        {speech(16), "S E K H C"},
+        {speech(49), "A."},
+        {speech(74), "Z."},
+        {speech(75 + 12), "12"},
+        {speech(127 + 5), "5"},
+        {speech(165), "Fire"},
+        {speech(168), "Technical"},
+        {speech(121 + 2), "Position 2."},
+        {call("Woman", 54 + 7), "Unit 7"},
+        {call("Man", 106 + 2), "C."},
+        {call("Man", 131 + 26), "26"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(words[c.file].find(c.says), std::string::npos) << c.file << ": " << words[c.file];
+}

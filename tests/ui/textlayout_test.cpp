@@ -1,6 +1,7 @@
 // Text layout: the markup, lines, word-wrapped boxes, wrapping without drawing, clipping and
 // turning of glyph quads, link rectangles and the frame cycle of the page buffers.
 
+#include "platform/engine/ventity.h"
 #include "platform/engine/vinput.h"
 #include "support/bytebuilder.h"
 #include "ui/input/InputManager.h"
@@ -465,3 +466,30 @@ TEST_F(TextLayoutTest, ABindingNameIsNeverKeptAndOldTextsLeaveTheCache) {
 }
 
 } // namespace
+
+// The engine's screen lines (the sound debug print among them) are drawn in the default font
+// in front of the interface, where they were printed, and leave the interface's font, size
+// and colour as they were.
+TEST_F(TextLayoutTest, EngineScreenTextsDrawInTheDefaultFontAtTheirPlaces) {
+    static const unsigned char kRed[4] = {255, 0, 0, 255};
+    text->SetColour(kRed);
+    text->SetSizeFactor(0.5f);
+    const std::vector<VisScreenText_t> lines = {{"ab", 40, 12, 1}, {"c", 50, 32, 1}, {"", 60, 48, 1}};
+    text->DrawEngineScreenTexts(lines);
+    Font* engineFont = text->GetDefaultFont();
+    ASSERT_NE(engineFont, font);
+    EXPECT_TRUE(Quads(font).empty()) << "the interface's font draws nothing";
+    const std::vector<Placed> drawn = Quads(engineFont);
+    ASSERT_EQ(drawn.size(), 3u) << "one quad per character, none for the empty line";
+    EXPECT_FLOAT_EQ(drawn[0].quad.x, 40.0f);
+    EXPECT_GT(drawn[1].quad.x, drawn[0].quad.x) << "the second character follows the first";
+    EXPECT_FLOAT_EQ(drawn[2].quad.x, 50.0f);
+    EXPECT_FLOAT_EQ(drawn[2].quad.y - drawn[0].quad.y, 20.0f) << "each line at its own height";
+    for (const Placed& p : drawn) {
+        EXPECT_EQ(p.key, 0) << "in front of everything";
+        EXPECT_EQ(p.quad.colour[1], 255) << "white, not the interface's red";
+    }
+    EXPECT_EQ(text->GetCurrentFont(), font);
+    EXPECT_FLOAT_EQ(text->GetSize(), 0.5f * font->GetLineHeight()) << "the size factor is kept";
+    EXPECT_EQ(text->GetColour()[1], 0);
+}

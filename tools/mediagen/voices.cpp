@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -390,6 +392,24 @@ std::vector<SpokenSample> UnitSamples(const PhraseTable& commands) {
     return samples;
 }
 
+// The dispatcher answers spoken commands in her own voice.
+bool WriteDispatcherAnswers(MediaOut& out) {
+    std::map<std::string, std::vector<uint8_t>> spoken;
+    for (const SpokenAnswer& a : DispatcherAnswers()) {
+        auto it = spoken.find(a.words);
+        if (it == spoken.end()) {
+            const std::vector<int16_t> samples = SpeakText(a.words, Speaker::Dispatcher);
+            if (samples.empty()) {
+                out.SetError("the speech synthesiser said nothing for " + a.file);
+                return false;
+            }
+            it = spoken.emplace(a.words, WriteWav(samples, 1, kVoiceRate)).first;
+        }
+        if (!out.Write(a.file, it->second)) return false;
+    }
+    return true;
+}
+
 bool WriteEachUnitVoice(MediaOut& out, const std::vector<std::string>& commandNames) {
     const PhraseTable commands = CommandPhrases(commandNames);
     PhraseTable screams;
@@ -410,6 +430,83 @@ std::vector<std::string> CommandAnswerFiles(const std::string& command) {
     return files;
 }
 
+std::vector<SpokenAnswer> DispatcherAnswers() {
+    std::vector<SpokenAnswer> answers;
+    const auto speech = [&](int number, const std::string& words) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Audio/FX/voices/Speech/speech%02d.wav", number);
+        answers.push_back({name, words});
+    };
+    // The vehicle kinds by their type designations, spelled out.
+    const char* vehicles[28] = {"RW",  "GTF", "TLF",  "DLK", "FLB",  "LPF",   "Decon",  "TFMB", "LF",  "STW",
+                                "MTW", "SW",  "WAW",  "GTW", "PHC",  "SEKHC", "Flight", "NEF",  "RTW", "RHF",
+                                "ITW", "RHC", "FGRI", "ASF", "FGRR", "FGRB",  "FGRT",   "TRL"};
+    const auto spelled = [](const std::string& code) {
+        // All capitals are read letter by letter; a word is read as a word.
+        if (code.size() > 1 && std::islower(static_cast<unsigned char>(code[1]))) return code;
+        std::string out;
+        for (char c : code) {
+            if (!out.empty()) out += ' ';
+            out += c;
+        }
+        return out;
+    };
+    for (int k = 0; k < 28; ++k) speech(k + 1, spelled(vehicles[k]));
+    speech(29, "Vehicle chosen.");
+    const char* crews[12] = {"Firefighter",
+                             "Firefighter with breathing set",
+                             "Hazmat firefighter",
+                             "Historic firefighter",
+                             "Diver",
+                             "Police officer",
+                             "Marksman",
+                             "Sharpshooter",
+                             "Profiler",
+                             "Scout",
+                             "Engineer",
+                             "Paramedics"};
+    for (int k = 0; k < 12; ++k) speech(30 + k, crews[k]);
+    // 42 is both the doctor's crew kind and what follows a chosen kind: the doctor is
+    // announced as the standing-by call that follows every kind.
+    speech(42, "Standing by.");
+    speech(43, "Crew member added.");
+    speech(44, "Crew member removed.");
+    speech(45, "Vehicle added.");
+    speech(46, "Vehicle removed.");
+    speech(47, "On their way.");
+    speech(48, "Sending to");
+    for (int letter = 0; letter < 26; ++letter) speech(49 + letter, std::string(1, char('A' + letter)) + ".");
+    for (int row = 0; row <= 26; ++row) speech(75 + row, std::to_string(row));
+    speech(103, "Moving to location");
+    speech(118, "Camera.");
+    for (int slot = 1; slot <= 3; ++slot) {
+        speech(118 + slot, "Position " + std::to_string(slot) + " stored.");
+        speech(121 + slot, "Position " + std::to_string(slot) + ".");
+        speech(124 + slot, "Position " + std::to_string(slot) + " cleared.");
+    }
+    for (int location = 1; location <= 37; ++location) speech(127 + location, std::to_string(location));
+    speech(165, "Fire department base.");
+    speech(166, "Police base.");
+    speech(167, "Ambulance base.");
+    speech(168, "Technical relief base.");
+    speech(169, "Dog handler");
+    // A vehicle sent to a grid cell calls back in its crew's voice: its number, then the
+    // cell. The vehicles' crews are men and women.
+    for (const char* gender : {"Man", "Woman"}) {
+        const auto call = [&](int number, const std::string& words) {
+            answers.push_back(
+                {std::string("Audio/FX/voices/Speech/") + gender + "/call" + std::to_string(number) + ".wav",
+                 words});
+        };
+        for (int vehicle = 1; vehicle <= 50; ++vehicle) call(54 + vehicle, "Unit " + std::to_string(vehicle));
+        call(105, "moving to grid");
+        for (int letter = 0; letter < 26; ++letter)
+            call(106 + letter, std::string(1, char('A' + letter)) + ".");
+        for (int row = 1; row <= 26; ++row) call(131 + row, std::to_string(row));
+    }
+    return answers;
+}
+
 std::vector<std::string> VoiceNames(const std::vector<TextEntry>& texts,
                                     const std::vector<std::string>& commandNames) {
     std::vector<std::string> names;
@@ -420,6 +517,7 @@ std::vector<std::string> VoiceNames(const std::vector<TextEntry>& texts,
     names.push_back("Specs/audiocommands.xml");
     names.push_back("Specs/audioscreams.xml");
     for (const SpokenSample& s : UnitSamples(CommandPhrases(commandNames))) names.push_back(s.file);
+    for (const SpokenAnswer& a : DispatcherAnswers()) names.push_back(a.file);
     return names;
 }
 
@@ -427,7 +525,8 @@ bool WriteVoices(MediaOut& out, const std::vector<TextEntry>& texts,
                  const std::vector<std::string>& commandNames) {
     // The synthesiser starts once for the whole run: started again after it was ended, it
     // waits for ever.
-    const bool ok = WriteEachVoice(out, texts) && WriteEachUnitVoice(out, commandNames);
+    const bool ok =
+        WriteEachVoice(out, texts) && WriteEachUnitVoice(out, commandNames) && WriteDispatcherAnswers(out);
     if (gSynthRate > 0) espeak_Terminate();
     gSynthRate = 0;
     return ok;

@@ -44,6 +44,17 @@ bool WriteVoices(MediaOut& out, const std::vector<TextEntry>& texts,
 std::vector<std::string> VoiceNames(const std::vector<TextEntry>& texts,
                                     const std::vector<std::string>& commandNames);
 
+// The dispatcher's answers to spoken commands, one sample a file below the media folder:
+// "Audio/FX/voices/Speech/speechNN.wav" (the vehicle kinds, crew kinds, grid letters and
+// rows, locations, camera slots and bases, and the short acknowledgements) and the calls of
+// a sent vehicle in the folders of the vehicles' genders, "Audio/FX/voices/Speech/<gender>/
+// callNN.wav". Several files may carry the same words (a location and a grid row both say
+// their number): each distinct phrase is spoken once.
+struct SpokenAnswer {
+    std::string file, words;
+};
+std::vector<SpokenAnswer> DispatcherAnswers();
+
 // The phrases a command is answered with (sample files below a voice folder), for the
 // table and its tests.
 std::vector<std::string> CommandAnswerFiles(const std::string& command);
