@@ -25,10 +25,43 @@ x11_fail() {
 
 # ask <command>: the command typed on the program's terminal; waits until its answer (a
 # line starting with the command's name) is there, and leaves that line in $answer.
+# The terminal's file is read by the shell itself from a descriptor kept open on it (4), on
+# from where the last look stopped: a walk asks thousands of times, and a program started
+# for each look (a count over the whole file) cost the machine more than the looks. The
+# descriptor follows one program at a time (the first asked, then the next once that one
+# has ended); a script that talks to several at once asks the others by counting.
 ask() {
-    before=$(grep -c "^$1 " "$work/$name.out")
+    if [ "$ask_pid" != "$pid" ] && { [ -z "$ask_pid" ] || ! kill -0 "$ask_pid" 2>/dev/null; }; then
+        exec 4<"$work/$name.out" || return 1
+        ask_pid=$pid ask_file=$work/$name.out ask_rest=
+    fi
+    if [ "$ask_pid" != "$pid" ] || [ "$ask_file" != "$work/$name.out" ]; then
+        ask_counting "$1"
+        return
+    fi
+    # What came before the question is no answer to it.
+    while ask_line; do :; done
     echo "$1" >&3
     # A counter of its own: the callers' loops count with theirs around the question.
+    ask_i=0
+    while :; do
+        while ask_line; do
+            # (The line as read is looked at too: a look from a subshell, $(...), takes the
+            # end of a line whose start this shell still keeps.)
+            case $ask_got in "$1 "*) answer=$ask_got && return 0 ;; esac
+            case $ask_read in "$1 "*) answer=$ask_read && return 0 ;; esac
+        done
+        ask_i=$((ask_i + 1))
+        [ $ask_i -gt 600 ] && { x11_fail "no answer to $1 on the terminal"; return 1; }
+        kill -0 $pid 2>/dev/null || { x11_fail "ended while asked $1"; return 1; }
+        sleep 0.05
+    done
+}
+
+# ask_counting <command>: as ask, by counting the answers in the whole file.
+ask_counting() {
+    before=$(grep -c "^$1 " "$work/$name.out")
+    echo "$1" >&3
     ask_i=0
     while [ "$(grep -c "^$1 " "$work/$name.out")" -le "$before" ]; do
         ask_i=$((ask_i + 1))
@@ -37,6 +70,17 @@ ask() {
         sleep 0.05
     done
     answer=$(grep "^$1 " "$work/$name.out" | tail -1)
+}
+
+# ask_line: the terminal file's next line in $ask_got; false at the file's end, where the
+# start of a line the program has not ended yet is kept for the next look.
+ask_line() {
+    if IFS= read -r ask_read <&4; then
+        ask_got=$ask_rest$ask_read ask_rest=
+        return 0
+    fi
+    ask_rest=$ask_rest$ask_read
+    return 1
 }
 
 # settle [seconds]: asks the program until two answers from distinct frames, both after

@@ -41,7 +41,7 @@ hit() {
 # aim <thing...>: the camera moved with W, A, S and D until the thing lies in the middle of
 # the window, then $x $y; false when it never came there.
 aim() {
-    i=0 lastx= lasty= a_what="$*"
+    i=0 lastx= lasty= a_what="$*" a_best= a_stuck=0
     # The player looks for the thing to click it: the interface at the hands' rate.
     hands
     # An instruction at the top of the view hides what lies under it: the middle is taken
@@ -67,8 +67,13 @@ aim() {
             return 0
         fi
         # Where the camera goes no further (the map's edge), a place clear of the panels
-        # at the window's bottom and sides does.
-        if [ "$ax" = "$lastx" ] && [ "$ay" = "$lasty" ] && [ "$ax" -gt $((W / 5)) ] &&
+        # at the window's bottom and sides does: the thing stands still, or three presses
+        # in a row brought it no nearer the middle (at its limit the view may sway back and
+        # forth by a few pixels with each press).
+        a_off=$(awk -v x="$ax" -v y="$ay" -v l=$((W * 3 / 10)) -v r=$((W * 7 / 10)) -v t="$a_top" -v b="$a_bottom" \
+            'BEGIN { d = 0; if (x <= l) d += l - x; if (x >= r) d += x - r; if (y <= t) d += t - y; if (y >= b) d += y - b; print d }')
+        if [ -n "$a_best" ] && [ "$a_off" -ge "$a_best" ]; then a_stuck=$((a_stuck + 1)); else a_stuck=0 a_best=$a_off; fi
+        if { { [ "$ax" = "$lastx" ] && [ "$ay" = "$lasty" ]; } || [ "$a_stuck" -ge 3 ]; } && [ "$ax" -gt $((W / 5)) ] &&
             [ "$ax" -lt $((W * 4 / 5)) ] && [ "$ay" -gt "$a_edge" ] && [ "$ay" -lt $((H * 3 / 4)) ]; then
             x=$ax y=$ay
             return 0

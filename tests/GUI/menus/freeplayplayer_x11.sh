@@ -56,11 +56,12 @@ field() { echo "$state" | awk -v k="$1" '{ for (i = 1; i < NF; ++i) if ($i == k)
 # many seconds of the game's own clock (a busy machine's game runs slower than the wall
 # clock; a wall limit of four times as much and a minute keeps a stopped game from hanging).
 until_state() {
+    waiting
     state || return 1
     g_limit=$(echo "$state" | awk -v n="$1" '{ print int($3) + n }')
     limit=$(($(date +%s) + $1 * 4 + 60))
     while [ "$(date +%s)" -le "$limit" ]; do
-        echo "$state" | awk "{ exit !($2) }" && return 0
+        echo "$state" | awk "{ exit !($2) }" && { hands; return 0; }
         echo "$state" | awk -v g="$g_limit" '{ exit !($3 > g) }' && return 1
         sleep 1
         state || return 1
@@ -68,19 +69,18 @@ until_state() {
     return 1
 }
 
-# rate <frames a second>: the frame limit typed on the console. While the walk only waits
-# on the game (the time run fast), the town is drawn twice a second: the frames the
-# program draws while nobody looks cost the machine and prove nothing. Around clicks and
-# camera moves it draws ten, which the player's hands keep up with (fewer frames there
-# only lengthen the walk: its clicks wait on frames, not on the clock).
-rate() { echo "set start_maxframerate $1" >&3; }
-wait_rate=2 hand_rate=10
+# While the walk only waits on the game (the time run fast, a unit driving or working, the
+# camera's flight, a map loading) the town is drawn once a second: the frames the program
+# draws while nobody looks cost the machine and prove nothing. Around clicks and camera
+# moves it draws ten (x11menu.sh's hands and waiting). Fewer there save little: nearly every
+# frame then is one a look at the screen waits for (a settled interface takes three, an
+# answer on the terminal one), so the walk only grows longer.
+x11_wait_rate=1
 # speed <0-3>: the navigator's speed button, as a player runs the time fast while his
 # units drive or work and back at normal speed before he picks one.
 speed() {
-    [ "$1" = 3 ] || rate $hand_rate
     hit "Navigator/btnSpeed$1" || return 1
-    [ "$1" != 3 ] || rate $wait_rate
+    [ "$1" != 3 ] || waiting
 }
 # fast <command...>: the time run fast while the player only waits for his units to walk
 # or work, back at normal speed once they are done (or the wait gave up): a machine that
@@ -100,9 +100,10 @@ fast() {
 # order again rather than waiting on.
 wait_work() {
     ww_limit=$(($(date +%s) + $1)) ww_last= ww_same=0
+    waiting
     while [ "$(date +%s)" -le "$ww_limit" ]; do
         unit $2 || return 1
-        eval "$3" && return 0
+        eval "$3" && { hands; return 0; }
         ww_now="$u_idle $u_still $u_action $u_equipment $u_hose $u_passengers $u_carrying"
         if [ "$u_idle $u_still $u_action" = "idle still -" ] && [ "$ww_now" = "$ww_last" ]; then
             ww_same=$((ww_same + 1))
@@ -150,8 +151,9 @@ shot() {
                 done
                 [ $p_under = 0 ] || continue
                 set -- $p_x $p_y $p_w $p_h
-                # A panel rolled up to its title bar leaves too little to tell from around it.
-                [ "$4" -ge 40 ] || continue
+                # A panel rolled up to its title bar (the objectives' is 44 high then) leaves
+                # too little to tell from the town around it.
+                [ "$4" -ge 60 ] || continue
                 checks="$checks panel $1 $2 $(($1 + $3)) $(($2 + $4))"
             else
                 bad "$step: $panel is not on the screen"
@@ -231,6 +233,7 @@ EOF_PROGRESS
     # The map loads within the frame of the click: nothing answers on the terminal until then.
     where FreeplayDialog/btnOk || return 1
     press "$x" "$y" || return 1
+    waiting
     i=0
     until grep -q "^Map '.*' loaded" "$log" 2>/dev/null; do
         i=$((i + 1))
@@ -247,9 +250,9 @@ EOF_PROGRESS
     if where Earning/btnClose; then click "$x" "$y" || return 1; fi
     shot 05-running game
     # (Measured without the frame limit, which holds the walk's frames.)
-    rate 0
+    x11_rate 0
     echo "frame time at the lowest quality: $(frametime 2)"
-    rate $hand_rate
+    hands
     state
     money0=$(field money) points0=$(field points)
 
@@ -275,6 +278,8 @@ EOF_PROGRESS
             click "$x" "$y" || return 1
         fi
         row objective "$1" || return 1
+        # The camera's flight there.
+        waiting
         sleep 2
         settle
     }
@@ -509,6 +514,7 @@ EOF_PROGRESS
         ask uistate
         echo "$name: the load menu's Load is not on the screen: $answer"
     fi
+    waiting
     # The save loads within the frame of the click: the terminal answers once it is read,
     # with the free play it holds.
     i=0
