@@ -56,7 +56,7 @@ void SetFakeShadowVisible(VisMeshBufferObject_cl* const (&shadow)[2], bool visib
 
 // ---- construction and destruction ---------------------------------------------------
 
-EGenericObject::EGenericObject(uint32_t type, EPrototype* prototype, bool flag) : EGameObjectBase(type) {
+EGenericObject::EGenericObject(uint32_t type, EPrototype* prototype, bool flag) : ERouterObject(type) {
     Construct(flag);
     mPrototype = prototype;
     if (!prototype) return;
@@ -74,7 +74,7 @@ EGenericObject::EGenericObject(uint32_t type, EPrototype* prototype, bool flag) 
     UpdateKindFlags();
 }
 
-EGenericObject::EGenericObject(uint32_t type, bool flag) : EGameObjectBase(type) {
+EGenericObject::EGenericObject(uint32_t type, bool flag) : ERouterObject(type) {
     Construct(flag);
     RegisterProfilingElements();
 }
