@@ -7,7 +7,6 @@
 
 #include "Game/mission/EMission.h"
 #include "Game/objects/EActionList.h"
-#include "Game/persons/EPerson.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/scene/routerpath.h"
@@ -15,7 +14,6 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/GameState.h"
-#include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vprofiling.h"
@@ -311,10 +309,4 @@ bool EGenericObject::IsControllable() const {
     if (!mCommandsEnabled) return false;
     if (!GameState::IsMultiplayer()) return true;
     return mOwnerPlayer == GameState::CurrentPlayerIndex();
-}
-
-bool EGenericObject::IsSquadUnit() {
-    if (EVehicle* vehicle = AsVehicle(this)) return !vehicle->IsCivilVehicle();
-    if (EPerson* person = AsPerson(this)) return person->GetRoleType() == EPerson::kRoleSquad;
-    return false;
 }

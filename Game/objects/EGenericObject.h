@@ -402,6 +402,12 @@ public:
     // Frees an enclosed (trapped) object: the enclosure bit goes and a person gets its
     // picking box back.
     void ReleaseEnclosure();
+    // After the enclosure's end a person's trace box stands again (or lies, for one hurt);
+    // nothing for the other kinds.
+    virtual void OnEnclosureReleased() {}
+    // Persons file themselves in the open house's own lists; the other kinds keep only
+    // mContainingHouseId, which their callers set.
+    virtual void SetContainingHouse(EOpenHouse* /*house*/) {}
 
     // ---- update helpers (later work fills the ones that are empty here) ----
     bool IsAnimationFinished();
@@ -436,12 +442,15 @@ public:
     void UpdateStaticMark();
     void SetStatic(bool isStatic) { mIsStatic = isStatic; }
     bool IsStatic() const { return mIsStatic; }
+    // Defined with the persons it reaches (Game/persons/EPersonContamination.cpp).
     void SpreadContamination();
     bool IsIdle() final;
     void UpdateAttachedSounds();
     void DrawDebugBox();
     // A footprint or skid mark towards the new position, once 128 units from the last.
     void LayGroundMark(const VisVector_cl& direction, const VisVector_cl& position);
+    // A dead animal leaves no more ground marks; every other object does.
+    virtual bool LeavesGroundMarks() const { return true; }
     void RefreshShaderEffects();
     void SetInSceneGrid(bool on);
     EOpenHouse* FindContainingOpenHouse();
@@ -661,7 +670,7 @@ public:
     bool IsControllable() const;
     bool AreCommandsEnabled() const { return mCommandsEnabled; }
     // A vehicle that is not civil, or a person of the squad role.
-    bool IsSquadUnit();
+    virtual bool IsSquadUnit() { return false; }
     // True when the object's prototype defines animations.
     bool PrototypeHasAnimations() const;
     // ---- selection marker, highlighting icon, emitters (EGenericObjectMarker.cpp) ----

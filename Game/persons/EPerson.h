@@ -116,7 +116,10 @@ public:
     bool SplitStretcherTeam(EPerson** secondMedic, EForceField* field);
 
     // ---- links and small setters ----
-    void SetContainingHouse(EOpenHouse* house);
+    void SetContainingHouse(EOpenHouse* house) final;
+    bool IsSquadUnit() final { return GetRoleType() == kRoleSquad; }
+    void OnEnclosureReleased() final;
+    bool LeavesGroundMarks() const final { return !(IsAnimal() && mLifeState == kDead); }
     void ResolveContainingHouse();
     EOpenHouse* GetContainingHouse() const final;
     void SetTargetObject(Actor* object) { mTargetObjectId = object ? object->mID : -1; }

@@ -345,6 +345,13 @@ EOpenHouse* EPerson::GetContainingHouse() const {
     return static_cast<EOpenHouse*>(scene->FindOpenHouse(mContainingHouseLink));
 }
 
+void EPerson::OnEnclosureReleased() {
+    if (mLifeState <= 0)
+        RefreshTraceBox();
+    else
+        SetLyingTraceBox(true);
+}
+
 void EPerson::SetContainingHouse(EOpenHouse* house) {
     EOpenHouse* current = GetContainingHouse();
     if (house == current && (house || mContainingHouseLink < 0)) return;

@@ -62,6 +62,7 @@ public:
     // Codes 0 and 25 to 29 (traffic, taxis, buses, driver and getaway cars, the TV
     // helicopter).
     bool IsCivilVehicle() const;
+    bool IsSquadUnit() final { return !IsCivilVehicle(); }
     static bool IsCivilCode(int32_t code) { return code == 0 || (code >= 25 && code <= 29); }
     bool IsHelicopter() const final;
     bool IsDrone() const final;
