@@ -3,6 +3,7 @@
 #include "Game/common/archive.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/routergeometry.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/routefinder/streetgraph.h"
 #include "Game/scene/scene.h"
