@@ -67,7 +67,6 @@ public:
     virtual int GetPlacementMode() const = 0;
     virtual void ComputePlacement(VisVector_cl& position, VisMatrix3x3_cl& rotation) = 0;
     virtual void ApplyPlacement(VisVector_cl& position, VisMatrix3x3_cl& rotation) = 0;
-    virtual void SetTransform(const VisVector_cl& position, const VisMatrix3x3_cl& rotation) = 0;
     virtual void SetPositionVector(const VisVector_cl& position) = 0;
 
     // ---- persons (EPerson answers) ----
