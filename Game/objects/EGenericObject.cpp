@@ -7,7 +7,6 @@
 
 #include "Game/mission/EMission.h"
 #include "Game/objects/EActionList.h"
-#include "Game/persons/EPerson.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/scene/routerpath.h"
@@ -15,7 +14,6 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/GameState.h"
-#include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vprofiling.h"
@@ -56,7 +54,7 @@ void SetFakeShadowVisible(VisMeshBufferObject_cl* const (&shadow)[2], bool visib
 
 // ---- construction and destruction ---------------------------------------------------
 
-EGenericObject::EGenericObject(uint32_t type, EPrototype* prototype, bool flag) : EGameObjectBase(type) {
+EGenericObject::EGenericObject(uint32_t type, EPrototype* prototype, bool flag) : ERouterObject(type) {
     Construct(flag);
     mPrototype = prototype;
     if (!prototype) return;
@@ -74,7 +72,7 @@ EGenericObject::EGenericObject(uint32_t type, EPrototype* prototype, bool flag) 
     UpdateKindFlags();
 }
 
-EGenericObject::EGenericObject(uint32_t type, bool flag) : EGameObjectBase(type) {
+EGenericObject::EGenericObject(uint32_t type, bool flag) : ERouterObject(type) {
     Construct(flag);
     RegisterProfilingElements();
 }
@@ -311,10 +309,4 @@ bool EGenericObject::IsControllable() const {
     if (!mCommandsEnabled) return false;
     if (!GameState::IsMultiplayer()) return true;
     return mOwnerPlayer == GameState::CurrentPlayerIndex();
-}
-
-bool EGenericObject::IsSquadUnit() {
-    if (EVehicle* vehicle = AsVehicle(this)) return !vehicle->IsCivilVehicle();
-    if (EPerson* person = AsPerson(this)) return person->GetRoleType() == EPerson::kRoleSquad;
-    return false;
 }

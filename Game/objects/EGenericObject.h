@@ -17,8 +17,9 @@
 // give neutral answers).
 
 #include "Game/objects/ERouteLeg.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/scene/animationcontroller.h"
-#include "Game/scene/gameobjectbase.h"
+#include "Game/scene/childstate.h"
 
 #include <array>
 #include <cstdint>
@@ -70,32 +71,6 @@ class VisMeshBufferObject_cl;
 class VisScreenMask_cl;
 struct ERouterPathNode;
 
-// The state of one prototype child model of an object.
-struct EChildState {
-    // The saved form: child id, enabled, rotation, position, mValue, mFlag, visible.
-    bool SerializeTo(EArchive& archive) const;
-    bool SerializeFrom(EArchive& archive);
-
-    // Shows or hides the child model (its drawing and its traces); nothing without one.
-    void SetVisible(bool visible);
-
-    int32_t mChildId = -1;
-    bool mEnabled = false;
-    bool mFlag = false;
-    bool mVisible = false;
-    int32_t mValue = 0;
-    VisMatrix3x3_cl mRotation;
-    VisVector_cl mPosition{0, 0, 0};
-    int32_t mValue2 = 0;
-    bool mFlag2 = false;
-    const EAnimationInfo* mAnimation = nullptr;
-    VisBaseEntity_cl* mEntity = nullptr; // the child model's entity, when made
-    bool mRouterRepresented = false;     // the route finder has boxes for it (not saved)
-    bool mParticle = false;              // the entity is an emitter
-    // The child's own animations, bound to its entity on first use.
-    std::shared_ptr<EAnimationController> mController;
-};
-
 // The engine entity's animation state as the saved form carries it: the animation's
 // identifier, a vector, four flags, an integer, two flags, an integer, then the records
 // of the running blends (each a vector, a four-component vector and two vectors).
@@ -117,7 +92,7 @@ struct EEntityAnimationState {
     bool SerializeFrom(EArchive& archive);
 };
 
-class EGenericObject : public EGameObjectBase {
+class EGenericObject : public ERouterObject {
 public:
     // Object flag bits with a meaning of their own here.
     static constexpr uint32_t kFlagHidden = 0x2000;
@@ -155,6 +130,22 @@ public:
     void SetRouteTerrainClass(int32_t terrainClass) override { mTerrainClass = terrainClass; }
     float GetBoundingRadius() override { return mBoundingRadius; }
     float GetRadius() override { return mRadius; }
+    // What the route finder reads of the object (Game/routefinder/routerobject.h).
+    EPrototype* GetRouterPrototype() const final { return mPrototype; }
+    std::map<int32_t, EChildState>& GetChildModels() final { return mChildModels; }
+    uint32_t GetObjectFlags() const final { return mObjectFlags; }
+    bool IsPhysicsActive() const final { return mPhysicsActive; }
+    bool IsPhysicsSettled() const final { return mPhysicsSettled; }
+    bool CarriesFireObjects() const final { return !mFireChildren.empty(); }
+    bool IsHydrant() const final { return mIsHydrant; }
+    bool IsRoadBlock() const final { return mIsRoadBlock; }
+    bool IsJumpPad() const final { return mIsJumpPad; }
+    bool HasSquadFlag() const final { return mIsSquadUnit; }
+    int32_t GetCarriedPersonId() const final { return mCarriedPersonId; }
+    void SetRouterRegistration(bool registered, bool sphere) final {
+        mInRouteFinder = registered;
+        mRouteFinderSphere = sphere;
+    }
     VisVector_cl& GetPosition(VisVector_cl& out) override;
     bool WriteMapChunk(BLFile* file) override;
     bool ReadMapChunk(BLFile* file) override;
@@ -190,7 +181,7 @@ public:
     virtual void MakeInvisible();
     virtual void GetLeadOffset(VisVector_cl& out);
     // The bounds the object answers with: centre, radius, ground radius and height.
-    virtual void SetBoundingSphere(const VisVector_cl& centre, float radius, float radius2D, float height);
+    void SetBoundingSphere(const VisVector_cl& centre, float radius, float radius2D, float height) override;
     float GetBoundsHeight() const { return mBoundsHeight; }
     virtual void DestroyEntity(bool keepWaitingPoint);
     virtual void GetChildPosition(VisVector_cl& out, int childId);
@@ -214,7 +205,7 @@ public:
     bool CollidesAt(const VisVector_cl& position);
     virtual bool ApplyShaderEffects(std::vector<VCompiledTechnique*>& techniques, const char* technique);
     // The class's own placement (mode 6); nothing for generic objects.
-    virtual void ApplyPlacement(VisVector_cl& position, VisMatrix3x3_cl& rotation);
+    void ApplyPlacement(VisVector_cl& position, VisMatrix3x3_cl& rotation) override;
     // The step of a server or single-player game; true when the object asks to be removed.
     virtual bool Update();
     // The step of a multiplayer client; always false.
@@ -274,7 +265,7 @@ public:
     virtual void RenderPush();
     static inline std::vector<VisBaseEntity_cl*>* sRenderCollection = nullptr;
     bool mRenderPushMarked = false;
-    virtual float GetSpeed() { return mSpeed; }
+    float GetSpeed() override { return mSpeed; }
     virtual void SetSpeed(float speed) { mSpeed = speed; }
 
     // ---- flags ----
@@ -290,9 +281,9 @@ public:
 
     // ---- transform ----
     void SetPosition(float x, float y, float z);
-    void SetPositionVector(const VisVector_cl& p) { SetPosition(p.x, p.y, p.z); }
+    void SetPositionVector(const VisVector_cl& p) final { SetPosition(p.x, p.y, p.z); }
     void SetRotation(const VisMatrix3x3_cl& rotation);
-    void SetTransform(const VisVector_cl& position, const VisMatrix3x3_cl& rotation);
+    void SetTransform(const VisVector_cl& position, const VisMatrix3x3_cl& rotation) final;
     void SetTransformAndUpdate(const VisVector_cl& position, const VisMatrix3x3_cl& rotation);
     void SetTransformAndPlace(const VisVector_cl& position, const VisMatrix3x3_cl& rotation);
     // Sets the logical transform now and lets the entity glide there from where it shows.
@@ -314,12 +305,12 @@ public:
 
     // ---- placement ----
     void SetPlacementMode(int mode);
-    int GetPlacementMode() const { return mPlacementMode; }
+    int GetPlacementMode() const final { return mPlacementMode; }
     void SetHeightOffset(float offset);
     void PlaceIfMoved();
     void UpdatePlacement() override;
     // Where the object would rest at the candidate transform; the object is untouched.
-    void ComputePlacement(VisVector_cl& position, VisMatrix3x3_cl& rotation);
+    void ComputePlacement(VisVector_cl& position, VisMatrix3x3_cl& rotation) final;
 
     // ---- model, burn states and children (EGenericObjectModel.cpp) ----
     // The burn states (kBurnNormal, kBurnHalf, kBurnFull) are EGameObjectBase's.
@@ -411,6 +402,12 @@ public:
     // Frees an enclosed (trapped) object: the enclosure bit goes and a person gets its
     // picking box back.
     void ReleaseEnclosure();
+    // After the enclosure's end a person's trace box stands again (or lies, for one hurt);
+    // nothing for the other kinds.
+    virtual void OnEnclosureReleased() {}
+    // Persons file themselves in the open house's own lists; the other kinds keep only
+    // mContainingHouseId, which their callers set.
+    virtual void SetContainingHouse(EOpenHouse* /*house*/) {}
 
     // ---- update helpers (later work fills the ones that are empty here) ----
     bool IsAnimationFinished();
@@ -445,12 +442,15 @@ public:
     void UpdateStaticMark();
     void SetStatic(bool isStatic) { mIsStatic = isStatic; }
     bool IsStatic() const { return mIsStatic; }
+    // Defined with the persons it reaches (Game/persons/EPersonContamination.cpp).
     void SpreadContamination();
-    bool IsIdle();
+    bool IsIdle() final;
     void UpdateAttachedSounds();
     void DrawDebugBox();
     // A footprint or skid mark towards the new position, once 128 units from the last.
     void LayGroundMark(const VisVector_cl& direction, const VisVector_cl& position);
+    // A dead animal leaves no more ground marks; every other object does.
+    virtual bool LeavesGroundMarks() const { return true; }
     void RefreshShaderEffects();
     void SetInSceneGrid(bool on);
     EOpenHouse* FindContainingOpenHouse();
@@ -613,14 +613,14 @@ public:
         mNetMoving = on;
         if (on) mHasMoved = true;
     }
-    bool IsMoving() const { return mNetMoving; }
+    bool IsMoving() const final { return mNetMoving; }
     // The state flag: on while a movement action drives the object.
     void SetStateFlag() { mStateFlag = 1; }
     void ResetStateFlag() { mStateFlag = 0; }
     // The path-finding mark (mNetFindingPath) and the route-following mark, which other
     // units' collision checks read.
     void SetPathFindingActive(bool on) { mNetFindingPath = on; }
-    bool IsPathFindingActive() const { return mNetFindingPath; }
+    bool IsPathFindingActive() const final { return mNetFindingPath; }
     void SetRouteActive(bool on) { mRouteActive = on; }
     bool IsRouteActive() const { return mRouteActive; }
     // Whether the owner player counts this object's movement (multiplayer statistics).
@@ -670,7 +670,7 @@ public:
     bool IsControllable() const;
     bool AreCommandsEnabled() const { return mCommandsEnabled; }
     // A vehicle that is not civil, or a person of the squad role.
-    bool IsSquadUnit();
+    virtual bool IsSquadUnit() { return false; }
     // True when the object's prototype defines animations.
     bool PrototypeHasAnimations() const;
     // ---- selection marker, highlighting icon, emitters (EGenericObjectMarker.cpp) ----
@@ -707,7 +707,7 @@ public:
     bool IsParticlePrototype() const;
     // The terrain (passability) class 0..18: the object's own, or its prototype's while
     // its own is 0.
-    int32_t GetTerrainClass() const;
+    int32_t GetTerrainClass() const final;
 
     // ---- the action list (bodies in Game/actions/EGenericObjectActions.cpp) ----
     EActionList* GetActionList() const { return mActions.get(); }

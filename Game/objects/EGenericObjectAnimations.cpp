@@ -3,7 +3,6 @@
 // sounds that follow it.
 
 #include "Game/objects/EGenericObject.h"
-#include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/EPrint.h"
@@ -201,9 +200,7 @@ void EGenericObject::LayGroundMark(const VisVector_cl& direction, const VisVecto
     }
     const VisVector_cl d = position - mLastMarkPosition;
     if (mInWater || d.x * d.x + d.y * d.y + d.z * d.z < 128.0f * 128.0f) return;
-    if (EPerson* person = AsPerson(this);
-        person && person->IsAnimal() && person->mLifeState == EPerson::kDead)
-        return;
+    if (!LeavesGroundMarks()) return;
     mLastMarkPosition = position;
     VisBoundingBox_cl box;
     if (mEntity) box = mEntity->GetLocalBoundingBox();

@@ -4,7 +4,6 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
-#include "Game/persons/EPerson.h"
 #include "Game/prototypes/orientedbox.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/terraintype.h"
@@ -415,34 +414,4 @@ void EGenericObject::DestroyMarkerEntity() {
 
 void EGenericObject::DrawDebugBox() {
     if (mEntity && sDrawObjectBoxes) DrawBoundingBox(255, 0, 0);
-}
-
-void EGenericObject::SpreadContamination() {
-    if (!mContaminating) return;
-    EScene* scene = GetScene();
-    if (!scene) return;
-    // Carried along by a vehicle or another object, the source is shut away.
-    if (mHolderId >= 0) {
-        EGenericObject* holder = scene->FindObject(mHolderId);
-        if (holder && holder->mType != kActorPerson) return;
-    }
-    const float r = mContaminationRadius;
-    std::vector<Actor*> owners;
-    ERouteFinder::Get().QueryObstacles(VisVector_cl(mPosition.x - r, mPosition.y - r, mPosition.z - r),
-                                       VisVector_cl(mPosition.x + r, mPosition.y + r, mPosition.z + r),
-                                       owners);
-    EPerson* source = AsPerson(this);
-    for (Actor* actor : owners) {
-        EPerson* person = AsPerson(actor);
-        if (!person || person == this || person->mHolderId >= 0 || person->IsContaminated()) continue;
-        if (person->mContainingHouseId != mContainingHouseId) continue;
-        const float dx = person->mPosition.x - mPosition.x, dy = person->mPosition.y - mPosition.y,
-                    dz = person->mPosition.z - mPosition.z;
-        if (dx * dx + dy * dy + dz * dz > r * r) continue;
-        person->TryContaminate(mContaminationKind, mContaminationTag);
-        // A contaminated person passes on the tag of the person it caught it from.
-        if (person->IsContaminated() && source && source->mContaminationTag >= 0 &&
-            person->mContaminationTag < 0)
-            person->mContaminationTag = source->mContaminationTag;
-    }
 }

@@ -18,7 +18,6 @@
 #include "Game/objects/ECommandManager.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
-#include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototypeanimation.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/routerpath.h"
@@ -542,12 +541,12 @@ bool ReadAction(EArchive& a, Object& o, Object&) {
 
 bool ReadContainingHouse(EArchive& a, Object& o, Object&) {
     if (!a.Read(o.mContainingHouseId)) return false;
-    if (EPerson* person = Actor::AsPerson(&o)) {
+    if (o.GetType() == kActorPerson) {
         EScene* scene = GetScene();
         Actor* house =
             scene && o.mContainingHouseId >= 0 ? scene->FindOpenHouse(o.mContainingHouseId) : nullptr;
         EOpenHouse* openHouse = Actor::AsOpenHouse(house);
-        person->SetContainingHouse(openHouse);
+        o.SetContainingHouse(openHouse);
         if (openHouse) openHouse->RefreshOpenState();
     }
     return true;
@@ -594,7 +593,8 @@ int FireLevelChanged(Object& o, Object& c, Pass&) {
 int ProgressChanged(Object& o, Object& c, Pass&) {
     o.mProgress = -1.0f;
     EScene* scene = GetScene();
-    if (EPerson* user = Actor::AsPerson(scene ? scene->FindObject(o.mUserId) : nullptr))
+    if (EGenericObject* user = scene ? scene->FindObject(o.mUserId) : nullptr;
+        user && user->GetType() == kActorPerson)
         if (EAction* action = user->mActions ? user->mActions->GetFirst() : nullptr)
             if (const char* name = action->GetName(); name && std::strcmp(name, "EActionUse") == 0)
                 o.mProgress = action->GetFloatValue();

@@ -7,13 +7,11 @@
 #include "Game/particles/ParticleEffect.h"
 
 #include "Game/objects/EOpenHouse.h"
-#include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/GameState.h"
-#include "Game/vehicles/EVehicle.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
@@ -163,9 +161,9 @@ void EGenericObject::OnTransformChanged() {
         EGenericObject* houseObject = house;
         const int32_t houseId = houseObject ? houseObject->mID : -1;
         if (houseId != mContainingHouseId) {
-            if (EPerson* person = AsPerson(this)) {
+            if (mType == kActorPerson) {
                 // Persons are filed in the house's own lists.
-                person->SetContainingHouse(house);
+                SetContainingHouse(house);
             } else {
                 if (mContainingHouseId != -1)
                     if (EGenericObject* old = scene->FindObject(mContainingHouseId)) {
@@ -353,8 +351,7 @@ void EGenericObject::InterpolateNetState() {
         if (std::fabs(position.z - mPosition.z) < 2000.0f) position.z = mPosition.z;
         position.w = 1.0f;
         const VisMatrix3x3_cl rotation = VisMath_cl::RadEulerToMatrix(heading, 0.0f, 0.0f);
-        if (EVehicle* vehicle = AsVehicle(this);
-            vehicle && (vehicle->GetVehicleType() == 303 || vehicle->GetVehicleType() == 411))
+        if (mType == kActorVehicle && (GetVehicleType() == 303 || GetVehicleType() == 411))
             mHeightOffset = position.z;
         if (mNetUpdateSkips < 1)
             SetTransformSmoothed(position, rotation, true);

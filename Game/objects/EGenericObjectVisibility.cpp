@@ -8,7 +8,6 @@
 #include "Game/effects/Emitter.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/particles/ParticleEffect.h"
-#include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
@@ -268,10 +267,5 @@ void EGenericObject::ReleaseEnclosure() {
     const uint32_t old = mObjectFlags;
     mObjectFlags &= ~kFlagEnclosed;
     OnFlagsChanged(mObjectFlags, old);
-    if (EPerson* person = AsPerson(this)) {
-        if (person->mLifeState <= 0)
-            person->RefreshTraceBox();
-        else
-            person->SetLyingTraceBox(true);
-    }
+    OnEnclosureReleased();
 }

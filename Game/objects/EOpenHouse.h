@@ -194,6 +194,12 @@ public:
     void RefreshOpenState();
     void ShowOpen(bool openEntrance);
     void ShowClosed(bool closeEntrance);
+    void ShowOpenHouse(bool open) final {
+        if (open)
+            ShowOpen(true);
+        else
+            ShowClosed(true);
+    }
     void SetForcedOpen(bool forced, bool entrance, bool apply);
     // A scout's view into the house: open shows it opened; closing (close set) shows it
     // closed again unless the stored scan flag still holds it open.
@@ -265,7 +271,3 @@ private:
     void SetPartsVisible(bool visible);
     EObject* MakeHouseLight(int index);
 };
-
-// The open house whose model a trace straight down at the point meets (from 50 above to
-// 100 below; 500 and 500 with wide), else null.
-EOpenHouse* FindOpenHouseAt(const VisVector_cl& point, bool wide);

@@ -109,14 +109,19 @@ public:
     bool SetBehaviour(int32_t code);
     int32_t GetRoleType() const;
     PersonRoleInfo* GetRole() const { return mRole.get(); }
+    // Civilians 2, animals 1, every other role 5.
+    int32_t GetRouterWeight() const final;
     // Splits a stretcher team into a medic, a stretcher and (when its prototype exists)
     // a second medic returned through secondMedic. False for any other person.
     bool SplitStretcherTeam(EPerson** secondMedic, EForceField* field);
 
     // ---- links and small setters ----
-    void SetContainingHouse(EOpenHouse* house);
+    void SetContainingHouse(EOpenHouse* house) final;
+    bool IsSquadUnit() final { return GetRoleType() == kRoleSquad; }
+    void OnEnclosureReleased() final;
+    bool LeavesGroundMarks() const final { return !(IsAnimal() && mLifeState == kDead); }
     void ResolveContainingHouse();
-    EOpenHouse* GetContainingHouse() const;
+    EOpenHouse* GetContainingHouse() const final;
     void SetTargetObject(Actor* object) { mTargetObjectId = object ? object->mID : -1; }
     int32_t GetFollowTarget() const { return mFollowTargetId; }
     void SetFollowTarget(int32_t id);
@@ -166,13 +171,16 @@ public:
     bool CanGetFlashgrenade() const;
     bool IsStretcherBearer() const;
     bool CanDive() const;
+    bool IgnoresWaterAreas() const final { return CanDive() || GetRoleType() == kRoleDrowning; }
     bool CanCallDog() const;
     bool CanNegotiate() const;
-    bool IsDrowning() const;
+    bool IsDrowning() const final;
     // A civilian or animal that is busy with nothing (not carried, not in a vehicle, not
     // drowning): others may walk through it.
-    bool IsPassableBystander() const;
-    bool IsSeatedInVehicle() const { return mInVehicle != 0; }
+    bool IsPassableBystander() const final;
+    int32_t GetOpponentId() const final { return mOpponentId; }
+    bool IsJumping() const final { return mJumpCounter != 0; }
+    bool IsSeatedInVehicle() const final { return mInVehicle != 0; }
     bool IsHostage() const;
     // Locking clears the person's actions, and no push takes while it lasts.
     void SetLocked(bool locked);
@@ -181,7 +189,7 @@ public:
     EPerson* GetLedPerson() const;
     bool ShouldRun() const;
     bool MayEnableCommands() const;
-    bool IsHealthy() const { return mLifeState == kHealthy; }
+    bool IsHealthy() const final { return mLifeState == kHealthy; }
     // Injured or worse by fire, a shot or energy, with the wound still bleeding (what
     // keeps a blood spot under the person in the editor).
     bool IsBleedingFromInjury() const override {

@@ -199,6 +199,14 @@ int32_t EPerson::GetRoleType() const {
     return mRole ? mRole->GetType() : kRoleNone;
 }
 
+int32_t EPerson::GetRouterWeight() const {
+    switch (GetRoleType()) {
+        case kRoleCivilian: return 2;
+        case kRoleAnimal: return 1;
+        default: return 5;
+    }
+}
+
 void EPerson::SetRole(int32_t type, bool survive) {
     if (type == kRoleNone || type == GetRoleType()) return;
     if (type < kRoleCivilian || type > kRoleAnimal) return;
@@ -335,6 +343,13 @@ EOpenHouse* EPerson::GetContainingHouse() const {
     EScene* scene = GetScene();
     if (!scene || mContainingHouseLink < 0) return nullptr;
     return static_cast<EOpenHouse*>(scene->FindOpenHouse(mContainingHouseLink));
+}
+
+void EPerson::OnEnclosureReleased() {
+    if (mLifeState <= 0)
+        RefreshTraceBox();
+    else
+        SetLyingTraceBox(true);
 }
 
 void EPerson::SetContainingHouse(EOpenHouse* house) {

@@ -1,11 +1,10 @@
 #include "Game/routefinder/ERouteFinder.h"
 
-#include "Game/objects/EGenericObject.h"
-#include "Game/objects/EOpenHouse.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/environment.h"
 #include "Game/routefinder/routerconsole.h"
 #include "Game/routefinder/routergrid.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/streetgraph.h"
 #include "Game/scene/scene.h"
@@ -137,7 +136,7 @@ bool ERouteFinder::HasCollision(Actor* object, const VisVector_cl& position, con
 bool ERouteFinder::HasCollision(Actor* object, int32_t flags, float margin) {
     if (!object) return false;
     if (mObstacleQueries) return mObstacleQueries->HasCollision(object, flags, margin);
-    auto* generic = dynamic_cast<EGenericObject*>(object);
+    auto* generic = dynamic_cast<ERouterObject*>(object);
     if (!generic) return false;
     return HasCollision(object, generic->GetLogicalPosition(), generic->GetRotation(), flags, margin);
 }
@@ -302,7 +301,7 @@ bool ERouteFinder::FindFreePosition(Actor* object, VisVector_cl& position, float
 }
 
 bool ERouteFinder::FindFreePosition(Actor* object, float step, float margin) {
-    auto* generic = dynamic_cast<EGenericObject*>(object);
+    auto* generic = dynamic_cast<ERouterObject*>(object);
     if (!generic) return false;
     VisVector_cl position = generic->GetLogicalPosition();
     if (!FindFreePosition(object, position, step, margin)) return false;
@@ -455,12 +454,7 @@ bool OpenHouses(bool open) {
     EScene* scene = GetScene();
     if (!scene) return true;
     for (auto* n = scene->mActors.First(); n; n = scene->mActors.Next(n)) {
-        auto* house = dynamic_cast<EOpenHouse*>(n->GetValue());
-        if (!house) continue;
-        if (open)
-            house->ShowOpen(true);
-        else
-            house->ShowClosed(true);
+        if (auto* object = dynamic_cast<ERouterObject*>(n->GetValue())) object->ShowOpenHouse(open);
     }
     return true;
 }

@@ -24,7 +24,7 @@ class ERouterEnvironment;
 class ERouterStreetGraph;
 class BLFile;
 class EArchive;
-class EGenericObject;
+class ERouterObject;
 class ERouterPath;
 class ERouterSearch;
 class ERouterTarget;
@@ -79,7 +79,7 @@ public:
     class MovementQueries {
     public:
         virtual ~MovementQueries() = default;
-        virtual std::unique_ptr<ERouterSearch> MakeSearch(int32_t type, EGenericObject* owner,
+        virtual std::unique_ptr<ERouterSearch> MakeSearch(int32_t type, ERouterObject* owner,
                                                           const VisVector_cl& position,
                                                           const VisMatrix3x3_cl& rotation,
                                                           const ERouterTarget* target, int32_t flags) = 0;
@@ -109,7 +109,7 @@ public:
     // Null removes the source; the caller keeps ownership.
     void SetMovementQueries(MovementQueries* queries) { mMovementQueries = queries; }
     // A local search that the route finder does not keep (the caller computes and owns it).
-    std::unique_ptr<ERouterSearch> MakePrivateLocalSearch(EGenericObject* owner, const VisVector_cl& position,
+    std::unique_ptr<ERouterSearch> MakePrivateLocalSearch(ERouterObject* owner, const VisVector_cl& position,
                                                           const VisMatrix3x3_cl& rotation,
                                                           const ERouterTarget* target, int32_t flags);
     // True while "q4_rf_debug" asks for the route finder's debug drawing.
@@ -120,16 +120,16 @@ public:
     // without a report. The search keeps its own copy of the target and joins the active
     // list whatever its state; Update computes the active ones, PollSearch hands out the
     // result.
-    void StartLocalSearch(EGenericObject* owner, const VisVector_cl& position,
-                          const VisMatrix3x3_cl& rotation, const ERouterTarget* target, int32_t flags);
-    void StartStreetSearch(EGenericObject* owner, const VisVector_cl& position,
+    void StartLocalSearch(ERouterObject* owner, const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
+                          const ERouterTarget* target, int32_t flags);
+    void StartStreetSearch(ERouterObject* owner, const VisVector_cl& position,
                            const VisMatrix3x3_cl& rotation, const ERouterTarget* target, int32_t flags,
                            int32_t graphKind, int32_t costMode);
-    void StartHeliSearch(EGenericObject* owner, const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
+    void StartHeliSearch(ERouterObject* owner, const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
                          const ERouterTarget* target, int32_t flags, float arrivalHeading);
     // 0 without a search; else the search's state, with its path copied out when it has
     // one. A state other than 5 deletes the search (a finished search is answered once).
-    int32_t PollSearch(EGenericObject* owner, ERouterPath& path);
+    int32_t PollSearch(ERouterObject* owner, ERouterPath& path);
     void CancelSearch(const Actor* owner);
     // Into the active list by weight, after every search of the same or a greater weight.
     void InsertSearch(ERouterSearch* search);
@@ -149,7 +149,7 @@ public:
     // radius of the position. A unit blocked there again would only search in vain again:
     // the failed detours of walkers and cars held at one spot filled the search list and
     // left the squad's units minutes without a route.
-    bool FoundNoWayLately(const EGenericObject* owner, const VisVector_cl& position) const;
+    bool FoundNoWayLately(const ERouterObject* owner, const VisVector_cl& position) const;
     static constexpr float kNoWayMemory = 60.0f;
     int GetSearchCount() const { return int(mSearches.size()); }
     const std::vector<ERouterSearch*>& GetActiveSearches() const { return mActive; }
@@ -157,7 +157,7 @@ public:
     std::vector<ERouterSearch*> GetSearchesInOrder() const;
 
     // ---- registration ----
-    // Game objects are marked as registered (EGenericObject::mInRouteFinder) while they
+    // Game objects are marked as registered (ERouterObject::mInRouteFinder) while they
     // are; a save game keeps the mark, and the scene registers restored objects by it. An
     // object that gets no shapes (no prototype, "Collision" off, no counting geometry)
     // stays unregistered. Answers the shape record (null without shapes).
@@ -304,7 +304,7 @@ public:
     int32_t mPathFollowCounter = 0;
 
 private:
-    void AddSearch(EGenericObject* owner, std::unique_ptr<ERouterSearch> search);
+    void AddSearch(ERouterObject* owner, std::unique_ptr<ERouterSearch> search);
     void Unlink(ERouterSearch* search);
     void DeleteSearches();
     // A registered shape is about to be freed: the searches drop their pointers to it.

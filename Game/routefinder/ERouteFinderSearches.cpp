@@ -3,11 +3,11 @@
 // removing allocate nothing once it has grown.
 
 #include "Game/common/archive.h"
-#include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/environment.h"
 #include "Game/routefinder/helisearch.h"
 #include "Game/routefinder/localsearch.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/streetsearch.h"
 #include "Game/scene/scene.h"
@@ -16,14 +16,14 @@
 
 #include <algorithm>
 
-void ERouteFinder::AddSearch(EGenericObject* owner, std::unique_ptr<ERouterSearch> search) {
+void ERouteFinder::AddSearch(ERouterObject* owner, std::unique_ptr<ERouterSearch> search) {
     if (!search) return;
     ERouterSearch* raw = search.get();
     mSearches[owner] = std::move(search);
     InsertSearch(raw);
 }
 
-void ERouteFinder::StartLocalSearch(EGenericObject* owner, const VisVector_cl& position,
+void ERouteFinder::StartLocalSearch(ERouterObject* owner, const VisVector_cl& position,
                                     const VisMatrix3x3_cl& rotation, const ERouterTarget* target,
                                     int32_t flags) {
     if (!owner) return;
@@ -37,7 +37,7 @@ void ERouteFinder::StartLocalSearch(EGenericObject* owner, const VisVector_cl& p
     AddSearch(owner, std::make_unique<ERouterLocalSearch>(owner, position, rotation, target, flags));
 }
 
-std::unique_ptr<ERouterSearch> ERouteFinder::MakePrivateLocalSearch(EGenericObject* owner,
+std::unique_ptr<ERouterSearch> ERouteFinder::MakePrivateLocalSearch(ERouterObject* owner,
                                                                     const VisVector_cl& position,
                                                                     const VisMatrix3x3_cl& rotation,
                                                                     const ERouterTarget* target,
@@ -47,7 +47,7 @@ std::unique_ptr<ERouterSearch> ERouteFinder::MakePrivateLocalSearch(EGenericObje
     return std::make_unique<ERouterLocalSearch>(owner, position, rotation, target, flags);
 }
 
-void ERouteFinder::StartStreetSearch(EGenericObject* owner, const VisVector_cl& position,
+void ERouteFinder::StartStreetSearch(ERouterObject* owner, const VisVector_cl& position,
                                      const VisMatrix3x3_cl& rotation, const ERouterTarget* target,
                                      int32_t flags, int32_t graphKind, int32_t costMode) {
     if (!owner) return;
@@ -61,7 +61,7 @@ void ERouteFinder::StartStreetSearch(EGenericObject* owner, const VisVector_cl& 
                                                            graphKind, costMode));
 }
 
-void ERouteFinder::StartHeliSearch(EGenericObject* owner, const VisVector_cl& position,
+void ERouteFinder::StartHeliSearch(ERouterObject* owner, const VisVector_cl& position,
                                    const VisMatrix3x3_cl& rotation, const ERouterTarget* target,
                                    int32_t flags, float arrivalHeading) {
     if (!owner) return;
@@ -75,7 +75,7 @@ void ERouteFinder::StartHeliSearch(EGenericObject* owner, const VisVector_cl& po
               std::make_unique<ERouterHeliSearch>(owner, position, rotation, target, flags, arrivalHeading));
 }
 
-int32_t ERouteFinder::PollSearch(EGenericObject* owner, ERouterPath& path) {
+int32_t ERouteFinder::PollSearch(ERouterObject* owner, ERouterPath& path) {
     auto it = mSearches.find(owner);
     if (it == mSearches.end()) return 0;
     const int32_t state = it->second->GetPath(path);
@@ -99,14 +99,14 @@ void ERouteFinder::CancelSearch(const Actor* owner) {
     mSearches.erase(it);
 }
 
-bool ERouteFinder::FoundNoWayLately(const EGenericObject* owner, const VisVector_cl& position) const {
+bool ERouteFinder::FoundNoWayLately(const ERouterObject* owner, const VisVector_cl& position) const {
     auto it = owner ? mNoWay.find(owner) : mNoWay.end();
     if (it == mNoWay.end() || it->second.ownerId != owner->GetID()) return false;
     const GameState* game = GameState::Current();
     const float now = game ? game->GetGameTime() : 0.0f;
     if (now - it->second.at > kNoWayMemory || now < it->second.at) return false;
     const float dx = position.x - it->second.start.x, dy = position.y - it->second.start.y;
-    const float radius = owner->mRadius;
+    const float radius = const_cast<ERouterObject*>(owner)->GetRadius();
     return dx * dx + dy * dy <= radius * radius;
 }
 
@@ -208,7 +208,7 @@ bool ERouteFinder::SerializeFrom(EArchive& archive) {
             default: return false;
         }
         if (!search->SerializeFrom(archive)) return false;
-        auto* owner = dynamic_cast<EGenericObject*>(scene ? scene->FindObject(ownerId) : nullptr);
+        auto* owner = scene ? ERouterObject::Of(scene->FindGameObject(ownerId)) : nullptr;
         if (!owner) continue;
         const bool computing = search->GetState() == ERouterSearch::kComputing;
         ERouterSearch* raw = search.get();

@@ -1,9 +1,9 @@
 // Merging of neighbouring static boxes into fewer, larger ones: fewer shapes per cell
 // and fewer corners for the searches to walk around, at little added empty volume.
 
-#include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routergrid.h"
+#include "Game/routefinder/routerobject.h"
 #include "re_dodeziz/enginehelpers.h"
 
 #include <algorithm>
@@ -93,7 +93,7 @@ ECollisionBox* MergeBoxes(const ECollisionBox& a, const ECollisionBox& b) {
     Actor* owner = a.GetOwner();
     if (owner &&
         (owner->GetType() & (kActorObject | kActorHouse | kActorVehicle | kActorPerson | kActorOpenHouse))) {
-        const auto* object = static_cast<const EGenericObject*>(owner);
+        const auto* object = static_cast<const ERouterObject*>(owner);
         ownerRotation = object->mRotation;
         ownerPosition = object->mPosition;
     }

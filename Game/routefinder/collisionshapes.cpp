@@ -1,13 +1,12 @@
 #include "Game/routefinder/collisionshapes.h"
 
 #include "Game/common/archive.h"
-#include "Game/objects/EGenericObject.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/terraintypes.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/GameState.h"
-#include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vvideo.h"
 #include "re_dodeziz/console/console.h"
@@ -19,7 +18,7 @@ namespace {
 int32_t g_lastShapeID = 0;
 
 bool IsDrone(Actor* owner) {
-    const EVehicle* vehicle = Actor::AsVehicle(owner);
+    const ERouterObject* vehicle = ERouterObject::OfKind(owner, kActorVehicle);
     return vehicle && (vehicle->GetVehicleType() == 303 || vehicle->GetVehicleType() == 411);
 }
 
@@ -82,10 +81,10 @@ void ECollisionObject::SetupAreas(Actor* owner, const ETerrainType* type) {
             type = GetTerrainTypes()->Find("No helicopter landing");
         } else if (ownerType == kActorVehicle || ownerType == kActorObject || ownerType == kActorHouse ||
                    ownerType == kActorPerson || ownerType == kActorOpenHouse) {
-            const auto* object = static_cast<const EGenericObject*>(owner);
-            if (object->mPrototype) {
+            const auto* object = static_cast<const ERouterObject*>(owner);
+            if (const EPrototype* prototype = object->GetRouterPrototype()) {
                 const int state = object->mBurnState == 1 ? 0 : object->mBurnState == 2 ? 1 : 2;
-                type = object->mPrototype->mTerrainTypes[state];
+                type = prototype->mTerrainTypes[state];
             }
         } else if (ownerType == kActorVirtualObject) {
             type = &static_cast<const EVirtualObject*>(owner)->mTerrainType;
@@ -106,8 +105,8 @@ void ECollisionObject::UpdateKind() {
     }
     const uint32_t type = mOwner->GetType();
     if (type == kActorVehicle || type == kActorPerson) {
-        const auto* unit = static_cast<const EGenericObject*>(mOwner);
-        mKind = unit->mPhysicsActive || !unit->mPhysicsSettled ? kUnitMoving : kUnitAtRest;
+        const auto* unit = static_cast<const ERouterObject*>(mOwner);
+        mKind = unit->IsPhysicsActive() || !unit->IsPhysicsSettled() ? kUnitMoving : kUnitAtRest;
     } else if (type == kActorVirtualObject) {
         mKind = kVolume;
     } else {
@@ -120,7 +119,7 @@ float ECollisionObject::GetFactorFor(Actor* actor) const {
     const uint32_t type = actor->GetType();
     if (type != kActorObject && type != kActorHouse && type != kActorVehicle && type != kActorPerson)
         return 0.0f;
-    return GetFactor(static_cast<const EGenericObject*>(actor)->GetTerrainClass());
+    return GetFactor(static_cast<const ERouterObject*>(actor)->GetTerrainClass());
 }
 
 float ECollisionObject::DistanceTo(const VisVector_cl& point, VisVector_cl* closest) {
@@ -149,16 +148,17 @@ bool ECollisionObject::IsMergeable() const {
     if (mKind != kStatic || !mOwner) return false;
     const uint32_t type = mOwner->GetType();
     if (type != kActorObject && type != kActorHouse) return false;
-    const auto* object = static_cast<const EGenericObject*>(mOwner);
+    const auto* object = static_cast<const ERouterObject*>(mOwner);
     constexpr uint32_t kExcluded = 0x1 | 0x4 | 0x8 | 0x10 | 0x20 | 0x200 | 0x800 | 0x1000 | 0x8000;
-    if (object->mObjectFlags & kExcluded) return false;
-    if (object->mPrototype && (object->mPrototype->mFlags & 0x4000)) return false;
-    if (object->mPhysicsActive) return false;
-    if (!object->mFireChildren.empty() && object->mPrototype) {
-        ETerrainType* const* t = object->mPrototype->mTerrainTypes;
+    if (object->GetObjectFlags() & kExcluded) return false;
+    const EPrototype* prototype = object->GetRouterPrototype();
+    if (prototype && (prototype->mFlags & 0x4000)) return false;
+    if (object->IsPhysicsActive()) return false;
+    if (object->CarriesFireObjects() && prototype) {
+        ETerrainType* const* t = prototype->mTerrainTypes;
         if (t[0] != t[1] || t[0] != t[2]) return false;
     }
-    if (object->mContainingHouseId != -1 || object->mIsHydrant) return false;
+    if (object->mContainingHouseId != -1 || object->IsHydrant()) return false;
     // "unnamed" without regard to case, on the wide name.
     const BLWString& name = object->GetName();
     static constexpr char kUnnamed[] = "unnamed";

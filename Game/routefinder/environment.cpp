@@ -1,10 +1,10 @@
 #include "Game/routefinder/environment.h"
 
 #include "Game/mission/EMission.h"
-#include "Game/objects/EGenericObject.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/terraintypes.h"
 #include "Game/routefinder/collisionshapes.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/routefinder/streetgraph.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
@@ -18,11 +18,11 @@
 
 namespace {
 
-EGenericObject* AsObject(Actor* actor) {
-    return dynamic_cast<EGenericObject*>(actor);
+ERouterObject* AsObject(Actor* actor) {
+    return dynamic_cast<ERouterObject*>(actor);
 }
 
-void SetBoundsFromBox(EGenericObject* object, const ECollisionBox& b) {
+void SetBoundsFromBox(ERouterObject* object, const ECollisionBox& b) {
     object->SetBoundingSphere(b.mBox.GetCenter(), b.mBox.GetBoundingRadius(), b.mBox.GetBoundingRadiusXY(),
                               2.0f * b.mBox.GetExtents().z);
 }
@@ -81,8 +81,8 @@ void ERouterEnvironment::ReleaseShape(ECollisionObject* shape) {
     delete shape;
 }
 
-void ERouterEnvironment::MakeZone(EGenericObject* object) {
-    const EPrototype* prototype = object->mPrototype;
+void ERouterEnvironment::MakeZone(ERouterObject* object) {
+    const EPrototype* prototype = object->GetRouterPrototype();
     if (!prototype || !prototype->mContainmentVolume || mZones.count(object)) return;
     const EOrientedBox& c = *prototype->mContainmentVolume;
     const VisMatrix3x3_cl& o = object->GetRotation();
@@ -98,7 +98,7 @@ void ERouterEnvironment::MakeZone(EGenericObject* object) {
 }
 
 const std::vector<ECollisionObject*>* ERouterEnvironment::AddObject(Actor* actor) {
-    EGenericObject* object = AsObject(actor);
+    ERouterObject* object = AsObject(actor);
     if (!object) return nullptr;
     if (IsRegistered(actor)) return GetShapes(actor);
     std::vector<ECollisionBox*> boxes;
@@ -109,13 +109,8 @@ const std::vector<ECollisionObject*>* ERouterEnvironment::AddObject(Actor* actor
     for (ECollisionObject* shape : shapes) InsertShape(shape);
     auto& entry = mOwners[actor] = std::move(shapes);
     mRegistered.insert(actor);
-    object->mInRouteFinder = true;
-    if (boxes.size() == 1) {
-        SetBoundsFromBox(object, *boxes[0]);
-        object->mRouteFinderSphere = true;
-    } else {
-        object->mRouteFinderSphere = false;
-    }
+    object->SetRouterRegistration(true, boxes.size() == 1);
+    if (boxes.size() == 1) SetBoundsFromBox(object, *boxes[0]);
     return &entry;
 }
 
@@ -140,9 +135,8 @@ void ERouterEnvironment::RemoveObject(Actor* actor) {
         mZones.erase(actor);
         mRegistered.erase(actor);
     }
-    if (EGenericObject* object = AsObject(actor)) {
-        object->mInRouteFinder = false;
-        object->mRouteFinderSphere = false;
+    if (ERouterObject* object = AsObject(actor)) {
+        object->SetRouterRegistration(false, false);
     }
 }
 
@@ -157,7 +151,7 @@ void ERouterEnvironment::RemoveVirtualObject(Actor* object) {
 }
 
 bool ERouterEnvironment::UpdateObject(Actor* actor) {
-    EGenericObject* object = AsObject(actor);
+    ERouterObject* object = AsObject(actor);
     if (!object || !IsRegistered(actor)) return false;
     auto it = mOwners.find(actor);
     if (it == mOwners.end()) return false;
@@ -437,8 +431,8 @@ void ERouterEnvironment::FinishMapLoad() {
     for (auto& [owner, shapes] : mOwners) {
         if (shapes.size() != 1 || shapes[0]->GetKind() != ECollisionObject::kStatic) continue;
         if (!owner || owner->GetType() != kActorObject) continue;
-        auto* object = dynamic_cast<EGenericObject*>(owner);
-        if (!object || object->mObjectFlags != 0) continue;
+        auto* object = dynamic_cast<ERouterObject*>(owner);
+        if (!object || object->GetObjectFlags() != 0) continue;
         auto* box = dynamic_cast<ECollisionBox*>(shapes[0]);
         if (!box) continue;
         for (ECollisionVObject* v : blocking) {

@@ -23,7 +23,7 @@
 class Actor;
 class ECollisionBox;
 class ECollisionObject;
-class EGenericObject;
+class ERouterObject;
 class EPhysicsObjectDesc;
 class EPrototypeChild;
 class ERouterStreetGraph;
@@ -75,12 +75,12 @@ public:
     // ---- shapes of game objects ----
     // Appends the object's boxes (the caller owns them); answers how many.
     int BuildShapes(Actor* object, std::vector<ECollisionBox*>& out);
-    void ShapesFromGeometry(EGenericObject* object, const EPrototypeChild* child,
+    void ShapesFromGeometry(ERouterObject* object, const EPrototypeChild* child,
                             const EPhysicsObjectDesc& desc, std::vector<ECollisionBox*>& out);
-    void MergedShapeFromGeometry(EGenericObject* object, const EPrototypeChild* child,
+    void MergedShapeFromGeometry(ERouterObject* object, const EPrototypeChild* child,
                                  const EPhysicsObjectDesc& desc, std::vector<ECollisionBox*>& out);
-    ECollisionBox* BoxFromEntity(EGenericObject* object, VisBaseEntity_cl* entity);
-    ECollisionBox* BoxFromChildEntity(EGenericObject* object, const EPrototypeChild* child,
+    ECollisionBox* BoxFromEntity(ERouterObject* object, VisBaseEntity_cl* entity);
+    ECollisionBox* BoxFromChildEntity(ERouterObject* object, const EPrototypeChild* child,
                                       VisBaseEntity_cl* entity);
     void BuildOpenHouseShapes(EOpenHouse* house, std::vector<ECollisionBox*>& out);
     ECollisionBox* CreatePersonBox(EPerson* person);
@@ -150,7 +150,7 @@ private:
     const std::vector<ECollisionObject*>& ShapesFor(Actor* object);
     void InsertShape(ECollisionObject* shape);
     void ReleaseShape(ECollisionObject* shape);
-    void MakeZone(EGenericObject* object);
+    void MakeZone(ERouterObject* object);
     bool IsPassable(const ECollisionObject& shape, Actor* mover, int32_t flags) const;
 
     ERouterOwnerMap mOwners;

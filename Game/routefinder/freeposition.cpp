@@ -1,17 +1,14 @@
 // Free positions: a lattice of 25 candidates around the wanted point, nearest first; the
 // first candidate where the mover's grown boxes touch no obstacle wins.
 
-#include "Game/objects/EGenericObject.h"
-#include "Game/objects/EOpenHouse.h"
-#include "Game/persons/EPerson.h"
 #include "Game/prototypes/terraintype.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/environment.h"
 #include "Game/routefinder/routergrid.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
-#include "Game/vehicles/EVehicle.h"
 
 #include <cmath>
 
@@ -32,8 +29,8 @@ float HeightOf(const Actor* actor) {
 
 // A person that dives or drowns is not kept out of water areas.
 bool IgnoresWater(Actor* mover) {
-    EPerson* person = Actor::AsPerson(mover);
-    return person && (person->CanDive() || person->GetRoleType() == EPerson::kRoleDrowning);
+    const ERouterObject* person = ERouterObject::OfKind(mover, kActorPerson);
+    return person && person->IgnoresWaterAreas();
 }
 
 // Outside the zone a candidate is only allowed beside it along its local x axis.
@@ -57,7 +54,7 @@ const EPolygon* MapBoundary(EScene* scene) {
 } // namespace
 
 bool ERouterEnvironment::IsPassable(const ECollisionObject& shape, Actor* mover, int32_t flags) const {
-    EVehicle* vehicle = Actor::AsVehicle(mover);
+    const ERouterObject* vehicle = ERouterObject::OfKind(mover, kActorVehicle);
     if ((flags & kHeliLandingPasses) && vehicle && vehicle->IsHelicopter())
         return shape.GetFactor(ETerrainType::kHeliLanding) > 0.0f;
     return shape.GetFactorFor(mover) > 0.0f;
@@ -86,18 +83,18 @@ bool ERouterEnvironment::WalkCandidatesNear(Actor* mover, VisVector_cl& position
                                             ECollisionSet& obstacles, int32_t flags, int mode) {
     VisVector_cl moverPosition(0, 0, 0, 1);
     mover->GetPosition(moverPosition);
-    if (auto* object = dynamic_cast<EGenericObject*>(mover)) moverPosition = object->GetLogicalPosition();
+    if (auto* object = dynamic_cast<ERouterObject*>(mover)) moverPosition = object->GetLogicalPosition();
     VisVector_cl d(position.x - moverPosition.x, position.y - moverPosition.y, 0.0f);
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     d = length > 0.0f ? VisVector_cl(d.x / length, d.y / length, 0.0f) : VisVector_cl(0, 0, 0);
     const VisVector_cl n(d.y, -d.x, 0.0f);
     if (mode == 0) mNearLog.clear();
 
-    EPerson* person = Actor::AsPerson(mover);
+    const ERouterObject* person = ERouterObject::OfKind(mover, kActorPerson);
     EOpenHouse* house = person ? person->GetContainingHouse() : nullptr;
     const EOrientedBox* zone = GetZone(FindZoneAt(reference));
-    EVehicle* vehicle = Actor::AsVehicle(mover);
-    auto* moverObject = dynamic_cast<EGenericObject*>(mover);
+    const ERouterObject* vehicle = ERouterObject::OfKind(mover, kActorVehicle);
+    auto* moverObject = dynamic_cast<ERouterObject*>(mover);
     const int terrainClass = moverObject ? moverObject->GetTerrainClass() : 0;
     const bool boat = vehicle && (terrainClass == ETerrainType::kBoat || terrainClass == ETerrainType::kShip);
     const VisMatrix3x3_cl rotation = moverObject ? moverObject->GetRotation() : VisMatrix3x3_cl();
@@ -117,7 +114,7 @@ bool ERouterEnvironment::WalkCandidatesNear(Actor* mover, VisVector_cl& position
             for (ECollisionObject* C : obstacles) {
                 Actor* owner = C->GetOwner();
                 if (!(flags & kOwnShapesCount) && owner == mover) continue;
-                EPerson* ownerPerson = Actor::AsPerson(owner);
+                const ERouterObject* ownerPerson = ERouterObject::OfKind(owner, kActorPerson);
                 if (ownerPerson && ownerPerson->IsSeatedInVehicle()) continue;
                 if (IsPassable(*C, mover, flags)) continue;
                 if ((flags & ERouterGrid::kIgnoreMoving) && C->GetKind() == ECollisionObject::kUnitMoving)
@@ -191,10 +188,10 @@ bool ERouterEnvironment::WalkCandidates(Actor* mover, VisVector_cl& position, fl
     const EPolygon* boundary = MapBoundary(scene);
     const bool inside =
         boundary && boundary->GetPointCount() > 0 && boundary->ContainsPoint(position.x, position.y);
-    EPerson* person = Actor::AsPerson(mover);
+    const ERouterObject* person = ERouterObject::OfKind(mover, kActorPerson);
     EOpenHouse* house = !(flags & kNotAPerson) && person ? person->GetContainingHouse() : nullptr;
     if (mode == 2) mFreeLog.clear();
-    auto* object = dynamic_cast<EGenericObject*>(mover);
+    auto* object = dynamic_cast<ERouterObject*>(mover);
 
     for (int k = 0; k < 25; ++k) {
         VisVector_cl c =
@@ -214,7 +211,7 @@ bool ERouterEnvironment::WalkCandidates(Actor* mover, VisVector_cl& position, fl
             for (ECollisionObject* C : obstacles) {
                 Actor* owner = C->GetOwner();
                 if (!(flags & kOwnShapesCount) && owner == mover) continue;
-                EPerson* ownerPerson = Actor::AsPerson(owner);
+                const ERouterObject* ownerPerson = ERouterObject::OfKind(owner, kActorPerson);
                 if (ownerPerson && ownerPerson->IsSeatedInVehicle()) continue;
                 if (IsPassable(*C, mover, flags)) continue;
                 if (C->GetKind() == ECollisionObject::kVolume && ERouterGrid::IsWaterVolume(*C) &&

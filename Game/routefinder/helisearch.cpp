@@ -1,11 +1,11 @@
 #include "Game/routefinder/helisearch.h"
 
 #include "Game/common/archive.h"
-#include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routergeometry.h"
 #include "Game/routefinder/routergrid.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
@@ -97,7 +97,7 @@ std::function<void(ERouterHeliSearch&, ERouterHeliSearch::Stage)>& ERouterHeliSe
 
 ERouterHeliSearch::ERouterHeliSearch() : ERouterSearch(kHeli) {}
 
-ERouterHeliSearch::ERouterHeliSearch(EGenericObject* owner, const VisVector_cl& startPosition,
+ERouterHeliSearch::ERouterHeliSearch(ERouterObject* owner, const VisVector_cl& startPosition,
                                      const VisMatrix3x3_cl& startRotation, const ERouterTarget* target,
                                      int32_t flags, float arrivalHeading)
     : ERouterSearch(kHeli, owner, startPosition, startRotation, target, flags) {
@@ -161,7 +161,7 @@ int64_t ERouterHeliSearch::Compute(int64_t /*budget*/) {
 
 void ERouterHeliSearch::Plan() {
     EScene* scene = GetScene();
-    if (!mOwner || !scene || scene->FindObject(mOwnerId) != mOwner || !mTarget) {
+    if (!mOwner || !scene || scene->FindGameObject(mOwnerId) != mOwner || !mTarget) {
         Finish(mTarget ? kCanceled : kFailed);
         return;
     }

@@ -48,7 +48,7 @@ public:
         int32_t mFrom, mTo, mCurve, mParent;
     };
 
-    ERouterHeliSearch(EGenericObject* owner, const VisVector_cl& startPosition,
+    ERouterHeliSearch(ERouterObject* owner, const VisVector_cl& startPosition,
                       const VisMatrix3x3_cl& startRotation, const ERouterTarget* target, int32_t flags,
                       float arrivalHeading);
     // For reading a saved search.

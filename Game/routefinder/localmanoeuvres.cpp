@@ -3,8 +3,8 @@
 // spot), their costs and priorities, and the target points as nodes.
 
 #include "Game/common/Rotation.h"
-#include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/localsearch.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/routefinder/routertarget.h"
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/variable.h"

@@ -3,14 +3,12 @@
 
 #include "Game/routefinder/localsearch.h"
 
-#include "Game/objects/EGenericObject.h"
-#include "Game/persons/EPerson.h"
 #include "Game/prototypes/terraintype.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/environment.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/scene.h"
-#include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/variable.h"
@@ -44,7 +42,7 @@ bool LocalsearchIsFinite(const VisVector_cl& p) {
 }
 
 bool IsSeatedPerson(const Actor* owner) {
-    const EPerson* person = Actor::AsPerson(const_cast<Actor*>(owner));
+    const ERouterObject* person = ERouterObject::OfKind(owner, kActorPerson);
     return person && person->IsSeatedInVehicle();
 }
 
@@ -79,7 +77,7 @@ int32_t ERouterLocalSearch::GetLastNodeId() {
 
 ERouterLocalSearch::ERouterLocalSearch() : ERouterSearch(kLocal) {}
 
-ERouterLocalSearch::ERouterLocalSearch(EGenericObject* owner, const VisVector_cl& startPosition,
+ERouterLocalSearch::ERouterLocalSearch(ERouterObject* owner, const VisVector_cl& startPosition,
                                        const VisMatrix3x3_cl& startRotation, const ERouterTarget* target,
                                        int32_t flags)
     : ERouterSearch(kLocal, owner, startPosition, startRotation, target, flags) {
@@ -120,7 +118,7 @@ ERouterLocalSearch::ERouterLocalSearch(EGenericObject* owner, const VisVector_cl
         mCollisionBox = *temporary;
     }
 
-    EVehicle* ownerVehicle = Actor::AsVehicle(owner);
+    const ERouterObject* ownerVehicle = ERouterObject::OfKind(owner, kActorVehicle);
     const bool person = owner->GetType() == kActorPerson;
     if (person || (ownerVehicle && ownerVehicle->IsDrone())) {
         mTurningModel = false;
@@ -137,7 +135,7 @@ ERouterLocalSearch::ERouterLocalSearch(EGenericObject* owner, const VisVector_cl
 
     mManoeuvreLength = q4_rf_bop.GetFloat();
     if (ownerVehicle)
-        mManoeuvreLength = ownerVehicle->GetKind() && ownerVehicle->GetVehicleType() == 10
+        mManoeuvreLength = ownerVehicle->HasVehicleKind() && ownerVehicle->GetVehicleType() == 10
                                ? q4_rf_bos.GetFloat()
                                : q4_rf_bov.GetFloat();
     mBestMove = 0;
@@ -312,7 +310,7 @@ int64_t ERouterLocalSearch::Compute(int64_t budget) {
     const int32_t maxOpen = q4_rf_mqsl.GetInt();
     const int32_t maxNodes = q4_rf_mtsl.GetInt();
     EScene* scene = GetScene();
-    if (!mOwner || !scene || scene->FindObject(mOwnerId) != mOwner) {
+    if (!mOwner || !scene || scene->FindGameObject(mOwnerId) != mOwner) {
         mState = kCanceled;
         return 0;
     }

@@ -124,7 +124,7 @@ public:
         kNoOneCurveToFreeNodes = 0x8000,
     };
 
-    ERouterLocalSearch(EGenericObject* owner, const VisVector_cl& startPosition,
+    ERouterLocalSearch(ERouterObject* owner, const VisVector_cl& startPosition,
                        const VisMatrix3x3_cl& startRotation, const ERouterTarget* target, int32_t flags);
     // For reading a saved search.
     ERouterLocalSearch();

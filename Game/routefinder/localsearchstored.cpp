@@ -5,10 +5,10 @@
 // is made for them.
 
 #include "Game/common/archive.h"
-#include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/environment.h"
 #include "Game/routefinder/localsearch.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/scene/scene.h"
 #include "re_dodeziz/console/console.h"
 
@@ -58,7 +58,7 @@ bool ReadPose(EArchive& archive, SearchPose& pose) {
 
 Actor* FindActor(int32_t id) {
     EScene* scene = GetScene();
-    return id != -1 && scene ? scene->FindObject(id) : nullptr;
+    return id != -1 && scene ? scene->FindObjectActor(id) : nullptr;
 }
 
 } // namespace

@@ -2,13 +2,12 @@
 // small steps, piece by piece, against the obstacles near each piece. A move that passes
 // becomes one (two for a change of gear) validated moves.
 
-#include "Game/objects/EGenericObject.h"
-#include "Game/persons/EPerson.h"
 #include "Game/prototypes/terraintype.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routergeometry.h"
 #include "Game/routefinder/routergrid.h"
+#include "Game/routefinder/routerobject.h"
 #include "re_dodeziz/geometry.h"
 
 #include <algorithm>
@@ -56,7 +55,9 @@ int ERouterLocalSearch::ClassifyObstacle(ECollisionObject* shape) const {
             return 2;
         return 1;
     }
-    if (EPerson* person = Actor::AsPerson(owner); person && person->IsSeatedInVehicle()) return 1;
+    if (const ERouterObject* person = ERouterObject::OfKind(owner, kActorPerson);
+        person && person->IsSeatedInVehicle())
+        return 1;
     if (shape->GetID() == mBlockingShape) return 1;
     return shape->GetKind() == ECollisionObject::kVolume ? 2 : 0;
 }

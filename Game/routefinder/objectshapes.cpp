@@ -2,18 +2,14 @@
 // vehicle, a box per counting physics geometry for other objects and houses, and for open
 // houses their own geometry, walls, closed doors and other children.
 
-#include "Game/objects/EGenericObject.h"
-#include "Game/objects/EOpenHouse.h"
-#include "Game/persons/EPerson.h"
-#include "Game/persons/PersonRoleAnimal.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypechild.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/environment.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/scene/scene.h"
-#include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/console/console.h"
 
@@ -32,48 +28,9 @@ bool EntityBox(VisBaseEntity_cl* entity, VisVector_cl& centre, VisVector_cl& hal
     return true;
 }
 
-const EPrototypeChild* FindRecord(const std::vector<std::unique_ptr<EPrototypeChild>>& records, int32_t id) {
-    for (const auto& r : records)
-        if (r && r->mId == id) return r.get();
-    return nullptr;
-}
-
 } // namespace
 
-ECollisionBox* ERouterEnvironment::CreatePersonBox(EPerson* person) {
-    VisVector_cl half(14.0f, 14.0f, 55.0f);
-    if (person->IsAnimal()) {
-        if (const auto* animal = dynamic_cast<const PersonRoleAnimal*>(person->GetRole())) {
-            switch (animal->mAnimalKind) {
-                case 2: half.x = half.y = 40.0f; break;
-                case 3: half.x = half.y = 70.0f; break;
-                case 5: half.x = half.y = 60.0f; break;
-                case 6: half.x = half.y = 50.0f; break;
-                case 12: half.x = half.y = 30.0f; break;
-                default: break;
-            }
-        }
-    }
-    if (person->mCarriedPersonId != -1) {
-        EScene* scene = GetScene();
-        if (auto* carried = dynamic_cast<EGenericObject*>(scene ? scene->FindPerson(person->mCarriedPersonId)
-                                                                : nullptr)) {
-            VisVector_cl lead(0, 0, 0);
-            carried->GetLeadOffset(lead);
-            if (lead.y != 0.0f) {
-                const float grow = std::max(std::fabs(lead.x), std::fabs(lead.y)) / 2.0f;
-                half.x += grow;
-                half.y += grow;
-                half.z += std::fabs(lead.z);
-            }
-        }
-    }
-    const VisVector_cl offset(0.0f, 0.0f, 55.0f);
-    return new ECollisionBox(half, person->GetLogicalPosition() + offset, VisMatrix3x3_cl(), offset,
-                             VisMatrix3x3_cl(), person, false);
-}
-
-void ERouterEnvironment::ShapesFromGeometry(EGenericObject* object, const EPrototypeChild* child,
+void ERouterEnvironment::ShapesFromGeometry(ERouterObject* object, const EPrototypeChild* child,
                                             const EPhysicsObjectDesc& desc,
                                             std::vector<ECollisionBox*>& out) {
     const VisVector_cl& P = object->GetLogicalPosition();
@@ -105,10 +62,11 @@ void ERouterEnvironment::ShapesFromGeometry(EGenericObject* object, const EProto
             out.push_back(new ECollisionBox(half, P + O * localOffset, O * L, localOffset, L, object, false));
         }
     }
-    if (child || !object->mPrototype) return;
-    for (auto& [id, state] : object->mChildModels) {
+    const EPrototype* prototype = object->GetRouterPrototype();
+    if (child || !prototype) return;
+    for (auto& [id, state] : object->GetChildModels()) {
         if (!state.mEnabled) continue;
-        const EPrototypeChild* record = object->mPrototype->FindChildByID(id);
+        const EPrototypeChild* record = prototype->FindChildByID(id);
         if (!record || record->mInstantiate || !record->mWithCollisionBox) continue;
         const EPrototype* proto = record->mPrototype;
         if (!proto || proto->mIsParticle || !proto->HasPhysicsGeometry()) continue;
@@ -117,7 +75,7 @@ void ERouterEnvironment::ShapesFromGeometry(EGenericObject* object, const EProto
     }
 }
 
-void ERouterEnvironment::MergedShapeFromGeometry(EGenericObject* object, const EPrototypeChild* child,
+void ERouterEnvironment::MergedShapeFromGeometry(ERouterObject* object, const EPrototypeChild* child,
                                                  const EPhysicsObjectDesc& desc,
                                                  std::vector<ECollisionBox*>& out) {
     std::vector<ECollisionBox*> boxes;
@@ -137,7 +95,7 @@ void ERouterEnvironment::MergedShapeFromGeometry(EGenericObject* object, const E
     out.push_back(merged);
 }
 
-ECollisionBox* ERouterEnvironment::BoxFromEntity(EGenericObject* object, VisBaseEntity_cl* entity) {
+ECollisionBox* ERouterEnvironment::BoxFromEntity(ERouterObject* object, VisBaseEntity_cl* entity) {
     VisVector_cl c, half;
     if (!entity || !EntityBox(entity, c, half)) return nullptr;
     const VisMatrix3x3_cl& O = object->GetRotation();
@@ -145,7 +103,7 @@ ECollisionBox* ERouterEnvironment::BoxFromEntity(EGenericObject* object, VisBase
     return new ECollisionBox(half, entity->GetPosition() + O * c, E, c, E * O.GetTransposed(), object, false);
 }
 
-ECollisionBox* ERouterEnvironment::BoxFromChildEntity(EGenericObject* object, const EPrototypeChild* child,
+ECollisionBox* ERouterEnvironment::BoxFromChildEntity(ERouterObject* object, const EPrototypeChild* child,
                                                       VisBaseEntity_cl* entity) {
     if (!child) return BoxFromEntity(object, entity);
     VisVector_cl c, half;
@@ -156,72 +114,26 @@ ECollisionBox* ERouterEnvironment::BoxFromChildEntity(EGenericObject* object, co
     return new ECollisionBox(half, entity->GetPosition() + Q * c, Q, offset, child->mRotation, object, false);
 }
 
-void ERouterEnvironment::BuildOpenHouseShapes(EOpenHouse* house, std::vector<ECollisionBox*>& out) {
-    EPrototype* prototype = house->mPrototype;
-    if (!prototype) return;
-    if (prototype->HasPhysicsGeometry())
-        ShapesFromGeometry(house, nullptr, prototype->GetPhysics(), out);
-    else if (ECollisionBox* box = BoxFromEntity(house, house->mEntity))
-        out.push_back(box);
-    const auto* typed = dynamic_cast<const EPrototypeHouse*>(prototype);
-    const VisVector_cl& p = house->GetLogicalPosition();
-    for (auto& [id, state] : house->mWallParts) {
-        if (!state.mEnabled) continue;
-        const EPrototypeChild* record = typed ? FindRecord(typed->mWalls, id) : nullptr;
-        const EPrototype* proto = record ? record->mPrototype : nullptr;
-        if (proto && proto->HasPhysicsGeometry()) {
-            ShapesFromGeometry(house, nullptr, proto->GetPhysics(), out);
-        } else if (state.mEntity) {
-            if (ECollisionBox* box = BoxFromChildEntity(house, record, state.mEntity)) out.push_back(box);
-        } else {
-            ConPrintAndLog("?Open house wall has no entity (%.0f, %.0f)", double(p.x), double(p.y));
-        }
-    }
-    for (auto& [id, state] : house->mDoorParts) {
-        if (!state.mEnabled || house->IsDoorOpen(id)) continue;
-        const EPrototypeChild* record = typed ? FindRecord(typed->mDoors, id) : nullptr;
-        if (!record) continue;
-        const EPrototype* proto = record->mPrototype;
-        if (proto && proto->HasPhysicsGeometry()) {
-            ShapesFromGeometry(house, record, proto->GetPhysics(), out);
-        } else if (state.mEntity) {
-            if (ECollisionBox* box = BoxFromChildEntity(house, record, state.mEntity)) out.push_back(box);
-        } else {
-            ConPrintAndLog("?Open house door has no entity (%.0f, %.0f)", double(p.x), double(p.y));
-        }
-    }
-    for (auto& [id, state] : house->mChildModels) {
-        if (!state.mEnabled) continue;
-        const EPrototypeChild* record = prototype->FindChildByID(id);
-        if (!record || record->mInstantiate) continue;
-        const EPrototype* proto = record->mPrototype;
-        if (!proto || proto->mIsParticle || !proto->HasPhysicsGeometry()) continue;
-        ShapesFromGeometry(house, record, proto->GetPhysics(), out);
-        state.mRouterRepresented = true;
-    }
-}
-
 int ERouterEnvironment::BuildShapes(Actor* actor, std::vector<ECollisionBox*>& out) {
     const size_t before = out.size();
-    auto* object = dynamic_cast<EGenericObject*>(actor);
-    if (!object || !object->mPrototype || !object->mPrototype->mCollision) return 0;
+    auto* object = dynamic_cast<ERouterObject*>(actor);
+    EPrototype* prototype = object ? object->GetRouterPrototype() : nullptr;
+    if (!prototype || !prototype->mCollision) return 0;
     const uint32_t type = actor->GetType();
     if (type == kActorPerson) {
         if (EPerson* person = Actor::AsPerson(actor)) out.push_back(CreatePersonBox(person));
     } else if (type == kActorOpenHouse) {
-        if (auto* house = dynamic_cast<EOpenHouse*>(actor)) BuildOpenHouseShapes(house, out);
-    } else if (type == kActorVehicle && Actor::AsVehicle(actor) &&
-               Actor::AsVehicle(actor)->GetVehicleType() != 400) {
-        MergedShapeFromGeometry(object, nullptr, object->mPrototype->GetPhysics(), out);
-        EVehicle* vehicle = Actor::AsVehicle(actor);
-        if (vehicle->IsHelicopter() && out.size() == before + 1) {
+        if (EOpenHouse* house = Actor::AsOpenHouse(actor)) BuildOpenHouseShapes(house, out);
+    } else if (type == kActorVehicle && object->GetVehicleType() != 400) {
+        MergedShapeFromGeometry(object, nullptr, prototype->GetPhysics(), out);
+        if (object->IsHelicopter() && out.size() == before + 1) {
             // A helicopter turns on the spot: its box is square in plan.
             ECollisionBox* box = out.back();
             const VisVector_cl e = box->mBox.GetExtents();
             box->SetExtents(VisVector_cl(e.x, e.x, e.z), true);
         }
     } else {
-        ShapesFromGeometry(object, nullptr, object->mPrototype->GetPhysics(), out);
+        ShapesFromGeometry(object, nullptr, prototype->GetPhysics(), out);
     }
     return int(out.size() - before);
 }

@@ -2,11 +2,11 @@
 // inputs, and a street search test with a generated vehicle.
 
 #include "Game/routefinder/routerconsole.h"
-#include "Game/objects/EGenericObject.h"
 #include "Game/prototypes/prototypemanager.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/environment.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/scene.h"
 #include "platform/os/random.h"
@@ -31,11 +31,11 @@ float RouterconsoleScaled(int r) {
 
 // The benchmark vehicle made from its prototype and added to the scene; null without
 // the prototype or a scene.
-EGenericObject* AddBenchVehicle() {
+ERouterObject* AddBenchVehicle() {
     EPrototype* prototype = GetPrototypeManager()->GetPrototype(BLWString(kBenchVehicle));
     EScene* scene = GetScene();
     if (!prototype || !scene) return nullptr;
-    return dynamic_cast<EGenericObject*>(scene->AddObjectFromPrototype(prototype, -1));
+    return dynamic_cast<ERouterObject*>(scene->AddObjectFromPrototype(prototype, -1));
 }
 
 struct Placement {
@@ -70,7 +70,7 @@ bool QueryBenchmark(int which) {
     } else {
         placements = MakePlacements();
     }
-    EGenericObject* vehicle = AddBenchVehicle();
+    ERouterObject* vehicle = AddBenchVehicle();
     if (!vehicle) {
         ConPrint("?test_getspeed: no prototype found");
         return false;
@@ -158,7 +158,7 @@ bool StreetSearchCommand(const BLCommand& command) {
         from = VisVector_cl(values[0], values[1], -780, 1);
         to = VisVector_cl(values[2], values[3], -780, 1);
     }
-    EGenericObject* vehicle = AddBenchVehicle();
+    ERouterObject* vehicle = AddBenchVehicle();
     if (!vehicle) {
         ConPrint("?no prototype found");
         return false;

@@ -1,7 +1,7 @@
 #include "Game/routefinder/routergeometry.h"
 
 #include "Game/common/archive.h"
-#include "Game/objects/EGenericObject.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "re_dodeziz/geometry.h"
@@ -163,7 +163,7 @@ void GetPlacedPose(Actor* object, const VisVector_cl& position, float heading, V
     // Only vehicles have a placement rule for a pose they do not stand at yet (wheels on
     // the ground); persons and objects are placed as given.
     if (object && object->GetType() == kActorVehicle)
-        static_cast<EGenericObject*>(object)->ApplyPlacement(outPosition, outRotation);
+        static_cast<ERouterObject*>(object)->ApplyPlacement(outPosition, outRotation);
 }
 
 bool PolarAngleLess(const VisVector_cl& pivot, const VisVector_cl& a, const VisVector_cl& b) {

@@ -1,11 +1,9 @@
 #include "Game/routefinder/routergrid.h"
 
-#include "Game/objects/EGenericObject.h"
-#include "Game/persons/EPerson.h"
 #include "Game/routefinder/collisionshapes.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
-#include "Game/vehicles/EVehicle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,18 +30,18 @@ bool IsMovingUnit(const Actor* owner) {
     if (type != kActorObject && type != kActorHouse && type != kActorVehicle && type != kActorPerson &&
         type != kActorOpenHouse)
         return false;
-    return !static_cast<const EGenericObject*>(owner)->mPhysicsSettled;
+    return !static_cast<const ERouterObject*>(owner)->IsPhysicsSettled();
 }
 
 // A squad person on his feet who neither walks nor plans a way: a crew mate standing by.
-bool RouterGridIsIdleSquadPerson(const EPerson* person) {
-    return person && person->mIsSquadUnit && !person->IsMoving() && !person->IsPathFindingActive() &&
-           !person->IsSeatedInVehicle() && person->mLifeState == EPerson::kHealthy &&
-           const_cast<EPerson*>(person)->IsIdle();
+bool RouterGridIsIdleSquadPerson(const ERouterObject* person) {
+    return person && person->HasSquadFlag() && !person->IsMoving() && !person->IsPathFindingActive() &&
+           !person->IsSeatedInVehicle() && person->IsHealthy() &&
+           const_cast<ERouterObject*>(person)->IsIdle();
 }
 
 bool IsDrowningPerson(Actor* owner) {
-    const EPerson* person = Actor::AsPerson(owner);
+    const ERouterObject* person = ERouterObject::OfKind(owner, kActorPerson);
     return person && person->IsDrowning();
 }
 
@@ -61,7 +59,7 @@ bool IsNoFlightVolume(Actor* owner) {
 }
 
 bool IsAirborneHelicopter(Actor* owner) {
-    const EVehicle* vehicle = Actor::AsVehicle(owner);
+    const ERouterObject* vehicle = ERouterObject::OfKind(owner, kActorVehicle);
     if (!vehicle) return false;
     const int32_t t = vehicle->GetVehicleType();
     return (t == 16 || t == 22 || t == 29 || t == 102 || t == 301) && !vehicle->IsOnGround();
@@ -222,7 +220,7 @@ bool ERouterGrid::Collide(Actor* mover, ECollisionBox& shape, ECollisionSet* res
     ++mQueryCounter;
     const auto* moverObject = mover && (mover->GetType() & (kActorObject | kActorHouse | kActorVehicle |
                                                             kActorPerson | kActorOpenHouse))
-                                  ? static_cast<const EGenericObject*>(mover)
+                                  ? static_cast<const ERouterObject*>(mover)
                                   : nullptr;
     const int32_t moverClass = moverObject ? moverObject->GetTerrainClass() : -1;
     const bool boatRule =
@@ -233,7 +231,7 @@ bool ERouterGrid::Collide(Actor* mover, ECollisionBox& shape, ECollisionSet* res
         mBoatMarks.assign(size_t(outline->GetPointCount()), 0);
     }
     ECollisionObject* lastWater = nullptr;
-    const EPerson* moverPerson = Actor::AsPerson(mover);
+    const ERouterObject* moverPerson = ERouterObject::OfKind(mover, kActorPerson);
     const int32_t moverID = mover ? mover->GetID() : -1;
 
     const CellRange r = GetCellRange(shape.GetBoundsMin(), shape.GetBoundsMax());
@@ -253,24 +251,24 @@ bool ERouterGrid::Collide(Actor* mover, ECollisionBox& shape, ECollisionSet* res
                 if (flags & kFlightMode) {
                     if (!CountsInFlight(owner)) continue;
                 } else {
-                    const EPerson* person = Actor::AsPerson(owner);
+                    const ERouterObject* person = ERouterObject::OfKind(owner, kActorPerson);
                     if (person && person->IsSeatedInVehicle()) continue;
                     if ((flags & kIgnoreRoadBlocks) && IsPlainObject(owner) &&
-                        static_cast<const EGenericObject*>(owner)->mIsRoadBlock)
+                        static_cast<const ERouterObject*>(owner)->IsRoadBlock())
                         continue;
                     if ((flags & kIgnoreFlagged) && IsPlainObject(owner) &&
-                        (static_cast<const EGenericObject*>(owner)->mObjectFlags & 0x8))
+                        (static_cast<const ERouterObject*>(owner)->GetObjectFlags() & 0x8))
                         continue;
                     if ((flags & kIgnoreBystanders) && person && person->IsPassableBystander()) continue;
                     if ((flags & kIgnoreIdleSquad) && RouterGridIsIdleSquadPerson(person)) continue;
-                    if ((flags & kIgnoreOpponents) && person && person->mOpponentId == moverID) continue;
+                    if ((flags & kIgnoreOpponents) && person && person->GetOpponentId() == moverID) continue;
                     if (mode == Filter::kTest && (flags & kIgnoreCarriers) && person &&
-                        person->mCarriedPersonId == moverID)
+                        person->GetCarriedPersonId() == moverID)
                         continue;
-                    if (mode == Filter::kFind && moverPerson && moverPerson->mJumpCounter != 0 && owner &&
+                    if (mode == Filter::kFind && moverPerson && moverPerson->IsJumping() && owner &&
                         (owner->GetType() &
                          (kActorObject | kActorHouse | kActorVehicle | kActorPerson | kActorOpenHouse)) &&
-                        static_cast<const EGenericObject*>(owner)->mIsJumpPad)
+                        static_cast<const ERouterObject*>(owner)->IsJumpPad())
                         continue;
                     if (owner && owner->GetType() == kActorVirtualObject) {
                         if ((flags & kIgnoreWater) && IsWaterVolume(*c)) continue;
@@ -327,12 +325,12 @@ void ERouterGrid::QueryBox(const VisVector_cl& a, const VisVector_cl& b, ECollis
                     continue;
                 }
                 if ((flags & kIgnoreRoadBlocks) && IsPlainObject(owner) &&
-                    static_cast<const EGenericObject*>(owner)->mIsRoadBlock)
+                    static_cast<const ERouterObject*>(owner)->IsRoadBlock())
                     continue;
                 if ((flags & kIgnoreFlagged) && IsPlainObject(owner) &&
-                    (static_cast<const EGenericObject*>(owner)->mObjectFlags & 0x8))
+                    (static_cast<const ERouterObject*>(owner)->GetObjectFlags() & 0x8))
                     continue;
-                const EPerson* person = Actor::AsPerson(owner);
+                const ERouterObject* person = ERouterObject::OfKind(owner, kActorPerson);
                 if ((flags & kIgnoreBystanders) && person && person->IsPassableBystander()) continue;
                 if ((flags & kIgnoreIdleSquad) && RouterGridIsIdleSquadPerson(person)) continue;
                 if ((flags & kIgnoreWater) && owner && owner->GetType() == kActorVirtualObject &&
@@ -390,8 +388,8 @@ void ERouterGrid::QueryLine(const VisVector_cl& start, const VisVector_cl& end, 
 float ERouterGrid::GetSpeedFactor(Actor* actor, const VisVector_cl& point) {
     const int32_t index = GetCellIndex(point.x, point.y);
     if (index == mSpeedCell && actor == mSpeedActor) return mSpeedValue;
-    const EPerson* person = Actor::AsPerson(actor);
-    const bool diver = person && (person->CanDive() || person->GetRoleType() == EPerson::kRoleDrowning);
+    const ERouterObject* person = ERouterObject::OfKind(actor, kActorPerson);
+    const bool diver = person && person->IgnoresWaterAreas();
     float r = 1.0f;
     const BLArray<ECollisionObject*>& cell = CellAt(index);
     for (int k = 0; k < cell.GetCount(); ++k) {

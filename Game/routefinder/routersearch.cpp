@@ -1,13 +1,12 @@
 #include "Game/routefinder/routersearch.h"
+#include "Game/routefinder/routerobject.h"
 
 #include "Game/common/archive.h"
-#include "Game/objects/EGenericObject.h"
-#include "Game/persons/EPerson.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/scene.h"
 #include "re_dodeziz/console/console.h"
 
-ERouterSearch::ERouterSearch(int32_t type, EGenericObject* owner, const VisVector_cl& startPosition,
+ERouterSearch::ERouterSearch(int32_t type, ERouterObject* owner, const VisVector_cl& startPosition,
                              const VisMatrix3x3_cl& startRotation, const ERouterTarget* target, int32_t flags)
     : mType(type), mOwner(owner), mStartPosition(startPosition), mStartRotation(startRotation), mFlags(flags),
       mWeight(1) {
@@ -21,15 +20,9 @@ ERouterSearch::ERouterSearch(int32_t type) : mType(type) {}
 
 ERouterSearch::~ERouterSearch() = default;
 
-int32_t ERouterSearch::WeightFor(const EGenericObject* owner) {
+int32_t ERouterSearch::WeightFor(const ERouterObject* owner) {
     if (!owner || owner->GetType() != kActorPerson) return 5;
-    const auto* person = dynamic_cast<const EPerson*>(owner);
-    if (!person) return 5;
-    switch (person->GetRoleType()) {
-        case EPerson::kRoleCivilian: return 2;
-        case EPerson::kRoleAnimal: return 1;
-        default: return 5;
-    }
+    return owner->GetRouterWeight();
 }
 
 const char* ERouterSearch::StateText(int32_t state) {
@@ -70,7 +63,7 @@ bool ERouterSearch::SerializeFrom(EArchive& archive) {
     mType = type;
     mOwnerId = ownerId;
     EScene* scene = GetScene();
-    mOwner = scene ? scene->FindObject(ownerId) : nullptr;
+    mOwner = scene ? ERouterObject::Of(scene->FindGameObject(ownerId)) : nullptr;
     mTerrainClass = mOwner ? mOwner->GetTerrainClass() : kNoTerrainClass;
     mStartPosition = VisVector_cl(start.x, start.y, start.z, 1.0f);
     mStartRotation = rotation;

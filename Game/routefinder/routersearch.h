@@ -19,7 +19,7 @@
 class Actor;
 class EArchive;
 class ECollisionObject;
-class EGenericObject;
+class ERouterObject;
 class ERouterTarget;
 
 class ERouterSearch {
@@ -39,7 +39,7 @@ public:
     // work: about what a local search does in the same time.
     static constexpr int64_t kWholeSearchWork = 50;
 
-    ERouterSearch(int32_t type, EGenericObject* owner, const VisVector_cl& startPosition,
+    ERouterSearch(int32_t type, ERouterObject* owner, const VisVector_cl& startPosition,
                   const VisMatrix3x3_cl& startRotation, const ERouterTarget* target, int32_t flags);
     // For reading a saved search.
     explicit ERouterSearch(int32_t type);
@@ -63,7 +63,7 @@ public:
     virtual void ForgetActor(const Actor* /*actor*/) {}
 
     // 2 for a civilian, 1 for an animal, 5 for everyone and everything else.
-    static int32_t WeightFor(const EGenericObject* owner);
+    static int32_t WeightFor(const ERouterObject* owner);
     // "failed", "failed canceled", "success", "success with limit", "computing"; empty
     // for any other state.
     static const char* StateText(int32_t state);
@@ -72,7 +72,7 @@ public:
     int32_t GetState() const { return mState; }
     int32_t GetWeight() const { return mWeight; }
     int32_t GetFlags() const { return mFlags; }
-    EGenericObject* GetOwner() const { return mOwner; }
+    ERouterObject* GetOwner() const { return mOwner; }
     int32_t GetOwnerId() const { return mOwnerId; }
     int32_t GetTerrainClass() const { return mTerrainClass; }
     const ERouterTarget* GetTarget() const { return mTarget.get(); }
@@ -82,7 +82,7 @@ public:
 
 protected:
     int32_t mType;
-    EGenericObject* mOwner = nullptr;
+    ERouterObject* mOwner = nullptr;
     int32_t mOwnerId = -1;
     int32_t mTerrainClass = kNoTerrainClass;
     VisVector_cl mStartPosition{0, 0, 0, 1};

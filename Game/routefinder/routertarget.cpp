@@ -1,8 +1,8 @@
 #include "Game/routefinder/routertarget.h"
+#include "Game/routefinder/routerobject.h"
 
 #include "Game/common/Rotation.h"
 #include "Game/common/archive.h"
-#include "Game/objects/EGenericObject.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/scene/scene.h"
@@ -60,9 +60,9 @@ bool ReadTargetCount(EArchive& archive, int32_t& n, int size) {
     return archive.Read(n) == 4 && n >= 0 && n <= archive.GetRemainingBytes() / size;
 }
 
-EGenericObject* LookUp(int32_t id) {
+ERouterObject* LookUp(int32_t id) {
     EScene* scene = GetScene();
-    return id != -1 && scene ? scene->FindObject(id) : nullptr;
+    return id != -1 && scene ? ERouterObject::Of(scene->FindGameObject(id)) : nullptr;
 }
 
 } // namespace
@@ -297,12 +297,12 @@ EObjectTarget::EObjectTarget() : ERouterTarget(kObject) {}
 EObjectTarget::EObjectTarget(int32_t kind) : ERouterTarget(kind) {}
 EObjectTarget::~EObjectTarget() = default;
 
-EObjectTarget::EObjectTarget(EGenericObject* object, float distance, float factor)
+EObjectTarget::EObjectTarget(ERouterObject* object, float distance, float factor)
     : ERouterTarget(kObject), mDistance(distance), mFactor(factor) {
     TakeObject(object);
 }
 
-EObjectTarget::EObjectTarget(EGenericObject* object, float distance, int32_t approachMode)
+EObjectTarget::EObjectTarget(ERouterObject* object, float distance, int32_t approachMode)
     : ERouterTarget(kObject), mDistance(distance), mApproachMode(approachMode), mFactor(0.75f) {
     TakeObject(object);
 }
@@ -314,7 +314,7 @@ EObjectTarget::EObjectTarget(const EObjectTarget& other)
     for (const auto& box : other.mBoxes) mBoxes.push_back(std::make_unique<ECollisionBox>(*box));
 }
 
-void EObjectTarget::TakeObject(EGenericObject* object) {
+void EObjectTarget::TakeObject(ERouterObject* object) {
     mObject = object;
     mBoxes.clear();
     if (!object) return;
@@ -341,7 +341,7 @@ void EObjectTarget::TakeObject(EGenericObject* object) {
 }
 
 std::unique_ptr<ERouterTarget> EObjectTarget::Clone() const {
-    EGenericObject* object = GetScene() ? LookUp(mObjectId) : mObject;
+    ERouterObject* object = GetScene() ? LookUp(mObjectId) : mObject;
     // Without the object the boxes and the position as they were taken.
     if (!object) return std::make_unique<EObjectTarget>(*this);
     if (mApproachMode != 0) return std::make_unique<EObjectTarget>(object, mDistance, mApproachMode);
@@ -444,14 +444,14 @@ bool EObjectTarget::SerializeFrom(EArchive& archive) {
 
 EObjectSightTarget::EObjectSightTarget() : EObjectTarget(kObjectSight) {}
 
-EObjectSightTarget::EObjectSightTarget(EGenericObject* object, uint8_t sightClass, float distance)
+EObjectSightTarget::EObjectSightTarget(ERouterObject* object, uint8_t sightClass, float distance)
     : EObjectTarget(kObjectSight), mSightClass(sightClass) {
     mDistance = distance;
     mFactor = 0.8f;
     TakeObject(object);
 }
 
-EObjectSightTarget::EObjectSightTarget(EGenericObject* object, uint8_t sightClass, float distance,
+EObjectSightTarget::EObjectSightTarget(ERouterObject* object, uint8_t sightClass, float distance,
                                        int32_t approachMode)
     : EObjectTarget(kObjectSight), mSightClass(sightClass) {
     mDistance = distance;
@@ -461,7 +461,7 @@ EObjectSightTarget::EObjectSightTarget(EGenericObject* object, uint8_t sightClas
 }
 
 std::unique_ptr<ERouterTarget> EObjectSightTarget::Clone() const {
-    EGenericObject* object = GetScene() ? LookUp(mObjectId) : mObject;
+    ERouterObject* object = GetScene() ? LookUp(mObjectId) : mObject;
     if (!object) return std::make_unique<EObjectSightTarget>(*this);
     if (mApproachMode != 0)
         return std::make_unique<EObjectSightTarget>(object, mSightClass, mDistance, mApproachMode);
@@ -470,13 +470,13 @@ std::unique_ptr<ERouterTarget> EObjectSightTarget::Clone() const {
 
 bool EObjectSightTarget::IsInSight(Actor* owner, const VisVector_cl& position) const {
     VisVector_cl from = position;
-    if (auto* o = dynamic_cast<EGenericObject*>(owner)) {
+    if (auto* o = dynamic_cast<ERouterObject*>(owner)) {
         VisVector_cl centre(0, 0, 0, 1);
         o->GetPosition(centre);
         from = centre + (position - o->GetLogicalPosition());
     }
     VisVector_cl to = mPosition;
-    EGenericObject* object = GetScene() ? LookUp(mObjectId) : mObject;
+    ERouterObject* object = GetScene() ? LookUp(mObjectId) : mObject;
     if (object) {
         VisVector_cl centre(0, 0, 0, 1);
         object->GetPosition(centre);

@@ -24,7 +24,7 @@
 class Actor;
 class EArchive;
 class ECollisionBox;
-class EGenericObject;
+class ERouterObject;
 
 class ERouterTarget {
 public:
@@ -139,8 +139,8 @@ class EObjectTarget : public ERouterTarget {
 public:
     EObjectTarget();
     ~EObjectTarget() override;
-    EObjectTarget(EGenericObject* object, float distance, float factor);
-    EObjectTarget(EGenericObject* object, float distance, int32_t approachMode);
+    EObjectTarget(ERouterObject* object, float distance, float factor);
+    EObjectTarget(ERouterObject* object, float distance, int32_t approachMode);
     EObjectTarget(const EObjectTarget& other);
 
     bool SerializeTo(EArchive& archive) override;
@@ -159,7 +159,7 @@ public:
     VisVector_cl GetApproachPoint(const VisVector_cl& p, float ownerRadius) const;
 
     int32_t mObjectId = -1;
-    EGenericObject* mObject = nullptr;
+    ERouterObject* mObject = nullptr;
     std::vector<std::unique_ptr<ECollisionBox>> mBoxes;
     VisVector_cl mPosition{0, 0, 0, 1};
     float mDistance = 0.0f;
@@ -170,7 +170,7 @@ protected:
     explicit EObjectTarget(int32_t kind);
     // The object, its boxes (the registered ones but volumes; else one box of half
     // extents 5 at the object) and its position.
-    void TakeObject(EGenericObject* object);
+    void TakeObject(ERouterObject* object);
     bool SerializeObjectPart(EArchive& archive);
     bool ReadObjectPart(EArchive& archive);
 };
@@ -178,8 +178,8 @@ protected:
 class EObjectSightTarget : public EObjectTarget {
 public:
     EObjectSightTarget();
-    EObjectSightTarget(EGenericObject* object, uint8_t sightClass, float distance);
-    EObjectSightTarget(EGenericObject* object, uint8_t sightClass, float distance, int32_t approachMode);
+    EObjectSightTarget(ERouterObject* object, uint8_t sightClass, float distance);
+    EObjectSightTarget(ERouterObject* object, uint8_t sightClass, float distance, int32_t approachMode);
     EObjectSightTarget(const EObjectSightTarget& other) = default;
 
     bool SerializeTo(EArchive& archive) override;

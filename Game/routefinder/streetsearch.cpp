@@ -3,6 +3,7 @@
 #include "Game/common/archive.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/routergeometry.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/routefinder/streetgraph.h"
 #include "Game/scene/scene.h"
@@ -46,7 +47,7 @@ bool SamePosition(const VisVector_cl& a, const VisVector_cl& b) {
 
 ERouterStreetSearch::ERouterStreetSearch() : ERouterSearch(kStreet) {}
 
-ERouterStreetSearch::ERouterStreetSearch(EGenericObject* owner, const VisVector_cl& startPosition,
+ERouterStreetSearch::ERouterStreetSearch(ERouterObject* owner, const VisVector_cl& startPosition,
                                          const VisMatrix3x3_cl& startRotation, const ERouterTarget* target,
                                          int32_t flags, int32_t graphKind, int32_t costMode)
     : ERouterSearch(kStreet, owner, startPosition, startRotation, target, flags), mGraphKind(graphKind),
@@ -318,7 +319,7 @@ int64_t ERouterStreetSearch::Compute(int64_t /*budget*/) {
 
 void ERouterStreetSearch::Search() {
     EScene* scene = GetScene();
-    if (!mOwner || !scene || scene->FindObject(mOwnerId) != mOwner) {
+    if (!mOwner || !scene || scene->FindGameObject(mOwnerId) != mOwner) {
         mState = kCanceled;
         return;
     }

@@ -31,7 +31,7 @@ public:
         int32_t mB = -1;
     };
 
-    ERouterStreetSearch(EGenericObject* owner, const VisVector_cl& startPosition,
+    ERouterStreetSearch(ERouterObject* owner, const VisVector_cl& startPosition,
                         const VisMatrix3x3_cl& startRotation, const ERouterTarget* target, int32_t flags,
                         int32_t graphKind, int32_t costMode);
     // For reading a saved search.

@@ -4,13 +4,11 @@
 #include "Game/scene/cameramove.h"
 
 #include "Game/mission/EMission.h"
-#include "Game/persons/EPerson.h"
 #include "Game/scene/CameraLookAt.h"
 #include "Game/scene/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/state/GameState.h"
-#include "Game/vehicles/EVehicle.h"
 #include "re_dodeziz/console/console.h"
 
 #include <algorithm>
@@ -358,25 +356,4 @@ void EScene::UpdateCameraFlight(float frameTime) {
             MarkFinishedPersonsAndVehicles();
         }
     }
-}
-
-void EScene::MarkFinishedPersonsAndVehicles() {
-    mPersons.Walk([](auto* node) {
-        EPerson* person = Actor::AsPerson(node->GetValue());
-        if (person && person->IsHistoricFirefighter() && person->mCameraFocused) {
-            person->mHistoricDownReady = 1;
-            person->RemoveAllCommands();
-            person->ClearActions();
-        }
-        return true;
-    });
-    mVehicles.Walk([](auto* node) {
-        EVehicle* vehicle = Actor::AsVehicle(node->GetValue());
-        if (vehicle && vehicle->IsHistoricTLF() && vehicle->mHistoricBreakdown) {
-            vehicle->mHistoricLost = true;
-            vehicle->RemoveAllCommands();
-            vehicle->ClearActions();
-        }
-        return true;
-    });
 }

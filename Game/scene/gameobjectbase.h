@@ -50,6 +50,8 @@ public:
     virtual VisBaseEntity_cl* GetEquipmentEntity() const { return nullptr; }
     // A person's wound that still bleeds onto a blood spot; no other kind bleeds.
     virtual bool IsBleedingFromInjury() const { return false; }
+    // Places the object and its entity at the position, turned by the rotation.
+    virtual void SetTransform(const VisVector_cl& position, const VisMatrix3x3_cl& rotation) = 0;
 
     // ---- members, in their declared order ----
     // Transform.

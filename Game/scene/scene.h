@@ -299,6 +299,7 @@ public:
     bool AssignVehicleNumber(EVehicle* vehicle);
     // Takes the number back: to the kind's list in free play (answering false), else to
     // the common list, or, for the most recently issued one, by lowering the counter.
+    // Both defined with the vehicles (Game/vehicles/vehiclenumbers.cpp).
     bool FreeVehicleNumber(EVehicle* vehicle, bool lastIssued);
     // The list of mFreeVehicleNumbers that keeps a vehicle kind's returned numbers in
     // free play; -1 for kinds that carry no number.
@@ -579,7 +580,8 @@ public:
     bool IsCameraMoveRunning() const { return mCurrentCameraMove != nullptr || !mCameraMoves.IsEmpty(); }
     // After a mission's camera move or flight: the historic fire fighters and historic
     // engines that asked for the camera (their camera and breakdown marks) get their done
-    // marks and lose their commands and actions.
+    // marks and lose their commands and actions (defined with the vehicles,
+    // Game/vehicles/historicflightend.cpp).
     void MarkFinishedPersonsAndVehicles();
 
     // ---- traffic lights ----

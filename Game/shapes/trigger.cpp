@@ -1,7 +1,7 @@
 #include "Game/shapes/trigger.h"
 
-#include "Game/objects/EGenericObject.h"
 #include "Game/prototypes/prototypemanager.h"
+#include "Game/scene/gameobjectbase.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/areatest.h"
@@ -143,7 +143,7 @@ void ETrigger::PlaceAreaLights(const BLWString& name, float spacing) {
         VisMath_cl::MatrixLookAt(rotation, a, b);
         const VisVector_cl unit = d * (1.0f / length);
         for (float t = spacing; t < length; t += spacing) {
-            auto* object = dynamic_cast<EGenericObject*>(scene->AddObjectFromPrototype(prototype, -1));
+            auto* object = dynamic_cast<EGameObjectBase*>(scene->AddObjectFromPrototype(prototype, -1));
             if (!object) continue;
             object->SetName(name);
             object->SetTransform(a + unit * t, rotation);

@@ -58,12 +58,14 @@ public:
     void SetVehicleType(int32_t code);
     int32_t GetVehicleType() const final;
     EVehicleKind* GetKind() const { return mKind.get(); }
+    bool HasVehicleKind() const final { return mKind != nullptr; }
     // Codes 0 and 25 to 29 (traffic, taxis, buses, driver and getaway cars, the TV
     // helicopter).
     bool IsCivilVehicle() const;
+    bool IsSquadUnit() final { return !IsCivilVehicle(); }
     static bool IsCivilCode(int32_t code) { return code == 0 || (code >= 25 && code <= 29); }
-    bool IsHelicopter() const;
-    bool IsDrone() const;
+    bool IsHelicopter() const final;
+    bool IsDrone() const final;
     // A boat transporter (13) with its boat on board.
     bool CarriesItsBoat() const;
     // A bridge layer that is neither at work on an install point nor done with its one
@@ -74,7 +76,7 @@ public:
     // Standing on the floor: the floor under the vehicle is at least the bottom of its box
     // less 15 (a landed helicopter). The scene's floor height, or the ground's outside a
     // scene. The controller's IsOnGround asks this.
-    bool IsOnGround() const;
+    bool IsOnGround() const final;
     bool AreLightsOff() const { return mLightsOff; }
 
     // ---- damage, smoke, explosion and wrecks (EVehicleDamage.cpp) ----
@@ -106,7 +108,7 @@ public:
     bool IsEndangeredDelayOver() const;
     void PlayEndangeredHint();
     void StartHistoricBreakdown();
-    bool IsJumping() const { return mJumping; }
+    bool IsJumping() const final { return mJumping; }
 
     // ---- sirens, lights, badge and trains (EVehicleSignals.cpp) ----
     void PlaySiren(float seconds);

@@ -115,7 +115,7 @@ BENCHMARK(FormationInit)->DenseRange(2, 8);
 // A search that answers after a fixed amount of work: a failure, so every try runs.
 class FixedCostSearch : public ERouterSearch {
 public:
-    FixedCostSearch(EGenericObject* owner, const VisVector_cl& p, const VisMatrix3x3_cl& r,
+    FixedCostSearch(ERouterObject* owner, const VisVector_cl& p, const VisMatrix3x3_cl& r,
                     const ERouterTarget* t, int32_t flags)
         : ERouterSearch(kLocal, owner, p, r, t, flags) {}
     int64_t Compute(int64_t) override {
@@ -130,7 +130,7 @@ public:
 
 class FixedCostRouter : public actiontest::FakeRouter {
 public:
-    std::unique_ptr<ERouterSearch> MakeSearch(int32_t, EGenericObject* owner, const VisVector_cl& p,
+    std::unique_ptr<ERouterSearch> MakeSearch(int32_t, ERouterObject* owner, const VisVector_cl& p,
                                               const VisMatrix3x3_cl& r, const ERouterTarget* t,
                                               int32_t flags) override {
         return std::make_unique<FixedCostSearch>(owner, p, r, t, flags);

@@ -25,7 +25,7 @@ namespace {
 // Knows no obstacles and finds every place free.
 class BmTapePreviewQueries : public ERouteFinder::MovementQueries {
 public:
-    std::unique_ptr<ERouterSearch> MakeSearch(int32_t, EGenericObject*, const VisVector_cl&,
+    std::unique_ptr<ERouterSearch> MakeSearch(int32_t, ERouterObject*, const VisVector_cl&,
                                               const VisMatrix3x3_cl&, const ERouterTarget*,
                                               int32_t) override {
         return nullptr;

@@ -36,7 +36,7 @@ struct SearchScript {
 
 class FakeSearch : public ERouterSearch {
 public:
-    FakeSearch(int32_t type, EGenericObject* owner, const VisVector_cl& position,
+    FakeSearch(int32_t type, ERouterObject* owner, const VisVector_cl& position,
                const VisMatrix3x3_cl& rotation, const ERouterTarget* target, int32_t flags,
                SearchScript script)
         : ERouterSearch(type, owner, position, rotation, target, flags), mScript(std::move(script)) {
@@ -90,9 +90,10 @@ public:
         mScripts[owner].push_back(std::move(s));
     }
 
-    std::unique_ptr<ERouterSearch> MakeSearch(int32_t type, EGenericObject* owner,
+    std::unique_ptr<ERouterSearch> MakeSearch(int32_t type, ERouterObject* searcher,
                                               const VisVector_cl& position, const VisMatrix3x3_cl& rotation,
                                               const ERouterTarget* target, int32_t flags) override {
+        auto* owner = static_cast<EGenericObject*>(searcher);
         Request r;
         r.type = type;
         r.owner = owner;

@@ -38,7 +38,7 @@ class FreeSpotLog : public ERouteFinder::MovementQueries {
 public:
     FreeSpotLog() { ERouteFinder::Get().SetMovementQueries(this); }
     ~FreeSpotLog() override { ERouteFinder::Get().SetMovementQueries(nullptr); }
-    std::unique_ptr<ERouterSearch> MakeSearch(int32_t, EGenericObject*, const VisVector_cl&,
+    std::unique_ptr<ERouterSearch> MakeSearch(int32_t, ERouterObject*, const VisVector_cl&,
                                               const VisMatrix3x3_cl&, const ERouterTarget*,
                                               int32_t) override {
         return nullptr;

@@ -1,4 +1,5 @@
-// Counts of the scene's persons and vehicles by prototype, for the ordering panels.
+// Counts of the scene's persons and vehicles by prototype, for the ordering panels:
+// members of the scene, defined with the units they count.
 
 #include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototype.h"
