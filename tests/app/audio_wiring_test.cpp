@@ -9,6 +9,7 @@
 #include "platform/os/files.h"
 #include "platform/sound/dsound.h"
 #include "platform/sound/loopback.h"
+#include "re_dodeziz/variable.h"
 #include "ui/TextManager.h"
 
 #include <gtest/gtest.h>
