@@ -8,15 +8,20 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/Helpers.h"
+#include "platform/engine/vmeshbuffer.h"
 #include "platform/os/random.h"
+#include "re_dodeziz/array.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/mapstream.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+constexpr unsigned kVirtualObjectEditorOrder = 512;
 
 ESceneGrid* SceneGrid() {
     EScene* scene = GetScene();
@@ -83,8 +88,7 @@ void EVirtualObject::UpdateShape() {
         return;
     }
     mActive = true;
-    // The editor's translucent prism is not drawn yet, so only the box and the grid
-    // follow the shape; the order of the points does not change either.
+    if (EScene::IsEditorRunning()) BuildEditorMesh();
     ESceneGrid* grid = SceneGrid();
     if (grid) grid->RemoveActor(this, true);
     ResetBoundingBox();
@@ -96,10 +100,65 @@ void EVirtualObject::UpdateShape() {
     if (grid) grid->AddActor(this);
 }
 
+void EVirtualObject::BuildEditorMesh() {
+    std::vector<VisVector_cl> points;
+    for (auto* node = mPolygon.mPointList.GetHead(); node; node = node->next)
+        points.push_back(node->value->GetPosition());
+    if (!mPolygon.IsCounterClockwise()) std::reverse(points.begin(), points.end());
+    BLArray<VisVector_cl> outline, triangles;
+    for (const VisVector_cl& p : points) outline.Append(p);
+    TriangulatePolygon(outline, triangles);
+    const int corners = triangles.GetCount() - triangles.GetCount() % 3;
+    const int count = 2 * corners + int(points.size()) * 6;
+    VisMeshBuffer_cl* mesh = NewPositionColorMesh(count);
+    if (auto* v = static_cast<uint8_t*>(mesh->LockVertices())) {
+        // ARGB (64, 255, 128, 0) in r, g, b, a order.
+        const uint8_t colour[4] = {255, 128, 0, 64};
+        const VisVector_cl up(0, 0, mHeight);
+        auto put = [&](const VisVector_cl& p) {
+            WritePositionColorVertex(v, p, colour);
+            v += kMarkerVertexStride;
+        };
+        for (int i = 0; i < corners; ++i) put(triangles[i] + up);
+        // The bottom face looks down: each triangle in reverse winding.
+        for (int i = 0; i < corners; i += 3) {
+            put(triangles[i + 2]);
+            put(triangles[i + 1]);
+            put(triangles[i]);
+        }
+        for (size_t i = 0; i < points.size(); ++i) {
+            const VisVector_cl& a = points[i];
+            const VisVector_cl& b = points[(i + 1) % points.size()];
+            for (const VisVector_cl& w : {a, b, b + up, a, b + up, a + up}) put(w);
+        }
+        mesh->UnLockVertices();
+    }
+    mesh->SetPrimitiveCount(2 * (corners / 3 + int(points.size())));
+    mesh->AddRef(); // one reference for each of the two objects
+    mAreaMesh.Adopt(mesh, "editor_vobject");
+    mLineMesh.Adopt(mesh, "editor_line");
+    for (EMarkerMesh* m : {&mAreaMesh, &mLineMesh})
+        if (m->GetObject()) m->GetObject()->SetOrder(kVirtualObjectEditorOrder);
+    ShowEditorMesh();
+}
+
+void EVirtualObject::ShowEditorMesh() {
+    const bool visible = mShown && !InGame();
+    mAreaMesh.SetVisible(visible);
+    mLineMesh.SetVisible(visible);
+}
+
+void EVirtualObject::SetShown(bool shown) {
+    mShown = shown;
+    ShowEditorMesh();
+}
+
 void EVirtualObject::SetActive(bool on) {
     if (on == mActive) return;
     mActive = on;
     if (!on) {
+        mAreaMesh.Release();
+        mLineMesh.Release();
         if (!EScene::IsEditorRunning())
             if (ESceneGrid* grid = SceneGrid()) grid->RemoveActor(this, true);
         return;

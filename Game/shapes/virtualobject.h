@@ -12,6 +12,7 @@
 #include "Game/prototypes/terraintype.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/polygon.h"
+#include "Game/shapes/markermesh.h"
 #include "re_dodeziz/string.h"
 
 #include <vector>
@@ -64,8 +65,13 @@ public:
     bool ContainsObject(int32_t id) const;
     void SetActive(bool on);
     // After the polygon changed: active with three or more points, a new bounding box
-    // from the points at their z and z + height, registered in the scene grid again.
+    // from the points at their z and z + height, registered in the scene grid again;
+    // in the editor also the translucent prism (top, bottom and walls).
     void UpdateShape();
+    // The editor's display switch: the prism shows while it is set and no game runs.
+    void SetShown(bool shown);
+    const EMarkerMesh& GetAreaMesh() const { return mAreaMesh; }
+    const EMarkerMesh& GetLineMesh() const { return mLineMesh; }
 
     EPolygon mPolygon;
     int mLastPointsChange;
@@ -83,4 +89,9 @@ public:
 
 private:
     bool ReadOwnChunk(BLFile* file);
+    void BuildEditorMesh();
+    void ShowEditorMesh();
+
+    EMarkerMesh mAreaMesh;
+    EMarkerMesh mLineMesh;
 };

@@ -89,7 +89,7 @@ void EVirtualObjectUndoEntry::Toggle() {
             mOwned = false;
             if (scene) scene->AddActor(mObject, false);
             if (tool) tool->SelectRow(tool->AddObjectRow(mObject));
-            mObject->mShown = true;
+            mObject->SetShown(true);
             mObject->RefreshRouter();
             break;
     }
@@ -268,7 +268,7 @@ void EVirtualObjectTool::RemoveObjectRow(EVirtualObject* object) {
 
 void EVirtualObjectTool::SetShown(EVirtualObject* object, bool on) const {
     if (!object || (!on && object == mSelected)) return;
-    object->mShown = on;
+    object->SetShown(on);
 }
 
 void EVirtualObjectTool::SelectObject(EVirtualObject* object) {
@@ -328,7 +328,7 @@ void EVirtualObjectTool::Fill(EVirtualObject* object) {
         mDustFile->Select(mDustFile->FindItem(object->mDustEffectFile));
         mDustFile->SetActive(object->mDustEffects);
     }
-    object->mShown = true;
+    object->SetShown(true);
 }
 
 void EVirtualObjectTool::ShowHeight() {

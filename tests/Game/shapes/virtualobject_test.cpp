@@ -8,6 +8,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/virtualobject.h"
+#include "platform/engine/vmeshbuffer.h"
 #include "platform/os/random.h"
 
 #include "markertestutil.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -104,6 +106,76 @@ TEST(EVirtualObjectShape, HeightChangeAloneRebuilds) {
     object->mPolygon.AddPoint(VisVector_cl(-500, 500, 0), false);
     object->RefreshIfChanged();
     EXPECT_FLOAT_EQ(object->mBoxMin.x, -500.0f);
+}
+
+struct VirtualobjectEditorOn {
+    VirtualobjectEditorOn() { EScene::SetEditorRunning(true); }
+    ~VirtualobjectEditorOn() { EScene::SetEditorRunning(false); }
+};
+
+VisVector_cl VirtualobjectVertex(const uint8_t* v, int i) {
+    float xyz[3];
+    std::memcpy(xyz, v + i * kMarkerVertexStride, sizeof xyz);
+    return VisVector_cl(xyz[0], xyz[1], xyz[2]);
+}
+
+// The z of the triangle's normal: above 0 when it faces up.
+float VirtualobjectFacing(const uint8_t* v, int first) {
+    const VisVector_cl a = VirtualobjectVertex(v, first), b = VirtualobjectVertex(v, first + 1),
+                       c = VirtualobjectVertex(v, first + 2);
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+TEST(EVirtualObjectPrism, EditorDrawsTopBottomAndWallsOfAClockwiseOutline) {
+    MarkerScene fixture;
+    VirtualobjectEditorOn editor;
+    EVirtualObject* object = fixture.scene->CreateVirtualObject();
+    object->mHeight = 100.0f;
+    // Drawn clockwise: the prism still faces outwards.
+    VirtualobjectAddPoints(*object, {{0, 0, 0}, {0, 1000, 0}, {1000, 1000, 0}, {1000, 0, 0}});
+    object->UpdateShape();
+    ASSERT_TRUE(object->GetAreaMesh().IsBuilt());
+    VisMeshBuffer_cl* mesh = object->GetAreaMesh().GetMesh();
+    EXPECT_EQ(mesh, object->GetLineMesh().GetMesh());
+    // Two top and two bottom triangles, two wall triangles per edge.
+    ASSERT_EQ(mesh->GetVertexCount(), 6 + 6 + 4 * 6);
+    EXPECT_EQ(mesh->GetPrimitiveCount(), 12);
+    EXPECT_EQ(object->GetAreaMesh().GetObject()->GetOrder(), 512u);
+    auto* v = static_cast<uint8_t*>(mesh->LockVertices());
+    ASSERT_NE(v, nullptr);
+    const uint8_t orange[4] = {255, 128, 0, 64};
+    for (int i : {0, 6, 12, 35}) EXPECT_EQ(std::memcmp(v + i * kMarkerVertexStride + 12, orange, 4), 0) << i;
+    for (int t = 0; t < 2; ++t) {
+        EXPECT_FLOAT_EQ(VirtualobjectVertex(v, t * 3).z, 100.0f);
+        EXPECT_GT(VirtualobjectFacing(v, t * 3), 0.0f) << "top triangle " << t;
+        EXPECT_FLOAT_EQ(VirtualobjectVertex(v, 6 + t * 3).z, 0.0f);
+        EXPECT_LT(VirtualobjectFacing(v, 6 + t * 3), 0.0f) << "bottom triangle " << t;
+    }
+    // The first wall runs counter-clockwise: the middle lies to the left of its edge.
+    const VisVector_cl a = VirtualobjectVertex(v, 12), b = VirtualobjectVertex(v, 13);
+    EXPECT_GT((b.x - a.x) * (500 - a.y) - (b.y - a.y) * (500 - a.x), 0.0f);
+    EXPECT_FLOAT_EQ(VirtualobjectVertex(v, 14).z, 100.0f);
+    mesh->UnLockVertices();
+
+    // The tool's display switch shows and hides it; switched off it is gone.
+    object->SetShown(false);
+    EXPECT_EQ(object->GetAreaMesh().GetObject()->GetVisibleBitmask(), 0u);
+    EXPECT_EQ(object->GetLineMesh().GetObject()->GetVisibleBitmask(), 0u);
+    object->SetShown(true);
+    EXPECT_EQ(object->GetAreaMesh().GetObject()->GetVisibleBitmask(), 0xFFFFFFFFu);
+    object->SetActive(false);
+    EXPECT_FALSE(object->GetAreaMesh().IsBuilt());
+    EXPECT_FALSE(object->GetLineMesh().IsBuilt());
+    object->SetActive(true);
+    EXPECT_TRUE(object->GetAreaMesh().IsBuilt());
+}
+
+TEST(EVirtualObjectPrism, NoneInAGame) {
+    MarkerScene fixture;
+    EVirtualObject* object = VirtualobjectSquare(*fixture.scene, 0, 0);
+    EXPECT_TRUE(object->mActive);
+    EXPECT_FALSE(object->GetAreaMesh().IsBuilt());
+    EXPECT_FALSE(object->GetLineMesh().IsBuilt());
 }
 
 TEST(EVirtualObjectInside, RefreshListsActorsWithinTheVolume) {
