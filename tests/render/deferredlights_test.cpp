@@ -11,6 +11,7 @@
 #include "platform/engine/vrenderloophelper.h"
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
+#include "platform/engine/vtimer.h"
 #include "render/lights/deferredshadinglights.h"
 #include "render/postprocess/simplecopypostprocess.h"
 #include "render/postprocess/tonemapping.h"
@@ -493,6 +494,12 @@ TEST_F(DeferredLightsTest, AFlickeringLightShinesWithItsCurvesColour) {
     l->SetColorCurve("Textures/q4_flicker_test.dds", 2.0f, 0.0f);
     l->SetColorAnimationEnabled(true);
     l->StartColorAnimation();
+    // The frames themselves must not move the curve: the game stands still.
+    struct StillGame {
+        float scale = Vision::Timer.GetTimeScale();
+        StillGame() { Vision::Timer.SetTimeScale(0.0f); }
+        ~StillGame() { Vision::Timer.SetTimeScale(scale); }
+    } still;
     Frame();
     const VisRecordedEvent_t* pass = Vision::Recorder.FindLast(VREC_PASS, "Deferred_PointLight");
     ASSERT_NE(pass, nullptr);
