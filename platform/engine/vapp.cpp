@@ -5,6 +5,7 @@
 #include "platform/engine/ventity.h"
 #include "platform/engine/verror.h"
 #include "platform/engine/vinput.h"
+#include "platform/engine/vlight.h"
 #include "platform/engine/vprofiling.h"
 #include "platform/engine/vrecorder.h"
 #include "platform/engine/vrender.h"
@@ -199,6 +200,8 @@ bool VisionApp_cl::RunFrame() {
         OnUpdatePhase(VIS_PHASE_PARTICLES);
         OnAfterPhase(VIS_PHASE_PARTICLES);
     }
+    // Flickering and pulsing lights play their colour curves at the game's speed.
+    VisLightSource_cl::AdvanceColorAnimations(Vision::Timer.GetTimeDifference());
     OnUpdatePhase(VIS_PHASE_SUN_AND_LIGHTS);
     OnAfterPhase(VIS_PHASE_SUN_AND_LIGHTS);
 

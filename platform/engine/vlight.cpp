@@ -33,7 +33,7 @@ void VDynamicLightShader::SetLightValues(const VisLightSource_cl& light, VTextur
     put(m_iLightPos, p.x, p.y, p.z, 1.0f);
     const float r = light.GetRadius();
     put(m_iLightRadius, r, 1.0f / r, r * r, 1.0f / (r * r));
-    const VColorRef c = light.GetColor();
+    const VColorRef c = light.GetAnimatedColor();
     const float m = light.GetMultiplier();
     put(m_iLightColor, c.r / 255.0f * m, c.g / 255.0f * m, c.b / 255.0f * m, 1.0f);
     if (m_iAttenuationSampler >= 0)
@@ -145,6 +145,33 @@ void VisLightSource_cl::SetTexture(VTextureObject*& slot, const char* file) {
     if (t) t->AddRef();
     if (slot) slot->Release();
     slot = t;
+}
+
+void VisLightSource_cl::AdvanceColorAnimation(float dt) {
+    if (!IsColorAnimationRunning() || !(dt > 0.0f)) return;
+    m_fCurveTime += dt;
+    // Kept within one duration: a light that plays for hours must not lose its precision.
+    if (m_fCurveDuration > 0.0f && m_fCurveTime >= m_fCurveDuration)
+        m_fCurveTime = std::fmod(m_fCurveTime, m_fCurveDuration);
+}
+
+void VisLightSource_cl::AdvanceColorAnimations(float dt) {
+    for (int i = 0, n = GetLightCount(); i < n; ++i)
+        if (VisLightSource_cl* light = GetLight(i)) light->AdvanceColorAnimation(dt);
+}
+
+VColorRef VisLightSource_cl::GetAnimatedColor() const {
+    if (!IsColorAnimationRunning() || !m_pCurve || m_pCurve->IsMissing() || !(m_fCurveDuration > 0.0f))
+        return m_color;
+    const int width = m_pCurve->GetTextureWidth();
+    if (width <= 0 || m_pCurve->GetPixels().empty()) return m_color;
+    float phase = std::fmod((m_fCurveTime + m_fCurveOffset) / m_fCurveDuration, 1.0f);
+    if (phase < 0.0f) phase += 1.0f;
+    const int x = std::clamp(int(phase * float(width)), 0, width - 1);
+    const uint32_t texel = m_pCurve->GetTexel(x, 0);
+    auto scale = [](uint8_t own, uint32_t curve) { return uint8_t(unsigned(own) * (curve & 0xFFu) / 255u); };
+    return VColorRef(scale(m_color.r, texel >> 24), scale(m_color.g, texel >> 16),
+                     scale(m_color.b, texel >> 8), m_color.a);
 }
 
 void VisLightSource_cl::SetAttenuation(int type, const char* texture) {

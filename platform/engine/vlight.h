@@ -141,8 +141,21 @@ public:
     // The curve plays only while the animation is enabled and started.
     void SetColorAnimationEnabled(bool on) { m_bCurveEnabled = on; }
     bool IsColorAnimationEnabled() const { return m_bCurveEnabled; }
-    void StartColorAnimation() { m_bCurveRunning = true; }
+    void StartColorAnimation() {
+        m_bCurveRunning = true;
+        m_fCurveTime = 0.0f;
+    }
     bool IsColorAnimationRunning() const { return m_bCurveEnabled && m_bCurveRunning; }
+    // Seconds the curve has played since it was started.
+    float GetColorAnimationTime() const { return m_fCurveTime; }
+    // Moves a playing curve on by dt seconds; the passes then read the colour it gives.
+    void AdvanceColorAnimation(float dt);
+    // Every light's playing curve, once per frame.
+    static void AdvanceColorAnimations(float dt);
+    // The colour the light shines with now: while its curve plays, its own colour times
+    // the curve's texel for the point reached (the curve's width spans one duration,
+    // wrapping); its own colour otherwise, and when the curve has no picture to read.
+    VColorRef GetAnimatedColor() const;
     // Direction a directional or spot light shines along (column 0 of its rotation).
     VisVector_cl GetDirection() const { return GetRotationMatrix().GetColumn(0); }
     // Turns the light to shine along the direction (a zero vector changes nothing); z
@@ -168,6 +181,7 @@ private:
     VTextureObject* m_pProjection = nullptr;
     VTextureObject* m_pCurve = nullptr;
     float m_fCurveDuration = 0.0f, m_fCurveOffset = 0.0f;
+    float m_fCurveTime = 0.0f;
     bool m_bCurveEnabled = false, m_bCurveRunning = false;
     int m_iCoronaBlock = 16, m_iCoronaScaleMode = 0;
     float m_fProjectionAngle = 90.0f;

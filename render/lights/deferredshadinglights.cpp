@@ -307,7 +307,7 @@ void VDeferredShadingLights::FillPass(VCompiledShaderPass* pass, const VisLightS
         // A pass of another class: the same values by name.
         const VisVector_cl& p = light.GetPosition();
         const float r = light.GetRadius(), k = light.GetMultiplier();
-        const VColorRef c = light.GetColor();
+        const VColorRef c = light.GetAnimatedColor();
         Put(pass, -1, "LightPos", p.x, p.y, p.z, 1.0f);
         Put(pass, -1, "LightRadius", r, 1.0f / r, r * r, 1.0f / (r * r));
         Put(pass, -1, "LightColor", c.r / 255.0f * k, c.g / 255.0f * k, c.b / 255.0f * k, 1.0f);

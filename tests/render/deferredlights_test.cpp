@@ -11,6 +11,7 @@
 #include "platform/engine/vrenderloophelper.h"
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
+#include "platform/engine/vtimer.h"
 #include "render/lights/deferredshadinglights.h"
 #include "render/postprocess/simplecopypostprocess.h"
 #include "render/postprocess/tonemapping.h"
@@ -479,6 +480,36 @@ TEST_F(DeferredLightsTest, LightVolumeMatrices) {
     }
     VisLightSource_cl* sun = Light(VIS_LIGHT_DIRECTED, VisVector_cl(5, 5, 5), 1);
     EXPECT_TRUE(VDeferredShadingLights::GetLightVolumeMatrix(*sun).IsEqual(VisMatrix4x4_cl(), 0));
+}
+
+TEST_F(DeferredLightsTest, AFlickeringLightShinesWithItsCurvesColour) {
+    MakeLights();
+    // A two-texel curve: full, then a quarter.
+    VTextureObject* curve =
+        Vision::TextureManager.CreateEmpty2DTextureObject("Textures/q4_flicker_test.dds", 2, 1);
+    const uint8_t texels[8] = {255, 255, 255, 255, 64, 64, 64, 255};
+    curve->UpdateRect(0, 0, 0, 2, 1, 8, texels);
+    VisLightSource_cl* l = Light(VIS_LIGHT_POINT, VisVector_cl(400, 30, -20), 200, 1.0f);
+    l->SetColor(VColorRef(255, 255, 255, 255));
+    l->SetColorCurve("Textures/q4_flicker_test.dds", 2.0f, 0.0f);
+    l->SetColorAnimationEnabled(true);
+    l->StartColorAnimation();
+    // The frames themselves must not move the curve: the game stands still.
+    struct StillGame {
+        float scale = Vision::Timer.GetTimeScale();
+        StillGame() { Vision::Timer.SetTimeScale(0.0f); }
+        ~StillGame() { Vision::Timer.SetTimeScale(scale); }
+    } still;
+    Frame();
+    const VisRecordedEvent_t* pass = Vision::Recorder.FindLast(VREC_PASS, "Deferred_PointLight");
+    ASSERT_NE(pass, nullptr);
+    ExpectNear(pass->FindConstant("LightColor"), V(1, 1, 1, 1), 1e-5f, "the curve's first texel");
+    VisLightSource_cl::AdvanceColorAnimations(1.5f);
+    Frame();
+    pass = Vision::Recorder.FindLast(VREC_PASS, "Deferred_PointLight");
+    ASSERT_NE(pass, nullptr);
+    const float q = 64.0f / 255.0f;
+    ExpectNear(pass->FindConstant("LightColor"), V(q, q, q, 1), 1e-5f, "the curve's second texel");
 }
 
 TEST_F(DeferredLightsTest, RegistersAndTexturesOfAPointAndASpotLight) {

@@ -705,7 +705,27 @@ bool WriteLightTextures(MediaOut& out) {
             }
         return img;
     };
+    // The fire lights of particle layers: a squared fall-off, and their colour curves played
+    // across the row over a few seconds (a restless flicker, a slow even pulse).
+    Image quad(256, 1), flicker(256, 1), pulse(256, 1);
+    os::srand(4477);
+    float wobble = 0.85f;
+    for (int x = 0; x < 256; ++x) {
+        const float d = float(x) / 255.0f;
+        uint8_t* q = quad.At(x, 0);
+        q[0] = q[1] = q[2] = uint8_t(std::lround((1 - d) * (1 - d) * 255)), q[3] = 255;
+        const float target = 0.6f + 0.4f * float(os::rand() % 1000) / 999.0f;
+        wobble += (target - wobble) * 0.35f;
+        uint8_t* f = flicker.At(x, 0);
+        f[0] = f[1] = f[2] = uint8_t(std::lround(wobble * 255)), f[3] = 255;
+        const float v = 0.75f + 0.25f * std::cos(d * 6.2831853f);
+        uint8_t* p = pulse.At(x, 0);
+        p[0] = p[1] = p[2] = uint8_t(std::lround(v * 255)), p[3] = 255;
+    }
     return out.Write("atten/smooth.dds", WriteDds(ramp, DdsFormat::Bgra8)) &&
+           out.Write("atten/quad.dds", WriteDds(quad, DdsFormat::Bgra8)) &&
+           out.Write("fire_light_flicker00.dds", WriteDds(flicker, DdsFormat::Bgra8)) &&
+           out.Write("fire_light_pulse00.dds", WriteDds(pulse, DdsFormat::Bgra8)) &&
            out.Write("defaultSpotlight.dds", WriteDds(disc(64, 0.7f), DdsFormat::Bgra8)) &&
            out.Write("fadeOutCircle.dds", WriteDds(disc(64, 0.8f), DdsFormat::Bgra8));
 }

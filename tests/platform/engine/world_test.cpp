@@ -5,6 +5,7 @@
 #include "platform/engine/vlight.h"
 #include "platform/engine/vrender.h"
 #include "platform/engine/vsky.h"
+#include "platform/engine/vtexture.h"
 #include "platform/engine/vtimeofday.h"
 #include "platform/engine/vworld.h"
 
@@ -209,3 +210,63 @@ TEST(Light, DirectionAndProjectionPlanesCoverTheCone) {
 }
 
 } // namespace
+
+namespace {
+// A curve picture of four texels across one row: white, half grey, black, red.
+VTextureObject* MakeLightCurve(const char* name) {
+    VTextureObject* t = Vision::TextureManager.CreateEmpty2DTextureObject(name, 4, 1);
+    const uint8_t texels[16] = {255, 255, 255, 255, 128, 128, 128, 255, 0, 0, 0, 255, 255, 0, 0, 255};
+    t->UpdateRect(0, 0, 0, 4, 1, 16, texels);
+    return t;
+}
+} // namespace
+
+TEST(Light, ColourCurvePlaysOverItsDurationAndWraps) {
+    MakeLightCurve("Textures/q4_lightcurve_a.dds");
+    VisLightSource_cl* light = VisLightSource_cl::Create(VisVector_cl(0, 0, 0), VIS_LIGHT_POINT, 100);
+    light->SetColor(VColorRef(200, 100, 50, 255));
+    light->SetColorCurve("Textures/q4_lightcurve_a.dds", 4.0f, 0.0f);
+    ASSERT_EQ(light->GetColorCurve()->GetTextureWidth(), 4) << "the curve is the picture made above";
+    light->SetColorAnimationEnabled(true);
+    light->AdvanceColorAnimation(1.0f);
+    EXPECT_EQ(light->GetAnimatedColor(), VColorRef(200, 100, 50, 255)) << "not started: its own colour";
+    light->StartColorAnimation();
+    struct Step {
+        float dt;
+        VColorRef colour;
+        const char* what;
+    } steps[] = {
+        {0.0f, VColorRef(200, 100, 50, 255), "start: the white texel"},
+        {1.0f, VColorRef(100, 50, 25, 255), "a quarter in: half grey"},
+        {1.5f, VColorRef(0, 0, 0, 255), "2.5 s: black"},
+        {1.0f, VColorRef(200, 0, 0, 255), "3.5 s: red keeps only red"},
+        {2.0f, VColorRef(100, 50, 25, 255), "5.5 s wraps to 1.5 s: half grey"},
+    };
+    for (const Step& s : steps) {
+        VisLightSource_cl::AdvanceColorAnimations(s.dt);
+        EXPECT_EQ(light->GetAnimatedColor(), s.colour) << s.what;
+    }
+    EXPECT_LT(light->GetColorAnimationTime(), 4.0f) << "the time stays within one duration";
+    EXPECT_EQ(light->GetColor(), VColorRef(200, 100, 50, 255)) << "the light's own colour is kept";
+    light->SetColorAnimationEnabled(false);
+    EXPECT_EQ(light->GetAnimatedColor(), VColorRef(200, 100, 50, 255)) << "switched off: its own colour";
+    light->Remove();
+}
+
+TEST(Light, ColourCurveOffsetAndMissingPictures) {
+    MakeLightCurve("Textures/q4_lightcurve_b.dds");
+    VisLightSource_cl* light = VisLightSource_cl::Create(VisVector_cl(0, 0, 0), VIS_LIGHT_POINT, 100);
+    light->SetColor(VColorRef(200, 100, 50, 255));
+    light->SetColorAnimationEnabled(true);
+    light->SetColorCurve("Textures/q4_lightcurve_b.dds", 4.0f, 2.0f);
+    light->StartColorAnimation();
+    EXPECT_EQ(light->GetAnimatedColor(), VColorRef(0, 0, 0, 255)) << "the offset starts half-way";
+    light->SetColorCurve("Textures/q4_lightcurve_b.dds", 4.0f, -1.0f);
+    EXPECT_EQ(light->GetAnimatedColor(), VColorRef(200, 0, 0, 255)) << "a negative offset wraps back";
+    light->SetColorCurve("Textures/q4_lightcurve_b.dds", 0.0f, 0.0f);
+    EXPECT_EQ(light->GetAnimatedColor(), VColorRef(200, 100, 50, 255)) << "no duration: steady";
+    light->SetColorCurve("Textures/q4_no_such_curve.dds", 4.0f, 2.0f);
+    EXPECT_EQ(light->GetAnimatedColor(), VColorRef(200, 100, 50, 255))
+        << "a missing picture leaves the light steady, not the stand-in's pattern";
+    light->Remove();
+}
