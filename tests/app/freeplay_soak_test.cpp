@@ -677,6 +677,25 @@ private:
         return -1;
     }
 
+    // The first two stages of a fire truck's job: there, the crew let out, a healthy
+    // firefighter of it picked. With no work left on the way the job moves to `skipTo`.
+    void FireCrewOut(SoakJob& job, EVehicle* truck, bool needed, int32_t skipTo) {
+        if (job.stage == 1) {
+            if (!needed) {
+                job.stage = skipTo;
+                return;
+            }
+            TakeCrew(job, truck);
+            if (!Arrived(truck, job)) return Resend(job, truck);
+            if (SoakOrder("EmptyCar", truck, truck)) Next(job);
+            return;
+        }
+        if (truck->GetPassengerCount() != 0) return;
+        job.workerId = PickWorker(job, [](EPerson* p) { return p->IsFirefighter() && p->IsHealthy(); });
+        if (job.workerId < 0) return Stuck(job, "no firefighter in the truck's crew");
+        Next(job);
+    }
+
     // The crew back in the vehicle; true once all are aboard (or gone).
     bool Board(SoakJob& job, EVehicle* vehicle) {
         bool all = true, due = mNow - job.orderedAt >= kSoakReorder, ordered = false;
@@ -843,21 +862,7 @@ private:
         if (!truck) return Stuck(job, "the truck is gone");
         switch (job.stage) {
             case 1:
-                if (!running) {
-                    job.stage = 5;
-                    return;
-                }
-                TakeCrew(job, truck);
-                if (!Arrived(truck, job)) return Resend(job, truck);
-                if (SoakOrder("EmptyCar", truck, truck)) Next(job);
-                return;
-            case 2:
-                if (truck->GetPassengerCount() != 0) return;
-                job.workerId =
-                    PickWorker(job, [](EPerson* p) { return p->IsFirefighter() && p->IsHealthy(); });
-                if (job.workerId < 0) return Stuck(job, "no firefighter in the truck's crew");
-                Next(job);
-                return;
+            case 2: return FireCrewOut(job, truck, running, 5);
             case 3: {
                 if (!SoakHealthyWorker(job)) return;
                 EPerson* worker = Person(job.workerId);
@@ -1198,21 +1203,7 @@ private:
             (dynamic_cast<const EFPHydrantDamaged*>(job.event) ? !broken->mIsHydrant : broken->mUserId != 0);
         switch (job.stage) {
             case 1:
-                if (!needsRepair) {
-                    job.stage = 4;
-                    return;
-                }
-                TakeCrew(job, truck);
-                if (!Arrived(truck, job)) return Resend(job, truck);
-                if (SoakOrder("EmptyCar", truck, truck)) Next(job);
-                return;
-            case 2:
-                if (truck->GetPassengerCount() != 0) return;
-                job.workerId =
-                    PickWorker(job, [](EPerson* p) { return p->IsFirefighter() && p->IsHealthy(); });
-                if (job.workerId < 0) return Stuck(job, "no firefighter in the truck's crew");
-                Next(job);
-                return;
+            case 2: return FireCrewOut(job, truck, needsRepair, 4);
             case 3: {
                 if (!needsRepair) {
                     ++repaired;

@@ -229,6 +229,30 @@ bool GameInputTestGroundRay(const VisVector_cl& s, const VisVector_cl& e, int32_
     return true;
 }
 
+// 1000 up, looking 45 degrees down along +x: the centre pixel meets the ground at
+// (1000, 0, 0), passing (900, 0, 100) on its way.
+void GameInputTestLookDownAlongX() {
+    VisRenderContext_cl* view = Vision::Contexts.GetMainRenderContext();
+    view->SetSize(1024, 768);
+    view->SetFOV(90, 0);
+    view->GetCamera()->Set(VisMath_cl::EulerToMatrix(0, 45, 0), VisVector_cl(0, 0, 1000));
+}
+
+// A unit of the player on the ground at (x, y), picked by its bounding sphere alone.
+EGenericObject* GameInputTestAddUnit(EScene& scene, EGenericObject* object, float x, float y,
+                                     float radius = 10) {
+    scene.AddActor(object, false);
+    if (object->mEntity && Vision::Game.IsEntityAlive(object->mEntity)) {
+        object->mEntity->SetUserData(nullptr);
+        Vision::Game.RemoveEntity(object->mEntity);
+    }
+    object->mEntity = nullptr;
+    object->mPosition = VisVector_cl(x, y, 0);
+    object->SetBoundingSphere(object->mPosition, radius, radius, 2 * radius);
+    object->mIsSquadUnit = true;
+    return object;
+}
+
 // A left click on the world selects the unit of the player under the pointer: the one
 // the pick ray meets, else the nearest within a short reach of the ground point; a
 // click beside every unit empties the selection.
@@ -239,25 +263,11 @@ TEST_F(GameInputTest, ALeftClickSelectsThePlayersUnitUnderThePointer) {
     scenetest::ScopedScene scene;
     Game game;
     SetPhysicsRaycast(&GameInputTestGroundRay);
-    // 1000 up, looking 45 degrees down along +x: the centre pixel meets the ground at
-    // (1000, 0, 0), passing (900, 0, 100) on its way.
-    VisRenderContext_cl* view = Vision::Contexts.GetMainRenderContext();
-    view->SetSize(1024, 768);
-    view->SetFOV(90, 0);
-    view->GetCamera()->Set(VisMath_cl::EulerToMatrix(0, 45, 0), VisVector_cl(0, 0, 1000));
+    GameInputTestLookDownAlongX();
     const int player = game.GetCurrentPlayerIndex();
     // Persons 20 across, the truck 100.
     auto add = [&](EGenericObject* object, float x, float y, float radius = 10) {
-        scene->AddActor(object, false);
-        if (object->mEntity && Vision::Game.IsEntityAlive(object->mEntity)) {
-            object->mEntity->SetUserData(nullptr);
-            Vision::Game.RemoveEntity(object->mEntity);
-        }
-        object->mEntity = nullptr;
-        object->mPosition = VisVector_cl(x, y, 0);
-        object->SetBoundingSphere(object->mPosition, radius, radius, 2 * radius);
-        object->mIsSquadUnit = true;
-        return object;
+        return GameInputTestAddUnit(*scene.get(), object, x, y, radius);
     };
     std::vector<VisBaseEntity_cl*> bodies;
     // A body of 100 units about a point, owned by the object, for the pick ray to meet.
@@ -328,20 +338,9 @@ TEST_F(GameInputTest, APressHeldWhileTheMenuOpensSelectsNothingAtItsRelease) {
     scenetest::ScopedScene scene;
     Game game;
     SetPhysicsRaycast(&GameInputTestGroundRay);
-    VisRenderContext_cl* view = Vision::Contexts.GetMainRenderContext();
-    view->SetSize(1024, 768);
-    view->SetFOV(90, 0);
-    view->GetCamera()->Set(VisMath_cl::EulerToMatrix(0, 45, 0), VisVector_cl(0, 0, 1000));
+    GameInputTestLookDownAlongX();
     // A unit of the player where the centre pixel meets the ground.
-    auto* unit = static_cast<EGenericObject*>(scene->AddActor(new EPerson(), false));
-    if (unit->mEntity && Vision::Game.IsEntityAlive(unit->mEntity)) {
-        unit->mEntity->SetUserData(nullptr);
-        Vision::Game.RemoveEntity(unit->mEntity);
-    }
-    unit->mEntity = nullptr;
-    unit->mPosition = VisVector_cl(1000, 0, 0);
-    unit->SetBoundingSphere(unit->mPosition, 10, 10, 20);
-    unit->mIsSquadUnit = true;
+    EGenericObject* unit = GameInputTestAddUnit(*scene.get(), new EPerson(), 1000, 0);
     EScene::Selection* selection = scene->GetPlayerSelection(game.GetCurrentPlayerIndex());
     const struct {
         const char* what;
@@ -399,21 +398,9 @@ TEST_F(GameInputTest, ALeftClickGivesWaitingOrdersTheGroundPointAsTarget) {
     GameInputTargetMission mission;
     SetPhysicsRaycast(&GameInputTestGroundRay);
     ParticleManager::DestroyInstance();
-    VisRenderContext_cl* view = Vision::Contexts.GetMainRenderContext();
-    view->SetSize(1024, 768);
-    view->SetFOV(90, 0);
-    view->GetCamera()->Set(VisMath_cl::EulerToMatrix(0, 45, 0), VisVector_cl(0, 0, 1000));
+    GameInputTestLookDownAlongX();
     // A unit of the player stands on the clicked point: a plain click would select it.
-    EGenericObject* person = new EPerson();
-    scene->AddActor(person, false);
-    if (person->mEntity && Vision::Game.IsEntityAlive(person->mEntity)) {
-        person->mEntity->SetUserData(nullptr);
-        Vision::Game.RemoveEntity(person->mEntity);
-    }
-    person->mEntity = nullptr;
-    person->mPosition = VisVector_cl(1000, 0, 0);
-    person->SetBoundingSphere(person->mPosition, 10, 10, 20);
-    person->mIsSquadUnit = true;
+    EGenericObject* person = GameInputTestAddUnit(*scene.get(), new EPerson(), 1000, 0);
     EOrder order;
     order.mPrototype = BLWString(u"truck");
     game.GetOrderStack().PushAwaitingTarget(order);
@@ -427,6 +414,7 @@ TEST_F(GameInputTest, ALeftClickGivesWaitingOrdersTheGroundPointAsTarget) {
 
     // Looking level, the upper edge is above the horizon: no ground, nothing asked, still
     // waiting.
+    VisRenderContext_cl* view = Vision::Contexts.GetMainRenderContext();
     view->GetCamera()->Set(VisMath_cl::EulerToMatrix(0, 0, 0), VisVector_cl(0, 0, 1000));
     click(512, 0);
     view->GetCamera()->Set(VisMath_cl::EulerToMatrix(0, 45, 0), VisVector_cl(0, 0, 1000));
