@@ -206,7 +206,11 @@ test)
     test_configure
     cmake --build build/test -j "$jobs"
     build_line=$(stage build "$t0" "$c0")
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+    # The leak checker walks each thread's dynamic TLS blocks as it saw them through
+    # __tls_get_addr; with this C library it read a block at an address that is no memory
+    # and stopped one test shard at exit on every run ("Tracer caught signal 11"). Left
+    # uncounted, those blocks are still reached through the thread's own TLS and scanned.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
     export XDG_DATA_HOME="$src/build/test/home" XDG_RUNTIME_DIR="$src/build/test/run"
