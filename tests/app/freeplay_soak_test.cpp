@@ -1143,7 +1143,7 @@ private:
             return;
         }
         if (job.stage == 0) {
-            // The crossing is nobody's emergency: with no crane on the map the player keeps
+            // The crossing can wait: with no crane on the map the player keeps
             // the crane's price in hand, for the first accident's car.
             if (CountFleet(kSoakBridgeLayer) == 0 && CountFleet(kSoakCrane) == 0 &&
                 !CanAfford({{u"THW", u"BLF"}, {u"THW", u"Crane"}})) {
