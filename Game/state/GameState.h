@@ -49,6 +49,9 @@ public:
     static double GetNetTime();
 
     int32_t GetTick() const { return mTick; }
+    // A test's host whose scene stands still numbers its flushes' digests by steps of
+    // their own, so that what a client has read can be told from what is on the way.
+    void SetTickForTest(int32_t tick) { mTick = tick; }
     int32_t GetLastHostTick() const { return mLastHostTick; }
     const GameClock& GetClock() const { return mClock; }
     // Length of the present simulation step in seconds (1 / ticks per second).

@@ -84,17 +84,23 @@ protected:
         NetHuffmanCoder::Destroy();
     }
     // Rounds of a host's flush (with what the round does first on the host) and the
-    // network, a second of the network's clock each, until the client compared n more
-    // digests.
+    // network, a second of the network's clock each, until the host sent n digests and the
+    // client compared the last of them. Each round is a step of the host's own, so a digest
+    // still on the way (a busy machine lets several batches queue) is not taken for one of
+    // this call's: the client's checks end at the step of this call's last.
     bool Digests(int n, const std::function<void()>& onHost = {}) {
-        const int until = client->GetWorldDigestChecks().compared + n;
+        std::vector<int32_t> sent;
         return world->Until([&] {
-            g_digestNow += 1.0;
-            world->With(*host, [&] {
-                if (onHost) onHost();
-                host->FlushServerEvents();
-            });
-            return client->GetWorldDigestChecks().compared >= until;
+            if (int(sent.size()) < n) {
+                g_digestNow += 1.0;
+                world->With(*host, [&] {
+                    if (onHost) onHost();
+                    host->SetTickForTest(host->GetTick() + 1);
+                    host->FlushServerEvents();
+                    if (host->GetSentDigestLines(host->GetTick())) sent.push_back(host->GetTick());
+                });
+            }
+            return int(sent.size()) >= n && client->GetWorldDigestChecks().lastTick >= sent.back();
         });
     }
     EGenericObject* OnClient(int32_t id) const {
