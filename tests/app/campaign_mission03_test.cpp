@@ -97,6 +97,14 @@ TEST_F(CampaignMission03, TheCampaignStartsTheThirdMissionOnItsMapReadyToPlay) {
             << "the switches can be used";
     EXPECT_NE(GetScene()->FindTriggerByName("gasdamagearea"), nullptr);
     EXPECT_NE(GetScene()->FindTriggerByName("electrodamagearea"), nullptr);
+    // The map's fires burn from the start: the leaking gas pipe, the car closing the street
+    // and the hotel beyond the river.
+    for (auto [id, what] : {std::pair{mission->mGasPipe, "the gas pipe"}, {mission->mBlockingCar, "the car"},
+                            {mission->mBurningHotel, "the hotel"}}) {
+        auto* burning = dynamic_cast<EGenericObject*>(GetScene()->FindActor(id));
+        ASSERT_NE(burning, nullptr) << what;
+        EXPECT_TRUE(burning->HasBurningFireObject()) << what << " does not burn";
+    }
     ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return mission->mObjectivesReady; }))
         << "the opening flight did not end";
     for (const char* name : {"M03_OBJECTIVE_01", "M03_OBJECTIVE_02", "M03_OBJECTIVE_03"})

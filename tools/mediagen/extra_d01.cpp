@@ -94,16 +94,6 @@ bool WriteMissionD01Prototypes(MediaOut& out) {
                               {{-150, 0, 200, 180, 0}, {150, 0, 200, 180, 0}});
 }
 
-// Every fire of the object burns.
-void D01SetBurning(EGenericObject& object) {
-    if (!object.mPrototype) return;
-    for (const auto& holder : object.mPrototype->mFireChildren)
-        if (const EFireChild* record = holder ? holder->GetDescription() : nullptr)
-            object.mFireChildStates[record->mId] = {1, 1};
-    for (EFireObject* fire : object.mFireChildren)
-        if (fire) fire->mBurning = true;
-}
-
 bool FillMissionD01(MediaOut& out, EScene& scene, const MissionManifest& m) {
     const float g = TownLayout::kGround;
     scene.mFloorFile = BLString(m.floor);
@@ -155,7 +145,7 @@ bool FillMissionD01(MediaOut& out, EScene& scene, const MissionManifest& m) {
         // The terminals' laboratories run until an engineer shuts them down.
         if (name.rfind("terminal", 0) == 0) object->AddFlags(kD01LabRunningFlag);
         for (const char* burning : kD01BurningAtStart)
-            if (name == burning) D01SetBurning(*object);
+            if (name == burning) SetBurningAtStart(*object);
         placed.push_back(object);
     }
     for (EGenericObject* object : placed) object->SetTransform(object->mPosition, object->mRotation);

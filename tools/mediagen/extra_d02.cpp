@@ -74,16 +74,6 @@ bool WriteMissionD02Prototypes(MediaOut& out) {
            TownWritePrototype(out, EPrototype::kObject, kD02Mooring, kD02MooringModel, {{0, 0, 200, 140, 0}});
 }
 
-// Every fire of the object burns.
-void D02SetBurning(EGenericObject& object) {
-    if (!object.mPrototype) return;
-    for (const auto& holder : object.mPrototype->mFireChildren)
-        if (const EFireChild* record = holder ? holder->GetDescription() : nullptr)
-            object.mFireChildStates[record->mId] = {1, 1};
-    for (EFireObject* fire : object.mFireChildren)
-        if (fire) fire->mBurning = true;
-}
-
 bool FillMissionD02(MediaOut& out, EScene& scene, const MissionManifest& m) {
     const float g = TownLayout::kGround;
     scene.mFloorFile = BLString(m.floor);
@@ -130,7 +120,7 @@ bool FillMissionD02(MediaOut& out, EScene& scene, const MissionManifest& m) {
             }
         }
         for (const char* burning : kD02BurningAtStart)
-            if (name == burning) D02SetBurning(*object);
+            if (name == burning) SetBurningAtStart(*object);
         placed.push_back(object);
     }
     for (EGenericObject* object : placed) object->SetTransform(object->mPosition, object->mRotation);

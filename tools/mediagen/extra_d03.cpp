@@ -74,15 +74,6 @@ bool WriteMissionD03Prototypes(MediaOut& out) {
 }
 
 // Every fire of the object burns.
-void D03SetBurning(EGenericObject& object) {
-    if (!object.mPrototype) return;
-    for (const auto& holder : object.mPrototype->mFireChildren)
-        if (const EFireChild* record = holder ? holder->GetDescription() : nullptr)
-            object.mFireChildStates[record->mId] = {1, 1};
-    for (EFireObject* fire : object.mFireChildren)
-        if (fire) fire->mBurning = true;
-}
-
 bool FillMissionD03(MediaOut& out, EScene& scene, const MissionManifest& m) {
     const float g = TownLayout::kGround;
     scene.mFloorFile = BLString(m.floor);
@@ -144,7 +135,7 @@ bool FillMissionD03(MediaOut& out, EScene& scene, const MissionManifest& m) {
         // as well costs the person beside them his life.
         for (const char* burning : kD03BurningAtStart)
             if (name == burning && !burnt.count(name)) {
-                D03SetBurning(*object);
+                SetBurningAtStart(*object);
                 burnt.insert(name);
             }
         placed.push_back(object);

@@ -5,6 +5,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/prototypes/EFireChild.h"
 #include "Game/prototypes/orientedbox.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypeanimation.h"
@@ -27,6 +28,7 @@
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "re_dodeziz/xml.h"
+#include "tools/mediagen/fireeffects.h"
 #include "tools/mediagen/glbwriter.h"
 #include "tools/mediagen/m193manifest.h"
 #include "tools/mediagen/mapwriter.h"
@@ -130,7 +132,22 @@ bool WriteMission03Persons(MediaOut& out) {
         }
         if (!SavePrototype(out, *person, p.relative)) return false;
     }
-    return true;
+    // The car that closes the street burns on the wreck's body until a crew puts it out;
+    // a crane or a pull clears it off the street as any wreck.
+    auto car = NewPrototype(out, EPrototype::kObject, kM03BurningCarFile);
+    if (!car) return false;
+    car->mModelName = BLWString(u"mod:Models/Objects/Wrecks/wreck01.MODEL");
+    car->mFlags = EPrototype::kRecoverable | EPrototype::kCoolable;
+    auto* fire = new EFireChild;
+    fire->mName = BLWString(u"FireObject1");
+    fire->mPosition = VisVector_cl(0, 0, 80);
+    fire->mOuterRadius = 180;
+    fire->mInnerRadius = fire->mOuterRadius * 0.3f;
+    fire->mMaterial = BLString("Wood");
+    fire->mSmallFires.push_back({BLString(kSmallFireEffect), VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0)});
+    fire->mLargeFires.push_back({BLString(kLargeFireEffect), VisVector_cl(0, 0, 0), VisVector_cl(0, 0, 0)});
+    car->AddFireChild(fire);
+    return SavePrototype(out, *car, kM03BurningCarFile);
 }
 
 VisMatrix3x3_cl M03Heading(float heading) {
@@ -196,6 +213,10 @@ bool FillMission03(MediaOut& out, EScene& scene, const MissionManifest& m) {
         // The two switches are worked with the engineers' "Use".
         const std::string name = a.name;
         if (name == "gas_elektroswitch" || name == "rechts_elektroswitch") object->AddFlags(4);
+        // The leaking gas, the car closing the street and the hotel beyond the river burn
+        // from the start.
+        if (name == "gaspipe" || name == "blockingcar01" || name == "rechts_hotel_burning")
+            SetBurningAtStart(*object);
         if (a.encloses) {
             object->mEnclosedPersonName = M03Wide(a.encloses);
             object->mHasEnclosedPerson = true;

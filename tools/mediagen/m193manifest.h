@@ -19,6 +19,12 @@ namespace mediagen {
 inline constexpr float kM03BridgeX = 2000.0f, kM03BridgeY = -1400.0f;
 inline constexpr float kM03BridgeHalfLength = 250.0f, kM03BridgeHalfWidth = 150.0f;
 
+// The burning car that closes the street (written with the mission's squad, relative to
+// "Prototypes/"), and the hotel that burns down: an open house with fires at its windows
+// and its burnt looks, the second mission's.
+inline constexpr const char* kM03BurningCarFile = "Objects/Mission03/m03_burningcar";
+inline constexpr const char* kM03BurningHotel = "Prototypes/OpenHouses/Mission02/m02house_floor.q4p";
+
 inline const MissionManifest& Mission03Manifest() {
     static const MissionManifest manifest = [] {
         MissionManifest m;
@@ -28,7 +34,6 @@ inline const MissionManifest& Mission03Manifest() {
         const char* otherCar = "Prototypes/Vehicles/Civil/civilcar02.q4p";
         const char* man = "Prototypes/Persons/Civil/civilman01_white.q4p";
         const char* woman = "Prototypes/Persons/Civil/civilwoman03_blue.q4p";
-        const char* wreck = "Prototypes/Objects/Wrecks/wreck01.q4p";
         const char* box = "Prototypes/Objects/Misc/controlbox01.q4p";
         const char* pipe = "Prototypes/Objects/Industry/tank01.q4p";
         const char* rubble = "Prototypes/Objects/Misc/bin01.q4p";
@@ -76,7 +81,8 @@ inline const MissionManifest& Mission03Manifest() {
             reserve("reserve2", "Prototypes/Vehicles/TEC/blf.q4p", 2, 1200),
             reserve("reserve1", "Prototypes/Vehicles/TEC/bkf.q4p", 1, 1500),
             // The closed street behind the burning car, with a parked car in it.
-            {A::kObject, "blockingcar01", wreck, 0, -1300, 500, 0.0f},
+            {A::kObject, "blockingcar01", "Prototypes/Objects/Mission03/m03_burningcar.q4p", 0, -1300, 500,
+             0.0f},
             {A::kVehicle, "m03_parked01", car, 0, -1500, 600, 1.5708f},
             {A::kPerson, "m03_resident01", woman, 0, -1400, 800, 0.0f, true},
             // The gas.
@@ -100,7 +106,7 @@ inline const MissionManifest& Mission03Manifest() {
             {A::kVehicle, "rechts_car01", otherCar, 0, 3000, -300, 0.0f},
             {A::kPerson, "rechts_person01", woman, 0, 2900, -100, 0.0f, true},
             {A::kHouse, "rechts_house01", house, 0, 3600, -600, 0.0f},
-            {A::kOpenHouse, "rechts_hotel_burning", hotel, 0, 3600, 1400, 0.0f},
+            {A::kOpenHouse, "rechts_hotel_burning", kM03BurningHotel, 0, 3600, 1400, 0.0f},
             {A::kOpenHouse, "rechts_hotel", hotel, 0, 3600, 1400, 0.0f},
             {A::kHouse, "crash_ruin", house, 0, 3600, 1400, 0.0f},
             {A::kObject, "dust", smoke, 0, 3400, 1200, 0.0f},

@@ -1,8 +1,12 @@
 #include "tools/mediagen/mapwriter.h"
 
 #include "Game/BaseGameEntity.h"
+#include "Game/effects/EFireObject.h"
 #include "Game/objects/ECommandManager.h"
+#include "Game/objects/EGenericObject.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/prototypes/EFireChild.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypemanager.h"
 #include "Game/prototypes/terraintypes.h"
 #include "Game/run/MapFile.h"
@@ -111,6 +115,15 @@ void AddManifestPaths(EScene& scene, const MissionManifest& manifest, float grou
         path->mTravelSpeed = p.speed;
         path->Refresh(true);
     }
+}
+
+void SetBurningAtStart(EGenericObject& object) {
+    if (!object.mPrototype) return;
+    for (const auto& holder : object.mPrototype->mFireChildren)
+        if (const EFireChild* record = holder ? holder->GetDescription() : nullptr)
+            object.mFireChildStates[record->mId] = {1, 1};
+    for (EFireObject* fire : object.mFireChildren)
+        if (fire) fire->mBurning = true;
 }
 
 void AddManifestTriggers(EScene& scene, const MissionManifest& manifest) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class EGenericObject;
 class EScene;
 
 namespace mediagen {
@@ -38,6 +39,10 @@ void AddManifestPaths(EScene& scene, const MissionManifest& manifest, float grou
 // The manifest's triggers: squares on the town's ground that report the objects, vehicles
 // and persons inside them at every scan.
 void AddManifestTriggers(EScene& scene, const MissionManifest& manifest);
+
+// Every fire of the object's prototype burning when the map starts: its saved fire states
+// lit, and the fires already made for it alight.
+void SetBurningAtStart(EGenericObject& object);
 
 // A rectangle of a map's ground.
 struct MapWaterRect {
