@@ -243,6 +243,8 @@ public:
         void (*messagePoolRead)(EMessagePool* pool) = nullptr;
         void (*actorAdded)(Actor* actor) = nullptr;
         void (*actorRemoved)(Actor* actor) = nullptr;
+        // The editor's mouse in screen pixels (the cursor information under it).
+        bool (*cursorPosition)(int& x, int& y) = nullptr;
     };
     static void SetEditorHooks(const EditorHooks& hooks);
     static const EditorHooks& GetEditorHooks();

@@ -34,6 +34,8 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
+#include "ui/core/UIManager.h"
+#include "ui/cursor/UIMouseCursor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +47,7 @@ BLVariable gAutosavePath("q4_autosave_filepath", u"mod:/Maps/autosave.q4m", 2);
 BLVariable gAmbientSound("q4_ambientsound", true, 2);
 BLVariable gDebugGrid("r_debug", false, 2);
 BLVariable gShowObjectNames("q4_showobjnames", false, 2);
+BLVariable gShowMousePos("q4_showmousepos", false);
 
 // Editor view flags read by the update.
 constexpr uint32_t kHideFireObjects = 0x2;
@@ -64,6 +67,45 @@ constexpr int kModeDecals = 2048;
 
 // Whether the editor's view flags hide a game object: by its kind, and by the scenes
 // that names beginning with "s1" and "s2" mark.
+// The mouse in screen pixels: the editor's while it runs, else the interface's cursor.
+bool CursorPosition(int& x, int& y) {
+    if (EScene::IsEditorRunning()) {
+        const EScene::EditorHooks& hooks = EScene::GetEditorHooks();
+        return hooks.cursorPosition && hooks.cursorPosition(x, y);
+    }
+    UIManager* manager = UIManager::GetInstance();
+    UIMouseCursor* cursor = manager ? manager->GetCursor() : nullptr;
+    if (!cursor) return false;
+    cursor->GetPosition(x, y);
+    return true;
+}
+
+// What lies under the mouse, for whoever builds a map or hunts a fault: the ground point,
+// and the game object the pick ray meets with its place.
+void PrintCursorInfo(EScene& scene) {
+    int x = 0, y = 0;
+    if (!CursorPosition(x, y)) return;
+    VisVector_cl ground;
+    if (PickGroundPoint(float(x), float(y), ground))
+        Vision::Message.Print(1, 400, 20, "%i %i %i", int(ground.x), int(ground.y), int(ground.z));
+    VisVector_cl start, end;
+    ScreenToWorldRay(float(x), float(y), start, end);
+    TraceHitRecord hit;
+    if (!TraceRay(start, end, TRACE_ENGINE, hit) || !hit.object) return;
+    EGenericObject* object = scene.FindObjectByEntity(hit.object);
+    if (!object) return;
+    const BLString prototype = object->mPrototype ? object->mPrototype->GetFilePath().ToNarrow() : BLString();
+    BLString& name = object->GetNarrowName();
+    if (!name.IsEmpty() && name.Compare("Unnamed") != 0)
+        Vision::Message.Print(1, 400, 40, "%i %s(%s)", object->mID, name.GetText(), prototype.GetText());
+    else
+        Vision::Message.Print(1, 400, 40, "%i (%s)", object->mID, prototype.GetText());
+    const VisVector_cl& at = object->mPosition;
+    Vision::Message.Print(1, 400, 60,
+                          object->mKinematic || !object->mPhysicsSettled ? "%i %i %i (moving)" : "%i %i %i",
+                          int(at.x), int(at.y), int(at.z));
+}
+
 bool HiddenInEditor(const EGenericObject& object, uint32_t flags) {
     uint32_t kindBit = 0;
     switch (object.GetType()) {
@@ -265,6 +307,7 @@ void EScene::Update() {
     if (game && !AdvancesScene(game->GetSessionType())) return;
 
     if (gDebugGrid.GetBool()) mGrid->DrawDebug();
+    if (gShowMousePos.GetBool()) PrintCursorInfo(*this);
 
     if (IsEditorRunning()) UpdateEditorMarkers(*this);
 

@@ -2,6 +2,7 @@
 // their frame time, the scene time sent to clients, the editor's autosave and the
 // expiry of ground marks, the traffic-light groups.
 
+#include "Game/BaseGameEntity.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EMission.h"
@@ -19,6 +20,7 @@
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "net/mpsceneevents.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/actions/actiontestutil.h"
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -556,4 +559,81 @@ TEST_F(SceneUpdateTest, TheEditorsViewFlagsShowAndHideMarkerKinds) {
     S().Update();
     EXPECT_TRUE(trigger->mShown);
     SetEditorViewFlagsSource(nullptr);
+}
+
+namespace {
+bool SceneUpdateTestCursor(int& x, int& y) {
+    x = 400;
+    y = 300;
+    return true;
+}
+} // namespace
+
+TEST_F(SceneUpdateTest, TheCursorInfoNamesTheGroundPointAndTheObjectUnderTheMouse) {
+    EScene::SetEditorRunning(true);
+    EScene::EditorHooks hooks;
+    hooks.cursorPosition = SceneUpdateTestCursor;
+    EScene::SetEditorHooks(hooks);
+    // The mouse in the middle of a view from 1000 up, 45 degrees down along +x: the ray
+    // meets the ground at (1000, 0, 0).
+    VisRenderContext_cl* ctx = Vision::Contexts.GetMainRenderContext();
+    ctx->SetSize(800, 600);
+    ctx->SetFOV(90, 0);
+    ctx->GetCamera()->Set(VisMath_cl::EulerToMatrix(0, 45, 0), VisVector_cl(0, 0, 1000));
+    if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
+        Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+    CountingObject* crate = Add();
+    ASSERT_EQ(crate->mEntity, nullptr);
+    crate->mEntity = Vision::Game.CreateEntity("BaseGameEntity_cl", VisVector_cl(1000, 0, 0));
+    ASSERT_NE(crate->mEntity, nullptr);
+    crate->mPosition = VisVector_cl(1000, 0, 0, 1);
+    const VisBoundingBox_cl box({-30, -30, -30}, {30, 30, 30});
+    crate->mEntity->SetCustomTraceBBox(&box);
+    BLVariable* show = GetVariableManager()->Find("q4_showmousepos");
+    ASSERT_NE(show, nullptr);
+    EXPECT_FALSE(show->GetBool());
+
+    auto texts = [&] {
+        Vision::Game.ClearDebugQueue();
+        S().Update();
+        std::vector<std::string> out;
+        for (const auto& t : Vision::Game.GetQueuedScreenTexts())
+            out.push_back(std::to_string(t.x) + "," + std::to_string(t.y) + " " + t.text);
+        return out;
+    };
+    EXPECT_TRUE(texts().empty()) << "off by default";
+    show->SetBool(true);
+    const std::string id = std::to_string(crate->mID);
+    struct Case {
+        const char16_t* name;
+        bool kinematic;
+        bool settled;
+        std::string object, place;
+    } cases[] = {
+        {u"crate", false, true, id + " crate()", "1000 0 0"},
+        {u"Unnamed", false, true, id + " ()", "1000 0 0"},
+        {u"crate", true, true, id + " crate()", "1000 0 0 (moving)"},
+        {u"crate", false, false, id + " crate()", "1000 0 0 (moving)"},
+    };
+    for (const Case& c : cases) {
+        crate->SetName(BLWString(c.name));
+        crate->mKinematic = c.kinematic;
+        crate->mPhysicsSettled = c.settled;
+        const std::vector<std::string> shown = texts();
+        ASSERT_EQ(shown.size(), 3u);
+        int gx = 0, gy = 0, gz = 0;
+        ASSERT_EQ(std::sscanf(shown[0].c_str(), "400,20 %d %d %d", &gx, &gy, &gz), 3) << shown[0];
+        EXPECT_NEAR(gx, 1000, 1);
+        EXPECT_NEAR(gy, 0, 1);
+        EXPECT_NEAR(gz, 0, 1);
+        EXPECT_EQ(shown[1], "400,40 " + c.object);
+        EXPECT_EQ(shown[2], "400,60 " + c.place);
+    }
+    // Nothing under the mouse: only the ground point.
+    crate->mEntity->SetPosition(VisVector_cl(5000, 5000, 0));
+    EXPECT_EQ(texts().size(), 1u);
+    show->SetBool(false);
+    Vision::Game.RemoveEntity(crate->mEntity);
+    crate->mEntity = nullptr;
+    ctx->GetCamera()->Set(VisMatrix3x3_cl(), VisVector_cl(0, 0, 0));
 }
