@@ -209,13 +209,34 @@ void UpdateEditorObjects(EScene& scene) {
         if (hide || !gShowObjectNames.GetBool() || (flags & kHideNames)) continue;
         if (object->GetType() == kActorObject && (flags & kHidePlainObjects)) continue;
         const BLWString& name = object->GetName();
-        if (name.IsEmpty() || name == BLWString(u"Unnamed")) continue;
+        const bool named = !name.IsEmpty() && name != BLWString(u"Unnamed");
+        // Units show the paths they drive or walk and the path they keep away from.
+        const BLWString* paths[2] = {nullptr, nullptr};
+        if (EVehicle* vehicle = Actor::AsVehicle(object)) {
+            paths[0] = &vehicle->mStandardPath;
+            paths[1] = &vehicle->mEscapePath;
+        } else if (auto* person = dynamic_cast<EPerson*>(object)) {
+            paths[0] = &person->mStandardPathName;
+            paths[1] = &person->mEscapePathName;
+        }
+        const bool withPaths = paths[0] && (!paths[0]->IsEmpty() || !paths[1]->IsEmpty());
+        if (!named && !withPaths) continue;
         VisVector_cl at(object->mPosition.x, object->mPosition.y, object->mPosition.z);
         // Plain objects carry their label on top of their box.
         if (object->GetType() == kActorObject && !(object->mPrototype && object->mPrototype->mIsParticle))
             at.z += object->mBoxMax.z - object->mBoxMin.z;
-        Vision::Game.DrawMessage3D(name.ToNarrow().GetText(), at, 1, VColorRef(0, 0, 255, 255));
+        BLString label = name.ToNarrow();
+        if (withPaths)
+            label = BLString("\"") + label + "\" ->\"" + paths[0]->ToNarrow() + "\" !->\"" +
+                    paths[1]->ToNarrow() + "\"";
+        Vision::Game.DrawMessage3D(label.GetText(), at, 1, VColorRef(0, 0, 255, 255));
     }
+    // What the editor has selected shows its model's box.
+    if (EScene::Selection* selection = scene.GetPlayerSelection(0))
+        for (auto* node = selection->GetHead(); node; node = node->next)
+            if (node->value && node->value->mEntity)
+                Vision::Game.DrawBoundingBox(node->value->mEntity->GetWorldTraceBoundingBox(),
+                                             VColorRef::FromARGB(0xff00ff00u));
 }
 
 // With many objects the step is bound by memory: most objects have little to do, so each

@@ -637,3 +637,75 @@ TEST_F(SceneUpdateTest, TheCursorInfoNamesTheGroundPointAndTheObjectUnderTheMous
     crate->mEntity = nullptr;
     ctx->GetCamera()->Set(VisMatrix3x3_cl(), VisVector_cl(0, 0, 0));
 }
+
+TEST_F(SceneUpdateTest, InTheEditorUnitsShowTheirPathsAndTheSelectionItsBoxes) {
+    EScene::SetEditorRunning(true);
+    BLVariable* names = GetVariableManager()->Find("q4_showobjnames");
+    ASSERT_NE(names, nullptr);
+    names->SetBool(true);
+    auto* car = static_cast<EVehicle*>(S().AddActor(new EVehicle(), false));
+    auto* walker = static_cast<EPerson*>(S().AddActor(new EPerson(), false));
+    auto* plain = static_cast<EPerson*>(S().AddActor(new EPerson(), false));
+    struct Case {
+        const char16_t *name, *path, *avoided;
+        const char* label; // "" for none
+    } cases[] = {
+        {u"car", u"", u"", "car"},
+        {u"", u"ring", u"", "\"\" ->\"ring\" !->\"\""},
+        {u"car", u"ring", u"harbour", "\"car\" ->\"ring\" !->\"harbour\""},
+        {u"Unnamed", u"", u"lane", "\"Unnamed\" ->\"\" !->\"lane\""},
+        {u"", u"", u"", ""},
+    };
+    plain->SetName(BLWString());
+    for (const Case& c : cases) {
+        for (int unit = 0; unit < 2; ++unit) {
+            for (EGenericObject* o :
+                 {static_cast<EGenericObject*>(car), static_cast<EGenericObject*>(walker)})
+                o->SetName(BLWString());
+            car->mStandardPath = car->mEscapePath = BLWString();
+            walker->mStandardPathName = walker->mEscapePathName = BLWString();
+            EGenericObject* shown = unit == 0 ? static_cast<EGenericObject*>(car) : walker;
+            shown->SetName(BLWString(c.name));
+            (unit == 0 ? car->mStandardPath : walker->mStandardPathName) = BLWString(c.path);
+            (unit == 0 ? car->mEscapePath : walker->mEscapePathName) = BLWString(c.avoided);
+            Vision::Game.ClearDebugQueue();
+            S().Update();
+            std::vector<std::string> labels;
+            for (const auto& t : Vision::Game.GetQueuedTexts()) labels.push_back(t.text);
+            EXPECT_EQ(labels, *c.label ? std::vector<std::string>{c.label} : std::vector<std::string>{})
+                << unit << " " << c.label;
+        }
+    }
+    names->SetBool(false);
+
+    // Player 0's selection: a green box around each selected model, nothing else. (The
+    // editor runs no game, so that a plain object can be selected.)
+    SetRunningMission(nullptr);
+    game.reset();
+    if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
+        Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+    CountingObject* crate = Add();
+    crate->mEntity = Vision::Game.CreateEntity("BaseGameEntity_cl", VisVector_cl(100, 0, 0));
+    ASSERT_NE(crate->mEntity, nullptr);
+    const VisBoundingBox_cl box({-10, -10, -10}, {10, 10, 10});
+    crate->mEntity->SetCustomTraceBBox(&box);
+    auto greenLines = [&] {
+        Vision::Game.ClearDebugQueue();
+        S().Update();
+        std::vector<VisDebugLine_t> out;
+        for (const auto& line : Vision::Game.GetQueuedLines())
+            if (line.color == VColorRef(0, 255, 0, 255)) out.push_back(line);
+        return out;
+    };
+    EXPECT_TRUE(greenLines().empty());
+    ASSERT_TRUE(S().SelectForPlayer(0, crate, false));
+    const std::vector<VisDebugLine_t> lines = greenLines();
+    ASSERT_EQ(lines.size(), 12u);
+    for (const auto& line : lines) {
+        EXPECT_GE(line.a.x, 89.9f);
+        EXPECT_LE(line.a.x, 110.1f);
+    }
+    S().DeselectAll(false);
+    Vision::Game.RemoveEntity(crate->mEntity);
+    crate->mEntity = nullptr;
+}
