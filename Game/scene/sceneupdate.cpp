@@ -59,6 +59,7 @@ constexpr uint32_t kHideDetailPolygons = 0x100;
 constexpr uint32_t kHideTriggers = 0x400;
 constexpr uint32_t kHideWaitingPoints = 0x800;
 constexpr uint32_t kHideScene1 = 0x100000;
+constexpr uint32_t kPauseAnimations = 0x2000000;
 constexpr uint32_t kHideNames = 0x40000000;
 constexpr uint32_t kHideScene2 = 0x80000000;
 // Editor modes in which detail polygons and decals are edited.
@@ -206,7 +207,17 @@ void UpdateEditorObjects(EScene& scene) {
         const bool hide = HiddenInEditor(*object, flags);
         if (hide && !object->mHidden) object->Hide();
         if (!hide && object->mHidden) object->Show();
-        if (hide || !gShowObjectNames.GetBool() || (flags & kHideNames)) continue;
+        if (hide) continue;
+        // Objects shown in the editor follow their bodies, lights and animations there too.
+        object->UpdateFromPhysics();
+        object->RefreshLights(false);
+        const bool unit = object->GetType() == kActorVehicle || object->GetType() == kActorPerson;
+        if (!unit && !object->mPhysicsSettled) object->UpdateSmoothedTransform(0.0f);
+        if (flags & kPauseAnimations)
+            object->PauseAnimations();
+        else
+            object->ResumeAnimations();
+        if (!gShowObjectNames.GetBool() || (flags & kHideNames)) continue;
         if (object->GetType() == kActorObject && (flags & kHidePlainObjects)) continue;
         const BLWString& name = object->GetName();
         const bool named = !name.IsEmpty() && name != BLWString(u"Unnamed");

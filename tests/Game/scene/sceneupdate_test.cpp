@@ -709,3 +709,45 @@ TEST_F(SceneUpdateTest, InTheEditorUnitsShowTheirPathsAndTheSelectionItsBoxes) {
     Vision::Game.RemoveEntity(crate->mEntity);
     crate->mEntity = nullptr;
 }
+
+namespace {
+// A plain object that notes the editor pass's calls.
+class EditorPassObject : public EGenericObject {
+public:
+    EditorPassObject() : EGenericObject(kActorObject) { SetName(BLWString(u"noted")); }
+    void UpdateFromPhysics() override { calls.push_back("physics"); }
+    void RefreshLights(bool force) override { calls.push_back(force ? "lights forced" : "lights"); }
+    void UpdateSmoothedTransform(float frameTime) override {
+        calls.push_back("smooth " + std::to_string(int(frameTime)));
+    }
+    void PauseAnimations() override { calls.push_back("pause"); }
+    void ResumeAnimations() override { calls.push_back("resume"); }
+    std::vector<std::string> calls;
+};
+} // namespace
+
+TEST_F(SceneUpdateTest, TheEditorsPassKeepsShownObjectsPhysicsLightsAndAnimationsGoing) {
+    EScene::SetEditorRunning(true);
+    SetEditorViewFlagsSource(ViewFlags);
+    auto* object = static_cast<EditorPassObject*>(S().AddActor(new EditorPassObject(), false));
+    struct Case {
+        uint32_t flags;
+        bool settled;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {0, true, {"physics", "lights", "resume"}},
+        {0, false, {"physics", "lights", "smooth 0", "resume"}},
+        {0x2000000, true, {"physics", "lights", "pause"}},
+        {0x80, true, {}}, // hidden plain objects are left alone
+    };
+    for (const Case& c : cases) {
+        gViewFlags = c.flags;
+        object->mPhysicsSettled = c.settled;
+        object->calls.clear();
+        S().Update();
+        EXPECT_EQ(object->calls, c.calls) << std::hex << c.flags << " " << c.settled;
+    }
+    gViewFlags = 0;
+    S().Update();
+    SetEditorViewFlagsSource(nullptr);
+}
