@@ -6,6 +6,7 @@
 #include "Game/effects/DroneScanEffect.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/particles/ParticleEffect.h"
 #include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/scene/EBloodSpot.h"
@@ -60,6 +61,8 @@ constexpr uint32_t kHideTriggers = 0x400;
 constexpr uint32_t kHideWaitingPoints = 0x800;
 constexpr uint32_t kHideScene1 = 0x100000;
 constexpr uint32_t kPauseAnimations = 0x2000000;
+constexpr uint32_t kRestartParticles = 0x8000000;
+constexpr uint32_t kNoParticleRestart = 0x1000;
 constexpr uint32_t kHideNames = 0x40000000;
 constexpr uint32_t kHideScene2 = 0x80000000;
 // Editor modes in which detail polygons and decals are edited.
@@ -217,6 +220,11 @@ void UpdateEditorObjects(EScene& scene) {
             object->PauseAnimations();
         else
             object->ResumeAnimations();
+        // A placed emitter whose effect has run out plays again while its maker looks.
+        if (object->GetType() == kActorObject && object->mPrototype && object->mPrototype->mIsParticle &&
+            (flags & kRestartParticles) && !(flags & kNoParticleRestart))
+            if (ParticleEffect* effect = object->GetEmitterEffect(); effect && effect->IsFinished())
+                effect->Restart();
         if (!gShowObjectNames.GetBool() || (flags & kHideNames)) continue;
         if (object->GetType() == kActorObject && (flags & kHidePlainObjects)) continue;
         const BLWString& name = object->GetName();
