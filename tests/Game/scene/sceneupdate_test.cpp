@@ -751,3 +751,56 @@ TEST_F(SceneUpdateTest, TheEditorsPassKeepsShownObjectsPhysicsLightsAndAnimation
     S().Update();
     SetEditorViewFlagsSource(nullptr);
 }
+
+TEST_F(SceneUpdateTest, TheEditorOutlinesTriggerAreasThatSomethingWouldSetOff) {
+    EScene::SetEditorRunning(true);
+    auto* trigger = static_cast<ETrigger*>(S().AddActor(new ETrigger(), false));
+    trigger->SetName(BLWString(u"gate"));
+    for (const VisVector_cl& p : {VisVector_cl(0, 0, 0), VisVector_cl(1000, 0, 0),
+                                  VisVector_cl(1000, 1000, 0), VisVector_cl(0, 1000, 0)})
+        trigger->mPolygon.AddPoint(p, false);
+    trigger->UpdateShape();
+    auto place = [&](EGenericObject* object) {
+        object->ResetBoundingBox();
+        object->ExtendBoundingBox(VisVector_cl(400, 400, 0), VisVector_cl(500, 500, 100));
+        object->SetBoundingSphere(VisVector_cl(450, 450, 50), 87.0f, 71.0f, 100.0f);
+        S().GetGrid().AddActor(object);
+        return object;
+    };
+    auto* car =
+        static_cast<EVehicle*>(place(static_cast<EGenericObject*>(S().AddActor(new EVehicle(), false))));
+    auto outlined = [&] {
+        Vision::Game.ClearDebugQueue();
+        S().Update();
+        int n = 0;
+        for (const auto& line : Vision::Game.GetQueuedLines())
+            n += line.color == VColorRef(255, 255, 100, 255) && line.width == 4.0f;
+        return n;
+    };
+    struct Case {
+        int32_t flags;
+        const char16_t* carName;
+        int lines;
+    } cases[] = {
+        {ETrigger::kVehicles, u"car", 12},
+        {ETrigger::kPersons | ETrigger::kObjects, u"car", 0},
+        {ETrigger::kByName, u"car", 0},
+        {ETrigger::kByName, u"gate", 12}, // a filter of the name alone: named like the trigger
+    };
+    for (const Case& c : cases) {
+        trigger->mFlags = c.flags;
+        car->SetName(BLWString(c.carName));
+        EXPECT_EQ(outlined(), c.lines) << c.flags;
+    }
+    // Looking does not use up a trigger that fires once, and hidden triggers are not asked.
+    trigger->mFlags = ETrigger::kVehicles;
+    trigger->mTriggerMode = ETrigger::kOnce;
+    EXPECT_EQ(outlined(), 12);
+    EXPECT_EQ(outlined(), 12);
+    EXPECT_EQ(trigger->mTriggerCount, 0);
+    SetEditorViewFlagsSource(ViewFlags);
+    gViewFlags = 0x400;
+    EXPECT_EQ(outlined(), 0);
+    gViewFlags = 0;
+    SetEditorViewFlagsSource(nullptr);
+}
