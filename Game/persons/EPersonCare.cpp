@@ -12,6 +12,7 @@
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleInfo.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
@@ -356,4 +357,16 @@ bool EPerson::HasStatus(int32_t kind) const {
 void EPerson::PlayDeadAnimation() {
     if (mWaitForHitAnimation) return;
     mIdleAnimationPlaying = 0;
+    if (IsAnimal() || CareIsDog(*this)) {
+        // The death throes end by themselves in the lying pose.
+        if (!(mCurrentAnimation && mCurrentAnimation->mName.Compare("die") == 0)) Play("dead");
+        return;
+    }
+    if (GetRoleType() == kRoleDrowning) return Play("drown3");
+    // Whoever holds the body (a stretcher team, a carrier) keeps the pose it gave it.
+    if (mHolderId != -1) return;
+    if (mInDeepWater) return Play("drown3");
+    char name[32];
+    std::snprintf(name, sizeof(name), "unconscious0%i", os::rand() % 3 + 1);
+    Play(name);
 }

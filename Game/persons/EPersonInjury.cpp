@@ -14,6 +14,7 @@
 #include "Game/scene/polygon.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/sound/soundplayer.h"
 #include "Game/sound/voicesamples.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
@@ -183,7 +184,10 @@ void EPerson::Injure(int32_t reason, float damage, int32_t eventId, bool collaps
             const bool dog =
                 GetRoleType() == kRoleAnimal && p && p->GetClassCode() == EPrototype::kPerson &&
                 static_cast<const EPrototypePerson*>(p)->mAnimalRole == PersonRoleAnimal::kKindDog;
-            if (!dog) Scream(*this, "shot", VoiceOf(*this));
+            if (dog)
+                ESoundPlayer::PlaySample3dAt(BLWString(u"mod:/Audio/FX/Animals/dog03.wav"), mPosition);
+            else
+                Scream(*this, "shot", VoiceOf(*this));
             if (HasAnimation("becomeshot") && !IsCurrentAction("EActionInterruptAnim"))
                 PushActionInterruptAnim(1, "becomeshot");
         }

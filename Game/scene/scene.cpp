@@ -285,20 +285,6 @@ void EScene::Clear() {
     mMapMark = false;
 }
 
-float EScene::GetStreamFactor(const VisVector_cl& direction) const {
-    if (mStreamDown == 1.0f && mStreamUp == 1.0f) return 1.0f;
-    const float dl =
-        std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
-    const VisVector_cl& s = mStreamDirection;
-    const float sl = std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
-    if (dl <= 0.0f || sl <= 0.0f) return 1.0f;
-    float c = (direction.x * s.x + direction.y * s.y + direction.z * s.z) / (dl * sl);
-    c = std::clamp(c, -1.0f, 1.0f);
-    const float a = std::acos(c) * 57.29578f;
-    if (a <= 90.0f) return mStreamDown + a * (1.0f - mStreamDown) / 90.0f;
-    return 2.0f - a * (1.0f - mStreamUp) / 90.0f - mStreamUp;
-}
-
 void EScene::AddBloodspot(std::unique_ptr<EBloodSpot> spot) {
     if (!spot) return;
     GameState* game = GameState::Current();

@@ -243,6 +243,8 @@ public:
         void (*messagePoolRead)(EMessagePool* pool) = nullptr;
         void (*actorAdded)(Actor* actor) = nullptr;
         void (*actorRemoved)(Actor* actor) = nullptr;
+        // The editor's mouse in screen pixels (the cursor information under it).
+        bool (*cursorPosition)(int& x, int& y) = nullptr;
     };
     static void SetEditorHooks(const EditorHooks& hooks);
     static const EditorHooks& GetEditorHooks();
@@ -610,14 +612,10 @@ public:
     std::vector<DroneScanEffect*> mDroneScans;
 
     // ---- water stream ----
-    // The speed factor of the water stream for a movement direction: exactly 1 when
-    // both factors are 1; else from mStreamDown (along the stream) over 1 (across) to
-    // mStreamUp (against it) by the angle to mStreamDirection. The map settings give
-    // the values once they carry them.
-    float GetStreamFactor(const VisVector_cl& direction) const;
-    float mStreamDown = 1.0f;
-    float mStreamUp = 1.0f;
-    VisVector_cl mStreamDirection{1, 0, 0};
+    // The speed factor of the water for a movement direction: the map's current
+    // (mCurrentDirection and its two factors, GetCurrentSpeedFactor), which divers and
+    // boats feel.
+    float GetStreamFactor(const VisVector_cl& direction) const { return GetCurrentSpeedFactor(direction); }
 
     // ---- tables of the Specs folder ----
     void LoadMaterials();

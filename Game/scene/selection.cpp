@@ -7,6 +7,7 @@
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
+#include "Game/scene/undo.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/sound/voicesamples.h"
 #include "Game/state/GameState.h"
@@ -21,6 +22,9 @@
 #include "re_dodeziz/variable.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -254,9 +258,51 @@ void EScene::DeselectForAllPlayers(EGenericObject* object) {
     for (int player = 0; player < kPlayerCount; ++player) DeselectForPlayer(player, object);
 }
 
-void EScene::DeselectAllForPlayer(int player, bool /*withUndo*/) {
+namespace {
+
+std::vector<int32_t> SelectedIds(EScene& scene, int player) {
+    std::vector<int32_t> ids;
+    if (EScene::Selection* selection = scene.GetPlayerSelection(player))
+        for (auto* node = selection->GetHead(); node; node = node->next)
+            if (node->value) ids.push_back(node->value->mID);
+    return ids;
+}
+
+// The editor's step for a cleared selection: undoing it selects the objects again and
+// keeps what was selected meanwhile, so that undoing once more swaps back. It keeps
+// identifiers, not pointers: an object deleted later is simply not selected again.
+class EDeselectUndoAction : public EUndoEntry {
+public:
+    explicit EDeselectUndoAction(std::vector<int32_t> ids) : mIds(std::move(ids)) {
+        mDescription = BLString("Deselect:");
+    }
+    void Undo() override { Swap(); }
+    void Redo() override { Swap(); }
+    int GetSize() const override { return int(sizeof *this + mIds.size() * sizeof(int32_t)); }
+
+private:
+    void Swap() {
+        EScene* scene = GetScene();
+        if (!scene) return;
+        const int player = GameState::CurrentPlayerIndex();
+        std::vector<int32_t> now = SelectedIds(*scene, player);
+        scene->DeselectAllForPlayer(player, false);
+        for (int32_t id : mIds)
+            if (EGenericObject* object = scene->FindObject(id)) scene->SelectForPlayer(player, object, true);
+        mIds = std::move(now);
+    }
+
+    std::vector<int32_t> mIds;
+};
+
+} // namespace
+
+void EScene::DeselectAllForPlayer(int player, bool withUndo) {
     Selection* selection = GetPlayerSelection(player);
     if (!selection) return;
+    if (withUndo && IsEditorRunning())
+        EUndoDialog::Push(
+            std::make_unique<EDeselectUndoAction>(SelectedIds(*this, GameState::CurrentPlayerIndex())));
     for (auto* node = selection->GetHead(); node; node = node->next)
         if (node->value) node->value->DeselectForPlayer(player);
     selection->Clear();

@@ -208,6 +208,11 @@ EEditor::EEditor() : mCursor(std::make_unique<UIHardwareCursor>()) {
         if (EObjectOverview* overview = g_pEditor ? g_pEditor->GetObjectOverview() : nullptr)
             overview->OnActorRemoved(actor);
     };
+    hooks.cursorPosition = [](int& x, int& y) {
+        x = GetXInput().GetMouseX();
+        y = GetXInput().GetMouseY();
+        return true;
+    };
     EScene::SetEditorHooks(hooks);
     // A script's map load goes through the editor too.
     Game::SetEditorMapLoader([](const BLWString& name) { return g_pEditor && g_pEditor->LoadMap(name); });

@@ -6,6 +6,7 @@
 #include "Game/effects/Emitter.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleLayer.h"
 #include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
@@ -14,6 +15,7 @@
 #include "Game/prototypes/prototypechild.h"
 #include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/EDirtSpot.h"
+#include "Game/scene/editorview.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
@@ -653,3 +655,41 @@ TEST_F(ObjectModelTest, AnotherPrototypeRebuildsModelCommandsFlagsAndLights) {
 }
 
 } // namespace
+
+namespace {
+uint32_t gObjectModelViewFlags = 0;
+uint32_t ObjectModelViewFlags() {
+    return gObjectModelViewFlags;
+}
+} // namespace
+
+TEST_F(ObjectModelTest, APlacedEmitterThatHasRunOutPlaysAgainInTheEditorWhileTheViewAsks) {
+    // A one-shot effect of one layer, as the editor's emitters are stored (UTF-16 XML).
+    const std::string xml = R"(<effect soft="0"><layer><Type Type="0"/></layer></effect>)";
+    std::vector<uint8_t> bytes = {0xFF, 0xFE};
+    for (char c : xml) bytes.push_back(uint8_t(c)), bytes.push_back(0);
+    mod.WriteBytes("Emitters/spark_once.xml", bytes);
+    auto proto = Proto("spark_once");
+    proto->mIsParticle = true;
+    EScene::SetEditorRunning(true);
+    SetEditorViewFlagsSource(ObjectModelViewFlags);
+    auto* o = static_cast<EGenericObject*>(
+        scene->AddActor(new EGenericObject(kActorObject, proto.get(), false), false));
+    o->LoadModel(nullptr);
+    ParticleEffect* effect = o->GetEmitterEffect();
+    ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(effect->GetLayerCount(), 1);
+    struct Case {
+        uint32_t flags;
+        bool finishedAfter;
+    } cases[] = {{0, true}, {0x8000000 | 0x1000, true}, {0x8000000, false}};
+    for (const Case& c : cases) {
+        effect->GetLayer(0)->SetFinished();
+        ASSERT_TRUE(effect->IsFinished());
+        gObjectModelViewFlags = c.flags;
+        scene->Update();
+        EXPECT_EQ(effect->IsFinished(), c.finishedAfter) << std::hex << c.flags;
+    }
+    SetEditorViewFlagsSource(nullptr);
+    gObjectModelViewFlags = 0;
+}

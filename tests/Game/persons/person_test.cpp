@@ -302,9 +302,10 @@ TEST_F(PersonTest, SpeedFollowsWalkingEquipmentDivingDrowningAndDragging) {
     EXPECT_FLOAT_EQ(diver->GetSpeed(), 4.75f);
     diver->mInWater = true;
     EXPECT_FLOAT_EQ(diver->GetSpeed(), 4.75f) << "no stream: exactly 1";
-    scene->get()->mStreamDown = 2.0f;
-    scene->get()->mStreamUp = 0.5f;
-    scene->get()->mStreamDirection = VisVector_cl(1, 0, 0);
+    // The map's water current: twice as fast along it, half as fast against it.
+    scene->get()->mCurrentMaxFactor = 2.0f;
+    scene->get()->mCurrentMinFactor = 0.5f;
+    scene->get()->mCurrentDirection = VisVector_cl(1, 0, 0, 1);
     EXPECT_FLOAT_EQ(diver->GetSpeed(), 9.5f) << "facing along the stream";
     diver->SetRotation(VisMatrix3x3_cl(-1, 0, 0, 0, -1, 0, 0, 0, 1));
     EXPECT_FLOAT_EQ(diver->GetSpeed(), 2.375f) << "facing against it";

@@ -282,3 +282,42 @@ TEST_F(AnimationTest, DeepWaterIsNotEnteredWhileCrossingABridge) {
     p->SetInDeepWater(false);
     EXPECT_EQ(Name(p), "idle");
 }
+
+TEST_F(AnimationTest, TheDyingLieDownByKindWaterAndHolder) {
+    struct Case {
+        int role;
+        std::initializer_list<const char*> animations;
+        bool deepWater;
+        bool held;
+        const char* expected;
+    } cases[] = {
+        {EPerson::kRoleAnimal, {"dead", "die"}, false, false, "dead"},
+        {EPerson::kRoleSquad, {"bark", "dead"}, false, false, "dead"},
+        {EPerson::kRoleDrowning, {"drown3"}, false, false, "drown3"},
+        {EPerson::kRoleCivilian, {"drown3"}, true, false, "drown3"},
+        {EPerson::kRoleCivilian, {"drown3", "unconscious01"}, true, true, "kept"},
+        {EPerson::kRoleCivilian,
+         {"unconscious01", "unconscious02", "unconscious03"},
+         false,
+         false,
+         "unconscious03"}, // 41 % 3 + 1
+    };
+    int id = 1;
+    for (const Case& c : cases) {
+        EPerson* p = Person(c.role, c.animations, id++);
+        p->mLifeState = EPerson::kDying;
+        p->mInDeepWater = c.deepWater;
+        if (c.held) p->mHolderId = 999;
+        p->mAnimationName = BLString("kept");
+        os::srand(1); // 41 % 3 + 1
+        p->PlayDeadAnimation();
+        EXPECT_EQ(Name(p), c.expected) << c.role << " " << c.deepWater << " " << c.held;
+    }
+    // Waiting for the hit animation: the pose is left to it.
+    EPerson* hit = Person(EPerson::kRoleCivilian, {"unconscious01", "unconscious02", "unconscious03"}, id);
+    hit->mLifeState = EPerson::kDying;
+    hit->mWaitForHitAnimation = 1;
+    hit->mAnimationName = BLString("kept");
+    hit->PlayDeadAnimation();
+    EXPECT_EQ(Name(hit), "kept");
+}

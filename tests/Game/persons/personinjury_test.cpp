@@ -484,3 +484,34 @@ TEST_F(PersonTest, EnteringASceneInAGameMakesTheOwnFireObject) {
     scene->get()->RemoveActor(p);
     EXPECT_EQ(scene->get()->FindActor(fireId), nullptr);
 }
+
+TEST_F(PersonTest, AShotDogYelpsWhereAnyoneElseScreams) {
+    StartGame();
+    EPrototypePerson* dogProto = Proto(EPerson::kRoleAnimal);
+    dogProto->mAnimalRole = PersonRoleAnimal::kKindDog;
+    EPrototypePerson* catProto = Proto(EPerson::kRoleAnimal);
+    catProto->mAnimalRole = PersonRoleAnimal::kKindDog + 1;
+    struct Case {
+        EPrototype* prototype;
+        int reason;
+        size_t yelps;
+        size_t screams;
+    } cases[] = {
+        {dogProto, EPerson::kReasonShot, 1, 0},
+        {dogProto, EPerson::kReasonFire, 0, 0},
+        {catProto, EPerson::kReasonShot, 0, 1},
+        {Proto(EPerson::kRoleCivilian), EPerson::kReasonShot, 0, 1},
+    };
+    for (const Case& c : cases) {
+        audiotest::RecordedSounds recorded;
+        EPerson* p = Make(c.prototype);
+        p->SetPosition(100.0f, 200.0f, 0.0f);
+        p->Injure(c.reason, 10.0f, -1, true);
+        size_t yelps = 0;
+        for (const auto& r : recorded.Requests())
+            if (r.file == BLWString(u"mod:/Audio/FX/Animals/dog03.wav")) ++yelps;
+        EXPECT_EQ(yelps, c.yelps) << c.reason;
+        EXPECT_EQ(recorded.Screams().size(), c.screams) << c.reason;
+        EXPECT_GT(p->mHealth, 0.0f);
+    }
+}

@@ -2,6 +2,7 @@
 // their frame time, the scene time sent to clients, the editor's autosave and the
 // expiry of ground marks, the traffic-light groups.
 
+#include "Game/BaseGameEntity.h"
 #include "Game/effects/EFireHose.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EMission.h"
@@ -19,6 +20,7 @@
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "net/mpsceneevents.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/variable.h"
 #include "tests/Game/actions/actiontestutil.h"
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -555,5 +558,249 @@ TEST_F(SceneUpdateTest, TheEditorsViewFlagsShowAndHideMarkerKinds) {
     gViewFlags = 0x400;
     S().Update();
     EXPECT_TRUE(trigger->mShown);
+    SetEditorViewFlagsSource(nullptr);
+}
+
+namespace {
+bool SceneUpdateTestCursor(int& x, int& y) {
+    x = 400;
+    y = 300;
+    return true;
+}
+} // namespace
+
+TEST_F(SceneUpdateTest, TheCursorInfoNamesTheGroundPointAndTheObjectUnderTheMouse) {
+    EScene::SetEditorRunning(true);
+    EScene::EditorHooks hooks;
+    hooks.cursorPosition = SceneUpdateTestCursor;
+    EScene::SetEditorHooks(hooks);
+    // The mouse in the middle of a view from 1000 up, 45 degrees down along +x: the ray
+    // meets the ground at (1000, 0, 0).
+    VisRenderContext_cl* ctx = Vision::Contexts.GetMainRenderContext();
+    ctx->SetSize(800, 600);
+    ctx->SetFOV(90, 0);
+    ctx->GetCamera()->Set(VisMath_cl::EulerToMatrix(0, 45, 0), VisVector_cl(0, 0, 1000));
+    if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
+        Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+    CountingObject* crate = Add();
+    ASSERT_EQ(crate->mEntity, nullptr);
+    crate->mEntity = Vision::Game.CreateEntity("BaseGameEntity_cl", VisVector_cl(1000, 0, 0));
+    ASSERT_NE(crate->mEntity, nullptr);
+    crate->mPosition = VisVector_cl(1000, 0, 0, 1);
+    const VisBoundingBox_cl box({-30, -30, -30}, {30, 30, 30});
+    crate->mEntity->SetCustomTraceBBox(&box);
+    BLVariable* show = GetVariableManager()->Find("q4_showmousepos");
+    ASSERT_NE(show, nullptr);
+    EXPECT_FALSE(show->GetBool());
+
+    auto texts = [&] {
+        Vision::Game.ClearDebugQueue();
+        S().Update();
+        std::vector<std::string> out;
+        for (const auto& t : Vision::Game.GetQueuedScreenTexts())
+            out.push_back(std::to_string(t.x) + "," + std::to_string(t.y) + " " + t.text);
+        return out;
+    };
+    EXPECT_TRUE(texts().empty()) << "off by default";
+    show->SetBool(true);
+    const std::string id = std::to_string(crate->mID);
+    struct Case {
+        const char16_t* name;
+        bool kinematic;
+        bool settled;
+        std::string object, place;
+    } cases[] = {
+        {u"crate", false, true, id + " crate()", "1000 0 0"},
+        {u"Unnamed", false, true, id + " ()", "1000 0 0"},
+        {u"crate", true, true, id + " crate()", "1000 0 0 (moving)"},
+        {u"crate", false, false, id + " crate()", "1000 0 0 (moving)"},
+    };
+    for (const Case& c : cases) {
+        crate->SetName(BLWString(c.name));
+        crate->mKinematic = c.kinematic;
+        crate->mPhysicsSettled = c.settled;
+        const std::vector<std::string> shown = texts();
+        ASSERT_EQ(shown.size(), 3u);
+        int gx = 0, gy = 0, gz = 0;
+        ASSERT_EQ(std::sscanf(shown[0].c_str(), "400,20 %d %d %d", &gx, &gy, &gz), 3) << shown[0];
+        EXPECT_NEAR(gx, 1000, 1);
+        EXPECT_NEAR(gy, 0, 1);
+        EXPECT_NEAR(gz, 0, 1);
+        EXPECT_EQ(shown[1], "400,40 " + c.object);
+        EXPECT_EQ(shown[2], "400,60 " + c.place);
+    }
+    // Nothing under the mouse: only the ground point.
+    crate->mEntity->SetPosition(VisVector_cl(5000, 5000, 0));
+    EXPECT_EQ(texts().size(), 1u);
+    show->SetBool(false);
+    Vision::Game.RemoveEntity(crate->mEntity);
+    crate->mEntity = nullptr;
+    ctx->GetCamera()->Set(VisMatrix3x3_cl(), VisVector_cl(0, 0, 0));
+}
+
+TEST_F(SceneUpdateTest, InTheEditorUnitsShowTheirPathsAndTheSelectionItsBoxes) {
+    EScene::SetEditorRunning(true);
+    BLVariable* names = GetVariableManager()->Find("q4_showobjnames");
+    ASSERT_NE(names, nullptr);
+    names->SetBool(true);
+    auto* car = static_cast<EVehicle*>(S().AddActor(new EVehicle(), false));
+    auto* walker = static_cast<EPerson*>(S().AddActor(new EPerson(), false));
+    auto* plain = static_cast<EPerson*>(S().AddActor(new EPerson(), false));
+    struct Case {
+        const char16_t *name, *path, *avoided;
+        const char* label; // "" for none
+    } cases[] = {
+        {u"car", u"", u"", "car"},
+        {u"", u"ring", u"", "\"\" ->\"ring\" !->\"\""},
+        {u"car", u"ring", u"harbour", "\"car\" ->\"ring\" !->\"harbour\""},
+        {u"Unnamed", u"", u"lane", "\"Unnamed\" ->\"\" !->\"lane\""},
+        {u"", u"", u"", ""},
+    };
+    plain->SetName(BLWString());
+    for (const Case& c : cases) {
+        for (int unit = 0; unit < 2; ++unit) {
+            for (EGenericObject* o :
+                 {static_cast<EGenericObject*>(car), static_cast<EGenericObject*>(walker)})
+                o->SetName(BLWString());
+            car->mStandardPath = car->mEscapePath = BLWString();
+            walker->mStandardPathName = walker->mEscapePathName = BLWString();
+            EGenericObject* shown = unit == 0 ? static_cast<EGenericObject*>(car) : walker;
+            shown->SetName(BLWString(c.name));
+            (unit == 0 ? car->mStandardPath : walker->mStandardPathName) = BLWString(c.path);
+            (unit == 0 ? car->mEscapePath : walker->mEscapePathName) = BLWString(c.avoided);
+            Vision::Game.ClearDebugQueue();
+            S().Update();
+            std::vector<std::string> labels;
+            for (const auto& t : Vision::Game.GetQueuedTexts()) labels.push_back(t.text);
+            EXPECT_EQ(labels, *c.label ? std::vector<std::string>{c.label} : std::vector<std::string>{})
+                << unit << " " << c.label;
+        }
+    }
+    names->SetBool(false);
+
+    // Player 0's selection: a green box around each selected model, nothing else. (The
+    // editor runs no game, so that a plain object can be selected.)
+    SetRunningMission(nullptr);
+    game.reset();
+    if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
+        Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
+    CountingObject* crate = Add();
+    crate->mEntity = Vision::Game.CreateEntity("BaseGameEntity_cl", VisVector_cl(100, 0, 0));
+    ASSERT_NE(crate->mEntity, nullptr);
+    const VisBoundingBox_cl box({-10, -10, -10}, {10, 10, 10});
+    crate->mEntity->SetCustomTraceBBox(&box);
+    auto greenLines = [&] {
+        Vision::Game.ClearDebugQueue();
+        S().Update();
+        std::vector<VisDebugLine_t> out;
+        for (const auto& line : Vision::Game.GetQueuedLines())
+            if (line.color == VColorRef(0, 255, 0, 255)) out.push_back(line);
+        return out;
+    };
+    EXPECT_TRUE(greenLines().empty());
+    ASSERT_TRUE(S().SelectForPlayer(0, crate, false));
+    const std::vector<VisDebugLine_t> lines = greenLines();
+    ASSERT_EQ(lines.size(), 12u);
+    for (const auto& line : lines) {
+        EXPECT_GE(line.a.x, 89.9f);
+        EXPECT_LE(line.a.x, 110.1f);
+    }
+    S().DeselectAll(false);
+    Vision::Game.RemoveEntity(crate->mEntity);
+    crate->mEntity = nullptr;
+}
+
+namespace {
+// A plain object that notes the editor pass's calls.
+class EditorPassObject : public EGenericObject {
+public:
+    EditorPassObject() : EGenericObject(kActorObject) { SetName(BLWString(u"noted")); }
+    void UpdateFromPhysics() override { calls.push_back("physics"); }
+    void RefreshLights(bool force) override { calls.push_back(force ? "lights forced" : "lights"); }
+    void UpdateSmoothedTransform(float frameTime) override {
+        calls.push_back("smooth " + std::to_string(int(frameTime)));
+    }
+    void PauseAnimations() override { calls.push_back("pause"); }
+    void ResumeAnimations() override { calls.push_back("resume"); }
+    std::vector<std::string> calls;
+};
+} // namespace
+
+TEST_F(SceneUpdateTest, TheEditorsPassKeepsShownObjectsPhysicsLightsAndAnimationsGoing) {
+    EScene::SetEditorRunning(true);
+    SetEditorViewFlagsSource(ViewFlags);
+    auto* object = static_cast<EditorPassObject*>(S().AddActor(new EditorPassObject(), false));
+    struct Case {
+        uint32_t flags;
+        bool settled;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {0, true, {"physics", "lights", "resume"}},
+        {0, false, {"physics", "lights", "smooth 0", "resume"}},
+        {0x2000000, true, {"physics", "lights", "pause"}},
+        {0x80, true, {}}, // hidden plain objects are left alone
+    };
+    for (const Case& c : cases) {
+        gViewFlags = c.flags;
+        object->mPhysicsSettled = c.settled;
+        object->calls.clear();
+        S().Update();
+        EXPECT_EQ(object->calls, c.calls) << std::hex << c.flags << " " << c.settled;
+    }
+    gViewFlags = 0;
+    S().Update();
+    SetEditorViewFlagsSource(nullptr);
+}
+
+TEST_F(SceneUpdateTest, TheEditorOutlinesTriggerAreasThatSomethingWouldSetOff) {
+    EScene::SetEditorRunning(true);
+    auto* trigger = static_cast<ETrigger*>(S().AddActor(new ETrigger(), false));
+    trigger->SetName(BLWString(u"gate"));
+    for (const VisVector_cl& p : {VisVector_cl(0, 0, 0), VisVector_cl(1000, 0, 0),
+                                  VisVector_cl(1000, 1000, 0), VisVector_cl(0, 1000, 0)})
+        trigger->mPolygon.AddPoint(p, false);
+    trigger->UpdateShape();
+    auto place = [&](EGenericObject* object) {
+        object->ResetBoundingBox();
+        object->ExtendBoundingBox(VisVector_cl(400, 400, 0), VisVector_cl(500, 500, 100));
+        object->SetBoundingSphere(VisVector_cl(450, 450, 50), 87.0f, 71.0f, 100.0f);
+        S().GetGrid().AddActor(object);
+        return object;
+    };
+    auto* car =
+        static_cast<EVehicle*>(place(static_cast<EGenericObject*>(S().AddActor(new EVehicle(), false))));
+    auto outlined = [&] {
+        Vision::Game.ClearDebugQueue();
+        S().Update();
+        int n = 0;
+        for (const auto& line : Vision::Game.GetQueuedLines())
+            n += line.color == VColorRef(255, 255, 100, 255) && line.width == 4.0f;
+        return n;
+    };
+    struct Case {
+        int32_t flags;
+        const char16_t* carName;
+        int lines;
+    } cases[] = {
+        {ETrigger::kVehicles, u"car", 12},
+        {ETrigger::kPersons | ETrigger::kObjects, u"car", 0},
+        {ETrigger::kByName, u"car", 0},
+        {ETrigger::kByName, u"gate", 12}, // a filter of the name alone: named like the trigger
+    };
+    for (const Case& c : cases) {
+        trigger->mFlags = c.flags;
+        car->SetName(BLWString(c.carName));
+        EXPECT_EQ(outlined(), c.lines) << c.flags;
+    }
+    // Looking does not use up a trigger that fires once, and hidden triggers are not asked.
+    trigger->mFlags = ETrigger::kVehicles;
+    trigger->mTriggerMode = ETrigger::kOnce;
+    EXPECT_EQ(outlined(), 12);
+    EXPECT_EQ(outlined(), 12);
+    EXPECT_EQ(trigger->mTriggerCount, 0);
+    SetEditorViewFlagsSource(ViewFlags);
+    gViewFlags = 0x400;
+    EXPECT_EQ(outlined(), 0);
+    gViewFlags = 0;
     SetEditorViewFlagsSource(nullptr);
 }

@@ -4,6 +4,7 @@
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/scenecamera.h"
+#include "Game/scene/undo.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/sound/voicesamples.h"
 #include "Game/state/Game.h"
@@ -693,4 +694,43 @@ TEST_F(SelectionTest, RectangleSelectionLetsOnlyTheFirstSelectedUnitSpeak) {
     EXPECT_FALSE(scene->SelectInRectangle(400, 300, 600, 500));
     EXPECT_EQ(scene->GetSelection()->GetCount(), 2);
     EXPECT_EQ(Voices(), (std::vector<std::string>{"select Man 3"}));
+}
+
+TEST_F(SelectionTest, ClearingTheEditorsSelectionIsAStepThatUndoingSwapsBack) {
+    ClearUndoHistory();
+    EScene::SetEditorRunning(true);
+    EGenericObject* a = AddHouse();
+    EGenericObject* b = AddHouse();
+    EGenericObject* c = AddHouse();
+    ASSERT_TRUE(scene->Select(a, false));
+    ASSERT_TRUE(scene->Select(b, false));
+
+    scene->DeselectAll(true);
+    ASSERT_EQ(EUndoDialog::GetPosition(), 1);
+    EXPECT_STREQ(EUndoDialog::GetEntry(0)->GetDescription().GetText(), "Deselect:");
+    EXPECT_TRUE(scene->GetSelection()->IsEmpty());
+
+    // What was selected meanwhile is what undoing again brings back.
+    ASSERT_TRUE(scene->Select(c, false));
+    EUndoDialog::GetEntry(0)->Undo();
+    EXPECT_EQ(Ids(scene->GetSelection()), (std::vector<int32_t>{a->mID, b->mID}));
+    EXPECT_TRUE(a->IsSelectedBy(0));
+    EXPECT_FALSE(c->IsSelectedBy(0));
+    EUndoDialog::GetEntry(0)->Undo();
+    EXPECT_EQ(Ids(scene->GetSelection()), (std::vector<int32_t>{c->mID}));
+
+    // An object gone meanwhile is not selected again.
+    // (Removed in the editor an actor stays alive for the editor's own undo.)
+    scene->RemoveActor(a);
+    delete a;
+    EUndoDialog::GetEntry(0)->Undo();
+    EXPECT_EQ(Ids(scene->GetSelection()), (std::vector<int32_t>{b->mID}));
+
+    // Without the undo flag, and outside the editor, clearing records nothing.
+    scene->DeselectAll(false);
+    EScene::SetEditorRunning(false);
+    ASSERT_TRUE(scene->Select(b, false));
+    scene->DeselectAll(true);
+    EXPECT_EQ(EUndoDialog::GetPosition(), 1);
+    ClearUndoHistory();
 }

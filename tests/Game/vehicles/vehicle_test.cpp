@@ -653,3 +653,26 @@ TEST_F(VehicleTest, ADeletedVehicleTakesItsOccupantsAlongButACopyLeavesThem) {
     EXPECT_EQ(scene->get()->FindPerson(20), nullptr);
     EXPECT_EQ(scene->get()->FindPerson(21), nullptr);
 }
+
+TEST_F(VehicleTest, BoatsGoFasterWithTheMapsCurrentAndSlowerAgainstIt) {
+    EScene& s = *scene->get();
+    s.mCurrentDirection = VisVector_cl(0, 1, 0, 1);
+    s.mCurrentMaxFactor = 1.5f;
+    s.mCurrentMinFactor = 0.5f;
+    struct Case {
+        int code;
+        VisMatrix3x3_cl heading;
+        float factor;
+    } cases[] = {
+        {10, VisMatrix3x3_cl(0, -1, 0, 1, 0, 0, 0, 0, 1), 1.5f}, // heading +y, along the current
+        {12, VisMatrix3x3_cl(0, 1, 0, -1, 0, 0, 0, 0, 1), 0.5f}, // heading -y, against it
+        {12, VisMatrix3x3_cl(), 1.0f},                           // across it
+        {9, VisMatrix3x3_cl(0, -1, 0, 1, 0, 0, 0, 0, 1), 1.0f},  // no boat
+    };
+    for (const Case& c : cases) {
+        EVehicle* v = MakeVehicle(VProto(c.code));
+        v->SetRotation(c.heading);
+        const float plain = v->GetKind() ? v->GetKind()->GetSpeed() : v->mSpeed;
+        EXPECT_NEAR(v->GetSpeed(), plain * c.factor, 1e-4f) << c.code;
+    }
+}

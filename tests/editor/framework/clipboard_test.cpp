@@ -420,9 +420,11 @@ TEST_F(ClipboardTest, AnEditingSessionSavesLoadsAndSavesTheSameBytes) {
     Press(sx + 60, sy, 1);
     for (int step = 1; step <= 4; ++step) Frame(sx + 60, sy + 15 * step);
     Release(sx + 60, sy + 60, 1);
-    ASSERT_EQ(EUndoDialog::GetPosition(), 5);
-    EXPECT_EQ(UndoText(3), "Move Object");
-    EXPECT_EQ(UndoText(4), "Rotate Object");
+    // Clearing the selection for another prototype and for the pick is a step of its own.
+    std::vector<std::string> steps;
+    for (int i = 0; i < EUndoDialog::GetPosition(); ++i) steps.push_back(UndoText(i));
+    ASSERT_EQ(steps, (std::vector<std::string>{"Place object", "Place object", "Deselect:", "Place object",
+                                               "Deselect:", "Move Object", "Rotate Object"}));
     // Undo and redo of the last two steps.
     ASSERT_TRUE(EUndoDialog::Undo());
     ASSERT_TRUE(EUndoDialog::Undo());
