@@ -18,6 +18,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
+#include "Game/routefinder/routergrid.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/curve.h"
@@ -618,7 +619,10 @@ int32_t EActionFindPath::CheckCollision(const VisVector_cl& position, const VisM
             continue;
         }
         // Virtual objects and anything else without a game object: an obstacle unless the
-        // search knew it.
+        // search knew it; water areas do not stop a person who dives or drowns.
+        if (owner && owner->mType == kActorVirtualObject && ownerPerson && ownerPerson->IgnoresWaterAreas() &&
+            ERouterGrid::IsWaterVolume(*shape))
+            continue;
         if (!known(shape)) result |= kBlockedByObstacle;
     }
     if (shapes.empty() && step == n) {

@@ -8,6 +8,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototypechild.h"
 #include "Game/prototypes/prototypetypes.h"
+#include "Game/prototypes/terraintype.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/routefinder/streetgraph.h"
@@ -1251,6 +1252,36 @@ TEST_F(FindPathTest, MeetingTheTargetInOneHouseAgainEndsTheDoorWay) {
     p->SetContainingHouse(nullptr);
     target->SetContainingHouse(nullptr);
     scene->get()->RemoveActor(house);
+}
+
+TEST_F(FindPathTest, WaterAreasStopOnlyThoseWhoNeitherDiveNorDrown) {
+    struct Case {
+        int32_t role;
+        bool water; // no car may pass, a boat may
+        bool blocked;
+    } cases[] = {{EPerson::kRoleDrowning, true, false},
+                 {EPerson::kRoleDrowning, false, true},
+                 {EPerson::kRoleCivilian, true, true}};
+    int id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.role);
+        EPerson* p = Person(id++);
+        p->SetRole(c.role, false);
+        EVirtualObject area;
+        ECollisionVObject shape;
+        shape.mOwner = &area;
+        shape.mKind = ECollisionObject::kVolume;
+        shape.mStamp = 1 << 30;
+        if (c.water) shape.mFactors[ETerrainType::kBoat] = 1.0f;
+        router->collisions = [&](Actor*, const VisVector_cl&, const VisMatrix3x3_cl&, ECollisionSet& out) {
+            out.insert(&shape);
+        };
+        EActionFindPath* a = p->PushActionFindPathToPoint(0, 500.0f, 0.0f, 0.0f);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->CheckCollision(p->mPosition, p->GetRotation(), 1, true) != 0, c.blocked);
+        router->collisions = nullptr;
+        p->GetActionList()->Clear();
+    }
 }
 
 TEST_F(FindPathTest, AbortKeepsTheUnitMovingIntoTheNextMoveUnlessInterrupted) {
