@@ -45,6 +45,7 @@ CSw3Dialog* Sw3PanelDisplay::Dialog(Panel panel) {
         case kActionsBar: return SW3Interface::Actions;
         case kFireBrowser: return SW3Interface::FindBrowserFor(u"Fire Dept");
         case kAmbulanceBrowser: return SW3Interface::FindBrowserFor(u"Ambulance");
+        case kVehicleInfo: return SW3Interface::VehicleInfo;
     }
     return nullptr;
 }
@@ -69,6 +70,10 @@ bool Sw3PanelDisplay::IsPanelHidden(Panel panel) {
 
 void Sw3PanelDisplay::OpenPanelAnimated(Panel panel, float delay) {
     if (CSw3Dialog* dialog = Dialog(panel)) dialog->OpenAnimated(delay);
+}
+
+void Sw3PanelDisplay::ClosePanelNow(Panel panel) {
+    if (CSw3Dialog* dialog = Dialog(panel)) dialog->CloseNow();
 }
 
 bool Sw3PanelDisplay::IsPanelOpen(Panel panel) {

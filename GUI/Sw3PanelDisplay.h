@@ -17,6 +17,7 @@ public:
 
     bool HasPanel(Panel panel) override;
     void SetPanelHidden(Panel panel, bool hidden) override;
+    void ClosePanelNow(Panel panel) override;
     bool IsPanelHidden(Panel panel) override;
     void OpenPanelAnimated(Panel panel, float delay) override;
     bool IsPanelOpen(Panel panel) override;

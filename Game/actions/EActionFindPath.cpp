@@ -8,6 +8,7 @@
 #include "Game/actions/PushAction.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -100,6 +101,23 @@ EActionFindPath::EActionFindPath() = default;
 
 EActionFindPath::~EActionFindPath() {
     ReleaseTerrainEffect();
+}
+
+EOpenHouse* EActionFindPath::HouseOf(const EGenericObject* object) {
+    return object && object->mType == kActorPerson ? object->GetContainingHouse() : nullptr;
+}
+
+bool EActionFindPath::ContainerDoorPosition(const EGenericObject& target, VisVector_cl& out) const {
+    if (!mContainerSwitch || (mKind != 24 && mKind != 25)) return false;
+    if (EOpenHouse* own = HouseOf(mOwner)) {
+        out = own->GetEntrancePosition(false);
+        return true;
+    }
+    if (EOpenHouse* theirs = HouseOf(&target)) {
+        out = theirs->GetEntrancePosition(true);
+        return true;
+    }
+    return false;
 }
 
 EPerson* EActionFindPath::OwnerPerson() const {
@@ -293,10 +311,9 @@ bool EActionFindPath::PrepareObjectTarget() {
     mSearchTarget.reset();
     EGenericObject* target = FindTarget();
     if (!target) return false;
-    // The door targets of a container switch come with the open houses' doors; until then
-    // the unit heads for the target's approach position.
     VisVector_cl direction(1, 0, 0);
-    target->GetApproachPosition(mTargetPosition, mOwner, mKind, &direction);
+    if (!ContainerDoorPosition(*target, mTargetPosition))
+        target->GetApproachPosition(mTargetPosition, mOwner, mKind, &direction);
     mTargetPosition.w = 1.0f;
 
     EPerson* person = OwnerPerson();

@@ -39,6 +39,7 @@
 #include <memory>
 
 class ECurve;
+class EOpenHouse;
 class EPerson;
 class ERouterTarget;
 class EVehicle;
@@ -216,6 +217,11 @@ private:
     int32_t HandleCollisionResult(int32_t c, const VisVector_cl& p1);
     int32_t MovingTargetStep();
     int32_t MovingTargetEnd();
+    // The open house a person stands in; none for other objects.
+    static EOpenHouse* HouseOf(const EGenericObject* object);
+    // While a moving target is in another open house than the owner: the owner's own door
+    // to leave by, or else the target's door to enter by.
+    bool ContainerDoorPosition(const EGenericObject& target, VisVector_cl& out) const;
     bool HoseTooFar(const VisVector_cl& p1, const VisVector_cl& p2);
     void PlaceAt(const VisVector_cl& position, float heading, VisVector_cl& outPosition,
                  VisMatrix3x3_cl& outRotation);

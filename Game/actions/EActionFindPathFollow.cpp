@@ -12,11 +12,13 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
+#include "Game/routefinder/routergrid.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/scene/curve.h"
@@ -617,7 +619,10 @@ int32_t EActionFindPath::CheckCollision(const VisVector_cl& position, const VisM
             continue;
         }
         // Virtual objects and anything else without a game object: an obstacle unless the
-        // search knew it.
+        // search knew it; water areas do not stop a person who dives or drowns.
+        if (owner && owner->mType == kActorVirtualObject && ownerPerson && ownerPerson->IgnoresWaterAreas() &&
+            ERouterGrid::IsWaterVolume(*shape))
+            continue;
         if (!known(shape)) result |= kBlockedByObstacle;
     }
     if (shapes.empty() && step == n) {
@@ -754,6 +759,19 @@ void EActionFindPath::ReleaseTerrainEffect() {
 int32_t EActionFindPath::MovingTargetStep() {
     EGenericObject* target = FindTarget();
     if (!target) return kActionFinished;
+    // A target in another open house is followed through the doors: plan once to the door,
+    // then leave or enter at the path's end (MovingTargetEnd).
+    if (HouseOf(mOwner) != HouseOf(target)) {
+        if (mContainerSwitch) return -1;
+        mContainerSwitch = true;
+        mPhase = kPrepare;
+        return kActionContinue;
+    }
+    if (mContainerSwitch) {
+        mContainerSwitch = false;
+        mPhase = kPrepare;
+        return kActionContinue;
+    }
     const float distance = mOwner->GetDistanceTo(target);
     if (distance < mStopDistance) {
         EPerson* person = OwnerPerson();
@@ -782,6 +800,16 @@ int32_t EActionFindPath::MovingTargetStep() {
 int32_t EActionFindPath::MovingTargetEnd() {
     EGenericObject* target = FindTarget();
     if (!target) return kActionFinished;
+    if (mContainerSwitch) {
+        // Only a door at ground level can be walked through.
+        if (EOpenHouse* own = HouseOf(mOwner)) {
+            if (!own->IsEntranceLow()) return kActionFinished;
+            mOwner->PushActionLeaveHouse(kPushRunFirst, own);
+        } else if (EOpenHouse* theirs = HouseOf(target)) {
+            if (!theirs->IsEntranceLow()) return kActionFinished;
+            mOwner->PushActionEnterHouse(kPushRunFirst, theirs);
+        }
+    }
     if (target->IsMoving() && !InsideMapBoundary(*target)) return kActionFinished;
     mPhase = kPrepare;
     return kActionContinue;

@@ -4,6 +4,7 @@
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameDisplay.h"
+#include "Game/state/PanelDisplay.h"
 #include "platform/os/keys.h"
 #include "re_dodeziz/variable.h"
 #include "ui/core/UIManager.h"
@@ -82,6 +83,11 @@ bool Game::IsRightControlDown() {
 
 void Game::BeginTutorialRestriction() {
     if (UIManager* manager = UIManager::GetInstance()) manager->RestrictToBlinkingButtons();
+    // Only the buttons the tutorial points at stay in view.
+    EPanelDisplay* panels = GetPanelDisplay();
+    if (panels->HasPanel(EPanelDisplay::kRadar)) panels->SetPanelHidden(EPanelDisplay::kRadar, true);
+    if (panels->HasPanel(EPanelDisplay::kVehicleInfo)) panels->ClosePanelNow(EPanelDisplay::kVehicleInfo);
+    if (panels->HasPanel(EPanelDisplay::kInfos)) panels->SetPanelHidden(EPanelDisplay::kInfos, true);
     if (BLVariable* addInfo = GameFacadeInterfaceAddInfo()) {
         // A second beginning keeps the value from before the first.
         if (g_gameFacadeInterfaceAddInfo < 0) g_gameFacadeInterfaceAddInfo = addInfo->GetBool() ? 1 : 0;
@@ -91,6 +97,8 @@ void Game::BeginTutorialRestriction() {
 
 void Game::EndTutorialRestriction() {
     if (UIManager* manager = UIManager::GetInstance()) manager->ClearRestriction();
+    EPanelDisplay* panels = GetPanelDisplay();
+    if (panels->HasPanel(EPanelDisplay::kRadar)) panels->SetPanelHidden(EPanelDisplay::kRadar, false);
     if (BLVariable* addInfo = GameFacadeInterfaceAddInfo(); addInfo && g_gameFacadeInterfaceAddInfo >= 0)
         addInfo->SetBool(g_gameFacadeInterfaceAddInfo == 1);
     g_gameFacadeInterfaceAddInfo = -1;

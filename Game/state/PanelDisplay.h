@@ -9,7 +9,15 @@
 
 class EPanelDisplay {
 public:
-    enum Panel : int { kRadar, kNavigator, kInfos, kActionsBar, kFireBrowser, kAmbulanceBrowser };
+    enum Panel : int {
+        kRadar,
+        kNavigator,
+        kInfos,
+        kActionsBar,
+        kFireBrowser,
+        kAmbulanceBrowser,
+        kVehicleInfo
+    };
 
     virtual ~EPanelDisplay() = default;
 
@@ -19,6 +27,8 @@ public:
     virtual bool IsPanelHidden(Panel /*panel*/) { return false; }
     virtual void OpenPanelAnimated(Panel /*panel*/, float /*delay*/) {}
     virtual bool IsPanelOpen(Panel /*panel*/) { return false; }
+    // Closed at once, without its slide.
+    virtual void ClosePanelNow(Panel /*panel*/) {}
 
     // The browser's selected entry is the vehicle of that name.
     virtual bool IsBrowserVehicleSelected(Panel /*browser*/, const char* /*name*/) { return false; }

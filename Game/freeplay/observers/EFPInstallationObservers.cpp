@@ -15,6 +15,7 @@
 #include "Game/prototypes/prototype.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/path.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
@@ -425,12 +426,14 @@ int EFPObserverChopperCrash::Update() {
         case kFalling:
             if (mCrashStarted) {
                 mCrashStarted = false;
+                // The spiral keeps the speed of the path the helicopter was flying.
+                const float speed =
+                    helicopter->mPath ? helicopter->mPath->mTravelSpeed : helicopter->GetSpeed();
                 helicopter->mPath = nullptr;
                 helicopter->PlayAnimation(BLString("stop"), false, true, false);
                 EAction* running = helicopter->mActions ? helicopter->mActions->GetFirst() : nullptr;
                 if (point && (!running || running->mInterruptible)) {
                     const VisVector_cl target = point->mPosition;
-                    const float speed = helicopter->GetSpeed();
                     PushActionWith<EActionChopperCrash>(
                         *helicopter, 4, PushPhysics::kRefuse,
                         [&](EActionChopperCrash& a) { return a.Init(helicopter, target, speed); });

@@ -2,9 +2,13 @@
 #include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/common/Rotation.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypechild.h"
+#include "Game/prototypes/prototypetypes.h"
+#include "Game/prototypes/terraintype.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/routefinder/streetgraph.h"
@@ -1172,6 +1176,112 @@ TEST_F(FindPathTest, ALinkedPersonAtItsTargetWaitsTwoSeconds) {
     ASSERT_NE(wait, nullptr);
     EXPECT_FLOAT_EQ(wait->mDuration, 2.0f);
     EXPECT_TRUE(p->IsNextAction("EActionFindPath"));
+}
+
+// A person following or pursuing a person in another open house walks to the door first:
+// its own door to leave by, else the target's door to enter by; there it leaves or enters
+// and follows on. A door above ground level ends the way at the door.
+TEST_F(FindPathTest, AMovingTargetInAnotherHouseIsFollowedThroughTheDoor) {
+    struct Case {
+        bool ownerInside;
+        float doorHeight;
+        float doorX;         // the door point the unit plans to
+        const char* through; // the action pushed in front at the door; null: the way ends
+    } cases[] = {{false, 0.0f, 1260.0f, "EActionEnterHouse"},
+                 {true, 0.0f, 1140.0f, "EActionLeaveHouse"},
+                 {false, 200.0f, 1260.0f, nullptr}};
+    int id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.through ? c.through : "high door");
+        // A house at (1000, 0) whose entrance stands 200 in front of its centre: its outer
+        // door point is (1260, 0), its inner one (1140, 0).
+        auto proto = std::make_unique<EPrototypeHouse>(u"", u"");
+        auto door = std::make_unique<EPrototypeDoor>();
+        door->mId = 4;
+        door->mPosition = VisVector_cl(200, 0, c.doorHeight);
+        door->mEntrance = true;
+        proto->mDoors.push_back(std::move(door));
+        auto* house = File(new EOpenHouse(), id++, VisVector_cl(1000, 0, 0));
+        house->mPrototype = proto.get();
+        house->RefreshChildStates();
+
+        EPerson* p = Person(id++, VisVector_cl(c.ownerInside ? 1100.0f : 0.0f, 0, 0));
+        EPerson* target = Person(id++, VisVector_cl(c.ownerInside ? 0.0f : 1100.0f, 0, 0));
+        (c.ownerInside ? p : target)->SetContainingHouse(house);
+        p->SetSpeed(2.0f);
+        EActionFindPath* a = p->PushActionFindPathToObject(0, target, 25, 0.0f, 10.0f, 0.0f);
+        ASSERT_NE(a, nullptr);
+        for (int i = 0; i < 5 && !a->mContainerSwitch; ++i) Step(p);
+        ASSERT_TRUE(a->mContainerSwitch) << "the houses differ";
+        Step(p);
+        EXPECT_NEAR(a->mTargetPosition.x, c.doorX, 1e-3f);
+        for (int i = 0; i < 2000 && p->IsCurrentAction("EActionFindPath"); ++i) Step(p);
+        // (The high door's point is in the air; the walk on the floor ends below it.)
+        EXPECT_NEAR(p->GetLogicalPosition().x, c.doorX, 20.0f);
+        if (c.through) {
+            EXPECT_TRUE(p->IsCurrentAction(c.through));
+            EXPECT_TRUE(p->IsNextAction("EActionFindPath"));
+        } else {
+            EXPECT_FALSE(p->HasActions());
+        }
+        p->GetActionList()->Clear();
+        p->SetContainingHouse(nullptr);
+        target->SetContainingHouse(nullptr);
+        scene->get()->RemoveActor(house);
+    }
+}
+
+TEST_F(FindPathTest, MeetingTheTargetInOneHouseAgainEndsTheDoorWay) {
+    EPerson* p = Person(1);
+    EPerson* target = Person(2, VisVector_cl(1100, 0, 0));
+    auto proto = std::make_unique<EPrototypeHouse>(u"", u"");
+    auto* house = File(new EOpenHouse(), 3, VisVector_cl(1000, 0, 0));
+    house->mPrototype = proto.get();
+    target->SetContainingHouse(house);
+    p->SetSpeed(2.0f);
+    EActionFindPath* a = p->PushActionFindPathToObject(0, target, 25, 0.0f, 10.0f, 0.0f);
+    ASSERT_NE(a, nullptr);
+    for (int i = 0; i < 5 && !a->mContainerSwitch; ++i) Step(p);
+    ASSERT_TRUE(a->mContainerSwitch);
+    for (int i = 0; i < 3 && a->mPhase != EActionFindPath::kFollowing; ++i) Step(p);
+    ASSERT_EQ(a->mPhase, EActionFindPath::kFollowing);
+    p->SetContainingHouse(house);
+    Step(p);
+    EXPECT_FALSE(a->mContainerSwitch);
+    EXPECT_EQ(a->mPhase, EActionFindPath::kPrepare) << "planned anew to the target itself";
+    p->SetContainingHouse(nullptr);
+    target->SetContainingHouse(nullptr);
+    scene->get()->RemoveActor(house);
+}
+
+TEST_F(FindPathTest, WaterAreasStopOnlyThoseWhoNeitherDiveNorDrown) {
+    struct Case {
+        int32_t role;
+        bool water; // no car may pass, a boat may
+        bool blocked;
+    } cases[] = {{EPerson::kRoleDrowning, true, false},
+                 {EPerson::kRoleDrowning, false, true},
+                 {EPerson::kRoleCivilian, true, true}};
+    int id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.role);
+        EPerson* p = Person(id++);
+        p->SetRole(c.role, false);
+        EVirtualObject area;
+        ECollisionVObject shape;
+        shape.mOwner = &area;
+        shape.mKind = ECollisionObject::kVolume;
+        shape.mStamp = 1 << 30;
+        if (c.water) shape.mFactors[ETerrainType::kBoat] = 1.0f;
+        router->collisions = [&](Actor*, const VisVector_cl&, const VisMatrix3x3_cl&, ECollisionSet& out) {
+            out.insert(&shape);
+        };
+        EActionFindPath* a = p->PushActionFindPathToPoint(0, 500.0f, 0.0f, 0.0f);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->CheckCollision(p->mPosition, p->GetRotation(), 1, true) != 0, c.blocked);
+        router->collisions = nullptr;
+        p->GetActionList()->Clear();
+    }
 }
 
 TEST_F(FindPathTest, AbortKeepsTheUnitMovingIntoTheNextMoveUnlessInterrupted) {

@@ -42,6 +42,7 @@ public:
         return std::string(name) == "LF" && browser == kFireBrowser;
     }
     void CloseVehicleBrowsers() override { Note("close browsers"); }
+    void ClosePanelNow(Panel panel) override { Note("close now " + std::to_string(panel)); }
     void SetUnitOrderLock(bool locked) override { Note(locked ? "lock" : "unlock"); }
     void ShowTickerMessage(const BLWString& textId, float, float, float, int player) override {
         Note("ticker " + std::string(textId.ToNarrow().GetText()) + " " + std::to_string(player));
@@ -231,3 +232,21 @@ TEST_F(GameFacadePanelsTest, AnUnknownPopUpCommandIsReported) {
 }
 
 } // namespace
+
+TEST_F(GameFacadePanelsTest, TheTutorialRestrictionPutsThePanelsAwayAndBringsTheRadarBack) {
+    struct Case {
+        std::set<int> present;
+        Log begin, end;
+    } cases[] = {
+        {{EPanelDisplay::kRadar, EPanelDisplay::kVehicleInfo, EPanelDisplay::kInfos},
+         {"hide 0", "close now 6", "hide 2"},
+         {"show 0"}},
+        {{EPanelDisplay::kInfos}, {"hide 2"}, {}},
+        {{}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        panels.present = c.present;
+        EXPECT_EQ(Run([] { Game::BeginTutorialRestriction(); }), c.begin);
+        EXPECT_EQ(Run([] { Game::EndTutorialRestriction(); }), c.end);
+    }
+}

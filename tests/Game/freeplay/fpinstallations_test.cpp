@@ -2,15 +2,18 @@
 // that clears its area, grows and fades, the end after the repair, the box a shock may
 // take, its outcomes and the saved forms.
 
+#include "Game/actions/units/FlightStart.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/observers/EFPInstallationObservers.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/prototypes/terraintypes.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/shapes/path.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
@@ -451,6 +454,37 @@ TEST_F(InstallationEventsTest, TheShocksRadiusIsReadInMetresAndItsListSavedWithI
     ASSERT_TRUE(empty.Parse(none.data(), none.size()));
     EFPElectricShock missing;
     EXPECT_FALSE(missing.LoadParameters(empty.RootElement(), true));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InstallationEventsTest, TheCrashingHelicopterSpiralsDownAtTheSpeedOfItsPath) {
+    struct Case {
+        bool onPath;
+        float speed;
+    } cases[] = {{true, 30.0f}, {false, 12.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.onPath);
+        EVehicle* helicopter = Vehicle(0, 0, 16);
+        helicopter->SetSpeed(12.0f);
+        EPath path;
+        path.mTravelSpeed = 30.0f;
+        if (c.onPath) helicopter->mPath = &path;
+        EGenericObject* point = Object(u"crashpoint", 500, 0);
+        EFPObserverChopperCrash crash(point, {nullptr, nullptr, nullptr}, helicopter, 10.0f, 1);
+        crash.Update(); // within 35 m of the crash point: the fall begins
+        crash.Update();
+        EXPECT_EQ(helicopter->mPath, nullptr);
+        ASSERT_TRUE(helicopter->IsCurrentAction("EActionChopperCrash"));
+        auto* spiral = static_cast<EActionChopperCrash*>(helicopter->GetActionList()->GetFirst());
+        EXPECT_FLOAT_EQ(spiral->mSpeed, c.speed);
+        EXPECT_FLOAT_EQ(spiral->mCrashPoint.x, 500.0f);
+        helicopter->GetActionList()->Clear();
+        Drop(helicopter);
+        Drop(point);
+    }
 }
 
 } // namespace
