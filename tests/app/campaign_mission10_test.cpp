@@ -58,6 +58,11 @@ TEST_F(CampaignMission10, TheCampaignMenuStartsTheValleyBelowTheDamOnItsMap) {
         EXPECT_NE(GetScene()->FindVirtualObjectByName(name), nullptr) << name;
     for (const char* name : {"savespot1", "savespot2"})
         EXPECT_NE(GetScene()->FindStartEntryPointByName(name), nullptr) << name;
+    // A hidden reserve waits for every kind the losses may call in: the ambulance, the
+    // equipment, fire, decontamination, crane, boat and patrol reserves, the medical
+    // helicopter, the dog handlers' car and the engineers' truck.
+    for (int type : {21, 24, 7, 8, 5, 1, 102, 17, 22, 23, 3})
+        EXPECT_TRUE(mission->IsVehicleOfTypeWaiting(type)) << "no reserve of type " << type;
     // The shipped parameter file holds every key the script reads.
     std::ifstream source(
         std::string(std::getenv("Q4_TEST_DATA") ? std::getenv("Q4_TEST_DATA") : "tests/data") +
