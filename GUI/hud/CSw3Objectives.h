@@ -109,6 +109,9 @@ public:
     bool SaveOpenState(EArchive& archive) override { return SaveEvents(archive); }
 
     bool IsPartial() const { return mPartial; }
+    // The ticker's strip made the whole panel again (its base back at the top, the panel
+    // where it stands), so that the next open shows every row.
+    void Expand() { LeavePartial(); }
     bool IsTickerActive() const { return mTickerActive; }
     void SetTickerActive(bool on) { mTickerActive = on; }
     bool IsFreeplayMode() const { return mFreeplayMode; }

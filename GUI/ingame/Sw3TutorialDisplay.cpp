@@ -31,6 +31,13 @@ public:
         else
             element->Hide();
     }
+    // Collapsed is the ticker's strip: the panel opened only as far as the strip.
+    bool IsObjectivesCollapsed() override {
+        return SW3Interface::Objectives && SW3Interface::Objectives->IsPartial();
+    }
+    void ExpandObjectives() override {
+        if (SW3Interface::Objectives) SW3Interface::Objectives->Expand();
+    }
     void ShowCommandBar() override {
         if (SW3Interface::Actions) SW3Interface::Actions->Show();
     }

@@ -12,6 +12,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/GameState.h"
+#include "Game/vehicles/EVehicle.h"
 #include "Game/world/liquid.h"
 #include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
@@ -22,6 +23,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +60,27 @@ TEST_F(CampaignMission10, TheCampaignMenuStartsTheValleyBelowTheDamOnItsMap) {
         EXPECT_NE(GetScene()->FindVirtualObjectByName(name), nullptr) << name;
     for (const char* name : {"savespot1", "savespot2"})
         EXPECT_NE(GetScene()->FindStartEntryPointByName(name), nullptr) << name;
+    // A hidden reserve waits for every kind the losses may call in: the ambulance, the
+    // equipment, fire, decontamination, crane, boat and patrol reserves, the medical
+    // helicopter, the dog handlers' car and the engineers' truck.
+    for (int type : {21, 24, 7, 8, 5, 1, 102, 17, 22, 23, 3})
+        EXPECT_TRUE(mission->IsVehicleOfTypeWaiting(type)) << "no reserve of type " << type;
+    // The medical, dog and engineers' reserves come manned.
+    auto crew = [](const char* vehicle, bool (EPerson::*ability)() const) {
+        auto* car = dynamic_cast<EVehicle*>(GetScene()->FindVehicleByName(vehicle));
+        int found = 0;
+        if (car)
+            for (const std::vector<int32_t>* list : {&car->mPassengers, &car->mTransports})
+                for (int32_t id : *list)
+                    if (auto* p = id ? dynamic_cast<EPerson*>(GetScene()->FindPerson(id)) : nullptr;
+                        p && (p->*ability)())
+                        ++found;
+        return found;
+    };
+    EXPECT_GE(crew("supply_rhc", &EPerson::CanHeal), 1) << "a doctor in the helicopter";
+    EXPECT_EQ(crew("supply_rhf", &EPerson::CanCallDog), 1);
+    EXPECT_EQ(crew("supply_rhf", &EPerson::CanBark), 1);
+    EXPECT_EQ(crew("supply_ekw", &EPerson::CanRepair), 1);
     // The shipped parameter file holds every key the script reads.
     std::ifstream source(
         std::string(std::getenv("Q4_TEST_DATA") ? std::getenv("Q4_TEST_DATA") : "tests/data") +

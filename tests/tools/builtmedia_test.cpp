@@ -829,6 +829,37 @@ TEST_F(BuiltMedia, EverySoundtrackPieceIsThere) {
         EXPECT_TRUE(BLFileSystem::Exists(entry.file)) << entry.file.ToNarrow().GetText();
 }
 
+// Each campaign mission starts the soundtrack of its own number at map load: the table
+// has every one of them, and each of their pieces is there.
+TEST_F(BuiltMedia, EveryCampaignMissionHasItsSoundtrack) {
+    MusicPlayer player;
+    player.LoadSoundtracks();
+    for (const char* name : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}) {
+        SCOPED_TRACE(name);
+        const Soundtrack* soundtrack = player.FindSoundtrack(name);
+        ASSERT_NE(soundtrack, nullptr);
+        EXPECT_FALSE(soundtrack->entries.empty());
+        for (const MusicEntry& entry : soundtrack->entries)
+            EXPECT_TRUE(BLFileSystem::Exists(entry.file)) << entry.file.ToNarrow().GetText();
+    }
+}
+
+// A house part falling into the flood splashes with both of its effects: each is there,
+// comes as one batch and fades out, so that the splash ends.
+TEST_F(BuiltMedia, TheFloodsSplashEffectsAreThereAndEnd) {
+    for (const char* name : {"watersplash02", "watersplash03"}) {
+        SCOPED_TRACE(name);
+        ParticleEffectTemplate effect;
+        ASSERT_TRUE(effect.Load(BLString((std::string("base:Emitters/") + name + ".xml").c_str())));
+        ASSERT_GT(effect.GetLayerCount(), 0);
+        for (int i = 0; i < effect.GetLayerCount(); ++i) {
+            const ParticleLayerSettings& layer = *effect.GetLayerSettings(i);
+            EXPECT_EQ(layer.mEmissionType, 0) << "layer " << i;
+            EXPECT_EQ(layer.mRestart, 0) << "layer " << i;
+        }
+    }
+}
+
 // Runs the generator; answers its exit code and what it printed on its error stream.
 int RunGenerator(const fs::path& target, const fs::path& sources, std::string& errors) {
     const fs::path log = target.string() + ".log";

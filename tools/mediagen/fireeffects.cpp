@@ -193,6 +193,8 @@ const std::vector<FireFxEffect>& FireFxEffects() {
            60,          20,   0,     50, 140,  235,  240, 250, 0.0f, 0.35f, 0}}},
         {"watersplashes01", {FireFxSplashDrops(false, 24, 0.8f, 0.2f, 30, 40, 0.8f, 200, 60, 450)}},
         {"watersplash02", {FireFxSplashDrops(true, 40, 0.9f, 0.3f, 40, 30, 0.6f, 320, 80, 520)}},
+        // A heavy part falling into deep water: more and bigger drops, thrown higher.
+        {"watersplash03", {FireFxSplashDrops(true, 60, 1.1f, 0.3f, 60, 60, 0.7f, 420, 100, 560, 24, 14)}},
         // The fire plane's load falling as a cloud of drops and mist under it, and the
         // thinner cloud a drop under way comes back with from a save.
         {"watercloud01",

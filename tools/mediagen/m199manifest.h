@@ -154,6 +154,9 @@ inline const MissionManifest& Mission10Manifest() {
         const char* rtw = "Prototypes/Vehicles/Ambulance/rtw.q4p";
         const char* bkf = "Prototypes/Vehicles/TEC/bkf.q4p";
         const char* patrol = "Prototypes/Vehicles/Police/patrolcar.q4p";
+        const char* rhc = "Prototypes/Vehicles/Ambulance/rhc.q4p";
+        const char* rhf = "Prototypes/Vehicles/Police/rhf.q4p";
+        const char* ekw = "Prototypes/Vehicles/TEC/ekw.q4p";
         using A = ManifestActor;
         // The squad drives in from the south edge as the mission starts.
         const auto vehicle = [](const char* name, const char* prototype, int type, float x, float y) {
@@ -257,6 +260,11 @@ inline const MissionManifest& Mission10Manifest() {
             reserve("supply_bkf", bkf, 1, 2500),
             reserve("supply_bh", bh, 102, 2700),
             reserve("supply_stw", patrol, 17, 2900),
+            // The medical, dog and engineers' reserves come manned: the rescue
+            // helicopter with its doctor, the dog handlers' car and the engineers' truck.
+            reserve("supply_rhc", rhc, 22, 3100),
+            reserve("supply_rhf", rhf, 23, 3300),
+            reserve("supply_ekw", ekw, 3, 3500),
         };
         m.areas = {
             {"chemical_vo2", -2500, 400, 600},

@@ -4,7 +4,9 @@
 // replay button, the chat view and its input, the chat history, the saved incident list
 // and the mode set-ups.
 
+#include "GUI/ingame/Sw3TutorialDisplay.h"
 #include "Game/mission/EObjectiveList.h"
+#include "Game/mission/missions/ETutorialDisplay.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/cameramove.h"
 #include "Game/scene/polygon.h"
@@ -180,6 +182,26 @@ TEST_F(ObjectivesTest, OpeningClosesTheFirstOpenBrowserButAPartialOpeningDoesNot
     EXPECT_EQ(closed, 0);
     panel->Toggle();
     EXPECT_EQ(closed, 1);
+}
+
+// The training opens the panel with its tasks in full even while the ticker's strip shows:
+// the strip counts as collapsed and is expanded before the panel opens.
+TEST_F(ObjectivesTest, TheTrainingOpensTheTickersStripToTheWholePanel) {
+    sw3::InstallTutorialDisplay();
+    ETutorialDisplay* display = GetTutorialDisplay();
+    EXPECT_FALSE(display->IsObjectivesCollapsed()) << "closed is not collapsed";
+    panel->OpenForTicker();
+    Frames(5);
+    ASSERT_FLOAT_EQ(Y(), -157.0f);
+    EXPECT_TRUE(display->IsObjectivesCollapsed());
+    display->ExpandObjectives();
+    EXPECT_FALSE(display->IsObjectivesCollapsed());
+    EXPECT_NEAR(Y(), -157.0f, 1.0f) << "it stays where it stands until it opens";
+    display->OpenPanelAnimated(ETutorialDisplay::kObjectives, 0.0f);
+    Frames(10);
+    EXPECT_FLOAT_EQ(panel->GetBaseY(), 0.0f);
+    EXPECT_FLOAT_EQ(Y(), 0.0f) << "every row in sight";
+    sw3::UninstallTutorialDisplay();
 }
 
 TEST_F(ObjectivesTest, ObjectiveRowsUseTheThreeOrSixRowLayoutAndShowTheChecks) {

@@ -234,6 +234,9 @@ public:
     // Per crane truck (identifier) the load its running drop sets down (not saved: a drop
     // cut by a load ends with nothing in the hook either).
     std::map<int32_t, int32_t> mCraneDropLoads;
+    // Per wheel loader the objects in its bucket as its drop began: the drop itself tells
+    // only how many it laid down (not saved, as the crane's).
+    std::map<int32_t, std::vector<int32_t>> mLoaderDropLoads;
 
 private:
     void ReadParameters();

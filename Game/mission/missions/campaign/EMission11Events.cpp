@@ -77,7 +77,13 @@ void EMission11::MarkDropped(const std::vector<int32_t>& ids, std::vector<bool>&
 }
 
 int EMission11::OnActionStart(const char* action, EActionInfo* info) {
-    if (!info || !IsAction11(action, "EActionDropWithCrane")) return 0;
+    if (!info) return 0;
+    if (IsAction11(action, "EActionDrop")) {
+        if (auto* loader = dynamic_cast<EVehicle*>(info->Owner))
+            mLoaderDropLoads[loader->GetID()] = loader->mAttachedIds;
+        return 0;
+    }
+    if (!IsAction11(action, "EActionDropWithCrane")) return 0;
     auto* truck = dynamic_cast<EVehicle*>(info->Owner);
     auto* crane = truck ? dynamic_cast<EVehicleKindBKF*>(truck->GetKind()) : nullptr;
     if (crane) mCraneDropLoads[truck->GetID()] = crane->mHookedLoadId;
@@ -121,9 +127,19 @@ int EMission11::OnActionFinished(const char* action, EActionInfo* info) {
         return 0;
     }
     if (mBarricadesCleared) return 0;
-    if (IsAction11(action, "EActionDrop"))
-        MarkDropped(mLoaderBarricadeIds, mLoaderBarricadesDropped, targetId);
-    else if (IsAction11(action, "EActionDropWithCrane"))
+    if (IsAction11(action, "EActionDrop")) {
+        // A loader's drop lays down what its bucket held as the drop began.
+        auto held = info->Owner ? mLoaderDropLoads.find(info->Owner->GetID()) : mLoaderDropLoads.end();
+        if (held != mLoaderDropLoads.end()) {
+            for (int32_t id : held->second)
+                if (std::find(info->Owner->mAttachedIds.begin(), info->Owner->mAttachedIds.end(), id) ==
+                    info->Owner->mAttachedIds.end())
+                    MarkDropped(mLoaderBarricadeIds, mLoaderBarricadesDropped, id);
+            mLoaderDropLoads.erase(held);
+        } else {
+            MarkDropped(mLoaderBarricadeIds, mLoaderBarricadesDropped, targetId);
+        }
+    } else if (IsAction11(action, "EActionDropWithCrane"))
         MarkDropped(mCraneBarricadeIds, mCraneBarricadesDropped, targetId);
     else
         return 0;

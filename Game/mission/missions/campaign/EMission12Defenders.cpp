@@ -9,6 +9,7 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleGangster.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
@@ -351,8 +352,8 @@ void EMission12::UpdateGuardsTransfer() {
 
 void EMission12::UpdateDogs() {
     const float step = missionkit::StepSeconds();
-    // The audio settings hold no switch for animal sounds yet: the dogs always bark.
-    const bool silent = false;
+    // Muted sound silences the animals: the dogs bark only while it is on.
+    const bool silent = PersonRoleAnimal::AreSoundsSuppressed();
     for (size_t index = 0; index < mDogs.size(); ++index) {
         const GuardDog record = mDogs[index];
         auto* dog = Resolve<EPerson>(record.mPersonId);
@@ -429,6 +430,8 @@ bool EMission12::MayShootPerson(EPerson* person, EPerson* shooter) {
     }
     if (!shooter || !NameIs(shooter, "pOnTower")) return true;
     if (!mGenerator2Off) {
+        // A protected person (a script's hold on him) takes the ordinary hit.
+        if (person->mHoldCounter > 0) return true;
         PushActionWith<EActionBecomeInjured>(*person, 4, PushPhysics::kAllow, [&](EActionBecomeInjured& a) {
             return a.Init(person, 2, 0.5f);
         });

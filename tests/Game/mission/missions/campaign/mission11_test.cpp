@@ -718,6 +718,38 @@ TEST_F(Mission11Test, ACraneDropCountsTheLoadItHeldAsItBegan) {
     EXPECT_EQ(m.mCraneBarricadesDropped, std::vector<bool>{false});
 }
 
+// The wheel loader's drop tells only how many objects it laid down: the barricades its
+// bucket held as the drop began and no longer holds are the ones set down.
+TEST_F(Mission11Test, ALoaderDropCountsTheBarricadesItsBucketLaidDown) {
+    EMission11& m = Running();
+    auto* loader = map.Get<EVehicle>("squad_rl");
+    auto* first = scene->FindObject(m.mLoaderBarricadeIds[0]);
+    auto* second = scene->FindObject(m.mLoaderBarricadeIds[1]);
+    const struct {
+        EGenericObject* held;
+        bool laidDown;
+        std::vector<bool> dropped;
+    } drops[] = {
+        {second, false, {false, false}}, // no free place: it stays in the bucket
+        {second, true, {false, true}},
+        {first, true, {true, true}},
+    };
+    for (const auto& d : drops) {
+        loader->AttachObject(d.held);
+        EActionInfo info;
+        info.Owner = loader;
+        info.Data0.SetInt(0);
+        m.OnActionStart("EActionDrop", &info);
+        if (d.laidDown) {
+            loader->DetachObject(d.held);
+            info.Data0.SetInt(1);
+        }
+        m.OnActionFinished("EActionDrop", &info);
+        EXPECT_EQ(m.mLoaderBarricadesDropped, d.dropped);
+        loader->DetachObject(d.held);
+    }
+}
+
 TEST_F(Mission11Test, IgnitionsWarnOnceAndTheEndHouseFailsTheMission) {
     EMission11& m = Running();
     m.MayIgnite(map.Get("m11_house01"), nullptr);

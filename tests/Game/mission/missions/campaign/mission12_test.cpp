@@ -21,6 +21,7 @@
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/state/Game.h"
+#include "audio/helper.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/baselib.h"
 #include "tests/support/missions/manifestscene.h"
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -600,6 +602,48 @@ TEST_F(Mission12Test, TheTowerGunmanCannotBeArrestedFallsWhenShotAndHitsHardWhil
     EXPECT_FALSE(m.MayShootPerson(doctor, tower));
     EXPECT_FLOAT_EQ(doctor->mHealth, life - 50.0f) << "afterwards 50 life";
     EXPECT_TRUE(m.MayShootPerson(officer, Person("WV01")));
+}
+
+// While his lights burn the tower gunman's shot fells a person at once, unless a script
+// protects that person: then the shot hits as any other.
+TEST_F(Mission12Test, TheTowerGunmansShotGivesAProtectedPersonTheOrdinaryHit) {
+    EMission12& m = Running();
+    EPerson* tower = Person("pOnTower");
+    const struct {
+        const char* unit;
+        int32_t hold;
+        bool ordinary;
+    } cases[] = {{"squad_officer", 0, false}, {"squad_doctor", 1, true}, {"squad_bearer", 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        EPerson* target = Squad(c.unit);
+        target->mHoldCounter = c.hold;
+        EXPECT_EQ(m.MayShootPerson(target, tower), c.ordinary);
+        EXPECT_EQ(target->HasAction("EActionBecomeInjured"), !c.ordinary);
+    }
+}
+
+// The pound's dogs bark now and then, and not at all while the sound is muted.
+TEST_F(Mission12Test, MutedDogsDoNotBark) {
+    std::unique_ptr<AHelper> own;
+    if (!AHelper::GetInstance()) own = std::make_unique<AHelper>();
+    EMission12& m = Running();
+    auto barks = [&] {
+        return std::count_if(script.log.begin(), script.log.end(), [](const std::string& l) {
+            return l.rfind("sample mod:Audio/FX/Animals/dog0", 0) == 0;
+        });
+    };
+    for (const bool muted : {true, false}) {
+        SCOPED_TRACE(muted ? "muted" : "sound on");
+        AHelper::GetInstance()->SetMute(muted);
+        script.log.clear();
+        for (const EMission12::GuardDog& record : m.mDogs)
+            scene->FindObject(record.mPersonId)->ClearActions();
+        m.mBarkCountdown = -1.0f;
+        m.UpdateDogs();
+        EXPECT_EQ(barks() > 0, !muted);
+    }
+    AHelper::GetInstance()->SetMute(false);
 }
 
 TEST_F(Mission12Test, AHiddenGunmanShowsAndShootsAtAUnitInReachAndHidesAgainAfterHisHit) {
