@@ -84,7 +84,6 @@ std::vector<std::string> IncidentsConsoleLines() {
 // jam waits for a queue the town's traffic seldom forms); they stay enabled, so that a map
 // with the place starts them. One of them that starts here is said.
 const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
-    {"EFPGasExplosion", "a gas object with fuel around it"},
     {"EFPEventShopLifting", "a shop (an open house named \"shop\")"},
     {"EFPHostageTaking", "an open house named \"hostages\" with people inside"},
     {"EFPBankRobbery", "a bank (an open house named \"bank\" with its marker person)"},

@@ -18,6 +18,7 @@
 #include "Game/freeplay/events/EFPDisasterEvents.h"
 #include "Game/freeplay/events/EFPFireObjectEvents.h"
 #include "Game/freeplay/events/EFPFireStarts.h"
+#include "Game/freeplay/events/EFPGasExplosion.h"
 #include "Game/freeplay/events/EFPHostageEvents.h"
 #include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
@@ -481,6 +482,15 @@ TEST_P(TownMaps, TheEnabledEventsFindTheirTargets) {
     EFPEventHeartAttack heart;
     heart.Prepare();
     EXPECT_NE(heart.Start(where, focus, false), 0) << "no civilian for a heart attack";
+    // The gas installation is hidden until it blows up, with the house beside it to set on fire.
+    EFPGasExplosion gas;
+    gas.Prepare();
+    ASSERT_EQ(gas.mGasObjects.size(), 1u) << "one gas installation";
+    EGenericObject* installation = S().FindObject(gas.mGasObjects[0]);
+    ASSERT_NE(installation, nullptr);
+    EXPECT_TRUE(installation->mModelHidden);
+    EXPECT_EQ(gas.Start(where, focus, false), 2) << "no gas installation with a house's fires in reach";
+    EXPECT_EQ(installation->mFireChildren[0]->mIncidentTag, gas.GetSequenceNumber());
 }
 
 // The floor holds the town's sixteen tiles around the middle, the radar picture is the

@@ -25,6 +25,9 @@
 namespace mediagen {
 namespace {
 
+// How far a gas installation's fire reaches: the house fires nearest to it stand within.
+constexpr float kPlacesGasReach = 400.0f;
+
 BLWString PlacesW(const std::string& s) {
     return BLWString(s.c_str());
 }
@@ -170,8 +173,12 @@ bool WriteIncidentPlacePrototypes(MediaOut& out) {
     if (!saved) return false;
     // The hidden charge (its model goes when the map starts), the forest's starting patch
     // and the trees that burn with it.
+    // The gas installation's model goes when the map starts too; its reach takes in the fires
+    // of the house it stands beside.
     return PlacesBurningObject(out, "Objects/Misc/bombexplosion01", "Misc/bin01", "bombexplosion", 50, 200,
                                u"BOMBEXPLOSION") &&
+           PlacesBurningObject(out, "Objects/Misc/gasexplosion01", "Misc/controlbox01", "gasexplosion", 40,
+                               kPlacesGasReach, u"GASEXPLOSION") &&
            PlacesBurningObject(out, "Objects/Trees/forestpatch01", "Misc/bench01", "forest", 20, 250) &&
            PlacesBurningObject(out, "Objects/Trees/foresttree01", "Trees/tree01", "treeLarge", 250, 150) &&
            PlacesBurningObject(out, "Objects/Trees/foresttree02", "Trees/tree02", "treeSmall", 250, 150);
@@ -205,6 +212,23 @@ bool AddIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
                            placed))
                 return false;
         }
+    }
+
+    // A gas installation against the back wall of the house in block 6 (a plain house on
+    // every map, its back towards the open side of the block), near the corner where the
+    // house's fires are within its reach.
+    {
+        const TownRect& block = t.blocks[6];
+        const float bx = (block.x0 + block.x1) / 2, by = (block.y0 + block.y1) / 2;
+        const TownHouse* house = nullptr;
+        for (const TownHouse& h : t.houses)
+            if (h.footprint.Contains(bx, by)) house = &h;
+        if (!house) return PlacesFail(out, "block 6 has no house for the gas installation");
+        const TownRect& f = house->footprint;
+        const float x = f.x0 - block.x0 > block.x1 - f.x1 ? f.x0 - 60 : f.x1 + 60;
+        if (!PlacesPut(out, scene, "Prototypes/Objects/Misc/gasexplosion01.q4p", x, f.y1 - 60, 0, "gaspipe01",
+                       placed))
+            return false;
     }
 
     // An electric box on the sidewalk of the middle street.

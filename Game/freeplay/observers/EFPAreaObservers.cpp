@@ -142,7 +142,8 @@ bool EFPObserverHail::DamageVehicle() {
     fpcommon::CandidatePicker picker;
     for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
         auto* vehicle = dynamic_cast<EVehicle*>(n->GetValue());
-        if (!vehicle || vehicle->IsControllable() || !vehicle->IsCivilVehicle() || vehicle->mDefective)
+        if (!vehicle || vehicle->IsControllable() || !vehicle->IsCivilVehicle() || vehicle->mDefective ||
+            vehicle->mIgnoreDamage)
             continue;
         if (vehicle->mBurnState == EGenericObject::kBurnFull || vehicle->mHolderId != -1 || vehicle->mHidden)
             continue;

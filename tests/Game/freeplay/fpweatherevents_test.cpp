@@ -140,6 +140,34 @@ TEST_F(WeatherEventTest, TheHailObserverSpreadsItsDamagesAndFinishesTheRestAtThe
     freeplay.mEvents.pop_back();
 }
 
+// Each car here is one the hail must pass over; with only such cars about, it damages none.
+TEST_F(WeatherEventTest, TheHailDamagesNoCarThatIsBusyTakenOrDamageProof) {
+    EFPHail hail;
+    OpenArea(hail);
+    hail.mSequenceNumber = 3;
+    freeplay.mEvents.emplace_back(&hail);
+    EFPObserverHail observer(0, 1, VisVector_cl(0, 0, 0, 1), 1.0f, 3);
+    const std::pair<const char*, std::function<void(EVehicle&)>> kPassedOver[] = {
+        {"a train", [](EVehicle& v) { v.mName = u"train_02"; }},
+        {"a damage-proof car", [](EVehicle& v) { v.mIgnoreDamage = true; }},
+        {"a car already broken down", [](EVehicle& v) { v.mDefective = true; }},
+        {"a car of another incident", [](EVehicle& v) { v.mSavedInts[0] = 7; }},
+        {"a held car", [](EVehicle& v) { v.mHolderId = 99; }},
+    };
+    for (const auto& [what, make] : kPassedOver) {
+        EVehicle* car = Car(300, 500);
+        make(*car);
+        const bool wasDefective = car->mDefective;
+        EXPECT_FALSE(observer.DamageVehicle()) << what;
+        EXPECT_EQ(car->mDefective, wasDefective) << what;
+    }
+    EVehicle* plain = Car(300, 500);
+    EXPECT_TRUE(observer.DamageVehicle()) << "a plain parked car is taken";
+    EXPECT_TRUE(plain->mDefective);
+    freeplay.mEvents.back().release();
+    freeplay.mEvents.pop_back();
+}
+
 TEST_F(WeatherEventTest, TheHailObserverHoldsTheSpecialWeatherForAGameHourRange) {
     SetWeatherStates({"heavy rain"});
     scene->SetTimeSpeed(24);
