@@ -267,7 +267,8 @@ bool CSw3MainMenu::Create() {
 void CSw3MainMenu::Open() {
     Neighbours& n = GetNeighbours();
     UIManager* manager = UIManager::GetInstance();
-    // The cursor has no freeze of its own yet: nothing to release.
+    // A cutscene may have held the pointer where it was; the menu needs it to move.
+    if (UIMouseCursor* cursor = MainMenuCursor()) cursor->UnlockPosition();
     if (Ask(n.canSaveGame) && q4_make_screenshot.GetBool()) CaptureScreen();
     Ask(n.pauseLevelMusic);
     mMusicCountdown = 2;

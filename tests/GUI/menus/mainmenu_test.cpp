@@ -1000,7 +1000,13 @@ TEST_F(MainMenuTest, TheRunningProgramsPausePageAndCampaignProgressAnswerTheMenu
         EXPECT_EQ(n.pausePageShown(), c.pageShown);
         EXPECT_FALSE(n.supervisorPlaying()) << "no supervisor window";
         if (!menu) MakeMenu();
+        // A cutscene's hold on the pointer is let go: the player must reach the buttons.
+        manager->GetCursor()->LockPosition();
         menu->Open();
+        if (auto* software = dynamic_cast<UISoftwareCursor*>(manager->GetCursor()))
+            EXPECT_FALSE(software->IsFrozen());
+        if (auto* hardware = dynamic_cast<UIHardwareCursor*>(manager->GetCursor()))
+            EXPECT_FALSE(hardware->IsLocked());
         const bool blinks = c.tutorialDone ? false : !progress.HasProgress();
         EXPECT_EQ(Get<UIGeneralButton>(*menu, "campaign")->IsBlinking(), blinks);
         EXPECT_EQ(Get<UIGeneralButton>(*menu, "campaign2")->IsBlinking(), blinks);
