@@ -4,9 +4,11 @@
 
 #include "../guitestutil.h"
 #include "GUI/SW3Interface.h"
+#include "GUI/Sw3FreeplayDisplay.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "Game/common/archive.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/mission/EMission.h"
@@ -589,6 +591,23 @@ TEST_F(RadarTest, BlinkForeverIconsStayAndMissionSpotsOnlyInFreeplay) {
     }
     EXPECT_EQ(IconsOf(CSw3Radar::kTfmbSpot), 1u);
     EXPECT_EQ(IconsOf(CSw3Radar::kMark), 0u);
+}
+
+// A freeplay incident that is announced blinks on the radar where it happens.
+TEST_F(RadarTest, AnAnnouncedIncidentBlinksOnTheRadar) {
+    StartGame();
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    SW3Interface::Radar = radar;
+    Sw3FreeplayDisplay::Install();
+    game->SetFreeplay(0, 1);
+    GetFreeplayDisplay()->AddMinimapMarker(VisVector_cl(300, 300, 0));
+    Sw3FreeplayDisplay::Uninstall();
+    SW3Interface::Radar = nullptr;
+    game->ClearFreeplayFlag();
+    ASSERT_EQ(IconsOf(CSw3Radar::kMissionSpot), 1u);
+    for (const CSw3RadarIcon& icon : radar->GetIcons())
+        if (icon.mClass == &radar->GetIconClass(CSw3Radar::kMissionSpot)) EXPECT_TRUE(icon.mBlinking);
 }
 
 TEST_F(RadarTest, RefreshRunsEverySixTenthsOnlyWhileOpen) {
