@@ -115,6 +115,10 @@ void Sw3FreeplayDisplay::BlinkNavigatorField(int field, float seconds) {
         navigator->SetPointsBlinking(true, seconds);
 }
 
+void Sw3FreeplayDisplay::AddMinimapMarker(const VisVector_cl& position) {
+    if (SW3Interface::Radar) SW3Interface::Radar->MarkMissionSpot(position);
+}
+
 void Sw3FreeplayDisplay::ShowNoonNotice() {
     // Noon pays the day's earnings.
     CSw3Earning::Instance().PayEarning();

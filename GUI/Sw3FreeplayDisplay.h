@@ -23,6 +23,8 @@ public:
     void AddEventListEntry(const BLWString& nameId, const VisVector_cl& position, int32_t objectId,
                            int32_t number) override;
     void SetEventListResult(int32_t number, bool success, int32_t reward) override;
+    // An announced incident blinks on the radar as a mission spot.
+    void AddMinimapMarker(const VisVector_cl& position) override;
     void ShowTickerText(const char16_t* textId, int32_t number, const BLWString& nameId) override;
     void SetPointsText(const char* text) override;
     // The navigator's points (0) or money (1) draw the eye for a while.

@@ -91,6 +91,9 @@ public:
     bool IsPointerOverInterface() override;
     void ShowOrderTargetHint(bool shown) override;
     void ShowTargetMarkers(const std::vector<TargetMarker>& markers) override;
+    // The object an order went to instead of the units themselves (their equipment's
+    // source) blinks on the radar.
+    void MarkObjectOnMinimap(int id) override;
     // Back to the plain cursor and no markers (a new game starts).
     void ResetPointerLook();
 

@@ -3,6 +3,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3Infos.h"
 #include "GUI/hud/CSw3OrderHint.h"
+#include "GUI/hud/CSw3Radar.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/run/PlayerCamera.h"
 #include "Game/scene/scene.h"
@@ -105,6 +106,14 @@ void Sw3GameDisplay::ShowTargetMarkers(const std::vector<TargetMarker>& markers)
     // The rings show while the game's highlight value is above 0: full strength while
     // markers stand, none once the last one went.
     EHighlightRing::sHighlightTime = mMarkers.empty() ? 0.0f : 1.0f;
+}
+
+void Sw3GameDisplay::MarkObjectOnMinimap(int id) {
+    EGenericObject* object = Sw3GameDisplayPointerObject(id);
+    if (!object || !SW3Interface::Radar) return;
+    VisVector_cl at;
+    object->GetPosition(at);
+    SW3Interface::Radar->MarkOrderTarget(at);
 }
 
 void Sw3GameDisplay::ResetPointerLook() {

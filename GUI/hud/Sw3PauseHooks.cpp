@@ -13,9 +13,15 @@
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
+#include "GUI/ingame/CSw3FreeplayResults.h"
+#include "GUI/ingame/CSw3NewHighscore.h"
+#include "GUI/menus/CSw3LocalFreeplayHighscore.h"
 #include "Game/mission/EAchievements.h"
+#include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/EMission.h"
 #include "Game/prototypes/prototypemanager.h"
 #include "Game/run/PlayerCamera.h"
+#include "ui/widgets/UIButton.h"
 
 namespace sw3 {
 
@@ -46,6 +52,26 @@ void InstallPauseNeighbours() {
     n.hideAlarm = [] {
         if (SW3Interface::MPAlarm) SW3Interface::MPAlarm->HideAlarm();
     };
+    // The campaign's tutorial mission keeps the pointer restriction its lessons set.
+    n.isTutorialMission = [](int index) {
+        const ECampaignProgress* progress = GetCampaignProgress();
+        const ECampaignMission* mission = progress ? progress->FindMission(index) : nullptr;
+        return mission && mission->tutorial;
+    };
+    // The radar's map stays clickable while the pointer is kept to the blinking buttons.
+    n.radarMapButton = []() -> UIGeneralButton* {
+        UIBase* found = SW3Interface::Radar ? SW3Interface::Radar->FindById("radar_map_button") : nullptr;
+        return found ? found->AsGeneralButton() : nullptr;
+    };
+    // The menu button of a shared game offers the quit dialog only while no result screen
+    // of the shift stands in front.
+    n.resultScreensHidden = [] {
+        const UIElement* screens[] = {&CSw3FreeplayFinished::Instance(), &CSw3NewHighscore::Instance(),
+                                      &CSw3LocalFreeplayHighscore::Instance()};
+        for (const UIElement* screen : screens)
+            if (screen->GetParent() && !screen->IsHidden()) return false;
+        return true;
+    };
     // The unit help for the selection (the info bar) or a prototype (the vehicle info).
     CSw3Infos::GetNeighbours().openUnitHelp = [] {
         if (SW3Interface::HelpText) SW3Interface::HelpText->ShowHelp(nullptr, false);
@@ -69,6 +95,10 @@ void InstallPauseNeighbours() {
     // The achievement window's title is the achievement record's title text.
     CSw3AchievementWindow::GetNeighbours().titleTextId = [](int id) {
         return GetAchievements()->GetRecord(id).mTitleId.ToWide();
+    };
+    // The running mission hears that the window closed after its last achievement.
+    CSw3AchievementWindow::GetNeighbours().windowClosed = [] {
+        if (EMission* mission = GetRunningMission()) mission->OnReserved65();
     };
 }
 

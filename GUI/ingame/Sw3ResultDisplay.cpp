@@ -18,16 +18,25 @@
 #include "Game/state/Helpers.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
+#include "ui/core/UIManager.h"
+#include "ui/core/UIScreen.h"
+#include "ui/cursor/UIMouseCursor.h"
 
 #include <cstdlib>
 
 namespace {
 
 // The result screens, the navigator's countdown text, the vehicle browsers' locks and
-// countdowns, the minimap's routes, the panels and the ticker under a cutscene's bars and
-// the instruction box at a cutscene's end are the interface's here, and the vehicles' spoken
-// answers are heard; every other call does what the game's own display does (nothing).
+// countdowns, the minimap's routes, the panels and the ticker under a cutscene's bars, the
+// pointer a cutscene holds and the instruction box at a cutscene's end are the interface's
+// here, and the vehicles' spoken answers are heard; every other call does what the game's
+// own display does (nothing).
 class ResultScreenDisplay : public EMissionDisplay {
+    static UIMouseCursor* Cursor() {
+        UIManager* manager = UIManager::GetInstance();
+        return manager ? manager->GetCursor() : nullptr;
+    }
+
 public:
     // Installed only while the in-game panels exist.
     bool HasInterface() override { return SW3Interface::IngamePage != nullptr; }
@@ -73,6 +82,28 @@ public:
     }
     void SetTickerPaused(bool paused) override {
         if (CSw3MessageTicker* ticker = SW3Interface::MessageTicker) ticker->HoldForCutscene(paused);
+    }
+    // A cutscene holds the pointer: it is put in the middle (the program's own cursor only),
+    // its reported place frozen and hidden; showing it again lets it move.
+    bool UsesHardwareCursor() override {
+        UIMouseCursor* cursor = Cursor();
+        return cursor && !cursor->IsSoftware();
+    }
+    void CenterCursor() override {
+        if (UIMouseCursor* cursor = Cursor())
+            cursor->SetPosition(int(ui::GetScreenWidth() / 2.0f), int(ui::GetScreenHeight() / 2.0f));
+    }
+    void FreezeCursor() override {
+        if (UIMouseCursor* cursor = Cursor()) cursor->LockPosition();
+    }
+    void HideCursor() override {
+        if (UIMouseCursor* cursor = Cursor()) cursor->Hide();
+    }
+    void ShowCursor() override {
+        if (UIMouseCursor* cursor = Cursor()) {
+            cursor->UnlockPosition();
+            cursor->Show();
+        }
     }
     void OpenResultScreen(int result) override {
         if (result == 1) CSw3MissionSucceeded::Instance().Start();

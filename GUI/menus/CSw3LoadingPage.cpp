@@ -5,6 +5,7 @@
 #include "GUI/hud/CSw3PausePage.h"
 #include "GUI/hud/CSw3TransevacMenu.h"
 #include "GUI/menus/CSw3MainMenu.h"
+#include "Game/mission/ECampaignProgress.h"
 #include "Game/scene/quadbatcher.h"
 #include "Game/scene/scene.h"
 #include "Game/sound/soundplayer.h"
@@ -103,6 +104,19 @@ BLWString Format(const char16_t* pattern, const char16_t* suffix) {
 
 void CSw3LoadingPage::SetCampaignCountsSource(std::function<CampaignCounts()> source) {
     g_counts = std::move(source);
+}
+
+CSw3LoadingPage::CampaignCounts CSw3LoadingPage::GetCampaignCounts() {
+    if (g_counts) return g_counts();
+    CampaignCounts c;
+    if (const ECampaignProgress* progress = GetCampaignProgress()) {
+        c.finalOrder = progress->GetMainMissionCount();
+        c.specials = progress->GetSpecialMissionCount();
+        c.tutorial = progress->GetTutorialMissionIndex();
+        c.first2013 = progress->GetFirstSpecialMission2013Order();
+        c.first2014 = progress->GetFirstSpecialMission2014Order();
+    }
+    return c;
 }
 
 bool CSw3LoadingPage::IsCampaignVariant(int index, int mode, const CampaignCounts& c) {
@@ -259,7 +273,7 @@ void CSw3LoadingPage::Prepare(int number, int mode, bool noVoice) {
     mVoice = -1;
     Open();
     if (!mLoaded) return;
-    const CampaignCounts counts = g_counts ? g_counts() : CampaignCounts();
+    const CampaignCounts counts = GetCampaignCounts();
     if (!IsCampaignVariant(number, mode, counts)) {
         if (mode == 0 || mode == 1 || mode == 3 || mode == 4) {
             std::u16string base = u"base:gui/loading/bg_";

@@ -37,8 +37,10 @@ public:
         int first2013 = 999999;
         int first2014 = 999999;
     };
-    // Where the counts come from (the campaign's records once they exist; none by default).
+    // Where the counts come from; without a source of its own (null), the program's
+    // campaign records.
     static void SetCampaignCountsSource(std::function<CampaignCounts()> source);
+    static CampaignCounts GetCampaignCounts();
     // True when mission index and mode take the campaign look.
     static bool IsCampaignVariant(int index, int mode, const CampaignCounts& counts);
     // The info text as shown: the character two places after the first backslash

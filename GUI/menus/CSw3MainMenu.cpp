@@ -1,6 +1,8 @@
 #include "GUI/menus/CSw3MainMenu.h"
 
 #include "GUI/SW3Interface.h"
+#include "GUI/hud/CSw3PausePage.h"
+#include "GUI/hud/CSw3SupervisorWindow.h"
 #include "GUI/menus/CSw3FreeplayMenu.h"
 
 #include "GUI/menus/CSw3AchievementsMenu.h"
@@ -15,6 +17,7 @@
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3OptionsMenu.h"
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
+#include "Game/mission/ECampaignProgress.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "audio/helper.h"
@@ -93,6 +96,23 @@ CSw3MainMenu::Neighbours CSw3MainMenu::DefaultNeighbours() {
     n.gameExists = [] { return Game::Current() != nullptr; };
     n.gameIsMultiplayer = [] { return Game::IsMultiplayer(); };
     n.gameIsPaused = [] { return Game::Current() && Game::Current()->IsPaused(); };
+    // A game the player paused stays paused behind the menu, and so does the supervisor's
+    // film; the campaign pair blinks for a player who has not begun the campaign.
+    n.pausePageShown = [] {
+        const CSw3PausePage* page = SW3Interface::PausePage;
+        return page && page->GetParent() && !page->IsHidden();
+    };
+    n.supervisorPlaying = [] { return SW3Interface::Supervisor && SW3Interface::Supervisor->IsActive(); };
+    n.pauseSupervisorVideo = [] {
+        if (SW3Interface::Supervisor) SW3Interface::Supervisor->PauseVideo();
+    };
+    n.resumeSupervisorVideo = [] {
+        if (SW3Interface::Supervisor) SW3Interface::Supervisor->ResumeVideo();
+    };
+    n.hasCampaignProgress = [] {
+        const ECampaignProgress* progress = GetCampaignProgress();
+        return progress && progress->HasProgress();
+    };
     // A single-player game stands still under the menu, with its sounds; its music pauses
     // while the menu's own plays.
     n.pauseGame = [] {
@@ -247,7 +267,8 @@ bool CSw3MainMenu::Create() {
 void CSw3MainMenu::Open() {
     Neighbours& n = GetNeighbours();
     UIManager* manager = UIManager::GetInstance();
-    // The cursor has no freeze of its own yet: nothing to release.
+    // A cutscene may have held the pointer where it was; the menu needs it to move.
+    if (UIMouseCursor* cursor = MainMenuCursor()) cursor->UnlockPosition();
     if (Ask(n.canSaveGame) && q4_make_screenshot.GetBool()) CaptureScreen();
     Ask(n.pauseLevelMusic);
     mMusicCountdown = 2;

@@ -933,9 +933,10 @@ bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {
     }
     // A single player starts when the player is ready; a match waits for the others.
     if (display->IsLoadingPageOpen()) {
-        if (IsMultiplayerType(mSessionType))
+        if (IsMultiplayerType(mSessionType)) {
+            display->SetLoadingBriefing(BLWString(u"ID_MULTIPLAYER_WAITINGFORPLAYERS"));
             display->ShowLoadingCursor();
-        else
+        } else
             display->EnableLoadingStart();
     }
     // Every side of a match takes the town as it was read for what its peers have: the

@@ -7,6 +7,7 @@
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3AppHooks.h"
 #include "GUI/hud/CSw3PausePage.h"
+#include "Game/mission/ECampaignProgress.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
 #include "guitestutil.h"
@@ -192,6 +193,38 @@ TEST_F(LoadingPageTest, TheVariantRule) {
     CSw3LoadingPage::CampaignCounts huge;
     huge.finalOrder = 2147483647, huge.specials = 2147483647;
     EXPECT_TRUE(CSw3LoadingPage::IsCampaignVariant(2147483647, -1, huge)) << "no overflow";
+}
+
+// Without a source of its own the page reads the figures from the campaign's records.
+TEST_F(LoadingPageTest, TheCountsComeFromTheCampaignsRecords) {
+    ECampaignProgress& progress = *GetCampaignProgress();
+    progress.ClearMissions();
+    auto mission = [&](int index, int order, auto mark) {
+        ECampaignMission m;
+        m.index = index, m.order = order;
+        mark(m);
+        progress.AddMission(m);
+    };
+    mission(1, 0, [](ECampaignMission&) {});
+    mission(19, 18, [](ECampaignMission& m) { m.final = true; });
+    mission(20, 19, [](ECampaignMission& m) { m.tutorial = true; });
+    mission(0, 30, [](ECampaignMission& m) { m.specialMission = true; });
+    mission(7, 31, [](ECampaignMission& m) { m.specialMission = true; });
+    mission(21, 25, [](ECampaignMission& m) { m.specialMission2014 = true; });
+    mission(22, 24, [](ECampaignMission& m) { m.specialMission2014 = true; });
+    mission(23, 27, [](ECampaignMission& m) { m.specialMission2013 = true; });
+    const CSw3LoadingPage::CampaignCounts c = CSw3LoadingPage::GetCampaignCounts();
+    progress.ClearMissions();
+    EXPECT_EQ(c.finalOrder, 19);
+    EXPECT_EQ(c.specials, 2);
+    EXPECT_EQ(c.tutorial, 20);
+    EXPECT_EQ(c.first2013, 27);
+    EXPECT_EQ(c.first2014, 24);
+    // A source of the page's own stands in front of the records.
+    CSw3LoadingPage::CampaignCounts own;
+    own.finalOrder = 3;
+    CSw3LoadingPage::SetCampaignCountsSource([own] { return own; });
+    EXPECT_EQ(CSw3LoadingPage::GetCampaignCounts().finalOrder, 3);
 }
 
 TEST_F(LoadingPageTest, AnIndexOutsideTheTableLeavesEverythingEmpty) {

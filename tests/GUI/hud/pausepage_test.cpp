@@ -10,7 +10,12 @@
 #include "GUI/hud/CSw3Navigator.h"
 #include "GUI/hud/CSw3PausePage.h"
 #include "GUI/hud/Sw3PauseHooks.h"
+#include "GUI/ingame/CSw3FreeplayResults.h"
+#include "GUI/ingame/CSw3NewHighscore.h"
+#include "GUI/menus/CSw3LocalFreeplayHighscore.h"
 #include "Game/mission/EAchievements.h"
+#include "Game/mission/ECampaignProgress.h"
+#include "Game/mission/EMission.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/SessionType.h"
@@ -269,6 +274,56 @@ TEST_F(PausePageTest, TheAchievementWindowTitlesAnAchievementByItsRecord) {
     EXPECT_EQ(title(13), u"Title_14");
     achievements->mRecords[13].mTitleId = before;
     CSw3AchievementWindow::GetNeighbours() = {};
+}
+
+TEST_F(PausePageTest, TheAchievementWindowsCloseReachesTheRunningMission) {
+    struct Mission : EMission {
+        int closed = 0;
+        void OnReserved65() override { ++closed; }
+    } mission;
+    const auto& closed = CSw3AchievementWindow::GetNeighbours().windowClosed;
+    ASSERT_TRUE(closed);
+    closed(); // without a mission: nothing to tell
+    SetRunningMission(&mission);
+    closed();
+    SetRunningMission(nullptr);
+    EXPECT_EQ(mission.closed, 1);
+    CSw3AchievementWindow::GetNeighbours() = {};
+}
+
+// What the navigator asks of the running program: the campaign's tutorial mark, the
+// radar's map button and the shift's result screens.
+TEST_F(PausePageTest, TheNavigatorAsksTheRunningProgramsScreens) {
+    const CSw3Navigator::Neighbours& n = CSw3Navigator::GetNeighbours();
+    ASSERT_TRUE(n.isTutorialMission && n.radarMapButton && n.resultScreensHidden);
+    ECampaignProgress& progress = *GetCampaignProgress();
+    progress.ClearMissions();
+    for (int index : {3, 20}) {
+        ECampaignMission m;
+        m.index = index, m.order = index, m.tutorial = index == 20;
+        progress.AddMission(m);
+    }
+    const struct {
+        int index;
+        bool tutorial;
+    } missions[] = {{20, true}, {3, false}, {99, false}, {-1, false}};
+    for (const auto& c : missions) EXPECT_EQ(n.isTutorialMission(c.index), c.tutorial) << c.index;
+    progress.ClearMissions();
+    EXPECT_EQ(n.radarMapButton(), nullptr) << "no radar";
+    EXPECT_TRUE(n.resultScreensHidden());
+    UIElement* screens[] = {&CSw3FreeplayFinished::Instance(), &CSw3NewHighscore::Instance(),
+                            &CSw3LocalFreeplayHighscore::Instance()};
+    for (UIElement* screen : screens) {
+        SCOPED_TRACE(screen->GetClassName());
+        manager->AppendRootElement(screen);
+        screen->Show();
+        EXPECT_FALSE(n.resultScreensHidden());
+        screen->Hide();
+        EXPECT_TRUE(n.resultScreensHidden());
+        screen->Show();
+        screen->Detach();
+        EXPECT_TRUE(n.resultScreensHidden()) << "not attached";
+    }
 }
 
 } // namespace

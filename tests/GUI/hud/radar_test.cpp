@@ -4,9 +4,12 @@
 
 #include "../guitestutil.h"
 #include "GUI/SW3Interface.h"
+#include "GUI/Sw3FreeplayDisplay.h"
+#include "GUI/Sw3GameDisplay.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "Game/common/archive.h"
 #include "Game/freeplay/EFreeplay.h"
+#include "Game/freeplay/EFreeplayDisplay.h"
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/mission/EMission.h"
@@ -589,6 +592,49 @@ TEST_F(RadarTest, BlinkForeverIconsStayAndMissionSpotsOnlyInFreeplay) {
     }
     EXPECT_EQ(IconsOf(CSw3Radar::kTfmbSpot), 1u);
     EXPECT_EQ(IconsOf(CSw3Radar::kMark), 0u);
+}
+
+// A freeplay incident that is announced blinks on the radar where it happens.
+TEST_F(RadarTest, AnAnnouncedIncidentBlinksOnTheRadar) {
+    StartGame();
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    SW3Interface::Radar = radar;
+    Sw3FreeplayDisplay::Install();
+    game->SetFreeplay(0, 1);
+    GetFreeplayDisplay()->AddMinimapMarker(VisVector_cl(300, 300, 0));
+    Sw3FreeplayDisplay::Uninstall();
+    SW3Interface::Radar = nullptr;
+    game->ClearFreeplayFlag();
+    ASSERT_EQ(IconsOf(CSw3Radar::kMissionSpot), 1u);
+    for (const CSw3RadarIcon& icon : radar->GetIcons())
+        if (icon.mClass == &radar->GetIconClass(CSw3Radar::kMissionSpot)) EXPECT_TRUE(icon.mBlinking);
+}
+
+// The equipment source an order was sent to instead of the units blinks on the radar as
+// the order's mark, where the object stands; an object that is gone marks nothing.
+TEST_F(RadarTest, TheSourceAnOrderWentToBlinksAsTheOrdersMark) {
+    StartGame();
+    Build();
+    ASSERT_TRUE(radar->SetMapBounds(1000, 1000, 0, 0));
+    auto* hydrant =
+        static_cast<EGenericObject*>(GetScene()->AddActor(new EGenericObject(kActorObject), false));
+    hydrant->SetPosition(200, 800, 0);
+    hydrant->mBoundsCentre = VisVector_cl(200, 800, 0);
+    SW3Interface::Radar = radar;
+    Sw3GameDisplay::Instance().MarkObjectOnMinimap(hydrant->mID + 1000);
+    EXPECT_EQ(IconsOf(CSw3Radar::kMark), 0u) << "no such object";
+    Sw3GameDisplay::Instance().MarkObjectOnMinimap(hydrant->mID);
+    SW3Interface::Radar = nullptr;
+    ASSERT_EQ(IconsOf(CSw3Radar::kMark), 1u);
+    float x = 0, y = 0;
+    radar->WorldToRadar(VisVector_cl(200, 800, 0), x, y);
+    for (const CSw3RadarIcon& icon : radar->GetIcons())
+        if (icon.mClass == &radar->GetIconClass(CSw3Radar::kMark)) {
+            EXPECT_FLOAT_EQ(icon.mX, x);
+            EXPECT_FLOAT_EQ(icon.mY, y);
+            EXPECT_TRUE(icon.mBlinking);
+        }
 }
 
 TEST_F(RadarTest, RefreshRunsEverySixTenthsOnlyWhileOpen) {

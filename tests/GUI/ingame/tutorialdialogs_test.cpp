@@ -11,12 +11,14 @@
 #include "GUI/ingame/Sw3TutorialDisplay.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "Game/mission/ECutscene.h"
+#include "Game/mission/EMissionDisplay.h"
 #include "Game/mission/missions/ETutorialDisplay.h"
 #include "Game/sound/Supervisor.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/GameDisplay.h"
 #include "re_dodeziz/variable.h"
 #include "ui/core/UIEvent.h"
+#include "ui/cursor/UIMouseCursor.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
 
@@ -209,6 +211,28 @@ TEST_F(TutorialInstructionTest, ACutscenesEndHidesTheBoxThroughTheInterfacesMiss
     cutscene->End(false, 0.0f);
     EXPECT_FALSE(cutscene->IsRunning());
     EXPECT_TRUE(box().IsHidden()) << "the voice still plays, the cutscene is over";
+    sw3::UninstallResultScreens();
+}
+
+// A cutscene's hold on the pointer goes through the interface's mission display to the
+// interface's cursor: frozen and hidden, then free and shown again.
+TEST_F(TutorialInstructionTest, ACutscenesHoldOnThePointerReachesTheInterfacesCursor) {
+    sw3::InstallResultScreens();
+    EMissionDisplay* display = GetMissionDisplay();
+    UIMouseCursor* cursor = manager->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    auto* hardware = dynamic_cast<UIHardwareCursor*>(cursor);
+    auto* software = dynamic_cast<UISoftwareCursor*>(cursor);
+    auto frozen = [&] { return hardware ? hardware->IsLocked() : software && software->IsFrozen(); };
+    EXPECT_EQ(display->UsesHardwareCursor(), !cursor->IsSoftware());
+    cursor->Show();
+    display->FreezeCursor();
+    display->HideCursor();
+    EXPECT_TRUE(frozen());
+    EXPECT_FALSE(cursor->IsVisible());
+    display->ShowCursor();
+    EXPECT_FALSE(frozen());
+    EXPECT_TRUE(cursor->IsVisible());
     sw3::UninstallResultScreens();
 }
 

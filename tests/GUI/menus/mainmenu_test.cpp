@@ -5,12 +5,14 @@
 #include "../guitestutil.h"
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3GameDisplay.h"
+#include "GUI/hud/CSw3PausePage.h"
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
 #include "GUI/menus/CSw3Notice.h"
 #include "GUI/menus/CSw3SelectGameVersionMenu.h"
 #include "GUI/menus/MenuEscape.h"
+#include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
 #include "Game/state/Game.h"
 #include "Game/state/SessionType.h"
@@ -969,6 +971,50 @@ TEST_F(MainMenuTest, TheTutorialWindowAndTheSupervisorsFilmStepAsideWhileTheMenu
         menu->Close();
         EXPECT_EQ(calls, c.calls) << c.tutorialShown << c.supervisorPlaying << c.pausePage;
     }
+}
+
+// The running program's own screens answer what the menu asks: the campaign pair blinks
+// only for a player without campaign progress, and a game the player paused (its pause
+// page shown) is not taken for one the menu paused.
+TEST_F(MainMenuTest, TheRunningProgramsPausePageAndCampaignProgressAnswerTheMenu) {
+    WriteMenu();
+    ECampaignProgress& progress = *GetCampaignProgress();
+    const bool wasDone = progress.IsTutorialDone();
+    auto* page = new CSw3PausePage();
+    manager->AddRootElement(page);
+    SW3Interface::PausePage = page;
+    struct Case {
+        bool tutorialDone, pageShown;
+    };
+    const Case cases[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tutorialDone) + std::to_string(c.pageShown));
+        CSw3MainMenu::GetNeighbours() = CSw3MainMenu::DefaultNeighbours();
+        const CSw3MainMenu::Neighbours& n = CSw3MainMenu::GetNeighbours();
+        progress.SetTutorialDone(c.tutorialDone);
+        if (c.pageShown)
+            page->Show();
+        else
+            page->Hide();
+        ASSERT_TRUE(n.pausePageShown && n.supervisorPlaying && n.hasCampaignProgress);
+        EXPECT_EQ(n.pausePageShown(), c.pageShown);
+        EXPECT_FALSE(n.supervisorPlaying()) << "no supervisor window";
+        if (!menu) MakeMenu();
+        // A cutscene's hold on the pointer is let go: the player must reach the buttons.
+        manager->GetCursor()->LockPosition();
+        menu->Open();
+        if (auto* software = dynamic_cast<UISoftwareCursor*>(manager->GetCursor()))
+            EXPECT_FALSE(software->IsFrozen());
+        if (auto* hardware = dynamic_cast<UIHardwareCursor*>(manager->GetCursor()))
+            EXPECT_FALSE(hardware->IsLocked());
+        const bool blinks = c.tutorialDone ? false : !progress.HasProgress();
+        EXPECT_EQ(Get<UIGeneralButton>(*menu, "campaign")->IsBlinking(), blinks);
+        EXPECT_EQ(Get<UIGeneralButton>(*menu, "campaign2")->IsBlinking(), blinks);
+        menu->Close();
+    }
+    progress.SetTutorialDone(wasDone);
+    SW3Interface::PausePage = nullptr;
+    manager->DestroyElement(page);
 }
 
 TEST_F(MainMenuTest, NoGameMayBeSavedWithoutAGame) {

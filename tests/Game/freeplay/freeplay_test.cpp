@@ -11,6 +11,8 @@
 #include "Game/shapes/path.h"
 #include "Game/shapes/spawnpoint.h"
 #include "Game/shapes/trigger.h"
+#include "Game/state/GameDisplay.h"
+#include "Game/state/SessionType.h"
 #include "Game/vehicles/EVehicle.h"
 #include "net/mpfreeplayevents.h"
 #include "re_dodeziz/command.h"
@@ -402,6 +404,60 @@ TEST_F(FreeplayTest, RunningEventsAndThePlayerName) {
 }
 
 // --- Start commands ---------------------------------------------------------------------------
+
+// The loading page's texts as a map start sets them: a single player is offered the start,
+// a match says it waits for the others once the town has loaded.
+TEST_F(FreeplayTest, AMatchSaysItWaitsForThePlayersOnceTheMapHasLoaded) {
+    WriteModFile("Maps/2012_fp1.q4m", "");
+    BLFile* out =
+        BLFileSystem::Open(BLWString(mod.Path("Maps/2012_fp1.q4m").string().c_str()), BLFM_WRITE, true, 0);
+    ASSERT_TRUE(WriteMapFile(out, *GetScene()));
+    BLFileSystem::Close(&out);
+    struct Page : EGameDisplay {
+        std::vector<std::string> briefings;
+        int starts = 0, cursors = 0;
+        bool IsLoadingPageOpen() override { return true; }
+        void SetLoadingBriefing(const BLWString& id) override {
+            briefings.push_back(id.ToNarrow().GetText());
+        }
+        void EnableLoadingStart() override { ++starts; }
+        void ShowLoadingCursor() override { ++cursors; }
+    };
+    struct Case {
+        int sessionType, mode;
+        std::vector<std::string> briefings;
+        int starts, cursors;
+    };
+    const Case cases[] = {
+        {session::SinglePlayer, 0, {"ID_LOADING_FREEPLAY_NEVERENDING"}, 1, 0},
+        {session::SinglePlayer, 1, {"ID_LOADING_FREEPLAY_CHALLENGE"}, 1, 0},
+        {session::ServerLoading,
+         3,
+         {"ID_LOADING_FREEPLAY_NEVERENDING_MP", "ID_MULTIPLAYER_WAITINGFORPLAYERS"},
+         0,
+         1},
+        {session::ClientLoading,
+         4,
+         {"ID_LOADING_FREEPLAY_CHALLENGE_MP", "ID_MULTIPLAYER_WAITINGFORPLAYERS"},
+         0,
+         1},
+    };
+    EGameDisplay* installed = GetGameDisplay();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Page page;
+        SetGameDisplay(&page);
+        game->SetSessionType(c.sessionType);
+        const bool loaded = game->ShowLoadingScreen(c.mode, u"2012_fp1.q4m");
+        SetGameDisplay(installed);
+        game->SetSessionType(session::SinglePlayer);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(page.briefings, c.briefings);
+        EXPECT_EQ(page.starts, c.starts);
+        EXPECT_EQ(page.cursors, c.cursors);
+    }
+    game->Reset(); // the last start's free play goes with it
+}
 
 TEST_F(FreeplayTest, StartCommandsHandTheirModeAndMapToTheGame) {
     // Real map files: the start reads them into the scene.
