@@ -12,6 +12,7 @@
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleInfo.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
@@ -356,4 +357,17 @@ bool EPerson::HasStatus(int32_t kind) const {
 void EPerson::PlayDeadAnimation() {
     if (mWaitForHitAnimation) return;
     mIdleAnimationPlaying = 0;
+    if (IsAnimal() || CareIsDog(*this)) {
+        // An animal's fall plays out first; its update lays it down once "die" is over.
+        if (!mCurrentAnimation || mCurrentAnimation->mName.Compare("die") != 0)
+            PlayAnimation(BLString("dead"), true, false, false);
+        return;
+    }
+    char name[32] = "drown3";
+    if (GetRoleType() != kRoleDrowning) {
+        // Who is carried or sits somewhere keeps the look his holder gives him.
+        if (mHolderId != -1) return;
+        if (!mInDeepWater) std::snprintf(name, sizeof(name), "unconscious0%i", os::rand() % 3 + 1);
+    }
+    PlayAnimation(BLString(name), true, false, false);
 }

@@ -253,6 +253,42 @@ TEST_F(AnimationTest, InjuredLooksByRole) {
     EXPECT_NE(Name(hit), "");
 }
 
+TEST_F(AnimationTest, TheDeadLieByRoleWaterAndHolder) {
+    const std::initializer_list<const char*> looks = {"die",           "dead",          "drown3",
+                                                      "unconscious01", "unconscious02", "unconscious03"};
+    struct Case {
+        int role;
+        bool bark; // a dog is a squad person who barks
+        const char* before;
+        bool deepWater;
+        bool held;
+        const char* expected;
+    } cases[] = {
+        {EPerson::kRoleCivilian, false, nullptr, false, false, "unconscious03"}, // 41 % 3 + 1
+        {EPerson::kRoleCivilian, false, nullptr, true, false, "drown3"},
+        {EPerson::kRoleCivilian, false, "dead", false, true, "dead"}, // his holder's look stays
+        {EPerson::kRoleDrowning, false, nullptr, false, true, "drown3"},
+        {EPerson::kRoleAnimal, false, nullptr, false, false, "dead"},
+        {EPerson::kRoleAnimal, false, "die", false, false, "die"}, // the fall plays out first
+        {EPerson::kRoleSquad, true, nullptr, true, false, "dead"},
+    };
+    int id = 1;
+    for (const Case& c : cases) {
+        EPerson* p = c.bark ? Person(c.role, {"die", "dead", "bark"}, id++) : Person(c.role, looks, id++);
+        if (c.before) {
+            // Without a model the look is only named: the record it plays is set here.
+            p->PlayAnimation(BLString(c.before), true, false, false);
+            p->mCurrentAnimation = p->mPrototype->FindAnimation(c.before);
+        }
+        p->mInDeepWater = c.deepWater;
+        if (c.held) p->mHolderId = 999;
+        p->mLifeState = EPerson::kDead;
+        os::srand(1);
+        p->PlayInjuredAnimation();
+        EXPECT_EQ(Name(p), c.expected) << "case " << id - 1;
+    }
+}
+
 TEST_F(AnimationTest, TheIdleFlagIsSetByEveryIdlePathAndClearedByAnyPlay) {
     EPerson* p = Person(EPerson::kRoleCivilian, {"idle", "walk"}, 1);
     p->mLedObjectId = 77; // unknown led person with "arrestidle" missing: plain idle
