@@ -20,6 +20,7 @@
 #include "Game/scene/weatherlayers.h"
 #include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/trigger.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
@@ -53,6 +54,7 @@ constexpr uint32_t kHideVehicles = 0x20;
 constexpr uint32_t kHideHouses = 0x40;
 constexpr uint32_t kHidePlainObjects = 0x80;
 constexpr uint32_t kHideDetailPolygons = 0x100;
+constexpr uint32_t kHideVirtualObjects = 0x200;
 constexpr uint32_t kHideTriggers = 0x400;
 constexpr uint32_t kHideWaitingPoints = 0x800;
 constexpr uint32_t kHideScene1 = 0x100000;
@@ -143,6 +145,8 @@ void UpdateEditorMarkers(EScene& scene) {
         (mode == kModeDetailPolygons || mode == kModeDecals) && !(flags & kHideDetailPolygons);
     for (auto* n = scene.mDetailPolygons.First(); n; n = scene.mDetailPolygons.Next(n))
         static_cast<EDetailPolygon*>(n->GetValue())->SetVisible(details);
+    for (auto* n = scene.mVirtualObjects.First(); n; n = scene.mVirtualObjects.Next(n))
+        static_cast<EVirtualObject*>(n->GetValue())->SetShown(!(flags & kHideVirtualObjects));
     for (auto* n = scene.mTriggers.First(); n; n = scene.mTriggers.Next(n))
         static_cast<ETrigger*>(n->GetValue())->SetVisible(!(flags & kHideTriggers));
     for (auto* n = scene.mWaitingPoints.First(); n; n = scene.mWaitingPoints.Next(n))

@@ -536,20 +536,32 @@ TEST_F(SceneUpdateTest, TheEditorsViewFlagsShowAndHideMarkerKinds) {
     EFireObject* fire = S().CreateFireObject(false);
     ETrigger* trigger = S().CreateTrigger();
     EWaitingPoint* point = S().CreateWaitingPoint();
+    EVirtualObject* area = S().CreateVirtualObject();
+    // The one the editor's tool works on stays shown whatever the flags say.
+    static EVirtualObject* edited = nullptr;
+    edited = S().CreateVirtualObject();
+    EVirtualObject::SetEditedObjectSource([]() -> const EVirtualObject* { return edited; });
     ASSERT_NE(fire->GetCircle(), nullptr);
     struct Case {
         uint32_t flags;
-        bool fire, trigger, point;
+        bool fire, trigger, point, area;
     };
     for (const Case& c :
-         {Case{0, true, true, true}, Case{0x2, false, true, true}, Case{0x400, true, false, true},
-          Case{0x800, true, true, false}, Case{kEditorStartViewFlags, false, true, true}}) {
+         {Case{0, true, true, true, true}, Case{0x2, false, true, true, true},
+          Case{0x400, true, false, true, true}, Case{0x800, true, true, false, true},
+          Case{0x200, true, true, true, false}, Case{kEditorStartViewFlags, false, true, true, true}}) {
         gViewFlags = c.flags;
         S().Update();
         EXPECT_EQ(fire->GetCircle()->IsVisible(), c.fire) << std::hex << c.flags;
         EXPECT_EQ(trigger->mShown, c.trigger) << std::hex << c.flags;
         EXPECT_EQ(point->mDisplayed, c.point) << std::hex << c.flags;
+        EXPECT_EQ(area->mShown, c.area) << std::hex << c.flags;
+        EXPECT_TRUE(edited->mShown) << std::hex << c.flags;
     }
+    EVirtualObject::SetEditedObjectSource(nullptr);
+    gViewFlags = 0x200;
+    S().Update();
+    EXPECT_FALSE(edited->mShown) << "no longer edited";
     // Outside the editor nothing of it is touched.
     EScene::SetEditorRunning(false);
     gViewFlags = 0x400;
