@@ -27,6 +27,7 @@
 #include "Game/state/SessionType.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/bridgeinstallpoint.h"
+#include "Game/world/decal.h"
 #include "Game/world/detailpolygon.h"
 #include "Game/world/liquid.h"
 #include "net/mpsceneevents.h"
@@ -141,10 +142,13 @@ void UpdateEditorMarkers(EScene& scene) {
     const int mode = GetEditorMode();
     for (auto* n = scene.mFireObjects.First(); n; n = scene.mFireObjects.Next(n))
         static_cast<EFireObject*>(n->GetValue())->SetShown(!(flags & kHideFireObjects));
-    const bool details =
-        (mode == kModeDetailPolygons || mode == kModeDecals) && !(flags & kHideDetailPolygons);
+    const bool editingFloor = mode == kModeDetailPolygons || mode == kModeDecals;
+    const bool details = editingFloor && !(flags & kHideDetailPolygons);
     for (auto* n = scene.mDetailPolygons.First(); n; n = scene.mDetailPolygons.Next(n))
         static_cast<EDetailPolygon*>(n->GetValue())->SetVisible(details);
+    // Outside those modes the floor's composition shows the decals in the ground itself.
+    for (auto* n = scene.mDecals.First(); n; n = scene.mDecals.Next(n))
+        static_cast<EDecal*>(n->GetValue())->SetVisible(editingFloor);
     for (auto* n = scene.mVirtualObjects.First(); n; n = scene.mVirtualObjects.Next(n))
         static_cast<EVirtualObject*>(n->GetValue())->SetShown(!(flags & kHideVirtualObjects));
     for (auto* n = scene.mTriggers.First(); n; n = scene.mTriggers.Next(n))

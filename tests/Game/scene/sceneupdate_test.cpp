@@ -18,6 +18,8 @@
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/decal.h"
+#include "Game/world/detailpolygon.h"
 #include "net/mpsceneevents.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/variable.h"
@@ -528,6 +530,41 @@ TEST_F(SceneUpdateTest, TheEditorsViewFlagsHideObjectKindsAndScenesAndLabelTheNa
     EXPECT_TRUE(Vision::Game.GetQueuedTexts().empty());
     names->SetBool(false);
     SetEditorViewFlagsSource(nullptr);
+}
+
+namespace {
+int gEditorMode = 0;
+int EditorMode() {
+    return gEditorMode;
+}
+} // namespace
+
+TEST_F(SceneUpdateTest, DecalsAndDetailPolygonsShowOnlyInTheFloorModes) {
+    EScene::SetEditorRunning(true);
+    SetEditorViewFlagsSource(ViewFlags);
+    SetEditorModeSource(EditorMode);
+    EDecal* decal = S().CreateDecal();
+    EDetailPolygon* detail = S().CreateDetailPolygon();
+    ASSERT_NE(decal->GetMeshObject(), nullptr);
+    struct Case {
+        int mode;
+        uint32_t flags;
+        bool decal, detail;
+    } cases[] = {
+        {1, 0, false, false},     {0x800, 0, true, true},
+        {0x10000, 0, true, true}, {0x10000, 0x100, true, false}, // the detail polygons' own switch
+        {0x400, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        gEditorMode = c.mode;
+        gViewFlags = c.flags;
+        S().Update();
+        EXPECT_EQ(decal->GetMeshObject()->GetVisibleBitmask() != 0, c.decal) << std::hex << c.mode;
+        EXPECT_EQ(detail->IsVisible(), c.detail) << std::hex << c.mode;
+    }
+    SetEditorModeSource(nullptr);
+    SetEditorViewFlagsSource(nullptr);
+    gViewFlags = 0;
 }
 
 TEST_F(SceneUpdateTest, TheEditorsViewFlagsShowAndHideMarkerKinds) {
