@@ -1018,6 +1018,9 @@ public:
     // Children.
     std::vector<EFireObject*> mFireChildren;
     // Flags and states.
+    // The transport-wreck trait: a tow truck keeps such a load; the object traits editor
+    // sets it on any object, the vehicle's map form keeps it.
+    bool mTransportWreck = false;
     float mRadius = 0.0f;
     int32_t mTrafficState = 0;
     uint32_t mSelectionMask = 0;

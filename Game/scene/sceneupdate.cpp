@@ -21,12 +21,14 @@
 #include "Game/scene/weatherlayers.h"
 #include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/trigger.h"
+#include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/SessionType.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/bridgeinstallpoint.h"
+#include "Game/world/decal.h"
 #include "Game/world/detailpolygon.h"
 #include "Game/world/liquid.h"
 #include "net/mpsceneevents.h"
@@ -57,6 +59,7 @@ constexpr uint32_t kHideVehicles = 0x20;
 constexpr uint32_t kHideHouses = 0x40;
 constexpr uint32_t kHidePlainObjects = 0x80;
 constexpr uint32_t kHideDetailPolygons = 0x100;
+constexpr uint32_t kHideVirtualObjects = 0x200;
 constexpr uint32_t kHideTriggers = 0x400;
 constexpr uint32_t kHideWaitingPoints = 0x800;
 constexpr uint32_t kHideScene1 = 0x100000;
@@ -185,10 +188,15 @@ void UpdateEditorMarkers(EScene& scene) {
     const int mode = GetEditorMode();
     for (auto* n = scene.mFireObjects.First(); n; n = scene.mFireObjects.Next(n))
         static_cast<EFireObject*>(n->GetValue())->SetShown(!(flags & kHideFireObjects));
-    const bool details =
-        (mode == kModeDetailPolygons || mode == kModeDecals) && !(flags & kHideDetailPolygons);
+    const bool editingFloor = mode == kModeDetailPolygons || mode == kModeDecals;
+    const bool details = editingFloor && !(flags & kHideDetailPolygons);
     for (auto* n = scene.mDetailPolygons.First(); n; n = scene.mDetailPolygons.Next(n))
         static_cast<EDetailPolygon*>(n->GetValue())->SetVisible(details);
+    // Outside those modes the floor's composition shows the decals in the ground itself.
+    for (auto* n = scene.mDecals.First(); n; n = scene.mDecals.Next(n))
+        static_cast<EDecal*>(n->GetValue())->SetVisible(editingFloor);
+    for (auto* n = scene.mVirtualObjects.First(); n; n = scene.mVirtualObjects.Next(n))
+        static_cast<EVirtualObject*>(n->GetValue())->SetShown(!(flags & kHideVirtualObjects));
     for (auto* n = scene.mTriggers.First(); n; n = scene.mTriggers.Next(n))
         static_cast<ETrigger*>(n->GetValue())->SetVisible(!(flags & kHideTriggers));
     for (auto* n = scene.mWaitingPoints.First(); n; n = scene.mWaitingPoints.Next(n))

@@ -21,6 +21,13 @@
 
 namespace {
 
+EVirtualObject::EditorListSink gVirtualObjectEditorList = nullptr;
+EVirtualObject::EditedObjectSource gVirtualObjectEdited = nullptr;
+
+bool IsEditedInEditor(const EVirtualObject* object) {
+    return EScene::IsEditorRunning() && gVirtualObjectEdited && gVirtualObjectEdited() == object;
+}
+
 constexpr unsigned kVirtualObjectEditorOrder = 512;
 
 ESceneGrid* SceneGrid() {
@@ -149,12 +156,14 @@ void EVirtualObject::ShowEditorMesh() {
 }
 
 void EVirtualObject::SetShown(bool shown) {
+    if (!shown && IsEditedInEditor(this)) return;
     mShown = shown;
     ShowEditorMesh();
 }
 
 void EVirtualObject::SetActive(bool on) {
     if (on == mActive) return;
+    if (!on && IsEditedInEditor(this)) return;
     mActive = on;
     if (!on) {
         mAreaMesh.Release();
@@ -268,10 +277,6 @@ bool EVirtualObject::WriteMapChunk(BLFile* file) {
     return ok;
 }
 
-namespace {
-EVirtualObject::EditorListSink gVirtualObjectEditorList = nullptr;
-}
-
 bool EVirtualObject::ReadMapChunk(BLFile* file) {
     SerializeScope scope("VirtualObject");
     if (!Actor::ReadMapChunk(file)) return false;
@@ -287,6 +292,10 @@ bool EVirtualObject::ReadMapChunk(BLFile* file) {
 
 void EVirtualObject::SetEditorListSink(EditorListSink sink) {
     gVirtualObjectEditorList = sink;
+}
+
+void EVirtualObject::SetEditedObjectSource(EditedObjectSource source) {
+    gVirtualObjectEdited = source;
 }
 
 bool EVirtualObject::ReadOwnChunk(BLFile* file) {

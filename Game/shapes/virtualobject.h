@@ -33,6 +33,10 @@ public:
     // The editor's list of them: told of every one a map reader reads (null: nobody).
     using EditorListSink = void (*)(EVirtualObject* object);
     static void SetEditorListSink(EditorListSink sink);
+    // The object the editor's tool edits (null: none), which is never switched off or
+    // hidden while the editor runs: its outline is being worked on.
+    using EditedObjectSource = const EVirtualObject* (*)();
+    static void SetEditedObjectSource(EditedObjectSource source);
     // Kind 40: a random point inside the area (11 tries within the box, else the
     // polygon's first point) at the box's lowest z; other kinds as for every actor.
     VisVector_cl& GetApproachPosition(VisVector_cl& out, Actor* other, int kind, VisVector_cl* hint) override;
@@ -69,6 +73,7 @@ public:
     // in the editor also the translucent prism (top, bottom and walls).
     void UpdateShape();
     // The editor's display switch: the prism shows while it is set and no game runs.
+    // Switching off the edited object is refused.
     void SetShown(bool shown);
     const EMarkerMesh& GetAreaMesh() const { return mAreaMesh; }
     const EMarkerMesh& GetLineMesh() const { return mLineMesh; }

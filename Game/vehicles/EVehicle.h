@@ -324,8 +324,6 @@ public:
     float mEndangeredDelay = 2.0f;
     bool mHistoricBreakdown = false;
     bool mHistoricLost = false;
-    // The transport-wreck trait of the map form.
-    bool mTransportWreck = false;
     int32_t mEventId = -1;
     // Offenders of the freeplay: damage leaves a vehicle with this flag untouched (a
     // saboteur passes it over), and the seconds a sabotaged vehicle has left before it

@@ -419,8 +419,7 @@ void EObjectTraitsEditor::Open(EGenericObject* object) {
                  {mFlotsam, kTraitFlotsam},         {mCarryable, kTraitCarryable}};
     for (const auto& f : flags) ShowFlag(f.box, object, f.bit);
     traitsui::Tick(mVisible, !object->mHidden);
-    auto* vehicle = dynamic_cast<EVehicle*>(object);
-    traitsui::Tick(mTransportWreck, vehicle && vehicle->mTransportWreck);
+    traitsui::Tick(mTransportWreck, object->mTransportWreck);
     ShowEquipment(mEquipment, object);
 
     for (XElement* plain :
@@ -505,8 +504,7 @@ void EObjectTraitsEditor::Apply() {
         ApplyFlag(o, mCarryable, kTraitCarryable, true);
         ApplyEquipment(mEquipment, o);
     }
-    if (auto* vehicle = dynamic_cast<EVehicle*>(o); vehicle && mTransportWreck)
-        vehicle->mTransportWreck = mTransportWreck->IsChecked();
+    if (mTransportWreck) o->mTransportWreck = mTransportWreck->IsChecked();
 }
 
 bool EObjectTraitsEditor::OnEvent(const XEvent* event) {

@@ -23,6 +23,10 @@ void ListReadObject(EVirtualObject* object) {
     if (gVirtualObjectTool) gVirtualObjectTool->AddObjectRow(object);
 }
 
+const EVirtualObject* EditedObject() {
+    return gVirtualObjectTool ? gVirtualObjectTool->GetSelected() : nullptr;
+}
+
 const char* VirtualObjectChoice(const XDropList* list) {
     return list && list->GetSelected() >= 0 ? list->GetItemText(list->GetSelected()) : nullptr;
 }
@@ -122,12 +126,14 @@ EVirtualObjectTool::EVirtualObjectTool() : EEditorSeam("EVirtualObjectTool") {
     if (mDustFile) mDustFile->SetActive(false);
     gVirtualObjectTool = this;
     EVirtualObject::SetEditorListSink(ListReadObject);
+    EVirtualObject::SetEditedObjectSource(EditedObject);
 }
 
 EVirtualObjectTool::~EVirtualObjectTool() {
     if (gVirtualObjectTool == this) {
         gVirtualObjectTool = nullptr;
         EVirtualObject::SetEditorListSink(nullptr);
+        EVirtualObject::SetEditedObjectSource(nullptr);
     }
     mHolder->Free();
     delete mHolder;

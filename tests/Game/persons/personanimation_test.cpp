@@ -320,4 +320,11 @@ TEST_F(AnimationTest, TheDyingLieDownByKindWaterAndHolder) {
     hit->mAnimationName = BLString("kept");
     hit->PlayDeadAnimation();
     EXPECT_EQ(Name(hit), "kept");
+    // An animal's fall plays out first; its update lays it down once "die" is over.
+    EPerson* falling = Person(EPerson::kRoleAnimal, {"die", "dead"}, id + 1);
+    falling->PlayAnimation(BLString("die"), true, false, false);
+    falling->mCurrentAnimation = falling->mPrototype->FindAnimation("die");
+    falling->mLifeState = EPerson::kDying;
+    falling->PlayDeadAnimation();
+    EXPECT_EQ(Name(falling), "die");
 }

@@ -19,6 +19,8 @@
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/world/decal.h"
+#include "Game/world/detailpolygon.h"
 #include "net/mpsceneevents.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
@@ -533,26 +535,73 @@ TEST_F(SceneUpdateTest, TheEditorsViewFlagsHideObjectKindsAndScenesAndLabelTheNa
     SetEditorViewFlagsSource(nullptr);
 }
 
+namespace {
+int gEditorMode = 0;
+int EditorMode() {
+    return gEditorMode;
+}
+} // namespace
+
+TEST_F(SceneUpdateTest, DecalsAndDetailPolygonsShowOnlyInTheFloorModes) {
+    EScene::SetEditorRunning(true);
+    SetEditorViewFlagsSource(ViewFlags);
+    SetEditorModeSource(EditorMode);
+    EDecal* decal = S().CreateDecal();
+    EDetailPolygon* detail = S().CreateDetailPolygon();
+    ASSERT_NE(decal->GetMeshObject(), nullptr);
+    struct Case {
+        int mode;
+        uint32_t flags;
+        bool decal, detail;
+    } cases[] = {
+        {1, 0, false, false},     {0x800, 0, true, true},
+        {0x10000, 0, true, true}, {0x10000, 0x100, true, false}, // the detail polygons' own switch
+        {0x400, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        gEditorMode = c.mode;
+        gViewFlags = c.flags;
+        S().Update();
+        EXPECT_EQ(decal->GetMeshObject()->GetVisibleBitmask() != 0, c.decal) << std::hex << c.mode;
+        EXPECT_EQ(detail->IsVisible(), c.detail) << std::hex << c.mode;
+    }
+    SetEditorModeSource(nullptr);
+    SetEditorViewFlagsSource(nullptr);
+    gViewFlags = 0;
+}
+
 TEST_F(SceneUpdateTest, TheEditorsViewFlagsShowAndHideMarkerKinds) {
     EScene::SetEditorRunning(true);
     SetEditorViewFlagsSource(ViewFlags);
     EFireObject* fire = S().CreateFireObject(false);
     ETrigger* trigger = S().CreateTrigger();
     EWaitingPoint* point = S().CreateWaitingPoint();
+    EVirtualObject* area = S().CreateVirtualObject();
+    // The one the editor's tool works on stays shown whatever the flags say.
+    static EVirtualObject* edited = nullptr;
+    edited = S().CreateVirtualObject();
+    EVirtualObject::SetEditedObjectSource([]() -> const EVirtualObject* { return edited; });
     ASSERT_NE(fire->GetCircle(), nullptr);
     struct Case {
         uint32_t flags;
-        bool fire, trigger, point;
+        bool fire, trigger, point, area;
     };
     for (const Case& c :
-         {Case{0, true, true, true}, Case{0x2, false, true, true}, Case{0x400, true, false, true},
-          Case{0x800, true, true, false}, Case{kEditorStartViewFlags, false, true, true}}) {
+         {Case{0, true, true, true, true}, Case{0x2, false, true, true, true},
+          Case{0x400, true, false, true, true}, Case{0x800, true, true, false, true},
+          Case{0x200, true, true, true, false}, Case{kEditorStartViewFlags, false, true, true, true}}) {
         gViewFlags = c.flags;
         S().Update();
         EXPECT_EQ(fire->GetCircle()->IsVisible(), c.fire) << std::hex << c.flags;
         EXPECT_EQ(trigger->mShown, c.trigger) << std::hex << c.flags;
         EXPECT_EQ(point->mDisplayed, c.point) << std::hex << c.flags;
+        EXPECT_EQ(area->mShown, c.area) << std::hex << c.flags;
+        EXPECT_TRUE(edited->mShown) << std::hex << c.flags;
     }
+    EVirtualObject::SetEditedObjectSource(nullptr);
+    gViewFlags = 0x200;
+    S().Update();
+    EXPECT_FALSE(edited->mShown) << "no longer edited";
     // Outside the editor nothing of it is touched.
     EScene::SetEditorRunning(false);
     gViewFlags = 0x400;

@@ -170,6 +170,25 @@ TEST(EVirtualObjectPrism, EditorDrawsTopBottomAndWallsOfAClockwiseOutline) {
     EXPECT_TRUE(object->GetAreaMesh().IsBuilt());
 }
 
+TEST(EVirtualObjectPrism, TheObjectTheEditorWorksOnIsNeitherSwitchedOffNorHidden) {
+    MarkerScene fixture;
+    VirtualobjectEditorOn editor;
+    static EVirtualObject* edited = nullptr;
+    edited = VirtualobjectSquare(*fixture.scene, 0, 0);
+    EVirtualObject* other = VirtualobjectSquare(*fixture.scene, 2000, 0);
+    EVirtualObject::SetEditedObjectSource([]() -> const EVirtualObject* { return edited; });
+    for (EVirtualObject* object : {edited, other}) {
+        object->SetShown(false);
+        object->SetActive(false);
+        const bool kept = object == edited;
+        EXPECT_EQ(object->mShown, kept);
+        EXPECT_EQ(object->mActive, kept);
+    }
+    EVirtualObject::SetEditedObjectSource(nullptr);
+    edited->SetActive(false);
+    EXPECT_FALSE(edited->mActive) << "no longer edited";
+}
+
 TEST(EVirtualObjectPrism, NoneInAGame) {
     MarkerScene fixture;
     EVirtualObject* object = VirtualobjectSquare(*fixture.scene, 0, 0);

@@ -271,6 +271,22 @@ TEST_F(TraitsEditorsTest, APlainObjectHidesTheWindowLinkAndOkClearsIt) {
     EXPECT_EQ(crate->mObjectFlags, 0u);
 }
 
+TEST_F(TraitsEditorsTest, TransportWreckIsKeptOnPlainObjectsAndHousesAndShownAgain) {
+    EObjectTraitsEditor* d = traits->GetObjectEditor();
+    for (EGenericObject* object : {Crate(), static_cast<EGenericObject*>(Shop())}) {
+        for (bool wreck : {true, false}) {
+            traits->Open(object);
+            Box(d, "TransportWreck")->SetChecked(wreck);
+            Press(d, "Ok");
+            EXPECT_EQ(object->mTransportWreck, wreck) << object->GetType();
+            Box(d, "TransportWreck")->SetChecked(!wreck);
+            traits->Open(object);
+            EXPECT_EQ(Box(d, "TransportWreck")->IsChecked(), wreck) << "shown again";
+            Press(d, "Cancel");
+        }
+    }
+}
+
 TEST_F(TraitsEditorsTest, PersonListsOfferOnlyNamedPersonsOfTheirKind) {
     EOpenHouse* shop = Shop();
     EPerson* injuredInside = Walker(u"Ann", EPerson::kInjured);
