@@ -3,6 +3,7 @@
 #include "Game/common/archive.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/terraintypes.h"
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/routerobject.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/virtualobject.h"
@@ -468,9 +469,10 @@ void ECollisionBox::DebugDraw(bool highlight) {
         mBox.DebugRender(255, 0, 0, 5.0f);
     } else {
         const int g = mKind == kStatic ? 255 : 128;
-        // Boxes whose centre lies in a zone draw blue; the zones come with the
-        // environment, until then no box is in one.
-        mBox.DebugRender(g, g, g, 1.0f);
+        // A game object's box whose centre lies in a zone (inside a container) draws blue.
+        const bool zoned = mOwner && mOwner->mType != kActorVirtualObject &&
+                           ERouteFinder::Get().FindZoneAt(mBox.mCenter) != nullptr;
+        mBox.DebugRender(zoned ? 0 : g, zoned ? 0 : g, g, 1.0f);
     }
     const VColorRef edge = mOutlineDirty ? Colour(0, 0, 255) : Colour(0, 255, 255);
     const int n = mOutline.GetPointCount();

@@ -1,6 +1,9 @@
 #include "Game/common/archive.h"
+#include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/prototypes/terraintypes.h"
+#include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
+#include "Game/shapes/virtualobject.h"
 #include "platform/engine/ventity.h"
 
 #include "../scene/scenefixture.h"
@@ -537,6 +540,48 @@ TEST(ECollisionBox, DebugDrawingColours) {
         EXPECT_EQ(lines[12].width, 1.0f);
     }
     Vision::Game.ClearDebugQueue();
+}
+
+TEST(ECollisionBox, AGameObjectsBoxInsideAContainerDrawsBlue) {
+    Owners w;
+    // A container at (1000, 0): a box of 200 with a containment volume of the same size.
+    EPrototype* proto = w.Prototype(w.Type("Solid", 0.0f));
+    auto geom = std::make_unique<EPhysicsGeomDesc>();
+    geom->mClass = 1;
+    geom->mSize = CollisionshapesV(200, 200, 200);
+    proto->GetPhysics().AddBody()->AddGeom(std::move(geom));
+    proto->mContainmentVolume = std::make_unique<EOrientedBox>(CollisionshapesV(100, 100, 100),
+                                                               CollisionshapesV(0, 0, 0), VisMatrix3x3_cl());
+    EGenericObject* container = w.Object(kActorObject, proto);
+    container->SetTransform(CollisionshapesV(1000, 0, 0), VisMatrix3x3_cl());
+    ERouteFinder::Get().AddObject(container);
+    ASSERT_NE(ERouteFinder::Get().FindZoneAt(CollisionshapesV(1000, 0, 10)), nullptr);
+
+    EVehicle* car = w.Vehicle(w.Prototype(w.Type("Any", 1.0f)), 1);
+    EVirtualObject area;
+    struct Case {
+        Actor* owner;
+        float x;
+        VColorRef frame;
+    } cases[] = {
+        {car, 1000.0f, VColorRef(0, 0, 128)},       // inside the container
+        {car, 0.0f, VColorRef(128, 128, 128)},      // outside
+        {&area, 1000.0f, VColorRef(128, 128, 128)}, // an area is never drawn as held
+    };
+    for (const Case& c : cases) {
+        ECollisionBox box(CollisionshapesV(10, 10, 10), CollisionshapesV(c.x, 0, 10), VisMatrix3x3_cl(),
+                          CollisionshapesV(0, 0, 0), VisMatrix3x3_cl(), c.owner, false);
+        box.mKind = ECollisionObject::kUnitAtRest;
+        Vision::Game.ClearDebugQueue();
+        box.DebugDraw(false);
+        const auto& lines = Vision::Game.GetQueuedLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].color.r, c.frame.r) << c.x;
+        EXPECT_EQ(lines[0].color.g, c.frame.g) << c.x;
+        EXPECT_EQ(lines[0].color.b, c.frame.b) << c.x;
+    }
+    Vision::Game.ClearDebugQueue();
+    ERouteFinder::Get().RemoveObject(container);
 }
 
 } // namespace
