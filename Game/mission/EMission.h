@@ -297,8 +297,7 @@ public:
     int GetDroneScanState(int32_t objectId);
     // 77: true makes distance replace the path finding's 400.
     virtual bool GetPathTolerance(int /*value*/, float& /*distance*/) { return false; }
-    // 78: the radar's marker list.
-    virtual void AddRadarMarkers(void* /*markers*/) {}
+    // 78: the radar's marker list is CollectRadarSpecials (below).
     // 79-81
     virtual bool MayPlayDogSearchSound() { return true; }
     virtual void AdjustCommandValue(float& /*value*/) {}
@@ -373,7 +372,7 @@ public:
     // 122-124
     virtual void GetVehicleCrew(EVehicle* /*vehicle*/, BLString& /*crew*/) {}
     virtual void OnCrewMemberAdded(EPerson* /*person*/, EVehicle* /*vehicle*/) {}
-    virtual bool IsRadarMarked(EGenericObject* /*object*/) { return false; }
+    // 124: the radar's victim mark is ShowAsVictimOnRadar (below).
     // 125-126: -1 keeps the role's or the action's own range.
     virtual float GetRoleRange() { return -1.0f; }
     virtual float GetFlashRange() { return -1.0f; }

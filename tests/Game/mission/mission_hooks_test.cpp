@@ -59,7 +59,7 @@ TEST_F(MissionTest, AMissionThatOverridesNothingAnswersNeutrally) {
         {"GetPathTolerance", [&] { return m.GetPathTolerance(11, distance); }, false},
         {"GetSpawnValue", [&] { return m.GetSpawnValue(nullptr, nullptr, value); }, false},
         {"IsJumpPadOptionSet", [&] { return m.IsJumpPadOptionSet(&person, &object); }, false},
-        {"IsRadarMarked", [&] { return m.IsRadarMarked(&person); }, false},
+        {"ShowAsVictimOnRadar", [&] { return m.ShowAsVictimOnRadar(&person); }, false},
         {"IsTargetCheckRelaxed", [&] { return m.IsTargetCheckRelaxed(); }, false},
         {"IsEquipmentOptionSet", [&] { return m.IsEquipmentOptionSet(); }, false},
         {"IsRouteOptionSet", [&] { return m.IsRouteOptionSet(); }, false},
