@@ -291,11 +291,12 @@ void CSw3Matchmaking::SendQuery() {
     }
     Game* game = Game::Current();
     if (!game) return;
-    // The game's finder words its own queries; the master server lists by game id alone.
+    // The local network is asked by game id alone; the master server is told the
+    // modification and the language as well.
     if (mMode == kLan)
         game->QueryLocalNetwork();
     else
-        game->QueryMasterServer();
+        game->QueryMasterServer(query);
 }
 
 void CSw3Matchmaking::Refresh() {

@@ -1377,13 +1377,18 @@ bool Game::QueryLocalNetwork() {
     return GetGameFinder().Send(match_making_port.GetInt(), &query, "", false);
 }
 
-bool Game::QueryMasterServer() {
+bool Game::QueryMasterServer(const std::string& text) {
     NetGameFinder& finder = GetGameFinder();
     const std::string master = MasterServerDotted();
     finder.SetMasterServerAddress(master);
     if (master.empty()) return false;
     NetKeyValues query;
-    query.Set("game", kDiscoveryGameId);
+    if (text.empty()) {
+        query.Set("game", kDiscoveryGameId);
+    } else if (!query.Parse(text)) {
+        ConPrint("?The master server query \"%s\" is no list of keys and values", text.c_str());
+        return false;
+    }
     return finder.Send(master_server_port.GetInt(), &query, master, false);
 }
 

@@ -570,9 +570,10 @@ public:
     // The discovery socket's owner, made on first use and kept.
     NetGameFinder& GetGameFinder();
     // A new search: the broadcast query, and the query for the master server's list (false
-    // without a master server).
+    // without a master server): the server browser's text (its game, modification and
+    // language), or the game id alone when empty; a text that does not parse sends nothing.
     bool QueryLocalNetwork();
-    bool QueryMasterServer();
+    bool QueryMasterServer(const std::string& text = {});
     // A public game hosted on the internet keeps a connection to the master server.
     void StartMasterServerAdvertising();
     void StopMasterServerAdvertising();

@@ -300,6 +300,36 @@ TEST_F(DiscoveryTest, TheMasterServersListingIsAskedDirectly) {
     EXPECT_EQ(searcher->GetGameFinder().GetPendingCount(), 0u);
 }
 
+// The server browser's internet query reaches the master server with its pairs (in the
+// record's key order); without a text the game id alone goes; a text that is no key-value
+// list sends nothing.
+TEST_F(DiscoveryTest, TheMasterServerIsAskedWithTheBrowsersText) {
+    RawUdp masterUdp;
+    master_server_addr.SetString("127.0.0.1");
+    master_server_port.SetInt(masterUdp.Port());
+    StartSearcher();
+    const struct {
+        const char* text;
+        bool sent;
+        const char* arrives;
+    } kCases[] = {
+        {"game=ZA2012;mod=harbour;lang=German", true, "game=ZA2012;lang=German;mod=harbour"},
+        {"game=ZA2012;mod=;lang=English", true, "game=ZA2012;lang=English;mod="},
+        {"", true, "game=ZA2012"},
+        {"game=ZA2012;", false, nullptr},
+        {"game=ZA2012;mod=a=b", false, nullptr},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(searcher->QueryMasterServer(c.text), c.sent);
+        const std::vector<uint8_t> query = masterUdp.Receive(c.sent ? 2000 : 50);
+        if (c.arrives)
+            EXPECT_EQ(DatagramText(query), c.arrives);
+        else
+            EXPECT_TRUE(query.empty());
+    }
+}
+
 TEST_F(DiscoveryTest, OnlyTheMasterServerMayNameOtherAddresses) {
     master_server_addr.SetString("127.0.0.1");
     StartSearcher();

@@ -153,11 +153,11 @@ TEST(DefinitionFiles, TheShippedDefinitionFilesLoad) {
         // is the first to ask; nothing else may be complained about.
         for (const std::string& line : mark.Since())
             if (line.rfind("!Texture file not found:", 0) != 0) ADD_FAILURE() << "complaint: " << line;
-        // The base materials, the five of the placed fires (a charge, trees and forest) and
-        // the river disaster's burning high-rises.
-        EXPECT_EQ(scene->mMaterials.GetCount(), 17);
+        // The base materials, the six of the placed fires (a charge, a gas installation, trees
+        // and forest) and the river disaster's burning high-rises.
+        EXPECT_EQ(scene->mMaterials.GetCount(), 18);
         for (const char* placed :
-             {"bombexplosion", "treeLarge", "treeSmall", "forest", "forest2", "highrise"})
+             {"bombexplosion", "gasexplosion", "treeLarge", "treeSmall", "forest", "forest2", "highrise"})
             EXPECT_NE(scene->FindMaterial(placed), nullptr) << placed;
         const EMaterial* standard = scene->FindMaterial("Standard");
         ASSERT_NE(standard, nullptr);
@@ -165,7 +165,9 @@ TEST(DefinitionFiles, TheShippedDefinitionFilesLoad) {
         for (auto* n = scene->mMaterials.First(); n; n = scene->mMaterials.Next(n)) {
             const EMaterial* m = n->GetValue();
             const std::string name = m->mName.GetText();
-            EXPECT_EQ(m->mExplode, name == "Fuel" || name == "Gas" || name == "bombexplosion") << name;
+            EXPECT_EQ(m->mExplode,
+                      name == "Fuel" || name == "Gas" || name == "bombexplosion" || name == "gasexplosion")
+                << name;
             EXPECT_GT(m->mMaxTemp, 0.0f) << name;
             EXPECT_GT(m->mBurnTime, 0.0f) << name;
             EXPECT_GT(m->mChargeTime, 0.0f) << name;
