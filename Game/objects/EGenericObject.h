@@ -246,6 +246,9 @@ public:
     virtual void ApplyForce(int body, const VisVector_cl& force, const VisVector_cl& position);
     // The bodies of the prototype's physics model (0 without a prototype).
     int GetPhysicsBodyCount() const;
+    // Simulation steps the physics entity has run since its simulation last started (0
+    // without one, and for particle sources).
+    int GetPhysicsStepCount() const;
     virtual void ApplyForceToEntity(const VisVector_cl& force);
     // A blast of the force and radius at the object's foot: persons and vehicles in range
     // are thrown (a person not yet simulated drops what it does and goes limp first) and

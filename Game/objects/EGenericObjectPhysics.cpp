@@ -279,6 +279,12 @@ int EGenericObject::GetPhysicsBodyCount() const {
     return mPrototype ? mPrototype->GetPhysics().GetBodyCount() : 0;
 }
 
+int EGenericObject::GetPhysicsStepCount() const {
+    if (!mEntity || IsParticlePrototype()) return 0;
+    const SwPhysXEntity* physics = dynamic_cast<const SwPhysXEntity*>(mEntity);
+    return physics ? physics->GetFetchCount() : 0;
+}
+
 void EGenericObject::ApplyForce(int body, const VisVector_cl& force, const VisVector_cl& position) {
     SwPhysXEntity* physics = GetPhysXEntity();
     if (!mPhysicsActive || !physics || IsParticlePrototype()) return;

@@ -553,7 +553,8 @@ bool EPerson::IsStandalone() {
 
 void EPerson::UpdateFromPhysics() {
     EGenericObject::UpdateFromPhysics();
-    if (mPhysicsActive && (mPhysicsSettled || mPhysicsHeightAccum > 500.0f)) DisablePhysics();
+    // A body that keeps twitching ends its fall after 500 simulation steps all the same.
+    if (mPhysicsActive && (mPhysicsSettled || GetPhysicsStepCount() > 500)) DisablePhysics();
 }
 
 void EPerson::GetLeadOffset(VisVector_cl& out) {

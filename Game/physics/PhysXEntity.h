@@ -133,7 +133,8 @@ public:
     bool IsSuspended() const { return mSuspended; }
     virtual bool IsAsleep() const { return mAsleep; }
     int GetGraceCount() const { return mGraceCount; }
-    int GetFetchCount() const { return mFetchCount; }
+    // Simulation steps taken over since the simulation last started.
+    virtual int GetFetchCount() const { return mFetchCount; }
     const VisVector_cl& GetModelOffset() const { return mModelOffset; }
 
 private:

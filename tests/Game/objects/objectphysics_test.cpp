@@ -87,6 +87,7 @@ public:
     }
     void ApplyBuoyancy(float level, float factor) override { buoyancy.push_back({level, factor}); }
     bool IsAsleep() const override { return asleep; }
+    int GetFetchCount() const override { return steps; }
 
     struct Force {
         int index;
@@ -101,6 +102,7 @@ public:
     bool buildWorks = true, actors = false, enabled = false, asleep = true, reporting = false;
     float reportThreshold = 0.0f;
     int mode = PHYS_MODE_DYNAMIC;
+    int steps = 0;
 };
 VIS_IMPLEMENT_CREATABLE(FakePhysXEntity, SwPhysXEntity, &Vision::GetEngineModule(), nullptr);
 
@@ -606,3 +608,28 @@ TEST_F(ObjectPhysicsTest, ObjectsCastTheirShadowOnEnteringTheSceneWhenAllSwitche
 }
 
 } // namespace
+
+TEST_F(ObjectPhysicsTest, AFallingPersonStillTwitchingAfterFiveHundredStepsLiesStill) {
+    Game game;
+    struct Case {
+        int steps;
+        bool settled;
+        bool stillSimulated;
+    } cases[] = {{500, false, true}, {501, false, false}, {0, true, false}};
+    for (const Case& c : cases) {
+        EGenericObject* person = Make(kActorPerson);
+        Simulate(person);
+        FakePhysXEntity* f = FakeOf(person);
+        f->asleep = c.settled;
+        f->steps = c.steps;
+        person->mPhysicsSettled = c.settled;
+        EXPECT_EQ(person->GetPhysicsStepCount(), c.steps);
+        person->UpdateFromPhysics();
+        EXPECT_EQ(person->mPhysicsActive, c.stillSimulated) << c.steps << " " << c.settled;
+    }
+    // Particle sources and objects without an entity have no steps to count.
+    EGenericObject* bare = Make();
+    Vision::Game.RemoveEntity(bare->mEntity);
+    bare->mEntity = nullptr;
+    EXPECT_EQ(bare->GetPhysicsStepCount(), 0);
+}
