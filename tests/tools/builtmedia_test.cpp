@@ -829,12 +829,16 @@ TEST_F(BuiltMedia, EverySoundtrackPieceIsThere) {
         EXPECT_TRUE(BLFileSystem::Exists(entry.file)) << entry.file.ToNarrow().GetText();
 }
 
-// Each campaign mission starts the soundtrack of its own number at map load: the table
-// has every one of them, and each of their pieces is there.
-TEST_F(BuiltMedia, EveryCampaignMissionHasItsSoundtrack) {
+// Each campaign mission starts the soundtrack of its own number at map load, the extra
+// missions and the packs' missions theirs by name: the table has every one of them, and
+// each of their pieces is there.
+TEST_F(BuiltMedia, EveryMissionHasItsSoundtrack) {
     MusicPlayer player;
     player.LoadSoundtracks();
-    for (const char* name : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}) {
+    for (const char* name :
+         {"1",       "2",       "3",       "4",       "5",       "6",      "7",       "8",
+          "9",       "10",      "11",      "12",      "1D",      "2D",     "2013_01", "2013_02",
+          "2013_03", "2013_04", "2014_01", "2014_02", "2014_03", "2014_04"}) {
         SCOPED_TRACE(name);
         const Soundtrack* soundtrack = player.FindSoundtrack(name);
         ASSERT_NE(soundtrack, nullptr);
