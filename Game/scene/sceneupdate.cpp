@@ -20,14 +20,12 @@
 #include "Game/scene/weatherlayers.h"
 #include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/trigger.h"
-#include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/state/SessionType.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/world/bridgeinstallpoint.h"
-#include "Game/world/decal.h"
 #include "Game/world/detailpolygon.h"
 #include "Game/world/liquid.h"
 #include "net/mpsceneevents.h"
@@ -148,9 +146,9 @@ void UpdateEditorMarkers(EScene& scene) {
         static_cast<EDetailPolygon*>(n->GetValue())->SetVisible(details);
     // Outside those modes the floor's composition shows the decals in the ground itself.
     for (auto* n = scene.mDecals.First(); n; n = scene.mDecals.Next(n))
-        static_cast<EDecal*>(n->GetValue())->SetVisible(editingFloor);
+        n->GetValue()->SetEditorDisplay(editingFloor);
     for (auto* n = scene.mVirtualObjects.First(); n; n = scene.mVirtualObjects.Next(n))
-        static_cast<EVirtualObject*>(n->GetValue())->SetShown(!(flags & kHideVirtualObjects));
+        n->GetValue()->SetEditorDisplay(!(flags & kHideVirtualObjects));
     for (auto* n = scene.mTriggers.First(); n; n = scene.mTriggers.Next(n))
         static_cast<ETrigger*>(n->GetValue())->SetVisible(!(flags & kHideTriggers));
     for (auto* n = scene.mWaitingPoints.First(); n; n = scene.mWaitingPoints.Next(n))
