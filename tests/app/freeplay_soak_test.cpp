@@ -1667,14 +1667,14 @@ TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsO
     // 64 MiB.
     ASSERT_GT(run.first.resident, 0) << "an incident ended";
     if (run.first.heap >= 0) {
-        // The town fills for most of an hour: the spawn points add walkers until the
-        // civilians' limit (about 190 are about after 45 game minutes), and the dead lie
-        // until the cleanup takes them (four rounds of five minutes of the application's
-        // clock: at triple speed an hour of game time). The more walkers, the more of
-        // them wait for a route at once (60 or so at the end). Over the six towns' hour the
-        // heap follows the persons and the computing searches within 5 MiB, with no
-        // growth over time beside them (under 1 MiB an hour): 30 to 64 KiB a person, 110
-        // to 150 KiB a search. What the persons and searches added may hold that much.
+        // The town fills for most of an hour: the spawn points add walkers up to the
+        // civilians' limit (190 to 230 are about at the end), and the dead lie until the
+        // cleanup takes them (four rounds of five minutes of the application's clock: at
+        // triple speed an hour of game time). The more walkers, the more of them wait for a
+        // route at once (up to 70 at the end). Over the six towns' hour the heap follows the
+        // persons and the computing searches within 7 MiB, with no growth over time beside
+        // them (about 1 MiB an hour at most): 30 to 64 KiB a person, up to 150 KiB a
+        // search. What the persons and searches added may hold that much.
         constexpr long kPersonBytes = 64L << 10, kSearchBytes = 160L << 10;
         const long population = std::max(0, run.last.persons - run.first.persons) * kPersonBytes +
                                 std::max(0, run.last.searches - run.first.searches) * kSearchBytes;
