@@ -6,6 +6,7 @@
 #include "Game/effects/DroneScanEffect.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/particles/ParticleEffect.h"
 #include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/scene/EBloodSpot.h"
@@ -34,6 +35,8 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/variable.h"
+#include "ui/core/UIManager.h"
+#include "ui/cursor/UIMouseCursor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +48,7 @@ BLVariable gAutosavePath("q4_autosave_filepath", u"mod:/Maps/autosave.q4m", 2);
 BLVariable gAmbientSound("q4_ambientsound", true, 2);
 BLVariable gDebugGrid("r_debug", false, 2);
 BLVariable gShowObjectNames("q4_showobjnames", false, 2);
+BLVariable gShowMousePos("q4_showmousepos", false);
 
 // Editor view flags read by the update.
 constexpr uint32_t kHideFireObjects = 0x2;
@@ -57,6 +61,9 @@ constexpr uint32_t kHideVirtualObjects = 0x200;
 constexpr uint32_t kHideTriggers = 0x400;
 constexpr uint32_t kHideWaitingPoints = 0x800;
 constexpr uint32_t kHideScene1 = 0x100000;
+constexpr uint32_t kPauseAnimations = 0x2000000;
+constexpr uint32_t kRestartParticles = 0x8000000;
+constexpr uint32_t kNoParticleRestart = 0x1000;
 constexpr uint32_t kHideNames = 0x40000000;
 constexpr uint32_t kHideScene2 = 0x80000000;
 // Editor modes in which detail polygons and decals are edited.
@@ -65,6 +72,45 @@ constexpr int kModeDecals = 2048;
 
 // Whether the editor's view flags hide a game object: by its kind, and by the scenes
 // that names beginning with "s1" and "s2" mark.
+// The mouse in screen pixels: the editor's while it runs, else the interface's cursor.
+bool CursorPosition(int& x, int& y) {
+    if (EScene::IsEditorRunning()) {
+        const EScene::EditorHooks& hooks = EScene::GetEditorHooks();
+        return hooks.cursorPosition && hooks.cursorPosition(x, y);
+    }
+    UIManager* manager = UIManager::GetInstance();
+    UIMouseCursor* cursor = manager ? manager->GetCursor() : nullptr;
+    if (!cursor) return false;
+    cursor->GetPosition(x, y);
+    return true;
+}
+
+// What lies under the mouse, for whoever builds a map or hunts a fault: the ground point,
+// and the game object the pick ray meets with its place.
+void PrintCursorInfo(EScene& scene) {
+    int x = 0, y = 0;
+    if (!CursorPosition(x, y)) return;
+    VisVector_cl ground;
+    if (PickGroundPoint(float(x), float(y), ground))
+        Vision::Message.Print(1, 400, 20, "%i %i %i", int(ground.x), int(ground.y), int(ground.z));
+    VisVector_cl start, end;
+    ScreenToWorldRay(float(x), float(y), start, end);
+    TraceHitRecord hit;
+    if (!TraceRay(start, end, TRACE_ENGINE, hit) || !hit.object) return;
+    EGenericObject* object = scene.FindObjectByEntity(hit.object);
+    if (!object) return;
+    const BLString prototype = object->mPrototype ? object->mPrototype->GetFilePath().ToNarrow() : BLString();
+    BLString& name = object->GetNarrowName();
+    if (!name.IsEmpty() && name.Compare("Unnamed") != 0)
+        Vision::Message.Print(1, 400, 40, "%i %s(%s)", object->mID, name.GetText(), prototype.GetText());
+    else
+        Vision::Message.Print(1, 400, 40, "%i (%s)", object->mID, prototype.GetText());
+    const VisVector_cl& at = object->mPosition;
+    Vision::Message.Print(1, 400, 60,
+                          object->mKinematic || !object->mPhysicsSettled ? "%i %i %i (moving)" : "%i %i %i",
+                          int(at.x), int(at.y), int(at.z));
+}
+
 bool HiddenInEditor(const EGenericObject& object, uint32_t flags) {
     uint32_t kindBit = 0;
     switch (object.GetType()) {
@@ -157,6 +203,39 @@ void UpdateEditorMarkers(EScene& scene) {
         static_cast<EStartEntryPoint*>(n->GetValue())->SetShowMarker(true);
 }
 
+// Whether the editor's trigger would fire for the actor: by its kind bits, or, for a
+// filter of the name alone, by a name like the trigger's own.
+bool TriggerMatches(const ETrigger& trigger, const Actor& actor) {
+    if (trigger.mFlags == ETrigger::kByName) return actor.GetName() == trigger.GetName();
+    switch (actor.GetType()) {
+        case kActorObject: return (trigger.mFlags & ETrigger::kObjects) != 0;
+        case kActorVehicle: return (trigger.mFlags & ETrigger::kVehicles) != 0;
+        case kActorPerson: return (trigger.mFlags & ETrigger::kPersons) != 0;
+        default: return false;
+    }
+}
+
+// The map maker sees which shown trigger areas something stands in that would set them off.
+void DrawTriggeredAreas(EScene& scene) {
+    for (auto* n = scene.mTriggers.First(); n; n = scene.mTriggers.Next(n)) {
+        auto* trigger = static_cast<ETrigger*>(n->GetValue());
+        if (!trigger->mShown) continue;
+        // Only a look: a trigger that fires once is not used up by the editor.
+        const int32_t count = trigger->mTriggerCount;
+        const int32_t mode = trigger->mTriggerMode;
+        trigger->mTriggerMode = ETrigger::kAlways;
+        trigger->Evaluate(kActorObject | kActorVehicle | kActorPerson);
+        trigger->mTriggerCount = count;
+        trigger->mTriggerMode = mode;
+        const bool hit =
+            std::any_of(trigger->mInside.begin(), trigger->mInside.end(),
+                        [&](const Actor* actor) { return actor && TriggerMatches(*trigger, *actor); });
+        if (hit)
+            Vision::Game.DrawBoundingBox(VisBoundingBox_cl(trigger->mBoxMin, trigger->mBoxMax),
+                                         VColorRef(255, 255, 100, 255), 4.0f);
+    }
+}
+
 void UpdateEditorObjects(EScene& scene) {
     const uint32_t flags = GetEditorViewFlags();
     // Where fires would spread.
@@ -170,16 +249,52 @@ void UpdateEditorObjects(EScene& scene) {
         const bool hide = HiddenInEditor(*object, flags);
         if (hide && !object->mHidden) object->Hide();
         if (!hide && object->mHidden) object->Show();
-        if (hide || !gShowObjectNames.GetBool() || (flags & kHideNames)) continue;
+        if (hide) continue;
+        // Objects shown in the editor follow their bodies, lights and animations there too.
+        object->UpdateFromPhysics();
+        object->RefreshLights(false);
+        const bool unit = object->GetType() == kActorVehicle || object->GetType() == kActorPerson;
+        if (!unit && !object->mPhysicsSettled) object->UpdateSmoothedTransform(0.0f);
+        if (flags & kPauseAnimations)
+            object->PauseAnimations();
+        else
+            object->ResumeAnimations();
+        // A placed emitter whose effect has run out plays again while its maker looks.
+        if (object->GetType() == kActorObject && object->mPrototype && object->mPrototype->mIsParticle &&
+            (flags & kRestartParticles) && !(flags & kNoParticleRestart))
+            if (ParticleEffect* effect = object->GetEmitterEffect(); effect && effect->IsFinished())
+                effect->Restart();
+        if (!gShowObjectNames.GetBool() || (flags & kHideNames)) continue;
         if (object->GetType() == kActorObject && (flags & kHidePlainObjects)) continue;
         const BLWString& name = object->GetName();
-        if (name.IsEmpty() || name == BLWString(u"Unnamed")) continue;
+        const bool named = !name.IsEmpty() && name != BLWString(u"Unnamed");
+        // Units show the paths they drive or walk and the path they keep away from.
+        const BLWString* paths[2] = {nullptr, nullptr};
+        if (EVehicle* vehicle = Actor::AsVehicle(object)) {
+            paths[0] = &vehicle->mStandardPath;
+            paths[1] = &vehicle->mEscapePath;
+        } else if (auto* person = dynamic_cast<EPerson*>(object)) {
+            paths[0] = &person->mStandardPathName;
+            paths[1] = &person->mEscapePathName;
+        }
+        const bool withPaths = paths[0] && (!paths[0]->IsEmpty() || !paths[1]->IsEmpty());
+        if (!named && !withPaths) continue;
         VisVector_cl at(object->mPosition.x, object->mPosition.y, object->mPosition.z);
         // Plain objects carry their label on top of their box.
         if (object->GetType() == kActorObject && !(object->mPrototype && object->mPrototype->mIsParticle))
             at.z += object->mBoxMax.z - object->mBoxMin.z;
-        Vision::Game.DrawMessage3D(name.ToNarrow().GetText(), at, 1, VColorRef(0, 0, 255, 255));
+        BLString label = name.ToNarrow();
+        if (withPaths)
+            label = BLString("\"") + label + "\" ->\"" + paths[0]->ToNarrow() + "\" !->\"" +
+                    paths[1]->ToNarrow() + "\"";
+        Vision::Game.DrawMessage3D(label.GetText(), at, 1, VColorRef(0, 0, 255, 255));
     }
+    // What the editor has selected shows its model's box.
+    if (EScene::Selection* selection = scene.GetPlayerSelection(0))
+        for (auto* node = selection->GetHead(); node; node = node->next)
+            if (node->value && node->value->mEntity)
+                Vision::Game.DrawBoundingBox(node->value->mEntity->GetWorldTraceBoundingBox(),
+                                             VColorRef::FromARGB(0xff00ff00u));
 }
 
 // With many objects the step is bound by memory: most objects have little to do, so each
@@ -271,6 +386,7 @@ void EScene::Update() {
     if (game && !AdvancesScene(game->GetSessionType())) return;
 
     if (gDebugGrid.GetBool()) mGrid->DrawDebug();
+    if (gShowMousePos.GetBool()) PrintCursorInfo(*this);
 
     if (IsEditorRunning()) UpdateEditorMarkers(*this);
 
@@ -404,4 +520,6 @@ void EScene::Update() {
         scan->Update();
         scan->UpdateSound();
     }
+
+    if (IsEditorRunning()) DrawTriggeredAreas(*this);
 }
