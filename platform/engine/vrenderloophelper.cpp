@@ -24,6 +24,29 @@ VisRenderLoopHelper_cl Vision::RenderLoopHelper;
 
 namespace {
 
+// Unset samplers take the mesh's textures for this draw only (many meshes share one
+// technique, each with textures of its own): its channel textures by slot, and its cube
+// map the sampler named "CubeMap". The bits of the slots lent, to be given back after.
+uint32_t LendMeshTextures(VCompiledShaderPass& pass, const VisMeshBuffer_cl& mb) {
+    uint32_t lent = 0;
+    VTextureObject* cube = mb.GetCubeMapTexture();
+    if (cube && cube->GetTextureType() != VTEXTURETYPE_CUBEMAP) cube = nullptr;
+    for (int s = 0; s < pass.GetSamplerCount() && s < 32; ++s) {
+        if (pass.GetSamplerTexture(s)) continue;
+        VTextureObject* t = mb.GetChannelTexture(s);
+        if (!t && cube && std::strcmp(pass.GetSamplerName(s), "CubeMap") == 0) t = cube;
+        if (!t) continue;
+        pass.SetSamplerTexture(s, t);
+        lent |= 1u << s;
+    }
+    return lent;
+}
+
+void ReturnMeshTextures(VCompiledShaderPass& pass, uint32_t lent) {
+    for (int s = 0; s < 32; ++s)
+        if (lent & (1u << s)) pass.SetSamplerTexture(s, nullptr);
+}
+
 VisRenderContext_cl* Current() {
     VisRenderContext_cl* c = VisRenderContext_cl::GetCurrentContext();
     return c ? c : Vision::Contexts.GetMainRenderContext();
@@ -163,17 +186,9 @@ void VisRenderLoopHelper_cl::DrawMeshObject(VisMeshBufferObject_cl& o) {
     if (technique) {
         for (int i = 0; i < technique->GetShaderCount(); ++i) {
             VCompiledShaderPass* pass = technique->GetShader(i);
-            // Unset samplers take the mesh's channel textures for this draw only: many
-            // meshes share one technique, each with textures of its own.
-            bool lent[16] = {};
-            for (int s = 0; s < pass->GetSamplerCount() && s < 16; ++s)
-                if (!pass->GetSamplerTexture(s) && mb->GetChannelTexture(s)) {
-                    pass->SetSamplerTexture(s, mb->GetChannelTexture(s));
-                    lent[s] = true;
-                }
+            const uint32_t lent = LendMeshTextures(*pass, *mb);
             DrawMesh(*mb, 0, mb->GetCalcPrimitiveCount(), *pass);
-            for (int s = 0; s < 16; ++s)
-                if (lent[s]) pass->SetSamplerTexture(s, nullptr);
+            ReturnMeshTextures(*pass, lent);
         }
     } else {
         const int transparency = mb->GetDefaultRenderState().m_iTransparency;
@@ -228,15 +243,9 @@ void VisRenderLoopHelper_cl::RenderMeshBufferObjectsWithShader(const VisMeshBuff
         VisMeshBuffer_cl* mb = o ? o->GetMeshBuffer() : nullptr;
         if (!mb) continue;
         Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl(o->GetRotationMatrix(), o->GetPosition()));
-        bool lent[16] = {};
-        for (int s = 0; s < pass->GetSamplerCount() && s < 16; ++s)
-            if (!pass->GetSamplerTexture(s) && mb->GetChannelTexture(s)) {
-                pass->SetSamplerTexture(s, mb->GetChannelTexture(s));
-                lent[s] = true;
-            }
+        const uint32_t lent = LendMeshTextures(*pass, *mb);
         DrawMesh(*mb, 0, mb->GetCalcPrimitiveCount(), *pass);
-        for (int s = 0; s < 16; ++s)
-            if (lent[s]) pass->SetSamplerTexture(s, nullptr);
+        ReturnMeshTextures(*pass, lent);
     }
     Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());
 }

@@ -1,6 +1,6 @@
 // A shift of the town saved while an incident burns and read back through the load
 // dialogs goes on from the moment it was saved: the clock, the game time, the burning
-// incident with its fire, the units and the budget.
+// incident with its fire, the units, the budget and the vehicles at the base.
 #include "tests/app/freeplay_session.h"
 
 #include "GUI/Sw3SaveGameList.h"
@@ -8,6 +8,9 @@
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "Game/vehicles/EVehicle.h"
+#include "platform/os/text.h"
+
+#include <map>
 
 namespace {
 
@@ -24,6 +27,18 @@ protected:
 
 int ClockSeconds(const EScene* scene) {
     return scene->GetTimeOfDay().ToSeconds();
+}
+
+// The vehicles at the base of every unit the four browsers offer, by department and unit.
+std::map<std::u16string, int32_t> BrowserStock() {
+    std::map<std::u16string, int32_t> stock;
+    for (const char16_t* department : {u"Ambulance", u"Fire Dept", u"Police", u"THW"})
+        if (CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(department))
+            if (UISw3VehicleList* list = browser->GetVehicleList())
+                for (int i = 0; i < browser->GetEntryCount(); ++i)
+                    if (const VehicleListItem* item = list->GetItem(i))
+                        stock[std::u16string(department) + u"/" + item->GetUnitName()] = item->stock;
+    return stock;
 }
 
 void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
@@ -46,6 +61,21 @@ void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
     ASSERT_TRUE(fireEvent->IsRunning());
     EFireObject* fire = FindIncidentFire(scene, tag, true);
     ASSERT_NE(fire, nullptr);
+    // Two ambulances bought and kept at the base: a stock the base file does not give.
+    for (int i = 0; i < 2; ++i) {
+        CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(u"Ambulance");
+        ASSERT_NE(browser, nullptr);
+        VehicleListItem* item =
+            browser->GetEntryCount() > 0 ? browser->GetVehicleList()->GetItem(0) : nullptr;
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(browser->ChooseVehicle(item->unit));
+        ASSERT_TRUE(app.RunFrame());
+        const int32_t before = item->stock;
+        SW3Interface::VehicleInfo->OnBought();
+        EXPECT_EQ(item->stock, before + 1);
+    }
+    const std::map<std::u16string, int32_t> savedStock = BrowserStock();
+    ASSERT_FALSE(savedStock.empty());
 
     const int savedClock = ClockSeconds(scene);
     const float savedGameTime = game->GetGameTime();
@@ -114,6 +144,13 @@ void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
     EXPECT_GT(fire->mFuel, savedFuel - 0.1f) << "four seconds of burning, not more";
     EXPECT_EQ(freeplay->GetMoney(), savedMoney);
     EXPECT_EQ(freeplay->GetPoints(), savedPoints);
+    // The browsers hold the stock the player left, not the base file's.
+    const std::map<std::u16string, int32_t> loadedStock = BrowserStock();
+    for (const auto& [unit, count] : savedStock) {
+        auto back = loadedStock.find(unit);
+        ASSERT_NE(back, loadedStock.end()) << os::WideToNarrow(unit);
+        EXPECT_EQ(back->second, count) << os::WideToNarrow(unit) << " at the base";
+    }
     app.DeInit();
 }
 

@@ -55,7 +55,7 @@ const Contract kContracts[] = {
     {"InitialPass_Fullbright", {"BaseTexture", "MaterialAmbient"}},
     {"vmFullbright_AlphaTest", {"AlphaThreshold"}},
     {"terrain", {"BaseTexture", "NormalMap", "specexp", "specmul"}},
-    {"liquid", {"BaseTexture", "gAttribs", "gAttribs2", "gTime", "gCamWorldPos"}},
+    {"liquid", {"BaseTexture", "CubeMap", "gAttribs", "gAttribs2", "gTime", "gCamWorldPos"}},
     {"weather_rain", {"BaseTexture"}},
     {"weather_storm", {"BaseTexture", "SecondLayer"}},
     {"crosshair", {"CrosshairTexture"}},
