@@ -441,6 +441,11 @@ void GameApp::PrepareSceneRender() {
     if (EScene* scene = GetScene()) scene->PrepareRender();
 }
 
+bool GameApp::OnPaceWait(double seconds) {
+    if (!mTerminalConsoleOn) return EngineApp::OnPaceWait(seconds);
+    return mTerminalConsole.WaitBetweenFrames(seconds);
+}
+
 bool GameApp::Tick(float frameTime) {
     if (mTerminalConsoleOn) mTerminalConsole.Poll();
     if (!UpdateWidgetToolkit()) return false;
