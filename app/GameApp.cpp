@@ -442,7 +442,8 @@ void GameApp::PrepareSceneRender() {
 }
 
 bool GameApp::OnPaceWait(double seconds) {
-    if (!mTerminalConsoleOn) return EngineApp::OnPaceWait(seconds);
+    if (!mTerminalConsoleOn || !TerminalConsole::AnswersBetweenFrames())
+        return EngineApp::OnPaceWait(seconds);
     return mTerminalConsole.WaitBetweenFrames(seconds);
 }
 

@@ -30,6 +30,7 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/path.h"
+#include "re_dodeziz/variable.h"
 #include "ui/core/UIElement.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIScreen.h"
@@ -56,7 +57,15 @@ namespace {
 // The frames whose lines the terminal ran (one Poll each): the questions answered
 // between two frames share the count of the frame before.
 int g_terminalFrames = 0;
+// Whether the questions typed are answered while a window waits for its next frame
+// (WaitBetweenFrames), asked for by the script that types them: a script written for
+// answers a frame apart may lean on the time they took.
+BLVariable terminal_quickanswers("terminal_quickanswers", false);
 } // namespace
+
+bool TerminalConsole::AnswersBetweenFrames() {
+    return terminal_quickanswers.GetBool();
+}
 
 bool TerminalConsole::Readable() const {
     if (mClosed || mFd < 0) return false;

@@ -18,6 +18,8 @@ public:
     // next Poll. True when it came back early after the frame limit was set, so that the
     // wait is measured anew.
     bool WaitBetweenFrames(double seconds);
+    // Whether the program waits so ("set terminal_quickanswers 1"; off at the start).
+    static bool AnswersBetweenFrames();
     // The next frame's step of the input the terminal's commands queued ("click", "typing",
     // ... in TerminalInput.cpp): its events go into the window system's queue.
     static void StepInput();

@@ -167,6 +167,17 @@ TEST(TerminalConsole, QuestionsAreAnsweredWhileTheProgramWaitsForTheFrame) {
     limit->SetInt(0);
 }
 
+// The answers between frames are the typing script's choice: off at the start, switched by
+// the console variable as a script types it.
+TEST(TerminalConsole, AnswersBetweenFramesAreAskedForOnTheConsole) {
+    EXPECT_FALSE(TerminalConsole::AnswersBetweenFrames());
+    for (const auto& [line, on] :
+         {std::pair{"set terminal_quickanswers 1", true}, std::pair{"set terminal_quickanswers 0", false}}) {
+        EXPECT_TRUE(GetCommandManager()->Execute(line)) << line;
+        EXPECT_EQ(TerminalConsole::AnswersBetweenFrames(), on) << line;
+    }
+}
+
 // A question typed while the program waits is answered then, not after the wait.
 TEST(TerminalConsole, AQuestionTypedDuringTheWaitIsAnsweredAtOnce) {
     int fds[2], out[2];
