@@ -507,8 +507,8 @@ public:
     uint8_t mHistoricDownReady = 0;
     // The person fighting this one (-1 none): it does not block its opponent's moves.
     int32_t mOpponentId = -1;
-    // The freeplay mode's mark on the person (12: one of a riot's persons); 0 none. Not
-    // saved yet.
+    // The freeplay mode's mark on the person (12: one of a riot's persons); 0 none. Saved
+    // from kKeptValuesVersion on.
     int32_t mFreeplayMarker = 0;
     // Raised while a jump pad moves the person; never below 0.
     int32_t mJumpCounter = 0;

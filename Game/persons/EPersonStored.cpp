@@ -335,6 +335,7 @@ bool EPerson::SerializeTo(EArchive& archive) {
         archive.Write(mReferenceId);
         archive.Write(mSpeedFactor);
         archive.Write(mScriptValueB);
+        archive.Write(mFreeplayMarker);
     }
     return true;
 }
@@ -503,6 +504,7 @@ bool EPerson::SerializeFrom(EArchive& archive) {
     mScriptValueA = mToggleState = mPhase = mScriptValueB = 0;
     mReferenceId = -1;
     mSpeedFactor = 1.0f;
+    mFreeplayMarker = 0;
     if (archive.GetVersion() >= kKeptValuesVersion) {
         archive.Read(mJumpCounter);
         archive.Read(mSpecialMoveCounter);
@@ -514,6 +516,7 @@ bool EPerson::SerializeFrom(EArchive& archive) {
         archive.Read(mReferenceId);
         archive.Read(mSpeedFactor);
         archive.Read(mScriptValueB);
+        archive.Read(mFreeplayMarker);
         if (archive.IsDamaged()) return failed("kept values");
         // The counters are never below 0: a move ending after the load lowers them again.
         if (mJumpCounter < 0 || mSpecialMoveCounter < 0) return failed("move counters");

@@ -493,9 +493,9 @@ TEST_F(PersonStoredTest, TheIncidentsMarksComeBackFromASaveAndOlderSavesReadWith
     S().RemoveActor(p);
 }
 
-// What moves, scripts and the drawn pistol keep on a person comes back from a save, each
-// value into its own field; a save of the version before them leaves them at rest, and a
-// save cut inside them or with a negative move counter is refused.
+// What moves, scripts, the drawn pistol and the free play keep on a person comes back from
+// a save, each value into its own field; a save of the version before them leaves them at
+// rest, and a save cut inside them or with a negative move counter is refused.
 TEST_F(PersonStoredTest, TheKeptValuesComeBackFromASaveAndOlderSavesReadWithout) {
     struct Value {
         const char* name;
@@ -511,6 +511,7 @@ TEST_F(PersonStoredTest, TheKeptValuesComeBackFromASaveAndOlderSavesReadWithout)
         {"phase", &EPerson::mPhase, 7, 0},
         {"reference", &EPerson::mReferenceId, 44, -1},
         {"value B", &EPerson::mScriptValueB, -9, 0},
+        {"freeplay marker", &EPerson::mFreeplayMarker, 12, 0},
     };
     EPerson* p = Placed("civilian", 32);
     for (const Value& v : values) p->*v.field = v.value;
@@ -524,7 +525,7 @@ TEST_F(PersonStoredTest, TheKeptValuesComeBackFromASaveAndOlderSavesReadWithout)
 
     const int before = EPerson::kKeptValuesVersion - 1;
     const Bytes old = Save(*p, before);
-    EXPECT_EQ(old.size() + 10 * 4, saved.size()) << "the kept values are the newer form's end";
+    EXPECT_EQ(old.size() + 11 * 4, saved.size()) << "the kept values are the newer form's end";
     EPerson older(false);
     for (const Value& v : values) older.*v.field = v.value;
     older.mSpeedFactor = 0.5f;
@@ -534,10 +535,10 @@ TEST_F(PersonStoredTest, TheKeptValuesComeBackFromASaveAndOlderSavesReadWithout)
 
     EPerson cut(false);
     EXPECT_FALSE(Load(Bytes(saved.begin(), saved.end() - 3), cut));
-    // The jump counter is the first of the ten values.
+    // The jump counter is the first of the eleven values.
     Bytes negative = saved;
     const int32_t minus = -1;
-    std::memcpy(negative.data() + negative.size() - 10 * 4, &minus, 4);
+    std::memcpy(negative.data() + negative.size() - 11 * 4, &minus, 4);
     EPerson reader(false);
     EXPECT_FALSE(Load(negative, reader));
     S().RemoveActor(p);

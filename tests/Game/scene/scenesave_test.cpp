@@ -379,8 +379,8 @@ TEST_F(SceneSaveTest, ABusyWorldSavesToItsKnownBytes) {
            bytes[bytes.size() - 1 - shared] == empty[empty.size() - 1 - shared])
         ++shared;
     const size_t own = bytes.size() - shared;
-    EXPECT_EQ(own, 695638u);
-    EXPECT_EQ(BLCrc32(0, bytes.data(), own), 3684000113u);
+    EXPECT_EQ(own, 695734u);
+    EXPECT_EQ(BLCrc32(0, bytes.data(), own), 2558899170u);
 }
 
 namespace {
