@@ -455,6 +455,10 @@ public:
     // A dead animal leaves no more ground marks; every other object does.
     virtual bool LeavesGroundMarks() const { return true; }
     void RefreshShaderEffects();
+    // The techniques rebuilt with the named one in front (a name with "fade" or "alpha" in
+    // it is a see-through look, drawn on the object's entity alone in place of its
+    // surfaces); the first technique built, with a reference for the caller, or null.
+    VCompiledTechnique* RefreshShaderEffects(const char* technique);
     void SetInSceneGrid(bool on);
     EOpenHouse* FindContainingOpenHouse();
     // Appends the registered command of that name under its ordering key; nothing when it

@@ -248,8 +248,8 @@ void EGenericObject::ApplyTechniques(VisBaseEntity_cl* entity,
         // added one when the surfaces keep their own.
         built = techniques.front();
     }
-    (void)add;
-    entity->SetTechnique(built);
+    // A see-through look replaces the surfaces; highlights are drawn over them.
+    entity->SetTechnique(built, add);
 }
 
 void EGenericObject::ApplyTechniquesToAll(const std::vector<VCompiledTechnique*>& techniques, bool add) {

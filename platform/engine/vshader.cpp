@@ -474,6 +474,23 @@ VisShaders_cl::VisShaders_cl() {
         e.techniques.push_back(t);
         lib->effects.push_back(e);
     }
+    // Light coronas: the texture times the vertex colour added onto the picture. The pass
+    // checks the depth under each corona itself, so the quad does not test against it.
+    EffectDef corona;
+    corona.name = "Corona";
+    EffectDef::Technique ct;
+    ct.name = "Corona";
+    EffectDef::Pass cp;
+    cp.blend = "additive";
+    cp.depthTest = false;
+    cp.depthWrite = false;
+    cp.vertex = std::string(kBuiltinPrefix) + "position.vert";
+    cp.fragment = std::string(kBuiltinPrefix) + "texture.frag";
+    cp.constants.push_back({"gFadeAlpha", 1, {1, 1, 1, 1}});
+    cp.samplers.emplace_back("BaseTexture", "");
+    ct.passes.push_back(cp);
+    corona.techniques.push_back(ct);
+    lib->effects.push_back(corona);
     // The sky dome: vertex colour, opaque, behind whatever the depth buffer already holds
     // and leaving it as it was (translucent things drawn later still test against the scene).
     EffectDef sky;

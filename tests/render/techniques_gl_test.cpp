@@ -59,6 +59,7 @@ const Contract kContracts[] = {
     {"weather_rain", {"BaseTexture"}},
     {"weather_storm", {"BaseTexture", "SecondLayer"}},
     {"crosshair", {"CrosshairTexture"}},
+    {"model_alphafade", {"BaseTexture", "gFadeAlpha", "uSunDir", "uGlobalAmbient"}},
     {"Deferred_PointLight",
      {"LightPos", "LightRadius", "LightColor", "AttenuationTex", "DiffuseBuffer", "NormalBuffer",
       "DepthSpecBuffer", "UpperLeftCorner", "RightDir", "DownDir", "TransformType", "InvTexSizeMask"}},
