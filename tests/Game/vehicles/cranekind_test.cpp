@@ -6,6 +6,7 @@
 #include "Game/objects/ActionRegistry.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
+#include "net/bitstream.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 #include "tests/support/roundtrip.h"
