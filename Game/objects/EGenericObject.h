@@ -418,6 +418,11 @@ public:
     void EvaluateFireChildren();
     // True when the object removed itself.
     bool FollowPath();
+    // A person riding along with a vehicle or led by somebody (either of its two links to
+    // the one taking it along is set); it goes where it is taken, not along its path.
+    virtual bool IsTakenAlong() const { return false; }
+    // The identifier of the vehicle or person taking this person along; -1 none.
+    virtual int32_t GetTakerId() const { return -1; }
     // The followers at the object's own transform, and at a given one.
     void UpdateCarriedPerson() { UpdateCarriedPerson(mPosition, mRotation); }
     void UpdateTrailingObject() { UpdateTrailingObject(mPosition, mRotation); }

@@ -181,6 +181,8 @@ public:
     int32_t GetOpponentId() const final { return mOpponentId; }
     bool IsJumping() const final { return mJumpCounter != 0; }
     bool IsSeatedInVehicle() const final { return mInVehicle != 0; }
+    bool IsTakenAlong() const final { return mInVehicle != 0 || mTakerId != -1; }
+    int32_t GetTakerId() const final { return mTakerId; }
     bool IsHostage() const;
     // Locking clears the person's actions, and no push takes while it lasts.
     void SetLocked(bool locked);
