@@ -165,9 +165,11 @@ public:
     static constexpr int kVehicleNumberLists = 40;
     // The newest map section and save body written; older ones are read.
     static constexpr int32_t kMapVersion = 309;
-    static constexpr int32_t kSaveVersion = 297;
+    static constexpr int32_t kSaveVersion = 298;
     // From this body on a campaign game keeps its running mission.
     static constexpr int32_t kMissionBlockVersion = 295;
+    // From this body on the game keeps the units ordered and still on their way.
+    static constexpr int32_t kOrderStackVersion = 298;
     // The batched quads of ground marks, lights and highlights (null when it could not be
     // made).
     EQuadBatcher* GetQuadBatcher() const { return mQuadBatcher.get(); }

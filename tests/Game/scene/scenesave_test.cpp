@@ -380,7 +380,7 @@ TEST_F(SceneSaveTest, ABusyWorldSavesToItsKnownBytes) {
         ++shared;
     const size_t own = bytes.size() - shared;
     EXPECT_EQ(own, 695734u);
-    EXPECT_EQ(BLCrc32(0, bytes.data(), own), 2558899170u);
+    EXPECT_EQ(BLCrc32(0, bytes.data(), own), 806080255u);
 }
 
 namespace {
@@ -538,7 +538,12 @@ TEST_F(SceneSaveTest, AnOldBodyReads38VehicleNumberLists) {
     // The tail: lists 39 and 40 (empty), voice grid (24 bytes), no voice locations, mark.
     const size_t tail = bytes.size() - 1 - 4 - 24 - 8;
     bytes.erase(bytes.begin() + long(tail), bytes.begin() + long(tail) + 8);
-    bytes.erase(bytes.begin() + long(MissionFlagAt(Save())));
+    // The mission flag, then the empty order stack behind it: two counts of 0 and an
+    // unset lock time (-1).
+    const size_t flag = MissionFlagAt(Save());
+    const std::vector<uint8_t> noOrders = {0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0xBF};
+    ASSERT_TRUE(std::equal(noOrders.begin(), noOrders.end(), bytes.begin() + long(flag) + 1));
+    bytes.erase(bytes.begin() + long(flag), bytes.begin() + long(flag) + 1 + long(noOrders.size()));
     PutU32(bytes, kBodyStart, 288);
     S().mFreeVehicleNumbers[39].push_back(1);
     ASSERT_TRUE(Load(bytes)) << scenetest::LastConsoleLine();
