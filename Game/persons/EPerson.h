@@ -309,6 +309,9 @@ public:
     // A danger of the kind (0-11) reaches the person: it may be injured at once, keeps a
     // record for this fire cycle and may step away or turn.
     void ReactToDanger(int32_t kind, float strength, Actor* source);
+    // The hit itself, once the entry tests let it through: the injury, the danger record,
+    // the injury record (GetInjury) and the step away from the source or the turn.
+    void TakeHit(int32_t kind, float strength, Actor* source);
     // Once per fire cycle: fire damage from the records, then flight or calming down.
     void UpdateDangerReaction();
     void ClearDangerReaction();
@@ -521,7 +524,7 @@ public:
     // 1 while a helicopter's winch takes the person up, 2 once aboard (scripts may set
     // others, such as 5); 0 before. Saved from kKeptValuesVersion on.
     int32_t mEvacuationState = 0;
-    // The hits recorded by the impact handling (GetInjury); not saved.
+    // The hits recorded since the start of the fire cycle (GetInjury); not saved.
     std::vector<EInjuryRecord> mInjuries;
     // The last name played through the person's animation slot that its prototype has.
     BLString mAnimationName;
