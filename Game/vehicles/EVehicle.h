@@ -199,8 +199,12 @@ public:
         mDriving = false;
     }
     bool IsDriving() const { return mDriving; }
-    // The siren on; the sound itself comes with the siren work, which reads the request.
-    void StartSiren() { ++mSirenRequests; }
+    // The siren on as a movement starts: one pass of the sample, left alone while it still
+    // plays (a vehicle that keeps re-routing does not restart it).
+    void StartSiren() {
+        ++mSirenRequests;
+        PlaySiren(0.0f);
+    }
     int32_t GetSirenRequests() const { return mSirenRequests; }
 
     // ---- the object's operations ----
