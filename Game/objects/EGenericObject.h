@@ -681,8 +681,6 @@ public:
     // disabled; in a multiplayer game only the owner may.
     bool IsControllable() const;
     bool AreCommandsEnabled() const { return mCommandsEnabled; }
-    // A vehicle that is not civil, or a person of the squad role.
-    virtual bool IsSquadUnit() { return false; }
     // True when the object's prototype defines animations.
     bool PrototypeHasAnimations() const;
     // ---- selection marker, highlighting icon, emitters (EGenericObjectMarker.cpp) ----

@@ -96,6 +96,8 @@ public:
     // The game object this actor is, without a cast's walk of the class tree: the scene's
     // step asks it of every entry of its update list.
     virtual EGenericObject* AsGameObject() { return nullptr; }
+    // A vehicle that is not civil, or a person of the squad role.
+    virtual bool IsSquadUnit() { return false; }
     // Settles a game object on what lies under it after the ground changed; nothing for
     // the other kinds.
     virtual void UpdatePlacement() {}
