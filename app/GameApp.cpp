@@ -6,6 +6,7 @@
 #include "GUI/Sw3GameDisplay.h"
 #include "GUI/Sw3PanelDisplay.h"
 #include "GUI/hud/CSw3TransevacMenu.h"
+#include "GUI/hud/Sw3Ordering.h"
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
@@ -495,6 +496,9 @@ void GameApp::ReleaseEndedGame() {
     // The ended map's prototypes and the units' models, which the next load reads again.
     if (EPrototypeManager* prototypes = EPrototypeManager::GetInstance())
         prototypes->ReleaseModelsAfterGame();
+    // The vehicle browsers' unit pictures (about two megabytes), filled again by the next
+    // game's set-up.
+    sw3::ReleaseOrderingAfterGame();
     PurgeResourceCache();
     // Deleting a resource can let go of others it held (a model its textures): twice.
     for (int pass = 0; pass < 2; ++pass) Vision::ResourceSystem.PurgeAllResourceManager(VURO_PURGE_UNUSED);
