@@ -1,4 +1,5 @@
 #include "app/GameApp.h"
+#include "platform/engine/vshader.h"
 
 #include "GUI/CSw3FullscreenVideo.h"
 #include "GUI/SW3Interface.h"
@@ -502,6 +503,10 @@ void GameApp::ReleaseEndedGame() {
     PurgeResourceCache();
     // Deleting a resource can let go of others it held (a model its textures): twice.
     for (int pass = 0; pass < 2; ++pass) Vision::ResourceSystem.PurgeAllResourceManager(VURO_PURGE_UNUSED);
+    // The shader programs: a software GL keeps each one's compiled variants for every state
+    // it was drawn in, about 20 MiB after a town. The menu compiles the few it draws with
+    // again at once, the next game the rest on their first use.
+    Vision::Shaders.ReleaseGLResources();
     // What was deleted above a threaded software GL still holds until it reuses the frames
     // that drew with it (about 60 MiB of a 1280 x 720 game).
     VisRenderer_SettleReleasedStorage();
