@@ -625,14 +625,61 @@ void VisRenderer_cl::UploadConstants(VCompiledShaderPass& pass) {
     glActiveTexture(GL_TEXTURE0);
 }
 
+namespace {
+
+// Whether the colour writes were switched off for volumes: only the way into and out of
+// that state touches them, so that the masks others set per target around a draw hold.
+bool g_volumeMasked = false;
+
+// The GL side of a stencil state; every other number tests nothing.
+void ApplyStencilGL(int state) {
+    const bool volume = state == VIS_STENCIL_SHADOW_VOLUME;
+    if (volume) {
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        g_volumeMasked = true;
+    } else if (g_volumeMasked) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        g_volumeMasked = false;
+    }
+    if (volume)
+        glEnable(GL_DEPTH_CLAMP);
+    else
+        glDisable(GL_DEPTH_CLAMP);
+    if (volume) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        glStencilOpSeparate(GL_BACK, GL_KEEP, GL_INCR_WRAP, GL_KEEP);
+        glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_DECR_WRAP, GL_KEEP);
+    } else if (state == VIS_STENCIL_OUTSIDE_SHADOW) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+    }
+}
+
+} // namespace
+
+void VisRenderer_cl::SetStencilState(int state) {
+    m_iStencilState = state;
+    if (g_gl.ready) ApplyStencilGL(state);
+}
+
 bool VisRenderer_cl::ApplyPass(VCompiledShaderPass* pass) {
     m_pPass = nullptr;
     if (!pass || !pass->IsUsable()) return false;
+    const int stencil =
+        pass->GetStencilState() != VIS_STENCIL_NONE ? pass->GetStencilState() : m_iStencilState;
     if (Vision::Recorder.IsEnabled()) {
         VisRecordedEvent_t e;
         e.kind = VREC_PASS;
         e.name = pass->GetOwnerName();
         e.index = pass->GetPassIndex();
+        e.value = stencil;
         const IVConstantBuffer& cb = pass->GetConstantBuffer();
         for (int i = 0; i < cb.GetConstantCount(); ++i)
             e.constants.emplace_back(cb.GetConstant(i).name, cb.GetConstant(i).values);
@@ -672,6 +719,10 @@ bool VisRenderer_cl::ApplyPass(VCompiledShaderPass* pass) {
         glEnable(GL_CULL_FACE);
         glCullFace(pass->GetCullMode() == VCULL_FRONT ? GL_FRONT : GL_BACK);
     }
+    // Volumes are counted strictly behind the scene: a surface exactly at a volume's face
+    // is outside it.
+    if (stencil == VIS_STENCIL_SHADOW_VOLUME) glDepthFunc(GL_LESS);
+    ApplyStencilGL(stencil);
     return true;
 }
 

@@ -25,6 +25,7 @@ class VCompiledShaderPass;
 class VCompiledTechnique;
 class VTextureObject;
 class VisLightSource_cl;
+class VisShadowVolume_cl;
 
 enum { VIS_ALL_STAGES = 0xFFFFFFFFu };
 
@@ -69,6 +70,15 @@ public:
     // screen, behind the camera or switched off.
     float CheckCorona(const VisLightSource_cl& light) const;
     void RenderLensFlares();
+    // Stencil shadows: clears the current context's stencil and counts into it the shadow
+    // volumes the light's occluders throw (their models, posed when animated, against the
+    // light's position, or its direction for a directional light). Draws after it with
+    // the renderer's stencil state VIS_STENCIL_OUTSIDE_SHADOW reach only the pixels no
+    // volume covers, where the scene's depth shows a surface the light sees. Answers the
+    // volume triangles drawn.
+    int RenderShadowVolumes(const VisLightSource_cl& light, const std::vector<VisBaseEntity_cl*>& occluders);
+    // The volumes of the last RenderShadowVolumes, all occluders together.
+    const VisShadowVolume_cl& GetLastShadowVolume() const;
     void RenderProfilingInfo();
     void TrackLightGridInfo(VisBaseEntity_cl* e) { (void)e; }
 
@@ -138,6 +148,10 @@ private:
     VCompiledTechnique* m_pMeshTextured[2] = {};
     VCompiledTechnique* m_pColoured = nullptr;
     VCompiledTechnique* m_pCorona = nullptr;
+    VCompiledTechnique* m_pShadowVolume = nullptr;
+    VisShadowVolume_cl* m_pVolume = nullptr; // owned
+    std::vector<VisVector_cl> m_volumePositions;
+    std::vector<uint32_t> m_volumeIndices;
     std::vector<VisRenderVertex_t> m_sky;
     std::vector<VisRenderVertex_t> m_scratch;
     std::vector<VisRenderVertex_t> m_entityVertices;

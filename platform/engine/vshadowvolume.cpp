@@ -11,18 +11,20 @@ size_t VisShadowVolume_cl::PosHash::operator()(const PosKey& k) const {
 }
 
 void VisShadowVolume_cl::Clear() {
+    m_caps.clear();
     m_vertices.clear();
     m_edges.clear();
     m_iLit = 0;
 }
 
-void VisShadowVolume_cl::Emit(const VisVector_cl& p, bool atInfinity) {
+void VisShadowVolume_cl::Emit(std::vector<VisRenderVertex_t>& out, const VisVector_cl& p,
+                              bool atInfinity) const {
     VisRenderVertex_t v;
     v.pos[0] = p.x, v.pos[1] = p.y, v.pos[2] = p.z;
     const VisVector_cl away = m_bDirectional ? m_light : p - m_light;
     v.normal[0] = away.x, v.normal[1] = away.y, v.normal[2] = away.z;
     v.uv0[0] = atInfinity ? 1.0f : 0.0f;
-    m_vertices.push_back(v);
+    out.push_back(v);
 }
 
 void VisShadowVolume_cl::AddMesh(const VisVector_cl* positions, int positionCount, const uint32_t* indices,
@@ -57,8 +59,8 @@ void VisShadowVolume_cl::AddMesh(const VisVector_cl* positions, int positionCoun
         const VisVector_cl toLight = m_bDirectional ? -m_light : m_light - a;
         if (!(n.Dot(toLight) > 0.0f)) continue;
         ++m_iLit;
-        Emit(a, false), Emit(b, false), Emit(d, false);
-        if (!m_bDirectional) Emit(a, true), Emit(d, true), Emit(b, true);
+        Emit(m_caps, a, false), Emit(m_caps, b, false), Emit(m_caps, d, false);
+        if (!m_bDirectional) Emit(m_vertices, a, true), Emit(m_vertices, d, true), Emit(m_vertices, b, true);
         for (int k = 0; k < 3; ++k) {
             const uint32_t u = c[k], v = c[(k + 1) % 3];
             m_edgeCount[edgeKey(u, v)] += u < v ? 1 : -1;
@@ -82,8 +84,8 @@ void VisShadowVolume_cl::AddMesh(const VisVector_cl* positions, int positionCoun
             m_edges.push_back({from, to});
             // The side faces outwards: (to, from, from at infinity), (to, from at
             // infinity, to at infinity).
-            Emit(to, false), Emit(from, false), Emit(from, true);
-            Emit(to, false), Emit(from, true), Emit(to, true);
+            Emit(m_vertices, to, false), Emit(m_vertices, from, false), Emit(m_vertices, from, true);
+            Emit(m_vertices, to, false), Emit(m_vertices, from, true), Emit(m_vertices, to, true);
         }
     }
 }

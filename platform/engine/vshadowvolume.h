@@ -35,6 +35,10 @@ public:
     void AddMesh(const VisVector_cl* positions, int positionCount, const uint32_t* indices, int indexCount);
     void Clear();
 
+    // The near caps (the lit triangles where they are), and the rest of the volumes.
+    // The near caps lie on the occluders' own faces, so they are drawn apart from the rest,
+    // pushed back a little to stay behind those faces.
+    const std::vector<VisRenderVertex_t>& GetNearCapVertices() const { return m_caps; }
     const std::vector<VisRenderVertex_t>& GetVertices() const { return m_vertices; }
     // The silhouette edges of everything added, each in the order of the light-facing
     // triangle it bounds.
@@ -42,11 +46,11 @@ public:
     int GetLitTriangleCount() const { return m_iLit; }
 
 private:
-    void Emit(const VisVector_cl& p, bool atInfinity);
+    void Emit(std::vector<VisRenderVertex_t>& out, const VisVector_cl& p, bool atInfinity) const;
 
     VisVector_cl m_light{0, 0, 0};
     bool m_bDirectional = false;
-    std::vector<VisRenderVertex_t> m_vertices;
+    std::vector<VisRenderVertex_t> m_caps, m_vertices;
     std::vector<Edge> m_edges;
     int m_iLit = 0;
     // Scratch kept between meshes.

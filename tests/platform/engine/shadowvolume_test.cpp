@@ -52,7 +52,9 @@ VisShadowVolume_cl Build(const Mesh& m, VisVector_cl light, bool directional) {
 // The volume's triangles with its far vertices pushed `far` along their direction.
 std::vector<VisVector_cl> Finite(const VisShadowVolume_cl& v, float far) {
     std::vector<VisVector_cl> out;
-    for (const VisRenderVertex_t& r : v.GetVertices()) {
+    std::vector<VisRenderVertex_t> all = v.GetNearCapVertices();
+    all.insert(all.end(), v.GetVertices().begin(), v.GetVertices().end());
+    for (const VisRenderVertex_t& r : all) {
         VisVector_cl p(r.pos[0], r.pos[1], r.pos[2]);
         if (r.uv0[0] > 0.5f) p += VisVector_cl(r.normal[0], r.normal[1], r.normal[2]).GetNormalized() * far;
         out.push_back(p);
@@ -140,7 +142,9 @@ TEST(ShadowVolume, PointLightVolumeIsClosedAndFacesOutwards) {
         for (const auto& [edge, n] : count) EXPECT_EQ(n, 0);
         EXPECT_GT(volume, 1.0) << "outward faces give a positive volume";
         // Pushed away from the light, never towards it.
-        for (const VisRenderVertex_t& r : v.GetVertices()) {
+        std::vector<VisRenderVertex_t> all = v.GetNearCapVertices();
+        all.insert(all.end(), v.GetVertices().begin(), v.GetVertices().end());
+        for (const VisRenderVertex_t& r : all) {
             const VisVector_cl p(r.pos[0], r.pos[1], r.pos[2]), d(r.normal[0], r.normal[1], r.normal[2]);
             EXPECT_GT(d.Dot(p - c.light), 0.0f);
         }
@@ -149,7 +153,9 @@ TEST(ShadowVolume, PointLightVolumeIsClosedAndFacesOutwards) {
 
 TEST(ShadowVolume, BackFacingOrBrokenTrianglesThrowNothing) {
     // The square seen from below keeps no light from anything.
-    EXPECT_TRUE(Build(Square(), {0, 0, -5}, false).GetVertices().empty());
+    const VisShadowVolume_cl below = Build(Square(), {0, 0, -5}, false);
+    EXPECT_TRUE(below.GetVertices().empty());
+    EXPECT_TRUE(below.GetNearCapVertices().empty());
     // Indices past the corners and triangles folded to a line are skipped.
     Mesh m = Square();
     m.indices.insert(m.indices.end(), {0, 1, 99, 2, 2, 3});
@@ -164,8 +170,10 @@ TEST(ShadowVolume, BackFacingOrBrokenTrianglesThrowNothing) {
         two.AddMesh(s.positions.data(), 4, s.indices.data(), 6);
     }
     EXPECT_EQ(two.GetVertices().size(), 2 * v.GetVertices().size());
+    EXPECT_EQ(two.GetNearCapVertices().size(), 2 * v.GetNearCapVertices().size());
     two.Clear();
     EXPECT_TRUE(two.GetVertices().empty());
+    EXPECT_TRUE(two.GetNearCapVertices().empty());
     EXPECT_TRUE(two.GetSilhouetteEdges().empty());
 }
 
