@@ -570,8 +570,62 @@ int VisRenderLoopHelper_cl::RenderShadowVolumes(const VisLightSource_cl& light,
     return drawn;
 }
 
+const VisRenderLoopHelper_cl::LensFlareGhost_t
+    VisRenderLoopHelper_cl::kLensFlareGhosts[kLensFlareGhostCount] = {
+        {0.55f, 0.05f, 0.45f}, {0.25f, 0.03f, 0.35f}, {-0.2f, 0.08f, 0.3f},
+        {-0.5f, 0.04f, 0.4f},  {-0.9f, 0.11f, 0.25f},
+};
+
 void VisRenderLoopHelper_cl::RenderLensFlares() {
-    Vision::Recorder.RecordDraw("LensFlares", 0, "none", 0);
+    VisRenderContext_cl* ctx = Current();
+    const bool ready = VisRenderer_HasGL() && ctx && ctx->GetCamera();
+    if (ready && !m_pCorona) {
+        m_pCorona = Vision::Shaders.CreateTechnique("Corona");
+        if (m_pCorona) m_pCorona->AddRef();
+    }
+    int drawn = 0;
+    if (ready && m_pCorona) {
+        const float dt = Vision::Timer.GetUnscaledTimeDifference();
+        const float w = float(std::max(ctx->GetWidth(), 1)), h = float(std::max(ctx->GetHeight(), 1));
+        const float cx = 0.5f * w, cy = 0.5f * h;
+        VCompiledShaderPass* pass = m_pCorona->GetShader(0);
+        const bool wasOverlay = m_bOverlay;
+        for (int i = 0; i < VisLightSource_cl::GetLightCount(); ++i) {
+            VisLightSource_cl* light = VisLightSource_cl::GetLight(i);
+            if (!light || !light->HasLensFlares() || !light->GetLensFlareTexture()) continue;
+            const float shown = light->FadeLensFlares(CheckCorona(*light), dt);
+            float x = 0, y = 0;
+            if (shown <= 0.0f || !ctx->Project2D(light->GetPosition(), x, y)) continue;
+            BeginOverlayRendering();
+            const VColorRef c = light->GetColor();
+            for (const LensFlareGhost_t& g : kLensFlareGhosts) {
+                const float gx = cx + (x - cx) * g.position, gy = cy + (y - cy) * g.position;
+                const float half = g.size * h;
+                const float k = g.strength * shown;
+                VColorRef colour(uint8_t(float(c.r) * k), uint8_t(float(c.g) * k), uint8_t(float(c.b) * k),
+                                 255);
+                auto vertex = [&](float px, float py, float u, float v) {
+                    VisRenderVertex_t out;
+                    out.pos[0] = px, out.pos[1] = py;
+                    out.uv0[0] = u, out.uv0[1] = v;
+                    out.color = colour.ToARGB();
+                    return out;
+                };
+                const VisRenderVertex_t quad[6] = {
+                    vertex(gx - half, gy - half, 0, 0), vertex(gx + half, gy - half, 1, 0),
+                    vertex(gx - half, gy + half, 0, 1), vertex(gx - half, gy + half, 0, 1),
+                    vertex(gx + half, gy - half, 1, 0), vertex(gx + half, gy + half, 1, 1)};
+                pass->SetSamplerTexture(0, light->GetLensFlareTexture());
+                if (Vision::Renderer.ApplyPass(pass)) {
+                    Vision::Renderer.DrawVertices(quad, 6, VPRIM_TRIANGLES);
+                    drawn += 2;
+                }
+            }
+        }
+        pass->SetSamplerTexture(0, nullptr);
+        if (!wasOverlay) EndOverlayRendering();
+    }
+    Vision::Recorder.RecordDraw("LensFlares", 0, drawn ? "triangles" : "none", drawn);
 }
 
 void VisRenderLoopHelper_cl::RenderProfilingInfo() {
