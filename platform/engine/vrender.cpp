@@ -28,6 +28,8 @@ struct GLState {
     GLuint samplers[2][VSAMPLER_GROUP_COUNT] = {};
     // Texture units a pass left a group's sampler on.
     unsigned int samplerUnits = 0;
+    // The stencil state GL is in (a new context starts in none).
+    int stencilState = VIS_STENCIL_NONE;
 };
 GLState g_gl;
 // Counts the GL's starts: what was made in an earlier one is gone.
@@ -627,23 +629,23 @@ void VisRenderer_cl::UploadConstants(VCompiledShaderPass& pass) {
 
 namespace {
 
-// Whether the colour writes were switched off for volumes: only the way into and out of
-// that state touches them, so that the masks others set per target around a draw hold.
-bool g_volumeMasked = false;
-
-// The GL side of a stencil state; every other number tests nothing.
+// The GL side of a stencil state; every other number tests nothing. Only a change of
+// state touches GL (most passes of a frame ask for none), and the colour writes only on
+// the way into and out of the volume state, so that the masks others set per target
+// around a draw hold.
 void ApplyStencilGL(int state) {
-    const bool volume = state == VIS_STENCIL_SHADOW_VOLUME;
-    if (volume) {
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        g_volumeMasked = true;
-    } else if (g_volumeMasked) {
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        g_volumeMasked = false;
+    if (state != VIS_STENCIL_SHADOW_VOLUME && state != VIS_STENCIL_OUTSIDE_SHADOW) state = VIS_STENCIL_NONE;
+    if (state == g_gl.stencilState) return;
+    const bool volume = state == VIS_STENCIL_SHADOW_VOLUME,
+               wasVolume = g_gl.stencilState == VIS_STENCIL_SHADOW_VOLUME;
+    g_gl.stencilState = state;
+    if (volume || wasVolume) {
+        const GLboolean colour = volume ? GL_FALSE : GL_TRUE;
+        glColorMask(colour, colour, colour, colour);
     }
     if (volume)
         glEnable(GL_DEPTH_CLAMP);
-    else
+    else if (wasVolume)
         glDisable(GL_DEPTH_CLAMP);
     if (volume) {
         glEnable(GL_STENCIL_TEST);
