@@ -217,6 +217,7 @@ void VDeferredShadingLights::DeInitializePostProcessor() {
     RemoveTargetContext();
     ReleaseSourceTextures();
     m_pViewFrustum = nullptr;
+    m_occluders.clear();
     m_bIsInitialized = false;
 }
 
