@@ -381,28 +381,46 @@ void VDeferredShadingLights::GatherOccluders(const VisLightSource_cl& light) {
     const bool everywhere = light.GetType() == VIS_LIGHT_DIRECTED;
     const VisVector_cl& c = light.GetPosition();
     const float r = light.GetRadius();
-    for (VisBaseEntity_cl* e : v->GetVisibleEntities()) {
-        if (!e || !e->GetCastShadows() || !e->GetMesh()) continue;
-        if (!everywhere) {
-            // The model's box in the world against the light's sphere.
-            VisBoundingBox_cl local = e->GetLocalBoundingBox();
-            if (!local.IsValid()) local = e->GetMesh()->GetBoundingBox();
-            if (local.IsValid()) {
-                const VisVector_cl& s = e->GetScaling();
-                VisBoundingBox_cl scaled;
-                scaled.Inflate(
-                    VisVector_cl(local.m_vMin.x * s.x, local.m_vMin.y * s.y, local.m_vMin.z * s.z));
-                scaled.Inflate(
-                    VisVector_cl(local.m_vMax.x * s.x, local.m_vMax.y * s.y, local.m_vMax.z * s.z));
-                const VisBoundingBox_cl box = scaled.Transformed(e->GetRotationMatrix(), e->GetPosition());
-                const VisVector_cl nearest(std::clamp(c.x, box.m_vMin.x, box.m_vMax.x),
-                                           std::clamp(c.y, box.m_vMin.y, box.m_vMax.y),
-                                           std::clamp(c.z, box.m_vMin.z, box.m_vMax.z));
-                if ((nearest - c).GetLength() > r) continue;
-            } else if ((e->GetPosition() - c).GetLength() > r) {
-                continue;
-            }
+    // A caster the view does not see may still throw its shadow into it (a tree behind
+    // the camera onto the street before it): the test of the light's frustum distances
+    // keeps those whose shadow can reach the view, so that shadows do not come and go as
+    // their casters leave the picture. A directional light stands far against its
+    // direction.
+    const VisFrustum_cl& view = v->GetViewFrustum();
+    const VisContextCamera_cl* camera = m_pTargetContext->GetCamera();
+    const VisVector_cl from = !everywhere ? c
+                              : camera ? camera->GetPosition() - light.GetDirection().GetNormalized() * 1.0e6f
+                                       : light.GetDirection() * -1.0e6f;
+    float distances[VisFrustum_cl::kMaxPlanes];
+    Vision::RenderLoopHelper.ComputeLightFrustumDistances(view, from, distances);
+    for (int i = 0; i < Vision::Game.GetEntityCount(); ++i) {
+        VisBaseEntity_cl* e = Vision::Game.GetEntity(i);
+        if (!e || !e->GetCastShadows() || !e->GetMesh() ||
+            (e->GetVisibleBitmask() & v->GetFilterBitmask()) == 0)
+            continue;
+        // The model's box in the world.
+        VisBoundingBox_cl local = e->GetLocalBoundingBox();
+        if (!local.IsValid()) local = e->GetMesh()->GetBoundingBox();
+        VisBoundingBox_cl box;
+        if (local.IsValid()) {
+            const VisVector_cl& s = e->GetScaling();
+            VisBoundingBox_cl scaled;
+            scaled.Inflate(VisVector_cl(local.m_vMin.x * s.x, local.m_vMin.y * s.y, local.m_vMin.z * s.z));
+            scaled.Inflate(VisVector_cl(local.m_vMax.x * s.x, local.m_vMax.y * s.y, local.m_vMax.z * s.z));
+            box = scaled.Transformed(e->GetRotationMatrix(), e->GetPosition());
+        } else {
+            box.Inflate(e->GetPosition());
         }
+        if (!everywhere) {
+            // Within the light's sphere.
+            const VisVector_cl nearest(std::clamp(c.x, box.m_vMin.x, box.m_vMax.x),
+                                       std::clamp(c.y, box.m_vMin.y, box.m_vMax.y),
+                                       std::clamp(c.z, box.m_vMin.z, box.m_vMax.z));
+            if ((nearest - c).GetLength() > r) continue;
+        }
+        if (!v->IsEntityVisible(e) &&
+            !Vision::RenderLoopHelper.CompareLightFrustumDistances(view, box, distances))
+            continue;
         m_occluders.push_back(e);
     }
 }

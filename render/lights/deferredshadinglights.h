@@ -4,8 +4,8 @@
 // diffuse, normal and depth-and-specular targets. A light with a depth shadow-map
 // generator uses the shadowed technique (the cascaded one when the generator has two
 // maps). A light that asks for engine shadow casters (entities) gets stencil shadows: the
-// shadow-casting entities that the view sees within its reach throw shadow volumes into
-// the stencil buffer, and the light is drawn only where no volume lies.
+// shadow-casting entities within its reach whose shadow can fall into the view throw
+// shadow volumes into the stencil buffer, and the light is drawn only where no volume lies.
 //
 // Lights are drawn as a full-screen mesh when the camera is inside them (identity
 // projection, "TransformType" -1) and as a light volume otherwise (a sphere scaled by the
@@ -107,8 +107,8 @@ public:
     // Lights drawn by the last Execute.
     int GetDrawnLightCount() const { return m_iDrawn; }
     // The stencil shadow casters of the last light drawn with them: the entities that cast
-    // shadows, that the view sees and that lie within the light's reach (all for a
-    // directional light).
+    // shadows, lie within the light's reach (anywhere for a directional light) and are
+    // seen by the view or can throw their shadow into it.
     const std::vector<VisBaseEntity_cl*>& GetOccluders() const { return m_occluders; }
     void GatherOccluders(const VisLightSource_cl& light);
 

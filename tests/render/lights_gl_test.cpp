@@ -328,6 +328,22 @@ TEST_F(StencilShadowGL, SunShadowLiesAwayFromTheSunAndLeavesLaterLightsWhole) {
     EXPECT_NEAR(Texel(x, y, 0), sunLit, 2 * kLightsByte);
 }
 
+TEST_F(StencilShadowGL, AViewFromInsideTheShadowSeesTheGroundInIt) {
+    if (!gl.Started()) return;
+    // A slab over the camera (which looks down from 300) and under the light: the camera
+    // stands in its shadow, which covers all the ground in view (its rim at 50 x 599 / 100
+    // = 299.5 to each side, the view reaching 299 across and 224 up).
+    VisLightSource_cl* l = Light(VIS_LIGHT_POINT, VisVector_cl(0, 0, 600), 2000, 1.0f);
+    VisBaseEntity_cl* slab = Box(0, 0, 400);
+    for (VisBaseEntity_cl* e : {ground, slab}) e->SetCastShadows(true);
+    std::vector<float> shadowed, plain;
+    Rows(l, shadowed, plain);
+    for (int x : {2, 16, 32, 48, 61}) {
+        EXPECT_GT(plain[size_t(x)], 0.1f) << "column " << x << " lit without shadows";
+        EXPECT_EQ(shadowed[size_t(x)], 0.0f) << "column " << x << " in the shadow";
+    }
+}
+
 TEST_F(StencilShadowGL, OnlyShadowCastersTheLightReachesThrowVolumes) {
     if (!gl.Started()) return;
     VisLightSource_cl* l = Light(VIS_LIGHT_POINT, VisVector_cl(0, 0, 300), 250, 1.0f);
@@ -345,6 +361,16 @@ TEST_F(StencilShadowGL, OnlyShadowCastersTheLightReachesThrowVolumes) {
     quiet->SetCastShadows(true);
     Frame();
     EXPECT_EQ(lights->GetOccluders().size(), 2u);
+    // With a reach of 2000 the far box counts too; one out of view beside the light, whose
+    // shadow points away from the view, does not.
+    VisBaseEntity_cl* unseen = Box(0, 700, 0);
+    unseen->SetCastShadows(true);
+    l->SetIntensity(2000);
+    Frame();
+    const std::vector<VisBaseEntity_cl*>& all = lights->GetOccluders();
+    EXPECT_EQ(all.size(), 3u);
+    EXPECT_EQ(std::count(all.begin(), all.end(), unseen), 0);
+    EXPECT_EQ(std::count(all.begin(), all.end(), far), 1);
     // Static geometry alone asked for: the engine has none, nothing is thrown.
     l->SetCastShadows(true, false);
     Frame();
