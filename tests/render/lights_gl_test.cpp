@@ -260,29 +260,34 @@ TEST_F(StencilShadowGL, PointLightShadowFallsBehindTheBoxAndNowhereElse) {
     VisLightSource_cl* l = Light(VIS_LIGHT_POINT, VisVector_cl(0, 0, 150), 900, 1.0f);
     VisBaseEntity_cl* caster = Box(0, 0, 0);
     for (VisBaseEntity_cl* e : {ground, caster}) e->SetCastShadows(true);
-    std::vector<float> shadowed, plain;
-    Rows(l, shadowed, plain);
-    int inShadow = 0, litGround = 0, top = 0;
-    for (int x = 0; x < 64; ++x) {
-        const float y = std::fabs(RowY(x));
-        SCOPED_TRACE("column " + std::to_string(x) + " ground y " + std::to_string(y));
-        if (y < 72) {
-            // The box's lit top: not shadowed by its own volume.
-            EXPECT_NEAR(shadowed[size_t(x)], plain[size_t(x)], kLightsByte);
-            EXPECT_GT(plain[size_t(x)], 0.1f);
-            ++top;
-        } else if (y > 78 && y < 146) {
-            EXPECT_GT(plain[size_t(x)], 0.1f) << "lit without shadows";
-            EXPECT_EQ(shadowed[size_t(x)], 0.0f) << "in the shadow";
-            ++inShadow;
-        } else if (y > 152) {
-            EXPECT_NEAR(shadowed[size_t(x)], plain[size_t(x)], kLightsByte) << "beyond the shadow";
-            ++litGround;
+    // A mirrored model's triangles face the other way round: the same shadow all the same.
+    for (float mirror : {1.0f, -1.0f}) {
+        SCOPED_TRACE(mirror > 0 ? "plain" : "mirrored");
+        caster->SetScaling(VisVector_cl(mirror, 1, 1));
+        std::vector<float> shadowed, plain;
+        Rows(l, shadowed, plain);
+        int inShadow = 0, litGround = 0, top = 0;
+        for (int x = 0; x < 64; ++x) {
+            const float y = std::fabs(RowY(x));
+            SCOPED_TRACE("column " + std::to_string(x) + " ground y " + std::to_string(y));
+            if (y < 72) {
+                // The box's lit top: not shadowed by its own volume.
+                EXPECT_NEAR(shadowed[size_t(x)], plain[size_t(x)], kLightsByte);
+                EXPECT_GT(plain[size_t(x)], 0.1f);
+                ++top;
+            } else if (y > 78 && y < 146) {
+                EXPECT_GT(plain[size_t(x)], 0.1f) << "lit without shadows";
+                EXPECT_EQ(shadowed[size_t(x)], 0.0f) << "in the shadow";
+                ++inShadow;
+            } else if (y > 152) {
+                EXPECT_NEAR(shadowed[size_t(x)], plain[size_t(x)], kLightsByte) << "beyond the shadow";
+                ++litGround;
+            }
         }
+        EXPECT_GT(inShadow, 8);
+        EXPECT_GT(litGround, 10);
+        EXPECT_GT(top, 10);
     }
-    EXPECT_GT(inShadow, 8);
-    EXPECT_GT(litGround, 10);
-    EXPECT_GT(top, 10);
     // The casters were the two entities the light reaches.
     l->SetCastShadows(false, true);
     Frame();
