@@ -505,11 +505,6 @@ void VisRenderLoopHelper_cl::RenderCoronas() {
     Vision::Recorder.RecordDraw("Coronas", 0, drawn ? "triangles" : "none", drawn);
 }
 
-const VisShadowVolume_cl& VisRenderLoopHelper_cl::GetLastShadowVolume() const {
-    static const VisShadowVolume_cl kNone;
-    return m_pVolume ? *m_pVolume : kNone;
-}
-
 int VisRenderLoopHelper_cl::RenderShadowVolumes(const VisLightSource_cl& light,
                                                 const std::vector<VisBaseEntity_cl*>& occluders) {
     if (!m_pVolume) m_pVolume = new VisShadowVolume_cl();

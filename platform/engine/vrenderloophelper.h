@@ -90,8 +90,6 @@ public:
     // volume covers, where the scene's depth shows a surface the light sees. Answers the
     // volume triangles drawn.
     int RenderShadowVolumes(const VisLightSource_cl& light, const std::vector<VisBaseEntity_cl*>& occluders);
-    // The volumes of the last RenderShadowVolumes, all occluders together.
-    const VisShadowVolume_cl& GetLastShadowVolume() const;
     void RenderProfilingInfo();
     void TrackLightGridInfo(VisBaseEntity_cl* e) { (void)e; }
 
