@@ -125,6 +125,21 @@ void main() {
     fragColor = vec4(clamp(rgb, 0.0, 1.0) * vColor.rgb, vColor.a * gFadeAlpha.x);
 }
 )";
+// Shadow volumes: a vertex at infinity (uv0.x 1) is its push direction with w 0, so that
+// the volume reaches past every far plane; the others stay where they are.
+const char* kBuiltinShadowVolume = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec2 aUV0;
+uniform mat4 uMatWorldViewProj;
+void main() {
+    gl_Position = aUV0.x > 0.5 ? uMatWorldViewProj * vec4(aNormal, 0.0) : uMatWorldViewProj * vec4(aPos, 1.0);
+}
+)";
+const char* kBuiltinNothing = R"(#version 330 core
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
+)";
 const char* kBuiltinPrefix = "<builtin>/";
 
 bool ReadSource(const std::string& path, std::string& out) {
@@ -138,6 +153,10 @@ bool ReadSource(const std::string& path, std::string& out) {
             out = kBuiltinTexture;
         else if (n == "yuv.frag")
             out = kBuiltinYuv;
+        else if (n == "shadowvolume.vert")
+            out = kBuiltinShadowVolume;
+        else if (n == "nothing.frag")
+            out = kBuiltinNothing;
         else
             return false;
         return true;
@@ -474,6 +493,14 @@ VisShaders_cl::VisShaders_cl() {
     // The sky dome: vertex colour, opaque, behind whatever the depth buffer already holds
     // and leaving it as it was (translucent things drawn later still test against the scene).
     lib->effects.push_back(BuiltinEffect("Sky", "color.frag", "opaque", true, false));
+    // Shadow volumes counted into the stencil buffer (the pass's stencil state says how);
+    // depth tested, nothing written but the stencil.
+    {
+        EffectDef e = BuiltinEffect("ShadowVolume", "nothing.frag", "opaque", true, false);
+        e.techniques[0].passes[0].vertex = std::string(kBuiltinPrefix) + "shadowvolume.vert";
+        e.techniques[0].passes[0].stencil = VIS_STENCIL_SHADOW_VOLUME;
+        lib->effects.push_back(e);
+    }
     // Films: the passes' three samplers take the Y, Cb and Cr planes, in that order.
     lib->effects.push_back(BuiltinEffect("yuv_converter", "yuv.frag", "alpha", false, false,
                                          {"YTexture", "CbTexture", "CrTexture"}));

@@ -173,7 +173,8 @@ public:
     bool GetDepthTest() const { return m_bDepthTest; }
     bool GetDepthWrite() const { return m_bDepthWrite; }
     int GetCullMode() const { return m_iCull; }
-    // The stencil state number of the library (stored; no stencil test is applied).
+    // The stencil state number of the library (VisStencilState_e; any other number tests
+    // nothing). 0 leaves the stencil to the renderer's state (VisRenderer_cl::SetStencilState).
     int GetStencilState() const { return m_iStencil; }
     VShaderConstantTable* GetConstantTable() { return &m_table; }
     // The technique that owns the pass, and the pass's index in it.
