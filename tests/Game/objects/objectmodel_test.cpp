@@ -14,8 +14,10 @@
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypechild.h"
 #include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/terraintype.h"
 #include "Game/scene/EDirtSpot.h"
 #include "Game/scene/editorview.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
@@ -712,4 +714,52 @@ TEST_F(ObjectModelTest, APlacedEmitterThatHasRunOutPlaysAgainInTheEditorWhileThe
     }
     SetEditorViewFlagsSource(nullptr);
     gObjectModelViewFlags = 0;
+}
+
+// The grid takes walkable floors from the model (the stock box: a level top at 100 and a
+// level bottom at 0) of an open house always, and of a plain object only when its
+// prototype asks for floors and has a terrain type for the object's burn state.
+TEST_F(ObjectModelTest, OpenHousesAndFlooredObjectsGiveTheGridTheirModelsFloors) {
+    ETerrainType floorTerrain("Floor");
+    struct Case {
+        const char* what;
+        uint32_t type;
+        unsigned flags;
+        bool terrain;
+        int32_t burnState;
+        bool floors;
+    } cases[] = {
+        {"open house", kActorOpenHouse, 0, false, EGenericObject::kBurnNormal, true},
+        {"walkable object with a terrain", kActorObject, EPrototype::kWalkable, true,
+         EGenericObject::kBurnNormal, true},
+        {"object without the flag", kActorObject, 0, true, EGenericObject::kBurnNormal, false},
+        {"walkable object without a terrain", kActorObject, EPrototype::kWalkable, false,
+         EGenericObject::kBurnNormal, false},
+        {"terrain only for the unburnt look", kActorObject, EPrototype::kWalkable, true,
+         EGenericObject::kBurnHalf, false},
+    };
+    ESceneGrid& grid = scene->GetGrid();
+    for (const Case& c : cases) {
+        auto proto = Proto(kBox, c.type == kActorOpenHouse ? EPrototype::kOpenHouse : EPrototype::kObject);
+        proto->mFlags = c.flags;
+        proto->mTerrainTypes[0] = c.terrain ? &floorTerrain : nullptr;
+        EGenericObject* o = Make(proto.get(), c.type);
+        o->mBurnState = c.burnState;
+        ASSERT_TRUE(o->LoadModel(nullptr)) << c.what;
+        const VisMatrix3x3_cl turned = VisMath_cl::EulerToMatrix(90.0f, 0.0f, 0.0f);
+        o->mEntity->SetScaling(VisVector_cl(2, 1, 1.5f));
+        o->SetTransform(VisVector_cl(3000, 2000, 40, 1), turned);
+        grid.RemoveActor(o, true);
+        grid.AddActor(o);
+        EXPECT_EQ(grid.HasFloors(o), c.floors) << c.what;
+        if (c.floors) {
+            // Scaled 1.5 high from 40: the top lies at 190; x is scaled by 2 and turned onto y.
+            EXPECT_NEAR(grid.GetRegisteredFloorHeight(3000, 2090, 300), 190.0f, 1e-3f) << c.what;
+            EXPECT_NEAR(grid.GetRegisteredFloorHeight(3000, 2000, 100), 40.0f, 1e-3f) << c.what;
+            EXPECT_LT(grid.GetRegisteredFloorHeight(3060, 2000, 300), -1e29f)
+                << c.what << ": outside the box";
+        }
+        grid.RemoveActor(o, true);
+        EXPECT_FALSE(grid.HasFloors(o)) << c.what;
+    }
 }
