@@ -10,6 +10,7 @@
 #include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/prototypes/EFireChild.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypechild.h"
@@ -30,6 +31,7 @@
 #include "re_dodeziz/console/console.h"
 #include "support/entitytypes.h"
 #include "support/entitywitness.h"
+#include "tests/Game/physics/physicstestutil.h"
 #include "tests/Game/prototypes/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
@@ -761,5 +763,45 @@ TEST_F(ObjectModelTest, OpenHousesAndFlooredObjectsGiveTheGridTheirModelsFloors)
         }
         grid.RemoveActor(o, true);
         EXPECT_FALSE(grid.HasFloors(o)) << c.what;
+    }
+}
+
+// A house's child model whose prototype has "Collision" gets physics bodies of its own,
+// unsimulated, from its box; other children and the children of plain objects get none.
+TEST_F(ObjectModelTest, HouseChildrenWithCollisionGetTheirOwnUnsimulatedBodies) {
+    phystest::WorldScope world(false);
+    struct Case {
+        const char* what;
+        uint32_t type;
+        bool collision;
+        bool bodies;
+    } cases[] = {
+        {"house", kActorHouse, true, true},
+        {"open house", kActorOpenHouse, true, true},
+        {"child without collision", kActorHouse, false, false},
+        {"plain object", kActorObject, true, false},
+    };
+    for (const Case& c : cases) {
+        auto childProto = Proto(kBox);
+        childProto->mCollision = c.collision;
+        auto proto = Proto(kBox, c.type == kActorObject ? EPrototype::kObject : EPrototype::kHouse);
+        EPrototypeChild* child = proto->AddChild(childProto.get());
+        child->mPosition = VisVector_cl(0, 300, 0);
+        EGenericObject* o = Make(proto.get(), c.type);
+        EChildState state;
+        state.mChildId = child->mId;
+        state.mEnabled = state.mVisible = true;
+        o->mChildModels[child->mId] = state;
+        o->mPosition = VisVector_cl(1000, 0, 0, 1);
+        ASSERT_TRUE(o->LoadModel(nullptr)) << c.what;
+        auto* physics = dynamic_cast<SwPhysXEntity*>(o->mChildModels[child->mId].mEntity);
+        ASSERT_NE(physics, nullptr) << c.what;
+        EXPECT_EQ(physics->HasActors(), c.bodies) << c.what;
+        if (!c.bodies) continue;
+        EXPECT_FALSE(physics->IsPhysicsEnabled()) << c.what << ": not simulated";
+        EXPECT_EQ(physics->GetSimulationMode(), PHYS_MODE_DYNAMIC) << c.what;
+        EXPECT_EQ(childProto->GetPhysics().GetBodyCount(), 1) << c.what << ": the description from the box";
+        EXPECT_NEAR(physics->GetPosition().y, 300.0f, 1e-3f) << c.what;
+        o->DestroyChildModels();
     }
 }
