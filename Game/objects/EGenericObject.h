@@ -173,6 +173,11 @@ public:
     virtual void SetupAnimations();
     virtual bool IsStandalone();
     virtual void InitPhysXEntity(VisBaseEntity_cl* entity);
+    // A house's or open house's child model with "Collision": its physics entity is bound
+    // to the child prototype's description (from the entity's box when empty) at the
+    // transform, unsimulated and frozen, reporting contacts as the object does.
+    void AttachChildPhysics(VisBaseEntity_cl* entity, EChildState& state, const VisVector_cl& position,
+                            const VisMatrix3x3_cl& rotation);
     virtual void UpdateFromPhysics();
     virtual void EnablePhysics();
     virtual void DisablePhysics();

@@ -900,6 +900,8 @@ void Game::EndSession(int flag) {
     mEndingSession = wasEnding;
     if (EScene* scene = GetScene()) scene->StopAllSounds();
     if (ParticleManager::Exists()) ParticleManager::Instance().DestroyIdentifiedEffects();
+    // The ended game's world goes with it: nothing of it runs on behind the menus.
+    if (EScene* scene = GetScene()) scene->Clear();
 }
 
 bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {

@@ -480,6 +480,11 @@ public:
     int RemoveFromActiveFireList(Actor* actor);
     bool IsInActiveFireList(const Actor* actor) const { return mActiveFireObjects.Contains(actor); }
 
+    // After a map or save game is read into a game: every decal in the grid takes the
+    // decals within 500 units into its visibility box, and they join its visibility object,
+    // so that neighbouring decals are culled together.
+    void MergeDecalBounds();
+
     // ---- ambient sound ----
     // Forgets the ambient sounds and the grid's sound masks, then gives every shown
     // ambient polygon its sound (found or added) and marks its cells with the sound's bit.

@@ -624,8 +624,9 @@ void VisRenderLoopHelper_cl::RenderLensFlares() {
 }
 
 void VisRenderLoopHelper_cl::RenderProfilingInfo() {
+    // Only noted: the report is drawn once, at the end of the frame, above the interface
+    // (VisionApp_cl::RenderContexts).
     Vision::Recorder.RecordDraw("Profiling", 0, "none", 0);
-    if (VisProfiling_cl::GetShowProfiling()) VisProfiling_cl::RenderProfilingInfo();
 }
 
 // ---- screen masks and overlays ----

@@ -60,7 +60,7 @@ public:
     // the sky's layers, with the built-in "Sky" pass (depth tested, not written, so it
     // shows only where the scene left the far depth); without a sky it only
     // notes the call ("Sky", a draw of 0 primitives). The profiling text is noted
-    // ("Profiling") and drawn when it is shown.
+    // ("Profiling") and drawn, when shown, at the end of the frame.
     void RenderSky();
     // Each switched-on light with a corona: the screen block under it decides how much of
     // it shows (pixels where nothing nearer was drawn), the light fades towards that, and
