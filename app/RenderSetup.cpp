@@ -231,6 +231,14 @@ bool EngineApp::SubmitOcclusionBox(const void* client, const VisVector_cl& point
     return mOcclusion->Submit(client, point, &frustum);
 }
 
+bool EngineApp::TestOcclusion(const void* client, const VisBoundingBox_cl& box) {
+    if (!mOcclusion) return false;
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    if (!main || !main->GetCamera()) return mOcclusion->Submit(client, box, nullptr);
+    const VisFrustum_cl frustum = main->GetViewFrustum();
+    return mOcclusion->Submit(client, box, &frustum);
+}
+
 void EngineApp::ApplyToneMapping() {
     if (!mToneMapping) return;
     mToneMapping->SetToneMapping(VPostProcessToneMapping::SCALE, mRenderSettings.saturation,

@@ -710,7 +710,9 @@ bool VisRenderer_cl::ApplyPass(VCompiledShaderPass* pass) {
         // GL writes depth only with its test on: a pass that writes without testing
         // passes every fragment.
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(pass->GetDepthTest() ? GL_LEQUAL : GL_ALWAYS);
+        glDepthFunc(!pass->GetDepthTest()                        ? GL_ALWAYS
+                    : pass->GetDepthFunc() == VDEPTHFUNC_GREATER ? GL_GREATER
+                                                                 : GL_LEQUAL);
     } else {
         glDisable(GL_DEPTH_TEST);
     }

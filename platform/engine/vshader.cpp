@@ -75,6 +75,14 @@ int ParseCull(const std::string& s) {
     return VCULL_NONE;
 }
 
+// A depth comparison by name; false (and lequal) when unknown.
+bool ParseDepthFunc(const std::string& s, int& out) {
+    out = VDEPTHFUNC_LEQUAL;
+    if (VshaderSameName(s, "lequal")) return true;
+    if (VshaderSameName(s, "greater")) return (out = VDEPTHFUNC_GREATER), true;
+    return false;
+}
+
 // The engine's own programs, by the file names its built-in passes use.
 const char* kBuiltinVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -434,7 +442,7 @@ struct VisShaders_cl::EffectDef {
         int type = 0;
         std::string vertex, fragment, defines, blend = "opaque", cls;
         bool depthTest = true, depthWrite = true;
-        int cull = VCULL_NONE, stencil = 0;
+        int cull = VCULL_NONE, stencil = 0, depthFunc = VDEPTHFUNC_LEQUAL;
         std::vector<Const> constants;
         std::vector<std::pair<std::string, std::string>> samplers;
     };
@@ -580,6 +588,10 @@ bool VisShaders_cl::LoadShaderLibrary(const char* path, int flags) {
                 p.depthTest = pn.attribute("depthtest").as_bool(true);
                 p.depthWrite = pn.attribute("depthwrite").as_bool(true);
                 p.cull = ParseCull(pn.attribute("cull").as_string());
+                if (!ParseDepthFunc(pn.attribute("depthfunc").as_string("lequal"), p.depthFunc))
+                    Vision::Error.Warning("Shader library %s: unknown depthfunc '%s' in effect %s",
+                                          name.c_str(), pn.attribute("depthfunc").as_string(),
+                                          e.name.c_str());
                 p.stencil = pn.attribute("stencil").as_int(0);
                 p.cls = pn.attribute("class").as_string();
                 VCompiledShaderPass probe;
@@ -684,6 +696,7 @@ VCompiledTechnique* VisShaders_cl::Build(const EffectDef& e, int ti, const char*
         p->m_bDepthTest = pd.depthTest;
         p->m_bDepthWrite = pd.depthWrite;
         p->m_iCull = pd.cull;
+        p->m_iDepthFunc = pd.depthFunc;
         p->m_iStencil = pd.stencil;
         p->m_owner = td.name;
         p->m_iIndex = int(t->m_passes.size());

@@ -201,4 +201,49 @@ TEST_F(DeferredGL, TechniqueOverTheSurfacesKeepsTheModel) {
     Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
 }
 
+// A unit hidden behind a house with the occlusion look over its surfaces: where the house
+// stands in front of it, the glow colour is blended over the house by its alpha; where
+// the unit is in the open, its own look stays untouched.
+TEST_F(DeferredGL, OccludedLookShowsOnlyThroughWhatStandsInFront) {
+    streams.Put("shaders/MapElements.ShaderLib", rendertest::ReadSource("shaders/MapElements.ShaderLib"));
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+    ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\MapElements"));
+    VCompiledTechnique* glow =
+        Vision::Shaders.CreateTechnique("model_occluded", "glowcolor=0.20,1.00,0.20,0.40", nullptr, 0);
+    ASSERT_NE(glow, nullptr);
+    glow->AddRef();
+    // The house (a box 250 ahead, 13 pixels wide) hides the unit straight behind it; a
+    // second unit stands beside it in the open, its left edge near pixel 40.
+    Box(300);
+    VisBaseEntity_cl* hidden = Box(600);
+    VisBaseEntity_cl* open = Box(600, 200);
+    Make();
+    Vision::World.SetSceneLoaded(true);
+    const int kHiddenX = 32, kOpenX = 44;
+    float house[4], unit[4];
+    ASSERT_TRUE(app.RunFrame());
+    ASSERT_TRUE(renderer->GetGBufferTarget(0)->ReadTexel(kHiddenX, 24, house));
+    ASSERT_TRUE(renderer->GetGBufferTarget(0)->ReadTexel(kOpenX, 24, unit));
+
+    hidden->SetTechnique(glow, true);
+    open->SetTechnique(glow, true);
+    g_reports.clear();
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+    const float green[3] = {0.2f, 1.0f, 0.2f}, a = 0.4f;
+    DeferredRgba through{{0, 0, 0, -1}}, own{{unit[0], unit[1], unit[2], -1}};
+    for (int k = 0; k < 3; ++k) through.v[k] = a * green[k] + (1 - a) * house[k];
+    Expect(0, kHiddenX, 24, through, kByte, "the glow over the house");
+    Expect(0, kOpenX, 24, own, kByte, "a unit in the open keeps its own look");
+    Expect(1, kHiddenX, 24, {{0.8f, 0.4f, 0.2f, 1}}, kByte, "the house stays in the G-buffer");
+
+    // The look taken off: the house alone again.
+    hidden->SetTechnique(nullptr);
+    ASSERT_TRUE(app.RunFrame());
+    Expect(0, kHiddenX, 24, {{house[0], house[1], house[2], -1}}, kByte, "no glow without the look");
+    glow->Release();
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+}
+
 } // namespace

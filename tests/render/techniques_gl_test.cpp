@@ -60,6 +60,7 @@ const Contract kContracts[] = {
     {"weather_storm", {"BaseTexture", "SecondLayer"}},
     {"crosshair", {"CrosshairTexture"}},
     {"model_alphafade", {"BaseTexture", "gFadeAlpha", "uSunDir", "uGlobalAmbient"}},
+    {"model_occluded", {"GlowColor"}},
     {"Deferred_PointLight",
      {"LightPos", "LightRadius", "LightColor", "AttenuationTex", "DiffuseBuffer", "NormalBuffer",
       "DepthSpecBuffer", "UpperLeftCorner", "RightDir", "DownDir", "TransformType", "InvTexSizeMask"}},
