@@ -19,6 +19,7 @@
 #include "platform/engine/vworld.h"
 #include "re_dodeziz/variable.h"
 #include "re_dodeziz/variablerange.h"
+#include "render/deferred/deferredparticles.h"
 #include "render/deferred/deferredrenderingsystem.h"
 #include "render/lights/deferredshadinglights.h"
 #include "render/postprocess/antialias.h"
@@ -213,7 +214,11 @@ void EngineApp::InitRenderPipeline() {
     }
     for (const char* library : kProjectLibraries)
         if (Vision::File.Exists(library)) Vision::Shaders.LoadShaderLibrary(library);
-    // The particle layers and the water jet find the renderer's textures through these.
+    // Heat haze costs a copy of the picture in each frame it shows: left out at the lowest
+    // post-processing level.
+    mRenderer->GetDistortionComponent()->SetEnabled(quality.heatHaze);
+    // The particle layers and the water jet find the renderer's passes and textures
+    // through these.
     mParticleHooks = new ParticleRendererHooks(mRenderer);
     RendererParticleHooks::Install(mParticleHooks);
     // The occlusion table needs GPU queries; without them every box counts as seen.
