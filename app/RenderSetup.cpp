@@ -75,6 +75,22 @@ bool OnOcclusionRangeChanged(BLVariable* v, bool before, const BLWString&) {
 // makes it with a range of its own).
 BLVariable r_ssao_range("r_ssao_range", 8.0f, 0, OnOcclusionRangeChanged);
 
+namespace {
+// Whether the picture settings keep the heat haze (the lowest post-processing level does not).
+bool gHeatHazeLevel = true;
+
+bool OnHeatHazeChanged(BLVariable* v, bool before, const BLWString&) {
+    EngineApp* app = EngineApp::Current();
+    if (!before && app && app->IsInitialised() && app->GetRenderer())
+        app->GetRenderer()->GetDistortionComponent()->SetEnabled(gHeatHazeLevel && v->GetBool());
+    return true;
+}
+} // namespace
+
+// The heat haze over fires, at the levels that keep it; a change shows from the next frame.
+BLVariable r_heathaze("r_heathaze", true, 0, OnHeatHazeChanged);
+[[maybe_unused]] const bool kHeatHazeSwitchTyped = (SetVariableTyped(r_heathaze), true);
+
 // The game's collectors: the main view's writes the entities' was-visible flag, a shadow
 // view's sees what casts shadows and never writes it. The main view also sees an object
 // with a see-through look (fading out, blended), which keeps only that bit and so casts
@@ -216,7 +232,8 @@ void EngineApp::InitRenderPipeline() {
         if (Vision::File.Exists(library)) Vision::Shaders.LoadShaderLibrary(library);
     // Heat haze costs a copy of the picture in each frame it shows: left out at the lowest
     // post-processing level.
-    mRenderer->GetDistortionComponent()->SetEnabled(quality.heatHaze);
+    gHeatHazeLevel = quality.heatHaze;
+    mRenderer->GetDistortionComponent()->SetEnabled(quality.heatHaze && r_heathaze.GetBool());
     // The particle layers and the water jet find the renderer's passes and textures
     // through these.
     mParticleHooks = new ParticleRendererHooks(mRenderer);
