@@ -143,6 +143,22 @@ TEST_F(ParticlePassesGL, ALitLayerTakesTheAmbientAndTheLightsThatReachIt) {
          {a + 0.25f, a + 0.25f * 0.5f, a}},
         {"the same light switched off", VIS_LIGHT_POINT, ahead, forward, 200, false, 1.0f, {a, a, a}},
         {"a point light falling short", VIS_LIGHT_POINT, ahead, forward, 90, true, 1.0f, {a, a, a}},
+        {"a spot light there shining onto it",
+         VIS_LIGHT_SPOTLIGHT,
+         ahead,
+         forward,
+         200,
+         true,
+         1.0f,
+         {a + 0.25f, a + 0.25f * 0.5f, a}},
+        {"the spot light turned away",
+         VIS_LIGHT_SPOTLIGHT,
+         ahead,
+         VisVector_cl(-1, 0, 0),
+         200,
+         true,
+         1.0f,
+         {a, a, a}},
         {"a directional light shining onto its face",
          VIS_LIGHT_DIRECTED,
          origin,
@@ -177,6 +193,7 @@ TEST_F(ParticlePassesGL, ALitLayerTakesTheAmbientAndTheLightsThatReachIt) {
         o->GetMeshBuffer()->SetDefaultTechnique(lit->GetAlphaTechnique());
         VisLightSource_cl* l = Light(c.type, c.at, c.radius, VColorRef(255, 128, 0, 255), c.multiplier);
         l->SetDirection(c.direction);
+        l->SetProjectionAngle(60.0f);
         l->SetStatus(c.on);
         lit->GetCollection().AppendEntry(o);
         Frame();
