@@ -18,12 +18,11 @@
 
 namespace {
 
-using particletest::MakeObject;
-using particletest::MakeQuads;
 using particletest::kHazeBit;
 using particletest::kLitBit;
+using particletest::MakeObject;
+using particletest::MakeQuads;
 using particletest::Quad;
-
 
 class ParticlePassesTest : public RendererTest {
 protected:
