@@ -209,26 +209,6 @@ std::vector<int16_t> ScanSound() {
     return samples;
 }
 
-// The shade a burnt object is darkened towards: charcoal, blotched a little (a hash of the
-// texel, so every build writes the same bytes).
-Image BurntShade() {
-    Image img(64, 64);
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
-            h ^= h >> 13;
-            h *= 0x5bd1e995u;
-            h ^= h >> 15;
-            const int grain = int(h % 24u);
-            uint8_t* p = img.At(x, y);
-            p[0] = uint8_t(38 + grain);
-            p[1] = uint8_t(31 + grain * 3 / 4);
-            p[2] = uint8_t(26 + grain / 2);
-            p[3] = 255;
-        }
-    return img;
-}
-
 constexpr const char* kScanSettings = R"(<firedroneeffects>
   <general>
     <radar radius="20"/>
@@ -284,8 +264,7 @@ bool WriteGroundMarkMedia(MediaOut& out) {
             !out.Write("Textures/burned_spot0" + n + ".dds", WriteDds(ScorchMark(i), DdsFormat::Bgra8, true)))
             return false;
     }
-    return out.Write("Textures/fullburned.dds", WriteDds(BurntShade(), DdsFormat::Bgra8, true)) &&
-           out.Write("Textures/footsteps.dds", WriteDds(Footsteps(), DdsFormat::Bgra8, true)) &&
+    return out.Write("Textures/footsteps.dds", WriteDds(Footsteps(), DdsFormat::Bgra8, true)) &&
            out.Write("Textures/skidmarks.dds", WriteDds(SkidMarks(), DdsFormat::Bgra8, true)) &&
            out.Write("Textures/greenarrow.dds", WriteDds(GreenArrow(), DdsFormat::Bgra8));
 }
