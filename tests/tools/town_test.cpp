@@ -25,6 +25,7 @@
 #include "Game/freeplay/events/EFPMissingPerson.h"
 #include "Game/freeplay/events/EFPOffenderEvents.h"
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
+#include "Game/freeplay/events/EFPSuicideEvents.h"
 #include "Game/freeplay/events/EFPTheftEvents.h"
 #include "Game/freeplay/events/EFPWeatherGate.h"
 #include "Game/freeplay/observers/EFPObserver.h"
@@ -224,10 +225,11 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
     const TownLayout& town = T();
     int houses = 0;
     for (auto* n = S().mHouses.First(); n; n = S().mHouses.Next(n)) ++houses;
-    // The shopping street's shop and bank are open houses.
+    // The shopping street's shop and bank are open houses, and so is the small house with
+    // the window every town has.
     int openHouses = 0;
     for (auto* n = S().mOpenHouses.First(); n; n = S().mOpenHouses.Next(n)) ++openHouses;
-    EXPECT_EQ(openHouses, TownPlans()[size_t(mNumber - 1)].shopping ? 2 : 0);
+    EXPECT_EQ(openHouses, (TownPlans()[size_t(mNumber - 1)].shopping ? 2 : 0) + 1);
     houses += openHouses;
     EXPECT_EQ(houses, int(town.houses.size()));
     // A block each, but the fire station's yard and the helicopters' landing place.
@@ -388,15 +390,22 @@ TEST_P(TownMaps, HousesAndSpawnPointsAreReachableFromTheEntry) {
         EXPECT_TRUE(state == ERouterSearch::kSuccess || state == ERouterSearch::kSuccessWithLimit) << state;
     };
     for (const TownHouse& h : town.houses) {
-        // The door is on the +x side of the model, turned by the heading.
-        const float dx = std::cos(h.place.heading), half = (h.footprint.x1 - h.footprint.x0) / 2;
-        const float doorX = h.place.x + dx * (half + 80), doorY = h.place.y;
+        // The door is on the +x side of the model, turned by the heading: towards a street
+        // along y, or (a quarter turned) towards one along x.
+        const float dx = std::cos(h.place.heading), dy = std::sin(h.place.heading);
+        const bool alongY = std::fabs(dx) > std::fabs(dy);
+        const float half =
+            alongY ? (h.footprint.x1 - h.footprint.x0) / 2 : (h.footprint.y1 - h.footprint.y0) / 2;
+        const float doorX = alongY ? h.place.x + (dx > 0 ? 1 : -1) * (half + 80) : h.place.x;
+        const float doorY = alongY ? h.place.y : h.place.y + (dy > 0 ? 1 : -1) * (half + 80);
         walk(doorX, doorY, "door of " + h.place.prototype);
         // The street the door looks at.
+        const float door = alongY ? doorX : doorY, out = alongY ? dx : dy;
         float street = town.streets.front();
         for (float s : town.streets)
-            if (std::fabs(s - doorX) < std::fabs(street - doorX)) street = s;
-        drive(street + (dx > 0 ? -100.0f : 100.0f), doorY, "street by " + h.place.prototype);
+            if (std::fabs(s - door) < std::fabs(street - door)) street = s;
+        const float kerbside = street + (out > 0 ? -100.0f : 100.0f);
+        drive(alongY ? kerbside : doorX, alongY ? doorY : kerbside, "street by " + h.place.prototype);
     }
     for (const TownSpawner& s : town.spawners) {
         if (s.persons)
@@ -491,6 +500,61 @@ TEST_P(TownMaps, TheEnabledEventsFindTheirTargets) {
     EXPECT_TRUE(installation->mModelHidden);
     EXPECT_EQ(gas.Start(where, focus, false), 2) << "no gas installation with a house's fires in reach";
     EXPECT_EQ(installation->mFireChildren[0]->mIncidentTag, gas.GetSequenceNumber());
+    // The window incident's place is hidden, inside an open house and free for the route
+    // finder; the person the incident brings takes it, in that house, looking out.
+    EFPEventSuicideWindow window;
+    window.Prepare();
+    auto* place = Actor::AsPerson(S().FindPersonByName("person_suicide_window"));
+    ASSERT_NE(place, nullptr) << "no window place";
+    EXPECT_TRUE(place->mHidden);
+    EOpenHouse* house = place->GetContainingHouse();
+    ASSERT_NE(house, nullptr) << "the window place lies in no open house";
+    const VisVector_cl facing = place->mRotation.GetColumn(0);
+    ASSERT_EQ(window.Start(where, focus, false), 2) << "the window place collides, or its house is not whole";
+    const VisVector_cl at = where;
+    auto* jumper = Actor::AsPerson(S().FindPerson(window.mPersonId));
+    ASSERT_NE(jumper, nullptr);
+    EXPECT_FALSE(jumper->mHidden);
+    EXPECT_EQ(jumper->GetContainingHouse(), house);
+    EXPECT_LT(std::hypot(jumper->mPosition.x - at.x, jumper->mPosition.y - at.y), 1.0f);
+    EXPECT_GT(jumper->mRotation.GetColumn(0).Dot(facing), 0.99f);
+    EXPECT_STREQ(jumper->mAnimationName.GetText(), "wavehelp_window");
+    EXPECT_TRUE(place->mHidden);
+    EXPECT_EQ(place->GetContainingHouse(), nullptr);
+    // Out of the window lies the open street side, not the house: the jump lands outside.
+    const VisVector_cl landing = at + facing * 150.0f;
+    EXPECT_EQ(FindOpenHouseAt(landing, false), nullptr);
+    // The house's walls still stand in a person's way: midway along the back and the sides.
+    const TownHouse* layout = nullptr;
+    for (const TownHouse& h : T().houses)
+        if (h.footprint.Contains(at.x, at.y)) layout = &h;
+    ASSERT_NE(layout, nullptr) << "the window place lies in no house of the layout";
+    const TownRect& f = layout->footprint;
+    const float mx = (f.x0 + f.x1) / 2, my = (f.y0 + f.y1) / 2;
+    int walls = 0;
+    for (const auto& [x, y] : {std::pair{f.x0 + 10, my}, {f.x1 - 10, my}, {mx, f.y0 + 10}, {mx, f.y1 - 10}}) {
+        if ((x - mx) * facing.x + (y - my) * facing.y > 1) continue; // the front with its doorway
+        ++walls;
+        EXPECT_TRUE(
+            ERouteFinder::Get().HasCollision(jumper, VisVector_cl(x, y, at.z), jumper->mRotation, 0, 0))
+            << "no wall at " << x << " " << y;
+    }
+    EXPECT_EQ(walls, 3);
+}
+
+// Whichever of its persons the window incident draws, the media have it: each a civilian
+// of a look of his own.
+TEST_F(TownMedia, TheWindowIncidentFindsEveryPersonItDraws) {
+    std::set<std::string> models;
+    for (const char* name : EFPEventSuicideWindow::kPrototypes) {
+        SCOPED_TRACE(name);
+        auto* person = dynamic_cast<EPrototypePerson*>(GetPrototypeManager()->GetPrototype(
+            BLWString((std::string("mod:Prototypes/Persons/Civil/") + name).c_str())));
+        ASSERT_NE(person, nullptr);
+        EXPECT_EQ(person->mRole, 1) << "a civilian";
+        models.insert(person->mModelName.ToNarrow().GetText());
+    }
+    EXPECT_EQ(models.size(), size_t(EFPEventSuicideWindow::kPrototypeCount));
 }
 
 // The floor holds the town's sixteen tiles around the middle, the radar picture is the
