@@ -13,6 +13,8 @@
 #include "Game/freeplay/events/EFPEventStub.h"
 #include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
+#include "Game/freeplay/events/EFPSuicideEvents.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleLayer.h"
 #include "Game/persons/EPerson.h"
@@ -90,7 +92,6 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPEventShopLifting", "a shop (an open house named \"shop\")"},
     {"EFPHostageTaking", "an open house named \"hostages\" with people inside"},
     {"EFPBankRobbery", "a bank (an open house named \"bank\" with its marker person)"},
-    {"EFPEventSuicideWindow", "an open house with a window place"},
     {"EFPTrafficJam", "a queue of four cars on a \"traffic_car\" path"},
 };
 
@@ -169,6 +170,20 @@ void IncidentsExpectEmitters(EFPEvent* event) {
             }
         }
     }
+}
+
+// The window incident's person stands at the window place, inside its open house, waving
+// for help.
+void IncidentsExpectAtWindow(EFPEvent* event) {
+    auto* window = dynamic_cast<EFPEventSuicideWindow*>(event);
+    if (!window) return;
+    EScene* scene = GetScene();
+    ASSERT_NE(scene, nullptr);
+    EPerson* person = Actor::AsPerson(scene->FindPerson(window->mPersonId));
+    ASSERT_NE(person, nullptr) << "the person at the window";
+    EXPECT_FALSE(person->mHidden);
+    EXPECT_NE(person->GetContainingHouse(), nullptr) << "in the house";
+    EXPECT_STREQ(person->mAnimationName.GetText(), "wavehelp_window");
 }
 
 // A meteor that struck smokes: its "smoke" child is an emitter playing where the child
@@ -275,6 +290,7 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
             forced = !event->IsRunning() && !(crime && crime->mCulpritId >= 0);
             result = forced ? freeplay->ForceStartEvent(event->GetClassName()) : 1;
             if (forced && result >= 1) IncidentsExpectEmitters(event);
+            if (forced && result >= 1) IncidentsExpectAtWindow(event);
             if (forced && result >= 1)
                 // The rabid pack comes out: each dog finds a free spot around the pattern's
                 // place on the town's own route finder and a passer-by of its own to bite; a

@@ -30,6 +30,7 @@
 #include "Game/freeplay/events/EFPWeatherGate.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/freeplay/observers/EFPObserverTrain.h"
+#include "Game/freeplay/observers/EFPSuicideObservers.h"
 #include "Game/freeplay/observers/EFPTrafficObservers.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EAction.h"
@@ -540,6 +541,70 @@ TEST_P(TownMaps, TheEnabledEventsFindTheirTargets) {
             << "no wall at " << x << " " << y;
     }
     EXPECT_EQ(walls, 3);
+}
+
+// A firefighter lays the jump pad below the window of the window incident's house: the
+// person there no longer jumps by himself, and once the pad is up he comes out onto it
+// alive.
+TEST_F(TownMedia, AJumpPadBelowTheWindowCatchesThePersonThere) {
+    ASSERT_TRUE(Load());
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    EFPEventSuicideWindow window;
+    window.Prepare();
+    VisVector_cl at(0, 0, 0, 1);
+    EGenericObject* focus = nullptr;
+    ASSERT_EQ(window.Start(at, focus, false), 2);
+    auto* person = Actor::AsPerson(S().FindPerson(window.mPersonId));
+    ASSERT_NE(person, nullptr);
+    EOpenHouse* house = person->GetContainingHouse();
+    ASSERT_NE(house, nullptr);
+    EFPObserverSuicideWindow* watch = nullptr;
+    for (int i = 0; i < freeplay.GetObserverCount(); ++i)
+        if (auto* o = dynamic_cast<EFPObserverSuicideWindow*>(freeplay.GetObserver(i))) watch = o;
+    ASSERT_NE(watch, nullptr) << "nobody watches the person at the window";
+    EXPECT_GT(watch->mJumpCountdown, 0.0f);
+
+    const VisVector_cl pad = house->GetJumppadTargetPosition();
+    EXPECT_LT(std::hypot(at.x + 150 * person->mRotation.GetColumn(0).x - pad.x,
+                         at.y + 150 * person->mRotation.GetColumn(0).y - pad.y),
+              120.0f)
+        << "the pad's place is not below the window";
+    auto* firefighter = Actor::AsPerson(
+        Make("mod:Prototypes/Persons/Fire Department/firefighter.q4p", pad.x + 250, pad.y + 150));
+    ASSERT_NE(firefighter, nullptr);
+    EGenericObject* truck = Make("mod:Prototypes/Vehicles/Fire Department/rw.q4p", pad.x + 400, 2000 - 100);
+    ASSERT_NE(truck, nullptr);
+    ECommandGetJumppad fetch;
+    ASSERT_TRUE(fetch.CheckTarget(firefighter, truck, 0)) << "no pad to fetch from the truck";
+    fetch.Execute(firefighter, truck, 0);
+    EScene::SetGameTimer(TownTestTimer);
+    for (int step = 0; step < 600 && !(firefighter->mEquipment == int32_t(equipment::kJumppad) &&
+                                       firefighter->GetActionList()->IsEmpty());
+         ++step)
+        Step();
+    ASSERT_EQ(firefighter->mEquipment, int32_t(equipment::kJumppad)) << "he came back without the pad";
+    ECommandUseJumppad use;
+    ASSERT_TRUE(use.CheckTarget(firefighter, house, 0)) << "the pad's place is taken";
+    use.Execute(firefighter, house, 0);
+    const int32_t id = person->GetID();
+    int step = 0;
+    for (; step < 1500; ++step) {
+        Step();
+        EPerson* p = Actor::AsPerson(S().FindPerson(id));
+        if (!p || !p->GetContainingHouse()) break;
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_EQ(house->mJumppadState, EOpenHouse::kJumppadBlown) << "the pad never went up";
+    person = Actor::AsPerson(S().FindPerson(id));
+    ASSERT_NE(person, nullptr) << "the person is gone";
+    EXPECT_EQ(person->GetContainingHouse(), nullptr) << "still at the window after " << step << " steps";
+    EXPECT_EQ(person->mLifeState, EPerson::kHealthy) << "he jumped to his death";
+    EXPECT_LT(std::hypot(person->mPosition.x - pad.x, person->mPosition.y - pad.y), 250.0f)
+        << "he came down away from the pad";
+    std::printf("the person at the window came out onto the pad after %d steps\n", step);
+    freeplay.mObservers.clear();
+    SetRunningMission(nullptr);
 }
 
 // Whichever of its persons the window incident draws, the media have it: each a civilian
