@@ -173,17 +173,18 @@ void IncidentsExpectEmitters(EFPEvent* event) {
 }
 
 // The window incident's person stands at the window place, inside its open house, waving
-// for help.
-void IncidentsExpectAtWindow(EFPEvent* event) {
+// for help; him, for a look (null for another incident).
+EPerson* IncidentsExpectAtWindow(EFPEvent* event) {
     auto* window = dynamic_cast<EFPEventSuicideWindow*>(event);
-    if (!window) return;
     EScene* scene = GetScene();
-    ASSERT_NE(scene, nullptr);
+    if (!window || !scene) return nullptr;
     EPerson* person = Actor::AsPerson(scene->FindPerson(window->mPersonId));
-    ASSERT_NE(person, nullptr) << "the person at the window";
+    EXPECT_NE(person, nullptr) << "the person at the window";
+    if (!person) return nullptr;
     EXPECT_FALSE(person->mHidden);
     EXPECT_NE(person->GetContainingHouse(), nullptr) << "in the house";
     EXPECT_STREQ(person->mAnimationName.GetText(), "wavehelp_window");
+    return person;
 }
 
 // A meteor that struck smokes: its "smoke" child is an emitter playing where the child
@@ -290,7 +291,9 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
             forced = !event->IsRunning() && !(crime && crime->mCulpritId >= 0);
             result = forced ? freeplay->ForceStartEvent(event->GetClassName()) : 1;
             if (forced && result >= 1) IncidentsExpectEmitters(event);
-            if (forced && result >= 1) IncidentsExpectAtWindow(event);
+            if (forced && result >= 1)
+                if (EPerson* atWindow = IncidentsExpectAtWindow(event))
+                    Shot(app, "incidents-window", &atWindow->mPosition, 900.0f);
             if (forced && result >= 1)
                 // The rabid pack comes out: each dog finds a free spot around the pattern's
                 // place on the town's own route finder and a passer-by of its own to bite; a

@@ -570,10 +570,16 @@ TEST_F(TownMedia, AJumpPadBelowTheWindowCatchesThePersonThere) {
                          at.y + 150 * person->mRotation.GetColumn(0).y - pad.y),
               120.0f)
         << "the pad's place is not below the window";
+    // He and the equipment truck on the street the house looks at.
+    float street = T().streets.front();
+    for (float line : T().streets)
+        if (std::fabs(line - pad.y) < std::fabs(street - pad.y)) street = line;
+    const float side = pad.y > street ? 1.0f : -1.0f;
     auto* firefighter = Actor::AsPerson(
-        Make("mod:Prototypes/Persons/Fire Department/firefighter.q4p", pad.x + 250, pad.y + 150));
+        Make("mod:Prototypes/Persons/Fire Department/firefighter.q4p", pad.x + 250, street + side * 240));
     ASSERT_NE(firefighter, nullptr);
-    EGenericObject* truck = Make("mod:Prototypes/Vehicles/Fire Department/rw.q4p", pad.x + 400, 2000 - 100);
+    EGenericObject* truck =
+        Make("mod:Prototypes/Vehicles/Fire Department/rw.q4p", pad.x + 500, street + side * 100);
     ASSERT_NE(truck, nullptr);
     ECommandGetJumppad fetch;
     ASSERT_TRUE(fetch.CheckTarget(firefighter, truck, 0)) << "no pad to fetch from the truck";

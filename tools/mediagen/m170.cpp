@@ -56,7 +56,8 @@ struct HouseLook {
     const char* stem;
     OpenHouseKind kind;
     uint32_t wall, floor, roof, counter, sign; // counter and sign 0: none
-    // The front piece north of the doorway has a window where a person inside shows.
+    // The front piece on the -y side of the doorway (where the jump pad goes down) has a
+    // window where a person inside shows.
     bool window;
 };
 
@@ -174,8 +175,8 @@ bool WriteOpenHouseMedia(MediaOut& out) {
         wall(keep[0].get(), 0, hy - t, 0);
         wall(keep[1].get(), -hx + t, 0, kHousePi / 2);
         const float piece = (hy - kDoorway / 2) / 2;
-        wall(keep[2].get(), hx - t, -hy + piece, kHousePi / 2);
-        wall(keep[look.window ? 4 : 2].get(), hx - t, hy - piece, kHousePi / 2);
+        wall(keep[look.window ? 4 : 2].get(), hx - t, -hy + piece, kHousePi / 2);
+        wall(keep[2].get(), hx - t, hy - piece, kHousePi / 2);
         // The entrance in the middle of the front, hinged at its southern post.
         auto* entrance = static_cast<EPrototypeDoor*>(house->AddDoor(door.get()));
         entrance->mId = id++;
@@ -185,12 +186,9 @@ bool WriteOpenHouseMedia(MediaOut& out) {
         house->mCeiling->mId = id++;
         // The jump pad goes down in front, south of the doorway and clear of it: the persons
         // inside jump onto it from the entrance, and the firefighter who laid it steps off
-        // to the south-east, away from the door.
-        // The window house's goes down on the window's side, below it.
-        const float padSide = look.window ? 1.0f : -1.0f;
-        house->SetJumppadTarget(
-            VisVector_cl(hx + kJumppadOffset, padSide * (kDoorway / 2 + kJumppadHalf + 10), 0, 1),
-            HouseYaw(0));
+        // to the south-east, away from the door. The window house's window looks out over it.
+        house->SetJumppadTarget(VisVector_cl(hx + kJumppadOffset, -(kDoorway / 2 + kJumppadHalf + 10), 0, 1),
+                                HouseYaw(0));
         if (!SavePrototype(out, *house, relative)) return false;
     }
     return true;

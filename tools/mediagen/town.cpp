@@ -169,14 +169,14 @@ TownLayout MakeTown(const TownPlan& plan) {
              station.height});
         t.yard = {x + station.sizeX / 2, y - station.sizeY / 2 - 60, r.x1, y + station.sizeY / 2 + 60};
     }
-    // A small house in the strip between the tall house of block 10 and the street north of
-    // it, its door towards that street; a police negotiator may talk to those inside. At its
-    // window, the hidden place of the window incident, looking out: below it, where the jump
-    // pad goes.
+    // A small house in the strip between the middle street and the tall house of block 10,
+    // its door and window towards the street and the start camera, west of the electric box
+    // on the sidewalk; a police negotiator may talk to those inside. At its window, the
+    // hidden place of the window incident, looking out: below it, where the jump pad goes.
     {
         const TownRect& r = t.blocks[10];
-        const float cx = (r.x0 + r.x1) / 2, cy = r.y1 - 80 - kTownWindowHouse.sizeX / 2;
-        const float heading = kTownPi / 2, c = std::cos(heading), s = std::sin(heading);
+        const float cx = (r.x0 + r.x1) / 2 - 150, cy = r.y0 + 80 + kTownWindowHouse.sizeX / 2;
+        const float heading = -kTownPi / 2, c = std::cos(heading), s = std::sin(heading);
         const float halfX =
             std::fabs(c) * kTownWindowHouse.sizeX / 2 + std::fabs(s) * kTownWindowHouse.sizeY / 2;
         const float halfY =
