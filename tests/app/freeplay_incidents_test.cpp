@@ -329,6 +329,63 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
         if (line[0] == '?' || line[0] == '!') std::printf("incidents: console %s\n", line.c_str());
 }
 
+// The window incident on the town, started as the scheduler starts it: the player sends
+// an equipment truck, one of its crew fetches the jump pad and lays it below the window;
+// the person at the window no longer jumps and comes out onto the pad alive.
+TEST_F(FreeplayIncidents, AJumpPadBelowTheWindowSavesThePersonThere) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    ASSERT_NE(freeplay, nullptr);
+    auto* window = dynamic_cast<EFPEventSuicideWindow*>(
+        freeplaytest::FindEventOfClass(freeplay, u"EFPEventSuicideWindow"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_GE(freeplay->ForceStartEvent(window->GetClassName()), 1) << "no window place on the town";
+    const int32_t id = window->mPersonId;
+    auto person = [&] { return Actor::AsPerson(scene->FindPerson(id)); };
+    ASSERT_NE(IncidentsExpectAtWindow(window), nullptr);
+    EOpenHouse* house = person()->GetContainingHouse();
+    ASSERT_NE(house, nullptr);
+    const VisVector_cl pad = house->GetJumppadTargetPosition();
+
+    const VisVector_cl to = freeplaytest::StreetBy(pad);
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"rw", to), 0);
+    EVehicle* truck = nullptr;
+    ASSERT_TRUE(
+        RunUntil(app, 10.0f, [&] { return (truck = freeplaytest::FindSquadVehicleOf(scene, u"rw")); }));
+    ASSERT_TRUE(RunUntil(app, 120.0f,
+                         [&] {
+                             return truck->IsIdle() &&
+                                    std::hypot(truck->mPosition.x - to.x, truck->mPosition.y - to.y) < 300.0f;
+                         }))
+        << "the truck at " << truck->mPosition.x << " " << truck->mPosition.y;
+    std::vector<int32_t> crew;
+    for (int32_t passenger : truck->mPassengers)
+        if (passenger > 0) crew.push_back(passenger);
+    ASSERT_TRUE(freeplaytest::Order("EmptyCar", truck, truck));
+    ASSERT_TRUE(RunUntil(app, 20.0f, [&] { return truck->GetPassengerCount() == 0; }));
+    EPerson* firefighter = nullptr;
+    for (int32_t member : crew)
+        if (EPerson* p = Actor::AsPerson(scene->FindPerson(member)); p && p->HasCommand("UseJumppad"))
+            firefighter = p;
+    ASSERT_NE(firefighter, nullptr) << "nobody of the crew lays the pad";
+    ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return firefighter->IsIdle(); }));
+    ASSERT_TRUE(freeplaytest::Order("GetJumppad", firefighter, truck));
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return firefighter->mEquipment == 8 && firefighter->IsIdle(); }))
+        << "the pad fetched";
+    ASSERT_NE(person(), nullptr);
+    EXPECT_EQ(person()->GetContainingHouse(), house) << "he waits at the window meanwhile";
+    ASSERT_TRUE(freeplaytest::Order("UseJumppad", firefighter, house));
+    ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return !person() || !person()->GetContainingHouse(); }))
+        << "still at the window";
+    ASSERT_NE(person(), nullptr);
+    EXPECT_NE(person()->mLifeState, EPerson::kDead) << "he jumped to his death";
+    EXPECT_LT(std::hypot(person()->mPosition.x - pad.x, person()->mPosition.y - pad.y), 250.0f)
+        << "he came down away from the pad";
+    Shot(app, "incidents-window-pad", &pad, 900.0f);
+}
+
 // A forest fire's casualties lie where the map puts them, among the trees; a paramedic
 // must get beside each one to treat him. The router takes a tree as the box of its whole
 // crown, so a casualty lying under the crown lies inside an obstacle, and the paramedic
