@@ -28,7 +28,10 @@ namespace {
 
 class FreeplayCrimes : public freeplaytest::FreeplayGame {
 protected:
-    FreeplayCrimes() : FreeplayGame("crimes_", 0.5f, 179, true) {}
+    // The walkers the crimes draw follow the seed: with this one the fleeing pickpocket
+    // has a long way to run (one who joins the way off east along the middle street near its
+    // end is gone within half a minute).
+    FreeplayCrimes() : FreeplayGame("crimes_", 0.5f, 180, true) {}
     void TearDown() override {
         ESoundPlayer::SetRequestObserver(nullptr);
         FreeplayGame::TearDown();

@@ -25,10 +25,12 @@
 #include "Game/freeplay/events/EFPMissingPerson.h"
 #include "Game/freeplay/events/EFPOffenderEvents.h"
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
+#include "Game/freeplay/events/EFPSuicideEvents.h"
 #include "Game/freeplay/events/EFPTheftEvents.h"
 #include "Game/freeplay/events/EFPWeatherGate.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/freeplay/observers/EFPObserverTrain.h"
+#include "Game/freeplay/observers/EFPSuicideObservers.h"
 #include "Game/freeplay/observers/EFPTrafficObservers.h"
 #include "Game/mission/EMission.h"
 #include "Game/objects/EAction.h"
@@ -224,10 +226,11 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
     const TownLayout& town = T();
     int houses = 0;
     for (auto* n = S().mHouses.First(); n; n = S().mHouses.Next(n)) ++houses;
-    // The shopping street's shop and bank are open houses.
+    // The shopping street's shop and bank are open houses, and so is the small house with
+    // the window every town has.
     int openHouses = 0;
     for (auto* n = S().mOpenHouses.First(); n; n = S().mOpenHouses.Next(n)) ++openHouses;
-    EXPECT_EQ(openHouses, TownPlans()[size_t(mNumber - 1)].shopping ? 2 : 0);
+    EXPECT_EQ(openHouses, (TownPlans()[size_t(mNumber - 1)].shopping ? 2 : 0) + 1);
     houses += openHouses;
     EXPECT_EQ(houses, int(town.houses.size()));
     // A block each, but the fire station's yard and the helicopters' landing place.
@@ -388,15 +391,22 @@ TEST_P(TownMaps, HousesAndSpawnPointsAreReachableFromTheEntry) {
         EXPECT_TRUE(state == ERouterSearch::kSuccess || state == ERouterSearch::kSuccessWithLimit) << state;
     };
     for (const TownHouse& h : town.houses) {
-        // The door is on the +x side of the model, turned by the heading.
-        const float dx = std::cos(h.place.heading), half = (h.footprint.x1 - h.footprint.x0) / 2;
-        const float doorX = h.place.x + dx * (half + 80), doorY = h.place.y;
+        // The door is on the +x side of the model, turned by the heading: towards a street
+        // along y, or (a quarter turned) towards one along x.
+        const float dx = std::cos(h.place.heading), dy = std::sin(h.place.heading);
+        const bool alongY = std::fabs(dx) > std::fabs(dy);
+        const float half =
+            alongY ? (h.footprint.x1 - h.footprint.x0) / 2 : (h.footprint.y1 - h.footprint.y0) / 2;
+        const float doorX = alongY ? h.place.x + (dx > 0 ? 1 : -1) * (half + 80) : h.place.x;
+        const float doorY = alongY ? h.place.y : h.place.y + (dy > 0 ? 1 : -1) * (half + 80);
         walk(doorX, doorY, "door of " + h.place.prototype);
         // The street the door looks at.
+        const float door = alongY ? doorX : doorY, out = alongY ? dx : dy;
         float street = town.streets.front();
         for (float s : town.streets)
-            if (std::fabs(s - doorX) < std::fabs(street - doorX)) street = s;
-        drive(street + (dx > 0 ? -100.0f : 100.0f), doorY, "street by " + h.place.prototype);
+            if (std::fabs(s - door) < std::fabs(street - door)) street = s;
+        const float kerbside = street + (out > 0 ? -100.0f : 100.0f);
+        drive(alongY ? kerbside : doorX, alongY ? doorY : kerbside, "street by " + h.place.prototype);
     }
     for (const TownSpawner& s : town.spawners) {
         if (s.persons)
@@ -491,6 +501,131 @@ TEST_P(TownMaps, TheEnabledEventsFindTheirTargets) {
     EXPECT_TRUE(installation->mModelHidden);
     EXPECT_EQ(gas.Start(where, focus, false), 2) << "no gas installation with a house's fires in reach";
     EXPECT_EQ(installation->mFireChildren[0]->mIncidentTag, gas.GetSequenceNumber());
+    // The window incident's place is hidden, inside an open house and free for the route
+    // finder; the person the incident brings takes it, in that house, looking out.
+    EFPEventSuicideWindow window;
+    window.Prepare();
+    auto* place = Actor::AsPerson(S().FindPersonByName("person_suicide_window"));
+    ASSERT_NE(place, nullptr) << "no window place";
+    EXPECT_TRUE(place->mHidden);
+    EOpenHouse* house = place->GetContainingHouse();
+    ASSERT_NE(house, nullptr) << "the window place lies in no open house";
+    const VisVector_cl facing = place->mRotation.GetColumn(0);
+    ASSERT_EQ(window.Start(where, focus, false), 2) << "the window place collides, or its house is not whole";
+    const VisVector_cl at = where;
+    auto* jumper = Actor::AsPerson(S().FindPerson(window.mPersonId));
+    ASSERT_NE(jumper, nullptr);
+    EXPECT_FALSE(jumper->mHidden);
+    EXPECT_EQ(jumper->GetContainingHouse(), house);
+    EXPECT_LT(std::hypot(jumper->mPosition.x - at.x, jumper->mPosition.y - at.y), 1.0f);
+    EXPECT_GT(jumper->mRotation.GetColumn(0).Dot(facing), 0.99f);
+    EXPECT_STREQ(jumper->mAnimationName.GetText(), "wavehelp_window");
+    EXPECT_TRUE(place->mHidden);
+    EXPECT_EQ(place->GetContainingHouse(), nullptr);
+    // Out of the window lies the open street side, not the house: the jump lands outside.
+    const VisVector_cl landing = at + facing * 150.0f;
+    EXPECT_EQ(FindOpenHouseAt(landing, false), nullptr);
+    // The house's walls still stand in a person's way: midway along the back and the sides.
+    const TownHouse* layout = nullptr;
+    for (const TownHouse& h : T().houses)
+        if (h.footprint.Contains(at.x, at.y)) layout = &h;
+    ASSERT_NE(layout, nullptr) << "the window place lies in no house of the layout";
+    const TownRect& f = layout->footprint;
+    const float mx = (f.x0 + f.x1) / 2, my = (f.y0 + f.y1) / 2;
+    int walls = 0;
+    for (const auto& [x, y] : {std::pair{f.x0 + 10, my}, {f.x1 - 10, my}, {mx, f.y0 + 10}, {mx, f.y1 - 10}}) {
+        if ((x - mx) * facing.x + (y - my) * facing.y > 1) continue; // the front with its doorway
+        ++walls;
+        EXPECT_TRUE(
+            ERouteFinder::Get().HasCollision(jumper, VisVector_cl(x, y, at.z), jumper->mRotation, 0, 0))
+            << "no wall at " << x << " " << y;
+    }
+    EXPECT_EQ(walls, 3);
+}
+
+// A firefighter lays the jump pad below the window of the window incident's house: the
+// person there no longer jumps by himself, and once the pad is up he comes out onto it
+// alive.
+TEST_F(TownMedia, AJumpPadBelowTheWindowCatchesThePersonThere) {
+    ASSERT_TRUE(Load());
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    EFPEventSuicideWindow window;
+    window.Prepare();
+    VisVector_cl at(0, 0, 0, 1);
+    EGenericObject* focus = nullptr;
+    ASSERT_EQ(window.Start(at, focus, false), 2);
+    auto* person = Actor::AsPerson(S().FindPerson(window.mPersonId));
+    ASSERT_NE(person, nullptr);
+    EOpenHouse* house = person->GetContainingHouse();
+    ASSERT_NE(house, nullptr);
+    EFPObserverSuicideWindow* watch = nullptr;
+    for (int i = 0; i < freeplay.GetObserverCount(); ++i)
+        if (auto* o = dynamic_cast<EFPObserverSuicideWindow*>(freeplay.GetObserver(i))) watch = o;
+    ASSERT_NE(watch, nullptr) << "nobody watches the person at the window";
+    EXPECT_GT(watch->mJumpCountdown, 0.0f);
+
+    const VisVector_cl pad = house->GetJumppadTargetPosition();
+    EXPECT_LT(std::hypot(at.x + 150 * person->mRotation.GetColumn(0).x - pad.x,
+                         at.y + 150 * person->mRotation.GetColumn(0).y - pad.y),
+              120.0f)
+        << "the pad's place is not below the window";
+    // He and the equipment truck on the street the house looks at.
+    float street = T().streets.front();
+    for (float line : T().streets)
+        if (std::fabs(line - pad.y) < std::fabs(street - pad.y)) street = line;
+    const float side = pad.y > street ? 1.0f : -1.0f;
+    auto* firefighter = Actor::AsPerson(
+        Make("mod:Prototypes/Persons/Fire Department/firefighter.q4p", pad.x + 250, street + side * 240));
+    ASSERT_NE(firefighter, nullptr);
+    EGenericObject* truck =
+        Make("mod:Prototypes/Vehicles/Fire Department/rw.q4p", pad.x + 500, street + side * 100);
+    ASSERT_NE(truck, nullptr);
+    ECommandGetJumppad fetch;
+    ASSERT_TRUE(fetch.CheckTarget(firefighter, truck, 0)) << "no pad to fetch from the truck";
+    fetch.Execute(firefighter, truck, 0);
+    EScene::SetGameTimer(TownTestTimer);
+    for (int step = 0; step < 600 && !(firefighter->mEquipment == int32_t(equipment::kJumppad) &&
+                                       firefighter->GetActionList()->IsEmpty());
+         ++step)
+        Step();
+    ASSERT_EQ(firefighter->mEquipment, int32_t(equipment::kJumppad)) << "he came back without the pad";
+    ECommandUseJumppad use;
+    ASSERT_TRUE(use.CheckTarget(firefighter, house, 0)) << "the pad's place is taken";
+    use.Execute(firefighter, house, 0);
+    const int32_t id = person->GetID();
+    int step = 0;
+    for (; step < 1500; ++step) {
+        Step();
+        EPerson* p = Actor::AsPerson(S().FindPerson(id));
+        if (!p || !p->GetContainingHouse()) break;
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_EQ(house->mJumppadState, EOpenHouse::kJumppadBlown) << "the pad never went up";
+    person = Actor::AsPerson(S().FindPerson(id));
+    ASSERT_NE(person, nullptr) << "the person is gone";
+    EXPECT_EQ(person->GetContainingHouse(), nullptr) << "still at the window after " << step << " steps";
+    EXPECT_EQ(person->mLifeState, EPerson::kHealthy) << "he jumped to his death";
+    EXPECT_LT(std::hypot(person->mPosition.x - pad.x, person->mPosition.y - pad.y), 250.0f)
+        << "he came down away from the pad";
+    std::printf("the person at the window came out onto the pad after %d steps\n", step);
+    freeplay.mObservers.clear();
+    SetRunningMission(nullptr);
+}
+
+// Whichever of its persons the window incident draws, the media have it: each a civilian
+// of a look of his own.
+TEST_F(TownMedia, TheWindowIncidentFindsEveryPersonItDraws) {
+    std::set<std::string> models;
+    for (const char* name : EFPEventSuicideWindow::kPrototypes) {
+        SCOPED_TRACE(name);
+        auto* person = dynamic_cast<EPrototypePerson*>(GetPrototypeManager()->GetPrototype(
+            BLWString((std::string("mod:Prototypes/Persons/Civil/") + name).c_str())));
+        ASSERT_NE(person, nullptr);
+        EXPECT_EQ(person->mRole, 1) << "a civilian";
+        models.insert(person->mModelName.ToNarrow().GetText());
+    }
+    EXPECT_EQ(models.size(), size_t(EFPEventSuicideWindow::kPrototypeCount));
 }
 
 // The floor holds the town's sixteen tiles around the middle, the radar picture is the
