@@ -1893,8 +1893,20 @@ bool ObjWriteUnits(MediaOut& out) {
         for (const Pic& p : pics)
             if (!ObjPicture(out, folder + p.name + ".dds", p.w, p.h, v.colour, label, p.state)) return false;
     }
-    // The freeplay base: every vehicle unit may be ordered this many times at once.
-    // Every free-play map, single and multiplayer.
+    // The freeplay base: what a new shift finds at the base. Every unit is listed (a unit
+    // the base does not list cannot be had in free play); the first response stands ready
+    // (two fire trucks, ambulances and patrol cars, a tank engine, an equipment truck and a
+    // turntable ladder) and the rest is bought, so that the nine leave most of the 30
+    // parking places free. Every free-play map, single and multiplayer.
+    auto startCount = [](const std::string& prototype) {
+        static const std::pair<const char*, int> ready[] = {
+            {"Fire Department/firetruck.q4p", 2}, {"Ambulance/rtw.q4p", 2},
+            {"Police/patrolcar.q4p", 2},          {"Fire Department/tlf.q4p", 1},
+            {"Fire Department/rw.q4p", 1},        {"Fire Department/dlk.q4p", 1}};
+        for (const auto& [file, count] : ready)
+            if (prototype == std::string("mod:Prototypes/Vehicles/") + file) return count;
+        return 0;
+    };
     for (const std::string file :
          {"1", "1_mp", "2", "2_mp", "3", "3_mp", "4", "4_mp", "5", "5_mp", "6", "6_mp"}) {
         BLXmlDocument doc;
@@ -1904,7 +1916,7 @@ bool ObjWriteUnits(MediaOut& out) {
             if (v.hidden) continue;
             auto* e = new BLXmlElement("vehicle");
             e->SetAttribute("prototype", v.prototype);
-            e->SetAttribute("count", 3);
+            e->SetAttribute("count", startCount(v.prototype));
             root->LinkEndChild(e);
         }
         if (!ObjSaveXml(out, doc, "Specs/freeplaybase_map" + file + ".xml")) return false;
