@@ -1895,16 +1895,15 @@ bool ObjWriteUnits(MediaOut& out) {
     }
     // The freeplay base: what a new shift finds at the base. Every unit is listed (a unit
     // the base does not list cannot be had in free play); the first response stands ready
-    // (two fire trucks, ambulances and patrol cars, a tank engine, an equipment truck and a
-    // turntable ladder) and the rest is bought, so that the nine leave most of the 30
-    // parking places free. Every free-play map, single and multiplayer.
+    // (a fire truck, a tank engine, an equipment truck, an ambulance and a patrol car) and
+    // the rest is bought: the five leave room in the 30 parking places for one of every
+    // unit besides. Every free-play map, single and multiplayer.
     auto startCount = [](const std::string& prototype) {
-        static const std::pair<const char*, int> ready[] = {
-            {"Fire Department/firetruck.q4p", 2}, {"Ambulance/rtw.q4p", 2},
-            {"Police/patrolcar.q4p", 2},          {"Fire Department/tlf.q4p", 1},
-            {"Fire Department/rw.q4p", 1},        {"Fire Department/dlk.q4p", 1}};
-        for (const auto& [file, count] : ready)
-            if (prototype == std::string("mod:Prototypes/Vehicles/") + file) return count;
+        static const char* const ready[] = {"Fire Department/firetruck.q4p", "Fire Department/tlf.q4p",
+                                            "Fire Department/rw.q4p", "Ambulance/rtw.q4p",
+                                            "Police/patrolcar.q4p"};
+        for (const char* file : ready)
+            if (prototype == std::string("mod:Prototypes/Vehicles/") + file) return 1;
         return 0;
     };
     for (const std::string file :
