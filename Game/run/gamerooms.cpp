@@ -18,6 +18,7 @@
 #include "Game/world/EGreenArrowMarker.h"
 #include "Game/world/detailpolygon.h"
 #include "Game/world/liquid.h"
+#include "Game/world/terrain.h"
 #include "Game/world/weatherstatemachine.h"
 #include "Game/world/worldactortypes.h"
 #include "net/game/mpeffectevents.h"
@@ -36,6 +37,8 @@ void InstallGameRooms() {
         InstallVehicleActorTypes(factory);
         // The route finder is made on its first use, not here.
         InstallRouter([]() -> ERouterService& { return ERouteFinder::Get(); });
+        ESceneTerrain::SetMaker(
+            []() -> std::unique_ptr<ESceneTerrain> { return std::make_unique<ETerrain>(); });
 
         GameVariableHooks& hooks = GetGameVariableHooks();
         hooks.gameSpeedChanged = [](float speed) {
