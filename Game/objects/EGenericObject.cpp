@@ -83,6 +83,10 @@ void EGenericObject::Construct(bool flag) {
     mRouterPath = std::make_unique<ERouterPath>();
 }
 
+BLWString EGenericObject::GetPrototypeFile() const {
+    return mPrototype ? mPrototype->GetFilePath() : BLWString();
+}
+
 EGenericObject::~EGenericObject() {
     mRouterPath.reset();
     // An object deleted while still an obstacle (a hidden one the scene leaves to the

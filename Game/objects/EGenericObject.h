@@ -141,6 +141,9 @@ public:
     bool IsRoadBlock() const final { return mIsRoadBlock; }
     bool IsJumpPad() const final { return mIsJumpPad; }
     bool HasSquadFlag() const final { return mIsSquadUnit; }
+    BLWString GetPrototypeFile() const final;
+    std::vector<Actor*> TakeFireChildren() final;
+    bool IsInRouteFinder() const final { return mInRouteFinder; }
     int32_t GetCarriedPersonId() const final { return mCarriedPersonId; }
     void SetRouterRegistration(bool registered, bool sphere) final {
         mInRouteFinder = registered;

@@ -117,6 +117,7 @@ public:
 
     // ---- links and small setters ----
     void SetContainingHouse(EOpenHouse* house) final;
+    void OnLeavingScene() final { SetContainingHouse(nullptr); }
     bool IsSquadUnit() final { return GetRoleType() == kRoleSquad; }
     void OnEnclosureReleased() final;
     bool LeavesGroundMarks() const final { return !(IsAnimal() && mLifeState == kDead); }

@@ -11,6 +11,7 @@
 #include "re_dodeziz/string.h"
 
 #include <cstdint>
+#include <vector>
 
 class BLFile;
 class EGenericObject;
@@ -110,6 +111,21 @@ public:
     // The editor's display of the marker kinds its view flags and mode switch (virtual
     // objects, decals); the scene's editor pass calls it. Nothing for the others.
     virtual void SetEditorDisplay(bool /*shown*/) {}
+    // What the scene asks of a game object it files and takes out (the objects answer):
+    // the file of the prototype it was made from; empty without one.
+    virtual BLWString GetPrototypeFile() const { return BLWString(); }
+    // Hands over the fire objects it carries, which it no longer lists.
+    virtual std::vector<Actor*> TakeFireChildren() { return {}; }
+    // Registered with the route finder.
+    virtual bool IsInRouteFinder() const { return false; }
+    // About to leave the scene: a person steps out of the open house it stands in, an
+    // open house lets out the persons inside.
+    virtual void OnLeavingScene() {}
+    // A game object is about to be deleted: an actor that keeps it (a waiting point's
+    // units) lets it go.
+    virtual void ForgetLeavingObject(EGenericObject* /*object*/) {}
+    // Taken out of the scene's active fire list (fire objects keep their own mark).
+    virtual void OnLeftActiveFireList() {}
 
     // ---- name, box, distances ----
     void SetName(const BLWString& name);
