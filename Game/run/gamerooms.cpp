@@ -8,6 +8,7 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actorfactory.h"
 #include "Game/scene/routerservice.h"
+#include "Game/scene/scenemissionhooks.h"
 #include "Game/shapes/shapeactortypes.h"
 #include "Game/sound/Supervisor.h"
 #include "Game/sound/soundplayer.h"
@@ -39,6 +40,28 @@ void InstallGameRooms() {
         InstallRouter([]() -> ERouterService& { return ERouteFinder::Get(); });
         ESceneTerrain::SetMaker(
             []() -> std::unique_ptr<ESceneTerrain> { return std::make_unique<ETerrain>(); });
+
+        SceneMissionHooks& missionHooks = GetSceneMissionHooks();
+        missionHooks.cameraPathEnded = [] {
+            EMission* mission = GetRunningMission();
+            if (mission) mission->OnCameraPathEnded();
+            return mission != nullptr;
+        };
+        missionHooks.cameraPathStep = [](ESceneCamera* camera) {
+            if (EMission* mission = GetRunningMission()) mission->OnCameraPathStep(camera);
+        };
+        missionHooks.cameraPathHeld = [] {
+            EMission* mission = GetRunningMission();
+            return mission && mission->IsCameraPathHeld();
+        };
+        missionHooks.selectionRefused = [](EGenericObject* unit) {
+            EMission* mission = GetRunningMission();
+            return mission && !mission->OnSelect(unit);
+        };
+        missionHooks.cutsceneRunning = [] {
+            const EMission* mission = GetRunningMission();
+            return mission && mission->mCutsceneRunning;
+        };
 
         GameVariableHooks& hooks = GetGameVariableHooks();
         hooks.gameSpeedChanged = [](float speed) {

@@ -1,12 +1,12 @@
 // The players' selection lists and the six unit groups the current player stores and
 // recalls. Removing an object from the scene takes it out of both first.
 
-#include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
+#include "Game/scene/scenemissionhooks.h"
 #include "Game/scene/undo.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/sound/voicesamples.h"
@@ -143,10 +143,10 @@ bool EScene::SelectForPlayer(int player, EGenericObject* object, bool withVoice)
         if (player == game->GetCurrentPlayerIndex()) PlaySelectVoice(object);
     }
     bool accepted = true;
-    if (EMission* mission = game ? GetRunningMission() : nullptr) {
+    if (auto refused = game ? GetSceneMissionHooks().selectionRefused : nullptr) {
         const bool asked = (person && person->GetRoleType() == EPerson::kRoleSquad) ||
                            (vehicle && !vehicle->IsCivilVehicle());
-        if (asked && !mission->OnSelect(object)) {
+        if (asked && refused(object)) {
             object->DeselectForPlayer(player);
             accepted = false;
         }
@@ -224,8 +224,8 @@ void EScene::SendSelectionIfChanged() {
 bool EScene::IsWorldInputBlocked() const {
     if (const GameState* game = GameState::Current()) {
         if (game->IsPaused() && !game->IsInputKeptDuringPause()) return true;
-        const EMission* mission = GetRunningMission();
-        return mission && mission->mCutsceneRunning;
+        const SceneMissionHooks& hooks = GetSceneMissionHooks();
+        return hooks.cutsceneRunning && hooks.cutsceneRunning();
     }
     return IsEditorRunning() && gEditorInputBlocks > 0;
 }
