@@ -18,6 +18,7 @@ class EGenericObject;
 class EVehicle;
 class EPerson;
 class EOpenHouse;
+class EPath;
 
 // Actor type bits: mType holds exactly one; sets of kinds are masks of them.
 enum EActorType : uint32_t {
@@ -126,6 +127,9 @@ public:
     virtual void ForgetLeavingObject(EGenericObject* /*object*/) {}
     // Taken out of the scene's active fire list (fire objects keep their own mark).
     virtual void OnLeftActiveFireList() {}
+    // Stands in the traffic queue of the path: only a vehicle of a queueing kind does,
+    // driving it, at rest, its lights on. Whoever answers true is a game object.
+    virtual bool IsQueuedOnPath(const EPath* /*path*/) const { return false; }
 
     // ---- name, box, distances ----
     void SetName(const BLWString& name);

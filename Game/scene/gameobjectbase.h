@@ -45,6 +45,8 @@ public:
     virtual bool IsWreck() const { return false; }
     // A vehicle's type code; -1 for anything that is not a vehicle.
     virtual int32_t GetVehicleType() const { return -1; }
+    // A vehicle's voice number on the radio; -1 for anything that has none.
+    virtual int32_t GetVoiceNumber() const { return -1; }
     // The model a person holds in its hand (the hose's nozzle end follows it); none for
     // the other kinds.
     virtual VisBaseEntity_cl* GetEquipmentEntity() const { return nullptr; }
