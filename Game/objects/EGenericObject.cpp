@@ -83,6 +83,10 @@ void EGenericObject::Construct(bool flag) {
     mRouterPath = std::make_unique<ERouterPath>();
 }
 
+EGameObjectBase* AsGameObjectBase(EGenericObject* object) {
+    return object;
+}
+
 BLWString EGenericObject::GetPrototypeFile() const {
     return mPrototype ? mPrototype->GetFilePath() : BLWString();
 }

@@ -414,6 +414,11 @@ public:
     // Persons file themselves in the open house's own lists; the other kinds keep only
     // mContainingHouseId, which their callers set.
     virtual void SetContainingHouse(EOpenHouse* /*house*/) {}
+    // The equipment bits a person carries (extinguisher, hose, ...); none for the others.
+    virtual int32_t GetEquipmentBits() const { return 0; }
+    // Inside a house whose fire kills its occupants: a civilian or an animal that is on its
+    // feet and unhurt dies of the fire; nothing else does.
+    virtual void DieInHouseFire() {}
 
     // ---- update helpers (later work fills the ones that are empty here) ----
     bool IsAnimationFinished();

@@ -117,6 +117,8 @@ public:
 
     // ---- links and small setters ----
     void SetContainingHouse(EOpenHouse* house) final;
+    int32_t GetEquipmentBits() const final { return mEquipment; }
+    void DieInHouseFire() final;
     void OnLeavingScene() final { SetContainingHouse(nullptr); }
     bool IsSquadUnit() final { return GetRoleType() == kRoleSquad; }
     void OnEnclosureReleased() final;

@@ -69,3 +69,8 @@ public:
     // Last, next to the members every step of a game object reads first.
     VisBaseEntity_cl* mEntity = nullptr; // its user data points back to the object
 };
+
+// A game object held by its full class, seen as this base: for the rooms below the
+// objects that keep such pointers (selections, waiting units) without the class's
+// declaration. The objects define it; null stays null.
+EGameObjectBase* AsGameObjectBase(EGenericObject* object);
