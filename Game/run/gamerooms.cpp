@@ -10,10 +10,12 @@
 #include "Game/scene/routerservice.h"
 #include "Game/scene/scenemissionhooks.h"
 #include "Game/shapes/shapeactortypes.h"
+#include "Game/shapes/spawnpoint.h"
 #include "Game/sound/Supervisor.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariableHooks.h"
+#include "Game/vehicles/spawnedunits.h"
 #include "Game/vehicles/vehicleactortypes.h"
 #include "Game/vehicles/vehicleshare.h"
 #include "Game/world/EGreenArrowMarker.h"
@@ -62,6 +64,20 @@ void InstallGameRooms() {
             const EMission* mission = GetRunningMission();
             return mission && mission->mCutsceneRunning;
         };
+
+        SpawnHooks& spawnHooks = GetSpawnHooks();
+        spawnHooks.spawnLimited = [](int kind) {
+            const EMission* mission = GetRunningMission();
+            return mission && mission->IsSpawnLimited(kind);
+        };
+        spawnHooks.spawnValue = [](ESpawnPoint& point, EPrototype* prototype, int& terrainClass) {
+            EMission* mission = GetRunningMission();
+            return mission && mission->GetSpawnValue(&point, prototype, terrainClass);
+        };
+        spawnHooks.spawnBlocked = [] {
+            if (EMission* mission = GetRunningMission()) mission->RecordBlockedSpawn();
+        };
+        spawnHooks.spawn = &SpawnUnit;
 
         GameVariableHooks& hooks = GetGameVariableHooks();
         hooks.gameSpeedChanged = [](float speed) {
