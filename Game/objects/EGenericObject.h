@@ -419,6 +419,9 @@ public:
     // Inside a house whose fire kills its occupants: a civilian or an animal that is on its
     // feet and unhurt dies of the fire; nothing else does.
     virtual void DieInHouseFire() {}
+    // A squad vehicle a mechanic should repair: damaged, above a tenth of its health, not
+    // defective and not being repaired; nothing else needs one.
+    virtual bool NeedsRepair() const { return false; }
 
     // ---- update helpers (later work fills the ones that are empty here) ----
     bool IsAnimationFinished();

@@ -345,7 +345,7 @@ public:
     // fire heat; one without a health bar before a nearer one with it), or null.
     EPerson* FindNearestPatient(bool untreatedOnly);
     // The nearest damaged squad vehicle within 1000 units that nobody repairs, or null.
-    EVehicle* FindNearestDamagedVehicle();
+    EGenericObject* FindNearestDamagedVehicle();
     // Three injured screams play at once at most; the slots keep their sounds.
     static constexpr int kScreamSlotCount = 3;
     static int32_t GetScreamSlot(int index);
