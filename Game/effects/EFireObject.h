@@ -60,6 +60,7 @@ public:
     EFireObject(const EFireObject& other);
     EFireObject& operator=(const EFireObject&) = delete;
     ~EFireObject() override;
+    void OnLeftActiveFireList() final { mInActiveFireList = false; }
     // The copy of the set-up onto this object, also taking over heat, pending heat,
     // fuel and the burning flag.
     void Assign(const EFireObject& other);

@@ -84,6 +84,14 @@ void EGenericObject::Construct(bool flag) {
     mRouterPath = std::make_unique<ERouterPath>();
 }
 
+EGameObjectBase* AsGameObjectBase(EGenericObject* object) {
+    return object;
+}
+
+BLWString EGenericObject::GetPrototypeFile() const {
+    return mPrototype ? mPrototype->GetFilePath() : BLWString();
+}
+
 EGenericObject::~EGenericObject() {
     mRouterPath.reset();
     // An object deleted while still an obstacle (a hidden one the scene leaves to the

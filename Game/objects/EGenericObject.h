@@ -141,6 +141,9 @@ public:
     bool IsRoadBlock() const final { return mIsRoadBlock; }
     bool IsJumpPad() const final { return mIsJumpPad; }
     bool HasSquadFlag() const final { return mIsSquadUnit; }
+    BLWString GetPrototypeFile() const final;
+    std::vector<Actor*> TakeFireChildren() final;
+    bool IsInRouteFinder() const final { return mInRouteFinder; }
     int32_t GetCarriedPersonId() const final { return mCarriedPersonId; }
     void SetRouterRegistration(bool registered, bool sphere) final {
         mInRouteFinder = registered;
@@ -423,6 +426,14 @@ public:
     // Persons file themselves in the open house's own lists; the other kinds keep only
     // mContainingHouseId, which their callers set.
     virtual void SetContainingHouse(EOpenHouse* /*house*/) {}
+    // The equipment bits a person carries (extinguisher, hose, ...); none for the others.
+    virtual int32_t GetEquipmentBits() const { return 0; }
+    // Inside a house whose fire kills its occupants: a civilian or an animal that is on its
+    // feet and unhurt dies of the fire; nothing else does.
+    virtual void DieInHouseFire() {}
+    // A squad vehicle a mechanic should repair: damaged, above a tenth of its health, not
+    // defective and not being repaired; nothing else needs one.
+    virtual bool NeedsRepair() const { return false; }
 
     // ---- update helpers (later work fills the ones that are empty here) ----
     bool IsAnimationFinished();

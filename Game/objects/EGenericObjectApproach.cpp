@@ -6,11 +6,9 @@
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/objects/objectzones.h"
-#include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/vehicles/EVehicle.h"
 #include "Game/world/bridgeinstallpoint.h"
 
 namespace {
@@ -19,15 +17,16 @@ constexpr int32_t kExtinguisher = 1;
 constexpr int32_t kFireHose = 256;
 
 // How far a person backs off with its equipment; 0 for other equipment.
-float EquipmentBackOff(const EPerson& person) {
-    if (person.mEquipment & kExtinguisher) return 140.0f;
-    if (person.mEquipment & kFireHose) return 400.0f;
+float EquipmentBackOff(const EGenericObject& person) {
+    const int32_t equipment = person.GetEquipmentBits();
+    if (equipment & kExtinguisher) return 140.0f;
+    if (equipment & kFireHose) return 400.0f;
     return 0.0f;
 }
 
 // How far a vehicle works from: tank engines and turntable ladders reach over
 // distance, the water-cannon vehicle less, the fire boat stays well off shore.
-float VehicleBackOff(const EVehicle& vehicle, bool withLadder) {
+float VehicleBackOff(const EGenericObject& vehicle, bool withLadder) {
     switch (vehicle.GetVehicleType()) {
         case 6: return withLadder ? 650.0f : 0.0f;
         case 8:
@@ -64,8 +63,9 @@ VisVector_cl& EGenericObject::GetApproachPosition(VisVector_cl& out, Actor* unit
     VisVector_cl d = Towards(unitPosition, centre);
     if (direction) *direction = d;
 
-    auto* person = Actor::AsPerson(unit);
-    auto* vehicle = Actor::AsVehicle(unit);
+    // A person or a vehicle is a game object; the kinds ask their own questions.
+    EGenericObject* person = Actor::AsPerson(unit) ? unit->AsGameObject() : nullptr;
+    EGenericObject* vehicle = Actor::AsVehicle(unit) ? unit->AsGameObject() : nullptr;
     EScene* scene = GetScene();
     auto groundCorrected = [&]() -> VisVector_cl& {
         out.z += 100.0f;
@@ -131,7 +131,7 @@ VisVector_cl& EGenericObject::GetApproachPosition(VisVector_cl& out, Actor* unit
         case 38: out = centre; break;
         case 15: backOff(200.0f); break;
         case 20:
-            if (auto* self = dynamic_cast<EPerson*>(this); self && self->mLifeState >= 1) {
+            if (GetType() == kActorPerson && !IsHealthy()) {
                 // Beside the lying body, on the side nearer to the unit.
                 const VisVector_cl left = out + mRotation * VisVector_cl(10.0f, 37.0f, 0.0f);
                 const VisVector_cl right = out + mRotation * VisVector_cl(10.0f, -37.0f, 0.0f);

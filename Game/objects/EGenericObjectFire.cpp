@@ -56,6 +56,12 @@ BLVariable q4_extinguishbars("q4_extinguishbars", true);
 
 } // namespace
 
+std::vector<Actor*> EGenericObject::TakeFireChildren() {
+    std::vector<Actor*> fires(mFireChildren.begin(), mFireChildren.end());
+    mFireChildren.clear();
+    return fires;
+}
+
 // ---- burning summary ------------------------------------------------------------------
 
 void EGenericObject::SetBurning(bool burning) {

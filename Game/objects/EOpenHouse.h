@@ -166,6 +166,7 @@ public:
     bool HasWindowInjured() const { return mHasSecondPerson && !mSecondPersonName.IsEmpty(); }
     // Every person inside is outside again (the scene removes the house).
     void EvictAll();
+    void OnLeavingScene() final { EvictAll(); }
     // The persons that are not squad members leave over the jump pad, unless they may
     // not be interrupted, are simulated or carry kFlagStaysInside.
     void LeaveByJumppad(EGenericObject* jumppad);

@@ -9,7 +9,6 @@
 #include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/particles/ParticleEffect.h"
-#include "Game/persons/EPerson.h"
 #include "Game/prototypes/lightdefinition.h"
 #include "Game/prototypes/prototypechild.h"
 #include "Game/prototypes/prototypemanager.h"
@@ -24,9 +23,11 @@
 
 namespace {
 
-EPerson* PersonOf(int32_t id) {
+// The person of the identifier, as the game object it is; null for none.
+EGenericObject* PersonOf(int32_t id) {
     EScene* scene = GetScene();
-    return scene ? Actor::AsPerson(scene->FindPerson(id)) : nullptr;
+    Actor* person = scene ? scene->FindPerson(id) : nullptr;
+    return Actor::AsPerson(person) ? person->AsGameObject() : nullptr;
 }
 
 // The visibility of a part model: drawn and traced, or neither; its emitter too.
@@ -59,7 +60,7 @@ void EOpenHouse::EvictAll() {
     for (std::vector<int32_t>* list : {&mSquadPersons, &mOtherPersons})
         while (!list->empty()) {
             const int32_t id = list->front();
-            if (EPerson* person = PersonOf(id)) person->SetContainingHouse(nullptr);
+            if (EGenericObject* person = PersonOf(id)) person->SetContainingHouse(nullptr);
             // A person gone from the scene, or filed under the other role, leaves anyway.
             if (!list->empty() && list->front() == id) list->erase(list->begin());
         }
@@ -72,7 +73,7 @@ void EOpenHouse::EvictAll() {
 
 void EOpenHouse::LeaveByJumppad(EGenericObject* jumppad) {
     for (int32_t id : std::vector<int32_t>(mOtherPersons)) {
-        EPerson* person = PersonOf(id);
+        EGenericObject* person = PersonOf(id);
         if (!person || (person->mObjectFlags & kFlagStaysInside) || person->mPhysicsActive) continue;
         if (EAction* running = person->GetCurrentAction(); running && !running->mInterruptible) continue;
         person->PushActionLeaveHouseByJumppad(kPushInterrupt, this, jumppad);
@@ -83,12 +84,7 @@ void EOpenHouse::KillOccupantsByFire() {
     std::vector<int32_t> inside(mSquadPersons);
     inside.insert(inside.end(), mOtherPersons.begin(), mOtherPersons.end());
     for (int32_t id : inside) {
-        EPerson* person = PersonOf(id);
-        if (!person) continue;
-        const int32_t role = person->GetRoleType();
-        if (role != EPerson::kRoleCivilian && role != EPerson::kRoleAnimal) continue;
-        if (person->mLyingBox || person->mLifeState >= EPerson::kInjured) continue;
-        person->Kill(EPerson::kReasonFire, true, -1);
+        if (EGenericObject* person = PersonOf(id)) person->DieInHouseFire();
     }
 }
 
@@ -102,15 +98,12 @@ bool EOpenHouse::IsOpenForPlayer(int player) {
         if (!(mObjectFlags & kFlagAccessible)) return false;
         if (!mSquadPersons.empty()) return true;
         for (int32_t id : mOtherPersons)
-            if (EPerson* person = PersonOf(id); person && person->mLifeState >= EPerson::kInjured)
-                return true;
+            if (EGenericObject* person = PersonOf(id); person && !person->IsHealthy()) return true;
         if (IsAnyFireChildBurning() && mExtinguishCounter > 0) return true;
     }
     for (int32_t id : mSquadPersons) {
-        EPerson* person = PersonOf(id);
-        if (person && person->mLifeState == EPerson::kHealthy &&
-            (!multiplayer || person->mOwnerPlayer == player))
-            return true;
+        EGenericObject* person = PersonOf(id);
+        if (person && person->IsHealthy() && (!multiplayer || person->mOwnerPlayer == player)) return true;
     }
     return false;
 }

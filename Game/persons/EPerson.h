@@ -117,6 +117,9 @@ public:
 
     // ---- links and small setters ----
     void SetContainingHouse(EOpenHouse* house) final;
+    int32_t GetEquipmentBits() const final { return mEquipment; }
+    void DieInHouseFire() final;
+    void OnLeavingScene() final { SetContainingHouse(nullptr); }
     bool IsSquadUnit() final { return GetRoleType() == kRoleSquad; }
     // A squad member marked as a unit that is not waiting for its hit animation.
     bool IsOcclusionTestable() override;
@@ -344,7 +347,7 @@ public:
     // fire heat; one without a health bar before a nearer one with it), or null.
     EPerson* FindNearestPatient(bool untreatedOnly);
     // The nearest damaged squad vehicle within 1000 units that nobody repairs, or null.
-    EVehicle* FindNearestDamagedVehicle();
+    EGenericObject* FindNearestDamagedVehicle();
     // Three injured screams play at once at most; the slots keep their sounds.
     static constexpr int kScreamSlotCount = 3;
     static int32_t GetScreamSlot(int index);

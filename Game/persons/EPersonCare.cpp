@@ -20,7 +20,6 @@
 #include "Game/sound/voicesamples.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
-#include "Game/vehicles/EVehicle.h"
 #include "audio/helper.h"
 #include "platform/os/random.h"
 
@@ -63,10 +62,12 @@ bool CareIsFemale(const EPerson& person) {
            static_cast<const EPrototypePerson*>(p)->mGender == 1;
 }
 
-EVehicle* CareTransportVehicle(const EPerson& person) {
+// The vehicle that carries the person, as the game object it is; null for none.
+EGenericObject* CareTransportVehicle(const EPerson& person) {
     if (person.mTransportVehicleId < 0) return nullptr;
     EScene* scene = GetScene();
-    return scene ? dynamic_cast<EVehicle*>(scene->FindObject(person.mTransportVehicleId)) : nullptr;
+    EGenericObject* vehicle = scene ? scene->FindObject(person.mTransportVehicleId) : nullptr;
+    return Actor::AsVehicle(vehicle) ? vehicle : nullptr;
 }
 
 void CareScream(const EPerson& person, const char* name, int32_t variant, int32_t* handle = nullptr) {
@@ -114,7 +115,8 @@ void EPerson::UpdateInjured(int32_t variant) {
         mScreamTimer = 1.0f;
         mScreamDelay = -1.0f;
     }
-    EVehicle* transport = CareTransportVehicle(*this);
+    // A vehicle that is no squad unit is a civil one.
+    EGenericObject* transport = CareTransportVehicle(*this);
     const bool transported = mTransportVehicleId >= 0;
     const bool held = mHolderId != -1;
     const float ticks = float(GetTicksPerSecond() > 0 ? GetTicksPerSecond() : 1);
@@ -122,7 +124,7 @@ void EPerson::UpdateInjured(int32_t variant) {
     // The life runs down on the ground and in a visible civil vehicle, never in a
     // rescue vehicle or in someone's arms.
     const bool drains =
-        !held && (!transported || (transport && transport->IsCivilVehicle() && !transport->mHidden));
+        !held && (!transported || (transport && !transport->IsSquadUnit() && !transport->mHidden));
     if (drains) {
         bool keeps = false;
         if (CareIsFreeplayGame()) {
@@ -130,7 +132,7 @@ void EPerson::UpdateInjured(int32_t variant) {
             // A hidden person in a freeplay game: one hidden by the map, or riding a
             // civil vehicle of no event, waits unharmed until it comes into play.
             if (mHidden && ((mObjectFlags & kFlagHidden) ||
-                            (transport && transport->IsCivilVehicle() && mSavedInts[0] == -1)))
+                            (transport && !transport->IsSquadUnit() && mSavedInts[0] == -1)))
                 keeps = true;
         }
         if (!keeps) {
@@ -244,20 +246,20 @@ EPerson* EPerson::FindNearestPatient(bool untreatedOnly) {
     return best;
 }
 
-EVehicle* EPerson::FindNearestDamagedVehicle() {
+EGenericObject* EPerson::FindNearestDamagedVehicle() {
     if (GetContainingHouse() || mTransportVehicleId >= 0) return nullptr;
     EScene* scene = GetScene();
     if (!scene) return nullptr;
     constexpr float kReach = 1000.0f;
     ESceneGrid& grid = scene->GetGrid();
     grid.FindActorsInSquare(mPosition.x, mPosition.y, mPosition.z, kReach, kActorVehicle);
-    EVehicle* best = nullptr;
+    EGenericObject* best = nullptr;
     float bestDistance = 0.0f;
     for (int i = 0; i < grid.GetResultCount(); ++i) {
-        auto* v = dynamic_cast<EVehicle*>(grid.GetResult(i));
+        Actor* found = grid.GetResult(i);
+        EGenericObject* v = Actor::AsVehicle(found) ? found->AsGameObject() : nullptr;
         if (!v || v->mHidden || (v->mObjectFlags & (kFlagHidden | kCareTopBit | kCareRemovedBit))) continue;
-        if (v->mDefective || v->mRepairing || v->IsCivilVehicle()) continue;
-        if (!(v->mMaxHealth > v->mHealth && v->mHealth > 0.1f * v->mMaxHealth)) continue;
+        if (!v->NeedsRepair()) continue;
         if (GetFireHeatAt(v->mPosition) > 0.0f) continue;
         const float d = CareSquaredDistance(v->mPosition, mPosition);
         if (best && d >= bestDistance) continue;
@@ -320,7 +322,7 @@ void EPerson::UpdateIdleBehaviour() {
     }
     if (HasCommand("Repair") && !selected && mHelpTimer > 5.0f) {
         mHelpTimer = 0.0f;
-        if (EVehicle* vehicle = FindNearestDamagedVehicle()) {
+        if (EGenericObject* vehicle = FindNearestDamagedVehicle()) {
             MoveToObject(4, vehicle, 20, 0.0f, 50.0f, 200.0f);
             PushActionTurnToObject(0, vehicle, 0.0f);
             PushActionRepair(0, vehicle);

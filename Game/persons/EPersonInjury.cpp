@@ -252,6 +252,13 @@ void EPerson::Injure(int32_t reason, float damage, int32_t eventId, bool collaps
     if (mission) mission->OnPersonInjuredBy(this, reason);
 }
 
+void EPerson::DieInHouseFire() {
+    const int32_t role = GetRoleType();
+    if (role != kRoleCivilian && role != kRoleAnimal) return;
+    if (mLyingBox || mLifeState >= kInjured) return;
+    Kill(kReasonFire, true, -1);
+}
+
 void EPerson::Kill(int32_t reason, bool keepAnimation, int32_t eventId) {
     if (GameState::IsClient() || IsShadowCopy(*this)) return;
     Injure(reason, KillDamage(reason), eventId, true);

@@ -8,7 +8,6 @@
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
-#include "Game/vehicles/EVehicle.h"
 #include "Game/world/screenmask.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
@@ -59,6 +58,12 @@ void HideMask(const std::unique_ptr<EScreenMask>& mask) {
     if (mask) mask->Hide();
 }
 
+// The vehicle of the identifier, as the game object it is; null for none.
+EGenericObject* TransportVehicleOf(EScene* scene, int32_t id) {
+    Actor* vehicle = id >= 0 && scene ? scene->FindVehicle(id) : nullptr;
+    return Actor::AsVehicle(vehicle) ? vehicle->AsGameObject() : nullptr;
+}
+
 } // namespace
 
 bool EPerson::GetOverheadPoint(float& x, float& y) const {
@@ -90,9 +95,7 @@ bool EPerson::GetOverheadPoint(float& x, float& y) const {
 void EPerson::PlaceEscapeIcon() {
     if (!mEscapeIcon) return;
     EScene* scene = GetScene();
-    EVehicle* vehicle = mTransportVehicleId >= 0 && scene
-                            ? Actor::AsVehicle(scene->FindVehicle(mTransportVehicleId))
-                            : nullptr;
+    EGenericObject* vehicle = TransportVehicleOf(scene, mTransportVehicleId);
     float x = 0.0f, y = 0.0f;
     if (vehicle) {
         // Over the vehicle's box top, in the engine's own projection.
@@ -171,10 +174,9 @@ void EPerson::UpdateOverheadDisplay() {
     // 4. The escape icon: over a civil vehicle in view that takes the person along, or over
     // the person itself in view.
     if (mEscapeIcon && !markersHidden && !contaminated) {
-        EVehicle* vehicle = mTransportVehicleId >= 0 && scene
-                                ? Actor::AsVehicle(scene->FindVehicle(mTransportVehicleId))
-                                : nullptr;
-        const bool civilInView = vehicle && vehicle->IsCivilVehicle() && vehicle->IsInCameraView();
+        // A vehicle that is no squad unit is a civil one.
+        EGenericObject* vehicle = TransportVehicleOf(scene, mTransportVehicleId);
+        const bool civilInView = vehicle && !vehicle->IsSquadUnit() && vehicle->IsInCameraView();
         if (civilInView || inView) {
             mEscapeIcon->Show();
             PlaceEscapeIcon();

@@ -8,16 +8,20 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/scene/actorfactory.h"
 #include "Game/scene/routerservice.h"
+#include "Game/scene/scenemissionhooks.h"
 #include "Game/shapes/shapeactortypes.h"
+#include "Game/shapes/spawnpoint.h"
 #include "Game/sound/Supervisor.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariableHooks.h"
+#include "Game/vehicles/spawnedunits.h"
 #include "Game/vehicles/vehicleactortypes.h"
 #include "Game/vehicles/vehicleshare.h"
 #include "Game/world/EGreenArrowMarker.h"
 #include "Game/world/detailpolygon.h"
 #include "Game/world/liquid.h"
+#include "Game/world/terrain.h"
 #include "Game/world/weatherstatemachine.h"
 #include "Game/world/worldactortypes.h"
 #include "net/game/mpeffectevents.h"
@@ -36,6 +40,44 @@ void InstallGameRooms() {
         InstallVehicleActorTypes(factory);
         // The route finder is made on its first use, not here.
         InstallRouter([]() -> ERouterService& { return ERouteFinder::Get(); });
+        ESceneTerrain::SetMaker(
+            []() -> std::unique_ptr<ESceneTerrain> { return std::make_unique<ETerrain>(); });
+
+        SceneMissionHooks& missionHooks = GetSceneMissionHooks();
+        missionHooks.cameraPathEnded = [] {
+            EMission* mission = GetRunningMission();
+            if (mission) mission->OnCameraPathEnded();
+            return mission != nullptr;
+        };
+        missionHooks.cameraPathStep = [](ESceneCamera* camera) {
+            if (EMission* mission = GetRunningMission()) mission->OnCameraPathStep(camera);
+        };
+        missionHooks.cameraPathHeld = [] {
+            EMission* mission = GetRunningMission();
+            return mission && mission->IsCameraPathHeld();
+        };
+        missionHooks.selectionRefused = [](EGenericObject* unit) {
+            EMission* mission = GetRunningMission();
+            return mission && !mission->OnSelect(unit);
+        };
+        missionHooks.cutsceneRunning = [] {
+            const EMission* mission = GetRunningMission();
+            return mission && mission->mCutsceneRunning;
+        };
+
+        SpawnHooks& spawnHooks = GetSpawnHooks();
+        spawnHooks.spawnLimited = [](int kind) {
+            const EMission* mission = GetRunningMission();
+            return mission && mission->IsSpawnLimited(kind);
+        };
+        spawnHooks.spawnValue = [](ESpawnPoint& point, EPrototype* prototype, int& terrainClass) {
+            EMission* mission = GetRunningMission();
+            return mission && mission->GetSpawnValue(&point, prototype, terrainClass);
+        };
+        spawnHooks.spawnBlocked = [] {
+            if (EMission* mission = GetRunningMission()) mission->RecordBlockedSpawn();
+        };
+        spawnHooks.spawn = &SpawnUnit;
 
         GameVariableHooks& hooks = GetGameVariableHooks();
         hooks.gameSpeedChanged = [](float speed) {

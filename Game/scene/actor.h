@@ -11,12 +11,14 @@
 #include "re_dodeziz/string.h"
 
 #include <cstdint>
+#include <vector>
 
 class BLFile;
 class EGenericObject;
 class EVehicle;
 class EPerson;
 class EOpenHouse;
+class EPath;
 
 // Actor type bits: mType holds exactly one; sets of kinds are masks of them.
 enum EActorType : uint32_t {
@@ -110,6 +112,24 @@ public:
     // The editor's display of the marker kinds its view flags and mode switch (virtual
     // objects, decals); the scene's editor pass calls it. Nothing for the others.
     virtual void SetEditorDisplay(bool /*shown*/) {}
+    // What the scene asks of a game object it files and takes out (the objects answer):
+    // the file of the prototype it was made from; empty without one.
+    virtual BLWString GetPrototypeFile() const { return BLWString(); }
+    // Hands over the fire objects it carries, which it no longer lists.
+    virtual std::vector<Actor*> TakeFireChildren() { return {}; }
+    // Registered with the route finder.
+    virtual bool IsInRouteFinder() const { return false; }
+    // About to leave the scene: a person steps out of the open house it stands in, an
+    // open house lets out the persons inside.
+    virtual void OnLeavingScene() {}
+    // A game object is about to be deleted: an actor that keeps it (a waiting point's
+    // units) lets it go.
+    virtual void ForgetLeavingObject(EGenericObject* /*object*/) {}
+    // Taken out of the scene's active fire list (fire objects keep their own mark).
+    virtual void OnLeftActiveFireList() {}
+    // Stands in the traffic queue of the path: only a vehicle of a queueing kind does,
+    // driving it, at rest, its lights on. Whoever answers true is a game object.
+    virtual bool IsQueuedOnPath(const EPath* /*path*/) const { return false; }
 
     // ---- name, box, distances ----
     void SetName(const BLWString& name);

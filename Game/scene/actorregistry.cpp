@@ -2,20 +2,13 @@
 // the clients of a hosting game, network copies and the route finder.
 
 #include "Game/common/memoryarchive.h"
-#include "Game/effects/EFireObject.h"
-#include "Game/objects/EGenericObject.h"
-#include "Game/objects/EOpenHouse.h"
-#include "Game/persons/EPerson.h"
-#include "Game/prototypes/prototype.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/shapes/waitingpoint.h"
 #include "Game/state/GameDisplay.h"
 #include "Game/state/GameState.h"
-#include "Game/vehicles/EVehicle.h"
 #include "net/mpsceneevents.h"
 #include "platform/engine/ventity.h"
 
@@ -26,9 +19,9 @@ bool gEditorRunning = false;
 // The save-game version that network copies are written and read with.
 constexpr int kNetCopyArchiveVersion = EScene::kSaveVersion;
 
-bool IsCivilVehicle(Actor* actor) {
-    EVehicle* vehicle = dynamic_cast<EVehicle*>(actor);
-    return vehicle && vehicle->IsCivilVehicle();
+// A vehicle of the squad (not a civil one): the vehicle answers as a squad unit.
+bool IsSquadVehicle(Actor* actor) {
+    return actor->GetType() == kActorVehicle && actor->IsSquadUnit();
 }
 
 // Unfiles the actor from map when it is the one filed under its identifier.
@@ -39,10 +32,6 @@ void Unfile(EScene::ActorMap& map, const Actor* actor) {
 
 void FileOnce(EScene::ActorMap& map, Actor* actor) {
     if (!map.Find(actor->mID)) map.Insert(actor->mID, actor);
-}
-
-BLWString PrototypeFileOf(const EGenericObject* object) {
-    return object && object->mPrototype ? object->mPrototype->GetFilePath() : BLWString();
 }
 
 } // namespace
@@ -58,18 +47,6 @@ bool EScene::IsEditorRunning() {
 Actor* EScene::Lookup(const ActorMap& map, int32_t id) {
     auto* node = map.Find(id);
     return node ? node->GetValue() : nullptr;
-}
-
-EGenericObject* EScene::FindObject(int32_t id) const {
-    return mObjectIndex.Find(id);
-}
-
-Actor* EScene::FindObjectActor(int32_t id) const {
-    return mObjectIndex.Find(id);
-}
-
-EGameObjectBase* EScene::FindGameObject(int32_t id) const {
-    return mObjectIndex.Find(id);
 }
 
 EScene::ActorMap* EScene::GetKindMap(uint32_t type) {
@@ -121,12 +98,12 @@ void EScene::ApplyIdRules(Actor* actor, bool raiseId) {
 void EScene::FileActor(Actor* actor, bool squadVehicles) {
     mActors.Insert(actor->mID, actor);
     const uint32_t type = actor->GetType();
-    if (type == kActorVehicle && squadVehicles && !IsCivilVehicle(actor)) FileOnce(mSquadVehicles, actor);
+    if (squadVehicles && IsSquadVehicle(actor)) FileOnce(mSquadVehicles, actor);
     if (ActorMap* kind = GetKindMap(type)) FileOnce(*kind, actor);
     if (IsGameObjectType(type)) {
         if (!mGameObjects.Find(actor->mID)) {
             mGameObjects.Insert(actor->mID, actor);
-            mObjectIndex.Insert(actor->mID, dynamic_cast<EGenericObject*>(actor));
+            mObjectIndex.Insert(actor->mID, actor->AsGameObject());
         }
         // A game object counts as moving until its static mark says otherwise; restored
         // objects keep the membership their save game gives them.
@@ -139,13 +116,6 @@ void EScene::UnfileGameObject(Actor* actor) {
     if (!node || node->GetValue() != actor) return;
     mGameObjects.RemoveNode(node);
     mObjectIndex.Remove(actor->mID);
-}
-
-void EScene::ApplyStaticMark(Actor* actor) {
-    auto* object = dynamic_cast<EGenericObject*>(actor);
-    if (!object) return;
-    object->UpdateStaticMark();
-    if (object->IsStatic()) mUpdateList.Remove(actor);
 }
 
 Actor* EScene::AddActor(Actor* actor, bool raiseId) {
@@ -188,7 +158,7 @@ void EScene::SendCreateEvent(Actor* actor, bool raiseId) {
     if (!game || !actor) return;
     if (IsGameObjectType(actor->GetType())) {
         BLWString prototypeFile;
-        if (auto* object = dynamic_cast<EGenericObject*>(actor)) prototypeFile = PrototypeFileOf(object);
+        prototypeFile = actor->GetPrototypeFile();
         game->QueueEventToClients(new MPCreateObjectEvent(actor->mID, prototypeFile));
     } else {
         game->QueueEventToClients(new MPCreateActorEvent(actor->GetType(), actor->mID, raiseId));
@@ -201,18 +171,15 @@ void EScene::RemoveActor(Actor* actor) {
     const uint32_t type = actor->GetType();
 
     if (IsGameObjectType(type)) {
-        DeselectForAllPlayers(dynamic_cast<EGenericObject*>(actor));
+        DeselectForAllPlayers(actor->AsGameObject());
         RemoveFromAllGroups(actor->mID);
         if (!mClearing) GetGameDisplay()->OnObjectRemoved(actor->AsGameObject());
         // The fire points of an object taken out of the game go with it: left behind they
         // would burn on for an owner that no longer exists (a sunk boat, a removed wreck).
         // The editor keeps them for its undo; a map being cleared removes every actor.
-        if (EGenericObject* object = actor->AsGameObject(); object && !mClearing && !IsEditorRunning()) {
-            const std::vector<EFireObject*> fires = std::move(object->mFireChildren);
-            object->mFireChildren.clear();
-            for (EFireObject* fire : fires)
+        if (!mClearing && !IsEditorRunning())
+            for (Actor* fire : actor->TakeFireChildren())
                 if (fire) RemoveActor(fire);
-        }
     }
 
     if (GameState* game = GameState::Current()) {
@@ -226,16 +193,13 @@ void EScene::RemoveActor(Actor* actor) {
 
     if (IsGameObjectType(type)) {
         if (type == kActorVehicle) Unfile(mSquadVehicles, actor);
-        // A removed person leaves its open house; persons inside a removed open house are
-        // outside again.
-        if (type == kActorPerson)
-            if (auto* person = dynamic_cast<EPerson*>(actor)) person->SetContainingHouse(nullptr);
         // No waiting point may keep an object that is about to be deleted.
         if (auto* unit = actor->AsGameObject())
             for (auto* n = mWaitingPoints.First(); n; n = mWaitingPoints.Next(n))
-                static_cast<EWaitingPoint*>(n->GetValue())->RemoveWaitingUnit(unit);
-        if (type == kActorOpenHouse)
-            if (auto* house = dynamic_cast<EOpenHouse*>(actor)) house->EvictAll();
+                n->GetValue()->ForgetLeavingObject(unit);
+        // A removed person leaves its open house; persons inside a removed open house are
+        // outside again.
+        actor->OnLeavingScene();
         Unfile(*GetKindMap(type), actor);
         UnfileGameObject(actor);
         mUpdateList.Remove(actor);
@@ -247,7 +211,7 @@ void EScene::RemoveActor(Actor* actor) {
         // The fire's own flag says whether it is listed; the list is searched anyway so
         // that a deleted fire object can never be left behind in it.
         mActiveFireObjects.Remove(actor);
-        if (auto* fire = dynamic_cast<EFireObject*>(actor)) fire->mInActiveFireList = false;
+        actor->OnLeftActiveFireList();
         Unfile(mFireObjects, actor);
     } else if (type == kActorStreet) {
         Unfile(mStreets, actor);
@@ -258,10 +222,6 @@ void EScene::RemoveActor(Actor* actor) {
 
     mGrid->RemoveActor(actor, true);
     if (!IsEditorRunning()) delete actor;
-}
-
-void EScene::RemoveGameObject(EGenericObject* object) {
-    RemoveActor(object);
 }
 
 Actor* EScene::InsertRestoredActor(Actor* actor, bool raiseId) {
@@ -281,11 +241,10 @@ bool EScene::FinishRestoredActor(Actor* actor) {
     actor->mSaveValue = savedValue;
     if (GameState::IsMultiplayer()) MakeNetCopy(actor);
     const uint32_t type = actor->GetType();
-    if (type == kActorVehicle && !IsCivilVehicle(actor)) FileOnce(mSquadVehicles, actor);
+    if (IsSquadVehicle(actor)) FileOnce(mSquadVehicles, actor);
     if (IsGameObjectType(type)) {
         // The mark was restored with the object; the route finder itself starts empty.
-        if (auto* object = dynamic_cast<EGenericObject*>(actor); object && object->mInRouteFinder)
-            GetRouter().AddObject(actor);
+        if (actor->IsInRouteFinder()) GetRouter().AddObject(actor);
     } else if (type == kActorStreet)
         GetRouter().RegisterStreet(actor, 1);
     else if (type == kActorVirtualObject)
@@ -391,68 +350,10 @@ bool EScene::IsInsideMapPolygon(float x, float y) const {
     return bounds.ContainsPoint(x, y);
 }
 
-void EScene::ShowObjectsById(const std::vector<int32_t>& ids, bool show, bool clearHidden) {
-    for (int32_t id : ids) {
-        Actor* object = Lookup(mGameObjects, id);
-        if (!object) continue;
-        if (show) {
-            object->Show();
-            if (clearHidden)
-                if (auto* generic = dynamic_cast<EGenericObject*>(object)) generic->mObjectFlags &= ~0x2000u;
-        } else {
-            object->Hide();
-        }
-    }
-}
-
-void EScene::SetParticleEffectsById(const std::vector<int32_t>& ids, bool start) {
-    for (int32_t id : ids) {
-        auto* object = dynamic_cast<EGenericObject*>(Lookup(mGameObjects, id));
-        if (!object) continue;
-        if (start) {
-            object->Show();
-            object->StartParticleEffect(false);
-        } else {
-            object->StopParticleEffect();
-            object->Hide();
-        }
-    }
-}
-
 void EScene::RemoveObjectsById(std::vector<int32_t>& ids) {
     for (int32_t id : ids)
         if (Actor* object = Lookup(mGameObjects, id)) RemoveActor(object);
     ids.clear();
-}
-
-int EScene::CountObjectsOfPrototype(const BLWString& prototypeFile) const {
-    int count = 0;
-    for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n))
-        if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue()))
-            if (object->mPrototype && PrototypeFileOf(object) == prototypeFile) ++count;
-    return count;
-}
-
-int EScene::CountIntactSquadVehiclesNotOf(const BLWString& prototypeFile) const {
-    int count = 0;
-    for (auto* n = mSquadVehicles.First(); n; n = mSquadVehicles.Next(n)) {
-        auto* vehicle = dynamic_cast<EVehicle*>(n->GetValue());
-        if (!vehicle || vehicle->mWreck || vehicle->mHealth <= 0.1f * vehicle->mMaxHealth) continue;
-        if (PrototypeFileOf(vehicle) != prototypeFile) ++count;
-    }
-    return count;
-}
-
-EGenericObject* EScene::FindObjectByEntity(const VisBaseEntity_cl* entity) const {
-    if (!entity) return nullptr;
-    // Game objects record themselves (as actors) with their type bit; other owners,
-    // such as a prototype's preview entity, record another type.
-    if (entity->GetUserData() && IsGameObjectType(entity->GetUserType()))
-        return dynamic_cast<EGenericObject*>(static_cast<Actor*>(entity->GetUserData()));
-    for (auto* n = mGameObjects.First(); n; n = mGameObjects.Next(n))
-        if (auto* object = dynamic_cast<EGenericObject*>(n->GetValue()); object && object->mEntity == entity)
-            return object;
-    return nullptr;
 }
 
 // ---- fixed lists ----

@@ -3,11 +3,11 @@
 
 #include "Game/scene/cameramove.h"
 
-#include "Game/mission/EMission.h"
 #include "Game/scene/CameraLookAt.h"
 #include "Game/scene/routerpath.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
+#include "Game/scene/scenemissionhooks.h"
 #include "Game/state/GameState.h"
 #include "re_dodeziz/console/console.h"
 
@@ -31,6 +31,12 @@ ECurve Quadratic(const VisVector_cl& a, const VisVector_cl& control, const VisVe
     ECurve curve;
     curve.SetQuadratic(a, control, b);
     return curve;
+}
+
+// The running mission hears that the flight or the last move ended; false without one.
+bool CameraPathEnded() {
+    const SceneMissionHooks& hooks = GetSceneMissionHooks();
+    return hooks.cameraPathEnded && hooks.cameraPathEnded();
 }
 
 // While a game runs, a pose the camera is sent to is kept within the player's limits.
@@ -270,10 +276,7 @@ void EScene::UpdateCameraMoves(float frameTime) {
     mCameraMoves.Remove(move);
     if (move->mOwned) delete move;
     mCurrentCameraMove = nullptr;
-    if (EMission* mission = GetRunningMission()) {
-        mission->OnCameraPathEnded();
-        MarkFinishedPersonsAndVehicles();
-    }
+    if (CameraPathEnded()) MarkFinishedPersonsAndVehicles();
 }
 
 int EScene::StartCameraPath(const char* baseName, float targetSpeed, float startSpeed) {
@@ -332,10 +335,10 @@ void EScene::UpdateCameraFlight(float frameTime) {
     flight.mTargetDistance += frameTime * flight.mSpeed * flight.mTargetRatio;
 
     const VisVector_cl position = mCameraPath->GetPositionAt(flight.mDistance);
-    EMission* mission = GetRunningMission();
+    const SceneMissionHooks& hooks = GetSceneMissionHooks();
     if (mCamera) {
         mCamera->SetPosition(position);
-        if (mission && mission->IsCameraPathHeld()) {
+        if (hooks.cameraPathHeld && hooks.cameraPathHeld()) {
             mCamera->SetOrientation(flight.GetStoredRotationAt(flight.mTargetDistance));
         } else {
             VisMatrix3x3_cl look;
@@ -344,16 +347,13 @@ void EScene::UpdateCameraFlight(float frameTime) {
             mCamera->SetOrientationFromMatrix(look);
         }
     }
-    if (mission) mission->OnCameraPathStep(mCamera);
+    if (hooks.cameraPathStep) hooks.cameraPathStep(mCamera);
 
     if (flight.mDistance > mCameraPath->GetLength() + 0.4f) {
         mCameraPath->Reset(ERouterPath::kCurved);
         mCameraTargetPath->Reset(ERouterPath::kCurved);
         flight.mRotations.clear();
         flight.mRotationDistances.clear();
-        if (mission) {
-            mission->OnCameraPathEnded();
-            MarkFinishedPersonsAndVehicles();
-        }
+        if (CameraPathEnded()) MarkFinishedPersonsAndVehicles();
     }
 }

@@ -46,6 +46,8 @@ public:
     virtual bool IsWreck() const { return false; }
     // A vehicle's type code; -1 for anything that is not a vehicle.
     virtual int32_t GetVehicleType() const { return -1; }
+    // A vehicle's voice number on the radio; -1 for anything that has none.
+    virtual int32_t GetVoiceNumber() const { return -1; }
     // The model a person holds in its hand (the hose's nozzle end follows it); none for
     // the other kinds.
     virtual VisBaseEntity_cl* GetEquipmentEntity() const { return nullptr; }
@@ -75,3 +77,8 @@ public:
     // Last, next to the members every step of a game object reads first.
     VisBaseEntity_cl* mEntity = nullptr; // its user data points back to the object
 };
+
+// A game object held by its full class, seen as this base: for the rooms below the
+// objects that keep such pointers (selections, waiting units) without the class's
+// declaration. The objects define it; null stays null.
+EGameObjectBase* AsGameObjectBase(EGenericObject* object);

@@ -4,9 +4,9 @@
 
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/scene/sceneterrain.h"
 #include "Game/state/AppView.h"
 #include "Game/state/GameTimeOfDay.h"
-#include "Game/world/terrain.h"
 #include "audio/voicegrid.h"
 
 #include <algorithm>
@@ -128,7 +128,7 @@ bool EScene::GetTerrainTileBounds(ETerrainBounds& out) const {
     if (!mTerrain) return false;
     int nx = 0, ny = 0;
     // Row 8 counts the tiles along x, column 8 those along y.
-    mTerrain->GetTiles().CountCentreTiles(nx, ny);
+    mTerrain->CountCentreTiles(nx, ny);
     // Even counts centre the tiles on the origin; an odd count moves them half a tile
     // toward +x (for x) or -y (for y).
     out.mMinX = 1024.0f * float(nx % 2 - nx);

@@ -1,6 +1,5 @@
 #include "Game/scene/scene.h"
 
-#include "Game/effects/EFireHose.h"
 #include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/EBloodSpot.h"
 #include "Game/scene/EDirtSpot.h"
@@ -16,11 +15,11 @@
 #include "Game/scene/routerservice.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/scene/sceneterrain.h"
 #include "Game/scene/weathercomponent.h"
 #include "Game/scene/weatherlayers.h"
 #include "Game/state/GameState.h"
 #include "Game/state/camera.h"
-#include "Game/world/terrain.h"
 #include "audio/voicegrid.h"
 #include "net/mpobjectevents.h"
 #include "platform/engine/vprofiling.h"
@@ -126,7 +125,7 @@ EScene::EScene()
     : mGrid(std::make_unique<ESceneGrid>()), mMapOuterBoundaries(std::make_unique<EPolygon>()),
       mMapInnerBoundaries(std::make_unique<EPolygon>()) {
     mSun.reset(new (std::nothrow) EDaylight());
-    mTerrain = std::make_unique<ETerrain>();
+    mTerrain = ESceneTerrain::Make();
     LinkConsoleCommands();
 
     mCameraStartPos = VisVector_cl(0, 0, 1800, 1);
@@ -227,7 +226,7 @@ void EScene::Clear() {
     GetRouter().Clear();
     // The test cases belong to the map that ends here.
     GetRouter().ClearTestCases();
-    DeleteValues(mHoses);
+    ClearHoses();
     mDirtspots.clear();
     mBloodSpots.clear();
     mPrints.clear();

@@ -59,6 +59,7 @@ class ESpawnPoint;
 class EStartEntryPoint;
 class EStoppingPoint;
 class EStreet;
+class ESceneTerrain;
 class ETerrain;
 class ETrigger;
 class EVehicle;
@@ -378,6 +379,8 @@ public:
     void UpdateHoses();
     // Hoses let go of an object that leaves.
     void ForgetHoseObject(const EGenericObject* object);
+    // Deletes every hose without telling its ends (the scene is being emptied).
+    void ClearHoses();
     // The hoses of a save game: a count, then per hose its identifier and its form. A
     // hose whose identifier is taken already is dropped.
     bool WriteHoses(EArchive& archive);
@@ -718,7 +721,8 @@ public:
     float GetCurrentSpeedFactor(const VisVector_cl& direction) const;
 
     ESceneGrid& GetGrid() { return *mGrid; }
-    ETerrain* GetTerrain() const { return mTerrain.get(); }
+    // The world's terrain the installed maker made (the world defines it).
+    ETerrain* GetTerrain() const;
     ESceneCamera* GetCamera() const { return mCamera; }
 
     // ---- members ----
@@ -796,7 +800,7 @@ public:
     float mTimeFraction = 0.0f;
     int32_t mTimeSpeed = 1;
     BLString mFloorFile;
-    std::unique_ptr<ETerrain> mTerrain;
+    std::unique_ptr<ESceneTerrain> mTerrain;
     float mTerrainSpecularExponent = 0.0f;
     float mTerrainSpecularMultiplier = 0.1f;
     float mBrightness = 0.0f;

@@ -1,12 +1,9 @@
 // The scene's console commands: counts, wiping, the clock's hour, what an identifier is,
-// the liquids' factor, camera moves to named locations, and quick saves.
+// camera moves to named locations, and quick saves (the liquids' factor is the liquids').
 
-#include "Game/objects/EGenericObject.h"
-#include "Game/prototypes/prototype.h"
 #include "Game/scene/SaveGame.h"
 #include "Game/scene/actor.h"
 #include "Game/scene/scene.h"
-#include "Game/world/liquid.h"
 #include "platform/os/text.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
@@ -67,23 +64,12 @@ bool IdInfo(const BLCommand& command) {
         case kActorVehicle:
         case kActorPerson:
         case kActorOpenHouse: {
-            auto* object = dynamic_cast<EGenericObject*>(actor);
-            const BLString prototype =
-                object && object->mPrototype ? object->mPrototype->GetFilePath().ToNarrow() : BLString();
+            const BLString prototype = actor->GetPrototypeFile().ToNarrow();
             ConPrint("%i: %s (%s)", actor->GetID(), actor->GetNarrowName().GetText(), prototype.GetText());
             break;
         }
         default: break;
     }
-    return true;
-}
-
-bool LiquidFactor(const BLCommand& command) {
-    EScene* scene = GetScene();
-    if (!scene) return false;
-    const float factor = float(std::atof(command.GetArgs().GetText()));
-    for (auto* node = scene->mLiquids.First(); node; node = scene->mLiquids.Next(node))
-        if (auto* liquid = dynamic_cast<ELiquid*>(node->GetValue())) liquid->SetFactor(factor);
     return true;
 }
 
@@ -106,7 +92,6 @@ BLCommand sceneInfoCommand("sceneinfo", SceneInfo);
 BLCommand wipeSceneCommand("wipescene", WipeScene);
 BLCommand setTimeCommand("settime", SetTime);
 BLCommand idInfoCommand("idinfo", IdInfo);
-BLCommand liquidFactorCommand("liquidfactor", LiquidFactor);
 BLCommand transToCommand("transto", TransTo);
 BLCommand serToCommand("serto", SerTo);
 BLCommand serFromCommand("serfrom", SerFrom);

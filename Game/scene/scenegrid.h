@@ -141,6 +141,11 @@ public:
     // ---- areas and their fill stack ----
     // Cell labels: 1..250 land areas, 253 water, 254 blocked (or land no area claimed),
     // 255 outside the map's outer boundary (and outside the grid).
+    static constexpr uint8_t kAreaUnassigned = 0;
+    static constexpr uint8_t kAreaLast = 250;
+    static constexpr uint8_t kAreaWater = 253;
+    static constexpr uint8_t kAreaBlocked = 254;
+    static constexpr uint8_t kAreaOutside = 255;
     uint8_t* GetAreas() { return mAreas.get(); }
     // Recomputes every label from the map's boundary, water, static obstacles and the
     // bridge install points' banks (which take their area numbers); always true.

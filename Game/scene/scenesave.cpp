@@ -2,7 +2,6 @@
 // one format version checked once at the start. Every actor exists before the first
 // actor's form is read, so forms may refer to actors that come later.
 
-#include "Game/objects/EGenericObject.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/EBloodSpot.h"
@@ -11,6 +10,7 @@
 #include "Game/scene/actor.h"
 #include "Game/scene/ambientsounds.h"
 #include "Game/scene/daylight.h"
+#include "Game/scene/gameobjectbase.h"
 #include "Game/scene/loadprogress.h"
 #include "Game/scene/polygon.h"
 #include "Game/scene/routerservice.h"
@@ -18,10 +18,10 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/scene/sceneterrain.h"
 #include "Game/scene/weatherlayers.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
-#include "Game/world/terrain.h"
 #include "audio/musicplayer.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/variable.h"
@@ -203,7 +203,8 @@ bool EScene::SerializeTo(EArchive& archive) {
 
     for (Selection& selection : mSelections) {
         archive.Write(uint32_t(selection.GetCount()));
-        for (auto* n = selection.GetHead(); n; n = n->next) archive.Write(int32_t(n->value->mID));
+        for (auto* n = selection.GetHead(); n; n = n->next)
+            archive.Write(int32_t(AsGameObjectBase(n->value)->mID));
     }
     archive.Write(uint32_t(mTrafficLightGroups.GetCount()));
     for (auto* n = mTrafficLightGroups.First(); n; n = mTrafficLightGroups.Next(n)) {

@@ -2,13 +2,13 @@
 
 #include "Game/shapes/markermesh.h"
 
+#include "Game/scene/gameobjectbase.h"
 #include "Game/scene/routerpath.h"
 #include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
-#include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"
@@ -345,7 +345,7 @@ int EPath::FindVehicleQueue(VisVector_cl& position) {
     if (!scene) return 0;
     ESceneGrid& grid = scene->GetGrid();
     const std::vector<EPolygonPoint*> lane = GetPointArray(GetNodeSet());
-    std::vector<EVehicle*> queue;
+    std::vector<EGameObjectBase*> queue;
     for (size_t i = 0; i + 1 < lane.size(); ++i) {
         const VisVector_cl a = lane[i]->GetPosition();
         const VisVector_cl b = lane[i + 1]->GetPosition();
@@ -355,13 +355,9 @@ int EPath::FindVehicleQueue(VisVector_cl& position) {
         // The grid's result list is shared: copy before looking at the vehicles.
         const std::vector<Actor*> found(grid.GetResults(), grid.GetResults() + grid.GetResultCount());
         for (Actor* actor : found) {
-            EVehicle* vehicle = Actor::AsVehicle(actor);
-            if (!vehicle || std::find(queue.begin(), queue.end(), vehicle) != queue.end()) continue;
-            const int code = vehicle->GetVehicleType();
-            if (vehicle->mPath != this || vehicle->mKinematic || !vehicle->mPhysicsSettled ||
-                vehicle->AreLightsOff() || (code != 0 && code != 25))
-                continue;
-            queue.push_back(vehicle);
+            if (!actor || !actor->IsQueuedOnPath(this)) continue;
+            auto* vehicle = static_cast<EGameObjectBase*>(actor);
+            if (std::find(queue.begin(), queue.end(), vehicle) == queue.end()) queue.push_back(vehicle);
         }
     }
     if (!queue.empty() && (mPathType == kForward || mPathType == kBackward)) queue[0]->GetPosition(position);

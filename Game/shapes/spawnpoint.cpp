@@ -1,18 +1,14 @@
 #include "Game/shapes/spawnpoint.h"
 
-#include "Game/mission/EMission.h"
-#include "Game/objects/EGenericObject.h"
-#include "Game/persons/EPerson.h"
-#include "Game/persons/PersonRoleCivilian.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypemanager.h"
+#include "Game/scene/gameobjectbase.h"
 #include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/markermesh.h"
 #include "Game/shapes/path.h"
 #include "Game/state/GameState.h"
-#include "Game/vehicles/EVehicle.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/console/console.h"
@@ -24,8 +20,6 @@
 
 namespace {
 
-// Terrain classes the spawned objects get (those of the route finder).
-constexpr int kTrafficTerrainClass = 15;
 // Actor kinds that block a spawn place without a model to test: game objects (with a
 // linked open house) or game objects and open houses.
 constexpr uint32_t kBlockersInHouse = 30, kBlockers = 8222;
@@ -108,6 +102,11 @@ bool ESpawnPoint::IsBlocked(EPrototype* prototype, VisVector_cl& position, float
                                                    mLinkedHouseId != 0 ? kBlockersInHouse : kBlockers);
 }
 
+SpawnHooks& GetSpawnHooks() {
+    static SpawnHooks hooks;
+    return hooks;
+}
+
 void ESpawnPoint::TrySpawn() {
     if (!mEnabled || mSpawnObjects.empty()) return;
     GameState* game = GameState::Current();
@@ -118,8 +117,9 @@ void ESpawnPoint::TrySpawn() {
     // The next interval is drawn at once, so every early exit below waits a full one.
     mTimer += mInterval + (1.0f - float(os::rand()) / 16383.0f) * mIntervalVariation;
     ResolveBuildingLinks();
-    EMission* freeplay = game->IsFreeplay() ? GetRunningMission() : nullptr;
-    if (freeplay && freeplay->IsSpawnLimited(mSpawnType)) return;
+    const SpawnHooks& hooks = GetSpawnHooks();
+    const bool freeplay = game->IsFreeplay();
+    if (freeplay && hooks.spawnLimited && hooks.spawnLimited(mSpawnType)) return;
     EPrototype* prototype = PickPrototype();
     if (!prototype) return;
 
@@ -151,12 +151,11 @@ void ESpawnPoint::TrySpawn() {
     if ((house && house->mBurning) || (watched && watched->mBurning)) return;
 
     int terrainClass = prototype->mTerrainClass;
-    EMission* mission = GameState::GetMission();
-    const bool classGiven = mission && mission->GetSpawnValue(this, prototype, terrainClass);
+    const bool classGiven = hooks.spawnValue && hooks.spawnValue(*this, prototype, terrainClass);
     float heading = 0.0f;
     if (!mTargetPath || mTargetPath->mCollisionMode != EPath::kCollisionIgnore) {
         if (IsBlocked(prototype, position, heading, terrainClass, hasNext ? &next : nullptr)) {
-            if (freeplay) freeplay->RecordBlockedSpawn();
+            if (freeplay && hooks.spawnBlocked) hooks.spawnBlocked();
             if (mTargetPath)
                 ConPrintAndLog("?SpawnPoint \"%S\": Assigned path \"%S\" is blocked.", NameOf(this),
                                NameOf(mTargetPath));
@@ -166,35 +165,9 @@ void ESpawnPoint::TrySpawn() {
         }
     }
 
-    auto* object = dynamic_cast<EGenericObject*>(scene->AddObjectFromPrototype(prototype, -1));
-    if (!object) return;
-    EPerson* person = Actor::AsPerson(object);
-    EVehicle* vehicle = Actor::AsVehicle(object);
-    if (person) object->RemoveFlags(256);
-    object->SetName(GetName());
-    const VisMatrix3x3_cl rotation = VisMath_cl::RadEulerToMatrix(heading, 0.0f, 0.0f);
-    if (house) position.z += 10000.0f;
-    object->SetTransformAndPlace(position, rotation);
-    if (classGiven) object->mTerrainClass = terrainClass;
-    if (mTargetPath) object->SetPath(mTargetPath, true, mInitialSpeed, false);
-    const BLString pathName = mTargetPath ? mTargetPath->GetName().ToNarrow() : BLString();
-    const char* name = mTargetPath ? pathName.GetText() : nullptr;
-    if (person) {
-        if (person->GetRoleType() == EPerson::kRoleCivilian)
-            static_cast<PersonRoleCivilian*>(person->GetRole())->SetBehaviour(mCivilianBehaviour);
-        if (mTargetPath) {
-            person->mStandardPathName = mTargetPath->GetName();
-            if (mEscapePath) person->mEscapePathName = mEscapePath->GetName();
-        }
-        if (mission) mission->OnPersonSpawned(person, name);
-    } else if (vehicle) {
-        if (mTargetPath) vehicle->mStandardPath = mTargetPath->GetName();
-        if (!classGiven && object->mTerrainClass != 5 && object->mTerrainClass != 6)
-            object->mTerrainClass = kTrafficTerrainClass;
-        if (mission) mission->OnVehicleSpawned(vehicle, name);
-    } else if (mission) {
-        mission->OnObjectSpawned(object, this, name);
-    }
+    if (!hooks.spawn ||
+        !hooks.spawn(*this, prototype, position, heading, house != nullptr, classGiven, terrainClass))
+        return;
     mLastSpawned = prototype;
 }
 
@@ -208,7 +181,8 @@ void ESpawnPoint::ResolveBuildingLinks() {
     const VisVector_cl from(mPosition.x, mPosition.y, mPosition.z + 5000.0f);
     const VisVector_cl to(mPosition.x, mPosition.y, mPosition.z - 200.0f);
     if (TraceRay(from, to, TRACE_ENGINE, hit)) {
-        EGenericObject* object = hit.object ? scene->FindObjectByEntity(hit.object) : nullptr;
+        EGameObjectBase* object =
+            hit.object ? AsGameObjectBase(scene->FindObjectByEntity(hit.object)) : nullptr;
         if (!object) return;
         if (Actor::AsOpenHouse(object))
             mLinkedHouseId = object->GetID();

@@ -18,6 +18,26 @@
 
 class EPath;
 class EPrototype;
+class ESpawnPoint;
+
+// What a spawn asks of the rooms above the map: the running mission's limits and terrain
+// class, and the making of the new object, which persons and vehicles set up by their
+// kind. The start-up installs them (Game/run/gamerooms.cpp); without a maker a spawn
+// point makes nothing.
+struct SpawnHooks {
+    // The running free play's population limit holds spawns of the kind back.
+    bool (*spawnLimited)(int kind) = nullptr;
+    // The running mission's terrain class for the new object; false keeps the prototype's.
+    bool (*spawnValue)(ESpawnPoint& point, EPrototype* prototype, int& terrainClass) = nullptr;
+    // The running free play counts a spawn its point found blocked.
+    void (*spawnBlocked)() = nullptr;
+    // Makes the object of the prototype at the position, turned by the heading (raised
+    // into its house when it spawns in one), sets it up for the point's paths and tells
+    // the running mission. False when nothing was made.
+    bool (*spawn)(ESpawnPoint& point, EPrototype* prototype, VisVector_cl position, float heading,
+                  bool inHouse, bool classGiven, int terrainClass) = nullptr;
+};
+SpawnHooks& GetSpawnHooks();
 
 class ESpawnPoint : public Actor {
 public:

@@ -1,7 +1,7 @@
 #include "Game/shapes/waitingpoint.h"
 
-#include "Game/objects/EGenericObject.h"
 #include "Game/prototypes/prototype.h"
+#include "Game/scene/gameobjectbase.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/scene/undo.h"
@@ -75,7 +75,7 @@ void EWaitingPoint::ReleaseUnits(bool gazersOnly) {
     const bool releases = gazersOnly ? gazers : (mKind >= kGazerLocation && mKind <= kGazerTarget);
     if (releases && gReleaser)
         for (EGenericObject* unit : std::vector<EGenericObject*>(mWaitingUnits))
-            if (Actor::AsPerson(unit)) gReleaser(unit, this);
+            if (Actor::AsPerson(AsGameObjectBase(unit))) gReleaser(unit, this);
     mWaitingUnits.clear();
 }
 
@@ -322,10 +322,11 @@ void EWaitingPoint::FindSeat() {
     ESceneGrid& grid = scene->GetGrid();
     if (!grid.FindActorsInSquare(mCenter.x, mCenter.y, mCenter.z, mRadius, 0xFFFFFFFFu)) return;
     for (int i = 0; i < grid.GetResultCount(); ++i) {
-        auto* object = dynamic_cast<EGenericObject*>(grid.GetResult(i));
-        if (!object || !object->mPrototype) continue;
+        Actor* found = grid.GetResult(i);
+        EGenericObject* object = found ? found->AsGameObject() : nullptr;
+        if (!object) continue;
         // "..._seat" and a four-character extension such as ".q4p".
-        const BLString name = object->mPrototype->GetFilePath().ToNarrow();
+        const BLString name = found->GetPrototypeFile().ToNarrow();
         std::string lower(name.GetText());
         for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
         if (lower.size() >= 9 && lower.compare(lower.size() - 9, 5, "_seat") == 0) {
@@ -345,7 +346,8 @@ bool EWaitingPoint::SerializeTo(EArchive& archive) {
     archive.Write(mEnabled);
     archive.Write(mKind);
     archive.Write(int32_t(mWaitingUnits.size()));
-    for (EGenericObject* unit : mWaitingUnits) archive.Write(unit ? unit->GetID() : int32_t(-1));
+    for (EGenericObject* unit : mWaitingUnits)
+        archive.Write(unit ? AsGameObjectBase(unit)->GetID() : int32_t(-1));
     archive.Write(mProbability);
     archive.Write(mDuration);
     archive.Write(mDurationVariance);
@@ -367,8 +369,8 @@ bool EWaitingPoint::SerializeFrom(EArchive& archive) {
         int32_t id = -1;
         ok = archive.Read(id) > 0;
         if (!ok) break;
-        if (auto* unit = scene ? dynamic_cast<EGenericObject*>(scene->FindActor(id)) : nullptr)
-            mWaitingUnits.push_back(unit);
+        Actor* actor = scene ? scene->FindActor(id) : nullptr;
+        if (EGenericObject* unit = actor ? actor->AsGameObject() : nullptr) mWaitingUnits.push_back(unit);
     }
     bool shown = false, inside = false;
     ok = ok && archive.Read(mProbability) > 0 && archive.Read(mDuration) > 0 &&

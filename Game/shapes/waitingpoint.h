@@ -51,6 +51,7 @@ public:
     void SetEnabled(bool enabled);
     void AddWaitingUnit(EGenericObject* unit);
     bool RemoveWaitingUnit(EGenericObject* unit);
+    void ForgetLeavingObject(EGenericObject* object) final { RemoveWaitingUnit(object); }
     EGenericObject* TakeFirstWaitingUnit();
     bool HasWaitingUnit(const EGenericObject* unit) const;
 

@@ -103,6 +103,12 @@ public:
     // A wreck at once: no effect, sound, jump or blast.
     void MakeWreck();
     bool IsWreck() const override { return mWreck; }
+    int32_t GetVoiceNumber() const final { return mVoiceNumber; }
+    bool IsQueuedOnPath(const EPath* path) const final;
+    bool NeedsRepair() const final {
+        return !mDefective && !mRepairing && !IsCivilVehicle() && mMaxHealth > mHealth &&
+               mHealth > 0.1f * mMaxHealth;
+    }
     void LoadWreckModel();
     void SetWreckInEditor(bool on);
     // The historic engine's watch over being hurt while standing still.

@@ -632,6 +632,12 @@ void EVehicle::ChangePrototype(const char16_t* path) {
     ApplyCatalogueSpeed();
 }
 
+bool EVehicle::IsQueuedOnPath(const EPath* path) const {
+    // Cars (0) and taxis (25) queue; the other kinds pass.
+    const int code = GetVehicleType();
+    return mPath == path && !mKinematic && mPhysicsSettled && !AreLightsOff() && (code == 0 || code == 25);
+}
+
 // The scene's typed view of an actor of this kind, beside the class it names.
 EVehicle* Actor::AsVehicle(Actor* actor) {
     return actor && actor->mType == kActorVehicle ? static_cast<EVehicle*>(actor) : nullptr;

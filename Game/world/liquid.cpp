@@ -9,6 +9,7 @@
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
+#include "re_dodeziz/command.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/geometry.h"
 #include "re_dodeziz/mapstream.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -112,6 +114,18 @@ struct RowCrossings {
     // The surface height, asked for every covered cell.
     float surfaceZ = 0.0f;
 } gRows;
+
+// The console's "liquidfactor": every liquid of the scene takes the factor.
+bool LiquidFactor(const BLCommand& command) {
+    EScene* scene = GetScene();
+    if (!scene) return false;
+    const float factor = float(std::atof(command.GetArgs().GetText()));
+    for (auto* node = scene->mLiquids.First(); node; node = scene->mLiquids.Next(node))
+        if (auto* liquid = dynamic_cast<ELiquid*>(node->GetValue())) liquid->SetFactor(factor);
+    return true;
+}
+
+BLCommand liquidFactorCommand("liquidfactor", LiquidFactor);
 
 } // namespace
 

@@ -754,6 +754,12 @@ void ETerrainTiles::CommitDirtyMarks() {
 // ---------------------------------------------------------------------------------------
 // Terrain
 
+// The scene owns its terrain through the scene's view of it; the maker the start-up
+// installs makes only this kind.
+ETerrain* EScene::GetTerrain() const {
+    return static_cast<ETerrain*>(mTerrain.get());
+}
+
 ETerrain::ETerrain() {
     Construct();
 }

@@ -9,6 +9,7 @@
 // textures out of the map's floor file on a worker thread and uploads them on the main
 // thread; tiles without textures of their own repeat a neighbour's, mirrored.
 
+#include "Game/scene/sceneterrain.h"
 #include "platform/engine/vcallback.h"
 #include "re_dodeziz/string.h"
 
@@ -292,7 +293,7 @@ private:
     void Rest();
 };
 
-class ETerrain : public IVisCallbackHandler_cl {
+class ETerrain final : public IVisCallbackHandler_cl, public ESceneTerrain {
 public:
     static constexpr int kTilesPerSide = 16;
     static constexpr int kTileCount = 256;
@@ -310,20 +311,21 @@ public:
     int GetCallbackSortingKey(VCallback*) override { return 0; }
 
     // Reads the floor file, applies the editor textures and renews the materials.
-    bool LoadFloor(const BLString& fileName);
+    bool LoadFloor(const BLString& fileName) override;
     const BLString& GetFloorFile() const { return mFloorFile; }
     // Applies the scene's terrain specular settings to the four tile techniques.
-    void UpdateMaterials();
+    void UpdateMaterials() override;
     // The game's visibility pass against the application's view volume.
     void UpdateVisibility(const EPlaneVolume& view);
     void UploadReadyTiles() { mTiles.UploadReadyTiles(); }
     void LoadVisibleTilesNow() { mTiles.LoadVisibleTilesNow(); }
 
     // Rebuilds the collision ground and all tile meshes from the grid (null: flat).
-    void BuildSurface(const uint16_t* heights, int width, int height);
+    void BuildSurface(const uint16_t* heights, int width, int height) override;
     // The same after a change of the grid cells x0..x1, y0..y1 alone: the collision ground
     // and the tile meshes whose vertices or normals read those cells.
-    void BuildSurfaceIn(const uint16_t* heights, int width, int height, int x0, int y0, int x1, int y1);
+    void BuildSurfaceIn(const uint16_t* heights, int width, int height, int x0, int y0, int x1,
+                        int y1) override;
     void BuildCollision(const uint16_t* heights, int width, int height);
     void InvalidateTileMeshes();
 
@@ -343,6 +345,9 @@ public:
     void ReleaseUnusedFloorTextures();
     void RestoreDeviceResources();
 
+    void CountCentreTiles(int& rowCount, int& columnCount) const override {
+        mTiles.CountCentreTiles(rowCount, columnCount);
+    }
     ETerrainTiles& GetTiles() { return mTiles; }
     ETerrainTileMesh* GetTileMesh(int index) const { return mMeshes[size_t(index)].get(); }
     NxActor* GetCollisionActor() const { return mCollision; }

@@ -213,6 +213,24 @@ TEST_F(RegistryLookupsTest, ARemovedFireObjectNeverStaysInTheActiveList) {
     delete unflagged;
 }
 
+TEST_F(RegistryLookupsTest, ARemovedObjectLeavesEveryWaitingPoint) {
+    auto* leaving = static_cast<EPerson*>(scene->AddActor(new EPerson(), false));
+    auto* staying = static_cast<EPerson*>(scene->AddActor(new EPerson(), false));
+    EWaitingPoint* stop = scene->CreateWaitingPoint();
+    EWaitingPoint* rank = scene->CreateWaitingPoint();
+    for (EWaitingPoint* point : {stop, rank}) {
+        point->AddWaitingUnit(leaving);
+        point->AddWaitingUnit(staying);
+    }
+    const int32_t id = leaving->mID;
+    scene->RemoveActor(leaving);
+    ASSERT_EQ(scene->FindPerson(id), nullptr);
+    for (EWaitingPoint* point : {stop, rank}) {
+        ASSERT_EQ(point->mWaitingUnits.size(), 1u) << "no point keeps a deleted unit";
+        EXPECT_EQ(point->mWaitingUnits[0], staying);
+    }
+}
+
 TEST_F(RegistryLookupsTest, CountsIntactSquadVehiclesOfOtherPrototypes) {
     EPrototype truck = MakeVehiclePrototype(u"mod:Prototypes/Vehicles/truck.q4p");
     EPrototype van = MakeVehiclePrototype(u"mod:Prototypes/Vehicles/van.q4p");

@@ -1,4 +1,5 @@
 // The scene's fire hoses: laying and taking back, the frame step and the save-game loop.
+// A hose runs from the fire fighter who lays it, so the scene's hoses stand with the persons.
 
 #include "Game/common/archive.h"
 #include "Game/effects/EFireHose.h"
@@ -77,6 +78,11 @@ void EScene::UpdateHoses() {
 void EScene::ForgetHoseObject(const EGenericObject* object) {
     for (auto* n = mHoses.First(); n; n = mHoses.Next(n))
         if (n->GetValue()) n->GetValue()->ForgetObject(object);
+}
+
+void EScene::ClearHoses() {
+    for (auto* n = mHoses.First(); n; n = mHoses.Next(n)) delete n->GetValue();
+    mHoses.Clear();
 }
 
 bool EScene::WriteHoses(EArchive& archive) {

@@ -1,4 +1,5 @@
-// The per-frame work the scene asks of its game objects between the fixed steps.
+// The per-frame work the scene asks of its game objects between the fixed steps. It
+// names objects, persons and vehicles alike, so it stands with the frame, above them.
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"

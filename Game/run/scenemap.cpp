@@ -1,4 +1,5 @@
-// The scene's section of a map file and the empty default map.
+// The scene's section of a map file and the empty default map. The section holds every
+// room's actors, so it stands with the map file, above all of them.
 //
 // The section is raw little-endian values straight in the file (no archive tags). Items
 // that older versions lack take their defaults; every count read is checked against the
@@ -16,11 +17,11 @@
 #include "Game/scene/routerservice.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/scene/sceneterrain.h"
 #include "Game/scene/weatherlayers.h"
 #include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
 #include "Game/vehicles/EVehicle.h"
-#include "Game/world/terrain.h"
 #include "platform/engine/ventity.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/file.h"

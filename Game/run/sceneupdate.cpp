@@ -1,7 +1,8 @@
 // The scene's step: weather, the first-update sun, the game objects of the update list,
 // the host's scene time for its clients, the editor's map autosave, markers, object
 // display and fire-chain preview, the hoses, the expiry of ground marks, the
-// traffic-light groups and the fire drones' scans.
+// traffic-light groups and the fire drones' scans. It steps every room's actors, so it
+// stands with the frame step, above all of them; the scene below only holds them.
 
 #include "Game/effects/DroneScanEffect.h"
 #include "Game/effects/EFireObject.h"
@@ -9,6 +10,7 @@
 #include "Game/particles/ParticleEffect.h"
 #include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototype.h"
+#include "Game/run/selectionmarkers.h"
 #include "Game/scene/EBloodSpot.h"
 #include "Game/scene/EDirtSpot.h"
 #include "Game/scene/EPrint.h"
@@ -17,7 +19,6 @@
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
-#include "Game/scene/selectionmarkers.h"
 #include "Game/scene/weatherlayers.h"
 #include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/trigger.h"

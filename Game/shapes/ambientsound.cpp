@@ -1,5 +1,6 @@
 // The scene's ambient sounds: which sound each shown ambient polygon plays and which grid
-// cells carry its bit.
+// cells carry its bit. The polygons are map shapes, so the scene's part that reads them
+// stands with them.
 
 #include "Game/scene/ambientsounds.h"
 #include "Game/scene/scene.h"

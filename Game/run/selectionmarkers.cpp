@@ -1,4 +1,4 @@
-#include "Game/scene/selectionmarkers.h"
+#include "Game/run/selectionmarkers.h"
 
 #include "Game/scene/scene.h"
 #include "Game/shapes/waitingpoint.h"

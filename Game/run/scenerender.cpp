@@ -1,5 +1,6 @@
 // The scene's part of a rendered frame: the editor's overlays after the update, the render
-// preparation before the frame, and the collection of entities in the visible cells.
+// preparation before the frame, and the collection of entities in the visible cells. It
+// draws every kind of actor, so it stands with the frame, above all their rooms.
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/objects/EOpenHouse.h"

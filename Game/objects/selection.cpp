@@ -1,18 +1,17 @@
 // The players' selection lists and the six unit groups the current player stores and
-// recalls. Removing an object from the scene takes it out of both first.
+// recalls. Removing an object from the scene takes it out of both first. They read the
+// units' own marks, so they stand with the objects.
 
-#include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
-#include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenecamera.h"
+#include "Game/scene/scenemissionhooks.h"
 #include "Game/scene/undo.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/sound/voicesamples.h"
 #include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
-#include "Game/vehicles/EVehicle.h"
 #include "net/mpsceneevents.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
@@ -55,16 +54,16 @@ void PlaySelectVoice(EGenericObject* object) {
         VoiceSamples::PlayCommandVoice(u"select", GetGenderName(gender), voice);
         return;
     }
-    EVehicle* vehicle = Actor::AsVehicle(object);
-    if (!vehicle || vehicle->IsCivilVehicle()) return;
+    // A squad vehicle answers through its crew's radio; civil ones do not answer.
+    if (object->GetType() != kActorVehicle || !object->IsSquadUnit()) return;
     if (gVoiceEnabled.GetBool()) {
         const BLWString file(u"mod:Audio/FX/voices/speech/%S/call%02d.wav", GetGenderName(gender),
-                             int(vehicle->mVoiceNumber + 4));
+                             int(object->GetVoiceNumber() + 4));
         ESoundPlayer::PlaySample2dLocal(file, false);
     } else {
         VoiceSamples::PlayCommandVoice(u"select", GetGenderName(gender), voice);
     }
-    const int32_t kind = vehicle->GetVehicleType();
+    const int32_t kind = object->GetVehicleType();
     if (kind == 201 || kind == 202)
         ESoundPlayer::PlaySample2dLocal(u"mod:Audio/FX/Vehicles/lfk_sat_moving.wav", false);
 }
@@ -125,13 +124,13 @@ bool EScene::SelectForPlayer(int player, EGenericObject* object, bool withVoice)
     Selection* selection = GetPlayerSelection(player);
     if (!object || !selection || object->IsSelectedBy(player)) return false;
     GameState* game = GameState::Current();
-    EVehicle* vehicle = Actor::AsVehicle(object);
-    EPerson* person = Actor::AsPerson(object);
+    const bool vehicle = object->GetType() == kActorVehicle;
+    const bool person = object->GetType() == kActorPerson;
     if (game) {
         if (!vehicle && !person) return false;
         if ((object->mObjectFlags & kUnselectableFlags) || !object->mIsSquadUnit || !object->mSelectable)
             return false;
-        if (vehicle && vehicle->mWreck) return false;
+        if (vehicle && object->IsWreck()) return false;
     }
     object->SelectForPlayer(player);
     if (withVoice) {
@@ -143,10 +142,9 @@ bool EScene::SelectForPlayer(int player, EGenericObject* object, bool withVoice)
         if (player == game->GetCurrentPlayerIndex()) PlaySelectVoice(object);
     }
     bool accepted = true;
-    if (EMission* mission = game ? GetRunningMission() : nullptr) {
-        const bool asked = (person && person->GetRoleType() == EPerson::kRoleSquad) ||
-                           (vehicle && !vehicle->IsCivilVehicle());
-        if (asked && !mission->OnSelect(object)) {
+    if (auto refused = game ? GetSceneMissionHooks().selectionRefused : nullptr) {
+        // The mission is asked about squad persons and squad vehicles.
+        if (object->IsSquadUnit() && refused(object)) {
             object->DeselectForPlayer(player);
             accepted = false;
         }
@@ -224,8 +222,8 @@ void EScene::SendSelectionIfChanged() {
 bool EScene::IsWorldInputBlocked() const {
     if (const GameState* game = GameState::Current()) {
         if (game->IsPaused() && !game->IsInputKeptDuringPause()) return true;
-        const EMission* mission = GetRunningMission();
-        return mission && mission->mCutsceneRunning;
+        const SceneMissionHooks& hooks = GetSceneMissionHooks();
+        return hooks.cutsceneRunning && hooks.cutsceneRunning();
     }
     return IsEditorRunning() && gEditorInputBlocks > 0;
 }

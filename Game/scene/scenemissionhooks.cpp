@@ -1,0 +1,6 @@
+#include "Game/scene/scenemissionhooks.h"
+
+SceneMissionHooks& GetSceneMissionHooks() {
+    static SceneMissionHooks hooks;
+    return hooks;
+}
