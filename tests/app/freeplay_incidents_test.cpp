@@ -85,7 +85,6 @@ std::vector<std::string> IncidentsConsoleLines() {
 // with the place starts them. One of them that starts here is said.
 const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPEventShopLifting", "a shop (an open house named \"shop\")"},
-    {"EFPHostageTaking", "an open house named \"hostages\" with people inside"},
     {"EFPBankRobbery", "a bank (an open house named \"bank\" with its marker person)"},
     {"EFPEventSuicideWindow", "an open house with a window place"},
     {"EFPTrafficJam", "a queue of four cars on a \"traffic_car\" path"},

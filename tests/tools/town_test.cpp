@@ -491,6 +491,25 @@ TEST_P(TownMaps, TheEnabledEventsFindTheirTargets) {
     EXPECT_TRUE(installation->mModelHidden);
     EXPECT_EQ(gas.Start(where, focus, false), 2) << "no gas installation with a house's fires in reach";
     EXPECT_EQ(installation->mFireChildren[0]->mIncidentTag, gas.GetSequenceNumber());
+    // The flat of block 6 has its two people and the hidden mark where a hostage taker goes.
+    EFPHostageTaking hostages;
+    hostages.mMaxDistance = 2500; // the parameter file's 50 m
+    hostages.Prepare();
+    ASSERT_EQ(hostages.mHouses.size(), 1u) << "one house for hostages";
+    auto* flat = dynamic_cast<EOpenHouse*>(S().FindOpenHouse(hostages.mHouses[0]));
+    ASSERT_NE(flat, nullptr);
+    int marks = 0, people = 0;
+    for (int32_t id : flat->mOtherPersons)
+        if (EPerson* person = Actor::AsPerson(S().FindPerson(id))) {
+            const bool mark = person->GetName() == u"house_person";
+            marks += mark;
+            people += !mark;
+            if (mark) EXPECT_TRUE(person->mHidden) << "the mark is hidden";
+        }
+    EXPECT_EQ(marks, 1) << "the hostage taker's mark";
+    EXPECT_EQ(people, 2) << "the people who live there";
+    ASSERT_EQ(hostages.Start(where, focus, false), 1) << "no walker near the flat";
+    EXPECT_NE(S().FindPerson(hostages.mCulpritId), nullptr);
 }
 
 // The floor holds the town's sixteen tiles around the middle, the radar picture is the

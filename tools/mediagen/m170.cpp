@@ -59,6 +59,7 @@ struct HouseLook {
 const HouseLook kHouseLooks[] = {
     {"shop01", kTownShop, 0xD8C8A8, 0x8A7A66, 0x5A4E44, 0xB05A2A, 0x2A8AD0},
     {"bank01", kTownBank, 0xC8CCD0, 0x6E7278, 0x3E4248, 0x7A6A58, 0xD0A82A},
+    {"flat01", kTownFlat, 0xE0D4C0, 0x9A8468, 0x6A3A2E, 0x7A5A3A, 0x4A7A4A},
 };
 
 } // namespace

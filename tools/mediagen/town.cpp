@@ -33,6 +33,7 @@
 #include "tools/mediagen/fe180.h"
 #include "tools/mediagen/fe181.h"
 #include "tools/mediagen/fe182.h"
+#include "tools/mediagen/m170.h"
 #include "tools/mediagen/maps170.h"
 #include "tools/mediagen/mapwriter.h"
 #include "tools/mediagen/objects.h"
@@ -158,6 +159,21 @@ TownLayout MakeTown(const TownPlan& plan) {
                             {2000, -2000},
                             {far, -2000}},
                            false});
+    }
+    // A small flat in the south-western corner of block 6 (a plain house on every map), its
+    // door west to the sidewalk: an open house where two people live, with the hidden
+    // "house_person" marking where a hostage taker who walks in goes to. The widest plain
+    // house still leaves the flat clear of it, and the trees keep off it.
+    {
+        const TownRect& r = t.blocks[6];
+        const float x = r.x0 + 30 + kTownFlat.sizeX / 2, y = r.y0 + 60 + kTownFlat.sizeY / 2;
+        t.houses.push_back({{kTownFlat.prototype, x, y, kTownPi, "hostages", kOpenHouseAccessible},
+                            {x - kTownFlat.sizeX / 2, y - kTownFlat.sizeY / 2, x + kTownFlat.sizeX / 2,
+                             y + kTownFlat.sizeY / 2},
+                            kTownFlat.height});
+        t.people.push_back({"Prototypes/Persons/Civil/civilwoman06_red.q4p", x - 60, y - 100, 0});
+        t.people.push_back({"Prototypes/Persons/Civil/civilman01_white.q4p", x - 60, y + 100, kTownPi});
+        t.people.push_back({"Prototypes/Persons/Civil/civilman01_red.q4p", x - 20, y, 0, "house_person"});
     }
     {
         const TownRect& r = t.blocks[stationBlock];
