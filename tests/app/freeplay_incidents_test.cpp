@@ -28,7 +28,10 @@ namespace {
 
 class FreeplayIncidents : public freeplaytest::FreeplayGame {
 protected:
-    FreeplayIncidents() : FreeplayGame("incidents_", 0.5f, 169, true) {}
+    // The houses the lightning strikes follow the seed. With the one before the flat came to
+    // block 6 it struck that block's house: its fire reached the gas installation, drove the
+    // flat's residents out and left the short circuit no inner house to start in.
+    FreeplayIncidents() : FreeplayGame("incidents_", 0.5f, 171, true) {}
 };
 
 // The weather an event's frequency or start waits for, or null for any.
