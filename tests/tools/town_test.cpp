@@ -224,10 +224,10 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
     const TownLayout& town = T();
     int houses = 0;
     for (auto* n = S().mHouses.First(); n; n = S().mHouses.Next(n)) ++houses;
-    // The shopping street's shop and bank are open houses.
+    // The flat of block 6 and the shopping street's shop and bank are open houses.
     int openHouses = 0;
     for (auto* n = S().mOpenHouses.First(); n; n = S().mOpenHouses.Next(n)) ++openHouses;
-    EXPECT_EQ(openHouses, TownPlans()[size_t(mNumber - 1)].shopping ? 2 : 0);
+    EXPECT_EQ(openHouses, TownPlans()[size_t(mNumber - 1)].shopping ? 3 : 1);
     houses += openHouses;
     EXPECT_EQ(houses, int(town.houses.size()));
     // A block each, but the fire station's yard and the helicopters' landing place.
