@@ -441,6 +441,12 @@ void GameApp::PrepareSceneRender() {
     if (EScene* scene = GetScene()) scene->PrepareRender();
 }
 
+bool GameApp::OnPaceWait(double seconds) {
+    if (!mTerminalConsoleOn || !TerminalConsole::AnswersBetweenFrames())
+        return EngineApp::OnPaceWait(seconds);
+    return mTerminalConsole.WaitBetweenFrames(seconds);
+}
+
 bool GameApp::Tick(float frameTime) {
     if (mTerminalConsoleOn) mTerminalConsole.Poll();
     if (!UpdateWidgetToolkit()) return false;

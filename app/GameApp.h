@@ -54,6 +54,9 @@ protected:
     // The frame update's upload points and its last step before rendering.
     void OnUploadHook() override { UploadReadyTerrainTiles(); }
     void OnEndOfUpdateHook() override;
+    // The wait before a paced frame answers the terminal's questions as they come, when
+    // the terminal asks for it.
+    bool OnPaceWait(double seconds) override;
     // The widget toolkit, when it exists, on the frame's 2-D interface.
     void DrawOverlay2D(IVRender2DInterface& r2d) override;
 

@@ -75,12 +75,16 @@ bool OnOcclusionRangeChanged(BLVariable* v, bool before, const BLWString&) {
 BLVariable r_ssao_range("r_ssao_range", 8.0f, 0, OnOcclusionRangeChanged);
 
 // The game's collectors: the main view's writes the entities' was-visible flag, a shadow
-// view's sees what casts shadows and never writes it.
+// view's sees what casts shadows and never writes it. The main view also sees an object
+// with a see-through look (fading out, blended), which keeps only that bit and so casts
+// no shadow.
+constexpr unsigned int kSeeThroughBit = 0x20000000u;
+
 class GameVisibilitySource : public IVisibilityCollectorSource {
 public:
     VisVisibilityCollector_cl* CreateMainViewCollector() override {
         auto* c = new VisVisibilityCollector_cl();
-        c->SetFilterBitmask(1);
+        c->SetFilterBitmask(1u | kSeeThroughBit);
         c->SetUpdatesVisibleFlag(true);
         return c;
     }

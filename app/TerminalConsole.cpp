@@ -30,6 +30,7 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/path.h"
+#include "re_dodeziz/variable.h"
 #include "ui/core/UIElement.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UIScreen.h"
@@ -41,48 +42,137 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
-int TerminalConsole::Poll() {
-    StepInput();
-    if (mClosed || mFd < 0) return 0;
+namespace {
+// The frames whose lines the terminal ran (one Poll each): the questions answered
+// between two frames share the count of the frame before.
+int g_terminalFrames = 0;
+// Whether the questions typed are answered while a window waits for its next frame
+// (WaitBetweenFrames), asked for by the script that types them: a script written for
+// answers a frame apart may lean on the time they took.
+BLVariable terminal_quickanswers("terminal_quickanswers", false);
+} // namespace
+
+bool TerminalConsole::AnswersBetweenFrames() {
+    return terminal_quickanswers.GetBool();
+}
+
+bool TerminalConsole::Readable() const {
+    if (mClosed || mFd < 0) return false;
     // Started in the background of a shell, reading the terminal would stop the program.
-    if (::isatty(mFd) && ::tcgetpgrp(mFd) != ::getpgrp()) return 0;
-    int run = 0;
+    return !::isatty(mFd) || ::tcgetpgrp(mFd) == ::getpgrp();
+}
+
+bool TerminalConsole::ReadAvailable() {
     for (;;) {
         pollfd p{mFd, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP))) break;
+        if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP))) return true;
         char buf[512];
         ssize_t n = ::read(mFd, buf, sizeof buf);
         if (n <= 0) {
             mClosed = true;
-            break;
+            return false;
         }
         mPending.append(buf, size_t(n));
         // A line longer than any command is dropped rather than kept growing.
         if (mPending.size() > 4096 && mPending.find('\n') == std::string::npos) mPending.clear();
     }
+}
+
+void TerminalConsole::RunLine(const std::string& line) {
+    // The terminal speaks UTF-8; console lines are Windows-1252. What the command
+    // prints on the console is its answer on the terminal as well.
+    const bool mirrored = BLConsole::GetMirrorToStdout();
+    if (!mirrored) BLConsole::SetMirrorToStdout(true, ::isatty(1) != 0);
+    GetCommandManager()->Execute(os::Utf8ToNarrow(line).c_str());
+    if (!mirrored) BLConsole::SetMirrorToStdout(false);
+}
+
+int TerminalConsole::Poll() {
+    ++g_terminalFrames;
+    StepInput();
+    if (!Readable()) return 0;
+    ReadAvailable();
+    int run = 0;
     std::size_t end;
     while ((end = mPending.find('\n')) != std::string::npos) {
         std::string line = mPending.substr(0, end);
         mPending.erase(0, end + 1);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
-        // The terminal speaks UTF-8; console lines are Windows-1252. What the command
-        // prints on the console is its answer on the terminal as well.
-        const bool mirrored = BLConsole::GetMirrorToStdout();
-        if (!mirrored) BLConsole::SetMirrorToStdout(true, ::isatty(1) != 0);
-        GetCommandManager()->Execute(os::Utf8ToNarrow(line).c_str());
-        if (!mirrored) BLConsole::SetMirrorToStdout(false);
+        RunLine(line);
         ++run;
     }
     return run;
+}
+
+namespace {
+
+enum class TerminalBetween { kAtFrame, kQuestion, kFrameLimit };
+
+// What a line may do between two frames. The questions only read what the last frame
+// left (the interface, the world and the camera the picture was drawn with), so their
+// answers tell what the window shows; a script that watches a window drawn slowly gets
+// them at once rather than a frame later, and no frame is drawn for an answer. The
+// frame limit takes effect at once, not after the wait the old limit set. Everything
+// else (a line with several commands among them) runs in the frame.
+TerminalBetween TerminalBetweenFrames(const std::string& line) {
+    if (line.find(';') != std::string::npos) return TerminalBetween::kAtFrame;
+    const std::vector<std::string> words = SplitCommandLine(line);
+    if (words.empty()) return TerminalBetween::kAtFrame;
+    static const char* const kQuestions[] = {"uistate", "where", "locate", "unit",      "texts",
+                                             "state",   "money", "keys",   "incidents", "tasks"};
+    for (const char* question : kQuestions)
+        if (::strcasecmp(words[0].c_str(), question) == 0) return TerminalBetween::kQuestion;
+    if (words.size() == 3 && ::strcasecmp(words[0].c_str(), "set") == 0 &&
+        ::strcasecmp(words[1].c_str(), "start_maxframerate") == 0)
+        return TerminalBetween::kFrameLimit;
+    return TerminalBetween::kAtFrame;
+}
+
+} // namespace
+
+bool TerminalConsole::WaitBetweenFrames(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    auto sleepRest = [&] {
+        if (const Clock::time_point now = Clock::now(); now < end) std::this_thread::sleep_for(end - now);
+        return false;
+    };
+    for (;;) {
+        // The lines at the front that may run now, in their order: one that waits for the
+        // frame holds back those behind it.
+        std::size_t at;
+        while ((at = mPending.find('\n')) != std::string::npos) {
+            std::string line = mPending.substr(0, at);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const TerminalBetween kind =
+                line.empty() ? TerminalBetween::kQuestion : TerminalBetweenFrames(line);
+            if (kind == TerminalBetween::kAtFrame) return sleepRest();
+            mPending.erase(0, at + 1);
+            if (line.empty()) continue;
+            RunLine(line);
+            if (kind == TerminalBetween::kFrameLimit) return true;
+        }
+        if (!Readable()) return sleepRest();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{mFd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(left));
+        if (ready < 0 && errno != EINTR) return sleepRest();
+        if (ready > 0 && !ReadAvailable()) return sleepRest();
+    }
 }
 
 // "uistate" on the terminal console: one line on standard output telling whether anything
@@ -645,10 +735,18 @@ bool UnitCommand(const BLString& args) {
     }
     static int32_t s_lastId = -1;
     static VisVector_cl s_lastAt;
+    static int s_lastFrame = -1;
+    static bool s_lastMoved = true;
     const VisVector_cl at = TerminalFeet(unit);
-    const bool moved = s_lastId != unit->GetID() || std::abs(at.x - s_lastAt.x) > 1.0f ||
-                       std::abs(at.y - s_lastAt.y) > 1.0f || std::abs(at.z - s_lastAt.z) > 1.0f;
-    s_lastId = unit->GetID(), s_lastAt = at;
+    // Questions answered between two frames see the same world: a second one before the
+    // next frame tells what the first told, not that a unit on its way stands still.
+    const int frame = g_terminalFrames;
+    const bool sameFrame = frame == s_lastFrame && s_lastId == unit->GetID();
+    const bool moved = sameFrame
+                           ? s_lastMoved
+                           : s_lastId != unit->GetID() || std::abs(at.x - s_lastAt.x) > 1.0f ||
+                                 std::abs(at.y - s_lastAt.y) > 1.0f || std::abs(at.z - s_lastAt.z) > 1.0f;
+    s_lastId = unit->GetID(), s_lastAt = at, s_lastFrame = frame, s_lastMoved = moved;
     EPerson* person = Actor::AsPerson(actor);
     EVehicle* vehicle = Actor::AsVehicle(actor);
     int tall = 0;

@@ -13,7 +13,7 @@
 namespace q4fuzz {
 
 // The newest archive version the game writes; readers take older ones by it.
-constexpr int kArchiveVersion = 291;
+constexpr int kArchiveVersion = 297;
 
 template <class T>
 std::vector<unsigned char> SaveForm(const T& object) {

@@ -56,22 +56,26 @@ namespace {
 constexpr const char kFadeEffect[] = "model_alphafade";
 constexpr const char kFadeParameter[] = "gFadeAlpha";
 
-// The owner's render technique rebuilt with the fade-out effect and put on its entity, where
-// the render loops take it from; one reference for the caller. Null without an entity or
-// when no loaded shader library has the effect.
+// The owner's techniques rebuilt with the fade-out effect in front, which its entity is
+// drawn with in place of its surfaces; one reference for the caller. Null without an entity
+// or when no loaded shader library has the effect.
 VCompiledTechnique* MakeFadeTechnique(EGenericObject& owner) {
-    owner.RefreshShaderEffects();
-    if (!owner.mEntity) return nullptr;
-    VCompiledTechnique* technique = Vision::Shaders.CreateTechnique(kFadeEffect);
-    if (!technique) return nullptr;
-    technique->AddRef();
-    owner.mEntity->SetTechnique(technique);
+    VCompiledTechnique* technique = owner.RefreshShaderEffects(kFadeEffect);
+    if (technique && !owner.mEntity) {
+        technique->Release();
+        return nullptr;
+    }
     return technique;
 }
 
 } // namespace
 
 EActionDisappear::~EActionDisappear() {
+    // A fade cancelled before its end gives the object its own look back. An owner being
+    // destroyed has let go of its entity by now and is left alone.
+    if (mTechnique && mState == kDisappearing && mOwner && mOwner->mEntity &&
+        mOwner->mEntity->GetTechnique() == mTechnique)
+        mOwner->RefreshShaderEffects();
     if (mTechnique) mTechnique->Release();
 }
 

@@ -5,6 +5,7 @@
 #include "Game/common/archive.h"
 #include "Game/freeplay/EFreeplay.h"
 #include "Game/freeplay/EFreeplayDisplay.h"
+#include "Game/mission/ECampaignDisplay.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EMission.h"
 #include "Game/mission/EMissionDisplay.h"
@@ -499,4 +500,10 @@ bool EOrderStack::SerializeFrom(EArchive& archive) {
     mAwaitingTarget = std::move(lists[1]);
     mLockStart = lockStart;
     return true;
+}
+
+void EOrderStack::RestoreAfterLoad() {
+    if (!GetCampaignDisplay()->HasMinimapIcons()) return;
+    for (const EOrder& order : mPending)
+        if (order.mTimeLeft > 0.0f) FindPrototype(order.mPrototype);
 }

@@ -97,6 +97,9 @@ public:
 
     bool SerializeTo(EArchive& archive) const;
     bool SerializeFrom(EArchive& archive);
+    // After a load: the prototypes of the orders still on their way, for the minimap's
+    // dispatch icons.
+    void RestoreAfterLoad();
 
     const std::vector<EOrder>& GetPending() const { return mPending; }
     const std::vector<EOrder>& GetAwaiting() const { return mAwaitingTarget; }

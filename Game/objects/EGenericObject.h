@@ -418,6 +418,11 @@ public:
     void EvaluateFireChildren();
     // True when the object removed itself.
     bool FollowPath();
+    // A person riding along with a vehicle or led by somebody (either of its two links to
+    // the one taking it along is set); it goes where it is taken, not along its path.
+    virtual bool IsTakenAlong() const { return false; }
+    // The identifier of the vehicle or person taking this person along; -1 none.
+    virtual int32_t GetTakerId() const { return -1; }
     // The followers at the object's own transform, and at a given one.
     void UpdateCarriedPerson() { UpdateCarriedPerson(mPosition, mRotation); }
     void UpdateTrailingObject() { UpdateTrailingObject(mPosition, mRotation); }
@@ -455,6 +460,10 @@ public:
     // A dead animal leaves no more ground marks; every other object does.
     virtual bool LeavesGroundMarks() const { return true; }
     void RefreshShaderEffects();
+    // The techniques rebuilt with the named one in front (a name with "fade" or "alpha" in
+    // it is a see-through look, drawn on the object's entity alone in place of its
+    // surfaces); the first technique built, with a reference for the caller, or null.
+    VCompiledTechnique* RefreshShaderEffects(const char* technique);
     void SetInSceneGrid(bool on);
     EOpenHouse* FindContainingOpenHouse();
     // Appends the registered command of that name under its ordering key; nothing when it
@@ -672,8 +681,6 @@ public:
     // disabled; in a multiplayer game only the owner may.
     bool IsControllable() const;
     bool AreCommandsEnabled() const { return mCommandsEnabled; }
-    // A vehicle that is not civil, or a person of the squad role.
-    virtual bool IsSquadUnit() { return false; }
     // True when the object's prototype defines animations.
     bool PrototypeHasAnimations() const;
     // ---- selection marker, highlighting icon, emitters (EGenericObjectMarker.cpp) ----

@@ -226,7 +226,9 @@ void EGenericObject::RemoveAttachedObjects() {
     if (mCarriedPersonId != -1) {
         EGenericObject* carried = scene->FindObject(mCarriedPersonId);
         mCarriedPersonId = -1;
-        if (carried) {
+        // Carrier and carried taken along by the same one: the carried rides on with it.
+        const bool sameTaker = carried && GetTakerId() != -1 && GetTakerId() == carried->GetTakerId();
+        if (carried && !sameTaker) {
             carried->RemoveAttachedObjects();
             if (EMission* mission = GetRunningMission()) mission->OnObjectRemoved(carried);
             scene->RemoveActor(carried);
@@ -248,8 +250,8 @@ void EGenericObject::ApplyTechniques(VisBaseEntity_cl* entity,
         // added one when the surfaces keep their own.
         built = techniques.front();
     }
-    (void)add;
-    entity->SetTechnique(built);
+    // A see-through look replaces the surfaces; highlights are drawn over them.
+    entity->SetTechnique(built, add);
 }
 
 void EGenericObject::ApplyTechniquesToAll(const std::vector<VCompiledTechnique*>& techniques, bool add) {

@@ -36,10 +36,10 @@ bool IsFlyingKind(int32_t type) {
 } // namespace
 
 bool EGenericObject::FollowPath() {
-    // A person somebody holds (a diver who took hold of a swimmer, a bearer) goes where
-    // he is carried, not along his path.
+    // A person somebody holds (a diver who took hold of a swimmer, a bearer), or one taken
+    // along or led, goes where he is carried, not along his path.
     if (!mPath || mHidden || mPhysicsActive) return false;
-    if (mType == kActorPerson && mHolderId != -1) return false;
+    if (mType == kActorPerson && (mHolderId != -1 || IsTakenAlong())) return false;
     if (!mActions->IsEmpty()) {
         UpdatePathSpeed();
         return false;

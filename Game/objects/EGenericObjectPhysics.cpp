@@ -169,9 +169,11 @@ void EGenericObject::FreezePhysicsBody() {
 void EGenericObject::DisablePhysics() {
     SwPhysXEntity* physics = GetPhysXEntity();
     if (!mPhysicsStatic && mPhysicsActive && physics && !IsParticlePrototype()) {
-        // The unsimulated binding is made anew.
-        ReleasePhysicsActors();
-        InitPhysXEntity(mEntity);
+        // The unsimulated binding is made anew, unless the description keeps its bodies.
+        if (!mPrototype || !mPrototype->GetPhysics().mKeepActors) {
+            ReleasePhysicsActors();
+            InitPhysXEntity(mEntity);
+        }
         physics->DisablePhysics();
         mPhysicsActive = physics->IsPhysicsEnabled();
     }

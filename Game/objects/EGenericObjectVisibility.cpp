@@ -133,10 +133,15 @@ bool EGenericObject::ApplyShaderEffects(std::vector<VCompiledTechnique*>& techni
 }
 
 void EGenericObject::RefreshShaderEffects() {
+    if (VCompiledTechnique* first = RefreshShaderEffects(nullptr)) first->Release();
+}
+
+VCompiledTechnique* EGenericObject::RefreshShaderEffects(const char* technique) {
     std::vector<VCompiledTechnique*> techniques;
-    ApplyShaderEffects(techniques, nullptr);
-    // The entities hold what they were given.
-    for (VCompiledTechnique* technique : techniques) technique->Release();
+    ApplyShaderEffects(techniques, technique);
+    // The entities hold what they were given; the caller keeps the first.
+    for (size_t i = 1; i < techniques.size(); ++i) techniques[i]->Release();
+    return techniques.empty() ? nullptr : techniques.front();
 }
 
 void EGenericObject::RefreshShadowAndEffects() {

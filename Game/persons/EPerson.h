@@ -181,6 +181,8 @@ public:
     int32_t GetOpponentId() const final { return mOpponentId; }
     bool IsJumping() const final { return mJumpCounter != 0; }
     bool IsSeatedInVehicle() const final { return mInVehicle != 0; }
+    bool IsTakenAlong() const final { return mInVehicle != 0 || mTakerId != -1; }
+    int32_t GetTakerId() const final { return mTakerId; }
     bool IsHostage() const;
     // Locking clears the person's actions, and no push takes while it lasts.
     void SetLocked(bool locked);
@@ -307,6 +309,9 @@ public:
     // A danger of the kind (0-11) reaches the person: it may be injured at once, keeps a
     // record for this fire cycle and may step away or turn.
     void ReactToDanger(int32_t kind, float strength, Actor* source);
+    // The hit itself, once the entry tests let it through: the injury, the danger record,
+    // the injury record (GetInjury) and the step away from the source or the turn.
+    void TakeHit(int32_t kind, float strength, Actor* source);
     // Once per fire cycle: fire damage from the records, then flight or calming down.
     void UpdateDangerReaction();
     void ClearDangerReaction();
@@ -483,7 +488,7 @@ public:
     // (set when the person lets go of what it dragged). Not saved.
     bool mMoveAnimationAfresh = false;
     // What the hands held when the pistol was drawn, given back when it is holstered (0:
-    // nothing to give back). Not saved.
+    // nothing to give back). Saved from kKeptValuesVersion on.
     int32_t mEquipmentBeforeWeapon = 0;
     bool mPlayAfresh = false;
     int32_t mUpgradeLevel = 0;
@@ -507,8 +512,8 @@ public:
     uint8_t mHistoricDownReady = 0;
     // The person fighting this one (-1 none): it does not block its opponent's moves.
     int32_t mOpponentId = -1;
-    // The freeplay mode's mark on the person (12: one of a riot's persons); 0 none. Not
-    // saved yet.
+    // The freeplay mode's mark on the person (12: one of a riot's persons); 0 none. Saved
+    // from kKeptValuesVersion on.
     int32_t mFreeplayMarker = 0;
     // Raised while a jump pad moves the person; never below 0.
     int32_t mJumpCounter = 0;
@@ -517,9 +522,9 @@ public:
     void EndJump() { mJumpCounter = mJumpCounter > 0 ? mJumpCounter - 1 : 0; }
     void EndSpecialMove() { mSpecialMoveCounter = mSpecialMoveCounter > 0 ? mSpecialMoveCounter - 1 : 0; }
     // 1 while a helicopter's winch takes the person up, 2 once aboard (scripts may set
-    // others, such as 5); 0 before. Not in the saved form yet.
+    // others, such as 5); 0 before. Saved from kKeptValuesVersion on.
     int32_t mEvacuationState = 0;
-    // The hits recorded by the impact handling (GetInjury); not saved.
+    // The hits recorded since the start of the fire cycle (GetInjury); not saved.
     std::vector<EInjuryRecord> mInjuries;
     // The last name played through the person's animation slot that its prototype has.
     BLString mAnimationName;
@@ -530,7 +535,9 @@ public:
     // The placeholder passenger a boat takes on with a towed object: no one to show or
     // to let out.
     uint8_t mPlaceholder = 0;
-    // Values the scripts keep on the person and read back unchanged (not saved): value A,
+    // Values the scripts keep on the person and read back unchanged (saved from
+    // kKeptValuesVersion on, with both counters, the evacuation state and the equipment
+    // to give back after the pistol): value A,
     // the toggle state (1 on, 2 off, 0 never set), the phase, the reference identifier,
     // the speed factor and value B.
     int32_t mScriptValueA = 0;
@@ -557,6 +564,9 @@ public:
     uint8_t mCulprit = 0;
     // The save body version from which a person's save part ends with the incidents' marks.
     static constexpr int kIncidentMarksVersion = 293;
+    // The save body version from which the part ends with the values kept for moves,
+    // scripts and the holstered pistol.
+    static constexpr int kKeptValuesVersion = 297;
     // A hit of the kind (2 shot, 5 a vehicle's impact) with that strength from the
     // source. Outside the map bounds only kinds 3, 7 and 8 reach the person; the mission
     // hears of every hit first; a negative strength or a hurt person ends it there; kinds

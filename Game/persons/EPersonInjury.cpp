@@ -499,8 +499,8 @@ void EPerson::ApplyImpact(int32_t kind, float strength, EGenericObject* source) 
     if (kind != 3 && kind != 7 && kind != 8 && !IsInsideMapBounds()) return;
     if (EMission* mission = GetRunningMission()) mission->OnPersonHit(this, source, kind);
     if (strength < 0.0f || mLifeState > kHealthy) return;
-    if (kind == 0 || kind == 2 || kind == 3) Injure(kind, strength, -1, false);
     mLastHurtKind = kind;
     mLastHurtAmount = strength;
     mLastHurtSource = source ? source->mID : -1;
+    TakeHit(kind, strength, source);
 }

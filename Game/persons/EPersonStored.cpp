@@ -323,6 +323,20 @@ bool EPerson::SerializeTo(EArchive& archive) {
         archive.Write(mTreatmentTime);
         archive.Write(mCulprit != 0);
     }
+    // A move, a script or a drawn pistol in progress goes on after a load.
+    if (archive.GetVersion() >= kKeptValuesVersion) {
+        archive.Write(mJumpCounter);
+        archive.Write(mSpecialMoveCounter);
+        archive.Write(mEvacuationState);
+        archive.Write(mEquipmentBeforeWeapon);
+        archive.Write(mScriptValueA);
+        archive.Write(mToggleState);
+        archive.Write(mPhase);
+        archive.Write(mReferenceId);
+        archive.Write(mSpeedFactor);
+        archive.Write(mScriptValueB);
+        archive.Write(mFreeplayMarker);
+    }
     return true;
 }
 
@@ -484,6 +498,28 @@ bool EPerson::SerializeFrom(EArchive& archive) {
         if (archive.IsDamaged()) return failed("incident marks");
         // A treatment counts it down to 0: anything else is no time left to treat.
         if (!std::isfinite(mTreatmentTime) || mTreatmentTime < 0.0f) return failed("treatment time");
+    }
+    // Older saves hold none of these: nothing moves, holds or is kept for the person.
+    mJumpCounter = mSpecialMoveCounter = mEvacuationState = mEquipmentBeforeWeapon = 0;
+    mScriptValueA = mToggleState = mPhase = mScriptValueB = 0;
+    mReferenceId = -1;
+    mSpeedFactor = 1.0f;
+    mFreeplayMarker = 0;
+    if (archive.GetVersion() >= kKeptValuesVersion) {
+        archive.Read(mJumpCounter);
+        archive.Read(mSpecialMoveCounter);
+        archive.Read(mEvacuationState);
+        archive.Read(mEquipmentBeforeWeapon);
+        archive.Read(mScriptValueA);
+        archive.Read(mToggleState);
+        archive.Read(mPhase);
+        archive.Read(mReferenceId);
+        archive.Read(mSpeedFactor);
+        archive.Read(mScriptValueB);
+        archive.Read(mFreeplayMarker);
+        if (archive.IsDamaged()) return failed("kept values");
+        // The counters are never below 0: a move ending after the load lowers them again.
+        if (mJumpCounter < 0 || mSpecialMoveCounter < 0) return failed("move counters");
     }
     return true;
 }

@@ -140,7 +140,10 @@ bool EPerson::Update() {
         const bool zombie = mRole && mRole->IsZombie();
         if (mRole && (mLifeState == kHealthy || zombie) && !mHidden && !mPhysicsActive) mRole->Update();
         UpdateDangerReaction();
-        if (FireSlice() == 0) mDangerRecords.clear();
+        if (FireSlice() == 0) {
+            mDangerRecords.clear();
+            mInjuries.clear();
+        }
         UpdateWaterEffect();
         UpdateIdleBehaviour();
         UpdateAimMarker();
@@ -205,7 +208,11 @@ void EPerson::ReactToDanger(int32_t kind, float strength, Actor* source) {
     const bool gangster = GetRoleType() == kRoleGangster;
     if (kind == 1 && gangster && mRole->mFleeing) return;
     if (strength < 0.0f || mLifeState != kHealthy || mHoldCounter != 0) return;
+    TakeHit(kind, strength, source);
+}
 
+void EPerson::TakeHit(int32_t kind, float strength, Actor* source) {
+    const bool gangster = GetRoleType() == kRoleGangster;
     DangerRecord record;
     record.mKind = kind;
     const bool zombie = mRole && mRole->IsZombie();
@@ -278,6 +285,16 @@ void EPerson::ReactToDanger(int32_t kind, float strength, Actor* source) {
             if (strength > 0.0f && source && !zombie && !keepsStill()) awayFrom(PositionOf(source));
             break;
         default: return;
+    }
+    // What the person keeps of the hit (GetInjury): a fire's heat always, a vehicle's
+    // impact with a source and strength left, the others only on someone no zombie.
+    if (kind == 1 || (strength > 0.0f && source && (kind == 5 || !zombie))) {
+        EInjuryRecord injury;
+        injury.strength = strength;
+        injury.direction = record.mDirection;
+        injury.kind = kind;
+        injury.cause = source ? source->mID : -1;
+        mInjuries.push_back(injury);
     }
     if (mFollowTargetId > 0 && kind != 5) {
         record.mDirection = VisVector_cl(0, 0, 0);

@@ -60,6 +60,11 @@ bool PersonRoleGangster::SerializeTo(EArchive& archive) {
     archive.Write(mCivilsFleeRange);
     archive.Write(mTargetId);
     archive.Write(mScaresCivilians);
+    if (archive.GetVersion() >= kKeptValuesVersion) {
+        archive.Write(mParamA);
+        archive.Write(mFlagA);
+        archive.Write(mFlagB);
+    }
     return true;
 }
 
@@ -81,6 +86,13 @@ bool PersonRoleGangster::SerializeFrom(EArchive& archive) {
     archive.Read(mCivilsFleeRange);
     archive.Read(mTargetId);
     archive.Read(mScaresCivilians);
+    mParamA = 0.0f;
+    mFlagA = mFlagB = 0;
+    if (archive.GetVersion() >= kKeptValuesVersion) {
+        archive.Read(mParamA);
+        archive.Read(mFlagA);
+        archive.Read(mFlagB);
+    }
     if (archive.IsDamaged()) return false;
     SetBehaviour(behaviour);
     return true;

@@ -84,8 +84,8 @@ public:
     bool mScaresCivilians = true;
     int32_t mTargetId = -1;
     int32_t mBehaviour = kAttackActionForce;
-    // Passed through by the scripts (not saved): a float after the sight angle and two
-    // one-byte flags.
+    // Passed through by the scripts (saved from kKeptValuesVersion on): a float after the
+    // sight angle and two one-byte flags.
     float mParamA = 0.0f;
     uint8_t mFlagA = 0;
     uint8_t mFlagB = 0;

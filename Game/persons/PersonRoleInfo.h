@@ -21,6 +21,9 @@ class PersonRoleInfo : public ESerializable {
 public:
     // The newest role version of the map chunk; older ones from 256 on are read.
     static constexpr uint32_t kRoleVersion = 258;
+    // The save body version from which a role's save part ends with the values the
+    // scripts keep on it (the person's own end at the same version).
+    static constexpr int kKeptValuesVersion = 297;
 
     PersonRoleInfo(EPerson* person, int32_t type);
     ~PersonRoleInfo() override = default;

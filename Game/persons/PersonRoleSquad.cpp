@@ -70,6 +70,10 @@ bool PersonRoleSquad::SerializeTo(EArchive& archive) {
     archive.Write(mExtinguishEffectActive);
     archive.Write(mHandEntitiesActive);
     archive.Write(mDogRange);
+    if (archive.GetVersion() >= kKeptValuesVersion) {
+        archive.Write(mHoseFlag);
+        archive.Write(mDogValue);
+    }
     return true;
 }
 
@@ -90,6 +94,12 @@ bool PersonRoleSquad::SerializeFrom(EArchive& archive) {
     archive.Read(mExtinguishEffectActive);
     archive.Read(mHandEntitiesActive);
     archive.Read(mDogRange);
+    mHoseFlag = false;
+    mDogValue = 0.0f;
+    if (archive.GetVersion() >= kKeptValuesVersion) {
+        archive.Read(mHoseFlag);
+        archive.Read(mDogValue);
+    }
     if (archive.IsDamaged()) return false;
     // What was running when the game was saved comes back: the jet (shown from the next
     // update), the spray and the instruments.

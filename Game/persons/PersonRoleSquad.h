@@ -122,7 +122,8 @@ public:
     VisBaseEntity_cl* mLeftHandEntity = nullptr;
     int32_t mHandSample = 0;
     float mDogRange = 1000.0f;
-    // Passed through by the scripts (not saved): the hose holder's flag and the dog's value.
+    // Passed through by the scripts (saved from kKeptValuesVersion on): the hose holder's
+    // flag and the dog's value.
     bool mHoseFlag = false;
     float mDogValue = 0.0f;
 

@@ -204,6 +204,7 @@ void EPhysicsObjectDesc::Reset() {
     mUseAlwaysPhysicsGeometry = true;
     mFreezed = false;
     mStatic = true;
+    mKeepActors = false;
     mFileRef.Empty();
     mName.Empty();
     mCollMode = 0;
@@ -230,6 +231,7 @@ void EPhysicsObjectDesc::CopyFrom(const EPhysicsObjectDesc& o) {
     mUseAlwaysPhysicsGeometry = o.mUseAlwaysPhysicsGeometry;
     mFreezed = o.mFreezed;
     mStatic = o.mStatic;
+    mKeepActors = o.mKeepActors;
     mFileRef = o.mFileRef;
     mName = o.mName;
     mCollMode = o.mCollMode;

@@ -122,6 +122,9 @@ public:
     bool mUseAlwaysPhysicsGeometry = true;
     bool mFreezed = false;
     bool mStatic = true;
+    // Switching the simulation off keeps the bodies as they are instead of binding anew;
+    // no file form carries it, so only code that builds a description sets it.
+    bool mKeepActors = false;
     BLString mFileRef;
     BLString mName;
     int mCollMode = 0;

@@ -96,6 +96,8 @@ public:
     // The game object this actor is, without a cast's walk of the class tree: the scene's
     // step asks it of every entry of its update list.
     virtual EGenericObject* AsGameObject() { return nullptr; }
+    // A vehicle that is not civil, or a person of the squad role.
+    virtual bool IsSquadUnit() { return false; }
     // Settles a game object on what lies under it after the ground changed; nothing for
     // the other kinds.
     virtual void UpdatePlacement() {}
@@ -105,9 +107,9 @@ public:
     virtual void SetRouteTerrainClass(int32_t /*terrainClass*/) {}
     virtual void SetAreaTerrainType(const char* /*name*/) {}
     virtual bool AreaContainsPoint(float /*x*/, float /*y*/) const { return false; }
-    // The editor's show switch of the marker kinds whose look the scene's editor update
-    // sets each frame (a decal's own mesh, a virtual object's prism); the others ignore it.
-    virtual void SetEditorShown(bool /*shown*/) {}
+    // The editor's display of the marker kinds its view flags and mode switch (virtual
+    // objects, decals); the scene's editor pass calls it. Nothing for the others.
+    virtual void SetEditorDisplay(bool /*shown*/) {}
 
     // ---- name, box, distances ----
     void SetName(const BLWString& name);

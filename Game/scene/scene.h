@@ -75,6 +75,7 @@ class EWeatherRain;
 class EWeatherSnow;
 class EWeatherWind;
 class VisBaseEntity_cl;
+class VisLightSource_cl;
 
 // A fixed list of actor pointers: 16384 slots and a count; removal moves the last
 // entry into the gap and clears the old last slot. Each entry's slot is also kept by
@@ -164,9 +165,11 @@ public:
     static constexpr int kVehicleNumberLists = 40;
     // The newest map section and save body written; older ones are read.
     static constexpr int32_t kMapVersion = 309;
-    static constexpr int32_t kSaveVersion = 296;
+    static constexpr int32_t kSaveVersion = 298;
     // From this body on a campaign game keeps its running mission.
     static constexpr int32_t kMissionBlockVersion = 295;
+    // From this body on the game keeps the units ordered and still on their way.
+    static constexpr int32_t kOrderStackVersion = 298;
     // The batched quads of ground marks, lights and highlights (null when it could not be
     // made).
     EQuadBatcher* GetQuadBatcher() const { return mQuadBatcher.get(); }
@@ -460,6 +463,12 @@ public:
     // Before the frame is drawn: the batched ground quads rebuilt, every game object's
     // render push and every liquid's shader time.
     void PrepareRender();
+    // Corona checks: a queued light's corona fades out when the point 8 units in front of
+    // it, towards the camera, lands on the screen. Processing checks every queued light
+    // once and empties the queue; a light must not go while it is queued.
+    void QueueCoronaCheck(VisLightSource_cl* light) { mCoronaChecks.Append(light); }
+    int GetCoronaCheckCount() const { return mCoronaChecks.GetCount(); }
+    void ProcessCoronaChecks();
     // The engine entities of the game objects in visible grid cells that the engine would
     // draw (a visible mask), appended to the collection; false when no cell is visible.
     bool CollectVisibleEntities(std::vector<VisBaseEntity_cl*>& collection);
@@ -744,6 +753,7 @@ public:
     BLList<ECameraMove*> mCameraMoves;
     ECameraMoveState mCameraMoveState;
     BLString mMapName{"Default"};
+    BLList<VisLightSource_cl*> mCoronaChecks;
     EFixedActorList mUpdateList;
     ActorMap mNetCopies;
     // Actors whose state the multiplayer server watches.

@@ -15,7 +15,9 @@
 #include "Game/state/GameState.h"
 #include "Game/world/liquid.h"
 #include "audio/voicegrid.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vlight.h"
 #include "re_dodeziz/variable.h"
 
 namespace {
@@ -82,6 +84,20 @@ void EScene::DrawEditorOverlays() {
     const bool inGame = GameState::Current() != nullptr;
     if ((editor && !(flags & kNoPaths)) || (!editor && inGame && gShowPaths.GetBool()))
         for (EPath* path : All<EPath>(mPaths)) path->Draw(false);
+}
+
+void EScene::ProcessCoronaChecks() {
+    const VisRenderContext_cl* view = Vision::Contexts.GetMainRenderContext();
+    if (view && view->GetCamera()) {
+        const VisVector_cl facing = view->GetCamera()->GetRotationMatrix().GetColumn(0);
+        for (VisLightSource_cl* light : mCoronaChecks) {
+            float x, y;
+            if (!light || !view->Project2D(light->GetPosition() - facing * 8.0f, x, y)) continue;
+            if (x >= 0.0f && y >= 0.0f && x < float(view->GetWidth()) && y < float(view->GetHeight()))
+                light->SetCoronaFadeTarget(0.0f);
+        }
+    }
+    mCoronaChecks.Clear();
 }
 
 void EScene::PrepareRender() {

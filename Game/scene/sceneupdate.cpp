@@ -192,27 +192,15 @@ void UpdateEditorMarkers(EScene& scene) {
         static_cast<EDetailPolygon*>(n->GetValue())->SetVisible(details);
     // Outside those modes the floor's composition shows the decals in the ground itself.
     for (auto* n = scene.mDecals.First(); n; n = scene.mDecals.Next(n))
-        n->GetValue()->SetEditorShown(editingFloor);
+        n->GetValue()->SetEditorDisplay(editingFloor);
     for (auto* n = scene.mVirtualObjects.First(); n; n = scene.mVirtualObjects.Next(n))
-        n->GetValue()->SetEditorShown(!(flags & kHideVirtualObjects));
+        n->GetValue()->SetEditorDisplay(!(flags & kHideVirtualObjects));
     for (auto* n = scene.mTriggers.First(); n; n = scene.mTriggers.Next(n))
         static_cast<ETrigger*>(n->GetValue())->SetVisible(!(flags & kHideTriggers));
     for (auto* n = scene.mWaitingPoints.First(); n; n = scene.mWaitingPoints.Next(n))
         static_cast<EWaitingPoint*>(n->GetValue())->SetDisplayed(!(flags & kHideWaitingPoints));
     for (auto* n = scene.mStartEntryPoints.First(); n; n = scene.mStartEntryPoints.Next(n))
         static_cast<EStartEntryPoint*>(n->GetValue())->SetShowMarker(true);
-}
-
-// Whether the editor's trigger would fire for the actor: by its kind bits, or, for a
-// filter of the name alone, by a name like the trigger's own.
-bool TriggerMatches(const ETrigger& trigger, const Actor& actor) {
-    if (trigger.mFlags == ETrigger::kByName) return actor.GetName() == trigger.GetName();
-    switch (actor.GetType()) {
-        case kActorObject: return (trigger.mFlags & ETrigger::kObjects) != 0;
-        case kActorVehicle: return (trigger.mFlags & ETrigger::kVehicles) != 0;
-        case kActorPerson: return (trigger.mFlags & ETrigger::kPersons) != 0;
-        default: return false;
-    }
 }
 
 // The map maker sees which shown trigger areas something stands in that would set them off.
@@ -224,12 +212,11 @@ void DrawTriggeredAreas(EScene& scene) {
         const int32_t count = trigger->mTriggerCount;
         const int32_t mode = trigger->mTriggerMode;
         trigger->mTriggerMode = ETrigger::kAlways;
-        trigger->Evaluate(kActorObject | kActorVehicle | kActorPerson);
+        trigger->Evaluate(trigger->GetActorKindMask());
         trigger->mTriggerCount = count;
         trigger->mTriggerMode = mode;
-        const bool hit =
-            std::any_of(trigger->mInside.begin(), trigger->mInside.end(),
-                        [&](const Actor* actor) { return actor && TriggerMatches(*trigger, *actor); });
+        const bool hit = std::any_of(trigger->mInside.begin(), trigger->mInside.end(),
+                                     [&](Actor* actor) { return actor && trigger->Accepts(*actor); });
         if (hit)
             Vision::Game.DrawBoundingBox(VisBoundingBox_cl(trigger->mBoxMin, trigger->mBoxMax),
                                          VColorRef(255, 255, 100, 255), 4.0f);

@@ -36,6 +36,31 @@ ETrigger::~ETrigger() {
     if (EScene* scene = GetScene(); scene && mCellMinX >= 0) scene->GetGrid().RemoveActor(this, true);
 }
 
+int ETrigger::GetActorKindMask() const {
+    int mask = 0;
+    if (mFlags & (kObjects | kByName)) mask |= kActorObject;
+    if (mFlags & (kVehicles | kByName | kVehicleSquads)) mask |= kActorVehicle;
+    if (mFlags & (kPersons | kByName | kPersonSquads)) mask |= kActorPerson;
+    return mask;
+}
+
+bool ETrigger::Accepts(int32_t flags, const BLWString& ownName, const BLWString& nameFilter, Actor& actor) {
+    bool match = false;
+    switch (actor.GetType()) {
+        case kActorObject: match = (flags & kObjects) != 0; break;
+        case kActorVehicle:
+            match = (flags & kVehicles) || ((flags & kVehicleSquads) && actor.IsSquadUnit());
+            break;
+        case kActorPerson:
+            match = (flags & kPersons) || ((flags & kPersonSquads) && actor.IsSquadUnit());
+            break;
+        default: return false;
+    }
+    if (flags == kByName) return actor.GetName() == ownName;
+    if (match && (flags & kByName)) return actor.GetName() == nameFilter;
+    return match;
+}
+
 int ETrigger::Evaluate(int typeMask) {
     mInside.clear();
     if ((mTriggerMode == kOnce && mTriggerCount > 0) ||

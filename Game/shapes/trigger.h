@@ -43,6 +43,15 @@ public:
     // Fills mInside with the actors of the type mask that stand in the area; the count
     // rises when any was found. The result carries no meaning.
     int Evaluate(int typeMask);
+    // The actor kinds the reaction flags ask for, as Evaluate takes them.
+    int GetActorKindMask() const;
+    // Whether the trigger reacts to the actor: by its kind, or as a squad vehicle or person
+    // with the squad flags; the name filter narrows a kind down to that name, and a filter
+    // of the name alone takes an actor of the trigger's own name.
+    bool Accepts(Actor& actor) const { return Accepts(mFlags, GetName(), mNameFilter, actor); }
+    // The same by the flags and names kept apart (a reader whose hooks may remove the
+    // trigger keeps them).
+    static bool Accepts(int32_t flags, const BLWString& ownName, const BLWString& nameFilter, Actor& actor);
     void SetPoints(const EPolygon& points);
     void SetHeight(float height);
     void RefreshShape();

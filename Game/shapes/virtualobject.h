@@ -75,7 +75,7 @@ public:
     // The editor's display switch: the prism shows while it is set and no game runs.
     // Switching off the edited object is refused.
     void SetShown(bool shown);
-    void SetEditorShown(bool shown) override { SetShown(shown); }
+    void SetEditorDisplay(bool shown) override { SetShown(shown); }
     const EMarkerMesh& GetAreaMesh() const { return mAreaMesh; }
     const EMarkerMesh& GetLineMesh() const { return mLineMesh; }
 

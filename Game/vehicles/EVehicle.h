@@ -199,8 +199,12 @@ public:
         mDriving = false;
     }
     bool IsDriving() const { return mDriving; }
-    // The siren on; the sound itself comes with the siren work, which reads the request.
-    void StartSiren() { ++mSirenRequests; }
+    // The siren on as a movement starts: one pass of the sample, left alone while it still
+    // plays (a vehicle that keeps re-routing does not restart it).
+    void StartSiren() {
+        ++mSirenRequests;
+        PlaySiren(0.0f);
+    }
     int32_t GetSirenRequests() const { return mSirenRequests; }
 
     // ---- the object's operations ----
@@ -280,7 +284,8 @@ public:
     float mHealth = 5000.0f;
     float mMaxHealth = 5000.0f;
     // Seconds a repair takes as the scripts set it (never below 0.01, so the repair
-    // progress never divides by zero) and the scripts' sound switch (not saved).
+    // progress never divides by zero) and the scripts' sound switch (saved from
+    // kKeptValuesVersion on).
     float mRepairDuration = 1.0f;
     int32_t mSoundFlag = 1;
     float mShotResistance = 0.0f;
@@ -331,6 +336,7 @@ public:
     bool mIgnoreDamage = false;
     float mExplosionCountdown = -1.0f;
     static constexpr int kIncidentMarksVersion = 293;
+    static constexpr int kKeptValuesVersion = 297;
     // The damage smoke and the explosion that stays on the wreck, and their names.
     ParticleEffect* mSmokeEffect = nullptr;
     ParticleEffect* mExplosionEffect = nullptr;

@@ -277,6 +277,10 @@ bool EVehicle::SerializeTo(EArchive& archive) {
         archive.Write(mIgnoreDamage);
         archive.Write(mExplosionCountdown);
     }
+    if (archive.GetVersion() >= kKeptValuesVersion) {
+        archive.Write(mRepairDuration);
+        archive.Write(mSoundFlag);
+    }
     return true;
 }
 
@@ -428,6 +432,15 @@ bool EVehicle::SerializeFrom(EArchive& archive) {
     if (archive.GetVersion() >= kIncidentMarksVersion) {
         archive.Read(mIgnoreDamage);
         archive.Read(mExplosionCountdown);
+    }
+    // Older saves keep no script settings: a repair of the usual length, sound on.
+    mRepairDuration = 1.0f;
+    mSoundFlag = 1;
+    if (archive.GetVersion() >= kKeptValuesVersion) {
+        archive.Read(mRepairDuration);
+        archive.Read(mSoundFlag);
+        // The repair progress divides by it.
+        if (!std::isfinite(mRepairDuration) || mRepairDuration < 0.01f) return failed("repair duration");
     }
     if (archive.IsDamaged()) return failed("vehicle values");
 

@@ -68,7 +68,7 @@ public:
     void LowerPaintOrder();
     void SetPaintOrder(int32_t order);
     void SetVisible(bool visible);
-    void SetEditorShown(bool shown) override { SetVisible(shown); }
+    void SetEditorDisplay(bool shown) override { SetVisible(shown); }
 
     // The editor's decal list hears of every decal a map read brings while the editor runs.
     using EditorListSink = void (*)(EDecal* decal);

@@ -152,13 +152,7 @@ double VFramePacer::Delay(double now) const {
     return due > now ? due - now : 0.0;
 }
 
-void VisionApp_cl::PaceFrame() {
-    // Headless nothing is shown, and a window made without waiting for the display
-    // (tests, measurements) asks for every frame it can get: no pacing.
-    if (VVideo::IsHeadless() || !m_bPaceFrames) {
-        m_pacer.SetInterval(0.0);
-        return;
-    }
+double VisionApp_cl::PacedInterval() const {
     const int hz = VVideo::GetRefreshRate();
     double interval = 1.0 / double(hz > 0 ? hz : 60);
     // Without the 3-D scene only the interface is drawn (menus over a film of 25 frames
@@ -166,12 +160,30 @@ void VisionApp_cl::PaceFrame() {
     // one that draws in software.
     if (!m_bRenderScene) interval = std::max(interval, 1.0 / double(kInterfaceFramesPerSecond));
     if (m_iMaxFramesPerSecond > 0) interval = std::max(interval, 1.0 / double(m_iMaxFramesPerSecond));
-    m_pacer.SetInterval(interval);
+    return interval;
+}
+
+bool VisionApp_cl::OnPaceWait(double seconds) {
+    os::Sleep(unsigned(seconds * 1000.0));
+    return false;
+}
+
+void VisionApp_cl::PaceFrame() {
+    // Headless nothing is shown, and a window made without waiting for the display
+    // (tests, measurements) asks for every frame it can get: no pacing.
+    if (VVideo::IsHeadless() || !m_bPaceFrames) {
+        m_pacer.SetInterval(0.0);
+        return;
+    }
+    m_pacer.SetInterval(PacedInterval());
     const int64_t frequency = os::QueryPerformanceFrequency();
     if (frequency <= 0) return;
     auto now = [&] { return double(os::QueryPerformanceCounter()) / double(frequency); };
-    const double wait = m_pacer.Delay(now());
-    if (wait >= 0.001) os::Sleep(unsigned(wait * 1000.0));
+    for (;;) {
+        const double wait = m_pacer.Delay(now());
+        if (wait < 0.001 || !OnPaceWait(wait)) break;
+        m_pacer.SetInterval(PacedInterval());
+    }
     m_pacer.Started(now());
 }
 

@@ -167,12 +167,18 @@ protected:
     // Seconds from now until the application next needs a frame when nothing arrives
     // (0: at once, the running game's case).
     virtual double GetIdleWait() { return 0.0; }
+    // The seconds a paced window waits before its next frame may start, spent as the
+    // application chooses (the engine sleeps them). True when it came back early because
+    // the frame limit may have changed: the wait left is then measured anew.
+    virtual bool OnPaceWait(double seconds);
     // After the engine started (window, input, threads) and before it stops.
     virtual void OnEngineInitialized() {}
     virtual void OnEngineDeInitializing() {}
 
 private:
     void PaceFrame();
+    // The fewest seconds between two frames' starts by the display and the frame limit.
+    double PacedInterval() const;
     void UpdateTimer();
     bool PumpAndChain(bool includeTick);
     void RenderContexts(bool guiOnly);

@@ -60,10 +60,11 @@ VisBaseEntity_cl::~VisBaseEntity_cl() {
     if (m_pTechnique) m_pTechnique->Release();
 }
 
-void VisBaseEntity_cl::SetTechnique(VCompiledTechnique* technique) {
+void VisBaseEntity_cl::SetTechnique(VCompiledTechnique* technique, bool overSurfaces) {
     if (technique) technique->AddRef();
     if (m_pTechnique) m_pTechnique->Release();
     m_pTechnique = technique;
+    m_bTechniqueOverSurfaces = technique && overSurfaces;
 }
 
 void VisBaseEntity_cl::TraceStateChanged() {

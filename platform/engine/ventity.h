@@ -126,9 +126,12 @@ public:
 
     // The entity's own render technique (held by reference; null: its surfaces' own): the
     // technique a game object rebuilt with a shader effect, e.g. the fade-out whose first
-    // pass carries "gFadeAlpha". The render loops read it per entity.
-    void SetTechnique(VCompiledTechnique* technique);
+    // pass carries "gFadeAlpha". The render loops draw the entity with its passes instead
+    // of the surfaces' (a see-through look), or after them when overSurfaces is set (a
+    // highlight over the model's own look).
+    void SetTechnique(VCompiledTechnique* technique, bool overSurfaces = false);
     VCompiledTechnique* GetTechnique() const { return m_pTechnique; }
+    bool IsTechniqueOverSurfaces() const { return m_bTechniqueOverSurfaces; }
 
     unsigned int GetVisibleBitmask() const { return m_iVisibleBitmask; }
     void SetVisibleBitmask(unsigned int mask) { m_iVisibleBitmask = mask; }
@@ -210,6 +213,7 @@ private:
     std::string m_modelFile;
     VisModel_cl* m_pModel = nullptr;
     VCompiledTechnique* m_pTechnique = nullptr;
+    bool m_bTechniqueOverSurfaces = false;
     std::shared_ptr<const VisTraceMesh_cl> m_traceMesh;
     VisBoundingBox_cl m_localBox;
     bool m_bHasLocalBox = false;

@@ -90,6 +90,18 @@ void VisLightSource_cl::SetShadowMapGenerator(IVShadowMapGenerator* generator) {
     m_pShadowGenerator = generator;
 }
 
+float VisLightSource_cl::FadeCorona(float seen, float dt) {
+    const float target = std::min(std::clamp(seen, 0.0f, 1.0f), m_fCoronaCap);
+    m_fCoronaCap = 1.0f;
+    if (dt <= 0.0f) return m_fCoronaVisibility = target;
+    const float step = dt / kCoronaFadeSeconds;
+    if (m_fCoronaVisibility < target)
+        m_fCoronaVisibility = std::min(target, m_fCoronaVisibility + step);
+    else
+        m_fCoronaVisibility = std::max(target, m_fCoronaVisibility - step);
+    return m_fCoronaVisibility;
+}
+
 void VisLightSource_cl::SetProjectionAngle(float degrees) {
     // Not-a-number keeps the angle it had.
     if (degrees == degrees) m_fProjectionAngle = std::clamp(degrees, 0.1f, 179.0f);

@@ -100,6 +100,21 @@ public:
     // on screen and faded with visibility (0 by default; stored for the corona pass).
     void SetCoronaScaleMode(int mode) { m_iCoronaScaleMode = mode; }
     int GetCoronaScaleMode() const { return m_iCoronaScaleMode; }
+    // How much of the corona shows now (0 hidden .. 1 fully seen). The corona pass checks
+    // the screen under the corona each frame and fades this towards what it finds, over
+    // kCoronaFadeSeconds for the whole way, so a light passing behind a wall dims out
+    // instead of blinking.
+    static constexpr float kCoronaFadeSeconds = 0.25f;
+    float GetCoronaVisibility() const { return m_fCoronaVisibility; }
+    // Caps what the next corona pass fades towards (0: fade out even where the screen
+    // shows the light); the pass then forgets the cap.
+    void SetCoronaFadeTarget(float target) {
+        m_fCoronaCap = target < 0.0f ? 0.0f : target > 1.0f ? 1.0f : target;
+    }
+    float GetCoronaFadeTarget() const { return m_fCoronaCap; }
+    // One step of the fade towards seen (0 .. 1, capped as above) over dt seconds; a dt of
+    // 0 or less jumps there. Answers the new visibility.
+    float FadeCorona(float seen, float dt);
     void SetLensFlares(bool on) { m_bLensFlares = on; }
     bool HasLensFlares() const { return m_bLensFlares; }
     // Engine shadow casters: flag 1 static geometry, flag 2 entities.
@@ -184,6 +199,7 @@ private:
     float m_fCurveTime = 0.0f;
     bool m_bCurveEnabled = false, m_bCurveRunning = false;
     int m_iCoronaBlock = 16, m_iCoronaScaleMode = 0;
+    float m_fCoronaVisibility = 0.0f, m_fCoronaCap = 1.0f;
     float m_fProjectionAngle = 90.0f;
     bool m_bDynamic = true;
     IVShadowMapGenerator* m_pShadowGenerator = nullptr;

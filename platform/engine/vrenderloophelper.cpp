@@ -3,6 +3,7 @@
 #include "platform/engine/vanim.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vlight.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vparticlegroup.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/vshader.h"
 #include "platform/engine/vsky.h"
 #include "platform/engine/vtexture.h"
+#include "platform/engine/vtimer.h"
 #include "platform/engine/vworld.h"
 
 #include <epoxy/gl.h>
@@ -23,6 +25,29 @@
 VisRenderLoopHelper_cl Vision::RenderLoopHelper;
 
 namespace {
+
+// Unset samplers take the mesh's textures for this draw only (many meshes share one
+// technique, each with textures of its own): its channel textures by slot, and its cube
+// map the sampler named "CubeMap". The bits of the slots lent, to be given back after.
+uint32_t LendMeshTextures(VCompiledShaderPass& pass, const VisMeshBuffer_cl& mb) {
+    uint32_t lent = 0;
+    VTextureObject* cube = mb.GetCubeMapTexture();
+    if (cube && cube->GetTextureType() != VTEXTURETYPE_CUBEMAP) cube = nullptr;
+    for (int s = 0; s < pass.GetSamplerCount() && s < 32; ++s) {
+        if (pass.GetSamplerTexture(s)) continue;
+        VTextureObject* t = mb.GetChannelTexture(s);
+        if (!t && cube && std::strcmp(pass.GetSamplerName(s), "CubeMap") == 0) t = cube;
+        if (!t) continue;
+        pass.SetSamplerTexture(s, t);
+        lent |= 1u << s;
+    }
+    return lent;
+}
+
+void ReturnMeshTextures(VCompiledShaderPass& pass, uint32_t lent) {
+    for (int s = 0; s < 32; ++s)
+        if (lent & (1u << s)) pass.SetSamplerTexture(s, nullptr);
+}
 
 VisRenderContext_cl* Current() {
     VisRenderContext_cl* c = VisRenderContext_cl::GetCurrentContext();
@@ -50,6 +75,7 @@ VisRenderLoopHelper_cl::~VisRenderLoopHelper_cl() {
     for (VCompiledTechnique* t : m_pMeshTextured)
         if (t) t->Release();
     if (m_pColoured) m_pColoured->Release();
+    if (m_pCorona) m_pCorona->Release();
 }
 
 VCompiledTechnique* VisRenderLoopHelper_cl::TexturedTechnique() {
@@ -163,17 +189,9 @@ void VisRenderLoopHelper_cl::DrawMeshObject(VisMeshBufferObject_cl& o) {
     if (technique) {
         for (int i = 0; i < technique->GetShaderCount(); ++i) {
             VCompiledShaderPass* pass = technique->GetShader(i);
-            // Unset samplers take the mesh's channel textures for this draw only: many
-            // meshes share one technique, each with textures of its own.
-            bool lent[16] = {};
-            for (int s = 0; s < pass->GetSamplerCount() && s < 16; ++s)
-                if (!pass->GetSamplerTexture(s) && mb->GetChannelTexture(s)) {
-                    pass->SetSamplerTexture(s, mb->GetChannelTexture(s));
-                    lent[s] = true;
-                }
+            const uint32_t lent = LendMeshTextures(*pass, *mb);
             DrawMesh(*mb, 0, mb->GetCalcPrimitiveCount(), *pass);
-            for (int s = 0; s < 16; ++s)
-                if (lent[s]) pass->SetSamplerTexture(s, nullptr);
+            ReturnMeshTextures(*pass, lent);
         }
     } else {
         const int transparency = mb->GetDefaultRenderState().m_iTransparency;
@@ -228,15 +246,9 @@ void VisRenderLoopHelper_cl::RenderMeshBufferObjectsWithShader(const VisMeshBuff
         VisMeshBuffer_cl* mb = o ? o->GetMeshBuffer() : nullptr;
         if (!mb) continue;
         Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl(o->GetRotationMatrix(), o->GetPosition()));
-        bool lent[16] = {};
-        for (int s = 0; s < pass->GetSamplerCount() && s < 16; ++s)
-            if (!pass->GetSamplerTexture(s) && mb->GetChannelTexture(s)) {
-                pass->SetSamplerTexture(s, mb->GetChannelTexture(s));
-                lent[s] = true;
-            }
+        const uint32_t lent = LendMeshTextures(*pass, *mb);
         DrawMesh(*mb, 0, mb->GetCalcPrimitiveCount(), *pass);
-        for (int s = 0; s < 16; ++s)
-            if (lent[s]) pass->SetSamplerTexture(s, nullptr);
+        ReturnMeshTextures(*pass, lent);
     }
     Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());
 }
@@ -400,8 +412,94 @@ void VisRenderLoopHelper_cl::RenderSky() {
     Vision::Renderer.SetWorldMatrix(world);
 }
 
+float VisRenderLoopHelper_cl::CheckCorona(const VisLightSource_cl& light) const {
+    const VisRenderContext_cl* ctx = Current();
+    if (!ctx || !ctx->GetCamera() || !light.GetStatus()) return 0.0f;
+    float x, y;
+    if (!ctx->Project2D(light.GetPosition(), x, y)) return 0.0f;
+    const int w = ctx->GetWidth(), h = ctx->GetHeight();
+    if (x < 0.0f || y < 0.0f || x >= float(w) || y >= float(h)) return 0.0f;
+    // The corona's own depth as the depth buffer holds it, and the block of the screen
+    // around it (rows from the bottom, as GL counts them), cut to the screen.
+    VisVector_cl p = light.GetPosition();
+    p.w = 1.0f;
+    const VisVector_cl clip = (ctx->GetProjectionMatrix() * ctx->GetViewMatrix()).Transform4(p);
+    if (clip.w <= 0.0f) return 0.0f;
+    const float depth = 0.5f * clip.z / clip.w + 0.5f;
+    const int half = light.GetCoronaCheckBlockSize() / 2;
+    const int cx = int(x), cy = h - 1 - int(y);
+    const int x0 = std::max(0, cx - half), x1 = std::min(w, cx - half + light.GetCoronaCheckBlockSize());
+    const int y0 = std::max(0, cy - half), y1 = std::min(h, cy - half + light.GetCoronaCheckBlockSize());
+    if (x1 <= x0 || y1 <= y0) return 0.0f;
+    std::vector<float> block(size_t(x1 - x0) * size_t(y1 - y0));
+    glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_DEPTH_COMPONENT, GL_FLOAT, block.data());
+    // A pixel shows the light unless something nearer was drawn there; a little slack
+    // keeps the light's own lamp from hiding it.
+    const float slack = 1e-4f;
+    const auto seen = std::count_if(block.begin(), block.end(), [&](float d) { return d >= depth - slack; });
+    return float(seen) / float(block.size());
+}
+
 void VisRenderLoopHelper_cl::RenderCoronas() {
-    Vision::Recorder.RecordDraw("Coronas", 0, "none", 0);
+    const VisRenderContext_cl* ctx = Current();
+    const bool ready = VisRenderer_HasGL() && ctx && ctx->GetCamera();
+    if (ready && !m_pCorona) {
+        m_pCorona = Vision::Shaders.CreateTechnique("Corona");
+        if (m_pCorona) m_pCorona->AddRef();
+    }
+    int drawn = 0;
+    if (ready && m_pCorona) {
+        const float dt = Vision::Timer.GetUnscaledTimeDifference();
+        const VisContextCamera_cl& camera = *ctx->GetCamera();
+        const VisVector_cl left = camera.GetRotationMatrix().GetColumn(1),
+                           up = camera.GetRotationMatrix().GetColumn(2);
+        float fovX, fovY;
+        ctx->GetFinalFOV(fovX, fovY);
+        // World units per screen pixel at distance 1 along the view.
+        const float perPixel =
+            2.0f * float(std::tan(VisMath_cl::DegToRad(fovY) * 0.5)) / float(std::max(1, ctx->GetHeight()));
+        const VisMatrix4x4_cl world = Vision::Renderer.GetWorldMatrix();
+        Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());
+        VCompiledShaderPass* pass = m_pCorona->GetShader(0);
+        const int sampler = pass->GetSamplerIndexByName("BaseTexture");
+        for (int i = 0; i < VisLightSource_cl::GetLightCount(); ++i) {
+            VisLightSource_cl* light = VisLightSource_cl::GetLight(i);
+            if (!light || !light->HasCorona() || !light->GetCoronaTexture()) continue;
+            const float shown = light->FadeCorona(CheckCorona(*light), dt);
+            if (shown <= 0.0f) continue;
+            const VisVector_cl c = light->GetPosition();
+            const VisVector_cl toLight = c - camera.GetPosition();
+            const float distance = camera.GetRotationMatrix().GetColumn(0).Dot(toLight);
+            // Half the texture's width in pixels, times the scale: the same on screen at any
+            // distance, or (mode 1) that many world units, growing as the camera nears.
+            float half = 0.5f * float(light->GetCoronaTexture()->GetTextureWidth()) * light->GetCoronaScale();
+            if (light->GetCoronaScaleMode() != 1) half *= perPixel * std::max(distance, 0.0f);
+            if (light->GetCoronaScaleMode() == 2) half *= shown;
+            const VisVector_cl a = left * half, e = up * half;
+            VColorRef colour = light->GetColor();
+            const float k = light->GetCoronaScaleMode() == 2 ? 1.0f : shown;
+            colour.r = uint8_t(float(colour.r) * k), colour.g = uint8_t(float(colour.g) * k);
+            colour.b = uint8_t(float(colour.b) * k), colour.a = 255;
+            auto vertex = [&](const VisVector_cl& p, float u, float v) {
+                VisRenderVertex_t out;
+                out.pos[0] = p.x, out.pos[1] = p.y, out.pos[2] = p.z;
+                out.uv0[0] = u, out.uv0[1] = v;
+                out.color = colour.ToARGB();
+                return out;
+            };
+            const VisRenderVertex_t quad[6] = {vertex(c + a + e, 0, 0), vertex(c - a + e, 1, 0),
+                                               vertex(c + a - e, 0, 1), vertex(c + a - e, 0, 1),
+                                               vertex(c - a + e, 1, 0), vertex(c - a - e, 1, 1)};
+            if (sampler >= 0) pass->SetSamplerTexture(sampler, light->GetCoronaTexture());
+            if (Vision::Renderer.ApplyPass(pass)) {
+                Vision::Renderer.DrawVertices(quad, 6, VPRIM_TRIANGLES);
+                drawn += 2;
+            }
+        }
+        if (sampler >= 0) pass->SetSamplerTexture(sampler, nullptr);
+        Vision::Renderer.SetWorldMatrix(world);
+    }
+    Vision::Recorder.RecordDraw("Coronas", 0, drawn ? "triangles" : "none", drawn);
 }
 
 void VisRenderLoopHelper_cl::RenderLensFlares() {

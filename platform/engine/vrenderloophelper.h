@@ -24,6 +24,7 @@ class VisMeshBufferObject_cl;
 class VCompiledShaderPass;
 class VCompiledTechnique;
 class VTextureObject;
+class VisLightSource_cl;
 
 enum { VIS_ALL_STAGES = 0xFFFFFFFFu };
 
@@ -57,11 +58,16 @@ public:
     // (a sphere) around the current context's camera at 0.9 times its far clip distance, coloured by
     // the sky's layers, with the built-in "Sky" pass (depth tested, not written, so it
     // shows only where the scene left the far depth); without a sky it only
-    // notes the call ("Sky", a draw of 0 primitives). Coronas and lens flares only note
-    // their calls the same way; the profiling text is noted ("Profiling") and drawn when
-    // it is shown.
+    // notes the call ("Sky", a draw of 0 primitives). Lens flares only note their call the
+    // same way; the profiling text is noted ("Profiling") and drawn when it is shown.
     void RenderSky();
+    // Each switched-on light with a corona: the screen block under it decides how much of
+    // it shows (pixels where nothing nearer was drawn), the light fades towards that, and
+    // a camera-facing quad of its corona texture is added onto the picture.
     void RenderCoronas();
+    // The share (0 .. 1) of the light's check block that shows the light now; 0 off the
+    // screen, behind the camera or switched off.
+    float CheckCorona(const VisLightSource_cl& light) const;
     void RenderLensFlares();
     void RenderProfilingInfo();
     void TrackLightGridInfo(VisBaseEntity_cl* e) { (void)e; }
@@ -131,6 +137,7 @@ private:
     VCompiledTechnique* m_pTextured = nullptr;
     VCompiledTechnique* m_pMeshTextured[2] = {};
     VCompiledTechnique* m_pColoured = nullptr;
+    VCompiledTechnique* m_pCorona = nullptr;
     std::vector<VisRenderVertex_t> m_sky;
     std::vector<VisRenderVertex_t> m_scratch;
     std::vector<VisRenderVertex_t> m_entityVertices;

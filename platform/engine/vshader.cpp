@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 VisShaders_cl Vision::Shaders;
 
@@ -433,77 +434,49 @@ struct VisShaders_cl::Library {
 };
 
 VisShaders_cl::VisShaders_cl() {
-    // The engine's own: vertex colour, and a texture times vertex colour.
     auto lib = std::make_unique<Library>();
     lib->key = "<builtin>";
-    for (const char* name : {"PositionColor", "PositionTexture"}) {
+    // One of the engine's own effects: a single technique of the effect's name with one pass
+    // of the built-in position shader and the fragment shader given, its blend and depth use,
+    // and the named samplers.
+    const auto BuiltinEffect = [](const char* name, const char* fragment, const char* blend, bool depthTest,
+                                  bool depthWrite, std::initializer_list<const char*> samplers = {}) {
         EffectDef e;
         e.name = name;
         EffectDef::Technique t;
         t.name = name;
         EffectDef::Pass p;
-        p.blend = "alpha";
-        p.depthTest = false;
-        p.depthWrite = false;
+        p.blend = blend;
+        p.depthTest = depthTest;
+        p.depthWrite = depthWrite;
         p.vertex = std::string(kBuiltinPrefix) + "position.vert";
-        p.fragment = std::string(kBuiltinPrefix) + "color.frag";
+        p.fragment = std::string(kBuiltinPrefix) + fragment;
         p.constants.push_back({"gFadeAlpha", 1, {1, 1, 1, 1}});
-        if (std::strcmp(name, "PositionTexture") == 0) {
-            p.samplers.emplace_back("BaseTexture", "");
-            p.fragment = std::string(kBuiltinPrefix) + "texture.frag";
-        }
+        for (const char* sampler : samplers) p.samplers.emplace_back(sampler, "");
         t.passes.push_back(p);
         e.techniques.push_back(t);
-        lib->effects.push_back(e);
-    }
+        return e;
+    };
+    // The engine's own: vertex colour, and a texture times vertex colour.
+    lib->effects.push_back(BuiltinEffect("PositionColor", "color.frag", "alpha", false, false));
+    lib->effects.push_back(
+        BuiltinEffect("PositionTexture", "texture.frag", "alpha", false, false, {"BaseTexture"}));
     // Textured meshes of the world drawn without a technique of their own: tested against
     // the depth of what stands in front; an opaque one also writes it, a blended one not.
-    for (const bool blended : {false, true}) {
-        EffectDef e;
-        e.name = blended ? "MeshTextureBlended" : "MeshTexture";
-        EffectDef::Technique t;
-        t.name = e.name;
-        EffectDef::Pass p;
-        p.blend = blended ? "alpha" : "opaque";
-        p.depthWrite = !blended;
-        p.vertex = std::string(kBuiltinPrefix) + "position.vert";
-        p.fragment = std::string(kBuiltinPrefix) + "texture.frag";
-        p.constants.push_back({"gFadeAlpha", 1, {1, 1, 1, 1}});
-        p.samplers.emplace_back("BaseTexture", "");
-        t.passes.push_back(p);
-        e.techniques.push_back(t);
-        lib->effects.push_back(e);
-    }
+    lib->effects.push_back(
+        BuiltinEffect("MeshTexture", "texture.frag", "opaque", true, true, {"BaseTexture"}));
+    lib->effects.push_back(
+        BuiltinEffect("MeshTextureBlended", "texture.frag", "alpha", true, false, {"BaseTexture"}));
+    // Light coronas: the texture times the vertex colour added onto the picture. The pass
+    // checks the depth under each corona itself, so the quad does not test against it.
+    lib->effects.push_back(
+        BuiltinEffect("Corona", "texture.frag", "additive", false, false, {"BaseTexture"}));
     // The sky dome: vertex colour, opaque, behind whatever the depth buffer already holds
     // and leaving it as it was (translucent things drawn later still test against the scene).
-    EffectDef sky;
-    sky.name = "Sky";
-    EffectDef::Technique st;
-    st.name = "Sky";
-    EffectDef::Pass sp;
-    sp.depthWrite = false;
-    sp.vertex = std::string(kBuiltinPrefix) + "position.vert";
-    sp.fragment = std::string(kBuiltinPrefix) + "color.frag";
-    sp.constants.push_back({"gFadeAlpha", 1, {1, 1, 1, 1}});
-    st.passes.push_back(sp);
-    sky.techniques.push_back(st);
-    lib->effects.push_back(sky);
+    lib->effects.push_back(BuiltinEffect("Sky", "color.frag", "opaque", true, false));
     // Films: the passes' three samplers take the Y, Cb and Cr planes, in that order.
-    EffectDef yuv;
-    yuv.name = "yuv_converter";
-    EffectDef::Technique yt;
-    yt.name = "yuv_converter";
-    EffectDef::Pass yp;
-    yp.blend = "alpha";
-    yp.depthTest = false;
-    yp.depthWrite = false;
-    yp.vertex = std::string(kBuiltinPrefix) + "position.vert";
-    yp.fragment = std::string(kBuiltinPrefix) + "yuv.frag";
-    yp.constants.push_back({"gFadeAlpha", 1, {1, 1, 1, 1}});
-    for (const char* sampler : {"YTexture", "CbTexture", "CrTexture"}) yp.samplers.emplace_back(sampler, "");
-    yt.passes.push_back(yp);
-    yuv.techniques.push_back(yt);
-    lib->effects.push_back(yuv);
+    lib->effects.push_back(BuiltinEffect("yuv_converter", "yuv.frag", "alpha", false, false,
+                                         {"YTexture", "CbTexture", "CrTexture"}));
     m_libraries.push_back(std::move(lib));
 }
 

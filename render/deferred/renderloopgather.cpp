@@ -11,6 +11,8 @@
 #include "platform/engine/vshader.h"
 #include "platform/engine/vvisibility.h"
 
+#include <vector>
+
 namespace deferred {
 
 void GatherMeshesAndParticles(VisRenderContext_cl& ctx, VisMeshBufferObjectCollection_cl& meshes,
@@ -59,24 +61,43 @@ void RenderStage(VisRenderContext_cl& ctx, const VisMeshBufferObjectCollection_c
     Vision::Callbacks.OnRenderHook.TriggerCallbacks(&data);
 }
 
+namespace {
+
+// The entity with its surfaces' passes of the type, when it has a shader set and any.
+void RenderSurfaces(VisBaseEntity_cl* e, VisModel_cl& model, int passType) {
+    if (!model.GetShaderSet()) return;
+    bool any = false;
+    for (int s = 0; s < model.GetSurfaceCount() && !any; ++s)
+        if (const VCompiledTechnique* t = model.GetSurface(s)->GetTechnique())
+            for (int p = 0; p < t->GetShaderCount() && !any; ++p)
+                any = t->GetShader(p)->GetPassType() == passType;
+    if (!any) return;
+    if (model.HasLitSurfaces() && (model.GetShaderSet()->GetFlags() & 7))
+        Vision::RenderLoopHelper.TrackLightGridInfo(e);
+    Vision::RenderLoopHelper.RenderEntityWithSurfaceShaderList(e, passType);
+}
+
+} // namespace
+
 bool RenderEntitiesWithPassType(const VisVisibilityCollector_cl& collector, int passType) {
     bool foreground = false;
+    std::vector<VCompiledShaderPass*> passes;
     for (VisBaseEntity_cl* e : collector.GetVisibleEntities()) {
         if (e->IsObjectAlwaysInForegroundEnabled()) {
             foreground = true;
             continue;
         }
         VisModel_cl* model = e->GetMesh();
-        if (!model || !model->GetShaderSet()) continue;
-        bool any = false;
-        for (int s = 0; s < model->GetSurfaceCount() && !any; ++s)
-            if (const VCompiledTechnique* t = model->GetSurface(s)->GetTechnique())
-                for (int p = 0; p < t->GetShaderCount() && !any; ++p)
-                    any = t->GetShader(p)->GetPassType() == passType;
-        if (!any) continue;
-        if (model->HasLitSurfaces() && (model->GetShaderSet()->GetFlags() & 7))
-            Vision::RenderLoopHelper.TrackLightGridInfo(e);
-        Vision::RenderLoopHelper.RenderEntityWithSurfaceShaderList(e, passType);
+        if (!model) continue;
+        // The entity's own technique: in place of its surfaces' passes, or over them.
+        passes.clear();
+        if (const VCompiledTechnique* own = e->GetTechnique())
+            for (int p = 0; p < own->GetShaderCount(); ++p)
+                if (own->GetShader(p)->GetPassType() == passType) passes.push_back(own->GetShader(p));
+        const bool replaced = e->GetTechnique() && !e->IsTechniqueOverSurfaces();
+        if (!replaced) RenderSurfaces(e, *model, passType);
+        if (!passes.empty())
+            Vision::RenderLoopHelper.RenderEntityWithShaders(e, int(passes.size()), passes.data());
     }
     return foreground;
 }

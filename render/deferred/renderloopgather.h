@@ -21,8 +21,10 @@ void GatherMeshesAndParticles(VisRenderContext_cl& ctx, VisMeshBufferObjectColle
 void RenderStage(VisRenderContext_cl& ctx, const VisMeshBufferObjectCollection_cl& meshes,
                  const VisParticleGroupCollection_cl& particles, unsigned int stage, bool fireHook);
 // The collector's visible entities that are not always in the foreground, each with its
-// surfaces' passes of that pass type when it has a shader set; true when a foreground
-// entity was passed over.
+// surfaces' passes of that pass type when it has a shader set, and with its own
+// technique's passes of that type (an own technique not drawn over the surfaces takes
+// their place: a fading object leaves the G-buffer and is blended in the translucent
+// pass); true when a foreground entity was passed over.
 bool RenderEntitiesWithPassType(const VisVisibilityCollector_cl& collector, int passType);
 
 // The overlay order: mesh-buffer objects already in screen space (highlight rings, bridge

@@ -99,7 +99,8 @@ TEST_F(CampaignMission03, TheCampaignStartsTheThirdMissionOnItsMapReadyToPlay) {
     EXPECT_NE(GetScene()->FindTriggerByName("electrodamagearea"), nullptr);
     // The map's fires burn from the start: the leaking gas pipe, the car closing the street
     // and the hotel beyond the river.
-    for (auto [id, what] : {std::pair{mission->mGasPipe, "the gas pipe"}, {mission->mBlockingCar, "the car"},
+    for (auto [id, what] : {std::pair{mission->mGasPipe, "the gas pipe"},
+                            {mission->mBlockingCar, "the car"},
                             {mission->mBurningHotel, "the hotel"}}) {
         auto* burning = dynamic_cast<EGenericObject*>(GetScene()->FindActor(id));
         ASSERT_NE(burning, nullptr) << what;

@@ -13,6 +13,7 @@
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
+#include "Game/vehicles/EVehicle.h"
 #include "re_dodeziz/variable.h"
 #include "tests/app/campaign_start.h"
 #include "tests/app/freeplay_session.h"
@@ -59,7 +60,18 @@ TEST_F(CampaignMission08, TheCampaignMenuStartsTheDistrictFireOnItsMap) {
         EXPECT_EQ(person->GetContainingHouse(), house) << "inside, for the ladder or a jump pad";
         EXPECT_FALSE(house->mFireChildren.empty()) << "a big house that can burn";
     }
-    EXPECT_EQ(mission->mStartVehicleCount, 8);
+    EXPECT_EQ(mission->mStartVehicleCount, 9);
+    // Every reserve the mission may call waits hidden beyond the edge, the prisoner
+    // transport's among them.
+    for (int32_t type : {21, 24, 7, 16, 6, 201, 8, 300, 200, 102})
+        EXPECT_TRUE(mission->IsVehicleOfTypeWaiting(type)) << "no reserve of type " << type;
+    // The squad's prisoner transport is one the mission can lose, and its hold takes
+    // arrested persons.
+    auto* transport = dynamic_cast<EVehicle*>(GetScene()->FindVehicleByName("squad_gtw"));
+    ASSERT_NE(transport, nullptr);
+    EXPECT_EQ(transport->GetVehicleType(), 300);
+    EXPECT_FALSE(transport->mWaitForMission);
+    EXPECT_GE(transport->GetFreeTransportCount(), 1);
     // The shipped parameter file holds every key the script reads, and its failure limits
     // are set (the script's own defaults of 0 would leave them out).
     std::ifstream source(
@@ -135,6 +147,13 @@ TEST_F(CampaignMission08, TheCampaignMenuStartsTheDistrictFireOnItsMap) {
     EXPECT_FALSE(civilian->mHidden);
     EXPECT_EQ(big->mJumppadState, EOpenHouse::kJumppadNone);
     EXPECT_TRUE(mission->mHintFlags[EMission08::kFirstBigHouseBurning]);
+    // Losing the squad's prisoner transport calls the one waiting in reserve.
+    auto* reserve = dynamic_cast<EVehicle*>(GetScene()->FindVehicleByName("supply_gtw"));
+    ASSERT_NE(reserve, nullptr);
+    EXPECT_TRUE(reserve->mHidden);
+    mission->OnVehicleWrecked(transport);
+    EXPECT_TRUE(reserve->mBroughtIn);
+    EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return !reserve->mHidden; })) << "the reserve drives in";
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;

@@ -15,7 +15,10 @@
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleLayer.h"
+#include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototypechild.h"
+#include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/collisionshapes.h"
 #include "Game/world/weatherstatemachine.h"
 #include "platform/os/time.h"
 
@@ -308,5 +311,51 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
     for (const std::string& line : IncidentsConsoleLines())
         if (line[0] == '?' || line[0] == '!') std::printf("incidents: console %s\n", line.c_str());
 }
+
+// A forest fire's casualties lie where the map puts them, among the trees; a paramedic
+// must get beside each one to treat him. The router takes a tree as the box of its whole
+// crown, so a casualty lying under the crown lies inside an obstacle, and the paramedic
+// stands at its edge for good. Each town's places are checked: around each casualty's
+// place, a person's width on every side, the router's obstacles are persons only.
+class FreeplayForestCasualties : public FreeplayIncidents, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FreeplayForestCasualties, LieWhereAParamedicCanStandBesideThem) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app, GetParam()));
+    EScene* scene = GetScene();
+    int casualties = 0;
+    for (auto* n = scene->mActors.First(); n; n = scene->mActors.Next(n)) {
+        EPerson* person = Actor::AsPerson(n->GetValue());
+        if (!person || !person->GetName().StartsWith(u"mp_forestfire")) continue;
+        ++casualties;
+        const VisVector_cl at = fpcommon::GetTemplatePosition(person);
+        // The casualty's half width and a paramedic's width beside it.
+        const float reach = person->GetRadius() + 30.0f;
+        std::vector<Actor*> owners;
+        ERouteFinder::Get().QueryObstacles(VisVector_cl(at.x - reach, at.y - reach, at.z, 1),
+                                           VisVector_cl(at.x + reach, at.y + reach, at.z, 1), owners);
+        for (Actor* owner : owners) {
+            if (Actor::AsPerson(owner)) continue;
+            // The query answers by the router's cells: each box itself decides.
+            bool overlaps = false;
+            for (int i = 0; i < ERouteFinder::Get().GetObjectShapeCount(owner); ++i) {
+                ECollisionObject* shape = ERouteFinder::Get().GetObjectShapeAt(owner, i);
+                const VisVector_cl lo = shape->GetBoundsMin(), hi = shape->GetBoundsMax();
+                overlaps |=
+                    lo.x < at.x + reach && hi.x > at.x - reach && lo.y < at.y + reach && hi.y > at.y - reach;
+            }
+            if (!overlaps) continue;
+            VisVector_cl where;
+            owner->GetPosition(where);
+            ADD_FAILURE() << "map " << GetParam() << ": the casualty " << person->GetID() << " at " << at.x
+                          << " " << at.y << " lies within " << owner->GetName().ToNarrow().GetText() << " at "
+                          << where.x << " " << where.y;
+        }
+    }
+    EXPECT_GT(casualties, 0) << "the town's forest has its casualties";
+    app.DeInit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Towns, FreeplayForestCasualties, ::testing::Values(1, 2, 3, 4, 5, 6));
 
 } // namespace

@@ -1,13 +1,17 @@
 // A shift of the town saved while an incident burns and read back through the load
 // dialogs goes on from the moment it was saved: the clock, the game time, the burning
-// incident with its fire, the units and the budget.
+// incident with its fire, the units, the budget and the vehicles at the base.
 #include "tests/app/freeplay_session.h"
 
 #include "GUI/Sw3SaveGameList.h"
 #include "GUI/ingame/CSw3GameFiles.h"
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3LoadSaveMenu.h"
+#include "Game/freeplay/EOrderStack.h"
 #include "Game/vehicles/EVehicle.h"
+#include "platform/os/text.h"
+
+#include <map>
 
 namespace {
 
@@ -20,10 +24,63 @@ protected:
     // The playthrough's seed: its fire start lights a house.
     FreeplayLoad() : FreeplayGame("fpload_", 0.25f, 34, true) {}
     void SaveAndLoad(bool fromMainMenu);
+    void SaveFromTheDialog(GameApp& app);
+    void LoadSlotZero(GameApp& app, bool fromMainMenu);
 };
 
 int ClockSeconds(const EScene* scene) {
     return scene->GetTimeOfDay().ToSeconds();
+}
+
+// The vehicles at the base of every unit the four browsers offer, by department and unit.
+std::map<std::u16string, int32_t> BrowserStock() {
+    std::map<std::u16string, int32_t> stock;
+    for (const char16_t* department : {u"Ambulance", u"Fire Dept", u"Police", u"THW"})
+        if (CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(department))
+            if (UISw3VehicleList* list = browser->GetVehicleList())
+                for (int i = 0; i < browser->GetEntryCount(); ++i)
+                    if (const VehicleListItem* item = list->GetItem(i))
+                        stock[std::u16string(department) + u"/" + item->GetUnitName()] = item->stock;
+    return stock;
+}
+
+// Saved as the player saves: the in-game save dialog's new entry and its Save.
+void FreeplayLoad::SaveFromTheDialog(GameApp& app) {
+    CSw3GameFiles* files = SW3Interface::GameFiles;
+    ASSERT_NE(files, nullptr);
+    files->OpenForSaving();
+    ASSERT_TRUE(app.RunFrame());
+    ASSERT_NE(files->GetList(), nullptr);
+    ASSERT_NE(files->GetList()->GetSelectedEntry(), nullptr) << "a new entry, chosen";
+    files->SaveSelected();
+    ASSERT_TRUE(UISw3SaveGameList::SlotExists(0));
+}
+
+// The first save loaded from the main menu's load menu or the in-game load dialog.
+void FreeplayLoad::LoadSlotZero(GameApp& app, bool fromMainMenu) {
+    CSw3GameFiles* files = SW3Interface::GameFiles;
+    ASSERT_NE(files, nullptr);
+    if (fromMainMenu) {
+        // Back to the main menu, then its load menu (reached from the campaign menu).
+        ASSERT_NE(SW3Interface::MainMenuInGame, nullptr);
+        SW3Interface::MainMenuInGame->LeaveForMainMenu();
+        for (int i = 0; i < 8; ++i) ASSERT_TRUE(app.RunFrame());
+        CSw3LoadSaveMenu& menu = CSw3LoadSaveMenu::Instance();
+        menu.Open();
+        for (int i = 0; i < 8; ++i) ASSERT_TRUE(app.RunFrame());
+        ASSERT_NE(menu.GetList(), nullptr);
+        ASSERT_GE(menu.GetList()->SetSelected(0), 0);
+        ASSERT_TRUE(app.RunFrame());
+        menu.LoadSelected();
+    } else {
+        // The in-game menu's load dialog: the save chosen in its list, then its Load.
+        files->OpenForLoading();
+        ASSERT_TRUE(app.RunFrame());
+        ASSERT_NE(files->GetList(), nullptr);
+        ASSERT_GE(files->GetList()->SetSelected(0), 0);
+        ASSERT_TRUE(app.RunFrame());
+        files->LoadSelected();
+    }
 }
 
 void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
@@ -46,6 +103,21 @@ void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
     ASSERT_TRUE(fireEvent->IsRunning());
     EFireObject* fire = FindIncidentFire(scene, tag, true);
     ASSERT_NE(fire, nullptr);
+    // Two ambulances bought and kept at the base: a stock the base file does not give.
+    for (int i = 0; i < 2; ++i) {
+        CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(u"Ambulance");
+        ASSERT_NE(browser, nullptr);
+        VehicleListItem* item =
+            browser->GetEntryCount() > 0 ? browser->GetVehicleList()->GetItem(0) : nullptr;
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(browser->ChooseVehicle(item->unit));
+        ASSERT_TRUE(app.RunFrame());
+        const int32_t before = item->stock;
+        SW3Interface::VehicleInfo->OnBought();
+        EXPECT_EQ(item->stock, before + 1);
+    }
+    const std::map<std::u16string, int32_t> savedStock = BrowserStock();
+    ASSERT_FALSE(savedStock.empty());
 
     const int savedClock = ClockSeconds(scene);
     const float savedGameTime = game->GetGameTime();
@@ -53,37 +125,8 @@ void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
     const float savedFuel = fire->mFuel;
     const VisVector_cl savedTruck = truck->mPosition;
     const int savedCrew = truck->GetPassengerCount();
-    // Saved as the player saves: the in-game save dialog's new entry and its Save.
-    CSw3GameFiles* files = SW3Interface::GameFiles;
-    ASSERT_NE(files, nullptr);
-    files->OpenForSaving();
-    ASSERT_TRUE(app.RunFrame());
-    ASSERT_NE(files->GetList(), nullptr);
-    ASSERT_NE(files->GetList()->GetSelectedEntry(), nullptr) << "a new entry, chosen";
-    files->SaveSelected();
-    ASSERT_TRUE(UISw3SaveGameList::SlotExists(0));
-
-    if (fromMainMenu) {
-        // Back to the main menu, then its load menu (reached from the campaign menu).
-        ASSERT_NE(SW3Interface::MainMenuInGame, nullptr);
-        SW3Interface::MainMenuInGame->LeaveForMainMenu();
-        for (int i = 0; i < 8; ++i) ASSERT_TRUE(app.RunFrame());
-        CSw3LoadSaveMenu& menu = CSw3LoadSaveMenu::Instance();
-        menu.Open();
-        for (int i = 0; i < 8; ++i) ASSERT_TRUE(app.RunFrame());
-        ASSERT_NE(menu.GetList(), nullptr);
-        ASSERT_GE(menu.GetList()->SetSelected(0), 0);
-        ASSERT_TRUE(app.RunFrame());
-        menu.LoadSelected();
-    } else {
-        // The in-game menu's load dialog: the save chosen in its list, then its Load.
-        files->OpenForLoading();
-        ASSERT_TRUE(app.RunFrame());
-        ASSERT_NE(files->GetList(), nullptr);
-        ASSERT_GE(files->GetList()->SetSelected(0), 0);
-        ASSERT_TRUE(app.RunFrame());
-        files->LoadSelected();
-    }
+    ASSERT_NO_FATAL_FAILURE(SaveFromTheDialog(app));
+    ASSERT_NO_FATAL_FAILURE(LoadSlotZero(app, fromMainMenu));
     // The player reads the loading page a while before pressing its start.
     for (int i = 0; i < 120; ++i) ASSERT_TRUE(app.RunFrame());
     // Until then the world stands as it was saved.
@@ -114,6 +157,13 @@ void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
     EXPECT_GT(fire->mFuel, savedFuel - 0.1f) << "four seconds of burning, not more";
     EXPECT_EQ(freeplay->GetMoney(), savedMoney);
     EXPECT_EQ(freeplay->GetPoints(), savedPoints);
+    // The browsers hold the stock the player left, not the base file's.
+    const std::map<std::u16string, int32_t> loadedStock = BrowserStock();
+    for (const auto& [unit, count] : savedStock) {
+        auto back = loadedStock.find(unit);
+        ASSERT_NE(back, loadedStock.end()) << os::WideToNarrow(unit);
+        EXPECT_EQ(back->second, count) << os::WideToNarrow(unit) << " at the base";
+    }
     app.DeInit();
 }
 
@@ -123,6 +173,40 @@ TEST_F(FreeplayLoad, FromTheInGameLoadDialog) {
 
 TEST_F(FreeplayLoad, FromTheMainMenusLoadMenu) {
     SaveAndLoad(true);
+}
+
+// A unit bought and called in is still on its way in the save: after the load it comes
+// in once, with its crew, and the money is not taken again.
+TEST_F(FreeplayLoad, AUnitOnItsWayArrivesAfterTheLoad) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    Game* game = Game::Current();
+    const VisVector_cl to = freeplaytest::StreetBy(VisVector_cl(600, 300, 0, 1));
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireTruck", to), 0);
+    ASSERT_EQ(game->GetOrderStack().GetPending().size(), 1u);
+    const EOrder ordered = game->GetOrderStack().GetPending()[0];
+    ASSERT_EQ(FindSquadVehicleOf(GetScene(), u"firetruck"), nullptr) << "on its way, not there yet";
+    const int32_t money = EFreeplay::GetRunning()->GetMoney();
+    ASSERT_NO_FATAL_FAILURE(SaveFromTheDialog(app));
+    ASSERT_NO_FATAL_FAILURE(LoadSlotZero(app, false));
+    for (int i = 0; i < 120; ++i) ASSERT_TRUE(app.RunFrame());
+    ASSERT_EQ(game->GetOrderStack().GetPending().size(), 1u) << "the order is on its way again";
+    const EOrder& loaded = game->GetOrderStack().GetPending()[0];
+    EXPECT_TRUE(loaded.mPrototype == ordered.mPrototype);
+    EXPECT_EQ(loaded.mCrew.size(), ordered.mCrew.size());
+    EXPECT_GT(loaded.mTimeLeft, 0.0f);
+    EXPECT_TRUE(loaded.mHasTarget);
+    EXPECT_FLOAT_EQ(loaded.mTarget.x, ordered.mTarget.x);
+    EXPECT_FLOAT_EQ(loaded.mTarget.y, ordered.mTarget.y);
+    SW3Interface::LoadingPage->StartIfEnabled();
+    EVehicle* truck = nullptr;
+    ASSERT_TRUE(RunUntil(app, 30.0f, [&] {
+        return (truck = FindSquadVehicleOf(GetScene(), u"firetruck")) != nullptr;
+    })) << "the truck ordered before the save comes in";
+    EXPECT_EQ(truck->GetPassengerCount(), int(ordered.mCrew.size()));
+    EXPECT_TRUE(game->GetOrderStack().GetPending().empty());
+    EXPECT_EQ(EFreeplay::GetRunning()->GetMoney(), money) << "paid once, before the save";
+    app.DeInit();
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include "Game/objects/EActionList.h"
 #include "Game/persons/EPerson.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/localsearch.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/state/GameVariables.h"
@@ -241,6 +242,7 @@ struct SoakJob {
     int resends = 0;        // the vehicle sent to the street again, having stopped short
     int32_t refusedBy = -1; // the free unit of its kind that last refused to move there
     bool waitedForMoney = false;
+    bool waitedForRepair = false;
     bool done = false;
     bool parked = false; // its vehicle sent back to the centre once done
     // A crane's job: the load on its hook, and the loads it is done with (set down, or
@@ -383,6 +385,8 @@ public:
     int parked = 0;
     int resent = 0;
     int waitedForMoney = 0;
+    // Casualties of a live electric box whose ambulance waited for the box's repair.
+    int waitedForRepair = 0;
     // Other incidents no unit was free for.
     int unattended = 0;
     // Jobs whose vehicle the incident burnt out.
@@ -771,6 +775,28 @@ private:
                 why2 += ")";
             }
         }
+        // A victim nobody gets to: where he lies and the router's obstacles about him.
+        if (EPerson* victim = job.kind == SoakKind::kInjured ? Person(job.victimId) : nullptr) {
+            char d[200];
+            std::snprintf(d, sizeof d, "; victim %d at %.0f %.0f life %d", int(victim->GetID()),
+                          double(victim->mPosition.x), double(victim->mPosition.y), int(victim->mLifeState));
+            why2 += d;
+            std::vector<Actor*> owners;
+            const VisVector_cl& q = victim->mPosition;
+            ERouteFinder::Get().QueryObstacles(VisVector_cl(q.x - 150, q.y - 150, q.z, 1),
+                                               VisVector_cl(q.x + 150, q.y + 150, q.z, 1), owners);
+            for (Actor* o : owners) {
+                VisVector_cl at;
+                o->GetPosition(at);
+                ECollisionObject* shape = ERouteFinder::Get().GetObjectShape(o);
+                const VisVector_cl lo = shape ? shape->GetBoundsMin() : at,
+                                   hi = shape ? shape->GetBoundsMax() : at;
+                std::snprintf(d, sizeof d, " [%s %d at %.0f %.0f box %.0f %.0f - %.0f %.0f]",
+                              o->GetName().ToNarrow().GetText(), int(o->GetID()), double(at.x), double(at.y),
+                              double(lo.x), double(lo.y), double(hi.x), double(hi.y));
+                why2 += d;
+            }
+        }
         // The crew left off board: how each stands.
         for (int32_t id : job.crew) {
             EPerson* p = Person(id);
@@ -910,6 +936,18 @@ private:
             if (!running) {
                 job.done = true;
                 return;
+            }
+            // A casualty of a live electric box lies in its field, which shocks whoever
+            // comes near: the player has the firefighters repair the box before he sends
+            // the paramedics in.
+            if (const auto* shock = dynamic_cast<const EFPElectricShock*>(job.event)) {
+                auto* box = dynamic_cast<EGenericObject*>(GetScene()->FindActor(shock->mBoxId));
+                if (box && box->mUserId != 0) {
+                    if (!job.waitedForRepair) ++waitedForRepair;
+                    job.waitedForRepair = true;
+                    job.stageSince = mNow;
+                    return;
+                }
             }
             return Dispatch(job, kSoakAmbulance, 0, kSoakMaxAmbulances, u"Ambulance", u"AmbulanceCar",
                             "ambulance");
@@ -1276,7 +1314,16 @@ void SoakDrainConsole(std::vector<std::string>& lines) {
 struct SoakSample {
     float at;
     long resident, heap;
+    // The persons in the scene (the living, the dead not yet cleared away, the hidden) and
+    // the route searches computing.
+    int persons = 0, searches = 0;
 };
+
+SoakSample SoakSampleNow(float at) {
+    EScene* scene = GetScene();
+    return {at, SoakResidentBytes(), SoakHeapBytes(), scene ? scene->mPersons.GetCount() : 0,
+            int(ERouteFinder::Get().GetActiveSearches().size())};
+}
 struct SoakRun {
     int started = 0, ended = 0;
     SoakSample first{-1.0f, -1, -1}, last{-1.0f, -1, -1};
@@ -1298,6 +1345,10 @@ struct SoakSearchCensus {
     // them by the map's edge; where the idle ones stand in groups (cells of 4 m).
     int walkers = 0, idleWalkers = 0, idleAtEdge = 0;
     std::map<std::pair<int, int>, std::pair<int, std::string>> idleCells;
+    // The other persons: the squad's, the hidden ones (in a house or a vehicle), the rest by
+    // their role; and the dead in view.
+    int squad = 0, hidden = 0, dead = 0;
+    std::map<int, int> otherRoles;
 };
 
 SoakSearchCensus SoakCountSearches(float at) {
@@ -1348,7 +1399,20 @@ SoakSearchCensus SoakCountSearches(float at) {
         census.updated = scene->mUpdateList.GetCount();
         for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
             EPerson* p = Actor::AsPerson(n->GetValue());
-            if (!p || p->mHidden || p->mIsSquadUnit || p->GetRoleType() != EPerson::kRoleCivilian) continue;
+            if (!p) continue;
+            if (p->mIsSquadUnit) {
+                ++census.squad;
+                continue;
+            }
+            if (p->mHidden) {
+                ++census.hidden;
+                continue;
+            }
+            if (p->mLifeState == EPerson::kDead) ++census.dead;
+            if (p->GetRoleType() != EPerson::kRoleCivilian) {
+                ++census.otherRoles[p->GetRoleType()];
+                continue;
+            }
             ++census.walkers;
             if (p->mPath || !p->HasNoActions() || p->mLifeState != EPerson::kHealthy) continue;
             ++census.idleWalkers;
@@ -1405,6 +1469,9 @@ void SoakPrintCensus(const char* what, const SoakSearchCensus& c) {
                 c.civilians, c.others);
     std::printf("soak:   persons %d, vehicles %d, updated %d; civilians %d, idle %d, idle by the edge %d\n",
                 c.persons, c.vehicles, c.updated, c.walkers, c.idleWalkers, c.idleAtEdge);
+    std::printf("soak:   squad persons %d, hidden %d, dead %d; by role", c.squad, c.hidden, c.dead);
+    for (const auto& [role, count] : c.otherRoles) std::printf(" %d: %d,", role, count);
+    std::printf("\n");
     for (const auto& [cell, group] : c.idleCells)
         if (group.first >= 3)
             std::printf("soak:   %d idle civilians about %d %d, one of them %s\n", group.first,
@@ -1491,11 +1558,11 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
         if (int(ERouteFinder::Get().GetActiveSearches().size()) > peak.active)
             peak = SoakCountSearches(now - start);
         if (run.first.at < 0.0f && endedCount >= 1) {
-            run.first = {now - start, SoakResidentBytes(), SoakHeapBytes()};
+            run.first = SoakSampleNow(now - start);
             memory.push_back(run.first);
         }
         if (now >= nextSample) {
-            memory.push_back({now - start, SoakResidentBytes(), SoakHeapBytes()});
+            memory.push_back(SoakSampleNow(now - start));
             censuses.push_back(SoakCountSearches(now - start));
             int running = 0;
             for (int i = 0; i < freeplay->GetEventCount(); ++i) running += freeplay->GetEvent(i)->IsRunning();
@@ -1513,7 +1580,7 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
             nextSample += 120.0f;
         }
     }
-    run.last = {game->GetGameTime() - start, SoakResidentBytes(), SoakHeapBytes()};
+    run.last = SoakSampleNow(game->GetGameTime() - start);
 #ifdef Q4_SOAK_HEAP_STATS
     if (std::getenv("Q4_SOAK_PROFILE")) __sanitizer_print_memory_profile(90, 40);
 #endif
@@ -1531,6 +1598,7 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
                 "centre %d times\n",
                 player.resentHome, player.resent, player.parked);
     std::printf("soak: incidents that waited for money to buy a unit: %d\n", player.waitedForMoney);
+    std::printf("soak: casualties who waited for their electric box's repair: %d\n", player.waitedForRepair);
     std::printf("soak: loads a crane cleared %d, loads it could not lift %d; bridges laid %d\n",
                 player.craneLoadsCleared, player.craneLoadsRefused, player.bridgesLaid);
     std::printf("soak: broken hydrants and boxes repaired: %d\n", player.repaired);
@@ -1546,8 +1614,8 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     for (const SoakSearchCensus& c : censuses) SoakPrintCensus("", c);
     SoakPrintCensus("at their peak", peak);
     for (const SoakSample& m : memory)
-        std::printf("soak: memory at %6.0f s: resident %ld MiB, heap %ld MiB\n", double(m.at),
-                    m.resident >> 20, m.heap >> 20);
+        std::printf("soak: memory at %6.0f s: resident %ld MiB, heap %ld MiB; persons %d, searches %d\n",
+                    double(m.at), m.resident >> 20, m.heap >> 20, m.persons, m.searches);
 
     // Every error and warning line, expected or not, with how often it came.
     std::map<std::string, int> flagged;
@@ -1592,14 +1660,32 @@ TEST_F(FreeplaySoak, TheSchedulersIncidentsAreMetByTheNearestUnitsWithoutFaultsO
     EXPECT_FALSE(player.bought.empty());
     // Memory after the first incidents ended against the end. The sanitizer's allocator
     // keeps up to 256 MiB of freed blocks in quarantine before it reuses any, which the
-    // resident memory shows as growth: there the live heap is held to 16 MiB (persons,
-    // fires and particles come and go, they do not pile up) and the resident memory to
-    // the quarantine and 64 MiB. Without the sanitizer the C library's count of the blocks
-    // in use gets the same 16 MiB, the resident memory 64 MiB.
+    // resident memory shows as growth: there the live heap is held to 16 MiB beside what
+    // the town's own population holds (fires and particles come and go, they do not pile
+    // up) and the resident memory to the quarantine and 64 MiB. Without the sanitizer the
+    // C library's count of the blocks in use gets the same 16 MiB, the resident memory
+    // 64 MiB.
     ASSERT_GT(run.first.resident, 0) << "an incident ended";
-    if (run.first.heap >= 0)
-        EXPECT_LT(run.last.heap - run.first.heap, 16L << 20)
-            << "the live heap grew after the first incidents";
+    if (run.first.heap >= 0) {
+        // The town fills for most of an hour: the spawn points add walkers up to the
+        // civilians' limit (190 to 230 are about at the end), and the dead lie until the
+        // cleanup takes them (four rounds of five minutes of the application's clock: at
+        // triple speed an hour of game time). The more walkers, the more of them wait for a
+        // route at once (up to 70 at the end). Over the six towns' hour the heap follows the
+        // persons and the computing searches within 7 MiB, with no growth over time beside
+        // them (about 1 MiB an hour at most): 30 to 64 KiB a person, up to 150 KiB a
+        // search. What the persons and searches added may hold that much.
+        constexpr long kPersonBytes = 64L << 10, kSearchBytes = 160L << 10;
+        const long population = std::max(0, run.last.persons - run.first.persons) * kPersonBytes +
+                                std::max(0, run.last.searches - run.first.searches) * kSearchBytes;
+        std::printf(
+            "soak: the heap grew %ld MiB, of which the %d persons and %d searches more may hold %ld MiB\n",
+            (run.last.heap - run.first.heap) >> 20, run.last.persons - run.first.persons,
+            run.last.searches - run.first.searches, population >> 20);
+        EXPECT_LT(run.last.heap - run.first.heap - population, 16L << 20)
+            << "the live heap grew after the first incidents beyond what the town's persons and route "
+               "searches hold";
+    }
 #ifdef Q4_SOAK_HEAP_STATS
     EXPECT_LT(run.last.resident - run.first.resident, (256L + 64L) << 20) << "resident memory grew";
 #else

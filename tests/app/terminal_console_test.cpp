@@ -11,6 +11,7 @@
 #include "app/TerminalConsole.h"
 #include "re_dodeziz/command.h"
 #include "re_dodeziz/console/console.h"
+#include "re_dodeziz/variable.h"
 #include "tests/Game/scene/scenefixture.h"
 
 #include <SDL.h>
@@ -18,8 +19,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -108,6 +112,114 @@ TEST(TerminalConsole, ACommandsConsoleLinesAreItsAnswerOnTheTerminal) {
     ::close(fds[0]);
 }
 
+// While the program waits for its next frame the questions typed are answered as they come,
+// in their order; a line that needs the frame holds back those behind it until the frame's
+// Poll, and the frame limit set ends the wait early so that it is measured anew.
+TEST(TerminalConsole, QuestionsAreAnsweredWhileTheProgramWaitsForTheFrame) {
+    BLVariable* limit = GetVariableManager()->Find("start_maxframerate");
+    ASSERT_TRUE(limit);
+    const struct Case {
+        const char* typed;
+        bool early;             // the wait came back before its time
+        const char* answered;   // while waiting
+        const char* ranByFrame; // by the frame's Poll after it
+        std::vector<std::string> recorded;
+        int limit;
+    } cases[] = {
+        {"", false, "", "", {}, 0},
+        {"money\nmoney\n", false, "money -\nmoney -\n", "", {}, 0},
+        {"money\r\n\nterminal_test_record a\nmoney\n", false, "money -\n", "money -\n", {"a"}, 0},
+        {"money;terminal_test_record b\n", false, "", "money -\n", {"b"}, 0},
+        {"terminal_test_record c\nmoney\n", false, "", "money -\n", {"c"}, 0},
+        {"set start_maxframerate 7\nmoney\n", true, "", "money -\n", {}, 7},
+        {"set r_idle_rest 20\nmoney\n", false, "", "money -\n", {}, 0},
+        // A question not yet ended by its line feed waits for the rest.
+        {"money", false, "", "", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        g_seen.clear();
+        limit->SetInt(0);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        TerminalConsole console(fds[0]);
+        const std::string typed = c.typed;
+        ASSERT_EQ(::write(fds[1], typed.data(), typed.size()), ssize_t(typed.size()));
+        testing::internal::CaptureStdout();
+        const auto start = std::chrono::steady_clock::now();
+        const bool early = console.WaitBetweenFrames(0.2);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.answered);
+        EXPECT_EQ(early, c.early);
+        if (c.early)
+            EXPECT_LT(took, 0.15);
+        else
+            EXPECT_GE(took, 0.19) << "the frame's time is waited out";
+        EXPECT_TRUE(g_seen.empty()) << "nothing but questions before the frame";
+        EXPECT_EQ(limit->GetInt(), c.limit);
+        testing::internal::CaptureStdout();
+        console.Poll();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.ranByFrame);
+        EXPECT_EQ(g_seen, c.recorded);
+        ::close(fds[1]);
+        ::close(fds[0]);
+    }
+    limit->SetInt(0);
+}
+
+// The answers between frames are the typing script's choice: off at the start, switched by
+// the console variable as a script types it.
+TEST(TerminalConsole, AnswersBetweenFramesAreAskedForOnTheConsole) {
+    EXPECT_FALSE(TerminalConsole::AnswersBetweenFrames());
+    for (const auto& [line, on] :
+         {std::pair{"set terminal_quickanswers 1", true}, std::pair{"set terminal_quickanswers 0", false}}) {
+        EXPECT_TRUE(GetCommandManager()->Execute(line)) << line;
+        EXPECT_EQ(TerminalConsole::AnswersBetweenFrames(), on) << line;
+    }
+}
+
+// A question typed while the program waits is answered then, not after the wait.
+TEST(TerminalConsole, AQuestionTypedDuringTheWaitIsAnsweredAtOnce) {
+    int fds[2], out[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    TerminalConsole console(fds[0]);
+    std::fflush(stdout);
+    const int saved = ::dup(1);
+    ASSERT_GE(saved, 0);
+    ::dup2(out[1], 1);
+    std::thread typist([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(::write(fds[1], "money\n", 6), 6);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    std::string seen;
+    std::thread reader([&] {
+        char c;
+        while (seen.find('\n') == std::string::npos && ::read(out[0], &c, 1) == 1) seen += c;
+    });
+    std::chrono::duration<double> answeredAfter{};
+    std::thread clock([&] {
+        while (seen.find('\n') == std::string::npos &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        answeredAfter = std::chrono::steady_clock::now() - start;
+    });
+    console.WaitBetweenFrames(2.0);
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    ::close(saved);
+    ::close(out[1]);
+    typist.join();
+    reader.join();
+    clock.join();
+    EXPECT_EQ(seen, "money -\n");
+    EXPECT_LT(answeredAfter.count(), 1.0) << "answered while the wait went on";
+    ::close(out[0]);
+    ::close(fds[1]);
+    ::close(fds[0]);
+}
+
 // The lines a terminal question prints, typed as a player's script types it.
 std::string TerminalAsk(const std::string& line) {
     int fds[2];
@@ -159,6 +271,39 @@ TEST(TerminalConsole, UnitTellsWhetherTheUnitStandsStillIsSelectedAndWhatItCarri
     }
     EXPECT_EQ(TerminalAsk("unit id 999999"), "unit id 999999 -\n");
     EXPECT_EQ(TerminalAsk("unit vehicle 4"), "unit vehicle 4 -\n") << "no fire truck in the scene";
+}
+
+// Questions answered between two frames see one world: a unit on its way does not stand
+// still for a second question asked before the next frame.
+TEST(TerminalConsole, UnitAskedTwiceBetweenFramesTellsTheSameMove) {
+    scenetest::ScopedScene scene;
+    auto* person = static_cast<EPerson*>(scene->AddActor(new EPerson(), false));
+    person->mIsSquadUnit = true;
+    person->mPosition = VisVector_cl(100, 200, 0, 1);
+    const std::string ask = "unit id " + std::to_string(person->GetID());
+    auto moves = [](const std::string& answers) {
+        std::vector<std::string> said;
+        for (size_t at = answers.find(" idle "); at != std::string::npos; at = answers.find(" idle ", at + 1))
+            said.push_back(answers.substr(at + 6, answers.find(' ', at + 6) - at - 6));
+        return said;
+    };
+    TerminalAsk(ask);
+    person->mPosition.x += 30.0f;
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    TerminalConsole console(fds[0]);
+    const std::string twice = ask + "\n" + ask + "\n";
+    ASSERT_EQ(::write(fds[1], twice.data(), twice.size()), ssize_t(twice.size()));
+    testing::internal::CaptureStdout();
+    console.WaitBetweenFrames(0.01);
+    EXPECT_EQ(moves(testing::internal::GetCapturedStdout()), (std::vector<std::string>{"moving", "moving"}));
+    ASSERT_EQ(::write(fds[1], twice.data(), ask.size() + 1), ssize_t(ask.size() + 1));
+    testing::internal::CaptureStdout();
+    console.Poll();
+    EXPECT_EQ(moves(testing::internal::GetCapturedStdout()), (std::vector<std::string>{"still"}))
+        << "the next frame's question finds it where the last one did";
+    ::close(fds[1]);
+    ::close(fds[0]);
 }
 
 // A script names a vehicle by its prototype where units share a type code: the fire truck

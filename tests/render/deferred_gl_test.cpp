@@ -143,4 +143,62 @@ TEST_F(DeferredGL, ForegroundEntityStaysInFront) {
     Expect(3, 32, 24, {{595.0f / 1000, -1, -1, -1}}, 1e-4f, "its own depth");
 }
 
+// An entity fading out with the game's fade technique: it leaves the G-buffer and is
+// blended, lit, over the background by the technique's alpha; without the technique it is
+// opaque again.
+TEST_F(DeferredGL, FadingEntityShowsTheBackgroundByItsAlpha) {
+    streams.Put("shaders/MapElements.ShaderLib", rendertest::ReadSource("shaders/MapElements.ShaderLib"));
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+    ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\MapElements"));
+    VCompiledTechnique* fade = Vision::Shaders.CreateTechnique("model_alphafade");
+    ASSERT_NE(fade, nullptr);
+    fade->AddRef();
+    VisBaseEntity_cl* e = Box(300);
+    e->SetTechnique(fade);
+    // The box faces the sun (0.5) and takes the ambient (0.2); the accumulation's
+    // background is the cleared white.
+    const float albedo[3] = {0.8f, 0.4f, 0.2f}, light = 0.5f + 0.2f;
+    struct Case {
+        float alpha;
+        const char* what;
+    };
+    const Case cases[] = {{1.0f, "the full look"}, {0.5f, "half the background through it"}, {0.0f, "gone"}};
+    Make();
+    Vision::World.SetSceneLoaded(true);
+    for (const Case& c : cases) {
+        const float alpha[4] = {c.alpha, c.alpha, c.alpha, c.alpha};
+        ASSERT_TRUE(fade->GetShader(0)->GetConstantBuffer().SetSingleParameterF("gFadeAlpha", alpha, 1));
+        g_reports.clear();
+        ASSERT_TRUE(app.RunFrame());
+        EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+        Expect(1, 32, 24, {{-1, -1, -1, 0}}, 0, "not in the G-buffer while fading");
+        DeferredRgba want{{0, 0, 0, -1}};
+        for (int k = 0; k < 3; ++k) want.v[k] = c.alpha * albedo[k] * light + (1 - c.alpha) * 1.0f;
+        Expect(0, 32, 24, want, kByte, c.what);
+    }
+    // The fade taken away: the model's own opaque surfaces again.
+    e->SetTechnique(nullptr);
+    ASSERT_TRUE(app.RunFrame());
+    Expect(1, 32, 24, {{albedo[0], albedo[1], albedo[2], 1}}, kByte, "opaque again");
+    fade->Release();
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+}
+
+// A technique drawn over the surfaces leaves the model's own look in the G-buffer.
+TEST_F(DeferredGL, TechniqueOverTheSurfacesKeepsTheModel) {
+    streams.Put("shaders/MapElements.ShaderLib", rendertest::ReadSource("shaders/MapElements.ShaderLib"));
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+    ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\MapElements"));
+    VCompiledTechnique* over = Vision::Shaders.CreateTechnique("model_alphafade");
+    ASSERT_NE(over, nullptr);
+    over->AddRef();
+    const float half[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    over->GetShader(0)->GetConstantBuffer().SetSingleParameterF("gFadeAlpha", half, 1);
+    Box(300)->SetTechnique(over, true);
+    Frame();
+    Expect(1, 32, 24, {{0.8f, 0.4f, 0.2f, 1}}, kByte, "the surfaces still fill the G-buffer");
+    over->Release();
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+}
+
 } // namespace

@@ -485,6 +485,38 @@ TEST_F(BuiltMedia, TheWeatherHasItsPicturesSplashesAndSounds) {
 // name (a curve left at its default moved every one at 100 units a second: the fireworks'
 // stars fell at the foot of their battery), and the fireworks' salvo ends so that the
 // event can light it again.
+// The water's sky is read along world directions, z up, with each face's texels where the
+// cube's addressing puts them: on every face the texel that looks highest is bluer than the
+// one that looks lowest, overhead bluer than below.
+TEST_F(BuiltMedia, TheSkyCubeIsBlueOverheadOnEveryFace) {
+    const std::vector<uint8_t> cube = Bytes(kMedia / "textures" / "skyboxes" / "___japan_sky.dds");
+    const int size = 32;
+    ASSERT_EQ(cube.size(), 128u + 6u * size * size * 4u);
+    // The direction of texel (x, y) of face f, by the cube's face addressing.
+    auto up = [&](int f, int x, int y) {
+        const float a = (x + 0.5f) / size * 2 - 1, b = (y + 0.5f) / size * 2 - 1;
+        const float dirs[6][3] = {{1, -b, -a}, {-1, -b, a}, {a, 1, b}, {a, -1, -b}, {a, -b, 1}, {-a, -b, -1}};
+        const float* d = dirs[f];
+        return d[2] / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    };
+    // Blue minus red of a texel (BGRA): larger the higher the sky.
+    auto blueness = [&](int f, int x, int y) {
+        const size_t at = 128 + (size_t(f) * size * size + size_t(y) * size + size_t(x)) * 4;
+        return int(cube[at]) - int(cube[at + 2]);
+    };
+    const char* names[6] = {"+x", "-x", "+y", "-y", "+z", "-z"};
+    for (int f = 0; f < 4; ++f) {
+        int hx = 0, hy = 0, lx = 0, ly = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                if (up(f, x, y) > up(f, hx, hy)) hx = x, hy = y;
+                if (up(f, x, y) < up(f, lx, ly)) lx = x, ly = y;
+            }
+        EXPECT_GT(blueness(f, hx, hy), blueness(f, lx, ly) + 60) << names[f] << " face";
+    }
+    EXPECT_GT(blueness(4, 16, 16), blueness(5, 16, 16) + 60) << "overhead against below";
+}
+
 TEST_F(BuiltMedia, TheEffectsParticlesFlyAtTheirLayersSpeeds) {
     for (const char* name :
          {"fireworks01", "hydrantfountain01", "contamcloud01", "meteorsmoke01", "avalanchedust01"}) {
@@ -829,12 +861,16 @@ TEST_F(BuiltMedia, EverySoundtrackPieceIsThere) {
         EXPECT_TRUE(BLFileSystem::Exists(entry.file)) << entry.file.ToNarrow().GetText();
 }
 
-// Each campaign mission starts the soundtrack of its own number at map load: the table
-// has every one of them, and each of their pieces is there.
-TEST_F(BuiltMedia, EveryCampaignMissionHasItsSoundtrack) {
+// Each campaign mission starts the soundtrack of its own number at map load, the extra
+// missions and the packs' missions theirs by name: the table has every one of them, and
+// each of their pieces is there.
+TEST_F(BuiltMedia, EveryMissionHasItsSoundtrack) {
     MusicPlayer player;
     player.LoadSoundtracks();
-    for (const char* name : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}) {
+    for (const char* name :
+         {"1",       "2",       "3",       "4",       "5",       "6",      "7",       "8",
+          "9",       "10",      "11",      "12",      "1D",      "2D",     "2013_01", "2013_02",
+          "2013_03", "2013_04", "2014_01", "2014_02", "2014_03", "2014_04"}) {
         SCOPED_TRACE(name);
         const Soundtrack* soundtrack = player.FindSoundtrack(name);
         ASSERT_NE(soundtrack, nullptr);

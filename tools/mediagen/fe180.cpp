@@ -181,7 +181,10 @@ bool AddDisasterPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
     }
 
     // A stretch of woods by the corner tree in the north-west of block 11: three trees any
-    // of which may start the fire, and two victims who lie among them once it burns.
+    // of which may start the fire, and two victims who lie at its edge once it burns. The
+    // router blocks a tree's whole crown: a victim lying under one is out of every
+    // paramedic's reach, so they lie clear of the crowns, a paramedic's width beside them
+    // free.
     {
         const auto [x, y] = DisasterCorner(t, 11, 2, 200, inX, inY);
         const float trees[3][2] = {{0, 0}, {120, 40}, {60, -140}};
@@ -189,9 +192,9 @@ bool AddDisasterPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
             if (!DisasterPut(out, scene, i % 2 ? "Objects/Trees/foresttree02" : "Objects/Trees/foresttree01",
                              x + trees[i][0] * inX, y + trees[i][1] * inY, 0, "mp_forestfire1", placed))
                 return false;
-        if (!DisasterPut(out, scene, "Persons/Civil/civilman01_white", x + 120 * inX, y + 60 * inY, 0,
+        if (!DisasterPut(out, scene, "Persons/Civil/civilman01_white", x + 370 * inX, y + 60 * inY, 0,
                          "mp_forestfire1", placed) ||
-            !DisasterPut(out, scene, "Persons/Civil/civilwoman03_blue", x + 200 * inX, y - 60 * inY, 1.2f,
+            !DisasterPut(out, scene, "Persons/Civil/civilwoman03_blue", x + 370 * inX, y - 60 * inY, 1.2f,
                          "mp_forestfire1", placed))
             return false;
     }

@@ -23,6 +23,7 @@
 #include "tools/mediagen/m197bmanifest.h"
 #include "tools/mediagen/mapwriter.h"
 #include "tools/mediagen/output.h"
+#include "tools/mediagen/prototypefiles.h"
 #include "tools/mediagen/town.h"
 
 #include <cmath>
@@ -163,7 +164,8 @@ const std::vector<std::pair<std::string, std::string>>& Mission08Parameters() {
         {"SupplyCountLFKF", "1"},
         {"SupplyCountRW", "2"},
         {"SupplyCountTLF", "2"},
-        {"SupplyCountGTW", "2"},
+        // The squad brings one prisoner transport: losing it calls the reserve.
+        {"SupplyCountGTW", "1"},
         {"SupplyCountGTF", "2"},
         {"SupplyCountBH", "1"},
         {"SupplyCountDoctor", "2"},
@@ -189,9 +191,19 @@ bool WriteMission08(MediaOut& out) {
     const MissionManifest& manifest = Mission08Manifest();
     const std::string mapFile = std::string("Maps/") + manifest.mapName + ".q4m";
     if (!BeginMapWriting(out)) return false;
+    // The prisoner transport, one in the squad and one in reserve: its hold behind a back
+    // door takes the arrested persons the officers lead to it.
+    bool ok =
+        WriteVehicleCopy(out, "Vehicles/Police/patrolcar", "Vehicles/Police/gtw", 300, kM08PrisonerPlaces);
+    if (ok) {
+        // The new file joins what the manager knows.
+        EPrototypeManager::DestroyInstance();
+        GetPrototypeManager()->Rescan();
+    }
     DestroyNamedCameras();
-    const bool ok = WriteSceneMap(out, mapFile, manifest.mapName,
-                                  [&](EScene& scene) { return FillMission08(out, scene, manifest); });
+    if (ok)
+        ok = WriteSceneMap(out, mapFile, manifest.mapName,
+                           [&](EScene& scene) { return FillMission08(out, scene, manifest); });
     EndMapWriting();
     return ok;
 }

@@ -18,6 +18,11 @@ inline constexpr const char* kM08OpenHouse = "Prototypes/OpenHouses/Mission02/m0
 inline constexpr const char* kM08Shed = "Prototypes/Objects/Mission02/m02shed.q4p";
 inline constexpr const char* kM08Sparks = "Prototypes/Objects/Particles/m02sparks.q4p";
 inline constexpr const char* kM08StretcherTeam = "Prototypes/Persons/Ambulance/paramedicteam.q4p";
+// The police's prisoner transport (type 300), made by this mission's media on the patrol
+// car's body until it has a model of its own.
+inline constexpr const char* kM08PrisonerTransport = "Prototypes/Vehicles/Police/gtw.q4p";
+// How many arrested persons its hold takes.
+inline constexpr int kM08PrisonerPlaces = 6;
 // The vehicles whose names begin so wait hidden until the mission brings them in.
 inline constexpr const char* kM08ReservePrefix = "supply_";
 // The house that burns when the mission starts.
@@ -47,6 +52,7 @@ inline const MissionManifest& Mission08Manifest() {
         const char* nef = "Prototypes/Vehicles/Ambulance/nef.q4p";
         const char* patrol = "Prototypes/Vehicles/Police/patrolcar.q4p";
         const char* phc = "Prototypes/Vehicles/Police/phc.q4p";
+        const char* gtw = kM08PrisonerTransport;
         using A = ManifestActor;
         // The squad drives in from the south edge as the mission starts.
         const auto vehicle = [](const char* name, const char* prototype, int type, float x, float y) {
@@ -91,6 +97,7 @@ inline const MissionManifest& Mission08Manifest() {
             vehicle("squad_rtw", rtw, 24, -120, -2500),
             vehicle("squad_nef", nef, 21, 120, -2500),
             vehicle("squad_stw", patrol, 17, -120, -2100),
+            vehicle("squad_gtw", gtw, 300, 120, -1700),
             vehicle("squad_bh", bh, 102, 600, -3300),
             {A::kVehicle, "fireplane", "Prototypes/Vehicles/Fire Department/lf.q4p", 9, -3400, -3500, 0.0f},
             {A::kPerson, "squad_ff1", firefighter, 0, -350, -3300, 0.0f},
@@ -109,6 +116,7 @@ inline const MissionManifest& Mission08Manifest() {
             reserve("supply_tlf", tlf, 8, 2900),
             reserve("supply_gtf", gtf, 200, 3100),
             reserve("supply_bh", bh, 102, 3300),
+            reserve("supply_gtw", gtw, 300, 3500),
         };
         m.cameras = {
             {"cutscene0", 0, -5000, 3000, 90, 40},

@@ -194,7 +194,8 @@ Image WaterNormals() {
 }
 
 // The sky the water reflects: deep blue overhead, pale at the horizon, grey below; faces
-// in the order +x, -x, +y, -y, +z, -z with z up.
+// in the order +x, -x, +y, -y, +z, -z, read along world directions with z up, each texel
+// where the cube's face addressing looks it up.
 void SkyFaces(Image (&faces)[6]) {
     const int size = 32;
     for (int f = 0; f < 6; ++f) {
@@ -202,12 +203,11 @@ void SkyFaces(Image (&faces)[6]) {
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
                 const float a = Centre(x, size) * 2 - 1, b = Centre(y, size) * 2 - 1;
-                // The direction's height: faces +-x and +-y run from up (top row) to down.
-                float z = -b;
-                if (f == 4) z = 1.0f;
-                if (f == 5) z = -1.0f;
-                const float length = f >= 4 ? 1.0f : std::sqrt(1 + a * a + b * b);
-                const float up = f >= 4 ? z : z / length;
+                // The direction of the texel: the face's axis and its two running across it.
+                const float dirs[6][3] = {{1, -b, -a}, {-1, -b, a}, {a, 1, b},
+                                          {a, -1, -b}, {a, -b, 1},  {-a, -b, -1}};
+                const float* d = dirs[f];
+                const float up = d[2] / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
                 const Colour c = up >= 0 ? Mix({0.78f, 0.85f, 0.92f}, {0.3f, 0.5f, 0.82f}, std::sqrt(up))
                                          : Mix({0.78f, 0.85f, 0.92f}, {0.35f, 0.36f, 0.38f}, std::sqrt(-up));
                 Put(faces[f], x, y, c, 1.0f);

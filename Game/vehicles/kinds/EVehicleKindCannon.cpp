@@ -410,6 +410,10 @@ bool EVehicleKindCannon::SerializeTo(EArchive& archive) {
     archive.Write(mElevation);
     archive.Write(mTargetTag);
     if (!CannonWritingNetCopy() && mCannon) archive.Write(mCannon->mRotation);
+    if (archive.GetVersion() >= kPartValuesVersion) {
+        archive.Write(mPartValueA);
+        archive.Write(mPartValueB);
+    }
     return true;
 }
 
@@ -427,8 +431,12 @@ bool EVehicleKindCannon::SerializeFrom(EArchive& archive) {
     mTarget = targetId >= 0 && scene ? scene->FindActor(targetId) : nullptr;
     if (targetId < 0) mTargetActorId = -1;
     mReceivedElevation = mElevation;
-    if (!CannonIsNetCopy(mVehicle) && mCannon && archive.GetVersion() > kLastArchiveWithoutRotation)
-        return CannonReadRotation(archive, mCannon);
+    if (!CannonIsNetCopy(mVehicle) && mCannon && archive.GetVersion() > kLastArchiveWithoutRotation &&
+        !CannonReadRotation(archive, mCannon))
+        return false;
+    mPartValueA = mPartValueB = 0.0f;
+    if (archive.GetVersion() >= kPartValuesVersion)
+        return archive.Read(mPartValueA) > 0 && archive.Read(mPartValueB) > 0;
     return true;
 }
 

@@ -955,18 +955,17 @@ void EVehicleKindBKF::CarryLoad() {
         const float a = load->mBoxMax.x - load->mBoxMin.x, b = load->mBoxMax.y - load->mBoxMin.y;
         if ((std::fabs(a - b) > 100.0f && a > 300.0f) || b > 300.0f) {
             // A long load swings across the boom so that it hangs balanced.
-            mAlignFrom = mLoadRotation;
-            mAlignTo = a < b ? VisMatrix3x3_cl() : VisMath_cl::EulerToMatrix(-90.0f, 0.0f, 0.0f);
+            mAlignFrom = VisQuaternion_cl(mLoadRotation);
+            mAlignTo =
+                a < b ? VisQuaternion_cl() : VisQuaternion_cl(VisMath_cl::EulerToMatrix(-90.0f, 0.0f, 0.0f));
             mAlignFraction = 1.0f;
         }
         mLoadAligned = true;
     }
     if (mAlignFraction > 0.0f) {
-        mLoadRotation = VisQuaternion_cl::Slerp(VisQuaternion_cl(mAlignFrom), VisQuaternion_cl(mAlignTo),
-                                                1.0f - mAlignFraction)
-                            .ToMatrix();
+        mLoadRotation = VisQuaternion_cl::Slerp(mAlignFrom, mAlignTo, 1.0f - mAlignFraction).ToMatrix();
         mAlignFraction = std::max(0.0f, mAlignFraction - 0.01f);
-        if (mAlignFraction <= 0.0f) mLoadRotation = mAlignTo;
+        if (mAlignFraction <= 0.0f) mLoadRotation = mAlignTo.ToMatrix();
     }
     ECranePose pose;
     ComputePose(pose);
@@ -1034,8 +1033,12 @@ bool EVehicleKindBKF::SerializeTo(EArchive& archive) {
     archive.Write(mLoadMark);
     archive.Write(mBlocked);
     archive.Write(mLoadAligned);
-    archive.Write(mAlignFrom);
-    archive.Write(mAlignTo);
+    for (const VisQuaternion_cl& rotation : {mAlignFrom, mAlignTo}) {
+        if (archive.GetVersion() >= kAlignQuaternionVersion)
+            archive.Write(rotation);
+        else
+            archive.Write(rotation.ToMatrix());
+    }
     archive.Write(mAlignFraction);
     return true;
 }
@@ -1054,6 +1057,28 @@ bool EVehicleKindBKF::SerializeFrom(EArchive& archive) {
     return read;
 }
 
+namespace {
+
+// The long load's turn ends are quaternions; older saves hold them as matrices.
+bool ReadAlignRotation(EArchive& archive, VisQuaternion_cl& rotation) {
+    if (archive.GetVersion() >= EVehicleKindBKF::kAlignQuaternionVersion) {
+        if (archive.Read(rotation) <= 0) return false;
+    } else {
+        VisMatrix3x3_cl matrix;
+        if (archive.Read(matrix) <= 0) return false;
+        rotation = VisQuaternion_cl(matrix);
+    }
+    // A damaged file's rotation turns nothing rather than scaling the load.
+    const float length = std::sqrt(rotation.Dot(rotation));
+    if (!std::isfinite(length) || length < 1e-6f)
+        rotation = VisQuaternion_cl();
+    else
+        rotation.Normalize();
+    return true;
+}
+
+} // namespace
+
 bool EVehicleKindBKF::ReadStoredForm(EArchive& archive) {
     for (int i : {kArmPart, kArm2Part, kArm3Part, kArm4Part, kBasePart})
         if (archive.Read(mRotations[i]) <= 0) return false;
@@ -1068,8 +1093,9 @@ bool EVehicleKindBKF::ReadStoredForm(EArchive& archive) {
     return archive.Read(mReservedByte) > 0 && archive.Read(mLoadFlag) > 0 && archive.Read(mBusy) > 0 &&
            archive.Read(mWorkSound) > 0 && archive.Read(mLoadPlacement) > 0 &&
            archive.Read(mLoadRotation) > 0 && archive.Read(mLoadOffset) > 0 && archive.Read(mLoadMark) > 0 &&
-           archive.Read(mBlocked) > 0 && archive.Read(mLoadAligned) > 0 && archive.Read(mAlignFrom) > 0 &&
-           archive.Read(mAlignTo) > 0 && archive.Read(mAlignFraction) > 0;
+           archive.Read(mBlocked) > 0 && archive.Read(mLoadAligned) > 0 &&
+           ReadAlignRotation(archive, mAlignFrom) && ReadAlignRotation(archive, mAlignTo) &&
+           archive.Read(mAlignFraction) > 0;
 }
 
 int EVehicleKindBKF::WriteNetState(EArchive& archive, int mode) {

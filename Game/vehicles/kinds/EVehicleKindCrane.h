@@ -33,8 +33,9 @@ struct ECranePose {
 //   3 floats: rope length, pitch, extension | 3 floats: x of the arm 2, 3, 4 pivots |
 //   bool lift state | int32 load | bool reserved | bool load flag | bool busy |
 //   int32 work sound | int32 load placement | matrix load rotation | 3 floats load offset |
-//   float load mark | bool blocked | bool aligned | 2 matrices align from, to |
+//   float load mark | bool blocked | bool aligned | 2 quaternions align from, to |
 //   float align fraction
+// Saves before kAlignQuaternionVersion hold the two align rotations as matrices.
 class EVehicleKindBKF : public EVehicleKind {
 public:
     enum Part { kBasePart = 0, kArmPart, kArm2Part, kArm3Part, kArm4Part, kHookPart, kPartCount };
@@ -42,6 +43,7 @@ public:
     static constexpr float kMinHookDrop = -2000.0f;
     static constexpr const char16_t* kWorkSound = u"mod:Audio/FX/Vehicles/Basket01.wav";
     static constexpr const char16_t* kDropSound = u"mod:Audio/FX/Vehicles/Dropdown01.wav";
+    static constexpr int kAlignQuaternionVersion = 297;
 
     using EVehicleKind::EVehicleKind;
     ~EVehicleKindBKF() override;
@@ -188,7 +190,7 @@ public:
     float mLoadMark = 0.0f;
     bool mLoadAligned = false;
     // The long load's turn: from, to and the share still to go (1 at the start).
-    VisMatrix3x3_cl mAlignFrom, mAlignTo;
+    VisQuaternion_cl mAlignFrom, mAlignTo;
     float mAlignFraction = 0.0f;
     bool mRopeVisible[2] = {false, false};
     // The last rope tops and bottoms drawn.

@@ -470,7 +470,16 @@ void EVehicleKindDekon::ReleasePersons() {
         EPerson* person = id ? Actor::AsPerson(scene->FindPerson(id)) : nullptr;
         if (!person || person->HasAction("EActionLeaveCar")) continue;
         for (int kind = 0; kind < 3; ++kind) person->Decontaminate(kind);
-        person->PushActionLeaveCar(0, mVehicle, -1, -1);
+        const bool freeplay = game && game->IsFreeplay();
+        // A free play bystander goes back to its own loop as it steps out.
+        if (freeplay && person->mLifeState == EPerson::kHealthy && !person->mAnimationName.IsEmpty())
+            person->PlayAnimation(BLString(person->mAnimationName), true, false, false);
+        person->PushActionLeaveCar(kPushInterrupt, mVehicle, -1, -1);
+        // Cleaned, the person no longer belongs to the free play's current incident.
+        if (freeplay)
+            if (EMission* mission = GameState::GetMission();
+                mission && person->mSavedInts[0] == mission->GetCurrentAnimalEventId())
+                person->mSavedInts[0] = -1;
         // A multiplayer server scores each person cleaned for the vehicle's player.
         if (game && GameState::IsMultiplayer() && game->IsServer())
             game->GetPlayer(mVehicle->mOwnerPlayer).AddCounter(kDekonScoreCounter, game->GetScoreTable());

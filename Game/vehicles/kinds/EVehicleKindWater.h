@@ -108,7 +108,9 @@ public:
     // turned.
     std::vector<EObject*> mExtraCannons;
     // The scripts' two float settings of the cannon part, kept for them (they steer
-    // nothing of the cannon's own); asked only while the vehicle has a cannon part.
+    // nothing of the cannon's own); asked only while the vehicle has a cannon part. They
+    // end the saved form from kPartValuesVersion on.
+    static constexpr int kPartValuesVersion = 297;
     float mPartValueA = 0.0f;
     float mPartValueB = 0.0f;
 

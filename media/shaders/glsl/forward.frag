@@ -3,7 +3,7 @@
 // colour = albedo x (sun x max(n.l, 0) + ambient) (+ Blinn-Phong specular with SPECULAR),
 // alpha = the texture's; FULLBRIGHT keeps the albedo. NORMALMAP bends the normal with a
 // tangent frame from the screen derivatives, SPECMAP scales the specular multiplier,
-// ALPHATEST drops texels below the threshold.
+// ALPHATEST drops texels below the threshold, FADE scales the alpha by gFadeAlpha.x.
 in vec2 vUv;
 in vec3 vNormal;
 in vec3 vWorldPos;
@@ -17,11 +17,17 @@ uniform vec4 uSunDir;
 uniform vec4 uSunColor;
 uniform vec4 uGlobalAmbient;
 uniform vec4 uEyePos;
+#if defined(FADE)
+uniform vec4 gFadeAlpha;
+#endif
 
 layout(location = 0) out vec4 oColour;
 
 void main() {
     vec4 albedo = texture(BaseTexture, vUv);
+#if defined(FADE)
+    albedo.a *= clamp(gFadeAlpha.x, 0.0, 1.0);
+#endif
 #if defined(ALPHATEST)
     if (albedo.a < AlphaThreshold.x) discard;
 #endif

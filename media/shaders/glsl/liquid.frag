@@ -1,8 +1,9 @@
 #version 330 core
 // Water: base texture x (sun x max(n.l, 0) + ambient), or the base texture alone when
 // fullbright (gAttribs2.z = 0); then the sky mixed in by reflection x (1 - n.v)^2, the sky
-// being the ambient plus half the sun (no cube map is bound by the engine). Alpha =
-// texture alpha x vertex alpha, so borders and the opacity factor fade the water out.
+// being the cube map read along the view ray mirrored on the rippled normal (the cube's
+// faces in world axes, +z up). Alpha = texture alpha x vertex alpha, so borders and the
+// opacity factor fade the water out.
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vNormal;
@@ -11,6 +12,7 @@ in vec3 vWorldPos;
 
 uniform sampler2D BaseTexture;
 uniform sampler2D NormalMap;
+uniform samplerCube CubeMap;
 uniform vec4 gAttribs;
 uniform vec4 gAttribs2;
 uniform vec4 gCamWorldPos;
@@ -34,6 +36,7 @@ void main() {
     vec3 toEye = gCamWorldPos.xyz - vWorldPos;
     float facing = length(toEye) > 0.0 ? abs(dot(n, normalize(toEye))) : 1.0;
     float reflection = gAttribs.z * (1.0 - facing) * (1.0 - facing);
-    colour = mix(colour, uGlobalAmbient.rgb + sun * 0.5, reflection);
+    vec3 ray = length(toEye) > 0.0 ? reflect(-normalize(toEye), n) : n;
+    colour = mix(colour, texture(CubeMap, ray).rgb, reflection);
     oColour = vec4(colour, albedo.a * vColor.a);
 }

@@ -72,10 +72,12 @@ until_state() {
 # While the walk only waits on the game (the time run fast, a unit driving or working, the
 # camera's flight, a map loading) the town is drawn once a second: the frames the program
 # draws while nobody looks cost the machine and prove nothing. Around clicks and camera
-# moves it draws ten (x11menu.sh's hands and waiting). Fewer there save little: nearly every
-# frame then is one a look at the screen waits for (a settled interface takes three, an
-# answer on the terminal one), so the walk only grows longer.
+# moves it draws five (x11menu.sh's hands and waiting): the program answers the looks on
+# its terminal while it waits for its next frame ("terminal_quickanswers"), so a look
+# costs no frame; at ten a second the frames drawn while the script only thought between
+# its looks were most of the walk's.
 x11_wait_rate=1
+x11_hand_rate=5
 # speed <0-3>: the navigator's speed button, as a player runs the time fast while his
 # units drive or work and back at normal speed before he picks one.
 speed() {
@@ -224,6 +226,8 @@ way() {
 <progress><missions><mission index="21" score="1000" efficiency="80.000000" missionmedal="1" questSolved="0" /></missions><medals /><TutorialDone value="1" /><GildraStarted value="0" /><UnitUpgrades /></progress>
 EOF_PROGRESS
     start player || return 1
+    # The looks answered while the window waits for its next frame (see x11_hand_rate).
+    echo "set terminal_quickanswers 1" >&3
     shot 01-main-menu
     hit MainMenu/freeplay || return 1
     shot 02-edition

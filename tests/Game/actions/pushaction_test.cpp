@@ -1,10 +1,13 @@
 #include "Game/actions/EActionTag.h"
 #include "Game/actions/EActionWait.h"
 #include "Game/actions/PushAction.h"
+#include "Game/objects/EActionList.h"
 #include "Game/persons/EPerson.h"
 #include "Game/scene/scenegrid.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vmodel.h"
 #include "platform/engine/vshader.h"
+#include "platform/engine/vstockmedia.h"
 #include "platform/os/text.h"
 
 #include "tests/Game/actions/actiontestutil.h"
@@ -67,6 +70,18 @@ protected:
         auto* o = new EGenericObject(kActorObject);
         o->mID = id;
         EXPECT_EQ(scene->get()->AddActor(o, false), o);
+        return o;
+    }
+    // An object whose entity has a model with surfaces, which a technique can be put on.
+    EGenericObject* FadeableObject() {
+        const auto box = VisStockMedia::MakeBoxModel();
+        mod.Write("box.MODEL", std::string(box.begin(), box.end()));
+        EGenericObject* o = MakeObject();
+        o->mEntity->SetMesh(Vision::Models.LoadModel(mod.Path("box.MODEL").string().c_str()));
+        EXPECT_TRUE(o->mEntity->GetMesh() && o->mEntity->GetMesh()->GetSurfaceCount() > 0);
+        // Its own look, as loading the model leaves it.
+        o->mEntity->SetCastShadows(true);
+        o->RefreshShaderEffects();
         return o;
     }
     // Steps the object until Update asks for removal; the number of steps, or -1.
@@ -333,15 +348,20 @@ TEST_F(PushActionTest, DisappearWaitsThenFadesLinearlyAndRemovesTheOwner) {
     EXPECT_TRUE(o.mHidden);
 }
 
-TEST_F(PushActionTest, DisappearHandsTheFallingAlphaToTheEntitysFadeTechnique) {
-    // A library with the fade-out effect (its path is new for every run: libraries stay loaded).
+// A library with the fade-out effect (its path is new for every run: libraries stay loaded).
+void LoadFadeLibrary(scenetest::TempMod& mod) {
     mod.Write("alphafade.ShaderLib",
               R"(<ShaderLibrary><Effect name="model_alphafade"><Technique name="fade">)"
               R"(<Pass type="2" vertex="f.vert" fragment="f.frag" blend="alpha">)"
               R"(<Constant name="gFadeAlpha" count="1" default="1"/></Pass></Technique></Effect>)"
               R"(</ShaderLibrary>)");
     ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary(mod.Path("alphafade.ShaderLib").string().c_str()));
-    EGenericObject* o = MakeObject();
+}
+
+TEST_F(PushActionTest, DisappearHandsTheFallingAlphaToTheEntitysFadeTechnique) {
+    LoadFadeLibrary(mod);
+    EGenericObject* o = FadeableObject();
+    const unsigned int ownMask = o->mEntity->GetVisibleBitmask();
     EActionDisappear* d = o->PushActionDisappear(0, 5.0f, 1.0f, true);
     ASSERT_NE(d, nullptr);
     for (int step = 0; d->mState == EActionDisappear::kWaiting; ++step) {
@@ -353,6 +373,9 @@ TEST_F(PushActionTest, DisappearHandsTheFallingAlphaToTheEntitysFadeTechnique) {
     ASSERT_NE(fade, nullptr);
     EXPECT_STREQ(fade->GetEffectName(), "model_alphafade");
     EXPECT_EQ(fade->GetRefCount(), 2) << "the entity's and the action's";
+    EXPECT_FALSE(o->mEntity->IsTechniqueOverSurfaces()) << "drawn in place of the surfaces";
+    EXPECT_EQ(o->mEntity->GetVisibleBitmask(), 0x20000000u) << "seen as see-through only";
+    EXPECT_NE(ownMask, 0x20000000u);
     const IVConstantBuffer& constants = fade->GetShader(0)->GetConstantBuffer();
     for (int step = 1; d->mState == EActionDisappear::kDisappearing && step <= 200; ++step) {
         ASSERT_FALSE(o->Update());
@@ -365,6 +388,32 @@ TEST_F(PushActionTest, DisappearHandsTheFallingAlphaToTheEntitysFadeTechnique) {
     EXPECT_TRUE(o->Update());
     EXPECT_EQ(o->mEntity->GetTechnique(), fade);
     EXPECT_EQ(fade->GetRefCount(), 1) << "the finished action let its reference go";
+}
+
+TEST_F(PushActionTest, DisappearCancelledDuringTheFadeGivesTheObjectItsLookBack) {
+    LoadFadeLibrary(mod);
+    struct Case {
+        const char* how;
+        void (*cancel)(EActionList&);
+    };
+    const Case cases[] = {{"list cleared", [](EActionList& l) { l.Clear(); }},
+                          {"first removed", [](EActionList& l) { l.RemoveFirst(); }}};
+    for (const Case& c : cases) {
+        EGenericObject* o = FadeableObject();
+        const unsigned int ownMask = o->mEntity->GetVisibleBitmask();
+        EActionDisappear* d = o->PushActionDisappear(0, 5.0f, 0.0f, true);
+        for (int i = 0; i < 30; ++i) ASSERT_FALSE(o->Update()) << c.how;
+        ASSERT_EQ(d->mState, EActionDisappear::kDisappearing) << c.how;
+        VCompiledTechnique* fade = o->mEntity->GetTechnique();
+        ASSERT_NE(fade, nullptr) << c.how;
+        fade->AddRef();
+        c.cancel(*o->GetActionList());
+        EXPECT_EQ(o->mEntity->GetTechnique(), nullptr) << c.how << ": its own surfaces again";
+        EXPECT_EQ(o->mEntity->GetVisibleBitmask(), ownMask) << c.how;
+        EXPECT_EQ(fade->GetRefCount(), 1) << c.how << ": nobody else holds the fade";
+        fade->Release();
+        EXPECT_FALSE(o->Update()) << c.how << ": the object stays";
+    }
 }
 
 TEST_F(PushActionTest, DisappearWithoutFadeSinksBelowTheFloorAndRemovesTheObject) {

@@ -200,6 +200,33 @@ TEST_F(MedicalCommandsTest, PutInCarCasesAndApproachKinds) {
     EXPECT_FALSE(put.CheckTarget(medic, ambulance, 0)) << "a contaminated unit";
 }
 
+TEST_F(MedicalCommandsTest, AnOfficerLeadsHisPrisonerIntoThePoliceTransporters) {
+    ECommandPutInCar put;
+    EPerson* officer = Person(1, 0, EPerson::kRoleSquad);
+    EPerson* prisoner = Person(2, 0, EPerson::kRoleGangster);
+    officer->mLedObjectId = prisoner->mID;
+    const struct {
+        int type, places;
+        bool police, accepted;
+        int approach;
+    } cases[] = {
+        {300, 6, true, true, 5},   // the prisoner transport
+        {17, 1, true, true, 5},    // the patrol car
+        {14, 2, true, true, 4},    // the team van
+        {15, 2, true, true, 4},    // the crew van
+        {300, 0, true, false, 0},  // its hold full
+        {24, 1, true, false, 0},   // an ambulance takes no prisoner
+        {300, 6, false, false, 0}, // a leader who is no officer
+    };
+    int32_t id = 60;
+    for (const auto& c : cases) {
+        officer->mRole->mCanGetFlashgrenade = c.police; // a police officer's kind
+        EVehicle* vehicle = Vehicle(id++, c.type, c.places, 300);
+        EXPECT_EQ(put.CheckTarget(officer, vehicle, 0), c.accepted) << c.type << " with " << c.places;
+        if (c.accepted) EXPECT_EQ(put.GetApproachKind(), c.approach) << c.type;
+    }
+}
+
 TEST_F(MedicalCommandsTest, PutInCarOfAnUnclassifiedPatientShowsTheHintAndPushesNothing) {
     ECommandPutInCar put;
     EPerson* medic = Person(1, 0, EPerson::kRoleSquad);

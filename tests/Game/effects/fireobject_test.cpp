@@ -956,7 +956,11 @@ TEST_F(FireObjectTest, PairingRuleForPersonsSkipsTheInjuredAndTheHouseCases) {
 namespace {
 
 struct EditorOn {
-    EditorOn() { EScene::SetEditorRunning(true); }
+    // The editor's history starts empty: a test before may have left steps in it.
+    EditorOn() {
+        EUndoDialog::Clear();
+        EScene::SetEditorRunning(true);
+    }
     ~EditorOn() {
         EScene::SetEditorRunning(false);
         SetEditorViewFlagsSource(nullptr);

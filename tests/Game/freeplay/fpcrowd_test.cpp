@@ -369,6 +369,21 @@ TEST_F(DemonstrationTest, AHitByASquadMemberEscalatesOncePerNewInjuryRecord) {
     EXPECT_FALSE(observer->mCrowd[crowd[1]->GetID()].fighting) << "a civilian's hit does not count";
 }
 
+TEST_F(DemonstrationTest, ACopsShotAtADemonstrantSetsTheCrowdFighting) {
+    Gather(3);
+    EPerson* cop = Person(3000, 3000, 0, EPerson::kRoleSquad);
+    EPerson* passer = Person(-3000, -3000, 0);
+    EPerson* hit = crowd[0];
+    hit->mLife = 500.0f;
+    hit->ApplyEffect(2, 50.0f, passer);
+    observer->Update();
+    EXPECT_FALSE(observer->mCrowd[crowd[1]->GetID()].fighting) << "a civilian's shot does not count";
+    hit->ApplyEffect(2, 50.0f, cop);
+    observer->Update();
+    EXPECT_EQ(observer->mCrowd[hit->GetID()].injuryIndex, 1);
+    EXPECT_TRUE(observer->mCrowd[crowd[1]->GetID()].fighting);
+}
+
 TEST_F(DemonstrationTest, ADeadDemonstrantFailsTheEventButTheObserverGoesOn) {
     Gather(3);
     crowd[0]->mLifeState = EPerson::kDead;

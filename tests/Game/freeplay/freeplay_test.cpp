@@ -1,5 +1,6 @@
 #include "Game/freeplay/events/EFPEvent.h"
 #include "Game/freeplay/events/EFPEventTable.h"
+#include "Game/freeplay/events/FPEventCommon.h"
 #include "Game/freeplay/markers/EFPDestructionMarker.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/freeplay/observers/EFPObserverTrain.h"
@@ -130,6 +131,9 @@ TEST_F(FreeplayTest, ARowsFactoryMakesItsClassAndTheOtherRowsStayStubs) {
     EXPECT_EQ(fpevents::FindRow(u"EFPNothing"), -1);
     EXPECT_EQ(fpevents::GetTrainingRow(), 90);
     CountingEvent::made = 0;
+    // The built classes register themselves at the first free play; the row's factory is
+    // set after them, whichever test came first.
+    fpcommon::RegisterBuiltEventClasses();
     // The row's own class (or stub) comes back afterwards.
     const fpevents::Factory previous =
         fpevents::SetFactory(row, [] { return static_cast<EFPEvent*>(new CountingEvent()); });

@@ -16,7 +16,9 @@
 #include "Game/prototypes/prototypemanager.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
+#include "Game/state/Game.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 #include "net/mpmissionevents.h"
@@ -798,6 +800,49 @@ TEST_F(OrderStackTest, ResetAndTheSavedForm) {
     EXPECT_TRUE(stack.GetAwaiting().empty());
     EXPECT_EQ(stack.GetLockStart(), -1.0f);
     EXPECT_EQ(orders.log.back(), "select LF 1");
+}
+
+// The game's section keeps the orders on their way from the save version that has a place
+// for them; an older body neither writes nor expects them and still loads.
+TEST_F(OrderStackTest, TheGamesSectionKeepsTheOrdersOnTheirWayFromItsVersionOn) {
+    const BLWString truck = VehiclePrototype("truck", 7);
+    EOrderStack& kept = game->GetOrderStack();
+    const int older = EScene::kOrderStackVersion - 1;
+    auto save = [&](int version) {
+        return SaveBy([&](EArchive& a) { return game->SerializeTo(a); }, version);
+    };
+    auto load = [&](const std::vector<uint8_t>& bytes, int version) {
+        return Load(
+            bytes, [&](EArchive& a) { return game->SerializeFrom(a); }, version);
+    };
+    EOrder a = Order(truck);
+    a.mHasTarget = true;
+    a.mTarget = VisVector_cl(400, 500, 6);
+    kept.InternalPush(a, 0);
+    ASSERT_EQ(kept.GetPending().size(), 1u);
+    const float timeLeft = kept.GetPending()[0].mTimeLeft;
+    // The section written and read outside a campaign mission.
+    SetRunningMission(nullptr);
+    const std::vector<uint8_t> olderBytes = save(older);
+    const std::vector<uint8_t> newer = save(EScene::kSaveVersion);
+    kept.Reset();
+    EXPECT_EQ(save(older), olderBytes) << "an older body has no orders";
+    EXPECT_NE(save(EScene::kSaveVersion), newer);
+
+    kept.Reset();
+    ASSERT_TRUE(load(newer, EScene::kSaveVersion)) << scenetest::LastConsoleLine();
+    ASSERT_EQ(kept.GetPending().size(), 1u);
+    const EOrder& back = kept.GetPending()[0];
+    EXPECT_TRUE(back.mPrototype == truck);
+    EXPECT_EQ(back.mTimeLeft, timeLeft);
+    EXPECT_TRUE(back.mHasTarget);
+    EXPECT_EQ(back.mTarget.x, 400.0f);
+    EXPECT_EQ(save(EScene::kSaveVersion), newer) << "what was read saves to the same bytes";
+
+    kept.Reset();
+    ASSERT_TRUE(load(olderBytes, older)) << scenetest::LastConsoleLine();
+    EXPECT_TRUE(kept.GetPending().empty());
+    SetRunningMission(mission.get());
 }
 
 } // namespace

@@ -181,20 +181,30 @@ TEST_F(FollowTest, TheMissionDecidesAtThePathEnd) {
     EXPECT_EQ(mission.calls, 3);
 }
 
-// Somebody held by another (a swimmer a diver took hold of) goes where he is carried: his
-// path waits until he is let go. Only persons are held back so.
-TEST_F(FollowTest, AHeldPersonDoesNotWalkHisPath) {
+// Somebody held by another (a swimmer a diver took hold of), riding along with a vehicle
+// or led by somebody goes where he is carried: his path waits until he is let go. Only
+// persons are held back so.
+TEST_F(FollowTest, AHeldOrTakenAlongPersonDoesNotWalkHisPath) {
+    enum Link { kNone, kHeld, kRidesAlong, kTaker };
     const struct {
-        bool person, held;
+        bool person;
+        Link link;
         float pushed; // the direction flag of the move pushed, -1 for none
-    } cases[] = {{true, true, -1.0f}, {true, false, 1.0f}, {false, true, 1.0f}};
+    } cases[] = {{true, kHeld, -1.0f},
+                 {true, kRidesAlong, -1.0f},
+                 {true, kTaker, -1.0f},
+                 {true, kNone, 1.0f},
+                 {false, kHeld, 1.0f}};
     for (const auto& c : cases) {
-        EGenericObject* o = c.person ? File(new EPerson(), VisVector_cl(0, 0, 0))
-                                     : File(new EGenericObject(kActorObject), VisVector_cl(0, 0, 0));
+        EPerson* person = c.person ? new EPerson() : nullptr;
+        EGenericObject* o = person ? File(person, VisVector_cl(0, 0, 0))
+                                   : File(new EGenericObject(kActorObject), VisVector_cl(0, 0, 0));
         o->mPath = Path(EPath::kForward);
         o->mPathForward = true;
-        if (c.held) o->mHolderId = 7;
-        EXPECT_EQ(StepAt(o, 500, 0), c.pushed) << c.person << c.held;
+        if (c.link == kHeld) o->mHolderId = 7;
+        if (c.link == kRidesAlong) person->mInVehicle = 1;
+        if (c.link == kTaker) person->mTakerId = 9;
+        EXPECT_EQ(StepAt(o, 500, 0), c.pushed) << c.person << c.link;
         EXPECT_EQ(o->mPath, paths.back().get()) << "the path is kept";
     }
 }

@@ -577,6 +577,26 @@ TEST_F(ObjectModelTest, RemovingAttachedObjectsTakesTheirOwnAlong) {
     EXPECT_EQ(truck->mCarriedPersonId, -1);
 }
 
+// A carried person goes with the carrier, unless both are taken along by the same one.
+TEST_F(ObjectModelTest, ACarriedPersonTakenAlongWithItsCarrierStays) {
+    const struct {
+        int32_t carrierTaker, carriedTaker;
+        bool stays;
+    } cases[] = {{-1, -1, false}, {40, 40, true}, {40, 41, false}, {40, -1, false}, {-1, 40, false}};
+    EScene& s = *scene.get();
+    for (const auto& c : cases) {
+        auto* carrier = static_cast<EPerson*>(s.AddActor(new EPerson(), false));
+        auto* carried = static_cast<EPerson*>(s.AddActor(new EPerson(), false));
+        carrier->mTakerId = c.carrierTaker;
+        carried->mTakerId = c.carriedTaker;
+        carrier->mCarriedPersonId = carried->mID;
+        const int32_t id = carried->mID;
+        carrier->RemoveAttachedObjects();
+        EXPECT_EQ(s.FindObject(id) != nullptr, c.stays) << c.carrierTaker << " " << c.carriedTaker;
+        EXPECT_EQ(carrier->mCarriedPersonId, -1);
+    }
+}
+
 TEST_F(ObjectModelTest, AnEmptyTechniqueListLeavesNoTechniqueOnTheEntity) {
     auto proto = Proto();
     EGenericObject* o = Make(proto.get());

@@ -346,6 +346,32 @@ TEST_F(ObjectPhysicsTest, EnablingBindsAnEntityWithoutActorsFirstAndTellsClients
     }
 }
 
+TEST_F(ObjectPhysicsTest, SwitchingOffBindsAnewUnlessTheDescriptionKeepsItsBodies) {
+    struct Case {
+        bool keep;
+        std::vector<std::string> log;
+        bool actorsAfter;
+    };
+    for (const Case& c : {Case{false, {"release", "bind", "disable"}, true}, Case{true, {"disable"}, true}}) {
+        proto->GetPhysics().mKeepActors = c.keep;
+        EGenericObject* o = Make();
+        Simulate(o);
+        FakePhysXEntity* f = FakeOf(o);
+        o->DisablePhysics();
+        EXPECT_EQ(f->log, c.log) << "keep " << c.keep;
+        EXPECT_EQ(f->actors, c.actorsAfter) << "keep " << c.keep;
+        EXPECT_FALSE(o->mPhysicsActive) << "keep " << c.keep;
+        EXPECT_FALSE(f->enabled) << "keep " << c.keep;
+    }
+    proto->GetPhysics().mKeepActors = false;
+    EPhysicsObjectDesc copy;
+    proto->GetPhysics().mKeepActors = true;
+    copy.CopyFrom(proto->GetPhysics());
+    EXPECT_TRUE(copy.mKeepActors) << "a copied description keeps the mark";
+    copy.Reset();
+    EXPECT_FALSE(copy.mKeepActors);
+}
+
 TEST_F(ObjectPhysicsTest, NoPhysicsIsSwitchedOnInMultiplayerGamesWhileForbidden) {
     Game game;
     game.SetSessionType(3);

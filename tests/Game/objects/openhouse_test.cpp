@@ -758,8 +758,11 @@ TEST_F(OpenHouseTest, BurningDownKillsTheHealthyCiviliansAndAnimalsInside) {
     EPerson* animal = Inside(house, EPerson::kRoleAnimal, 21);
     EPerson* squad = Inside(house, EPerson::kRoleSquad, 22);
     EPerson* injured = Inside(house, EPerson::kRoleCivilian, 23, EPerson::kInjured);
+    EPerson* lying = Inside(house, EPerson::kRoleCivilian, 24);
+    lying->mLyingBox = 1;
     const float injuredLife = injured->mLife;
     house->SetBurnState(EGenericObject::kBurnFull, false);
+    EXPECT_EQ(lying->mLifeState, EPerson::kHealthy) << "one already lying is spared";
     EXPECT_NE(civilian->mLifeState, EPerson::kHealthy);
     EXPECT_NE(animal->mLifeState, EPerson::kHealthy);
     EXPECT_EQ(civilian->mInjuryReason, EPerson::kReasonFire);

@@ -121,6 +121,64 @@ TEST_F(DangerTest, KindsInjureAtOnceLessTheResistanceAndSomeKeepNoRecord) {
     }
 }
 
+TEST_F(DangerTest, EachHitLeavesTheInjuryRecordItsKindAllows) {
+    EPerson* source = Civilian(9, 0, 0);
+    struct Case {
+        int kind;
+        float strength;
+        bool withSource;
+        bool zombie;
+        bool recorded;
+        float kept; // the strength the record holds
+    } cases[] = {
+        {0, 20, true, false, true, 15},  {2, 20, true, false, true, 15},  {3, 20, true, false, true, 15},
+        {3, 4, true, false, false, 0},   {2, 20, false, false, false, 0}, {2, 20, true, true, false, 0},
+        {5, 20, true, true, true, 20},   {5, 20, false, false, false, 0}, {5, 0, true, false, false, 0},
+        {1, 0, false, false, true, 0},   {1, 20, true, true, true, 20},   {4, 20, true, false, true, 20},
+        {9, 0, true, false, false, 0},   {11, 20, true, true, false, 0},  {6, 20, true, false, false, 0},
+        {7, 20, true, false, false, 0},  {8, 20, true, false, false, 0},  {10, 20, true, false, false, 0},
+        {12, 20, true, false, false, 0},
+    };
+    int id = 100;
+    for (bool impact : {true, false}) {
+        for (const Case& c : cases) {
+            EPerson* p = Civilian(id++, 0, 300);
+            if (c.zombie) p->SetBehaviour(PersonRoleCivilian::kZombie);
+            p->mResistance[c.kind < 8 ? c.kind : 0] = 5.0f;
+            p->mMovementClass = 1; // no immediate move: only the records are looked at here
+            EGenericObject* from = c.withSource ? source : nullptr;
+            if (impact)
+                p->ApplyImpact(c.kind, c.strength, from);
+            else
+                p->ApplyEffect(c.kind, c.strength, from);
+            const std::string what = std::to_string(c.kind) + (impact ? " impact" : " effect");
+            ASSERT_EQ(p->GetInjuryCount(), c.recorded ? 1 : 0) << what;
+            EInjuryRecord r;
+            r.kind = -7;
+            p->GetInjury(1, r);
+            EXPECT_EQ(r.kind, -7) << "an index past the list leaves the record alone";
+            if (!c.recorded) continue;
+            p->GetInjury(0, r);
+            EXPECT_EQ(r.kind, c.kind) << what;
+            EXPECT_EQ(r.cause, c.withSource ? 9 : -1) << what;
+            EXPECT_FLOAT_EQ(r.strength, c.kept) << what;
+            const float pushed = c.withSource && c.kind != 5 ? 1.0f : 0.0f;
+            EXPECT_FLOAT_EQ(r.direction.y, pushed) << "away from the source: " << what;
+        }
+    }
+}
+
+TEST_F(DangerTest, AnImpactKnocksThePersonBackAwayFromItsSource) {
+    EPerson* source = Civilian(9, 0, 0);
+    EPerson* p = Civilian(10, 0, 100);
+    p->ApplyImpact(2, 50.0f, source);
+    const std::vector<PendingPush> moves = TakeMoves();
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].object, p->mID);
+    EXPECT_FLOAT_EQ(moves[0].point.y, 350.0f);
+    EXPECT_FLOAT_EQ(p->mHealth, 950.0f);
+}
+
 TEST_F(DangerTest, NoRecordForNegativeStrengthInjuredOrHeldPersons) {
     EPerson* injured = Civilian(1, 0, 0);
     injured->mLifeState = EPerson::kInjured;
@@ -263,9 +321,16 @@ TEST_F(DangerTest, UpdateEmptiesTheRecordsAtTheStartOfAFireCycle) {
     StartGame();
     EPerson* p = Civilian(1, 0, 0);
     p->ReactToDanger(1, 1.0f, nullptr);
+    EPerson* dead = Civilian(2, 0, 500);
+    dead->ReactToDanger(1, 1.0f, nullptr);
+    dead->mLifeState = EPerson::kDead;
+    ASSERT_EQ(p->GetInjuryCount(), 1);
     ASSERT_EQ(game->GetFireSlice(), 0);
     EXPECT_FALSE(p->Update());
+    EXPECT_FALSE(dead->Update());
     EXPECT_EQ(p->GetDangerRecordCount(), 0);
+    EXPECT_EQ(p->GetInjuryCount(), 0);
+    EXPECT_EQ(dead->GetInjuryCount(), 1) << "the dead keep their last hits";
 }
 
 TEST_F(DangerTest, GangsterRecordsOfShotsAndPassingsAskTheGangsterToFlee) {

@@ -6,6 +6,7 @@
 #include "Game/persons/PersonRoleAnimal.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/persons/PersonRoleGangster.h"
+#include "Game/persons/PersonRoleSquad.h"
 #include "Game/prototypes/prototypemanager.h"
 #include "Game/scene/EBloodSpot.h"
 #include "Game/scene/material.h"
@@ -480,15 +481,101 @@ TEST_F(PersonStoredTest, TheIncidentsMarksComeBackFromASaveAndOlderSavesReadWith
     // Cut inside the marks: a damaged save, not a person without marks.
     EPerson cut(false);
     EXPECT_FALSE(Load(Bytes(saved.begin(), saved.end() - 3), cut));
-    // The treatment time is the float before the last byte: a negative or not-a-number time
-    // is no time left to treat.
+    // At the marks' own version the treatment time is the float before the last byte: a
+    // negative or not-a-number time is no time left to treat.
+    const Bytes atMarks = Save(*p, EPerson::kIncidentMarksVersion);
     for (const float bad : {-1.0f, std::nanf("")}) {
-        Bytes damaged = saved;
+        Bytes damaged = atMarks;
         std::memcpy(damaged.data() + damaged.size() - 5, &bad, 4);
         EPerson reader(false);
-        EXPECT_FALSE(Load(damaged, reader)) << bad;
+        EXPECT_FALSE(Load(damaged, reader, EPerson::kIncidentMarksVersion)) << bad;
     }
     S().RemoveActor(p);
+}
+
+// What moves, scripts, the drawn pistol and the free play keep on a person comes back from
+// a save, each value into its own field; a save of the version before them leaves them at
+// rest, and a save cut inside them or with a negative move counter is refused.
+TEST_F(PersonStoredTest, TheKeptValuesComeBackFromASaveAndOlderSavesReadWithout) {
+    struct Value {
+        const char* name;
+        int32_t EPerson::*field;
+        int32_t value, rest;
+    } const values[] = {
+        {"jump counter", &EPerson::mJumpCounter, 2, 0},
+        {"special moves", &EPerson::mSpecialMoveCounter, 3, 0},
+        {"evacuation state", &EPerson::mEvacuationState, 5, 0},
+        {"equipment before the pistol", &EPerson::mEquipmentBeforeWeapon, 0x4000, 0},
+        {"value A", &EPerson::mScriptValueA, 11, 0},
+        {"toggle state", &EPerson::mToggleState, 2, 0},
+        {"phase", &EPerson::mPhase, 7, 0},
+        {"reference", &EPerson::mReferenceId, 44, -1},
+        {"value B", &EPerson::mScriptValueB, -9, 0},
+        {"freeplay marker", &EPerson::mFreeplayMarker, 12, 0},
+    };
+    EPerson* p = Placed("civilian", 32);
+    for (const Value& v : values) p->*v.field = v.value;
+    p->mSpeedFactor = 0.75f;
+    const Bytes saved = Save(*p);
+    EPerson back(false);
+    ASSERT_TRUE(Load(saved, back)) << scenetest::LastConsoleLine();
+    for (const Value& v : values) EXPECT_EQ(back.*v.field, v.value) << v.name;
+    EXPECT_FLOAT_EQ(back.mSpeedFactor, 0.75f);
+    EXPECT_EQ(Hex(Save(back)), Hex(saved));
+
+    const int before = EPerson::kKeptValuesVersion - 1;
+    const Bytes old = Save(*p, before);
+    EXPECT_EQ(old.size() + 11 * 4, saved.size()) << "the kept values are the newer form's end";
+    EPerson older(false);
+    for (const Value& v : values) older.*v.field = v.value;
+    older.mSpeedFactor = 0.5f;
+    ASSERT_TRUE(Load(old, older, before)) << scenetest::LastConsoleLine();
+    for (const Value& v : values) EXPECT_EQ(older.*v.field, v.rest) << v.name;
+    EXPECT_FLOAT_EQ(older.mSpeedFactor, 1.0f);
+
+    EPerson cut(false);
+    EXPECT_FALSE(Load(Bytes(saved.begin(), saved.end() - 3), cut));
+    // The jump counter is the first of the eleven values.
+    Bytes negative = saved;
+    const int32_t minus = -1;
+    std::memcpy(negative.data() + negative.size() - 11 * 4, &minus, 4);
+    EPerson reader(false);
+    EXPECT_FALSE(Load(negative, reader));
+    S().RemoveActor(p);
+}
+
+// The values the scripts keep on a gangster's and a squad member's role come back from a
+// save; a save of the version before them reads the role without them.
+TEST_F(PersonStoredTest, TheRolesScriptValuesComeBackFromASaveAndOlderSavesReadWithout) {
+    EPerson* gangster = Placed("gangster", 33);
+    EPerson* squad = Placed("squad", 34);
+    auto* g = dynamic_cast<PersonRoleGangster*>(gangster->GetRole());
+    auto* s = dynamic_cast<PersonRoleSquad*>(squad->GetRole());
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(s, nullptr);
+    g->mParamA = 6.5f;
+    g->mFlagA = 1;
+    g->mFlagB = 2;
+    s->mHoseFlag = true;
+    s->mDogValue = 12.5f;
+    for (const int version : {int(EScene::kSaveVersion), PersonRoleInfo::kKeptValuesVersion - 1}) {
+        SCOPED_TRACE(version);
+        const bool kept = version >= PersonRoleInfo::kKeptValuesVersion;
+        EPerson gangsterBack(false), squadBack(false);
+        ASSERT_TRUE(Load(Save(*gangster, version), gangsterBack, version)) << scenetest::LastConsoleLine();
+        ASSERT_TRUE(Load(Save(*squad, version), squadBack, version)) << scenetest::LastConsoleLine();
+        auto* gb = dynamic_cast<PersonRoleGangster*>(gangsterBack.GetRole());
+        auto* sb = dynamic_cast<PersonRoleSquad*>(squadBack.GetRole());
+        ASSERT_NE(gb, nullptr);
+        ASSERT_NE(sb, nullptr);
+        EXPECT_FLOAT_EQ(gb->mParamA, kept ? 6.5f : 0.0f);
+        EXPECT_EQ(gb->mFlagA, kept ? 1 : 0);
+        EXPECT_EQ(gb->mFlagB, kept ? 2 : 0);
+        EXPECT_EQ(sb->mHoseFlag, kept);
+        EXPECT_FLOAT_EQ(sb->mDogValue, kept ? 12.5f : 0.0f);
+    }
+    S().RemoveActor(gangster);
+    S().RemoveActor(squad);
 }
 
 TEST_F(PersonStoredTest, IconsComeBackAsSaved) {

@@ -12,7 +12,9 @@
 #include "Game/scene/weatherlayers.h"
 #include "Game/shapes/path.h"
 #include "Game/world/liquid.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
+#include "platform/engine/vlight.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vstockmedia.h"
 #include "tests/Game/prototypes/prototypetestutil.h"
@@ -79,6 +81,36 @@ protected:
     prototest::TempMod mod;
     std::unique_ptr<scenetest::ScopedScene> scene;
 };
+
+TEST_F(SceneRenderTest, CoronaChecksHideTheCoronasWhosePointsLandOnTheScreen) {
+    // The camera at the origin looks along +x.
+    Vision::GetMainCamera()->Set(VisMatrix3x3_cl(), VisVector_cl(0, 0, 0));
+    const struct {
+        const char* what;
+        VisVector_cl at;
+        bool hidden;
+    } cases[] = {{"ahead", {500, 0, 0}, true},
+                 {"ahead near the edge", {500, 480, 0}, true},
+                 {"behind the camera", {-500, 0, 0}, false},
+                 {"off to the side", {100, 500, 0}, false},
+                 // 8 units in front of a light 4 ahead lies behind the camera.
+                 {"just ahead", {4, 0, 0}, false}};
+    std::vector<VisLightSource_cl*> lights;
+    for (const auto& c : cases) {
+        lights.push_back(VisLightSource_cl::Create(c.at, VIS_LIGHT_POINT, 100));
+        S().QueueCoronaCheck(lights.back());
+    }
+    EXPECT_EQ(S().GetCoronaCheckCount(), 5);
+    S().ProcessCoronaChecks();
+    EXPECT_EQ(S().GetCoronaCheckCount(), 0) << "the queue is emptied";
+    for (size_t i = 0; i < lights.size(); ++i)
+        EXPECT_EQ(lights[i]->GetCoronaFadeTarget(), cases[i].hidden ? 0.0f : 1.0f) << cases[i].what;
+    // The hide holds for the one pass that follows; unqueued, the next check hides nothing.
+    lights[0]->FadeCorona(1.0f, 0.0f);
+    S().ProcessCoronaChecks();
+    EXPECT_EQ(lights[0]->GetCoronaFadeTarget(), 1.0f);
+    for (VisLightSource_cl* l : lights) l->Remove();
+}
 
 TEST_F(SceneRenderTest, PreparationPushesEveryGameObjectAndAdvancesEveryLiquidOnce) {
     auto* a = new PushCounter();

@@ -25,6 +25,8 @@
 #include "Game/state/GameVariables.h"
 #include "Game/state/SaveGameHeader.h"
 #include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindCrane.h"
+#include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "platform/engine/ventity.h"
 #include "platform/os/random.h"
 #include "re_dodeziz/crc32.h"
@@ -36,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -55,6 +58,8 @@ protected:
         mod.WriteXml("Prototypes/Objects/Misc/crate.q4p", "<Prototype Name=\"crate\"></Prototype>");
         mod.WriteXml("Prototypes/Houses/Town/hall.q4p", "<Prototype Name=\"hall\"></Prototype>");
         mod.WriteXml("Prototypes/Persons/Civil/man.q4p", "<Prototype Name=\"man\" Role=\"1\"/>");
+        mod.WriteXml("Prototypes/Vehicles/TEC/crane.q4p", "<Prototype Name=\"crane\" TaskType=\"1\"/>");
+        mod.WriteXml("Prototypes/Vehicles/Fire/pumper.q4p", "<Prototype Name=\"pumper\" TaskType=\"8\"/>");
         GetPrototypeManager()->Rescan();
         scene = std::make_unique<scenetest::ScopedScene>();
         game = std::make_unique<Game>();
@@ -257,6 +262,69 @@ TEST_F(SceneSaveTest, ThePersonsModeValueAndAnObjectsValueComeBackWithTheSave) {
     EXPECT_EQ(loadedCrate->mSaveValue, 7);
 }
 
+// What a game keeps on its persons and vehicles for moves, scripts and the drawn pistol
+// comes back with a loaded game: the counters of a person in the middle of a jump, the
+// equipment a police officer gives back on holstering, the scripts' values, a vehicle's
+// repair duration and sound switch, a water cannon's part values and the turn of a long
+// load on the crane's hook.
+TEST_F(SceneSaveTest, WhatMovesScriptsAndWeaponsKeepComesBackWithTheSave) {
+    auto* man = static_cast<EPerson*>(Place(u"mod:Prototypes/Persons/Civil/man.q4p", 100));
+    auto* crane = dynamic_cast<EVehicle*>(Place(u"mod:Prototypes/Vehicles/TEC/crane.q4p", 400));
+    auto* pumper = dynamic_cast<EVehicle*>(Place(u"mod:Prototypes/Vehicles/Fire/pumper.q4p", 900));
+    ASSERT_NE(man, nullptr);
+    ASSERT_NE(crane, nullptr);
+    ASSERT_NE(pumper, nullptr);
+    auto* boom = dynamic_cast<EVehicleKindBKF*>(crane->GetKind());
+    auto* cannon = dynamic_cast<EVehicleKindCannon*>(pumper->GetKind());
+    ASSERT_NE(boom, nullptr);
+    ASSERT_NE(cannon, nullptr);
+    man->mJumpCounter = 1;
+    man->mSpecialMoveCounter = 2;
+    man->mEquipmentBeforeWeapon = 0x4000;
+    man->mToggleState = 1;
+    man->mScriptValueA = 17;
+    man->mPhase = 3;
+    crane->mRepairDuration = 250.0f;
+    pumper->mSoundFlag = 0;
+    cannon->mPartValueA = 2.5f;
+    cannon->mPartValueB = 4.5f;
+    const VisQuaternion_cl across(VisMath_cl::EulerToMatrix(-90.0f, 0.0f, 0.0f));
+    boom->mAlignTo = across;
+    boom->mAlignFraction = 0.4f;
+    boom->mLoadAligned = true;
+    const int32_t manId = man->mID, craneId = crane->mID, pumperId = pumper->mID;
+    const std::vector<uint8_t> bytes = Save();
+
+    scene.reset();
+    scene = std::make_unique<scenetest::ScopedScene>();
+    ASSERT_TRUE(Load(bytes)) << scenetest::LastConsoleLine();
+    auto* loadedMan = dynamic_cast<EPerson*>(S().FindActor(manId));
+    auto* loadedCrane = dynamic_cast<EVehicle*>(S().FindActor(craneId));
+    auto* loadedPumper = dynamic_cast<EVehicle*>(S().FindActor(pumperId));
+    ASSERT_NE(loadedMan, nullptr);
+    ASSERT_NE(loadedCrane, nullptr);
+    ASSERT_NE(loadedPumper, nullptr);
+    EXPECT_EQ(loadedMan->mJumpCounter, 1);
+    EXPECT_TRUE(loadedMan->IsJumping()) << "the jump pads stay passable for the jumper";
+    EXPECT_EQ(loadedMan->mSpecialMoveCounter, 2);
+    EXPECT_EQ(loadedMan->mEquipmentBeforeWeapon, 0x4000) << "holstering gives the megaphone back";
+    EXPECT_EQ(loadedMan->mToggleState, 1);
+    EXPECT_EQ(loadedMan->mScriptValueA, 17);
+    EXPECT_EQ(loadedMan->mPhase, 3);
+    EXPECT_FLOAT_EQ(loadedCrane->mRepairDuration, 250.0f);
+    EXPECT_EQ(loadedCrane->mSoundFlag, 1);
+    EXPECT_EQ(loadedPumper->mSoundFlag, 0);
+    auto* loadedCannon = dynamic_cast<EVehicleKindCannon*>(loadedPumper->GetKind());
+    auto* loadedBoom = dynamic_cast<EVehicleKindBKF*>(loadedCrane->GetKind());
+    ASSERT_NE(loadedCannon, nullptr);
+    ASSERT_NE(loadedBoom, nullptr);
+    EXPECT_FLOAT_EQ(loadedCannon->mPartValueA, 2.5f);
+    EXPECT_FLOAT_EQ(loadedCannon->mPartValueB, 4.5f);
+    EXPECT_NEAR(std::fabs(loadedBoom->mAlignTo.Dot(across)), 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(loadedBoom->mAlignFraction, 0.4f);
+    EXPECT_TRUE(loadedBoom->mLoadAligned);
+}
+
 // A save's load, like a map's, makes the units' models the start left for later.
 TEST_F(SceneSaveTest, ASavesLoadMakesTheModelsThePrecacheLeftForLater) {
     Place(u"mod:Prototypes/Objects/Misc/crate.q4p", 100);
@@ -311,8 +379,8 @@ TEST_F(SceneSaveTest, ABusyWorldSavesToItsKnownBytes) {
            bytes[bytes.size() - 1 - shared] == empty[empty.size() - 1 - shared])
         ++shared;
     const size_t own = bytes.size() - shared;
-    EXPECT_EQ(own, 694630u);
-    EXPECT_EQ(BLCrc32(0, bytes.data(), own), 1254495966u);
+    EXPECT_EQ(own, 695734u);
+    EXPECT_EQ(BLCrc32(0, bytes.data(), own), 806080255u);
 }
 
 namespace {
@@ -470,7 +538,12 @@ TEST_F(SceneSaveTest, AnOldBodyReads38VehicleNumberLists) {
     // The tail: lists 39 and 40 (empty), voice grid (24 bytes), no voice locations, mark.
     const size_t tail = bytes.size() - 1 - 4 - 24 - 8;
     bytes.erase(bytes.begin() + long(tail), bytes.begin() + long(tail) + 8);
-    bytes.erase(bytes.begin() + long(MissionFlagAt(Save())));
+    // The mission flag, then the empty order stack behind it: two counts of 0 and an
+    // unset lock time (-1).
+    const size_t flag = MissionFlagAt(Save());
+    const std::vector<uint8_t> noOrders = {0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x80, 0xBF};
+    ASSERT_TRUE(std::equal(noOrders.begin(), noOrders.end(), bytes.begin() + long(flag) + 1));
+    bytes.erase(bytes.begin() + long(flag), bytes.begin() + long(flag) + 1 + long(noOrders.size()));
     PutU32(bytes, kBodyStart, 288);
     S().mFreeVehicleNumbers[39].push_back(1);
     ASSERT_TRUE(Load(bytes)) << scenetest::LastConsoleLine();

@@ -14,6 +14,7 @@
 #include "Game/scene/EPrint.h"
 #include "Game/scene/editorview.h"
 #include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/shapes/trigger.h"
 #include "Game/shapes/virtualobject.h"
 #include "Game/shapes/waitingpoint.h"

@@ -65,7 +65,11 @@ bool GridHolds(EScene& scene, const Actor* actor, float x, float y) {
 }
 
 struct EditorOn {
-    EditorOn() { EScene::SetEditorRunning(true); }
+    // The editor's history starts empty: a test before may have left steps in it.
+    EditorOn() {
+        EUndoDialog::Clear();
+        EScene::SetEditorRunning(true);
+    }
     ~EditorOn() {
         EScene::SetEditorRunning(false);
         EUndoDialog::Clear();

@@ -6,6 +6,7 @@
 #include "Game/objects/ActionRegistry.h"
 #include "Game/sound/soundplayer.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
+#include "net/bitstream.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 #include "tests/support/roundtrip.h"
@@ -314,16 +315,57 @@ TEST_F(CraneKindTest, TheSavedFormKeepsEachFieldApart) {
         .Field("blocked", &BKF::mBlocked)
         .Field("aligned", &BKF::mLoadAligned)
         .Field(
-            "align from", [](BKF& c) { c.mAlignFrom = VisMath_cl::EulerToMatrix(12.0f, 0.0f, 0.0f); },
-            [](const BKF& c) { return CraneMatrixText(c.mAlignFrom); })
+            "align from",
+            [](BKF& c) { c.mAlignFrom = VisQuaternion_cl(VisMath_cl::EulerToMatrix(12.0f, 0.0f, 0.0f)); },
+            [](const BKF& c) { return CraneMatrixText(c.mAlignFrom.ToMatrix()); })
         .Field(
-            "align to", [](BKF& c) { c.mAlignTo = VisMath_cl::EulerToMatrix(-90.0f, 0.0f, 0.0f); },
-            [](const BKF& c) { return CraneMatrixText(c.mAlignTo); })
+            "align to",
+            [](BKF& c) { c.mAlignTo = VisQuaternion_cl(VisMath_cl::EulerToMatrix(-90.0f, 0.0f, 0.0f)); },
+            [](const BKF& c) { return CraneMatrixText(c.mAlignTo.ToMatrix()); })
         .Field(
             "align fraction", [](BKF& c) { c.mAlignFraction = 0.25f; },
             [](const BKF& c) { return std::to_string(c.mAlignFraction); });
     form.ExpectRoundTrip();
     form.ExpectCutRefused();
+}
+
+// The long load's turn ends are stored as two quaternions of four floats; a save of the
+// version before holds them as matrices and still reads back the same turn. A stored
+// rotation of zero length turns nothing.
+TEST_F(CraneKindTest, TheLoadsTurnIsStoredAsQuaternionsAndOlderSavesHoldMatrices) {
+    EVehicleKindBKF* crane = Crane(70);
+    const VisQuaternion_cl from(VisMath_cl::EulerToMatrix(12.0f, 0.0f, 0.0f));
+    const VisQuaternion_cl to(VisMath_cl::EulerToMatrix(-90.0f, 0.0f, 0.0f));
+    crane->mAlignFrom = from;
+    crane->mAlignTo = to;
+    crane->mAlignFraction = 0.5f;
+    const int now = EVehicleKindBKF::kAlignQuaternionVersion;
+    size_t sizes[2] = {0, 0};
+    int32_t id = 71;
+    for (const int version : {now, now - 1}) {
+        SCOPED_TRACE(version);
+        EMemoryArchive out;
+        out.SetVersion(version);
+        ASSERT_TRUE(crane->SerializeTo(out));
+        sizes[version == now ? 0 : 1] = out.GetStream()->GetBitCount();
+        EVehicleKindBKF* back = Crane(id++);
+        EMemoryArchive in(*out.GetStream());
+        in.SetVersion(version);
+        ASSERT_TRUE(back->SerializeFrom(in));
+        EXPECT_NEAR(std::fabs(back->mAlignFrom.Dot(from)), 1.0f, 1e-5f);
+        EXPECT_NEAR(std::fabs(back->mAlignTo.Dot(to)), 1.0f, 1e-5f);
+    }
+    EXPECT_EQ(sizes[0] + 2 * (9 - 4) * 32, sizes[1]) << "bits";
+
+    crane->mAlignTo = VisQuaternion_cl(0, 0, 0, 0);
+    EMemoryArchive out;
+    out.SetVersion(now);
+    ASSERT_TRUE(crane->SerializeTo(out));
+    EVehicleKindBKF* back = Crane(id++);
+    EMemoryArchive in(*out.GetStream());
+    in.SetVersion(now);
+    ASSERT_TRUE(back->SerializeFrom(in));
+    EXPECT_FLOAT_EQ(back->mAlignTo.w, 1.0f);
 }
 
 // A damaged file's pose, read whole or cut short, is brought back within the limits.

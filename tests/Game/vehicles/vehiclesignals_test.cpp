@@ -6,10 +6,15 @@
 #include "Game/state/GameDisplay.h"
 #include "Game/world/lightsource.h"
 #include "Game/world/screenmask.h"
+#include "audio/helper.h"
+#include "audio/soundsystem.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vscreenmask.h"
 #include "platform/engine/vvideo.h"
+#include "platform/sound/loopback.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
+#include "tests/support/audio/measure.h"
+#include "tests/support/audio/wavwriter.h"
 
 #include <filesystem>
 #include <string>
@@ -83,6 +88,46 @@ TEST_F(VehicleSignalsTest, AChosenSirenFileIsUsedOnlyWhenItExists) {
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_EQ(sounds[0], "PlaySample3d mod:Audio/mine.wav loop");
     EXPECT_EQ(sounds[1], "PlaySample3d mod:Audio/FX/sirens/Swsiren01.wav loop");
+}
+
+TEST_F(VehicleSignalsTest, AStartingVehicleSoundsOnePassOfItsSirenAndLeavesAPlayingOneAlone) {
+    struct Case {
+        int code;
+        bool blue;
+        const char* request; // null: no siren
+    } cases[] = {{6, true, "PlaySample3d mod:Audio/FX/sirens/Swsiren01.wav"},
+                 {6, false, nullptr},
+                 {30, false, "PlaySample3d mod:Audio/FX/sirens/Swsiren06.wav"},
+                 {99, true, nullptr}};
+    std::filesystem::create_directories(mod.Path("Audio/FX/sirens"));
+    const std::vector<uint8_t> wav = audiotest::Wav(audiotest::Tone(440, 8000, 8000));
+    for (const char* name : {"Swsiren01.wav", "Swsiren06.wav"})
+        mod.Write(std::string("Audio/FX/sirens/") + name, std::string(wav.begin(), wav.end()));
+    StartGame();
+    struct Audio {
+        Audio() { EXPECT_TRUE(StartAudio()); }
+        ~Audio() { StopAudio(); }
+        SoundTestDevice device;
+    } audio;
+    for (const Case& c : cases) {
+        sounds.clear();
+        EVehicle* v = MakeVehicle(VProto(c.code));
+        v->SetBlueLights(c.blue);
+        v->StartSiren();
+        const int32_t handle = v->mSirenSound;
+        v->StartSiren(); // the route is searched again while the siren still sounds
+        if (!c.request) {
+            EXPECT_TRUE(sounds.empty()) << c.code;
+            EXPECT_EQ(handle, -1) << c.code;
+            continue;
+        }
+        EXPECT_EQ(sounds, (std::vector<std::string>{c.request})) << c.code << ": once, not looped";
+        ASSERT_GT(handle, 0) << c.code;
+        EXPECT_EQ(v->mSirenSound, handle) << c.code;
+        EXPECT_TRUE(AHelper::GetInstance()->IsSamplePlaying(handle)) << c.code;
+        EXPECT_EQ(v->mSirenTime, 0.0f) << c.code;
+        ESoundPlayer::StopSample(handle);
+    }
 }
 
 TEST_F(VehicleSignalsTest, TheNumberBadgeHasADigitMaskPerDigit) {

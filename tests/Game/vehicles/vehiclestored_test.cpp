@@ -4,11 +4,13 @@
 #include "Game/objects/EPartAnimation.h"
 #include "Game/prototypes/prototypemanager.h"
 #include "Game/state/Game.h"
+#include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "re_dodeziz/file.h"
 #include "re_dodeziz/filesystem.h"
 #include "tests/Game/scene/scenetestutil.h"
 #include "tests/Game/vehicles/vehicletestutil.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -365,6 +367,53 @@ TEST_F(VehicleStoredTest, TheSabotageMarksComeBackFromASaveAndOlderSavesReadWith
     EXPECT_EQ(older.mExplosionCountdown, -1.0f);
     EVehicle cut(false);
     EXPECT_FALSE(Load(Bytes(saved.begin(), saved.end() - 2), cut, version));
+}
+
+// The scripts' settings come back from a save: the repair duration and sound switch of
+// any vehicle and the two values of a water cannon's part. An older save reads without
+// them (a repair of one second, sound on, values 0); a repair duration below 0.01, which
+// the repair progress would divide by, or a cut inside them refuses the save.
+TEST_F(VehicleStoredTest, TheScriptsSettingsComeBackFromASaveAndOlderSavesReadWithout) {
+    StartGame();
+    EVehicle* v = AddVehicle(VProto(8), 7);
+    v->SetVehicleType(8);
+    auto* cannon = dynamic_cast<EVehicleKindCannon*>(v->GetKind());
+    ASSERT_NE(cannon, nullptr);
+    v->mRepairDuration = 250.0f;
+    v->mSoundFlag = 0;
+    cannon->mPartValueA = 3.5f;
+    cannon->mPartValueB = -7.25f;
+    v->mVoiceNumber = -1;
+    const int version = EVehicle::kKeptValuesVersion;
+    const Bytes saved = Save(*v, version);
+    EVehicle* back = MakeVehicle(VProto(8));
+    ASSERT_TRUE(Load(saved, *back, version)) << scenetest::LastConsoleLine();
+    EXPECT_FLOAT_EQ(back->mRepairDuration, 250.0f);
+    EXPECT_EQ(back->mSoundFlag, 0);
+    auto* backCannon = dynamic_cast<EVehicleKindCannon*>(back->GetKind());
+    ASSERT_NE(backCannon, nullptr);
+    EXPECT_FLOAT_EQ(backCannon->mPartValueA, 3.5f);
+    EXPECT_FLOAT_EQ(backCannon->mPartValueB, -7.25f);
+
+    const Bytes old = Save(*v, version - 1);
+    EXPECT_EQ(old.size() + 4 * 4, saved.size());
+    EVehicle* older = MakeVehicle(VProto(8));
+    older->mRepairDuration = 5.0f;
+    older->mSoundFlag = 0;
+    ASSERT_TRUE(Load(old, *older, version - 1)) << scenetest::LastConsoleLine();
+    EXPECT_FLOAT_EQ(older->mRepairDuration, 1.0f);
+    EXPECT_EQ(older->mSoundFlag, 1);
+    auto* olderCannon = dynamic_cast<EVehicleKindCannon*>(older->GetKind());
+    ASSERT_NE(olderCannon, nullptr);
+    EXPECT_FLOAT_EQ(olderCannon->mPartValueA, 0.0f);
+
+    EVehicle* cut = MakeVehicle(VProto(8));
+    EXPECT_FALSE(Load(Bytes(saved.begin(), saved.end() - 2), *cut, version));
+    for (const float bad : {0.001f, -3.0f, std::nanf("")}) {
+        v->mRepairDuration = bad;
+        EVehicle* reader = MakeVehicle(VProto(8));
+        EXPECT_FALSE(Load(Save(*v, version), *reader, version)) << bad;
+    }
 }
 
 TEST_F(VehicleStoredTest, AnOlderArchiveHasNoSirenFile) {

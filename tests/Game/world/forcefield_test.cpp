@@ -72,7 +72,11 @@ using namespace markertest;
 namespace {
 
 struct ForcefieldEditorOn {
-    ForcefieldEditorOn() { EScene::SetEditorRunning(true); }
+    // The editor's history starts empty: a test before may have left steps in it.
+    ForcefieldEditorOn() {
+        EUndoDialog::Clear();
+        EScene::SetEditorRunning(true);
+    }
     ~ForcefieldEditorOn() {
         EScene::SetEditorRunning(false);
         EUndoDialog::Clear();
@@ -364,6 +368,7 @@ TEST(ForceField, VolumePrismNeedsThreePoints) {
 
 TEST(ForceField, EditingStepsAreUndoneAndRedoneByOneSwap) {
     MarkerScene fixture;
+    EUndoDialog::Clear();
     {
         // Outside the editor nothing is recorded.
         EForceField field(VisVector_cl(0, 0, 0), 100.0f, 10.0f);

@@ -152,3 +152,45 @@ TEST_F(LiquidGL, OpacityZeroLeavesTheGroundUnchanged) {
 }
 
 } // namespace
+
+// A 1 x 1 cube map of six colours (faces +x, -x, +y, -y, +z, -z), as a DDS file.
+std::vector<uint8_t> LiquidCube(const uint8_t (&faces)[6][3]) {
+    std::vector<uint8_t> d(128, 0);
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) d[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    d[0] = 'D', d[1] = 'D', d[2] = 'S', d[3] = ' ';
+    put(4, 124), put(12, 1), put(16, 1), put(28, 1), put(76, 32), put(80, 0x41), put(88, 32);
+    put(92, 0xFF0000), put(96, 0xFF00), put(100, 0xFF), put(104, 0xFF000000), put(112, 0x200 | 0xFC00);
+    for (const auto& f : faces) d.insert(d.end(), {f[2], f[1], f[0], 255}); // BGRA
+    return d;
+}
+
+TEST_F(LiquidGL, TheSkyReflectedIsTheCubeMapAlongTheMirroredViewRay) {
+    if (!gl.Started()) return;
+    const uint8_t faces[6][3] = {{250, 20, 20},  {20, 250, 20},  {20, 20, 250},
+                                 {250, 250, 20}, {20, 250, 250}, {250, 20, 250}};
+    streams.Put("probe_sky.dds", LiquidCube(faces));
+    ELiquid& water = Water(1.0f);
+    water.mCubeMapFolder = "";
+    water.SetCubeMap("probe_sky.dds");
+    water.SetSkyReflection(1.0f);
+    ASSERT_NE(water.GetMeshObject()->GetMeshBuffer()->GetCubeMapTexture(), nullptr);
+    // The eye at the water's height in its middle: every ray grazes the surface, so the
+    // reflection is whole and each point shows the face it looks away to.
+    const float eye[4] = {0, 0, ELiquid::kSurfaceLift, 0};
+    water.GetTechnique()->GetShader(0)->GetConstantBuffer().SetSingleParameterF("gCamWorldPos", eye, 1);
+    Draw(water.GetMeshObject());
+    const struct {
+        int x, y, face;
+        const char* what;
+    } cases[] = {
+        {52, 24, 0, "east of the eye: the +x face"},
+        {12, 24, 1, "west of the eye: the -x face"},
+        {32, 12, 2, "north of the eye: the +y face"},
+        {32, 36, 3, "south of the eye: the -y face"},
+    };
+    for (const auto& c : cases)
+        ExpectPixel(c.x, c.y, {float(faces[c.face][0]), float(faces[c.face][1]), float(faces[c.face][2])},
+                    c.what);
+}

@@ -99,6 +99,51 @@ TEST(RealGL, AFrameLimitSlowsAPacedWindowBelowItsDisplay) {
     }
 }
 
+// The wait before a paced frame is the application's to spend. When it comes back saying
+// the frame limit changed, the frame waits as the new limit says, neither the old limit's
+// whole wait nor none.
+TEST(RealGL, AWaitCutShortByANewFrameLimitIsMeasuredAnew) {
+    ostest::ScopedEnv driver("SDL_VIDEODRIVER", "offscreen"), headless("Q4_HEADLESS", nullptr);
+    class RaisingApp : public VisionApp_cl {
+    public:
+        std::vector<double> waits;
+        bool raise = false;
+
+    protected:
+        bool OnPaceWait(double seconds) override {
+            waits.push_back(seconds);
+            if (!raise) return VisionApp_cl::OnPaceWait(seconds);
+            raise = false;
+            SetMaxFramesPerSecond(4);
+            return true;
+        }
+    } app;
+    VisAppConfig cfg;
+    cfg.video.width = 64;
+    cfg.video.height = 64;
+    cfg.video.vsync = true;
+    cfg.workerThreads = 0;
+    cfg.sleepMs = 0;
+    cfg.maxFramesPerSecond = 1;
+    ASSERT_TRUE(app.InitEngine(cfg));
+    if (VVideo::IsHeadless()) {
+        app.DeInitEngine();
+        if (std::getenv("Q4_REQUIRE_GL")) FAIL() << "no GL context";
+        GTEST_SKIP() << "no GL context could be made";
+    }
+    ASSERT_TRUE(app.RunFrame());
+    app.raise = true;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(app.RunFrame());
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_FALSE(app.waits.empty()) << "the application was given the wait";
+    EXPECT_GT(app.waits[0], 0.5) << "one frame a second";
+    EXPECT_GE(took, 0.2) << "the new limit's quarter of a second kept";
+    EXPECT_LT(took, 0.7) << "the old limit's second not waited out";
+    EXPECT_DOUBLE_EQ(app.GetFrameInterval(), 0.25);
+    app.DeInitEngine();
+}
+
 TEST(RealGL, ClearedFrameAndDrawnLineReadBack) {
     ReadBackApp app;
     OffscreenGL gl;

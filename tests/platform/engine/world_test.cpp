@@ -124,6 +124,27 @@ private:
     int* m_gone;
 };
 
+TEST(Light, CoronaFadesTowardsWhatIsSeenAndHonoursAHideForOnePass) {
+    VisGame_cl game;
+    VisLightSource_cl* light = game.CreateLight(VisVector_cl(0, 0, 0), VIS_LIGHT_POINT, 100);
+    EXPECT_EQ(light->GetCoronaVisibility(), 0.0f) << "a new corona starts unseen";
+    // Each step: what the screen shows, the frame time, a hide asked before it, and the
+    // visibility after it (a quarter second fades all the way).
+    const struct {
+        float seen, dt;
+        bool hide;
+        float after;
+    } steps[] = {{1, 0.1f, false, 0.4f},     {1, 0.1f, false, 0.8f}, {1, 0.1f, false, 1.0f},
+                 {0.5f, 0.05f, false, 0.8f}, {0.5f, 1, false, 0.5f}, {1, 0.05f, true, 0.3f},
+                 {1, 0.05f, false, 0.5f},    {2, 0, false, 1.0f},    {-1, 0, false, 0.0f}};
+    for (const auto& s : steps) {
+        if (s.hide) light->SetCoronaFadeTarget(0.0f);
+        EXPECT_NEAR(light->FadeCorona(s.seen, s.dt), s.after, 1e-5f) << "seen " << s.seen << " dt " << s.dt;
+        EXPECT_EQ(light->GetCoronaFadeTarget(), 1.0f) << "the hide holds for one pass";
+    }
+    light->Remove();
+}
+
 TEST(Light, ShadowLinksFlagsAndCoronaSettings) {
     VisGame_cl game;
     VisLightSource_cl* light = game.CreateLight(VisVector_cl(1, 2, 3), VIS_LIGHT_SPOTLIGHT, 1200);

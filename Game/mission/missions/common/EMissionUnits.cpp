@@ -15,15 +15,7 @@
 #include <vector>
 
 void EMission::ReportTriggerObjects(ETrigger* trigger) {
-    const int32_t f = trigger->mFlags;
-    int mask = 0;
-    if (f & ETrigger::kObjects) mask |= kActorObject;
-    if (f & ETrigger::kVehicles) mask |= kActorVehicle;
-    if (f & ETrigger::kPersons) mask |= kActorPerson;
-    if (f & ETrigger::kByName) mask |= kActorObject | kActorVehicle | kActorPerson;
-    if (f & ETrigger::kVehicleSquads) mask |= kActorVehicle;
-    if (f & ETrigger::kPersonSquads) mask |= kActorPerson;
-    trigger->Evaluate(mask);
+    trigger->Evaluate(trigger->GetActorKindMask());
 
     // What was found, by identifier: a hook may remove objects (or the trigger itself),
     // so each object is looked up again before it is reported.
@@ -34,28 +26,13 @@ void EMission::ReportTriggerObjects(ETrigger* trigger) {
     const BLString triggerName = trigger->GetNarrowName();
     const BLWString ownName = trigger->GetName();
     const BLWString nameFilter = trigger->mNameFilter;
+    const int32_t flags = trigger->mFlags;
     EScene* scene = GetScene();
     for (int32_t id : inside) {
         Actor* actor = scene ? scene->FindActor(id) : nullptr;
         if (!actor) continue;
-        bool match = false;
-        switch (actor->GetType()) {
-            case kActorObject: match = (f & ETrigger::kObjects) != 0; break;
-            case kActorVehicle:
-                match = (f & ETrigger::kVehicles) ||
-                        ((f & ETrigger::kVehicleSquads) && !static_cast<EVehicle*>(actor)->IsCivilVehicle());
-                break;
-            case kActorPerson:
-                match = (f & ETrigger::kPersons) ||
-                        ((f & ETrigger::kPersonSquads) && static_cast<EPerson*>(actor)->GetRoleType() == 2);
-                break;
-            default: continue; // nothing else matches
-        }
-        if (f == ETrigger::kByName)
-            match = actor->GetName() == ownName;
-        else if (match && (f & ETrigger::kByName))
-            match = actor->GetName() == nameFilter;
-        if (match) OnObjectInTrigger(triggerName.GetText(), static_cast<EGenericObject*>(actor));
+        if (ETrigger::Accepts(flags, ownName, nameFilter, *actor))
+            OnObjectInTrigger(triggerName.GetText(), static_cast<EGenericObject*>(actor));
     }
 }
 

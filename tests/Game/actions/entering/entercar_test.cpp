@@ -424,6 +424,56 @@ TEST_F(EnterCarTest, TheDecontaminationVehicleCleansForTenSecondsThenLetsThePers
     EXPECT_TRUE(other->HasAction("EActionLeaveCar"));
 }
 
+// A free play whose current incident has the number 7.
+class IncidentMission : public EMission {
+public:
+    int32_t GetCurrentAnimalEventId() const override { return 7; }
+};
+
+TEST_F(EnterCarTest, InFreePlayTheCleanedTakeUpTheirOwnLoopAndLeaveTheCurrentIncident) {
+    struct Case {
+        const char* what;
+        bool freeplay;
+        int32_t lifeState;
+        const char* animation;
+        int32_t incident;
+        bool loops;
+        int32_t incidentAfter;
+    };
+    const Case cases[] = {
+        {"healthy bystander of the incident", true, EPerson::kHealthy, "talk01", 7, true, -1},
+        {"of another incident", true, EPerson::kHealthy, "talk01", 3, true, 3},
+        {"no loop of its own", true, EPerson::kHealthy, "", 7, false, -1},
+        {"injured", true, EPerson::kInjured, "talk01", 7, false, -1},
+        {"outside free play", false, EPerson::kHealthy, "talk01", 7, false, 7},
+    };
+    IncidentMission mission;
+    SetRunningMission(&mission);
+    int32_t id = 700;
+    for (const Case& c : cases) {
+        game->SetFreeplayRunning(c.freeplay);
+        EVehicle* v = Vehicle(5, id, 2, 2);
+        auto* dekon = dynamic_cast<EVehicleKindDekon*>(v->GetKind());
+        ASSERT_NE(dekon, nullptr);
+        EPerson* p = Person(id + 1, {}, 0.0f, EPerson::kRoleCivilian);
+        p->mContaminated[1] = 1;
+        p->mLifeState = c.lifeState;
+        p->mAnimationName = c.animation;
+        p->mSavedInts[0] = c.incident;
+        p->mAnimLoop = false;
+        p->mHoldPose = 1;
+        v->AddTransport(p);
+        dekon->Update(); // nothing is being cleaned: out at once
+        EXPECT_FALSE(p->IsContaminated()) << c.what;
+        EXPECT_TRUE(p->HasAction("EActionLeaveCar")) << c.what;
+        EXPECT_EQ(p->mAnimLoop && !p->mHoldPose, c.loops) << c.what;
+        EXPECT_EQ(p->mSavedInts[0], c.incidentAfter) << c.what;
+        game->SetFreeplayRunning(false);
+        id += 2;
+    }
+    SetRunningMission(nullptr);
+}
+
 TEST_F(EnterCarTest, TheDecontaminationSavedFormKeepsItsStateAndRestartsTheLoop) {
     auto* dekon = dynamic_cast<EVehicleKindDekon*>(Vehicle(5, 610, 2, 2)->GetKind());
     ASSERT_NE(dekon, nullptr);

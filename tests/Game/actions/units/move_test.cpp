@@ -19,6 +19,7 @@
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/path.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/sound/soundplayer.h"
 #include "Game/state/Game.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
@@ -121,6 +122,20 @@ protected:
     VisVector_cl oldCameraPosition;
     VisMatrix3x3_cl oldCameraRotation;
 };
+
+TEST_F(MoveTest, AVehicleOrderedToMoveSoundsItsSiren) {
+    std::vector<std::string> plays;
+    ESoundPlayer::SetRequestObserver([&](const ESoundPlayer::Request& r) {
+        plays.push_back(std::string(r.operation) + " " + r.file.ToNarrow().GetText() +
+                        (r.loop ? " loop" : ""));
+    });
+    EVehicle* v = Car(50);
+    ASSERT_NE(Move(v, VisVector_cl(2000, 0, 0)), nullptr);
+    for (int i = 0; i < 5; ++i) Step(v);
+    ESoundPlayer::SetRequestObserver(nullptr);
+    EXPECT_TRUE(v->IsMoving());
+    EXPECT_EQ(plays, (std::vector<std::string>{"PlaySample3d mod:Audio/FX/sirens/Swsiren01.wav"}));
+}
 
 TEST_F(MoveTest, AVehicleAcceleratesDrivesStraightToThePointAndTheMissionHearsOfTheEnd) {
     EVehicle* v = Car(50);

@@ -67,7 +67,6 @@ protected:
             if (auto* v = dynamic_cast<EVehicle*>(n->value);
                 v && std::string(v->GetNarrowName().GetText()).rfind(mediagen::kM08ReservePrefix, 0) == 0)
                 Waiting(v);
-        Waiting(map.Vehicle("supply_gtw", 300));
         os::srand(1);
     }
     ~Mission08Test() override {
@@ -164,7 +163,7 @@ TEST_F(Mission08Test, TheMapLoadFilesTheHousesTheirPersonsTheSquadAndTheTimers) 
     map.Get<EPerson>("house05person")->SetName(BLWString(u"somebody"));
     EMission08& m = Loaded();
     EXPECT_EQ(script.log.front(), "soundtrack 8 0.00");
-    EXPECT_EQ(m.mStartVehicleCount, 8) << "the squad without the plane and the reserves";
+    EXPECT_EQ(m.mStartVehicleCount, 9) << "the squad without the plane and the reserves";
     ASSERT_EQ(m.mHouses.size(), 5u);
     const struct {
         const char16_t* name;
@@ -768,6 +767,33 @@ TEST_F(Mission08Test, InjuriesLowerTheirKindAndBringTheirReserveOnce) {
     m.OnPersonInjured(nullptr);
 }
 
+TEST(Mission08Map, EveryReserveTheMissionCallsWaitsBeyondTheEdge) {
+    // The types the hooks bring in; those the squad brings can be lost and so replaced.
+    const struct {
+        int32_t type;
+        bool inSquad;
+    } cases[] = {
+        {21, true},  {24, true}, {7, true},   {16, false},  {6, true},
+        {201, true}, {8, true},  {300, true}, {200, false}, {102, true},
+    };
+    const mediagen::MissionManifest& manifest = mediagen::Mission08Manifest();
+    for (const auto& c : cases) {
+        int reserves = 0, squad = 0;
+        for (const mediagen::ManifestActor& a : manifest.actors) {
+            if (a.kind != mediagen::ManifestActor::kVehicle || a.type != c.type) continue;
+            const std::string name = a.name;
+            if (name.rfind(mediagen::kM08ReservePrefix, 0) == 0) {
+                ++reserves;
+                EXPECT_TRUE(a.entering) << name << " drives in from the edge";
+            } else if (name.rfind("squad_", 0) == 0) {
+                ++squad;
+            }
+        }
+        EXPECT_EQ(reserves, 1) << c.type;
+        EXPECT_EQ(squad > 0, c.inSquad) << c.type;
+    }
+}
+
 TEST_F(Mission08Test, WrecksBringTheReserveOfTheirTypeAndShareTheSentFlagsWithInjuries) {
     const struct {
         int32_t type;
@@ -888,7 +914,7 @@ TEST_F(Mission08Test, TheSavedFormKeepsEveryFieldAndRefusesCutOrOverlongLists) {
     EXPECT_TRUE(read.mSpareFlag);
     EXPECT_EQ(read.mHint16Deaths, 9);
     EXPECT_TRUE(read.mRopeRescueDone);
-    EXPECT_EQ(read.mStartVehicleCount, 8);
+    EXPECT_EQ(read.mStartVehicleCount, 9);
     EXPECT_EQ(read.mArrivedVehicleCount, 5);
     EXPECT_TRUE(read.mTouristLed);
     EXPECT_EQ(read.mMaxBurntHouses, 12);
