@@ -1,5 +1,6 @@
 #include "tools/mediagen/m170.h"
 
+#include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypechild.h"
 #include "Game/prototypes/prototypemanager.h"
@@ -125,6 +126,19 @@ bool WriteOpenHouseMedia(MediaOut& out) {
         if (!house) return HouseFail(out, "the open house " + relative + " is no house prototype");
         // Persons walk over the floor; the walls and the closed door stand in their way.
         for (int state = 0; state < 3; ++state) house->SetTerrainType(state, "Freely accessible");
+        // Of the floor model only the counter is in the way: without a body of its own the
+        // route finder would take the whole model's box, counter high, and nobody could
+        // step in.
+        {
+            EPhysicsObjectDesc& physics = house->GetPhysics();
+            physics.mLoaded = physics.mEnabled = true;
+            physics.mStatic = true;
+            auto counter = std::make_unique<EPhysicsGeomDesc>();
+            counter->mClass = PHYS_GEOM_BOX;
+            counter->mSize = VisVector_cl(60, hy * 1.2f, 100, 1);
+            counter->mPosition = VisVector_cl(-hx * 0.5f, 0, 50, 1);
+            physics.AddBody()->AddGeom(std::move(counter));
+        }
         int id = 1;
         const auto wall = [&](EPrototype* p, float x, float y, float yaw) {
             EPrototypeChild* c = house->AddWall(p);

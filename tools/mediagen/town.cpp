@@ -172,7 +172,9 @@ TownLayout MakeTown(const TownPlan& plan) {
                              y + kTownFlat.sizeY / 2},
                             kTownFlat.height});
         t.people.push_back({"Prototypes/Persons/Civil/civilwoman06_red.q4p", x - 60, y - 100, 0});
-        t.people.push_back({"Prototypes/Persons/Civil/civilman01_white.q4p", x - 60, y + 100, kTownPi});
+        // The door swings in against its northern post: the second resident keeps past the
+        // opened door's edge, where a player looking in from the south still sees him.
+        t.people.push_back({"Prototypes/Persons/Civil/civilman01_white.q4p", x + 10, y + 120, kTownPi});
         t.people.push_back({"Prototypes/Persons/Civil/civilman01_red.q4p", x - 20, y, 0, "house_person"});
     }
     {
