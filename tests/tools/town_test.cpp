@@ -52,6 +52,7 @@
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routergeometry.h"
 #include "Game/routefinder/routergrid.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/run/MapFile.h"
@@ -508,8 +509,39 @@ TEST_P(TownMaps, TheEnabledEventsFindTheirTargets) {
         }
     EXPECT_EQ(marks, 1) << "the hostage taker's mark";
     EXPECT_EQ(people, 2) << "the people who live there";
+    // A walker near the flat walks in through its door and holds the two there at pistol
+    // point.
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
     ASSERT_EQ(hostages.Start(where, focus, false), 1) << "no walker near the flat";
-    EXPECT_NE(S().FindPerson(hostages.mCulpritId), nullptr);
+    const int32_t gangsterId = hostages.mCulpritId;
+    const std::vector<int32_t> residents = flat->mOtherPersons;
+    int held = 0;
+    bool armed = false;
+    VisVector_cl gangsterAt = where;
+    EScene::SetGameTimer(TownTestTimer);
+    for (int step = 0; step < 900 && held == 0; ++step) {
+        Step();
+        auto* gangster = Actor::AsPerson(S().FindPerson(gangsterId));
+        if (!gangster) break;
+        gangsterAt = gangster->mPosition;
+        // Inside by the house's own walls, not only by its list.
+        if (gangster->GetContainingHouse() != flat || FindOpenHouseAt(gangster->mPosition, false) != flat ||
+            gangster->GetRoleType() != EPerson::kRoleGangster)
+            continue;
+        armed = gangster->mEquipment == 64;
+        for (int32_t id : residents) {
+            auto* p = Actor::AsPerson(S().FindPerson(id));
+            auto* civilian = p ? dynamic_cast<PersonRoleCivilian*>(p->GetRole()) : nullptr;
+            held += civilian && civilian->GetFirstValue() == PersonRoleCivilian::kHostage;
+        }
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_EQ(held, 2) << "the hostage taker at " << gangsterAt.x << " " << gangsterAt.y;
+    EXPECT_TRUE(armed) << "he holds them at pistol point";
+    EXPECT_TRUE(flat->mObjectFlags & 0x400) << "the flat is marked as held";
+    freeplay.mObservers.clear();
+    SetRunningMission(nullptr);
 }
 
 // The floor holds the town's sixteen tiles around the middle, the radar picture is the
