@@ -13,12 +13,15 @@
 #include "Game/freeplay/events/EFPEventStub.h"
 #include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleLayer.h"
 #include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleCivilian.h"
 #include "Game/prototypes/prototypechild.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/world/weatherstatemachine.h"
 #include "platform/os/time.h"
 
@@ -200,6 +203,26 @@ void IncidentsExpectMeteorSmoke() {
     std::printf("incidents: %d meteors smoking\n", meteors);
 }
 
+// The hostage taker stands in the flat by the flat's own walls and holds its two people
+// there.
+void IncidentsExpectHostagesHeld() {
+    EScene* scene = GetScene();
+    int gangsters = 0, hostages = 0;
+    for (auto* n = scene->mOpenHouses.First(); n; n = scene->mOpenHouses.Next(n)) {
+        EOpenHouse* flat = Actor::AsOpenHouse(n->GetValue());
+        if (!flat || !(flat->GetName() == u"hostages")) continue;
+        for (int32_t id : flat->mOtherPersons) {
+            EPerson* p = Actor::AsPerson(scene->FindPerson(id));
+            if (!p || FindOpenHouseAt(p->mPosition, false) != flat) continue;
+            auto* civilian = dynamic_cast<PersonRoleCivilian*>(p->GetRole());
+            gangsters += p->GetRoleType() == EPerson::kRoleGangster;
+            hostages += civilian && civilian->GetFirstValue() == PersonRoleCivilian::kHostage;
+        }
+    }
+    EXPECT_EQ(gangsters, 1) << "the hostage taker inside the flat";
+    EXPECT_EQ(hostages, 2) << "the flat's two people held inside";
+}
+
 bool IncidentsSharesPlace(const std::string& name) {
     for (const char* event : kIncidentsSharingPlace)
         if (name == event) return true;
@@ -288,6 +311,13 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
                     EXPECT_EQ(pack->mVictims.size(), pack->mDogs.size()) << "a victim for each dog";
                 }
             for (int f = 0; f < 4; ++f) ASSERT_TRUE(app.RunFrame());
+        }
+        // The hostage taker walks to the flat and in: the event is announced once he holds
+        // its people there.
+        if (name == "EFPHostageTaking" && forced && result >= 1) {
+            EXPECT_TRUE(RunUntil(app, 90.0f, [&] { return event->mAnnouncedStarts > 0; }))
+                << "the hostage taker took the flat";
+            IncidentsExpectHostagesHeld();
         }
         (result >= 1 ? started : refused).push_back(name);
     }
