@@ -96,7 +96,6 @@ const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPEventShopLifting", "a shop (an open house named \"shop\")"},
     {"EFPBankRobbery", "a bank (an open house named \"bank\" with its marker person)"},
     {"EFPEventSuicideWindow", "an open house with a window place"},
-    {"EFPTrafficJam", "a queue of four cars on a \"traffic_car\" path"},
 };
 
 // Incidents the town's own parameter overlay switches off, each with the place it lacks: the
@@ -119,11 +118,13 @@ const std::pair<const char*, const char*> kIncidentsOffOnTheTown[] = {
 // pond, whom the many casualties of the incidents before it in this run may have hurt.
 // The car theft waits for one of the town's few rough-looking walkers to pass its parked
 // car, whom the crimes before it in this run may have taken or scared off (the crimes
-// test plays it through from the start).
+// test plays it through from the start). The traffic jam waits for the middle crossing's
+// red, which the traffic-light failure before it in this run leaves blinking (the town
+// test has the jam start at the working lights on every map).
 const char* const kIncidentsSharingPlace[] = {
     "EFPEventMassCarambolage", "EFPRabidDog",      "EFPBombExplosion", "EFPForestFire",
     "EFPForestFireMP",         "EFPSnowChaos",     "EFPSnowStormMP",   "EFPAvalancheMP",
-    "EFPCarAccidentNoWater",   "EFPCaveIceSkater", "EFPEventCarTheft"};
+    "EFPCarAccidentNoWater",   "EFPCaveIceSkater", "EFPEventCarTheft", "EFPTrafficJam"};
 
 // The particle object an incident has just started plays its effect where it stands: the
 // broken hydrant's fountain at the hydrant, the radioactive cloud on its way.
@@ -247,6 +248,23 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
     // Walkers and cars out on the town's paths.
     ASSERT_TRUE(RunUntil(app, 90.0f, [] { return false; }) || true);
 
+    // The hostage taking first, before the incidents started below can scare its taker off
+    // his way: he walks to the flat and in, and the event is announced once he holds its
+    // people there.
+    {
+        EFPEvent* hostageTaking = freeplaytest::FindEventOfClass(freeplay, u"EFPHostageTaking");
+        ASSERT_NE(hostageTaking, nullptr);
+        int taken = hostageTaking->IsRunning() ? 1 : 0;
+        for (int attempt = 0; attempt < 60 && taken < 1; ++attempt) {
+            taken = freeplay->ForceStartEvent(hostageTaking->GetClassName());
+            for (int f = 0; f < 4; ++f) ASSERT_TRUE(app.RunFrame());
+        }
+        ASSERT_GE(taken, 1) << "no walker near the flat";
+        EXPECT_TRUE(RunUntil(app, 90.0f, [&] { return hostageTaking->mAnnouncedStarts > 0; }))
+            << "the hostage taker took the flat";
+        IncidentsExpectHostagesHeld();
+    }
+
     std::vector<std::string> enabled, started, refused;
     size_t built = 0;
     for (int i = 0; i < freeplay->GetEventCount(); ++i) {
@@ -311,13 +329,6 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
                     EXPECT_EQ(pack->mVictims.size(), pack->mDogs.size()) << "a victim for each dog";
                 }
             for (int f = 0; f < 4; ++f) ASSERT_TRUE(app.RunFrame());
-        }
-        // The hostage taker walks to the flat and in: the event is announced once he holds
-        // its people there.
-        if (name == "EFPHostageTaking" && forced && result >= 1) {
-            EXPECT_TRUE(RunUntil(app, 90.0f, [&] { return event->mAnnouncedStarts > 0; }))
-                << "the hostage taker took the flat";
-            IncidentsExpectHostagesHeld();
         }
         (result >= 1 ? started : refused).push_back(name);
     }

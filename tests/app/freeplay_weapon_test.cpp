@@ -23,7 +23,7 @@ class FreeplayWeapon : public freeplaytest::FreeplayGame {
 protected:
     // The walker the crime draws, and so the escape path he runs, follow the seed: with this
     // one he comes by the officers at the middle street's ends.
-    FreeplayWeapon() : FreeplayGame("weapon_", 0.25f, 180, true) {}
+    FreeplayWeapon() : FreeplayGame("weapon_", 0.25f, 182, true) {}
     void TearDown() override {
         ESoundPlayer::SetRequestObserver(nullptr);
         FreeplayGame::TearDown();

@@ -26,6 +26,7 @@
 #include "Game/freeplay/events/EFPOffenderEvents.h"
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
 #include "Game/freeplay/events/EFPTheftEvents.h"
+#include "Game/freeplay/events/EFPWeatherEvents.h"
 #include "Game/freeplay/events/EFPWeatherGate.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/freeplay/observers/EFPObserverTrain.h"
@@ -544,6 +545,43 @@ TEST_P(TownMaps, TheEnabledEventsFindTheirTargets) {
     SetRunningMission(nullptr);
 }
 
+// The busy street through the middle crossing: its cars wait at the lights' red one behind
+// the other, four of them nose to tail start the traffic jam there, and the next green
+// lets them drive off, which dissolves it.
+TEST_P(TownMaps, TheBusyStreetQueuesAtTheRedIntoATrafficJam) {
+    ASSERT_TRUE(Load());
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    EFPTrafficJam jam;
+    // The parameter file's values.
+    jam.mNumCarsStart = 4;
+    jam.mNumCarsFinish = 1;
+    jam.mCountdownTime = 300;
+    jam.Prepare();
+    VisVector_cl where(0, 0, 0, 1);
+    EGenericObject* focus = nullptr;
+    int started = 0;
+    EScene::SetGameTimer(TownTestTimer);
+    for (int step = 0; step < 1800 && started == 0; ++step) {
+        Step();
+        started = jam.Start(where, focus, false);
+    }
+    ASSERT_EQ(started, 2) << "no four cars queued on a traffic path in three minutes";
+    auto* path = dynamic_cast<EPath*>(S().FindPath(jam.mPathId));
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->GetName(), BLWString(u"traffic_car_ns_1")) << "the busy street";
+    EXPECT_GT(where.y, TownLayout::kStreetHalfWidth) << "the queue's head waits south of the crossing";
+    for (int step = 0; step < 900 && jam.IsRunning(); ++step) {
+        Step();
+        jam.Update();
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_FALSE(jam.IsRunning()) << "the queue never drove off";
+    VisVector_cl front;
+    EXPECT_LE(path->FindVehicleQueue(front), 1);
+    SetRunningMission(nullptr);
+}
+
 // The floor holds the town's sixteen tiles around the middle, the radar picture is the
 // map's name with ".dds", and the parameter file has a section for each of our events.
 // The delivery van the northern street's traffic brings stops at its car halt: there its
@@ -778,9 +816,13 @@ TEST(TownPlansTest, TheSixMapsTogetherHaveEveryDistrict) {
     EXPECT_GE(woods, 1);
     EXPECT_GE(works, 1);
     // The first map keeps the first town as it was: no district at all (its one change is
-    // the helicopters' landing place in the place of a house).
+    // the helicopters' landing place in the place of a house); its only areas are where the
+    // middle crossing's lights hold the cars, as on every map.
     EXPECT_TRUE(TownDistrictBlocks(plans[0]).empty());
-    EXPECT_TRUE(Town(1).areas.empty() && Town(1).water.empty() && Town(1).rails.empty());
+    const auto& areas = Town(1).areas;
+    EXPECT_TRUE(std::all_of(areas.begin(), areas.end(),
+                            [](const TownArea& a) { return a.name.rfind("traffic_1_", 0) == 0; }));
+    EXPECT_TRUE(Town(1).water.empty() && Town(1).rails.empty());
 }
 
 // What a map's districts bring is in the loaded scene under the names the incidents and
