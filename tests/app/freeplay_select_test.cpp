@@ -474,13 +474,14 @@ TEST_P(FreeplayOrderClicks, TheClickOnTheBurningHouseGivesTheFirefighterTheOrder
 
 // The heart attack by the mouse: the ambulance called in, its crew let out with its bar, a
 // paramedic picked out with a click and given the order click on the victim, which has the
-// victim treated; the ambulance is then picked with a click again. A victim who collapsed
-// at home lies behind the closed flat: the paramedic is first clicked onto the flat, walks
-// in, and the opened flat shows the victim to click on.
+// victim treated; the ambulance is then picked with a click again.
 TEST_P(FreeplayOrderClicks, TheOrderClickOnTheVictimHasTheParamedicTreatTheVictim) {
     ASSERT_NO_FATAL_FAILURE(TreatTheHeartAttackVictim(false));
 }
 
+// A victim who collapsed at home lies behind the closed flat: the paramedic is first
+// clicked onto the flat, walks in through its door, and the opened flat shows the victim to
+// click on.
 TEST_P(FreeplayOrderClicks, TheParamedicWalksIntoTheFlatAndTreatsTheVictimWhoCollapsedThere) {
     ASSERT_NO_FATAL_FAILURE(TreatTheHeartAttackVictim(true));
 }
