@@ -158,6 +158,13 @@ void UISw3VehicleList::Clear() {
     mItems.Reset();
 }
 
+void UISw3VehicleList::EmptyAfterGame() {
+    Clear();
+    for (UIListElement* row : GetRows())
+        if (auto* vehicleRow = dynamic_cast<UISw3VehicleListElement*>(row)) vehicleRow->ReleaseImages();
+    Refresh(1);
+}
+
 VehicleListItem* UISw3VehicleList::GetItem(int item) const {
     return item >= 0 && item < mItems.GetCount() ? mItems[item] : nullptr;
 }
@@ -350,6 +357,13 @@ bool UISw3VehicleListElement::OnEvent(UIEvent* event) {
         return true;
     }
     return UISw3GameListRow::OnEvent(event);
+}
+
+void UISw3VehicleListElement::ReleaseImages() {
+    if (!mButton) return;
+    for (int state :
+         {UISelectable::kNormal, UISelectable::kDisabled, UISelectable::kHighlighted, UISelectable::kPressed})
+        mButton->SetStateImage(BLWString(u""), state);
 }
 
 void UISw3VehicleListElement::SetContent(UIList* list, int item, int row, bool selected) {

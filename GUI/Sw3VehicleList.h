@@ -64,6 +64,9 @@ public:
     void Fill(const BLWString& department, bool markNew);
     // Every record freed.
     void Clear() override;
+    // Back in the main menu: the records go and the rows give their pictures back (four
+    // a row, about two megabytes for a department's list) until a game fills it again.
+    void EmptyAfterGame();
     VehicleListItem* GetItem(int item) const;
     VehicleListItem* FindByPrototype(const BLWString& prototype) const;
     VehicleListItem* FindByName(const BLWString& name) const;
@@ -110,6 +113,8 @@ public:
     void SetLocked(bool on) { mLocked = on; }
     bool IsLocked() const { return mLocked; }
     UIGeneralButton* GetButton() const { return mButton; }
+    // The unit pictures of the four button states given back.
+    void ReleaseImages();
 
 private:
     UIGeneralButton* mButton = nullptr;

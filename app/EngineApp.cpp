@@ -11,6 +11,7 @@
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vfilestream.h"
+#include "platform/engine/vprofiling.h"
 #include "platform/engine/vthreads.h"
 #include "platform/engine/vtimer.h"
 #include "platform/engine/vvideo.h"
@@ -61,6 +62,14 @@ BLVariable start_maxframerate("start_maxframerate", 0, BLVariable::kPersistent, 
      SetVariableRange(start_shadowdetail, 0, 5), SetVariableRange(start_postdetail, 0, 5),
      SetVariableRange(start_effectdetail, 0, 5), SetVariableTyped(start_antialias),
      SetVariableRange(start_maxframerate, 0, 1000), true);
+
+// The engine's profiling report over the picture (its timers of the last frame), for
+// finding what a slow frame spends its time on.
+bool ShowProfilingChanged(BLVariable* variable, bool before, const BLWString&) {
+    if (!before) VisProfiling_cl::SetShowProfiling(variable->GetBool());
+    return true;
+}
+BLVariable q4_showprofiling("q4_showprofiling", false, 0, ShowProfilingChanged);
 
 // The window's and the 3-D view's size in pixels, set once the window is open. The
 // interface lays itself out in 1024 x 768 points and scales by the view's size, so until

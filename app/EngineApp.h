@@ -161,6 +161,8 @@ public:
     // the client's last finished test (see OcclusionTable); false outside the main view,
     // when the table is full, and always without the table (no GPU queries, headless).
     bool SubmitOcclusionBox(const void* client, const VisVector_cl& point) override;
+    // The same for a box of the caller's (a squad unit's bounds).
+    bool TestOcclusion(const void* client, const VisBoundingBox_cl& box) override;
     OcclusionTable* GetOcclusionTable() const override { return mOcclusion; }
     // Display gamma, the same for red, green and blue; on failure a warning and no change.
     bool SetGamma(float gamma) override;

@@ -1,4 +1,5 @@
 #include "app/GameApp.h"
+#include "platform/engine/vshader.h"
 
 #include "GUI/CSw3FullscreenVideo.h"
 #include "GUI/SW3Interface.h"
@@ -6,6 +7,7 @@
 #include "GUI/Sw3GameDisplay.h"
 #include "GUI/Sw3PanelDisplay.h"
 #include "GUI/hud/CSw3TransevacMenu.h"
+#include "GUI/hud/Sw3Ordering.h"
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3MainMenu.h"
 #include "GUI/menus/CSw3MenuBackdrop.h"
@@ -495,9 +497,16 @@ void GameApp::ReleaseEndedGame() {
     // The ended map's prototypes and the units' models, which the next load reads again.
     if (EPrototypeManager* prototypes = EPrototypeManager::GetInstance())
         prototypes->ReleaseModelsAfterGame();
+    // The vehicle browsers' unit pictures (about two megabytes), filled again by the next
+    // game's set-up.
+    sw3::ReleaseOrderingAfterGame();
     PurgeResourceCache();
     // Deleting a resource can let go of others it held (a model its textures): twice.
     for (int pass = 0; pass < 2; ++pass) Vision::ResourceSystem.PurgeAllResourceManager(VURO_PURGE_UNUSED);
+    // The shader programs: a software GL keeps each one's compiled variants for every state
+    // it was drawn in, about 20 MiB after a town. The menu compiles the few it draws with
+    // again at once, the next game the rest on their first use.
+    Vision::Shaders.ReleaseGLResources();
     // What was deleted above a threaded software GL still holds until it reuses the frames
     // that drew with it (about 60 MiB of a 1280 x 720 game).
     VisRenderer_SettleReleasedStorage();

@@ -24,9 +24,12 @@ int OcclusionTable::GetUsedSlotCount() const {
 }
 
 bool OcclusionTable::Submit(const void* client, const VisVector_cl& point, const VisFrustum_cl* frustum) {
-    if (!client) return false;
     const VisVector_cl half(kBoxHalfSize, kBoxHalfSize, kBoxHalfSize);
-    const VisBoundingBox_cl box(point - half, point + half);
+    return Submit(client, VisBoundingBox_cl(point - half, point + half), frustum);
+}
+
+bool OcclusionTable::Submit(const void* client, const VisBoundingBox_cl& box, const VisFrustum_cl* frustum) {
+    if (!client || !box.IsValid()) return false;
     if (frustum && !frustum->Overlaps(box)) return false;
     int slot = FindSlot(client);
     if (slot < 0)

@@ -1,6 +1,7 @@
 #pragma once
-// The application's table of occlusion tests: objects (light coronas) ask each frame
-// whether a small box around a point shows through the opaque scene. Each asker keeps
+// The application's table of occlusion tests: objects (light coronas, squad units) ask
+// each frame whether a box (a small one around a point, or their own bounds) shows
+// through the opaque scene. Each asker keeps
 // its slot from frame to frame; the G-buffer loop draws every box asked for in the
 // frame into a GPU query after the opaque geometry, and the answer a caller gets is the
 // last result that has arrived (a frame or more old). A slot nobody asked for during a
@@ -25,6 +26,8 @@ public:
     // the box lies wholly outside it, or when every slot is taken by other askers;
     // otherwise true when the slot's last finished query found the box hidden.
     bool Submit(const void* client, const VisVector_cl& point, const VisFrustum_cl* frustum);
+    // The same for a box of the caller's (a unit's bounds); an invalid box is refused.
+    bool Submit(const void* client, const VisBoundingBox_cl& box, const VisFrustum_cl* frustum);
     // Takes the results that have arrived, draws a query for every box asked for since
     // the last call and frees the slots nobody asked for (GL only; the engine's current
     // view and projection, with the opaque scene's depth bound).

@@ -19,6 +19,7 @@
 #include "platform/engine/vworld.h"
 #include "re_dodeziz/variable.h"
 #include "re_dodeziz/variablerange.h"
+#include "render/deferred/deferredparticles.h"
 #include "render/deferred/deferredrenderingsystem.h"
 #include "render/lights/deferredshadinglights.h"
 #include "render/postprocess/antialias.h"
@@ -73,6 +74,22 @@ bool OnOcclusionRangeChanged(BLVariable* v, bool before, const BLWString&) {
 // The ambient occlusion's reach in world units; a change reaches it at once (the start-up
 // makes it with a range of its own).
 BLVariable r_ssao_range("r_ssao_range", 8.0f, 0, OnOcclusionRangeChanged);
+
+namespace {
+// Whether the picture settings keep the heat haze (the lowest post-processing level does not).
+bool gHeatHazeLevel = true;
+
+bool OnHeatHazeChanged(BLVariable* v, bool before, const BLWString&) {
+    EngineApp* app = EngineApp::Current();
+    if (!before && app && app->IsInitialised() && app->GetRenderer())
+        app->GetRenderer()->GetDistortionComponent()->SetEnabled(gHeatHazeLevel && v->GetBool());
+    return true;
+}
+} // namespace
+
+// The heat haze over fires, at the levels that keep it; a change shows from the next frame.
+BLVariable r_heathaze("r_heathaze", true, 0, OnHeatHazeChanged);
+[[maybe_unused]] const bool kHeatHazeSwitchTyped = (SetVariableTyped(r_heathaze), true);
 
 // The game's collectors: the main view's writes the entities' was-visible flag, a shadow
 // view's sees what casts shadows and never writes it. The main view also sees an object
@@ -213,7 +230,12 @@ void EngineApp::InitRenderPipeline() {
     }
     for (const char* library : kProjectLibraries)
         if (Vision::File.Exists(library)) Vision::Shaders.LoadShaderLibrary(library);
-    // The particle layers and the water jet find the renderer's textures through these.
+    // Heat haze costs a copy of the picture in each frame it shows: left out at the lowest
+    // post-processing level.
+    gHeatHazeLevel = quality.heatHaze;
+    mRenderer->GetDistortionComponent()->SetEnabled(quality.heatHaze && r_heathaze.GetBool());
+    // The particle layers and the water jet find the renderer's passes and textures
+    // through these.
     mParticleHooks = new ParticleRendererHooks(mRenderer);
     RendererParticleHooks::Install(mParticleHooks);
     // The occlusion table needs GPU queries; without them every box counts as seen.
@@ -229,6 +251,14 @@ bool EngineApp::SubmitOcclusionBox(const void* client, const VisVector_cl& point
     if (!main || !main->GetCamera()) return mOcclusion->Submit(client, point, nullptr);
     const VisFrustum_cl frustum = main->GetViewFrustum();
     return mOcclusion->Submit(client, point, &frustum);
+}
+
+bool EngineApp::TestOcclusion(const void* client, const VisBoundingBox_cl& box) {
+    if (!mOcclusion) return false;
+    VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
+    if (!main || !main->GetCamera()) return mOcclusion->Submit(client, box, nullptr);
+    const VisFrustum_cl frustum = main->GetViewFrustum();
+    return mOcclusion->Submit(client, box, &frustum);
 }
 
 void EngineApp::ApplyToneMapping() {

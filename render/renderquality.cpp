@@ -20,8 +20,8 @@ RenderQuality GetRenderQuality(int shadowDetail, int postDetail, int antialias) 
     // highest levels a side of 1024 (some 5 cm a texel over the nearer cascade, finer
     // than the filter's blur) costs a quarter of 2048's.
     q.sunShadowMapSize = shadowDetail == 4 || shadowDetail == 5 ? 2048 : 1024;
-    // Post-processing: the lowest level keeps only the picture (no occlusion, smoothing or
-    // glow, a plain copy at the end); the second adds smoothing and an occlusion of 8
+    // Post-processing: the lowest level keeps only the picture (no occlusion, smoothing,
+    // glow or heat haze, a plain copy at the end); the second adds smoothing and an occlusion of 8
     // samples; the middle one (and an unset level) 16 samples and the glow, 32 and 64 above.
     q.ambientOcclusion = postDetail != 1;
     q.antiAlias = postDetail != 1 && antialias == 1;
@@ -31,5 +31,6 @@ RenderQuality GetRenderQuality(int shadowDetail, int postDetail, int antialias) 
                                                             : 1;
     q.glow = postDetail != 1 && postDetail != 2;
     q.toneMapping = postDetail != 1;
+    q.heatHaze = postDetail != 1;
     return q;
 }

@@ -2,7 +2,8 @@
 // What the picture settings' shadow and post-processing levels (1 to 5; any other value
 // counts as unset) make of the frame's passes. The low levels drop or shrink the passes
 // that cost the most per pixel: the sun's shadow filter, the ambient occlusion, the edge
-// smoothing and the glow. The edges are smoothed only while the "smooth edges" setting is
+// smoothing, the glow and the heat haze (a copy of the whole picture in every frame that
+// shows a fire). The edges are smoothed only while the "smooth edges" setting is
 // on (`start_antialias` 1; 2 is off, and so is anything else, as the settings page shows it).
 
 struct RenderQuality {
@@ -15,6 +16,7 @@ struct RenderQuality {
     bool antiAlias = true;        // made always; inactive when false
     bool glow = true;             // whether the glow is made at all
     bool toneMapping = true;      // false: the frame ends with a plain copy
+    bool heatHaze = true;         // false: haze layers are not drawn at all
 };
 
 RenderQuality GetRenderQuality(int shadowDetail, int postDetail, int antialias);

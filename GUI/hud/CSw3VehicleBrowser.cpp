@@ -263,6 +263,10 @@ void CSw3VehicleBrowser::SetHighlightNew(bool on) {
     if (mList) mList->Fill(mDepartment, on);
 }
 
+void CSw3VehicleBrowser::EmptyAfterGame() {
+    if (mList) mList->EmptyAfterGame();
+}
+
 void CSw3VehicleBrowser::LoadFreeplayStock() {
     if (mList) mList->LoadStockCounts();
 }

@@ -65,6 +65,8 @@ public:
     // The list's operations, by record index or by unit name.
     void SetHighlightNew(bool on);
     void LoadFreeplayStock();
+    // The list emptied with its pictures once the game ended; the next game fills it.
+    void EmptyAfterGame();
     void RebindUnits();
     void SetVehicleEnabled(const BLWString& unit, bool enabled);
     void SetVehicleEnabled(const char* unit, bool enabled);

@@ -62,6 +62,11 @@ void PrepareOrderingForGame(bool freeplay) {
     }
 }
 
+void ReleaseOrderingAfterGame() {
+    for (CSw3VehicleBrowser* browser : SW3Interface::VehicleBrowsers)
+        if (browser) browser->EmptyAfterGame();
+}
+
 bool PlaceAwaitingOrdersAt(const VisVector_cl& point) {
     Game* game = Game::Current();
     if (!game || (!game->IsWaitingForTarget() && game->GetOrderStack().GetAwaiting().empty())) return false;

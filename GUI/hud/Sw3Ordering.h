@@ -16,6 +16,9 @@ void InstallOrderingNeighbours();
 // says), in freeplay with the stock of the freeplay's base, and the info panel switched
 // into or out of its freeplay mode.
 void PrepareOrderingForGame(bool freeplay);
+// Back in the main menu: the browsers' lists and their unit pictures go until the next
+// game prepares them again.
+void ReleaseOrderingAfterGame();
 // The player's click on the map while vehicle orders wait for their target: the orders
 // are placed for that point, the pointer is free again and the game stops waiting. False
 // (nothing changed) when no order waits.

@@ -694,7 +694,7 @@ public:
     // at once, the game pauses, the result is finished and the failed screen (a lost
     // challenge) or the finished screen opens. May come more than once.
     void FinishMatch(const BLWString& reason, const BLWString& detail);
-    bool IsMatchFinished() const { return mMatchFinished; }
+    bool IsMatchFinished() const override { return mMatchFinished; }
     const BLWString& GetMatchFinishReason() const { return mMatchFinishReason; }
     const BLWString& GetMatchFinishDetail() const { return mMatchFinishDetail; }
     // An announced incident draws a music level (0.1 to 0.8); it is set at once while no

@@ -186,6 +186,8 @@ public:
     // 19: true makes a flight take the stored rotations of its locations instead of
     // looking along its look-at course.
     virtual bool IsCameraPathHeld() { return false; }
+    // A match whose end has been announced (the freeplay's FinishMatch); never for others.
+    virtual bool IsMatchFinished() const { return false; }
     // 20-22: the action lists' hooks; each gets the action's class-name constant and its
     // info record. Start: 0 run it, 1 skip it, 2 clear the list, other: run it but ask
     // again next step. Finished: 1 keeps the finished action first. Interrupted: 1 ends

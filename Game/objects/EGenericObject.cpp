@@ -2,6 +2,7 @@
 // of the generic object.
 
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/infopanel.h"
 
 #include "Game/routefinder/ERouteFinder.h"
 
@@ -118,6 +119,8 @@ EGenericObject::~EGenericObject() {
     mMarkerEntity = nullptr;
 
     if (mSelectionMask && scene) scene->DeselectForAllPlayers(this);
+    // The unit info bar must not keep showing an object that is gone.
+    ClearInfoPanelFor(this, true);
     // The entity goes below; its techniques are not rebuilt (the prototype may be gone).
     mDroneHighlight = false;
     if (mDroneTechnique) mDroneTechnique->Release();

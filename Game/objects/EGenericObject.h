@@ -173,6 +173,11 @@ public:
     virtual void SetupAnimations();
     virtual bool IsStandalone();
     virtual void InitPhysXEntity(VisBaseEntity_cl* entity);
+    // A house's or open house's child model with "Collision": its physics entity is bound
+    // to the child prototype's description (from the entity's box when empty) at the
+    // transform, unsimulated and frozen, reporting contacts as the object does.
+    void AttachChildPhysics(VisBaseEntity_cl* entity, EChildState& state, const VisVector_cl& position,
+                            const VisMatrix3x3_cl& rotation);
     virtual void UpdateFromPhysics();
     virtual void EnablePhysics();
     virtual void DisablePhysics();
@@ -396,6 +401,13 @@ public:
     // ---- effects and visibility (EGenericObjectVisibility.cpp) ----
     // The entity casts shadows as the prototype says; then the techniques are rebuilt.
     void RefreshShadowAndEffects();
+    // The unit visibility behind houses (EGenericObjectVisibility.cpp): the occlusion
+    // counter steps by the answer for the object's turned box in the world; at 4 the
+    // object shows the occlusion glow only.
+    void UpdateOcclusion(EAppView& app, bool unitsHidden) override;
+    void ClearOcclusion() override;
+    // Whether the object may be tested at all: persons and vehicles of the squad answer.
+    virtual bool IsOcclusionTestable() { return false; }
     void SetShaderEffect(const BLString& name);
     void SetMouseOverHighlight(bool on);
     void SetTutorialHighlight(bool on);
@@ -1176,7 +1188,6 @@ public:
     // Values only the saved form carries.
     bool mSavedBools[2] = {false, false};
     int32_t mSavedInts[2] = {-1, 0};
-    VisVector_cl mSavedVector{-65500.0f, 65500.0f, -65500.0f};
     VisVector_cl mSavedFarVector{-1e30f, -1e30f, -1e30f};
     float mSavedFloat = 100.0f;
     uint8_t mSavedBytes[1] = {0};
@@ -1193,7 +1204,11 @@ public:
     bool mMayUseWaitingPoints = false;
     bool mDroneHighlight = false;
     float mDarken = 0.0f;
+    // The scene's unit visibility: frames in a row (0..4) that the unit's box was hidden
+    // behind the scene, and where it stood when last found hidden (the unset position
+    // while it is seen). At 4 the unit is drawn with the occlusion glow only.
     int32_t mOcclusionCounter = 0;
+    VisVector_cl mLastHiddenPosition{-65500.0f, 65500.0f, -65500.0f};
     EHighlightRing* mHighlightIcon = nullptr;
     int32_t mHighlightFrame = -1;
     BLString mShaderEffect;

@@ -5,6 +5,7 @@
 #include "Game/mission/EMission.h"
 #include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/infopanel.h"
 #include "Game/prototypes/prototypeanimation.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/routefinder/ERouteFinder.h"
@@ -159,8 +160,11 @@ void EGenericObject::SetLedObject(int32_t id) {
     mLedObjectId = id;
     ERouteFinder& router = ERouteFinder::Get();
     router.RefreshObject(this);
-    if (id == -1) return;
-    // The led person walks beside the leader: the leader makes room for both.
-    VisVector_cl at = mPosition;
-    if (router.FindFreePosition(this, at, 100.0f, 0.5f)) SetPositionVector(at);
+    if (id != -1) {
+        // The led person walks beside the leader: the leader makes room for both.
+        VisVector_cl at = mPosition;
+        if (router.FindFreePosition(this, at, 100.0f, 0.5f)) SetPositionVector(at);
+    }
+    // The unit info bar shows whom the unit leads.
+    RefreshInfoPanelFor(this);
 }

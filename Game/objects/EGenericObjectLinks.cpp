@@ -375,7 +375,20 @@ void EGenericObject::UpdateInWater() {
 EOpenHouse* EGenericObject::FindContainingOpenHouse() {
     if (mType != kActorObject && mType != kActorPerson) return nullptr;
     if (mName.FindNoCase(u"notinhouse") >= 0) return nullptr;
-    return FindOpenHouseAt(mPosition, false);
+    EOpenHouse* house = FindOpenHouseAt(mPosition, false);
+    if (house && EScene::IsEditorRunning()) {
+        // For the designer: the house's box in white, the object's in red.
+        const auto drawBox = [](const VisBaseEntity_cl* entity, VColorRef colour) {
+            if (entity)
+                Vision::Game.DrawOrientedBoundingBox(entity->GetTraceBoundingBox(),
+                                                     entity->GetRotationMatrix(), entity->GetPosition(),
+                                                     colour);
+        };
+        const EGenericObject* houseObject = house;
+        drawBox(houseObject->mEntity, V_RGBA::WHITE);
+        drawBox(mEntity, V_RGBA::RED);
+    }
+    return house;
 }
 
 // ---- marker entity --------------------------------------------------------------------------

@@ -420,6 +420,12 @@ void EGenericObject::CreateChildModel(const EPrototypeChild& child, EChildState&
         const bool untraced = mType == kActorObject && !EScene::IsEditorRunning() && !PrototypeInGrid();
         state.mEntity->SetTraceAccuracy(untraced ? 0 : 7);
         state.mEntity->SetAmbientColor(V_RGBA::WHITE);
+        if ((mType == kActorHouse || mType == kActorOpenHouse) && proto && proto->mCollision &&
+            !proto->mIsParticle)
+            AttachChildPhysics(state.mEntity, state,
+                               mRotation * child.mPosition +
+                                   VisVector_cl(mPosition.x, mPosition.y, mPosition.z),
+                               mRotation * child.mRotation);
     }
     PlaceChildEntity(child, state);
     state.mEntity->SetVisibleBitmask(state.mVisible ? 1u : 0u);

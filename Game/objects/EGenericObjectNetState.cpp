@@ -67,8 +67,9 @@ void WriteIds(EArchive& archive, const std::vector<int32_t>& ids) {
     for (int32_t id : ids) archive.Write(id);
 }
 
-float RouteProgress(const Object& o) {
-    return o.mLocalPathDistance;
+// How far the running movement action has come along the route.
+float RouteProgress(Object& o) {
+    return o.GetPathProgress();
 }
 
 ERouterPath& PathOf(Object& o) {
@@ -189,7 +190,9 @@ bool ReadWindow(EArchive& a, Object& o, Object& c) {
     if (!a.Read(start) || start < 0) return false;
     ERouterPath received;
     if (!received.SerializeFrom(a)) return false;
-    PathOf(c) = received;
+    // A client without a copy of its own reads into the object alone: the copy's
+    // replacement would otherwise drop the route's start before the cut.
+    if (&o != &c) PathOf(c) = received;
     ERouterPath& own = PathOf(o);
     if (own.GetType() != received.GetType()) own.Reset(received.GetType());
     own.Truncate(std::min(int(start), own.GetNodeCount()));

@@ -13,7 +13,9 @@
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/physics/PhysicsWorld.h"
 #include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypechild.h"
 #include "Game/routefinder/ERouteFinder.h"
+#include "Game/scene/childstate.h"
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/state/GameState.h"
@@ -126,6 +128,21 @@ void EGenericObject::InitPhysXEntity(VisBaseEntity_cl* entity) {
         physics->Build(desc, false, mPhysicsActive, mPhysicsFrozenAtStart, position, mRotation);
     }
     SetContactReporting(mContactReporting);
+}
+
+void EGenericObject::AttachChildPhysics(VisBaseEntity_cl* entity, EChildState& state,
+                                        const VisVector_cl& position, const VisMatrix3x3_cl& rotation) {
+    SwPhysXEntity* physics = AsPhysics(entity);
+    if (!physics || !mPrototype || physics->HasActors()) return;
+    EPrototype* childPrototype = nullptr;
+    for (const auto& child : mPrototype->mChildren)
+        if (child && child->mId == state.mChildId) childPrototype = child->mPrototype;
+    if (!childPrototype) return;
+    EPhysicsObjectDesc& desc = childPrototype->GetPhysics();
+    if (desc.GetBodyCount() == 0) desc.BuildFromBoundingBox(entity, PHYS_GEOM_BOX);
+    physics->Build(desc, false, false, true, position, rotation);
+    physics->SetSimulationMode(PHYS_MODE_DYNAMIC);
+    physics->SetContactReporting(mContactReporting, &OnPhysicsContact, -1.0f);
 }
 
 void EGenericObject::ReleasePhysicsActors() {

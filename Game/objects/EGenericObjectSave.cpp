@@ -294,7 +294,7 @@ bool EGenericObject::SerializeTo(EArchive& archive) {
     archive.Write(mTrafficDuration);
     archive.Write(mTrafficStopArea);
     archive.Write(mOcclusionCounter);
-    archive.Write(mSavedVector);
+    archive.Write(mLastHiddenPosition);
     archive.Write(mTrailingOffset);
     archive.Write(mTrailingRotation);
     archive.Write(mSavedBools[1]);
@@ -599,7 +599,7 @@ bool EGenericObject::SerializeFrom(EArchive& archive) {
     mTrafficStopArea =
         (stopArea != -1 && !netCopy && scene && scene->FindVirtualObject(stopArea)) ? stopArea : -1;
     archive.Read(mOcclusionCounter);
-    archive.Read(mSavedVector);
+    archive.Read(mLastHiddenPosition);
     // Steps (b) to (d): out of the scene grid while physics and animation are set again.
     const bool grid = !netCopy && scene && PrototypeInGrid() && !IsParticlePrototype() && mType != 0x8000;
     if (grid) scene->GetGrid().RemoveActor(this, true);

@@ -6,6 +6,7 @@
 #include "Game/common/archive.h"
 #include "Game/effects/EFireObject.h"
 #include "Game/effects/Emitter.h"
+#include "Game/mission/EMission.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/prototypes/prototype.h"
@@ -13,6 +14,7 @@
 #include "Game/scene/scene.h"
 #include "Game/scene/scenegrid.h"
 #include "Game/shapes/waitingpoint.h"
+#include "Game/state/AppView.h"
 #include "Game/state/GameState.h"
 #include "Game/state/Helpers.h"
 #include "Game/world/lightsource.h"
@@ -24,6 +26,7 @@
 #include "platform/engine/vtexture.h"
 #include "re_dodeziz/variable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -34,7 +37,8 @@ BLVariable q4_tutorialhl_g("q4_tutorialhl_g", 255);
 BLVariable q4_tutorialhl_b("q4_tutorialhl_b", 192);
 BLVariable q4_tutorialhl_a("q4_tutorialhl_a", 100);
 
-// Squad units whose occlusion counter reached this show only the occlusion glow.
+// Squad units whose occlusion counter reached this show only the occlusion glow; a
+// counter coming down through it takes the glow off again.
 constexpr int32_t kOccludedCount = 4;
 
 bool ContainsNoCase(const char* text, const char* part) {
@@ -147,6 +151,47 @@ VCompiledTechnique* EGenericObject::RefreshShaderEffects(const char* technique) 
 void EGenericObject::RefreshShadowAndEffects() {
     SetEntityVisibleAndShadows(mEntity, mPrototype ? mPrototype->mCastShadow : true);
     RefreshShaderEffects();
+}
+
+// ---- the unit visibility behind houses -------------------------------------------------
+
+void EGenericObject::UpdateOcclusion(EAppView& app, bool unitsHidden) {
+    // Out of the camera's view the counter stays; without an entity it is looked at anyway.
+    if (mEntity && !IsInCameraView()) return;
+    const EMission* mission = GetRunningMission();
+    if (unitsHidden || (mission && mission->mCutsceneRunning) || !IsOcclusionTestable()) {
+        ClearOcclusion();
+        return;
+    }
+    // The axis-aligned hull of the turned box in the world; without a box the unit is
+    // asked with none and counts as seen.
+    VisBoundingBox_cl box;
+    if (!mBoxEmpty) {
+        box.m_vMin = box.m_vMax = GetBoxCorner(0);
+        for (int i = 1; i < 8; ++i) {
+            const VisVector_cl c = GetBoxCorner(i);
+            box.m_vMin = VisVector_cl(std::min(box.m_vMin.x, c.x), std::min(box.m_vMin.y, c.y),
+                                      std::min(box.m_vMin.z, c.z));
+            box.m_vMax = VisVector_cl(std::max(box.m_vMax.x, c.x), std::max(box.m_vMax.y, c.y),
+                                      std::max(box.m_vMax.z, c.z));
+        }
+    }
+    const int32_t before = mOcclusionCounter;
+    if (app.TestOcclusion(this, box)) {
+        mOcclusionCounter = std::min(before + 1, kOccludedCount);
+        GetPosition(mLastHiddenPosition);
+    } else {
+        mOcclusionCounter = std::max(before - 1, 0);
+        mLastHiddenPosition = kUnsetPosition;
+    }
+    if ((before >= kOccludedCount) != (mOcclusionCounter >= kOccludedCount)) RefreshShadowAndEffects();
+}
+
+// Below the glow the counter stays.
+void EGenericObject::ClearOcclusion() {
+    if (mOcclusionCounter < kOccludedCount) return;
+    mOcclusionCounter = 0;
+    RefreshShadowAndEffects();
 }
 
 void EGenericObject::SetShaderEffect(const BLString& name) {

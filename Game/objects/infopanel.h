@@ -16,5 +16,8 @@ struct EInfoPanelHooks {
 };
 
 EInfoPanelHooks& GetInfoPanelHooks();
-// Clears the panel when it shows the object (a vehicle that exploded or became a wreck).
-void ClearInfoPanelFor(const EGenericObject* object);
+// Clears the panel when it shows the object (a vehicle that exploded or became a wreck;
+// forced for an object that goes).
+void ClearInfoPanelFor(const EGenericObject* object, bool force = false);
+// Shows the object again, forced, when the panel shows it (its state changed).
+void RefreshInfoPanelFor(EGenericObject* object);

@@ -3,8 +3,10 @@
 #include "Game/objects/EHouse.h"
 #include "Game/objects/EObject.h"
 #include "Game/objects/EOpenHouse.h"
+#include "Game/objects/objectfloors.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/scene/actorfactory.h"
+#include "Game/scene/scenegrid.h"
 
 #include <new>
 
@@ -48,4 +50,6 @@ void InstallObjectActorTypes(ActorFactory& factory) {
     factory.InstallObjectClass(EPrototype::kHouse, MakeHouse);
     factory.InstallObjectClass(EPrototype::kOpenHouse, Make<EOpenHouse>);
     factory.InstallClassCodeOf([](const EPrototype* prototype) { return prototype->GetClassCode(); });
+    // Open houses and floored objects give the grid their walkable floors.
+    ESceneGrid::SetFloorTriangleSource(&GetObjectFloorTriangles);
 }

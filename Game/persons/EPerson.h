@@ -118,6 +118,8 @@ public:
     // ---- links and small setters ----
     void SetContainingHouse(EOpenHouse* house) final;
     bool IsSquadUnit() final { return GetRoleType() == kRoleSquad; }
+    // A squad member marked as a unit that is not waiting for its hit animation.
+    bool IsOcclusionTestable() override;
     void OnEnclosureReleased() final;
     bool LeavesGroundMarks() const final { return !(IsAnimal() && mLifeState == kDead); }
     void ResolveContainingHouse();

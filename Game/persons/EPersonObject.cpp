@@ -199,6 +199,10 @@ int32_t EPerson::GetRoleType() const {
     return mRole ? mRole->GetType() : kRoleNone;
 }
 
+bool EPerson::IsOcclusionTestable() {
+    return GetRoleType() == kRoleSquad && mWaitForHitAnimation == 0 && mIsSquadUnit;
+}
+
 int32_t EPerson::GetRouterWeight() const {
     switch (GetRoleType()) {
         case kRoleCivilian: return 2;

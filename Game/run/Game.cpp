@@ -275,7 +275,12 @@ void Game::FrameStep(float frameTime, const SimulationSettings& settings) {
         NetworkStep(settings);
     }
     UpdateLiquids();
-    if (EScene* scene = GetScene()) scene->RunObjectFrameSlots();
+    if (EScene* scene = GetScene()) {
+        // The occlusion queries answer once a drawn frame, so the units' counters follow
+        // the frames, not the steps.
+        scene->UpdateUnitVisibility();
+        scene->RunObjectFrameSlots();
+    }
     // Draws only while "q4_rf_debug" is on.
     ERouteFinder::Get().DebugDraw();
 }
@@ -900,6 +905,8 @@ void Game::EndSession(int flag) {
     mEndingSession = wasEnding;
     if (EScene* scene = GetScene()) scene->StopAllSounds();
     if (ParticleManager::Exists()) ParticleManager::Instance().DestroyIdentifiedEffects();
+    // The ended game's world goes with it: nothing of it runs on behind the menus.
+    if (EScene* scene = GetScene()) scene->Clear();
 }
 
 bool Game::ShowLoadingScreen(int mode, const std::u16string& mapName) {

@@ -616,6 +616,11 @@ void Game::OnClientJoined(int slot) {
     s.server->SendToClient(slot, *archive.GetStream());
 }
 
+bool Game::IsMatchFinished() const {
+    const EMission* mission = GameState::GetMission();
+    return mission && mission->IsMatchFinished();
+}
+
 void Game::OnClientLeft(int slot) {
     const int player = slot + 1;
     if (!IsClientPlayer(player)) return;

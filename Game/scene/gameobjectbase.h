@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+class EAppView;
 class EFireHose;
 class VCompiledTechnique;
 class VisBaseEntity_cl;
@@ -52,6 +53,13 @@ public:
     virtual bool IsBleedingFromInjury() const { return false; }
     // Places the object and its entity at the position, turned by the rotation.
     virtual void SetTransform(const VisVector_cl& position, const VisMatrix3x3_cl& rotation) = 0;
+    // The scene's unit visibility behind houses, once a drawn frame for each person and
+    // vehicle: a squad unit in view that may be tested has its box tested by the
+    // application's occlusion queries (not while the units count as hidden everywhere);
+    // the others lose the occlusion glow. Clearing takes the glow away when the test is
+    // switched off. Nothing for the kinds that are no game object's.
+    virtual void UpdateOcclusion(EAppView& /*app*/, bool /*unitsHidden*/) {}
+    virtual void ClearOcclusion() {}
 
     // ---- members, in their declared order ----
     // Transform.

@@ -456,6 +456,13 @@ public:
     // Once per rendered frame: every game object on the update list advances its water
     // jets, then draws its debug overlay.
     void RunObjectFrameSlots();
+    // Once per rendered frame while a game runs with "q4_doocclusion" on: each squad unit
+    // in view has its box tested against the opaque scene by the application's occlusion
+    // queries; four hidden answers in a row give it the see-through occlusion glow, the
+    // first seen one after that its own look again. Units that may not be tested (civil,
+    // wrecked, nearly destroyed, not of the squad, or all of them during a cut-scene or
+    // camera move) lose the glow. Nothing without the application's occlusion table.
+    void UpdateUnitVisibility();
     // After the update, in the editor: the persons', vehicles' and open houses' overlays,
     // boxes around particle sources, stopping points and paths (paths also in a game with
     // "q4_showpaths" on).
@@ -479,6 +486,11 @@ public:
     int AddToActiveFireList(Actor* actor);
     int RemoveFromActiveFireList(Actor* actor);
     bool IsInActiveFireList(const Actor* actor) const { return mActiveFireObjects.Contains(actor); }
+
+    // After a map or save game is read into a game: every decal in the grid takes the
+    // decals within 500 units into its visibility box, and they join its visibility object,
+    // so that neighbouring decals are culled together.
+    void MergeDecalBounds();
 
     // ---- ambient sound ----
     // Forgets the ambient sounds and the grid's sound masks, then gives every shown

@@ -58,6 +58,10 @@ void ESceneGrid::SetFloorTriangleSource(EFloorTriangleSource source) {
     gFloorSource = source;
 }
 
+EFloorTriangleSource ESceneGrid::GetFloorTriangleSource() {
+    return gFloorSource;
+}
+
 ESceneGrid::ESceneGrid()
     : mCells(std::make_unique<BLList<Actor*>[]>(kCellCount)), mNodes(std::make_unique<Node[]>(kNodeCount)),
       mAmbientBits(std::make_unique<uint32_t[]>(kCellCount)), mAreas(std::make_unique<uint8_t[]>(kCellCount)),

@@ -128,6 +128,7 @@ public:
     // The registered (enlarged) floor triangles of an actor; empty when none.
     std::vector<FloorTriangle> GetFloorTriangles(Actor* actor) const;
     static void SetFloorTriangleSource(EFloorTriangleSource source);
+    static EFloorTriangleSource GetFloorTriangleSource();
 
     // ---- stored forms ----
     bool WriteMapChunk(BLFile* file);

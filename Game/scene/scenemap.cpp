@@ -789,7 +789,10 @@ bool EScene::ReadMap(BLFile* file) {
     // merging of neighbouring boxes.
     routerLoading = false;
     GetRouter().FinishMapLoad();
-    if (GameState::Current()) GetRouter().OptimizeBoxes();
+    if (GameState::Current()) {
+        GetRouter().OptimizeBoxes();
+        MergeDecalBounds();
+    }
     if (version >= 288 && !GetRouter().ReadTestCases(file)) return fail();
     mCurrentDirection = VisVector_cl(1, 0, 0, 1);
     mCurrentMinFactor = mCurrentMaxFactor = 1.0f;

@@ -634,6 +634,7 @@ bool EScene::SerializeFrom(EArchive& archive) {
     }
     RebuildAmbientSounds();
     if (!mAmbientSounds || !mAmbientSounds->SerializeFrom(archive)) return fail();
+    if (Game::Current()) MergeDecalBounds();
     // Bodies older than 257 carry no radar state.
     if (ESavedRadar* radar = GetSavedRadar(); radar && version >= 257)
         if (!radar->LoadOpenState(archive)) return fail("SW3Interface::Radar->SerializeFrom failed");

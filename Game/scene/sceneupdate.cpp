@@ -507,6 +507,9 @@ void EScene::Update() {
         scan->Update();
         scan->UpdateSound();
     }
+    // The squad units' visibility behind houses is no step of its own here: it follows the
+    // drawn frames, whose occlusion queries it reads (UpdateUnitVisibility, from the
+    // game's frame).
 
     if (IsEditorRunning()) DrawTriggeredAreas(*this);
 }

@@ -10,6 +10,7 @@
 class GameTimeOfDay;
 class OcclusionTable;
 class VDeferredRenderingSystem;
+class VisBoundingBox_cl;
 class VisVector_cl;
 
 class EAppView {
@@ -44,6 +45,9 @@ public:
     virtual OcclusionTable* GetOcclusionTable() const = 0;
     // Whether the box at the point, queried for the client, was hidden in the last frame.
     virtual bool SubmitOcclusionBox(const void* client, const VisVector_cl& point) = 0;
+    // The same for a box of the caller's: registers the client for this frame's queries and
+    // answers true only when the box lies in the view and drew no pixel at its last query.
+    virtual bool TestOcclusion(const void* client, const VisBoundingBox_cl& box) = 0;
 
 private:
     inline static EAppView* s_current = nullptr;

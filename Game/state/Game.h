@@ -557,14 +557,9 @@ public:
     // The line every player sees when one leaves: the text of the identifier with the
     // name for its "%s", shown as a chat line of the game itself.
     void ShowLeaveLine(const char* textId, const std::u16string& name);
-    // Set once the match has been finished (its leaving players then read "left the
-    // lobby"); the freeplay's match end sets it.
-    bool IsMatchFinished() const {
-        return mMatchFinished;
-    }
-    void SetMatchFinished(bool finished) {
-        mMatchFinished = finished;
-    }
+    // The running match's freeplay has announced its end (EFreeplay::FinishMatch): its
+    // leaving players then read "left the lobby".
+    bool IsMatchFinished() const;
 
     // --- Game discovery and the master server (Game/run/GameSession.cpp) -------------
     // The discovery socket's owner, made on first use and kept.
@@ -872,7 +867,6 @@ private:
     int32_t mLastFlushTick[2] = {0, 0}; // server side, client side
     bool mEndingSession = false;
     bool mDisconnectIntended = false;
-    bool mMatchFinished = false;
     int mMatchPlayers = 0;
     struct SessionStateDeleter {
         void operator()(GameSessionState* state) const;

@@ -63,6 +63,8 @@ public:
     // helicopter).
     bool IsCivilVehicle() const;
     bool IsSquadUnit() final { return !IsCivilVehicle(); }
+    // A squad vehicle, neither wrecked nor down to a tenth of its health.
+    bool IsOcclusionTestable() override;
     static bool IsCivilCode(int32_t code) { return code == 0 || (code >= 25 && code <= 29); }
     bool IsHelicopter() const final;
     bool IsDrone() const final;

@@ -208,6 +208,10 @@ bool EVehicle::IsCivilVehicle() const {
     return mKind && IsCivilCode(mKind->GetTypeCode());
 }
 
+bool EVehicle::IsOcclusionTestable() {
+    return !IsCivilVehicle() && !mWreck && mIsSquadUnit && mHealth > 0.1f * mMaxHealth;
+}
+
 bool EVehicle::IsHelicopter() const {
     const int32_t t = GetVehicleType();
     return t == 16 || t == 22 || t == 29 || t == 102 || t == 203 || t == 301;

@@ -8,6 +8,7 @@
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vshader.h"
 #include "platform/engine/vtexture.h"
+#include "platform/engine/vvisibility.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/enginehelpers.h"
 #include "re_dodeziz/file.h"
@@ -200,8 +201,25 @@ void EDecal::PlaceBox() {
 }
 
 void EDecal::ApplyMeshBox() {
-    const VisBoundingBox_cl box(mMeshBoxMin, mMeshBoxMax);
+    SetVisibilityBox(VisBoundingBox_cl(mMeshBoxMin, mMeshBoxMax));
+}
+
+VisVisibilityObject_cl* EDecal::GetVisibilityObject() const {
+    return mMeshObject ? mMeshObject->GetVisibilityObject() : nullptr;
+}
+
+void EDecal::SetVisibilityBox(const VisBoundingBox_cl& box) {
+    if (!mMeshObject) return;
     mMeshObject->SetVisibilityBoundingBox(&box);
+    if (VisVisibilityObject_cl* object = GetVisibilityObject()) object->SetNeedsUpdate(true);
+}
+
+void EDecal::SetVisibilityObject(VisVisibilityObject_cl* object) {
+    if (!mMeshObject || !object) return;
+    if (VisVisibilityObject_cl* old = GetVisibilityObject(); old && old != object)
+        old->RemoveObject3D(mMeshObject);
+    object->AddObject3D(mMeshObject);
+    object->SetNeedsUpdate(true);
 }
 
 void EDecal::SetTexture(const BLWString& name) {

@@ -12,6 +12,7 @@
 // Vertex: position 3 x f32 | u, v | normal 3 x f32 | tangent 3 x f32.
 
 #include "Game/scene/actor.h"
+#include "Game/scene/decalzones.h"
 #include "re_dodeziz/string.h"
 
 #include <cstdint>
@@ -29,7 +30,7 @@ struct EDecalVertex {
     float tx = 0, ty = 0, tz = 0;
 };
 
-class EDecal : public Actor {
+class EDecal : public Actor, public EDecalZones {
 public:
     static constexpr int32_t kMapVersion = 260;
     static constexpr int kVertexBytes = 44;
@@ -69,6 +70,12 @@ public:
     void SetPaintOrder(int32_t order);
     void SetVisible(bool visible);
     void SetEditorDisplay(bool shown) override { SetVisible(shown); }
+    // The visibility grouping of the scene (EScene::MergeDecalBounds); each change flags
+    // the visibility object for an update.
+    VisVisibilityObject_cl* GetVisibilityObject() const override;
+    const VisVector_cl& GetMeshPosition() const override { return mPosition; }
+    void SetVisibilityBox(const VisBoundingBox_cl& box) override;
+    void SetVisibilityObject(VisVisibilityObject_cl* object) override;
 
     // The editor's decal list hears of every decal a map read brings while the editor runs.
     using EditorListSink = void (*)(EDecal* decal);

@@ -45,9 +45,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -107,6 +109,18 @@ void SaveWindow(const fs::path& file) {
         std::copy_n(rgba.data() + size_t(kHeight - 1 - y) * row, row, rows.data() + size_t(y) * row);
     for (size_t i = 3; i < rows.size(); i += 4) rows[i] = 255;
     testsupport::WritePng(file.string(), kWidth, kHeight, rows);
+}
+
+// What the process holds in memory now, in MiB (0 when it cannot be read).
+double ResidentMiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0.0;
+    char line[256];
+    double kib = 0.0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atof(line + 6);
+    std::fclose(status);
+    return kib / 1024.0;
 }
 
 double MainThreadMs() {
@@ -174,10 +188,12 @@ public:
         SW3Interface::MainMenu->OpenFreeplay();
         CSw3FreeplayMenu& menu = CSw3FreeplayMenu::ForActiveEdition();
         if (!menu.IsAttached()) return "the free play menu did not open";
+        const auto loadStart = std::chrono::steady_clock::now();
         menu.StartNeverEnding(1);
         if (!EFreeplay::GetRunning() || !SW3Interface::LoadingPage) return "the town did not load";
         SW3Interface::LoadingPage->StartIfEnabled();
         if (!app.RunFrame() || !GetScene() || !GetSceneCamera()) return "the town does not run";
+        loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - loadStart).count();
         return "";
     }
 
@@ -204,6 +220,8 @@ public:
 
     // The camera's yaw, pitch and roll as the game starts it; the loop keeps them.
     VisVector_cl start;
+    // From the free play menu's start to the town's first frame.
+    double loadSeconds = 0.0;
     GameApp app;
 
 private:
@@ -260,6 +278,10 @@ void BM_TownFrame(benchmark::State& state) {
     // The engine's own counts of the frame before, averaged over the loop.
     state.counters["draws"] = benchmark::Counter(draws, benchmark::Counter::kAvgIterations);
     state.counters["primitives"] = benchmark::Counter(primitives, benchmark::Counter::kAvgIterations);
+    // The town's load (the map, its objects, the first frame) and what the running town
+    // holds once it went round its loop twice.
+    state.counters["load_s"] = town.loadSeconds;
+    state.counters["rss_MiB"] = ResidentMiB();
     state.SetLabel((level == 0 ? "default" : "level " + std::to_string(level)) +
                    (kPinned ? "" : ", on fewer than four cores"));
 }

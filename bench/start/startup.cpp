@@ -17,6 +17,7 @@
 #include "platform/engine/vtimer.h"
 #include "platform/os/files.h"
 #include "platform/os/folders.h"
+#include "re_dodeziz/variable.h"
 
 #include "bench/smoke.h"
 
@@ -69,6 +70,9 @@ struct StartFigures {
     // paused town (all its threads), each measured for kIdleSeconds.
     double menuCpuPercent = -1.0;
     double pausedCpuPercent = -1.0;
+    // The same menu once it rests (its film and animations held after the seconds without
+    // input that "r_idle_rest" gives; here one).
+    double restingCpuPercent = -1.0;
     // The slowest stages of the start, slowest first (unused ones have no name).
     StageTime slowest[kSlowStages];
 };
@@ -162,6 +166,13 @@ StartFigures StartToMainMenu(const fs::path& folder, bool playTown) {
     }
     if (!playTown || figures.seconds < 0.0) return figures;
     figures.menuCpuPercent = LoopCpuPercent(app);
+    if (BLVariable* rest = GetVariableManager()->Find("r_idle_rest")) {
+        const int seconds = rest->GetInt();
+        rest->SetInt(1);
+        LoopCpuPercent(app);
+        figures.restingCpuPercent = LoopCpuPercent(app);
+        rest->SetInt(seconds);
+    }
     CSw3MainMenu::SelectEdition2012();
     SW3Interface::MainMenu->OpenFreeplay();
     CSw3FreeplayMenu& freeplay = CSw3FreeplayMenu::ForActiveEdition();
@@ -264,6 +275,7 @@ void BM_MenuMemoryAfterGame(benchmark::State& state) {
         state.counters["ratio"] = figures.afterGameMiB / figures.residentMiB;
         state.counters["menu_cpu_pct"] = figures.menuCpuPercent;
         state.counters["paused_cpu_pct"] = figures.pausedCpuPercent;
+        state.counters["resting_cpu_pct"] = figures.restingCpuPercent;
     }
     fs::remove_all(folder);
 }

@@ -310,7 +310,9 @@ void EPreviewRenderLoop::OnDoRenderLoop(VisRenderContext_cl& ctx) {
             for (int i = 0; i < fx->GetLayerCount(); ++i) {
                 ParticleLayer* layer = fx->GetLayer(i);
                 VisMeshBufferObject_cl* mesh = layer ? layer->GetMeshObject() : nullptr;
-                if (!mesh || layer->GetLiveCount() <= 0) continue;
+                // A haze layer only bends the picture behind it, which a preview does not
+                // keep: drawn as it stands its texture would show as coloured puffs.
+                if (!mesh || layer->GetLiveCount() <= 0 || layer->GetSettings().mHaze) continue;
                 gMeshes.AppendEntry(mesh);
                 mesh->SetPosition(e->GetPosition());
             }

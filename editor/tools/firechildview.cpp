@@ -305,8 +305,10 @@ void EFireChildPreviewView::Render() {
             if (ParticleManager::Exists() && ParticleManager::Instance().HoldsEffect(p)) running.push_back(p);
     for (ParticleEffect* p : running) {
         p->SetVisible(true);
+        // Haze layers only bend the picture behind them, which the view does not keep.
         for (int i = 0; i < p->GetLayerCount(); ++i)
-            if (ParticleLayer* layer = p->GetLayer(i); layer && layer->GetMeshObject())
+            if (ParticleLayer* layer = p->GetLayer(i);
+                layer && layer->GetMeshObject() && !layer->GetSettings().mHaze)
                 meshes.push_back(layer->GetMeshObject());
     }
     for (const auto& ring : mRings)

@@ -78,7 +78,7 @@ void VisLightSource_cl::Remove() {
 }
 
 VisLightSource_cl::~VisLightSource_cl() {
-    for (VTextureObject* t : {m_pAttenuation, m_pCorona, m_pProjection, m_pCurve})
+    for (VTextureObject* t : {m_pAttenuation, m_pCorona, m_pProjection, m_pCurve, m_pFlare})
         if (t) t->Release();
     SetShadowMapGenerator(nullptr);
 }
@@ -90,16 +90,27 @@ void VisLightSource_cl::SetShadowMapGenerator(IVShadowMapGenerator* generator) {
     m_pShadowGenerator = generator;
 }
 
+namespace {
+// Moves a visibility towards its target, the whole way in kCoronaFadeSeconds.
+float FadeTowards(float& visibility, float target, float dt) {
+    if (dt <= 0.0f) return visibility = target;
+    const float step = dt / VisLightSource_cl::kCoronaFadeSeconds;
+    if (visibility < target)
+        visibility = std::min(target, visibility + step);
+    else
+        visibility = std::max(target, visibility - step);
+    return visibility;
+}
+} // namespace
+
 float VisLightSource_cl::FadeCorona(float seen, float dt) {
     const float target = std::min(std::clamp(seen, 0.0f, 1.0f), m_fCoronaCap);
     m_fCoronaCap = 1.0f;
-    if (dt <= 0.0f) return m_fCoronaVisibility = target;
-    const float step = dt / kCoronaFadeSeconds;
-    if (m_fCoronaVisibility < target)
-        m_fCoronaVisibility = std::min(target, m_fCoronaVisibility + step);
-    else
-        m_fCoronaVisibility = std::max(target, m_fCoronaVisibility - step);
-    return m_fCoronaVisibility;
+    return FadeTowards(m_fCoronaVisibility, target, dt);
+}
+
+float VisLightSource_cl::FadeLensFlares(float seen, float dt) {
+    return FadeTowards(m_fFlareVisibility, std::clamp(seen, 0.0f, 1.0f), dt);
 }
 
 void VisLightSource_cl::SetProjectionAngle(float degrees) {

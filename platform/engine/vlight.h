@@ -115,8 +115,19 @@ public:
     // One step of the fade towards seen (0 .. 1, capped as above) over dt seconds; a dt of
     // 0 or less jumps there. Answers the new visibility.
     float FadeCorona(float seen, float dt);
+    // Lens flares: while the light is seen, a row of ghosts of its flare picture (its
+    // corona texture when it has no flare texture of its own) crosses the screen from
+    // the light through the screen's centre, added onto the picture in the light's
+    // colour. Seen is decided as for the corona (the light's check block), with a fade of
+    // its own over kCoronaFadeSeconds.
     void SetLensFlares(bool on) { m_bLensFlares = on; }
     bool HasLensFlares() const { return m_bLensFlares; }
+    void SetLensFlareTexture(const char* file) { SetTexture(m_pFlare, file); }
+    VTextureObject* GetLensFlareTexture() const { return m_pFlare ? m_pFlare : m_pCorona; }
+    float GetLensFlareVisibility() const { return m_fFlareVisibility; }
+    // One step of the flares' fade towards seen (0 .. 1) over dt seconds; a dt of 0 or
+    // less jumps there. Answers the new visibility.
+    float FadeLensFlares(float seen, float dt);
     // Engine shadow casters: flag 1 static geometry, flag 2 entities.
     void SetLightInfluenceBitMasks(unsigned int shadowCasters) { m_iShadow = shadowCasters; }
     // The same two flags one by one: (false, false) casts no shadows.
@@ -193,6 +204,8 @@ private:
     int m_iAttenuation = 0;
     VTextureObject* m_pAttenuation = nullptr;
     VTextureObject* m_pCorona = nullptr;
+    VTextureObject* m_pFlare = nullptr;
+    float m_fFlareVisibility = 0.0f;
     VTextureObject* m_pProjection = nullptr;
     VTextureObject* m_pCurve = nullptr;
     float m_fCurveDuration = 0.0f, m_fCurveOffset = 0.0f;

@@ -1,5 +1,12 @@
 #include "platform/engine/vprofiling.h"
 
+#include "platform/engine/vcallback.h"
+#include "platform/engine/vfont.h"
+#include "platform/engine/vrender2d.h"
+#include "platform/engine/vrender2d_gl.h"
+#include "platform/engine/vvideo.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -132,9 +139,54 @@ std::string VisProfiling_cl::GetReportText() {
     return out;
 }
 
+int VisProfiling_cl::RenderProfilingInfo(IVRender2DInterface& r2d, const VisFont_cl& font, float height) {
+    const float lineHeight = font.GetFontHeight();
+    if (lineHeight <= 0.0f) return 0;
+    const std::string report = GetReportText();
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < report.size();) {
+        const size_t end = std::min(report.find('\n', start), report.size());
+        lines.push_back(report.substr(start, end - start));
+        start = end + 1;
+    }
+    const int fit = std::max(0, int((height - 2.0f * kMargin) / lineHeight));
+    const int count = std::min(int(lines.size()), fit);
+    if (count == 0) return 0;
+    float width = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        VRectanglef r;
+        if (font.GetTextDimension(lines[size_t(i)].c_str(), r)) width = std::max(width, r.right - r.left);
+    }
+    VSimpleRenderState_t backing = VisFont_cl::DEFAULT_STATE;
+    r2d.DrawSolidQuad(VRender2DPoint{kMargin - 4.0f, kMargin - 4.0f},
+                      VRender2DPoint{kMargin + width + 4.0f, kMargin + lineHeight * float(count) + 4.0f},
+                      VColorRef(0, 0, 0, 160), backing);
+    for (int i = 0; i < count; ++i)
+        font.PrintText(&r2d, VRender2DPoint{kMargin, kMargin + lineHeight * float(i)},
+                       lines[size_t(i)].c_str(), VColorRef(255, 255, 255, 255), VisFont_cl::DEFAULT_STATE);
+    return count;
+}
+
 void VisProfiling_cl::RenderProfilingInfo() {
-    // The overlay needs the font renderer of the next engine stage; until then the
-    // report is available as text.
+    if (!GetShowProfiling()) return;
+    // A missing font is reported once, not every frame.
+    static bool fontMissing = false;
+    if (fontMissing) return;
+    VisFont_cl* font = Vision::Fonts.LoadFont(kFontFile);
+    if (!font) {
+        fontMissing = true;
+        return;
+    }
+    // The drawing's GL objects go with the engine's context.
+    struct Window : IVisCallbackHandler_cl {
+        VGL2DInterface r2d;
+        Window() { Vision::Callbacks.OnEngineDeInit.RegisterCallback(this); }
+        void OnHandleCallback(IVisCallbackDataObject_cl*) override { r2d.ReleaseGL(); }
+    };
+    static Window* window = new Window; // lives as long as the engine's callbacks
+    const int height = VVideo::GetYRes();
+    RenderProfilingInfo(window->r2d, *font, float(height));
+    window->r2d.Flush(VVideo::GetXRes(), height);
 }
 
 void VisProfiling_cl::SetShowProfiling(bool on) {

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+class IVRender2DInterface;
+class VisFont_cl;
+
 struct VisProfilingElement_t {
     int id = 0;
     std::string name;
@@ -43,8 +46,14 @@ public:
     static void EndFrame();
     // The overlay text: one line per element, indented by depth.
     static std::string GetReportText();
-    // Draws the overlay (text once fonts exist; nothing headless).
+    // Draws the report over the window's picture (top left, on a dark backing, in the
+    // engine font kFontFile); nothing while it is not shown or without the font.
     static void RenderProfilingInfo();
+    // Draws the report into r2d with font: the lines that fit in height pixels, the
+    // first at (kMargin, kMargin). Drawn whether shown or not; returns the lines drawn.
+    static int RenderProfilingInfo(IVRender2DInterface& r2d, const VisFont_cl& font, float height);
+    static constexpr const char* kFontFile = "fonts/arial12.fnt";
+    static constexpr float kMargin = 8.0f;
     static void SetShowProfiling(bool on);
     static bool GetShowProfiling();
     static void RemoveAllElements();

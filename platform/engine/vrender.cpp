@@ -28,6 +28,8 @@ struct GLState {
     GLuint samplers[2][VSAMPLER_GROUP_COUNT] = {};
     // Texture units a pass left a group's sampler on.
     unsigned int samplerUnits = 0;
+    // The stencil state GL is in (a new context starts in none).
+    int stencilState = VIS_STENCIL_NONE;
 };
 GLState g_gl;
 // Counts the GL's starts: what was made in an earlier one is gone.
@@ -625,14 +627,61 @@ void VisRenderer_cl::UploadConstants(VCompiledShaderPass& pass) {
     glActiveTexture(GL_TEXTURE0);
 }
 
+namespace {
+
+// The GL side of a stencil state; every other number tests nothing. Only a change of
+// state touches GL (most passes of a frame ask for none), and the colour writes only on
+// the way into and out of the volume state, so that the masks others set per target
+// around a draw hold.
+void ApplyStencilGL(int state) {
+    if (state != VIS_STENCIL_SHADOW_VOLUME && state != VIS_STENCIL_OUTSIDE_SHADOW) state = VIS_STENCIL_NONE;
+    if (state == g_gl.stencilState) return;
+    const bool volume = state == VIS_STENCIL_SHADOW_VOLUME,
+               wasVolume = g_gl.stencilState == VIS_STENCIL_SHADOW_VOLUME;
+    g_gl.stencilState = state;
+    if (volume || wasVolume) {
+        const GLboolean colour = volume ? GL_FALSE : GL_TRUE;
+        glColorMask(colour, colour, colour, colour);
+    }
+    if (volume)
+        glEnable(GL_DEPTH_CLAMP);
+    else if (wasVolume)
+        glDisable(GL_DEPTH_CLAMP);
+    if (volume) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_ALWAYS, 0, 0xFF);
+        glStencilOpSeparate(GL_BACK, GL_KEEP, GL_INCR_WRAP, GL_KEEP);
+        glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_DECR_WRAP, GL_KEEP);
+    } else if (state == VIS_STENCIL_OUTSIDE_SHADOW) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+    }
+}
+
+} // namespace
+
+void VisRenderer_cl::SetStencilState(int state) {
+    m_iStencilState = state;
+    if (g_gl.ready) ApplyStencilGL(state);
+}
+
 bool VisRenderer_cl::ApplyPass(VCompiledShaderPass* pass) {
     m_pPass = nullptr;
     if (!pass || !pass->IsUsable()) return false;
+    const int stencil =
+        pass->GetStencilState() != VIS_STENCIL_NONE ? pass->GetStencilState() : m_iStencilState;
     if (Vision::Recorder.IsEnabled()) {
         VisRecordedEvent_t e;
         e.kind = VREC_PASS;
         e.name = pass->GetOwnerName();
         e.index = pass->GetPassIndex();
+        e.value = stencil;
         const IVConstantBuffer& cb = pass->GetConstantBuffer();
         for (int i = 0; i < cb.GetConstantCount(); ++i)
             e.constants.emplace_back(cb.GetConstant(i).name, cb.GetConstant(i).values);
@@ -661,7 +710,9 @@ bool VisRenderer_cl::ApplyPass(VCompiledShaderPass* pass) {
         // GL writes depth only with its test on: a pass that writes without testing
         // passes every fragment.
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(pass->GetDepthTest() ? GL_LEQUAL : GL_ALWAYS);
+        glDepthFunc(!pass->GetDepthTest()                        ? GL_ALWAYS
+                    : pass->GetDepthFunc() == VDEPTHFUNC_GREATER ? GL_GREATER
+                                                                 : GL_LEQUAL);
     } else {
         glDisable(GL_DEPTH_TEST);
     }
@@ -672,6 +723,10 @@ bool VisRenderer_cl::ApplyPass(VCompiledShaderPass* pass) {
         glEnable(GL_CULL_FACE);
         glCullFace(pass->GetCullMode() == VCULL_FRONT ? GL_FRONT : GL_BACK);
     }
+    // Volumes are counted strictly behind the scene: a surface exactly at a volume's face
+    // is outside it.
+    if (stencil == VIS_STENCIL_SHADOW_VOLUME) glDepthFunc(GL_LESS);
+    ApplyStencilGL(stencil);
     return true;
 }
 

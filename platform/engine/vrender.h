@@ -102,6 +102,19 @@ enum VisPrimitiveType_e {
     VPRIM_POINTS = 3,
 };
 
+// What the stencil buffer does for a draw: asked for by a pass (its library's "stencil"
+// number) or, for passes that ask for nothing, by the renderer's current state.
+enum VisStencilState_e {
+    VIS_STENCIL_NONE = 0,
+    // Counting shadow volumes: nothing written but the stencil, depth tested strictly and
+    // clamped (so that volumes reaching to infinity are not cut at the far plane), both
+    // sides drawn; a back face behind the scene adds one, a front face behind it takes one
+    // away. A pixel inside a volume is left with a count other than 0.
+    VIS_STENCIL_SHADOW_VOLUME = 1,
+    // Draws only where the stencil holds 0: the pixels outside every counted volume.
+    VIS_STENCIL_OUTSIDE_SHADOW = 4,
+};
+
 class VisRenderer_cl {
 public:
     // Built-in uniforms. From a context: view, projection, eye position, screen size, far
@@ -149,6 +162,10 @@ public:
     // bound) for a null or unusable pass.
     bool ApplyPass(VCompiledShaderPass* pass);
     VCompiledShaderPass* GetCurrentPass() const { return m_pPass; }
+    // The stencil state (VisStencilState_e) of the draws whose pass asks for none, applied
+    // at once and kept until changed; a pass event records the state its draws use.
+    void SetStencilState(int state);
+    int GetStencilState() const { return m_iStencilState; }
     // Draws vertices with the current pass (recorded and counted; drawn only with GL and
     // a usable pass).
     void DrawVertices(const VisRenderVertex_t* v, int count, VisPrimitiveType_e type);
@@ -234,6 +251,7 @@ private:
     bool m_bHardwareOcclusion = true;
     VCompiledShaderPass* m_pPass = nullptr;
     bool m_bScissor = false;
+    int m_iStencilState = VIS_STENCIL_NONE;
     int m_scissor[4] = {0, 0, 0, 0};
     IVTimeOfDay* m_pTimeOfDay = nullptr;
     int m_iDraws = 0, m_iPrimitives = 0, m_iLastDraws = 0, m_iLastPrimitives = 0;

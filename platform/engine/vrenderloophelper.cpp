@@ -11,6 +11,7 @@
 #include "platform/engine/vrecorder.h"
 #include "platform/engine/vscreenmask.h"
 #include "platform/engine/vshader.h"
+#include "platform/engine/vshadowvolume.h"
 #include "platform/engine/vsky.h"
 #include "platform/engine/vtexture.h"
 #include "platform/engine/vtimer.h"
@@ -76,6 +77,8 @@ VisRenderLoopHelper_cl::~VisRenderLoopHelper_cl() {
         if (t) t->Release();
     if (m_pColoured) m_pColoured->Release();
     if (m_pCorona) m_pCorona->Release();
+    if (m_pShadowVolume) m_pShadowVolume->Release();
+    delete m_pVolume;
 }
 
 VCompiledTechnique* VisRenderLoopHelper_cl::TexturedTechnique() {
@@ -502,13 +505,128 @@ void VisRenderLoopHelper_cl::RenderCoronas() {
     Vision::Recorder.RecordDraw("Coronas", 0, drawn ? "triangles" : "none", drawn);
 }
 
+int VisRenderLoopHelper_cl::RenderShadowVolumes(const VisLightSource_cl& light,
+                                                const std::vector<VisBaseEntity_cl*>& occluders) {
+    if (!m_pVolume) m_pVolume = new VisShadowVolume_cl();
+    VisShadowVolume_cl& volume = *m_pVolume;
+    volume.Clear();
+    const bool directional = light.GetType() == VIS_LIGHT_DIRECTED;
+    volume.SetLight(directional ? light.GetDirection() : light.GetPosition(), directional);
+    for (VisBaseEntity_cl* e : occluders) {
+        VisModel_cl* model = e ? e->GetMesh() : nullptr;
+        if (!model || model->GetIndices().empty()) continue;
+        VisAnimConfig_cl* cfg = e->GetAnimConfig();
+        const bool skinned = cfg && cfg->GetModel() == model && cfg->HasAnimatedVertices();
+        const std::vector<VisVector_cl>& local = skinned ? cfg->GetSkinnedPositions() : model->GetPositions();
+        VisMatrix3x3_cl rs = e->GetRotationMatrix();
+        for (int c = 0; c < 3; ++c) rs.SetColumn(c, rs.GetColumn(c) * e->GetScaling()[c]);
+        const VisMatrix4x4_cl world(rs, e->GetPosition());
+        m_volumePositions.resize(local.size());
+        for (size_t i = 0; i < local.size(); ++i) m_volumePositions[i] = world.TransformPoint(local[i]);
+        // A mirroring transform turns the triangles' fronts round.
+        const std::vector<uint32_t>& idx = model->GetIndices();
+        const uint32_t* indices = idx.data();
+        if (rs.GetDeterminant() < 0.0f) {
+            m_volumeIndices.assign(idx.begin(), idx.end());
+            for (size_t t = 0; t + 2 < m_volumeIndices.size(); t += 3)
+                std::swap(m_volumeIndices[t + 1], m_volumeIndices[t + 2]);
+            indices = m_volumeIndices.data();
+        }
+        volume.AddMesh(m_volumePositions.data(), int(m_volumePositions.size()), indices, int(idx.size()));
+    }
+    ClearScreen(4, VColorRef(0, 0, 0, 0), 1.0f, 0);
+    const std::vector<VisRenderVertex_t>&caps = volume.GetNearCapVertices(), &v = volume.GetVertices();
+    if (caps.empty() && v.empty()) return 0;
+    if (!m_pShadowVolume) {
+        m_pShadowVolume = Vision::Shaders.CreateTechnique("ShadowVolume");
+        if (m_pShadowVolume) m_pShadowVolume->AddRef();
+    }
+    if (!m_pShadowVolume || m_pShadowVolume->GetShaderCount() == 0) return 0;
+    const VisMatrix4x4_cl saved = Vision::Renderer.GetWorldMatrix();
+    Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());
+    int drawn = 0;
+    if (Vision::Renderer.ApplyPass(m_pShadowVolume->GetShader(0))) {
+        // The near caps lie on the occluders' own lit faces: pushed back a little they stay
+        // behind them and count as the far caps do, so a lit face does not shadow itself.
+        // The sides meet surfaces at a slant, where a push would move the shadow's edge.
+        const bool gl = VisRenderer_HasGL();
+        if (gl) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.0f, 4.0f);
+        }
+        if (!caps.empty()) Vision::Renderer.DrawVertices(caps.data(), int(caps.size()), VPRIM_TRIANGLES);
+        if (gl) glDisable(GL_POLYGON_OFFSET_FILL);
+        if (!v.empty()) Vision::Renderer.DrawVertices(v.data(), int(v.size()), VPRIM_TRIANGLES);
+        drawn = int((caps.size() + v.size()) / 3);
+    }
+    // Later draws get the renderer's own stencil state back (and their colour writes).
+    Vision::Renderer.SetStencilState(Vision::Renderer.GetStencilState());
+    Vision::Renderer.SetWorldMatrix(saved);
+    return drawn;
+}
+
+const VisRenderLoopHelper_cl::LensFlareGhost_t
+    VisRenderLoopHelper_cl::kLensFlareGhosts[kLensFlareGhostCount] = {
+        {0.55f, 0.05f, 0.45f}, {0.25f, 0.03f, 0.35f}, {-0.2f, 0.08f, 0.3f},
+        {-0.5f, 0.04f, 0.4f},  {-0.9f, 0.11f, 0.25f},
+};
+
 void VisRenderLoopHelper_cl::RenderLensFlares() {
-    Vision::Recorder.RecordDraw("LensFlares", 0, "none", 0);
+    VisRenderContext_cl* ctx = Current();
+    const bool ready = VisRenderer_HasGL() && ctx && ctx->GetCamera();
+    if (ready && !m_pCorona) {
+        m_pCorona = Vision::Shaders.CreateTechnique("Corona");
+        if (m_pCorona) m_pCorona->AddRef();
+    }
+    int drawn = 0;
+    if (ready && m_pCorona) {
+        const float dt = Vision::Timer.GetUnscaledTimeDifference();
+        const float w = float(std::max(ctx->GetWidth(), 1)), h = float(std::max(ctx->GetHeight(), 1));
+        const float cx = 0.5f * w, cy = 0.5f * h;
+        VCompiledShaderPass* pass = m_pCorona->GetShader(0);
+        const bool wasOverlay = m_bOverlay;
+        for (int i = 0; i < VisLightSource_cl::GetLightCount(); ++i) {
+            VisLightSource_cl* light = VisLightSource_cl::GetLight(i);
+            if (!light || !light->HasLensFlares() || !light->GetLensFlareTexture()) continue;
+            const float shown = light->FadeLensFlares(CheckCorona(*light), dt);
+            float x = 0, y = 0;
+            if (shown <= 0.0f || !ctx->Project2D(light->GetPosition(), x, y)) continue;
+            BeginOverlayRendering();
+            const VColorRef c = light->GetColor();
+            for (const LensFlareGhost_t& g : kLensFlareGhosts) {
+                const float gx = cx + (x - cx) * g.position, gy = cy + (y - cy) * g.position;
+                const float half = g.size * h;
+                const float k = g.strength * shown;
+                VColorRef colour(uint8_t(float(c.r) * k), uint8_t(float(c.g) * k), uint8_t(float(c.b) * k),
+                                 255);
+                auto vertex = [&](float px, float py, float u, float v) {
+                    VisRenderVertex_t out;
+                    out.pos[0] = px, out.pos[1] = py;
+                    out.uv0[0] = u, out.uv0[1] = v;
+                    out.color = colour.ToARGB();
+                    return out;
+                };
+                const VisRenderVertex_t quad[6] = {
+                    vertex(gx - half, gy - half, 0, 0), vertex(gx + half, gy - half, 1, 0),
+                    vertex(gx - half, gy + half, 0, 1), vertex(gx - half, gy + half, 0, 1),
+                    vertex(gx + half, gy - half, 1, 0), vertex(gx + half, gy + half, 1, 1)};
+                pass->SetSamplerTexture(0, light->GetLensFlareTexture());
+                if (Vision::Renderer.ApplyPass(pass)) {
+                    Vision::Renderer.DrawVertices(quad, 6, VPRIM_TRIANGLES);
+                    drawn += 2;
+                }
+            }
+        }
+        pass->SetSamplerTexture(0, nullptr);
+        if (!wasOverlay) EndOverlayRendering();
+    }
+    Vision::Recorder.RecordDraw("LensFlares", 0, drawn ? "triangles" : "none", drawn);
 }
 
 void VisRenderLoopHelper_cl::RenderProfilingInfo() {
+    // Only noted: the report is drawn once, at the end of the frame, above the interface
+    // (VisionApp_cl::RenderContexts).
     Vision::Recorder.RecordDraw("Profiling", 0, "none", 0);
-    if (VisProfiling_cl::GetShowProfiling()) VisProfiling_cl::RenderProfilingInfo();
 }
 
 // ---- screen masks and overlays ----

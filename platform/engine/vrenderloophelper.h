@@ -25,6 +25,7 @@ class VCompiledShaderPass;
 class VCompiledTechnique;
 class VTextureObject;
 class VisLightSource_cl;
+class VisShadowVolume_cl;
 
 enum { VIS_ALL_STAGES = 0xFFFFFFFFu };
 
@@ -58,8 +59,8 @@ public:
     // (a sphere) around the current context's camera at 0.9 times its far clip distance, coloured by
     // the sky's layers, with the built-in "Sky" pass (depth tested, not written, so it
     // shows only where the scene left the far depth); without a sky it only
-    // notes the call ("Sky", a draw of 0 primitives). Lens flares only note their call the
-    // same way; the profiling text is noted ("Profiling") and drawn when it is shown.
+    // notes the call ("Sky", a draw of 0 primitives). The profiling text is noted
+    // ("Profiling") and drawn, when shown, at the end of the frame.
     void RenderSky();
     // Each switched-on light with a corona: the screen block under it decides how much of
     // it shows (pixels where nothing nearer was drawn), the light fades towards that, and
@@ -68,7 +69,27 @@ public:
     // The share (0 .. 1) of the light's check block that shows the light now; 0 off the
     // screen, behind the camera or switched off.
     float CheckCorona(const VisLightSource_cl& light) const;
+    // Each switched-on light with lens flares and a flare picture, while it is seen (as
+    // for its corona, faded the same way): its ghosts (kLensFlareGhosts) on the line from
+    // the light's screen point through the screen's centre, added onto the picture in the
+    // light's colour times the ghost's strength and how much of the light is seen.
     void RenderLensFlares();
+    struct LensFlareGhost_t {
+        // Along the line: 1 at the light, 0 at the centre, below 0 past it.
+        float position;
+        // Half the side, as a share of the screen's height.
+        float size;
+        float strength;
+    };
+    static constexpr int kLensFlareGhostCount = 5;
+    static const LensFlareGhost_t kLensFlareGhosts[kLensFlareGhostCount];
+    // Stencil shadows: clears the current context's stencil and counts into it the shadow
+    // volumes the light's occluders throw (their models, posed when animated, against the
+    // light's position, or its direction for a directional light). Draws after it with
+    // the renderer's stencil state VIS_STENCIL_OUTSIDE_SHADOW reach only the pixels no
+    // volume covers, where the scene's depth shows a surface the light sees. Answers the
+    // volume triangles drawn.
+    int RenderShadowVolumes(const VisLightSource_cl& light, const std::vector<VisBaseEntity_cl*>& occluders);
     void RenderProfilingInfo();
     void TrackLightGridInfo(VisBaseEntity_cl* e) { (void)e; }
 
@@ -138,6 +159,10 @@ private:
     VCompiledTechnique* m_pMeshTextured[2] = {};
     VCompiledTechnique* m_pColoured = nullptr;
     VCompiledTechnique* m_pCorona = nullptr;
+    VCompiledTechnique* m_pShadowVolume = nullptr;
+    VisShadowVolume_cl* m_pVolume = nullptr; // owned
+    std::vector<VisVector_cl> m_volumePositions;
+    std::vector<uint32_t> m_volumeIndices;
     std::vector<VisRenderVertex_t> m_sky;
     std::vector<VisRenderVertex_t> m_scratch;
     std::vector<VisRenderVertex_t> m_entityVertices;

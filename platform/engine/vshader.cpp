@@ -75,6 +75,14 @@ int ParseCull(const std::string& s) {
     return VCULL_NONE;
 }
 
+// A depth comparison by name; false (and lequal) when unknown.
+bool ParseDepthFunc(const std::string& s, int& out) {
+    out = VDEPTHFUNC_LEQUAL;
+    if (VshaderSameName(s, "lequal")) return true;
+    if (VshaderSameName(s, "greater")) return (out = VDEPTHFUNC_GREATER), true;
+    return false;
+}
+
 // The engine's own programs, by the file names its built-in passes use.
 const char* kBuiltinVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -125,6 +133,21 @@ void main() {
     fragColor = vec4(clamp(rgb, 0.0, 1.0) * vColor.rgb, vColor.a * gFadeAlpha.x);
 }
 )";
+// Shadow volumes: a vertex at infinity (uv0.x 1) is its push direction with w 0, so that
+// the volume reaches past every far plane; the others stay where they are.
+const char* kBuiltinShadowVolume = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec2 aUV0;
+uniform mat4 uMatWorldViewProj;
+void main() {
+    gl_Position = aUV0.x > 0.5 ? uMatWorldViewProj * vec4(aNormal, 0.0) : uMatWorldViewProj * vec4(aPos, 1.0);
+}
+)";
+const char* kBuiltinNothing = R"(#version 330 core
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0); }
+)";
 const char* kBuiltinPrefix = "<builtin>/";
 
 bool ReadSource(const std::string& path, std::string& out) {
@@ -138,6 +161,10 @@ bool ReadSource(const std::string& path, std::string& out) {
             out = kBuiltinTexture;
         else if (n == "yuv.frag")
             out = kBuiltinYuv;
+        else if (n == "shadowvolume.vert")
+            out = kBuiltinShadowVolume;
+        else if (n == "nothing.frag")
+            out = kBuiltinNothing;
         else
             return false;
         return true;
@@ -415,7 +442,7 @@ struct VisShaders_cl::EffectDef {
         int type = 0;
         std::string vertex, fragment, defines, blend = "opaque", cls;
         bool depthTest = true, depthWrite = true;
-        int cull = VCULL_NONE, stencil = 0;
+        int cull = VCULL_NONE, stencil = 0, depthFunc = VDEPTHFUNC_LEQUAL;
         std::vector<Const> constants;
         std::vector<std::pair<std::string, std::string>> samplers;
     };
@@ -474,6 +501,14 @@ VisShaders_cl::VisShaders_cl() {
     // The sky dome: vertex colour, opaque, behind whatever the depth buffer already holds
     // and leaving it as it was (translucent things drawn later still test against the scene).
     lib->effects.push_back(BuiltinEffect("Sky", "color.frag", "opaque", true, false));
+    // Shadow volumes counted into the stencil buffer (the pass's stencil state says how);
+    // depth tested, nothing written but the stencil.
+    {
+        EffectDef e = BuiltinEffect("ShadowVolume", "nothing.frag", "opaque", true, false);
+        e.techniques[0].passes[0].vertex = std::string(kBuiltinPrefix) + "shadowvolume.vert";
+        e.techniques[0].passes[0].stencil = VIS_STENCIL_SHADOW_VOLUME;
+        lib->effects.push_back(e);
+    }
     // Films: the passes' three samplers take the Y, Cb and Cr planes, in that order.
     lib->effects.push_back(BuiltinEffect("yuv_converter", "yuv.frag", "alpha", false, false,
                                          {"YTexture", "CbTexture", "CrTexture"}));
@@ -553,6 +588,10 @@ bool VisShaders_cl::LoadShaderLibrary(const char* path, int flags) {
                 p.depthTest = pn.attribute("depthtest").as_bool(true);
                 p.depthWrite = pn.attribute("depthwrite").as_bool(true);
                 p.cull = ParseCull(pn.attribute("cull").as_string());
+                if (!ParseDepthFunc(pn.attribute("depthfunc").as_string("lequal"), p.depthFunc))
+                    Vision::Error.Warning("Shader library %s: unknown depthfunc '%s' in effect %s",
+                                          name.c_str(), pn.attribute("depthfunc").as_string(),
+                                          e.name.c_str());
                 p.stencil = pn.attribute("stencil").as_int(0);
                 p.cls = pn.attribute("class").as_string();
                 VCompiledShaderPass probe;
@@ -657,6 +696,7 @@ VCompiledTechnique* VisShaders_cl::Build(const EffectDef& e, int ti, const char*
         p->m_bDepthTest = pd.depthTest;
         p->m_bDepthWrite = pd.depthWrite;
         p->m_iCull = pd.cull;
+        p->m_iDepthFunc = pd.depthFunc;
         p->m_iStencil = pd.stencil;
         p->m_owner = td.name;
         p->m_iIndex = int(t->m_passes.size());

@@ -8,8 +8,8 @@
 //       <Param name="MaterialParams" value="1,1,1,1"/>          effect-level default
 //       <Technique name="Lightmap" tags="Lightmap;AlphaTest">
 //         <Pass type="0" vertex="glsl/vm.vert" fragment="glsl/vm.frag" defines="ALPHATEST;N=2"
-//               blend="opaque" depthtest="1" depthwrite="1" cull="none" stencil="0"
-//               class="VDeferredLightShader">
+//               blend="opaque" depthtest="1" depthwrite="1" depthfunc="lequal" cull="none"
+//               stencil="0" class="VDeferredLightShader">
 //           <Constant name="gFadeAlpha" count="1" default="1"/>   count = float4 registers
 //           <Sampler name="BaseTexture" default="PlainWhite.dds"/>
 //         </Pass>
@@ -116,6 +116,9 @@ enum VBlendFactor_e {
 };
 
 enum VCullMode_e { VCULL_NONE = 0, VCULL_BACK = 1, VCULL_FRONT = 2 };
+// How a depth-tested pass compares: "lequal" draws what lies at or before the stored
+// depth, "greater" only what lies behind it (a look shown through what stands in front).
+enum VDepthFunc_e { VDEPTHFUNC_LEQUAL = 0, VDEPTHFUNC_GREATER = 1 };
 
 struct VisShaderProgram_t;
 class VCompiledTechnique;
@@ -172,8 +175,10 @@ public:
     bool SetBlendMode(const char* text);
     bool GetDepthTest() const { return m_bDepthTest; }
     bool GetDepthWrite() const { return m_bDepthWrite; }
+    int GetDepthFunc() const { return m_iDepthFunc; }
     int GetCullMode() const { return m_iCull; }
-    // The stencil state number of the library (stored; no stencil test is applied).
+    // The stencil state number of the library (VisStencilState_e; any other number tests
+    // nothing). 0 leaves the stencil to the renderer's state (VisRenderer_cl::SetStencilState).
     int GetStencilState() const { return m_iStencil; }
     VShaderConstantTable* GetConstantTable() { return &m_table; }
     // The technique that owns the pass, and the pass's index in it.
@@ -206,6 +211,7 @@ private:
     VBlendFactor_e m_srcBlend = VBLEND_ONE, m_dstBlend = VBLEND_ZERO;
     bool m_bDepthTest = true, m_bDepthWrite = true;
     int m_iCull = VCULL_NONE, m_iStencil = 0, m_iIndex = 0;
+    int m_iDepthFunc = VDEPTHFUNC_LEQUAL;
     bool m_bUsable = true;
     std::shared_ptr<VisShaderProgram_t> m_pProgram;
     // Uniform locations of the constants and samplers, for the program they were read from.

@@ -13,6 +13,7 @@
 #include "platform/engine/vtimeofday.h"
 #include "platform/engine/vvisibility.h"
 #include "platform/engine/vworld.h"
+#include "render/deferred/deferredparticles.h"
 #include "render/deferred/deferredshadingrenderloop.h"
 #include "render/deferred/deferredshadingshaderprovider.h"
 #include "render/deferred/translucencyrenderloop.h"
@@ -147,6 +148,8 @@ VDeferredRenderingSystem::~VDeferredRenderingSystem() {
 }
 
 void VDeferredRenderingSystem::RegisterCallbacks() {
+    m_pParticleComponent = std::make_unique<VDeferredParticleComponent>();
+    m_pDistortionComponent = std::make_unique<VDeferredDistortionComponent>();
     Vision::Callbacks.OnVisibilityPerformed.RegisterCallback(this);
     Vision::Callbacks.OnRendererNodeRendered.RegisterCallback(this);
     Vision::Callbacks.OnEngineDeInit.RegisterCallback(this);

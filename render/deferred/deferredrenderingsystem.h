@@ -29,6 +29,8 @@ class IVisShaderProvider_cl;
 class TranslucencyRenderLoop_cl;
 class VCompiledTechnique;
 class PostProcessRenderLoop_cl;
+class VDeferredDistortionComponent;
+class VDeferredParticleComponent;
 class VDeferredShadingCopy;
 class VPostProcessingBaseComponent;
 class VisLightSource_cl;
@@ -124,6 +126,12 @@ public:
     // disables it (a generator is only made with the sun); stores the flag.
     void SetSunShadowsEnabled(bool on);
     bool GetSunShadowsEnabled() const { return SunShadowsEnabled; }
+
+    // The particle passes (made with the renderer, kept through rebuilds): lit layers are
+    // drawn with the scene's lights among the translucent particles, haze layers bend the
+    // finished picture behind them.
+    VDeferredParticleComponent* GetParticleComponent() const { return m_pParticleComponent.get(); }
+    VDeferredDistortionComponent* GetDistortionComponent() const { return m_pDistortionComponent.get(); }
 
     // The accumulation buffer over the current context (half size: its top-left quarter).
     void DrawAccumulationOverlay(bool halfSize);
@@ -222,4 +230,6 @@ private:
     VisLightSource_cl* m_pCoronaLight = nullptr;
     VSmartPtr<DepthShadowMapGenerator> m_spShadowMap;
     std::function<void(VisLightSource_cl&)> m_sunAdjuster;
+    std::unique_ptr<VDeferredParticleComponent> m_pParticleComponent;
+    std::unique_ptr<VDeferredDistortionComponent> m_pDistortionComponent;
 };

@@ -10,7 +10,9 @@
 #include "platform/engine/vrenderloophelper.h"
 #include "platform/engine/vshader.h"
 #include "platform/engine/vvisibility.h"
+#include "render/deferred/deferredparticles.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace deferred {
@@ -51,9 +53,48 @@ void GatherMeshesAndParticles(VisRenderContext_cl& ctx, VisMeshBufferObjectColle
     particles.Sort(VisParticleGroup_cl::GetParticleGroupSorter());
 }
 
+namespace {
+
+void RenderMeshesWithLitParticles(VisRenderContext_cl& ctx, const VisMeshBufferObjectCollection_cl& meshes,
+                                  unsigned int stage, VDeferredParticleComponent& lit) {
+    struct Entry {
+        VisMeshBufferObject_cl* object;
+        bool lit;
+    };
+    std::vector<Entry> list;
+    const unsigned int filter = ctx.GetRenderFilterMask();
+    for (int i = 0; i < meshes.GetNumEntries(); ++i)
+        if (VisMeshBufferObject_cl* o = meshes.GetEntry(i);
+            o && (o->GetVisibleBitmask() & filter) && o->GetOrder() == stage)
+            list.push_back({o, false});
+    const VisMeshBufferObjectCollection_cl& layers = lit.GetCollection();
+    for (int i = 0; i < layers.GetNumEntries(); ++i)
+        if (VisMeshBufferObject_cl* o = layers.GetEntry(i); o && o->GetOrder() == stage)
+            list.push_back({o, true});
+    std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+        return a.object->GetSubOrder() > b.object->GetSubOrder();
+    });
+    VisMeshBufferObjectCollection_cl one(1, 1);
+    for (const Entry& e : list) {
+        if (e.lit) {
+            lit.Draw(*e.object, ctx.GetVisibilityCollector());
+            continue;
+        }
+        one.Clear();
+        one.AppendEntry(e.object);
+        Vision::RenderLoopHelper.RenderMeshBufferObjects(one, stage);
+    }
+}
+
+} // namespace
+
 void RenderStage(VisRenderContext_cl& ctx, const VisMeshBufferObjectCollection_cl& meshes,
-                 const VisParticleGroupCollection_cl& particles, unsigned int stage, bool fireHook) {
-    Vision::RenderLoopHelper.RenderMeshBufferObjects(meshes, stage);
+                 const VisParticleGroupCollection_cl& particles, unsigned int stage, bool fireHook,
+                 VDeferredParticleComponent* lit) {
+    if (lit && lit->GetCollection().GetNumEntries() > 0)
+        RenderMeshesWithLitParticles(ctx, meshes, stage, *lit);
+    else
+        Vision::RenderLoopHelper.RenderMeshBufferObjects(meshes, stage);
     Vision::RenderLoopHelper.RenderParticleSystems(particles, stage, ctx.GetRenderFilterMask());
     if (!fireHook) return;
     Vision::Recorder.RecordHook(int(stage));

@@ -3,6 +3,7 @@
 // groups the current context sees, drawing a stage of them with its render hook, and the
 // entities with their own passes.
 
+class VDeferredParticleComponent;
 class VisMeshBufferObjectCollection_cl;
 class VisParticleGroupCollection_cl;
 class VisRenderContext_cl;
@@ -18,8 +19,11 @@ namespace deferred {
 void GatherMeshesAndParticles(VisRenderContext_cl& ctx, VisMeshBufferObjectCollection_cl& meshes,
                               VisParticleGroupCollection_cl& particles);
 // Meshes, then particles of the stage; then the render hook of that stage when fireHook.
+// With a particle component, its lit layers of the stage are drawn among the meshes, in
+// one order of sort keys with them (higher first; equal keys: the meshes first).
 void RenderStage(VisRenderContext_cl& ctx, const VisMeshBufferObjectCollection_cl& meshes,
-                 const VisParticleGroupCollection_cl& particles, unsigned int stage, bool fireHook);
+                 const VisParticleGroupCollection_cl& particles, unsigned int stage, bool fireHook,
+                 VDeferredParticleComponent* lit = nullptr);
 // The collector's visible entities that are not always in the foreground, each with its
 // surfaces' passes of that pass type when it has a shader set, and with its own
 // technique's passes of that type (an own technique not drawn over the surfaces takes

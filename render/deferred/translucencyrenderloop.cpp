@@ -9,6 +9,8 @@
 #include "platform/engine/vrenderloophelper.h"
 #include "platform/engine/vshader.h"
 #include "platform/engine/vvisibility.h"
+#include "render/deferred/deferredparticles.h"
+#include "render/deferred/deferredrenderingsystem.h"
 #include "render/deferred/renderloopgather.h"
 
 #include <cstring>
@@ -18,7 +20,7 @@ VIS_IMPLEMENT_TYPE(TranslucencyRenderLoop_cl, RenderLoopBase, &Vision::GetEngine
 
 // The node and its size come with the engine's signature; the loop draws into whatever
 // context it is given.
-TranslucencyRenderLoop_cl::TranslucencyRenderLoop_cl(IVRendererNode*, int, int, int) {
+TranslucencyRenderLoop_cl::TranslucencyRenderLoop_cl(IVRendererNode* node, int, int, int) : m_pNode(node) {
     Init();
 }
 
@@ -72,14 +74,19 @@ void TranslucencyRenderLoop_cl::OnDoRenderLoop(VisRenderContext_cl& ctx) {
         if (last) Vision::Renderer.SetCurrentProjectionMatrix(nullptr);
     }
 
-    deferred::RenderStage(ctx, *m_pMeshes, *m_pParticles, 2, true);
+    auto* renderer = dynamic_cast<VDeferredRenderingSystem*>(m_pNode);
+    VDeferredParticleComponent* lit = renderer ? renderer->GetParticleComponent() : nullptr;
+    deferred::RenderStage(ctx, *m_pMeshes, *m_pParticles, 2, true, lit);
     Vision::RenderLoopHelper.RenderSky();
-    deferred::RenderStage(ctx, *m_pMeshes, *m_pParticles, 128, true);
-    deferred::RenderStage(ctx, *m_pMeshes, *m_pParticles, 536870912u, true);
+    deferred::RenderStage(ctx, *m_pMeshes, *m_pParticles, 128, true, lit);
+    deferred::RenderStage(ctx, *m_pMeshes, *m_pParticles, 536870912u, true, lit);
     if (collector) deferred::RenderEntitiesWithPassType(*collector, VPT_TransparentPass);
     Vision::RenderLoopHelper.RenderStaticGeometrySurfaceShaders(2);
     for (unsigned int stage : {512u, 2048u, 32768u, 65536u, 131072u, 524288u})
-        deferred::RenderStage(ctx, *m_pMeshes, *m_pParticles, stage, true);
+        deferred::RenderStage(ctx, *m_pMeshes, *m_pParticles, stage, true, lit);
+    if (lit) lit->GetCollection().Clear();
+    if (VDeferredDistortionComponent* haze = renderer ? renderer->GetDistortionComponent() : nullptr)
+        haze->Render();
     if (ctx.GetRenderFlags() & 4) {
         Vision::RenderLoopHelper.RenderCoronas();
         Vision::RenderLoopHelper.RenderLensFlares();

@@ -3,6 +3,9 @@
 // what is not lit through the G-buffer: the sky, translucent entities, the later stages
 // of mesh-buffer objects and particles, coronas and lens flares, profiling output and
 // debug lines. Foreground entities are masked first so nothing translucent covers them.
+// With the deferred renderer's particle passes, its lit particle layers are drawn among
+// the other particles, and its heat haze bends the picture once everything translucent
+// is in it (before coronas and lens flares, which shine through the haze unbent).
 
 #include "platform/engine/vcallback.h"
 #include "render/deferred/renderloopbase.h"
@@ -34,6 +37,8 @@ private:
     void DeInit();
     void LoadMaskTechnique();
 
+    // The renderer whose particle passes the loop draws (none for a loop of no renderer).
+    IVRendererNode* m_pNode = nullptr;
     bool m_bInitialized = false;
     VCompiledTechnique* m_pForegroundMask = nullptr;
     std::unique_ptr<VisParticleGroupCollection_cl> m_pParticles;

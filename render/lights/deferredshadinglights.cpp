@@ -2,8 +2,10 @@
 
 #include "platform/engine/varchive.h"
 #include "platform/engine/vcontext.h"
+#include "platform/engine/ventity.h"
 #include "platform/engine/verror.h"
 #include "platform/engine/vmeshbuffer.h"
+#include "platform/engine/vmodel.h"
 #include "platform/engine/vrender.h"
 #include "platform/engine/vrenderernode.h"
 #include "platform/engine/vrenderloophelper.h"
@@ -119,6 +121,7 @@ void VDeferredShadingLights::DefineVariables(VType& t) {
 }
 
 VDeferredShadingLights::VDeferredShadingLights() : VPostProcessingBaseComponent(nullptr) {
+    m_occluders.reserve(2048);
     m_iRequiredBufferFlags = VBUFFERFLAG_DEPTH | VBUFFERFLAG_NORMAL | VBUFFERFLAG_DIFFUSE;
     m_fPriority = kPriority;
     SampleRadius[0] = 2.0f;
@@ -214,6 +217,7 @@ void VDeferredShadingLights::DeInitializePostProcessor() {
     RemoveTargetContext();
     ReleaseSourceTextures();
     m_pViewFrustum = nullptr;
+    m_occluders.clear();
     m_bIsInitialized = false;
 }
 
@@ -367,6 +371,60 @@ void VDeferredShadingLights::FillPass(VCompiledShaderPass* pass, const VisLightS
     pass->GetConstantBuffer().SetDirty(true);
 }
 
+void VDeferredShadingLights::GatherOccluders(const VisLightSource_cl& light) {
+    m_occluders.clear();
+    // The engine's worlds hold no static geometry: only entities can be asked for.
+    if (!light.CastsEntityShadows()) return;
+    const VisVisibilityCollector_cl* v =
+        m_pTargetContext ? m_pTargetContext->GetVisibilityCollector() : nullptr;
+    if (!v) return;
+    const bool everywhere = light.GetType() == VIS_LIGHT_DIRECTED;
+    const VisVector_cl& c = light.GetPosition();
+    const float r = light.GetRadius();
+    // A caster the view does not see may still throw its shadow into it (a tree behind
+    // the camera onto the street before it): the test of the light's frustum distances
+    // keeps those whose shadow can reach the view, so that shadows do not come and go as
+    // their casters leave the picture. A directional light stands far against its
+    // direction.
+    const VisFrustum_cl& view = v->GetViewFrustum();
+    const VisContextCamera_cl* camera = m_pTargetContext->GetCamera();
+    const VisVector_cl from = !everywhere ? c
+                              : camera ? camera->GetPosition() - light.GetDirection().GetNormalized() * 1.0e6f
+                                       : light.GetDirection() * -1.0e6f;
+    float distances[VisFrustum_cl::kMaxPlanes];
+    Vision::RenderLoopHelper.ComputeLightFrustumDistances(view, from, distances);
+    for (int i = 0; i < Vision::Game.GetEntityCount(); ++i) {
+        VisBaseEntity_cl* e = Vision::Game.GetEntity(i);
+        if (!e || !e->GetCastShadows() || !e->GetMesh() ||
+            (e->GetVisibleBitmask() & v->GetFilterBitmask()) == 0)
+            continue;
+        // The model's box in the world.
+        VisBoundingBox_cl local = e->GetLocalBoundingBox();
+        if (!local.IsValid()) local = e->GetMesh()->GetBoundingBox();
+        VisBoundingBox_cl box;
+        if (local.IsValid()) {
+            const VisVector_cl& s = e->GetScaling();
+            VisBoundingBox_cl scaled;
+            scaled.Inflate(VisVector_cl(local.m_vMin.x * s.x, local.m_vMin.y * s.y, local.m_vMin.z * s.z));
+            scaled.Inflate(VisVector_cl(local.m_vMax.x * s.x, local.m_vMax.y * s.y, local.m_vMax.z * s.z));
+            box = scaled.Transformed(e->GetRotationMatrix(), e->GetPosition());
+        } else {
+            box.Inflate(e->GetPosition());
+        }
+        if (!everywhere) {
+            // Within the light's sphere.
+            const VisVector_cl nearest(std::clamp(c.x, box.m_vMin.x, box.m_vMax.x),
+                                       std::clamp(c.y, box.m_vMin.y, box.m_vMax.y),
+                                       std::clamp(c.z, box.m_vMin.z, box.m_vMax.z));
+            if ((nearest - c).GetLength() > r) continue;
+        }
+        if (!v->IsEntityVisible(e) &&
+            !Vision::RenderLoopHelper.CompareLightFrustumDistances(view, box, distances))
+            continue;
+        m_occluders.push_back(e);
+    }
+}
+
 void VDeferredShadingLights::DrawLight(VisLightSource_cl& light, VisRenderContext_cl& ctx) {
     VCompiledTechnique* t = GetTechniqueFor(light);
     // Without its technique a light cannot be drawn.
@@ -376,6 +434,14 @@ void VDeferredShadingLights::DrawLight(VisLightSource_cl& light, VisRenderContex
     int rect[4] = {0, 0, 0, 0};
     const bool scissor = GetLightScreenRect(light, ctx, rect);
     if (scissor && (rect[2] <= 0 || rect[3] <= 0)) return;
+    // Stencil shadows: the casters' volumes counted into the stencil buffer, the light
+    // then drawn only outside them.
+    const bool stencil = light.CastsStaticShadows() || light.CastsEntityShadows();
+    if (stencil) {
+        GatherOccluders(light);
+        Vision::RenderLoopHelper.RenderShadowVolumes(light, m_occluders);
+        Vision::Renderer.SetStencilState(VIS_STENCIL_OUTSIDE_SHADOW);
+    }
     const bool inside = IsCameraInside(light, ctx);
     for (int i = 0; i < t->GetShaderCount(); ++i) FillPass(t->GetShader(i), light, ctx, inside);
     IVShadowMapGenerator* g = UsableGenerator(light);
@@ -416,6 +482,7 @@ void VDeferredShadingLights::DrawLight(VisLightSource_cl& light, VisRenderContex
     if (scissor) Vision::Renderer.ClearScissorRect();
     h.EndMeshRendering();
     if (inside) Vision::Renderer.SetCurrentProjectionMatrix(nullptr);
+    if (stencil) Vision::Renderer.SetStencilState(VIS_STENCIL_NONE);
     ++m_iDrawn;
 }
 

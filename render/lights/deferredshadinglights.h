@@ -3,8 +3,9 @@
 // the engine (point, spot and directional) into the accumulation buffer, reading the
 // diffuse, normal and depth-and-specular targets. A light with a depth shadow-map
 // generator uses the shadowed technique (the cascaded one when the generator has two
-// maps). Lights that ask for engine shadow casters are drawn without stencil shadows:
-// this engine has no shadow volumes.
+// maps). A light that asks for engine shadow casters (entities) gets stencil shadows: the
+// shadow-casting entities within its reach whose shadow can fall into the view throw
+// shadow volumes into the stencil buffer, and the light is drawn only where no volume lies.
 //
 // Lights are drawn as a full-screen mesh when the camera is inside them (identity
 // projection, "TransformType" -1) and as a light volume otherwise (a sphere scaled by the
@@ -20,8 +21,11 @@
 #include "platform/engine/vlight.h"
 #include "render/postprocess/postprocessingbasecomponent.h"
 
+#include <vector>
+
 class VCompiledTechnique;
 class VTextureObject;
+class VisBaseEntity_cl;
 class VisFrustum_cl;
 
 // The pass class of the light techniques: the engine light's registers plus the screen
@@ -102,6 +106,11 @@ public:
     void GetTargetSize(int& w, int& h) const { w = m_iTargetWidth, h = m_iTargetHeight; }
     // Lights drawn by the last Execute.
     int GetDrawnLightCount() const { return m_iDrawn; }
+    // The stencil shadow casters of the last light drawn with them: the entities that cast
+    // shadows, lie within the light's reach (anywhere for a directional light) and are
+    // seen by the view or can throw their shadow into it.
+    const std::vector<VisBaseEntity_cl*>& GetOccluders() const { return m_occluders; }
+    void GatherOccluders(const VisLightSource_cl& light);
 
     int ShadowQuality = PCF4;
     bool IgnoreStaticSceneLights = false;
@@ -122,4 +131,5 @@ private:
     VTextureObject* m_pFade = nullptr;                       // held
     const VisFrustum_cl* m_pViewFrustum = nullptr;
     int m_iDrawn = 0;
+    std::vector<VisBaseEntity_cl*> m_occluders;
 };

@@ -17,6 +17,7 @@
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
 #include "re_dodeziz/xml.h"
+#include "ui/BitmapManager.h"
 #include "ui/elements/UIBox.h"
 #include "ui/elements/UIStaticText.h"
 #include "ui/widgets/UIButton.h"
@@ -234,6 +235,41 @@ TEST_F(Sw3VehicleListTest, ARowShowsThePriceImagesTooltipAndNoCountOutsideFreepl
     EXPECT_EQ(list->GetSelected(), 0);
     EXPECT_FALSE(list->GetItem(0)->blinking);
     EXPECT_FALSE(row->GetButton()->IsBlinking());
+}
+
+TEST_F(Sw3VehicleListTest, EmptiedAfterTheGameTheRowsGiveTheirPicturesBackUntilTheNextFill) {
+    for (const char* unit : {"LF", "DLK"})
+        for (const char* name : {"on", "dis", "ov", "cl"})
+            Write(std::string("Units/") + unit + "/browser_" + name + ".dds", uitest::MakeDds(4, 4));
+    AddUnit(u"LF", 0, 1000, u"mod:lf.q4p");
+    AddUnit(u"DLK", 0, 2000, u"mod:dlk.q4p");
+    Campaign();
+    UISw3VehicleList* list = List();
+    BitmapManager* bitmaps = BitmapManager::GetInstance();
+    ASSERT_NE(bitmaps, nullptr);
+    const int before = bitmaps->GetBitmapCount();
+    list->Fill(BLWString(u"Fire Dept"), false);
+    ASSERT_EQ(bitmaps->GetBitmapCount(), before + 8) << "four state pictures for each of two rows";
+    list->EmptyAfterGame();
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(bitmaps->GetBitmapCount(), before);
+    for (UIListElement* row : list->GetRows()) {
+        EXPECT_TRUE(row->IsHidden());
+        EXPECT_EQ(static_cast<UISw3VehicleListElement*>(row)
+                      ->GetButton()
+                      ->GetStateLook(UISelectable::kNormal)
+                      .image,
+                  nullptr);
+    }
+    // The next game's set-up fills the same department again, pictures and all.
+    list->Fill(list->GetDepartment(), false);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(bitmaps->GetBitmapCount(), before + 8);
+    UISw3VehicleListElement* row = Row(list, 1);
+    ASSERT_NE(row, nullptr);
+    Bitmap* image = row->GetButton()->GetStateLook(UISelectable::kNormal).image;
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(std::u16string(image->GetName().GetText()), u"base:Units/DLK/browser_on.dds");
 }
 
 TEST_F(Sw3VehicleListTest, TheCountShowsInFreeplayRedAtNoneAndNotInTheStaticCampaign) {

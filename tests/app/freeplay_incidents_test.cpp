@@ -13,6 +13,7 @@
 #include "Game/freeplay/events/EFPEventStub.h"
 #include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
+#include "Game/freeplay/events/EFPSuicideEvents.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleLayer.h"
@@ -95,7 +96,6 @@ std::vector<std::string> IncidentsConsoleLines() {
 const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPEventShopLifting", "a shop (an open house named \"shop\")"},
     {"EFPBankRobbery", "a bank (an open house named \"bank\" with its marker person)"},
-    {"EFPEventSuicideWindow", "an open house with a window place"},
 };
 
 // Incidents the town's own parameter overlay switches off, each with the place it lacks: the
@@ -175,6 +175,21 @@ void IncidentsExpectEmitters(EFPEvent* event) {
             }
         }
     }
+}
+
+// The window incident's person stands at the window place, inside its open house, waving
+// for help; him, for a look (null for another incident).
+EPerson* IncidentsExpectAtWindow(EFPEvent* event) {
+    auto* window = dynamic_cast<EFPEventSuicideWindow*>(event);
+    EScene* scene = GetScene();
+    if (!window || !scene) return nullptr;
+    EPerson* person = Actor::AsPerson(scene->FindPerson(window->mPersonId));
+    EXPECT_NE(person, nullptr) << "the person at the window";
+    if (!person) return nullptr;
+    EXPECT_FALSE(person->mHidden);
+    EXPECT_NE(person->GetContainingHouse(), nullptr) << "in the house";
+    EXPECT_STREQ(person->mAnimationName.GetText(), "wavehelp_window");
+    return person;
 }
 
 // A meteor that struck smokes: its "smoke" child is an emitter playing where the child
@@ -319,6 +334,9 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
             result = forced ? freeplay->ForceStartEvent(event->GetClassName()) : 1;
             if (forced && result >= 1) IncidentsExpectEmitters(event);
             if (forced && result >= 1)
+                if (EPerson* atWindow = IncidentsExpectAtWindow(event))
+                    Shot(app, "incidents-window", &atWindow->mPosition, 900.0f);
+            if (forced && result >= 1)
                 // The rabid pack comes out: each dog finds a free spot around the pattern's
                 // place on the town's own route finder and a passer-by of its own to bite; a
                 // dog with nobody near to bite stays home (asked at once: a pack the
@@ -351,6 +369,63 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
     IncidentsExpectMeteorSmoke();
     for (const std::string& line : IncidentsConsoleLines())
         if (line[0] == '?' || line[0] == '!') std::printf("incidents: console %s\n", line.c_str());
+}
+
+// The window incident on the town, started as the scheduler starts it: the player sends
+// an equipment truck, one of its crew fetches the jump pad and lays it below the window;
+// the person at the window no longer jumps and comes out onto the pad alive.
+TEST_F(FreeplayIncidents, AJumpPadBelowTheWindowSavesThePersonThere) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    ASSERT_NE(freeplay, nullptr);
+    auto* window = dynamic_cast<EFPEventSuicideWindow*>(
+        freeplaytest::FindEventOfClass(freeplay, u"EFPEventSuicideWindow"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_GE(freeplay->ForceStartEvent(window->GetClassName()), 1) << "no window place on the town";
+    const int32_t id = window->mPersonId;
+    auto person = [&] { return Actor::AsPerson(scene->FindPerson(id)); };
+    ASSERT_NE(IncidentsExpectAtWindow(window), nullptr);
+    EOpenHouse* house = person()->GetContainingHouse();
+    ASSERT_NE(house, nullptr);
+    const VisVector_cl pad = house->GetJumppadTargetPosition();
+
+    const VisVector_cl to = freeplaytest::StreetBy(pad);
+    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"rw", to), 0);
+    EVehicle* truck = nullptr;
+    ASSERT_TRUE(
+        RunUntil(app, 10.0f, [&] { return (truck = freeplaytest::FindSquadVehicleOf(scene, u"rw")); }));
+    ASSERT_TRUE(RunUntil(app, 120.0f,
+                         [&] {
+                             return truck->IsIdle() &&
+                                    std::hypot(truck->mPosition.x - to.x, truck->mPosition.y - to.y) < 300.0f;
+                         }))
+        << "the truck at " << truck->mPosition.x << " " << truck->mPosition.y;
+    std::vector<int32_t> crew;
+    for (int32_t passenger : truck->mPassengers)
+        if (passenger > 0) crew.push_back(passenger);
+    ASSERT_TRUE(freeplaytest::Order("EmptyCar", truck, truck));
+    ASSERT_TRUE(RunUntil(app, 20.0f, [&] { return truck->GetPassengerCount() == 0; }));
+    EPerson* firefighter = nullptr;
+    for (int32_t member : crew)
+        if (EPerson* p = Actor::AsPerson(scene->FindPerson(member)); p && p->HasCommand("UseJumppad"))
+            firefighter = p;
+    ASSERT_NE(firefighter, nullptr) << "nobody of the crew lays the pad";
+    ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return firefighter->IsIdle(); }));
+    ASSERT_TRUE(freeplaytest::Order("GetJumppad", firefighter, truck));
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return firefighter->mEquipment == 8 && firefighter->IsIdle(); }))
+        << "the pad fetched";
+    ASSERT_NE(person(), nullptr);
+    EXPECT_EQ(person()->GetContainingHouse(), house) << "he waits at the window meanwhile";
+    ASSERT_TRUE(freeplaytest::Order("UseJumppad", firefighter, house));
+    ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return !person() || !person()->GetContainingHouse(); }))
+        << "still at the window";
+    ASSERT_NE(person(), nullptr);
+    EXPECT_NE(person()->mLifeState, EPerson::kDead) << "he jumped to his death";
+    EXPECT_LT(std::hypot(person()->mPosition.x - pad.x, person()->mPosition.y - pad.y), 250.0f)
+        << "he came down away from the pad";
+    Shot(app, "incidents-window-pad", &pad, 900.0f);
 }
 
 // A forest fire's casualties lie where the map puts them, among the trees; a paramedic

@@ -1,8 +1,11 @@
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleEffectTemplate.h"
 #include "Game/particles/ParticleManager.h"
+#include "Game/scene/actor.h"
+#include "Game/scene/scene.h"
 #include "Game/state/Game.h"
 #include "net/mpeffectevents.h"
+#include "tests/Game/scene/scenefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -49,4 +52,16 @@ TEST_F(GameParticles, HostingGamesTellTheirClientsOfDestroyedIdentifiedEffects) 
         ParticleManager::Instance().Clear();
     }
     EXPECT_EQ(ParticleManager::Instance().GetListener(), nullptr) << "each game clears itself as it ends";
+}
+
+// The ended game's world is emptied with it.
+TEST_F(GameParticles, EndingTheSessionEmptiesTheScene) {
+    scenetest::ScopedScene scene;
+    Game game;
+    Actor* path = scene->AddActor(new Actor(kActorPath), false);
+    ASSERT_NE(path, nullptr);
+    const int32_t id = path->mID;
+    ASSERT_EQ(scene->FindActor(id), path);
+    game.EndSession();
+    EXPECT_EQ(scene->FindActor(id), nullptr);
 }

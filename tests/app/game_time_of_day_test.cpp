@@ -7,6 +7,7 @@
 #include "Game/state/GameTimeOfDay.h"
 #include "app/EngineApp.h"
 
+#include "Game/particles/RendererParticleHooks.h"
 #include "platform/engine/media_fixture.h"
 #include "platform/engine/vbitmap.h"
 #include "platform/engine/vcontext.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/vworld.h"
 #include "platform/os/files.h"
 #include "re_dodeziz/variable.h"
+#include "render/deferred/deferredparticles.h"
 #include "render/deferred/deferredrenderingsystem.h"
 #include "render/lights/deferredshadinglights.h"
 #include "render/postprocess/antialias.h"
@@ -274,6 +276,20 @@ TEST_F(SunSetUpApp, StartMakesTheAntiAliasWithItsSettingsStrength) {
     strength->SetFloat(0.8f);
     EXPECT_EQ(aa->Strength, 0.8f) << "a change reaches it at once";
     strength->SetFloat(0.25f);
+}
+
+TEST_F(SunSetUpApp, TheParticleLayersFindTheHeatHazeWhichItsSwitchTurnsOffAndOnAtOnce) {
+    VDeferredDistortionComponent* haze = app.GetRenderer()->GetDistortionComponent();
+    ASSERT_NE(haze, nullptr);
+    EXPECT_TRUE(haze->IsEnabled()) << "the middle post-processing level keeps it";
+    EXPECT_EQ(RendererParticleHooks::Get().GetDistortionCollection(), &haze->GetCollection());
+    BLVariable* on = GetVariableManager()->Find("r_heathaze");
+    ASSERT_NE(on, nullptr);
+    on->SetBool(false);
+    EXPECT_FALSE(haze->IsEnabled());
+    EXPECT_EQ(RendererParticleHooks::Get().GetDistortionCollection(), nullptr);
+    on->SetBool(true);
+    EXPECT_TRUE(haze->IsEnabled());
 }
 
 TEST_F(SunSetUpApp, StartMakesTheOcclusionAndAGlowThatWaitsForTheMap) {

@@ -67,6 +67,26 @@ TEST(OcclusionTable, BoxesWhollyOutsideTheFrustumTakeNoSlot) {
     }
 }
 
+TEST(OcclusionTable, ACallersBoxIsTakenWhole) {
+    VisFrustum_cl f;
+    f.Set(VisVector_cl(0, 0, 0), VisMatrix3x3_cl(), 90, 90, 5, 1000);
+    struct Case {
+        VisBoundingBox_cl box;
+        bool slot;
+        const char* what;
+    } cases[] = {
+        {VisBoundingBox_cl(VisVector_cl(10, 0, 0), VisVector_cl(0, 10, 10)), false, "no box"},
+        // Centre right of the view, near edge inside it: a point's box there would be out.
+        {VisBoundingBox_cl(VisVector_cl(100, 95, 0), VisVector_cl(110, 300, 10)), true, "reaching in"},
+        {VisBoundingBox_cl(VisVector_cl(100, 130, 0), VisVector_cl(110, 300, 10)), false, "wholly beside"},
+    };
+    for (const Case& c : cases) {
+        OcclusionTable t;
+        EXPECT_FALSE(t.Submit(&g_clients[0], c.box, &f));
+        EXPECT_EQ(t.FindSlot(&g_clients[0]) >= 0, c.slot) << c.what;
+    }
+}
+
 TEST(OcclusionTable, WithoutQueriesEveryBoxCountsAsSeen) {
     OcclusionTable t;
     for (int frame = 0; frame < 3; ++frame) {
@@ -120,6 +140,25 @@ TEST_F(OcclusionGL, BoxesBehindABoxAreHiddenAndThoseBeforeOrBesideItSeen) {
         ASSERT_TRUE(app.RunFrame());
     }
     for (int i = 0; i < 3; ++i) EXPECT_EQ(hidden[i], want[i]) << "point " << i;
+}
+
+TEST_F(OcclusionGL, AUnitsBoxIsHiddenOnlyWhenNoPartOfItShows) {
+    if (!gl.Started()) return;
+    Box(150, 0, -50);
+    Make();
+    Vision::World.SetSceneLoaded(true);
+    // 300 ahead, behind the house (a box 100 ahead hiding 26 degrees each way); the second
+    // reaches past its right side.
+    const VisBoundingBox_cl boxes[2] = {
+        VisBoundingBox_cl(VisVector_cl(300, -30, -30), VisVector_cl(360, 30, 30)),
+        VisBoundingBox_cl(VisVector_cl(300, 120, -30), VisVector_cl(360, 240, 30))};
+    const bool want[2] = {true, false};
+    bool hidden[2] = {false, true};
+    for (int frame = 0; frame < 4; ++frame) {
+        for (int i = 0; i < 2; ++i) hidden[i] = table->Submit(&g_clients[i], boxes[i], nullptr);
+        ASSERT_TRUE(app.RunFrame());
+    }
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(hidden[i], want[i]) << "box " << i;
 }
 
 } // namespace

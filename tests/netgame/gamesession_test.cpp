@@ -662,6 +662,39 @@ TEST_F(GameSessionTest, APlayerLeavingIsAnnouncedAndItsRecordFreed) {
     EXPECT_FALSE(host.GetPlayer(1).HasName());
 }
 
+// During a match a leaving player "has left the game"; once the freeplay has announced
+// the match's end the leaving players only leave its lobby.
+TEST_F(GameSessionTest, PlayersLeavingAFinishedMatchLeaveItsLobbyNotTheGame) {
+    Game& host = StartHost();
+    RawClient& ann = JoinRaw(1, u"Ann");
+    RawClient& bea = JoinRaw(2, u"Bea");
+    host.MakeCurrent();
+    EFreeplay freeplay;
+    host.SetFreeplay(3, 1);
+    host.StartMatch();
+    ASSERT_TRUE(IsMatchType(host.GetSessionType()));
+    struct Case {
+        RawClient* leaving;
+        int player;
+        bool finished;
+        const char* textId;
+    } cases[] = {{&ann, 1, false, "ID_MULTIPLAY_LEAVE"}, {&bea, 2, true, "ID_MULTIPLAYER_LEAVELOBBY"}};
+    for (const Case& c : cases) {
+        if (c.finished) freeplay.FinishMatch(u"ID_FREEPLAY_FINISHED_BY_USER", u"");
+        host.MakeCurrent();
+        host.ClearClientQueue();
+        c.leaving->peer.Close();
+        ASSERT_TRUE(Until([&] { return !host.GetPlayer(c.player).IsInUse(); })) << c.textId;
+        MPOnPlayerDisconnectedEvent* left = nullptr;
+        for (const auto& e : host.GetClientQueue())
+            if (e->GetType() == MPOnPlayerDisconnectedEvent::kType)
+                left = static_cast<MPOnPlayerDisconnectedEvent*>(e.get());
+        ASSERT_NE(left, nullptr) << c.textId;
+        EXPECT_EQ(c.textId, left->mTextId);
+        EXPECT_EQ(c.player, left->mPlayer);
+    }
+}
+
 } // namespace
 
 namespace {

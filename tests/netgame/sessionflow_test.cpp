@@ -191,10 +191,12 @@ TEST_F(SessionFlowTest, LinesAPeersRecordsPrintAreLimitedPerPeerAndMinute) {
 TEST_F(SessionFlowTest, ALeavingPlayerIsNamedToEveryoneAndHisUnitsPassToTheNext) {
     GetStringTable()->Add(u"ID_MULTIPLAY_LEAVE", u"%s has left the game");
     GetStringTable()->Add(u"ID_MULTIPLAYER_LEAVELOBBY", u"%s has left the lobby");
+    // Bob's machine has its world of its own, which his leaving empties.
+    scenetest::ScopedScene bobScene;
     scenetest::ScopedScene hostScene;
     Game& host = World().StartHost(u"Host", hostScene.get());
     // Slots go in the order the hellos arrive: Bob's first.
-    Game& bob = World().AddClient(u"Bob");
+    Game& bob = World().AddClient(u"Bob", bobScene.get());
     ASSERT_TRUE(World().Until([&] { return host.GetPlayer(1).HasName(); }));
     Game& cy = World().AddClient(u"Cy");
     ASSERT_TRUE(World().Until([&] { return host.GetPlayer(1).HasName() && host.GetPlayer(2).HasName(); }));

@@ -9,11 +9,14 @@
 #include "platform/engine/vlight.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vrender.h"
+#include "platform/engine/vrenderloophelper.h"
 #include "platform/engine/vtexture.h"
 #include "platform/engine/vtimer.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -123,6 +126,98 @@ TEST_F(CoronaGL, CoronaFadesInOverAQuarterSecondAndOutBehindTheWall) {
     for (int i = 0; i < 3; ++i) Frame();
     EXPECT_EQ(light->GetCoronaVisibility(), 0.0f);
     Vision::Game.RemoveEntity(wall);
+}
+
+// Lens flares: the light moved off the screen's centre, its corona off; the ghosts of its
+// flare picture cross the screen through the centre while the light is seen.
+class LensFlareGL : public CoronaGL {
+protected:
+    void SetUp() override {
+        CoronaGL::SetUp();
+        if (!gl.Started()) return;
+        light->SetCorona(false);
+        light->SetPosition(VisVector_cl(500, 150, 90));
+        light->SetColor(VColorRef(255, 255, 255, 255));
+    }
+    // The pixel under a ghost's centre.
+    void GhostAt(int ghost, int& x, int& y) {
+        float lx = 0, ly = 0;
+        ASSERT_TRUE(renderer->GetGBufferContext()->Project2D(light->GetPosition(), lx, ly));
+        const float p = VisRenderLoopHelper_cl::kLensFlareGhosts[ghost].position;
+        x = int(32 + (lx - 32) * p), y = int(24 + (ly - 24) * p);
+    }
+    // The accumulation's red at a ghost, rows counted from the top.
+    float RedAtGhost(int ghost) {
+        int x = 0, y = 0;
+        GhostAt(ghost, x, y);
+        return Red(x, 47 - y);
+    }
+};
+
+TEST_F(LensFlareGL, GhostsCrossTheScreenWhileTheLightIsSeen) {
+    if (!gl.Started()) return;
+    // The last ghost, past the centre on the far side, and the first, towards the light.
+    const int far = VisRenderLoopHelper_cl::kLensFlareGhostCount - 1, nearGhost = 0;
+    light->SetLensFlares(false);
+    Frame();
+    Frame();
+    const float plainFar = RedAtGhost(far), plainNear = RedAtGhost(nearGhost);
+    const struct {
+        const char* what;
+        bool wall;
+        bool flares;
+        bool seen;
+    } cases[] = {{"open view", false, true, true},
+                 {"wall before the light", true, true, false},
+                 {"flares off", false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VisBaseEntity_cl* wall = c.wall ? Wall() : nullptr;
+        light->SetLensFlares(c.flares);
+        Frame();
+        Frame();
+        float base = plainFar, baseNear = plainNear;
+        if (wall) {
+            light->SetLensFlares(false);
+            Frame();
+            base = RedAtGhost(far), baseNear = RedAtGhost(nearGhost);
+            light->SetLensFlares(c.flares);
+            Frame();
+            Frame();
+        }
+        const float added = VisRenderLoopHelper_cl::kLensFlareGhosts[far].strength;
+        if (c.seen) {
+            EXPECT_NEAR(RedAtGhost(far), std::min(base + added, 1.0f), 0.02f) << "far ghost";
+            EXPECT_GT(RedAtGhost(nearGhost), baseNear + 0.2f) << "near ghost";
+            EXPECT_EQ(light->GetLensFlareVisibility(), 1.0f);
+        } else {
+            EXPECT_NEAR(RedAtGhost(far), base, 0.01f);
+            EXPECT_NEAR(RedAtGhost(nearGhost), baseNear, 0.01f);
+        }
+        if (wall) Vision::Game.RemoveEntity(wall);
+    }
+}
+
+TEST_F(LensFlareGL, OwnFlarePictureTakesTheLightsColour) {
+    if (!gl.Started()) return;
+    streams.Put("Textures/flare.tga", rendertest::SolidTga(255, 0, 255, 255));
+    light->SetLensFlareTexture("Textures/flare.tga");
+    light->SetColor(VColorRef(255, 255, 0, 255));
+    light->SetLensFlares(false);
+    Frame();
+    Frame();
+    int x = 0, y = 0;
+    GhostAt(0, x, y);
+    float before[4] = {}, after[4] = {};
+    ASSERT_TRUE(renderer->GetAccumulationTarget()->ReadTexel(x, 47 - y, before));
+    light->SetLensFlares(true);
+    Frame();
+    Frame();
+    ASSERT_TRUE(renderer->GetAccumulationTarget()->ReadTexel(x, 47 - y, after));
+    // Magenta picture times yellow light: red only.
+    EXPECT_GT(after[0], before[0] + 0.3f);
+    EXPECT_NEAR(after[1], before[1], 0.01f);
+    EXPECT_NEAR(after[2], before[2], 0.01f);
 }
 
 } // namespace

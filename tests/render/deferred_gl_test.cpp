@@ -201,4 +201,104 @@ TEST_F(DeferredGL, TechniqueOverTheSurfacesKeepsTheModel) {
     Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
 }
 
+// The highlights drawn over an object's own surfaces: a glow blends its colour in (seen
+// face-on, by a third of its alpha, more towards the rim) and the darkening multiplies the
+// picture towards the burnt texture's shade by its amount.
+TEST_F(DeferredGL, HighlightsBlendTheirGlowOverTheObjectAndTheDarkeningShadesIt) {
+    streams.Put("shaders/MapElements.ShaderLib", rendertest::ReadSource("shaders/MapElements.ShaderLib"));
+    streams.Put("Textures/burnt.tga", rendertest::SolidTga(128, 64, 32, 255));
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+    ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\MapElements"));
+    VisBaseEntity_cl* object = Box(300);
+    Make();
+    Vision::World.SetSceneLoaded(true);
+    ASSERT_TRUE(app.RunFrame());
+    float own[4];
+    ASSERT_TRUE(renderer->GetGBufferTarget(0)->ReadTexel(32, 24, own));
+    struct Case {
+        const char* technique;
+        const char* params;
+        float colour[3]; // glow colour, or the burnt shade to multiply by
+        float amount;    // the glow's blend face-on, or the darkening
+    };
+    const Case cases[] = {
+        {"highlite_mouseover", nullptr, {1.0f, 1.0f, 0.75f}, 0.35f * 0.35f},
+        {"highlite_tutorial", "glowcolor=0.51,1.00,0.75,0.39", {0.51f, 1.0f, 0.75f}, 0.35f * 0.39f},
+        {"highlite_fwdrone", "GlowColor=1.0,1.0,1.0,1.0", {1.0f, 1.0f, 1.0f}, 0.35f},
+        {"model_darken", "darken=1.00", {128 / 255.0f, 64 / 255.0f, 32 / 255.0f}, -1.0f},
+        {"model_darken", "darken=0.50", {128 / 255.0f, 64 / 255.0f, 32 / 255.0f}, -0.5f},
+    };
+    for (const Case& c : cases) {
+        VCompiledTechnique* look = Vision::Shaders.CreateTechnique(c.technique, c.params, nullptr, 0);
+        ASSERT_NE(look, nullptr) << c.technique;
+        look->AddRef();
+        const bool darken = c.amount < 0;
+        if (darken)
+            look->GetShader(0)->SetSamplerTexture(0,
+                                                  Vision::TextureManager.Load2DTexture("Textures/burnt.tga"));
+        object->SetTechnique(look, true);
+        g_reports.clear();
+        ASSERT_TRUE(app.RunFrame());
+        EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+        EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+        DeferredRgba want{{0, 0, 0, -1}};
+        for (int k = 0; k < 3; ++k) {
+            const float d = -c.amount;
+            want.v[k] = darken ? own[k] * ((1 - d) + d * c.colour[k])
+                               : c.amount * c.colour[k] + (1 - c.amount) * own[k];
+        }
+        Expect(0, 32, 24, want, 2 * kByte, c.technique);
+        object->SetTechnique(nullptr);
+        look->Release();
+    }
+    ASSERT_TRUE(app.RunFrame());
+    Expect(0, 32, 24, {{own[0], own[1], own[2], -1}}, kByte, "the object's own look again");
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+}
+
+// A unit hidden behind a house with the occlusion look over its surfaces: where the house
+// stands in front of it, the glow colour is blended over the house by its alpha; where
+// the unit is in the open, its own look stays untouched.
+TEST_F(DeferredGL, OccludedLookShowsOnlyThroughWhatStandsInFront) {
+    streams.Put("shaders/MapElements.ShaderLib", rendertest::ReadSource("shaders/MapElements.ShaderLib"));
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+    ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\MapElements"));
+    VCompiledTechnique* glow =
+        Vision::Shaders.CreateTechnique("model_occluded", "glowcolor=0.20,1.00,0.20,0.40", nullptr, 0);
+    ASSERT_NE(glow, nullptr);
+    glow->AddRef();
+    // The house (a box 250 ahead, 13 pixels wide) hides the unit straight behind it; a
+    // second unit stands beside it in the open, its left edge near pixel 40.
+    Box(300);
+    VisBaseEntity_cl* hidden = Box(600);
+    VisBaseEntity_cl* open = Box(600, 200);
+    Make();
+    Vision::World.SetSceneLoaded(true);
+    const int kHiddenX = 32, kOpenX = 44;
+    float house[4], unit[4];
+    ASSERT_TRUE(app.RunFrame());
+    ASSERT_TRUE(renderer->GetGBufferTarget(0)->ReadTexel(kHiddenX, 24, house));
+    ASSERT_TRUE(renderer->GetGBufferTarget(0)->ReadTexel(kOpenX, 24, unit));
+
+    hidden->SetTechnique(glow, true);
+    open->SetTechnique(glow, true);
+    g_reports.clear();
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+    const float green[3] = {0.2f, 1.0f, 0.2f}, a = 0.4f;
+    DeferredRgba through{{0, 0, 0, -1}}, own{{unit[0], unit[1], unit[2], -1}};
+    for (int k = 0; k < 3; ++k) through.v[k] = a * green[k] + (1 - a) * house[k];
+    Expect(0, kHiddenX, 24, through, kByte, "the glow over the house");
+    Expect(0, kOpenX, 24, own, kByte, "a unit in the open keeps its own look");
+    Expect(1, kHiddenX, 24, {{0.8f, 0.4f, 0.2f, 1}}, kByte, "the house stays in the G-buffer");
+
+    // The look taken off: the house alone again.
+    hidden->SetTechnique(nullptr);
+    ASSERT_TRUE(app.RunFrame());
+    Expect(0, kHiddenX, 24, {{house[0], house[1], house[2], -1}}, kByte, "no glow without the look");
+    glow->Release();
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+}
+
 } // namespace

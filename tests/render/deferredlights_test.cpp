@@ -594,10 +594,18 @@ TEST_F(DeferredLightsTest, ShadowedLightsUseTheirGeneratorsMapsAndConstants) {
     EXPECT_NE(Vision::Recorder.FindLast(VREC_PASS, "Deferred_DirectionalLight"), nullptr);
     EXPECT_EQ(Vision::Recorder.FindLast(VREC_PASS, "Deferred_DirectionalLight_Shadow"), nullptr);
     sun->SetShadowMapGenerator(nullptr);
-    // Engine shadow casters asked for: drawn all the same, without stencil shadows.
+    // Engine shadow casters asked for: drawn all the same, only outside the stencil's
+    // shadow volumes; the lights after it test no stencil.
     sun->SetCastShadows(true, true);
     Frame();
     EXPECT_EQ(lights->GetDrawnLightCount(), 1);
+    const VisRecordedEvent_t* shadowed = Vision::Recorder.FindLast(VREC_PASS, "Deferred_DirectionalLight");
+    ASSERT_NE(shadowed, nullptr);
+    EXPECT_EQ(shadowed->value, VIS_STENCIL_OUTSIDE_SHADOW);
+    EXPECT_EQ(Vision::Renderer.GetStencilState(), VIS_STENCIL_NONE);
+    sun->SetCastShadows(false, false);
+    Frame();
+    EXPECT_EQ(Vision::Recorder.FindLast(VREC_PASS, "Deferred_DirectionalLight")->value, VIS_STENCIL_NONE);
 }
 
 TEST_F(DeferredLightsTest, LightsWithoutTheirTechniqueAreSkippedAndMissingRegistersIgnored) {

@@ -233,6 +233,155 @@ TEST_F(LightsGL, DirectionalLightIsAlbedoTimesColourTimesNDotL) {
                 << x << " channel " << k;
 }
 
+// Stencil shadows: a light that asks for engine shadow casters throws the volumes of the
+// shadow-casting entities it reaches; the ground in them gets none of its light.
+class StencilShadowGL : public LightsGL {
+protected:
+    // The ground's y under column x of row 24. Seen from above, a box at the origin covers
+    // the ground to 75 with its top and between 50 and 75 with its walls.
+    static float RowY(int x) { return GroundAt(x, 24).y; }
+    // Row 24 with the light's casters on and off.
+    void Rows(VisLightSource_cl* l, std::vector<float>& shadowed, std::vector<float>& plain) {
+        l->SetCastShadows(false, true);
+        Frame();
+        shadowed.clear();
+        for (int x = 0; x < 64; ++x) shadowed.push_back(Texel(x, 24, 0));
+        l->SetCastShadows(false, false);
+        Frame();
+        plain.clear();
+        for (int x = 0; x < 64; ++x) plain.push_back(Texel(x, 24, 0));
+    }
+};
+
+TEST_F(StencilShadowGL, PointLightShadowFallsBehindTheBoxAndNowhereElse) {
+    if (!gl.Started()) return;
+    // 50 above the box's top: its rim (half side 50 at height 100) lands on the ground at
+    // half side 50 x 149 / 50 = 149.
+    VisLightSource_cl* l = Light(VIS_LIGHT_POINT, VisVector_cl(0, 0, 150), 900, 1.0f);
+    VisBaseEntity_cl* caster = Box(0, 0, 0);
+    for (VisBaseEntity_cl* e : {ground, caster}) e->SetCastShadows(true);
+    // A mirrored model's triangles face the other way round: the same shadow all the same.
+    for (float mirror : {1.0f, -1.0f}) {
+        SCOPED_TRACE(mirror > 0 ? "plain" : "mirrored");
+        caster->SetScaling(VisVector_cl(mirror, 1, 1));
+        std::vector<float> shadowed, plain;
+        Rows(l, shadowed, plain);
+        int inShadow = 0, litGround = 0, top = 0;
+        for (int x = 0; x < 64; ++x) {
+            const float y = std::fabs(RowY(x));
+            SCOPED_TRACE("column " + std::to_string(x) + " ground y " + std::to_string(y));
+            if (y < 72) {
+                // The box's lit top: not shadowed by its own volume.
+                EXPECT_NEAR(shadowed[size_t(x)], plain[size_t(x)], kLightsByte);
+                EXPECT_GT(plain[size_t(x)], 0.1f);
+                ++top;
+            } else if (y > 78 && y < 146) {
+                EXPECT_GT(plain[size_t(x)], 0.1f) << "lit without shadows";
+                EXPECT_EQ(shadowed[size_t(x)], 0.0f) << "in the shadow";
+                ++inShadow;
+            } else if (y > 152) {
+                EXPECT_NEAR(shadowed[size_t(x)], plain[size_t(x)], kLightsByte) << "beyond the shadow";
+                ++litGround;
+            }
+        }
+        EXPECT_GT(inShadow, 8);
+        EXPECT_GT(litGround, 10);
+        EXPECT_GT(top, 10);
+    }
+    // The casters were the two entities the light reaches.
+    l->SetCastShadows(false, true);
+    Frame();
+    EXPECT_EQ(lights->GetOccluders().size(), 2u);
+}
+
+TEST_F(StencilShadowGL, SunShadowLiesAwayFromTheSunAndLeavesLaterLightsWhole) {
+    if (!gl.Started()) return;
+    VisLightSource_cl* sun = Light(VIS_LIGHT_DIRECTED, VisVector_cl(0, 0, 0), 1, 1.0f);
+    sun->SetDirection(VisVector_cl(-0.4f, -0.4f, -0.8f));
+    VisBaseEntity_cl* caster = Box(0, 0, 0);
+    for (VisBaseEntity_cl* e : {ground, caster}) e->SetCastShadows(true);
+    // A weak light without shadows drawn after the sun: it reaches into the sun's shadow.
+    VisLightSource_cl* fill = Light(VIS_LIGHT_DIRECTED, VisVector_cl(0, 0, 0), 1, 0.25f);
+    fill->SetDirection(VisVector_cl(0, 0, -1));
+    sun->SetCastShadows(false, true);
+    Frame();
+    const float nl = 0.8f / VisVector_cl(-0.4f, -0.4f, -0.8f).GetLength();
+    const float sunLit = kAlbedo[0] * nl + kAlbedo[0] * 0.25f, fillOnly = kAlbedo[0] * 0.25f;
+    // Box 100 high: its shadow runs 50 towards -x and -y per 100 of height.
+    auto texelOf = [](float wx, float wy, int& x, int& y) {
+        x = ColumnOf(wy);
+        const float halfH = (kEye - kGround) * 48.0f / 64.0f;
+        y = std::clamp(int(std::floor((wx + halfH) / (2 * halfH) * 48)), 0, 47);
+    };
+    struct Probe {
+        float x, y, want;
+        const char* what;
+    } probes[] = {{-80, -80, fillOnly, "in the shadow: the fill light alone"},
+                  {80, 140, sunLit, "in the sun"},
+                  {80, -140, sunLit, "on the box's sun side"},
+                  {-140, 80, sunLit, "beside the shadow"}};
+    for (const Probe& p : probes) {
+        int x, y;
+        texelOf(p.x, p.y, x, y);
+        EXPECT_NEAR(Texel(x, y, 0), p.want, 2 * kLightsByte) << p.what;
+    }
+    // Without casters asked for, the shadow is gone.
+    sun->SetCastShadows(false, false);
+    Frame();
+    int x, y;
+    texelOf(-80, -80, x, y);
+    EXPECT_NEAR(Texel(x, y, 0), sunLit, 2 * kLightsByte);
+}
+
+TEST_F(StencilShadowGL, AViewFromInsideTheShadowSeesTheGroundInIt) {
+    if (!gl.Started()) return;
+    // A slab over the camera (which looks down from 300) and under the light: the camera
+    // stands in its shadow, which covers all the ground in view (its rim at 50 x 599 / 100
+    // = 299.5 to each side, the view reaching 299 across and 224 up).
+    VisLightSource_cl* l = Light(VIS_LIGHT_POINT, VisVector_cl(0, 0, 600), 2000, 1.0f);
+    VisBaseEntity_cl* slab = Box(0, 0, 400);
+    for (VisBaseEntity_cl* e : {ground, slab}) e->SetCastShadows(true);
+    std::vector<float> shadowed, plain;
+    Rows(l, shadowed, plain);
+    for (int x : {2, 16, 32, 48, 61}) {
+        EXPECT_GT(plain[size_t(x)], 0.1f) << "column " << x << " lit without shadows";
+        EXPECT_EQ(shadowed[size_t(x)], 0.0f) << "column " << x << " in the shadow";
+    }
+}
+
+TEST_F(StencilShadowGL, OnlyShadowCastersTheLightReachesThrowVolumes) {
+    if (!gl.Started()) return;
+    VisLightSource_cl* l = Light(VIS_LIGHT_POINT, VisVector_cl(0, 0, 300), 250, 1.0f);
+    l->SetCastShadows(false, true);
+    // All three in view. The light's sphere reaches the box below it (its top 200 away)
+    // and the one 150 aside (223), not the one 260 aside (290); the middle one casts none.
+    VisBaseEntity_cl* below = Box(0, 0, 0);
+    VisBaseEntity_cl* quiet = Box(150, 0, 0);
+    VisBaseEntity_cl* far = Box(0, -260, 0);
+    below->SetCastShadows(true), far->SetCastShadows(true);
+    quiet->SetCastShadows(false);
+    Frame();
+    ASSERT_EQ(lights->GetOccluders().size(), 1u);
+    EXPECT_EQ(lights->GetOccluders()[0], below);
+    quiet->SetCastShadows(true);
+    Frame();
+    EXPECT_EQ(lights->GetOccluders().size(), 2u);
+    // With a reach of 2000 the far box counts too; one out of view beside the light, whose
+    // shadow points away from the view, does not.
+    VisBaseEntity_cl* unseen = Box(0, 700, 0);
+    unseen->SetCastShadows(true);
+    l->SetIntensity(2000);
+    Frame();
+    const std::vector<VisBaseEntity_cl*>& all = lights->GetOccluders();
+    EXPECT_EQ(all.size(), 3u);
+    EXPECT_EQ(std::count(all.begin(), all.end(), unseen), 0);
+    EXPECT_EQ(std::count(all.begin(), all.end(), far), 1);
+    // Static geometry alone asked for: the engine has none, nothing is thrown.
+    l->SetCastShadows(true, false);
+    Frame();
+    EXPECT_TRUE(lights->GetOccluders().empty());
+}
+
 class ShadowGL : public LightsGL {
 protected:
     DepthShadowMapGenerator* Sun(VisLightSource_cl* sun, int mapSize) {

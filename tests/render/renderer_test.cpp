@@ -567,3 +567,12 @@ TEST(RenderQualityTest, TheShadowLevelChoosesTheSunsShadowPasses) {
         EXPECT_EQ(q.sunShadowMapSize, c.mapSize);
     }
 }
+
+// The post-processing level's heat haze: left out only at the lowest level, kept at every
+// other level and when the level is unset or unknown.
+TEST(RenderQualityTest, OnlyTheLowestPostLevelLeavesOutTheHeatHaze) {
+    for (int level : {-1, 0, 1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(level);
+        EXPECT_EQ(GetRenderQuality(3, level, 1).heatHaze, level != 1);
+    }
+}

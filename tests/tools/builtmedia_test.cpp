@@ -540,6 +540,37 @@ TEST_F(BuiltMedia, TheEffectsParticlesFlyAtTheirLayersSpeeds) {
     }
 }
 
+// The fires bend the picture over their flames (one haze layer with its own picture) and
+// their smoke takes the scene's lights; the lit layers' stand-in normal map faces the
+// viewer flat.
+TEST_F(BuiltMedia, FiresCarryAHeatHazeAndLitSmoke) {
+    for (const char* name : {"fire_small01", "fire_large01", "carburns01", "carburns01b", "smoke01"}) {
+        SCOPED_TRACE(name);
+        ParticleEffectTemplate effect;
+        ASSERT_TRUE(effect.Load(BLString((std::string("base:Emitters/") + name + ".xml").c_str())));
+        int haze = 0, lit = 0;
+        for (int i = 0; i < effect.GetLayerCount(); ++i) {
+            const ParticleLayerSettings& layer = *effect.GetLayerSettings(i);
+            if (layer.mHaze) {
+                ++haze;
+                EXPECT_TRUE(BLFileSystem::Exists(BLWString(layer.mTexture.GetText())));
+                EXPECT_NE(layer.mTexture.Find("heat"), -1) << "not a flame's or a puff's picture";
+            }
+            lit += layer.mLightingType == 2 && !layer.mHaze;
+        }
+        EXPECT_EQ(haze, std::string(name) == "smoke01" ? 0 : 1);
+        EXPECT_EQ(lit, 1) << "the smoke";
+    }
+    const std::vector<uint8_t> normal = Bytes(kMedia / "_testnormal.tga");
+    ASSERT_GE(normal.size(), 18u + 4u);
+    EXPECT_EQ(normal[16], 32);
+    for (size_t at = 18; at + 4 <= normal.size(); at += 4) {
+        EXPECT_EQ(normal[at], 255) << "blue: facing the viewer";
+        EXPECT_EQ(normal[at + 1], 128);
+        EXPECT_EQ(normal[at + 2], 128);
+    }
+}
+
 TEST_F(BuiltMedia, NoNameInTwoSpellings) {
     std::map<std::string, std::string> seen;
     for (const auto& entry : fs::recursive_directory_iterator(kMedia)) {

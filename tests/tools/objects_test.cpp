@@ -367,8 +367,9 @@ TEST_F(ObjectsMedia, EveryModelReadsThroughTheEngine) {
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_r"), 0);
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_l"), 0);
     }
-    EXPECT_EQ(persons, 16)
-        << "nine people, the rough-looking walker, the street dog, the stretcher team, the third mission's "
+    EXPECT_EQ(persons, 35)
+        << "nine people, the window incident's nineteen civilians, the rough-looking walker, the street dog, "
+           "the stretcher team, the third mission's "
            "stretcher "
            "bearer, the fourth mission's stretcher bearer and dog, and the fire service's diver";
 }
@@ -567,8 +568,9 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
           u"mod:/Models/Objects/ObjectChildren/fgr_t_stretcher02.MODEL", u"mod:/Textures/helirope.dds"})
         EXPECT_TRUE(BLFileSystem::Exists(BLWString(file))) << BLWString(file).ToNarrow().GetText();
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
-    EXPECT_EQ(persons, 28)
-        << "nine people, the rough-looking walker, the street dog, the amok driver, the meteor's trapped "
+    EXPECT_EQ(persons, 47)
+        << "nine people, the window incident's nineteen civilians, the rough-looking walker, the street dog, "
+           "the amok driver, the meteor's trapped "
            "one, the stretcher team "
            "with its single bearer, the third mission's engineer and stretcher bearer, the fourth "
            "mission's shooter, sharpshooter, stretcher bearer, dog handler and dog, the same rescue dog "
@@ -1468,8 +1470,9 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
         }
         for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     }
-    EXPECT_EQ(played, 28 * int(table.size()))
-        << "nine people, the rough-looking walker, the street dog, the amok driver, the meteor's trapped "
+    EXPECT_EQ(played, 47 * int(table.size()))
+        << "nine people, the window incident's nineteen civilians, the rough-looking walker, the street dog, "
+           "the amok driver, the meteor's trapped "
            "one, the stretcher team "
            "with its single bearer, the third mission's two, the fourth mission's five, the rescue dog "
            "of bought handlers, the motor boat's stand-in, the old-time firefighter, the diver, the "

@@ -164,7 +164,14 @@ bool WriteIncidentPlacePrototypes(MediaOut& out) {
     auto racer = NewPrototype(out, EPrototype::kPerson, "Persons/Civil/streetracer03");
     if (!racer) return false;
     const BLWString name = racer->mName, file = racer->mFilePath, folder = racer->mFolderName;
-    racer->CopyFrom(*walker);
+    // A person's copy, so that the racer is a civilian as the walker is.
+    auto* racerPerson = dynamic_cast<EPrototypePerson*>(racer.get());
+    auto* walkerPerson = dynamic_cast<EPrototypePerson*>(walker);
+    if (!racerPerson || !walkerPerson) {
+        EPrototypeManager::DestroyInstance();
+        return PlacesFail(out, "the amok driver's model is no person");
+    }
+    racerPerson->CopyFrom(*walkerPerson);
     racer->mName = name;
     racer->mFilePath = file;
     racer->mFolderName = folder;

@@ -83,10 +83,57 @@ Image FireFxDroplet() {
     });
 }
 
+// Hot air over a fire: red and green are the shift the haze pass reads the picture with
+// (0.5 none), two smooth noises that repeat over the picture's height, so that they can
+// scroll through it; alpha is how strongly a point shifts, fading out towards the rim.
+Image FireFxHeat() {
+    constexpr int kSize = 64, kCells = 4;
+    auto periodic = [](float x, float y, int seed) {
+        // Value noise whose lattice wraps every kCells cells.
+        auto hash = [seed](int i, int j) {
+            i = ((i % kCells) + kCells) % kCells, j = ((j % kCells) + kCells) % kCells;
+            uint32_t h = uint32_t(i + seed * 17) * 73856093u ^ uint32_t(j + seed * 31) * 19349663u;
+            h = (h ^ (h >> 13)) * 1274126177u;
+            return float(h & 0xFFFF) / 65535.0f;
+        };
+        const int i = int(std::floor(x)), j = int(std::floor(y));
+        const float fx = x - float(i), fy = y - float(j);
+        const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+        const float a = hash(i, j), b = hash(i + 1, j), c = hash(i, j + 1), d = hash(i + 1, j + 1);
+        return a + (b - a) * sx + (c - a) * sy + (a - b - c + d) * sx * sy;
+    };
+    Image img(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float u = (float(x) + 0.5f) / kSize, v = (float(y) + 0.5f) / kSize;
+            const float du = u * 2 - 1, dv = v * 2 - 1;
+            const float r = std::sqrt(du * du + dv * dv);
+            const float fade = std::clamp((1 - r) * 1.5f, 0.0f, 1.0f);
+            uint8_t* p = img.At(x, y);
+            p[0] = uint8_t(std::lround(std::clamp(periodic(u * kCells, v * kCells, 1), 0.0f, 1.0f) * 255));
+            p[1] = uint8_t(std::lround(std::clamp(periodic(u * kCells, v * kCells, 2), 0.0f, 1.0f) * 255));
+            p[2] = 128;
+            p[3] = uint8_t(std::lround(fade * fade * (3 - 2 * fade) * 255));
+        }
+    return img;
+}
+
+// The normal map of lit layers whose texture has none of its own: flat, facing the viewer.
+Image FireFxFlatNormal() {
+    Image img(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = img.At(x, y);
+            p[0] = 128, p[1] = 128, p[2] = 255, p[3] = 255;
+        }
+    return img;
+}
+
 constexpr const char* kFireFxFlame = "base:/textures/particles/flame01.dds";
 constexpr const char* kFireFxPuff = "base:/textures/particles/puff01.dds";
 constexpr const char* kFireFxSpark = "base:/textures/particles/spark01.dds";
 constexpr const char* kFireFxDroplet = "base:/textures/particles/droplet01.dds";
+constexpr const char* kFireFxHeat = "base:/textures/particles/heat01.dds";
 
 // One layer: where it is born, how it moves and how it looks over its life.
 struct FireFxLayer {
@@ -103,7 +150,45 @@ struct FireFxLayer {
     float r, g, b; // tint (0..255)
     float alphaStart, alphaMid, alphaEnd;
     bool rotate = false;
+    int lighting = 0;  // 2: lit by the scene's lights
+    bool haze = false; // bends the picture behind it instead of drawing itself
 };
+
+// The layer taking the scene's lights: smoke glows in the light of the fire under it, of
+// the street lamps and the vehicles' lights.
+FireFxLayer FireFxLit(FireFxLayer l) {
+    l.lighting = 2;
+    return l;
+}
+
+// Hot air rising over flames of the given birth area, growing as it rises and fading out.
+FireFxLayer FireFxHeatLayer(float radius, float sizeStart, float sizeEnd, int maxParticles) {
+    FireFxLayer l = {kFireFxHeat,
+                     true,
+                     false,
+                     float(maxParticles) / 2.5f,
+                     2.5f,
+                     0.5f,
+                     maxParticles,
+                     radius,
+                     0,
+                     0,
+                     1,
+                     0.2f,
+                     70,
+                     30,
+                     -10,
+                     sizeStart,
+                     sizeEnd,
+                     255,
+                     255,
+                     255,
+                     0.0f,
+                     0.9f,
+                     0};
+    l.haze = true;
+    return l;
+}
 
 void FireFxApply(ParticleLayerSettings& s, const FireFxLayer& l) {
     s.mTexture = BLString(l.texture);
@@ -129,6 +214,8 @@ void FireFxApply(ParticleLayerSettings& s, const FireFxLayer& l) {
     s.mStartColor[3] = uint8_t(l.alphaStart * 255);
     s.mEndColor[0] = uint8_t(l.r), s.mEndColor[1] = uint8_t(l.g), s.mEndColor[2] = uint8_t(l.b);
     s.mEndColor[3] = uint8_t(l.alphaEnd * 255);
+    s.mLightingType = l.lighting;
+    s.mHaze = l.haze ? 1 : 0;
     if (l.rotate) {
         s.mRotationEnabled = 1;
         s.mRotationStartSpeed = 0.6f, s.mRotationStartVariation = 0.4f;
@@ -174,10 +261,14 @@ const std::vector<FireFxEffect>& FireFxEffects() {
                                            1,           0,    0.05f, 0.25f, 320,  80,   -20, 20,
                                            90,          245,  245,   250,   0.9f, 0.6f, 0};
     static const std::vector<FireFxEffect> effects = {
-        {kSmallFireEffect, {kFireFxSmallFlames, kFireFxSmallSmoke}},
-        {kLargeFireEffect, {kFireFxLargeFlames, kFireFxLargeSmoke, kFireFxSparks}},
-        {kFireSmokeEffect, {{kFireFxPuff, true, false, 5,   6,   1.5f, 36, 60, 0.1f, 0,    1, 0.2f,
-                             70,          30,   -10,   160, 520, 56,   52, 50, 0.0f, 0.5f, 0, true}}},
+        {kSmallFireEffect,
+         {kFireFxSmallFlames, FireFxLit(kFireFxSmallSmoke), FireFxHeatLayer(24, 110, 240, 8)}},
+        {kLargeFireEffect,
+         {kFireFxLargeFlames, FireFxLit(kFireFxLargeSmoke), kFireFxSparks,
+          FireFxHeatLayer(60, 220, 480, 10)}},
+        {kFireSmokeEffect,
+         {FireFxLit({kFireFxPuff, true, false, 5,   6,   1.5f, 36, 60, 0.1f, 0,    1, 0.2f,
+                     70,          30,   -10,   160, 520, 56,   52, 50, 0.0f, 0.5f, 0, true})}},
         {"sparks01", {kFireFxSparks}},
         // The hose's jet along the nozzle (+x), falling under its weight; the spray fans out.
         {"waterjet", {{kFireFxDroplet, true,  false, 60,  1.1f, 0.2f, 80, 4,   1,   0,
@@ -363,9 +454,10 @@ const std::vector<FireFxEffect>& FireFxActionEffects() {
            1.0f,           0.9f, 0}}},
         // A car that burns: flames and a thick dark column; a damaged one only smokes grey
         // from under its bonnet.
-        {"carburns01", {kFireFxLargeFlames, kFireFxLargeSmoke}},
+        {"carburns01", {kFireFxLargeFlames, FireFxLit(kFireFxLargeSmoke), FireFxHeatLayer(60, 220, 480, 10)}},
         // The first campaign mission's car fire, the falling cross's debris and its impact.
-        {"carburns01b", {kFireFxLargeFlames, kFireFxLargeSmoke}},
+        {"carburns01b",
+         {kFireFxLargeFlames, FireFxLit(kFireFxLargeSmoke), FireFxHeatLayer(60, 220, 480, 10)}},
         {"m01_debris", {impactDust, chips}},
         {"m01_carimpact", {impactDust, impactSparks}},
         {"SmokeAccidentCar", {{kFireFxPuff, true, false, 5,  4,   1.0f, 24,  25,  0,    0,     1, 0.25f,
@@ -384,7 +476,9 @@ bool WriteFireEffects(MediaOut& out) {
     if (!out.Write("textures/particles/flame01.dds", WriteDds(FireFxFlame(), DdsFormat::Bgra8)) ||
         !out.Write("textures/particles/puff01.dds", WriteDds(FireFxPuff(), DdsFormat::Bgra8)) ||
         !out.Write("textures/particles/spark01.dds", WriteDds(FireFxSpark(), DdsFormat::Bgra8)) ||
-        !out.Write("textures/particles/droplet01.dds", WriteDds(FireFxDroplet(), DdsFormat::Bgra8)))
+        !out.Write("textures/particles/droplet01.dds", WriteDds(FireFxDroplet(), DdsFormat::Bgra8)) ||
+        !out.Write("textures/particles/heat01.dds", WriteDds(FireFxHeat(), DdsFormat::Bgra8)) ||
+        !out.Write("_testnormal.tga", WriteTga(FireFxFlatNormal())))
         return false;
     std::string folder;
     if (!out.MakeFolders("Emitters", folder)) return false;

@@ -52,22 +52,31 @@ VisMatrix3x3_cl HouseYaw(float radians) {
 }
 
 struct HouseLook {
-    const char* stem; // below Models/OpenHouses/Shopping and Prototypes/OpenHouses/Shopping
+    const char* folder; // below Models/OpenHouses and Prototypes/OpenHouses
+    const char* stem;
     OpenHouseKind kind;
-    uint32_t wall, floor, roof, counter, sign;
+    uint32_t wall, floor, roof, counter, sign; // counter and sign 0: none
+    // The front piece on the -y side of the doorway (where the jump pad goes down) has a
+    // window where a person inside shows.
+    bool window;
 };
 
 const HouseLook kHouseLooks[] = {
-    {"shop01", kTownShop, 0xD8C8A8, 0x8A7A66, 0x5A4E44, 0xB05A2A, 0x2A8AD0},
-    {"bank01", kTownBank, 0xC8CCD0, 0x6E7278, 0x3E4248, 0x7A6A58, 0xD0A82A},
-    {"flat01", kTownFlat, 0xE0D4C0, 0x9A8468, 0x6A3A2E, 0x7A5A3A, 0x4A7A4A},
+    {"Shopping", "shop01", kTownShop, 0xD8C8A8, 0x8A7A66, 0x5A4E44, 0xB05A2A, 0x2A8AD0, false},
+    {"Shopping", "bank01", kTownBank, 0xC8CCD0, 0x6E7278, 0x3E4248, 0x7A6A58, 0xD0A82A, false},
+    {"Shopping", "flat01", kTownFlat, 0xE0D4C0, 0x9A8468, 0x6A3A2E, 0x7A5A3A, 0x4A7A4A, false},
+    {"Residential", "townhouse01", kTownWindowHouse, 0xC8A890, 0x7A6A5A, 0x6A3A2A, 0, 0, true},
 };
+
+// The window's opening in its front piece (along the piece, from its middle) and its sill
+// and lintel heights.
+constexpr float kWindowHalf = 25, kWindowSill = 90, kWindowTop = 190;
 
 } // namespace
 
 bool WriteOpenHouseMedia(MediaOut& out) {
-    const std::string models = "Models/OpenHouses/Shopping/";
-    const std::string parts = "OpenHouses/Shopping/";
+    const std::string doorModel = "Models/OpenHouses/Shopping/door01.MODEL";
+    const std::string doorPart = "OpenHouses/Shopping/shopping_door01";
     std::vector<NamedModel> made;
     // The door: hinged at its origin, swinging about z, closing the doorway along its y; its
     // x looks out of the house (the points before and behind a door lie along it).
@@ -75,15 +84,16 @@ bool WriteOpenHouseMedia(MediaOut& out) {
         MeshKit k;
         k.Box(0x6A4A2A, -4, 0, 0, 4, kDoorway, kDoorHeight);
         k.Box(0xC8B040, -6, kDoorway - 20, 100, 6, kDoorway - 10, 110);
-        made.push_back({models + "door01.MODEL", k.Finish()});
+        made.push_back({doorModel, k.Finish()});
     }
     for (const HouseLook& look : kHouseLooks) {
         const float hx = look.kind.sizeX / 2, hy = look.kind.sizeY / 2, h = look.kind.height;
-        const std::string stem = models + look.stem;
+        const std::string stem = std::string("Models/OpenHouses/") + look.folder + "/" + look.stem;
         MeshKit floor;
         floor.Box(look.floor, -hx, -hy, 0, hx, hy, 6);
         // A counter across the back half, where the staff stand.
-        floor.Box(look.counter, -hx * 0.5f - 30, -hy * 0.6f, 0, -hx * 0.5f + 30, hy * 0.6f, 100);
+        if (look.counter)
+            floor.Box(look.counter, -hx * 0.5f - 30, -hy * 0.6f, 0, -hx * 0.5f + 30, hy * 0.6f, 100);
         made.push_back({stem + "_floor.MODEL", floor.Finish()});
         // The walls along x (the sides), along y (the back) and the front's two pieces.
         const float side = hy - kDoorway / 2;
@@ -96,40 +106,66 @@ bool WriteOpenHouseMedia(MediaOut& out) {
             k.Box(look.wall, -w.length / 2, -kWallThickness / 2, 0, w.length / 2, kWallThickness / 2, h);
             made.push_back({stem + w.name + ".MODEL", k.Finish()});
         }
+        if (look.window) {
+            // The front piece with its window: posts either side, the sill below, the wall above.
+            MeshKit k;
+            const float l = side / 2, t = kWallThickness / 2;
+            k.Box(look.wall, -l, -t, 0, -kWindowHalf, t, h);
+            k.Box(look.wall, kWindowHalf, -t, 0, l, t, h);
+            k.Box(look.wall, -kWindowHalf, -t, 0, kWindowHalf, t, kWindowSill);
+            k.Box(look.wall, -kWindowHalf, -t, kWindowTop, kWindowHalf, t, h);
+            k.Box(look.roof, -kWindowHalf, -t - 4, kWindowSill - 4, kWindowHalf, t + 4, kWindowSill);
+            made.push_back({stem + "_wallwindow.MODEL", k.Finish()});
+        }
         MeshKit roof;
         roof.Box(look.roof, -hx - 15, -hy - 15, h, hx + 15, hy + 15, h + 30);
         // The sign above the doorway.
-        roof.Box(look.sign, hx + 15, -hy * 0.6f, h - 70, hx + 25, hy * 0.6f, h + 10);
+        if (look.sign) roof.Box(look.sign, hx + 15, -hy * 0.6f, h - 70, hx + 25, hy * 0.6f, h + 10);
         made.push_back({stem + "_roof.MODEL", roof.Finish()});
     }
     if (!TownWriteModels(out, made)) return false;
 
     // The parts are found beside their houses by their names' endings.
-    auto door =
-        HousePrototype(out, EPrototype::kOpenHousePart, parts + "shopping_door01", models + "door01.MODEL");
-    if (!door || !SavePrototype(out, *door, parts + "shopping_door01")) return false;
+    auto door = HousePrototype(out, EPrototype::kOpenHousePart, doorPart, doorModel);
+    if (!door || !SavePrototype(out, *door, doorPart)) return false;
     for (const HouseLook& look : kHouseLooks) {
         const float hx = look.kind.sizeX / 2, hy = look.kind.sizeY / 2;
-        const std::string stem = models + look.stem, part = parts + look.stem;
+        const std::string folder = std::string("OpenHouses/") + look.folder + "/";
+        const std::string stem = "Models/" + folder + look.stem, part = folder + look.stem;
         std::vector<std::unique_ptr<EPrototype>> keep;
         for (const auto& [name, model] : {std::pair{"_wallx", "_wallx"},
                                           {"_wally", "_wally"},
                                           {"_wallfront", "_wallfront"},
-                                          {"_ceiling", "_roof"}}) {
+                                          {"_ceiling", "_roof"},
+                                          {"_wallwindow", "_wallwindow"}}) {
+            if (!look.window && std::string(name) == "_wallwindow") continue;
             auto p = HousePrototype(out, EPrototype::kOpenHousePart, part + name, stem + model + ".MODEL");
             if (!p || !SavePrototype(out, *p, part + name)) return false;
             keep.push_back(std::move(p));
         }
-        const std::string relative = std::string("OpenHouses/Shopping/") + look.stem + "_floor";
+        const std::string relative = folder + look.stem + "_floor";
         auto made = HousePrototype(out, EPrototype::kOpenHouse, relative, stem + "_floor.MODEL");
         auto* house = dynamic_cast<EPrototypeHouse*>(made.get());
         if (!house) return HouseFail(out, "the open house " + relative + " is no house prototype");
-        // Persons walk over the floor; the walls and the closed door stand in their way.
-        for (int state = 0; state < 3; ++state) house->SetTerrainType(state, "Freely accessible");
-        // Of the floor model only the counter is in the way: without a body of its own the
-        // route finder would take the whole model's box, counter high, and nobody could
-        // step in.
-        {
+        // Every box of an open house takes the house's terrain factors, and the house has no
+        // terrain type: its walls and its closed door stand in every mover's way.
+        // The window house's floor is its physics geometry, which the route finder leaves
+        // out: persons walk and stand on it freely.
+        if (look.window) {
+            EPhysicsObjectDesc& physics = house->GetPhysics();
+            physics.mLoaded = true;
+            physics.mEnabled = false;
+            physics.mStatic = true;
+            auto slab = std::make_unique<EPhysicsGeomDesc>();
+            slab->mClass = PHYS_GEOM_BOX;
+            slab->mSize = VisVector_cl(look.kind.sizeX, look.kind.sizeY, 6, 1);
+            slab->mPosition = VisVector_cl(0, 0, 3, 1);
+            physics.AddBody()->AddGeom(std::move(slab));
+            physics.SetRouterCollision(0, 0, false);
+        } else {
+            // Of the shops' and the flat's floor model only the counter is in the way:
+            // without a body of its own the route finder would take the whole model's box,
+            // counter high, and nobody could step in.
             EPhysicsObjectDesc& physics = house->GetPhysics();
             physics.mLoaded = physics.mEnabled = true;
             physics.mStatic = true;
@@ -151,7 +187,7 @@ bool WriteOpenHouseMedia(MediaOut& out) {
         wall(keep[0].get(), 0, hy - t, 0);
         wall(keep[1].get(), -hx + t, 0, kHousePi / 2);
         const float piece = (hy - kDoorway / 2) / 2;
-        wall(keep[2].get(), hx - t, -hy + piece, kHousePi / 2);
+        wall(keep[look.window ? 4 : 2].get(), hx - t, -hy + piece, kHousePi / 2);
         wall(keep[2].get(), hx - t, hy - piece, kHousePi / 2);
         // The entrance in the middle of the front, hinged at its southern post.
         auto* entrance = static_cast<EPrototypeDoor*>(house->AddDoor(door.get()));
@@ -162,7 +198,7 @@ bool WriteOpenHouseMedia(MediaOut& out) {
         house->mCeiling->mId = id++;
         // The jump pad goes down in front, south of the doorway and clear of it: the persons
         // inside jump onto it from the entrance, and the firefighter who laid it steps off
-        // to the south-east, away from the door.
+        // to the south-east, away from the door. The window house's window looks out over it.
         house->SetJumppadTarget(VisVector_cl(hx + kJumppadOffset, -(kDoorway / 2 + kJumppadHalf + 10), 0, 1),
                                 HouseYaw(0));
         if (!SavePrototype(out, *house, relative)) return false;

@@ -1,7 +1,7 @@
 #pragma once
 // The sunken car of the harbour towns (the bubbles that rise over a car lying in the
-// water, as a particle effect and the particle prototype that plays it) and the open
-// houses of the shopping street.
+// water, as a particle effect and the particle prototype that plays it), the open houses
+// of the shopping street and the small house with a window every town has.
 
 #include <cstdint>
 
@@ -26,6 +26,13 @@ struct OpenHouseKind {
 inline constexpr OpenHouseKind kTownShop = {"Prototypes/OpenHouses/Shopping/shop01_floor.q4p", 600, 500, 300};
 inline constexpr OpenHouseKind kTownBank = {"Prototypes/OpenHouses/Shopping/bank01_floor.q4p", 700, 600, 340};
 inline constexpr OpenHouseKind kTownFlat = {"Prototypes/OpenHouses/Shopping/flat01_floor.q4p", 300, 360, 260};
+// The small house with a window at its front beside the door, where a person inside
+// stands at the window place "person_suicide_window": its floor is free ground for the
+// route finder.
+inline constexpr OpenHouseKind kTownWindowHouse = {"Prototypes/OpenHouses/Residential/townhouse01_floor.q4p",
+                                                   260, 320, 320};
+// Where that place lies in the house's frame, facing out of the window (+x).
+inline constexpr float kTownWindowPlace[2] = {130 - 45, -(160 - 45)};
 // The object flag of an open house that lets persons in.
 inline constexpr uint32_t kOpenHouseAccessible = 0x40;
 

@@ -271,16 +271,16 @@ GlbModel MakePersonModel(const PersonLook& look) {
         const GlbBone& b = kit.bones[size_t(i)];
         for (int k = 0; k < 3; ++k) world[i][k] = b.translation[k] + (b.parent >= 0 ? world[b.parent][k] : 0);
     }
-    const float w = look.female ? 0.85f : 1.0f;
+    const float w = (look.female ? 0.85f : 1.0f) * look.build, d = look.build;
     auto box = [&](uint32_t colour, int bone, float x0, float y0, float z0, float x1, float y1, float z1) {
         const float* o = world[bone];
         kit.Box(colour, o[0] + x0, o[1] + y0, o[2] + z0, o[0] + x1, o[1] + y1, o[2] + z1, bone);
     };
-    box(look.trousers, kPelvis, -6, -9 * w, -4, 6, 9 * w, 6);
-    box(look.jacket, kSpine, -5.5f, -8.5f * w, 0, 5.5f, 8.5f * w, 12);
-    box(look.jacket, kChest, -6.5f, -10 * w, 0, 6.5f, 10 * w, 12);
+    box(look.trousers, kPelvis, -6 * d, -9 * w, -4, 6 * d, 9 * w, 6);
+    box(look.jacket, kSpine, -5.5f * d, -8.5f * w, 0, 5.5f * d, 8.5f * w, 12);
+    box(look.jacket, kChest, -6.5f * d, -10 * w, 0, 6.5f * d, 10 * w, 12);
     if (look.stripe) {
-        box(look.stripe, kSpine, -5.8f, -8.8f * w, 5, 5.8f, 8.8f * w, 7);
+        box(look.stripe, kSpine, -5.8f * d, -8.8f * w, 5, 5.8f * d, 8.8f * w, 7);
         box(look.stripe, kCalfL, -3.2f, -3.2f, -12, 3.2f, 3.2f, -10);
         box(look.stripe, kCalfR, -3.2f, -3.2f, -12, 3.2f, 3.2f, -10);
     }

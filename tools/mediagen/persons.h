@@ -52,7 +52,8 @@ bool ParsePersonAnimations(const std::string& file, const std::string& text,
 struct PersonLook {
     uint32_t jacket, trousers, skin, hair, shoes, stripe = 0, headwear = 0;
     bool female = false;
-    bool cap = false; // a flat cap instead of a helmet when headwear is set
+    bool cap = false;   // a flat cap instead of a helmet when headwear is set
+    float build = 1.0f; // the body's breadth: below 1 slim, above 1 stout
 };
 
 // A person model of the look (skeleton, rigid parts, collision box); with animations the

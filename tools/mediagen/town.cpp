@@ -186,6 +186,27 @@ TownLayout MakeTown(const TownPlan& plan) {
              station.height});
         t.yard = {x + station.sizeX / 2, y - station.sizeY / 2 - 60, r.x1, y + station.sizeY / 2 + 60};
     }
+    // A small house in the strip between the middle street and the tall house of block 10,
+    // its door and window towards the street and the start camera, west of the electric box
+    // on the sidewalk; a police negotiator may talk to those inside. At its window, the
+    // hidden place of the window incident, looking out: below it, where the jump pad goes.
+    {
+        const TownRect& r = t.blocks[10];
+        const float cx = (r.x0 + r.x1) / 2 - 150, cy = r.y0 + 80 + kTownWindowHouse.sizeX / 2;
+        const float heading = -kTownPi / 2, c = std::cos(heading), s = std::sin(heading);
+        const float halfX =
+            std::fabs(c) * kTownWindowHouse.sizeX / 2 + std::fabs(s) * kTownWindowHouse.sizeY / 2;
+        const float halfY =
+            std::fabs(s) * kTownWindowHouse.sizeX / 2 + std::fabs(c) * kTownWindowHouse.sizeY / 2;
+        constexpr uint32_t kNegotiable = 0x100;
+        t.houses.insert(t.houses.end() - 1, TownHouse{{kTownWindowHouse.prototype, cx, cy, heading, "",
+                                                       kOpenHouseAccessible | kNegotiable},
+                                                      {cx - halfX, cy - halfY, cx + halfX, cy + halfY},
+                                                      kTownWindowHouse.height});
+        const float px = kTownWindowPlace[0], py = kTownWindowPlace[1];
+        t.people.push_back({"Prototypes/Persons/Civil/civilwoman03_blue.q4p", cx + c * px - s * py,
+                            cy + s * px + c * py, heading, "person_suicide_window"});
+    }
     // Up to three trees at the corners of each block, clear of its house.
     for (int b = 0; b < 16; ++b) {
         if (districts.count(b) || b == plan.landing) continue;

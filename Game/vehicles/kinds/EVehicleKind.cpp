@@ -1,6 +1,9 @@
 #include "Game/vehicles/kinds/EVehicleKind.h"
 
 #include "Game/objects/EGenericObject.h"
+#include "Game/scene/scene.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindCivilCars.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
@@ -87,6 +90,23 @@ float EVehicleKind::GetSpeed() {
 
 bool EVehicleKind::IsOnGround() const {
     return mVehicle && mVehicle->IsOnGround();
+}
+
+EWaitingPoint* EVehicleKind::IsAtLandingStage() const {
+    EScene* scene = GetScene();
+    if (!scene || !mVehicle) return nullptr;
+    ESceneGrid& grid = scene->GetGrid();
+    if (!grid.FindActorsNearActor(mVehicle, 0.0f, kActorWaitingPoint)) return nullptr;
+    const VisVector_cl& at = mVehicle->GetLogicalPosition();
+    for (int i = 0; i < grid.GetResultCount(); ++i) {
+        Actor* actor = grid.GetResult(i);
+        if (!actor || actor->GetType() != kActorWaitingPoint) continue;
+        auto* stage = static_cast<EWaitingPoint*>(actor);
+        const bool landing = stage->mKind == EWaitingPoint::kLargeLandingStage ||
+                             stage->mKind == EWaitingPoint::kSmallLandingStage;
+        if (landing && stage->mRadius >= stage->mCenter.GetDistanceTo(at)) return stage;
+    }
+    return nullptr;
 }
 
 bool EVehicleKind::ReadChangedMark(EArchive& archive) {

@@ -14,6 +14,7 @@
 class BLFile;
 class EGenericObject;
 class EVehicle;
+class EWaitingPoint;
 
 class EVehicleKind : public ESerializable {
 public:
@@ -107,10 +108,9 @@ public:
     // The network form's mark before a value: true when the value follows and the record
     // read so far is whole.
     static bool ReadChangedMark(EArchive& archive);
-    // The boat transporter lies at a landing stage (its landing-stage search sets it;
-    // never for other kinds).
-    bool IsAtLandingStage() const { return mAtLandingStage; }
-    void SetAtLandingStage(bool on) { mAtLandingStage = on; }
+    // The landing stage (a waiting point of kind 6 or 7) whose radius reaches the vehicle;
+    // null when it lies at none. The unit info bar lets boat passengers off only there.
+    EWaitingPoint* IsAtLandingStage() const;
 
     int32_t GetTypeCode() const { return mTypeCode; }
     void SetTypeCode(int32_t code) { mTypeCode = code; }
@@ -124,7 +124,6 @@ public:
 
     int32_t mTypeCode = 0;
     EVehicle* mVehicle = nullptr;
-    bool mAtLandingStage = false;
     // Objects that move with the vehicle (cannons, ladders, carried boats); not owned.
     std::vector<EGenericObject*> mAttachedObjects;
 };

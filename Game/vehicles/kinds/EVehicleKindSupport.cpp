@@ -2,6 +2,7 @@
 
 #include "Game/effects/EFireObject.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EObject.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleManager.h"

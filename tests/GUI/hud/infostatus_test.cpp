@@ -9,6 +9,8 @@
 #include "Game/mission/EUnitCatalogue.h"
 #include "Game/objects/EAction.h"
 #include "Game/objects/EActionList.h"
+#include "Game/scene/scenegrid.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
 #include "net/game/mpinputevents.h"
 #include "platform/engine/vrender2d.h"
@@ -534,7 +536,19 @@ TEST_F(SeatClickTest, VehicleKindsThatKeepTheirPassengersIn) {
         Seat(c.code);
         // On the ground: the bottom of the box far below any floor; in the air far above.
         vehicle->mBoxMin.z = c.onGround ? -100000.0f : 100000.0f;
-        vehicle->GetKind()->SetAtLandingStage(c.atStage);
+        // A landing stage whose radius reaches the vehicle.
+        EWaitingPoint* stage = nullptr;
+        if (c.atStage) {
+            vehicle->SetTransform(VisVector_cl(1000, 1000, 0, 1), VisMatrix3x3_cl());
+            vehicle->ExtendBoundingBox(VisVector_cl(900, 900, -100000), VisVector_cl(1100, 1100, 100));
+            scene->get()->GetGrid().RemoveActor(vehicle, true); // filed anew with its box
+            scene->get()->GetGrid().AddActor(vehicle);
+            stage = static_cast<EWaitingPoint*>(scene->get()->AddActor(new EWaitingPoint(), false));
+            stage->mKind = EWaitingPoint::kSmallLandingStage;
+            stage->mCenter = vehicle->GetLogicalPosition();
+            stage->mRadius = stage->mCatchmentRadius = 500.0f;
+            stage->Rebuild();
+        }
         passenger->GetRole()->mCanDive = c.diver;
         Click(false);
         EXPECT_EQ(!Pushes().empty(), c.passengerOut) << "passenger, kind " << c.code;
@@ -544,6 +558,7 @@ TEST_F(SeatClickTest, VehicleKindsThatKeepTheirPassengersIn) {
         if (c.transportOut) {
             EXPECT_EQ(Pushes(), (std::vector<std::string>{"11 EActionLeaveCar 100"})) << c.code;
         }
+        if (stage) scene->get()->RemoveActor(stage);
         scene->get()->RemoveActor(vehicle);
     }
 }

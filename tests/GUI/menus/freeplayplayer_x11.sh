@@ -574,6 +574,9 @@ quality() {
         i=0
         until grep -q "^Map '.*' loaded" "$log" 2>/dev/null || [ $i -gt 600 ]; do i=$((i + 1)); sleep 0.5; done
         settle 120 && hit LoadingPage/LoadingMissionBtnStart || { failed=1; continue; }
+        # The click raised the frame limit to the hands' rate: the level's own frame time
+        # is measured without one.
+        x11_rate 0
         echo "frame time at quality level $level: $(frametime 5)"
         quit 60 || failed=1
     done

@@ -261,7 +261,7 @@ protected:
         g.mTrafficIndex = 1;
         g.mTrafficDuration = 12.0f;
         g.mOcclusionCounter = 6;
-        g.mSavedVector = VisVector_cl(8, 9, 10);
+        g.mLastHiddenPosition = VisVector_cl(8, 9, 10);
         g.mTrailingOffset = VisVector_cl(0, -300, 0);
         g.mTrailingRotation = VisMath_cl::EulerToMatrix(180, 0, 0);
         g.mSavedBools[1] = true;

@@ -4,6 +4,7 @@
 #include "Game/actions/pendingpush.h"
 #include "Game/actions/units/EActionMove.h"
 #include "Game/mission/EMission.h"
+#include "Game/objects/infopanel.h"
 #include "Game/persons/EPerson.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/shapes/path.h"
@@ -282,6 +283,31 @@ TEST_F(FollowTest, ALedPersonWalksBesideItsLeader) {
     router->freePosition = [](Actor*, VisVector_cl&) { return false; };
     leader->SetLedObject(led->mID);
     EXPECT_EQ(leader->mPosition.x, 30.0f);
+}
+
+// The unit info bar showing the leader shows it again when it takes or lets go of
+// someone, and lets go of an object that is deleted; it ignores the others.
+TEST_F(FollowTest, TheInfoBarShowingTheLeaderFollowsItsLeadAndLetsGoOfADeletedObject) {
+    EPerson* leader = File(new EPerson(), VisVector_cl(0, 0, 0));
+    EPerson* led = File(new EPerson(), VisVector_cl(500, 500, 0));
+    EPerson* other = File(new EPerson(), VisVector_cl(900, 0, 0));
+    EGenericObject* shown = leader;
+    std::vector<std::string> calls;
+    EInfoPanelHooks& panel = GetInfoPanelHooks();
+    panel.shownObject = [&] { return shown; };
+    panel.setSelection = [&](EGenericObject* o, bool force) {
+        calls.push_back((o ? std::to_string(o->mID) : std::string("none")) + (force ? " 1" : " 0"));
+    };
+    const std::string leaderShown = std::to_string(leader->mID) + " 1";
+    leader->SetLedObject(led->mID);
+    leader->SetLedObject(-1);
+    other->SetLedObject(led->mID);
+    EXPECT_EQ(calls, (std::vector<std::string>{leaderShown, leaderShown}));
+    calls.clear();
+    shown = other;
+    scene->get()->RemoveActor(other);
+    EXPECT_EQ(calls, (std::vector<std::string>{"none 1"})) << "the removed object is let go of at once";
+    panel = EInfoPanelHooks();
 }
 
 TEST_F(FollowTest, ATowedObjectFollowsBehindOnTheFloor) {

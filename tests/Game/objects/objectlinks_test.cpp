@@ -3,6 +3,7 @@
 // factors, box corners and the contamination source.
 
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/prototypes/prototype.h"
@@ -564,3 +565,44 @@ TEST_F(ObjectLinksTest, AMarkedObjectInViewPushesItsEntityIntoTheRenderCollectio
 }
 
 } // namespace
+
+// Moving an object in the editor shows the designer the boxes the house search compares:
+// the open house's in white and the object's in red; in a game nothing is drawn.
+TEST_F(ObjectLinksTest, TheEditorDrawsTheHousesAndTheObjectsBoxesWhenAHouseHoldsIt) {
+    auto* house = new EOpenHouse();
+    house->mID = 70;
+    S().AddActor(house, false);
+    VisBaseEntity_cl* walls = MakeEntity(VisVector_cl(-300, -300, -50), VisVector_cl(300, 300, 50));
+    walls->SetPosition(VisVector_cl(2000, 0, 0));
+    walls->SetUserData(static_cast<Actor*>(house));
+    walls->SetUserType(kActorOpenHouse);
+    static_cast<EGenericObject*>(house)->mEntity = walls;
+    EGenericObject* crate = MakeObject(VisVector_cl(-20, -20, 0), VisVector_cl(20, 20, 40));
+    crate->mEntity->SetPosition(VisVector_cl(2000, 0, 0));
+    crate->mPosition = VisVector_cl(2000, 0, 0, 1);
+    struct Case {
+        bool editor;
+        float x;
+        int white, red;
+    } cases[] = {{true, 2000, 12, 12}, {false, 2000, 0, 0}, {true, 0, 0, 0}};
+    for (const Case& c : cases) {
+        EScene::SetEditorRunning(c.editor);
+        Vision::Game.ClearDebugQueue();
+        crate->mPosition.x = c.x;
+        EXPECT_EQ(crate->FindContainingOpenHouse(), c.x == 2000 ? house : nullptr);
+        int white = 0, red = 0;
+        for (const VisDebugLine_t& line : Vision::Game.GetQueuedLines()) {
+            if (line.color.r == 255 && line.color.g == 255 && line.color.b == 255) ++white;
+            if (line.color.r == 255 && line.color.g == 0 && line.color.b == 0) {
+                ++red;
+                EXPECT_NEAR(std::fabs(line.a.x - 2000.0f), 20.0f, 1e-3f) << "the crate's own box";
+            }
+        }
+        EXPECT_EQ(white, c.white) << c.editor << " " << c.x;
+        EXPECT_EQ(red, c.red) << c.editor << " " << c.x;
+    }
+    EScene::SetEditorRunning(false);
+    Vision::Game.ClearDebugQueue();
+    static_cast<EGenericObject*>(house)->mEntity = nullptr;
+    walls->SetUserData(nullptr);
+}

@@ -10,12 +10,15 @@
 #include "Game/particles/ParticleManager.h"
 #include "Game/persons/EPerson.h"
 #include "Game/physics/PhysXEntity.h"
+#include "Game/physics/PhysicsObjectDesc.h"
 #include "Game/prototypes/EFireChild.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypechild.h"
 #include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/terraintype.h"
 #include "Game/scene/EDirtSpot.h"
 #include "Game/scene/editorview.h"
+#include "Game/scene/scenegrid.h"
 #include "Game/state/Game.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
@@ -28,6 +31,7 @@
 #include "re_dodeziz/console/console.h"
 #include "support/entitytypes.h"
 #include "support/entitywitness.h"
+#include "tests/Game/physics/physicstestutil.h"
 #include "tests/Game/prototypes/prototypetestutil.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/Game/scene/scenetestutil.h"
@@ -712,4 +716,92 @@ TEST_F(ObjectModelTest, APlacedEmitterThatHasRunOutPlaysAgainInTheEditorWhileThe
     }
     SetEditorViewFlagsSource(nullptr);
     gObjectModelViewFlags = 0;
+}
+
+// The grid takes walkable floors from the model (the stock box: a level top at 100 and a
+// level bottom at 0) of an open house always, and of a plain object only when its
+// prototype asks for floors and has a terrain type for the object's burn state.
+TEST_F(ObjectModelTest, OpenHousesAndFlooredObjectsGiveTheGridTheirModelsFloors) {
+    ETerrainType floorTerrain("Floor");
+    struct Case {
+        const char* what;
+        uint32_t type;
+        unsigned flags;
+        bool terrain;
+        int32_t burnState;
+        bool floors;
+    } cases[] = {
+        {"open house", kActorOpenHouse, 0, false, EGenericObject::kBurnNormal, true},
+        {"walkable object with a terrain", kActorObject, EPrototype::kWalkable, true,
+         EGenericObject::kBurnNormal, true},
+        {"object without the flag", kActorObject, 0, true, EGenericObject::kBurnNormal, false},
+        {"walkable object without a terrain", kActorObject, EPrototype::kWalkable, false,
+         EGenericObject::kBurnNormal, false},
+        {"terrain only for the unburnt look", kActorObject, EPrototype::kWalkable, true,
+         EGenericObject::kBurnHalf, false},
+    };
+    ESceneGrid& grid = scene->GetGrid();
+    for (const Case& c : cases) {
+        auto proto = Proto(kBox, c.type == kActorOpenHouse ? EPrototype::kOpenHouse : EPrototype::kObject);
+        proto->mFlags = c.flags;
+        proto->mTerrainTypes[0] = c.terrain ? &floorTerrain : nullptr;
+        EGenericObject* o = Make(proto.get(), c.type);
+        o->mBurnState = c.burnState;
+        ASSERT_TRUE(o->LoadModel(nullptr)) << c.what;
+        const VisMatrix3x3_cl turned = VisMath_cl::EulerToMatrix(90.0f, 0.0f, 0.0f);
+        o->mEntity->SetScaling(VisVector_cl(2, 1, 1.5f));
+        o->SetTransform(VisVector_cl(3000, 2000, 40, 1), turned);
+        grid.RemoveActor(o, true);
+        grid.AddActor(o);
+        EXPECT_EQ(grid.HasFloors(o), c.floors) << c.what;
+        if (c.floors) {
+            // Scaled 1.5 high from 40: the top lies at 190; x is scaled by 2 and turned onto y.
+            EXPECT_NEAR(grid.GetRegisteredFloorHeight(3000, 2090, 300), 190.0f, 1e-3f) << c.what;
+            EXPECT_NEAR(grid.GetRegisteredFloorHeight(3000, 2000, 100), 40.0f, 1e-3f) << c.what;
+            EXPECT_LT(grid.GetRegisteredFloorHeight(3060, 2000, 300), -1e29f)
+                << c.what << ": outside the box";
+        }
+        grid.RemoveActor(o, true);
+        EXPECT_FALSE(grid.HasFloors(o)) << c.what;
+    }
+}
+
+// A house's child model whose prototype has "Collision" gets physics bodies of its own,
+// unsimulated, from its box; other children and the children of plain objects get none.
+TEST_F(ObjectModelTest, HouseChildrenWithCollisionGetTheirOwnUnsimulatedBodies) {
+    phystest::WorldScope world(false);
+    struct Case {
+        const char* what;
+        uint32_t type;
+        bool collision;
+        bool bodies;
+    } cases[] = {
+        {"house", kActorHouse, true, true},
+        {"open house", kActorOpenHouse, true, true},
+        {"child without collision", kActorHouse, false, false},
+        {"plain object", kActorObject, true, false},
+    };
+    for (const Case& c : cases) {
+        auto childProto = Proto(kBox);
+        childProto->mCollision = c.collision;
+        auto proto = Proto(kBox, c.type == kActorObject ? EPrototype::kObject : EPrototype::kHouse);
+        EPrototypeChild* child = proto->AddChild(childProto.get());
+        child->mPosition = VisVector_cl(0, 300, 0);
+        EGenericObject* o = Make(proto.get(), c.type);
+        EChildState state;
+        state.mChildId = child->mId;
+        state.mEnabled = state.mVisible = true;
+        o->mChildModels[child->mId] = state;
+        o->mPosition = VisVector_cl(1000, 0, 0, 1);
+        ASSERT_TRUE(o->LoadModel(nullptr)) << c.what;
+        auto* physics = dynamic_cast<SwPhysXEntity*>(o->mChildModels[child->mId].mEntity);
+        ASSERT_NE(physics, nullptr) << c.what;
+        EXPECT_EQ(physics->HasActors(), c.bodies) << c.what;
+        if (!c.bodies) continue;
+        EXPECT_FALSE(physics->IsPhysicsEnabled()) << c.what << ": not simulated";
+        EXPECT_EQ(physics->GetSimulationMode(), PHYS_MODE_DYNAMIC) << c.what;
+        EXPECT_EQ(childProto->GetPhysics().GetBodyCount(), 1) << c.what << ": the description from the box";
+        EXPECT_NEAR(physics->GetPosition().y, 300.0f, 1e-3f) << c.what;
+        o->DestroyChildModels();
+    }
 }

@@ -1,7 +1,9 @@
 // The generic object's replicated state: what a server sends against the copy the clients
 // last received, how urgent it is, and a client that ends with the server's state.
 
+#include "Game/actions/EActionFindPath.h"
 #include "Game/common/memoryarchive.h"
+#include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
 #include "Game/scene/routerpath.h"
 #include "Game/scene/scene.h"
@@ -177,6 +179,28 @@ TEST_F(ObjectNetStateTest, RouteWindowsFromTheStartBringTheDistancesAlong) {
     EXPECT_FLOAT_EQ(client->mNetPathDistance, -1.0f);
     EXPECT_EQ(client->mRouterPath->GetNodeCount(), 4) << "the route is cut at the start and refilled";
     EXPECT_EQ(Urgency(), 0);
+}
+
+// The route goes out in windows ahead of the object's progress along it, which the
+// running walk reports; the net distance jumps to that progress once it is far ahead.
+TEST_F(ObjectNetStateTest, TheWalksProgressBringsTheNextRouteWindowAndTheNetDistance) {
+    Route(*server, 10);
+    Send();
+    EXPECT_FLOAT_EQ(server->mRouteSentDistance, 4000.0f) << "the first window reaches 4000 ahead";
+    EXPECT_EQ(client->mRouterPath->GetNodeCount(), 5);
+    EXPECT_EQ(Urgency(), 0) << "no progress yet: nothing more to send";
+
+    auto* walk = new EActionFindPath();
+    server->GetActionList()->Push(kPushAppend, walk);
+    walk->mPathDistance = 2500.0f; // within 2000 of the window's end
+    EXPECT_EQ(Urgency(), 2);
+    Send();
+    EXPECT_FLOAT_EQ(server->mRouteSentDistance, 8000.0f);
+    EXPECT_EQ(client->mRouterPath->GetNodeCount(), 9);
+    EXPECT_FLOAT_EQ(client->mRouterPath->GetNode(8).mPosition.x, 8000.0f)
+        << "a client without a copy keeps its start";
+    EXPECT_FLOAT_EQ(client->mNetPathDistance, 2500.0f) << "more than 500 ahead of the net distance";
+    EXPECT_FLOAT_EQ(client->mLocalPathDistance, -1.0f) << "the local distance is the object's own";
 }
 
 TEST_F(ObjectNetStateTest, KinematicRouteFollowersSendTheirRouteNotTheirPose) {

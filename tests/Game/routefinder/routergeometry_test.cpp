@@ -277,6 +277,7 @@ TEST(PlaceOnFloor, LandsOnTheFloorBelowTheLiftedPoint) {
     floor = {RoutergeometryV(-500, -500, 100), RoutergeometryV(500, -500, 100),
              RoutergeometryV(500, 500, 100),   RoutergeometryV(-500, -500, 100),
              RoutergeometryV(500, 500, 100),   RoutergeometryV(-500, 500, 100)};
+    const EFloorTriangleSource installedFloors = ESceneGrid::GetFloorTriangleSource();
     ESceneGrid::SetFloorTriangleSource([](Actor*, std::vector<VisVector_cl>& corners) {
         corners = floor;
         return true;
@@ -291,7 +292,7 @@ TEST(PlaceOnFloor, LandsOnTheFloorBelowTheLiftedPoint) {
     router::PlaceOnFloor(low, 50.0f);
     EXPECT_EQ(low.z, 0.0f);
     scene->GetGrid().RemoveActor(&house, true);
-    ESceneGrid::SetFloorTriangleSource(nullptr);
+    ESceneGrid::SetFloorTriangleSource(installedFloors);
 }
 
 class PlacingVehicle : public EVehicle {

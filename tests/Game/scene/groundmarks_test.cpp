@@ -256,6 +256,7 @@ TEST_F(GroundMarksTest, InTheEditorAScorchMarkLivesWhileItsObjectStaysBurntOut) 
 TEST_F(GroundMarksTest, MarksLieOnTheTerrainOrOnTheFloorUnderThem) {
     static std::vector<VisVector_cl> floor;
     floor = {{0, 0, 200}, {500, 866, 200}, {1000, 0, 200}};
+    const EFloorTriangleSource installedFloors = ESceneGrid::GetFloorTriangleSource();
     ESceneGrid::SetFloorTriangleSource([](Actor*, std::vector<VisVector_cl>& corners) {
         corners = floor;
         return true;
@@ -308,7 +309,7 @@ TEST_F(GroundMarksTest, MarksLieOnTheTerrainOrOnTheFloorUnderThem) {
     }
     scene->GetGrid().RemoveActor(storey, true);
     delete storey;
-    ESceneGrid::SetFloorTriangleSource(nullptr);
+    ESceneGrid::SetFloorTriangleSource(installedFloors);
 }
 
 TEST_F(GroundMarksTest, APrintFadesWhileDrawnAndEndsAfterAFullyTransparentFrame) {

@@ -66,11 +66,13 @@ protected:
         gCasts = 0;
         SetPhysicsRaycast(&AnalyticRay);
         grid = std::make_unique<ESceneGrid>();
+        installedFloors = ESceneGrid::GetFloorTriangleSource();
     }
     void TearDown() override {
         SetPhysicsRaycast(nullptr);
-        ESceneGrid::SetFloorTriangleSource(nullptr);
+        ESceneGrid::SetFloorTriangleSource(installedFloors);
     }
+    EFloorTriangleSource installedFloors = nullptr;
     Actor* MakeActor(uint32_t type, float x0, float y0, float x1, float y1, float z0 = 0, float z1 = 100) {
         actors.push_back(std::make_unique<Actor>(type));
         Actor* a = actors.back().get();

@@ -524,14 +524,17 @@ TEST_F(TransporterTest, LandingStagesCountWhenEnabledOfTheRightTypeAndReachingTh
         bool enabled;
         VisVector_cl at;
         bool transporter, boat;
+        bool atStage; // the info bar's test, which asks no enabled mark
     } cases[] = {
-        {"large, reaching", EWaitingPoint::kLargeLandingStage, true, VisVector_cl(100, 0, 0, 1), true, true},
-        {"small: the boat's only", EWaitingPoint::kSmallLandingStage, true, VisVector_cl(100, 0, 0, 1), false,
+        {"large, reaching", EWaitingPoint::kLargeLandingStage, true, VisVector_cl(100, 0, 0, 1), true, true,
          true},
-        {"disabled", EWaitingPoint::kLargeLandingStage, false, VisVector_cl(100, 0, 0, 1), false, false},
+        {"small: the boat's only", EWaitingPoint::kSmallLandingStage, true, VisVector_cl(100, 0, 0, 1), false,
+         true, true},
+        {"disabled", EWaitingPoint::kLargeLandingStage, false, VisVector_cl(100, 0, 0, 1), false, false,
+         true},
         {"reaching only on the ground plane", EWaitingPoint::kLargeLandingStage, true,
-         VisVector_cl(100, 0, 180, 1), false, false},
-        {"another type", EWaitingPoint::kCivilWait, true, VisVector_cl(100, 0, 0, 1), false, false},
+         VisVector_cl(100, 0, 180, 1), false, false, false},
+        {"another type", EWaitingPoint::kCivilWait, true, VisVector_cl(100, 0, 0, 1), false, false, false},
     };
     EVehicle* t = Transporter(13, "FMB");
     EVehicle* boat = AddVehicle(VProto(12), 70);
@@ -543,6 +546,7 @@ TEST_F(TransporterTest, LandingStagesCountWhenEnabledOfTheRightTypeAndReachingTh
         EWaitingPoint* stage = Stage(c.kind, c.at, 150.0f, VisVector_cl(-1, 0, 0), c.enabled);
         EXPECT_EQ(kind->FindLandingStage() == stage, c.transporter);
         EXPECT_EQ(boatKind->FindLandingStage() == stage, c.boat);
+        EXPECT_EQ(boatKind->IsAtLandingStage() == stage, c.atStage);
         scene->get()->RemoveActor(stage);
     }
 }

@@ -5,6 +5,7 @@
 #include "Game/world/decal.h"
 #include "Game/world/tgaimage.h"
 #include "platform/engine/vmeshbuffer.h"
+#include "platform/engine/vvisibility.h"
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/filesystem.h"
 #include "tests/Game/scene/scenefixture.h"
@@ -345,5 +346,47 @@ TEST_F(DecalTest, SaveFormRoundTripsByteForByte) {
                                                return damaged.SerializeFrom(a);
                                            }))
             << "cut at " << cut;
+    }
+}
+
+// After a read, each decal in the grid takes the decals within 500 units into its
+// visibility box and they join its visibility object; a decal far from the others keeps
+// its own box and object.
+TEST_F(DecalTest, NeighbouringDecalsAreCulledTogetherAfterARead) {
+    ScopedGround ground(groundworld::Flat(0.0f));
+    scenetest::ScopedScene scene;
+    auto* a = new EDecal();
+    auto* b = new EDecal();
+    auto* far = new EDecal();
+    for (EDecal* d : {a, b, far}) scene->AddActor(d, false);
+    Place(*a, 128, 128, {0, 0, 0});
+    Place(*b, 128, 128, {400, 0, 0});
+    Place(*far, 128, 128, {5000, 0, 0});
+    VisVisibilityObject_cl zoneA, zoneFar;
+    a->SetVisibilityObject(&zoneA);
+    far->SetVisibilityObject(&zoneFar);
+    zoneA.SetNeedsUpdate(false);
+    EXPECT_EQ(zoneA.GetObject3DCount(), 1);
+    const VisBoundingBox_cl farBefore = far->GetMeshObject()->GetLocalBoundingBox();
+
+    scene->MergeDecalBounds();
+
+    const VisBoundingBox_cl boxA = a->GetMeshObject()->GetLocalBoundingBox();
+    EXPECT_NEAR(boxA.m_vMin.x, -64.0f, 1e-3f);
+    EXPECT_NEAR(boxA.m_vMax.x, 464.0f, 1e-3f) << "a's box reaches over b";
+    const VisBoundingBox_cl boxB = b->GetMeshObject()->GetLocalBoundingBox();
+    EXPECT_NEAR(boxB.m_vMin.x, -464.0f, 1e-3f) << "b's box, relative to b, reaches back over a";
+    EXPECT_EQ(b->GetVisibilityObject(), &zoneA) << "b joins the object of its neighbour a";
+    EXPECT_EQ(a->GetVisibilityObject(), &zoneA) << "b has none to hand a";
+    EXPECT_EQ(zoneA.GetObject3DCount(), 2);
+    EXPECT_TRUE(zoneA.GetNeedsUpdate());
+    const VisBoundingBox_cl farAfter = far->GetMeshObject()->GetLocalBoundingBox();
+    EXPECT_TRUE(farAfter.m_vMin.IsEqual(farBefore.m_vMin, 1e-3f) &&
+                farAfter.m_vMax.IsEqual(farBefore.m_vMax, 1e-3f));
+    EXPECT_EQ(far->GetVisibilityObject(), &zoneFar);
+    EXPECT_EQ(zoneFar.GetObject3DCount(), 1);
+    for (EDecal* d : {a, b, far}) {
+        zoneA.RemoveObject3D(d->GetMeshObject());
+        zoneFar.RemoveObject3D(d->GetMeshObject());
     }
 }

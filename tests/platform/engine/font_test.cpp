@@ -1,6 +1,7 @@
 #include "media_fixture.h"
 
 #include "platform/engine/vfont.h"
+#include "platform/engine/vprofiling.h"
 #include "platform/engine/vrender2d.h"
 
 #include <string>
@@ -195,4 +196,47 @@ TEST(Render2D, SolidQuadsAndScissorAreRecordedAndDefaultToTheDrawingCalls) {
     ASSERT_EQ(plain.GetCalls().size(), 1u);
     EXPECT_EQ(plain.GetCalls()[0].kind, VRecording2DInterface::kQuad);
     EXPECT_EQ(plain.GetCalls()[0].texture, nullptr);
+}
+
+// The profiling report: a dark backing behind the lines, then one text per report line
+// below the other in the font's line height, cut where the height ends.
+TEST_F(FontTest, TheProfilingReportIsDrawnLineByLineAsFarAsTheHeightAllows) {
+    VisFontPtr font = Vision::Fonts.LoadFont("fonts/test.fnt");
+    ASSERT_NE(font.GetPtr(), nullptr);
+    VisProfiling_cl::RemoveAllElements();
+    VisProfiling_cl::AddElement(500, "AAA", 1, -1);
+    VisProfiling_cl::AddElement(501, "BB", 1, 500);
+    VisProfiling_cl::AddElement(502, "A", 1, -1);
+    const std::string report = VisProfiling_cl::GetReportText();
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = report.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(report.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 3u) << report;
+
+    struct Case {
+        float height;
+        int lines;
+    } cases[] = {{400.0f, 3}, {2 * VisProfiling_cl::kMargin + 2 * 16.0f + 1.0f, 2}, {10.0f, 0}};
+    for (const Case& c : cases) {
+        VRecording2DInterface r2d;
+        EXPECT_EQ(VisProfiling_cl::RenderProfilingInfo(r2d, *font, c.height), c.lines) << c.height;
+        const auto& calls = r2d.GetCalls();
+        if (c.lines == 0) {
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        ASSERT_EQ(calls.size(), size_t(c.lines) + 1) << c.height;
+        EXPECT_EQ(calls[0].kind, VRecording2DInterface::kSolidQuad);
+        EXPECT_LT(calls[0].colour.a, 255) << "the picture shows through the backing";
+        EXPECT_FLOAT_EQ(calls[0].p2.y - calls[0].p1.y, 16.0f * float(c.lines) + 8.0f);
+        for (int i = 0; i < c.lines; ++i) {
+            const auto& text = calls[size_t(i) + 1];
+            EXPECT_EQ(text.kind, VRecording2DInterface::kText);
+            EXPECT_EQ(text.text, lines[size_t(i)]);
+            EXPECT_FLOAT_EQ(text.p1.x, VisProfiling_cl::kMargin);
+            EXPECT_FLOAT_EQ(text.p1.y, VisProfiling_cl::kMargin + 16.0f * float(i));
+            EXPECT_GT(calls[0].p2.x, text.p1.x) << "the backing covers the text";
+        }
+    }
+    VisProfiling_cl::RemoveAllElements();
 }

@@ -249,6 +249,42 @@ TEST_F(ShaderProgramsGL, ConstantsSamplersDefinesAndBlendReachThePicture) {
     tex->Release();
 }
 
+// Back in the main menu after a game the programs go (a software GL keeps each one's
+// compiled variants); the next game's passes compile them again on their first use, in
+// whatever order they come, and draw as before.
+TEST_F(ShaderProgramsGL, ReleasedProgramsCompileAgainOnFirstUseAndDrawAsBefore) {
+    VTextureObject* tex = Vision::TextureManager.Create2DTextureObject("againtex", 1, 1, 1, VTF_R8G8B8A8);
+    tex->AddRef();
+    const uint8_t texel[4] = {200, 100, 40, 255};
+    ASSERT_TRUE(tex->UpdateRect(0, 0, 0, 1, 1, 4, texel));
+    Held fill(Vision::Shaders.CreateTechnique("Fill", "Tint=1,1,1,1, 0,0,0.2,0;"));
+    Held size(Vision::Shaders.CreateTechnique("Size"));
+    ASSERT_TRUE(fill.t && size.t);
+    fill.t->GetShader(0)->SetSamplerTexture(0, tex);
+    auto draw = [&](VCompiledShaderPass* pass) {
+        app.draw = [&] {
+            ASSERT_TRUE(Vision::Renderer.ApplyPass(pass));
+            DrawQuad();
+        };
+        EXPECT_TRUE(app.RunFrame());
+        EXPECT_EQ(app.glError, unsigned(GL_NO_ERROR));
+        return app.At(32, 24);
+    };
+    const std::array<int, 4> fillBefore = draw(fill.t->GetShader(0));
+    const std::array<int, 4> sizeBefore = draw(size.t->GetShader(0));
+    ExpectNear(fillBefore, {200, 100, 40 + 51}, "fill before");
+    ASSERT_EQ(Vision::Shaders.GetCompiledProgramCount(), 2);
+
+    Vision::Shaders.ReleaseGLResources();
+    EXPECT_EQ(Vision::Shaders.GetCompiledProgramCount(), 0);
+    // The other order than before: a program's new GL name may be the other's old one.
+    ExpectNear(draw(size.t->GetShader(0)), {sizeBefore[0], sizeBefore[1], sizeBefore[2]}, "size again");
+    ExpectNear(draw(fill.t->GetShader(0)), {fillBefore[0], fillBefore[1], fillBefore[2]}, "fill again");
+    EXPECT_EQ(Vision::Shaders.GetCompiledProgramCount(), 2);
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+    tex->Release();
+}
+
 // A cube map of w x h faces, each face one colour (+x -x +y -y +z -z), as a DDS file.
 std::vector<uint8_t> CubeDds(const std::array<std::array<uint8_t, 3>, 6>& faces, int w = 2, int h = 2) {
     std::vector<uint8_t> d(128, 0);

@@ -31,7 +31,7 @@ const char* kShaderprogramLibrary = R"(<?xml version="1.0"?>
       <Pass vertex="glsl/a.vert" fragment="glsl/a.frag" blend="modulate2x" depthtest="0" depthwrite="0"
             cull="back" stencil="4"/>
       <Pass vertex="glsl/a.vert" fragment="glsl/a.frag" defines="FOG;LAYERS=2" blend="dst_color,one"
-            cull="front"/>
+            cull="front" depthfunc="greater"/>
     </Technique>
   </Effect>
   <Effect name="Light">
@@ -125,12 +125,14 @@ TEST_F(ShaderPrograms, PassStatesFromTheLibraryAndTheBlendParameter) {
         VBlendFactor_e src, dst;
         bool depthTest, depthWrite;
         int cull, stencil;
+        int depthFunc = VDEPTHFUNC_LEQUAL;
     };
     for (const Case& c : {
              Case{opaque.t->GetShader(0), false, VBLEND_ONE, VBLEND_ZERO, true, true, VCULL_NONE, 0},
              Case{blended.t->GetShader(0), true, VBLEND_DST_COLOR, VBLEND_SRC_COLOR, false, false, VCULL_BACK,
                   4},
-             Case{blended.t->GetShader(1), true, VBLEND_DST_COLOR, VBLEND_ONE, true, true, VCULL_FRONT, 0},
+             Case{blended.t->GetShader(1), true, VBLEND_DST_COLOR, VBLEND_ONE, true, true, VCULL_FRONT, 0,
+                  VDEPTHFUNC_GREATER},
              Case{overridden.t->GetShader(0), true, VBLEND_SRC_ALPHA, VBLEND_INV_SRC_ALPHA, true, true,
                   VCULL_NONE, 0},
              // An unknown factor leaves the library's blend.
@@ -144,6 +146,7 @@ TEST_F(ShaderPrograms, PassStatesFromTheLibraryAndTheBlendParameter) {
         EXPECT_EQ(c.p->GetDepthWrite(), c.depthWrite);
         EXPECT_EQ(c.p->GetCullMode(), c.cull);
         EXPECT_EQ(c.p->GetStencilState(), c.stencil);
+        EXPECT_EQ(c.p->GetDepthFunc(), c.depthFunc);
         EXPECT_TRUE(c.p->IsUsable());
     }
     // Files are named relative to the library's folder; the defines stay with the pass.
