@@ -698,230 +698,229 @@ TEST_P(TownMaps, TheBusyStreetQueuesAtTheRedIntoATrafficJam) {
     VisVector_cl front;
     EXPECT_LE(path->FindVehicleQueue(front), 1);
     SetRunningMission(nullptr);
-    // Whichever of its persons the window incident draws, the media have it: each a civilian
-    // of a look of his own.
-    TEST_F(TownMedia, TheWindowIncidentFindsEveryPersonItDraws) {
-        std::set<std::string> models;
-        for (const char* name : EFPEventSuicideWindow::kPrototypes) {
-            SCOPED_TRACE(name);
-            auto* person = dynamic_cast<EPrototypePerson*>(GetPrototypeManager()->GetPrototype(
-                BLWString((std::string("mod:Prototypes/Persons/Civil/") + name).c_str())));
-            ASSERT_NE(person, nullptr);
-            EXPECT_EQ(person->mRole, 1) << "a civilian";
-            models.insert(person->mModelName.ToNarrow().GetText());
-        }
-        EXPECT_EQ(models.size(), size_t(EFPEventSuicideWindow::kPrototypeCount));
+}
+
+// Whichever of its persons the window incident draws, the media have it: each a civilian
+// of a look of his own.
+TEST_F(TownMedia, TheWindowIncidentFindsEveryPersonItDraws) {
+    std::set<std::string> models;
+    for (const char* name : EFPEventSuicideWindow::kPrototypes) {
+        SCOPED_TRACE(name);
+        auto* person = dynamic_cast<EPrototypePerson*>(GetPrototypeManager()->GetPrototype(
+            BLWString((std::string("mod:Prototypes/Persons/Civil/") + name).c_str())));
+        ASSERT_NE(person, nullptr);
+        EXPECT_EQ(person->mRole, 1) << "a civilian";
+        models.insert(person->mModelName.ToNarrow().GetText());
     }
+    EXPECT_EQ(models.size(), size_t(EFPEventSuicideWindow::kPrototypeCount));
+}
 
-    // The floor holds the town's sixteen tiles around the middle, the radar picture is the
-    // map's name with ".dds", and the parameter file has a section for each of our events.
-    // The delivery van the northern street's traffic brings stops at its car halt: there its
-    // driver gets out playing his delivery, and once back aboard the van drives on.
-    TEST_F(TownMedia, TheDeliveryVanStopsAtItsHaltWhereItsDriverGetsOutToDeliver) {
-        ASSERT_TRUE(Load());
-        EStoppingPoint* halt = nullptr;
-        for (auto* n = S().mStoppingPoints.First(); n; n = S().mStoppingPoints.Next(n))
-            if (auto* stop = static_cast<EStoppingPoint*>(n->GetValue());
-                stop->mKind == EStoppingPoint::kCarHalt)
-                halt = stop;
-        ASSERT_NE(halt, nullptr);
-        ASSERT_NE(halt->GetAnimation(), nullptr) << "the scene's delivery record";
-        ASSERT_NE(halt->mPath, nullptr) << "the driver's walk";
-        EXPECT_FALSE(halt->mPath->mDeleteAtEnd) << "the driver comes back";
+// The floor holds the town's sixteen tiles around the middle, the radar picture is the
+// map's name with ".dds", and the parameter file has a section for each of our events.
+// The delivery van the northern street's traffic brings stops at its car halt: there its
+// driver gets out playing his delivery, and once back aboard the van drives on.
+TEST_F(TownMedia, TheDeliveryVanStopsAtItsHaltWhereItsDriverGetsOutToDeliver) {
+    ASSERT_TRUE(Load());
+    EStoppingPoint* halt = nullptr;
+    for (auto* n = S().mStoppingPoints.First(); n; n = S().mStoppingPoints.Next(n))
+        if (auto* stop = static_cast<EStoppingPoint*>(n->GetValue()); stop->mKind == EStoppingPoint::kCarHalt)
+            halt = stop;
+    ASSERT_NE(halt, nullptr);
+    ASSERT_NE(halt->GetAnimation(), nullptr) << "the scene's delivery record";
+    ASSERT_NE(halt->mPath, nullptr) << "the driver's walk";
+    EXPECT_FALSE(halt->mPath->mDeleteAtEnd) << "the driver comes back";
 
-        EScene::SetGameTimer(TownTestTimer);
-        EMission mission;
-        // Its spawn point at the east edge sends one van at a time along its round, which
-        // passes the halt; its time come, a van with its driver sets off on that round.
-        ESpawnPoint* round = nullptr;
-        for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n))
-            if (auto* s = static_cast<ESpawnPoint*>(n->GetValue());
-                s->mTargetPath->GetName() == BLWString(kDeliveryRound))
-                round = s;
-        ASSERT_NE(round, nullptr);
-        ASSERT_EQ(round->mSpawnObjects.size(), 1u);
-        EXPECT_GE(round->mInterval, 300.0f) << "a van now and then, not a stream of them";
-        round->mTimer = 0.0f;
-        Step();
-        EVehicle* sent = nullptr;
-        for (auto* n = S().mVehicles.First(); n; n = S().mVehicles.Next(n))
-            if (auto* v = dynamic_cast<EVehicle*>(n->GetValue()); v && v->mPath == round->mTargetPath)
-                sent = v;
-        ASSERT_NE(sent, nullptr);
-        EXPECT_EQ(sent->mPrototype, round->mSpawnObjects[0].first);
-        ASSERT_NE(dynamic_cast<EVehicleKindDriverCar*>(sent->GetKind()), nullptr);
-        EXPECT_NE(static_cast<EVehicleKindDriverCar*>(sent->GetKind())->GetDriver(), nullptr);
-        VisVector_cl along;
-        int node = 0;
-        EXPECT_LT(round->mTargetPath->FindNearestPoint(
-                      VisVector_cl(halt->mPosition.x, halt->mPosition.y - 170, halt->mPosition.z),
-                      EPath::kNodeSet, along, node),
-                  60.0f)
-            << "the round passes the halt";
-        // One set down just before the halt stops there.
-        const float lane = halt->mPosition.y - 270.0f + 100.0f;
-        auto* van = dynamic_cast<EVehicle*>(
-            Make((std::string("mod:") + kDeliveryVan).c_str(), halt->mPosition.x + 1200.0f, lane));
-        ASSERT_NE(van, nullptr);
-        auto* kind = dynamic_cast<EVehicleKindDriverCar*>(van->GetKind());
-        ASSERT_NE(kind, nullptr) << "type " << van->GetVehicleType();
-        EPerson* driver = kind->GetDriver();
-        ASSERT_NE(driver, nullptr);
-        van->SetPathByNameW(kDeliveryRound, false, 0.0f);
-        van->mStandardPath = BLWString(kDeliveryRound);
-        ASSERT_NE(van->mPath, nullptr);
-        int step = 0;
-        for (; step < 600 && kind->mState < 3; ++step) Step();
-        EXPECT_EQ(kind->mState, 3) << "the van at " << van->mPosition.x << " " << van->mPosition.y;
-        EXPECT_EQ(kind->GetCurrentStop(), halt);
-        EXPECT_STREQ(driver->mAnimationName.GetText(), EStoppingPoint::kDeliveryAnimation);
-        const float dx = van->mPosition.x - halt->mPosition.x, dy = van->mPosition.y - halt->mPosition.y;
-        EXPECT_LT(std::sqrt(dx * dx + dy * dy), 500.0f) << "at the halt";
-        for (; step < 900 && van->GetPassengerCount() > 0; ++step) Step();
-        EXPECT_EQ(van->GetPassengerCount(), 0) << "the driver got out";
-        EXPECT_FALSE(driver->mInVehicle);
-        EScene::SetGameTimer(nullptr);
-        std::printf("the van stopped after %d steps\n", step);
+    EScene::SetGameTimer(TownTestTimer);
+    EMission mission;
+    // Its spawn point at the east edge sends one van at a time along its round, which
+    // passes the halt; its time come, a van with its driver sets off on that round.
+    ESpawnPoint* round = nullptr;
+    for (auto* n = S().mSpawnPoints.First(); n; n = S().mSpawnPoints.Next(n))
+        if (auto* s = static_cast<ESpawnPoint*>(n->GetValue());
+            s->mTargetPath->GetName() == BLWString(kDeliveryRound))
+            round = s;
+    ASSERT_NE(round, nullptr);
+    ASSERT_EQ(round->mSpawnObjects.size(), 1u);
+    EXPECT_GE(round->mInterval, 300.0f) << "a van now and then, not a stream of them";
+    round->mTimer = 0.0f;
+    Step();
+    EVehicle* sent = nullptr;
+    for (auto* n = S().mVehicles.First(); n; n = S().mVehicles.Next(n))
+        if (auto* v = dynamic_cast<EVehicle*>(n->GetValue()); v && v->mPath == round->mTargetPath) sent = v;
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->mPrototype, round->mSpawnObjects[0].first);
+    ASSERT_NE(dynamic_cast<EVehicleKindDriverCar*>(sent->GetKind()), nullptr);
+    EXPECT_NE(static_cast<EVehicleKindDriverCar*>(sent->GetKind())->GetDriver(), nullptr);
+    VisVector_cl along;
+    int node = 0;
+    EXPECT_LT(round->mTargetPath->FindNearestPoint(
+                  VisVector_cl(halt->mPosition.x, halt->mPosition.y - 170, halt->mPosition.z),
+                  EPath::kNodeSet, along, node),
+              60.0f)
+        << "the round passes the halt";
+    // One set down just before the halt stops there.
+    const float lane = halt->mPosition.y - 270.0f + 100.0f;
+    auto* van = dynamic_cast<EVehicle*>(
+        Make((std::string("mod:") + kDeliveryVan).c_str(), halt->mPosition.x + 1200.0f, lane));
+    ASSERT_NE(van, nullptr);
+    auto* kind = dynamic_cast<EVehicleKindDriverCar*>(van->GetKind());
+    ASSERT_NE(kind, nullptr) << "type " << van->GetVehicleType();
+    EPerson* driver = kind->GetDriver();
+    ASSERT_NE(driver, nullptr);
+    van->SetPathByNameW(kDeliveryRound, false, 0.0f);
+    van->mStandardPath = BLWString(kDeliveryRound);
+    ASSERT_NE(van->mPath, nullptr);
+    int step = 0;
+    for (; step < 600 && kind->mState < 3; ++step) Step();
+    EXPECT_EQ(kind->mState, 3) << "the van at " << van->mPosition.x << " " << van->mPosition.y;
+    EXPECT_EQ(kind->GetCurrentStop(), halt);
+    EXPECT_STREQ(driver->mAnimationName.GetText(), EStoppingPoint::kDeliveryAnimation);
+    const float dx = van->mPosition.x - halt->mPosition.x, dy = van->mPosition.y - halt->mPosition.y;
+    EXPECT_LT(std::sqrt(dx * dx + dy * dy), 500.0f) << "at the halt";
+    for (; step < 900 && van->GetPassengerCount() > 0; ++step) Step();
+    EXPECT_EQ(van->GetPassengerCount(), 0) << "the driver got out";
+    EXPECT_FALSE(driver->mInVehicle);
+    EScene::SetGameTimer(nullptr);
+    std::printf("the van stopped after %d steps\n", step);
+}
+
+TEST_F(TownMedia, FloorRadarAndParameterFilesRead) {
+    ETerrainTiles tiles{ETerrainTiles::NoThread{}};
+    ASSERT_TRUE(tiles.LoadFloorFile(BLString("mod:Maps/2012_fp1.eft")));
+    int rows = 0, columns = 0;
+    tiles.CountCentreTiles(rows, columns);
+    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(columns, 4);
+    for (int i = 0; i < ETerrainTiles::kTileCount; ++i) {
+        const int row = i / 16, column = i % 16;
+        EXPECT_EQ(tiles.GetOffset(i) != 0, row >= 6 && row <= 9 && column >= 6 && column <= 9) << i;
     }
+    const std::vector<uint8_t> radar = TownTestBytes(kTownMedia / "Maps/2012_fp1.dds");
+    ASSERT_GT(radar.size(), 128u);
+    EXPECT_EQ(std::string(radar.begin(), radar.begin() + 4), "DDS ");
 
-    TEST_F(TownMedia, FloorRadarAndParameterFilesRead) {
-        ETerrainTiles tiles{ETerrainTiles::NoThread{}};
-        ASSERT_TRUE(tiles.LoadFloorFile(BLString("mod:Maps/2012_fp1.eft")));
-        int rows = 0, columns = 0;
-        tiles.CountCentreTiles(rows, columns);
-        EXPECT_EQ(rows, 4);
-        EXPECT_EQ(columns, 4);
-        for (int i = 0; i < ETerrainTiles::kTileCount; ++i) {
-            const int row = i / 16, column = i % 16;
-            EXPECT_EQ(tiles.GetOffset(i) != 0, row >= 6 && row <= 9 && column >= 6 && column <= 9) << i;
-        }
-        const std::vector<uint8_t> radar = TownTestBytes(kTownMedia / "Maps/2012_fp1.dds");
-        ASSERT_GT(radar.size(), 128u);
-        EXPECT_EQ(std::string(radar.begin(), radar.begin() + 4), "DDS ");
-
-        BLXmlDocument doc(u"mod:Specs/freeplayparameters.xml");
-        ASSERT_TRUE(doc.LoadFile());
-        const BLXmlElement* events = doc.RootElement()->FirstChildElement("events");
-        ASSERT_NE(events, nullptr);
-        std::set<std::string> sections;
-        for (const BLXmlElement* e = events->FirstChildElement(); e; e = e->NextSiblingElement())
-            sections.insert(BLWString(e->Value()).ToNarrow().GetText());
-        std::set<std::string> enabled(EnabledFreeplayEvents().begin(), EnabledFreeplayEvents().end());
-        EXPECT_EQ(sections, enabled);
-        EXPECT_TRUE(enabled.count("EFPRandomFire") && enabled.count("EFPEventHeartAttack"));
-        // Each of them earns points worth a player's effort, not the single point a missing
-        // key leaves; the keys are those the game reads.
-        EXPECT_EQ(FreeplayScoreKey("EFPEventHeartAttack"), "ScoreHeartAttack");
-        EXPECT_EQ(FreeplayScoreKey("EFPRandomFireNoHouses"), "ScoreRandomFireNoHouses");
-        EXPECT_EQ(FreeplayScoreKey("EFPEventMassCarambolage"), "ScoreEventMassCarambolage");
-        EXPECT_EQ(FreeplayScoreKey("EFPTerrorists"), "ScoreTerrorist");
-        EXPECT_EQ(FreeplayScoreKey("EMPKillerBees"), "ScoreMPKillerBees");
-        EXPECT_EQ(FreeplayScoreKey("EFPSnowStormMP"), "ScoreSnowStormMP");
-        EXPECT_EQ(FreeplayScoreKey("EFPSwineFlu"), "ScoreSwineFlue");
-        EXPECT_EQ(FreeplayScoreKey("EFPMissedPersonAfterStorm"), "ScoreMissingaPersonAfterSnowStorm");
-        for (const std::string& name : enabled) {
-            const BLXmlElement* score = doc.RootElement()->FirstChildElement(FreeplayScoreKey(name).c_str());
-            ASSERT_NE(score, nullptr) << name;
-            const char16_t* value = score->Attribute("value");
-            ASSERT_NE(value, nullptr) << name;
-            EXPECT_GE(std::atoi(BLWString(value).ToNarrow().GetText()), 40) << name;
-        }
-        // Every overlay the game reads over them is there, for one player and for two or more.
-        for (int map = 1; map <= 6; ++map)
-            for (int mode : {0, 1, 3, 4}) {
-                std::vector<BLWString> files = {EFreeplay::GetMapOverlayName(map),
-                                                EFreeplay::GetModeOverlayName(map, mode)};
-                for (int players : {2, 3})
-                    if (BLWString f = EFreeplay::GetPlayerOverlayName(map, mode, players); f.GetLength())
-                        files.push_back(f);
-                EXPECT_EQ(files.size(), mode >= 3 ? 4u : 2u) << map << " " << mode;
-                for (const BLWString& file : files) {
-                    BLXmlDocument overlay(file.GetText());
-                    EXPECT_TRUE(overlay.LoadFile()) << file.ToNarrow().GetText();
-                }
-            }
+    BLXmlDocument doc(u"mod:Specs/freeplayparameters.xml");
+    ASSERT_TRUE(doc.LoadFile());
+    const BLXmlElement* events = doc.RootElement()->FirstChildElement("events");
+    ASSERT_NE(events, nullptr);
+    std::set<std::string> sections;
+    for (const BLXmlElement* e = events->FirstChildElement(); e; e = e->NextSiblingElement())
+        sections.insert(BLWString(e->Value()).ToNarrow().GetText());
+    std::set<std::string> enabled(EnabledFreeplayEvents().begin(), EnabledFreeplayEvents().end());
+    EXPECT_EQ(sections, enabled);
+    EXPECT_TRUE(enabled.count("EFPRandomFire") && enabled.count("EFPEventHeartAttack"));
+    // Each of them earns points worth a player's effort, not the single point a missing
+    // key leaves; the keys are those the game reads.
+    EXPECT_EQ(FreeplayScoreKey("EFPEventHeartAttack"), "ScoreHeartAttack");
+    EXPECT_EQ(FreeplayScoreKey("EFPRandomFireNoHouses"), "ScoreRandomFireNoHouses");
+    EXPECT_EQ(FreeplayScoreKey("EFPEventMassCarambolage"), "ScoreEventMassCarambolage");
+    EXPECT_EQ(FreeplayScoreKey("EFPTerrorists"), "ScoreTerrorist");
+    EXPECT_EQ(FreeplayScoreKey("EMPKillerBees"), "ScoreMPKillerBees");
+    EXPECT_EQ(FreeplayScoreKey("EFPSnowStormMP"), "ScoreSnowStormMP");
+    EXPECT_EQ(FreeplayScoreKey("EFPSwineFlu"), "ScoreSwineFlue");
+    EXPECT_EQ(FreeplayScoreKey("EFPMissedPersonAfterStorm"), "ScoreMissingaPersonAfterSnowStorm");
+    for (const std::string& name : enabled) {
+        const BLXmlElement* score = doc.RootElement()->FirstChildElement(FreeplayScoreKey(name).c_str());
+        ASSERT_NE(score, nullptr) << name;
+        const char16_t* value = score->Attribute("value");
+        ASSERT_NE(value, nullptr) << name;
+        EXPECT_GE(std::atoi(BLWString(value).ToNarrow().GetText()), 40) << name;
     }
-
-    // A map without a railway switches the railway's incidents off in its own overlay, so that
-    // the scheduler never draws one that looks for a track the map lacks; a map with a railway
-    // leaves them on. Read as the game reads them: the main file, then the map's overlay.
-    TEST_F(TownMedia, TheRailwaysIncidentsRunOnlyOnMapsWithARailway) {
-        int withRailway = 0, without = 0;
-        for (const TownPlan& plan : TownPlans()) {
-            (plan.railway ? withRailway : without) += 1;
-            BLXmlDocument overlay(EFreeplay::GetMapOverlayName(plan.number).GetText());
-            ASSERT_TRUE(overlay.LoadFile()) << plan.number;
-            const BLXmlElement* events = overlay.RootElement()->FirstChildElement("events");
-            for (const char* name : RailwayFreeplayEvents()) {
-                const BLXmlElement* section = events ? events->FirstChildElement(name) : nullptr;
-                const BLXmlElement* enabled = section ? section->FirstChildElement("Enabled") : nullptr;
-                const char16_t* value = enabled ? enabled->Attribute("value") : nullptr;
-                if (plan.railway)
-                    EXPECT_EQ(section, nullptr) << plan.number << " " << name;
-                else
-                    EXPECT_TRUE(value && std::string(BLWString(value).ToNarrow().GetText()) == "0")
-                        << plan.number << " " << name;
+    // Every overlay the game reads over them is there, for one player and for two or more.
+    for (int map = 1; map <= 6; ++map)
+        for (int mode : {0, 1, 3, 4}) {
+            std::vector<BLWString> files = {EFreeplay::GetMapOverlayName(map),
+                                            EFreeplay::GetModeOverlayName(map, mode)};
+            for (int players : {2, 3})
+                if (BLWString f = EFreeplay::GetPlayerOverlayName(map, mode, players); f.GetLength())
+                    files.push_back(f);
+            EXPECT_EQ(files.size(), mode >= 3 ? 4u : 2u) << map << " " << mode;
+            for (const BLWString& file : files) {
+                BLXmlDocument overlay(file.GetText());
+                EXPECT_TRUE(overlay.LoadFile()) << file.ToNarrow().GetText();
             }
         }
-        EXPECT_GT(withRailway, 0);
-        EXPECT_GT(without, 0);
-    }
+}
 
-    // Every weather an enabled incident waits for comes in the town's climate: the states the
-    // transitions reach from the initial one (by a weight above 0) open each incident's gate
-    // in at least one of them, so that the scheduler itself may draw it.
-    TEST_F(TownMedia, EveryWeatherAnEnabledIncidentWaitsForComesInTheClimate) {
-        BLXmlDocument doc(u"mod:Specs/freeplayparameters.xml");
-        ASSERT_TRUE(doc.LoadFile());
-        const BLXmlElement* climate = doc.RootElement()->FirstChildElement("climate");
-        ASSERT_NE(climate, nullptr);
-        EWeatherStateMachine::Create();
-        EWeatherStateMachine* machine = EWeatherStateMachine::Get();
-        machine->LoadParameters(climate);
-        const EWeatherStateList& states = machine->GetStates();
-        ASSERT_NE(states.GetInitialState(), nullptr);
-        std::vector<const EWeatherState*> reached = {states.GetInitialState()};
-        for (size_t i = 0; i < reached.size(); ++i)
-            for (const EWeatherTransition& t : reached[i]->transitions)
-                if (t.weight > 0.0f &&
-                    std::find(reached.begin(), reached.end(), t.destination) == reached.end())
-                    reached.push_back(t.destination);
-        EXPECT_EQ(int(reached.size()), states.GetCount()) << "a state no transition leads to";
-        for (const std::string& name : EnabledFreeplayEvents()) {
-            const BLWString className(name.c_str());
-            bool drawable = false;
-            for (const EWeatherState* state : reached) {
-                machine->SetStateByName(state->name.GetText(), 0.0f);
-                drawable = drawable || fpcommon::GetWeatherGatedFrequency(className, 1.0f) > 0.0f;
-            }
-            EXPECT_TRUE(drawable) << name << " waits for a weather the climate never brings";
+// A map without a railway switches the railway's incidents off in its own overlay, so that
+// the scheduler never draws one that looks for a track the map lacks; a map with a railway
+// leaves them on. Read as the game reads them: the main file, then the map's overlay.
+TEST_F(TownMedia, TheRailwaysIncidentsRunOnlyOnMapsWithARailway) {
+    int withRailway = 0, without = 0;
+    for (const TownPlan& plan : TownPlans()) {
+        (plan.railway ? withRailway : without) += 1;
+        BLXmlDocument overlay(EFreeplay::GetMapOverlayName(plan.number).GetText());
+        ASSERT_TRUE(overlay.LoadFile()) << plan.number;
+        const BLXmlElement* events = overlay.RootElement()->FirstChildElement("events");
+        for (const char* name : RailwayFreeplayEvents()) {
+            const BLXmlElement* section = events ? events->FirstChildElement(name) : nullptr;
+            const BLXmlElement* enabled = section ? section->FirstChildElement("Enabled") : nullptr;
+            const char16_t* value = enabled ? enabled->Attribute("value") : nullptr;
+            if (plan.railway)
+                EXPECT_EQ(section, nullptr) << plan.number << " " << name;
+            else
+                EXPECT_TRUE(value && std::string(BLWString(value).ToNarrow().GetText()) == "0")
+                    << plan.number << " " << name;
         }
-        EWeatherStateMachine::Destroy();
     }
+    EXPECT_GT(withRailway, 0);
+    EXPECT_GT(without, 0);
+}
 
-    // The hours shape the street crimes, but none of them is switched off all day: each group
-    // the time zones name has a factor above 0 in at least one zone, and a group a zone leaves
-    // out counts 1 there.
-    TEST_F(TownMedia, EveryStreetCrimeHasAnHourItMayComeIn) {
-        BLXmlDocument doc(u"mod:Specs/freeplayparameters.xml");
-        ASSERT_TRUE(doc.LoadFile());
-        const BLXmlElement* zones = doc.RootElement()->FirstChildElement("timezones");
-        ASSERT_NE(zones, nullptr);
-        const char* const groups[] = {"PickPocketing", "RunningAmok", "Murderer", "ShopLifting",
-                                      "Bomber",        "Rowdy",       "Arsonist", "HostageTaking"};
-        std::map<std::string, float> best;
-        int count = 0;
-        for (const BLXmlElement* zone = zones->FirstChildElement("timezone"); zone;
-             zone = zone->NextSiblingElement("timezone"), ++count)
-            for (const char* group : groups) {
-                const BLXmlElement* e = zone->FirstChildElement(group);
-                const char16_t* factor = e ? e->Attribute("factor") : nullptr;
-                const float value = factor ? float(std::atof(BLWString(factor).ToNarrow().GetText())) : 1.0f;
-                best[group] = std::max(best[group], value);
-            }
-        EXPECT_GE(count, 2) << "the day has its hours";
-        for (const char* group : groups) EXPECT_GT(best[group], 0.0f) << group << " never comes";
+// Every weather an enabled incident waits for comes in the town's climate: the states the
+// transitions reach from the initial one (by a weight above 0) open each incident's gate
+// in at least one of them, so that the scheduler itself may draw it.
+TEST_F(TownMedia, EveryWeatherAnEnabledIncidentWaitsForComesInTheClimate) {
+    BLXmlDocument doc(u"mod:Specs/freeplayparameters.xml");
+    ASSERT_TRUE(doc.LoadFile());
+    const BLXmlElement* climate = doc.RootElement()->FirstChildElement("climate");
+    ASSERT_NE(climate, nullptr);
+    EWeatherStateMachine::Create();
+    EWeatherStateMachine* machine = EWeatherStateMachine::Get();
+    machine->LoadParameters(climate);
+    const EWeatherStateList& states = machine->GetStates();
+    ASSERT_NE(states.GetInitialState(), nullptr);
+    std::vector<const EWeatherState*> reached = {states.GetInitialState()};
+    for (size_t i = 0; i < reached.size(); ++i)
+        for (const EWeatherTransition& t : reached[i]->transitions)
+            if (t.weight > 0.0f && std::find(reached.begin(), reached.end(), t.destination) == reached.end())
+                reached.push_back(t.destination);
+    EXPECT_EQ(int(reached.size()), states.GetCount()) << "a state no transition leads to";
+    for (const std::string& name : EnabledFreeplayEvents()) {
+        const BLWString className(name.c_str());
+        bool drawable = false;
+        for (const EWeatherState* state : reached) {
+            machine->SetStateByName(state->name.GetText(), 0.0f);
+            drawable = drawable || fpcommon::GetWeatherGatedFrequency(className, 1.0f) > 0.0f;
+        }
+        EXPECT_TRUE(drawable) << name << " waits for a weather the climate never brings";
     }
+    EWeatherStateMachine::Destroy();
+}
+
+// The hours shape the street crimes, but none of them is switched off all day: each group
+// the time zones name has a factor above 0 in at least one zone, and a group a zone leaves
+// out counts 1 there.
+TEST_F(TownMedia, EveryStreetCrimeHasAnHourItMayComeIn) {
+    BLXmlDocument doc(u"mod:Specs/freeplayparameters.xml");
+    ASSERT_TRUE(doc.LoadFile());
+    const BLXmlElement* zones = doc.RootElement()->FirstChildElement("timezones");
+    ASSERT_NE(zones, nullptr);
+    const char* const groups[] = {"PickPocketing", "RunningAmok", "Murderer", "ShopLifting",
+                                  "Bomber",        "Rowdy",       "Arsonist", "HostageTaking"};
+    std::map<std::string, float> best;
+    int count = 0;
+    for (const BLXmlElement* zone = zones->FirstChildElement("timezone"); zone;
+         zone = zone->NextSiblingElement("timezone"), ++count)
+        for (const char* group : groups) {
+            const BLXmlElement* e = zone->FirstChildElement(group);
+            const char16_t* factor = e ? e->Attribute("factor") : nullptr;
+            const float value = factor ? float(std::atof(BLWString(factor).ToNarrow().GetText())) : 1.0f;
+            best[group] = std::max(best[group], value);
+        }
+    EXPECT_GE(count, 2) << "the day has its hours";
+    for (const char* group : groups) EXPECT_GT(best[group], 0.0f) << group << " never comes";
+}
 
 } // namespace
 
