@@ -18,7 +18,12 @@
 #include "GUI/hud/CSw3VehicleInfo.h"
 #include "GUI/hud/Sw3Ordering.h"
 #include "GUI/ingame/CSw3TutorialDialogs.h"
+#include "Game/freeplay/EOrderStack.h"
+#include "Game/prototypes/prototype.h"
+#include "Game/scene/scene.h"
 #include "Game/state/Game.h"
+#include "Game/vehicles/EVehicle.h"
+#include "platform/os/text.h"
 #include "re_dodeziz/baselib.h"
 #include "re_dodeziz/safeformat.h"
 #include "re_dodeziz/stringtable.h"
@@ -153,6 +158,28 @@ bool Sw3FreeplayDisplay::SetRemainingCount(const BLWString& prototype, int count
         return true;
     }
     return mNext && mNext->SetRemainingCount(prototype, count);
+}
+
+bool Sw3FreeplayDisplay::RestoreRemainingCount(const BLWString& prototype, int count) {
+    VehicleListItem* record = FreeplayDisplayRecordOf(prototype);
+    if (!record) return mNext && mNext->RestoreRemainingCount(prototype, count);
+    record->stock = count;
+    // A save keeps only what waits at the base: the units out are the vehicles of the
+    // prototype still standing on the map and those ordered and on their way. Without them
+    // a returning vehicle would leave the item a unit short of what the player owns.
+    int out = 0;
+    if (const EScene* scene = GetScene())
+        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
+            const auto* vehicle = dynamic_cast<const EVehicle*>(n->GetValue());
+            if (vehicle && !vehicle->mWreck && vehicle->mPrototype &&
+                os::wcsicmp(vehicle->mPrototype->GetFilePath().GetText(), prototype.GetText()) == 0)
+                ++out;
+        }
+    if (Game* game = Game::Current())
+        for (const EOrder& order : game->GetOrderStack().GetPending())
+            if (os::wcsicmp(order.mPrototype.GetText(), prototype.GetText()) == 0) ++out;
+    record->inService = out;
+    return true;
 }
 
 void Sw3FreeplayDisplay::PauseMusic() {

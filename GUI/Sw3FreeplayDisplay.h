@@ -32,6 +32,7 @@ public:
     void ShowNoonNotice() override;
     bool GetRemainingCount(const BLWString& prototype, int& count) override;
     bool SetRemainingCount(const BLWString& prototype, int count) override;
+    bool RestoreRemainingCount(const BLWString& prototype, int count) override;
     void PauseMusic() override;
     void PlaySoundtrack(const char* name, float level) override;
     void PauseSound(int handle) override;

@@ -223,6 +223,9 @@ void Sw3GameDisplay::ShowIngameGui(bool reopen, bool openObjectives) {
 }
 
 void Sw3GameDisplay::PrepareIngameGui() {
+    // The browsers are filled anew before the free play's stock is put into them: a fill
+    // after it would leave every base empty.
+    SW3Interface::SetHighlightNewVehicles(true);
     const Game* game = Game::Current();
     if (game && game->IsFreeplay()) {
         if (game->GetFreeplayMode() == 2)
@@ -232,7 +235,6 @@ void Sw3GameDisplay::PrepareIngameGui() {
     } else {
         SW3Interface::PrepareMission();
     }
-    SW3Interface::SetHighlightNewVehicles(true);
 }
 
 void Sw3GameDisplay::PauseThroughInterface() {

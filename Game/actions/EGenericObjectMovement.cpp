@@ -348,6 +348,26 @@ void EGenericObject::MoveToPosition(int32_t mode, const VisVector_cl& point, boo
     MoveTo(mode, ObjectBelow(point, this), point, direct);
 }
 
+void EGenericObject::MoveToPositionWithHeading(int32_t mode, const VisVector_cl& point, float heading) {
+    // The plan of MoveToPosition, its last walk arriving turned to the heading (radians):
+    // legs into or out of a house or over a bridge come first as they do there.
+    ERouteLegList legs;
+    PlanRoute(ObjectBelow(point, this), point, mode, &legs);
+    if (legs.empty()) return;
+    const ERouteLeg last = legs.back();
+    if (last.type != ERouteLeg::kWalkToPoint) return PushRouteLegsDefault(legs, mode, false);
+    legs.pop_back();
+    // Modes that put actions in front push the last leg first, then the rest in front of it.
+    if (mode == kPushRunFirst || mode == kPushRunNext) {
+        PushActionFindPathToPointWithHeading(mode, last.x, last.y, last.z, heading);
+        if (!legs.empty()) PushRouteLegsDefault(legs, mode, false);
+        return;
+    }
+    if (!legs.empty()) PushRouteLegsDefault(legs, mode, false);
+    const int32_t laterMode = legs.empty() || mode == kPushBeforeLast ? mode : kPushAppend;
+    PushActionFindPathToPointWithHeading(laterMode, last.x, last.y, last.z, heading);
+}
+
 void EGenericObject::MoveToPointAt(int32_t mode, const VisVector_cl& point, float nearValue, bool direct) {
     ERouteLegList legs;
     PlanRoute(ObjectBelow(point, this), point, mode, &legs);

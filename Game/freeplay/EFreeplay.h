@@ -715,10 +715,9 @@ public:
     int32_t GetCurrentAnimalEventId() const override { return mCurrentAnimalEventId; }
     int32_t mPenaltyDeductions = 0;
     int32_t mKills = 0;
-    // Seconds a pending challenge loss still waits (a bomb's explosion sets 2). Not
-    // counted down yet: the challenge losses do not wait for it so far.
-    float mLossDelay = 0.0f;
-    void DelayLoss(float seconds) override { mLossDelay = seconds; }
+    // A bomb's explosion makes a challenge loss wait (2 seconds): the rating's own grace,
+    // counted down each tick there.
+    void DelayLoss(float seconds) override { mLoseGrace = seconds; }
 
 private:
     void ClockStart();

@@ -31,6 +31,10 @@ public:
     // browsers, read and written; false when there is no such item.
     virtual bool GetRemainingCount(const BLWString& /*prototype*/, int& /*count*/) { return false; }
     virtual bool SetRemainingCount(const BLWString& /*prototype*/, int /*count*/) { return false; }
+    // The remaining count read from a save: the item's stock becomes it, and the vehicles
+    // of that prototype out on the map (or ordered and on their way) count as its units in
+    // service again; false when there is no such item.
+    virtual bool RestoreRemainingCount(const BLWString& /*prototype*/, int /*count*/) { return false; }
     // Music: pause, and a soundtrack of the music player's table started at a level.
     virtual void PauseMusic() {}
     virtual void PlaySoundtrack(const char* /*name*/, float /*level*/) {}

@@ -42,7 +42,9 @@ bool EFreeplay::IsObjectVisible(const EGenericObject* object) {
     const VisRenderContext_cl* main = object ? Vision::Contexts.GetMainRenderContext() : nullptr;
     if (!main) return false;
     float x = 0.0f, y = 0.0f;
-    if (!main->Project2D(object->mPosition, x, y)) return false;
+    // A hidden object stands parked off the map: it is seen or not where it was hidden.
+    const VisVector_cl& at = object->mHidden ? object->mPositionBeforeHide : object->mPosition;
+    if (!main->Project2D(at, x, y)) return false;
     const float width = float(main->GetWidth()), height = float(main->GetHeight());
     return x >= -0.2f * width && x <= 1.2f * width && y >= -0.2f * height && y <= 1.2f * height;
 }

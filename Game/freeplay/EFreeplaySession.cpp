@@ -347,7 +347,7 @@ void EFreeplay::RefreshHud(bool withUnitCounts) {
     std::snprintf(text, sizeof text, "%d", mPoints);
     display->SetPointsText(text);
     if (!withUnitCounts) return;
-    for (const auto& [prototype, count] : mUnitCounts) display->SetRemainingCount(prototype, count);
+    for (const auto& [prototype, count] : mUnitCounts) display->RestoreRemainingCount(prototype, count);
 }
 
 void EFreeplay::UpdateEventTimers() {

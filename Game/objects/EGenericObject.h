@@ -1157,6 +1157,8 @@ public:
     // kSelectableSaveVersion on.
     uint8_t mSelectable = 1;
     static constexpr int kSelectableSaveVersion = 296;
+    // From this save body on the part ends with the anchor position.
+    static constexpr int kAnchorSaveVersion = 299;
     bool mInvisible = false;
     bool mIsRoadBlock = false;
     bool mIsJumpPad = false;
@@ -1224,6 +1226,7 @@ public:
     VisVector_cl mTrailingOffset{0, 0, 0};
     VisMatrix3x3_cl mTrailingRotation;
     // A position kept with the object: a buoy keeps the place of the object it marks.
+    // Saved from kAnchorSaveVersion on.
     VisVector_cl mAnchorPosition{0, 0, 0, 1};
     std::vector<int32_t> mContainedIds;
     EBridgeInstallPoint* mBridgeInstallPoint = nullptr;

@@ -175,6 +175,7 @@ bool EGenericObject::SerializeTo(EArchive& archive) {
     archive.Write(mIsSquadUnit);
     archive.Write(mCommandsEnabled);
     if (archive.GetVersion() >= kSelectableSaveVersion) archive.Write(mSelectable);
+    if (archive.GetVersion() >= kAnchorSaveVersion) archive.Write(mAnchorPosition);
     archive.Write(mHoseConnected);
     archive.Write(mInWater);
     archive.Write(mCanDive);
@@ -392,6 +393,9 @@ bool EGenericObject::SerializeFrom(EArchive& archive) {
     archive.Read(mIsSquadUnit);
     archive.Read(mCommandsEnabled);
     if (archive.GetVersion() >= kSelectableSaveVersion) archive.Read(mSelectable);
+    // Older saves keep no anchor: the object marks no place.
+    mAnchorPosition = VisVector_cl(0, 0, 0, 1);
+    if (archive.GetVersion() >= kAnchorSaveVersion) archive.Read(mAnchorPosition);
     archive.Read(mHoseConnected);
     archive.Read(mInWater);
     archive.Read(mCanDive);

@@ -569,6 +569,9 @@ public:
     // The save body version from which the part ends with the values kept for moves,
     // scripts and the holstered pistol.
     static constexpr int kKeptValuesVersion = 297;
+    // The save body version from which the part ends with the injury records of the hits
+    // since their list was last emptied.
+    static constexpr int kInjuryRecordsVersion = 299;
     // A hit of the kind (2 shot, 5 a vehicle's impact) with that strength from the
     // source. Outside the map bounds only kinds 3, 7 and 8 reach the person; the mission
     // hears of every hit first; a negative strength or a hurt person ends it there; kinds

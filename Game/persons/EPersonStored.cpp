@@ -337,6 +337,16 @@ bool EPerson::SerializeTo(EArchive& archive) {
         archive.Write(mScriptValueB);
         archive.Write(mFreeplayMarker);
     }
+    // The hits an incident has not counted yet are still there to count after a load.
+    if (archive.GetVersion() >= kInjuryRecordsVersion) {
+        archive.Write(int32_t(mInjuries.size()));
+        for (const EInjuryRecord& injury : mInjuries) {
+            archive.Write(injury.strength);
+            archive.Write(injury.direction);
+            archive.Write(injury.kind);
+            archive.Write(injury.cause);
+        }
+    }
     return true;
 }
 
@@ -520,6 +530,24 @@ bool EPerson::SerializeFrom(EArchive& archive) {
         if (archive.IsDamaged()) return failed("kept values");
         // The counters are never below 0: a move ending after the load lowers them again.
         if (mJumpCounter < 0 || mSpecialMoveCounter < 0) return failed("move counters");
+    }
+    // Older saves keep no hits: the list starts empty, as after its next emptying.
+    mInjuries.clear();
+    if (archive.GetVersion() >= kInjuryRecordsVersion) {
+        int32_t injuries = 0;
+        archive.Read(injuries);
+        // Strength, direction, kind and cause: 24 bytes each at least.
+        if (!CountFits(archive, injuries, 24)) return failed("injury records");
+        mInjuries.reserve(size_t(injuries));
+        for (int32_t i = 0; i < injuries; ++i) {
+            EInjuryRecord injury;
+            archive.Read(injury.strength);
+            archive.Read(injury.direction);
+            archive.Read(injury.kind);
+            archive.Read(injury.cause);
+            if (archive.IsDamaged()) return failed("injury record");
+            mInjuries.push_back(injury);
+        }
     }
     return true;
 }

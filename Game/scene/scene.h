@@ -165,7 +165,7 @@ public:
     static constexpr int kVehicleNumberLists = 40;
     // The newest map section and save body written; older ones are read.
     static constexpr int32_t kMapVersion = 309;
-    static constexpr int32_t kSaveVersion = 298;
+    static constexpr int32_t kSaveVersion = 299;
     // From this body on a campaign game keeps its running mission.
     static constexpr int32_t kMissionBlockVersion = 295;
     // From this body on the game keeps the units ordered and still on their way.

@@ -78,6 +78,12 @@ bool Supervisor::IsHeld() {
     return State().held;
 }
 
+bool Supervisor::IsBusy() {
+    // A waiting message counts without a window too: the queue waits for one to come.
+    const SupervisorView* view = GetView();
+    return !GetQueue().empty() || (view && (view->IsActive() || view->IsVideoPlaying()));
+}
+
 float Supervisor::GetReleaseDelay() {
     return State().releaseDelay;
 }

@@ -69,6 +69,8 @@ public:
     static void Hold();
     static void Release(float seconds);
     static bool IsHeld();
+    // Busy: a message waiting, or the window open or its video playing.
+    static bool IsBusy();
     static float GetReleaseDelay();
 
     // Stops the message or hint playing now.

@@ -8,6 +8,7 @@
 #include "GUI/ingame/CSw3MainMenuInGame.h"
 #include "GUI/menus/CSw3LoadSaveMenu.h"
 #include "Game/freeplay/EOrderStack.h"
+#include "Game/mission/EUnitCatalogue.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/os/text.h"
 
@@ -32,15 +33,17 @@ int ClockSeconds(const EScene* scene) {
     return scene->GetTimeOfDay().ToSeconds();
 }
 
-// The vehicles at the base of every unit the four browsers offer, by department and unit.
-std::map<std::u16string, int32_t> BrowserStock() {
+// What the four browsers count of every unit they offer, by department and unit: the
+// vehicles at the base, or (inService) those out on the map.
+std::map<std::u16string, int32_t> BrowserStock(bool inService = false) {
     std::map<std::u16string, int32_t> stock;
     for (const char16_t* department : {u"Ambulance", u"Fire Dept", u"Police", u"THW"})
         if (CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(department))
             if (UISw3VehicleList* list = browser->GetVehicleList())
                 for (int i = 0; i < browser->GetEntryCount(); ++i)
                     if (const VehicleListItem* item = list->GetItem(i))
-                        stock[std::u16string(department) + u"/" + item->GetUnitName()] = item->stock;
+                        stock[std::u16string(department) + u"/" + item->GetUnitName()] =
+                            inService ? item->inService : item->stock;
     return stock;
 }
 
@@ -118,6 +121,8 @@ void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
     }
     const std::map<std::u16string, int32_t> savedStock = BrowserStock();
     ASSERT_FALSE(savedStock.empty());
+    const std::map<std::u16string, int32_t> savedOut = BrowserStock(true);
+    ASSERT_EQ(savedOut.at(u"Fire Dept/FireTruck"), 1) << "the truck out on the map";
 
     const int savedClock = ClockSeconds(scene);
     const float savedGameTime = game->GetGameTime();
@@ -164,6 +169,8 @@ void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
         ASSERT_NE(back, loadedStock.end()) << os::WideToNarrow(unit);
         EXPECT_EQ(back->second, count) << os::WideToNarrow(unit) << " at the base";
     }
+    // And count the vehicles out on the map: the truck that returns goes back to the base.
+    EXPECT_EQ(BrowserStock(true), savedOut);
     app.DeInit();
 }
 
@@ -173,6 +180,33 @@ TEST_F(FreeplayLoad, FromTheInGameLoadDialog) {
 
 TEST_F(FreeplayLoad, FromTheMainMenusLoadMenu) {
     SaveAndLoad(true);
+}
+
+// A new shift's base holds what the map's base file gives, whichever department the
+// player opens first, and the parking space still has room to buy.
+TEST_F(FreeplayLoad, ANewShiftStartsWithTheBaseFilesVehicles) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(app.RunFrame());
+    const EFreeplay* freeplay = EFreeplay::GetRunning();
+    ASSERT_NE(freeplay, nullptr);
+    int32_t owned = 0;
+    for (const char16_t* department : {u"Ambulance", u"Fire Dept", u"Police", u"THW"}) {
+        CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(department);
+        ASSERT_NE(browser, nullptr);
+        for (int i = 0; i < browser->GetEntryCount(); ++i) {
+            const VehicleListItem* item = browser->GetVehicleList()->GetItem(i);
+            ASSERT_NE(item, nullptr);
+            ASSERT_NE(item->GetEntry(), nullptr);
+            const int32_t base = std::max(freeplay->FindUnit(item->GetEntry()->mPrototype), 0);
+            EXPECT_EQ(item->stock, base) << os::WideToNarrow(item->GetUnitName());
+            EXPECT_EQ(item->inService, 0);
+            owned += item->stock;
+        }
+    }
+    EXPECT_GT(owned, 0) << "some vehicles wait at the base";
+    EXPECT_LT(owned, freeplay->mParameters.mMaxParkingSpace) << "room left to buy";
+    app.DeInit();
 }
 
 // A unit bought and called in is still on its way in the save: after the load it comes
@@ -187,6 +221,8 @@ TEST_F(FreeplayLoad, AUnitOnItsWayArrivesAfterTheLoad) {
     const EOrder ordered = game->GetOrderStack().GetPending()[0];
     ASSERT_EQ(FindSquadVehicleOf(GetScene(), u"firetruck"), nullptr) << "on its way, not there yet";
     const int32_t money = EFreeplay::GetRunning()->GetMoney();
+    const std::map<std::u16string, int32_t> atBase = BrowserStock(), out = BrowserStock(true);
+    ASSERT_EQ(out.at(u"Fire Dept/FireTruck"), 1) << "the ordered truck is out";
     ASSERT_NO_FATAL_FAILURE(SaveFromTheDialog(app));
     ASSERT_NO_FATAL_FAILURE(LoadSlotZero(app, false));
     for (int i = 0; i < 120; ++i) ASSERT_TRUE(app.RunFrame());
@@ -199,6 +235,9 @@ TEST_F(FreeplayLoad, AUnitOnItsWayArrivesAfterTheLoad) {
     EXPECT_FLOAT_EQ(loaded.mTarget.x, ordered.mTarget.x);
     EXPECT_FLOAT_EQ(loaded.mTarget.y, ordered.mTarget.y);
     SW3Interface::LoadingPage->StartIfEnabled();
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(BrowserStock(), atBase);
+    EXPECT_EQ(BrowserStock(true), out) << "a unit on its way is out of the base";
     EVehicle* truck = nullptr;
     ASSERT_TRUE(RunUntil(app, 30.0f, [&] {
         return (truck = FindSquadVehicleOf(GetScene(), u"firetruck")) != nullptr;

@@ -2011,8 +2011,19 @@ bool ObjWriteUnits(MediaOut& out) {
         for (const Pic& p : pics)
             if (!ObjPicture(out, folder + p.name + ".dds", p.w, p.h, v.colour, label, p.state)) return false;
     }
-    // The freeplay base: every vehicle unit may be ordered this many times at once.
-    // Every free-play map, single and multiplayer.
+    // The freeplay base: what a new shift finds at the base. Every unit is listed (a unit
+    // the base does not list cannot be had in free play); the first response stands ready
+    // (a fire truck, a tank engine, an equipment truck, an ambulance and a patrol car) and
+    // the rest is bought: the five leave room in the 30 parking places for one of every
+    // unit besides. Every free-play map, single and multiplayer.
+    auto startCount = [](const std::string& prototype) {
+        static const char* const ready[] = {"Fire Department/firetruck.q4p", "Fire Department/tlf.q4p",
+                                            "Fire Department/rw.q4p", "Ambulance/rtw.q4p",
+                                            "Police/patrolcar.q4p"};
+        for (const char* file : ready)
+            if (prototype == std::string("mod:Prototypes/Vehicles/") + file) return 1;
+        return 0;
+    };
     for (const std::string file :
          {"1", "1_mp", "2", "2_mp", "3", "3_mp", "4", "4_mp", "5", "5_mp", "6", "6_mp"}) {
         BLXmlDocument doc;
@@ -2022,7 +2033,7 @@ bool ObjWriteUnits(MediaOut& out) {
             if (v.hidden) continue;
             auto* e = new BLXmlElement("vehicle");
             e->SetAttribute("prototype", v.prototype);
-            e->SetAttribute("count", 3);
+            e->SetAttribute("count", startCount(v.prototype));
             root->LinkEndChild(e);
         }
         if (!ObjSaveXml(out, doc, "Specs/freeplaybase_map" + file + ".xml")) return false;

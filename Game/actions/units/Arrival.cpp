@@ -373,8 +373,3 @@ EAction* EGenericObject::PushActionReturnToBase(int32_t mode) {
     return PushActionWith<EActionReturnToBase>(*this, mode, PushPhysics::kRefuse,
                                                [&](EActionReturnToBase& a) { return a.Init(this); });
 }
-
-void EGenericObject::MoveToPositionWithHeading(int32_t mode, const VisVector_cl& point, float heading) {
-    // One planned leg that arrives turned to the heading (radians).
-    PushActionFindPathToPointWithHeading(mode, point.x, point.y, point.z, heading);
-}

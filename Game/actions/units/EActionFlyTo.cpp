@@ -332,7 +332,8 @@ int32_t EActionFlyTo::CheckObstacles(const VisVector_cl& position, const VisMatr
             continue;
         }
         if (AbsAngleDifference(h, HeadingFromMatrix(other->GetRotation())) < 0.7853982f) {
-            const float speed = other->mCurrentSpeed;
+            // One on a map path goes at that path's speed, whatever its value shows.
+            const float speed = other->mPath ? other->mPathSpeed : other->mCurrentSpeed;
             if (mCurrentSpeed > speed) mCurrentSpeed = 0.98f * speed;
             if (!lookAhead) bits |= kBlockedByMover;
         } else {

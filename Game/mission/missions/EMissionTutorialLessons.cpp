@@ -49,8 +49,7 @@ const char16_t* Text(const char* id) {
 }
 
 bool SupervisorBusy() {
-    SupervisorView* view = Supervisor::GetView();
-    return !Supervisor::GetQueue().empty() || (view && view->IsActive());
+    return Supervisor::IsBusy();
 }
 
 bool IsAction(const char* action, const char* name) {

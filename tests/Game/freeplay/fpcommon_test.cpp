@@ -320,6 +320,15 @@ TEST_F(FPEventCommonTest, AnObjectIsVisibleWithinTheScreenWidenedByAFifth) {
         EXPECT_EQ(EFreeplay::IsObjectVisible(&object), c.visible) << c.x << " " << c.y << " " << c.z;
     }
     EXPECT_FALSE(EFreeplay::IsObjectVisible(nullptr));
+    // A hidden object is parked far off: it counts where it was hidden, whichever way that
+    // answers.
+    object.mHidden = true;
+    for (const Case& c : {Case{1000, 0, 0, true}, Case{-1000, 0, 0, false}}) {
+        object.mPositionBeforeHide = VisVector_cl(c.x, c.y, c.z, 1);
+        object.mPosition = VisVector_cl(-c.x, 0, 0, 1);
+        EXPECT_EQ(EFreeplay::IsObjectVisible(&object), c.visible) << "hidden at " << c.x;
+    }
+    object.mHidden = false;
     main->SetSize(width, height);
 }
 

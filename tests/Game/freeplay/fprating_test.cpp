@@ -86,6 +86,24 @@ TEST_F(RatingTest, OnlyTheChallengeModesAreLostAndAGraceDelaysTheLossEvenWhenThe
     EXPECT_EQ(ticks, 40) << "2 s at 20 ticks a second";
 }
 
+// A bomb going off in a challenge gives the player two seconds before control counts as
+// lost: the loss the rating finds waits for them.
+TEST_F(RatingTest, ABombsExplosionMakesTheChallengeLossWait) {
+    Begin(1);
+    EMission& mission = freeplay;
+    mission.DelayLoss(2.0f);
+    freeplay.mCurrentLevelState = 400.0f;
+    freeplay.CheckLoseCondition();
+    EXPECT_EQ(freeplay.GetForcedResult(), 0) << "not at once";
+    EXPECT_TRUE(freeplay.mLosePending);
+    int ticks = 1;
+    while (freeplay.GetForcedResult() == 0 && ticks < 100) {
+        freeplay.CheckLoseCondition();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 40) << "2 s at 20 ticks a second";
+}
+
 TEST_F(RatingTest, FinishingTellsTheClientsAndPicksTheScreenByTheDetail) {
     Begin(0);
     game->SetSessionType(3);

@@ -579,7 +579,7 @@ TEST_F(FreeplayTest, TheFirstTickShowsThePointsAndTheRestoredUnitCounts) {
     freeplayDisplay.log.clear();
     freeplay.Update();
     freeplay.Update();
-    EXPECT_EQ(freeplayDisplay.log, (std::vector<std::string>{"points -35", "remaining mod:lf.q4p 2"}));
+    EXPECT_EQ(freeplayDisplay.log, (std::vector<std::string>{"points -35", "restored mod:lf.q4p 2"}));
     EXPECT_EQ(freeplay.mTickCount, 2);
 }
 

@@ -28,6 +28,10 @@ public:
         log.push_back("remaining " + Narrow(prototype.GetText()) + " " + std::to_string(count));
         return true;
     }
+    bool RestoreRemainingCount(const BLWString& prototype, int count) override {
+        log.push_back("restored " + Narrow(prototype.GetText()) + " " + std::to_string(count));
+        return true;
+    }
     void PauseMusic() override { log.push_back("pause music"); }
     void PlaySoundtrack(const char* name, float level) override {
         log.push_back(std::string("soundtrack ") + name + " " + std::to_string(int(level)));

@@ -482,6 +482,40 @@ TEST_F(ObjectSaveTest, TheSelectableFlagComesBackFromItsVersionOn) {
     }
 }
 
+// A buoy keeps the place of the object it marks through a save game; a save from before
+// the anchor was kept loads with no anchor and its later values in place.
+TEST_F(ObjectSaveTest, TheAnchorComesBackFromItsVersionOn) {
+    for (const int version : {EGenericObject::kAnchorSaveVersion - 1, EGenericObject::kAnchorSaveVersion}) {
+        SCOPED_TRACE(testing::Message() << "version " << version);
+        EGenericObject o(kActorObject, Crate(), false);
+        o.SetAnchorPosition(VisVector_cl(410.5f, -220.25f, 35.0f, 1.0f));
+        o.mSelectable = 0;
+        o.mHoseConnected = 3;
+        const std::string path = dir.File("anchor.sav");
+        {
+            EArchive out;
+            ASSERT_TRUE(out.OpenWrite(path.c_str(), nullptr, 0));
+            out.SetVersion(version);
+            ASSERT_TRUE(o.SerializeTo(out));
+        }
+        // The reader starts from another anchor, so one left unread shows.
+        EGenericObject back(kActorObject);
+        back.SetAnchorPosition(VisVector_cl(1, 2, 3, 1));
+        EArchive in;
+        ASSERT_TRUE(in.OpenRead(path.c_str(), nullptr));
+        in.SetVersion(version);
+        ASSERT_TRUE(back.SerializeFrom(in));
+        const VisVector_cl expected = version >= EGenericObject::kAnchorSaveVersion
+                                          ? VisVector_cl(410.5f, -220.25f, 35.0f, 1.0f)
+                                          : VisVector_cl(0, 0, 0, 1);
+        EXPECT_FLOAT_EQ(back.mAnchorPosition.x, expected.x);
+        EXPECT_FLOAT_EQ(back.mAnchorPosition.y, expected.y);
+        EXPECT_FLOAT_EQ(back.mAnchorPosition.z, expected.z);
+        EXPECT_EQ(back.mSelectable, 0);
+        EXPECT_EQ(back.mHoseConnected, 3) << "the values after the anchor";
+    }
+}
+
 // The scene raises its copying flag while it reads a save game; an object read there is
 // no network copy and reads its whole form back, its lights and every value after them.
 // An object hidden since its model last measured it (or whose sphere the route finder set)

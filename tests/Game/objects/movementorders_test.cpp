@@ -527,6 +527,42 @@ TEST_F(MovementTest, MoveToPositionPlansOverBridgesForVehicles) {
     EXPECT_EQ(walk->mInitFlags, 2u);
 }
 
+// A unit sent to a place in another zone with a heading crosses the bridge as any move
+// there does, and only its last walk arrives turned, in whichever place the mode puts the
+// plan.
+TEST_F(MovementTest, AMoveWithAHeadingPlansLikeAnyMoveAndTurnsOnlyAtItsEnd) {
+    Zones({{-20000, 1}, {0, 2}});
+    Bridge(-100, 1, 2, true);
+    struct Case {
+        int32_t mode;
+        std::vector<float> order; // -1 the crossing and the two actions queued before
+        size_t turned;            // where the walk that arrives turned stands
+    } cases[] = {
+        {kPushAppend, {-1, -1, -100, -1, 2500}, 4},
+        {kPushRunFirst, {-100, -1, 2500, -1, -1}, 2},
+        {kPushRunNext, {-1, -100, -1, 2500, -1}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto* truck = File(new EVehicle(), VisVector_cl(-3000, 0, 0));
+        truck->GetActionList()->Push(kPushAppend, new ScriptedAction());
+        truck->GetActionList()->Push(kPushAppend, new ScriptedAction());
+        truck->MoveToPositionWithHeading(c.mode, VisVector_cl(2500, 0, 0), 1.25f);
+        const std::vector<float> order = PathTargetsX(truck);
+        ASSERT_EQ(order.size(), c.order.size());
+        // The walk to the bridge goes wherever the route finder's approach puts it.
+        for (size_t i = 0; i < order.size(); ++i)
+            if (c.order[i] != -100.0f) EXPECT_EQ(order[i], c.order[i]) << i;
+        size_t i = 0;
+        for (const EActionList::Node* n = truck->GetActionList()->GetHead(); n; n = n->next, ++i) {
+            auto* walk = dynamic_cast<EActionFindPath*>(n->value);
+            if (!walk) continue;
+            EXPECT_EQ(walk->mUseHeading, i == c.turned) << i;
+            if (i == c.turned) EXPECT_FLOAT_EQ(walk->mHeading, 1.25f);
+        }
+    }
+}
+
 TEST_F(MovementTest, IdleAndActionQueriesOnServerAndClient) {
     EGenericObject* unit = File(new EGenericObject(kActorObject), VisVector_cl(0, 0, 0));
     EXPECT_TRUE(unit->IsIdle());

@@ -516,12 +516,14 @@ TEST_F(PersonStoredTest, TheKeptValuesComeBackFromASaveAndOlderSavesReadWithout)
     EPerson* p = Placed("civilian", 32);
     for (const Value& v : values) p->*v.field = v.value;
     p->mSpeedFactor = 0.75f;
-    const Bytes saved = Save(*p);
+    // Measured at the kept values' own version: later versions add fields of their own.
+    const int at = EPerson::kKeptValuesVersion;
+    const Bytes saved = Save(*p, at);
     EPerson back(false);
-    ASSERT_TRUE(Load(saved, back)) << scenetest::LastConsoleLine();
+    ASSERT_TRUE(Load(saved, back, at)) << scenetest::LastConsoleLine();
     for (const Value& v : values) EXPECT_EQ(back.*v.field, v.value) << v.name;
     EXPECT_FLOAT_EQ(back.mSpeedFactor, 0.75f);
-    EXPECT_EQ(Hex(Save(back)), Hex(saved));
+    EXPECT_EQ(Hex(Save(back, at)), Hex(saved));
 
     const int before = EPerson::kKeptValuesVersion - 1;
     const Bytes old = Save(*p, before);
@@ -534,13 +536,69 @@ TEST_F(PersonStoredTest, TheKeptValuesComeBackFromASaveAndOlderSavesReadWithout)
     EXPECT_FLOAT_EQ(older.mSpeedFactor, 1.0f);
 
     EPerson cut(false);
-    EXPECT_FALSE(Load(Bytes(saved.begin(), saved.end() - 3), cut));
+    EXPECT_FALSE(Load(Bytes(saved.begin(), saved.end() - 3), cut, at));
     // The jump counter is the first of the eleven values.
     Bytes negative = saved;
     const int32_t minus = -1;
     std::memcpy(negative.data() + negative.size() - 11 * 4, &minus, 4);
     EPerson reader(false);
-    EXPECT_FALSE(Load(negative, reader));
+    EXPECT_FALSE(Load(negative, reader, at));
+    S().RemoveActor(p);
+}
+
+// The hits recorded since the list was last emptied come back from a save, oldest first
+// and each value in its place, so that an incident counting a person's injuries after a load
+// still finds the hit it has not counted; a save of the version before them reads with an
+// empty list, and a count larger than what the save holds is refused.
+TEST_F(PersonStoredTest, TheInjuryRecordsComeBackFromASaveAndOlderSavesReadWithout) {
+    EPerson* p = Placed("civilian", 35);
+    EInjuryRecord shot, run;
+    shot.strength = 120.5f;
+    shot.direction = VisVector_cl(0.6f, -0.8f, 0.0f);
+    shot.kind = 2;
+    shot.cause = 17;
+    run.strength = 7.25f;
+    run.direction = VisVector_cl(0.0f, 0.0f, 1.0f);
+    run.kind = 5;
+    run.cause = -1;
+    p->mInjuries = {shot, run};
+    const Bytes saved = Save(*p);
+    EPerson back(false);
+    // The reader holds a hit of its own: a list not replaced shows.
+    back.mInjuries = {run, run, run};
+    ASSERT_TRUE(Load(saved, back)) << scenetest::LastConsoleLine();
+    ASSERT_EQ(back.GetInjuryCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EInjuryRecord got;
+        back.GetInjury(i, got);
+        const EInjuryRecord& want = i == 0 ? shot : run;
+        EXPECT_FLOAT_EQ(got.strength, want.strength) << i;
+        EXPECT_FLOAT_EQ(got.direction.x, want.direction.x) << i;
+        EXPECT_FLOAT_EQ(got.direction.y, want.direction.y) << i;
+        EXPECT_FLOAT_EQ(got.direction.z, want.direction.z) << i;
+        EXPECT_EQ(got.kind, want.kind) << i;
+        EXPECT_EQ(got.cause, want.cause) << i;
+    }
+    EXPECT_EQ(Hex(Save(back)), Hex(saved));
+
+    const int before = EPerson::kInjuryRecordsVersion - 1;
+    const Bytes old = Save(*p, before);
+    // The generic part's anchor (three floats) comes with the same version.
+    EXPECT_EQ(old.size() + 12 + 4 + 2 * 24, saved.size()) << "the records are the newer form's end";
+    EPerson older(false);
+    older.mInjuries = {shot};
+    ASSERT_TRUE(Load(old, older, before)) << scenetest::LastConsoleLine();
+    EXPECT_EQ(older.GetInjuryCount(), 0);
+
+    // The count is the int before the two records: one more than they are is a cut save.
+    Bytes tooMany = saved;
+    const int32_t three = 3;
+    std::memcpy(tooMany.data() + tooMany.size() - 2 * 24 - 4, &three, 4);
+    EPerson reader(false);
+    EXPECT_FALSE(Load(tooMany, reader));
+    const int32_t huge = 0x7fffffff;
+    std::memcpy(tooMany.data() + tooMany.size() - 2 * 24 - 4, &huge, 4);
+    EXPECT_FALSE(Load(tooMany, reader)) << "refused before anything is allocated";
     S().RemoveActor(p);
 }
 

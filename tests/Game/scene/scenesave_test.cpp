@@ -379,8 +379,10 @@ TEST_F(SceneSaveTest, ABusyWorldSavesToItsKnownBytes) {
            bytes[bytes.size() - 1 - shared] == empty[empty.size() - 1 - shared])
         ++shared;
     const size_t own = bytes.size() - shared;
-    EXPECT_EQ(own, 695734u);
-    EXPECT_EQ(BLCrc32(0, bytes.data(), own), 806080255u);
+    // From save version 299 each of the 30 actors keeps its anchor (12 bytes) and each of
+    // the 24 persons its injury records (a count of 0): 456 bytes more than before.
+    EXPECT_EQ(own, 696190u);
+    EXPECT_EQ(BLCrc32(0, bytes.data(), own), 1322841127u);
 }
 
 namespace {

@@ -46,11 +46,8 @@ bool IsHistoricFirefighter1401(EGenericObject* object) {
     return person && person->IsHistoricFirefighter();
 }
 
-// A message waits in the queue or the supervisor's window is busy with one.
 bool SupervisorBusy1401() {
-    if (!Supervisor::GetQueue().empty()) return true;
-    SupervisorView* view = Supervisor::GetView();
-    return view && view->IsActive();
+    return Supervisor::IsBusy();
 }
 
 } // namespace m1401

@@ -50,15 +50,7 @@ void EMission2014_02::CloseCutscene() {
 }
 
 void EMission2014_02::ShowEffectObjects(const std::vector<int32_t>& ids, bool show) {
-    for (EGenericObject* object : ResolveAll<EGenericObject>(ids)) {
-        if (show) {
-            object->Show();
-            object->StartParticleEffect(false);
-        } else {
-            object->StopParticleEffect();
-            object->Hide();
-        }
-    }
+    if (EScene* scene = GetScene()) scene->SetParticleEffectsById(ids, show);
 }
 
 void EMission2014_02::EndOpeningCutscene() {

@@ -23,11 +23,8 @@ bool NoCaseEvents1402(const char* a, const char* b) {
     return a && b && strcasecmp(a, b) == 0;
 }
 
-// A message waits in the queue or the supervisor's window is busy with one.
 bool SupervisorBusy1402() {
-    if (!Supervisor::GetQueue().empty()) return true;
-    SupervisorView* view = Supervisor::GetView();
-    return view && view->IsActive();
+    return Supervisor::IsBusy();
 }
 
 } // namespace m1402events

@@ -29,11 +29,8 @@ bool SameName1403(const std::string& a, const char* b) {
     return b && strcasecmp(a.c_str(), b) == 0;
 }
 
-// A message waits in the queue or the supervisor's window is busy with one.
 bool SupervisorBusy1403() {
-    if (!Supervisor::GetQueue().empty()) return true;
-    SupervisorView* view = Supervisor::GetView();
-    return view && view->IsActive();
+    return Supervisor::IsBusy();
 }
 
 // The spark effects shown with their effects started, or hidden with them stopped.

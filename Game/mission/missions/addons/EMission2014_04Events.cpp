@@ -24,11 +24,8 @@ constexpr int32_t kPoliceTeamVehicle = 15;
 constexpr int32_t kRescueHelicopter = 22;
 constexpr int32_t kTechnicalCrane = 14;
 
-// A message waits in the queue or the supervisor's window is busy with one.
 bool SupervisorBusy1404() {
-    if (!Supervisor::GetQueue().empty()) return true;
-    SupervisorView* view = Supervisor::GetView();
-    return view && view->IsActive();
+    return Supervisor::IsBusy();
 }
 
 // The flag set and the hint played.

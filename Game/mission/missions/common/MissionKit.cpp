@@ -130,15 +130,7 @@ void IgniteAll(EGenericObject* object) {
 }
 
 void ShowEffectObjects(const std::vector<int32_t>& ids, bool show) {
-    for (EGenericObject* object : ResolveAll<EGenericObject>(ids)) {
-        if (show) {
-            object->Show();
-            object->StartParticleEffect(false);
-        } else {
-            object->StopParticleEffect();
-            object->Hide();
-        }
-    }
+    if (EScene* scene = GetScene()) scene->SetParticleEffectsById(ids, show);
 }
 
 bool FreeSpotNear(Actor* actor, const VisVector_cl& point, VisVector_cl& spot) {

@@ -398,6 +398,12 @@ TEST_F(FlyTest, ObstaclesAreJudgedByWhatTheyAre) {
     EVehicle* searcher = Heli(63, 500, 0, 1000);
     searcher->SetPathFindingActive(true);
     EPerson* person = Add(Proto(0), 64);
+    // One on a map path: it goes at the path's speed, not at its speed value.
+    EVehicle* onPath = Heli(65, 500, 0, 1000);
+    onPath->mCurrentSpeed = 8.0f;
+    EPath route;
+    onPath->mPath = &route;
+    onPath->mPathSpeed = 6.0f;
     const VisMatrix3x3_cl east = VisMatrix3x3_cl::Identity();
     VisMatrix3x3_cl west;
     SetRotationMatrixZ(west, 3.1415927f);
@@ -411,6 +417,7 @@ TEST_F(FlyTest, ObstaclesAreJudgedByWhatTheyAre) {
         float speed;
     } rows[] = {
         {"same way", other, true, &east, 20, 0, EActionFlyTo::kBlockedByMover, 0.98f * 8.0f},
+        {"same way on a path", onPath, true, &east, 20, 0, EActionFlyTo::kBlockedByMover, 0.98f * 6.0f},
         {"other way", other, true, &west, 20, EActionFlyTo::kBlockedByMover, EActionFlyTo::kBlockedByMover,
          20},
         {"standing", other, false, &east, 20, EActionFlyTo::kBlockedByObstacle,
@@ -436,6 +443,7 @@ TEST_F(FlyTest, ObstaclesAreJudgedByWhatTheyAre) {
         EXPECT_EQ(a->CheckObstacles(v->mPosition, east, false), row.next) << row.what;
     }
     shapes.clear();
+    onPath->mPath = nullptr;
     a->mCurrentSpeed = 5.0f;
     EXPECT_EQ(a->CheckObstacles(v->mPosition, east, true), 0);
     EXPECT_FLOAT_EQ(a->mCurrentSpeed, 20.0f) << "a free look-ahead restores the base speed";
