@@ -28,9 +28,11 @@ namespace {
 
 class FreeplayCrimes : public freeplaytest::FreeplayGame {
 protected:
-    // The walker the pickpocket draws follows the seed. Since the flat of block 6 came, the
-    // one before drew a thief by the short "escapepath_01", gone within 18 s.
-    FreeplayCrimes() : FreeplayGame("crimes_", 0.5f, 181, true) {}
+    // The walker the pickpocket draws follows the seed: with this one the fleeing
+    // pickpocket has a long way to run. Each new object or walker on the towns draws the
+    // numbers anew; the seeds before drew thieves by the short "escapepath_01" or joining
+    // the middle street's way east near its end, gone within half a minute.
+    FreeplayCrimes() : FreeplayGame("crimes_", 0.5f, 180, true) {}
     void TearDown() override {
         ESoundPlayer::SetRequestObserver(nullptr);
         FreeplayGame::TearDown();

@@ -36,7 +36,10 @@ using freeplaytest::FindSquadVehicleOf;
 
 class FreeplaySelect : public freeplaytest::FreeplayGame {
 protected:
-    FreeplaySelect() : FreeplayGame("select_", 0.25f, 34, true) {}
+    // The seed chooses the houses and the people the incidents take: with the one before,
+    // since the flat, the window house and the busy street came, the burning house's fire
+    // was more than one extinguisher puts out.
+    FreeplaySelect() : FreeplayGame("select_", 0.25f, 36, true) {}
     void TearDown() override {
         q4_leftclicksystem.SetBool(false);
         playerinput::SetFrameStep(nullptr);
