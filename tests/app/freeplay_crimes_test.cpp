@@ -28,9 +28,10 @@ namespace {
 
 class FreeplayCrimes : public freeplaytest::FreeplayGame {
 protected:
-    // The walkers the crimes draw follow the seed: with this one the fleeing pickpocket
-    // has a long way to run (one who joins the way off east along the middle street near its
-    // end is gone within half a minute).
+    // The walker the pickpocket draws follows the seed: with this one the fleeing
+    // pickpocket has a long way to run. Each new object or walker on the towns draws the
+    // numbers anew; the seeds before drew thieves by the short "escapepath_01" or joining
+    // the middle street's way east near its end, gone within half a minute.
     FreeplayCrimes() : FreeplayGame("crimes_", 0.5f, 180, true) {}
     void TearDown() override {
         ESoundPlayer::SetRequestObserver(nullptr);

@@ -18,9 +18,11 @@
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleLayer.h"
 #include "Game/persons/EPerson.h"
+#include "Game/persons/PersonRoleCivilian.h"
 #include "Game/prototypes/prototypechild.h"
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/world/weatherstatemachine.h"
 #include "platform/os/time.h"
 
@@ -33,7 +35,10 @@ namespace {
 
 class FreeplayIncidents : public freeplaytest::FreeplayGame {
 protected:
-    FreeplayIncidents() : FreeplayGame("incidents_", 0.5f, 169, true) {}
+    // The houses the lightning strikes follow the seed. With the one before the flat came to
+    // block 6 it struck that block's house: its fire reached the gas installation, drove the
+    // flat's residents out and left the short circuit no inner house to start in.
+    FreeplayIncidents() : FreeplayGame("incidents_", 0.5f, 171, true) {}
 };
 
 // The weather an event's frequency or start waits for, or null for any.
@@ -90,9 +95,7 @@ std::vector<std::string> IncidentsConsoleLines() {
 // with the place starts them. One of them that starts here is said.
 const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
     {"EFPEventShopLifting", "a shop (an open house named \"shop\")"},
-    {"EFPHostageTaking", "an open house named \"hostages\" with people inside"},
     {"EFPBankRobbery", "a bank (an open house named \"bank\" with its marker person)"},
-    {"EFPTrafficJam", "a queue of four cars on a \"traffic_car\" path"},
 };
 
 // Incidents the town's own parameter overlay switches off, each with the place it lacks: the
@@ -115,11 +118,13 @@ const std::pair<const char*, const char*> kIncidentsOffOnTheTown[] = {
 // pond, whom the many casualties of the incidents before it in this run may have hurt.
 // The car theft waits for one of the town's few rough-looking walkers to pass its parked
 // car, whom the crimes before it in this run may have taken or scared off (the crimes
-// test plays it through from the start).
+// test plays it through from the start). The traffic jam waits for the middle crossing's
+// red, which the traffic-light failure before it in this run leaves blinking (the town
+// test has the jam start at the working lights on every map).
 const char* const kIncidentsSharingPlace[] = {
     "EFPEventMassCarambolage", "EFPRabidDog",      "EFPBombExplosion", "EFPForestFire",
     "EFPForestFireMP",         "EFPSnowChaos",     "EFPSnowStormMP",   "EFPAvalancheMP",
-    "EFPCarAccidentNoWater",   "EFPCaveIceSkater", "EFPEventCarTheft"};
+    "EFPCarAccidentNoWater",   "EFPCaveIceSkater", "EFPEventCarTheft", "EFPTrafficJam"};
 
 // The particle object an incident has just started plays its effect where it stands: the
 // broken hydrant's fountain at the hydrant, the radioactive cloud on its way.
@@ -214,6 +219,26 @@ void IncidentsExpectMeteorSmoke() {
     std::printf("incidents: %d meteors smoking\n", meteors);
 }
 
+// The hostage taker stands in the flat by the flat's own walls and holds its two people
+// there.
+void IncidentsExpectHostagesHeld() {
+    EScene* scene = GetScene();
+    int gangsters = 0, hostages = 0;
+    for (auto* n = scene->mOpenHouses.First(); n; n = scene->mOpenHouses.Next(n)) {
+        EOpenHouse* flat = Actor::AsOpenHouse(n->GetValue());
+        if (!flat || !(flat->GetName() == u"hostages")) continue;
+        for (int32_t id : flat->mOtherPersons) {
+            EPerson* p = Actor::AsPerson(scene->FindPerson(id));
+            if (!p || FindOpenHouseAt(p->mPosition, false) != flat) continue;
+            auto* civilian = dynamic_cast<PersonRoleCivilian*>(p->GetRole());
+            gangsters += p->GetRoleType() == EPerson::kRoleGangster;
+            hostages += civilian && civilian->GetFirstValue() == PersonRoleCivilian::kHostage;
+        }
+    }
+    EXPECT_EQ(gangsters, 1) << "the hostage taker inside the flat";
+    EXPECT_EQ(hostages, 2) << "the flat's two people held inside";
+}
+
 bool IncidentsSharesPlace(const std::string& name) {
     for (const char* event : kIncidentsSharingPlace)
         if (name == event) return true;
@@ -237,6 +262,23 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
 
     // Walkers and cars out on the town's paths.
     ASSERT_TRUE(RunUntil(app, 90.0f, [] { return false; }) || true);
+
+    // The hostage taking first, before the incidents started below can scare its taker off
+    // his way: he walks to the flat and in, and the event is announced once he holds its
+    // people there.
+    {
+        EFPEvent* hostageTaking = freeplaytest::FindEventOfClass(freeplay, u"EFPHostageTaking");
+        ASSERT_NE(hostageTaking, nullptr);
+        int taken = hostageTaking->IsRunning() ? 1 : 0;
+        for (int attempt = 0; attempt < 60 && taken < 1; ++attempt) {
+            taken = freeplay->ForceStartEvent(hostageTaking->GetClassName());
+            for (int f = 0; f < 4; ++f) ASSERT_TRUE(app.RunFrame());
+        }
+        ASSERT_GE(taken, 1) << "no walker near the flat";
+        EXPECT_TRUE(RunUntil(app, 90.0f, [&] { return hostageTaking->mAnnouncedStarts > 0; }))
+            << "the hostage taker took the flat";
+        IncidentsExpectHostagesHeld();
+    }
 
     std::vector<std::string> enabled, started, refused;
     size_t built = 0;

@@ -31,7 +31,11 @@ using freeplaytest::StreetBy;
 
 class FreeplayLadder : public freeplaytest::FreeplayGame {
 protected:
-    FreeplayLadder() : FreeplayGame("ladder_", 0.25f, 10, true) {}
+    // The seed chooses the house the random fire takes: with this one it stands by a street
+    // the ladder can park in within its reach (with the flat, the window house and the busy
+    // street on the towns, the one before set a block's inner house alight, 1,000 units
+    // from the nearest street).
+    FreeplayLadder() : FreeplayGame("ladder_", 0.25f, 11, true) {}
     void CraneLiftsAndSetsDown(GameApp& app, EVehicle* car, const std::string& shot);
 };
 

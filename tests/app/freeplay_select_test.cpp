@@ -10,6 +10,7 @@
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/freeplay/events/EFPMedicalEvents.h"
 #include "Game/freeplay/events/FPNamedParts.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/state/GameVariables.h"
 #include "platform/engine/vcallback.h"
@@ -35,7 +36,10 @@ using freeplaytest::FindSquadVehicleOf;
 
 class FreeplaySelect : public freeplaytest::FreeplayGame {
 protected:
-    FreeplaySelect() : FreeplayGame("select_", 0.25f, 34, true) {}
+    // The seed chooses the houses and the people the incidents take: with the one before,
+    // since the flat, the window house and the busy street came, the burning house's fire
+    // was more than one extinguisher puts out.
+    FreeplaySelect() : FreeplayGame("select_", 0.25f, 36, true) {}
     void TearDown() override {
         q4_leftclicksystem.SetBool(false);
         playerinput::SetFrameStep(nullptr);
@@ -80,10 +84,11 @@ protected:
     }
 
     // Where the player clicks on a unit: a point of it the camera sees, high up on it
-    // first (looking down, that shows above whoever stands in front of it).
+    // first (looking down, that shows above whoever stands in front of it); a person lying
+    // on the ground shows only low down in its standing box.
     static bool Aim(const EGenericObject* unit, float& x, float& y) {
         if (!unit) return false;
-        for (float up : {0.85f, 0.6f, 0.35f}) {
+        for (float up : {0.85f, 0.6f, 0.35f, 0.15f}) {
             VisVector_cl at = (unit->mBoxMin + unit->mBoxMax) * 0.5f;
             at.z = unit->mBoxMin.z + (unit->mBoxMax.z - unit->mBoxMin.z) * up;
             if (!playerinput::ScreenOf(at, x, y)) continue;
@@ -342,11 +347,76 @@ protected:
         });
         return crew;
     }
-    // The order click at the middle of the target as the camera shows it.
+    // The order click on a point of the target that the camera shows.
     bool OrderClickOn(const EGenericObject* target, bool leftScheme) {
         float x = 0.0f, y = 0.0f;
-        if (!playerinput::ScreenOf((target->mBoxMin + target->mBoxMax) * 0.5f, x, y)) return false;
+        if (!Aim(target, x, y)) return false;
         return playerinput::Click(x, y, leftScheme ? 1 : 3);
+    }
+
+    // The heart attack as the scheduler starts it, its victim one of the flat's residents
+    // (atHome) or one of the town's walkers: the others are claimed by an event already.
+    void TreatTheHeartAttackVictim(bool atHome) {
+        const SelectCase& c = GetParam();
+        GameApp app;
+        ASSERT_NO_FATAL_FAILURE(Start(app, c.width, c.height));
+        q4_leftclicksystem.SetBool(c.leftClickScheme);
+        EFreeplay* freeplay = EFreeplay::GetRunning();
+        EScene* scene = GetScene();
+        EFPEvent* event = freeplaytest::FindEventOfClass(freeplay, u"EFPEventHeartAttack");
+        ASSERT_NE(event, nullptr);
+        int candidates = 0;
+        for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+            if (EPerson* p = Actor::AsPerson(n->GetValue()); p && !p->mIsSquadUnit && p->mSavedInts[0] < 0) {
+                if ((p->GetContainingHouse() != nullptr) != atHome)
+                    p->mSavedInts[0] = 999;
+                else
+                    ++candidates;
+            }
+        ASSERT_GT(candidates, 0) << "nobody " << (atHome ? "at home" : "in the street");
+        VisVector_cl place(0, 0, 0, 1);
+        EGenericObject* focus = nullptr;
+        ASSERT_GE(event->Start(place, focus, false), 2);
+        ASSERT_TRUE(freeplay->TriggerEvent(event, place, focus));
+        const int32_t victimId = static_cast<EFPMedicalEvent*>(event)->mVictimId;
+        EPerson* victim = Actor::AsPerson(scene->FindPerson(victimId));
+        ASSERT_NE(victim, nullptr);
+        EOpenHouse* home = victim->GetContainingHouse();
+        ASSERT_EQ(home != nullptr, atHome);
+        const VisVector_cl to = freeplaytest::StreetBy(place);
+        ASSERT_GT(BuyAndCallIn(app, u"Ambulance", u"AmbulanceCar", to), 0);
+        EVehicle* ambulance = nullptr;
+        ASSERT_TRUE(
+            RunUntil(app, 10.0f, [&] { return (ambulance = FindSquadVehicle(scene, 24)) != nullptr; }));
+        ASSERT_TRUE(RunUntil(app, 90.0f, [&] {
+            const float dx = ambulance->mPosition.x - to.x, dy = ambulance->mPosition.y - to.y;
+            return ambulance->IsIdle() && dx * dx + dy * dy < 150.0f * 150.0f;
+        }));
+
+        std::vector<EPerson*> crew = LetOut(app, ambulance);
+        auto found = std::find_if(crew.begin(), crew.end(), [](EPerson* p) { return p->HasCommand("Heal"); });
+        ASSERT_NE(found, crew.end()) << "a paramedic beside the ambulance";
+        EPerson* medic = *found;
+        // The player looks at the victim from close by.
+        GetSceneCamera()->LookAt(victim->mPosition);
+        EXPECT_TRUE(playerinput::Wheel(float(VVideo::GetXRes()) * 0.5f, float(VVideo::GetYRes()) * 0.6f, 12));
+        ASSERT_TRUE(ClickOn(medic));
+        ASSERT_EQ(Selected(), Ids({medic}));
+        if (home) {
+            EXPECT_FALSE(home->IsShownOpen()) << "the flat hides who lies inside";
+            ASSERT_TRUE(OrderClickOn(home, c.leftClickScheme));
+            ASSERT_TRUE(
+                RunUntil(app, 60.0f, [&] { return medic->GetContainingHouse() == home && medic->IsIdle(); }))
+                << "the paramedic at " << medic->mPosition.x << " " << medic->mPosition.y;
+            EXPECT_TRUE(home->IsShownOpen());
+        }
+        ASSERT_TRUE(OrderClickOn(victim, c.leftClickScheme));
+        EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return victim->mTreated && medic->IsIdle(); }))
+            << "treated " << int(victim->mTreated) << ", life " << victim->mLife;
+        // The ambulance is picked with a click where the camera shows it, past its crew.
+        GetSceneCamera()->LookAt(ambulance->mPosition);
+        ASSERT_TRUE(ClickOn(ambulance));
+        EXPECT_EQ(Selected(), Ids({ambulance}));
     }
 };
 
@@ -409,46 +479,14 @@ TEST_P(FreeplayOrderClicks, TheClickOnTheBurningHouseGivesTheFirefighterTheOrder
 // paramedic picked out with a click and given the order click on the victim, which has the
 // victim treated; the ambulance is then picked with a click again.
 TEST_P(FreeplayOrderClicks, TheOrderClickOnTheVictimHasTheParamedicTreatTheVictim) {
-    const SelectCase& c = GetParam();
-    GameApp app;
-    ASSERT_NO_FATAL_FAILURE(Start(app, c.width, c.height));
-    q4_leftclicksystem.SetBool(c.leftClickScheme);
-    EFreeplay* freeplay = EFreeplay::GetRunning();
-    EScene* scene = GetScene();
-    EFPEvent* event = freeplaytest::FindEventOfClass(freeplay, u"EFPEventHeartAttack");
-    ASSERT_NE(event, nullptr);
-    VisVector_cl place(0, 0, 0, 1);
-    EGenericObject* focus = nullptr;
-    ASSERT_GE(event->Start(place, focus, false), 2);
-    ASSERT_TRUE(freeplay->TriggerEvent(event, place, focus));
-    const int32_t victimId = static_cast<EFPMedicalEvent*>(event)->mVictimId;
-    EPerson* victim = Actor::AsPerson(scene->FindPerson(victimId));
-    ASSERT_NE(victim, nullptr);
-    const VisVector_cl to = freeplaytest::StreetBy(place);
-    ASSERT_GT(BuyAndCallIn(app, u"Ambulance", u"AmbulanceCar", to), 0);
-    EVehicle* ambulance = nullptr;
-    ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (ambulance = FindSquadVehicle(scene, 24)) != nullptr; }));
-    ASSERT_TRUE(RunUntil(app, 90.0f, [&] {
-        const float dx = ambulance->mPosition.x - to.x, dy = ambulance->mPosition.y - to.y;
-        return ambulance->IsIdle() && dx * dx + dy * dy < 150.0f * 150.0f;
-    }));
+    ASSERT_NO_FATAL_FAILURE(TreatTheHeartAttackVictim(false));
+}
 
-    std::vector<EPerson*> crew = LetOut(app, ambulance);
-    auto found = std::find_if(crew.begin(), crew.end(), [](EPerson* p) { return p->HasCommand("Heal"); });
-    ASSERT_NE(found, crew.end()) << "a paramedic beside the ambulance";
-    EPerson* medic = *found;
-    // The player looks at the victim from close by.
-    GetSceneCamera()->LookAt(victim->mPosition);
-    EXPECT_TRUE(playerinput::Wheel(float(VVideo::GetXRes()) * 0.5f, float(VVideo::GetYRes()) * 0.6f, 12));
-    ASSERT_TRUE(ClickOn(medic));
-    ASSERT_EQ(Selected(), Ids({medic}));
-    ASSERT_TRUE(OrderClickOn(victim, c.leftClickScheme));
-    EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return victim->mTreated && medic->IsIdle(); }))
-        << "treated " << int(victim->mTreated) << ", life " << victim->mLife;
-    // The ambulance is picked with a click where the camera shows it, past its crew.
-    GetSceneCamera()->LookAt(ambulance->mPosition);
-    ASSERT_TRUE(ClickOn(ambulance));
-    EXPECT_EQ(Selected(), Ids({ambulance}));
+// A victim who collapsed at home lies behind the closed flat: the paramedic is first
+// clicked onto the flat, walks in through its door, and the opened flat shows the victim to
+// click on.
+TEST_P(FreeplayOrderClicks, TheParamedicWalksIntoTheFlatAndTreatsTheVictimWhoCollapsedThere) {
+    ASSERT_NO_FATAL_FAILURE(TreatTheHeartAttackVictim(true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, FreeplayOrderClicks,

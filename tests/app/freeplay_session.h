@@ -93,6 +93,10 @@ protected:
         // Every frame is the same stretch of game time, whatever the machine takes.
         Vision::Timer.SetFixedTimeStep(mFrame);
         if (mFrameClock) Game::SetTimeSource([] { return VManagedResource::g_fGlobalTime; });
+        // Q4_FREEPLAY_SEED tries another seed without a rebuild, for finding one again when
+        // the towns change under a seeded test.
+        if (const char* seed = std::getenv("Q4_FREEPLAY_SEED"))
+            mSeed = unsigned(std::strtoul(seed, nullptr, 10));
         os::srand(mSeed);
         // The free play's own numbers too: with the clock's seed no two runs were the same.
         fp_seed.SetInt(int(mSeed));

@@ -23,7 +23,8 @@ class FreeplayWeapon : public freeplaytest::FreeplayGame {
 protected:
     // The walker the crime draws, and so the escape path he runs, follow the seed: with this
     // one he comes by the officers at the middle street's ends.
-    FreeplayWeapon() : FreeplayGame("weapon_", 0.25f, 186, true) {}
+    // (2 of the 31 seeds from 170 to 200 draw such a runner on today's towns.)
+    FreeplayWeapon() : FreeplayGame("weapon_", 0.25f, 179, true) {}
     void TearDown() override {
         ESoundPlayer::SetRequestObserver(nullptr);
         FreeplayGame::TearDown();

@@ -27,6 +27,7 @@
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
 #include "Game/freeplay/events/EFPSuicideEvents.h"
 #include "Game/freeplay/events/EFPTheftEvents.h"
+#include "Game/freeplay/events/EFPWeatherEvents.h"
 #include "Game/freeplay/events/EFPWeatherGate.h"
 #include "Game/freeplay/observers/EFPObserver.h"
 #include "Game/freeplay/observers/EFPObserverTrain.h"
@@ -54,6 +55,7 @@
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/routergeometry.h"
 #include "Game/routefinder/routergrid.h"
+#include "Game/routefinder/routerobject.h"
 #include "Game/routefinder/routersearch.h"
 #include "Game/routefinder/routertarget.h"
 #include "Game/run/MapFile.h"
@@ -226,11 +228,11 @@ TEST_P(TownMaps, LoadsInAGameWithoutAnErrorAndQuickly) {
     const TownLayout& town = T();
     int houses = 0;
     for (auto* n = S().mHouses.First(); n; n = S().mHouses.Next(n)) ++houses;
-    // The shopping street's shop and bank are open houses, and so is the small house with
-    // the window every town has.
+    // The shopping street's shop and bank are open houses, and so are the flat of block 6
+    // and the small house with the window every town has.
     int openHouses = 0;
     for (auto* n = S().mOpenHouses.First(); n; n = S().mOpenHouses.Next(n)) ++openHouses;
-    EXPECT_EQ(openHouses, (TownPlans()[size_t(mNumber - 1)].shopping ? 2 : 0) + 1);
+    EXPECT_EQ(openHouses, (TownPlans()[size_t(mNumber - 1)].shopping ? 2 : 0) + 2);
     houses += openHouses;
     EXPECT_EQ(houses, int(town.houses.size()));
     // A block each, but the fire station's yard and the helicopters' landing place.
@@ -501,6 +503,54 @@ TEST_P(TownMaps, TheEnabledEventsFindTheirTargets) {
     EXPECT_TRUE(installation->mModelHidden);
     EXPECT_EQ(gas.Start(where, focus, false), 2) << "no gas installation with a house's fires in reach";
     EXPECT_EQ(installation->mFireChildren[0]->mIncidentTag, gas.GetSequenceNumber());
+    // The flat of block 6 has its two people and the hidden mark where a hostage taker goes.
+    EFPHostageTaking hostages;
+    hostages.mMaxDistance = 2500; // the parameter file's 50 m
+    hostages.Prepare();
+    ASSERT_EQ(hostages.mHouses.size(), 1u) << "one house for hostages";
+    auto* flat = dynamic_cast<EOpenHouse*>(S().FindOpenHouse(hostages.mHouses[0]));
+    ASSERT_NE(flat, nullptr);
+    int marks = 0, people = 0;
+    for (int32_t id : flat->mOtherPersons)
+        if (EPerson* person = Actor::AsPerson(S().FindPerson(id))) {
+            const bool mark = person->GetName() == u"house_person";
+            marks += mark;
+            people += !mark;
+            if (mark) EXPECT_TRUE(person->mHidden) << "the mark is hidden";
+        }
+    EXPECT_EQ(marks, 1) << "the hostage taker's mark";
+    EXPECT_EQ(people, 2) << "the people who live there";
+    // A walker near the flat walks in through its door and holds the two there at pistol
+    // point.
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    ASSERT_EQ(hostages.Start(where, focus, false), 1) << "no walker near the flat";
+    const int32_t gangsterId = hostages.mCulpritId;
+    const std::vector<int32_t> residents = flat->mOtherPersons;
+    int held = 0;
+    bool armed = false;
+    VisVector_cl gangsterAt = where;
+    EScene::SetGameTimer(TownTestTimer);
+    for (int step = 0; step < 900 && held == 0; ++step) {
+        Step();
+        auto* gangster = Actor::AsPerson(S().FindPerson(gangsterId));
+        if (!gangster) break;
+        gangsterAt = gangster->mPosition;
+        // Inside by the house's own walls, not only by its list.
+        if (gangster->GetContainingHouse() != flat || FindOpenHouseAt(gangster->mPosition, false) != flat ||
+            gangster->GetRoleType() != EPerson::kRoleGangster)
+            continue;
+        armed = gangster->mEquipment == 64;
+        for (int32_t id : residents) {
+            auto* p = Actor::AsPerson(S().FindPerson(id));
+            auto* civilian = p ? dynamic_cast<PersonRoleCivilian*>(p->GetRole()) : nullptr;
+            held += civilian && civilian->GetFirstValue() == PersonRoleCivilian::kHostage;
+        }
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_EQ(held, 2) << "the hostage taker at " << gangsterAt.x << " " << gangsterAt.y;
+    EXPECT_TRUE(armed) << "he holds them at pistol point";
+    EXPECT_TRUE(flat->mObjectFlags & 0x400) << "the flat is marked as held";
     // The window incident's place is hidden, inside an open house and free for the route
     // finder; the person the incident brings takes it, in that house, looking out.
     EFPEventSuicideWindow window;
@@ -610,6 +660,43 @@ TEST_F(TownMedia, AJumpPadBelowTheWindowCatchesThePersonThere) {
         << "he came down away from the pad";
     std::printf("the person at the window came out onto the pad after %d steps\n", step);
     freeplay.mObservers.clear();
+    SetRunningMission(nullptr);
+}
+
+// The busy street through the middle crossing: its cars wait at the lights' red one behind
+// the other, four of them nose to tail start the traffic jam there, and the next green
+// lets them drive off, which dissolves it.
+TEST_P(TownMaps, TheBusyStreetQueuesAtTheRedIntoATrafficJam) {
+    ASSERT_TRUE(Load());
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    EFPTrafficJam jam;
+    // The parameter file's values.
+    jam.mNumCarsStart = 4;
+    jam.mNumCarsFinish = 1;
+    jam.mCountdownTime = 300;
+    jam.Prepare();
+    VisVector_cl where(0, 0, 0, 1);
+    EGenericObject* focus = nullptr;
+    int started = 0;
+    EScene::SetGameTimer(TownTestTimer);
+    for (int step = 0; step < 1800 && started == 0; ++step) {
+        Step();
+        started = jam.Start(where, focus, false);
+    }
+    ASSERT_EQ(started, 2) << "no four cars queued on a traffic path in three minutes";
+    auto* path = dynamic_cast<EPath*>(S().FindPath(jam.mPathId));
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->GetName(), BLWString(u"traffic_car_ns_1")) << "the busy street";
+    EXPECT_GT(where.y, TownLayout::kStreetHalfWidth) << "the queue's head waits south of the crossing";
+    for (int step = 0; step < 900 && jam.IsRunning(); ++step) {
+        Step();
+        jam.Update();
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_FALSE(jam.IsRunning()) << "the queue never drove off";
+    VisVector_cl front;
+    EXPECT_LE(path->FindVehicleQueue(front), 1);
     SetRunningMission(nullptr);
 }
 
@@ -862,9 +949,13 @@ TEST(TownPlansTest, TheSixMapsTogetherHaveEveryDistrict) {
     EXPECT_GE(woods, 1);
     EXPECT_GE(works, 1);
     // The first map keeps the first town as it was: no district at all (its one change is
-    // the helicopters' landing place in the place of a house).
+    // the helicopters' landing place in the place of a house); its only areas are where the
+    // middle crossing's lights hold the cars, as on every map.
     EXPECT_TRUE(TownDistrictBlocks(plans[0]).empty());
-    EXPECT_TRUE(Town(1).areas.empty() && Town(1).water.empty() && Town(1).rails.empty());
+    const auto& areas = Town(1).areas;
+    EXPECT_TRUE(std::all_of(areas.begin(), areas.end(),
+                            [](const TownArea& a) { return a.name.rfind("traffic_1_", 0) == 0; }));
+    EXPECT_TRUE(Town(1).water.empty() && Town(1).rails.empty());
 }
 
 // What a map's districts bring is in the loaded scene under the names the incidents and

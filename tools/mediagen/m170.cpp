@@ -64,6 +64,7 @@ struct HouseLook {
 const HouseLook kHouseLooks[] = {
     {"Shopping", "shop01", kTownShop, 0xD8C8A8, 0x8A7A66, 0x5A4E44, 0xB05A2A, 0x2A8AD0, false},
     {"Shopping", "bank01", kTownBank, 0xC8CCD0, 0x6E7278, 0x3E4248, 0x7A6A58, 0xD0A82A, false},
+    {"Shopping", "flat01", kTownFlat, 0xE0D4C0, 0x9A8468, 0x6A3A2E, 0x7A5A3A, 0x4A7A4A, false},
     {"Residential", "townhouse01", kTownWindowHouse, 0xC8A890, 0x7A6A5A, 0x6A3A2A, 0, 0, true},
 };
 
@@ -149,8 +150,7 @@ bool WriteOpenHouseMedia(MediaOut& out) {
         // Every box of an open house takes the house's terrain factors, and the house has no
         // terrain type: its walls and its closed door stand in every mover's way.
         // The window house's floor is its physics geometry, which the route finder leaves
-        // out: persons walk and stand on it freely (the shop's and the bank's model box,
-        // counter and all, is the route finder's box of their floor).
+        // out: persons walk and stand on it freely.
         if (look.window) {
             EPhysicsObjectDesc& physics = house->GetPhysics();
             physics.mLoaded = true;
@@ -162,6 +162,18 @@ bool WriteOpenHouseMedia(MediaOut& out) {
             slab->mPosition = VisVector_cl(0, 0, 3, 1);
             physics.AddBody()->AddGeom(std::move(slab));
             physics.SetRouterCollision(0, 0, false);
+        } else {
+            // Of the shops' and the flat's floor model only the counter is in the way:
+            // without a body of its own the route finder would take the whole model's box,
+            // counter high, and nobody could step in.
+            EPhysicsObjectDesc& physics = house->GetPhysics();
+            physics.mLoaded = physics.mEnabled = true;
+            physics.mStatic = true;
+            auto counter = std::make_unique<EPhysicsGeomDesc>();
+            counter->mClass = PHYS_GEOM_BOX;
+            counter->mSize = VisVector_cl(60, hy * 1.2f, 100, 1);
+            counter->mPosition = VisVector_cl(-hx * 0.5f, 0, 50, 1);
+            physics.AddBody()->AddGeom(std::move(counter));
         }
         int id = 1;
         const auto wall = [&](EPrototype* p, float x, float y, float yaw) {

@@ -15,7 +15,7 @@ bool WriteSunkenCarMedia(MediaOut& out);
 inline constexpr const char* kBubblesEffect = "bubbles01";
 inline constexpr const char* kTownBubbles = "Prototypes/Objects/Particles/bubbles01.q4p";
 
-// The shop and the bank persons can walk into: each a floor with its counter (the open
+// The shop, the bank and the small flat persons can walk into: each a floor with its counter (the open
 // house's own prototype "<name>_floor"; its parts beside it), four walls
 // (the front one either side of the doorway), the entrance door and the roof as its
 // ceiling; their sizes (x along the door's look, y across) and wall height.
@@ -25,6 +25,7 @@ struct OpenHouseKind {
 };
 inline constexpr OpenHouseKind kTownShop = {"Prototypes/OpenHouses/Shopping/shop01_floor.q4p", 600, 500, 300};
 inline constexpr OpenHouseKind kTownBank = {"Prototypes/OpenHouses/Shopping/bank01_floor.q4p", 700, 600, 340};
+inline constexpr OpenHouseKind kTownFlat = {"Prototypes/OpenHouses/Shopping/flat01_floor.q4p", 300, 360, 260};
 // The small house with a window at its front beside the door, where a person inside
 // stands at the window place "person_suicide_window": its floor is free ground for the
 // route finder.

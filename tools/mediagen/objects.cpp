@@ -1181,8 +1181,10 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
             if (std::string(k.prototype) == "Fire Department/firefighter")
                 ObjCommands(*p, {"GetShears", "UseShears"});
         } else if (dept == "Ambulance")
+            // The crews walk into the houses where someone collapsed: the house opens once a
+            // rescuer stands inside, and only then shows who lies there.
             ObjCommands(*p, {"Heal", "CheckVictim", "EvacuatePerson", "PickUp", "Drop", "PutInCar", "Lift",
-                             "UnloadPerson"});
+                             "UnloadPerson", "EnterHouse"});
         else if (dept == "Police")
             ObjCommands(*p, {"Arrest", "GetHandcuffs", "AskPerson", "GetRoadBlock", "UseRoadBlock",
                              "PickUseRoadblockPosition", "Halt", "HaltVehicle", "LeadAway", "DrawWeapon",

@@ -160,6 +160,23 @@ TownLayout MakeTown(const TownPlan& plan) {
                             {far, -2000}},
                            false});
     }
+    // A small flat in the south-western corner of block 6 (a plain house on every map), its
+    // door west to the sidewalk: an open house where two people live, with the hidden
+    // "house_person" marking where a hostage taker who walks in goes to. The widest plain
+    // house still leaves the flat clear of it, and the trees keep off it.
+    {
+        const TownRect& r = t.blocks[6];
+        const float x = r.x0 + 30 + kTownFlat.sizeX / 2, y = r.y0 + 60 + kTownFlat.sizeY / 2;
+        t.houses.push_back({{kTownFlat.prototype, x, y, kTownPi, "hostages", kOpenHouseAccessible},
+                            {x - kTownFlat.sizeX / 2, y - kTownFlat.sizeY / 2, x + kTownFlat.sizeX / 2,
+                             y + kTownFlat.sizeY / 2},
+                            kTownFlat.height});
+        t.people.push_back({"Prototypes/Persons/Civil/civilwoman06_red.q4p", x - 60, y - 100, 0});
+        // The door swings in against its northern post: the second resident keeps past the
+        // opened door's edge, where a player looking in from the south still sees him.
+        t.people.push_back({"Prototypes/Persons/Civil/civilman01_white.q4p", x + 10, y + 120, kTownPi});
+        t.people.push_back({"Prototypes/Persons/Civil/civilman01_red.q4p", x - 20, y, 0, "house_person"});
+    }
     {
         const TownRect& r = t.blocks[stationBlock];
         const float x = r.x1 - 300 - station.sizeX / 2, y = (r.y0 + r.y1) / 2;
@@ -241,10 +258,24 @@ TownLayout MakeTown(const TownPlan& plan) {
         {"Prototypes/Objects/Misc/trafficlight01.q4p", kerb, -back, kTownPi / 2, "traffic_1_1_20"});
     t.props.push_back(
         {"Prototypes/Objects/Misc/trafficlight01.q4p", -kerb, back, -kTownPi / 2, "traffic_1_1_20"});
-    t.props.push_back({"Prototypes/Objects/Misc/trafficlight01.q4p", back, kerb, kTownPi, "traffic_1_2_20"});
-    t.props.push_back({"Prototypes/Objects/Misc/trafficlight01.q4p", -back, -kerb, 0, "traffic_1_2_20"});
+    t.props.push_back({"Prototypes/Objects/Misc/trafficlight01.q4p", back, kerb, kTownPi, "traffic_1_2_60"});
+    t.props.push_back({"Prototypes/Objects/Misc/trafficlight01.q4p", -back, -kerb, 0, "traffic_1_2_60"});
     t.props.push_back(
         {"Prototypes/Objects/Misc/controlbox01.q4p", kerb, -back - 150, kTownPi, "trafficobj_1"});
+    // Where each phase holds its cars at red (a light without its area never changes): the
+    // street into the crossing from the south, where the busy street's cars come up, from
+    // sidewalk to sidewalk so that none drives round it; for the other phase the lane into
+    // it from the east, which no traffic of the town drives (the units come in from the
+    // west and leave to the east). Each starts as its light sets it, the first phase green.
+    // The second phase's minute of green is the busy street's red, long enough for four or
+    // five of its cars to queue.
+    {
+        const float h = TownLayout::kStreetHalfWidth;
+        t.areas.push_back({"traffic_1_1",
+                           {-h - TownLayout::kSidewalk, h + 30, h + TownLayout::kSidewalk, h + 230},
+                           "Road"});
+        t.areas.push_back({"traffic_1_2", {h + 30, 10, h + 230, h - 10}, "TLRed"});
+    }
     // The bombs a bomber may come for, hidden until then: on the middle street's north
     // sidewalk west of the centre and on the east sidewalk of the street through it, by the
     // kerb.
@@ -361,6 +392,11 @@ TownLayout MakeTown(const TownPlan& plan) {
     }
     t.spawners.push_back({"traffic_in_north", false, cars, "traffic_car_sn_0", -2000, -far, 25, 10});
     t.spawners.push_back({"traffic_in_south", false, cars, "traffic_car_we_2", -far, 2000, 25, 10});
+    // The busy street: a car every twelve seconds up the street through the middle crossing
+    // from the south edge, whose red holds a queue long enough for a traffic jam (south of
+    // the crossing, clear of the flat and of the units' way in).
+    t.paths.push_back({"traffic_car_ns_1", {{0, far}, {0, 2000}, {0, 0}, {0, -2000}, {0, -far}}, false});
+    t.spawners.push_back({"traffic_through_middle", false, cars, "traffic_car_ns_1", 0, far, 12, 1});
 
     // Units come in on the middle street from the west and leave to the east; aircraft at
     // the north-west corner.
@@ -583,7 +619,9 @@ bool TownFill(MediaOut& out, EScene& scene, const TownLayout& t) {
         // have a culprit gone before a unit could reach him); walks at a stroll.
         const bool onFoot = p.loop || p.name.rfind("escapepath", 0) == 0;
         path->mTravelSpeed = p.loop ? 2.0f : onFoot ? 4.0f : train ? 12.0f : 8.0f;
-        if (train) path->mCollisionMode = EPath::kCollisionStop;
+        // The busy street's cars wait too, behind the car ahead and at the red, rather than
+        // drive round them: that is how its queue forms.
+        if (train || p.name == "traffic_car_ns_1") path->mCollisionMode = EPath::kCollisionStop;
         // Cars keep to a lane 100 off the middle; walkers keep close to it; the train and
         // a fleeing culprit on it (the escape paths run along the sidewalks' middle).
         path->Refresh(true);
