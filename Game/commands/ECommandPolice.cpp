@@ -16,7 +16,7 @@ constexpr int32_t kPoliceRifle = 128;
 constexpr int32_t kPoliceRedirectSign = 0x1000;
 constexpr int32_t kPoliceGloves = 0x200000;
 constexpr int32_t kPoliceBarrierTape = 0x1000000;
-constexpr uint32_t kPoliceMegaphoneHouse = 0x100;
+constexpr uint32_t kPoliceMegaphoneHouse = 0x400;
 constexpr int32_t kPolicePanic = 6;
 
 EPerson* PolicePersonOf(GameObject& unit) {

@@ -14,6 +14,7 @@
 #include "Game/freeplay/events/EFPInstallationEvents.h"
 #include "Game/freeplay/events/EFPSeasonalEvents.h"
 #include "Game/freeplay/events/EFPSuicideEvents.h"
+#include "Game/freeplay/observers/EFPObserverHostages.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/particles/ParticleLayer.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,8 @@ protected:
     // block 6 it struck that block's house: its fire reached the gas installation, drove the
     // flat's residents out and left the short circuit no inner house to start in.
     FreeplayIncidents() : FreeplayGame("incidents_", 0.5f, 171, true) {}
+
+    EPerson* NegotiatorAt(GameApp& app, const VisVector_cl& place);
 };
 
 // The weather an event's frequency or start waits for, or null for any.
@@ -426,6 +430,137 @@ TEST_F(FreeplayIncidents, AJumpPadBelowTheWindowSavesThePersonThere) {
     EXPECT_LT(std::hypot(person()->mPosition.x - pad.x, person()->mPosition.y - pad.y), 250.0f)
         << "he came down away from the pad";
     Shot(app, "incidents-window-pad", &pad, 900.0f);
+}
+
+// A negotiator bought in the police browser, driven to the street by the place and out of
+// his car, standing ready; null (with the failure recorded) when he never got there.
+EPerson* FreeplayIncidents::NegotiatorAt(GameApp& app, const VisVector_cl& place) {
+    EScene* scene = GetScene();
+    const VisVector_cl to = freeplaytest::StreetBy(place);
+    EXPECT_GT(BuyAndCallIn(app, u"Police", u"PoliceNegotiator", to), 0);
+    EVehicle* car = nullptr;
+    if (!RunUntil(app, 10.0f,
+                  [&] { return (car = freeplaytest::FindSquadVehicleOf(scene, u"negotiatorcar")); })) {
+        ADD_FAILURE() << "the negotiator's car never came";
+        return nullptr;
+    }
+    if (!RunUntil(app, 120.0f, [&] {
+            return car->IsIdle() && std::hypot(car->mPosition.x - to.x, car->mPosition.y - to.y) < 300.0f;
+        })) {
+        ADD_FAILURE() << "the car at " << car->mPosition.x << " " << car->mPosition.y;
+        return nullptr;
+    }
+    std::vector<int32_t> crew;
+    for (int32_t passenger : car->mPassengers)
+        if (passenger > 0) crew.push_back(passenger);
+    EXPECT_TRUE(freeplaytest::Order("EmptyCar", car, car));
+    EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return car->GetPassengerCount() == 0; }));
+    EPerson* negotiator = nullptr;
+    for (int32_t member : crew)
+        if (EPerson* p = Actor::AsPerson(scene->FindPerson(member)); p && p->HasCommand("Negotiate"))
+            negotiator = p;
+    if (!negotiator) {
+        ADD_FAILURE() << "nobody of the crew negotiates";
+        return nullptr;
+    }
+    EXPECT_TRUE(negotiator->CanNegotiate());
+    EXPECT_TRUE(RunUntil(app, 30.0f, [&] { return negotiator->IsIdle(); }));
+    return negotiator;
+}
+
+// The person at the window is talked down: each talk that fails gives him more time, and
+// the negotiator talks on until he changes his mind, goes back inside and leaves.
+TEST_F(FreeplayIncidents, ANegotiatorTalksThePersonAtTheWindowDown) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    ASSERT_NE(freeplay, nullptr);
+    auto* window = dynamic_cast<EFPEventSuicideWindow*>(
+        freeplaytest::FindEventOfClass(freeplay, u"EFPEventSuicideWindow"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_GE(freeplay->ForceStartEvent(window->GetClassName()), 1) << "no window place on the town";
+    const int32_t id = window->mPersonId;
+    auto person = [&] { return Actor::AsPerson(scene->FindPerson(id)); };
+    ASSERT_NE(IncidentsExpectAtWindow(window), nullptr);
+    EOpenHouse* house = person()->GetContainingHouse();
+    ASSERT_NE(house, nullptr);
+    EPerson* negotiator = NegotiatorAt(app, house->mPosition);
+    ASSERT_NE(negotiator, nullptr);
+    int talks = 0;
+    bool talking = false;
+    while (person() && talks < 12) {
+        ASSERT_EQ(person()->GetContainingHouse(), house) << "he left the window some other way";
+        ASSERT_NE(person()->mLifeState, EPerson::kDead) << "he jumped while the negotiator was there";
+        ASSERT_TRUE(freeplaytest::Order("Negotiate", negotiator, house)) << "the house takes no talk";
+        ++talks;
+        ASSERT_TRUE(RunUntil(app, 60.0f, [&] {
+            talking = talking || std::strcmp(negotiator->mAnimationName.GetText(), "talkmegaphone") == 0;
+            return !negotiator->HasActions();
+        }));
+        // A talk that got through: he is gone ten seconds later.
+        RunUntil(app, 12.0f, [&] { return !person(); });
+    }
+    EXPECT_TRUE(talking) << "he talked through his megaphone";
+    EXPECT_EQ(person(), nullptr) << "still at the window after " << talks << " talks";
+    std::printf("incidents: the person at the window came down after %d talks\n", talks);
+}
+
+// Talking to the hostage taker through the flat's door makes him demand a getaway car and
+// wait for it: the ticker tells the player, and his deadline starts again.
+TEST_F(FreeplayIncidents, ANegotiatorMakesTheHostageTakerWaitForAGetawayCar) {
+    GameApp app;
+    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    EFreeplay* freeplay = EFreeplay::GetRunning();
+    EScene* scene = GetScene();
+    ASSERT_NE(freeplay, nullptr);
+    ASSERT_TRUE(RunUntil(app, 90.0f, [] { return false; }) || true);
+    EFPEvent* hostageTaking = freeplaytest::FindEventOfClass(freeplay, u"EFPHostageTaking");
+    ASSERT_NE(hostageTaking, nullptr);
+    int taken = hostageTaking->IsRunning() ? 1 : 0;
+    for (int attempt = 0; attempt < 60 && taken < 1; ++attempt) {
+        taken = freeplay->ForceStartEvent(hostageTaking->GetClassName());
+        for (int f = 0; f < 4; ++f) ASSERT_TRUE(app.RunFrame());
+    }
+    ASSERT_GE(taken, 1) << "no walker near the flat";
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return hostageTaking->mAnnouncedStarts > 0; }));
+    IncidentsExpectHostagesHeld();
+    EOpenHouse* flat = nullptr;
+    for (auto* n = scene->mOpenHouses.First(); n; n = scene->mOpenHouses.Next(n))
+        if (EOpenHouse* h = Actor::AsOpenHouse(n->GetValue()); h && h->GetName() == u"hostages") flat = h;
+    ASSERT_NE(flat, nullptr);
+    auto observer = [&]() -> EFPObserverHostageTaking* {
+        for (int i = 0; i < freeplay->GetObserverCount(); ++i)
+            if (auto* o = dynamic_cast<EFPObserverHostageTaking*>(freeplay->GetObserver(i))) return o;
+        return nullptr;
+    };
+    ASSERT_NE(observer(), nullptr);
+
+    EPerson* negotiator = NegotiatorAt(app, flat->mPosition);
+    ASSERT_NE(negotiator, nullptr);
+    ASSERT_NE(observer(), nullptr) << "the taking ended before the negotiator came";
+    const float before = observer()->mTimer;
+    ASSERT_LT(before, 299.0f);
+    auto demands = [] {
+        int n = 0;
+        for (const auto& line : SW3Interface::GetTickerMessages())
+            n += line.text == u"The hostage taker demands a getaway car.";
+        return n;
+    };
+    const int demandsBefore = demands();
+    ASSERT_TRUE(freeplaytest::Order("Negotiate", negotiator, flat)) << "the flat takes no talk";
+    bool talking = false;
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] {
+        talking = talking || std::strcmp(negotiator->mAnimationName.GetText(), "talkmegaphone") == 0;
+        return !negotiator->HasActions();
+    }));
+    EXPECT_TRUE(talking) << "he talked through his megaphone";
+    ASSERT_NE(observer(), nullptr) << "the taking ended at the talk";
+    EXPECT_GT(observer()->mTimer, before + 1.0f) << "the deadline did not start again";
+    EXPECT_GT(observer()->mTimer, 290.0f);
+    EXPECT_EQ(demands(), demandsBefore + 1) << "the ticker tells of the demand once";
+    EXPECT_NE(negotiator->mLifeState, EPerson::kDead) << "the taker shot the negotiator";
+    IncidentsExpectHostagesHeld();
 }
 
 // A forest fire's casualties lie where the map puts them, among the trees; a paramedic

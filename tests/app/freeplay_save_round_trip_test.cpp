@@ -146,7 +146,12 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
                                         : VisVector_cl(street.x + along, street.y + across, street.z, 1);
             int before = 0;
             for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) ++before;
-            if (BuyAndCallIn(app, department, unit.c_str(), to) > 0) {
+            // The start stock is called in as it stands: bought once more, the whole
+            // catalogue would not fit the parking places besides it.
+            VehicleListItem* item = browser->FindUnit(unit.c_str());
+            const bool called = item && item->stock > 0 ? CallInFromStock(app, department, unit.c_str(), to)
+                                                        : BuyAndCallIn(app, department, unit.c_str(), to) > 0;
+            if (called) {
                 // It comes in before the next is called, so that they do not block the entry.
                 RunUntil(app, 20.0f, [&] {
                     int now = 0;

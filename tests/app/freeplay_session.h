@@ -225,6 +225,21 @@ public:
         return price;
     }
 
+    // A unit the base already holds (the start stock), called in without buying another;
+    // false when its order button refuses.
+    bool CallInFromStock(GameApp& app, const char16_t* department, const char16_t* unit,
+                         const VisVector_cl& to) {
+        CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(department);
+        VehicleListItem* item = browser ? browser->FindUnit(unit) : nullptr;
+        if (!item || item->stock <= 0 || !browser->ChooseVehicle(item->unit) || !app.RunFrame()) return false;
+        CSw3VehicleInfo* info = SW3Interface::VehicleInfo;
+        UIGeneralButton* order = info ? info->GetOrderButton() : nullptr;
+        if (!order || order->IsDisabled()) return false;
+        order->Press(0);
+        order->Release(0);
+        return sw3::PlaceAwaitingOrdersAt(to);
+    }
+
 protected:
     fs::path folder;
     std::string shotFolder;

@@ -367,8 +367,9 @@ TEST_F(ObjectsMedia, EveryModelReadsThroughTheEngine) {
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_r"), 0);
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_l"), 0);
     }
-    EXPECT_EQ(persons, 35)
-        << "nine people, the window incident's nineteen civilians, the rough-looking walker, the street dog, "
+    EXPECT_EQ(persons, 36)
+        << "nine people, the police negotiator, the window incident's nineteen civilians, the rough-looking "
+           "walker, the street dog, "
            "the stretcher team, the third mission's "
            "stretcher "
            "bearer, the fourth mission's stretcher bearer and dog, and the fire service's diver";
@@ -534,8 +535,9 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 51)
-        << "nineteen of ours (the intensive-care ambulance among them, two of them carried models, two the "
+    EXPECT_EQ(vehicles, 52)
+        << "twenty of ours (the negotiator's car, the intensive-care ambulance among them, two of them "
+           "carried models, two the "
            "drone vans, one the horse-drawn engine), six support vehicles (two the command cars), six "
            "helicopters (one the training's), two drones, five civil "
            "cars (the ninth mission's left-hand one and the first mission's crushed one among them), the "
@@ -568,8 +570,9 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
           u"mod:/Models/Objects/ObjectChildren/fgr_t_stretcher02.MODEL", u"mod:/Textures/helirope.dds"})
         EXPECT_TRUE(BLFileSystem::Exists(BLWString(file))) << BLWString(file).ToNarrow().GetText();
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
-    EXPECT_EQ(persons, 47)
-        << "nine people, the window incident's nineteen civilians, the rough-looking walker, the street dog, "
+    EXPECT_EQ(persons, 48)
+        << "nine people, the police negotiator, the window incident's nineteen civilians, the rough-looking "
+           "walker, the street dog, "
            "the amok driver, the meteor's trapped "
            "one, the stretcher team "
            "with its single bearer, the third mission's engineer and stretcher bearer, the fourth "
@@ -1195,6 +1198,7 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
                           {u"TankEngine", u"Firefighter", 2, 0, 1},
                           {u"AmbulanceCar", u"Paramedic", 2, 1, 2},
                           {u"PatrolCar", u"Officer", 2, 0, 2},
+                          {u"PoliceNegotiator", u"Negotiator", 1, 0, 0},
                           {u"SEKDF", u"Officer", 2, 0, 0},
                           {u"Ladder", u"Firefighter", 2, 0, 0},
                           {u"rw", u"Firefighter", 6, 0, 1},
@@ -1248,8 +1252,9 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     // department's browser, where a player (and the window test) finds it first.
     ASSERT_FALSE(catalogue.mVehicles.empty());
     EXPECT_EQ(catalogue.mVehicles[0]->mId, BLWString(u"FireTruck"));
-    EXPECT_EQ(catalogue.mVehicles.size(), 31u)
-        << "the intensive-care ambulance, the turntable ladder, the equipment, decontamination and hose "
+    EXPECT_EQ(catalogue.mVehicles.size(), 32u)
+        << "the negotiator's car, the intensive-care ambulance, the turntable ladder, the equipment, "
+           "decontamination and hose "
            "trucks, the fire plane, the two command cars, the crane, six helicopters (one the training's), "
            "the two drone vans, the boats, the wheel loader, their transporters, the bridge layer, the "
            "horse-drawn engine and the three replacements campaign missions call in (the engineers' "
@@ -1305,7 +1310,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 31 * 11);
+    EXPECT_EQ(checked, 32 * 11);
     BLXmlDocument portraits;
     ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
     int ours = 0;
@@ -1341,7 +1346,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             sold |= unit->GetMissionEntry(0, true)->mPrototype.Compare(v->Attribute("prototype")) == 0;
         EXPECT_TRUE(sold) << BLWString(v->Attribute("prototype")).ToNarrow().GetText();
     }
-    EXPECT_EQ(vehicles, 25) << "the hidden boat and loader are no orders of their own";
+    EXPECT_EQ(vehicles, 26) << "the hidden boat and loader are no orders of their own";
     EXPECT_EQ(manager->GetBitmapCount(), 0) << "every picture was given back";
     BitmapManager::DestroyInstance();
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
@@ -1470,8 +1475,9 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
         }
         for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     }
-    EXPECT_EQ(played, 47 * int(table.size()))
-        << "nine people, the window incident's nineteen civilians, the rough-looking walker, the street dog, "
+    EXPECT_EQ(played, 48 * int(table.size()))
+        << "nine people, the police negotiator, the window incident's nineteen civilians, the rough-looking "
+           "walker, the street dog, "
            "the amok driver, the meteor's trapped "
            "one, the stretcher team "
            "with its single bearer, the third mission's two, the fourth mission's five, the rescue dog "

@@ -620,6 +620,14 @@ const std::vector<ObjPersonKind>& ObjPersons() {
          2,
          0,
          0},
+        // The negotiator: an officer in a light blue shirt under his navy jacket, without
+        // a cap, who talks a hostage taker or a person in despair round.
+        {"Police/negotiator",
+         "Police/negotiator",
+         {0x6A8AC8, 0x202838, kObjSkin, 0x3A2A1A, kObjBlack, 0xE6E030, 0, false, false},
+         2,
+         0,
+         1},
         {"Civil/civilman01_white",
          "Civil/civilman01_white",
          {kObjWhite, 0x3A4A6A, kObjSkin, 0x4A2A10, 0x5A3A1A, 0, 0, false, false},
@@ -847,6 +855,9 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
         {"Ambulance", "itw", 20, ObjIntensiveCare, 24, 20, 125, 48, 170, 75, 110, kObjWhite, 2, 1, 140, 141,
          35},
         {"Police", "patrolcar", 17, ObjPatrolCar, 17, 14, 75, 38, 50, 60, 45, kObjNavy, 2, 0, -20, 89, 28},
+        // The negotiator's car: a patrol car's body and type, which takes him aboard.
+        {"Police", "negotiatorcar", 17, ObjPatrolCar, 17, 14, 75, 38, 50, 60, 45, kObjNavy, 2, 0, -20, 89,
+         28},
         {"Police", "sekdf", 302, Rv184DroneVan, 18, 14, 85, 40, 60, 60, 60, kObjNavy, 2, 0, 68, 128, 25},
         {"Civil", "civilcar01", 0, [] { return ObjCivilCar(0xD8B020); }, 16, 14, 70, 37, 45, 60, 42, 0xD8B020,
          1, 0, 0, 0, 0},
@@ -1185,6 +1196,9 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
             // rescuer stands inside, and only then shows who lies there.
             ObjCommands(*p, {"Heal", "CheckVictim", "EvacuatePerson", "PickUp", "Drop", "PutInCar", "Lift",
                              "UnloadPerson", "EnterHouse"});
+        else if (std::string(k.prototype) == "Police/negotiator")
+            // He carries no weapon, so a gangster does not take him for a target.
+            ObjCommands(*p, {"Negotiate", "AskPerson", "PickUp", "Drop"});
         else if (dept == "Police")
             ObjCommands(*p, {"Arrest", "GetHandcuffs", "AskPerson", "GetRoadBlock", "UseRoadBlock",
                              "PickUseRoadblockPosition", "Halt", "HaltVehicle", "LeadAway", "DrawWeapon",
@@ -1507,6 +1521,8 @@ const ObjUnitPerson kObjPersonnel[] = {
      "mod:Prototypes/Persons/Police/flashgrenadeshooter_m04.q4p", "fg", kObjBlue, 120},
     {"Police", "SharpShooter", "SharpShooter", "mod:Prototypes/Persons/Police/sharpshooter_m04.q4p", "ss",
      kObjBlue, 130},
+    {"Police", "Negotiator", "Negotiator", "mod:Prototypes/Persons/Police/negotiator.q4p", "ng", kObjBlue,
+     150},
 };
 
 const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
@@ -1706,6 +1722,19 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          0,
          70,
          {{"Firefighter", 2}},
+         {}},
+        // The negotiator's car, whose one seat is his (its folder after the patrol car's,
+        // which heads the police browser).
+        {"Police",
+         "PoliceNegotiator",
+         "PoliceNegotiator",
+         "mod:Prototypes/Vehicles/Police/negotiatorcar.q4p",
+         kObjBlue,
+         700,
+         1,
+         0,
+         120,
+         {{"Negotiator", 1}},
          {}},
         // The van that brings the police drone and its thermal camera.
         {"Police",

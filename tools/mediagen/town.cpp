@@ -198,7 +198,7 @@ TownLayout MakeTown(const TownPlan& plan) {
             std::fabs(c) * kTownWindowHouse.sizeX / 2 + std::fabs(s) * kTownWindowHouse.sizeY / 2;
         const float halfY =
             std::fabs(s) * kTownWindowHouse.sizeX / 2 + std::fabs(c) * kTownWindowHouse.sizeY / 2;
-        constexpr uint32_t kNegotiable = 0x100;
+        constexpr uint32_t kNegotiable = 0x400; // usable with the megaphone
         t.houses.insert(t.houses.end() - 1, TownHouse{{kTownWindowHouse.prototype, cx, cy, heading, "",
                                                        kOpenHouseAccessible | kNegotiable},
                                                       {cx - halfX, cy - halfY, cx + halfX, cy + halfY},

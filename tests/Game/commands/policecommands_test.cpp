@@ -9,6 +9,7 @@
 #include "Game/facade/GameObject.h"
 #include "Game/objects/EActionList.h"
 #include "Game/objects/EGenericObject.h"
+#include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/persons/PersonRoleCivilian.h"
 #include "Game/scene/scene.h"
@@ -146,6 +147,27 @@ TEST_F(PoliceCommandsTest, NegotiationPartners) {
     gangster->mLifeState = EPerson::kInjured;
     EXPECT_FALSE(negotiate.CheckTarget(officer, gangster, 0)) << "injured";
     EXPECT_FALSE(negotiate.CheckTarget(officer, officer, 0));
+}
+
+// Through the megaphone only at a house that is marked for it (a hostage taker's flat);
+// a house that is merely shootable is no partner.
+TEST_F(PoliceCommandsTest, NegotiationThroughTheMegaphoneNeedsAMarkedHouse) {
+    ECommandNegotiate negotiate;
+    EPerson* officer = Person(1);
+    auto* house = new EOpenHouse();
+    house->mID = 50;
+    ASSERT_EQ(scene->AddActor(house, false), house);
+    const struct {
+        uint32_t flags;
+        bool accepted;
+    } cases[] = {{0, false}, {0x100, false}, {0x400, true}, {0x500, true}};
+    for (const auto& c : cases) {
+        house->mObjectFlags = c.flags;
+        EXPECT_EQ(negotiate.CheckTarget(officer, house, 0), c.accepted) << std::hex << c.flags;
+    }
+    house->mObjectFlags = 0x400;
+    negotiate.Execute(officer, house, 0);
+    EXPECT_NE(officer->FindAction("EActionNegotiate"), nullptr) << "talks to the marked house";
 }
 
 TEST_F(PoliceCommandsTest, ReleaseAndSendDogNeedALedPerson) {
