@@ -196,6 +196,18 @@ EPerson* IncidentsExpectAtWindow(EFPEvent* event) {
     return person;
 }
 
+// The window incident started on the town as the scheduler starts it, its person at the
+// window; the house he stands in (null, with the failure said, when something is missing).
+EOpenHouse* IncidentsStartWindow(EFreeplay* freeplay, EFPEventSuicideWindow*& window) {
+    window = dynamic_cast<EFPEventSuicideWindow*>(
+        freeplaytest::FindEventOfClass(freeplay, u"EFPEventSuicideWindow"));
+    EXPECT_NE(window, nullptr);
+    if (!window) return nullptr;
+    EXPECT_GE(freeplay->ForceStartEvent(window->GetClassName()), 1) << "no window place on the town";
+    EPerson* person = IncidentsExpectAtWindow(window);
+    return person ? person->GetContainingHouse() : nullptr;
+}
+
 // A meteor that struck smokes: its "smoke" child is an emitter playing where the child
 // sits on it. None when the shower found no car or person to strike.
 void IncidentsExpectMeteorSmoke() {
@@ -384,15 +396,11 @@ TEST_F(FreeplayIncidents, AJumpPadBelowTheWindowSavesThePersonThere) {
     EFreeplay* freeplay = EFreeplay::GetRunning();
     EScene* scene = GetScene();
     ASSERT_NE(freeplay, nullptr);
-    auto* window = dynamic_cast<EFPEventSuicideWindow*>(
-        freeplaytest::FindEventOfClass(freeplay, u"EFPEventSuicideWindow"));
-    ASSERT_NE(window, nullptr);
-    ASSERT_GE(freeplay->ForceStartEvent(window->GetClassName()), 1) << "no window place on the town";
+    EFPEventSuicideWindow* window = nullptr;
+    EOpenHouse* house = IncidentsStartWindow(freeplay, window);
+    ASSERT_NE(house, nullptr);
     const int32_t id = window->mPersonId;
     auto person = [&] { return Actor::AsPerson(scene->FindPerson(id)); };
-    ASSERT_NE(IncidentsExpectAtWindow(window), nullptr);
-    EOpenHouse* house = person()->GetContainingHouse();
-    ASSERT_NE(house, nullptr);
     const VisVector_cl pad = house->GetJumppadTargetPosition();
 
     const VisVector_cl to = freeplaytest::StreetBy(pad);
@@ -476,15 +484,11 @@ TEST_F(FreeplayIncidents, ANegotiatorTalksThePersonAtTheWindowDown) {
     EFreeplay* freeplay = EFreeplay::GetRunning();
     EScene* scene = GetScene();
     ASSERT_NE(freeplay, nullptr);
-    auto* window = dynamic_cast<EFPEventSuicideWindow*>(
-        freeplaytest::FindEventOfClass(freeplay, u"EFPEventSuicideWindow"));
-    ASSERT_NE(window, nullptr);
-    ASSERT_GE(freeplay->ForceStartEvent(window->GetClassName()), 1) << "no window place on the town";
+    EFPEventSuicideWindow* window = nullptr;
+    EOpenHouse* house = IncidentsStartWindow(freeplay, window);
+    ASSERT_NE(house, nullptr);
     const int32_t id = window->mPersonId;
     auto person = [&] { return Actor::AsPerson(scene->FindPerson(id)); };
-    ASSERT_NE(IncidentsExpectAtWindow(window), nullptr);
-    EOpenHouse* house = person()->GetContainingHouse();
-    ASSERT_NE(house, nullptr);
     EPerson* negotiator = NegotiatorAt(app, house->mPosition);
     ASSERT_NE(negotiator, nullptr);
     int talks = 0;
