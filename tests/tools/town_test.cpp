@@ -184,6 +184,23 @@ protected:
         Vision::Game.RunEntityAnimation(0.1f);
     }
 
+    // A firefighter fetches the jump pad from the truck and, once he stands with it, is
+    // sent to lay it at the house, as a player gives the two orders.
+    void FetchAndLayJumppad(EPerson* firefighter, EGenericObject* truck, EOpenHouse* house) {
+        ECommandGetJumppad fetch;
+        ASSERT_TRUE(fetch.CheckTarget(firefighter, truck, 0)) << "no pad to fetch from the truck";
+        fetch.Execute(firefighter, truck, 0);
+        EScene::SetGameTimer(TownTestTimer);
+        for (int step = 0; step < 600 && !(firefighter->mEquipment == int32_t(equipment::kJumppad) &&
+                                           firefighter->GetActionList()->IsEmpty());
+             ++step)
+            Step();
+        ASSERT_EQ(firefighter->mEquipment, int32_t(equipment::kJumppad)) << "he came back without the pad";
+        ECommandUseJumppad use;
+        ASSERT_TRUE(use.CheckTarget(firefighter, house, 0)) << "the pad's place is taken";
+        use.Execute(firefighter, house, 0);
+    }
+
     EGenericObject* Make(const char* prototype, float x, float y) {
         EPrototype* p = GetPrototypeManager()->GetPrototype(BLWString(prototype));
         EXPECT_NE(p, nullptr) << prototype;
@@ -631,18 +648,7 @@ TEST_F(TownMedia, AJumpPadBelowTheWindowCatchesThePersonThere) {
     EGenericObject* truck =
         Make("mod:Prototypes/Vehicles/Fire Department/rw.q4p", pad.x + 500, street + side * 100);
     ASSERT_NE(truck, nullptr);
-    ECommandGetJumppad fetch;
-    ASSERT_TRUE(fetch.CheckTarget(firefighter, truck, 0)) << "no pad to fetch from the truck";
-    fetch.Execute(firefighter, truck, 0);
-    EScene::SetGameTimer(TownTestTimer);
-    for (int step = 0; step < 600 && !(firefighter->mEquipment == int32_t(equipment::kJumppad) &&
-                                       firefighter->GetActionList()->IsEmpty());
-         ++step)
-        Step();
-    ASSERT_EQ(firefighter->mEquipment, int32_t(equipment::kJumppad)) << "he came back without the pad";
-    ECommandUseJumppad use;
-    ASSERT_TRUE(use.CheckTarget(firefighter, house, 0)) << "the pad's place is taken";
-    use.Execute(firefighter, house, 0);
+    ASSERT_NO_FATAL_FAILURE(FetchAndLayJumppad(firefighter, truck, house));
     const int32_t id = person->GetID();
     int step = 0;
     for (; step < 1500; ++step) {
@@ -1503,19 +1509,7 @@ TEST_F(TownMedia, AFirefighterSetsUpTheJumpPadInFrontOfTheShopAndTheBank) {
         EXPECT_TRUE(truck->mObjectFlags & EPrototype::kJumppad) << "the truck carries the pad";
         for (const char* command : {"GetJumppad", "UseJumppad"})
             EXPECT_TRUE(firefighter->HasCommand(command)) << command;
-        ECommandGetJumppad fetch;
-        ASSERT_TRUE(fetch.CheckTarget(firefighter, truck, 0)) << "no pad to fetch from the truck";
-        fetch.Execute(firefighter, truck, 0);
-        EScene::SetGameTimer(TownTestTimer);
-        // The player gives the next order once he stands with the pad.
-        for (int step = 0; step < 600 && !(firefighter->mEquipment == int32_t(equipment::kJumppad) &&
-                                           firefighter->GetActionList()->IsEmpty());
-             ++step)
-            Step();
-        ASSERT_EQ(firefighter->mEquipment, int32_t(equipment::kJumppad)) << "he came back without the pad";
-        ECommandUseJumppad use;
-        ASSERT_TRUE(use.CheckTarget(firefighter, house, 0)) << "the pad's place is taken";
-        use.Execute(firefighter, house, 0);
+        ASSERT_NO_FATAL_FAILURE(FetchAndLayJumppad(firefighter, truck, house));
         // Out of the house, and by the pad: on it or stepping off it, not at the door.
         float nearest = 1e9f;
         auto outside = [&] {
