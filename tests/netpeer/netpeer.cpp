@@ -484,6 +484,8 @@ int RunClient(int port, const std::u16string& name, bool joinOnly, double matchS
     double lastChat = 0;
     const auto start = Clock::now();
     const std::string who = Narrow(name);
+    // The world as it stood at the session's last frame: ending the session empties the scene.
+    std::string lastDigest;
     while (Clock::now() < deadline) {
         p.Frame(Pace(last));
         if (p.SetUpWorldAfterLoad()) Say("%s: the town loaded", who.c_str());
@@ -494,9 +496,10 @@ int RunClient(int port, const std::u16string& name, bool joinOnly, double matchS
             }
             Say("%s: session ended (%s)", who.c_str(), CSw3Notice::GetTextId().c_str());
             Say("clock %d", p.scene->GetTimeOfDay().ToSeconds());
-            Say("digest %s", Digest(*p.scene).c_str());
+            Say("digest %s", lastDigest.c_str());
             return 0;
         }
+        if (joined) lastDigest = Digest(*p.scene);
         if (!joined && game.GetSessionType() == session::Client) {
             joined = true;
             Say("%s: in the match as player %d", who.c_str(), game.GetLocalPlayerIndex());
@@ -759,9 +762,12 @@ int RunFloodClient(const std::u16string& name) {
     bool inSession = false, joined = false, played = false;
     double lastChat = 0;
     Clock::time_point joinStart = last;
+    // The world as it stood at the session's last frame: ending the session empties the scene.
+    std::string lastDigest;
     for (;;) {
         p.Frame(Pace(last));
         p.SetUpWorldAfterLoad();
+        if (played && game.GetClient() != nullptr) lastDigest = Digest(*p.scene);
         const std::string command = ReadCommand();
         if (command == "quit") break;
         if (command.rfind("join ", 0) == 0 && !inSession) {
@@ -786,7 +792,7 @@ int RunFloodClient(const std::u16string& name) {
                 Say("refused %s", CSw3Notice::GetTextId().c_str());
             } else {
                 Say("%s: session ended (%s)", who.c_str(), CSw3Notice::GetTextId().c_str());
-                if (played) Say("digest %s", Digest(*p.scene).c_str());
+                if (played) Say("digest %s", lastDigest.c_str());
             }
             continue;
         }
