@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kTechCrane = 1;
 constexpr int kTechBridgeBoat = 2;
 constexpr int kTechLadder = 6;
 constexpr int kTechMotorBoat = 12;
