@@ -1300,6 +1300,38 @@ private:
     std::map<std::u16string, int> mPendingBuys;
 };
 
+// The door refusal a person who is walking into an open house gets when his walk ended
+// too far from the door (the game's rule: within 50 of the point before it).
+constexpr const char kSoakDoorTooFar[] = "?ActionEnterHouse: Entrance door is too far away";
+
+// The persons other than passers-by (the squad's, gangsters) on their way into an open
+// house (an enter queued or running).
+std::set<int32_t> SoakOthersEntering() {
+    std::set<int32_t> ids;
+    EScene* scene = GetScene();
+    if (!scene) return ids;
+    for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
+        const EPerson* p = Actor::AsPerson(n->GetValue());
+        if (p && (p->mIsSquadUnit || p->GetRoleType() != EPerson::kRoleCivilian) &&
+            p->HasAction("EActionEnterHouse"))
+            ids.insert(p->GetID());
+    }
+    return ids;
+}
+
+// Of those, the ones whose enter is gone while they stand in no house: refused at the
+// door (or sent elsewhere by the player meanwhile).
+int SoakOthersRefused(const std::set<int32_t>& entering) {
+    EScene* scene = GetScene();
+    int refused = 0;
+    for (int32_t id : entering) {
+        const EPerson* p = scene ? Actor::AsPerson(scene->FindPerson(id)) : nullptr;
+        refused += p && !p->HasAction("EActionEnterHouse") && !p->HasAction("EActionUpdateEnteredHouse") &&
+                   !p->GetContainingHouse();
+    }
+    return refused;
+}
+
 // The console's new lines since the last call (the console is emptied each time).
 void SoakDrainConsole(std::vector<std::string>& lines) {
     BLString** all = GetConsole()->GetLines();
@@ -1326,6 +1358,8 @@ SoakSample SoakSampleNow(float at) {
 }
 struct SoakRun {
     int started = 0, ended = 0;
+    // Door refusals of passers-by who fled into an open house (nobody else's).
+    int passersByRefused = 0;
     SoakSample first{-1.0f, -1, -1}, last{-1.0f, -1, -1};
 };
 
@@ -1504,11 +1538,25 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     std::vector<SoakSearchCensus> censuses;
     while (game->GetGameTime() < end) {
         const int32_t pointsBefore = freeplay->GetPoints();
+        const std::set<int32_t> entering = SoakOthersEntering();
         if (!app.RunFrame()) {
             ADD_FAILURE() << "the game stopped";
             break;
         }
+        // Passers-by who flee from a danger (a gangster who scares them, a fire) into an
+        // open house crowd at its door: those who calmed down there stand waiting on the
+        // point before the door, the next one's walk ends at the free spot nearest to it,
+        // up to 75 away, and the door refuses him. A frame's door refusals count as theirs
+        // unless a squad person or a gangster was refused in it, which stays a fault.
+        const size_t before = lines.size();
         SoakDrainConsole(lines);
+        if (SoakOthersRefused(entering) == 0) {
+            const auto door =
+                std::remove_if(lines.begin() + std::ptrdiff_t(before), lines.end(),
+                               [](const std::string& l) { return l.rfind(kSoakDoorTooFar, 0) == 0; });
+            run.passersByRefused += int(lines.end() - door);
+            lines.erase(door, lines.end());
+        }
         const float now = game->GetGameTime();
         // Starts and ends by class; a success shows in the points.
         int32_t pointsGained = freeplay->GetPoints() - pointsBefore;
@@ -1606,6 +1654,8 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     std::printf("soak: jobs given up with their vehicle burnt out: %d\n", player.burntOut);
     std::printf("soak: treated victims left contaminated: %d\n", player.leftContaminated);
     std::printf("soak: drowning victims left to divers and boats: %d\n", player.leftDrowning);
+    std::printf("soak: passers-by fled into a house and refused at its crowded door: %d\n",
+                run.passersByRefused);
     std::printf("soak: points %d, money %d, level state %.1f of %.1f\n", int(freeplay->GetPoints()),
                 int(freeplay->GetMoney()), double(freeplay->mCurrentLevelState),
                 double(freeplay->mUpperRatingLimit));

@@ -7,6 +7,7 @@
 #include "Game/BaseGameEntity.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/commands/ECommandGetEquipment.h"
+#include "Game/commands/ECommandHouse.h"
 #include "Game/commands/ECommandTechnical.h"
 #include "Game/commands/ECommandUseTools.h"
 #include "Game/effects/EFireObject.h"
@@ -433,6 +434,70 @@ TEST_P(TownMaps, HousesAndSpawnPointsAreReachableFromTheEntry) {
         else
             drive(s.x, s.y, s.name);
     }
+}
+
+// Every open house persons may walk into takes a firefighter and a paramedic sent in from
+// the sidewalk of the street its door looks at: each walks to the door, opens it, stands
+// inside, and comes out again when sent back to the street.
+TEST_P(TownMaps, AUnitSentIntoAnOpenHouseFromTheStreetWalksIn) {
+    ASSERT_TRUE(Load());
+    const TownLayout& town = T();
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    EScene::SetGameTimer(TownTestTimer);
+    const float sidewalk = TownLayout::kStreetHalfWidth + TownLayout::kSidewalk / 2;
+    int houses = 0;
+    for (auto* n = S().mOpenHouses.First(); n; n = S().mOpenHouses.Next(n)) {
+        EOpenHouse* house = Actor::AsOpenHouse(n->GetValue());
+        if (!house || !(house->mObjectFlags & EOpenHouse::kFlagAccessible) || !house->IsEntranceLow())
+            continue;
+        ++houses;
+        const VisVector_cl outside = house->GetEntrancePosition(true);
+        const VisVector_cl inside = house->GetEntrancePosition(false);
+        // Out from the door to the middle of the sidewalk before it.
+        const bool alongY = std::fabs(outside.x - inside.x) > std::fabs(outside.y - inside.y);
+        const float door = alongY ? outside.x : outside.y;
+        float street = town.streets.front();
+        for (float s : town.streets)
+            if (std::fabs(s - door) < std::fabs(street - door)) street = s;
+        const float kerb = street + (door > street ? sidewalk : -sidewalk);
+        const VisVector_cl start(alongY ? kerb : outside.x, alongY ? outside.y : kerb, TownLayout::kGround,
+                                 1);
+        for (const char* unit : {"mod:Prototypes/Persons/Fire Department/firefighter.q4p",
+                                 "mod:Prototypes/Persons/Ambulance/paramedic.q4p"}) {
+            SCOPED_TRACE(std::string(unit) + " into the house at " + std::to_string(int(house->mPosition.x)) +
+                         " " + std::to_string(int(house->mPosition.y)) + " (" +
+                         house->GetName().ToNarrow().GetText() + ")");
+            EPerson* person = Actor::AsPerson(Make(unit, start.x, start.y));
+            ASSERT_NE(person, nullptr);
+            testsupport::ConsoleMark mark;
+            ECommandEnterHouse enter;
+            ASSERT_TRUE(enter.CheckTarget(person, house, 0)) << "the order is refused";
+            enter.Execute(person, house, 0);
+            int step = 0;
+            for (;
+                 step < 900 && !(person->GetContainingHouse() == house && person->GetActionList()->IsEmpty());
+                 ++step)
+                Step();
+            EXPECT_EQ(person->GetContainingHouse(), house)
+                << "he stopped at " << person->mPosition.x << " " << person->mPosition.y << ", "
+                << std::hypot(person->mPosition.x - outside.x, person->mPosition.y - outside.y)
+                << " from the door's outer point " << outside.x << " " << outside.y;
+            for (const std::string& line : mark.Since())
+                EXPECT_EQ(line.rfind("?Action", 0), std::string::npos) << line;
+            // Back out to where he came from.
+            person->MoveToPosition(kPushInterrupt, start, false);
+            for (step = 0;
+                 step < 900 && !(!person->GetContainingHouse() && person->GetActionList()->IsEmpty()); ++step)
+                Step();
+            EXPECT_EQ(person->GetContainingHouse(), nullptr) << "he stayed inside";
+            S().RemoveActor(person);
+        }
+    }
+    EScene::SetGameTimer(nullptr);
+    freeplay.mObservers.clear();
+    SetRunningMission(nullptr);
+    EXPECT_GT(houses, 0) << "no open house to walk into";
 }
 
 // Run for a while, every spawn point brings a civilian or a civil vehicle of its list at
