@@ -65,6 +65,8 @@ const Contract kContracts[] = {
     {"highlite_fwdrone", {"GlowColor"}},
     {"highlite_tutorial", {"GlowColor"}},
     {"model_darken", {"Darken", "BaseTexture"}},
+    {"selector", {"BaseTexture", "DepthTexture", "uScreenSize", "uFarClip"}},
+    {"smutpatch", {"BaseTexture"}},
     {"Deferred_PointLight",
      {"LightPos", "LightRadius", "LightColor", "AttenuationTex", "DiffuseBuffer", "NormalBuffer",
       "DepthSpecBuffer", "UpperLeftCorner", "RightDir", "DownDir", "TransformType", "InvTexSizeMask"}},
