@@ -186,6 +186,50 @@ TEST_F(DeferredGL, FadingEntityShowsTheBackgroundByItsAlpha) {
     Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
 }
 
+// The see-through looks a map gives an object, in place of its surfaces: blended, lit, by
+// its texture's alpha (half here), and the one that fades towards the camera also by the
+// face's distance from it (250): at its faintest when that is below the range, halfway
+// up when it lies in the middle of the range, in full past it.
+TEST_F(DeferredGL, SeeThroughLooksBlendByTheTextureAndByTheNearnessToTheCamera) {
+    streams.Put("shaders/MapElements.ShaderLib", rendertest::ReadSource("shaders/MapElements.ShaderLib"));
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+    ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\MapElements"));
+    Surface(box, "Textures/half.tga", 0);
+    VisBaseEntity_cl* e = Box(300);
+    Make();
+    Vision::World.SetSceneLoaded(true);
+    const float albedo[3] = {0.8f, 0.4f, 0.2f}, light = 0.5f + 0.2f, texel = 128 / 255.0f;
+    struct Case {
+        const char* technique;
+        const char* params;
+        float shown; // the share of the texel's alpha
+    };
+    const Case cases[] = {
+        {"model_alphablend", nullptr, 1.0f},
+        {"model_fade2cam", nullptr, 0.3f},
+        {"model_fade2cam", "gFadeRange=200,300,0.2,0", 0.6f},
+        {"model_fade2cam", "gFadeRange=100,200,0.2,0", 1.0f},
+    };
+    for (const Case& c : cases) {
+        VCompiledTechnique* look = Vision::Shaders.CreateTechnique(c.technique, c.params);
+        ASSERT_NE(look, nullptr) << c.technique;
+        look->AddRef();
+        e->SetTechnique(look);
+        g_reports.clear();
+        ASSERT_TRUE(app.RunFrame());
+        EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+        EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+        const float a = texel * c.shown;
+        DeferredRgba want{{0, 0, 0, -1}};
+        for (int k = 0; k < 3; ++k) want.v[k] = a * albedo[k] * light + (1 - a) * 1.0f;
+        Expect(1, 32, 24, {{-1, -1, -1, 0}}, 0, "not in the G-buffer");
+        Expect(0, 32, 24, want, kByte, c.params ? c.params : c.technique);
+        e->SetTechnique(nullptr);
+        look->Release();
+    }
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+}
+
 // A technique drawn over the surfaces leaves the model's own look in the G-buffer.
 TEST_F(DeferredGL, TechniqueOverTheSurfacesKeepsTheModel) {
     streams.Put("shaders/MapElements.ShaderLib", rendertest::ReadSource("shaders/MapElements.ShaderLib"));

@@ -61,6 +61,8 @@ const Contract kContracts[] = {
     {"crosshair", {"CrosshairTexture"}},
     {"model_alphafade", {"BaseTexture", "gFadeAlpha", "uSunDir", "uGlobalAmbient"}},
     {"model_occluded", {"GlowColor"}},
+    {"model_alphablend", {"BaseTexture", "uSunDir", "uGlobalAmbient"}},
+    {"model_fade2cam", {"BaseTexture", "gFadeRange", "uEyePos"}},
     {"highlite_mouseover", {"GlowColor", "uEyePos"}},
     {"highlite_fwdrone", {"GlowColor"}},
     {"highlite_tutorial", {"GlowColor"}},
