@@ -197,12 +197,17 @@ void VisRenderLoopHelper_cl::DrawMeshObject(VisMeshBufferObject_cl& o) {
     VisMeshBuffer_cl* mb = o.GetMeshBuffer();
     if (!mb) return;
     Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl(o.GetRotationMatrix(), o.GetPosition()));
-    auto* technique = static_cast<VCompiledTechnique*>(mb->GetDefaultTechnique());
+    void* own = o.GetTechnique();
+    auto* technique = static_cast<VCompiledTechnique*>(own ? own : mb->GetDefaultTechnique());
     if (technique) {
         for (int i = 0; i < technique->GetShaderCount(); ++i) {
             VCompiledShaderPass* pass = technique->GetShader(i);
             const uint32_t lent = LendMeshTextures(*pass, *mb);
+            // Only this draw takes the edges alone: the interface's and every other draw fill.
+            const bool lines = pass->IsWireframe() && VisRenderer_HasGL();
+            if (lines) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
             DrawMesh(*mb, 0, mb->GetCalcPrimitiveCount(), *pass);
+            if (lines) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
             ReturnMeshTextures(*pass, lent);
         }
     } else {

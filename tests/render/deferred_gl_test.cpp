@@ -451,4 +451,55 @@ TEST_F(DeferredGL, SootPatchDarkensTheWallTowardsItsShadeByItsStrength) {
     Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
 }
 
+// A trigger's area in the editor: two mesh objects over one mesh, each in its own look. The
+// body blends its colour over what lies behind by the colour's alpha; the outline draws the
+// triangles' edges alone, in full colour: the quad's border and its diagonal, which row 24
+// crosses at three places, and nothing between them.
+TEST_F(DeferredGL, AnAreaShowsItsBodyAndItsOutlineFromOneMesh) {
+    if (!gl.Started()) return;
+    streams.Put("shaders/sw_editor.ShaderLib", rendertest::ReadSource("shaders/sw_editor.ShaderLib"));
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\sw_editor");
+    ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\sw_editor"));
+    Make();
+    Vision::World.SetSceneLoaded(true);
+    ASSERT_TRUE(app.RunFrame());
+    float under[4];
+    ASSERT_TRUE(renderer->GetGBufferTarget(0)->ReadTexel(26, 24, under));
+    VCompiledTechnique* body = Vision::Shaders.CreateTechnique("editor_vobject");
+    VCompiledTechnique* outline = Vision::Shaders.CreateTechnique("editor_line");
+    ASSERT_TRUE(body && outline);
+    body->AddRef(), outline->AddRef();
+    particletest::Quad quad{VisVector_cl(250, 0, 0), 100, {128, 255, 0, 64}};
+    VisMeshBuffer_cl* mesh = particletest::MakeQuads(false, {quad});
+    auto* area = new VisMeshBufferObject_cl(mesh);
+    auto* lines = new VisMeshBufferObject_cl(mesh);
+    area->SetTechnique(body);
+    lines->SetTechnique(outline);
+    for (VisMeshBufferObject_cl* o : {area, lines}) o->SetOrder(512);
+    g_reports.clear();
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+    const float colour[3] = {128 / 255.0f, 1.0f, 0.0f}, a = 64 / 255.0f;
+    DeferredRgba blended{{0, 0, 0, -1}};
+    for (int k = 0; k < 3; ++k) blended.v[k] = a * colour[k] + (1 - a) * under[k];
+    Expect(0, 26, 24, blended, 2 * kByte, "the body between the edges");
+    Expect(0, 4, 24, {{under[0], under[1], under[2], -1}}, kByte, "beside the area");
+    int edges = 0;
+    for (int x = 0; x < 64; ++x) {
+        float v[4];
+        ASSERT_TRUE(renderer->GetGBufferTarget(0)->ReadTexel(x, 24, v));
+        const bool full = std::fabs(v[0] - colour[0]) < 2 * kByte &&
+                          std::fabs(v[1] - colour[1]) < 2 * kByte && std::fabs(v[2] - colour[2]) < 2 * kByte;
+        edges += full ? 1 : 0;
+    }
+    EXPECT_GE(edges, 3) << "the border's two sides and the diagonal";
+    EXPECT_LE(edges, 8) << "edges a pixel wide";
+    delete lines;
+    delete area;
+    mesh->Release();
+    body->Release(), outline->Release();
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\sw_editor");
+}
+
 } // namespace
