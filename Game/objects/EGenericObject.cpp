@@ -116,6 +116,8 @@ EGenericObject::~EGenericObject() {
     }
     if (mMarkerMesh) mMarkerMesh->Release();
     mMarkerMesh = nullptr;
+    if (mMarkerTechnique) mMarkerTechnique->Release();
+    mMarkerTechnique = nullptr;
     RemoveHighlightIcon();
     if (mFakeShadowMesh) mFakeShadowMesh->Release();
     mFakeShadowMesh = nullptr;

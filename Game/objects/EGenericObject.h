@@ -1226,6 +1226,8 @@ public:
     int32_t mHighlightFrame = -1;
     BLString mShaderEffect;
     VisMeshBuffer_cl* mMarkerMesh = nullptr; // one reference, released with the objects
+    // The marker mesh's look (the mesh does not hold it): one reference, released with it.
+    VCompiledTechnique* mMarkerTechnique = nullptr;
     int32_t mMarkerState = 0;
     VisBaseEntity_cl* mMarkerEntity = nullptr;
     VisMeshBufferObject_cl* mFakeShadow[2] = {nullptr, nullptr};

@@ -13,13 +13,16 @@
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypechild.h"
 #include "Game/scene/scene.h"
+#include "Game/state/AppView.h"
 #include "Game/state/GameState.h"
 #include "Game/world/highlightring.h"
 #include "platform/engine/vcontext.h"
 #include "platform/engine/ventity.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vshader.h"
+#include "platform/engine/vtexture.h"
 #include "platform/engine/vtimer.h"
+#include "render/deferred/deferredrenderingsystem.h"
 
 #include <array>
 #include <cmath>
@@ -32,9 +35,11 @@ namespace {
 // Position, texture coordinates, colour (blue, green, red, alpha).
 constexpr int kMarkerStride = 24;
 constexpr float kMarkerLift = 15.0f;
-// The render stages of the two marker objects (the ground's, the translucent one after the
-// scene) and their places in them: lower keys draw later, over the flat shadows.
-constexpr unsigned int kMarkerGroundStage = 8, kMarkerLateStage = 0x8000;
+// The render stages of the two marker objects, both drawn over the lit picture (the marker's
+// look reads the scene's depth, which the G-buffer pass is still writing): the first before
+// the water, the second after the scene over what lies on the ground; and their places in
+// them: lower keys draw later, over the flat shadows.
+constexpr unsigned int kMarkerGroundStage = 2, kMarkerLateStage = 0x8000;
 constexpr int kMarkerGroundSubOrder = -2000, kMarkerLateSubOrder = 119998;
 
 bool MarkersHidden() {
@@ -51,6 +56,22 @@ EEmitterShareHook& EmitterShareHook() {
 void SendToClients(int32_t objectId, EEmitterChange change) {
     GameState* game = GameState::Current();
     if (game && game->IsServer() && EmitterShareHook()) EmitterShareHook()(*game, objectId, change);
+}
+
+// The marker's look tests depth against the scene's stored depth: the running renderer's
+// depth target, handed to its first pass (and again when the renderer has made new targets).
+// Without a renderer the pass has none and the marker shows in full.
+void SupplySceneDepth(VCompiledTechnique* technique) {
+    if (!technique || technique->GetShaderCount() == 0) return;
+    VCompiledShaderPass* pass = technique->GetShader(0);
+    const int slot = pass->GetSamplerIndexByName("DepthTexture");
+    if (slot < 0) return;
+    EAppView* app = EAppView::Current();
+    VDeferredRenderingSystem* renderer = app ? app->GetRenderer() : nullptr;
+    VTextureObject* depth = renderer ? renderer->GetDepthSpecTarget() : nullptr;
+    if (pass->GetSamplerTexture(slot) == depth) return;
+    pass->SetSamplerTexture(slot, depth);
+    pass->SetSamplerGroup(slot, VSAMPLER_POINT_CLAMP);
 }
 
 // The application's running time in seconds (the marker turns with it).
@@ -80,10 +101,14 @@ void EGenericObject::CreateSelectionMarker() {
     const VisRenderContext_cl* main = Vision::Contexts.GetMainRenderContext();
     std::snprintf(params, sizeof params, "gScreenResolution=%d,%d;", main ? main->GetWidth() : 0,
                   main ? main->GetHeight() : 0);
-    if (VCompiledTechnique* technique = Vision::Shaders.CreateTechnique("selector", params))
-        mMarkerMesh->SetDefaultTechnique(technique);
-    // Drawn in the stages the scene's loops draw: with the ground, and once more after the
-    // scene over what lies on the ground (water, decals), as the flat shadows are.
+    mMarkerTechnique = Vision::Shaders.CreateTechnique("selector", params);
+    if (mMarkerTechnique) {
+        mMarkerTechnique->AddRef();
+        mMarkerMesh->SetDefaultTechnique(mMarkerTechnique);
+    }
+    SupplySceneDepth(mMarkerTechnique);
+    // Drawn in two of the stages the scene's loops draw: before the water, and once more
+    // after the scene over what lies on the ground (water, decals).
     mMarkerObject = new VisMeshBufferObject_cl(mMarkerMesh);
     mMarkerObject->SetOrder(kMarkerGroundStage, kMarkerGroundSubOrder);
     mMarkerObjectTop = new VisMeshBufferObject_cl(mMarkerMesh);
@@ -143,6 +168,7 @@ void EGenericObject::UpdateSelectionMarker() {
         return;
     }
     PlaceSelectionMarker(mPosition);
+    SupplySceneDepth(mMarkerTechnique);
     const float angle = float(std::fmod(ApplicationSeconds() * 12.0, 360.0));
     for (VisMeshBufferObject_cl* marker : {mMarkerObject, mMarkerObjectTop}) {
         marker->SetOrientation(VisVector_cl(angle, 0, 0));

@@ -18,6 +18,8 @@ void EMarkerMesh::Adopt(VisMeshBuffer_cl* mesh, const char* technique) {
     if (mTechnique) mTechnique->AddRef();
     mMesh->SetDefaultTechnique(mTechnique);
     mObject = new VisMeshBufferObject_cl(mMesh);
+    // Two markers may share one mesh (a trigger's area and its outline), each in its look.
+    mObject->SetTechnique(mTechnique);
     mObject->SetVisibleBitmask(0xFFFFFFFFu);
 }
 

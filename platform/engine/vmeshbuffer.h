@@ -156,6 +156,10 @@ public:
     // Taken out of the automatic visibility test (always drawn when the mask fits).
     void SetUseVisibilityTest(bool on) { m_bVisTest = on; }
     bool GetUseVisibilityTest() const { return m_bVisTest; }
+    // A technique of the object's own, drawn in place of its mesh's (objects over one mesh
+    // may each look their own way); null: the mesh's. Not held: the caller keeps it.
+    void SetTechnique(void* technique) { m_pTechnique = technique; }
+    void* GetTechnique() const { return m_pTechnique; }
 
     // Every object alive, in creation order.
     static int GetObjectCount();
@@ -164,6 +168,7 @@ public:
 private:
     friend struct MeshObjectList;
     VisMeshBuffer_cl* m_pMesh = nullptr;
+    void* m_pTechnique = nullptr;
     // Where this object stands in the list of all of them.
     size_t m_iListIndex = 0;
     unsigned int m_iOrder = 0;

@@ -89,6 +89,15 @@ VCompiledTechnique* VisRenderLoopHelper_cl::TexturedTechnique() {
     return m_pTextured;
 }
 
+// Coronas and lens flares share one technique, made on the first draw that needs it.
+VCompiledTechnique* VisRenderLoopHelper_cl::CoronaTechnique() {
+    if (!m_pCorona) {
+        m_pCorona = Vision::Shaders.CreateTechnique("Corona");
+        if (m_pCorona) m_pCorona->AddRef();
+    }
+    return m_pCorona;
+}
+
 VCompiledTechnique* VisRenderLoopHelper_cl::MeshTechnique(bool blended) {
     VCompiledTechnique*& t = m_pMeshTextured[blended ? 1 : 0];
     if (!t) {
@@ -188,12 +197,17 @@ void VisRenderLoopHelper_cl::DrawMeshObject(VisMeshBufferObject_cl& o) {
     VisMeshBuffer_cl* mb = o.GetMeshBuffer();
     if (!mb) return;
     Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl(o.GetRotationMatrix(), o.GetPosition()));
-    auto* technique = static_cast<VCompiledTechnique*>(mb->GetDefaultTechnique());
+    void* own = o.GetTechnique();
+    auto* technique = static_cast<VCompiledTechnique*>(own ? own : mb->GetDefaultTechnique());
     if (technique) {
         for (int i = 0; i < technique->GetShaderCount(); ++i) {
             VCompiledShaderPass* pass = technique->GetShader(i);
             const uint32_t lent = LendMeshTextures(*pass, *mb);
+            // Only this draw takes the edges alone: the interface's and every other draw fill.
+            const bool lines = pass->IsWireframe() && VisRenderer_HasGL();
+            if (lines) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
             DrawMesh(*mb, 0, mb->GetCalcPrimitiveCount(), *pass);
+            if (lines) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
             ReturnMeshTextures(*pass, lent);
         }
     } else {
@@ -446,12 +460,9 @@ float VisRenderLoopHelper_cl::CheckCorona(const VisLightSource_cl& light) const 
 void VisRenderLoopHelper_cl::RenderCoronas() {
     const VisRenderContext_cl* ctx = Current();
     const bool ready = VisRenderer_HasGL() && ctx && ctx->GetCamera();
-    if (ready && !m_pCorona) {
-        m_pCorona = Vision::Shaders.CreateTechnique("Corona");
-        if (m_pCorona) m_pCorona->AddRef();
-    }
+    VCompiledTechnique* corona = ready ? CoronaTechnique() : nullptr;
     int drawn = 0;
-    if (ready && m_pCorona) {
+    if (corona) {
         const float dt = Vision::Timer.GetUnscaledTimeDifference();
         const VisContextCamera_cl& camera = *ctx->GetCamera();
         const VisVector_cl left = camera.GetRotationMatrix().GetColumn(1),
@@ -463,7 +474,7 @@ void VisRenderLoopHelper_cl::RenderCoronas() {
             2.0f * float(std::tan(VisMath_cl::DegToRad(fovY) * 0.5)) / float(std::max(1, ctx->GetHeight()));
         const VisMatrix4x4_cl world = Vision::Renderer.GetWorldMatrix();
         Vision::Renderer.SetWorldMatrix(VisMatrix4x4_cl());
-        VCompiledShaderPass* pass = m_pCorona->GetShader(0);
+        VCompiledShaderPass* pass = corona->GetShader(0);
         const int sampler = pass->GetSamplerIndexByName("BaseTexture");
         for (int i = 0; i < VisLightSource_cl::GetLightCount(); ++i) {
             VisLightSource_cl* light = VisLightSource_cl::GetLight(i);
@@ -574,16 +585,13 @@ const VisRenderLoopHelper_cl::LensFlareGhost_t
 void VisRenderLoopHelper_cl::RenderLensFlares() {
     VisRenderContext_cl* ctx = Current();
     const bool ready = VisRenderer_HasGL() && ctx && ctx->GetCamera();
-    if (ready && !m_pCorona) {
-        m_pCorona = Vision::Shaders.CreateTechnique("Corona");
-        if (m_pCorona) m_pCorona->AddRef();
-    }
+    VCompiledTechnique* corona = ready ? CoronaTechnique() : nullptr;
     int drawn = 0;
-    if (ready && m_pCorona) {
+    if (corona) {
         const float dt = Vision::Timer.GetUnscaledTimeDifference();
         const float w = float(std::max(ctx->GetWidth(), 1)), h = float(std::max(ctx->GetHeight(), 1));
         const float cx = 0.5f * w, cy = 0.5f * h;
-        VCompiledShaderPass* pass = m_pCorona->GetShader(0);
+        VCompiledShaderPass* pass = corona->GetShader(0);
         const bool wasOverlay = m_bOverlay;
         for (int i = 0; i < VisLightSource_cl::GetLightCount(); ++i) {
             VisLightSource_cl* light = VisLightSource_cl::GetLight(i);

@@ -146,6 +146,7 @@ private:
     void DrawMesh(VisMeshBuffer_cl& mb, int firstPrimitive, int primitiveCount, VCompiledShaderPass& pass);
     VCompiledTechnique* TexturedTechnique();
     VCompiledTechnique* MeshTechnique(bool blended);
+    VCompiledTechnique* CoronaTechnique();
 
     bool m_bOverlay = false;
     VisMatrix4x4_cl m_savedView, m_savedProj, m_savedWorld;

@@ -441,7 +441,7 @@ struct VisShaders_cl::EffectDef {
     struct Pass {
         int type = 0;
         std::string vertex, fragment, defines, blend = "opaque", cls;
-        bool depthTest = true, depthWrite = true;
+        bool depthTest = true, depthWrite = true, wireframe = false;
         int cull = VCULL_NONE, stencil = 0, depthFunc = VDEPTHFUNC_LEQUAL;
         std::vector<Const> constants;
         std::vector<std::pair<std::string, std::string>> samplers;
@@ -588,6 +588,11 @@ bool VisShaders_cl::LoadShaderLibrary(const char* path, int flags) {
                 p.depthTest = pn.attribute("depthtest").as_bool(true);
                 p.depthWrite = pn.attribute("depthwrite").as_bool(true);
                 p.cull = ParseCull(pn.attribute("cull").as_string());
+                const std::string fill = pn.attribute("fill").as_string("solid");
+                p.wireframe = VshaderSameName(fill, "line");
+                if (!p.wireframe && !VshaderSameName(fill, "solid"))
+                    Vision::Error.Warning("Shader library %s: unknown fill '%s' in effect %s", name.c_str(),
+                                          fill.c_str(), e.name.c_str());
                 if (!ParseDepthFunc(pn.attribute("depthfunc").as_string("lequal"), p.depthFunc))
                     Vision::Error.Warning("Shader library %s: unknown depthfunc '%s' in effect %s",
                                           name.c_str(), pn.attribute("depthfunc").as_string(),
@@ -696,6 +701,7 @@ VCompiledTechnique* VisShaders_cl::Build(const EffectDef& e, int ti, const char*
         p->m_bDepthTest = pd.depthTest;
         p->m_bDepthWrite = pd.depthWrite;
         p->m_iCull = pd.cull;
+        p->m_bWireframe = pd.wireframe;
         p->m_iDepthFunc = pd.depthFunc;
         p->m_iStencil = pd.stencil;
         p->m_owner = td.name;

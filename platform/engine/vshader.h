@@ -9,7 +9,7 @@
 //       <Technique name="Lightmap" tags="Lightmap;AlphaTest">
 //         <Pass type="0" vertex="glsl/vm.vert" fragment="glsl/vm.frag" defines="ALPHATEST;N=2"
 //               blend="opaque" depthtest="1" depthwrite="1" depthfunc="lequal" cull="none"
-//               stencil="0" class="VDeferredLightShader">
+//               stencil="0" fill="solid" class="VDeferredLightShader">
 //           <Constant name="gFadeAlpha" count="1" default="1"/>   count = float4 registers
 //           <Sampler name="BaseTexture" default="PlainWhite.dds"/>
 //         </Pass>
@@ -177,6 +177,9 @@ public:
     bool GetDepthWrite() const { return m_bDepthWrite; }
     int GetDepthFunc() const { return m_iDepthFunc; }
     int GetCullMode() const { return m_iCull; }
+    // "line" in the library: the triangles' edges alone are drawn, one pixel wide (a mesh
+    // object's outline); "solid", the default, fills them.
+    bool IsWireframe() const { return m_bWireframe; }
     // The stencil state number of the library (VisStencilState_e; any other number tests
     // nothing). 0 leaves the stencil to the renderer's state (VisRenderer_cl::SetStencilState).
     int GetStencilState() const { return m_iStencil; }
@@ -209,7 +212,7 @@ private:
     std::string m_vertex, m_fragment, m_defines, m_blend = "opaque", m_owner;
     bool m_bBlend = false;
     VBlendFactor_e m_srcBlend = VBLEND_ONE, m_dstBlend = VBLEND_ZERO;
-    bool m_bDepthTest = true, m_bDepthWrite = true;
+    bool m_bDepthTest = true, m_bDepthWrite = true, m_bWireframe = false;
     int m_iCull = VCULL_NONE, m_iStencil = 0, m_iIndex = 0;
     int m_iDepthFunc = VDEPTHFUNC_LEQUAL;
     bool m_bUsable = true;

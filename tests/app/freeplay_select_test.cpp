@@ -107,8 +107,8 @@ protected:
         return Aim(unit, x, y) && playerinput::Click(x, y, button, shift);
     }
 
-    // The draws of one frame that come each right after a pass with the selection ring's
-    // texture.
+    // The draws of one frame that come each right after a pass of the selection ring's
+    // look with the ring's texture.
     static int RingDrawsOfAFrame(GameApp& app) {
         Vision::Recorder.Clear();
         Vision::Recorder.SetEnabled(true);
@@ -118,9 +118,10 @@ protected:
         bool ring = false;
         for (const VisRecordedEvent_t& e : Vision::Recorder.GetEvents())
             if (e.kind == VREC_PASS)
-                ring = std::any_of(e.textures.begin(), e.textures.end(), [](const std::string& t) {
-                    return t.find("selector.dds") != std::string::npos;
-                });
+                ring = e.name == "selector" &&
+                       std::any_of(e.textures.begin(), e.textures.end(), [](const std::string& t) {
+                           return t.find("selector.dds") != std::string::npos;
+                       });
             else if (e.kind == VREC_DRAW)
                 draws += std::exchange(ring, false) ? 1 : 0;
         Vision::Recorder.Clear();
@@ -206,8 +207,8 @@ TEST_P(FreeplaySelectSchemes, ClicksSelectTheTruckLetTheCrewOutAndPickFirefighte
         const VisVector_cl middle = (truck->mBoxMin + truck->mBoxMax) * 0.5f;
         EXPECT_NEAR(ring.x, middle.x, 10.0f);
         EXPECT_NEAR(ring.y, middle.y, 10.0f);
-        // The scene's render loops draw it: in the pass of the ground and once more over
-        // what lies on the ground.
+        // The scene's render loops draw it with its look: before the water and once more
+        // over what lies on the ground.
         EXPECT_EQ(RingDrawsOfAFrame(app), 2);
     }
     Shot(app, c.leftClickScheme ? "left-truck-selected" : "right-truck-selected");

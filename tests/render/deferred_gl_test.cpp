@@ -1,9 +1,11 @@
 // The G-buffer and translucency passes on real GL (64 x 48): probe texels of the targets
 // against what the shaders promise, for a textured box 250 units ahead of the camera.
 
+#include "particle_fixture.h"
 #include "platform/engine/gl_fixture.h"
 #include "renderer_fixture.h"
 
+#include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vmodel.h"
 #include "platform/engine/vrender.h"
 #include "platform/engine/vtexture.h"
@@ -184,6 +186,50 @@ TEST_F(DeferredGL, FadingEntityShowsTheBackgroundByItsAlpha) {
     Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
 }
 
+// The see-through looks a map gives an object, in place of its surfaces: blended, lit, by
+// its texture's alpha (half here), and the one that fades towards the camera also by the
+// face's distance from it (250): at its faintest when that is below the range, halfway
+// up when it lies in the middle of the range, in full past it.
+TEST_F(DeferredGL, SeeThroughLooksBlendByTheTextureAndByTheNearnessToTheCamera) {
+    streams.Put("shaders/MapElements.ShaderLib", rendertest::ReadSource("shaders/MapElements.ShaderLib"));
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+    ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\MapElements"));
+    Surface(box, "Textures/half.tga", 0);
+    VisBaseEntity_cl* e = Box(300);
+    Make();
+    Vision::World.SetSceneLoaded(true);
+    const float albedo[3] = {0.8f, 0.4f, 0.2f}, light = 0.5f + 0.2f, texel = 128 / 255.0f;
+    struct Case {
+        const char* technique;
+        const char* params;
+        float shown; // the share of the texel's alpha
+    };
+    const Case cases[] = {
+        {"model_alphablend", nullptr, 1.0f},
+        {"model_fade2cam", nullptr, 0.3f},
+        {"model_fade2cam", "gFadeRange=200,300,0.2,0", 0.6f},
+        {"model_fade2cam", "gFadeRange=100,200,0.2,0", 1.0f},
+    };
+    for (const Case& c : cases) {
+        VCompiledTechnique* look = Vision::Shaders.CreateTechnique(c.technique, c.params);
+        ASSERT_NE(look, nullptr) << c.technique;
+        look->AddRef();
+        e->SetTechnique(look);
+        g_reports.clear();
+        ASSERT_TRUE(app.RunFrame());
+        EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+        EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+        const float a = texel * c.shown;
+        DeferredRgba want{{0, 0, 0, -1}};
+        for (int k = 0; k < 3; ++k) want.v[k] = a * albedo[k] * light + (1 - a) * 1.0f;
+        Expect(1, 32, 24, {{-1, -1, -1, 0}}, 0, "not in the G-buffer");
+        Expect(0, 32, 24, want, kByte, c.params ? c.params : c.technique);
+        e->SetTechnique(nullptr);
+        look->Release();
+    }
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+}
+
 // A technique drawn over the surfaces leaves the model's own look in the G-buffer.
 TEST_F(DeferredGL, TechniqueOverTheSurfacesKeepsTheModel) {
     streams.Put("shaders/MapElements.ShaderLib", rendertest::ReadSource("shaders/MapElements.ShaderLib"));
@@ -299,6 +345,161 @@ TEST_F(DeferredGL, OccludedLookShowsOnlyThroughWhatStandsInFront) {
     Expect(0, kHiddenX, 24, {{house[0], house[1], house[2], -1}}, kByte, "no glow without the look");
     glow->Release();
     Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+}
+
+// The ring under a selected unit, a quad facing the camera in front of, in and behind the
+// box's face (250 ahead) and in front of the sky: blended by its alpha where it lies in
+// front of what was drawn, fading out over the 20 units it sinks behind it, gone past that.
+TEST_F(DeferredGL, SelectionMarkerFadesWhereItSinksBehindTheScene) {
+    if (!gl.Started()) return;
+    streams.Put("shaders/MapElements.ShaderLib", rendertest::ReadSource("shaders/MapElements.ShaderLib"));
+    streams.Put("Textures/ring.tga", rendertest::SolidTga(128, 230, 230, 255));
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+    ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\MapElements"));
+    Box(300);
+    Make();
+    Vision::World.SetSceneLoaded(true);
+    ASSERT_TRUE(app.RunFrame());
+    // The sky's pixel is left of the box (pixels 26 to 38), where a quad 280 ahead at
+    // y = 150 shows.
+    const int kSkyX = 15;
+    float wall[4], sky[4];
+    ASSERT_TRUE(renderer->GetGBufferTarget(0)->ReadTexel(32, 24, wall));
+    ASSERT_TRUE(renderer->GetGBufferTarget(0)->ReadTexel(kSkyX, 24, sky));
+    VCompiledTechnique* look = Vision::Shaders.CreateTechnique("selector", "gScreenResolution=64,48;");
+    ASSERT_NE(look, nullptr);
+    look->AddRef();
+    VCompiledShaderPass* pass = look->GetShader(0);
+    const int slot = pass->GetSamplerIndexByName("DepthTexture");
+    ASSERT_GE(slot, 0);
+    pass->SetSamplerTexture(slot, renderer->GetDepthSpecTarget());
+    struct Case {
+        const char* what;
+        float x, y;
+        int probe;
+        const float* under;
+        float fade;
+    };
+    const Case cases[] = {
+        {"in front of the wall", 240, 0, 32, wall, 1.0f},
+        {"half sunk behind it", 260, 0, 32, wall, 0.5f},
+        {"deep behind it", 280, 0, 32, wall, 0.0f},
+        {"in front of the sky", 280, 150, kSkyX, sky, 1.0f},
+    };
+    const float ring[3] = {128 / 255.0f, 230 / 255.0f, 230 / 255.0f}, alpha = 204 / 255.0f;
+    for (const Case& c : cases) {
+        particletest::Quad quad{VisVector_cl(c.x, c.y, 0), 20};
+        quad.rgba[3] = 204;
+        VisMeshBuffer_cl* mesh = particletest::MakeQuads(false, {quad});
+        mesh->SetChannelTexture("Textures/ring.tga", 0);
+        mesh->SetDefaultTechnique(look);
+        auto* marker = new VisMeshBufferObject_cl(mesh);
+        marker->SetOrder(0x8000, 119998);
+        g_reports.clear();
+        ASSERT_TRUE(app.RunFrame());
+        EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+        EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+        const float a = alpha * c.fade;
+        DeferredRgba want{{0, 0, 0, -1}};
+        for (int k = 0; k < 3; ++k) want.v[k] = a * ring[k] + (1 - a) * c.under[k];
+        Expect(0, c.probe, 24, want, 2 * kByte, c.what);
+        delete marker;
+        mesh->Release();
+    }
+    look->Release();
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+}
+
+// Soot lying on the box's face (the patch is traced onto the very surface): the lit wall
+// multiplied towards the soot's shade by the patch's strength, the vertex alpha.
+TEST_F(DeferredGL, SootPatchDarkensTheWallTowardsItsShadeByItsStrength) {
+    if (!gl.Started()) return;
+    streams.Put("shaders/MapElements.ShaderLib", rendertest::ReadSource("shaders/MapElements.ShaderLib"));
+    streams.Put("Textures/soot.tga", rendertest::SolidTga(64, 48, 40, 255));
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+    ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\MapElements"));
+    Box(300);
+    Make();
+    Vision::World.SetSceneLoaded(true);
+    ASSERT_TRUE(app.RunFrame());
+    float wall[4];
+    ASSERT_TRUE(renderer->GetGBufferTarget(0)->ReadTexel(32, 24, wall));
+    VCompiledTechnique* look = Vision::Shaders.CreateTechnique("smutpatch", "gScreenResolution=64,48;");
+    ASSERT_NE(look, nullptr);
+    look->AddRef();
+    const float soot[3] = {64 / 255.0f, 48 / 255.0f, 40 / 255.0f};
+    for (int strength : {0, 128, 255}) {
+        particletest::Quad quad{VisVector_cl(250, 0, 0), 30};
+        quad.rgba[3] = uint8_t(strength);
+        VisMeshBuffer_cl* mesh = particletest::MakeQuads(true, {quad});
+        mesh->SetChannelTexture("Textures/soot.tga", 0);
+        mesh->SetDefaultTechnique(look);
+        auto* patch = new VisMeshBufferObject_cl(mesh);
+        patch->SetOrder(128, -4);
+        g_reports.clear();
+        ASSERT_TRUE(app.RunFrame());
+        EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+        EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+        const float s = strength / 255.0f;
+        DeferredRgba want{{0, 0, 0, -1}};
+        for (int k = 0; k < 3; ++k) want.v[k] = wall[k] * ((1 - s) + s * soot[k]);
+        Expect(0, 32, 24, want, 2 * kByte, ("soot of strength " + std::to_string(strength)).c_str());
+        delete patch;
+        mesh->Release();
+    }
+    look->Release();
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\MapElements");
+}
+
+// A trigger's area in the editor: two mesh objects over one mesh, each in its own look. The
+// body blends its colour over what lies behind by the colour's alpha; the outline draws the
+// triangles' edges alone, in full colour: the quad's border and its diagonal, which row 24
+// crosses at three places, and nothing between them.
+TEST_F(DeferredGL, AnAreaShowsItsBodyAndItsOutlineFromOneMesh) {
+    if (!gl.Started()) return;
+    streams.Put("shaders/sw_editor.ShaderLib", rendertest::ReadSource("shaders/sw_editor.ShaderLib"));
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\sw_editor");
+    ASSERT_TRUE(Vision::Shaders.LoadShaderLibrary("\\shaders\\sw_editor"));
+    Make();
+    Vision::World.SetSceneLoaded(true);
+    ASSERT_TRUE(app.RunFrame());
+    float under[4];
+    ASSERT_TRUE(renderer->GetGBufferTarget(0)->ReadTexel(26, 24, under));
+    VCompiledTechnique* body = Vision::Shaders.CreateTechnique("editor_vobject");
+    VCompiledTechnique* outline = Vision::Shaders.CreateTechnique("editor_line");
+    ASSERT_TRUE(body && outline);
+    body->AddRef(), outline->AddRef();
+    particletest::Quad quad{VisVector_cl(250, 0, 0), 100, {128, 255, 0, 64}};
+    VisMeshBuffer_cl* mesh = particletest::MakeQuads(false, {quad});
+    auto* area = new VisMeshBufferObject_cl(mesh);
+    auto* lines = new VisMeshBufferObject_cl(mesh);
+    area->SetTechnique(body);
+    lines->SetTechnique(outline);
+    for (VisMeshBufferObject_cl* o : {area, lines}) o->SetOrder(512);
+    g_reports.clear();
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+    const float colour[3] = {128 / 255.0f, 1.0f, 0.0f}, a = 64 / 255.0f;
+    DeferredRgba blended{{0, 0, 0, -1}};
+    for (int k = 0; k < 3; ++k) blended.v[k] = a * colour[k] + (1 - a) * under[k];
+    Expect(0, 26, 24, blended, 2 * kByte, "the body between the edges");
+    Expect(0, 4, 24, {{under[0], under[1], under[2], -1}}, kByte, "beside the area");
+    int edges = 0;
+    for (int x = 0; x < 64; ++x) {
+        float v[4];
+        ASSERT_TRUE(renderer->GetGBufferTarget(0)->ReadTexel(x, 24, v));
+        const bool full = std::fabs(v[0] - colour[0]) < 2 * kByte &&
+                          std::fabs(v[1] - colour[1]) < 2 * kByte && std::fabs(v[2] - colour[2]) < 2 * kByte;
+        edges += full ? 1 : 0;
+    }
+    EXPECT_GE(edges, 3) << "the border's two sides and the diagonal";
+    EXPECT_LE(edges, 8) << "edges a pixel wide";
+    delete lines;
+    delete area;
+    mesh->Release();
+    body->Release(), outline->Release();
+    Vision::Shaders.UnloadShaderLibrary("\\shaders\\sw_editor");
 }
 
 } // namespace

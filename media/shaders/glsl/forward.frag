@@ -3,7 +3,9 @@
 // colour = albedo x (sun x max(n.l, 0) + ambient) (+ Blinn-Phong specular with SPECULAR),
 // alpha = the texture's; FULLBRIGHT keeps the albedo. NORMALMAP bends the normal with a
 // tangent frame from the screen derivatives, SPECMAP scales the specular multiplier,
-// ALPHATEST drops texels below the threshold, FADE scales the alpha by gFadeAlpha.x.
+// ALPHATEST drops texels below the threshold, FADE scales the alpha by gFadeAlpha.x,
+// FADE2CAM by the distance from the eye: gFadeRange.z at gFadeRange.x and nearer, rising
+// to 1 at gFadeRange.y.
 in vec2 vUv;
 in vec3 vNormal;
 in vec3 vWorldPos;
@@ -20,6 +22,9 @@ uniform vec4 uEyePos;
 #if defined(FADE)
 uniform vec4 gFadeAlpha;
 #endif
+#if defined(FADE2CAM)
+uniform vec4 gFadeRange;
+#endif
 
 layout(location = 0) out vec4 oColour;
 
@@ -27,6 +32,11 @@ void main() {
     vec4 albedo = texture(BaseTexture, vUv);
 #if defined(FADE)
     albedo.a *= clamp(gFadeAlpha.x, 0.0, 1.0);
+#endif
+#if defined(FADE2CAM)
+    float away = clamp((length(uEyePos.xyz - vWorldPos) - gFadeRange.x) / max(gFadeRange.y - gFadeRange.x, 1e-3),
+                       0.0, 1.0);
+    albedo.a *= mix(clamp(gFadeRange.z, 0.0, 1.0), 1.0, away);
 #endif
 #if defined(ALPHATEST)
     if (albedo.a < AlphaThreshold.x) discard;

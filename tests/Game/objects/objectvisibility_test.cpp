@@ -4,11 +4,15 @@
 
 #include "Game/objects/EGenericObject.h"
 #include "Game/prototypes/prototype.h"
+#include "Game/state/AppView.h"
 #include "Game/state/Game.h"
 #include "net/game/mpeffectevents.h"
 #include "platform/engine/media_fixture.h"
+#include "platform/engine/vcontext.h"
 #include "platform/engine/vmeshbuffer.h"
 #include "platform/engine/vshader.h"
+#include "platform/engine/vtexture.h"
+#include "render/deferred/deferredrenderingsystem.h"
 #include "tests/Game/objects/objecttestutil.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +34,7 @@ const char* kLibrary = R"(<?xml version="1.0"?>
   <Effect name="model_darken"><Technique name="t"><Pass vertex="a.vert" fragment="a.frag"><Sampler name="Darken"/></Pass></Technique></Effect>
   <Effect name="model_occluded"><Technique name="t"><Pass vertex="a.vert" fragment="a.frag"/></Technique></Effect>
   <Effect name="model_fade2cam"><Technique name="t"><Pass vertex="a.vert" fragment="a.frag"/></Technique></Effect>
+  <Effect name="selector"><Technique name="t"><Pass vertex="a.vert" fragment="a.frag"><Sampler name="BaseTexture"/><Sampler name="DepthTexture"/></Pass></Technique></Effect>
 </ShaderLibrary>
 )";
 
@@ -219,6 +224,66 @@ TEST_F(ObjectVisibilityTest, TheSelectionMarkerLooksTheSameBusyOrIdleAndIsSmalle
     EGenericObject* person = MakeObject(VisVector_cl(-20, -20, 0), VisVector_cl(20, 20, 180), kActorPerson);
     person->CreateSelectionMarker();
     EXPECT_FLOAT_EQ(MarkerQuad(*person)[0].x, -64.0f);
+}
+
+// The application as the marker sees it: a renderer and nothing else.
+class RendererApp : public EAppView {
+public:
+    float GetFrameTime() const override { return 0.0f; }
+    double GetRunningTime() const override { return 0.0; }
+    void ClearFrameTime() override {}
+    bool IsEngineInitialized() const override { return true; }
+    bool IsMultiProcessor() const override { return false; }
+    void RunModalFrame() override {}
+    bool WantsToQuit() override { return false; }
+    bool SetGamma(float) override { return true; }
+    void SetSunIntensity(float) override {}
+    void SetToneMapping(float, float, float) override {}
+    void SetGlow(bool, float, float, float, float) override {}
+    void SetFog(bool, uint32_t, float, float) override {}
+    void SetFlashBrightness(float) override {}
+    VDeferredRenderingSystem* GetRenderer() const override { return renderer; }
+    GameTimeOfDay* GetTimeOfDay() const override { return nullptr; }
+    OcclusionTable* GetOcclusionTable() const override { return nullptr; }
+    bool SubmitOcclusionBox(const void*, const VisVector_cl&) override { return false; }
+    bool TestOcclusion(const void*, const VisBoundingBox_cl&) override { return false; }
+    VDeferredRenderingSystem* renderer = nullptr;
+};
+
+// The marker's look tests depth against the scene's own: its pass samples the running
+// renderer's depth target, and the new one once the renderer has made new targets.
+TEST_F(ObjectVisibilityTest, TheSelectionMarkerComparesItselfWithTheRenderersDepth) {
+    Game game;
+    EGenericObject* vehicle = MakeObject();
+    vehicle->mCommandsEnabled = true;
+    vehicle->Select();
+    struct Current {
+        ~Current() { EAppView::SetCurrent(nullptr); }
+    } restore;
+    RendererApp app;
+    EAppView::SetCurrent(&app);
+    VDeferredRenderingSystem renderer(Vision::Contexts.GetMainRenderContext(), false, false, nullptr);
+    app.renderer = &renderer;
+    vehicle->CreateSelectionMarker();
+    ASSERT_NE(vehicle->mMarkerTechnique, nullptr);
+    VCompiledShaderPass* pass = vehicle->mMarkerTechnique->GetShader(0);
+    const int slot = pass->GetSamplerIndexByName("DepthTexture");
+    ASSERT_GE(slot, 0);
+    ASSERT_NE(renderer.GetDepthSpecTarget(), nullptr);
+    EXPECT_EQ(pass->GetSamplerTexture(slot), renderer.GetDepthSpecTarget());
+    EXPECT_EQ(pass->GetSamplerGroup(slot), int(VSAMPLER_POINT_CLAMP));
+
+    // The view drawn at half size: the renderer makes new targets.
+    const VTextureObject* first = renderer.GetDepthSpecTarget();
+    renderer.SetRenderScale(0.5f);
+    ASSERT_NE(renderer.GetDepthSpecTarget(), first);
+    vehicle->UpdateSelectionMarker();
+    EXPECT_EQ(pass->GetSamplerTexture(slot), renderer.GetDepthSpecTarget()) << "the renderer's new target";
+
+    // Without a renderer the look shows in full: no depth to compare with.
+    app.renderer = nullptr;
+    vehicle->UpdateSelectionMarker();
+    EXPECT_EQ(pass->GetSamplerTexture(slot), nullptr);
 }
 
 TEST_F(ObjectVisibilityTest, EmittersTellTheClientsAndOtherObjectsDoNothing) {

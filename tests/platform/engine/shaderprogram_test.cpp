@@ -31,7 +31,7 @@ const char* kShaderprogramLibrary = R"(<?xml version="1.0"?>
       <Pass vertex="glsl/a.vert" fragment="glsl/a.frag" blend="modulate2x" depthtest="0" depthwrite="0"
             cull="back" stencil="4"/>
       <Pass vertex="glsl/a.vert" fragment="glsl/a.frag" defines="FOG;LAYERS=2" blend="dst_color,one"
-            cull="front" depthfunc="greater"/>
+            cull="front" depthfunc="greater" fill="line"/>
     </Technique>
   </Effect>
   <Effect name="Light">
@@ -126,13 +126,14 @@ TEST_F(ShaderPrograms, PassStatesFromTheLibraryAndTheBlendParameter) {
         bool depthTest, depthWrite;
         int cull, stencil;
         int depthFunc = VDEPTHFUNC_LEQUAL;
+        bool wireframe = false;
     };
     for (const Case& c : {
              Case{opaque.t->GetShader(0), false, VBLEND_ONE, VBLEND_ZERO, true, true, VCULL_NONE, 0},
              Case{blended.t->GetShader(0), true, VBLEND_DST_COLOR, VBLEND_SRC_COLOR, false, false, VCULL_BACK,
                   4},
              Case{blended.t->GetShader(1), true, VBLEND_DST_COLOR, VBLEND_ONE, true, true, VCULL_FRONT, 0,
-                  VDEPTHFUNC_GREATER},
+                  VDEPTHFUNC_GREATER, true},
              Case{overridden.t->GetShader(0), true, VBLEND_SRC_ALPHA, VBLEND_INV_SRC_ALPHA, true, true,
                   VCULL_NONE, 0},
              // An unknown factor leaves the library's blend.
@@ -147,6 +148,7 @@ TEST_F(ShaderPrograms, PassStatesFromTheLibraryAndTheBlendParameter) {
         EXPECT_EQ(c.p->GetCullMode(), c.cull);
         EXPECT_EQ(c.p->GetStencilState(), c.stencil);
         EXPECT_EQ(c.p->GetDepthFunc(), c.depthFunc);
+        EXPECT_EQ(c.p->IsWireframe(), c.wireframe);
         EXPECT_TRUE(c.p->IsUsable());
     }
     // Files are named relative to the library's folder; the defines stay with the pass.
