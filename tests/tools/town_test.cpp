@@ -674,6 +674,9 @@ TEST_F(TownMedia, AJumpPadBelowTheWindowCatchesThePersonThere) {
 // the other, four of them nose to tail start the traffic jam there, and the next green
 // lets them drive off, which dissolves it.
 TEST_P(TownMaps, TheBusyStreetQueuesAtTheRedIntoATrafficJam) {
+    // Random numbers of its own, whatever the tests before it drew: with a few draws (4 on
+    // the first map, 10 on the fifth) the queue's head stays at the stop line through the
+    // greens, which is still to be traced.
     os::srand(1);
     ASSERT_TRUE(Load());
     EFreeplay freeplay;
