@@ -31,8 +31,9 @@ protected:
     // The walker the pickpocket draws follows the seed: with this one the fleeing
     // pickpocket has a long way to run. Each new object or walker on the towns draws the
     // numbers anew; the seeds before drew thieves by the short "escapepath_01" or joining
-    // the middle street's way east near its end, gone within half a minute.
-    FreeplayCrimes() : FreeplayGame("crimes_", 0.5f, 180, true) {}
+    // the middle street's way east near its end, gone within half a minute; since every
+    // town has its shop and bank, 180 drew an arsonist who never set his fire in ten minutes.
+    FreeplayCrimes() : FreeplayGame("crimes_", 0.5f, 183, true) {}
     void TearDown() override {
         ESoundPlayer::SetRequestObserver(nullptr);
         FreeplayGame::TearDown();

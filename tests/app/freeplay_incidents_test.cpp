@@ -94,14 +94,6 @@ std::vector<std::string> IncidentsConsoleLines() {
     return lines;
 }
 
-// Enabled incidents whose places the town does not have yet, each with what it lacks (the
-// jam waits for a queue the town's traffic seldom forms); they stay enabled, so that a map
-// with the place starts them. One of them that starts here is said.
-const std::pair<const char*, const char*> kIncidentsWithoutPlace[] = {
-    {"EFPEventShopLifting", "a shop (an open house named \"shop\")"},
-    {"EFPBankRobbery", "a bank (an open house named \"bank\" with its marker person)"},
-};
-
 // Incidents the town's own parameter overlay switches off, each with the place it lacks: the
 // scheduler would draw them again and again, each draw looking for a place that is not
 // there. The maps that have the place keep them on (the media's own tests check which).
@@ -261,12 +253,6 @@ bool IncidentsSharesPlace(const std::string& name) {
     return false;
 }
 
-bool IncidentsLacksPlace(const std::string& name) {
-    for (const auto& [event, lacks] : kIncidentsWithoutPlace)
-        if (name == event) return true;
-    return false;
-}
-
 TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
     GameApp app;
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
@@ -340,8 +326,7 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
         // starts meanwhile take some of them).
         int result = 0;
         bool forced = false;
-        const int attempts = IncidentsLacksPlace(name) ? 2 : 60;
-        for (int attempt = 0; attempt < attempts && result < 1; ++attempt) {
+        for (int attempt = 0; attempt < 60 && result < 1; ++attempt) {
             // Running already: the scheduler itself started it meanwhile. So too a crime
             // the scheduler started quietly, whose culprit has yet to strike (or never
             // will, kept from it by another incident): it starts no second time meanwhile.
@@ -368,15 +353,11 @@ TEST_F(FreeplayIncidents, EveryEnabledIncidentStartsOnTheTown) {
     }
     os::SetLocalTimeSource(&freeplaytest::OrdinaryDay);
     for (const std::string& name : refused) {
-        if (IncidentsLacksPlace(name)) continue;
         if (IncidentsSharesPlace(name))
             std::printf("incidents: %s did not start, its place taken by an earlier one\n", name.c_str());
         else
             ADD_FAILURE() << name << " could not start on the town";
     }
-    for (const std::string& name : started)
-        if (IncidentsLacksPlace(name))
-            std::printf("incidents: %s started, though listed without place\n", name.c_str());
     std::printf("incidents: %zu enabled, %zu started\n", enabled.size(), started.size());
     for (const std::string& name : started) std::printf("incidents: started %s\n", name.c_str());
 

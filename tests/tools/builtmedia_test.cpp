@@ -911,6 +911,25 @@ TEST_F(BuiltMedia, EveryMissionHasItsSoundtrack) {
     }
 }
 
+// The first 2013 mission plays music of its own, not the campaign missions' loops: a calm
+// piece and a tense one, each a file of the media.
+TEST_F(BuiltMedia, TheFirst2013MissionHasMusicOfItsOwn) {
+    MusicPlayer player;
+    player.LoadSoundtracks();
+    const Soundtrack* own = player.FindSoundtrack("2013_01");
+    const Soundtrack* campaign = player.FindSoundtrack("1");
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(campaign, nullptr);
+    ASSERT_EQ(own->entries.size(), 2u) << "calm and tense";
+    for (const MusicEntry& entry : own->entries) {
+        const std::string file = entry.file.ToNarrow().GetText();
+        EXPECT_NE(file.find("2013_01"), std::string::npos) << file;
+        EXPECT_TRUE(BLFileSystem::Exists(entry.file)) << file;
+        for (const MusicEntry& shared : campaign->entries) EXPECT_FALSE(entry.file == shared.file) << file;
+    }
+    EXPECT_FALSE(own->entries[0].file == own->entries[1].file);
+}
+
 // A house part falling into the flood splashes with both of its effects: each is there,
 // comes as one batch and fades out, so that the splash ends.
 TEST_F(BuiltMedia, TheFloodsSplashEffectsAreThereAndEnd) {

@@ -1,7 +1,9 @@
 // The spoken lines: which texts are spoken and by whom, that the synthesiser's words come
 // out as a clean voice, and that the built media hold a voice for every line the game
 // plays by name.
+#include "audio/decoder.h"
 #include "platform/os/files.h"
+#include "re_dodeziz/filesystem.h"
 #include "tools/mediagen/families.h"
 #include "tools/mediagen/sources.h"
 #include "tools/mediagen/voices.h"
@@ -353,4 +355,97 @@ TEST(Voices, TheDispatcherAnswersEverySpokenCommandSample) {
     };
     for (const auto& c : cases)
         EXPECT_NE(words[c.file].find(c.says), std::string::npos) << c.file << ": " << words[c.file];
+}
+
+std::vector<mediagen::TextEntry> VoicesTable(const char* name) {
+    std::vector<mediagen::TextEntry> texts;
+    std::string error;
+    const std::string source = std::string(Q4_MEDIA_SOURCES) + "/strings/" + name;
+    const std::vector<uint8_t> raw = ReadFileBytes(source);
+    EXPECT_TRUE(mediagen::ParseTexts(source, std::string(raw.begin(), raw.end()), texts, error)) << error;
+    return texts;
+}
+
+// A German line must be a spoken line of the English table, given once and with words.
+TEST(Voices, AGermanLineIsASpokenLineGivenOnce) {
+    const std::vector<mediagen::TextEntry> english = {{"HINT_MAP", u"The radar."},
+                                                      {"ID_GAME_IS_LOADING", u"Loading."}};
+    const struct {
+        std::vector<mediagen::TextEntry> german;
+        const char* fault; // empty: none
+    } cases[] = {
+        {{}, ""},
+        {{{"HINT_MAP", u"Das Radar."}}, ""},
+        {{{"HINT_NOWHERE", u"Nirgends."}}, "HINT_NOWHERE is no spoken line"},
+        {{{"ID_GAME_IS_LOADING", u"Lädt."}}, "ID_GAME_IS_LOADING is no spoken line"},
+        {{{"HINT_MAP", u"Das Radar."}, {"HINT_MAP", u"Noch einmal."}}, "HINT_MAP is given twice"},
+        {{{"HINT_MAP", u""}}, "HINT_MAP has no words"},
+    };
+    for (const auto& c : cases) {
+        const std::string fault = mediagen::CheckGermanVoiceLines(english, c.german);
+        if (*c.fault)
+            EXPECT_NE(fault.find(c.fault), std::string::npos) << fault;
+        else
+            EXPECT_EQ(fault, "");
+    }
+    // The table in the sources passes.
+    EXPECT_EQ(mediagen::CheckGermanVoiceLines(VoicesTable("en.tsv"), VoicesTable("de_voices.tsv")), "");
+}
+
+// The German words are read by a German voice, not by the English one.
+TEST(Voices, GermanWordsAreReadInGerman) {
+    for (Speaker speaker : {Speaker::Dispatcher, Speaker::Supervisor}) {
+        const std::vector<int16_t> german = mediagen::SpeakText("Der Löschzug ist unterwegs.", speaker, true);
+        const std::vector<int16_t> english = mediagen::SpeakText("Der Löschzug ist unterwegs.", speaker);
+        ASSERT_FALSE(german.empty());
+        EXPECT_NE(german, english);
+    }
+}
+
+// The decoded samples of a voice file as the game's sound store reads it.
+std::vector<uint8_t> VoicesDecoded(const BLWString& name) {
+    ADecoder* decoder = ADecoder::CreateFromURL(name, true);
+    if (!decoder) return {};
+    std::vector<uint8_t> pcm;
+    if (decoder->StreamOpen(name) && decoder->GetFormat().channels == 1) {
+        pcm.resize(size_t(std::max(decoder->GetSampleDataSize(), 0)));
+        const int read = pcm.empty() ? 0 : decoder->Read(int(pcm.size()), pcm.data());
+        pcm.resize(size_t(std::max(read, 0)));
+    }
+    ADecoder::Destroy(&decoder);
+    return pcm;
+}
+
+// The German voices speak the German words where they are written: the game, set to German,
+// plays the free-play lesson from the German folder, and it is another sample than the
+// English one; a line without German words keeps the English voice in both folders.
+TEST(Voices, TheGermanVoicesSpeakTheGermanWords) {
+    const std::vector<mediagen::TextEntry> german = VoicesTable("de_voices.tsv");
+    ASSERT_GT(german.size(), 100u);
+    for (const mediagen::TextEntry& line : german)
+        for (const char* folder : {"Hints", "Supervisor"}) {
+            const std::string tail = std::string("/Audio/FX/voices/") + folder + "/" + line.id + ".wav";
+            std::string en, de;
+            ASSERT_TRUE(os::ResolvePath(std::string(Q4_BUILD_MEDIA) + "/en" + tail, en)) << tail;
+            ASSERT_TRUE(os::ResolvePath(std::string(Q4_BUILD_MEDIA) + "/de" + tail, de)) << tail;
+            EXPECT_NE(ReadFileBytes(en), ReadFileBytes(de)) << tail << ": the German words";
+        }
+    std::string en, de;
+    const std::string missionHint = "/Audio/FX/voices/Hints/HINT_M01_04.wav";
+    ASSERT_TRUE(os::ResolvePath(std::string(Q4_BUILD_MEDIA) + "/en" + missionHint, en));
+    ASSERT_TRUE(os::ResolvePath(std::string(Q4_BUILD_MEDIA) + "/de" + missionHint, de));
+    EXPECT_EQ(ReadFileBytes(en), ReadFileBytes(de)) << "no German words written: the English voice";
+
+    const BLWString lesson(u"lang:Audio/FX/Voices/Hints/ID_FREEPLAY_TUTORIAL_01.wav");
+    std::vector<uint8_t> spoken[2];
+    for (int i = 0; i < 2; ++i) {
+        BLFileSystem::AddDevice(u"lang",
+                                BLWString((std::string(Q4_BUILD_MEDIA) + (i ? "/de/" : "/en/")).c_str()));
+        os::InvalidatePathCache();
+        spoken[i] = VoicesDecoded(lesson);
+        BLFileSystem::RemoveDevice(u"lang");
+        EXPECT_GT(spoken[i].size(), size_t(mediagen::kVoiceRate))
+            << (i ? "de" : "en") << ": a second of speech";
+    }
+    EXPECT_NE(spoken[0], spoken[1]);
 }

@@ -59,11 +59,15 @@ struct HouseLook {
     // The front piece on the -y side of the doorway (where the jump pad goes down) has a
     // window where a person inside shows.
     bool window;
+    // The jump pad goes down north of the doorway (+y) instead of south of it.
+    bool padNorth = false;
 };
 
 const HouseLook kHouseLooks[] = {
     {"Shopping", "shop01", kTownShop, 0xD8C8A8, 0x8A7A66, 0x5A4E44, 0xB05A2A, 0x2A8AD0, false},
     {"Shopping", "bank01", kTownBank, 0xC8CCD0, 0x6E7278, 0x3E4248, 0x7A6A58, 0xD0A82A, false},
+    {"Shopping", "shop02", kTownCornerShop, 0xD8C4A0, 0x8A7A66, 0x5A4E44, 0xB05A2A, 0x2A8AD0, false, true},
+    {"Shopping", "bank02", kTownCornerBank, 0xC4C8C0, 0x6E7278, 0x3E4A48, 0x7A6A58, 0xD0A82A, false, true},
     {"Shopping", "flat01", kTownFlat, 0xE0D4C0, 0x9A8468, 0x6A3A2E, 0x7A5A3A, 0x4A7A4A, false},
     {"Residential", "townhouse01", kTownWindowHouse, 0xC8A890, 0x7A6A5A, 0x6A3A2A, 0, 0, true},
 };
@@ -199,7 +203,8 @@ bool WriteOpenHouseMedia(MediaOut& out) {
         // The jump pad goes down in front, south of the doorway and clear of it: the persons
         // inside jump onto it from the entrance, and the firefighter who laid it steps off
         // to the south-east, away from the door. The window house's window looks out over it.
-        house->SetJumppadTarget(VisVector_cl(hx + kJumppadOffset, -(kDoorway / 2 + kJumppadHalf + 10), 0, 1),
+        const float padY = kDoorway / 2 + kJumppadHalf + 10;
+        house->SetJumppadTarget(VisVector_cl(hx + kJumppadOffset, look.padNorth ? padY : -padY, 0, 1),
                                 HouseYaw(0));
         if (!SavePrototype(out, *house, relative)) return false;
     }

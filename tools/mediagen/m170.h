@@ -25,6 +25,13 @@ struct OpenHouseKind {
 };
 inline constexpr OpenHouseKind kTownShop = {"Prototypes/OpenHouses/Shopping/shop01_floor.q4p", 600, 500, 300};
 inline constexpr OpenHouseKind kTownBank = {"Prototypes/OpenHouses/Shopping/bank01_floor.q4p", 700, 600, 340};
+// The shop and the bank of a town without a shopping street, their jump pads north of the
+// doorway, clear of the incidents' places in their block; the bank narrower, to keep to
+// the block's side.
+inline constexpr OpenHouseKind kTownCornerShop = {"Prototypes/OpenHouses/Shopping/shop02_floor.q4p", 600, 500,
+                                                  300};
+inline constexpr OpenHouseKind kTownCornerBank = {"Prototypes/OpenHouses/Shopping/bank02_floor.q4p", 600, 600,
+                                                  340};
 inline constexpr OpenHouseKind kTownFlat = {"Prototypes/OpenHouses/Shopping/flat01_floor.q4p", 300, 360, 260};
 // The small house with a window at its front beside the door, where a person inside
 // stands at the window place "person_suicide_window": its floor is free ground for the

@@ -130,6 +130,18 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!ReadFile((src / "strings" / "en.tsv").string(), table) ||
         !ParseTexts((src / "strings" / "en.tsv").string(), table, texts, error))
         return false;
+    // The German words of the spoken lines, checked against the English table at once.
+    std::string germanTable;
+    std::vector<TextEntry> german;
+    const std::string germanFile = (src / "strings" / "de_voices.tsv").string();
+    if (!ReadFile(germanFile, germanTable) || !ParseTexts(germanFile, germanTable, german, error)) {
+        out.SetError(error.empty() ? "cannot read " + germanFile : error);
+        return false;
+    }
+    if (const std::string fault = CheckGermanVoiceLines(texts, german); !fault.empty()) {
+        out.SetError(fault);
+        return false;
+    }
     for (const TextEntry& t : texts) names.AddText(t.id);
     const std::vector<std::string> commands = GameCommandNames();
     for (const std::string& name : out.Names()) names.AddFile(name);
@@ -142,7 +154,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteLayouts(out, (src / "gui").string(), names)) return false;
     {
         const auto started = std::chrono::steady_clock::now();
-        if (!WriteVoices(out, texts, commands)) return false;
+        if (!WriteVoices(out, texts, german, commands)) return false;
         std::printf("q4_mediagen: voices in %.1f s\n",
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     }

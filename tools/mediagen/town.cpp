@@ -111,6 +111,13 @@ TownLayout MakeTown(const TownPlan& plan) {
             continue;
         }
         if (b == stationBlock || districts.count(b)) continue;
+        // Off a shopping street, the shop and the bank take the plain house's place and its
+        // turn (the block's number is even: no car's turn).
+        if (!plan.shopping && b == kTownCornerShopsBlock) {
+            ++plain;
+            TownAddCornerShops(t, r);
+            continue;
+        }
         const HouseKind* kind = nullptr;
         if (b == towerBlocks[0])
             kind = &kinds[4];

@@ -270,6 +270,32 @@ const std::vector<TownPlan>& TownPlans() {
     return plans;
 }
 
+void TownAddCornerShops(TownLayout& t, const TownRect& block) {
+    // Both keep west of the incidents' places in the block's free corners (the search area
+    // after a snow storm in the north-east, the avalanche's slope in the south-east), their
+    // jump pads north of their doors, off those places.
+    const float x = block.x0 + 20 + kTownCornerShop.sizeX / 2;
+    const float shopY = block.y1 - 20 - kTownCornerShop.sizeY / 2;
+    const float bankY = shopY - kTownCornerShop.sizeY / 2 - 10 - kTownCornerBank.sizeY / 2;
+    for (const auto& [kind, y, name] :
+         {std::tuple{kTownCornerShop, shopY, "shop"}, {kTownCornerBank, bankY, "bank"}})
+        t.houses.push_back({{kind.prototype, x, y, 0, name, kOpenHouseAccessible},
+                            {x - kind.sizeX / 2, y - kind.sizeY / 2, x + kind.sizeX / 2, y + kind.sizeY / 2},
+                            kind.height});
+    // The customers in front of the counters, which run across the houses' back halves.
+    t.people.push_back(
+        {"Prototypes/Persons/Civil/civilwoman03_blue.q4p", x + 60, shopY - 120, kDistrictPi - 0.5f});
+    t.people.push_back(
+        {"Prototypes/Persons/Civil/civilman01_white.q4p", x + 60, shopY + 120, kDistrictPi + 0.5f});
+    const float counter = x - kTownCornerBank.sizeX / 4;
+    t.people.push_back(
+        {"Prototypes/Persons/Civil/civilman01_white.q4p", counter + 150, bankY - 140, kDistrictPi});
+    t.people.push_back(
+        {"Prototypes/Persons/Civil/civilwoman03_blue.q4p", counter + 150, bankY + 140, kDistrictPi});
+    t.people.push_back(
+        {"Prototypes/Persons/Civil/civilman01_red.q4p", counter + 80, bankY, 0, "house_person"});
+}
+
 std::set<int> TownDistrictBlocks(const TownPlan& plan) {
     std::set<int> blocks(plan.woods.begin(), plan.woods.end());
     blocks.insert(plan.works.begin(), plan.works.end());

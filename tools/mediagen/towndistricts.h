@@ -17,6 +17,16 @@ namespace mediagen {
 // trees give way to the plan's districts.
 std::set<int> TownDistrictBlocks(const TownPlan& plan);
 
+// A town without a shopping street keeps its shop and its bank on the west side of this
+// block (west column, south of the middle street), where the plain house would stand.
+inline constexpr int kTownCornerShopsBlock = 4;
+
+// Lays them in the block: the shop in the north-west with two customers inside, the bank
+// south of it with two customers at the counter and the hidden "house_person" who marks
+// where a robber goes to; both open houses, their doors east. The houses go last (the
+// town's fire station is not laid yet).
+void TownAddCornerShops(TownLayout& t, const TownRect& block);
+
 // Adds the plan's districts to a town whose grid, houses and paths are laid.
 void TownAddDistricts(TownLayout& t, const TownPlan& plan);
 

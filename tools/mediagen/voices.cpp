@@ -137,8 +137,7 @@ Speaker VoiceSpeaker(const std::string& id) {
 std::vector<std::string> VoiceFileNames(const std::string& id) {
     if (VoiceSpeaker(id) == Speaker::None) return {};
     // Missions play many of their lines both ways, as a hint and as a supervisor message,
-    // so each line is found in both folders of both languages (the English words stand in
-    // for the German ones until those are written).
+    // so each line is found in both folders of both languages.
     std::vector<std::string> names;
     for (const char* language : {"en", "de"})
         for (const char* folder : {"Hints", "Supervisor"})
@@ -153,7 +152,11 @@ namespace {
 // (0-99, 50 normal); empty when it cannot.
 std::vector<int16_t> SpeakAs(const std::string& utf8, const char* voice, int rate, int pitch) {
     if (utf8.empty() || !StartSynthesiser()) return {};
-    if (espeak_SetVoiceByName(voice) != EE_OK && espeak_SetVoiceByName("en") != EE_OK) return {};
+    // Another English voice may stand in for a missing English one; nothing reads German
+    // words but a German voice.
+    if (espeak_SetVoiceByName(voice) != EE_OK &&
+        (std::string(voice).rfind("en", 0) != 0 || espeak_SetVoiceByName("en") != EE_OK))
+        return {};
     espeak_SetParameter(espeakRATE, rate, 0);
     espeak_SetParameter(espeakPITCH, pitch, 0);
     // A little below full strength, so the loudest vowels are not clipped.
@@ -178,32 +181,68 @@ std::vector<int16_t> SpeakAs(const std::string& utf8, const char* voice, int rat
 
 } // namespace
 
-std::vector<int16_t> SpeakText(const std::string& utf8, Speaker speaker) {
+std::vector<int16_t> SpeakText(const std::string& utf8, Speaker speaker, bool german) {
     // The dispatcher is a calm woman's voice, the supervisor a lower man's one.
     if (speaker == Speaker::None) return {};
+    if (german)
+        return speaker == Speaker::Supervisor ? SpeakAs(utf8, "de+m3", 160, 45)
+                                              : SpeakAs(utf8, "de+f3", 170, 50);
     return speaker == Speaker::Supervisor ? SpeakAs(utf8, "en-gb+m3", 160, 45)
                                           : SpeakAs(utf8, "en-gb+f3", 170, 50);
 }
 
+std::string CheckGermanVoiceLines(const std::vector<TextEntry>& texts, const std::vector<TextEntry>& german) {
+    std::set<std::string> spoken, given;
+    for (const TextEntry& t : texts)
+        if (VoiceSpeaker(t.id) != Speaker::None) spoken.insert(t.id);
+    for (const TextEntry& g : german) {
+        if (!spoken.count(g.id))
+            return "the German voice line " + g.id + " is no spoken line of the string table";
+        if (!given.insert(g.id).second) return "the German voice line " + g.id + " is given twice";
+        if (g.text.empty()) return "the German voice line " + g.id + " has no words";
+    }
+    return {};
+}
+
 namespace {
 
-bool WriteEachVoice(MediaOut& out, const std::vector<TextEntry>& texts) {
+// The line's words spoken into the first of the files, the others linked to it.
+bool WriteVoiceLine(MediaOut& out, const std::string& id, const std::u16string& text, Speaker speaker,
+                    bool german, const std::vector<std::string>& names) {
+    // Line breaks read as pauses.
+    std::u16string spoken = text;
+    std::replace(spoken.begin(), spoken.end(), u'\n', u' ');
+    const std::vector<int16_t> samples = SpeakText(os::WideToUtf8(spoken), speaker, german);
+    if (samples.empty()) {
+        out.SetError(gSynthRate < 0 ? "the speech synthesiser (espeak-ng) cannot start"
+                                    : "the speech synthesiser said nothing for " + id);
+        return false;
+    }
+    if (!out.Write(names.front(), WriteWav(samples, 1, kVoiceRate))) return false;
+    for (size_t i = 1; i < names.size(); ++i)
+        if (!out.Link(names.front(), names[i])) return false;
+    return true;
+}
+
+bool WriteEachVoice(MediaOut& out, const std::vector<TextEntry>& texts,
+                    const std::vector<TextEntry>& german) {
+    if (const std::string fault = CheckGermanVoiceLines(texts, german); !fault.empty()) {
+        out.SetError(fault);
+        return false;
+    }
+    std::map<std::string, const std::u16string*> germanWords;
+    for (const TextEntry& g : german) germanWords[g.id] = &g.text;
     for (const TextEntry& t : texts) {
         const Speaker speaker = VoiceSpeaker(t.id);
         if (speaker == Speaker::None) continue;
-        // Line breaks read as pauses.
-        std::u16string spoken = t.text;
-        std::replace(spoken.begin(), spoken.end(), u'\n', u' ');
-        const std::vector<int16_t> samples = SpeakText(os::WideToUtf8(spoken), speaker);
-        if (samples.empty()) {
-            out.SetError(gSynthRate < 0 ? "the speech synthesiser (espeak-ng) cannot start"
-                                        : "the speech synthesiser said nothing for " + t.id);
+        // The German folders' copies speak the German words where they are written.
+        const auto words = germanWords.find(t.id);
+        std::vector<std::string> english, inGerman;
+        for (const std::string& name : VoiceFileNames(t.id))
+            (words != germanWords.end() && name.rfind("de/", 0) == 0 ? inGerman : english).push_back(name);
+        if (!WriteVoiceLine(out, t.id, t.text, speaker, false, english)) return false;
+        if (!inGerman.empty() && !WriteVoiceLine(out, t.id, *words->second, speaker, true, inGerman))
             return false;
-        }
-        const std::vector<std::string> names = VoiceFileNames(t.id);
-        if (!out.Write(names.front(), WriteWav(samples, 1, kVoiceRate))) return false;
-        for (size_t i = 1; i < names.size(); ++i)
-            if (!out.Link(names.front(), names[i])) return false;
     }
     return true;
 }
@@ -521,12 +560,12 @@ std::vector<std::string> VoiceNames(const std::vector<TextEntry>& texts,
     return names;
 }
 
-bool WriteVoices(MediaOut& out, const std::vector<TextEntry>& texts,
+bool WriteVoices(MediaOut& out, const std::vector<TextEntry>& texts, const std::vector<TextEntry>& german,
                  const std::vector<std::string>& commandNames) {
     // The synthesiser starts once for the whole run: started again after it was ended, it
     // waits for ever.
-    const bool ok =
-        WriteEachVoice(out, texts) && WriteEachUnitVoice(out, commandNames) && WriteDispatcherAnswers(out);
+    const bool ok = WriteEachVoice(out, texts, german) && WriteEachUnitVoice(out, commandNames) &&
+                    WriteDispatcherAnswers(out);
     if (gSynthRate > 0) espeak_Terminate();
     gSynthRate = 0;
     return ok;

@@ -22,22 +22,29 @@ Speaker VoiceSpeaker(const std::string& textId);
 // for the hints the actions name below the modification, that one too); empty for None.
 std::vector<std::string> VoiceFileNames(const std::string& textId);
 
-// The words spoken (UTF-8) as mono 16-bit samples at kVoiceRate; empty when the
-// synthesiser is missing or fails. The synthesiser's data are searched where the system
-// keeps them.
+// The words spoken (UTF-8) as mono 16-bit samples at kVoiceRate, in German words'
+// sounds when asked; empty when the synthesiser is missing or fails. The synthesiser's
+// data are searched where the system keeps them.
 constexpr int kVoiceRate = 11025;
-std::vector<int16_t> SpeakText(const std::string& utf8, Speaker speaker);
+std::vector<int16_t> SpeakText(const std::string& utf8, Speaker speaker, bool german = false);
 
-// Speaks every text of the table that has a speaker into its voice files, and the units'
+// Speaks every text of the table that has a speaker into its voice files (the German
+// folders' copies in the German words of that line where `german` has them, else in the
+// English ones), and the units'
 // answers to orders and the persons' cries: the command table
 // "Specs/audiocommands.xml" (every command of the game, and "select", "spawn", "spawnBase",
 // "VehicleArrived"), the scream table "Specs/audioscreams.xml" (every reason the game
 // cries out for), and their samples in the voice folders "Audio/FX/voices/<gender>/<n>/"
 // of every gender and voice number the units have, each voice a speaker of its own; and
 // the historic fire squad's four answers. False with the output's error set when the
-// synthesiser cannot start or a file cannot be written.
-bool WriteVoices(MediaOut& out, const std::vector<TextEntry>& texts,
+// synthesiser cannot start, a file cannot be written or a German line is no spoken line
+// of the table.
+bool WriteVoices(MediaOut& out, const std::vector<TextEntry>& texts, const std::vector<TextEntry>& german,
                  const std::vector<std::string>& commandNames);
+
+// The German words' table's faults against the English table: each German line must be a
+// spoken line of it, given once. Empty when there is none.
+std::string CheckGermanVoiceLines(const std::vector<TextEntry>& texts, const std::vector<TextEntry>& german);
 
 // Every file WriteVoices makes from the same texts and commands, without speaking a word:
 // what the layouts may name is known before the long work.
