@@ -367,9 +367,9 @@ TEST_F(ObjectsMedia, EveryModelReadsThroughTheEngine) {
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_r"), 0);
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_l"), 0);
     }
-    EXPECT_EQ(persons, 36)
+    EXPECT_EQ(persons, 40)
         << "nine people, the police negotiator, the window incident's nineteen civilians, the rough-looking "
-           "walker, the street dog, "
+           "walker, the street dog, the fourth mission's wolf, the three stretcher teams carrying, "
            "the stretcher team, the third mission's "
            "stretcher "
            "bearer, the fourth mission's stretcher bearer and dog, and the fire service's diver";
@@ -570,9 +570,9 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
           u"mod:/Models/Objects/ObjectChildren/fgr_t_stretcher02.MODEL", u"mod:/Textures/helirope.dds"})
         EXPECT_TRUE(BLFileSystem::Exists(BLWString(file))) << BLWString(file).ToNarrow().GetText();
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
-    EXPECT_EQ(persons, 48)
+    EXPECT_EQ(persons, 52)
         << "nine people, the police negotiator, the window incident's nineteen civilians, the rough-looking "
-           "walker, the street dog, "
+           "walker, the street dog, the fourth mission's wolf, the three stretcher teams carrying, "
            "the amok driver, the meteor's trapped "
            "one, the stretcher team "
            "with its single bearer, the third mission's engineer and stretcher bearer, the fourth "
@@ -1475,13 +1475,15 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
         }
         for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     }
-    EXPECT_EQ(played, 48 * int(table.size()))
+    EXPECT_EQ(played, 52 * int(table.size()))
         << "nine people, the police negotiator, the window incident's nineteen civilians, the rough-looking "
            "walker, the street dog, "
            "the amok driver, the meteor's trapped "
            "one, the stretcher team "
            "with its single bearer, the third mission's two, the fourth mission's five, the rescue dog "
-           "of bought handlers, the motor boat's stand-in, the old-time firefighter, the diver, the "
+           "of bought handlers, the fourth mission's wolf, the three stretcher teams carrying, the motor "
+           "boat's stand-in, the old-time "
+           "firefighter, the diver, the "
            "firefighter in the chemical suit and the laboratories' firefighter with the rescue shears";
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();
