@@ -254,5 +254,41 @@ TEST_F(MissionModelsMedia, EveryStretcherTeamHasItsCarryingPrototype) {
         VisBoundingBox_cl box;
         mesh->GetCollisionBoundingBox(box);
         EXPECT_GT(box.m_vMax.x, 100.0f) << "the stretcher reaches out before the bearer";
+        // The lift in the arms comes before the stretcher's: neither form of the team has it.
+        for (EPrototype* p : {normal, carrying}) {
+            std::unique_ptr<EGenericObject> placed = Place(scene, p);
+            ASSERT_NE(placed, nullptr);
+            p->LoadAnimations(placed->mEntity, true);
+            EXPECT_FALSE(placed->HasAnimation("getinjuredup"))
+                << "the team would carry its patient in its arms";
+        }
     }
+    // Whoever else lifts takes the person in his arms, a move that plays once.
+    for (const char* lifter : {"Prototypes/Persons/Fire Department/firefighter.q4p",
+                               "Prototypes/Persons/Ambulance/paramedic.q4p"}) {
+        SCOPED_TRACE(lifter);
+        EPrototype* p = Find(lifter);
+        ASSERT_NE(p, nullptr);
+        scenetest::ScopedScene scene;
+        std::unique_ptr<EGenericObject> placed = Place(scene, p);
+        ASSERT_NE(placed, nullptr);
+        p->LoadAnimations(placed->mEntity, true);
+        const EAnimationInfo* lift = p->FindAnimation("getinjuredup");
+        ASSERT_NE(lift, nullptr);
+        EXPECT_TRUE(lift->mValid);
+        EXPECT_EQ(lift->mMode, EAnimationInfo::kSingle);
+    }
+}
+
+// The help page the fire helicopter's mission opens names a unit of type 202 that the
+// media have, with the orders that call the helicopter.
+TEST_F(MissionModelsMedia, TheFireHelicoptersHelpPageHasItsUnitOfType202) {
+    auto* unit = dynamic_cast<EPrototypeVehicle*>(
+        Find((std::string("Prototypes/") + kFireHelicopterRelative + ".q4p").c_str()));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->mTaskType, 202);
+    EXPECT_TRUE(BLFileSystem::Exists(unit->mModelName));
+    EXPECT_NE(
+        std::find(unit->mCommands.begin(), unit->mCommands.end(), BLString("PickSendFirePlanePosition")),
+        unit->mCommands.end());
 }

@@ -404,19 +404,21 @@ TEST_F(ObjectsMedia, TheAnimationSetHasEveryNameWithItsLengthAndMode) {
         EXPECT_FLOAT_EQ(info->mSpeed, 1.0f);
     }
     // The names the game's own code plays are among them.
-    for (const char* name : {"idle",         "walk",           "run",          "die",           "dead",
-                             "arrest",       "arrestidle",     "getinjuredup", "putinjuredup",  "standup2",
-                             "swimperson",   "swimpersonidle", "idleinjured",  "idleinjured02", "walkinjured",
-                             "cough",        "hanging1",       "becomeshot",   "becomeunconsc", "blownup",
-                             "useextinguis", "usehose",        "useaxe",       "pickup",        "deliver"})
+    for (const char* name :
+         {"idle",          "walk",         "run",      "die",        "dead",           "arrest",
+          "arrestidle",    "putinjuredup", "standup2", "swimperson", "swimpersonidle", "idleinjured",
+          "idleinjured02", "walkinjured",  "cough",    "hanging1",   "becomeshot",     "becomeunconsc",
+          "blownup",       "useextinguis", "usehose",  "useaxe",     "pickup",         "deliver"})
         EXPECT_NE(scene->FindAnimationInfo(name), nullptr) << name;
     // Every person of ours gets the whole set, and the game tells a dog by its bark and a
     // stretcher team by its stretcher moves: a walker that falls would be hidden as a dog,
-    // a crew would stay in its vehicle, an injured civilian would split into a team.
-    for (const char* name : {"bark", "paramedicget", "paramedicput"})
+    // a crew would stay in its vehicle, an injured civilian would split into a team. The
+    // lift in the arms comes before the stretcher's: in the set, a stretcher team would
+    // carry its patient in its arms.
+    for (const char* name : {"bark", "paramedicget", "paramedicput", "getinjuredup"})
         EXPECT_EQ(scene->FindAnimationInfo(name), nullptr) << name;
     for (int i = 0; i < set.GetSequenceCount(); ++i)
-        for (const char* name : {"bark", "paramedicget", "paramedicput"})
+        for (const char* name : {"bark", "paramedicget", "paramedicput", "getinjuredup"})
             EXPECT_STRCASENE(set.GetSequence(i)->GetName(), name);
 }
 

@@ -201,7 +201,12 @@ bool WriteMission04Persons(MediaOut& out) {
         for (const char* command : member.commands) person->AddCommand(command);
         // The dog works with its handler as a squad member, not as a street animal.
         if (source->mRole != 2) person->mRole = 2, person->mSquadType = PersonRoleSquad::kPolice;
-        if (*member.model) person->mModelName = M04Wide(std::string("mod:") + member.model);
+        // A body of its own has its own moves only: the bearer lifts onto his stretcher,
+        // the dog lifts nobody.
+        if (*member.model) {
+            person->mModelName = M04Wide(std::string("mod:") + member.model);
+            person->mAnimations.erase(BLString(kArmsLiftMove.name.c_str()));
+        }
         for (const char* move : member.moves) {
             auto info = std::make_unique<EAnimationInfo>();
             info->mName = BLString(move);

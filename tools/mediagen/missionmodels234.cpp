@@ -452,6 +452,7 @@ bool WriteMissionModels234(MediaOut& out) {
     wolf->mModelName = BLWString((std::string("mod:") + kWolfModel).c_str());
     wolf->mAnimalRole = 4;
     wolf->mAnimations.erase(BLString("bark"));
+    wolf->mAnimations.erase(BLString(kArmsLiftMove.name.c_str()));
     if (!SavePrototype(out, *wolf, wolfRel)) return false;
     // The snowbank: an object the wheel loader levels (bulldozable), its push the "idle".
     const std::string bankRel =
@@ -466,6 +467,10 @@ bool WriteMissionModels234(MediaOut& out) {
     info->mMode = EAnimationInfo::kSingle;
     bank->mAnimations[info->mName] = std::move(info);
     if (!SavePrototype(out, *bank, bankRel)) return false;
+    // The fire-fighting helicopter unit of type 202 whose help page the missions show: the
+    // air command car that calls the fire-fighting helicopter (and whose type's texts the
+    // page reads), under the name the missions ask for.
+    if (!WriteVehicleCopy(out, "Vehicles/Fire Department/lhkf", kFireHelicopterRelative, 202)) return false;
     // The new files join what the manager knows.
     EPrototypeManager::DestroyInstance();
     GetPrototypeManager()->Rescan();

@@ -18,6 +18,8 @@ inline constexpr const char* kWolfPrototype = "Prototypes/Persons/Animals/wolf01
 inline constexpr const char* kWolfModel = "Models/Persons/Animals/wolf01.MODEL";
 inline constexpr const char* kSnowbankPrototype = "Prototypes/Objects/Nature/snowbank01.q4p";
 inline constexpr const char* kSnowbankModel = "Models/Objects/Nature/snowbank01.MODEL";
+// Below Prototypes/, without ".q4p".
+inline constexpr const char* kFireHelicopterRelative = "Vehicles/Fire Department/lfkf_heli";
 
 // The wolf: the persons' bones (so that every shared move still fits) laid out as a
 // four-legged animal, grey with a pale belly; its own moves override the shared ones.
@@ -44,7 +46,8 @@ GlbModel MissionStretcherCarrying(const PersonLook& look, const std::vector<Pers
 // own prototypes written.
 bool WriteStretcherCarryingMedia(MediaOut& out);
 
-// The wolf's and the snowbank's models and prototypes (the wolf from the street dog's
+// The wolf's and the snowbank's models and prototypes, and the fire-fighting helicopter
+// unit of type 202 (from the air command car, which must be written already) (the wolf from the street dog's
 // prototype, so the dog's prototype must be written already).
 bool WriteMissionModels234(MediaOut& out);
 

@@ -1167,7 +1167,9 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
         p->mFlags = EPrototype::kShootable | EPrototype::kTransportable;
         // Each animation's playing mode goes with the person, so that a one-shot ends (and
         // what waits for it goes on) whichever scene table is loaded.
-        for (const PersonAnimation& a : animations) {
+        std::vector<PersonAnimation> moves = animations;
+        moves.push_back(kArmsLiftMove); // the model's own
+        for (const PersonAnimation& a : moves) {
             auto info = std::make_unique<EAnimationInfo>();
             info->mName = BLString(a.name.c_str());
             info->mMode = a.loop ? EAnimationInfo::kLooped : EAnimationInfo::kSingle;
