@@ -537,7 +537,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 52)
+    EXPECT_EQ(vehicles, 53)
         << "twenty of ours (the negotiator's car, the intensive-care ambulance among them, two of them "
            "carried models, two the "
            "drone vans, one the horse-drawn engine), six support vehicles (two the command cars), six "
@@ -545,7 +545,8 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
            "cars (the ninth mission's left-hand one and the first mission's crushed one among them), the "
            "bus, the taxi, the train, the delivery "
            "van, the plunder's truck, the television helicopter, the doctor's car, the tow truck, the "
-           "engineers' vehicle, the police team van, the dog handlers' car, the prisoner transport and the "
+           "engineers' vehicle, the police team van, the dog handlers' car, the prisoner transport, the fire "
+           "helicopter's help unit and the "
            "fifth mission's river ship";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.
