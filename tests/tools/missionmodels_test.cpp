@@ -292,3 +292,46 @@ TEST_F(MissionModelsMedia, TheFireHelicoptersHelpPageHasItsUnitOfType202) {
         std::find(unit->mCommands.begin(), unit->mCommands.end(), BLString("PickSendFirePlanePosition")),
         unit->mCommands.end());
 }
+
+// The rocket attack's pieces are their own: the standing wheel stands still in "none" and
+// tips over in its one-shot "action", the launcher idles, and the shooter's body has his
+// kneeling and aiming with it.
+TEST_F(MissionModelsMedia, TheRocketAttacksPiecesPlayWhatTheSceneAsks) {
+    struct Case {
+        const char* prototype;
+        std::vector<std::pair<const char*, int>> moves; // name, mode
+    } cases[] = {
+        {kBigWheelPrototype, {{"none", EAnimationInfo::kLooped}, {"action", EAnimationInfo::kSingle}}},
+        {kLauncherPrototype, {{"idle", EAnimationInfo::kLooped}}},
+        {kRocketShooterPrototype,
+         {{"rocketlauncher_idle", EAnimationInfo::kLooped},
+          {"rocketlauncher_aming", EAnimationInfo::kSingle}}},
+        {kBigWheelDownPrototype, {}},
+        {kRocketPrototype, {}},
+        {kRocketDebrisPrototype, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prototype);
+        EPrototype* p = Find(c.prototype);
+        ASSERT_NE(p, nullptr);
+        scenetest::ScopedScene scene;
+        std::unique_ptr<EGenericObject> object = Place(scene, p);
+        ASSERT_NE(object, nullptr);
+        ASSERT_NE(object->mEntity, nullptr);
+        VisModel_cl* mesh = object->mEntity->GetMesh();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_GT(mesh->GetNumOfVertices(), 0);
+        p->LoadAnimations(object->mEntity, true);
+        for (const auto& [name, mode] : c.moves) {
+            SCOPED_TRACE(name);
+            ASSERT_NE(mesh->GetSequence(name), nullptr);
+            const EAnimationInfo* info = p->FindAnimation(name);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->mMode, mode);
+        }
+    }
+    // Fallen, the ring lies on the road (nothing of it higher than its gondolas).
+    ModelBounds fallen = BoundsOf(MissionBigWheel(true));
+    EXPECT_LT(fallen.hi[2], 30.0f);
+    EXPECT_GT(BoundsOf(MissionBigWheel(false)).hi[2], 400.0f) << "standing, it towers over the road";
+}

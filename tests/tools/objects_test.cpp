@@ -367,9 +367,10 @@ TEST_F(ObjectsMedia, EveryModelReadsThroughTheEngine) {
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_r"), 0);
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_l"), 0);
     }
-    EXPECT_EQ(persons, 40)
+    EXPECT_EQ(persons, 41)
         << "nine people, the police negotiator, the window incident's nineteen civilians, the rough-looking "
-           "walker, the street dog, the fourth mission's wolf, the three stretcher teams carrying, "
+           "walker, the street dog, the fourth mission's wolf, the three stretcher teams carrying, the "
+           "rocket shooter, "
            "the stretcher team, the third mission's "
            "stretcher "
            "bearer, the fourth mission's stretcher bearer and dog, and the fire service's diver";
@@ -573,9 +574,10 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
           u"mod:/Models/Objects/ObjectChildren/fgr_t_stretcher02.MODEL", u"mod:/Textures/helirope.dds"})
         EXPECT_TRUE(BLFileSystem::Exists(BLWString(file))) << BLWString(file).ToNarrow().GetText();
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
-    EXPECT_EQ(persons, 52)
+    EXPECT_EQ(persons, 53)
         << "nine people, the police negotiator, the window incident's nineteen civilians, the rough-looking "
-           "walker, the street dog, the fourth mission's wolf, the three stretcher teams carrying, "
+           "walker, the street dog, the fourth mission's wolf, the three stretcher teams carrying, the "
+           "rocket shooter, "
            "the amok driver, the meteor's trapped "
            "one, the stretcher team "
            "with its single bearer, the third mission's engineer and stretcher bearer, the fourth "
@@ -1478,7 +1480,7 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
         }
         for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     }
-    EXPECT_EQ(played, 52 * int(table.size()))
+    EXPECT_EQ(played, 53 * int(table.size()))
         << "nine people, the police negotiator, the window incident's nineteen civilians, the rough-looking "
            "walker, the street dog, "
            "the amok driver, the meteor's trapped "

@@ -27,6 +27,8 @@ constexpr float kMmPi = 3.14159265f;
 constexpr uint32_t kWolfCoat = 0x6E6A64, kWolfBack = 0x4A4640, kWolfBelly = 0xBDB5A8, kWolfNose = 0x141414,
                    kWolfEye = 0xD8A020;
 constexpr uint32_t kSnowWhite = 0xF4F6FA, kSnowShade = 0xD6DEE8;
+constexpr uint32_t kWheelSteel = 0x9AA2AA, kWheelSpoke = 0x6A7078, kWheelCabin = 0xD8A020,
+                   kWheelStand = 0x5A5E62, kLauncherOlive = 0x4A5A2A;
 constexpr uint32_t kStretcherCanvas = 0xE07020, kStretcherBlanket = 0x5A6A8A, kStretcherFace = 0xD9A57F,
                    kStretcherHair = 0x3A2A1C;
 constexpr uint32_t kMmNavy = 0x1A2A5A, kMmWhite = 0xF2F2EE, kMmGlass = 0x22303C, kMmChassis = 0x2A2A2A,
@@ -379,6 +381,194 @@ GlbModel MissionStretcherCarrying(const PersonLook& look, const std::vector<Pers
     return m;
 }
 
+GlbModel MissionBigWheel(bool fallen) {
+    MeshKit k;
+    k.bones = {{"wheel_stand", -1}, {"wheel_ring", 0}};
+    const float r = 220, hub = r + 20;
+    // Lying, the ring rests flat on the road beside its broken stand.
+    auto ring = [&](float cx, float cz, int bone) {
+        for (int i = 0; i < 16; ++i) {
+            const float a = 2 * kMmPi * float(i) / 16, b = 2 * kMmPi * float(i + 1) / 16;
+            const float x0 = cx + r * std::cos(a), z0 = cz + r * std::sin(a);
+            const float x1 = cx + r * std::cos(b), z1 = cz + r * std::sin(b);
+            k.Box(kWheelSteel, std::min(x0, x1) - 6, -10, std::min(z0, z1) - 6, std::max(x0, x1) + 6, 10,
+                  std::max(z0, z1) + 6, bone);
+            if (i % 2 == 0) {
+                const float sx = cx + 0.5f * r * std::cos(a), sz = cz + 0.5f * r * std::sin(a);
+                k.Box(kWheelSpoke, sx - 4, -4, sz - 4, sx + 4, 4, sz + 4, bone);
+                k.Box(kWheelSpoke, cx + 0.85f * r * std::cos(a) - 3, -3, cz + 0.85f * r * std::sin(a) - 3,
+                      cx + 0.85f * r * std::cos(a) + 3, 3, cz + 0.85f * r * std::sin(a) + 3, bone);
+                // A gondola hanging from every other spoke's end.
+                k.Box(kWheelCabin, x0 - 14, -16, z0 - 34, x0 + 14, 16, z0 - 8, bone);
+            }
+        }
+        k.Cylinder(kWheelSpoke, 'y', cx, 0, cz, 18, 30, 10, bone);
+    };
+    if (!fallen) {
+        // The stand: two legs in an A either side, the axle at the top.
+        for (float y : {-24.0f, 20.0f}) {
+            k.Box(kWheelStand, -90, y, 0, -70, y + 4, 20, 0);
+            k.Box(kWheelStand, 70, y, 0, 90, y + 4, 20, 0);
+            k.Wedge(kWheelStand, -80, y, 20, 80, y + 4, hub, 10, 0);
+        }
+        ring(0, hub, 1);
+    } else {
+        k.Box(kWheelStand, -90, -24, 0, 90, 24, 18);
+        // The ring lies on the road where the fall brings it, its hub the stand's height
+        // away towards -y.
+        for (int i = 0; i < 16; ++i) {
+            const float a = 2 * kMmPi * float(i) / 16, b = 2 * kMmPi * float(i + 1) / 16;
+            const float x0 = r * std::cos(a), y0 = -hub + r * std::sin(a), x1 = r * std::cos(b),
+                        y1 = -hub + r * std::sin(b);
+            k.Box(kWheelSteel, std::min(x0, x1) - 6, std::min(y0, y1) - 6, 0, std::max(x0, x1) + 6,
+                  std::max(y0, y1) + 6, 20);
+            if (i % 2 == 0) k.Box(kWheelCabin, x0 - 14, y0 - 14, 0, x0 + 14, y0 + 14, 26);
+        }
+        k.Cylinder(kWheelSpoke, 'z', 0, -hub, 10, 18, 20, 10);
+    }
+    GlbModel m = k.Finish();
+    if (!fallen) {
+        // "none": standing; "action": the ring tips over sideways about its foot, faster and
+        // faster, and comes to lie on the road.
+        GlbTrack still;
+        still.bone = 1;
+        still.times = {0.0f};
+        still.rotations = {0, 0, 0, 1};
+        m.animations.push_back({"none", {still}});
+        GlbTrack fall;
+        fall.bone = 1;
+        for (int i = 0; i <= 8; ++i) {
+            const float u = float(i) / 8, angle = 0.5f * kMmPi * u * u;
+            fall.times.push_back(2.0f * u);
+            fall.rotations.insert(fall.rotations.end(),
+                                  {std::sin(angle / 2), 0.0f, 0.0f, std::cos(angle / 2)});
+        }
+        m.animations.push_back({"action", {fall}});
+    }
+    return m;
+}
+
+namespace {
+
+GlbModel MmRocketLauncher() {
+    MeshKit k;
+    k.bones = {{"launcher", -1}};
+    // A tube on a short tripod, aimed a little upwards along +x.
+    k.Cylinder(kLauncherOlive, 'x', 0, 0, 40, 7, 90, 10, 0);
+    k.Box(kMmChassis, -10, -6, 28, 10, 6, 36, 0);
+    for (float y : {-14.0f, 14.0f}) k.Box(kMmChassis, -3, y - 2, 0, 3, y + 2, 32, 0);
+    GlbModel m = k.Finish();
+    GlbTrack t;
+    t.bone = 0;
+    t.times = {0.0f, 1.0f, 2.0f};
+    t.rotations = {0, 0, 0, 1, 0, -0.03f, 0, 0.99955f, 0, 0, 0, 1};
+    m.animations.push_back({"idle", {t}});
+    return m;
+}
+
+GlbModel MmRocket() {
+    MeshKit k;
+    k.Cylinder(kLauncherOlive, 'x', 0, 0, 6, 5, 50, 10);
+    k.Box(kMmChassis, -28, -9, 1, -20, 9, 11);
+    k.Box(kMmRed, 25, -3, 3, 32, 3, 9);
+    return k.Finish();
+}
+
+GlbModel MmRocketDebris() {
+    MeshKit k;
+    // Broken concrete and twisted steel where the rocket struck.
+    k.Box(0x8A8A84, -60, -40, 0, 40, 30, 18);
+    k.Box(0x6E6E68, -30, -20, 18, 30, 25, 34);
+    k.Box(kWheelSteel, -70, 10, 0, 60, 16, 8);
+    k.Box(kMmChassis, 10, -50, 0, 50, -30, 12);
+    return k.Finish();
+}
+
+} // namespace
+
+bool WriteWheelScene2013Media(MediaOut& out) {
+    // The shooter: a rough-looking man with the launcher on his shoulder, kneeling with it
+    // and aiming.
+    GlbModel shooter =
+        MakePersonModel({0x3A4A2A, 0x2A2A30, 0xE0B090, 0x101010, 0x141414, 0, 0x2A2A2A, false, true});
+    {
+        MeshKit k;
+        k.bones = shooter.bones;
+        k.Cylinder(kLauncherOlive, 'x', 5, -12, 82, 5, 60, 10, kMmChest);
+        GlbModel tube = k.Finish();
+        const int base = int(shooter.surfaces.size());
+        for (GlbSurface& surface : tube.surfaces) shooter.surfaces.push_back(surface);
+        for (GlbPart& part : tube.parts) {
+            part.surface += base;
+            shooter.parts.push_back(std::move(part));
+        }
+        shooter.animations = MakePersonAnimSet({kArmsLiftMove,
+                                                {"rocketlauncher_idle", "kneelidle", 2.0f, true},
+                                                {"rocketlauncher_aming", "shoot", 1.5f, false}})
+                                 .animations;
+    }
+    const std::string shooterModel = "Models/Persons/Civil/rocketshooter01.MODEL";
+    if (!TownWriteModels(out, {{"Models/Objects/Misc/bigwheel01.MODEL", MissionBigWheel(false)},
+                               {"Models/Objects/Misc/bigwheel01_down.MODEL", MissionBigWheel(true)},
+                               {"Models/Objects/Misc/rocketlauncher01.MODEL", MmRocketLauncher()},
+                               {"Models/Objects/Misc/rocket01.MODEL", MmRocket()},
+                               {"Models/Objects/Misc/rocketdebris01.MODEL", MmRocketDebris()},
+                               {shooterModel, shooter}}))
+        return false;
+    const auto relative = [](const char* file) {
+        const std::string f = file;
+        return f.substr(11, f.size() - 15);
+    };
+    struct Piece {
+        const char* prototype;
+        const char* model;
+        std::vector<std::pair<const char*, bool>> moves; // name, looped
+    };
+    const Piece pieces[] = {
+        {kBigWheelPrototype, "bigwheel01", {{"none", true}, {"action", false}}},
+        {kBigWheelDownPrototype, "bigwheel01_down", {}},
+        {kLauncherPrototype, "rocketlauncher01", {{"idle", true}}},
+        {kRocketPrototype, "rocket01", {}},
+        {kRocketDebrisPrototype, "rocketdebris01", {}},
+    };
+    for (const Piece& piece : pieces) {
+        auto p = NewPrototype(out, EPrototype::kObject, relative(piece.prototype));
+        if (!p) return false;
+        p->mModelName = BLWString((std::string("mod:Models/Objects/Misc/") + piece.model + ".MODEL").c_str());
+        for (const auto& [name, looped] : piece.moves) {
+            auto info = std::make_unique<EAnimationInfo>();
+            info->mName = BLString(name);
+            info->mMode = looped ? EAnimationInfo::kLooped : EAnimationInfo::kSingle;
+            p->mAnimations[info->mName] = std::move(info);
+        }
+        if (!SavePrototype(out, *p, relative(piece.prototype))) return false;
+    }
+    const char* const walkerFile = "mod:Prototypes/Persons/Civil/civilman01_red.q4p";
+    auto* walker =
+        dynamic_cast<EPrototypePerson*>(GetPrototypeManager()->GetPrototype(BLWString(walkerFile)));
+    if (!walker) {
+        out.SetError(std::string("the rocket shooter is made from ") + (walkerFile + 4) +
+                     ", which is missing");
+        return false;
+    }
+    auto made = NewPrototype(out, EPrototype::kPerson, relative(kRocketShooterPrototype));
+    auto* person = dynamic_cast<EPrototypePerson*>(made.get());
+    if (!person) return false;
+    const BLWString folder = person->mFolderName, name = person->mName, path = person->mFilePath;
+    person->CopyFrom(*walker);
+    person->mFolderName = folder, person->mName = name, person->mFilePath = path;
+    person->mModelName = BLWString(("mod:" + shooterModel).c_str());
+    for (const auto& [move, looped] :
+         {std::pair{"rocketlauncher_idle", true}, {"rocketlauncher_aming", false}}) {
+        auto info = std::make_unique<EAnimationInfo>();
+        info->mName = BLString(move);
+        info->mMode = looped ? EAnimationInfo::kLooped : EAnimationInfo::kSingle;
+        info->mAnimateAlways = info->mForceUnique = true;
+        person->mAnimations[info->mName] = std::move(info);
+    }
+    return SavePrototype(out, *person, relative(kRocketShooterPrototype));
+}
+
 bool WriteStretcherCarryingMedia(MediaOut& out) {
     EPrototypeManager::DestroyInstance();
     GetPrototypeManager()->Rescan();
@@ -467,6 +657,7 @@ bool WriteMissionModels234(MediaOut& out) {
     info->mMode = EAnimationInfo::kSingle;
     bank->mAnimations[info->mName] = std::move(info);
     if (!SavePrototype(out, *bank, bankRel)) return false;
+    if (!WriteWheelScene2013Media(out)) return false;
     // The fire-fighting helicopter unit of type 202 whose help page the missions show: the
     // air command car that calls the fire-fighting helicopter (and whose type's texts the
     // page reads), under the name the missions ask for.

@@ -18,6 +18,16 @@ inline constexpr const char* kWolfPrototype = "Prototypes/Persons/Animals/wolf01
 inline constexpr const char* kWolfModel = "Models/Persons/Animals/wolf01.MODEL";
 inline constexpr const char* kSnowbankPrototype = "Prototypes/Objects/Nature/snowbank01.q4p";
 inline constexpr const char* kSnowbankModel = "Models/Objects/Nature/snowbank01.MODEL";
+// The 2013 pack's rocket attack: the great wheel that crashes onto the road (standing with
+// "none" and "action", the fall), the wheel lying where it fell, the shooter's launcher,
+// the rocket, the debris it leaves, and the shooter with "rocketlauncher_idle" and
+// "rocketlauncher_aming".
+inline constexpr const char* kBigWheelPrototype = "Prototypes/Objects/Misc/bigwheel01.q4p";
+inline constexpr const char* kBigWheelDownPrototype = "Prototypes/Objects/Misc/bigwheel01_down.q4p";
+inline constexpr const char* kLauncherPrototype = "Prototypes/Objects/Misc/rocketlauncher01.q4p";
+inline constexpr const char* kRocketPrototype = "Prototypes/Objects/Misc/rocket01.q4p";
+inline constexpr const char* kRocketDebrisPrototype = "Prototypes/Objects/Misc/rocketdebris01.q4p";
+inline constexpr const char* kRocketShooterPrototype = "Prototypes/Persons/Civil/rocketshooter01.q4p";
 // Below Prototypes/, without ".q4p".
 inline constexpr const char* kFireHelicopterRelative = "Vehicles/Fire Department/lfkf_heli";
 
@@ -40,6 +50,14 @@ GlbModel MissionEquipmentTruck();
 // him at his hands' height and the patient lying on it under a blanket, all moving with his
 // hips; his own moves (the stretcher's "paramedicget" and "paramedicput") as given.
 GlbModel MissionStretcherCarrying(const PersonLook& look, const std::vector<PersonAnimation>& moves);
+
+// The great wheel: a steel ring with spokes on its stand; with the fall, the ring's bone
+// tips over about its foot onto the road.
+GlbModel MissionBigWheel(bool fallen);
+
+// The rocket attack's models and prototypes above (the shooter from the town's walker in
+// red, which must be written already).
+bool WriteWheelScene2013Media(MediaOut& out);
 
 // The carrying prototypes ("<team>injured.q4p", which a team takes while a patient lies on
 // its stretcher) of the stretcher teams the missions and the units bring; needs the teams'
