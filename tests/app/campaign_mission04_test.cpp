@@ -8,9 +8,11 @@
 #include "GUI/menus/CSw3CampaignMenuGildra.h"
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/missions/campaign/EMission04.h"
+#include "Game/objects/ECommand.h"
 #include "Game/objects/ECommandManager.h"
 #include "Game/particles/ParticleEffect.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/shapes/spawnpoint.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
@@ -42,6 +44,30 @@ TEST_F(CampaignMission04, TheCampaignMenuStartsTheWinterRescueOnItsMap) {
     EXPECT_EQ(mission->mRescueTotal, 6);
     EXPECT_EQ(mission->mEvacuationCount, 4);
     EXPECT_EQ(mission->mPackWolves.size(), 3u);
+    // The wolves wear the wolf's body, not the dog's, and bark at nobody: nothing takes
+    // them for dogs.
+    for (const auto& pack : mission->mPackWolves) {
+        auto* wolf = dynamic_cast<EPerson*>(GetScene()->FindPerson(pack.mWolf));
+        ASSERT_NE(wolf, nullptr);
+        ASSERT_NE(wolf->mPrototype, nullptr);
+        EXPECT_NE(std::string(wolf->mPrototype->mModelName.ToNarrow().GetText()).find("Animals/wolf01.MODEL"),
+                  std::string::npos);
+        EXPECT_FALSE(wolf->CanBark());
+    }
+    // The snowbanks are heaps of snow that the wheel loader's levelling order takes.
+    ECommand* planate = ECommandManager::GetInstance()->FindCommand("Planate");
+    ASSERT_NE(planate, nullptr);
+    auto* bulldozer = dynamic_cast<EVehicle*>(GetScene()->FindVehicleByName("radlader01"));
+    ASSERT_NE(bulldozer, nullptr);
+    for (const char* name : {"snowbank01", "snowbank02", "snowbank03", "snowbank04"}) {
+        SCOPED_TRACE(name);
+        auto* bank = dynamic_cast<EGenericObject*>(GetScene()->FindPlainObjectByName(name));
+        ASSERT_NE(bank, nullptr);
+        ASSERT_NE(bank->mPrototype, nullptr);
+        EXPECT_NE(std::string(bank->mPrototype->mModelName.ToNarrow().GetText()).find("snowbank01.MODEL"),
+                  std::string::npos);
+        EXPECT_TRUE(planate->PassesTargetRules(bulldozer, bank));
+    }
     for (int i = 0; i < EMission04::kWolfPoints; ++i) {
         auto* point = dynamic_cast<ESpawnPoint*>(GetScene()->FindSpawnPoint(mission->mSpawnPoints[i]));
         ASSERT_NE(point, nullptr) << i;

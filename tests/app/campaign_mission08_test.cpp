@@ -11,6 +11,7 @@
 #include "Game/mission/missions/campaign/EMission08.h"
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototype.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
@@ -72,6 +73,10 @@ TEST_F(CampaignMission08, TheCampaignMenuStartsTheDistrictFireOnItsMap) {
     EXPECT_EQ(transport->GetVehicleType(), 300);
     EXPECT_FALSE(transport->mWaitForMission);
     EXPECT_GE(transport->GetFreeTransportCount(), 1);
+    ASSERT_NE(transport->mPrototype, nullptr);
+    EXPECT_STREQ(transport->mPrototype->mModelName.ToNarrow().GetText(),
+                 "mod:Models/Vehicles/Police/gtw.MODEL")
+        << "its own body, not the patrol car's";
     // The shipped parameter file holds every key the script reads, and its failure limits
     // are set (the script's own defaults of 0 would leave them out).
     std::ifstream source(

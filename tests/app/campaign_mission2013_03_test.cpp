@@ -96,6 +96,11 @@ TEST_F(CampaignMission2013_03, ThePacksMenuStartsTheOilFieldAndItIsWonThroughThe
     ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return mission->mConvoyShown; })) << "the approach did not end";
     ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return mission->mCutsceneState == M03::kWheelFlight; }))
         << "the convoy's lead did not reach startcutscene";
+    // The shooter kneels and aims with a launcher of his own.
+    auto* shooter = missionkit::Resolve<EPerson>(r.mShooterId);
+    ASSERT_NE(shooter, nullptr);
+    EXPECT_TRUE(shooter->HasAnimation("rocketlauncher_aming") &&
+                shooter->HasAnimation("rocketlauncher_idle"));
     ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return mission->mConvoyPhase; }))
         << "the wheel scene did not end";
     EXPECT_EQ(mission->mCutsceneState, M03::kNoCutscene);

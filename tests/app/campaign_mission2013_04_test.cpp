@@ -70,6 +70,16 @@ TEST_F(CampaignMission2013_04, TheCampaignMenuOf2013StartsTheMagmaPoolOnItsMap) 
     EXPECT_EQ(mission->mBlockedRemaining, 4);
     EXPECT_NE(mission->GetObjectives().Find(BLString("MX04_OBJECTIVE_02")), nullptr);
     EXPECT_FALSE(mission->mMagmaPhase);
+    // The squad's dog handler has his rescue dog with him to call (and then to send after
+    // the hidden one).
+    auto* handler = dynamic_cast<EPerson*>(GetScene()->FindPersonByName("squad_dogleader"));
+    auto* dog = dynamic_cast<EPerson*>(GetScene()->FindPersonByName("squad_dog"));
+    ASSERT_NE(handler, nullptr);
+    ASSERT_NE(dog, nullptr);
+    EXPECT_TRUE(dog->CanBark());
+    ASSERT_TRUE(freeplaytest::Order("CallDog", handler, handler)) << "no dog to call";
+    EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return handler->mLedObjectId == dog->GetID(); }))
+        << "the dog did not come to its handler";
     GameState* game = GameState::Current();
     ASSERT_NE(game, nullptr);
     EXPECT_FALSE(RunUntil(app, 3.0f,

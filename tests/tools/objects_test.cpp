@@ -367,9 +367,10 @@ TEST_F(ObjectsMedia, EveryModelReadsThroughTheEngine) {
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_r"), 0);
         EXPECT_GE(skeleton->GetBoneIndexByName("hand_l"), 0);
     }
-    EXPECT_EQ(persons, 36)
+    EXPECT_EQ(persons, 41)
         << "nine people, the police negotiator, the window incident's nineteen civilians, the rough-looking "
-           "walker, the street dog, "
+           "walker, the street dog, the fourth mission's wolf, the three stretcher teams carrying, the "
+           "rocket shooter, "
            "the stretcher team, the third mission's "
            "stretcher "
            "bearer, the fourth mission's stretcher bearer and dog, and the fire service's diver";
@@ -404,19 +405,21 @@ TEST_F(ObjectsMedia, TheAnimationSetHasEveryNameWithItsLengthAndMode) {
         EXPECT_FLOAT_EQ(info->mSpeed, 1.0f);
     }
     // The names the game's own code plays are among them.
-    for (const char* name : {"idle",         "walk",           "run",          "die",           "dead",
-                             "arrest",       "arrestidle",     "getinjuredup", "putinjuredup",  "standup2",
-                             "swimperson",   "swimpersonidle", "idleinjured",  "idleinjured02", "walkinjured",
-                             "cough",        "hanging1",       "becomeshot",   "becomeunconsc", "blownup",
-                             "useextinguis", "usehose",        "useaxe",       "pickup",        "deliver"})
+    for (const char* name :
+         {"idle",          "walk",         "run",      "die",        "dead",           "arrest",
+          "arrestidle",    "putinjuredup", "standup2", "swimperson", "swimpersonidle", "idleinjured",
+          "idleinjured02", "walkinjured",  "cough",    "hanging1",   "becomeshot",     "becomeunconsc",
+          "blownup",       "useextinguis", "usehose",  "useaxe",     "pickup",         "deliver"})
         EXPECT_NE(scene->FindAnimationInfo(name), nullptr) << name;
     // Every person of ours gets the whole set, and the game tells a dog by its bark and a
     // stretcher team by its stretcher moves: a walker that falls would be hidden as a dog,
-    // a crew would stay in its vehicle, an injured civilian would split into a team.
-    for (const char* name : {"bark", "paramedicget", "paramedicput"})
+    // a crew would stay in its vehicle, an injured civilian would split into a team. The
+    // lift in the arms comes before the stretcher's: in the set, a stretcher team would
+    // carry its patient in its arms.
+    for (const char* name : {"bark", "paramedicget", "paramedicput", "getinjuredup"})
         EXPECT_EQ(scene->FindAnimationInfo(name), nullptr) << name;
     for (int i = 0; i < set.GetSequenceCount(); ++i)
-        for (const char* name : {"bark", "paramedicget", "paramedicput"})
+        for (const char* name : {"bark", "paramedicget", "paramedicput", "getinjuredup"})
             EXPECT_STRCASENE(set.GetSequence(i)->GetName(), name);
 }
 
@@ -535,7 +538,7 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 52)
+    EXPECT_EQ(vehicles, 53)
         << "twenty of ours (the negotiator's car, the intensive-care ambulance among them, two of them "
            "carried models, two the "
            "drone vans, one the horse-drawn engine), six support vehicles (two the command cars), six "
@@ -543,7 +546,8 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
            "cars (the ninth mission's left-hand one and the first mission's crushed one among them), the "
            "bus, the taxi, the train, the delivery "
            "van, the plunder's truck, the television helicopter, the doctor's car, the tow truck, the "
-           "engineers' vehicle, the police team van, the dog handlers' car, the prisoner transport and the "
+           "engineers' vehicle, the police team van, the dog handlers' car, the prisoner transport, the fire "
+           "helicopter's help unit and the "
            "fifth mission's river ship";
     // What the helicopter controllers load by name: the rope helicopters' lift arm, the
     // strap, the stretchers and the rope's texture.
@@ -570,9 +574,10 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
           u"mod:/Models/Objects/ObjectChildren/fgr_t_stretcher02.MODEL", u"mod:/Textures/helirope.dds"})
         EXPECT_TRUE(BLFileSystem::Exists(BLWString(file))) << BLWString(file).ToNarrow().GetText();
     EXPECT_EQ(houses, 6) << "four plain houses and two tall ones";
-    EXPECT_EQ(persons, 48)
+    EXPECT_EQ(persons, 53)
         << "nine people, the police negotiator, the window incident's nineteen civilians, the rough-looking "
-           "walker, the street dog, "
+           "walker, the street dog, the fourth mission's wolf, the three stretcher teams carrying, the "
+           "rocket shooter, "
            "the amok driver, the meteor's trapped "
            "one, the stretcher team "
            "with its single bearer, the third mission's engineer and stretcher bearer, the fourth "
@@ -1475,13 +1480,15 @@ TEST_F(ObjectsMedia, EveryPrototypePlaysItsAnimationsInAScene) {
         }
         for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;
     }
-    EXPECT_EQ(played, 48 * int(table.size()))
+    EXPECT_EQ(played, 53 * int(table.size()))
         << "nine people, the police negotiator, the window incident's nineteen civilians, the rough-looking "
            "walker, the street dog, "
            "the amok driver, the meteor's trapped "
            "one, the stretcher team "
            "with its single bearer, the third mission's two, the fourth mission's five, the rescue dog "
-           "of bought handlers, the motor boat's stand-in, the old-time firefighter, the diver, the "
+           "of bought handlers, the fourth mission's wolf, the three stretcher teams carrying, the motor "
+           "boat's stand-in, the old-time "
+           "firefighter, the diver, the "
            "firefighter in the chemical suit and the laboratories' firefighter with the rescue shears";
     EPrototypeManager::DestroyInstance();
     ECommandManager::DestroyInstance();

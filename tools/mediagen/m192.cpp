@@ -158,6 +158,8 @@ bool WriteMission02Prototypes(MediaOut& out) {
                                           [](EPrototypePerson& p) {
                                               p.mModelName =
                                                   M02Wide(std::string("mod:") + kM02StretcherTeamModel);
+                                              // It lifts onto its stretcher, not in its arms.
+                                              p.mAnimations.erase(BLString(kArmsLiftMove.name.c_str()));
                                           }) &&
            M02WriteCopy<EPrototypePerson>(out, EPrototype::kPerson, paramedic, kM02StretcherTeamSingle,
                                           [](EPrototypePerson&) {});

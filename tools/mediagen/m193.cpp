@@ -123,6 +123,8 @@ bool WriteMission03Persons(MediaOut& out) {
         for (const char* command : p.commands) person->AddCommand(command);
         if (p.stretcher) {
             person->mModelName = M03Wide(std::string("mod:") + kBearerModel);
+            // He lifts onto his stretcher, not in his arms.
+            person->mAnimations.erase(BLString(kArmsLiftMove.name.c_str()));
             for (const char* move : {"paramedicget", "paramedicput"}) {
                 auto info = std::make_unique<EAnimationInfo>();
                 info->mName = BLString(move);

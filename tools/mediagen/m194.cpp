@@ -33,6 +33,7 @@
 #include "tools/mediagen/gui186.h"
 #include "tools/mediagen/m194manifest.h"
 #include "tools/mediagen/mapwriter.h"
+#include "tools/mediagen/missionmodels234.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/persons.h"
 #include "tools/mediagen/prototypefiles.h"
@@ -49,9 +50,9 @@ namespace {
 
 constexpr const char* kMission04Info = "Specs/missions/mission04.xml";
 // The wolves the spawn points send along their paths.
-constexpr const char* kM04Wolf = "Prototypes/Persons/Animals/Dog 01.q4p";
+constexpr const char* kM04Wolf = kWolfPrototype;
 // A snowbank: a heap the wheel loader levels.
-constexpr const char* kM04Snowbank = "Prototypes/Objects/Debris/debris01.q4p";
+constexpr const char* kM04Snowbank = kSnowbankPrototype;
 
 BLWString M04Wide(const std::string& s) {
     return BLWString(s.c_str());
@@ -200,7 +201,12 @@ bool WriteMission04Persons(MediaOut& out) {
         for (const char* command : member.commands) person->AddCommand(command);
         // The dog works with its handler as a squad member, not as a street animal.
         if (source->mRole != 2) person->mRole = 2, person->mSquadType = PersonRoleSquad::kPolice;
-        if (*member.model) person->mModelName = M04Wide(std::string("mod:") + member.model);
+        // A body of its own has its own moves only: the bearer lifts onto his stretcher,
+        // the dog lifts nobody.
+        if (*member.model) {
+            person->mModelName = M04Wide(std::string("mod:") + member.model);
+            person->mAnimations.erase(BLString(kArmsLiftMove.name.c_str()));
+        }
         for (const char* move : member.moves) {
             auto info = std::make_unique<EAnimationInfo>();
             info->mName = BLString(move);

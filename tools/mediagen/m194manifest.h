@@ -7,6 +7,7 @@
 // the opening flight and of the five wolf cutscenes. Snow falls at the start.
 
 #include "tools/mediagen/missionmanifest.h"
+#include "tools/mediagen/missionmodels234.h"
 
 namespace mediagen {
 
@@ -17,8 +18,7 @@ inline const MissionManifest& Mission04Manifest() {
         m.floor = "mod:Maps/2012_fp1.eft";
         const char* man = "Prototypes/Persons/Civil/civilman01_white.q4p";
         const char* woman = "Prototypes/Persons/Civil/civilwoman03_blue.q4p";
-        // The wolves wear the dog's model until they have their own.
-        const char* wolf = "Prototypes/Persons/Animals/Dog 01.q4p";
+        const char* wolf = kWolfPrototype;
         using A = ManifestActor;
         m.actors = {
             {A::kPerson, "Verschuettet01", man, 0, 1800, 1400, 0.0f},
@@ -49,11 +49,13 @@ inline const MissionManifest& Mission04Manifest() {
             {"WP4", {{0, -4000}, {-200, -2500}, {-300, -1200}}, 300.0f},
             {"WP5", {{3500, -3500}, {2200, -2200}, {1000, -1000}}, 300.0f},
         };
+        // Each snowbank lies on a way into the closed areas, outside them: inside one it
+        // would share their no-selection flag, and no loader could be sent to level it.
         m.areas = {
             {"noSelection01", 1800, 1400, 300}, {"noSelection02", 2300, 1700, 200},
             {"noSelection03", -600, 900, 200},  {"snowbank01", 1300, 1100, 150},
-            {"snowbank02", 1500, 1000, 150},    {"snowbank03", 2000, 1300, 150},
-            {"snowbank04", -400, 700, 150},
+            {"snowbank02", 1500, 1000, 150},    {"snowbank03", 2300, 1350, 150},
+            {"snowbank04", -600, 550, 150},
         };
         m.cameras = {
             {"cutscene0", -1500, -3000, 2600, 80, 40}, {"cutscene1", 0, -1500, 2000, 90, 45},

@@ -9,6 +9,7 @@
 #include "Game/physics/PhysXEntity.h"
 #include "Game/prototypes/prototype.h"
 #include "Game/prototypes/prototypemanager.h"
+#include "Game/prototypes/prototypetypes.h"
 #include "Game/prototypes/terraintypes.h"
 #include "Game/scene/scene.h"
 #include "Game/shapes/startentrypoint.h"
@@ -23,7 +24,6 @@
 #include "tools/mediagen/m197bmanifest.h"
 #include "tools/mediagen/mapwriter.h"
 #include "tools/mediagen/output.h"
-#include "tools/mediagen/prototypefiles.h"
 #include "tools/mediagen/town.h"
 
 #include <cmath>
@@ -191,15 +191,14 @@ bool WriteMission08(MediaOut& out) {
     const MissionManifest& manifest = Mission08Manifest();
     const std::string mapFile = std::string("Maps/") + manifest.mapName + ".q4m";
     if (!BeginMapWriting(out)) return false;
-    // The prisoner transport, one in the squad and one in reserve: its hold behind a back
-    // door takes the arrested persons the officers lead to it.
-    bool ok =
-        WriteVehicleCopy(out, "Vehicles/Police/patrolcar", "Vehicles/Police/gtw", 300, kM08PrisonerPlaces);
-    if (ok) {
-        // The new file joins what the manager knows.
-        EPrototypeManager::DestroyInstance();
-        GetPrototypeManager()->Rescan();
-    }
+    // The prisoner transport, one in the squad and one in reserve, is a vehicle of the
+    // catalogue (objects.cpp): its hold behind a back door takes the arrested persons the
+    // officers lead to it.
+    auto* transport = dynamic_cast<EPrototypeVehicle*>(GetPrototypeManager()->GetPrototype(
+        BLWString((std::string("mod:") + kM08PrisonerTransport).c_str())));
+    bool ok = transport && transport->mTaskType == 300 && transport->mNumTransports >= kM08PrisonerPlaces;
+    if (!ok)
+        out.SetError(std::string("the eighth mission needs its prisoner transport ") + kM08PrisonerTransport);
     DestroyNamedCameras();
     if (ok)
         ok = WriteSceneMap(out, mapFile, manifest.mapName,

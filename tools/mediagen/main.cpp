@@ -44,6 +44,7 @@
 #include "tools/mediagen/m199.h"
 #include "tools/mediagen/m200.h"
 #include "tools/mediagen/m201.h"
+#include "tools/mediagen/missionmodels234.h"
 #include "tools/mediagen/music.h"
 #include "tools/mediagen/objects.h"
 #include "tools/mediagen/output.h"
@@ -193,6 +194,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteTransaid(out)) return false;
     if (!WriteSunkenCarMedia(out) || !WriteOpenHouseMedia(out)) return false;
     if (!WriteJumppadMedia(out)) return false;
+    if (!WriteMissionModels234(out)) return false;
     if (!WriteSmallPieces(out)) return false;
     if (!WriteEditorBrushesAndDecals(out)) return false;
     if (!WriteEditorOverviewPicture(out)) return false;
@@ -207,6 +209,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     // his dog and the dog handlers' vehicle.
     if (!WriteMission04(out)) return false;
     if (!WriteMission03(out)) return false;
+    if (!WriteStretcherCarryingMedia(out)) return false;
     if (!WriteEditorDefaultMap(out)) return false;
     if (!WriteMission05(out)) return false;
     if (!WriteMission06(out)) return false;

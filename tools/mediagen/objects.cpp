@@ -23,6 +23,7 @@
 #include "tools/mediagen/ladder174.h"
 #include "tools/mediagen/maps170.h"
 #include "tools/mediagen/meshkit.h"
+#include "tools/mediagen/missionmodels234.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/p177.h"
 #include "tools/mediagen/painter.h"
@@ -871,9 +872,13 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
         {"Fire Department", "dlk", 6, L174LadderBody, 26, 22, 150, 52, 200, 80, 110, kObjRed, 2, 0, 150, 141,
          40},
         // The equipment truck the free play's training has the player order and crew (the
-        // unit "rw", vehicle type 7): the engine's body until it has a model of its own.
-        {"Fire Department", "rw", 7, ObjFireTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 6, 0, 150, 141,
-         40},
+        // unit "rw", vehicle type 7), its body from missionmodels234.cpp.
+        {"Fire Department", "rw", 7, MissionEquipmentTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 6, 0, 150,
+         141, 40},
+        // The prisoner transport (type 300) of the eighth campaign mission: its hold behind
+        // the back door takes the arrested persons the officers lead to it.
+        {"Police", "gtw", 300, MissionPrisonerTransport, 19, 16, 95, 44, 135, 50, 60, kObjNavy, 2, 6, 110,
+         122, 25},
         // The support vehicles: decontamination, hose connectors, the fire plane and the
         // evacuation transporter (parts in support176.cpp).
         {"Fire Department", "dekon", 5, SupportDekonTruck, 26, 22, 150, 52, 200, 80, 110, kObjRed, 2, 4, 168,
@@ -1162,7 +1167,9 @@ bool ObjWritePersons(MediaOut& out, const std::vector<PersonAnimation>& animatio
         p->mFlags = EPrototype::kShootable | EPrototype::kTransportable;
         // Each animation's playing mode goes with the person, so that a one-shot ends (and
         // what waits for it goes on) whichever scene table is loaded.
-        for (const PersonAnimation& a : animations) {
+        std::vector<PersonAnimation> moves = animations;
+        moves.push_back(kArmsLiftMove); // the model's own
+        for (const PersonAnimation& a : moves) {
             auto info = std::make_unique<EAnimationInfo>();
             info->mName = BLString(a.name.c_str());
             info->mMode = a.loop ? EAnimationInfo::kLooped : EAnimationInfo::kSingle;

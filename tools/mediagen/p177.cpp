@@ -135,7 +135,8 @@ GlbModel P177Firefighter() {
     for (const P177Animation& a : P177FirefighterAnimations())
         for (const auto& [name, motion] : motions)
             if (std::string(name) == a.name) set.push_back({a.name, motion, a.seconds, a.loop});
-    m.animations = MakePersonAnimSet(set).animations;
+    // Beside his own arms' lift.
+    for (GlbAnimation& a : MakePersonAnimSet(set).animations) m.animations.push_back(std::move(a));
     return m;
 }
 

@@ -12,12 +12,13 @@
 // attack's flights.
 
 #include "tools/mediagen/missionmanifest.h"
+#include "tools/mediagen/missionmodels234.h"
 
 namespace mediagen {
 
 // Prototypes the mission places (written by other stages of the generator). Our media has
-// no bomb, rocket or wheel models: a control box stands for each bomb, benches and bins
-// for the cutscene's pieces.
+// no bomb model: a control box stands for each bomb; benches and bins stand for the
+// cutscene's smaller pieces (the tent, the wrecks, the trees, the effect points).
 inline constexpr const char* kP1303Bomb = "Prototypes/Objects/Misc/controlbox01.q4p";
 inline constexpr const char* kP1303Piece = "Prototypes/Objects/Misc/bench01.q4p";
 inline constexpr const char* kP1303Small = "Prototypes/Objects/Misc/bin01.q4p";
@@ -83,15 +84,15 @@ inline const MissionManifest& Pack2013Mission03Manifest() {
             {A::kObject, "s2_wreck", kP1303Piece, 0, 800, 3600, 0.0f},
             {A::kPerson, "s2_victim", kP1303Worker, 0, 900, 3600, 0.0f},
             // The rocket attack's cutscene.
-            {A::kPerson, "cutscene_terrorist", kP1303Extremist, 0, 2600, 3800, 0.0f},
-            {A::kObject, "cutscene_rocket", kP1303Small, 0, 2600, 3850, 0.0f},
-            {A::kObject, "cutscene_rocketlauncher", kP1303Small, 0, 2650, 3800, 0.0f},
+            {A::kPerson, "cutscene_terrorist", kRocketShooterPrototype, 0, 2600, 3800, 0.0f},
+            {A::kObject, "cutscene_rocket", kRocketPrototype, 0, 2600, 3850, 0.0f},
+            {A::kObject, "cutscene_rocketlauncher", kLauncherPrototype, 0, 2650, 3800, 0.0f},
             {A::kObject, "cutscene_rockettrail", kP1303Small, 0, 2500, 3850, 0.0f},
             {A::kObject, "cutscene_rockettrail2", kP1303Small, 0, 2400, 3850, 0.0f},
             {A::kObject, "cutscene_rockettargetexplosion", kP1303Small, 0, 0, 4200, 0.0f},
-            {A::kObject, "wheel_before", kP1303Piece, 0, 200, 4200, 0.0f},
-            {A::kObject, "wheel_action", kP1303Piece, 0, 200, 4200, 0.0f},
-            {A::kObject, "wheel_after", kP1303Piece, 0, 200, 4000, 0.0f},
+            {A::kObject, "wheel_before", kBigWheelPrototype, 0, 200, 4200, 0.0f},
+            {A::kObject, "wheel_action", kBigWheelPrototype, 0, 200, 4200, 0.0f},
+            {A::kObject, "wheel_after", kBigWheelDownPrototype, 0, 200, 4200, 0.0f},
             {A::kHouse, "house_action", kP1303House, 0, 1400, 4200, 0.0f},
             {A::kObject, "car_action", kP1303Piece, 0, -400, 4100, 0.0f},
             {A::kObject, "car_after", kP1303Piece, 0, -400, 4100, 0.0f},
@@ -105,7 +106,7 @@ inline const MissionManifest& Pack2013Mission03Manifest() {
             {A::kObject, "action05", kP1303Small, 0, 400, 4250, 0.0f},
             {A::kObject, "action06", kP1303Small, 0, 500, 4250, 0.0f},
             {A::kObject, "action07", kP1303Small, 0, 600, 4250, 0.0f},
-            {A::kObject, "rocketdebris", kP1303Small, 0, 100, 4150, 0.0f},
+            {A::kObject, "rocketdebris", kRocketDebrisPrototype, 0, 100, 4150, 0.0f},
             // The squad at the south end of the middle street.
             vehicle("squad_patrol", patrol, 17, -120, -2900),
             vehicle("squad_patrol", patrol, 17, 120, -2900),

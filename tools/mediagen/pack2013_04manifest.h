@@ -117,6 +117,8 @@ inline const MissionManifest& Mission2013_04Manifest() {
             {A::kPerson, "squad_doctor", paramedic, 0, 250, -2200, 0.0f},
             {A::kPerson, "squad_bearer", bearer, 0, 350, -2200, 0.0f},
             {A::kPerson, "squad_dogleader", dogLeader, 0, 450, -2200, 0.0f},
+            // His rescue dog, which he calls and sends to find the hidden one.
+            {A::kPerson, "squad_dog", "Prototypes/Persons/Ambulance/rescuedog.q4p", 0, 520, -2250, 0.0f},
             // The reserves: "s2" come only once the pool is out; the others when a loss calls them.
             reserve(kQ1304DelayedName, tlf, 8, -1900),
             reserve(kQ1304DelayedName, rtw, 24, -1700),

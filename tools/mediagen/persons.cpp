@@ -309,7 +309,9 @@ GlbModel MakePersonModel(const PersonLook& look) {
     }
     // Standing room of one person, a little above the crown.
     const float collision[6] = {-12, -14, 0, 12, 14, 95};
-    return kit.Finish(collision);
+    GlbModel m = kit.Finish(collision);
+    m.animations = MakePersonAnimSet({kArmsLiftMove}).animations;
+    return m;
 }
 
 GlbModel MakePersonAnimSet(const std::vector<PersonAnimation>& animations) {

@@ -56,8 +56,13 @@ struct PersonLook {
     float build = 1.0f; // the body's breadth: below 1 slim, above 1 stout
 };
 
-// A person model of the look (skeleton, rigid parts, collision box); with animations the
-// set's animations too.
+// The lift in the arms, a move of each person model rather than of the shared set: the
+// game lifts in the arms whoever has it, so a stretcher team, whose body replaces the
+// model's moves with its stretcher's, lifts onto its stretcher instead.
+inline const PersonAnimation kArmsLiftMove{"getinjuredup", "kneel", 0.8f, false};
+
+// A person model of the look (skeleton, rigid parts, collision box) with its own arms'
+// lift (kArmsLiftMove).
 GlbModel MakePersonModel(const PersonLook& look);
 GlbModel MakePersonAnimSet(const std::vector<PersonAnimation>& animations);
 

@@ -686,10 +686,6 @@ int EMissionTutorial::OnActionFinished(const char* action, EActionInfo* info) {
                 GetObjectives().SetDone(Objective(23), true);
                 StartRepeatHint(27);
                 Selectable(Named(kStreetHeli), false);
-                // The crew lost "EnterCar" when it got out; the team with the patient on its
-                // stretcher boards the helicopter with it, as the lifter of the car's driver
-                // got "MoveTo" back to carry him.
-                unit->AssignCommand("EnterCar", true);
             }
         }
     } else if (IsAction(action, "EActionUnloadPerson")) {

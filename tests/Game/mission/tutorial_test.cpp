@@ -764,7 +764,6 @@ TEST_F(TutorialTest, TheWholeTutorialFollowsItsScriptToTheMenu) {
         m.OnActionFinished("EActionLiftPerson", &info);
     }
     walk.Event("patient on the stretcher");
-    EXPECT_TRUE(bearer->HasCommand("EnterCar")) << "the team can board the helicopter with the patient";
     bearer->mCarriedPersonId = dummy->GetID();
     {
         EActionInfo info = Info(bearer, streetHeli);

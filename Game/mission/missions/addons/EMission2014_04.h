@@ -38,8 +38,8 @@ public:
     static constexpr const char* kObjectiveInjured = "M2014_04_OBJECTIVE_01";
     static constexpr const char* kObjectiveFires = "M2014_04_OBJECTIVE_02";
     static constexpr const char* kObjectiveFanatics = "M2014_04_OBJECTIVE_03";
-    // The fire-fighting helicopter's help page (the plane's prototype stands in for it).
-    static constexpr const char16_t* kFireHeliHelp = u"mod:Prototypes/Vehicles/Fire Department/lfkf.q4p";
+    // The fire-fighting helicopter's help page.
+    static constexpr const char16_t* kFireHeliHelp = u"mod:Prototypes/Vehicles/Fire Department/lfkf_heli.q4p";
 
     enum CutsceneState : int32_t {
         kNoCutscene = 0,

@@ -447,7 +447,7 @@ TEST_F(Mission2014_04Test, TheFireHelicopterWaitsItsReadinessAndItsHelpPageShows
     m.Update();
     m.Update();
     EXPECT_EQ(std::count(script.log.begin(), script.log.end(),
-                         "unit help mod:Prototypes/Vehicles/Fire Department/lfkf.q4p"),
+                         "unit help mod:Prototypes/Vehicles/Fire Department/lfkf_heli.q4p"),
               1);
     EXPECT_FALSE(q4_showFireHelicopterHint.GetBool()) << "switched off for later missions";
     m.AfterPlayerCommand("picksendfireplaneposition", nullptr, nullptr);
