@@ -144,6 +144,58 @@ void DrawLabel(Canvas& canvas, const std::string& label, Colour ink, float inset
             canvas.Blend(x, y, ink, Cover(NearestStroke(strokes, float(x) + 0.5f, float(y) + 0.5f) - pen));
 }
 
+// The label's strokes stretched over the whole picture (less a margin), so that a mark
+// drawn into a slot of its own shape, like a digit over a vehicle, fills the slot.
+void DrawFilledLabel(Canvas& canvas, const std::string& label, Colour ink) {
+    if (label.empty()) return;
+    std::string upper;
+    for (char c : label) upper += char(std::toupper(static_cast<unsigned char>(c)));
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    // Laid out at one unit a stroke step (a character 4 wide and 6 high, 2 between), then
+    // mapped onto the picture each way on its own.
+    const float n = float(upper.size()), used = n * 4 + (n - 1) * 2, room = std::max(16.0f, used);
+    std::vector<Segment> strokes = TextStrokes(upper, 0, 0, room, 6);
+    const float pen = std::max(0.8f, std::min(w, h) / 10), margin = 2 * pen;
+    const float left = (room - used) / 2, sx = (w - 2 * margin) / used, sy = (h - 2 * margin) / 6;
+    for (Segment& s : strokes) {
+        s.x0 = margin + (s.x0 - left) * sx, s.x1 = margin + (s.x1 - left) * sx;
+        s.y0 = margin + s.y0 * sy, s.y1 = margin + s.y1 * sy;
+    }
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x)
+            canvas.Blend(x, y, ink, Cover(NearestStroke(strokes, float(x) + 0.5f, float(y) + 0.5f) - pen));
+}
+
+// A loudspeaker sending out three sound waves, as high as the picture and in the middle of
+// its width: the mark of a unit that takes spoken orders.
+void DrawLoudspeaker(Canvas& canvas, Colour ink) {
+    const float w = float(canvas.Width()), h = float(canvas.Height());
+    const float pen = h * 0.07f;
+    // Magnet, cone mouth and the waves' reach, in heights from the drawing's left edge.
+    const float magnet = 0.25f, mouth = 0.6f, reach = mouth + 0.65f + 0.07f;
+    const float x0 = (w - reach * h) / 2, cx = x0 + mouth * h, cy = h / 2;
+    const float body[][2] = {{x0, cy - 0.15f * h}, {x0 + magnet * h, cy - 0.15f * h}, {cx, cy - 0.4f * h},
+                             {cx, cy + 0.4f * h},  {x0 + magnet * h, cy + 0.15f * h}, {x0, cy + 0.15f * h}};
+    constexpr float kSpread = 0.7f; // radians either side of straight ahead
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            float d = PolygonDistance(body, int(std::size(body)), px, py);
+            for (float r : {0.25f * h, 0.45f * h, 0.65f * h}) {
+                const float angle = std::atan2(py - cy, px - cx);
+                float arc = 0;
+                if (std::fabs(angle) <= kSpread) {
+                    arc = std::fabs(std::hypot(px - cx, py - cy) - r);
+                } else {
+                    const float ey = r * std::sin(angle < 0 ? -kSpread : kSpread);
+                    arc = std::hypot(px - (cx + r * std::cos(kSpread)), py - (cy + ey));
+                }
+                d = std::min(d, arc - pen);
+            }
+            canvas.Blend(x, y, ink, Cover(d));
+        }
+}
+
 // A 64 x 64 grid of values 0..1 from the program's random numbers (fixed seed, so every
 // run draws the same picture); the picture repeats every 64 cells.
 std::vector<float> NoiseGrid() {
@@ -255,7 +307,8 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
                isIconbutton = style == "iconbutton", isIconbuttonLeft = style == "iconbutton-left",
                isLogo = style == "logo", isMenubutton = style == "menubutton", isNoise = style == "noise",
                isPanel = style == "panel", isRing = style == "ring", isRings = style == "rings",
-               isSpot = style == "spot", isWindow = style == "window";
+               isSpot = style == "spot", isWindow = style == "window", isGlyph = style == "glyph",
+               isLoudspeaker = style == "loudspeaker";
     std::vector<BackdropColumn> backdropColumns;
     if (isBackdrop)
         for (int x = 0; x < width; ++x) backdropColumns.push_back(BackdropColumnAt(float(x) + 0.5f, w, h));
@@ -266,7 +319,7 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
                 // Value noise on a grid of 8-pixel cells, blended smoothly between the colours.
                 const float v = SmoothNoise(noise, float(x) / 8, float(y) / 8);
                 canvas.Blend(x, y, Mix(first, second, v), a0);
-            } else if (isFlat) {
+            } else if (isFlat || isGlyph || isLoudspeaker) {
                 canvas.Blend(x, y, first, a0);
             } else if (isGradient) {
                 const float t = height > 1 ? float(y) / float(height - 1) : 0;
@@ -347,6 +400,10 @@ Image DrawPicture(int width, int height, const std::string& style, const std::ve
                 canvas.Blend(x, y, Scale(fill, 1.1f - 0.25f * py / h), a0 * Cover(d + 2));
             }
         }
+    if (isGlyph || isLoudspeaker) {
+        isGlyph ? DrawFilledLabel(canvas, label, second) : DrawLoudspeaker(canvas, second);
+        return canvas.ToImage();
+    }
     // The label takes the colour after those the style uses; buttons and panels default to
     // their second colour, the others to white.
     const size_t used = style == "flat" ? 1 : 2;
@@ -501,7 +558,7 @@ bool WriteImages(MediaOut& out, const std::string& tableFile, TablePass pass) {
             "flat",       "gradient", "panel",           "button",      "noise",
             "spot",       "backdrop", "window",          "frame",       "menubutton",
             "iconbutton", "logo",     "iconbutton-left", "daygradient", "rings",
-            "ring"};
+            "ring",       "glyph",    "loudspeaker"};
         if (!styles.count(style)) return Fail(out, where + "unknown style \"" + style + "\"");
         if (NameAlternatives(row.cells[0]).empty()) return Fail(out, where + "unbalanced { } in the name");
         std::vector<Colour> colours;

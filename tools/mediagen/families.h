@@ -31,7 +31,9 @@ bool WriteCursors(MediaOut& out, const std::string& tableFile);
 // Interface pictures: file<TAB>width<TAB>height<TAB>style<TAB>colours<TAB>label. Styles:
 // flat (one colour), gradient (top, bottom), noise (two colours in soft blotches), panel
 // (fill, frame), window (body, rim, header band), frame (a screen overlay: edge shade,
-// rim), backdrop (sky top, sky bottom, glow, town), logo (disc, ring), and the button
+// rim), backdrop (sky top, sky bottom, glow, town), logo (disc, ring), glyph (ground, ink:
+// the label stretched over the whole picture), loudspeaker (ground, ink: a loudspeaker
+// with its sound waves, no label), and the button
 // styles that also write the "_over", "_down" and "_disabled" states: button (fill,
 // ink), menubutton, iconbutton and iconbutton-left (fill, accent; the icon's chevron
 // points right, or left). Colours are RRGGBB[/AA] separated by
