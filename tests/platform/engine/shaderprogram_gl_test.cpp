@@ -376,19 +376,41 @@ TEST_F(ShaderProgramsGL, CompileFailureWarnsOnceWithTheLogAndDrawsNothing) {
     Held bad(Vision::Shaders.CreateTechnique("Bad"));
     Held again(Vision::Shaders.CreateTechnique("Bad"));
     ASSERT_TRUE(bad.t && again.t);
-    ASSERT_EQ(g_reports.size(), 1u);
-    EXPECT_EQ(g_reports[0].rfind("Shader 'Bad' does not compile: fragment: ", 0), 0u) << g_reports[0];
-    EXPECT_NE(g_reports[0].find("undefinedThing"), std::string::npos) << "the compiler's log names the fault";
-    EXPECT_FALSE(bad.t->GetShader(0)->IsUsable());
     app.draw = [&] {
         EXPECT_FALSE(Vision::Renderer.ApplyPass(bad.t->GetShader(0)));
+        EXPECT_FALSE(Vision::Renderer.ApplyPass(again.t->GetShader(0)));
         DrawQuad();
     };
     ASSERT_TRUE(app.RunFrame());
+    ASSERT_EQ(g_reports.size(), 1u) << "one warning for the program both techniques share";
+    EXPECT_EQ(g_reports[0].rfind("Shader 'Bad' does not compile: fragment: ", 0), 0u) << g_reports[0];
+    EXPECT_NE(g_reports[0].find("undefinedThing"), std::string::npos) << "the compiler's log names the fault";
+    EXPECT_FALSE(bad.t->GetShader(0)->IsUsable());
+    EXPECT_FALSE(again.t->GetShader(0)->IsUsable());
     EXPECT_EQ(app.glError, unsigned(GL_NO_ERROR));
     for (auto [x, y] : {std::pair{2, 2}, std::pair{32, 24}})
         ExpectNear(app.At(x, y), {128, 255, 64}, "untouched");
     EXPECT_EQ(Vision::Renderer.GetDrawCallCount(), 0);
+}
+
+// A technique compiles nothing when it is made: a software GL keeps a large state for each
+// linked program, and most techniques are made for cases a view may never meet. Its first
+// draw compiles the program, and draws with it.
+TEST_F(ShaderProgramsGL, ATechniqueCompilesItsProgramAtItsFirstDraw) {
+    Held fill(Vision::Shaders.CreateTechnique("Fill", "Tint=1,1,1,1, 0,0,0.2,0;"));
+    Held size(Vision::Shaders.CreateTechnique("Size"));
+    ASSERT_TRUE(fill.t && size.t);
+    EXPECT_EQ(Vision::Shaders.GetCompiledProgramCount(), 0) << "made, not drawn";
+    EXPECT_TRUE(fill.t->GetShader(0)->IsUsable());
+    app.draw = [&] {
+        ASSERT_TRUE(Vision::Renderer.ApplyPass(fill.t->GetShader(0)));
+        DrawQuad();
+    };
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(app.glError, unsigned(GL_NO_ERROR));
+    EXPECT_EQ(Vision::Shaders.GetCompiledProgramCount(), 1) << "only the drawn one";
+    ExpectNear(app.At(32, 24), {255, 255, 255}, "plain white x tint + tint, not the clear colour");
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
 }
 
 TEST_F(ShaderProgramsGL, BuiltInPassesAndFrameCounters) {
