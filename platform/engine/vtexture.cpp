@@ -838,6 +838,7 @@ VTextureObject* VisTextureManager_cl::LoadFile(const char* name, int flags, int 
     t->SetFilename(name);
     t->m_bFromFile = true;
     t->SetImage(std::move(img));
+    if (flags & VTM_FLAG_IMAGE_ON_FIRST_USE) t->DropImage();
     return t;
 }
 

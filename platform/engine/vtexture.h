@@ -197,6 +197,9 @@ enum {
     VTM_FLAG_DEFAULT = 0,
     VTM_FLAG_NO_MIPMAPS = 1, // UI images
     VTM_FLAG_NO_FALLBACK = 0x10,
+    // The image is read from the file again at the first upload and not kept meanwhile:
+    // most of the interface's images wait in windows that may never open.
+    VTM_FLAG_IMAGE_ON_FIRST_USE = 0x20,
 };
 
 class VisTextureManager_cl : public VResourceManager {

@@ -369,6 +369,19 @@ TEST_F(ShaderProgramsGL, AFileTextureLetsGoOfItsImageOnceUploadedAndReadsItAgain
         EXPECT_FALSE(t->IsImageDropped()) << "read for a reader, it stays";
         t->Release();
     }
+    // An image for the first use only (the interface's) is not kept after its load: its
+    // size is known, its pixels come from the file at its first upload.
+    streams.Put("Textures/later.dds", FlatDds({0, 255, 255}, false, 8, 4));
+    VTextureObject* later =
+        Vision::TextureManager.Load2DTexture("Textures/later.dds", VTM_FLAG_IMAGE_ON_FIRST_USE);
+    ASSERT_TRUE(later && !later->IsMissing());
+    later->AddRef();
+    EXPECT_EQ(later->GetMemoryUsage(), 0u);
+    EXPECT_EQ(later->GetTextureWidth(), 8);
+    EXPECT_EQ(later->GetTextureHeight(), 4);
+    ExpectNear(draw(later), {0, 255, 255}, "first use");
+    EXPECT_EQ(later->GetMemoryUsage(), 0u);
+    later->Release();
     // A file's texture written to keeps its image: the file would not give the written texels.
     streams.Put("Textures/written.dds", FlatDds({255, 0, 255}, false));
     VTextureObject* written = Vision::TextureManager.Load2DTexture("Textures/written.dds");
