@@ -2,6 +2,8 @@
 
 #include "Game/state/AppView.h"
 
+#include <chrono>
+
 namespace {
 Sw3AppHooks g_hooks;
 } // namespace
@@ -32,6 +34,11 @@ bool WantsToQuit() {
     if (g_hooks.wantsToQuit) return g_hooks.wantsToQuit();
     EAppView* app = EAppView::Current();
     return !app || app->WantsToQuit();
+}
+
+double Seconds() {
+    if (g_hooks.seconds) return g_hooks.seconds();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace sw3

@@ -12,6 +12,8 @@ struct Sw3AppHooks {
     std::function<void()> clearFrameTime;
     std::function<void()> runModalFrame;
     std::function<bool()> wantsToQuit;
+    // The clock modal screens space their frames by, in seconds.
+    std::function<double()> seconds;
 };
 
 // Null members (or no hooks at all) take the application's.
@@ -23,4 +25,6 @@ void ClearFrameTime();
 void RunModalFrame();
 // True as well when there is no application (nothing else would end a modal loop).
 bool WantsToQuit();
+// A steady clock in seconds (the hooks' when set).
+double Seconds();
 } // namespace sw3

@@ -63,6 +63,7 @@
 #include "re_dodeziz/stringtable.h"
 #include "re_dodeziz/variable.h"
 
+#include <chrono>
 #include <malloc.h>
 
 namespace {
@@ -465,6 +466,7 @@ bool GameApp::Tick(float frameTime) {
     } else if (gameRuns) {
         game->FrameStep(frameTime);
         PhysicsTimeOwed() += game->TakePhysicsTimeOwed();
+        GiveBackFreedMemory();
     }
     UploadReadyTerrainTiles();
     if (gameRuns || mEditorMode) {
@@ -482,6 +484,16 @@ bool GameApp::Tick(float frameTime) {
     // The editor's view is the map it edits.
     SetRenderScene(gameRuns || mEditorMode);
     return true;
+}
+
+void GameApp::GiveBackFreedMemory() {
+    constexpr double kEverySeconds = 5.0;
+    const double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (mFreedMemoryGivenBack == 0.0) mFreedMemoryGivenBack = now;
+    if (now - mFreedMemoryGivenBack < kEverySeconds) return;
+    mFreedMemoryGivenBack = now;
+    malloc_trim(0);
 }
 
 void GameApp::ReleaseEndedGame() {

@@ -124,6 +124,11 @@ private:
     // unheld engine resources, the freed heap given back to the system), so that the menu
     // holds about what it held at the start.
     void ReleaseEndedGame();
+    // While a game runs, every few seconds: the allocator keeps what the game freed for its
+    // next allocations, in the middle of its heap where the system cannot have it (the
+    // load's scratch, the images the GL took over, the shader compiler's work); about 30 MiB
+    // of a town's first seconds. It is given back; with little to give it costs nothing.
+    void GiveBackFreedMemory();
     // Frame parts of the scene, terrain, route finder and widget toolkit.
     void UploadReadyTerrainTiles();
     void UpdateScene() {}
@@ -152,4 +157,6 @@ private:
     bool mTerminalConsoleOn = false;
     // A game ran since the main menu last let go of what games leave behind.
     bool mGameRanSinceMenu = false;
+    // When the running game last gave back freed memory (steady clock, seconds).
+    double mFreedMemoryGivenBack = 0.0;
 };

@@ -136,8 +136,8 @@ bool Bitmap::Load() {
     // texture, so the caller learns of it.
     VTextureObject* texture = nullptr;
     if (narrow.GetLength() <= kMaxNameBytes)
-        texture = Vision::TextureManager.Load2DTexture(narrow.GetText(),
-                                                       VTM_FLAG_NO_MIPMAPS | VTM_FLAG_NO_FALLBACK);
+        texture = Vision::TextureManager.Load2DTexture(
+            narrow.GetText(), VTM_FLAG_NO_MIPMAPS | VTM_FLAG_NO_FALLBACK | VTM_FLAG_IMAGE_ON_FIRST_USE);
     if (texture != mTexture) {
         if (texture) texture->AddRef();
         if (mTexture) mTexture->Release();

@@ -213,6 +213,7 @@ bool CSw3LoadingPage::Create() {
     mInfoBox->Hide();
     mInfoText->Hide();
     mProgress.Bind(bar);
+    mLastFrameSeconds = -1.0;
     // Not loaded yet: this report shows nothing (the page's show draws the empty bar).
     SetProgress(0.0f, true);
     if (UIManager* manager = UIManager::GetInstance()) manager->ResetTooltipFade();
@@ -254,6 +255,7 @@ void CSw3LoadingPage::Open() {
 void CSw3LoadingPage::Show() {
     CSw3BasePage::Show();
     mProgress.Restart();
+    mLastFrameSeconds = -1.0;
     SetProgress(0.0f, true);
     if (UIMouseCursor* cursor = LoadingCursor()) cursor->Hide();
 }
@@ -358,9 +360,14 @@ void CSw3LoadingPage::SetBriefingTextId(const BLWString& id) {
 void CSw3LoadingPage::SetProgress(float fraction, bool noFrame) {
     if (!mLoaded || !IsAttached()) return;
     if (!mProgress.Report(fraction)) return;
-    if (1.0f - mProgress.GetLastFraction() < 0.001f)
+    const bool end = 1.0f - mProgress.GetLastFraction() < 0.001f;
+    if (end)
         if (Game* game = Game::Current(); game && !game->IsPaused()) game->Pause(false, false);
-    if (!noFrame) sw3::RunModalFrame();
+    if (noFrame) return;
+    const double now = sw3::Seconds();
+    if (!end && mLastFrameSeconds >= 0.0 && now - mLastFrameSeconds < kReportFrameSeconds) return;
+    mLastFrameSeconds = now;
+    sw3::RunModalFrame();
 }
 
 void CSw3LoadingPage::EnableStart(bool enable) {

@@ -22,6 +22,10 @@ class CSw3LoadingPage : public CSw3BasePage {
 public:
     static constexpr const char16_t* kLayout = u"base:gui/loading/loading.xml";
     static constexpr float kFlipSeconds = 5.0f;
+    // The least time between two pictures of the page for its progress reports (the bar
+    // takes every report; the end is always drawn). A software GL takes some ten
+    // milliseconds a picture: a town's hundred reports drew for most of its load.
+    static constexpr double kReportFrameSeconds = 1.0 / 25.0;
     // The info text's place in its box: from the box's left edge and from its top.
     static constexpr float kInfoTextLeft = 12.0f;
     static constexpr float kInfoTextTop = 21.0f;
@@ -113,6 +117,8 @@ private:
     UIStaticBitmap* mBackground = nullptr;
     UIStaticBitmap* mBackgroundFrameBitmap = nullptr;
     Sw3ProgressBar mProgress;
+    // When the page was last drawn for a report (sw3::Seconds), below 0 before the first.
+    double mLastFrameSeconds = -1.0;
     float mBackgroundTimer = kFlipSeconds;
     int mBackgroundFrame = 1;
     BLWString mBackgroundBase;

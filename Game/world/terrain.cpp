@@ -298,6 +298,16 @@ int ETerrainTiles::GetJobCount() const {
     return int(mJobs.size());
 }
 
+int ETerrainTiles::GetJobBufferCount() const {
+    std::lock_guard<std::mutex> g(mJobListLock);
+    int n = 0;
+    for (const auto& j : mJobs) {
+        std::lock_guard<std::mutex> l(j->mLock);
+        n += j->mData != nullptr;
+    }
+    return n;
+}
+
 bool ETerrainTiles::ReadTileJob(Tile& tile) {
     TextureSlot* slot = tile.mSlot;
     if (!slot || slot->mState != kRequested || !mFile) return true;
@@ -314,7 +324,8 @@ bool ETerrainTiles::ReadTileJob(Tile& tile) {
         std::unique_lock<std::mutex> lock(job->mLock);
         if (job->mBusy || job->mReady) return true; // taken meanwhile: the tile stays requested
         job->mBusy = true;
-        if (!job->mData) job->mData = std::make_unique<uint8_t[]>(kJobBufferBytes);
+        // Not cleared: the read fills what the upload takes.
+        if (!job->mData) job->mData = std::make_unique_for_overwrite<uint8_t[]>(kJobBufferBytes);
         const int skipTo = mFile->GetPosition() + kBaseImageBytes;
         if (mFile->Seek(kBaseImageBytes, BLFS_CURRENT) != skipTo ||
             mFile->Read(job->mData.get(), kDiffuseBytes) != kDiffuseBytes ||
@@ -352,6 +363,9 @@ void ETerrainTiles::UploadReadyTiles() {
         if (job->mBusy || !job->mReady) continue;
         job->mBusy = true;
         UploadJob(*job);
+        // The read buffer goes with its upload: a town at rest held one for each job it had
+        // ever needed (2 MiB each); the next read takes a new one.
+        job->mData.reset();
         job->mReady = false;
         job->mBusy = false;
         Wake();

@@ -119,7 +119,7 @@ public:
     };
 
     struct LoadJob {
-        std::unique_ptr<uint8_t[]> mData; // 2 MiB once used
+        std::unique_ptr<uint8_t[]> mData; // 2 MiB while a read waits for its upload
         bool mBusy = false;
         bool mReady = false;
         std::mutex mLock;
@@ -240,6 +240,8 @@ public:
     TextureSlot& GetSlot(int i) { return mSlots[i]; }
     int GetSlotCount() const { return kSlotCount; }
     int GetJobCount() const;
+    // The read buffers the jobs hold now (a read waiting for its upload holds one).
+    int GetJobBufferCount() const;
     uint8_t GetDirtyMark(int index) const { return mDirty[index]; }
 
     // ---- dirty marks ----

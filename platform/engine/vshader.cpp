@@ -716,8 +716,10 @@ VCompiledTechnique* VisShaders_cl::Build(const EffectDef& e, int ti, const char*
         if (VisShaderProgram_t* prog = GetProgram(pd.vertex, pd.fragment, pd.defines, td.name.c_str()))
             for (const auto& sp : m_programs)
                 if (sp.get() == prog) p->m_pProgram = sp;
+        // The program compiles at the pass's first draw: most techniques are made for every
+        // case a view might meet (each light type and shadow filter, each ground layer
+        // count) and a software GL keeps a sizeable state for each linked program.
         p->m_bUsable = p->m_pProgram && !p->m_pProgram->failed;
-        if (p->m_bUsable) EnsureCompiled(*p);
         t->m_passes.push_back(std::move(p));
     }
     for (auto& p : t->m_passes) p->PostCompileFunction(t);

@@ -187,14 +187,14 @@ public:
     // The technique that owns the pass, and the pass's index in it.
     const char* GetOwnerName() const { return m_owner.c_str(); }
     int GetPassIndex() const { return m_iIndex; }
-    // False after the pass's files could not be read or its program failed (it draws
-    // nothing then).
+    // False after the pass's files could not be read or its program failed to compile at
+    // its first draw (it draws nothing then).
     bool IsUsable() const { return m_bUsable; }
     VisShaderProgram_t* GetProgram() const { return m_pProgram.get(); }
     ~VCompiledShaderPass() override;
 
-    // Called once the pass is built and (with GL) compiled: derived pass classes look up
-    // their registers and samplers here.
+    // Called once the pass is built (its program compiles later, at its first draw):
+    // derived pass classes look up their registers and samplers here.
     virtual void PostCompileFunction(VCompiledTechnique* owner) { (void)owner; }
 
 private:
@@ -320,12 +320,12 @@ public:
     // "blendmode=<src>,<dst>" sets the pass's blend.
     static int ApplyParameterText(VCompiledShaderPass& pass, const char* text);
 
-    // The program of (vertex file, fragment file, defines), compiled when GL is there and
-    // not yet done; null with the one warning when the files cannot be read or the
-    // program fails. Programs are shared by every pass with the same key.
+    // The program of (vertex file, fragment file, defines), its sources read (it compiles
+    // at the first draw of a pass that uses it); failed, with the one warning, when the
+    // files cannot be read. Programs are shared by every pass with the same key.
     VisShaderProgram_t* GetProgram(const std::string& vertexFile, const std::string& fragmentFile,
                                    const std::string& defines, const char* techniqueName);
-    // Compiles the pass's program now if GL is up (done by Build and on first use).
+    // Compiles the pass's program now if GL is up (its first draw does it).
     bool EnsureCompiled(VCompiledShaderPass& pass);
     // Deletes the GL programs (the GL context is going); they compile again on next use.
     void ReleaseGLResources();

@@ -390,19 +390,63 @@ void VTextureObject::SetImage(VisImage_t&& img) {
         m_rgba = std::move(img.rgba);
         m_blocks = std::move(img.blocks);
         m_bPixelsDeferred = img.pixelsDeferred && m_rgba.empty();
+        m_bOpaqueBlack = img.opaqueBlack;
+        m_bImageDropped = false;
     }
+    m_bWritten = false;
     m_bGLDirty = true;
     m_iContentVersion = NextContentVersion();
     SetMemoryUsage(m_rgba.size() + m_blocks.size());
     SetLoaded(true);
 }
 
+std::vector<uint8_t> VTextureObject::MakeDeferredPixels() const {
+    std::vector<uint8_t> rgba(size_t(m_iWidth) * size_t(m_iHeight) * size_t(m_iLayers) * 4, 0);
+    if (!m_blocks.empty())
+        VisDecompressDXT(m_iFormat, m_blocks.data(), m_iWidth, m_iHeight, rgba.data());
+    else if (m_bOpaqueBlack)
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return rgba;
+}
+
+void VTextureObject::DropImage() {
+    std::lock_guard<std::mutex> lock(m_pixelsLock);
+    m_rgba.clear();
+    m_rgba.shrink_to_fit();
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_bPixelsDeferred = false;
+    m_bImageDropped = true;
+    SetMemoryUsage(0);
+}
+
+void VTextureObject::EnsureData() const {
+    if (!m_bImageDropped) return;
+    std::lock_guard<std::mutex> lock(m_pixelsLock);
+    if (!m_bImageDropped) return;
+    m_bImageDropped = false;
+    std::vector<uint8_t> bytes;
+    VisImage_t img;
+    std::string err;
+    if (!Vision::File.ReadFile(GetFilename(), bytes) ||
+        !VisDecodeImage(GetFilename(), bytes.data(), bytes.size(), img, err, true) || img.width != m_iWidth ||
+        img.height != m_iHeight || img.layers != m_iLayers || img.format != m_iFormat) {
+        // The texture stays without an image, as an unreadable file leaves one.
+        Vision::Error.Warning("Texture file %s could not be read again", GetFilename());
+        return;
+    }
+    m_rgba = std::move(img.rgba);
+    m_blocks = std::move(img.blocks);
+    m_bPixelsDeferred = img.pixelsDeferred && m_rgba.empty();
+    const_cast<VTextureObject*>(this)->SetMemoryUsage(m_rgba.size() + m_blocks.size());
+}
+
 void VTextureObject::EnsurePixels() const {
+    EnsureData();
     if (!m_bPixelsDeferred) return;
     std::lock_guard<std::mutex> lock(m_pixelsLock);
     if (!m_bPixelsDeferred) return;
-    m_rgba.assign(size_t(m_iWidth) * size_t(m_iHeight) * size_t(m_iLayers) * 4, 0);
-    if (!m_blocks.empty()) VisDecompressDXT(m_iFormat, m_blocks.data(), m_iWidth, m_iHeight, m_rgba.data());
+    m_rgba = MakeDeferredPixels();
     m_bPixelsDeferred = false;
 }
 
@@ -434,6 +478,8 @@ bool VTextureObject::UpdateRect(int mip, int x, int y, int w, int h, int pitch, 
     if (mip != 0 || !data || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > m_iWidth || y + h > m_iHeight)
         return false;
     if (!IsLoaded()) EnsureLoaded();
+    EnsureData();
+    m_bWritten = true;
     const uint8_t* src = static_cast<const uint8_t*>(data);
     const bool dxt = m_iFormat == VTF_DXT1 || m_iFormat == VTF_DXT3 || m_iFormat == VTF_DXT5;
     if (dxt && x == 0 && y == 0 && w == m_iWidth && h == m_iHeight && (w & 3) == 0 && (h & 3) == 0 &&
@@ -498,10 +544,20 @@ unsigned int VTextureObject::GetGLHandle() {
     if (!IsLoaded()) EnsureLoaded();
     UpdateTimeStamp();
     if (!m_bGLDirty && m_glTexture) return m_glTexture;
+    EnsureData();
     const bool s3tc = !m_blocks.empty() && epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     // The blocks go up as they are where the GL takes them; otherwise the pixels are needed.
-    if (!s3tc) EnsurePixels();
-    if (m_rgba.empty() && !s3tc) return 0;
+    // A texture of the program's that nothing has filled yet goes up from a passing copy:
+    // most are filled on the GL side (a copy of the screen) or as a whole, and a CPU copy
+    // of a screen-sized texture would be held for nothing.
+    std::vector<uint8_t> passing;
+    if (!s3tc && m_bPixelsDeferred && m_blocks.empty() && m_iType == VTEXTURETYPE_2D) {
+        std::lock_guard<std::mutex> lock(m_pixelsLock);
+        if (m_bPixelsDeferred) passing = MakeDeferredPixels();
+    }
+    if (!s3tc && passing.empty()) EnsurePixels();
+    const std::vector<uint8_t>& pixels = passing.empty() ? m_rgba : passing;
+    if (pixels.empty() && !s3tc) return 0;
     // A cube map needs six square faces; anything else stays without a GL texture.
     if (m_iType == VTEXTURETYPE_CUBEMAP && (m_iLayers != 6 || m_iWidth != m_iHeight ||
                                             m_rgba.size() < size_t(m_iWidth) * size_t(m_iHeight) * 24))
@@ -520,8 +576,7 @@ unsigned int VTextureObject::GetGLHandle() {
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
             glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
-        m_bGLDirty = false;
-        return m_glTexture;
+        return Uploaded();
     }
     if (m_iType == VTEXTURETYPE_3D) {
         // Volumes are lookup tables (colour grading): no mipmaps, clamped at the edges.
@@ -533,8 +588,7 @@ unsigned int VTextureObject::GetGLHandle() {
         glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
             glTexParameteri(GL_TEXTURE_3D, w, GL_CLAMP_TO_EDGE);
-        m_bGLDirty = false;
-        return m_glTexture;
+        return Uploaded();
     }
     glBindTexture(GL_TEXTURE_2D, m_glTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -547,14 +601,21 @@ unsigned int VTextureObject::GetGLHandle() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_iWidth, m_iHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     m_rgba.data());
+                     pixels.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return Uploaded();
+}
+
+unsigned int VTextureObject::Uploaded() {
     m_bGLDirty = false;
+    // A file's image lives on in the GL texture and in the file: the CPU copy goes (most
+    // are never read back; the interface's images alone held some twenty megabytes).
+    if (m_bFromFile && !m_bWritten) DropImage();
     return m_glTexture;
 }
 
@@ -580,6 +641,7 @@ bool VTextureObject::Unload() {
         m_blocks.clear();
         m_blocks.shrink_to_fit();
         m_bPixelsDeferred = false;
+        m_bImageDropped = false;
     }
     FreeGL();
     return true;
@@ -776,6 +838,7 @@ VTextureObject* VisTextureManager_cl::LoadFile(const char* name, int flags, int 
     t->SetFilename(name);
     t->m_bFromFile = true;
     t->SetImage(std::move(img));
+    if (flags & VTM_FLAG_IMAGE_ON_FIRST_USE) t->DropImage();
     return t;
 }
 
@@ -798,8 +861,9 @@ VTextureObject* VisTextureManager_cl::Create2DTextureObject(const char* name, in
     t->SetFilename(name);
     VisImage_t img;
     img.width = w, img.height = h, img.format = format, img.mipCount = std::max(1, mips);
-    img.rgba.assign(size_t(w) * size_t(h) * 4, 0);
-    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    // Black until filled; the pixels are made only when someone writes part of them or
+    // reads them (a DXT texture's from its blocks, as the GL has it).
+    img.pixelsDeferred = img.opaqueBlack = true;
     if (format == VTF_DXT1 || format == VTF_DXT3 || format == VTF_DXT5)
         img.blocks.assign(VisDXTSize(format, w, h), 0);
     t->SetImage(std::move(img));

@@ -46,8 +46,10 @@ struct VisImage_t {
     std::vector<uint8_t> rgba;
     std::vector<uint8_t> blocks; // DXT top level of layer 0, as stored
     // The pixels are made when first asked for, rgba is empty: from the blocks of a DXT
-    // image decoded with its pixels deferred, else all 0 (a render target's CPU copy).
+    // image decoded with its pixels deferred, else all 0 (a render target's CPU copy), or
+    // black with full alpha when opaqueBlack (a program's texture not yet filled).
     bool pixelsDeferred = false;
+    bool opaqueBlack = false;
 };
 
 // Image decoders; false (with a reason) on anything truncated or unsupported.
@@ -98,7 +100,13 @@ public:
     // The texel at (x, y) of layer 0 as RGBA.
     uint32_t GetTexel(int x, int y) const;
     // DXT top level as stored (empty for other formats).
-    const std::vector<uint8_t>& GetCompressedTopLevel() const { return m_blocks; }
+    const std::vector<uint8_t>& GetCompressedTopLevel() const {
+        EnsureData();
+        return m_blocks;
+    }
+    // True while a file's texture holds no copy of its image: its GL texture has it, and
+    // the file gives it again to whoever asks for texels or blocks (or to a new upload).
+    bool IsImageDropped() const { return m_bImageDropped; }
     // Counts the changes of the pixels (a new image or an updated rectangle), so that a
     // drawing that names the texture can tell whether it still shows the same picture.
     uint32_t GetContentVersion() const { return m_iContentVersion; }
@@ -116,6 +124,13 @@ private:
     void SetImage(VisImage_t&& img);
     void FreeGL();
     void EnsurePixels() const;
+    // Reads the image back from the file after DropImage.
+    void EnsureData() const;
+    void DropImage();
+    // The end of an upload: the GL texture is current.
+    unsigned int Uploaded();
+    // The pixels a deferred image stands for (see VisImage_t::pixelsDeferred).
+    std::vector<uint8_t> MakeDeferredPixels() const;
 
     int m_iWidth = 0, m_iHeight = 0, m_iLayers = 1;
     int m_iFormat = VTF_R8G8B8A8;
@@ -124,9 +139,13 @@ private:
     bool m_bMissing = false;
     bool m_bFromFile = false;
     mutable std::vector<uint8_t> m_rgba;
-    std::vector<uint8_t> m_blocks;
+    mutable std::vector<uint8_t> m_blocks;
     // The pixels are still to be decoded from m_blocks (any thread may ask first).
     mutable std::atomic<bool> m_bPixelsDeferred{false};
+    bool m_bOpaqueBlack = false;
+    // The image went once uploaded (a file's texture that nothing wrote to).
+    mutable std::atomic<bool> m_bImageDropped{false};
+    bool m_bWritten = false;
     mutable std::mutex m_pixelsLock;
     bool m_bGLDirty = true;
     uint32_t m_iContentVersion = 0;
@@ -178,6 +197,9 @@ enum {
     VTM_FLAG_DEFAULT = 0,
     VTM_FLAG_NO_MIPMAPS = 1, // UI images
     VTM_FLAG_NO_FALLBACK = 0x10,
+    // The image is read from the file again at the first upload and not kept meanwhile:
+    // most of the interface's images wait in windows that may never open.
+    VTM_FLAG_IMAGE_ON_FIRST_USE = 0x20,
 };
 
 class VisTextureManager_cl : public VResourceManager {

@@ -73,6 +73,7 @@ protected:
         Write("gui/loading/loading.xml", Sw3loadingpageLayout());
         Sw3AppHooks hooks;
         hooks.runModalFrame = [this] { ++frames; };
+        hooks.seconds = [this] { return seconds; };
         SetSw3AppHooks(&hooks);
         page = std::make_unique<CSw3LoadingPage>();
     }
@@ -92,6 +93,7 @@ protected:
 
     std::unique_ptr<CSw3LoadingPage> page;
     int frames = 0;
+    double seconds = 100.0;
 };
 
 TEST_F(LoadingPageTest, ProgressReportsAndThePauseAtTheEnd) {
@@ -110,6 +112,7 @@ TEST_F(LoadingPageTest, ProgressReportsAndThePauseAtTheEnd) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.fraction);
         if (game.IsPaused()) game.Resume();
+        seconds += 1.0;
         page->SetProgress(s.fraction, false);
         expectedFrames += s.shown ? 1 : 0;
         EXPECT_EQ(frames, expectedFrames) << "one modal frame per shown report";
@@ -125,6 +128,33 @@ TEST_F(LoadingPageTest, ProgressReportsAndThePauseAtTheEnd) {
     page->Detach();
     page->SetProgress(0.7f, false);
     EXPECT_EQ(frames, expectedFrames);
+}
+
+// A software GL takes some ten milliseconds a picture of the page: a town's hundred reports
+// in a second drew for most of its load. The bar takes every report, the page is drawn at
+// most 25 times a second, the first report and the end at once.
+TEST_F(LoadingPageTest, QuickReportsDrawThePageAtMostTwentyFiveTimesASecondAndTheEndAlways) {
+    Game game;
+    page->Prepare(3, 0, true);
+    ASSERT_TRUE(page->IsAttached());
+    // A hundred reports in one second, a hundredth apart.
+    for (int i = 1; i < 100; ++i) {
+        seconds += 0.01;
+        page->SetProgress(float(i) / 100.0f, false);
+        EXPECT_FLOAT_EQ(page->GetProgressBar().GetBar()->GetTransform().width, 6.0f * float(i)) << i;
+    }
+    EXPECT_NEAR(frames, 25, 1) << "the first report, then one every 0.04 s";
+    const int beforeTheEnd = frames;
+    seconds += 0.001;
+    page->SetProgress(1.0f, false);
+    EXPECT_EQ(frames, beforeTheEnd + 1) << "the end is drawn at once";
+    // The next load draws its first report at once.
+    page->Detach();
+    game.Resume();
+    page->Prepare(3, 0, true);
+    seconds += 0.001;
+    page->SetProgress(0.02f, false);
+    EXPECT_EQ(frames, beforeTheEnd + 2);
 }
 
 TEST_F(LoadingPageTest, ACampaignMissionGetsItsBriefingPicturesAndPlaces) {

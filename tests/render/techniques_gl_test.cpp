@@ -137,6 +137,7 @@ TEST_F(TechniquesGL, EveryPassOfEveryLibraryLinksAndFeedsWhatItReads) {
                 for (int p = 0; p < tech->GetShaderCount(); ++p) {
                     VCompiledShaderPass* pass = tech->GetShader(p);
                     ++passes;
+                    ASSERT_TRUE(Vision::Shaders.EnsureCompiled(*pass)) << where << " pass " << p;
                     ASSERT_TRUE(pass->IsUsable()) << where << " pass " << p;
                     const VisShaderProgram_t* prog = pass->GetProgram();
                     ASSERT_NE(prog, nullptr);
@@ -192,11 +193,12 @@ TEST_F(TechniquesGL, APassThatDoesNotLinkWarnsOnceAndLeavesNoGLError) {
     VCompiledTechnique* t = Vision::Shaders.CreateTechnique("Broken");
     ASSERT_NE(t, nullptr);
     t->AddRef();
+    EXPECT_FALSE(Vision::Renderer.ApplyPass(t->GetShader(0))) << "an unusable pass draws nothing";
+    EXPECT_FALSE(Vision::Renderer.ApplyPass(t->GetShader(1)));
     EXPECT_FALSE(t->GetShader(0)->IsUsable());
     EXPECT_FALSE(t->GetShader(1)->IsUsable());
     ASSERT_EQ(g_reports.size(), 1u) << "one warning for the program both passes share";
     EXPECT_EQ(g_reports[0].rfind("Shader 'Broken' does not compile: link: ", 0), 0u) << g_reports[0];
-    EXPECT_FALSE(Vision::Renderer.ApplyPass(t->GetShader(0))) << "an unusable pass draws nothing";
     EXPECT_EQ(glGetError(), unsigned(GL_NO_ERROR));
     t->Release();
     Vision::Shaders.UnloadShaderLibrary("\\shaders\\Broken.ShaderLib");
@@ -212,6 +214,7 @@ TEST_F(TechniquesGL, ProgramsTheCacheForgotGoWithTheirContext) {
     ASSERT_NE(t, nullptr);
     t->AddRef();
     VCompiledShaderPass* pass = t->GetShader(0);
+    ASSERT_TRUE(Vision::Shaders.EnsureCompiled(*pass));
     ASSERT_NE(pass->GetProgram()->program, 0u);
     // Forgotten by the cache, the pass compiles its program again on use...
     Vision::Shaders.ResetProgramCache();

@@ -525,10 +525,12 @@ TEST_F(TerrainTest, StreamingStepsReadAndUploadTheTilesBlocks) {
     for (int i = 0; i < 256; ++i) ASSERT_TRUE(s.StreamStep());
     EXPECT_FALSE(s.IsResting()) << "a lap that read goes straight on";
     EXPECT_EQ(s.GetJobCount(), 16);
+    EXPECT_EQ(s.GetJobBufferCount(), 16);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(s.GetSlot(i).mState, ETerrainTiles::kRead) << i;
     EXPECT_EQ(s.GetTile(Index(0, 4)).mSlot.load()->mState, ETerrainTiles::kRequested);
     t.UploadReadyTiles();
     for (int i = 0; i < 16; ++i) EXPECT_EQ(s.GetSlot(i).mState, ETerrainTiles::kUploaded) << i;
+    EXPECT_EQ(s.GetJobBufferCount(), 0) << "every read buffer goes with its upload";
     for (int i = 0; i < 256; ++i) ASSERT_TRUE(s.StreamStep());
     t.UploadReadyTiles();
     ETerrainTiles::TextureSlot* last = s.GetTile(Index(0, 4)).mSlot;

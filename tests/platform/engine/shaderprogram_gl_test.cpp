@@ -18,6 +18,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -301,6 +302,127 @@ std::vector<uint8_t> CubeDds(const std::array<std::array<uint8_t, 3>, 6>& faces,
     return d;
 }
 
+// A w x h 2D texture of one colour as a DDS file: 32-bit BGRA, or DXT1 blocks.
+std::vector<uint8_t> FlatDds(std::array<uint8_t, 3> c, bool dxt1, int w = 4, int h = 4) {
+    std::vector<uint8_t> d(128, 0);
+    auto put = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) d[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    std::memcpy(d.data(), "DDS ", 4);
+    put(4, 124), put(8, 0x1007), put(12, uint32_t(h)), put(16, uint32_t(w)), put(28, 1);
+    put(76, 32), put(108, 0x1000);
+    if (dxt1) {
+        put(80, 0x4);
+        std::memcpy(d.data() + 84, "DXT1", 4);
+        const uint16_t rgb565 = uint16_t((c[0] >> 3) << 11 | (c[1] >> 2) << 5 | (c[2] >> 3));
+        for (int b = 0; b < (w / 4) * (h / 4); ++b)
+            d.insert(d.end(), {uint8_t(rgb565), uint8_t(rgb565 >> 8), uint8_t(rgb565), uint8_t(rgb565 >> 8),
+                               0, 0, 0, 0});
+        return d;
+    }
+    put(80, 0x41), put(88, 32);
+    put(92, 0x00FF0000), put(96, 0x0000FF00), put(100, 0x000000FF), put(104, 0xFF000000);
+    for (int i = 0; i < w * h; ++i) d.insert(d.end(), {c[2], c[1], c[0], 255});
+    return d;
+}
+
+// Once uploaded, a file's texture holds no copy of its image (the interface's images
+// alone held some twenty megabytes): the GL texture has it, and the file gives it again
+// for a new upload and to whoever reads texels or blocks.
+TEST_F(ShaderProgramsGL, AFileTextureLetsGoOfItsImageOnceUploadedAndReadsItAgainWhenNeeded) {
+    Held fill(Vision::Shaders.CreateTechnique("Fill", "Tint=1,1,1,1, 0,0,0,0;"));
+    ASSERT_NE(fill.t, nullptr);
+    VCompiledShaderPass* pass = fill.t->GetShader(0);
+    auto draw = [&](VTextureObject* t) {
+        pass->SetSamplerTexture(0, t);
+        app.draw = [&] {
+            ASSERT_TRUE(Vision::Renderer.ApplyPass(pass));
+            DrawQuad();
+        };
+        EXPECT_TRUE(app.RunFrame());
+        EXPECT_EQ(app.glError, unsigned(GL_NO_ERROR));
+        return app.At(32, 24);
+    };
+    struct Case {
+        const char* name;
+        bool dxt1;
+    };
+    for (const Case& c : {Case{"Textures/flat.dds", false}, Case{"Textures/flat_dxt1.dds", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> file = FlatDds({255, 0, 255}, c.dxt1);
+        streams.Put(c.name, file);
+        VTextureObject* t = Vision::TextureManager.Load2DTexture(c.name);
+        ASSERT_TRUE(t && !t->IsMissing());
+        t->AddRef();
+        EXPECT_GT(t->GetMemoryUsage(), 0u) << "loaded, not yet drawn";
+        ExpectNear(draw(t), {255, 0, 255}, "first upload");
+        EXPECT_TRUE(t->IsImageDropped());
+        EXPECT_EQ(t->GetMemoryUsage(), 0u);
+        // The GL let go of it (a new context): the file gives the image for the new upload.
+        Vision::TextureManager.ReleaseGLResources();
+        ExpectNear(draw(t), {255, 0, 255}, "after the GL let go");
+        EXPECT_EQ(t->GetTexel(1, 2), 0xFF00FFFFu) << "texels read from the file again";
+        if (c.dxt1) {
+            ASSERT_EQ(t->GetCompressedTopLevel().size(), 8u);
+            EXPECT_TRUE(std::equal(file.end() - 8, file.end(), t->GetCompressedTopLevel().begin()));
+        }
+        EXPECT_FALSE(t->IsImageDropped()) << "read for a reader, it stays";
+        t->Release();
+    }
+    // An image for the first use only (the interface's) is not kept after its load: its
+    // size is known, its pixels come from the file at its first upload.
+    streams.Put("Textures/later.dds", FlatDds({0, 255, 255}, false, 8, 4));
+    VTextureObject* later =
+        Vision::TextureManager.Load2DTexture("Textures/later.dds", VTM_FLAG_IMAGE_ON_FIRST_USE);
+    ASSERT_TRUE(later && !later->IsMissing());
+    later->AddRef();
+    EXPECT_EQ(later->GetMemoryUsage(), 0u);
+    EXPECT_EQ(later->GetTextureWidth(), 8);
+    EXPECT_EQ(later->GetTextureHeight(), 4);
+    ExpectNear(draw(later), {0, 255, 255}, "first use");
+    EXPECT_EQ(later->GetMemoryUsage(), 0u);
+    later->Release();
+    // A file's texture written to keeps its image: the file would not give the written texels.
+    streams.Put("Textures/written.dds", FlatDds({255, 0, 255}, false));
+    VTextureObject* written = Vision::TextureManager.Load2DTexture("Textures/written.dds");
+    ASSERT_TRUE(written && !written->IsMissing());
+    written->AddRef();
+    std::vector<uint8_t> green(4 * 4 * 4);
+    for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = green[i + 3] = 255;
+    ASSERT_TRUE(written->UpdateRect(0, 0, 0, 4, 4, 16, green.data()));
+    ExpectNear(draw(written), {0, 255, 0}, "written");
+    EXPECT_FALSE(written->IsImageDropped());
+    Vision::TextureManager.ReleaseGLResources();
+    ExpectNear(draw(written), {0, 255, 0}, "written, after the GL let go");
+    written->Release();
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+}
+
+// A texture the program fills later holds no image until something writes or reads its
+// texels: a screen-sized copy target would hold megabytes for nothing. It starts black and
+// opaque, in the GL as for a reader.
+TEST_F(ShaderProgramsGL, AProgramsTextureHoldsNoImageUntilWrittenAndStartsOpaqueBlack) {
+    Held fill(Vision::Shaders.CreateTechnique("Fill", "Tint=1,1,1,1, 0,0,0,0;"));
+    ASSERT_NE(fill.t, nullptr);
+    VTextureObject* t = Vision::TextureManager.CreateEmpty2DTextureObject("<EmptyTarget>", 64, 48);
+    t->AddRef();
+    EXPECT_EQ(t->GetMemoryUsage(), 0u);
+    fill.t->GetShader(0)->SetSamplerTexture(0, t);
+    app.draw = [&] {
+        ASSERT_TRUE(Vision::Renderer.ApplyPass(fill.t->GetShader(0)));
+        DrawQuad();
+    };
+    ASSERT_TRUE(app.RunFrame());
+    ExpectNear(app.At(32, 24), {0, 0, 0}, "black, not the clear colour");
+    EXPECT_EQ(t->GetMemoryUsage(), 0u) << "the upload made no lasting copy";
+    EXPECT_EQ(t->GetTexel(63, 47), 0x000000FFu);
+    const uint8_t red[4] = {255, 0, 0, 255};
+    ASSERT_TRUE(t->UpdateRect(0, 10, 10, 1, 1, 4, red));
+    EXPECT_EQ(t->GetTexel(10, 10), 0xFF0000FFu);
+    EXPECT_EQ(t->GetTexel(11, 10), 0x000000FFu) << "the rest stays opaque black";
+    t->Release();
+}
+
 TEST_F(ShaderProgramsGL, CubeMapsReachTheirSamplers) {
     const std::array<std::array<uint8_t, 3>, 6> faces = {
         {{250, 0, 0}, {0, 250, 0}, {0, 0, 250}, {250, 250, 0}, {0, 250, 250}, {250, 0, 250}}};
@@ -376,19 +498,41 @@ TEST_F(ShaderProgramsGL, CompileFailureWarnsOnceWithTheLogAndDrawsNothing) {
     Held bad(Vision::Shaders.CreateTechnique("Bad"));
     Held again(Vision::Shaders.CreateTechnique("Bad"));
     ASSERT_TRUE(bad.t && again.t);
-    ASSERT_EQ(g_reports.size(), 1u);
-    EXPECT_EQ(g_reports[0].rfind("Shader 'Bad' does not compile: fragment: ", 0), 0u) << g_reports[0];
-    EXPECT_NE(g_reports[0].find("undefinedThing"), std::string::npos) << "the compiler's log names the fault";
-    EXPECT_FALSE(bad.t->GetShader(0)->IsUsable());
     app.draw = [&] {
         EXPECT_FALSE(Vision::Renderer.ApplyPass(bad.t->GetShader(0)));
+        EXPECT_FALSE(Vision::Renderer.ApplyPass(again.t->GetShader(0)));
         DrawQuad();
     };
     ASSERT_TRUE(app.RunFrame());
+    ASSERT_EQ(g_reports.size(), 1u) << "one warning for the program both techniques share";
+    EXPECT_EQ(g_reports[0].rfind("Shader 'Bad' does not compile: fragment: ", 0), 0u) << g_reports[0];
+    EXPECT_NE(g_reports[0].find("undefinedThing"), std::string::npos) << "the compiler's log names the fault";
+    EXPECT_FALSE(bad.t->GetShader(0)->IsUsable());
+    EXPECT_FALSE(again.t->GetShader(0)->IsUsable());
     EXPECT_EQ(app.glError, unsigned(GL_NO_ERROR));
     for (auto [x, y] : {std::pair{2, 2}, std::pair{32, 24}})
         ExpectNear(app.At(x, y), {128, 255, 64}, "untouched");
     EXPECT_EQ(Vision::Renderer.GetDrawCallCount(), 0);
+}
+
+// A technique compiles nothing when it is made: a software GL keeps a large state for each
+// linked program, and most techniques are made for cases a view may never meet. Its first
+// draw compiles the program, and draws with it.
+TEST_F(ShaderProgramsGL, ATechniqueCompilesItsProgramAtItsFirstDraw) {
+    Held fill(Vision::Shaders.CreateTechnique("Fill", "Tint=1,1,1,1, 0,0,0.2,0;"));
+    Held size(Vision::Shaders.CreateTechnique("Size"));
+    ASSERT_TRUE(fill.t && size.t);
+    EXPECT_EQ(Vision::Shaders.GetCompiledProgramCount(), 0) << "made, not drawn";
+    EXPECT_TRUE(fill.t->GetShader(0)->IsUsable());
+    app.draw = [&] {
+        ASSERT_TRUE(Vision::Renderer.ApplyPass(fill.t->GetShader(0)));
+        DrawQuad();
+    };
+    ASSERT_TRUE(app.RunFrame());
+    EXPECT_EQ(app.glError, unsigned(GL_NO_ERROR));
+    EXPECT_EQ(Vision::Shaders.GetCompiledProgramCount(), 1) << "only the drawn one";
+    ExpectNear(app.At(32, 24), {255, 255, 255}, "plain white x tint + tint, not the clear colour");
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
 }
 
 TEST_F(ShaderProgramsGL, BuiltInPassesAndFrameCounters) {
