@@ -471,6 +471,20 @@ private:
         return false;
     }
 
+    // An ambulance is of use while a paramedic rides in it or waits unhurt and free on the
+    // map (its own get out for the first victim and cannot board this kind again). With
+    // none of them left, the player buys another rather than send an empty one.
+    bool OfUse(EVehicle* v, const char16_t* prototype) const {
+        if (std::u16string(prototype) != kSoakAmbulance) return true;
+        EScene* scene = GetScene();
+        for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+            if (EPerson* p = Actor::AsPerson(n->GetValue()); p && v->GetPassengerSeat(p) >= 0 &&
+                                                             p->HasCommand("Heal") &&
+                                                             p->mLifeState == EPerson::kHealthy)
+                return true;
+        return NearestFreeMedic(v->mPosition) >= 0;
+    }
+
     // The squad vehicles of the type on the map: all of them, and the nearest one that is
     // free (idle, its crew aboard, no job).
     int CountFleet(const char16_t* prototype) const {
@@ -478,8 +492,9 @@ private:
         EScene* scene = GetScene();
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
             // A burnt-out one is no longer of the fleet: the player buys another.
-            if (auto* v = Actor::AsVehicle(n->GetValue());
-                v && v->mIsSquadUnit && !v->mWreck && IsUnitOf(v, prototype))
+            if (auto* v = Actor::AsVehicle(n->GetValue()); v && v->mIsSquadUnit && !v->mWreck &&
+                                                           IsUnitOf(v, prototype) &&
+                                                           (v->mHidden || OfUse(v, prototype)))
                 ++count;
         auto pending = mPendingBuys.find(prototype);
         return count + (pending == mPendingBuys.end() ? 0 : pending->second);
@@ -492,7 +507,9 @@ private:
             if (!v || !v->mIsSquadUnit || v->mHidden || v->mWreck || !IsUnitOf(v, prototype) ||
                 IsTaken(v->GetID()))
                 continue;
-            if (!v->IsIdle() || v->GetPassengerCount() < crew || v->GetTransportCount() > 0) continue;
+            if (!v->IsIdle() || v->GetPassengerCount() < crew || v->GetTransportCount() > 0 ||
+                !OfUse(v, prototype))
+                continue;
             if (!best || SoakDistance2(v->mPosition, to) < SoakDistance2(best->mPosition, to)) best = v;
         }
         return best;
