@@ -7,7 +7,7 @@
 // vehicles off the street and sets them down aside, on a map with a crossing over its water a
 // bridge layer lays its bridge there, and any other incident gets the nearest unit sent to its
 // place; the hurt persons of an incident that is no medical case get an ambulance each, and a
-// unit done with its job goes back to wait in the town's centre. It fails on an error or
+// unit done with its job goes back to wait by the town's centre. It fails on an error or
 // warning line that is not expected, on a unit that never gets its job done,
 // and on memory that keeps growing after the first incidents. A second run on the harbour map
 // has an accident from the start, so that the crane and the bridge layer both work there.
@@ -366,7 +366,7 @@ public:
         }
         for (auto& [number, job] : mJobs)
             if (!job.done) Advance(job);
-        // A unit done with its job goes back to wait in the town's centre, as a player
+        // A unit done with its job goes back to wait by the town's centre, as a player
         // parks his fleet: left where its job ended, it may stand on the entry where the
         // units he buys come in, which then wait hidden for it to move.
         for (auto& [number, job] : mJobs) {
