@@ -7,7 +7,7 @@
 // vehicles off the street and sets them down aside, on a map with a crossing over its water a
 // bridge layer lays its bridge there, and any other incident gets the nearest unit sent to its
 // place; the hurt persons of an incident that is no medical case get an ambulance each, and a
-// unit done with its job goes back to wait in the town's centre. It fails on an error or
+// unit done with its job goes back to wait by the town's centre. It fails on an error or
 // warning line that is not expected, on a unit that never gets its job done,
 // and on memory that keeps growing after the first incidents. A second run on the harbour map
 // has an accident from the start, so that the crane and the bridge layer both work there.
@@ -21,7 +21,9 @@
 #include "tests/app/freeplay_session.h"
 
 #include "Game/actions/EActionFindPath.h"
+#include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
+#include "Game/actions/units/EActionMove.h"
 #include "Game/commands/ECommandMoveTo.h"
 #include "Game/facade/VehicleObject.h"
 #include "Game/freeplay/events/EFPCarAccidents.h"
@@ -37,7 +39,9 @@
 #include "Game/routefinder/ERouteFinder.h"
 #include "Game/routefinder/collisionshapes.h"
 #include "Game/routefinder/localsearch.h"
+#include "Game/routefinder/routergrid.h"
 #include "Game/routefinder/routersearch.h"
+#include "Game/shapes/path.h"
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/kinds/EVehicleKindCrane.h"
 #include "Game/world/bridgeinstallpoint.h"
@@ -102,6 +106,16 @@ bool SoakOrder(const char* name, EGenericObject* unit, Actor* target) {
                 unit ? double(unit->mPosition.z) : 0.0,
                 unit && Actor::AsPerson(unit) ? int(Actor::AsPerson(unit)->mLifeState) : -1,
                 unit ? int(unit->mInWater) : -1);
+        if (EPerson* self = unit ? Actor::AsPerson(unit) : nullptr) {
+            bool listed = false;
+            for (auto* n = scene ? scene->mSquadVehicles.First() : nullptr; n;
+                 n = scene->mSquadVehicles.Next(n))
+                listed |= n->GetValue() == target;
+            std::printf("soak:   the unit leads %d, carries %d, role %d, contaminated %d, equipment %x; the "
+                        "target among the squad's vehicles %d\n",
+                        int(self->mLedObjectId), int(self->mCarriedPersonId), int(self->GetRoleType()),
+                        int(self->IsContaminated()), unsigned(self->mEquipment), int(listed));
+        }
         if (EVehicle* v = target ? Actor::AsVehicle(target) : nullptr)
             std::printf(
                 "soak:   vehicle type %d, free seats %d, hidden %d, flags %x, defective %d; specialty %d\n",
@@ -121,8 +135,11 @@ constexpr const char16_t* kSoakBridgeLayer = u"blf";
 constexpr int kSoakMaxTrucks = 2;
 constexpr int kSoakMaxAmbulances = 2;
 constexpr int kSoakMaxCranes = 1;
-// Where the fleet waits between jobs: the town's centre.
-const VisVector_cl kSoakStandby(0, 400, 0, 1);
+// Where the fleet waits between jobs: the middle street west of the town's centre, as a
+// player parks his units by the middle: not in the lane of the busy street through the
+// middle crossing, whose cars queue there at the red and would wait behind a parked unit
+// (and hem it in) for good.
+const VisVector_cl kSoakStandby(-1000, 0, 0, 1);
 // Game seconds a unit may take over one step of its job before it counts as stuck.
 constexpr float kSoakStepLimit = 240.0f;
 // Game seconds before an order that has not got its step done is given again.
@@ -349,7 +366,7 @@ public:
         }
         for (auto& [number, job] : mJobs)
             if (!job.done) Advance(job);
-        // A unit done with its job goes back to wait in the town's centre, as a player
+        // A unit done with its job goes back to wait by the town's centre, as a player
         // parks his fleet: left where its job ended, it may stand on the entry where the
         // units he buys come in, which then wait hidden for it to move.
         for (auto& [number, job] : mJobs) {
@@ -391,7 +408,7 @@ public:
     int unattended = 0;
     // Jobs whose vehicle the incident burnt out.
     int burntOut = 0;
-    // Treated victims left contaminated, for a decontamination unit.
+    // Treated victims and crew members left contaminated, for a decontamination unit.
     int leftContaminated = 0;
     int leftDrowning = 0;
 
@@ -454,6 +471,20 @@ private:
         return false;
     }
 
+    // An ambulance is of use while a paramedic rides in it or waits unhurt and free on the
+    // map (its own get out for the first victim and cannot board this kind again). With
+    // none of them left, the player buys another rather than send an empty one.
+    bool OfUse(EVehicle* v, const char16_t* prototype) const {
+        if (std::u16string(prototype) != kSoakAmbulance) return true;
+        EScene* scene = GetScene();
+        for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+            if (EPerson* p = Actor::AsPerson(n->GetValue()); p && v->GetPassengerSeat(p) >= 0 &&
+                                                             p->HasCommand("Heal") &&
+                                                             p->mLifeState == EPerson::kHealthy)
+                return true;
+        return NearestFreeMedic(v->mPosition) >= 0;
+    }
+
     // The squad vehicles of the type on the map: all of them, and the nearest one that is
     // free (idle, its crew aboard, no job).
     int CountFleet(const char16_t* prototype) const {
@@ -461,8 +492,9 @@ private:
         EScene* scene = GetScene();
         for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
             // A burnt-out one is no longer of the fleet: the player buys another.
-            if (auto* v = Actor::AsVehicle(n->GetValue());
-                v && v->mIsSquadUnit && !v->mWreck && IsUnitOf(v, prototype))
+            if (auto* v = Actor::AsVehicle(n->GetValue()); v && v->mIsSquadUnit && !v->mWreck &&
+                                                           IsUnitOf(v, prototype) &&
+                                                           (v->mHidden || OfUse(v, prototype)))
                 ++count;
         auto pending = mPendingBuys.find(prototype);
         return count + (pending == mPendingBuys.end() ? 0 : pending->second);
@@ -475,7 +507,9 @@ private:
             if (!v || !v->mIsSquadUnit || v->mHidden || v->mWreck || !IsUnitOf(v, prototype) ||
                 IsTaken(v->GetID()))
                 continue;
-            if (!v->IsIdle() || v->GetPassengerCount() < crew || v->GetTransportCount() > 0) continue;
+            if (!v->IsIdle() || v->GetPassengerCount() < crew || v->GetTransportCount() > 0 ||
+                !OfUse(v, prototype))
+                continue;
             if (!best || SoakDistance2(v->mPosition, to) < SoakDistance2(best->mPosition, to)) best = v;
         }
         return best;
@@ -532,10 +566,31 @@ private:
             // How far short it stopped, in its own radii: a unit blocked within a few radii
             // of its target (ten on a group's street target) counts itself arrived.
             if (std::getenv("Q4_SOAK_TRACE"))
-                std::printf("soak: %6.0f s resent vehicle %d, %.0f units short, %.1f radii\n", double(mNow),
-                            int(vehicle->GetID()), std::sqrt(SoakDistance2(vehicle->mPosition, job.street)),
-                            std::sqrt(SoakDistance2(vehicle->mPosition, job.street)) /
-                                std::max(1.0f, vehicle->GetRadius()));
+                std::printf(
+                    "soak: %6.0f s resent vehicle %d of job %d from %.0f %.0f, %.0f units short, %.1f "
+                    "radii\n",
+                    double(mNow), int(vehicle->GetID()), int(job.number), double(vehicle->mPosition.x),
+                    double(vehicle->mPosition.y), std::sqrt(SoakDistance2(vehicle->mPosition, job.street)),
+                    std::sqrt(SoakDistance2(vehicle->mPosition, job.street)) /
+                        std::max(1.0f, vehicle->GetRadius()));
+            if (std::getenv("Q4_SOAK_TRACE") && std::getenv("Q4_SOAK_NEAR")) {
+                std::vector<Actor*> owners;
+                const VisVector_cl& q = vehicle->mPosition;
+                ERouteFinder::Get().QueryObstacles(VisVector_cl(q.x - 400, q.y - 400, q.z, 1),
+                                                   VisVector_cl(q.x + 400, q.y + 400, q.z, 1), owners);
+                for (Actor* o : owners) {
+                    VisVector_cl at;
+                    o->GetPosition(at);
+                    ECollisionObject* shape = ERouteFinder::Get().GetObjectShape(o);
+                    const VisVector_cl lo = shape ? shape->GetBoundsMin() : at,
+                                       hi = shape ? shape->GetBoundsMax() : at;
+                    EVehicle* other = Actor::AsVehicle(o);
+                    std::printf("soak:     near: %s %d at %.0f %.0f box %.0f %.0f - %.0f %.0f%s\n",
+                                o->GetName().ToNarrow().GetText(), int(o->GetID()), double(at.x),
+                                double(at.y), double(lo.x), double(lo.y), double(hi.x), double(hi.y),
+                                other ? (other->IsCivilVehicle() ? " civil car" : " squad vehicle") : "");
+                }
+            }
         }
     }
 
@@ -705,8 +760,14 @@ private:
         bool all = true, due = mNow - job.orderedAt >= kSoakReorder, ordered = false;
         for (int32_t id : job.crew) {
             EPerson* p = Person(id);
-            // A hurt crew member waits for an ambulance, not for the truck.
+            // A hurt crew member waits for an ambulance, not for the truck; one the incident
+            // contaminated boards nothing but a decontamination unit, which this player does
+            // not bring: he is left to it.
             if (!p || p->mLifeState != EPerson::kHealthy || vehicle->GetPassengerSeat(p) >= 0) continue;
+            if (p->IsContaminated()) {
+                if (mContaminatedCrew.insert(p->GetID()).second) ++leftContaminated;
+                continue;
+            }
             all = false;
             if (due && p->IsIdle() && SoakOrder("EnterCar", p, vehicle)) ordered = true;
         }
@@ -794,6 +855,25 @@ private:
                 std::snprintf(d, sizeof d, " [%s %d at %.0f %.0f box %.0f %.0f - %.0f %.0f]",
                               o->GetName().ToNarrow().GetText(), int(o->GetID()), double(at.x), double(at.y),
                               double(lo.x), double(lo.y), double(hi.x), double(hi.y));
+                why2 += d;
+            }
+        }
+        // A victim waiting for a paramedic: how every paramedic of the map stands.
+        if (job.kind == SoakKind::kInjured && job.stage == 2) {
+            EScene* scene = GetScene();
+            for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
+                EPerson* p = Actor::AsPerson(n->GetValue());
+                if (!p || !p->mIsSquadUnit || !p->HasCommand("Heal")) continue;
+                int32_t holding = -1;
+                for (const auto& [number, other] : mJobs)
+                    if (!other.done && other.workerId == p->GetID()) holding = number;
+                const EAction* doing = p->GetCurrentAction();
+                char d[200];
+                std::snprintf(d, sizeof d,
+                              "; medic %d life %d idle %d in vehicle %d job %d doing %s at %.0f %.0f",
+                              int(p->GetID()), int(p->mLifeState), int(p->IsIdle()),
+                              int(p->mTransportVehicleId), int(holding), doing ? doing->GetName() : "nothing",
+                              double(p->mPosition.x), double(p->mPosition.y));
                 why2 += d;
             }
         }
@@ -1298,6 +1378,7 @@ private:
     std::set<int32_t> mCrossingsSeen;
     std::set<int32_t> mCasualtiesSeen;
     std::map<std::u16string, int> mPendingBuys;
+    std::set<int32_t> mContaminatedCrew;
 };
 
 // The door refusal a person who is walking into an open house gets when his walk ended
@@ -1383,6 +1464,13 @@ struct SoakSearchCensus {
     // their role; and the dead in view.
     int squad = 0, hidden = 0, dead = 0;
     std::map<int, int> otherRoles;
+    // The vehicles: the squad's, the wrecks, the hidden ones, and the civil ones in view by
+    // what they do (driving a path, waiting on it, standing with none); where the standing
+    // and waiting ones stand in groups (cells of 8 m).
+    int squadCars = 0, wrecks = 0, hiddenVehicles = 0, onPath = 0, waitingOnPath = 0, standing = 0;
+    std::map<std::pair<int, int>, std::pair<int, std::string>> standingCells;
+    std::string waitingAt; // while tracing: the waiting ones, id@x,y
+    std::string frontAhead;
 };
 
 SoakSearchCensus SoakCountSearches(float at) {
@@ -1428,6 +1516,114 @@ SoakSearchCensus SoakCountSearches(float at) {
     }
     census.owners = int(owners.size());
     if (scene) {
+        for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
+            EVehicle* v = Actor::AsVehicle(n->GetValue());
+            if (!v) continue;
+            if (v->mHidden) {
+                ++census.hiddenVehicles;
+                continue;
+            }
+            if (v->mWreck) {
+                ++census.wrecks;
+                continue;
+            }
+            if (!v->IsCivilVehicle()) {
+                ++census.squadCars;
+                continue;
+            }
+            const bool moving = v->mCurrentSpeed > 0.0f;
+            if (v->mPath && moving) {
+                ++census.onPath;
+                continue;
+            }
+            ++(v->mPath ? census.waitingOnPath : census.standing);
+            if (v->mPath && std::getenv("Q4_SOAK_TRACE")) {
+                char at[80];
+                std::snprintf(at, sizeof at, " %d@%.0f,%.0f", int(v->GetID()), double(v->mPosition.x),
+                              double(v->mPosition.y));
+                census.waitingAt += at;
+            }
+            auto& cell = census.standingCells[{int(std::floor(v->mPosition.x / 400.0f)),
+                                               int(std::floor(v->mPosition.y / 400.0f))}];
+            if (cell.first++ == 0)
+                cell.second = std::string(v->GetNarrowName().GetText()) + " " + std::to_string(v->GetID()) +
+                              " path \"" + (v->mPath ? v->mPath->GetNarrowName().GetText() : "") +
+                              "\" doing " +
+                              (v->GetCurrentAction() ? v->GetCurrentAction()->GetName() : "nothing");
+        }
+        if (std::getenv("Q4_SOAK_TRACE")) {
+            EVehicle* front = nullptr;
+            for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+                if (EVehicle* v = Actor::AsVehicle(n->GetValue());
+                    v && !v->mHidden && v->mPath && v->mCurrentSpeed <= 0.0f &&
+                    v->mPath->GetName() == BLWString(u"traffic_car_ns_1") &&
+                    (!front || v->mPosition.y < front->mPosition.y))
+                    front = v;
+            // The train: a train that stands holds every level crossing's gates down, and
+            // the streets' queues behind them; what its route meets a few steps ahead, where
+            // its body, set on the ground as it goes, would stand.
+            for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) {
+                EVehicle* v = Actor::AsVehicle(n->GetValue());
+                const auto* move = v && !v->mHidden && v->GetName() == BLWString(u"train")
+                                       ? dynamic_cast<const EActionMove*>(v->GetCurrentAction())
+                                       : nullptr;
+                if (!move) continue;
+                char d[200];
+                std::snprintf(
+                    d, sizeof d,
+                    " | train %d at %.0f %.0f, waiting %d, %.0f of %.0f along its way:", int(v->GetID()),
+                    double(v->mPosition.x), double(v->mPosition.y), int(move->mWaiting),
+                    double(move->mRouteDistance), double(move->mRoute.GetLength()));
+                census.frontAhead += d;
+                for (float by : {100.0f, 250.0f, 400.0f}) {
+                    VisVector_cl at;
+                    float h = 0.0f;
+                    move->mRoute.GetPositionAndDirectionAt(move->mRouteDistance + by, at, h);
+                    VisMatrix3x3_cl r = HeadingRotation(h);
+                    at.w = 1.0f;
+                    v->ApplyPlacement(at, r);
+                    ECollisionSet shapes;
+                    ERouteFinder::Get().FindCollisions(v, at, r, shapes, 0, findpath::GetCollisionMargin());
+                    std::snprintf(d, sizeof d, " +%.0f (tilted %.2f):", double(by), double(r[5]));
+                    census.frontAhead += d;
+                    for (ECollisionObject* shape : shapes) {
+                        Actor* o = shape->GetOwner();
+                        EPerson* on = o ? Actor::AsPerson(o) : nullptr;
+                        VisVector_cl oat(0, 0, 0, 1);
+                        if (o) o->GetPosition(oat);
+                        std::snprintf(d, sizeof d, " {%s %d type %u at %.0f %.0f role %d life %d}",
+                                      o ? o->GetName().ToNarrow().GetText() : "none",
+                                      o ? int(o->GetID()) : -1, o ? unsigned(o->GetType()) : 0u,
+                                      double(oat.x), double(oat.y), on ? int(on->GetRoleType()) : -1,
+                                      on ? int(on->mLifeState) : -1);
+                        census.frontAhead += d;
+                    }
+                }
+            }
+            if (front) {
+                std::vector<Actor*> owners;
+                const VisVector_cl& q = front->mPosition;
+                ERouteFinder::Get().QueryObstacles(VisVector_cl(q.x - 150, q.y - 500, q.z, 1),
+                                                   VisVector_cl(q.x + 150, q.y - 100, q.z, 1), owners);
+                for (Actor* o : owners) {
+                    VisVector_cl at;
+                    o->GetPosition(at);
+                    auto* g = dynamic_cast<EGenericObject*>(o);
+                    const EAction* doing = g ? g->GetCurrentAction() : nullptr;
+                    char d[200];
+                    EPerson* person = Actor::AsPerson(o);
+                    std::snprintf(
+                        d, sizeof d, " [%s %d type %u at %.0f %.0f doing %s%s role %d life %d incident %d]",
+                        o->GetName().ToNarrow().GetText(), int(o->GetID()), unsigned(o->GetType()),
+                        double(at.x), double(at.y), doing ? doing->GetName() : "nothing",
+                        Actor::AsVehicle(o) && Actor::AsVehicle(o)->IsCivilVehicle() ? " civil" : "",
+                        person ? int(person->GetRoleType()) : -1, person ? int(person->mLifeState) : -1,
+                        person ? int(person->mSavedInts[0]) : -1);
+                    census.frontAhead += d;
+                }
+                census.frontAhead = " car " + std::to_string(front->GetID()) + census.frontAhead;
+            }
+        }
         census.persons = scene->mPersons.GetCount();
         census.vehicles = scene->mVehicles.GetCount();
         census.updated = scene->mUpdateList.GetCount();
@@ -1506,6 +1702,17 @@ void SoakPrintCensus(const char* what, const SoakSearchCensus& c) {
     std::printf("soak:   squad persons %d, hidden %d, dead %d; by role", c.squad, c.hidden, c.dead);
     for (const auto& [role, count] : c.otherRoles) std::printf(" %d: %d,", role, count);
     std::printf("\n");
+    std::printf(
+        "soak:   vehicles: squad %d, wrecks %d, hidden %d; civil driving a path %d, waiting on it %d, "
+        "standing with none %d\n",
+        c.squadCars, c.wrecks, c.hiddenVehicles, c.onPath, c.waitingOnPath, c.standing);
+    if (!c.waitingAt.empty()) std::printf("soak:   waiting:%s\n", c.waitingAt.c_str());
+    if (!c.frontAhead.empty())
+        std::printf("soak:   before the busy street's first waiting car:%s\n", c.frontAhead.c_str());
+    for (const auto& [cell, group] : c.standingCells)
+        if (group.first >= 2)
+            std::printf("soak:   %d civil vehicles standing about %d %d, one of them %s\n", group.first,
+                        cell.first * 400, cell.second * 400, group.second.c_str());
     for (const auto& [cell, group] : c.idleCells)
         if (group.first >= 3)
             std::printf("soak:   %d idle civilians about %d %d, one of them %s\n", group.first,
@@ -1652,7 +1859,7 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     std::printf("soak: broken hydrants and boxes repaired: %d\n", player.repaired);
     std::printf("soak: other incidents no unit was free for: %d\n", player.unattended);
     std::printf("soak: jobs given up with their vehicle burnt out: %d\n", player.burntOut);
-    std::printf("soak: treated victims left contaminated: %d\n", player.leftContaminated);
+    std::printf("soak: treated victims and crew left contaminated: %d\n", player.leftContaminated);
     std::printf("soak: drowning victims left to divers and boats: %d\n", player.leftDrowning);
     std::printf("soak: passers-by fled into a house and refused at its crowded door: %d\n",
                 run.passersByRefused);

@@ -1862,6 +1862,30 @@ TEST_P(TownMaps, EveryStopHasItsBusOrTaxi) {
     }
 }
 
+// Nothing the map places but the train stands on the railway's bed: not the cars and
+// persons an incident keeps hidden until it starts (the flood's car and its driver, the
+// person under a storm's tree), which would hold the train once shown (it stops for
+// whatever stands on its rails) and with it every level crossing's gates for the rest of
+// the game; nor what lifts the ground the train is set on where the map is read.
+TEST_P(TownMaps, NothingButTheTrainStandsOnTheRailway) {
+    if (T().rails.empty()) GTEST_SKIP() << "no railway on this map";
+    ASSERT_TRUE(Load());
+    int checked = 0;
+    for (const EScene::ActorMap* kind : {&S().mVehicles, &S().mPersons})
+        for (auto* n = kind->First(); n; n = kind->Next(n)) {
+            auto* object = dynamic_cast<EGenericObject*>(n->GetValue());
+            if (!object || object->GetName() == BLWString(u"train")) continue;
+            ++checked;
+            const VisVector_cl& at = object->mHidden ? object->mPositionBeforeHide : object->mPosition;
+            const float reach = std::max(object->GetRadius(), 30.0f);
+            for (const TownRect& bed : T().rails)
+                EXPECT_FALSE(at.x > bed.x0 - reach && at.x < bed.x1 + reach && at.y > bed.y0 - reach &&
+                             at.y < bed.y1 + reach)
+                    << object->GetNarrowName().GetText() << " stands on the line at " << at.x << " " << at.y;
+        }
+    EXPECT_GT(checked, 0);
+}
+
 // The railway's train stands on its line, and the railway runs it: once the train cycle is
 // over it sets off along "train" from beyond the western edge, and the level crossings
 // close before it.

@@ -11,6 +11,7 @@
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/town.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -83,6 +84,19 @@ std::pair<float, float> StormInward(const TownLayout& t, int block, float x, flo
     return {x + (mx > x ? d : -d), y + (my > y ? d : -d)};
 }
 
+// How far to move, along y, what spans lo..hi so that it lies clear of the railway's bed
+// (0 when it does already): off to the side of the bed its middle is on. A car or a person
+// the incident hides until it starts would otherwise stand on the line once it shows, and
+// the train, which stops for whatever stands on its rails, would wait there for good with
+// every level crossing's gates down.
+float StormClearOfRails(const TownLayout& t, float lo, float hi, float clearance) {
+    for (const TownRect& r : t.rails) {
+        if (hi <= r.y0 - clearance || lo >= r.y1 + clearance) continue;
+        return (lo + hi) / 2 < (r.y0 + r.y1) / 2 ? r.y0 - clearance - hi : r.y1 + clearance - lo;
+    }
+    return 0.0f;
+}
+
 } // namespace
 
 bool WriteStormIncidentPrototypes(MediaOut& out) {
@@ -136,7 +150,11 @@ bool AddStormIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
     const int treeBlocks[3] = {1, 3, 13};
     for (int k = 1; k <= 3; ++k) {
         const int block = treeBlocks[k - 1];
-        const auto [x, y] = StormFreeCorner(t, block, 200);
+        const auto [x, corner] = StormFreeCorner(t, block, 200);
+        // The set reaches 260 inwards from the corner (the person or the car under the tree).
+        const float reach = StormInward(t, block, x, corner, 260).second;
+        const float y =
+            corner + StormClearOfRails(t, std::min(corner, reach) - 60, std::max(corner, reach) + 60, 80);
         const auto [fx, fy] = StormInward(t, block, x, y, 120);
         const std::string n = std::to_string(k);
         if (!StormPut(out, scene, "Objects/Trees/tree01", x, y, 0, "ortree" + n, placed) ||
@@ -194,10 +212,12 @@ bool AddStormIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
     // A flood area in the free corner of a block at the town's south edge (behind the
     // start camera: a flood never comes where the player looks): its water (hidden until
     // the flood), its ground, and one diver spot with its car, its person and the landing
-    // stage at the edge.
+    // stage at the edge. Where the corner lies on the railway (its water may cover the
+    // line), the car and its driver wait on the far side of the corner from the block's
+    // middle, off the line and clear of the field's landing place.
     {
-        const auto [x, y] = StormFreeCorner(t, 2, 300);
         const float half = 220;
+        const auto [x, y] = StormFreeCorner(t, 2, 300);
         ELiquid* water = scene.CreateLiquid();
         water->SetName(StormW("OverAfterRain_Liquid1"));
         StormSquare(water->mPoints, x, y, half);
@@ -207,13 +227,15 @@ bool AddStormIncidentPlaces(MediaOut& out, EScene& scene, const TownLayout& t,
         // lift what stands in the area when the map loads).
         water->SetUpdateHeight(false);
         StormArea(scene, "OverAfterRain_VirtualObj1", x, y, half, "Large Puddle");
-        const auto [dx, dy] = StormInward(t, 2, x, y, 90);
+        const auto [ix, iy] = StormInward(t, 2, x, y, 90);
+        const bool onLine = StormClearOfRails(t, iy - 60, iy + 60, 60) != 0.0f;
+        const float dx = onLine ? 2 * x - ix : ix, dy = onLine ? 2 * y - iy : iy;
         StormArea(scene, "OverAfterRain_Diver1_1", dx, dy, 80, "Diver");
         if (!StormPut(out, scene, "Vehicles/Civil/civilcar02", dx, dy, 0, "OverAfterRain_CarWreck1_1",
                       placed) ||
             !StormPut(out, scene, "Persons/Civil/civilman01_white", dx + 150, dy, 0,
                       "OverAfterRain_Person1_1", placed) ||
-            !StormPut(out, scene, "Objects/Harbour/bollard01", x - (dx - x) * 3.2f, y - (dy - y) * 3.2f, 0,
+            !StormPut(out, scene, "Objects/Harbour/bollard01", x - (ix - x) * 3.2f, y - (iy - y) * 3.2f, 0,
                       "OverAfterRain_LandingStage1_1", placed))
             return false;
     }
