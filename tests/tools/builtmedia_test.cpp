@@ -28,6 +28,7 @@
 
 #include "tests/support/consolemark.h"
 #include "tests/support/filebytes.h"
+#include "tests/tools/mediadevices.h"
 #include "tools/filmreader.h"
 #include "tools/mediagen/persons.h"
 
@@ -69,12 +70,7 @@ uint32_t U32(const std::vector<uint8_t>& d, size_t at) {
 // "base:" and "mod:" on the built media, as a program without a modification has them.
 class BuiltMedia : public ::testing::Test {
 protected:
-    BuiltMedia() {
-        const BLWString root((kMedia.string() + "/").c_str());
-        BLFileSystem::AddDevice(u"base", root);
-        BLFileSystem::AddDevice(u"mod", root);
-        os::InvalidatePathCache();
-    }
+    BuiltMedia() { MountMediaDevices(kMedia); }
     ~BuiltMedia() override {
         BLFileSystem::RemoveDevice(u"base");
         BLFileSystem::RemoveDevice(u"mod");

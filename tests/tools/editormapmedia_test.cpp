@@ -22,6 +22,7 @@
 #include "tests/support/entitytypes.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/world/groundworld.h"
+#include "tests/tools/mediadevices.h"
 #include "tools/mediagen/ed213r.h"
 #include "tools/mediagen/town.h"
 
@@ -45,14 +46,7 @@ const fs::path kEditorMapMedia = Q4_BUILD_MEDIA;
 class EditorMapMedia : public ::testing::Test {
 protected:
     EditorMapMedia() {
-        const BLWString root((kEditorMapMedia.string() + "/").c_str());
-        BLFileSystem::AddDevice(u"base", root);
-        BLFileSystem::AddDevice(u"mod", root);
-        os::InvalidatePathCache();
-        if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
-            Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-        mTypes.Register(SwPhysXEntity::classSwPhysXEntity);
-        Vision::File.GetDiskManager().AddDataDirectory(kEditorMapMedia.string());
+        MountMediaForModels(kEditorMapMedia, mTypes);
         SetPrototypeEditorModeQuery([] { return false; });
         GetTerrainTypes()->Load();
         ECommandManager::CreateInstance()->CreateCommands();

@@ -17,6 +17,7 @@
 #include "re_dodeziz/filesystem.h"
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/support/entitytypes.h"
+#include "tests/tools/mediadevices.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/missionmodels234.h"
 #include "tools/mediagen/objects.h"
@@ -125,14 +126,7 @@ TEST(MissionModels, TheTrucksHaveBodiesOfTheirOwn) {
 class MissionModelsMedia : public ::testing::Test {
 protected:
     MissionModelsMedia() {
-        const BLWString root((kMissionModelsMedia.string() + "/").c_str());
-        BLFileSystem::AddDevice(u"base", root);
-        BLFileSystem::AddDevice(u"mod", root);
-        os::InvalidatePathCache();
-        if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
-            Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-        mTypes.Register(SwPhysXEntity::classSwPhysXEntity);
-        Vision::File.GetDiskManager().AddDataDirectory(kMissionModelsMedia.string());
+        MountMediaForModels(kMissionModelsMedia, mTypes);
         SetPrototypeEditorModeQuery([] { return false; });
         EPrototypeManager::DestroyInstance();
         GetPrototypeManager()->Rescan();

@@ -31,6 +31,7 @@
 #include "tests/support/consolemark.h"
 #include "tests/support/entitytypes.h"
 #include "tests/support/filebytes.h"
+#include "tests/tools/mediadevices.h"
 #include "tools/mediagen/boats175.h"
 #include "tools/mediagen/ladder174.h"
 #include "tools/mediagen/meshkit.h"
@@ -318,17 +319,7 @@ std::vector<std::string> ObjectsTestFiles(const std::string& folder, const std::
 
 class ObjectsMedia : public ::testing::Test {
 protected:
-    ObjectsMedia() {
-        const BLWString root((kObjectsMedia.string() + "/").c_str());
-        BLFileSystem::AddDevice(u"base", root);
-        BLFileSystem::AddDevice(u"mod", root);
-        os::InvalidatePathCache();
-        if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
-            Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-        mTypes.Register(SwPhysXEntity::classSwPhysXEntity);
-        // The engine reads its models from the media folder on disk.
-        Vision::File.GetDiskManager().AddDataDirectory(kObjectsMedia.string());
-    }
+    ObjectsMedia() { MountMediaForModels(kObjectsMedia, mTypes); }
     ScopedEntityTypes mTypes;
     ~ObjectsMedia() override {
         Vision::Models.PurgeUnusedResources(true);

@@ -21,6 +21,7 @@
 #include "tests/support/consolemark.h"
 #include "tests/support/entitytypes.h"
 #include "tests/support/world/groundworld.h"
+#include "tests/tools/mediadevices.h"
 #include "tools/mediagen/sb188.h"
 #include "tools/mediagen/town.h"
 
@@ -41,14 +42,7 @@ const fs::path kSandboxMedia = Q4_BUILD_MEDIA;
 class SandboxMedia : public ::testing::Test {
 protected:
     SandboxMedia() {
-        const BLWString root((kSandboxMedia.string() + "/").c_str());
-        BLFileSystem::AddDevice(u"base", root);
-        BLFileSystem::AddDevice(u"mod", root);
-        os::InvalidatePathCache();
-        if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
-            Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-        mTypes.Register(SwPhysXEntity::classSwPhysXEntity);
-        Vision::File.GetDiskManager().AddDataDirectory(kSandboxMedia.string());
+        MountMediaForModels(kSandboxMedia, mTypes);
         SetPrototypeEditorModeQuery([] { return false; });
         GetTerrainTypes()->Load();
         ECommandManager::CreateInstance()->CreateCommands();

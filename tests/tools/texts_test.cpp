@@ -20,6 +20,7 @@
 
 #include "tests/Game/scene/scenefixture.h"
 #include "tests/support/filebytes.h"
+#include "tests/tools/mediadevices.h"
 #include "tools/mediagen/sources.h"
 
 #include <gtest/gtest.h>
@@ -48,10 +49,7 @@ std::string TextsRead(const fs::path& file) {
 class GameTexts : public ::testing::Test {
 protected:
     GameTexts() {
-        const BLWString root((kTextsMedia.string() + "/").c_str());
-        BLFileSystem::AddDevice(u"base", root);
-        BLFileSystem::AddDevice(u"mod", root);
-        os::InvalidatePathCache();
+        MountMediaDevices(kTextsMedia);
         loaded = table.Load(u"mod:Specs/metastrings.xml");
     }
     ~GameTexts() override {

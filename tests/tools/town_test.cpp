@@ -91,6 +91,7 @@
 #include "tests/support/entitytypes.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/world/groundworld.h"
+#include "tests/tools/mediadevices.h"
 #include "tools/mediagen/freeplayparams.h"
 #include "tools/mediagen/pers167.h"
 #include "tools/mediagen/town.h"
@@ -130,16 +131,9 @@ uint32_t TownTestTimer() {
 class TownMedia : public ::testing::Test {
 protected:
     TownMedia() {
-        const BLWString root((kTownMedia.string() + "/").c_str());
-        BLFileSystem::AddDevice(u"base", root);
-        BLFileSystem::AddDevice(u"mod", root);
-        os::InvalidatePathCache();
-        if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
-            Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-        mTypes.Register(SwPhysXEntity::classSwPhysXEntity);
+        MountMediaForModels(kTownMedia, mTypes);
         // The fountains, the snow dust and the smoke are emitters, as in a game.
         mTypes.Register(Emitter_cl::classEmitter_cl);
-        Vision::File.GetDiskManager().AddDataDirectory(kTownMedia.string());
         SetPrototypeEditorModeQuery([] { return false; });
         GetTerrainTypes()->Load();
         ECommandManager::CreateInstance()->CreateCommands();

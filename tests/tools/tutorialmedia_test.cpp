@@ -27,6 +27,7 @@
 #include "tests/support/consolemark.h"
 #include "tests/support/entitytypes.h"
 #include "tests/support/world/groundworld.h"
+#include "tests/tools/mediadevices.h"
 #include "tools/mediagen/t188.h"
 #include "tools/mediagen/town.h"
 #include "tools/mediagen/tut187.h"
@@ -54,16 +55,9 @@ uint32_t TutorialMediaTimer() {
 class TutorialMedia : public ::testing::Test {
 protected:
     TutorialMedia() {
-        const BLWString root((kTutorialMedia.string() + "/").c_str());
-        BLFileSystem::AddDevice(u"base", root);
-        BLFileSystem::AddDevice(u"mod", root);
-        os::InvalidatePathCache();
-        if (!Vision::GetTypeManager().FindType("BaseGameEntity_cl"))
-            Vision::GetTypeManager().RegisterType(&BaseGameEntity_cl::classBaseGameEntity_cl);
-        mTypes.Register(SwPhysXEntity::classSwPhysXEntity);
+        MountMediaForModels(kTutorialMedia, mTypes);
         // The dog's dig effect is an emitter, as in a game.
         mTypes.Register(Emitter_cl::classEmitter_cl);
-        Vision::File.GetDiskManager().AddDataDirectory(kTutorialMedia.string());
         SetPrototypeEditorModeQuery([] { return false; });
         GetTerrainTypes()->Load();
         ECommandManager::CreateInstance()->CreateCommands();
