@@ -7,6 +7,7 @@
 #include "Game/physics/PhysXEntity.h"
 #include "Game/prototypes/EFireChild.h"
 #include "Game/prototypes/prototype.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/prototypes/prototypemanager.h"
 #include "Game/prototypes/prototypetypes.h"
 #include "Game/prototypes/terraintypes.h"
