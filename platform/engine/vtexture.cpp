@@ -409,13 +409,17 @@ std::vector<uint8_t> VTextureObject::MakeDeferredPixels() const {
     return rgba;
 }
 
-void VTextureObject::DropImage() {
-    std::lock_guard<std::mutex> lock(m_pixelsLock);
+void VTextureObject::FreeImageLocked() {
     m_rgba.clear();
     m_rgba.shrink_to_fit();
     m_blocks.clear();
     m_blocks.shrink_to_fit();
     m_bPixelsDeferred = false;
+}
+
+void VTextureObject::DropImage() {
+    std::lock_guard<std::mutex> lock(m_pixelsLock);
+    FreeImageLocked();
     m_bImageDropped = true;
     SetMemoryUsage(0);
 }
@@ -636,11 +640,7 @@ bool VTextureObject::Unload() {
     if (!m_bFromFile) return false;
     {
         std::lock_guard<std::mutex> lock(m_pixelsLock);
-        m_rgba.clear();
-        m_rgba.shrink_to_fit();
-        m_blocks.clear();
-        m_blocks.shrink_to_fit();
-        m_bPixelsDeferred = false;
+        FreeImageLocked();
         m_bImageDropped = false;
     }
     FreeGL();

@@ -127,6 +127,8 @@ private:
     // Reads the image back from the file after DropImage.
     void EnsureData() const;
     void DropImage();
+    // Lets go of the decoded image and its blocks; the caller holds m_pixelsLock.
+    void FreeImageLocked();
     // The end of an upload: the GL texture is current.
     unsigned int Uploaded();
     // The pixels a deferred image stands for (see VisImage_t::pixelsDeferred).
