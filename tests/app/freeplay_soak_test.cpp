@@ -442,6 +442,7 @@ private:
             // car stands hidden far off the map; the car is where he is).
             std::vector<int32_t> ids;
             event->CollectActors(ids);
+            bool seen = false;
             for (int32_t id : ids) {
                 auto* object = dynamic_cast<EGenericObject*>(scene->FindActor(id));
                 if (object && object->mHidden)
@@ -449,7 +450,18 @@ private:
                         object = Actor::AsVehicle(scene->FindVehicle(rider->mTransportVehicleId));
                 if (!object || object->mHidden) continue;
                 object->GetPosition(job.place);
+                seen = true;
                 break;
+            }
+            // An avalanche's buried lie hidden under the snow: the player goes to the slope
+            // it came down, which the map marks with its area.
+            if (auto* avalanche = dynamic_cast<EFPAvalancheMP*>(event); avalanche && !seen) {
+                auto area = avalanche->mAreas.find(avalanche->mCurrentArea);
+                if (area == avalanche->mAreas.end() && !avalanche->mTriggeredAreas.empty())
+                    area = avalanche->mAreas.find(avalanche->mTriggeredAreas.back());
+                if (area != avalanche->mAreas.end())
+                    if (Actor* slope = scene->FindActor(area->second.mAreaObject))
+                        slope->GetPosition(job.place);
             }
         }
         job.street = StreetBy(job.place);
@@ -1381,34 +1393,45 @@ private:
     std::set<int32_t> mContaminatedCrew;
 };
 
-// The door refusal a person who is walking into an open house gets when his walk ended
-// too far from the door (the game's rule: within 50 of the point before it).
+// The door refusals a person gets when his walk to an open house's door ended too far
+// from it (the game's rule: within 50 of the point before the door, 100 of the point
+// behind it).
 constexpr const char kSoakDoorTooFar[] = "?ActionEnterHouse: Entrance door is too far away";
+constexpr const char kSoakExitTooFar[] = "?ActionLeaveHouse: Entrance door is too far away";
 
-// The persons other than passers-by (the squad's, gangsters) on their way into an open
-// house (an enter queued or running).
-std::set<int32_t> SoakOthersEntering() {
-    std::set<int32_t> ids;
+// A person other than a passer-by (the squad's, a gangster) on his way into or out of an
+// open house (an enter or a leave queued or running), and whether he was inside.
+struct SoakDoorWalker {
+    int32_t id;
+    bool inside;
+};
+
+bool SoakHasDoorAction(const EPerson& p) {
+    return p.HasAction("EActionEnterHouse") || p.HasAction("EActionLeaveHouse") ||
+           p.HasAction("EActionUpdateEnteredHouse");
+}
+
+std::vector<SoakDoorWalker> SoakOthersAtDoors() {
+    std::vector<SoakDoorWalker> walkers;
     EScene* scene = GetScene();
-    if (!scene) return ids;
+    if (!scene) return walkers;
     for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n)) {
         const EPerson* p = Actor::AsPerson(n->GetValue());
         if (p && (p->mIsSquadUnit || p->GetRoleType() != EPerson::kRoleCivilian) &&
-            p->HasAction("EActionEnterHouse"))
-            ids.insert(p->GetID());
+            (p->HasAction("EActionEnterHouse") || p->HasAction("EActionLeaveHouse")))
+            walkers.push_back({p->GetID(), p->GetContainingHouse() != nullptr});
     }
-    return ids;
+    return walkers;
 }
 
-// Of those, the ones whose enter is gone while they stand in no house: refused at the
-// door (or sent elsewhere by the player meanwhile).
-int SoakOthersRefused(const std::set<int32_t>& entering) {
+// Of those, the ones whose walks through doors are all gone while they are still on the
+// side they were: refused at the door (or sent elsewhere by the player meanwhile).
+int SoakOthersRefused(const std::vector<SoakDoorWalker>& walkers) {
     EScene* scene = GetScene();
     int refused = 0;
-    for (int32_t id : entering) {
-        const EPerson* p = scene ? Actor::AsPerson(scene->FindPerson(id)) : nullptr;
-        refused += p && !p->HasAction("EActionEnterHouse") && !p->HasAction("EActionUpdateEnteredHouse") &&
-                   !p->GetContainingHouse();
+    for (const SoakDoorWalker& w : walkers) {
+        const EPerson* p = scene ? Actor::AsPerson(scene->FindPerson(w.id)) : nullptr;
+        refused += p && !SoakHasDoorAction(*p) && (p->GetContainingHouse() != nullptr) == w.inside;
     }
     return refused;
 }
@@ -1439,8 +1462,9 @@ SoakSample SoakSampleNow(float at) {
 }
 struct SoakRun {
     int started = 0, ended = 0;
-    // Door refusals of passers-by who fled into an open house (nobody else's).
-    int passersByRefused = 0;
+    // Door refusals of passers-by who fled into an open house (nobody else's), on the way
+    // in and on the way out.
+    int passersByRefused = 0, passersByRefusedLeaving = 0;
     SoakSample first{-1.0f, -1, -1}, last{-1.0f, -1, -1};
 };
 
@@ -1745,7 +1769,7 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     std::vector<SoakSearchCensus> censuses;
     while (game->GetGameTime() < end) {
         const int32_t pointsBefore = freeplay->GetPoints();
-        const std::set<int32_t> entering = SoakOthersEntering();
+        const std::vector<SoakDoorWalker> atDoors = SoakOthersAtDoors();
         if (!app.RunFrame()) {
             ADD_FAILURE() << "the game stopped";
             break;
@@ -1753,16 +1777,22 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
         // Passers-by who flee from a danger (a gangster who scares them, a fire) into an
         // open house crowd at its door: those who calmed down there stand waiting on the
         // point before the door, the next one's walk ends at the free spot nearest to it,
-        // up to 75 away, and the door refuses him. A frame's door refusals count as theirs
+        // up to 75 away, and the door refuses him. Inside, a passer-by whose walk to the
+        // door ends far from it (his way through a crowded or parted house found no path)
+        // is refused on the way out the same way. A frame's door refusals count as theirs
         // unless a squad person or a gangster was refused in it, which stays a fault.
         const size_t before = lines.size();
         SoakDrainConsole(lines);
-        if (SoakOthersRefused(entering) == 0) {
-            const auto door =
-                std::remove_if(lines.begin() + std::ptrdiff_t(before), lines.end(),
-                               [](const std::string& l) { return l.rfind(kSoakDoorTooFar, 0) == 0; });
-            run.passersByRefused += int(lines.end() - door);
-            lines.erase(door, lines.end());
+        if (SoakOthersRefused(atDoors) == 0) {
+            const std::pair<const char*, int*> kinds[] = {{kSoakDoorTooFar, &run.passersByRefused},
+                                                          {kSoakExitTooFar, &run.passersByRefusedLeaving}};
+            for (const auto& [text, count] : kinds) {
+                const char* t = text;
+                const auto door = std::remove_if(lines.begin() + std::ptrdiff_t(before), lines.end(),
+                                                 [t](const std::string& l) { return l.rfind(t, 0) == 0; });
+                *count += int(lines.end() - door);
+                lines.erase(door, lines.end());
+            }
         }
         const float now = game->GetGameTime();
         // Starts and ends by class; a success shows in the points.
@@ -1863,6 +1893,8 @@ SoakRun RunSoak(GameApp& app, SoakPlayer& player, float minutes) {
     std::printf("soak: drowning victims left to divers and boats: %d\n", player.leftDrowning);
     std::printf("soak: passers-by fled into a house and refused at its crowded door: %d\n",
                 run.passersByRefused);
+    std::printf("soak: passers-by refused on their way out of a house, too far from its door: %d\n",
+                run.passersByRefusedLeaving);
     std::printf("soak: points %d, money %d, level state %.1f of %.1f\n", int(freeplay->GetPoints()),
                 int(freeplay->GetMoney()), double(freeplay->mCurrentLevelState),
                 double(freeplay->mUpperRatingLimit));

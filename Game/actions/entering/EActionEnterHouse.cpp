@@ -183,6 +183,13 @@ int32_t EActionEnterHouse::EnterFromBasket(EOpenHouse& house, EGenericObject& ve
 }
 
 void EActionEnterHouse::Abort(bool interrupted) {
+    // Interrupted once through the door, the registration queued behind the walk goes
+    // with the list: the person is registered inside here, or his next way would start
+    // outside a door he has already passed.
+    if (interrupted && mWalkingIn && mOwner)
+        if (EOpenHouse* house = EnterHouseFind(mHouseId);
+            house && !entering::IsOutsideDoor(*house, mOwner->GetLogicalPosition()))
+            entering::RegisterEntered(*mOwner, house);
     entering::StopWalking(mOwner, interrupted);
 }
 
@@ -229,11 +236,17 @@ bool EActionUpdateEnteredHouse::Init(EGenericObject* owner, const VisVector_cl& 
 int32_t EActionUpdateEnteredHouse::Update() {
     if (!mOwner) return kActionClearList;
     EGenericObject& owner = *mOwner;
-    EOpenHouse* house = EnterHouseFind(mHouseId);
     if (owner.GetDistanceToPoint(mTarget) > kMaxDistance) {
         ConPrint("?ActionUpdateEnteredHouse: Owner is to far away from desired position.");
         return kActionClearList;
     }
+    entering::RegisterEntered(owner, EnterHouseFind(mHouseId));
+    return kActionFinished;
+}
+
+namespace entering {
+
+void RegisterEntered(EGenericObject& owner, EOpenHouse* house) {
     EnterHouseRegister(&owner, house);
     EnterHouseRegister(EnterHouseFindPerson(owner.mLedObjectId), house);
     EnterHouseRegister(EnterHouseFindPerson(owner.mCarriedPersonId), house);
@@ -245,14 +258,23 @@ int32_t EActionUpdateEnteredHouse::Update() {
             if (EOpenHouse* before = EnterHouseFind(object->mContainingHouseId))
                 before->RemoveObject(object->mID);
             object->mContainingHouseId = -1;
-            return kActionFinished;
+            return;
         }
         object->mContainingHouseId = house->mID;
         house->AddObject(object->mID);
     }
     if (house) house->RefreshOpenState();
-    return kActionFinished;
 }
+
+bool IsOutsideDoor(EOpenHouse& house, const VisVector_cl& point) {
+    const VisVector_cl inside = house.GetEntrancePosition(false);
+    const VisVector_cl outside = house.GetEntrancePosition(true);
+    const float dx = outside.x - inside.x, dy = outside.y - inside.y;
+    const float mx = 0.5f * (inside.x + outside.x), my = 0.5f * (inside.y + outside.y);
+    return (point.x - mx) * dx + (point.y - my) * dy > 0.0f;
+}
+
+} // namespace entering
 
 EActionInfo& EActionUpdateEnteredHouse::GetInfo(EActionInfo& info) {
     EAction::GetInfo(info);

@@ -109,6 +109,13 @@ int32_t EActionLeaveHouse::Arrive(EOpenHouse& house) {
 }
 
 void EActionLeaveHouse::Abort(bool interrupted) {
+    // Interrupted once through the door, the person is registered outside here (the
+    // registration queued behind the walk goes with the list): else his next way out
+    // would lead back to a door he has already passed, which no path reaches.
+    if (interrupted && mWalkingOut && mOwner)
+        if (EOpenHouse* house = LeaveHouseFind(mHouseId);
+            house && entering::IsOutsideDoor(*house, mOwner->GetLogicalPosition()))
+            entering::RegisterEntered(*mOwner, nullptr);
     entering::StopWalking(mOwner, interrupted);
 }
 

@@ -50,6 +50,13 @@ void ResetHints();
 // action finished and the owner's next action moves it on.
 void StopWalking(EGenericObject* owner, bool interrupted);
 
+// Registers the person, whom he leads and carries and what he drags inside the house,
+// or outside with none (what the walk through a door queues behind itself).
+void RegisterEntered(EGenericObject& owner, EOpenHouse* house);
+// The point lies on the outer side of the entrance door: past the middle between the
+// house's inner and outer entrance points.
+bool IsOutsideDoor(EOpenHouse& house, const VisVector_cl& point);
+
 } // namespace entering
 
 class EPerson;

@@ -372,7 +372,10 @@ bool EVehicleKindBKF::MoveLoadTo(VisVector_cl& point) {
             Elevate(1.0f);
             arrived = false;
         }
-    } else {
+    } else if (!turned) {
+        // The arm is aimed at the point while it swings. Over the point it is left to the
+        // lowering above: aimed again as it runs in after each lowering, it would undo it,
+        // and with the point raised over an obstacle the arm would go up and down for ever.
         const float toward = ElevationTo(point);
         if (toward < -10.0f) Elevate(std::clamp(toward - mElevation, -1.0f, 1.0f));
     }

@@ -246,6 +246,58 @@ TEST_F(EnterHouseTest, NoRoomInFrontOfTheDoorSendsThePersonBackInside) {
     EXPECT_EQ(q->GetCurrentAction(), a);
 }
 
+// A walk through the door cut short by another order (a passer-by's flight, the player's
+// next click): the registration queued behind the walk goes with the list, so the person
+// counts as on the side of the door where he stands. Left inside while standing outside,
+// each later way out led back to the inner entrance, which no path from outside reaches,
+// and every leave was refused as too far from the door.
+TEST_F(EnterHouseTest, AWalkThroughTheDoorInterruptedRegistersThePersonOnTheSideHeStandsOn) {
+    house->mDoorStates[4].mState = EOpenHouse::kDoorOpen;
+    struct Case {
+        bool leaving;
+        float stopAt; // interrupted once the walk has passed this x (door at 1200)
+        bool inside;  // registered inside afterwards
+    };
+    const Case cases[] = {
+        {true, 1180.0f, true}, {true, 1220.0f, false}, {false, 1220.0f, false}, {false, 1180.0f, true}};
+    int32_t id = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.leaving ? "leaving" : "entering") + " stopped past " +
+                     std::to_string(int(c.stopAt)));
+        EPerson* p = Person(id++, c.leaving ? 1140.0f : 1260.0f);
+        EPerson* led = Person(id++, p->GetLogicalPosition().x);
+        p->mLedObjectId = led->mID;
+        if (c.leaving) {
+            p->SetContainingHouse(house);
+            led->SetContainingHouse(house);
+            ASSERT_NE(p->PushActionLeaveHouse(kPushAppend, house), nullptr);
+        } else {
+            ASSERT_NE(p->PushActionEnterHouse(kPushAppend, house), nullptr);
+        }
+        // Out is towards +x, in towards -x.
+        auto past = [&] {
+            const float x = p->GetLogicalPosition().x;
+            return c.leaving ? x > c.stopAt : x < c.stopAt;
+        };
+        for (int i = 0; i < 400 && !past(); ++i) {
+            ASSERT_EQ(p->GetActionList()->Update(), kActionContinue);
+            house->UpdateDoorAnimations();
+        }
+        ASSERT_TRUE(past());
+        ASSERT_NE(p->GetActionList()->GetSecond(), nullptr);
+        ASSERT_STREQ(p->GetActionList()->GetSecond()->GetName(), "EActionUpdateEnteredHouse");
+        // Another order interrupts the walk and clears the list.
+        ASSERT_NE(p->PushActionWait(kPushInterrupt, 1.0f), nullptr);
+        EXPECT_STREQ(p->GetActionList()->GetFirst()->GetName(), "EActionWait");
+        EXPECT_EQ(p->GetContainingHouse(), c.inside ? house : nullptr);
+        EXPECT_EQ(led->GetContainingHouse(), c.inside ? house : nullptr) << "whom he leads goes along";
+        EXPECT_EQ(house->HasNonSquadInside(), c.inside);
+        p->ClearActions();
+        p->SetContainingHouse(nullptr);
+        led->SetContainingHouse(nullptr);
+    }
+}
+
 // An open house whose fire children are said to burn.
 class EnterHouseTestBurning : public EOpenHouse {
 public:

@@ -520,6 +520,36 @@ TEST_F(CraneTest, ACarriedLoadRisesClearBeforeItSwingsAndMeetsWhatIsInItsWay) {
     }
 }
 
+// Somebody standing where the load is carried to (a passer-by who stays there) raises the
+// drop point step by step above what the hook can reach. Arrived over the point with that
+// obstacle, the drop ends and the load stays on the hook for another order; it must not
+// swing the arm up and down for ever, lowering the load as it arrives and aiming back up
+// at the raised point as it runs in again.
+TEST_F(CraneTest, ADropBlockedBySomebodyUnderTheLoadEndsWithTheLoadStillHooked) {
+    router = std::make_unique<actiontest::FakeRouter>();
+    crane->mSupportsOut = true;
+    crane->MoveHook(-300.0f);
+    ECranePose pose;
+    crane->ComputePose(pose);
+    EGenericObject* load = Box(60, 300, 0, pose.position[EVehicleKindBKF::kHookPart].z - 50.0f);
+    crane->SetHookedLoad(load);
+    EGenericObject person(kActorPerson);
+    ECollisionVObject personShape;
+    personShape.mOwner = &person;
+    // The passer-by stands by the drop point: the load meets him once it is near it.
+    router->collisions = [&](Actor* o, const VisVector_cl& at, const VisMatrix3x3_cl&, ECollisionSet& out) {
+        if (o == load && std::hypot(at.x - 900.0f, at.y - 400.0f) < 150.0f) out.insert(&personShape);
+    };
+    const float floor = scene->get()->GetGrid().GetFloorHeight(VisVector_cl(900, 400, 1000, 1));
+    auto* drop =
+        static_cast<EActionDropWithCrane*>(truck->PushActionDropWithCrane(kPushAppend, 900, 400, floor));
+    ASSERT_NE(drop, nullptr);
+    EXPECT_GT(Run(truck, 20000), 0) << "still dropping: step " << drop->mStep << ", point at "
+                                    << drop->mDropPoint.z - floor << " above the floor, elevation "
+                                    << crane->mElevation;
+    EXPECT_EQ(crane->GetHookedLoad(), load) << "nobody is crushed: the load stays on the hook";
+}
+
 TEST_F(CraneTest, TheLiftSavedFormRoundTripsAndHandsOutItsReleaseRequest) {
     EGenericObject* load = Box(60, 300, 0, 0);
     EActionLiftWithCrane lift;
