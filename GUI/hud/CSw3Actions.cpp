@@ -218,6 +218,7 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
             for (auto* n = selection->GetHead(); n; n = n->next) now.push_back(n->value ? n->value->mID : -1);
         if (now != mRememberedSelection) {
             mRememberedSelection = std::move(now);
+            mOutranked.clear();
             RefreshButtons(true);
         }
     }
@@ -336,6 +337,10 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
 
         // The states.
         EMission* mission = GameState::GetMission();
+        // Per offered order: whether it is a targeted order that gets a button all the same.
+        std::vector<char> targetedButton(mOfferedList.size(), 0);
+        // The targeted orders that apply to the object under the pointer, each with its index.
+        std::vector<std::pair<int, ECommand*>> applying;
         for (int i = 0; i < int(mOfferedList.size()); ++i) {
             ECommand* c = mOfferedList[size_t(i)];
             const char* name = c->GetName().GetText();
@@ -347,9 +352,12 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
                 // the unit, as a click on the selected unit would, so the player finds it on
                 // the bar. Not while its group says it has no place (no pistol drawn over an
                 // extinguisher in the hands).
+                // Only an order of a group has its place decided by the group: one standing on its
+                // own that says it is never a group's (the command car sending the fire plane)
+                // still has its button.
                 if (priority >= 0 && !onItself && c->mGroup != 100 && !c->IsButtonOnly() &&
-                    c->CheckGroupVisibility(u) && c->IsAvailableFor(u) && c->CheckTarget(u, u, 0) &&
-                    (!mission || mission->MayUnitRunCommand(name, u, u)))
+                    (c->mGroup == 0 || c->CheckGroupVisibility(u)) && c->IsAvailableFor(u) &&
+                    c->CheckTarget(u, u, 0) && (!mission || mission->MayUnitRunCommand(name, u, u)))
                     onItself = true;
                 Actor* checkTarget = target;
                 int checkPart = mTargetPart;
@@ -379,14 +387,40 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
                 state = selfTarget && ActionsArmOnPress(c) ? kAvailable : kExecutable;
                 mExecutable.push_back(c);
             }
-            if ((priority >= 0 && !onItself) || !visible) state = kHidden;
+            // A targeted order the pointer chose another order over, on some target since the
+            // selection was made, keeps a button while the unit can use it: pressed, it waits
+            // for the click on the target, where the pointer alone would give the other one.
+            const bool outranked =
+                usable && std::find(mOutranked.begin(), mOutranked.end(), c) != mOutranked.end();
+            targetedButton[size_t(i)] = priority >= 0 && (onItself || outranked);
+            if ((priority >= 0 && !onItself && !outranked) || !visible) state = kHidden;
             if (i < kButtons) mStates[i] = state;
-            if (usable && executable && priority >= 0 && priority > best) {
-                best = priority;
-                bestOrder = c;
+            if (usable && executable && priority >= 0) {
+                applying.emplace_back(i, c);
+                if (priority > best) {
+                    best = priority;
+                    bestOrder = c;
+                }
             }
             if (s_debug.GetBool()) ConPrint("%s: level %i (pos %i)", name, max, i + 1);
         }
+        // Over the world (not the selection itself), the orders that applied there but lost
+        // to the chosen one are remembered, and shown from now on. Not the moves: the ground
+        // beside the target takes them.
+        const bool worldPick = !targetIsSelection && !(x == -1.0f && y == -1.0f) && target && !selfTarget;
+        ECommandManager* manager = ECommandManager::GetInstance();
+        auto isMove = [&](const ECommand* c) {
+            return manager && (c == manager->mMoveTo || c == manager->mFlyTo || c == manager->mDroneFlyTo);
+        };
+        if (worldPick)
+            for (const auto& [i, c] : applying) {
+                if (c == bestOrder || c->mGroup == 100 || c->IsButtonOnly() || targetedButton[size_t(i)] ||
+                    isMove(c))
+                    continue;
+                if (std::find(mOutranked.begin(), mOutranked.end(), c) == mOutranked.end())
+                    mOutranked.push_back(c);
+                if (i < kButtons && mStates[i] == kHidden) mStates[i] = kExecutable;
+            }
     }
 
     SetArmedCommand(best >= 0 ? bestOrder : nullptr);
