@@ -352,12 +352,13 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
                 // the unit, as a click on the selected unit would, so the player finds it on
                 // the bar. Not while its group says it has no place (no pistol drawn over an
                 // extinguisher in the hands).
-                // Only an order of a group has its place decided by the group: one standing on its
-                // own that says it is never a group's (the command car sending the fire plane)
-                // still has its button.
+                // An order given only on the unit itself that stands in no group (the command
+                // car sending the fire plane) has its button though it says it is never a
+                // group's: the pointer over the unit may well offer another order there.
                 if (priority >= 0 && !onItself && c->mGroup != 100 && !c->IsButtonOnly() &&
-                    (c->mGroup == 0 || c->CheckGroupVisibility(u)) && c->IsAvailableFor(u) &&
-                    c->CheckTarget(u, u, 0) && (!mission || mission->MayUnitRunCommand(name, u, u)))
+                    ((c->mGroup == 0 && ActionsNoArmAfterPress(c)) || c->CheckGroupVisibility(u)) &&
+                    c->IsAvailableFor(u) && c->CheckTarget(u, u, 0) &&
+                    (!mission || mission->MayUnitRunCommand(name, u, u)))
                     onItself = true;
                 Actor* checkTarget = target;
                 int checkPart = mTargetPart;

@@ -379,10 +379,13 @@ TEST_F(ActionsTest, StatesByUsableExecutableAndVisible) {
         // Unless its group has no place for the unit (no pistol drawn over an extinguisher).
         {"automatic order on itself: shown unless its group is invisible", 1, true, true, false, false, false,
          8, CSw3Actions::kHidden, true},
-        // One of no group that says it is never a group's still has its button (the command
-        // car's fire plane).
-        {"automatic order of no group on itself: shown though it says it is invisible", 1, true, true, false,
-         false, false, 0, CSw3Actions::kExecutable, true},
+        // One of no group given only on the unit itself that says it is never a group's still
+        // has its button (the command car's fire plane), unlike one that takes other targets
+        // (a pick of a place, which its unit itself calls off).
+        {"automatic self order of no group on itself: shown though it says it is invisible", 1, true, true,
+         false, false, false, 0, CSw3Actions::kExecutable, true},
+        {"automatic order of no group on itself: shown only when given on the unit alone", 1, true, true,
+         false, false, false, 0, CSw3Actions::kHidden, true},
         {"arm on press on itself", -1, true, false, true, true, false, 0, CSw3Actions::kAvailable, true},
     };
     for (const Case& c : cases) {
@@ -391,6 +394,7 @@ TEST_F(ActionsTest, StatesByUsableExecutableAndVisible) {
         SetUp();
         ActionsTestCommand* x = Command("X", c.level, c.group);
         x->mPickOnOwnUnit = c.armOnPress;
+        if (std::string(c.what).find("self order") != std::string::npos) x->mTargetFlags = int(0x80000000u);
         x->mButtonOnly = c.buttonOnly;
         EGenericObject* u = Unit(1, {{"X", true}});
         if (!c.available) x->mUnavailableFor.insert(u);
