@@ -5,6 +5,7 @@
 // command car's fire plane, an order the car gives on itself, has its button on the bar.
 // Everything goes by mouse events at the points where the camera shows the units and where
 // the layouts put the buttons.
+#include "re_dodeziz/variable.h"
 #include "tests/app/freeplay_hands.h"
 #include "tests/app/freeplay_session.h"
 
@@ -17,6 +18,7 @@
 #include "Game/objects/EOpenHouse.h"
 #include "Game/persons/EPerson.h"
 #include "Game/state/Game.h"
+#include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKindSupport.h"
 
@@ -29,11 +31,21 @@ namespace {
 
 using freeplaytest::Hands;
 
-class FreeplayOrderButtons : public freeplaytest::FreeplayGame {
+// In either click scheme (the left button giving the orders, or the right one).
+class FreeplayOrderButtons : public freeplaytest::FreeplayGame, public ::testing::WithParamInterface<bool> {
 protected:
     // The window incident finds its place on the town with this seed (as the incidents'
     // tests do).
     FreeplayOrderButtons() : FreeplayGame("orderbuttons_", 0.5f, 171, true) {}
+    void TearDown() override {
+        q4_leftclicksystem.SetBool(false);
+        FreeplayGame::TearDown();
+    }
+    // The town started, in the scheme of the test.
+    void Start(GameApp& app) {
+        ASSERT_NO_FATAL_FAILURE(StartTown(app));
+        q4_leftclicksystem.SetBool(GetParam());
+    }
 
     // The vehicle's crew let out, standing idle.
     std::vector<EPerson*> LetOut(GameApp& app, EVehicle* vehicle) {
@@ -110,9 +122,9 @@ protected:
 // The window incident: the equipment truck's firefighter fetches the jump pad; the pointer
 // over the house offers going in, and the pad's button, pressed, lays it below the window
 // at the click on the house, where the person at the window comes down onto it alive.
-TEST_F(FreeplayOrderButtons, TheJumpPadsButtonLaysItBelowTheWindowAtAClickOnTheHouse) {
+TEST_P(FreeplayOrderButtons, TheJumpPadsButtonLaysItBelowTheWindowAtAClickOnTheHouse) {
     GameApp app;
-    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    ASSERT_NO_FATAL_FAILURE(Start(app));
     EFreeplay* freeplay = EFreeplay::GetRunning();
     EScene* scene = GetScene();
     auto* window = dynamic_cast<EFPEventSuicideWindow*>(
@@ -154,9 +166,9 @@ TEST_F(FreeplayOrderButtons, TheJumpPadsButtonLaysItBelowTheWindowAtAClickOnTheH
 // The command car calls the waiting fire plane from its bar: the car clicked, the plane's
 // button pressed, and the place the plane is to fly over clicked; the plane drops its water
 // there.
-TEST_F(FreeplayOrderButtons, TheCommandCarsButtonSendsTheWaitingFirePlaneOverTheClickedPlace) {
+TEST_P(FreeplayOrderButtons, TheCommandCarsButtonSendsTheWaitingFirePlaneOverTheClickedPlace) {
     GameApp app;
-    ASSERT_NO_FATAL_FAILURE(StartTown(app));
+    ASSERT_NO_FATAL_FAILURE(Start(app));
     EFreeplay* freeplay = EFreeplay::GetRunning();
     EFPEvent* event = nullptr;
     VisVector_cl at;
@@ -195,5 +207,10 @@ TEST_F(FreeplayOrderButtons, TheCommandCarsButtonSendsTheWaitingFirePlaneOverThe
     EXPECT_TRUE(RunUntil(app, 180.0f, [&] { return lf->HasDropped(); }))
         << "the plane at " << plane->mPosition.x << " " << plane->mPosition.y;
 }
+
+INSTANTIATE_TEST_SUITE_P(Schemes, FreeplayOrderButtons, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "LeftClickScheme" : "RightClickScheme";
+                         });
 
 } // namespace
