@@ -704,6 +704,7 @@ void CSw3Actions::AllowCommandWhenRestricted(int index) {
 
 void CSw3Actions::Reset() {
     ClearLists();
+    mOutranked.clear();
     if (mArmed) {
         ClearToggles();
         mArmed = nullptr;

@@ -811,6 +811,13 @@ TEST_F(ActionsTest, AnOrderThePointerPassesOverOnATargetGetsAButtonThatGivesItTh
     actions->UpdateCommands(-1, -1, 0.0f, false);
     EXPECT_EQ(state("UseJumppad"), CSw3Actions::kHidden);
     EXPECT_EQ(state("Heal"), CSw3Actions::kHidden);
+    // So does a reset of the game.
+    cursor->SetPosition(512, 384);
+    game->FrameStep(0.0f);
+    EXPECT_EQ(state("Heal"), CSw3Actions::kExecutable);
+    actions->Reset();
+    actions->UpdateCommands(-1, -1, 0.0f, false);
+    EXPECT_EQ(state("Heal"), CSw3Actions::kHidden);
     // A target where only one of them applies gives no other a button.
     houses = {};
     enter->mAccepts = onHouse;
