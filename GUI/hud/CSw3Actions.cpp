@@ -480,14 +480,26 @@ void CSw3Actions::RefreshButtons(bool reset) {
             mToggledImages[i] = down;
         }
     }
-    float x = 10.0f;
+    // One row, 52 apart; a row longer than the command box closes up so that its last
+    // button still ends inside the box, where the player sees and clicks it.
+    std::vector<UIGeneralButton*> row;
     for (int i = 0; i < kButtons; ++i) {
         UIGeneralButton* b = mButtons[i];
-        if (!b || b->IsHidden() || mStates[i] == kHidden) continue;
+        if (b && !b->IsHidden() && mStates[i] != kHidden) row.push_back(b);
+    }
+    constexpr float kFirst = 10.0f, kStep = 52.0f;
+    float step = kStep;
+    if (mBox && row.size() > 1) {
+        const float room = mBox->GetTransform().width - kFirst - row.back()->GetTransform().width;
+        const float wanted = kStep * float(row.size() - 1);
+        if (room > 0.0f && wanted > room) step = room / float(row.size() - 1);
+    }
+    float x = kFirst;
+    for (UIGeneralButton* b : row) {
         // The layout position (no animation part).
         b->SetX(0.0f, x);
         b->SetY(0.0f, 0.0f);
-        x += 52.0f;
+        x += step;
     }
 }
 

@@ -479,6 +479,37 @@ TEST_F(ActionsTest, ButtonsTakeTheOrdersLooksAndStandInARow) {
     }
 }
 
+// More buttons than the command box holds 52 apart close up, evenly, so that the last one
+// still ends inside the box (a firefighter's five equipment orders and the jump pad's).
+TEST_F(ActionsTest, ARowLongerThanTheBoxClosesUpToEndInsideIt) {
+    std::vector<std::pair<const char*, bool>> orders;
+    static const char* const kNames[] = {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8"};
+    for (const char* name : kNames) {
+        Command(name, -1);
+        orders.emplace_back(name, true);
+    }
+    Unit(1, orders);
+    CSw3Actions* a = BuildBar();
+    ASSERT_EQ(a->UpdateCommands(-1, -1, 0.0f, false).size(), 8u);
+    const float box = static_cast<UIElement*>(bar->FindById("boxCommands"))->GetTransform().width;
+    ASSERT_FLOAT_EQ(box, 328.0f);
+    EXPECT_FLOAT_EQ(a->GetButton(0)->GetTransform().offsetX, 10.0f);
+    const float step = a->GetButton(1)->GetTransform().offsetX - a->GetButton(0)->GetTransform().offsetX;
+    EXPECT_LT(step, 52.0f);
+    for (int i = 1; i < 8; ++i)
+        EXPECT_NEAR(a->GetButton(i)->GetTransform().offsetX - a->GetButton(i - 1)->GetTransform().offsetX,
+                    step, 0.01f)
+            << i;
+    EXPECT_NEAR(a->GetButton(7)->GetTransform().offsetX + a->GetButton(7)->GetTransform().width, box, 0.01f);
+    // Six fit 52 apart (another unit selected).
+    orders.resize(6);
+    scene->get()->DeselectAll(false);
+    Unit(2, orders);
+    a->UpdateCommands(-1, -1, 0.0f, false);
+    ASSERT_EQ(a->GetOfferedCount(), 6);
+    EXPECT_FLOAT_EQ(a->GetButton(5)->GetTransform().offsetX, 10.0f + 5 * 52.0f);
+}
+
 TEST_F(ActionsTest, PressesArmOrRunTheOrder) {
     ActionsTestCommand* get = Command("GetThing", -1);
     ActionsTestCommand* pick = Command("Pick", -1);
