@@ -218,6 +218,7 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
             for (auto* n = selection->GetHead(); n; n = n->next) now.push_back(n->value ? n->value->mID : -1);
         if (now != mRememberedSelection) {
             mRememberedSelection = std::move(now);
+            mOutranked.clear();
             RefreshButtons(true);
         }
     }
@@ -336,6 +337,10 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
 
         // The states.
         EMission* mission = GameState::GetMission();
+        // Per offered order: whether it is a targeted order that gets a button all the same.
+        std::vector<char> targetedButton(mOfferedList.size(), 0);
+        // The targeted orders that apply to the object under the pointer, each with its index.
+        std::vector<std::pair<int, ECommand*>> applying;
         for (int i = 0; i < int(mOfferedList.size()); ++i) {
             ECommand* c = mOfferedList[size_t(i)];
             const char* name = c->GetName().GetText();
@@ -347,8 +352,12 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
                 // the unit, as a click on the selected unit would, so the player finds it on
                 // the bar. Not while its group says it has no place (no pistol drawn over an
                 // extinguisher in the hands).
+                // An order given only on the unit itself that stands in no group (the command
+                // car sending the fire plane) has its button though it says it is never a
+                // group's: the pointer over the unit may well offer another order there.
                 if (priority >= 0 && !onItself && c->mGroup != 100 && !c->IsButtonOnly() &&
-                    c->CheckGroupVisibility(u) && c->IsAvailableFor(u) && c->CheckTarget(u, u, 0) &&
+                    ((c->mGroup == 0 && ActionsNoArmAfterPress(c)) || c->CheckGroupVisibility(u)) &&
+                    c->IsAvailableFor(u) && c->CheckTarget(u, u, 0) &&
                     (!mission || mission->MayUnitRunCommand(name, u, u)))
                     onItself = true;
                 Actor* checkTarget = target;
@@ -379,14 +388,40 @@ const std::vector<ECommand*>& CSw3Actions::UpdateCommands(float x, float y, floa
                 state = selfTarget && ActionsArmOnPress(c) ? kAvailable : kExecutable;
                 mExecutable.push_back(c);
             }
-            if ((priority >= 0 && !onItself) || !visible) state = kHidden;
+            // A targeted order the pointer chose another order over, on some target since the
+            // selection was made, keeps a button while the unit can use it: pressed, it waits
+            // for the click on the target, where the pointer alone would give the other one.
+            const bool outranked =
+                usable && std::find(mOutranked.begin(), mOutranked.end(), c) != mOutranked.end();
+            targetedButton[size_t(i)] = priority >= 0 && (onItself || outranked);
+            if ((priority >= 0 && !onItself && !outranked) || !visible) state = kHidden;
             if (i < kButtons) mStates[i] = state;
-            if (usable && executable && priority >= 0 && priority > best) {
-                best = priority;
-                bestOrder = c;
+            if (usable && executable && priority >= 0) {
+                applying.emplace_back(i, c);
+                if (priority > best) {
+                    best = priority;
+                    bestOrder = c;
+                }
             }
             if (s_debug.GetBool()) ConPrint("%s: level %i (pos %i)", name, max, i + 1);
         }
+        // Over the world (not the selection itself), the orders that applied there but lost
+        // to the chosen one are remembered, and shown from now on. Not the moves: the ground
+        // beside the target takes them.
+        const bool worldPick = !targetIsSelection && !(x == -1.0f && y == -1.0f) && target && !selfTarget;
+        ECommandManager* manager = ECommandManager::GetInstance();
+        auto isMove = [&](const ECommand* c) {
+            return manager && (c == manager->mMoveTo || c == manager->mFlyTo || c == manager->mDroneFlyTo);
+        };
+        if (worldPick)
+            for (const auto& [i, c] : applying) {
+                if (c == bestOrder || c->mGroup == 100 || c->IsButtonOnly() || targetedButton[size_t(i)] ||
+                    isMove(c))
+                    continue;
+                if (std::find(mOutranked.begin(), mOutranked.end(), c) == mOutranked.end())
+                    mOutranked.push_back(c);
+                if (i < kButtons && mStates[i] == kHidden) mStates[i] = kExecutable;
+            }
     }
 
     SetArmedCommand(best >= 0 ? bestOrder : nullptr);
@@ -445,14 +480,26 @@ void CSw3Actions::RefreshButtons(bool reset) {
             mToggledImages[i] = down;
         }
     }
-    float x = 10.0f;
+    // One row, 52 apart; a row longer than the command box closes up so that its last
+    // button still ends inside the box, where the player sees and clicks it.
+    std::vector<UIGeneralButton*> row;
     for (int i = 0; i < kButtons; ++i) {
         UIGeneralButton* b = mButtons[i];
-        if (!b || b->IsHidden() || mStates[i] == kHidden) continue;
+        if (b && !b->IsHidden() && mStates[i] != kHidden) row.push_back(b);
+    }
+    constexpr float kFirst = 10.0f, kStep = 52.0f;
+    float step = kStep;
+    if (mBox && row.size() > 1) {
+        const float room = mBox->GetTransform().width - kFirst - row.back()->GetTransform().width;
+        const float wanted = kStep * float(row.size() - 1);
+        if (room > 0.0f && wanted > room) step = room / float(row.size() - 1);
+    }
+    float x = kFirst;
+    for (UIGeneralButton* b : row) {
         // The layout position (no animation part).
         b->SetX(0.0f, x);
         b->SetY(0.0f, 0.0f);
-        x += 52.0f;
+        x += step;
     }
 }
 
@@ -669,6 +716,7 @@ void CSw3Actions::AllowCommandWhenRestricted(int index) {
 
 void CSw3Actions::Reset() {
     ClearLists();
+    mOutranked.clear();
     if (mArmed) {
         ClearToggles();
         mArmed = nullptr;

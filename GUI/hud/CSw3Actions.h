@@ -4,7 +4,9 @@
 // with its icons and name, marks the orders that can be carried out on the object under
 // the pointer, and keeps the armed order, the one the next world click executes. While
 // the pointer moves over the world it arms the targeted order of the highest automatic
-// priority that the selection can carry out there.
+// priority that the selection can carry out there. Targeted orders have no button, but for
+// those a unit carries out on itself and those the pointer passed over on a target for
+// another one (a jump pad under the house's door): their button arms them for the click.
 //
 // The bar has no layout of its own: its buttons ("button0"-"button49", "buttonEqu0"-
 // "buttonEqu9") and their frame ("boxCommands") are elements of the info bar, which is
@@ -185,4 +187,8 @@ private:
     int32_t mBlinkingCommand = -1;
     int32_t mBlinkingEquipment = -1;
     std::vector<int32_t> mRememberedSelection;
+    // Targeted orders that applied to an object under the pointer where the pointer armed
+    // another one, since the selection was made: they keep a button, so that the player can
+    // still give them there.
+    std::vector<ECommand*> mOutranked;
 };

@@ -378,7 +378,14 @@ TEST_F(ActionsTest, StatesByUsableExecutableAndVisible) {
          true},
         // Unless its group has no place for the unit (no pistol drawn over an extinguisher).
         {"automatic order on itself: shown unless its group is invisible", 1, true, true, false, false, false,
-         0, CSw3Actions::kHidden, true},
+         8, CSw3Actions::kHidden, true},
+        // One of no group given only on the unit itself that says it is never a group's still
+        // has its button (the command car's fire plane), unlike one that takes other targets
+        // (a pick of a place, which its unit itself calls off).
+        {"automatic self order of no group on itself: shown though it says it is invisible", 1, true, true,
+         false, false, false, 0, CSw3Actions::kExecutable, true},
+        {"automatic order of no group on itself: shown only when given on the unit alone", 1, true, true,
+         false, false, false, 0, CSw3Actions::kHidden, true},
         {"arm on press on itself", -1, true, false, true, true, false, 0, CSw3Actions::kAvailable, true},
     };
     for (const Case& c : cases) {
@@ -387,6 +394,7 @@ TEST_F(ActionsTest, StatesByUsableExecutableAndVisible) {
         SetUp();
         ActionsTestCommand* x = Command("X", c.level, c.group);
         x->mPickOnOwnUnit = c.armOnPress;
+        if (std::string(c.what).find("self order") != std::string::npos) x->mTargetFlags = int(0x80000000u);
         x->mButtonOnly = c.buttonOnly;
         EGenericObject* u = Unit(1, {{"X", true}});
         if (!c.available) x->mUnavailableFor.insert(u);
@@ -469,6 +477,37 @@ TEST_F(ActionsTest, ButtonsTakeTheOrdersLooksAndStandInARow) {
         EXPECT_TRUE(a->GetButton(i)->IsHidden());
         EXPECT_EQ(a->GetButtonState(i), CSw3Actions::kHidden);
     }
+}
+
+// More buttons than the command box holds 52 apart close up, evenly, so that the last one
+// still ends inside the box (a firefighter's five equipment orders and the jump pad's).
+TEST_F(ActionsTest, ARowLongerThanTheBoxClosesUpToEndInsideIt) {
+    std::vector<std::pair<const char*, bool>> orders;
+    static const char* const kNames[] = {"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8"};
+    for (const char* name : kNames) {
+        Command(name, -1);
+        orders.emplace_back(name, true);
+    }
+    Unit(1, orders);
+    CSw3Actions* a = BuildBar();
+    ASSERT_EQ(a->UpdateCommands(-1, -1, 0.0f, false).size(), 8u);
+    const float box = static_cast<UIElement*>(bar->FindById("boxCommands"))->GetTransform().width;
+    ASSERT_FLOAT_EQ(box, 328.0f);
+    EXPECT_FLOAT_EQ(a->GetButton(0)->GetTransform().offsetX, 10.0f);
+    const float step = a->GetButton(1)->GetTransform().offsetX - a->GetButton(0)->GetTransform().offsetX;
+    EXPECT_LT(step, 52.0f);
+    for (int i = 1; i < 8; ++i)
+        EXPECT_NEAR(a->GetButton(i)->GetTransform().offsetX - a->GetButton(i - 1)->GetTransform().offsetX,
+                    step, 0.01f)
+            << i;
+    EXPECT_NEAR(a->GetButton(7)->GetTransform().offsetX + a->GetButton(7)->GetTransform().width, box, 0.01f);
+    // Six fit 52 apart (another unit selected).
+    orders.resize(6);
+    scene->get()->DeselectAll(false);
+    Unit(2, orders);
+    a->UpdateCommands(-1, -1, 0.0f, false);
+    ASSERT_EQ(a->GetOfferedCount(), 6);
+    EXPECT_FLOAT_EQ(a->GetButton(5)->GetTransform().offsetX, 10.0f + 5 * 52.0f);
 }
 
 TEST_F(ActionsTest, PressesArmOrRunTheOrder) {
@@ -720,6 +759,106 @@ TEST_F(ActionsTest, ThePointerArmsTheAutomaticOrderAndTheClickRunsIt) {
     cursor->SetPosition(int(UIManager::UIToScreenX(x0 + 10)), int(UIManager::UIToScreenY(y0 + 100)));
     game->FrameStep(0.0f);
     EXPECT_EQ(actions->GetTargetObject(), nullptr);
+}
+
+// A targeted order that the pointer never arms on a target because another order of a
+// higher level (EnterHouse over UseJumppad) or of the same level further up the list (Lift
+// over Heal) applies there gets its button once the pointer met such a target; pressed, it
+// waits for the click, which gives it, not the pointer's choice, on the house. A new
+// selection forgets it; an order the unit can no longer use hides again.
+TEST_F(ActionsTest, AnOrderThePointerPassesOverOnATargetGetsAButtonThatGivesItThere) {
+    ASSERT_EQ(GetGameDisplay(), &Sw3GameDisplay::Instance());
+    ActionsTestCommand* move = Command("MoveTo", 1);
+    ActionsTestCommand* enter = Command("EnterHouse", 3);
+    ActionsTestCommand* pad = Command("UseJumppad", 2);
+    ActionsTestCommand* lift = Command("Lift", 2);
+    ActionsTestCommand* heal = Command("Heal", 2);
+    ECommandManager::GetInstance()->mMoveTo = move;
+    EGenericObject* house = Unit(50, {}, false);
+    house->SetCommandsEnabled(false);
+    Body(house, VisVector_cl(1000, 0, 0));
+    EGenericObject* other = Unit(60, {}, false);
+    other->SetCommandsEnabled(false);
+    Body(other, VisVector_cl(1000, 0, 0));
+    std::vector<Actor*> houses{house};
+    auto onHouse = [&](EGenericObject*, Actor* t) { return std::count(houses.begin(), houses.end(), t) > 0; };
+    enter->mAccepts = pad->mAccepts = lift->mAccepts = heal->mAccepts = onHouse;
+    move->mAccepts = [](EGenericObject* unit, Actor* t) { return t != unit; };
+    EGenericObject* u = Unit(
+        1, {{"MoveTo", true}, {"EnterHouse", true}, {"UseJumppad", true}, {"Lift", true}, {"Heal", true}});
+    BuildBar();
+    auto state = [&](const char* name) { return actions->GetButtonState(actions->FindOfferedCommand(name)); };
+    UIMouseCursor* cursor = manager->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+
+    // Before the pointer met the house, none of them has a button.
+    actions->UpdateCommands(-1, -1, 0.0f, false);
+    for (const char* name : {"EnterHouse", "UseJumppad", "Lift", "Heal"})
+        EXPECT_EQ(state(name), CSw3Actions::kHidden) << name;
+    // Over the house the pointer arms the highest; the others that apply get buttons.
+    cursor->SetPosition(512, 384);
+    game->FrameStep(0.0f);
+    ASSERT_EQ(actions->GetTargetObject(), house);
+    EXPECT_EQ(actions->GetArmedCommand(), enter);
+    EXPECT_EQ(state("EnterHouse"), CSw3Actions::kHidden) << "the pointer gives it";
+    EXPECT_EQ(state("MoveTo"), CSw3Actions::kHidden) << "the ground beside the house takes the move";
+    for (const char* name : {"UseJumppad", "Lift", "Heal"}) {
+        EXPECT_EQ(state(name), CSw3Actions::kExecutable) << name;
+        EXPECT_FALSE(actions->GetButton(actions->FindOfferedCommand(name))->IsHidden()) << name;
+    }
+    // Off the house (open ground) the buttons stay, shown available.
+    cursor->SetPosition(512, 200);
+    game->FrameStep(0.0f);
+    EXPECT_EQ(actions->GetArmedCommand(), move);
+    EXPECT_EQ(state("UseJumppad"), CSw3Actions::kAvailable);
+    EXPECT_EQ(state("Heal"), CSw3Actions::kAvailable);
+
+    // Pressed, the order waits for its target; the click on the house gives it there.
+    actions->GetButton(actions->FindOfferedCommand("UseJumppad"))->Press(0);
+    EXPECT_TRUE(actions->IsArmedByPlayer());
+    EXPECT_TRUE(actions->IsArmedCommand("UseJumppad"));
+    cursor->SetPosition(512, 384);
+    game->FrameStep(0.0f);
+    EXPECT_TRUE(actions->IsArmedCommand("UseJumppad")) << "the pointer over the house keeps it";
+    EXPECT_TRUE(game->ExecuteArmedCommand(512, 384, false));
+    EXPECT_EQ(pad->mExecuted, (std::vector<ActionsTestCommand::Run>{{1, 50, 0}}));
+    EXPECT_TRUE(enter->mExecuted.empty());
+    // The same for the order of the same level further down.
+    actions->GetButton(actions->FindOfferedCommand("Heal"))->Press(0);
+    game->FrameStep(0.0f);
+    EXPECT_TRUE(game->ExecuteArmedCommand(512, 384, false));
+    EXPECT_EQ(heal->mExecuted, (std::vector<ActionsTestCommand::Run>{{1, 50, 0}}));
+    EXPECT_TRUE(lift->mExecuted.empty());
+
+    // An order the unit can no longer use hides again.
+    pad->mUnavailableFor.insert(u);
+    game->FrameStep(0.0f);
+    EXPECT_EQ(state("UseJumppad"), CSw3Actions::kHidden);
+    pad->mUnavailableFor.clear();
+    // Another selection starts afresh.
+    scene->get()->DeselectAll(false);
+    actions->UpdateCommands(-1, -1, 0.0f, false);
+    scene->get()->GetSelection()->Append(u);
+    actions->UpdateCommands(-1, -1, 0.0f, false);
+    EXPECT_EQ(state("UseJumppad"), CSw3Actions::kHidden);
+    EXPECT_EQ(state("Heal"), CSw3Actions::kHidden);
+    // So does a reset of the game.
+    cursor->SetPosition(512, 384);
+    game->FrameStep(0.0f);
+    EXPECT_EQ(state("Heal"), CSw3Actions::kExecutable);
+    actions->Reset();
+    actions->UpdateCommands(-1, -1, 0.0f, false);
+    EXPECT_EQ(state("Heal"), CSw3Actions::kHidden);
+    // A target where only one of them applies gives no other a button.
+    houses = {};
+    enter->mAccepts = onHouse;
+    pad->mAccepts = [&](EGenericObject*, Actor* t) { return t == house; };
+    cursor->SetPosition(512, 384);
+    game->FrameStep(0.0f);
+    EXPECT_EQ(actions->GetArmedCommand(), pad);
+    for (const char* name : {"EnterHouse", "UseJumppad", "Lift", "Heal"})
+        EXPECT_EQ(state(name), CSw3Actions::kHidden) << name;
+    (void)other;
 }
 
 // Ordering vehicles in the vehicle info drops the order the bar held armed, through the
