@@ -165,7 +165,13 @@ TEST_F(Campaign2013Mission01, The2013CampaignMenuStartsTheDrillingPlatformOnItsM
     // In the hotel's cutscene each part breaks ("action", which its model has), and its
     // effects burst out.
     bool broke[4] = {false, false, false, false};
+    bool breakingShot = false;
     ASSERT_TRUE(RunUntil(app, 120.0f, [&] {
+        if (!breakingShot && HotelObject(mission->mActionEffectIds[4][0]) &&
+            HotelEmitting(HotelObject(mission->mActionEffectIds[4][0]))) {
+            breakingShot = true;
+            Shot(app, "p13a-00-hotel-breaking");
+        }
         for (int i = 0; i < 4; ++i)
             if (EGenericObject* part = HotelObject(mission->mHotelActorIds[i]);
                 part && part->mCurrentAnimation)
@@ -173,6 +179,8 @@ TEST_F(Campaign2013Mission01, The2013CampaignMenuStartsTheDrillingPlatformOnItsM
                                         part->mCurrentAnimation->mValid);
         return mission->mCutsceneState == EMission2013_01::kNoCutscene;
     })) << "the hotel's cutscene did not end";
+    const VisVector_cl hotel(300, 3300, 0, 1);
+    Shot(app, "p13a-01-hotel-fallen", &hotel, 2600.0f);
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(broke[i]) << "hotel part " << i << " did not break";
         EGenericObject* part = HotelObject(mission->mHotelActorIds[i]);
@@ -283,6 +291,7 @@ TEST_F(Campaign2013Mission01, TheSquadsBoatTransporterPutsItsBoatIntoTheSeaBefor
                                                            !(v->mObjectFlags & EGenericObject::kFlagHidden))
             boat = v;
     ASSERT_NE(boat, nullptr) << "no boat on the water";
+    Shot(app, "p13a-02-boat-by-the-platform", &platform->mPosition, 2200.0f);
     EXPECT_TRUE(Game::IsInsideVirtualObject(boat->mPosition, true)) << "the boat is not on the sea";
     EXPECT_TRUE(mission->mShipDropWaterDone);
     EXPECT_EQ(mission->mFailReason, -1);

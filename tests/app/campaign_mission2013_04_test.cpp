@@ -116,6 +116,8 @@ TEST_F(CampaignMission2013_04, TheCampaignMenuOf2013StartsTheMagmaPoolOnItsMap) 
     ASSERT_TRUE(RunUntil(app, 120.0f,
                          [&] {
                              cracking = cracking || playing(crack, "action");
+                             if (!erupting && playing(pool, "fountain"))
+                                 Shot(app, "q1304-00-fountain", &pool->mPosition, 2000.0f);
                              erupting = erupting || playing(pool, "fountain");
                              return mission->mMagmaPhase &&
                                     mission->mCutsceneState == EMission2013_04::kNoCutscene;
@@ -123,9 +125,13 @@ TEST_F(CampaignMission2013_04, TheCampaignMenuOf2013StartsTheMagmaPoolOnItsMap) 
         << "the magma cutscene did not end (state " << mission->mCutsceneState << ")";
     EXPECT_TRUE(cracking) << "the ground did not break open";
     EXPECT_TRUE(erupting) << "the pool threw up no fountain";
-    EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return playing(crack, "after") && playing(pool, "idle"); }))
-        << "crack " << (crack->mCurrentAnimation ? crack->mCurrentAnimation->mName.GetText() : "none")
-        << ", pool " << (pool->mCurrentAnimation ? pool->mCurrentAnimation->mName.GetText() : "none");
+    const bool settled =
+        RunUntil(app, 10.0f, [&] { return playing(crack, "after") && playing(pool, "idle"); });
+    Shot(app, "q1304-01-crack-open", &crack->mPosition, 1600.0f);
+    EXPECT_TRUE(settled) << "crack "
+                         << (crack->mCurrentAnimation ? crack->mCurrentAnimation->mName.GetText() : "none")
+                         << ", pool "
+                         << (pool->mCurrentAnimation ? pool->mCurrentAnimation->mName.GetText() : "none");
 }
 
 } // namespace

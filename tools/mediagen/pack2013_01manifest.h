@@ -23,12 +23,14 @@ namespace mediagen {
 // mission's own (mission2013_01media.h).
 inline constexpr const char* kP13aFire = "Prototypes/Objects/Mission11/m11puddle.q4p";
 inline constexpr const char* kP13aBench = "Prototypes/Objects/Misc/bench01.q4p";
-// The sea in the north-east around the platform (the fires on the shore south of it), at
-// the height and depth of the river of the fifth campaign mission, and the landing stage on
-// the shore from which a transporter puts its boat into it.
-inline constexpr float kP13aSeaX0 = 2100, kP13aSeaY0 = 1950, kP13aSeaX1 = 4600, kP13aSeaY1 = 3100;
+// The sea over the north-eastern block (between its sidewalks) with the platform in its
+// middle, the fires on the shore south of the street before it, at the height and depth of
+// the river of the fifth campaign mission; the landing stage at its south-west, reached from
+// the street, from which a transporter puts its boat into it.
+inline constexpr float kP13aSeaX0 = 2360, kP13aSeaY0 = 2360, kP13aSeaX1 = 3640, kP13aSeaY1 = 3640;
 inline constexpr float kP13aSeaSurface = 20, kP13aSeaDepth = 100;
-inline constexpr float kP13aStageX = 3600, kP13aStageY = 2050, kP13aStageRadius = 600;
+inline constexpr float kP13aPlatformX = 3150, kP13aPlatformY = 3050;
+inline constexpr float kP13aStageX = 2600, kP13aStageY = 2460, kP13aStageRadius = 600;
 // The vehicles whose names begin so, or are "w1" or "w2", wait beyond the edge until the
 // mission brings them in.
 inline constexpr const char* kP13aReservePrefix = "supply_";
@@ -66,7 +68,7 @@ inline const MissionManifest& Pack2013Mission01Manifest() {
         };
         m.actors = {
             // The drilling platform, its fires and its workers.
-            {A::kObject, "ifburnloose", kDrillPlatformPrototype, 0, 2600, 2400, 0.0f},
+            {A::kObject, "ifburnloose", kDrillPlatformPrototype, 0, kP13aPlatformX, kP13aPlatformY, 0.0f},
             {A::kObject, "fire_drilling01", kP13aFire, 0, 2000, 1700, 0.0f},
             {A::kObject, "fire_drilling02", kP13aFire, 0, 2400, 1500, 0.0f},
             {A::kPerson, "platform_worker01", worker, 0, 1900, 1400, 0.0f, true},
@@ -140,8 +142,8 @@ inline const MissionManifest& Pack2013Mission01Manifest() {
             {"cutscene0", 2600, -1000, 2600, 90, 40},   {"cutscene1", 2200, 800, 2000, 100, 45},
             {"cutscene2", -2600, 0, 1800, 70, 45},      {"cutscene3", 0, -1800, 2200, 90, 45},
             {"action0", 300, 2000, 1400, 90, 30},       {"action10", 0, 0, 2400, 90, 45},
-            {"action11", 200, 1500, 1800, 90, 35},      {"ifburnloose0", 2600, 1200, 1600, 90, 40},
-            {"ifburnloose1", 2600, 1900, 1000, 90, 35},
+            {"action11", 200, 1500, 1800, 90, 35},      {"ifburnloose0", 3150, 1700, 1600, 90, 40},
+            {"ifburnloose1", 3150, 2300, 1000, 90, 35},
         };
         return m;
     }();
