@@ -182,6 +182,9 @@ public:
     // At mission start: from the start or entry point to the home position.
     void EnterFromStartPoint();
     void ReturnToBase();
+    // The path the map or a spawn point stored (mStandardPath) taken up again; such a
+    // vehicle then moves in the class of spawned traffic unless it is a boat's (5 or 6).
+    void RestoreSpawnPath();
     // The prototype file tried when a crew member's is missing: "_upgraded2" before a
     // trailing "_m" or "_f" of the name, else before the extension.
     static BLWString UpgradedCrewPrototype(const BLWString& path);

@@ -10,6 +10,7 @@
 
 #include "GUI/SW3Interface.h"
 #include "GUI/hud/CSw3DerrickWindow.h"
+#include "GUI/hud/CSw3HelpTextWindow.h"
 #include "GUI/menus/CSw3CampaignMenu2013.h"
 #include "GUI/menus/CSw3LoadingPage.h"
 #include "GUI/menus/CSw3MainMenu.h"
@@ -19,9 +20,16 @@
 #include "Game/mission/missions/addons/EMission2013_01.h"
 #include "Game/mission/missions/common/EMissionScriptDisplay.h"
 #include "Game/mission/missions/common/MissionKit.h"
+#include "Game/particles/ParticleEffect.h"
+#include "Game/particles/ParticleLayer.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypeanimation.h"
+#include "Game/shapes/waitingpoint.h"
+#include "Game/state/Game.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
+#include "Game/vehicles/EVehicle.h"
+#include "Game/vehicles/kinds/EVehicleKindTransporter.h"
 #include "re_dodeziz/filesystem.h"
 #include "tests/app/campaign_start.h"
 #include "tests/support/consolemark.h"
@@ -35,6 +43,17 @@
 #include <string>
 
 namespace {
+
+// The object's emitter plays: it has one whose first layer is neither held nor done.
+bool HotelEmitting(EGenericObject* object) {
+    ParticleEffect* effect = object ? object->GetEmitterEffect() : nullptr;
+    const ParticleLayer* layer = effect && effect->GetLayerCount() > 0 ? effect->GetLayer(0) : nullptr;
+    return layer && !layer->IsStopped() && !layer->IsFinished();
+}
+
+EGenericObject* HotelObject(int32_t id) {
+    return dynamic_cast<EGenericObject*>(GetScene()->FindActor(id));
+}
 
 class Campaign2013Mission01 : public campaigntest::CampaignGame {
 protected:
@@ -59,8 +78,20 @@ TEST_F(Campaign2013Mission01, The2013CampaignMenuStartsTheDrillingPlatformOnItsM
     EXPECT_EQ(mission->mSceneTwoFireIds.size(), 2u);
     EXPECT_EQ(mission->mHeldVehicleIds.size(), 2u);
     for (int32_t id : mission->mHotelActorIds) EXPECT_GE(id, 0);
-    for (const auto& group : mission->mActionEffectIds) EXPECT_EQ(group.size(), 1u);
-    for (const auto& group : mission->mBlackSmokerIds) EXPECT_EQ(group.size(), 1u);
+    // The hotel's effects wait hidden and held; its black smoke rises from the start.
+    for (const auto& group : mission->mActionEffectIds) {
+        ASSERT_EQ(group.size(), 1u);
+        EGenericObject* effect = HotelObject(group[0]);
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(effect->mHidden);
+        ASSERT_NE(effect->GetEmitterEffect(), nullptr)
+            << effect->GetNarrowName().GetText() << " emits nothing";
+        EXPECT_FALSE(HotelEmitting(effect)) << effect->GetNarrowName().GetText();
+    }
+    for (const auto& group : mission->mBlackSmokerIds) {
+        ASSERT_EQ(group.size(), 1u);
+        EXPECT_TRUE(HotelEmitting(HotelObject(group[0]))) << "a black smoker without smoke";
+    }
     int smokeAmbiences = 0;
     for (auto* n = GetScene()->mAmbientPolygons.First(); n; n = GetScene()->mAmbientPolygons.Next(n))
         smokeAmbiences += missionkit::NameIs(n->value, "smokerambient") ? 1 : 0;
@@ -131,15 +162,59 @@ TEST_F(Campaign2013Mission01, The2013CampaignMenuStartsTheDrillingPlatformOnItsM
         << "the fires' end went unnoticed";
     EXPECT_EQ(mission->mProgressPercent, 30) << "the fires' 30; the injured workers still wait";
     EXPECT_NE(mission->mCutsceneState, EMission2013_01::kNoCutscene);
+    // In the hotel's cutscene each part breaks ("action", which its model has), and its
+    // effects burst out.
+    bool broke[4] = {false, false, false, false};
+    bool breakingShot = false;
     ASSERT_TRUE(RunUntil(app, 120.0f, [&] {
+        if (!breakingShot && HotelObject(mission->mActionEffectIds[4][0]) &&
+            HotelEmitting(HotelObject(mission->mActionEffectIds[4][0]))) {
+            breakingShot = true;
+            Shot(app, "p13a-00-hotel-breaking");
+        }
+        for (int i = 0; i < 4; ++i)
+            if (EGenericObject* part = HotelObject(mission->mHotelActorIds[i]);
+                part && part->mCurrentAnimation)
+                broke[i] = broke[i] || (part->mCurrentAnimation->mName == BLString("action") &&
+                                        part->mCurrentAnimation->mValid);
         return mission->mCutsceneState == EMission2013_01::kNoCutscene;
     })) << "the hotel's cutscene did not end";
+    const VisVector_cl hotel(300, 3300, 0, 1);
+    Shot(app, "p13a-01-hotel-fallen", &hotel, 2600.0f);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(broke[i]) << "hotel part " << i << " did not break";
+        EGenericObject* part = HotelObject(mission->mHotelActorIds[i]);
+        ASSERT_NE(part, nullptr);
+        ASSERT_NE(part->mCurrentAnimation, nullptr);
+        EXPECT_STREQ(part->mCurrentAnimation->mName.GetText(), "after") << "hotel part " << i;
+        EXPECT_TRUE(part->mCurrentAnimation->mValid) << "the model lies as it fell";
+    }
+    for (const auto& group : mission->mActionEffectIds) {
+        EGenericObject* effect = HotelObject(group[0]);
+        EXPECT_FALSE(effect->mHidden);
+        EXPECT_TRUE(HotelEmitting(effect)) << effect->GetNarrowName().GetText();
+    }
     for (int32_t id : mission->mHotelGroupTwoIds) {
         auto* object = dynamic_cast<EGenericObject*>(GetScene()->FindActor(id));
         ASSERT_NE(object, nullptr);
         EXPECT_FALSE(object->mHidden) << object->GetNarrowName().GetText();
     }
     EXPECT_EQ(mission->CheckResult(), 0);
+    // The smokers are shut down one by one, and the smoke's sound goes with the last (the
+    // fire drone's help page that opens on the way the player reads and closes).
+    CSw3HelpTextWindow* help = SW3Interface::HelpText;
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(RunUntil(app, 150.0f, [&] {
+        if (help->IsAttached() && !help->IsHidden()) help->Close();
+        for (const auto& group : mission->mBlackSmokerIds)
+            if (HotelEmitting(HotelObject(group[0]))) return false;
+        return true;
+    })) << "the black smoke was not shut down";
+    for (const auto& group : mission->mBlackSmokerIds) EXPECT_TRUE(HotelObject(group[0])->mHidden);
+    int smokeSounds = 0;
+    for (auto* n = GetScene()->mAmbientPolygons.First(); n; n = GetScene()->mAmbientPolygons.Next(n))
+        smokeSounds += missionkit::NameIs(n->value, "smokerambient") ? 1 : 0;
+    EXPECT_EQ(smokeSounds, 0) << "the smoke's sound stays";
     // The pack's progress window the mission opens at its end: for the first survey point,
     // left as it is while open, and its Continue wins the mission.
     GetMissionScriptDisplay()->ShowProgress2013(0);
@@ -154,6 +229,72 @@ TEST_F(Campaign2013Mission01, The2013CampaignMenuStartsTheDrillingPlatformOnItsM
     progress->OnEvent(&click);
     EXPECT_TRUE(mission->mSucceeded);
     EXPECT_EQ(mission->CheckResult(), 1);
+}
+
+// The platform stands in the sea, and the squad's boat transporter, sent to put its boat on
+// the water by the landing stage as the player points there, lets it down onto the sea
+// before the platform: a boat of the squad afloat, its transporter empty.
+TEST_F(Campaign2013Mission01, TheSquadsBoatTransporterPutsItsBoatIntoTheSeaBeforeThePlatform) {
+    GameApp app;
+    ASSERT_TRUE(StartFromPackMenu(app, 2013, EMission2013_01::kMissionIndex, "2013_m01"));
+    auto* mission = dynamic_cast<EMission2013_01*>(GetRunningMission());
+    ASSERT_NE(mission, nullptr);
+    EScene* scene = GetScene();
+    ASSERT_TRUE(
+        RunUntil(app, 90.0f, [&] { return mission->mCutsceneState == EMission2013_01::kNoCutscene; }));
+    EGenericObject* platform = HotelObject(mission->mPlatformObjectId);
+    ASSERT_NE(platform, nullptr);
+    EXPECT_TRUE(Game::IsInsideVirtualObject(platform->mPosition, true)) << "the platform stands on land";
+    EWaitingPoint* stage = nullptr;
+    for (auto* n = scene->mWaitingPoints.First(); n; n = scene->mWaitingPoints.Next(n))
+        if (auto* w = dynamic_cast<EWaitingPoint*>(n->GetValue());
+            w && w->mEnabled && w->mKind == EWaitingPoint::kLargeLandingStage)
+            stage = w;
+    ASSERT_NE(stage, nullptr) << "no landing stage";
+    EVehicle* transporter = nullptr;
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+        if (EVehicle* v = Actor::AsVehicle(n->GetValue()); v && v->GetNarrowName() == "squad_tfmb")
+            transporter = v;
+    ASSERT_NE(transporter, nullptr) << "the squad has no boat transporter";
+    auto* kind = dynamic_cast<EVehicleKindTFMB*>(transporter->GetKind());
+    ASSERT_NE(kind, nullptr);
+    EXPECT_TRUE(kind->IsLoaded()) << "it comes with its boat";
+    CSw3HelpTextWindow* help = SW3Interface::HelpText;
+    ASSERT_NE(help, nullptr);
+    const auto readHelp = [&] {
+        if (help->IsAttached() && !help->IsHidden()) help->Close();
+    };
+    // It drives in with the squad and stops at the south end of the street.
+    ASSERT_TRUE(RunUntil(app, 150.0f,
+                         [&] {
+                             readHelp();
+                             return transporter->mPosition.y > -2800.0f && transporter->IsIdle() &&
+                                    !transporter->IsMoving();
+                         }))
+        << "the transporter at " << transporter->mPosition.x << " " << transporter->mPosition.y;
+    const VisVector_cl& c = stage->mCenter;
+    const VisVector_cl water(c.x + 100 * stage->mDirection.x, c.y + 250 * stage->mDirection.y, c.z, 1);
+    Game* game = Game::Current();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({water.x, water.y, water.z, 1}, 0.0);
+    ASSERT_TRUE(freeplaytest::Order("ShipDropWater", transporter, nullptr));
+    EXPECT_TRUE(RunUntil(app, 300.0f,
+                         [&] {
+                             readHelp();
+                             return !kind->IsLoaded() && !kind->IsLoading();
+                         }))
+        << "the transporter at " << transporter->mPosition.x << " " << transporter->mPosition.y << ", state "
+        << kind->mState;
+    EVehicle* boat = nullptr;
+    for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n))
+        if (EVehicle* v = Actor::AsVehicle(n->GetValue()); v && v->mIsSquadUnit &&
+                                                           v->GetVehicleType() == 12 &&
+                                                           !(v->mObjectFlags & EGenericObject::kFlagHidden))
+            boat = v;
+    ASSERT_NE(boat, nullptr) << "no boat on the water";
+    Shot(app, "p13a-02-boat-by-the-platform", &platform->mPosition, 2200.0f);
+    EXPECT_TRUE(Game::IsInsideVirtualObject(boat->mPosition, true)) << "the boat is not on the sea";
+    EXPECT_TRUE(mission->mShipDropWaterDone);
+    EXPECT_EQ(mission->mFailReason, -1);
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // map with the drilling site it files by name (the trapped persons it keeps hidden, the
 // rescue dog's person, the pool, its arena, lava and effects, the workers and the held
 // reserves), plays its opening flights into the rescue phase with its two objectives and
-// the survey shown in the derrick window, and is not lost at its first result checks.
+// the survey shown in the derrick window, and is not lost at its first result checks. Once
+// enough are rescued, the ground cracks open and the pool throws up its fountain.
 
 #include "GUI/SW3Interface.h"
 #include "GUI/Sw3MissionList.h"
@@ -15,7 +16,9 @@
 #include "Game/mission/ECampaignProgress.h"
 #include "Game/mission/EObjectiveList.h"
 #include "Game/mission/missions/addons/EMission2013_04.h"
+#include "Game/objects/EGenericObject.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
 #include "Game/state/GameVariables.h"
@@ -96,6 +99,39 @@ TEST_F(CampaignMission2013_04, TheCampaignMenuOf2013StartsTheMagmaPoolOnItsMap) 
     for (const std::string& line : mark.Since())
         EXPECT_EQ(line.find("not found!"), std::string::npos)
             << "every camera location is on the map: " << line;
+
+    // Enough injured rescued (the count that brings the pool lowered to none): the pool
+    // breaks out. The ground cracks open and stays open; the pool throws up its fountain and
+    // then lies seething, each move one its model has.
+    auto* crack = dynamic_cast<EGenericObject*>(GetScene()->FindActor(mission->mEarthCrackId));
+    auto* pool = dynamic_cast<EGenericObject*>(GetScene()->FindActor(mission->mMagmaPoolId));
+    ASSERT_NE(crack, nullptr);
+    ASSERT_NE(pool, nullptr);
+    const auto playing = [](EGenericObject* object, const char* move) {
+        return object->mCurrentAnimation && object->mCurrentAnimation->mName == BLString(move) &&
+               object->mCurrentAnimation->mValid;
+    };
+    mission->mNumTransportPersonsToStart = 0;
+    bool cracking = false, erupting = false;
+    ASSERT_TRUE(RunUntil(app, 120.0f,
+                         [&] {
+                             cracking = cracking || playing(crack, "action");
+                             if (!erupting && playing(pool, "fountain"))
+                                 Shot(app, "q1304-00-fountain", &pool->mPosition, 2000.0f);
+                             erupting = erupting || playing(pool, "fountain");
+                             return mission->mMagmaPhase &&
+                                    mission->mCutsceneState == EMission2013_04::kNoCutscene;
+                         }))
+        << "the magma cutscene did not end (state " << mission->mCutsceneState << ")";
+    EXPECT_TRUE(cracking) << "the ground did not break open";
+    EXPECT_TRUE(erupting) << "the pool threw up no fountain";
+    const bool settled =
+        RunUntil(app, 10.0f, [&] { return playing(crack, "after") && playing(pool, "idle"); });
+    Shot(app, "q1304-01-crack-open", &crack->mPosition, 1600.0f);
+    EXPECT_TRUE(settled) << "crack "
+                         << (crack->mCurrentAnimation ? crack->mCurrentAnimation->mName.GetText() : "none")
+                         << ", pool "
+                         << (pool->mCurrentAnimation ? pool->mCurrentAnimation->mName.GetText() : "none");
 }
 
 } // namespace

@@ -347,6 +347,9 @@ bool FillMission05(MediaOut& out, EScene& scene, const MissionManifest& m) {
             object->SetPlacementMode(EGenericObject::kPlaceNone);
             object->mHeightOffset = g;
         }
+        // The river ship's course is its standard path, which the vehicle's map chunk keeps.
+        if (auto* vehicle = dynamic_cast<EVehicle*>(object); vehicle && a.standardPath)
+            vehicle->mStandardPath = M05Wide(a.standardPath);
         // The freighter's crew stands on its deck.
         if (std::string(a.name).rfind("SCHIFF", 0) == 0) {
             object->SetPlacementMode(EGenericObject::kPlaceNone);

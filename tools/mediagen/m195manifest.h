@@ -71,7 +71,7 @@ inline const MissionManifest& Mission05Manifest() {
             {A::kObject, "sinkingShip", "Prototypes/Objects/Harbour/freighter_m05.q4p", 0, 800, 3200, 0.0f},
             {A::kObject, "schiffeffekt", smoke, 0, 800, 3200, 0.0f},
             {A::kVehicle, "collidingShip", "Prototypes/Vehicles/Civil/rivership_m05.q4p", 0, -4200, 3300,
-             0.0f},
+             0.0f, false, false, 0, 0, nullptr, false, false, "kollisionsschiff"},
             // The crew on the freighter's foredeck, facing the side they jump from.
             {A::kPerson, "SCHIFFertrunkener1", man, 0, 1040, 3160, -1.5708f},
             {A::kPerson, "SCHIFFertrunkener2", woman, 0, 1110, 3240, -1.5708f},

@@ -30,6 +30,9 @@ struct ManifestActor {
     // injured and buried out of sight, for a rescue dog to find.
     bool waiting = false;
     bool buried = false;
+    // The path a vehicle drives as its map's standard path (the vehicle's map chunk keeps
+    // its name).
+    const char* standardPath = nullptr;
 };
 
 struct ManifestPath {

@@ -10,11 +10,13 @@
 #include "Game/shapes/ambientpolygon.h"
 #include "Game/shapes/startentrypoint.h"
 #include "Game/shapes/virtualobject.h"
+#include "Game/shapes/waitingpoint.h"
 #include "Game/state/camera.h"
 #include "Game/vehicles/EVehicle.h"
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/mapwriter.h"
+#include "tools/mediagen/mission2013_01media.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/pack2013_01manifest.h"
 #include "tools/mediagen/town.h"
@@ -136,6 +138,20 @@ bool FillPack2013Mission01(MediaOut& out, EScene& scene, const MissionManifest& 
         area->SetTerrainType("Freely accessible");
         area->UpdateShape();
     }
+    for (const ManifestWaitingPoint& w : m.waitingPoints) {
+        EWaitingPoint* stage = scene.CreateWaitingPoint();
+        stage->SetName(P13aWide(w.name));
+        stage->mKind = EWaitingPoint::kLargeLandingStage;
+        stage->mEnabled = true;
+        stage->mCenter = VisVector_cl(w.x, w.y, g, 1);
+        stage->mRadius = w.radius;
+        // A click on the water anywhere over the stage finds it.
+        stage->mCatchmentRadius = w.radius;
+        stage->mDirection = VisVector_cl(w.dirX, w.dirY, 0, 1);
+        stage->Rebuild();
+    }
+    const MapWaterRect sea{kP13aSeaX0, kP13aSeaY0, kP13aSeaX1, kP13aSeaY1};
+    AddMapWater(scene, "sea", sea, g + kP13aSeaSurface, {sea}, kP13aSeaDepth, "Diver");
     // The black smoke's sound over the hotel, which the last smoker's end takes away.
     EAmbientPolygon* smoke = scene.CreateAmbientPolygon();
     smoke->SetName(P13aWide(kP13aSmokeAmbience));
@@ -208,7 +224,7 @@ const std::vector<std::pair<std::string, std::string>>& Pack2013Mission01SoundFi
 }
 
 bool WritePack2013Mission01(MediaOut& out) {
-    if (!WritePack2013Mission01Info(out)) return false;
+    if (!WritePack2013Mission01Info(out) || !WriteMission2013_01Media(out)) return false;
     const MissionManifest& manifest = Pack2013Mission01Manifest();
     const std::string mapFile = std::string("Maps/") + manifest.mapName + ".q4m";
     if (!BeginMapWriting(out)) return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The drilling platform's map content, on the first town's floor: the platform
-// ("ifburnloose") in the north-east with its two burning fires ("fire_drilling…") and two
-// injured workers, the ship's crew ("ship_crew…") on the quay beside it, three camp fires
+// ("ifburnloose") standing in the sea in the north-east, its two burning fires
+// ("fire_drilling…") and two injured workers on the shore before it, the landing stage, the ship's crew
+// ("ship_crew…") on the quay beside it, three camp fires
 // ("fire_camp…") on the shore in the west; the hotel in the north with its front ("s1…")
 // standing in the first phase, its victims and debris ("s2…") hidden until the second, its
 // four moving parts ("hotel_ani_01…04"), its five effect groups ("action01…05"), its
@@ -12,17 +13,24 @@
 // until the second phase), and the camera locations of the four flights ("cutscene0…",
 // "action0", "action10…" and "ifburnloose0…").
 
+#include "tools/mediagen/mission2013_01media.h"
 #include "tools/mediagen/missionmanifest.h"
 
 namespace mediagen {
 
 // Prototypes the mission places (written by other stages of the generator): the fires are
-// the eleventh mission's burning slab, the hotel the second mission's houses.
+// the eleventh mission's burning slab; the hotel's parts, its dust and its smoke are the
+// mission's own (mission2013_01media.h).
 inline constexpr const char* kP13aFire = "Prototypes/Objects/Mission11/m11puddle.q4p";
-inline constexpr const char* kP13aHouse = "Prototypes/Houses/Mission02/m02house.q4p";
-inline constexpr const char* kP13aTallHouse = "Prototypes/Houses/Mission02/m02house_tall.q4p";
-inline constexpr const char* kP13aMarker = "Prototypes/Objects/Misc/empty.q4p";
 inline constexpr const char* kP13aBench = "Prototypes/Objects/Misc/bench01.q4p";
+// The sea over the north-eastern block (between its sidewalks) with the platform in its
+// middle, the fires on the shore south of the street before it, at the height and depth of
+// the river of the fifth campaign mission; the landing stage at its south-west, reached from
+// the street, from which a transporter puts its boat into it.
+inline constexpr float kP13aSeaX0 = 2360, kP13aSeaY0 = 2360, kP13aSeaX1 = 3640, kP13aSeaY1 = 3640;
+inline constexpr float kP13aSeaSurface = 20, kP13aSeaDepth = 100;
+inline constexpr float kP13aPlatformX = 3150, kP13aPlatformY = 3050;
+inline constexpr float kP13aStageX = 2600, kP13aStageY = 2460, kP13aStageRadius = 600;
 // The vehicles whose names begin so, or are "w1" or "w2", wait beyond the edge until the
 // mission brings them in.
 inline constexpr const char* kP13aReservePrefix = "supply_";
@@ -60,7 +68,7 @@ inline const MissionManifest& Pack2013Mission01Manifest() {
         };
         m.actors = {
             // The drilling platform, its fires and its workers.
-            {A::kObject, "ifburnloose", kP13aFire, 0, 2600, 2400, 0.0f},
+            {A::kObject, "ifburnloose", kDrillPlatformPrototype, 0, kP13aPlatformX, kP13aPlatformY, 0.0f},
             {A::kObject, "fire_drilling01", kP13aFire, 0, 2000, 1700, 0.0f},
             {A::kObject, "fire_drilling02", kP13aFire, 0, 2400, 1500, 0.0f},
             {A::kPerson, "platform_worker01", worker, 0, 1900, 1400, 0.0f, true},
@@ -74,24 +82,24 @@ inline const MissionManifest& Pack2013Mission01Manifest() {
             {A::kObject, "fire_camp02", kP13aFire, 0, -2900, 900, 0.0f},
             {A::kObject, "fire_camp03", kP13aFire, 0, -3200, 600, 0.0f},
             // The hotel: its front, its moving parts, effects and smoke.
-            {A::kHouse, "hotel_ani_01", kP13aTallHouse, 0, -600, 3300, 0.0f},
-            {A::kHouse, "hotel_ani_02", kP13aHouse, 0, 0, 3300, 0.0f},
-            {A::kHouse, "hotel_ani_03", kP13aHouse, 0, 600, 3300, 0.0f},
-            {A::kHouse, "hotel_ani_04", kP13aTallHouse, 0, 1200, 3300, 0.0f},
+            {A::kObject, "hotel_ani_01", kHotelPartPrototypes[0], 0, -600, 3300, 0.0f},
+            {A::kObject, "hotel_ani_02", kHotelPartPrototypes[1], 0, 0, 3300, 0.0f},
+            {A::kObject, "hotel_ani_03", kHotelPartPrototypes[2], 0, 600, 3300, 0.0f},
+            {A::kObject, "hotel_ani_04", kHotelPartPrototypes[3], 0, 1200, 3300, 0.0f},
             {A::kObject, "s1_barrier01", kP13aBench, 0, -200, 2600, 0.0f},
             {A::kObject, "s1_barrier02", kP13aBench, 0, 200, 2600, 0.0f},
             {A::kObject, "s2_debris01", kP13aBench, 0, 0, 2800, 0.0f},
             {A::kPerson, "s2_victim01", woman, 0, -300, 2900, 0.0f, true},
             {A::kPerson, "s2_victim02", man, 0, 300, 2900, 0.0f, true},
-            {A::kObject, "action01", kP13aMarker, 0, -600, 3100, 0.0f},
-            {A::kObject, "action02", kP13aMarker, 0, 0, 3100, 0.0f},
-            {A::kObject, "action03", kP13aMarker, 0, 600, 3100, 0.0f},
-            {A::kObject, "action04", kP13aMarker, 0, 1200, 3100, 0.0f},
-            {A::kObject, "action05", kP13aMarker, 0, 300, 3000, 0.0f},
-            {A::kObject, "blacksmoker01", kP13aMarker, 0, -800, 3500, 0.0f},
-            {A::kObject, "blacksmoker02", kP13aMarker, 0, -200, 3500, 0.0f},
-            {A::kObject, "blacksmoker03", kP13aMarker, 0, 400, 3500, 0.0f},
-            {A::kObject, "blacksmoker04", kP13aMarker, 0, 1000, 3500, 0.0f},
+            {A::kObject, "action01", kHotelDustPrototype, 0, -600, 3100, 0.0f},
+            {A::kObject, "action02", kHotelDustPrototype, 0, 0, 3100, 0.0f},
+            {A::kObject, "action03", kHotelDustPrototype, 0, 600, 3100, 0.0f},
+            {A::kObject, "action04", kHotelDustPrototype, 0, 1200, 3100, 0.0f},
+            {A::kObject, "action05", kHotelDustPrototype, 0, 300, 3000, 0.0f},
+            {A::kObject, "blacksmoker01", kBlackSmokePrototype, 0, -800, 3500, 0.0f},
+            {A::kObject, "blacksmoker02", kBlackSmokePrototype, 0, -200, 3500, 0.0f},
+            {A::kObject, "blacksmoker03", kBlackSmokePrototype, 0, 400, 3500, 0.0f},
+            {A::kObject, "blacksmoker04", kBlackSmokePrototype, 0, 1000, 3500, 0.0f},
             {A::kObject, "scene2_burn01", kP13aFire, 0, -400, 3000, 0.0f},
             {A::kObject, "scene2_burn02", kP13aFire, 0, 800, 3000, 0.0f},
             // The squad at the south end of the middle street.
@@ -100,6 +108,9 @@ inline const MissionManifest& Pack2013Mission01Manifest() {
             vehicle("squad_rw", rw, 7, -120, -2900),
             vehicle("squad_rtw", rtw, 24, 120, -2900),
             vehicle("squad_nef", nef, 21, -120, -2500),
+            // The boat transporter, whose boat goes into the sea at the landing stage (it
+            // comes in a little inside the edge: its boat reaches far behind it).
+            {A::kVehicle, "squad_tfmb", tfmb, 13, 120, -2000, 1.5708f, false, true, 120, -4100},
             {A::kPerson, "squad_firefighter", firefighter, 0, -350, -2200, 0.0f},
             {A::kPerson, "squad_firefighter", firefighter, 0, -350, -2100, 0.0f},
             {A::kPerson, "squad_firefighter", firefighter, 0, -250, -2200, 0.0f},
@@ -124,12 +135,15 @@ inline const MissionManifest& Pack2013Mission01Manifest() {
             {"teleport_away", 0, 2300, 250},
             {"teleport_to", 0, 1200, 300},
         };
+        m.waitingPoints = {
+            {"landingstage", kP13aStageX, kP13aStageY, kP13aStageRadius, 0, 1},
+        };
         m.cameras = {
             {"cutscene0", 2600, -1000, 2600, 90, 40},   {"cutscene1", 2200, 800, 2000, 100, 45},
             {"cutscene2", -2600, 0, 1800, 70, 45},      {"cutscene3", 0, -1800, 2200, 90, 45},
             {"action0", 300, 2000, 1400, 90, 30},       {"action10", 0, 0, 2400, 90, 45},
-            {"action11", 200, 1500, 1800, 90, 35},      {"ifburnloose0", 2600, 1200, 1600, 90, 40},
-            {"ifburnloose1", 2600, 1900, 1000, 90, 35},
+            {"action11", 200, 1500, 1800, 90, 35},      {"ifburnloose0", 3150, 1700, 1600, 90, 40},
+            {"ifburnloose1", 3150, 2300, 1000, 90, 35},
         };
         return m;
     }();

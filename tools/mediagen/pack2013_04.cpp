@@ -15,6 +15,7 @@
 #include "platform/engine/vmath.h"
 #include "re_dodeziz/xml.h"
 #include "tools/mediagen/mapwriter.h"
+#include "tools/mediagen/mission2013_04media.h"
 #include "tools/mediagen/output.h"
 #include "tools/mediagen/pack2013_04manifest.h"
 #include "tools/mediagen/town.h"
@@ -141,7 +142,7 @@ bool FillQ1304(MediaOut& out, EScene& scene, const MissionManifest& m) {
 } // namespace
 
 bool WriteMission2013_04(MediaOut& out) {
-    if (!WriteQ1304Info(out)) return false;
+    if (!WriteQ1304Info(out) || !WriteMission2013_04Media(out)) return false;
     const MissionManifest& manifest = Mission2013_04Manifest();
     const std::string mapFile = std::string("Maps/") + manifest.mapName + ".q4m";
     if (!BeginMapWriting(out)) return false;

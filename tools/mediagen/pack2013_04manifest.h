@@ -9,6 +9,7 @@
 // its reserves beyond the edge ("s2" appear only once the pool is out, "supply_…" when a
 // loss calls them), and the camera locations of the four flights.
 
+#include "tools/mediagen/mission2013_04media.h"
 #include "tools/mediagen/missionmanifest.h"
 
 #include <string>
@@ -47,7 +48,6 @@ inline const MissionManifest& Mission2013_04Manifest() {
         const char* rhc = "Prototypes/Vehicles/Ambulance/rhc.q4p";
         const char* rubble = "Prototypes/Objects/Misc/bin01.q4p";
         const char* wreck = "Prototypes/Objects/Wrecks/wreck01.q4p";
-        const char* tank = "Prototypes/Objects/Industry/tank01.q4p";
         const char* effect = "Prototypes/Objects/Particles/bubbles01.q4p";
         const char* tower = "Prototypes/Houses/Mission02/m02house_tall.q4p";
         using A = ManifestActor;
@@ -85,8 +85,8 @@ inline const MissionManifest& Mission2013_04Manifest() {
             // An injured worker lying in the open.
             {A::kPerson, "worker_injured", worker, 0, 300, 600, 0.0f, true},
             // The ground of the magma pool and what breaks out of it.
-            {A::kObject, "magmapool", tank, 0, kQ1304PoolX, kQ1304PoolY, 0.0f},
-            {A::kObject, "earthcrack", rubble, 0, 0, 1500, 0.0f},
+            {A::kObject, "magmapool", kMagmaPoolPrototype, 0, kQ1304PoolX, kQ1304PoolY, 0.0f},
+            {A::kObject, "earthcrack", kEarthCrackPrototype, 0, 0, 1500, 0.0f},
             {A::kObject, "obj_magma", wreck, 0, -350, 1850, 0.0f},
             {A::kObject, "obj_magma", wreck, 0, 350, 1850, 0.0f},
             {A::kObject, "obj_magma", wreck, 0, 0, 2150, 0.0f},

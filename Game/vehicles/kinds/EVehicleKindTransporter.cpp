@@ -215,6 +215,10 @@ void EVehicleKindLoadingTransporter::PlaceCarried() {
         }
     }
     if (model->mHidden || mState != 0) return;
+    // A model on board stands in no one's way: a transporter placed on a map has its model
+    // registered with the route finder once the map is loaded, and standing inside it, it
+    // would find no way anywhere.
+    if (model->IsInRouteFinder()) ERouteFinder::Get().RemoveObject(model);
     const VisMatrix3x3_cl& rotation = mVehicle->mEntity && mVehicle->IsNodding()
                                           ? mVehicle->mEntity->GetRotationMatrix()
                                           : mVehicle->mRotation;

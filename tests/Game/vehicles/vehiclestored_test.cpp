@@ -3,6 +3,7 @@
 #include "Game/common/memoryarchive.h"
 #include "Game/objects/EPartAnimation.h"
 #include "Game/prototypes/prototypemanager.h"
+#include "Game/shapes/path.h"
 #include "Game/state/Game.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
 #include "re_dodeziz/file.h"
@@ -510,6 +511,45 @@ TEST_F(VehicleStoredTest, APeersHugeWagonCountAllocatesNothing) {
     EMemoryArchive in(*forged.GetStream());
     client->ReadNetState(in);
     EXPECT_TRUE(client->mWagons.empty());
+}
+
+// A vehicle whose map chunk names its standard path takes that path up again; then it moves
+// in the class of spawned traffic unless a boat's class keeps it on the water. One that
+// names no path, or a path the scene lacks, follows nothing.
+TEST_F(VehicleStoredTest, AVehicleTakesUpTheStandardPathItsMapChunkKeeps) {
+    EPath* course = scene->get()->CreatePath();
+    course->mPoints.AddPoint(VisVector_cl(0, 0, 0), false);
+    course->mPoints.AddPoint(VisVector_cl(2000, 0, 0), false);
+    course->Refresh(true);
+    course->mTravelSpeed = 6.0f;
+    course->SetName(BLWString(u"course"));
+    struct Case {
+        const char* stored;
+        int32_t classBefore;
+        bool follows;
+        int32_t classAfter;
+    } cases[] = {{"course", 1, true, 15},
+                 {"course", 5, true, 5},
+                 {"course", 6, true, 6},
+                 {"", 1, false, 1},
+                 {"nowhere", 1, false, 15}};
+    int32_t id = 500;
+    for (const Case& c : cases) {
+        EVehicle* written = AddVehicle(Registered(0), id);
+        written->mStandardPath = BLWString(c.stored);
+        const Bytes chunk = WriteChunk(*written);
+        scene->get()->RemoveActor(written);
+        // The chunk read joins the scene under its identifier.
+        auto* v = new EVehicle(Registered(0), false);
+        ASSERT_TRUE(ReadChunk(chunk, *v)) << c.stored;
+        ASSERT_EQ(scene->get()->FindActor(id++), v);
+        EXPECT_STREQ(v->mStandardPath.ToNarrow().GetText(), c.stored);
+        v->mTerrainClass = c.classBefore;
+        v->RestoreSpawnPath();
+        EXPECT_EQ(v->mPath, c.follows ? course : nullptr) << c.stored << " " << c.classBefore;
+        EXPECT_EQ(v->mTerrainClass, c.classAfter) << c.stored << " " << c.classBefore;
+        if (c.follows) EXPECT_FLOAT_EQ(v->mPathSpeed, 6.0f) << "the path's own speed";
+    }
 }
 
 } // namespace

@@ -82,6 +82,7 @@ public:
                     v->mWaitForMission = true;
                     v->Hide();
                 }
+                if (a.standardPath) v->mStandardPath = BLWString(a.standardPath);
             } else if (a.kind == mediagen::ManifestActor::kPerson) {
                 EPerson* p = Person(a.name, 1, a.x, a.y);
                 if (a.injured || a.buried) {

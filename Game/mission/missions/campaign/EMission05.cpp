@@ -216,8 +216,10 @@ void EMission05::OnCameraPathEnded() {
         StartDrifting();
         if (auto* ship = Resolve<EGenericObject>(mCollidingShip)) {
             ship->SetPhysicsDriven(false);
-            // Our maps keep no object's path: the ship takes up its own course here.
-            if (!ship->mPath) ship->SetPathByName("kollisionsschiff", false, 0.0f);
+            // The map stores the ship's course as its standard path; no rule says when the
+            // scene starts the stored drives, so the ship takes its up here.
+            if (EVehicle* vehicle = Actor::AsVehicle(ship); vehicle && !vehicle->mPath)
+                vehicle->RestoreSpawnPath();
         }
     } else if (mCutsceneState == kShipMove) {
         missionkit::StartTimer(*this, "Timer_Cutscene01Waiting", mWaitingTime);
