@@ -21,6 +21,7 @@
 #include "tools/mediagen/gui186.h"
 #include "tools/mediagen/heli173.h"
 #include "tools/mediagen/ladder174.h"
+#include "tools/mediagen/lettering.h"
 #include "tools/mediagen/maps170.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/missionmodels234.h"
@@ -1052,7 +1053,9 @@ std::vector<NamedModel> MakeObjectModels() {
     std::vector<NamedModel> models;
     for (const ObjVehicleKind& v : ObjVehicles()) {
         const std::string base = std::string("Models/Vehicles/") + v.dept + "/" + v.name;
-        models.push_back({base + ".MODEL", v.make()});
+        GlbModel body = v.make();
+        AddLetteringPanels(v.dept, v.name, body);
+        models.push_back({base + ".MODEL", std::move(body)});
         models.push_back({base + "_wheel.MODEL", ObjWheel(v.wheelRadius, v.wheelWidth)});
         models.push_back({base + "_door.MODEL", ObjVehicleDoor(v.doorLength, v.doorHeight, v.doorColour)});
         if (v.taskType == 8) models.push_back({base + "_cannon.MODEL", ObjWaterCannon()});
