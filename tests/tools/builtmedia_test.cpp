@@ -643,6 +643,13 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
         return ext == ".dds" ? VisDecodeDDS(bytes.data(), bytes.size(), image, why)
                              : VisDecodeTGA(bytes.data(), bytes.size(), image, why);
     }
+    // The lettering's pictures are read by the lettering itself.
+    if (ext == ".bmp") {
+        EUserDefTextures lettering;
+        if (lettering.LoadBmpBytes(bytes.data(), bytes.size())) return true;
+        why = "not a picture the lettering reads";
+        return false;
+    }
     // Below Models/ everything is a model, whatever its name ends in: a demonstration's
     // leader holds up the model the crowd asks for as "equipment/demosign02.q4p".
     if (ext == ".model" || top == "Models") {
