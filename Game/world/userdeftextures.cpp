@@ -265,19 +265,7 @@ bool EUserDefTextures::BuildTexture(const BLWString& bmp, const BLWString& text,
             colour |= uint32_t(v ? std::clamp(LeadingInt(v), 0, 255) : 255) << shift;
             shift += 8;
         }
-        SetOrientation(orientation);
-        SetColour(colour);
-        SetFontSize(size);
-        const int64_t hw = TextWidth(text) / 2, d = CentringOffset();
-        const int64_t cx = int64_t(x) + width / 2, cy = int64_t(y) + height / 2;
-        static const int kPen[8][4] = {
-            // pen x = cx + a * hw + b * d, pen y = cy + c * hw + e * d
-            {-1, 0, 0, 1}, {0, -1, -1, 0}, {1, 0, 0, -1},  {0, 1, 1, 0},
-            {1, 0, 0, 1},  {0, -1, 1, 0},  {-1, 0, 0, -1}, {0, 1, -1, 0},
-        };
-        const int* k = kPen[orientation];
-        DrawText(UserdeftexturesClamp(cx + k[0] * hw + k[1] * d),
-                 UserdeftexturesClamp(cy + k[2] * hw + k[3] * d), text);
+        DrawBoxText(text, x, y, width, height, size, orientation, colour);
     }
 
     // The folders below the "mod:" device's own folder, one level at a time.
@@ -307,6 +295,24 @@ bool EUserDefTextures::BuildTexture(const BLWString& bmp, const BLWString& text,
     if (BLFile* marker = BLFileSystem::Open(file.marker, BLFM_WRITE)) BLFileSystem::Close(&marker);
     ReloadTexture(dds);
     return clean;
+}
+
+void EUserDefTextures::DrawBoxText(const BLWString& text, int x, int y, int width, int height, int size,
+                                   int orientation, uint32_t colour) {
+    if (orientation < 0 || orientation > 7) return;
+    SetOrientation(orientation);
+    SetColour(colour);
+    SetFontSize(size);
+    const int64_t hw = TextWidth(text) / 2, d = CentringOffset();
+    const int64_t cx = int64_t(x) + width / 2, cy = int64_t(y) + height / 2;
+    static const int kPen[8][4] = {
+        // pen x = cx + a * hw + b * d, pen y = cy + c * hw + e * d
+        {-1, 0, 0, 1}, {0, -1, -1, 0}, {1, 0, 0, -1},  {0, 1, 1, 0},
+        {1, 0, 0, 1},  {0, -1, 1, 0},  {-1, 0, 0, -1}, {0, 1, -1, 0},
+    };
+    const int* k = kPen[orientation];
+    DrawText(UserdeftexturesClamp(cx + k[0] * hw + k[1] * d), UserdeftexturesClamp(cy + k[2] * hw + k[3] * d),
+             text);
 }
 
 bool EUserDefTextures::LoadFont(const BLWString& name) {

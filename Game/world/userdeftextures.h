@@ -73,6 +73,10 @@ public:
     int CentringOffset() const;
     // Draws the text from the pen, which it moves.
     void DrawText(int x, int y, const BLWString& text);
+    // Draws the text centred on the box (pixels) at the size, orientation (0..7, others
+    // draw nothing) and colour, as the list's "text" elements ask.
+    void DrawBoxText(const BLWString& text, int x, int y, int width, int height, int size, int orientation,
+                     uint32_t colour);
     void DrawGlyph(char16_t character);
 
     // 0..7: quarter turns clockwise (0 reads left to right, y down), 4..7 the same

@@ -19,6 +19,7 @@
 #include "Game/mission/missions/addons/EMission2013_03.h"
 #include "Game/mission/missions/common/MissionKit.h"
 #include "Game/persons/EPerson.h"
+#include "Game/prototypes/prototypeanimation.h"
 #include "Game/scene/scene.h"
 #include "Game/state/GameState.h"
 #include "Game/vehicles/EVehicle.h"
@@ -101,8 +102,20 @@ TEST_F(CampaignMission2013_03, ThePacksMenuStartsTheOilFieldAndItIsWonThroughThe
     ASSERT_NE(shooter, nullptr);
     EXPECT_TRUE(shooter->HasAnimation("rocketlauncher_aming") &&
                 shooter->HasAnimation("rocketlauncher_idle"));
-    ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return mission->mConvoyPhase; }))
-        << "the wheel scene did not end";
+    // The shot's end reaches the tag that brings the wheel down while the scene still
+    // shows it: the standing wheel goes, the falling one plays its fall.
+    ASSERT_FALSE(r.mWheelActionIds.empty());
+    const int32_t wheelId = r.mWheelActionIds.front();
+    ASSERT_NE(missionkit::Resolve<EGenericObject>(wheelId), nullptr);
+    bool fellInScene = false;
+    ASSERT_TRUE(RunUntil(app, 120.0f, [&] {
+        auto* wheel = missionkit::Resolve<EGenericObject>(wheelId);
+        const bool falling = wheel && !wheel->mHidden && wheel->mCurrentAnimation &&
+                             wheel->mCurrentAnimation->mName.Compare("action") == 0;
+        fellInScene = fellInScene || (falling && mission->mCutsceneState == M03::kWheelFlight);
+        return mission->mConvoyPhase;
+    })) << "the wheel scene did not end";
+    EXPECT_TRUE(fellInScene) << "the wheel scene closed without the fall";
     EXPECT_EQ(mission->mCutsceneState, M03::kNoCutscene);
     EXPECT_NE(mission->GetObjectives().Find(BLString("MX03_OBJECTIVE_06")), nullptr);
     EXPECT_FALSE(

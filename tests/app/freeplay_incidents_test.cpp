@@ -492,8 +492,10 @@ TEST_F(FreeplayIncidents, ANegotiatorTalksThePersonAtTheWindowDown) {
 }
 
 // Talking to the hostage taker through the flat's door makes him demand a getaway car and
-// wait for it: the ticker tells the player, and his deadline starts again.
-TEST_F(FreeplayIncidents, ANegotiatorMakesTheHostageTakerWaitForAGetawayCar) {
+// wait for it: the ticker tells the player, and his deadline starts again. The getaway car
+// bought in the police browser is driven to the flat's street and left there empty: the
+// taker walks out to it, boards it and drives off along the getaway path, out of the town.
+TEST_F(FreeplayIncidents, ANegotiatorGetsTheHostageTakerAGetawayCarHeDrivesOffIn) {
     GameApp app;
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
     EFreeplay* freeplay = EFreeplay::GetRunning();
@@ -546,6 +548,62 @@ TEST_F(FreeplayIncidents, ANegotiatorMakesTheHostageTakerWaitForAGetawayCar) {
     EXPECT_EQ(demands(), demandsBefore + 1) << "the ticker tells of the demand once";
     EXPECT_NE(negotiator->mLifeState, EPerson::kDead) << "the taker shot the negotiator";
     IncidentsExpectHostagesHeld();
+
+    // The negotiator drives home: the taker, once he makes for his car, fires at any police
+    // vehicle left in his reach.
+    EVehicle* negotiatorCar = freeplaytest::FindSquadVehicleOf(scene, u"negotiatorcar");
+    ASSERT_NE(negotiatorCar, nullptr);
+    const int32_t negotiatorCarId = negotiatorCar->GetID();
+    ASSERT_TRUE(freeplaytest::Order("EnterCar", negotiator, negotiatorCar));
+    ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return negotiatorCar->GetPassengerCount() == 1; }));
+    ASSERT_TRUE(freeplaytest::Order("GoHomeButton", negotiatorCar, negotiatorCar));
+    ASSERT_TRUE(RunUntil(app, 90.0f, [&] {
+        EVehicle* leaving = Actor::AsVehicle(scene->FindVehicle(negotiatorCarId));
+        return !leaving || std::hypot(leaving->mPosition.x - flat->mPosition.x,
+                                      leaving->mPosition.y - flat->mPosition.y) > 2500.0f;
+    })) << "the negotiator's car stays by the flat";
+
+    const int32_t takerId = observer()->GetWatchedId();
+    auto taker = [&] { return Actor::AsPerson(scene->FindPerson(takerId)); };
+    const VisVector_cl street = freeplaytest::StreetBy(flat->mPosition);
+    ASSERT_GT(BuyAndCallIn(app, u"Police", u"PoliceGetawayCar", street), 0);
+    EVehicle* car = nullptr;
+    ASSERT_TRUE(RunUntil(app, 10.0f, [&] {
+        return (car = freeplaytest::FindSquadVehicleOf(scene, u"getawaycar"));
+    })) << "the getaway car never came";
+    const int32_t carId = car->GetID();
+    ASSERT_TRUE(RunUntil(app, 120.0f,
+                         [&] {
+                             return car->IsIdle() && std::hypot(car->mPosition.x - street.x,
+                                                                car->mPosition.y - street.y) < 300.0f;
+                         }))
+        << "the car at " << car->mPosition.x << " " << car->mPosition.y;
+    EXPECT_EQ(car->GetVehicleType(), EFPObserverHostageTaking::kFlightCarType)
+        << "taken with its driver aboard";
+    ASSERT_TRUE(freeplaytest::Order("EmptyCar", car, car));
+    const bool boarded = RunUntil(app, 60.0f, [&] {
+        EVehicle* c = Actor::AsVehicle(scene->FindVehicle(carId));
+        return c && taker() && c->GetPassengerSeat(taker()) >= 0;
+    });
+    ASSERT_TRUE(boarded) << "the taker never boarded the car";
+    car = Actor::AsVehicle(scene->FindVehicle(carId));
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->GetVehicleType(), 28) << "not a getaway car";
+    EXPECT_EQ(car->GetPassengerSeat(taker()), 0) << "the taker is not in the getaway car";
+    ASSERT_NE(car->mPath, nullptr) << "the car does not drive off";
+    EXPECT_EQ(car->mPath, scene->FindPathByNameA("carescapepath_01"));
+    // Off south along the street and out past the town's edge, where it goes.
+    float southmost = car->mPosition.y;
+    EXPECT_TRUE(RunUntil(app, 120.0f,
+                         [&] {
+                             EVehicle* driving = Actor::AsVehicle(scene->FindVehicle(carId));
+                             if (!driving) return true;
+                             southmost = std::min(southmost, driving->mPosition.y);
+                             return false;
+                         }))
+        << "the car still in the town at " << southmost;
+    // The towns' inner boundary lies 3700 south of the middle.
+    EXPECT_LT(southmost, -3700.0f) << "the car went before it left the town";
 }
 
 // A forest fire's casualties lie where the map puts them, among the trees; a paramedic

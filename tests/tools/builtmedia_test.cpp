@@ -415,17 +415,56 @@ TEST_F(BuiltMedia, CampaignLoadingPicturesAndHonourTooltips) {
 
 // The program finds names without regard to letter case: a folder or file in two
 // spellings ("Textures" and "textures") would hide one of them.
-// The lettering list names a font the media hold: building with the stock list opens it
-// and reports nothing.
-TEST_F(BuiltMedia, TheLetteringListAndItsFontAreThere) {
+// The stock list letters the services' vehicles: a build with the player's texts opens the
+// list's font, reads every listed picture and writes its lettered twin where a modification's
+// textures go (without a modification, the media folder), each different from the stock
+// picture the models show; every picture is on a vehicle model; removing takes them away.
+TEST_F(BuiltMedia, TheLetteringListLettersEveryServicesVehicles) {
+    const fs::path mod = fs::temp_directory_path() / ("q4lettering_" + std::to_string(::getpid()));
+    fs::remove_all(mod);
+    fs::create_directories(mod / "Specs");
+    fs::copy_file(kMedia / "Specs" / "userdeftextures.xml", mod / "Specs" / "userdeftextures.xml");
+    BLFileSystem::AddDevice(u"mod", BLWString((mod.string() + "/").c_str()));
+    os::InvalidatePathCache();
     EUserDefTextures lettering;
     EXPECT_TRUE(lettering.LoadFont(u"base:Fonts/lettering.ttf"));
     GetConsole()->Clear();
-    EXPECT_TRUE(lettering.Build(u"Fire", u"Police", u"Rescue", u"Tech"));
+    EXPECT_TRUE(lettering.Build(u"Old town", u"Old town", u"Old town", u"Old town"));
     for (int i = 0; i < BLConsole::kLines; ++i) {
         const BLString* line = GetConsole()->GetLines()[i];
         EXPECT_TRUE(!line || line->IsEmpty()) << line->GetText();
     }
+    const struct {
+        const char* service;
+        const char* model;
+    } kLettered[] = {
+        {"firedept", "Fire Department/firetruck"},
+        {"firedept", "Fire Department/dlk"},
+        {"police", "Police/patrolcar"},
+        {"ambulance", "Ambulance/rtw"},
+        {"ambulance", "Ambulance/itw"},
+        {"tec", "TEC/bkf"},
+    };
+    for (const auto& [service, model] : kLettered) {
+        const std::string texture = std::string("Textures/Lettering/") + service + ".dds";
+        const std::vector<uint8_t> lettered = Bytes(mod / texture);
+        ASSERT_EQ(lettered.size(), 128u + 512u / 4 * 64 / 4 * 8) << texture << " was not built";
+        EXPECT_EQ(std::memcmp(lettered.data() + 84, "DXT1", 4), 0);
+        const std::vector<uint8_t> stock =
+            Bytes(kMedia / "textures" / "Lettering" / (std::string(service) + ".dds"));
+        ASSERT_EQ(stock.size(), lettered.size()) << texture << ": the stock picture";
+        EXPECT_NE(stock, lettered) << texture << ": the player's text is not on it";
+        const std::vector<uint8_t> file =
+            Bytes(kMedia / "Models" / "Vehicles" / (std::string(model) + ".MODEL"));
+        const std::string bytes(file.begin(), file.end());
+        EXPECT_NE(bytes.find(texture), std::string::npos) << model << " does not show " << texture;
+    }
+    EXPECT_TRUE(lettering.RemoveAll());
+    for (const char* service : {"firedept", "police", "ambulance", "tec"})
+        EXPECT_FALSE(fs::exists(mod / "Textures" / "Lettering" / (std::string(service) + ".dds"))) << service;
+    BLFileSystem::AddDevice(u"mod", BLWString((kMedia.string() + "/").c_str()));
+    os::InvalidatePathCache();
+    fs::remove_all(mod);
 }
 
 // The install markers are drawn blended: the picture keeps its cover, clear at the corners
@@ -603,6 +642,13 @@ bool ReadsBack(const fs::path& file, const std::string& relative, std::string& w
         VisImage_t image;
         return ext == ".dds" ? VisDecodeDDS(bytes.data(), bytes.size(), image, why)
                              : VisDecodeTGA(bytes.data(), bytes.size(), image, why);
+    }
+    // The lettering's pictures are read by the lettering itself.
+    if (ext == ".bmp") {
+        EUserDefTextures lettering;
+        if (lettering.LoadBmpBytes(bytes.data(), bytes.size())) return true;
+        why = "not a picture the lettering reads";
+        return false;
     }
     // Below Models/ everything is a model, whatever its name ends in: a demonstration's
     // leader holds up the model the crowd asks for as "equipment/demosign02.q4p".

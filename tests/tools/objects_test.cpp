@@ -472,8 +472,10 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             }
             EXPECT_EQ(head, 2);
             EXPECT_EQ(brake, 2);
-            // Blue lights on our vehicles only; the horse-drawn engine rings its bell without.
-            EXPECT_EQ(blue, unit && v->mTaskType != 30 ? 2 : 0) << "blue lights on our vehicles only";
+            // Blue lights on our vehicles only; the horse-drawn engine rings its bell without, and
+            // the getaway car the police leave for a hostage taker is a plain car.
+            EXPECT_EQ(blue, unit && v->mTaskType != 30 && v->mTaskType != 19 ? 2 : 0)
+                << "blue lights on our vehicles only";
             // The records the controllers look up: the transporters' carried place first
             // and their two winch points next, the cannons, the bridge layer's pontoon and
             // supports, the ladder's and the crane's moving parts, the helicopters' lift arm,
@@ -529,8 +531,9 @@ TEST_F(ObjectsMedia, EveryPrototypeReadsThroughTheRegistry) {
             EXPECT_EQ(p->mDefaultAnimation, BLString("idle"));
         }
     }
-    EXPECT_EQ(vehicles, 53)
-        << "twenty of ours (the negotiator's car, the intensive-care ambulance among them, two of them "
+    EXPECT_EQ(vehicles, 54)
+        << "twenty-one of ours (the negotiator's car, the getaway car, the intensive-care ambulance among "
+           "them, two of them "
            "carried models, two the "
            "drone vans, one the horse-drawn engine), six support vehicles (two the command cars), six "
            "helicopters (one the training's), two drones, five civil "
@@ -1248,8 +1251,9 @@ TEST_F(ObjectsMedia, TheUnitCatalogueReadsOurUnits) {
     // department's browser, where a player (and the window test) finds it first.
     ASSERT_FALSE(catalogue.mVehicles.empty());
     EXPECT_EQ(catalogue.mVehicles[0]->mId, BLWString(u"FireTruck"));
-    EXPECT_EQ(catalogue.mVehicles.size(), 32u)
-        << "the negotiator's car, the intensive-care ambulance, the turntable ladder, the equipment, "
+    EXPECT_EQ(catalogue.mVehicles.size(), 33u)
+        << "the negotiator's car, the getaway car, the intensive-care ambulance, the turntable ladder, the "
+           "equipment, "
            "decontamination and hose "
            "trucks, the fire plane, the two command cars, the crane, six helicopters (one the training's), "
            "the two drone vans, the boats, the wheel loader, their transporters, the bridge layer, the "
@@ -1306,7 +1310,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             EXPECT_TRUE(picture(v->mFolder + BLWString(name))) << v->mId.ToNarrow().GetText() << " " << name;
             ++checked;
         }
-    EXPECT_EQ(checked, 32 * 11);
+    EXPECT_EQ(checked, 33 * 11);
     BLXmlDocument portraits;
     ASSERT_TRUE(portraits.LoadFile(u"mod:Specs/portraits.xml"));
     int ours = 0;
@@ -1342,7 +1346,7 @@ TEST_F(ObjectsMedia, UnitPicturesPortraitsAndTheFreeplayBase) {
             sold |= unit->GetMissionEntry(0, true)->mPrototype.Compare(v->Attribute("prototype")) == 0;
         EXPECT_TRUE(sold) << BLWString(v->Attribute("prototype")).ToNarrow().GetText();
     }
-    EXPECT_EQ(vehicles, 26) << "the hidden boat and loader are no orders of their own";
+    EXPECT_EQ(vehicles, 27) << "the hidden boat and loader are no orders of their own";
     EXPECT_EQ(manager->GetBitmapCount(), 0) << "every picture was given back";
     BitmapManager::DestroyInstance();
     for (const std::string& line : mark.Since()) EXPECT_NE(line.rfind("?", 0), 0u) << line;

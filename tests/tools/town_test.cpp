@@ -597,6 +597,16 @@ TEST_P(TownMaps, TheEnabledEventsFindTheirTargets) {
         }
     EXPECT_EQ(marks, 1) << "the hostage taker's mark";
     EXPECT_EQ(people, 2) << "the people who live there";
+    // His getaway car's way: from the street before the flat out past the town's edge.
+    auto* getaway = dynamic_cast<EPath*>(FindNearestPath("carescapepath", flat->mPosition, true));
+    ASSERT_NE(getaway, nullptr) << "no getaway path";
+    ASSERT_GE(getaway->mPoints.GetPointCount(), 2);
+    const VisVector_cl from = getaway->mPoints.GetPoint(0)->GetPosition(),
+                       to = getaway->mPoints.GetPoint(getaway->mPoints.GetPointCount() - 1)->GetPosition();
+    EXPECT_LT(std::hypot(from.x - flat->mPosition.x, from.y - flat->mPosition.y), 600.0f)
+        << "far from the flat";
+    EXPECT_GT(std::max(std::abs(to.x), std::abs(to.y)), mediagen::TownLayout::kInner)
+        << "the way ends inside the town";
     // A walker near the flat walks in through its door and holds the two there at pistol
     // point.
     EFreeplay freeplay;

@@ -366,20 +366,24 @@ std::vector<mediagen::TextEntry> VoicesTable(const char* name) {
     return texts;
 }
 
-// A German line must be a spoken line of the English table, given once and with words.
+// A German line must be a spoken line of the English table, given once and with words, and
+// every spoken line has its German line.
 TEST(Voices, AGermanLineIsASpokenLineGivenOnce) {
     const std::vector<mediagen::TextEntry> english = {{"HINT_MAP", u"The radar."},
-                                                      {"ID_GAME_IS_LOADING", u"Loading."}};
+                                                      {"ID_GAME_IS_LOADING", u"Loading."},
+                                                      {"SUPERV_M01_RES01", u"Excellent work."}};
+    const mediagen::TextEntry map{"HINT_MAP", u"Das Radar."}, result{"SUPERV_M01_RES01", u"Gute Arbeit."};
     const struct {
         std::vector<mediagen::TextEntry> german;
         const char* fault; // empty: none
     } cases[] = {
-        {{}, ""},
-        {{{"HINT_MAP", u"Das Radar."}}, ""},
-        {{{"HINT_NOWHERE", u"Nirgends."}}, "HINT_NOWHERE is no spoken line"},
-        {{{"ID_GAME_IS_LOADING", u"Lädt."}}, "ID_GAME_IS_LOADING is no spoken line"},
-        {{{"HINT_MAP", u"Das Radar."}, {"HINT_MAP", u"Noch einmal."}}, "HINT_MAP is given twice"},
-        {{{"HINT_MAP", u""}}, "HINT_MAP has no words"},
+        {{map, result}, ""},
+        {{}, "HINT_MAP has no German words"},
+        {{map}, "SUPERV_M01_RES01 has no German words"},
+        {{map, result, {"HINT_NOWHERE", u"Nirgends."}}, "HINT_NOWHERE is no spoken line"},
+        {{map, result, {"ID_GAME_IS_LOADING", u"Lädt."}}, "ID_GAME_IS_LOADING is no spoken line"},
+        {{map, result, {"HINT_MAP", u"Noch einmal."}}, "HINT_MAP is given twice"},
+        {{{"HINT_MAP", u""}, result}, "HINT_MAP has no words"},
     };
     for (const auto& c : cases) {
         const std::string fault = mediagen::CheckGermanVoiceLines(english, c.german);
@@ -416,13 +420,15 @@ std::vector<uint8_t> VoicesDecoded(const BLWString& name) {
     return pcm;
 }
 
-// The German voices speak the German words where they are written: the game, set to German,
-// plays the free-play lesson from the German folder, and it is another sample than the
-// English one; a line without German words keeps the English voice in both folders.
+// The German voices speak the German words of every spoken line, the missions' too: the
+// game, set to German, plays the free-play lesson from the German folder, and each line's
+// German file is another sample than its English one.
 TEST(Voices, TheGermanVoicesSpeakTheGermanWords) {
-    const std::vector<mediagen::TextEntry> german = VoicesTable("de_voices.tsv");
-    ASSERT_GT(german.size(), 100u);
-    for (const mediagen::TextEntry& line : german)
+    std::vector<mediagen::TextEntry> lines;
+    for (const mediagen::TextEntry& t : VoicesTable("en.tsv"))
+        if (mediagen::VoiceSpeaker(t.id) != Speaker::None) lines.push_back(t);
+    ASSERT_GT(lines.size(), 900u);
+    for (const mediagen::TextEntry& line : lines)
         for (const char* folder : {"Hints", "Supervisor"}) {
             const std::string tail = std::string("/Audio/FX/voices/") + folder + "/" + line.id + ".wav";
             std::string en, de;
@@ -430,11 +436,6 @@ TEST(Voices, TheGermanVoicesSpeakTheGermanWords) {
             ASSERT_TRUE(os::ResolvePath(std::string(Q4_BUILD_MEDIA) + "/de" + tail, de)) << tail;
             EXPECT_NE(ReadFileBytes(en), ReadFileBytes(de)) << tail << ": the German words";
         }
-    std::string en, de;
-    const std::string missionHint = "/Audio/FX/voices/Hints/HINT_M01_04.wav";
-    ASSERT_TRUE(os::ResolvePath(std::string(Q4_BUILD_MEDIA) + "/en" + missionHint, en));
-    ASSERT_TRUE(os::ResolvePath(std::string(Q4_BUILD_MEDIA) + "/de" + missionHint, de));
-    EXPECT_EQ(ReadFileBytes(en), ReadFileBytes(de)) << "no German words written: the English voice";
 
     const BLWString lesson(u"lang:Audio/FX/Voices/Hints/ID_FREEPLAY_TUTORIAL_01.wav");
     std::vector<uint8_t> spoken[2];

@@ -32,6 +32,7 @@
 #include "tools/mediagen/jumppad170.h"
 #include "tools/mediagen/k191.h"
 #include "tools/mediagen/layouts.h"
+#include "tools/mediagen/lettering.h"
 #include "tools/mediagen/m170.h"
 #include "tools/mediagen/m192.h"
 #include "tools/mediagen/m193.h"
@@ -195,6 +196,7 @@ bool Generate(MediaOut& out, const std::string& sources, const std::string& gene
     if (!WriteSunkenCarMedia(out) || !WriteOpenHouseMedia(out)) return false;
     if (!WriteJumppadMedia(out)) return false;
     if (!WriteMissionModels234(out)) return false;
+    if (!WriteLettering(out)) return false;
     if (!WriteSmallPieces(out)) return false;
     if (!WriteEditorBrushesAndDecals(out)) return false;
     if (!WriteEditorOverviewPicture(out)) return false;

@@ -21,6 +21,7 @@
 #include "tools/mediagen/gui186.h"
 #include "tools/mediagen/heli173.h"
 #include "tools/mediagen/ladder174.h"
+#include "tools/mediagen/lettering.h"
 #include "tools/mediagen/maps170.h"
 #include "tools/mediagen/meshkit.h"
 #include "tools/mediagen/missionmodels234.h"
@@ -53,7 +54,7 @@ constexpr uint32_t kObjRed = 0xC81E1E, kObjDarkRed = 0x8A1212, kObjWhite = 0xF2F
                    kObjYellow = 0xF2C81E, kObjOrange = 0xF07A1E, kObjGrey = 0x7C7C7C, kObjSilver = 0xB8BCC2,
                    kObjNavy = 0x1A2A5A, kObjGreen = 0x2E7A32, kObjBrown = 0x6A4626, kObjBlack = 0x141414,
                    kObjSoot = 0x2A2622, kObjLamp = 0xFFF4C0, kObjBrake = 0xB01010, kObjSkin = 0xE0B090,
-                   kObjSkinDark = 0x8A5A3A;
+                   kObjSkinDark = 0x8A5A3A, kObjGetawayGrey = 0x5E6268;
 
 // ---- Vehicles ----------------------------------------------------------------------------
 
@@ -859,6 +860,10 @@ const std::vector<ObjVehicleKind>& ObjVehicles() {
         // The negotiator's car: a patrol car's body and type, which takes him aboard.
         {"Police", "negotiatorcar", 17, ObjPatrolCar, 17, 14, 75, 38, 50, 60, 45, kObjNavy, 2, 0, -20, 89,
          28},
+        // The getaway car a hostage taker demands (type 19): a plain car the police bring
+        // and leave for him, without a light bar.
+        {"Police", "getawaycar", 19, [] { return ObjCivilCar(kObjGetawayGrey); }, 16, 14, 70, 37, 45, 60, 42,
+         kObjGetawayGrey, 1, 0, 0, 0, 0},
         {"Police", "sekdf", 302, Rv184DroneVan, 18, 14, 85, 40, 60, 60, 60, kObjNavy, 2, 0, 68, 128, 25},
         {"Civil", "civilcar01", 0, [] { return ObjCivilCar(0xD8B020); }, 16, 14, 70, 37, 45, 60, 42, 0xD8B020,
          1, 0, 0, 0, 0},
@@ -1052,7 +1057,9 @@ std::vector<NamedModel> MakeObjectModels() {
     std::vector<NamedModel> models;
     for (const ObjVehicleKind& v : ObjVehicles()) {
         const std::string base = std::string("Models/Vehicles/") + v.dept + "/" + v.name;
-        models.push_back({base + ".MODEL", v.make()});
+        GlbModel body = v.make();
+        AddLetteringPanels(v.dept, v.name, body);
+        models.push_back({base + ".MODEL", std::move(body)});
         models.push_back({base + "_wheel.MODEL", ObjWheel(v.wheelRadius, v.wheelWidth)});
         models.push_back({base + "_door.MODEL", ObjVehicleDoor(v.doorLength, v.doorHeight, v.doorColour)});
         if (v.taskType == 8) models.push_back({base + "_cannon.MODEL", ObjWaterCannon()});
@@ -1738,6 +1745,20 @@ const std::vector<ObjUnitVehicle>& ObjUnitVehicles() {
          "mod:Prototypes/Vehicles/Police/negotiatorcar.q4p",
          kObjBlue,
          700,
+         1,
+         0,
+         120,
+         {{"Negotiator", 1}},
+         {}},
+        // The getaway car the hostage taker demands, driven in by a negotiator who leaves it
+        // for him: he carries no weapon, so the taker lets him come and go (its folder after
+        // the patrol car's, which heads the police browser).
+        {"Police",
+         "PoliceGetawayCar",
+         "PoliceGetawayCar",
+         "mod:Prototypes/Vehicles/Police/getawaycar.q4p",
+         kObjGetawayGrey,
+         500,
          1,
          0,
          120,

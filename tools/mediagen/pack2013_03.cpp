@@ -173,13 +173,15 @@ const std::vector<std::pair<std::string, std::string>>& Pack2013Mission03Paramet
         {"BombDefuseTime", "30"},
         {"BombShowExplosionTime", "6"},
         {"RocketShooterIdleTime", "60"},
-        {"CutSceneScene2_ShooterIdle", "3"},
-        {"CutSceneScene2_ShooterAming", "2"},
+        // The shooter fires soon after he is shown and the wheel's camera flies slowly, so
+        // the shot ends (and brings the wheel down) while the scene still shows the wheel.
+        {"CutSceneScene2_ShooterIdle", "0.5"},
+        {"CutSceneScene2_ShooterAming", "1"},
         {"TimeAttackerStartAttack", "240"},
         {"NumKilledAttacker", "2"},
         {"DamageAgainstWorker", "100"},
         {"CutSceneStart_CameraSpeedInMeters", "12"},
-        {"CutSceneScene2_CameraSpeedInMeters", "8"},
+        {"CutSceneScene2_CameraSpeedInMeters", "2.5"},
         {"CutSceneScene2_Goto_CSIM", "15"},
         {"CutSceneSlowMotionSpeed", "0.5"},
         {"CutSceneScene2_SlowMotionSpeed", "0.3"},

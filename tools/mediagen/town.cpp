@@ -1,4 +1,5 @@
 #include "tools/mediagen/town.h"
+#include "tools/mediagen/getaway.h"
 
 #include "Game/BaseGameEntity.h"
 #include "Game/objects/ECommandManager.h"
@@ -183,6 +184,7 @@ TownLayout MakeTown(const TownPlan& plan) {
         // opened door's edge, where a player looking in from the south still sees him.
         t.people.push_back({"Prototypes/Persons/Civil/civilman01_white.q4p", x + 10, y + 120, kTownPi});
         t.people.push_back({"Prototypes/Persons/Civil/civilman01_red.q4p", x - 20, y, 0, "house_person"});
+        AddGetawayPath(t);
     }
     {
         const TownRect& r = t.blocks[stationBlock];

@@ -201,6 +201,9 @@ std::string CheckGermanVoiceLines(const std::vector<TextEntry>& texts, const std
         if (!given.insert(g.id).second) return "the German voice line " + g.id + " is given twice";
         if (g.text.empty()) return "the German voice line " + g.id + " has no words";
     }
+    for (const TextEntry& t : texts)
+        if (VoiceSpeaker(t.id) != Speaker::None && !given.count(t.id))
+            return "the spoken line " + t.id + " has no German words";
     return {};
 }
 

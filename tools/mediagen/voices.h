@@ -43,7 +43,8 @@ bool WriteVoices(MediaOut& out, const std::vector<TextEntry>& texts, const std::
                  const std::vector<std::string>& commandNames);
 
 // The German words' table's faults against the English table: each German line must be a
-// spoken line of it, given once. Empty when there is none.
+// spoken line of it, given once, and every spoken line must have its German words (the
+// German folders speak German throughout). Empty when there is none.
 std::string CheckGermanVoiceLines(const std::vector<TextEntry>& texts, const std::vector<TextEntry>& german);
 
 // Every file WriteVoices makes from the same texts and commands, without speaking a word:

@@ -228,9 +228,7 @@ int EFPObserverHostageTaking::OnActionFinished(const char* action, EActionInfo* 
     if (std::strcmp(action, "EActionEnterCar") == 0 && info && info->Owner &&
         info->Owner->GetID() == mWatchedId) {
         EScene* scene = GetScene();
-        auto* car = scene ? dynamic_cast<EGenericObject*>(scene->FindVehicle(info->Data0.GetInt())) : nullptr;
-        EPath* path = car ? FindNearestPath("carescapepath", info->Owner->mPosition, true) : nullptr;
-        if (path) car->SetPath(path, true, path->mTravelSpeed, false);
+        DriveOff(scene ? dynamic_cast<EGenericObject*>(scene->FindVehicle(info->Data0.GetInt())) : nullptr);
     }
     return 0;
 }
@@ -260,6 +258,12 @@ void EFPObserverHostageTaking::SendToCar(EPerson* gangster, EGenericObject* car)
     gangster->PushActionEnterCar(kPushAppend, car);
 }
 
+void EFPObserverHostageTaking::DriveOff(EGenericObject* car) {
+    // Nearest to the car: the taker who has just got in is hidden, parked off the map.
+    EPath* path = car ? FindNearestPath("carescapepath", car->mPosition, true) : nullptr;
+    if (path) car->SetPath(path, true, path->mTravelSpeed, false);
+}
+
 void EFPObserverHostageTaking::FinishEvent() {
     if (auto* event = HostagesEvent(EFPEventSlot::EFPHostageTaking)) event->Finish(false, true);
 }
@@ -270,12 +274,16 @@ int EFPObserverHostageTaking::Update() {
         return 1;
     }
     EPerson* gangster = GetGangster();
+    EScene* scene = GetScene();
+    auto* car = scene && mCarId != 0 ? Actor::AsVehicle(scene->FindVehicle(mCarId)) : nullptr;
+    // He sits in the car once his entry has seated him, before its door has shut and the
+    // entry ends: he is in a vehicle then, which ends this watch, so the car is sent off
+    // first.
+    if (car && gangster && !car->mPath && car->GetPassengerSeat(gangster) >= 0) DriveOff(car);
     if (IsOut(gangster)) {
         mDone = true;
         return 0;
     }
-    EScene* scene = GetScene();
-    auto* car = scene && mCarId != 0 ? Actor::AsVehicle(scene->FindVehicle(mCarId)) : nullptr;
     if (car) {
         if (!scene->IsInsideMapBounds(car->mPosition)) {
             FinishEvent();
@@ -299,7 +307,11 @@ int EFPObserverHostageTaking::Update() {
             for (int i = 0; i < grid.GetResultCount(); ++i)
                 if (EVehicle* v = Actor::AsVehicle(grid.GetResult(i))) found.push_back(v);
             for (EVehicle* vehicle : found) {
-                if (vehicle->GetVehicleType() != kFlightCarType || vehicle->mHidden) continue;
+                // The car the police bring is his once it stands there empty: with its driver
+                // still aboard he could not take the one seat he is left.
+                if (vehicle->GetVehicleType() != kFlightCarType || vehicle->mHidden ||
+                    vehicle->GetPassengerCount() > 0)
+                    continue;
                 mCarId = vehicle->GetID();
                 gangster->SetBehaviour(PersonRoleGangster::kAttackActionForce);
                 if (PersonRoleGangster* role = HostagesGangsterRole(gangster)) role->mFlagA = 0;

@@ -69,6 +69,8 @@ public:
 private:
     void CleanUp();
     void SendToCar(EPerson* gangster, EGenericObject* car);
+    // The car drives off along the nearest "carescapepath".
+    static void DriveOff(EGenericObject* car);
     void FinishEvent();
 };
 

@@ -86,4 +86,18 @@ if [ "$text" != "FIRE DEPT" ]; then
     echo "typing: q4_vehicletext_fd is '$text' in $config"
     failed=1
 fi
+# The build painted the four services' pictures where the game looks for them first, the
+# media folder (no modification is active), each beside the mark that it did and the stock
+# picture kept aside. They are put back, so the media folder stays as the generator made it.
+media=$(dirname "$q4")/../media
+built=$(find "$media" -name '*.dds.lettered' | wc -l)
+if [ "$built" -ne 4 ]; then
+    echo "typing: the build lettered $built pictures, not the four services'"
+    failed=1
+fi
+find "$media" -name '*.dds.lettered' | while read -r mark; do
+    picture=${mark%.lettered}
+    rm -f "$mark" "$picture"
+    if [ -f "$picture.stock" ]; then mv "$picture.stock" "$picture"; fi
+done
 exit $failed

@@ -405,10 +405,15 @@ TEST_F(RobberyTest, ACarOfType19NearbyBecomesTheGetawayCarOnlyWhileTheDeadlineRu
     gangster->SetRole(EPerson::kRoleGangster, false);
     gangster->SetBehaviour(PersonRoleGangster::kGuardHostage);
     EVehicle* far = Car(5000, 19);
+    // A car still manned by the officer who brought it is not his yet.
+    EVehicle* manned = Car(400, 19);
+    manned->SetPassengerCapacity(1, true);
+    ASSERT_TRUE(manned->AddPassenger(Person(400)));
     EVehicle* car = Car(600, 19);
     EFPObserverHostageTaking observer(gangster->GetID());
     EXPECT_EQ(observer.Update(), 0);
     EXPECT_EQ(observer.mCarId, car->GetID());
+    EXPECT_EQ(manned->GetVehicleType(), 19);
     EXPECT_EQ(car->GetVehicleType(), 28);
     EXPECT_FALSE(car->mCommandsEnabled);
     EXPECT_EQ(car->GetPassengerCapacity(), 1);
@@ -437,23 +442,56 @@ TEST_F(RobberyTest, ACarOfType19NearbyBecomesTheGetawayCarOnlyWhileTheDeadlineRu
     EXPECT_EQ(scene->FindVehicle(observer.mCarId), nullptr);
 }
 
+// The path nearest to the car: the taker who has just got in stands hidden, off the map.
 TEST_F(RobberyTest, EnteringTheGetawayCarSendsItAlongTheNearestCarEscapePath) {
     EPerson* gangster = Person(0);
+    gangster->mPosition = VisVector_cl(-65500, 65500, 0, 1);
     auto* car = new EVehicle();
+    car->mPosition = VisVector_cl(5000, 0, 0, 1);
     scene->AddActor(car, false);
-    auto* path = new EPath();
-    path->SetName(BLWString(u"carescapepath_1"));
-    scene->AddActor(path, false);
-    EPolygon points;
-    points.AddPoint(0, 0, 0, false);
-    points.AddPoint(1000, 0, 0, false);
-    path->SetPoints(points);
-    path->Refresh(true);
+    auto escapePath = [&](const char16_t* name, float x) {
+        auto* p = new EPath();
+        p->SetName(BLWString(name));
+        scene->AddActor(p, false);
+        EPolygon points;
+        points.AddPoint(x, 0, 0, false);
+        points.AddPoint(x + 1000, 0, 0, false);
+        p->SetPoints(points);
+        p->Refresh(true);
+        return p;
+    };
+    escapePath(u"carescapepath_1", -20000);
+    EPath* path = escapePath(u"carescapepath_2", 4000);
     EFPObserverHostageTaking observer(gangster->GetID());
     EActionInfo info;
     info.Owner = gangster;
     info.Data0.SetInt(car->GetID());
     EXPECT_EQ(observer.OnActionFinished("EActionEnterCar", &info), 0);
+    EXPECT_EQ(car->mPath, path);
+}
+
+// Seated in his getaway car the taker is gone from the watch, whose end comes before his
+// entry's (the door still shuts): the car is off along the nearest escape path by then.
+TEST_F(RobberyTest, TheTakerSeatedInTheGetawayCarSendsItOffBeforeTheWatchEnds) {
+    EPerson* gangster = Gridded(Person(0));
+    gangster->SetRole(EPerson::kRoleGangster, false);
+    gangster->SetBehaviour(PersonRoleGangster::kGuardHostage);
+    EVehicle* car = Car(600, 19);
+    auto* path = new EPath();
+    path->SetName(BLWString(u"carescapepath_01"));
+    scene->AddActor(path, false);
+    EPolygon points;
+    points.AddPoint(600, 0, 0, false);
+    points.AddPoint(600, -3000, 0, false);
+    path->SetPoints(points);
+    path->Refresh(true);
+    EFPObserverHostageTaking observer(gangster->GetID());
+    observer.Update();
+    ASSERT_EQ(observer.mCarId, car->GetID());
+    EXPECT_EQ(car->mPath, nullptr) << "off before he got in";
+    ASSERT_TRUE(car->AddPassenger(gangster));
+    gangster->mPosition = VisVector_cl(-65500, 65500, 0, 1); // hidden, as seated persons are
+    observer.Update();
     EXPECT_EQ(car->mPath, path);
 }
 
