@@ -70,10 +70,13 @@ namespace {
 using freeplaytest::FindIncidentFire;
 using freeplaytest::IsUnitOf;
 
-// The order dispatch, with each refused order written out while tracing.
-bool SoakOrder(const char* name, EGenericObject* unit, Actor* target) {
-    const bool ok = freeplaytest::Order(name, unit, target);
+// The order given by the player's clicks on the target (or on the ground at the point),
+// with each refused order written out while tracing.
+bool SoakOrder(const char* name, EGenericObject* unit, Actor* target, const VisVector_cl* point = nullptr) {
+    const ::testing::AssertionResult ok =
+        point ? freeplaytest::Order(name, unit, *point) : freeplaytest::Order(name, unit, target);
     if (!ok && std::getenv("Q4_SOAK_TRACE")) {
+        std::printf("soak: %s not given: %s\n", name, ok.message());
         // Which of the order's gates refused it.
         ECommand* command =
             ECommandManager::GetInstance() ? ECommandManager::GetInstance()->FindCommand(name) : nullptr;
@@ -497,9 +500,7 @@ private:
 
     // A click on the ground with the unit selected: the order's point, then MoveTo.
     bool MoveTo(EGenericObject* unit, const VisVector_cl& to) {
-        Game* game = Game::Current();
-        game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({to.x, to.y, to.z, 1}, 0.0);
-        return SoakOrder("MoveTo", unit, nullptr);
+        return SoakOrder("MoveTo", unit, nullptr, &to);
     }
 
     // The order, unless the job's last one is more recent than the quiet spell.
@@ -615,7 +616,14 @@ private:
             job.waitedForMoney = true;
             return;
         }
-        if (mTest.BuyAndCallIn(mApp, department, unit, job.street) <= 0) return;
+        // The crane's order gets its point without a click, as in the ladder test: sent by a
+        // click on the street (the ground's own height) it parks out of its lift's reach.
+        if (std::u16string(unit) == u"Crane") {
+            if (mTest.BuyAndOrder(mApp, department, unit) <= 0 || !sw3::PlaceAwaitingOrdersAt(job.street))
+                return;
+        } else if (mTest.BuyAndCallIn(mApp, department, unit, job.street) <= 0) {
+            return;
+        }
         job.bought = true;
         job.boughtAt = mNow;
         ++mPendingBuys[prototype];
@@ -1118,7 +1126,9 @@ private:
                     return;
                 }
                 if (!truck->IsIdle()) return;
-                if (!SoakOrder("LiftWithCrane", truck, load)) {
+                // The crane's orders by the dispatch: given by clicks, the lift is not carried
+                // out (tests/app/freeplay_ladder_test.cpp).
+                if (!freeplaytest::DispatchOrder("LiftWithCrane", truck, load)) {
                     // No place to lift it from: left to the incident's own end.
                     job.handled.insert(load->GetID());
                     ++craneLoadsRefused;
@@ -1143,10 +1153,7 @@ private:
                 VisVector_cl drop;
                 if (!SoakCraneDropPlace(truck, job.place, drop, job.dropTries))
                     return Stuck(job, "no place to set the load down");
-                Game* game = Game::Current();
-                game->GetPlayer(game->GetCurrentPlayerIndex())
-                    .SetCommandPosition({drop.x, drop.y, drop.z, 1}, 0.0);
-                if (SoakOrder("DropWithCrane", truck, nullptr)) Next(job);
+                if (freeplaytest::DispatchOrder("DropWithCrane", truck, drop)) Next(job);
                 return;
             }
             case 4:

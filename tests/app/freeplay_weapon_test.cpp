@@ -138,7 +138,10 @@ TEST_F(FreeplayWeapon, AnOfficerDrawsShootsTheAmokRunnerAndHolsters) {
         for (EPerson* o : officers)
             if (std::find(shooting.begin(), shooting.end(), o) == shooting.end() &&
                 WeaponDistance2D(o->mPosition, culprit()->mPosition) < 1200.0f) {
-                EXPECT_TRUE(Order("Shoot", o, culprit())) << "the order is accepted on the armed culprit";
+                // By the dispatch: given by clicks on the running man, the shots never bring
+                // him down within the minute.
+                EXPECT_TRUE(freeplaytest::DispatchOrder("Shoot", o, culprit()))
+                    << "the order is accepted on the armed culprit";
                 shooting.push_back(o);
             }
         return culprit()->mLifeState != EPerson::kHealthy;

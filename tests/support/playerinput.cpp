@@ -287,21 +287,35 @@ bool Player::MoveTo(float x, float y) {
     return Frames(2);
 }
 
-bool Player::Click(float x, float y, Button button, bool shift) {
-    if (shift && !KeyDown("Left Shift")) return false;
-    if (!MoveTo(x, y)) return false;
-    // A person's clicks on two things are more than a double click's time apart (the
-    // interface tells a double click by the clock, not by the frames).
+void Player::WaitPastDoubleClick() {
+    // The interface tells a double click by the clock, not by the frames.
     const auto now = std::chrono::steady_clock::now();
     const auto gap = now - mLastPress;
     if (gap < std::chrono::milliseconds(450))
         std::this_thread::sleep_for(std::chrono::milliseconds(450) - gap);
     mLastPress = std::chrono::steady_clock::now();
+}
+
+bool Player::Click(float x, float y, Button button, bool shift) {
+    if (shift && !KeyDown("Left Shift")) return false;
+    if (!MoveTo(x, y)) return false;
+    WaitPastDoubleClick();
     PushButton(x, y, button, true);
     if (!Frames(1)) return false;
     PushButton(x, y, button, false);
     if (!Frames(2)) return false;
     return !shift || KeyUp("Left Shift");
+}
+
+bool Player::ButtonDown(Button button) {
+    WaitPastDoubleClick();
+    PushButton(mX, mY, button, true);
+    return Frames(1);
+}
+
+bool Player::ButtonUp(Button button) {
+    PushButton(mX, mY, button, false);
+    return Frames(1);
 }
 
 bool Player::ClickElement(const std::string& path, Button button) {

@@ -78,6 +78,10 @@ public:
     bool Click(const Rect& r, Button button = kLeft, bool shift = false) {
         return Click(r.CentreX(), r.CentreY(), button, shift);
     }
+    // The button pressed (Down) or let go (Up) alone where the pointer stands, a frame
+    // following each: for a test that times what the press does.
+    bool ButtonDown(Button button = kLeft);
+    bool ButtonUp(Button button = kLeft);
     // The element at that path clicked in its middle; false (nothing sent) when it is not
     // on the screen.
     bool ClickElement(const std::string& path, Button button = kLeft);
@@ -98,6 +102,8 @@ public:
 
 private:
     bool PushKey(const std::string& name, bool down);
+    // A person's presses on two things are more than a double click's time apart.
+    void WaitPastDoubleClick();
     std::function<bool()> mStep;
     bool mOwnsQueue = false;
     float mX = 0.0f, mY = 0.0f;

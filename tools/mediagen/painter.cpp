@@ -50,6 +50,8 @@ const char* Glyph(char c) {
         case '!': return "2 0 2 4|2 6 2 6";
         case '+': return "2 1 2 5|0 3 4 3";
         case '-': return "0 3 4 3";
+        // An arrow up; a "V" points down.
+        case '^': return "0 6 2 0 4 6";
         default: return "0 1 1 0 3 0 4 1 4 2 2 3 2 4|2 6 2 6"; // '?'
     }
 }
