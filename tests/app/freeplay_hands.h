@@ -63,7 +63,10 @@ inline void Trace(const std::string& what) {
 
 // The window point of a world point when it is on the screen and no panel lies over it.
 inline bool Aimable(const VisVector_cl& at, float& x, float& y) {
-    return playerinput::ScreenOf(at, x, y) && !playerinput::OverInterface(x, y);
+    // Not on the strip along the window's edge, where the pointer scrolls the view.
+    const float w = float(VVideo::GetXRes()), h = float(VVideo::GetYRes());
+    return playerinput::ScreenOf(at, x, y) && x > 8.0f && y > 8.0f && x < w - 8.0f && y < h - 8.0f &&
+           !playerinput::OverInterface(x, y);
 }
 
 // The point of the ground (the floor the units stand on) at the place's x and y: where a
@@ -140,7 +143,6 @@ inline bool BringIntoView(const VisVector_cl& at, std::string& why) {
         // Far off (not in the window at all, or near its edge): the radar first.
         if (!shown || x < w * 0.1f || x > w * 0.9f || y < h * 0.1f || y > h * 0.9f) JumpByRadar(at, why);
     }
-    float lastX = -1e9f, lastY = -1e9f;
     for (int tries = 0; tries < 60; ++tries) {
         if (!WaitUntilStill(at)) return false;
         float x = -1.0f, y = -1.0f;
@@ -152,12 +154,9 @@ inline bool BringIntoView(const VisVector_cl& at, std::string& why) {
         if (WellInside(x, y) && !playerinput::OverInterface(x, y)) return true;
         const bool midX = x > w * 0.3f && x < w * 0.7f;
         const bool inWindow = x > 8.0f && y > 8.0f && x < w - 8.0f && y < h - 8.0f;
-        // Where the camera goes no further (the map's edge, where it may bounce back a little),
-        // any place in the window clear of the panels does.
-        if (tries >= 8 && inWindow && !playerinput::OverInterface(x, y) &&
-            ((std::abs(x - lastX) < 40.0f && std::abs(y - lastY) < 40.0f) || tries >= 12))
-            return true;
-        lastX = x, lastY = y;
+        // After a few steps (or where the camera goes no further, at the map's edge) any place
+        // in the window clear of the panels does.
+        if (tries >= 3 && inWindow && !playerinput::OverInterface(x, y)) return true;
         const char* key = !midX ? (x < w * 0.5f ? "A" : "D") : (y < h * 0.4f ? "W" : "S");
         if (tries < 12) why += std::to_string(int(x)) + "," + std::to_string(int(y)) + key + " ";
         if (!hands.Key(key, false, false, 2)) return false;

@@ -70,13 +70,15 @@ namespace {
 using freeplaytest::FindIncidentFire;
 using freeplaytest::IsUnitOf;
 
-// The order given by the player's clicks on the target (or on the ground at the point),
-// with each refused order written out while tracing.
+// The order handed to the dispatch (or, with a point, on the ground there), with each refused
+// order written out while tracing. The soak plays its minutes on a schedule: given by the
+// player's clicks, each order took ten to forty game seconds of camera moves and clicks at
+// the soak's frame length, and the harbour's crane and bridge never came to work in them. Its
+// vehicles are bought and called in by the clicks.
 bool SoakOrder(const char* name, EGenericObject* unit, Actor* target, const VisVector_cl* point = nullptr) {
-    const ::testing::AssertionResult ok =
-        point ? freeplaytest::Order(name, unit, *point) : freeplaytest::Order(name, unit, target);
+    const bool ok = point ? freeplaytest::DispatchOrder(name, unit, *point)
+                          : freeplaytest::DispatchOrder(name, unit, target);
     if (!ok && std::getenv("Q4_SOAK_TRACE")) {
-        std::printf("soak: %s not given: %s\n", name, ok.message());
         // Which of the order's gates refused it.
         ECommand* command =
             ECommandManager::GetInstance() ? ECommandManager::GetInstance()->FindCommand(name) : nullptr;
@@ -504,8 +506,9 @@ private:
     }
 
     // The order, unless the job's last one is more recent than the quiet spell.
-    bool OrderOnce(SoakJob& job, const char* name, EGenericObject* unit, Actor* target) {
-        if (mNow - job.orderedAt < kSoakReorder || !SoakOrder(name, unit, target)) return false;
+    bool OrderOnce(SoakJob& job, const char* name, EGenericObject* unit, Actor* target,
+                   const VisVector_cl* point = nullptr) {
+        if (mNow - job.orderedAt < kSoakReorder || !SoakOrder(name, unit, target, point)) return false;
         job.orderedAt = mNow;
         return true;
     }
@@ -1126,9 +1129,7 @@ private:
                     return;
                 }
                 if (!truck->IsIdle()) return;
-                // The crane's orders by the dispatch: given by clicks, the lift is not carried
-                // out (tests/app/freeplay_ladder_test.cpp).
-                if (!freeplaytest::DispatchOrder("LiftWithCrane", truck, load)) {
+                if (!SoakOrder("LiftWithCrane", truck, load)) {
                     // No place to lift it from: left to the incident's own end.
                     job.handled.insert(load->GetID());
                     ++craneLoadsRefused;
@@ -1153,7 +1154,7 @@ private:
                 VisVector_cl drop;
                 if (!SoakCraneDropPlace(truck, job.place, drop, job.dropTries))
                     return Stuck(job, "no place to set the load down");
-                if (freeplaytest::DispatchOrder("DropWithCrane", truck, drop)) Next(job);
+                if (SoakOrder("DropWithCrane", truck, nullptr, &drop)) Next(job);
                 return;
             }
             case 4:
@@ -1208,10 +1209,7 @@ private:
                 // Laying: the order again only when the layer stopped without a bridge.
                 if (!layer->IsIdle() || layer->HasActions()) return;
                 const VisVector_cl gap = point->GetBox().GetCenter();
-                Game* game = Game::Current();
-                game->GetPlayer(game->GetCurrentPlayerIndex())
-                    .SetCommandPosition({gap.x, gap.y, gap.z, 1}, 0.0);
-                OrderOnce(job, "Install", layer, nullptr);
+                OrderOnce(job, "Install", layer, nullptr, &gap);
                 return;
             }
             default: return;
