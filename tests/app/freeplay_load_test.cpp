@@ -216,7 +216,11 @@ TEST_F(FreeplayLoad, AUnitOnItsWayArrivesAfterTheLoad) {
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
     Game* game = Game::Current();
     const VisVector_cl to = freeplaytest::StreetBy(VisVector_cl(600, 300, 0, 1));
-    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireTruck", to), 0);
+    // Bought and ordered by the player's clicks. A free play unit sent with a click comes in
+    // the next frame, before any save could take it on its way: the target is handed to the
+    // waiting order here as the click hands it, and the save follows at once.
+    ASSERT_GT(BuyAndOrder(app, u"Fire Dept", u"FireTruck"), 0);
+    ASSERT_TRUE(sw3::PlaceAwaitingOrdersAt(to));
     ASSERT_EQ(game->GetOrderStack().GetPending().size(), 1u);
     const EOrder ordered = game->GetOrderStack().GetPending()[0];
     ASSERT_EQ(FindSquadVehicleOf(GetScene(), u"firetruck"), nullptr) << "on its way, not there yet";

@@ -100,13 +100,14 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
     EFreeplay* freeplay = EFreeplay::GetRunning();
     EScene* scene = GetScene();
-    EFPEvent* fireEvent = nullptr;
-    VisVector_cl at;
-    ASSERT_NO_FATAL_FAILURE(StartEventOfClass(freeplay, u"EFPRandomFire", fireEvent, at, true));
-    EFireObject* fire = FindIncidentFire(scene, fireEvent->GetSequenceNumber());
-    ASSERT_NE(fire, nullptr);
-    ASSERT_NE(fire->mParent, nullptr);
-    EGenericObject* house = fire->mParent;
+    // The house the fire will take (the one nearest where the camera starts): the units are
+    // called in by it first, as the player's clicks call them in one by one, and the fire is
+    // lit once they are there (lit first, it burnt out while they came).
+    EFPEvent* fireEvent = freeplaytest::FindEventOfClass(freeplay, u"EFPRandomFire");
+    ASSERT_NE(fireEvent, nullptr);
+    EGenericObject* house = freeplaytest::HouseNearestTheStart(*fireEvent);
+    ASSERT_NE(house, nullptr);
+    const VisVector_cl at = house->mPosition;
     const VisVector_cl street = StreetBy(at);
     const bool northSouth = street.x != at.x;
 
@@ -167,6 +168,11 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
     }
     for (const std::u16string& unit : refused) ADD_FAILURE() << "not bought: " << os::WideToNarrow(unit);
     ASSERT_GT(bought, 0);
+    VisVector_cl lit;
+    ASSERT_NO_FATAL_FAILURE(StartEventOfClass(freeplay, u"EFPRandomFire", fireEvent, lit, true));
+    EFireObject* fire = FindIncidentFire(scene, fireEvent->GetSequenceNumber());
+    ASSERT_NE(fire, nullptr);
+    ASSERT_EQ(fire->mParent, house) << "the fire in the house the units came to";
 
     // The fire truck's crew out, one of them coupling the hose to the nearest hydrant; the
     // ambulance's crew out; the tank engine's roof cannon on the house.

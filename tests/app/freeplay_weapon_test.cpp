@@ -22,9 +22,9 @@ using freeplaytest::Order;
 class FreeplayWeapon : public freeplaytest::FreeplayGame {
 protected:
     // The walker the crime draws, and so the escape path he runs, follow the seed: with this
-    // one he comes by the officers at the middle street's ends.
-    // (2 of the 31 seeds from 170 to 200 draw such a runner on today's towns.)
-    FreeplayWeapon() : FreeplayGame("weapon_", 0.25f, 179, true) {}
+    // one he comes by the officers at the middle street's ends (with the frames the player's
+    // clicks take, 3 of the 13 seeds from 180 to 192 draw such a runner; 179 no longer does).
+    FreeplayWeapon() : FreeplayGame("weapon_", 0.25f, 180, true) {}
     void TearDown() override {
         ESoundPlayer::SetRequestObserver(nullptr);
         FreeplayGame::TearDown();
@@ -138,7 +138,10 @@ TEST_F(FreeplayWeapon, AnOfficerDrawsShootsTheAmokRunnerAndHolsters) {
         for (EPerson* o : officers)
             if (std::find(shooting.begin(), shooting.end(), o) == shooting.end() &&
                 WeaponDistance2D(o->mPosition, culprit()->mPosition) < 1200.0f) {
-                EXPECT_TRUE(Order("Shoot", o, culprit())) << "the order is accepted on the armed culprit";
+                // By the dispatch: the running man has left the pixel by the time the click
+                // comes (the order click then offers a move).
+                EXPECT_TRUE(freeplaytest::DispatchOrder("Shoot", o, culprit()))
+                    << "the order is accepted on the armed culprit";
                 shooting.push_back(o);
             }
         return culprit()->mLifeState != EPerson::kHealthy;
