@@ -70,7 +70,7 @@ protected:
         if (!unit) return ::testing::AssertionFailure() << "no unit for " << name;
         if (!Play(app, 30.0f, [&] { return unit->IsIdle(); }))
             return ::testing::AssertionFailure() << "the unit did not come to rest for " << name;
-        if (!freeplaytest::DispatchOrder(name, unit, target))
+        if (!freeplaytest::OrderByDispatchUntilClickable(name, unit, target))
             return ::testing::AssertionFailure() << name << " was refused";
         return ::testing::AssertionSuccess();
     }

@@ -145,7 +145,7 @@ TEST_F(CampaignMission03, TheCampaignStartsTheThirdMissionOnItsMapReadyToPlay) {
     // The player has him work it: the gas goes off and its area with it.
     // A click where the game's own pick finds the engineer selects nobody on this map: the
     // order goes to the dispatch until the click selects him.
-    ASSERT_TRUE(freeplaytest::DispatchOrder("Use", engineer, gasSwitch));
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("Use", engineer, gasSwitch));
     EXPECT_TRUE(RunUntil(app, 40.0f, [&] { return mission->mGasOff; }))
         << "the engineer did not close the gas";
     EXPECT_EQ(GetScene()->FindTriggerByName("gasdamagearea"), nullptr);

@@ -73,8 +73,9 @@ protected:
             if (burning() != aimed) {
                 aimed = burning();
                 for (EVehicle* boat : crew)
-                    // By the dispatch: the fire boats' clicks are not found to give it yet.
-                    if (!freeplaytest::DispatchOrder("Extinguish", boat, aimed)) return -1;
+                    // Once the second boat is brought in, a click on the first, where the view's
+                    // ray meets it, selects nobody: by the dispatch until that click selects it.
+                    if (!freeplaytest::OrderByDispatchUntilClickable("Extinguish", boat, aimed)) return -1;
             }
             RunUntil(app, 10.0f, [] { return false; });
         }
@@ -376,10 +377,7 @@ TEST_F(CampaignMission05, TheCraneLiftsASunkenCarOntoTheQuayWhereTheJawsFreeItsD
     const VisVector_cl carAt = car->mPosition;
     EXPECT_FALSE(bubbles->IsParticleEffectIdle()) << "the car's bubbles rise";
 
-    // By the dispatch, as the free play's crane tests: the lift given by clicks is not
-    // carried out.
-    ASSERT_TRUE(freeplaytest::DispatchOrder("LiftWithCrane", truck, car))
-        << "the crane offers no lift on the car";
+    ASSERT_TRUE(freeplaytest::Order("LiftWithCrane", truck, car)) << "the crane offers no lift on the car";
     ASSERT_TRUE(RunUntil(app, 240.0f, [&] { return crane->GetHookedLoad() == car && !truck->HasActions(); }))
         << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y;
     EXPECT_TRUE(mission->mReminders[EMission05::kCraneLifted]) << "the crane reminder is silenced";
@@ -388,7 +386,7 @@ TEST_F(CampaignMission05, TheCraneLiftsASunkenCarOntoTheQuayWhereTheJawsFreeItsD
 
     VisVector_cl drop;
     ASSERT_TRUE(QuayDropPlace05(truck, carAt, drop)) << "a place on the quay to set the car down";
-    ASSERT_TRUE(freeplaytest::DispatchOrder("DropWithCrane", truck, drop));
+    ASSERT_TRUE(freeplaytest::Order("DropWithCrane", truck, drop));
     ASSERT_TRUE(RunUntil(app, 240.0f, [&] { return !crane->GetHookedLoad() && crane->IsInTransportPose(); }));
     EXPECT_LT(std::hypot(car->mPosition.x - drop.x, car->mPosition.y - drop.y), 40.0f)
         << "set down where the player pointed";
@@ -457,7 +455,7 @@ TEST_F(CampaignMission05, ADiverBringsADrowningManAshoreAndLaysHimDownOnTheQuay)
     EXPECT_TRUE(man->IsDrowning());
     ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return diver->IsIdle(); }));
     // A click on the swimming diver selects nobody: by the dispatch until it does.
-    ASSERT_TRUE(freeplaytest::DispatchOrder("Lift", diver, man))
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("Lift", diver, man))
         << "the diver is not offered the drowning man";
     ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return diver->mCarriedPersonId == man->GetID(); }))
         << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y << ", the man at "
@@ -480,7 +478,7 @@ TEST_F(CampaignMission05, ADiverBringsADrowningManAshoreAndLaysHimDownOnTheQuay)
     const VisVector_cl quay(diver->mPosition.x, mediagen::kMission05RiverY0 - 150.0f, diver->mPosition.z,
                             1.0f);
     // The unit bar hides while the diver swims with the man: by the dispatch.
-    ASSERT_TRUE(freeplaytest::DispatchOrder("MoveTo", diver, quay));
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("MoveTo", diver, quay));
     ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return diver->mCarriedPersonId == -1 && man->mHolderId == -1; }))
         << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y << " still holds him";
     const VisVector_cl laid = man->mPosition;

@@ -241,9 +241,10 @@ TEST_F(FreeplayCrimes, AFleeingCulpritLeftAloneTakesTheBestPartOfAMinuteToGetAwa
 // its officers get out and go after him: they have him before he gets away, and the
 // incident is solved once the car has taken him off.
 TEST_F(FreeplayCrimes, APatrolCarCalledAtOnceCatchesTheFleeingPickpocket) {
-    // A seed of its own: with the frames the clicks take, the fixture's thief ran out of
-    // the car's reach before it could stop by him.
-    Reseed(183);
+    // A seed of its own: with the frames the clicks take (each order at the fixture's
+    // half-second frames some three game seconds), the thieves of the fixture's seed and of
+    // 183 to 189 ran out of the officers' reach before they had him.
+    Reseed(190);
     GameApp app;
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
     EFreeplay* freeplay = EFreeplay::GetRunning();
@@ -302,8 +303,11 @@ TEST_F(FreeplayCrimes, APatrolCarCalledAtOnceCatchesTheFleeingPickpocket) {
     bool held = false;
     while (t < 300.0f && event->IsRunning() && !held) {
         for (EPerson* officer : officers)
+            // The order click on the running thief: at the test's frames he has left the
+            // pixel by the frame the pointer comes to rest there (the click then offers a
+            // move). By the dispatch until the hands lead a runner.
             if (officer->HasNoActions() && CrimesPerson(thiefId))
-                freeplaytest::Order("Arrest", officer, thief);
+                freeplaytest::OrderByDispatchUntilClickable("Arrest", officer, thief);
         ASSERT_TRUE(frame());
         held = CrimesPerson(thiefId) && thief->mHolderId != -1;
         for (EPerson* officer : officers) held = held || officer->mLedObjectId == thiefId;

@@ -413,7 +413,7 @@ TEST_F(FreeplayIncidents, AJumpPadBelowTheWindowSavesThePersonThere) {
     EXPECT_EQ(person()->GetContainingHouse(), house) << "he waits at the window meanwhile";
     // The pointer over the house offers going into it, never the pad (the bar hides the
     // pad's button): the pad goes down by the dispatch until a click can lay it.
-    ASSERT_TRUE(freeplaytest::DispatchOrder("UseJumppad", firefighter, house));
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("UseJumppad", firefighter, house));
     ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return !person() || !person()->GetContainingHouse(); }))
         << "still at the window";
     ASSERT_NE(person(), nullptr);

@@ -190,23 +190,29 @@ bool CraneDropPlace(EVehicle* truck, const VisVector_cl& away, VisVector_cl& dro
 void FreeplayLadder::CraneLiftsAndSetsDown(GameApp& app, EVehicle* car, const std::string& shot) {
     EScene* scene = GetScene();
     const VisVector_cl carAt = car->mPosition;
+    // Called in to the street with the order's point at the height 0: called in by a click on
+    // the street there (the ground's own height), the crane drives round the block and comes
+    // to rest some 550 away, out of its lift's reach. Not understood yet.
     ASSERT_GT(BuyAndOrder(app, u"THW", u"Crane", (shot + "0-buying").c_str()), 0);
-    // Called in to the street by the car with the order's point at the height 0, as before
-    // the clicks: sent by a click on the street there (the ground's own height) the crane
-    // parks where its lift does not reach the car. Not understood yet.
-    ASSERT_TRUE(sw3::PlaceAwaitingOrdersAt(StreetBy(carAt)));
+    ASSERT_TRUE(freeplaytest::CallInByDispatchUntilClickable(StreetBy(carAt)));
     EVehicle* truck = nullptr;
     ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(scene, 1)) != nullptr; }));
     auto* crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
     ASSERT_NE(crane, nullptr);
-    ASSERT_TRUE(RunUntil(app, 150.0f, [&] { return truck->IsIdle() && !truck->IsMoving(); }));
+    // At rest by the street point, not at a pause on its way.
+    const VisVector_cl street = StreetBy(carAt);
+    ASSERT_TRUE(RunUntil(app, 150.0f,
+                         [&] {
+                             return truck->IsIdle() && !truck->IsMoving() &&
+                                    std::hypot(truck->mPosition.x - street.x, truck->mPosition.y - street.y) <
+                                        400.0f;
+                         }))
+        << "the crane came to rest at " << truck->mPosition.x << " " << truck->mPosition.y
+        << ", not by the street at " << street.x << " " << street.y;
 
     ERouteFinder::Get().UpdateObject(car); // its shapes as its model has them
     const float top = CraneShapeTopOf(car);
-    // By the player's clicks the lift drives the crane off to a far lift place and never
-    // hooks the load (the lift given on the accident's car by clicks works): until that is
-    // found, the crane's orders here go to the dispatch.
-    ASSERT_TRUE(freeplaytest::DispatchOrder("LiftWithCrane", truck, car));
+    ASSERT_TRUE(Order("LiftWithCrane", truck, car));
     EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return crane->GetHookedLoad() == car && !truck->HasActions(); }))
         << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y << ", the car at " << carAt.x
         << " " << carAt.y;
@@ -219,8 +225,11 @@ void FreeplayLadder::CraneLiftsAndSetsDown(GameApp& app, EVehicle* car, const st
 
     VisVector_cl drop;
     ASSERT_TRUE(CraneDropPlace(truck, carAt, drop)) << "a place to set the car down";
-    ASSERT_TRUE(freeplaytest::DispatchOrder("DropWithCrane", truck, drop));
-    EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return !crane->GetHookedLoad() && crane->IsInTransportPose(); }));
+    ASSERT_TRUE(Order("DropWithCrane", truck, drop));
+    EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return !crane->GetHookedLoad() && crane->IsInTransportPose(); }))
+        << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y
+        << (truck->HasActions() ? " busy" : " idle") << ", to drop at " << drop.x << " " << drop.y
+        << ", the load at " << car->mPosition.x << " " << car->mPosition.y;
     EXPECT_EQ(crane->GetHookedLoad(), nullptr);
     EXPECT_LT(std::hypot(car->mPosition.x - drop.x, car->mPosition.y - drop.y), 40.0f)
         << "set down where the player pointed";
@@ -303,11 +312,11 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStru
             tree = t;
     const VisVector_cl treeAt = tree->mPosition;
 
+    // Called in to the street with the order's point at the height 0: called in by a click on
+    // the street there (the ground's own height), the crane drives round the block and comes
+    // to rest some 550 away, out of its lift's reach. Not understood yet.
     ASSERT_GT(BuyAndOrder(app, u"THW", u"Crane", "crane-20-buying"), 0);
-    // Called in to the street by the tree with the order's point at the height 0, as before
-    // the clicks: sent by a click on the street there (the ground's own height) the crane
-    // parks where its lift does not reach the tree. Not understood yet.
-    ASSERT_TRUE(sw3::PlaceAwaitingOrdersAt(StreetBy(treeAt)));
+    ASSERT_TRUE(freeplaytest::CallInByDispatchUntilClickable(StreetBy(treeAt)));
     EVehicle* truck = nullptr;
     ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(scene, 1)) != nullptr; }));
     auto* crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
@@ -333,10 +342,9 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStru
 
     ERouteFinder::Get().UpdateObject(tree);
     const float top = CraneShapeTopOf(tree);
-    // By the player's clicks the lift drives the crane off to a far lift place and never
-    // hooks the load (the lift given on the accident's car by clicks works): until that is
-    // found, the crane's orders here go to the dispatch.
-    ASSERT_TRUE(freeplaytest::DispatchOrder("LiftWithCrane", truck, tree));
+    // The fallen tree is not found on the screen by the hands (its box's middle shows
+    // nowhere they look): by the dispatch until it is.
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("LiftWithCrane", truck, tree));
     EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return crane->GetHookedLoad() == tree && !truck->HasActions(); }))
         << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y << ", the tree at " << treeAt.x
         << " " << treeAt.y;
@@ -348,7 +356,9 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStru
 
     VisVector_cl drop;
     ASSERT_TRUE(CraneDropPlace(truck, treeAt, drop)) << "a place to set the tree down";
-    ASSERT_TRUE(freeplaytest::DispatchOrder("DropWithCrane", truck, drop));
+    // After a lift by the dispatch, the bar's drop button goes out at once without asking
+    // for the point: the drop goes to the dispatch as well until the lift is clicked.
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("DropWithCrane", truck, drop));
     EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return !crane->GetHookedLoad() && crane->IsInTransportPose(); }));
     EXPECT_LT(std::hypot(tree->mPosition.x - drop.x, tree->mPosition.y - drop.y), 40.0f)
         << "set down where the player pointed";
@@ -363,7 +373,8 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStru
     EPerson* trapped = onPerson->GetEnclosedPerson();
     ASSERT_NE(trapped, nullptr);
     EXPECT_TRUE(trapped->mObjectFlags & EGenericObject::kFlagEnclosed);
-    ASSERT_TRUE(freeplaytest::DispatchOrder("LiftWithCrane", truck, onPerson));
+    // The same for the tree on the walker.
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("LiftWithCrane", truck, onPerson));
     EXPECT_TRUE(
         RunUntil(app, 300.0f, [&] { return crane->GetHookedLoad() == onPerson && !truck->HasActions(); }))
         << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y << ", the tree at "

@@ -212,6 +212,15 @@ public:
     // The same up to the order button: the order waits for its target click.
     int32_t BuyAndOrder(GameApp& app, const char16_t* department, const char16_t* unit,
                         const char* shot = nullptr, const std::function<void(CSw3VehicleInfo&)>& seats = {}) {
+        const int32_t price = Buy(app, department, unit, shot);
+        if (price < 0) return -1;
+        if (seats && SW3Interface::VehicleInfo) seats(*SW3Interface::VehicleInfo);
+        return ClickOrderButton(BLWString(unit).ToNarrow().GetText()) ? price : -1;
+    }
+
+    // The unit chosen in its browser and bought, kept at the base: the buy button and the
+    // buy question's OK. The price paid, or -1 as above.
+    int32_t Buy(GameApp& app, const char16_t* department, const char16_t* unit, const char* shot = nullptr) {
         const std::string name = BLWString(unit).ToNarrow().GetText();
         VehicleListItem* item = nullptr;
         if (::testing::AssertionResult chosen = ChooseInBrowser(department, unit, item); !chosen) {
@@ -245,8 +254,7 @@ public:
         EXPECT_FALSE(confirm.IsOpen());
         EXPECT_EQ(item->stock, stock + 1);
         EXPECT_EQ(freeplay->GetMoney(), before - price);
-        if (seats) seats(*info);
-        return ClickOrderButton(name) ? price : -1;
+        return price;
     }
 
     // A unit the base already holds (the start stock), chosen in its browser and called in
@@ -305,9 +313,6 @@ inline ::testing::AssertionResult Order(const char* name, EGenericObject* unit, 
     return OrderAt(name, unit, nullptr, &point);
 }
 
-// The order handed straight to the dispatch a click on the target uses, on the unit alone
-// selected, without the player's clicks: only where a player's clicks cannot give that order
-// on the screen as it stands (each use says why). False when the dispatch refuses it.
 // The hand off the world, on the unit bar: the pointer the clicks left over the world would
 // go on picking there (and setting the order's point).
 inline void HandOffTheWorld() {
@@ -320,12 +325,23 @@ inline void HandOffTheWorld() {
         }
     }
 }
-inline bool DispatchOrder(const char* name, EGenericObject* unit, Actor* target, bool handOff = true) {
+
+// The order handed straight to the dispatch a click on the target uses, on the unit alone
+// selected, without the player's clicks: for a scripted player that keeps a schedule (the
+// soak), not for a test of a player's way. False when the dispatch refuses it.
+inline bool OrderByDispatch(const char* name, EGenericObject* unit, Actor* target, bool handOff = true) {
     EScene* scene = GetScene();
     ECommandManager* commands = ECommandManager::GetInstance();
     ECommand* command = commands ? commands->FindCommand(name) : nullptr;
-    if (!scene || !command || !Game::Current()) return false;
-    if (handOff) HandOffTheWorld();
+    if (!scene || !command || !Game::Current() || !unit) return false;
+    if (handOff) {
+        // The hand's move runs a frame, in which the unit or the target may leave the map.
+        const int32_t unitId = unit->GetID();
+        const int32_t targetId = target && target->AsGameObject() ? target->GetID() : -1;
+        HandOffTheWorld();
+        unit = scene->FindObject(unitId);
+        if (!unit || (targetId >= 0 && !(target = scene->FindObject(targetId)))) return false;
+    }
     scene->DeselectAll(false);
     if (!scene->SelectForPlayer(0, unit, false)) return false;
     // With nothing of the world under the pointer, as after a press on a button.
@@ -334,12 +350,31 @@ inline bool DispatchOrder(const char* name, EGenericObject* unit, Actor* target,
 }
 
 // The same for an order on a place on the ground (the point the dispatch's click names).
-inline bool DispatchOrder(const char* name, EGenericObject* unit, const VisVector_cl& point) {
+inline bool OrderByDispatch(const char* name, EGenericObject* unit, const VisVector_cl& point) {
     Game* game = Game::Current();
     if (!game) return false;
     HandOffTheWorld();
     game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({point.x, point.y, point.z, 1}, 0.0);
-    return DispatchOrder(name, unit, static_cast<Actor*>(nullptr), false);
+    return OrderByDispatch(name, unit, static_cast<Actor*>(nullptr), false);
+}
+
+// The one way around the player's clicks in the tests of a player's way: an order the
+// screen does not let a player give yet (its button hidden under another order, a unit the
+// click does not pick). Each use names the missing click; once the game offers it, the use
+// becomes Order.
+inline bool OrderByDispatchUntilClickable(const char* name, EGenericObject* unit, Actor* target) {
+    return OrderByDispatch(name, unit, target);
+}
+inline bool OrderByDispatchUntilClickable(const char* name, EGenericObject* unit, const VisVector_cl& point) {
+    return OrderByDispatch(name, unit, point);
+}
+
+// The vehicles waiting for their target sent to the point without the click on the street:
+// the point handed to the waiting order as the click hands it, but at the height the point
+// names (a click names the ground's own height). Only where the click's call-in does not do
+// yet what it should (each use says why).
+inline bool CallInByDispatchUntilClickable(const VisVector_cl& to) {
+    return sw3::PlaceAwaitingOrdersAt(to);
 }
 
 // Where the player clicks to send a vehicle to a place: the nearest point of the town's
@@ -384,9 +419,11 @@ inline EGenericObject* HouseNearestTheStart(EFPEvent& event) {
 // back; a fatal failure where the free play has no such event or it does not start.
 // With onAHouse, a fire event's area is narrowed to the house nearest the camera's start
 // for this one start: the town has trees, cars and sheds to burn as well, and a test that
-// puts a house out needs its fire there.
+// puts a house out needs its fire there. A start that draws nothing to light (a fire point
+// of the object that is never switched on) is tried again up to `tries` times, as the
+// scheduler tries again later.
 inline void StartEventOfClass(EFreeplay* freeplay, const char16_t* className, EFPEvent*& event,
-                              VisVector_cl& at, bool onAHouse = false) {
+                              VisVector_cl& at, bool onAHouse = false, int tries = 1) {
     event = FindEventOfClass(freeplay, className);
     ASSERT_NE(event, nullptr) << BLString(className).GetText();
     at = VisVector_cl(0, 0, 0, 1);
@@ -399,7 +436,8 @@ inline void StartEventOfClass(EFreeplay* freeplay, const char16_t* className, EF
         event->mAreaMin = VisVector_cl(p.x - 1.0f, p.y - 1.0f, areaMin.z, 1);
         event->mAreaMax = VisVector_cl(p.x + 1.0f, p.y + 1.0f, areaMax.z, 1);
     }
-    const int started = event->Start(at, focus, false);
+    int started = event->Start(at, focus, false);
+    for (int again = 1; again < tries && started < 2; ++again) started = event->Start(at, focus, false);
     event->mAreaMin = areaMin, event->mAreaMax = areaMax;
     ASSERT_GE(started, 2) << "started, to be announced";
     ASSERT_TRUE(freeplay->TriggerEvent(event, at, focus));

@@ -75,13 +75,15 @@ using freeplaytest::FindIncidentFire;
 using freeplaytest::IsUnitOf;
 
 // The order handed to the dispatch (or, with a point, on the ground there), with each refused
-// order written out while tracing. The soak plays its minutes on a schedule: given by the
-// player's clicks, each order took ten to forty game seconds of camera moves and clicks at
-// the soak's frame length, and the harbour's crane and bridge never came to work in them. Its
-// vehicles are bought and called in by the clicks.
+// order written out while tracing. The soak is a scripted player on a schedule of game
+// minutes, not a test of a player's way: the player's hands wait in frames (a click is three,
+// the camera's glide and a unit coming to rest on the screen a few each, a hidden unit a
+// camera turn), and at the soak's half-second frames (one second and more with
+// Q4_SOAK_FRAME) each order took ten to forty game seconds, in which the harbour's crane and
+// bridge never came to work. Its vehicles are bought and called in by the clicks.
 bool SoakOrder(const char* name, EGenericObject* unit, Actor* target, const VisVector_cl* point = nullptr) {
-    const bool ok = point ? freeplaytest::DispatchOrder(name, unit, *point)
-                          : freeplaytest::DispatchOrder(name, unit, target);
+    const bool ok = point ? freeplaytest::OrderByDispatch(name, unit, *point)
+                          : freeplaytest::OrderByDispatch(name, unit, target);
     if (!ok && std::getenv("Q4_SOAK_TRACE")) {
         // Which of the order's gates refused it.
         ECommand* command =
@@ -675,9 +677,10 @@ private:
             return;
         }
         // The crane's order gets its point without a click, as in the ladder test: sent by a
-        // click on the street (the ground's own height) it parks out of its lift's reach.
+        // click on the street (the ground's own height) it parks out of its reach.
         if (std::u16string(unit) == u"Crane") {
-            if (mTest.BuyAndOrder(mApp, department, unit) <= 0 || !sw3::PlaceAwaitingOrdersAt(job.street))
+            if (mTest.BuyAndOrder(mApp, department, unit) <= 0 ||
+                !freeplaytest::CallInByDispatchUntilClickable(job.street))
                 return;
         } else if (mTest.BuyAndCallIn(mApp, department, unit, job.street) <= 0) {
             return;

@@ -242,7 +242,7 @@ TEST_F(FreeplaySupport, TheCommandCarSendsTheIdleFirePlaneOverTheHouseThePlayerP
     // The bar keeps the button of "SendFirePlane" hidden even with an idle plane waiting (it
     // is a targeted order the pointer over the car never offers): the order goes to the
     // dispatch until the bar shows it.
-    EXPECT_FALSE(freeplaytest::DispatchOrder("SendFirePlane", car, car));
+    EXPECT_FALSE(freeplaytest::OrderByDispatchUntilClickable("SendFirePlane", car, car));
     // A fire plane waiting on the ground at the edge of the town, as a mission places one (a
     // bought plane flies its run at once and leaves).
     VehicleObject placed =
@@ -254,7 +254,7 @@ TEST_F(FreeplaySupport, TheCommandCarSendsTheIdleFirePlaneOverTheHouseThePlayerP
     ASSERT_NE(lf, nullptr);
     ASSERT_FALSE(plane->HasActions());
 
-    ASSERT_TRUE(freeplaytest::DispatchOrder("SendFirePlane", car, car));
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("SendFirePlane", car, car));
     EXPECT_FALSE(car->IsCommandEnabled("SendFirePlane")) << "in the pick";
     Game* game = Game::Current();
     game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({at.x, at.y, at.z, 1}, 0.0);
@@ -291,7 +291,7 @@ TEST_F(FreeplaySupport, TheAirCommandCarRaisesItsMastWhileItSendsThePlane) {
         return car->mCurrentAnimation ? std::string(car->mCurrentAnimation->mName.GetText()) : std::string();
     };
     // By the dispatch, as above: the bar hides the order's button.
-    ASSERT_TRUE(freeplaytest::DispatchOrder("SendFirePlane", car, car));
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("SendFirePlane", car, car));
     EXPECT_EQ(animation(), "up");
     EXPECT_TRUE(RunUntil(app, 4.0f, [&] { return animation() == "idle"; })) << animation();
     RunUntil(app, 1.0f, [] { return false; });

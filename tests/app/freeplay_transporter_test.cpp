@@ -118,8 +118,10 @@ void FreeplayTransporter::LaunchBoat(GameApp& app, EWaitingPoint*& stage, EVehic
     bool diverSeated = false;
     ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"TFMB", freeplaytest::StreetBy(c), "boat-01-buying",
                            [&](CSw3VehicleInfo& info) {
-                               diverSeated = info.RemoveCrewByName(BLWString(u"Firefighter")) &&
-                                             info.AddCrewByName(BLWString(u"Diver"));
+                               ::testing::AssertionResult swapped =
+                                   freeplaytest::SwapCrew(u"Firefighter", u"Diver");
+                               EXPECT_TRUE(swapped) << "a diver for a firefighter";
+                               diverSeated = swapped && info.IsCrewAdded(BLWString(u"Diver"));
                            }),
               0);
     EXPECT_TRUE(diverSeated);
