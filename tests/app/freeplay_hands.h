@@ -301,9 +301,14 @@ inline ::testing::AssertionResult Select(EGenericObject* unit) {
     selection = scene->GetPlayerSelection(0);
     if (unit->IsSelectedBy(0) && selection && selection->GetCount() == 1)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "a click on the unit " << id << " " << RayText(x, y) << " left "
-                                         << (selection ? selection->GetCount() : -1) << " selected, the unit "
-                                         << (unit->IsSelectedBy(0) ? "" : "not ") << "among them";
+    EGenericObject* picked = Game::Current() ? Game::Current()->FindUnitAtScreenPoint(x, y) : nullptr;
+    return ::testing::AssertionFailure()
+           << "a click on the unit " << id << " " << RayText(x, y) << " left "
+           << (selection ? selection->GetCount() : -1) << " selected, the unit "
+           << (unit->IsSelectedBy(0) ? "" : "not ") << "among them (the game's pick "
+           << "there now: " << (picked ? int(picked->GetID()) : -1) << ", the unit "
+           << (unit->mSelectable ? "selectable" : "not selectable") << ", flags " << unit->mObjectFlags
+           << ")";
 }
 
 // The object a click at the window point names, the first the view's ray meets, or null
