@@ -143,7 +143,9 @@ TEST_F(CampaignMission03, TheCampaignStartsTheThirdMissionOnItsMapReadyToPlay) {
         << "the engineer did not run to the switch";
     EXPECT_TRUE(engineer->IsHealthy());
     // The player has him work it: the gas goes off and its area with it.
-    ASSERT_TRUE(freeplaytest::Order("Use", engineer, gasSwitch));
+    // A click where the game's own pick finds the engineer selects nobody on this map: the
+    // order goes to the dispatch until the click selects him.
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("Use", engineer, gasSwitch));
     EXPECT_TRUE(RunUntil(app, 40.0f, [&] { return mission->mGasOff; }))
         << "the engineer did not close the gas";
     EXPECT_EQ(GetScene()->FindTriggerByName("gasdamagearea"), nullptr);

@@ -213,7 +213,6 @@ TEST_F(CampaignMission04, TheTeamVanBringsTwoOfficersWhoGetOutAndTakeTheirOrders
 
     ASSERT_TRUE(freeplaytest::Order("EmptyCar", van, van));
     ASSERT_TRUE(RunUntil(app, 20.0f, [&] { return van->GetPassengerCount() == 0; })) << "nobody got out";
-    Game* game = Game::Current();
     for (size_t i = 0; i < crew.size(); ++i) {
         EPerson* person = officer(i);
         ASSERT_NE(person, nullptr) << i;
@@ -222,8 +221,7 @@ TEST_F(CampaignMission04, TheTeamVanBringsTwoOfficersWhoGetOutAndTakeTheirOrders
         ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return person->IsIdle(); })) << i;
         const VisVector_cl from = person->mPosition;
         const VisVector_cl to(square.x + 300.0f, square.y + 300.0f * float(i), from.z, 1.0f);
-        game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({to.x, to.y, to.z, 1}, 0.0);
-        ASSERT_TRUE(freeplaytest::Order("MoveTo", person, nullptr)) << i;
+        ASSERT_TRUE(freeplaytest::Order("MoveTo", person, to)) << i;
         EXPECT_TRUE(RunUntil(app, 30.0f,
                              [&] {
                                  const float dx = person->mPosition.x - to.x, dy = person->mPosition.y - to.y;

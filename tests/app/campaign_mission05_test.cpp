@@ -73,7 +73,9 @@ protected:
             if (burning() != aimed) {
                 aimed = burning();
                 for (EVehicle* boat : crew)
-                    if (!freeplaytest::Order("Extinguish", boat, aimed)) return -1;
+                    // Once the second boat is brought in, a click on the first, where the view's
+                    // ray meets it, selects nobody: by the dispatch until that click selects it.
+                    if (!freeplaytest::OrderByDispatchUntilClickable("Extinguish", boat, aimed)) return -1;
             }
             RunUntil(app, 10.0f, [] { return false; });
         }
@@ -384,9 +386,7 @@ TEST_F(CampaignMission05, TheCraneLiftsASunkenCarOntoTheQuayWhereTheJawsFreeItsD
 
     VisVector_cl drop;
     ASSERT_TRUE(QuayDropPlace05(truck, carAt, drop)) << "a place on the quay to set the car down";
-    Game* game = Game::Current();
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({drop.x, drop.y, drop.z, 1}, 0.0);
-    ASSERT_TRUE(freeplaytest::Order("DropWithCrane", truck, nullptr));
+    ASSERT_TRUE(freeplaytest::Order("DropWithCrane", truck, drop));
     ASSERT_TRUE(RunUntil(app, 240.0f, [&] { return !crane->GetHookedLoad() && crane->IsInTransportPose(); }));
     EXPECT_LT(std::hypot(car->mPosition.x - drop.x, car->mPosition.y - drop.y), 40.0f)
         << "set down where the player pointed";
@@ -454,7 +454,9 @@ TEST_F(CampaignMission05, ADiverBringsADrowningManAshoreAndLaysHimDownOnTheQuay)
     ASSERT_NE(man, nullptr);
     EXPECT_TRUE(man->IsDrowning());
     ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return diver->IsIdle(); }));
-    ASSERT_TRUE(freeplaytest::Order("Lift", diver, man)) << "the diver is not offered the drowning man";
+    // A click on the swimming diver selects nobody: by the dispatch until it does.
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("Lift", diver, man))
+        << "the diver is not offered the drowning man";
     ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return diver->mCarriedPersonId == man->GetID(); }))
         << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y << ", the man at "
         << man->mPosition.x << " " << man->mPosition.y;
@@ -475,9 +477,8 @@ TEST_F(CampaignMission05, ADiverBringsADrowningManAshoreAndLaysHimDownOnTheQuay)
     // Sent to the south quay, the diver swims him there and lays him down on it.
     const VisVector_cl quay(diver->mPosition.x, mediagen::kMission05RiverY0 - 150.0f, diver->mPosition.z,
                             1.0f);
-    Game* game = Game::Current();
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({quay.x, quay.y, quay.z, 1}, 0.0);
-    ASSERT_TRUE(freeplaytest::Order("MoveTo", diver, nullptr));
+    // The unit bar hides while the diver swims with the man: by the dispatch.
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("MoveTo", diver, quay));
     ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return diver->mCarriedPersonId == -1 && man->mHolderId == -1; }))
         << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y << " still holds him";
     const VisVector_cl laid = man->mPosition;
@@ -536,10 +537,8 @@ TEST_F(CampaignMission05, TheMotorBoatFishesADrowningManOutAndLandsHimAtTheLandi
 
     // Sent to the quay behind the stage, the boat lies to at the stage and lands him.
     const VisVector_cl quay(stage->mCenter.x, mediagen::kMission05RiverY0 - 200.0f, stage->mCenter.z, 1.0f);
-    Game* game = Game::Current();
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({quay.x, quay.y, quay.z, 1}, 0.0);
     ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return boat->IsIdle(); }));
-    ASSERT_TRUE(freeplaytest::Order("ShipAnchor", boat, nullptr)) << "the boat cannot lie to at the stage";
+    ASSERT_TRUE(freeplaytest::Order("ShipAnchor", boat, quay)) << "the boat cannot lie to at the stage";
     ASSERT_TRUE(
         RunUntil(app, 180.0f, [&] { return lost() || (man->mTransportVehicleId == -1 && !man->mHidden); }));
     ASSERT_FALSE(lost()) << "the boat was lost on its way back";

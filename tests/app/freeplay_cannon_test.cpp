@@ -63,7 +63,29 @@ TEST_F(FreeplayCannon, ABoughtTankEngineSentAtABurningHouseSpraysItUntilItIsOut)
     EXPECT_GT(cannon->GetWaterJet()->GetPointCount(), 1) << "a stream between nozzle and fire";
     Shot(app, "cannon-03-spraying", &engine->mPosition, 1100.0f);
 
-    EXPECT_TRUE(RunUntil(app, 180.0f, [&] { return !event->IsRunning(); })) << "fuel " << fire->mFuel;
+    // Meanwhile the fire may have spread to what stands by the house (the clicks of calling
+    // the engine in take their time): once the house is out, the player sends the engine at
+    // each of them that burns in turn.
+    auto spread = [&]() -> EGenericObject* {
+        if (fire->mParent && !fire->mParent->mBurning)
+            for (auto* n = scene->mFireObjects.First(); n; n = scene->mFireObjects.Next(n))
+                if (auto* f = dynamic_cast<EFireObject*>(n->GetValue());
+                    f && f->mIncidentTag == event->GetSequenceNumber() && f->IsBurning() && f->mParent)
+                    return f->mParent;
+        return nullptr;
+    };
+    EGenericObject* aimed = house;
+    EXPECT_TRUE(RunUntil(app, 180.0f,
+                         [&] {
+                             if (!event->IsRunning()) return true;
+                             if (EGenericObject* next = spread(); next && next != aimed && engine->IsIdle()) {
+                                 aimed = next;
+                                 EXPECT_TRUE(Order("Extinguish", engine, next))
+                                     << "the engine sent on at " << next->GetID();
+                             }
+                             return false;
+                         }))
+        << "fuel " << fire->mFuel;
     EXPECT_FALSE(fire->IsBurning());
     Shot(app, "cannon-04-out", &engine->mPosition, 1100.0f);
 }

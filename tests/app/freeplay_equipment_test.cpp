@@ -87,8 +87,7 @@ TEST_F(FreeplayEquipment, EveryCrewMemberFetchesEachPieceHeMayTakeWithItsButton)
             if (!person->HasCommand(f.order)) continue;
             SCOPED_TRACE(f.order);
             ASSERT_TRUE(RunUntil(app, 30.0f, [&] { return person->IsIdle(); }));
-            scene->DeselectAll(false);
-            ASSERT_TRUE(scene->SelectForPlayer(0, person, false));
+            ASSERT_TRUE(freeplaytest::Select(person));
             bar->UpdateCommands(-1, -1, 0, false);
             const std::vector<ECommand*>& offered = bar->GetOffered();
             int at = -1;
@@ -96,7 +95,7 @@ TEST_F(FreeplayEquipment, EveryCrewMemberFetchesEachPieceHeMayTakeWithItsButton)
                 if (offered[i]->GetName() == f.order) at = int(i);
             ASSERT_GE(at, 0) << "offered on the bar";
             EXPECT_EQ(bar->GetButtonState(at), CSw3Actions::kAvailable) << "its button shown and enabled";
-            ASSERT_TRUE(bar->SelectCommandByName(f.order));
+            ASSERT_TRUE(freeplaytest::Order(f.order, person, person));
             EXPECT_TRUE(RunUntil(app, 40.0f, [&] { return person->mEquipment == f.piece; }))
                 << "fetched; the hands hold " << person->mEquipment;
             ++fetched;

@@ -37,18 +37,29 @@ TEST_F(FreeplayFrameRate, AVehicleSentHomeAtOneFrameASecondSetsOffInTheFirstFram
         return ambulance && ambulance->IsIdle() && (ambulance->mPosition - to).GetLength() < 800.0f;
     })) << "the ambulance came to the middle of the town";
 
+    // The player selects the ambulance and puts the pointer on its home button at the usual
+    // rate; the press on the button comes in the first frame at one a second.
+    ASSERT_TRUE(freeplaytest::Select(ambulance));
+    std::string why;
+    UIGeneralButton* home = freeplaytest::CommandButton("GoHomeButton", why);
+    ASSERT_NE(home, nullptr) << why;
+    float x = 0.0f, y = 0.0f;
+    ASSERT_TRUE(playerinput::ScreenOf(home, x, y));
+    playerinput::Player& hands = freeplaytest::Hands();
+    ASSERT_TRUE(hands.MoveTo(x, y));
     Vision::Timer.SetFixedTimeStep(1.0f);
     SetGameSpeed(3.0f);
     Game* game = Game::Current();
     const float start = game->GetGameTime();
     const VisVector_cl from = ambulance->mPosition;
-    ASSERT_TRUE(freeplaytest::Order("GoHomeButton", ambulance, ambulance));
-    ASSERT_TRUE(app.RunFrame());
+    ASSERT_TRUE(hands.ButtonDown());
     EXPECT_NEAR(game->GetGameTime() - start, 3.0f, 0.1f) << "a frame is three game seconds";
     ASSERT_EQ(FindSquadVehicle(scene, 24), ambulance);
     EXPECT_GT((ambulance->mPosition - from).GetLength(), 600.0f) << "it drove off in the first frame";
-    // At ten frames a second it leaves within seven game seconds: here within a frame more.
-    for (int frame = 1; frame < 4 && FindSquadVehicle(scene, 24); ++frame) ASSERT_TRUE(app.RunFrame());
+    // At ten frames a second it leaves within seven game seconds: here within a frame more
+    // (the button let go in the first of them).
+    ASSERT_TRUE(hands.ButtonUp());
+    for (int frame = 2; frame < 4 && FindSquadVehicle(scene, 24); ++frame) ASSERT_TRUE(app.RunFrame());
     EXPECT_EQ(FindSquadVehicle(scene, 24), nullptr)
         << "left the town within 12 game seconds; at " << ambulance->mPosition.x << " "
         << ambulance->mPosition.y << " after " << game->GetGameTime() - start;

@@ -8,13 +8,16 @@
 // question. Each step looks at what a person would see first and says what was missing
 // when it is not there.
 #include "GUI/SW3Interface.h"
+#include "GUI/Sw3Buttons.h"
 #include "GUI/Sw3VehicleList.h"
 #include "GUI/hud/CSw3Actions.h"
 #include "GUI/hud/CSw3OrderMenu.h"
 #include "GUI/hud/CSw3Radar.h"
 #include "GUI/hud/CSw3VehicleBrowser.h"
 #include "GUI/hud/CSw3VehicleInfo.h"
+#include "GUI/hud/CSw3VehicleOrderSheet.h"
 #include "GUI/ingame/CSw3FreeplayDialogs.h"
+#include "Game/effects/EFireObject.h"
 #include "Game/freeplay/EOrderStack.h"
 #include "Game/objects/ECommand.h"
 #include "Game/objects/EGenericObject.h"
@@ -196,15 +199,27 @@ inline bool PointsAt(float x, float y, const EGenericObject* object) {
     return Game::Current() && Game::Current()->FindUnitAtScreenPoint(x, y) == object;
 }
 
+// The object of that number while the scene still holds it (the hands run frames, in which
+// a person may be taken off the map), else null.
+inline EGenericObject* StillThere(int32_t id) {
+    return GetScene() ? GetScene()->FindObject(id) : nullptr;
+}
+
 // Where a player clicks on an object he sees: a point of its figure the pointer meets first
 // (not a tree, a house or a mate in front of it), the camera moved a little sideways when it
-// does not show. False when it never shows.
+// does not show. False when it never shows or left the map.
 inline bool Seen(const EGenericObject* object, float& x, float& y) {
     if (!object) return false;
+    const int32_t id = object->GetID();
     const bool person = object->GetType() == kActorPerson;
     for (int tries = 0; tries < 8; ++tries) {
-        if (!WaitUntilStill((object->mBoxMin + object->mBoxMax) * 0.5f)) return false;
+        if (!(object = StillThere(id)) || !WaitUntilStill((object->mBoxMin + object->mBoxMax) * 0.5f) ||
+            !(object = StillThere(id)))
+            return false;
         std::vector<VisVector_cl> aims;
+        // At a burning house or car a player points at the flames: the parts that burn first.
+        for (const EFireObject* fire : object->mFireChildren)
+            if (fire && fire->IsBurning()) aims.push_back(fire->mPosition);
         // High up first: looking down, that shows above whoever stands in front of it; a
         // person lying on the ground shows only low down.
         for (float up : {0.85f, 0.6f, 0.35f, 0.15f}) {
@@ -242,14 +257,16 @@ inline bool Seen(const EGenericObject* object, float& x, float& y) {
 // under it) is found with the camera over the ground below it, drawn back by the wheel.
 inline ::testing::AssertionResult Find(const EGenericObject* object, float& x, float& y) {
     if (!object) return ::testing::AssertionFailure() << "no object";
-    if (object->mHidden) return ::testing::AssertionFailure() << "object " << object->GetID() << " is hidden";
+    const int32_t id = object->GetID();
+    if (object->mHidden) return ::testing::AssertionFailure() << "object " << id << " is hidden";
     std::string why;
     const VisVector_cl middle = (object->mBoxMin + object->mBoxMax) * 0.5f;
     const float w = float(VVideo::GetXRes()), h = float(VVideo::GetYRes());
     for (int attempt = 0; attempt < 4; ++attempt) {
         const VisVector_cl aim = attempt == 0 ? middle : OnTheGround(middle);
         const bool inView = BringIntoView(aim, why);
-        if (inView && Seen(object, x, y)) return ::testing::AssertionSuccess();
+        if (!StillThere(id)) return ::testing::AssertionFailure() << "object " << id << " left the map";
+        if (inView && Seen(StillThere(id), x, y)) return ::testing::AssertionSuccess();
         if (attempt == 0 && inView) break;
         if (!playerinput::OverInterface(w * 0.5f, h * 0.5f) && !Hands().Wheel(w * 0.5f, h * 0.5f, -4))
             return ::testing::AssertionFailure() << "the game ended";
@@ -258,8 +275,9 @@ inline ::testing::AssertionResult Find(const EGenericObject* object, float& x, f
     float sx = -1.0f, sy = -1.0f;
     playerinput::ScreenOf(middle, sx, sy);
     return ::testing::AssertionFailure()
-           << "object " << object->GetID() << " at " << int(middle.x) << " " << int(middle.y) << " "
-           << int(middle.z) << " does not show on the screen (" << why << "); its middle " << RayText(sx, sy)
+           << "object " << id << " at " << int(middle.x) << " " << int(middle.y) << " " << int(middle.z)
+           << (StillThere(id) ? "" : " (left the map)") << " does not show on the screen (" << why
+           << "); its middle " << RayText(sx, sy)
            << (playerinput::OverInterface(sx, sy) ? " (under a panel)" : "");
 }
 
@@ -272,44 +290,85 @@ inline ::testing::AssertionResult Select(EGenericObject* unit) {
     EScene::Selection* selection = scene->GetPlayerSelection(0);
     if (unit->IsSelectedBy(0) && selection && selection->GetCount() == 1)
         return ::testing::AssertionSuccess();
+    const int32_t id = unit->GetID();
     float x = 0.0f, y = 0.0f;
     if (::testing::AssertionResult found = Find(unit, x, y); !found)
-        return ::testing::AssertionFailure()
-               << "the unit " << unit->GetID() << " to select: " << found.message();
-    Trace("select " + std::to_string(unit->GetID()) + ": " + RayText(x, y));
+        return ::testing::AssertionFailure() << "the unit " << id << " to select: " << found.message();
+    Trace("select " + std::to_string(id) + ": " + RayText(x, y));
     if (!Hands().Click(x, y)) return ::testing::AssertionFailure() << "the game ended";
+    if (!(unit = StillThere(id)))
+        return ::testing::AssertionFailure() << "the unit " << id << " left the map";
     selection = scene->GetPlayerSelection(0);
     if (unit->IsSelectedBy(0) && selection && selection->GetCount() == 1)
         return ::testing::AssertionSuccess();
+    EGenericObject* picked = Game::Current() ? Game::Current()->FindUnitAtScreenPoint(x, y) : nullptr;
     return ::testing::AssertionFailure()
-           << "a click on the unit " << unit->GetID() << " " << RayText(x, y) << " left "
+           << "a click on the unit " << id << " " << RayText(x, y) << " left "
            << (selection ? selection->GetCount() : -1) << " selected, the unit "
-           << (unit->IsSelectedBy(0) ? "" : "not ") << "among them";
+           << (unit->IsSelectedBy(0) ? "" : "not ") << "among them (the game's pick "
+           << "there now: " << (picked ? int(picked->GetID()) : -1) << ", the unit "
+           << (unit->mSelectable ? "selectable" : "not selectable") << ", flags " << unit->mObjectFlags
+           << ")";
+}
+
+// The object a click at the window point names, the first the view's ray meets, or null
+// when it meets none (the ground, the water).
+inline EGenericObject* ObjectUnder(float x, float y) {
+    VisVector_cl start, end;
+    ScreenToWorldRay(x, y, start, end);
+    TraceHitRecord hit;
+    if (!TraceRay(start, end, TRACE_ENGINE, hit) || !hit.object || !GetScene()) return nullptr;
+    return GetScene()->FindObjectByEntity(hit.object);
 }
 
 // The window point where a player clicks who means the place on the ground: the camera over
 // it, and turned (Q) while the pointer there would meet a roof or a tree in front of it.
-// False, with the reason in `why`, when it never shows.
-inline bool AimAtPlace(const VisVector_cl& place, float& x, float& y, std::string& why) {
+// With `freeGround` (a unit called in to the street), free ground is clicked, a step beside
+// the place when a parked car stands in front of it in the view (a click on the car would
+// send the new unit to it, not to the place); where none shows free after a few turns, the
+// place as it shows. False, with the reason in `why`, when it never shows.
+inline bool AimAtPlace(const VisVector_cl& place, float& x, float& y, std::string& why,
+                       bool freeGround = false) {
     const VisVector_cl ground = OnTheGround(place);
+    // The place itself first, then steps beside it.
+    static constexpr float kBeside[9][2] = {{0, 0},   {40, 0},   {-40, 0},  {0, 40},   {0, -40},
+                                            {40, 40}, {-40, 40}, {40, -40}, {-40, -40}};
+    bool covered = false;
+    float coveredX = 0.0f, coveredY = 0.0f;
     for (int turn = 0; turn < 12; ++turn) {
         if (!BringIntoView(ground, why)) return false;
-        // From the place's own height (a water surface), then from the floor under it, the
-        // aim follows the height of what the pointer meets there until it meets the place.
-        for (float z : {place.z, ground.z}) {
-            for (int step = 0; step < 4; ++step) {
-                VisVector_cl picked;
-                if (!Aimable(VisVector_cl(place.x, place.y, z, 1.0f), x, y) || !PickGroundPoint(x, y, picked))
-                    break;
-                if (std::hypot(picked.x - place.x, picked.y - place.y) < 60.0f) return true;
-                z = picked.z;
+        for (int s = 0; s < (freeGround ? 9 : 1); ++s) {
+            const float* step = kBeside[s];
+            const VisVector_cl spot(place.x + step[0], place.y + step[1], place.z, 1.0f);
+            const VisVector_cl floor = OnTheGround(spot);
+            // From the place's own height (a water surface), then from the floor under it, the
+            // aim follows the height of what the pointer meets there until it meets the place.
+            for (float z : {spot.z, floor.z}) {
+                for (int i = 0; i < 4; ++i) {
+                    VisVector_cl picked;
+                    if (!Aimable(VisVector_cl(spot.x, spot.y, z, 1.0f), x, y) ||
+                        !PickGroundPoint(x, y, picked))
+                        break;
+                    if (std::hypot(picked.x - place.x, picked.y - place.y) < 60.0f) {
+                        if (!freeGround || !ObjectUnder(x, y)) return true;
+                        if (!covered) covered = true, coveredX = x, coveredY = y;
+                        break;
+                    }
+                    z = picked.z;
+                }
             }
+        }
+        if (covered && turn >= 2) {
+            x = coveredX, y = coveredY;
+            return true;
         }
         if (turn == 0) {
             Aimable(ground, x, y);
             why += "the pointer there meets " + RayText(x, y) + "; ";
         }
         if (!Hands().Key("Q", false, false, 3) || !Hands().Frames(4)) return false;
+        // The earlier turn's picture is gone.
+        covered = false;
     }
     why += "it never showed however the camera turned";
     return false;
@@ -362,11 +421,11 @@ inline ::testing::AssertionResult OrderAt(const char* name, EGenericObject* unit
     CSw3Actions* bar = SW3Interface::Actions;
     if (!bar || !Game::Current())
         return ::testing::AssertionFailure() << "no running game with a command bar";
+    // The target is looked up anew after each frame the hands run: it may leave the map.
+    const int32_t targetId = target ? target->GetID() : -1;
     if (::testing::AssertionResult selected = Select(unit); !selected)
         return ::testing::AssertionFailure() << name << ": " << selected.message();
     playerinput::Player& hands = Hands();
-    // The bar shows the selection's orders from the next frame on; a closed unit panel is
-    // opened with its button.
     // A closed unit panel is opened with its button; the bar shows the selection's orders
     // from the next frame on, and looks again when the pointer comes onto it.
     playerinput::Rect box;
@@ -382,7 +441,11 @@ inline ::testing::AssertionResult OrderAt(const char* name, EGenericObject* unit
     }
     // Where the target lies on the screen, found when it is needed.
     auto aim = [&](float& x, float& y) -> ::testing::AssertionResult {
-        if (target) return Find(target, x, y);
+        if (target) {
+            EGenericObject* still = StillThere(targetId);
+            if (!still) return ::testing::AssertionFailure() << "the target " << targetId << " left the map";
+            return Find(still, x, y);
+        }
         if (!point) return ::testing::AssertionFailure() << "no target";
         std::string way;
         if (!AimAtPlace(*point, x, y, way))
@@ -395,7 +458,8 @@ inline ::testing::AssertionResult OrderAt(const char* name, EGenericObject* unit
     auto pressOnTarget = [&](float x, float y, playerinput::Button which) -> ::testing::AssertionResult {
         for (int tries = 0; tries < 6; ++tries) {
             if (!hands.MoveTo(x, y)) return ::testing::AssertionFailure() << "the game ended";
-            if ((!target || bar->GetTargetObject() == target || PointsAt(x, y, target)) &&
+            EGenericObject* still = target ? StillThere(targetId) : nullptr;
+            if ((!target || (still && (bar->GetTargetObject() == still || PointsAt(x, y, still)))) &&
                 bar->IsArmedCommand(name)) {
                 if (!hands.ButtonDown(which) || !hands.ButtonUp(which) || !hands.Frames(1))
                     return ::testing::AssertionFailure() << "the game ended";
@@ -411,6 +475,14 @@ inline ::testing::AssertionResult OrderAt(const char* name, EGenericObject* unit
     };
     if (button) {
         float bx = 0.0f, by = 0.0f;
+        playerinput::ScreenOf(button, bx, by);
+        // With the pointer on the bar, the bar lays out the orders anew (those the pointer
+        // over the world offered are gone): the button is looked for again there.
+        if (!hands.MoveTo(bx, by)) return ::testing::AssertionFailure() << "the game ended";
+        button = CommandButton(name, why);
+        if (!button)
+            return ::testing::AssertionFailure() << name << ": with the pointer on the bar, " << why
+                                                 << "; the bar offers " << OfferedText();
         playerinput::ScreenOf(button, bx, by);
         Trace(std::string("the button of ") + name);
         if (!hands.Click(bx, by)) return ::testing::AssertionFailure() << "the game ended";
@@ -515,6 +587,34 @@ inline ::testing::AssertionResult ChooseInBrowser(const char16_t* department, co
            << ")";
 }
 
+// One of the crew the info panel seats swapped for another kind, as the player swaps it: a
+// click on the last seat the kind `out` takes (which frees it), then a click on the crew
+// button of the kind `in` (which seats one). Each kind is known by the picture its buttons
+// show (the order sheet's crew slot behind them).
+inline ::testing::AssertionResult SwapCrew(const char16_t* out, const char16_t* in) {
+    CSw3VehicleInfo* info = SW3Interface::VehicleInfo;
+    if (!info || !info->IsOpen()) return ::testing::AssertionFailure() << "the info panel is not open";
+    const VehicleOrderSheet& sheet = VehicleOrderSheet::Get();
+    auto isKind = [&](int slot, const char16_t* kind) {
+        return slot >= 0 && slot < VehicleOrderSheet::kSlots && sheet.crew[slot].InUse() &&
+               sheet.crew[slot].unitName.Compare(kind) == 0;
+    };
+    UISw3SimpleButton* seat = nullptr;
+    for (int i = 0; i < info->GetActiveCrewCount() && i < CSw3VehicleInfo::kSeats; ++i)
+        if (UISw3SimpleButton* b = info->GetSeatButton(i); b && b->HasValue() && isKind(b->GetValue(), out))
+            seat = b;
+    if (!seat) return ::testing::AssertionFailure() << "no seat shows that crew";
+    if (::testing::AssertionResult clicked = ClickElement(seat, "the seat"); !clicked) return clicked;
+    if (!Hands().Frames(1)) return ::testing::AssertionFailure() << "the game ended";
+    UISw3SimpleButton* add = nullptr;
+    for (int k = 0; k < CSw3VehicleInfo::kPotentialCrew; ++k)
+        if (isKind(k, in)) add = info->GetPotentialCrewButton(k);
+    if (!add) return ::testing::AssertionFailure() << "the panel offers no such crew";
+    if (::testing::AssertionResult clicked = ClickElement(add, "the crew button"); !clicked) return clicked;
+    if (!Hands().Frames(1)) return ::testing::AssertionFailure() << "the game ended";
+    return ::testing::AssertionSuccess();
+}
+
 // The vehicles waiting for their target sent to the world point: the camera over it, a
 // click on the ground there. False, with the reason, when the point cannot be clicked.
 inline ::testing::AssertionResult SendAwaitingTo(const VisVector_cl& to) {
@@ -522,7 +622,7 @@ inline ::testing::AssertionResult SendAwaitingTo(const VisVector_cl& to) {
     if (!game) return ::testing::AssertionFailure() << "no running game";
     std::string why;
     float x = 0.0f, y = 0.0f;
-    if (!AimAtPlace(to, x, y, why))
+    if (!AimAtPlace(to, x, y, why, true))
         return ::testing::AssertionFailure()
                << "the point " << int(to.x) << " " << int(to.y) << " cannot be clicked: " << why;
     Trace("send to " + std::to_string(int(to.x)) + " " + std::to_string(int(to.y)) + ": " + RayText(x, y));

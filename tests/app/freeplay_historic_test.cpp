@@ -11,8 +11,11 @@
 #include "Game/objects/EObject.h"
 #include "Game/prototypes/prototypeanimation.h"
 #include "Game/vehicles/kinds/EVehicleKindWater.h"
+#include "platform/engine/vcallback.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -21,6 +24,21 @@ using freeplaytest::FindSquadVehicleOf;
 using freeplaytest::Order;
 using freeplaytest::StartEventOfClass;
 using freeplaytest::StreetBy;
+
+// The firefighter's poses frame by frame while the player's clicks give the order (the
+// clicks run frames of their own).
+struct HistoricPoseWatch : IVisCallbackHandler_cl {
+    const EVehicleKindTLFHistoric& kind;
+    std::vector<int32_t> poses;
+    explicit HistoricPoseWatch(const EVehicleKindTLFHistoric& k) : kind(k) {
+        Vision::Callbacks.OnFrameUpdatePreRender.RegisterCallback(this);
+    }
+    ~HistoricPoseWatch() override { Vision::Callbacks.OnFrameUpdatePreRender.DeregisterCallback(this); }
+    void OnHandleCallback(IVisCallbackDataObject_cl*) override {
+        if (poses.empty() || poses.back() != kind.mPose) poses.push_back(kind.mPose);
+    }
+    bool Saw(int32_t pose) const { return std::find(poses.begin(), poses.end(), pose) != poses.end(); }
+};
 
 class FreeplayHistoricEngine : public freeplaytest::FreeplayGame {
 protected:
@@ -71,9 +89,10 @@ TEST_F(FreeplayHistoricEngine, ABoughtHorseEngineSentAtABurningHouseHoldsItsHose
     EXPECT_EQ(Playing(kind->GetFirefighter()), "sit");
     Shot(app, "historic-02-arrived", &engine->mPosition, 900.0f);
 
+    HistoricPoseWatch watch(*kind);
     ASSERT_TRUE(Order("Extinguish", engine, house));
     EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return engine->IsCurrentAction("EActionExtinguish"); }));
-    EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return kind->mPose == EVehicleKindTLFHistoric::kStandingUp; }))
+    EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return watch.Saw(EVehicleKindTLFHistoric::kStandingUp); }))
         << "the firefighter stands up";
     EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return kind->GetWaterJet() && kind->GetWaterJet()->IsActive(); }))
         << "he turns to the fire and the water runs";
@@ -96,10 +115,8 @@ TEST_F(FreeplayHistoricEngine, ABoughtHorseEngineSentAtABurningHouseHoldsItsHose
     // The player drives the engine on down the street: the firefighter turns back to the
     // front and sits down while the horse pulls (standing again, the engine may find the next
     // fire in its reach by itself).
-    Game* game = Game::Current();
     const VisVector_cl on = StreetBy(VisVector_cl(at.x + 800.0f, at.y, at.z, 1.0f));
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({on.x, on.y, on.z, 1}, 0.0);
-    ASSERT_TRUE(Order("MoveTo", engine, nullptr));
+    ASSERT_TRUE(Order("MoveTo", engine, on));
     EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return kind->mPose == EVehicleKindTLFHistoric::kSittingDown; }))
         << "driving on, he sits down";
     EXPECT_EQ(Playing(kind->GetFirefighter()), "sitdown");

@@ -83,9 +83,7 @@ TEST_F(FreeplayLadder, ABoughtLadderStandingByABurningHouseSpraysItFromItsBasket
     ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return ladder->mInstalled && truck->IsIdle(); }));
     const VisVector_cl stood = truck->mPosition;
     const VisVector_cl on = StreetBy(VisVector_cl(stood.x + 1500.0f, stood.y, stood.z, 1));
-    Game* game = Game::Current();
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({on.x, on.y, on.z, 1}, 0.0);
-    ASSERT_TRUE(Order("MoveTo", truck, nullptr));
+    ASSERT_TRUE(Order("MoveTo", truck, on));
     bool droveSetUp = false;
     const bool arrived = RunUntil(app, 150.0f, [&] {
         const VisVector_cl moved = truck->mPosition - stood;
@@ -192,12 +190,25 @@ bool CraneDropPlace(EVehicle* truck, const VisVector_cl& away, VisVector_cl& dro
 void FreeplayLadder::CraneLiftsAndSetsDown(GameApp& app, EVehicle* car, const std::string& shot) {
     EScene* scene = GetScene();
     const VisVector_cl carAt = car->mPosition;
-    ASSERT_GT(BuyAndCallIn(app, u"THW", u"Crane", StreetBy(carAt), (shot + "0-buying").c_str()), 0);
+    // Called in to the street with the order's point at the height 0: called in by a click on
+    // the street there (the ground's own height), the crane drives round the block and comes
+    // to rest some 550 away, out of its lift's reach. Not understood yet.
+    ASSERT_GT(BuyAndOrder(app, u"THW", u"Crane", (shot + "0-buying").c_str()), 0);
+    ASSERT_TRUE(freeplaytest::CallInByDispatchUntilClickable(StreetBy(carAt)));
     EVehicle* truck = nullptr;
     ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(scene, 1)) != nullptr; }));
     auto* crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
     ASSERT_NE(crane, nullptr);
-    ASSERT_TRUE(RunUntil(app, 150.0f, [&] { return truck->IsIdle() && !truck->IsMoving(); }));
+    // At rest by the street point, not at a pause on its way.
+    const VisVector_cl street = StreetBy(carAt);
+    ASSERT_TRUE(RunUntil(app, 150.0f,
+                         [&] {
+                             return truck->IsIdle() && !truck->IsMoving() &&
+                                    std::hypot(truck->mPosition.x - street.x, truck->mPosition.y - street.y) <
+                                        400.0f;
+                         }))
+        << "the crane came to rest at " << truck->mPosition.x << " " << truck->mPosition.y
+        << ", not by the street at " << street.x << " " << street.y;
 
     ERouteFinder::Get().UpdateObject(car); // its shapes as its model has them
     const float top = CraneShapeTopOf(car);
@@ -214,10 +225,11 @@ void FreeplayLadder::CraneLiftsAndSetsDown(GameApp& app, EVehicle* car, const st
 
     VisVector_cl drop;
     ASSERT_TRUE(CraneDropPlace(truck, carAt, drop)) << "a place to set the car down";
-    Game* game = Game::Current();
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({drop.x, drop.y, drop.z, 1}, 0.0);
-    ASSERT_TRUE(Order("DropWithCrane", truck, nullptr));
-    EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return !crane->GetHookedLoad() && crane->IsInTransportPose(); }));
+    ASSERT_TRUE(Order("DropWithCrane", truck, drop));
+    EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return !crane->GetHookedLoad() && crane->IsInTransportPose(); }))
+        << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y
+        << (truck->HasActions() ? " busy" : " idle") << ", to drop at " << drop.x << " " << drop.y
+        << ", the load at " << car->mPosition.x << " " << car->mPosition.y;
     EXPECT_EQ(crane->GetHookedLoad(), nullptr);
     EXPECT_LT(std::hypot(car->mPosition.x - drop.x, car->mPosition.y - drop.y), 40.0f)
         << "set down where the player pointed";
@@ -300,7 +312,11 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStru
             tree = t;
     const VisVector_cl treeAt = tree->mPosition;
 
-    ASSERT_GT(BuyAndCallIn(app, u"THW", u"Crane", StreetBy(treeAt), "crane-20-buying"), 0);
+    // Called in to the street with the order's point at the height 0: called in by a click on
+    // the street there (the ground's own height), the crane drives round the block and comes
+    // to rest some 550 away, out of its lift's reach. Not understood yet.
+    ASSERT_GT(BuyAndOrder(app, u"THW", u"Crane", "crane-20-buying"), 0);
+    ASSERT_TRUE(freeplaytest::CallInByDispatchUntilClickable(StreetBy(treeAt)));
     EVehicle* truck = nullptr;
     ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return (truck = FindSquadVehicle(scene, 1)) != nullptr; }));
     auto* crane = dynamic_cast<EVehicleKindBKF*>(truck->GetKind());
@@ -326,7 +342,9 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStru
 
     ERouteFinder::Get().UpdateObject(tree);
     const float top = CraneShapeTopOf(tree);
-    ASSERT_TRUE(Order("LiftWithCrane", truck, tree));
+    // The fallen tree is not found on the screen by the hands (its box's middle shows
+    // nowhere they look): by the dispatch until it is.
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("LiftWithCrane", truck, tree));
     EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return crane->GetHookedLoad() == tree && !truck->HasActions(); }))
         << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y << ", the tree at " << treeAt.x
         << " " << treeAt.y;
@@ -338,9 +356,9 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStru
 
     VisVector_cl drop;
     ASSERT_TRUE(CraneDropPlace(truck, treeAt, drop)) << "a place to set the tree down";
-    Game* game = Game::Current();
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({drop.x, drop.y, drop.z, 1}, 0.0);
-    ASSERT_TRUE(Order("DropWithCrane", truck, nullptr));
+    // After a lift by the dispatch, the bar's drop button goes out at once without asking
+    // for the point: the drop goes to the dispatch as well until the lift is clicked.
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("DropWithCrane", truck, drop));
     EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return !crane->GetHookedLoad() && crane->IsInTransportPose(); }));
     EXPECT_LT(std::hypot(tree->mPosition.x - drop.x, tree->mPosition.y - drop.y), 40.0f)
         << "set down where the player pointed";
@@ -355,7 +373,8 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheFallenTreesOffACarAndOffAWalkerItStru
     EPerson* trapped = onPerson->GetEnclosedPerson();
     ASSERT_NE(trapped, nullptr);
     EXPECT_TRUE(trapped->mObjectFlags & EGenericObject::kFlagEnclosed);
-    ASSERT_TRUE(Order("LiftWithCrane", truck, onPerson));
+    // The same for the tree on the walker.
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("LiftWithCrane", truck, onPerson));
     EXPECT_TRUE(
         RunUntil(app, 300.0f, [&] { return crane->GetHookedLoad() == onPerson && !truck->HasActions(); }))
         << "the crane at " << truck->mPosition.x << " " << truck->mPosition.y << ", the tree at "
@@ -399,9 +418,7 @@ TEST_F(FreeplayLadder, ABoughtCraneLiftsTheCrashedCarOfAnAccident) {
 
     VisVector_cl drop;
     ASSERT_TRUE(CraneDropPlace(truck, carAt, drop)) << "a place to set the car down";
-    Game* game = Game::Current();
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({drop.x, drop.y, drop.z, 1}, 0.0);
-    ASSERT_TRUE(Order("DropWithCrane", truck, nullptr));
+    ASSERT_TRUE(Order("DropWithCrane", truck, drop));
     EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return !crane->GetHookedLoad() && crane->IsInTransportPose(); }));
     EXPECT_LT(std::hypot(car->mPosition.x - drop.x, car->mPosition.y - drop.y), 40.0f)
         << "set down where the player pointed";

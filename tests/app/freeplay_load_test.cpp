@@ -113,10 +113,9 @@ void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
         VehicleListItem* item =
             browser->GetEntryCount() > 0 ? browser->GetVehicleList()->GetItem(0) : nullptr;
         ASSERT_NE(item, nullptr);
-        ASSERT_TRUE(browser->ChooseVehicle(item->unit));
-        ASSERT_TRUE(app.RunFrame());
         const int32_t before = item->stock;
-        SW3Interface::VehicleInfo->OnBought();
+        const std::u16string unit = item->GetUnitName();
+        ASSERT_GT(Buy(app, u"Ambulance", unit.c_str()), 0);
         EXPECT_EQ(item->stock, before + 1);
     }
     const std::map<std::u16string, int32_t> savedStock = BrowserStock();
@@ -128,6 +127,7 @@ void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
     const float savedGameTime = game->GetGameTime();
     const int32_t savedMoney = freeplay->GetMoney(), savedPoints = freeplay->GetPoints();
     const float savedFuel = fire->mFuel;
+    const int32_t savedFireId = fire->GetID();
     const VisVector_cl savedTruck = truck->mPosition;
     const int savedCrew = truck->GetPassengerCount();
     ASSERT_NO_FATAL_FAILURE(SaveFromTheDialog(app));
@@ -156,8 +156,12 @@ void FreeplayLoad::SaveAndLoad(bool fromMainMenu) {
     fireEvent = FindEventOfClass(freeplay, u"EFPRandomFire");
     EXPECT_TRUE(fireEvent->IsRunning()) << "the incident burns on";
     EXPECT_EQ(fireEvent->GetSequenceNumber(), tag);
-    fire = FindIncidentFire(scene, tag, true);
-    ASSERT_NE(fire, nullptr) << "its fire burns on";
+    // The same fire point (by then the fire may have spread to others of the house).
+    fire = nullptr;
+    for (auto* n = scene->mFireObjects.First(); n && !fire; n = scene->mFireObjects.Next(n))
+        if (auto* f = dynamic_cast<EFireObject*>(n->GetValue()); f && f->GetID() == savedFireId) fire = f;
+    ASSERT_NE(fire, nullptr) << "its fire is there again";
+    EXPECT_TRUE(fire->IsBurning()) << "its fire burns on";
     EXPECT_LE(fire->mFuel, savedFuel);
     EXPECT_GT(fire->mFuel, savedFuel - 0.1f) << "four seconds of burning, not more";
     EXPECT_EQ(freeplay->GetMoney(), savedMoney);
@@ -216,7 +220,11 @@ TEST_F(FreeplayLoad, AUnitOnItsWayArrivesAfterTheLoad) {
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
     Game* game = Game::Current();
     const VisVector_cl to = freeplaytest::StreetBy(VisVector_cl(600, 300, 0, 1));
-    ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"FireTruck", to), 0);
+    // Bought and ordered by the player's clicks. A free play unit sent with a click comes in
+    // the next frame, before any save could take it on its way: the target is handed to the
+    // waiting order here as the click hands it, and the save follows at once.
+    ASSERT_GT(BuyAndOrder(app, u"Fire Dept", u"FireTruck"), 0);
+    ASSERT_TRUE(sw3::PlaceAwaitingOrdersAt(to));
     ASSERT_EQ(game->GetOrderStack().GetPending().size(), 1u);
     const EOrder ordered = game->GetOrderStack().GetPending()[0];
     ASSERT_EQ(FindSquadVehicleOf(GetScene(), u"firetruck"), nullptr) << "on its way, not there yet";

@@ -17,6 +17,7 @@
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/kinds/EVehicleKindCivilCars.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -223,7 +224,9 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
     EXPECT_TRUE(RunUntil(
         app, 30.0f, [&] { return hoseman->IsIdle() && hoseman->mEquipment == int32_t(equipment::kHose); }))
         << "equipment " << hoseman->mEquipment;
-    ASSERT_TRUE(Order("AttachFireHose", hoseman, hydrant));
+    // The pointer over the hydrant offers cooling, not coupling the hose (the bar hides the
+    // coupling's button): by the dispatch until a click couples it.
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("AttachFireHose", hoseman, hydrant));
     EXPECT_TRUE(RunUntil(app, 90.0f, [&] { return hoseman->mHose != nullptr; }))
         << "the hose man at " << hoseman->mPosition.x << " " << hoseman->mPosition.y << ", the hydrant at "
         << hydrant->mPosition.x << " " << hydrant->mPosition.y;
@@ -245,7 +248,25 @@ TEST_F(FreeplayPlaythrough, TheTownStartsBuysCallsInAndKeepsItsIncidentsOverASav
             medic = p;
     ASSERT_NE(medic, nullptr) << "a paramedic beside the ambulance";
     EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return medic->IsIdle(); }));
-    ASSERT_TRUE(Order("Heal", medic, victim));
+    // A paramedic let out beside the victim may have begun treating him on his own: the
+    // pointer over a patient under treatment offers no second treatment, and the one who
+    // treats him (the nearest) carries him off then.
+    if (!victim->mBeingTreated && !victim->mTreated) {
+        // The pointer over the untreated victim offers lifting him, not the treatment (the
+        // bar hides its button): the treatment goes to the dispatch until a click gives it.
+        ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("Heal", medic, victim));
+    } else {
+        float nearest = 0.0f;
+        EPerson* treating = nullptr;
+        for (auto* n = scene->mPersons.First(); n; n = scene->mPersons.Next(n))
+            if (EPerson* p = Actor::AsPerson(n->GetValue());
+                p && p->mIsSquadUnit && !p->mHidden && p->HasCommand("Heal")) {
+                const float d =
+                    std::hypot(p->mPosition.x - victim->mPosition.x, p->mPosition.y - victim->mPosition.y);
+                if (!treating || d < nearest) treating = p, nearest = d;
+            }
+        medic = treating;
+    }
     if (!shotFolder.empty()) {
         RunUntil(app, 4.0f, [&] { return victim->mTreated && medic->IsIdle(); });
         Shot(app, "14-treating", &victim->mPosition, 700.0f);

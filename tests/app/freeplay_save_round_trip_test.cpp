@@ -19,6 +19,7 @@
 #include "platform/os/text.h"
 #include "tests/support/filebytes.h"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -100,15 +101,30 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
     ASSERT_NO_FATAL_FAILURE(StartTown(app));
     EFreeplay* freeplay = EFreeplay::GetRunning();
     EScene* scene = GetScene();
-    EFPEvent* fireEvent = nullptr;
-    VisVector_cl at;
-    ASSERT_NO_FATAL_FAILURE(StartEventOfClass(freeplay, u"EFPRandomFire", fireEvent, at, true));
-    EFireObject* fire = FindIncidentFire(scene, fireEvent->GetSequenceNumber());
-    ASSERT_NE(fire, nullptr);
-    ASSERT_NE(fire->mParent, nullptr);
-    EGenericObject* house = fire->mParent;
+    // The house the fire will take (the one nearest where the camera starts): the units are
+    // called in by it first, as the player's clicks call them in one by one, and the fire is
+    // lit once they are there (lit first, it burnt out while they came).
+    EFPEvent* fireEvent = freeplaytest::FindEventOfClass(freeplay, u"EFPRandomFire");
+    ASSERT_NE(fireEvent, nullptr);
+    EGenericObject* house = freeplaytest::HouseNearestTheStart(*fireEvent);
+    ASSERT_NE(house, nullptr);
+    const VisVector_cl at = house->mPosition;
     const VisVector_cl street = StreetBy(at);
     const bool northSouth = street.x != at.x;
+
+    // The hydrant nearest the street by the house: the fire truck is called in beside it,
+    // out of the rows, as a player parks the truck whose hose goes to a hydrant (from the
+    // rows the hose would not reach it round the vehicles).
+    EGenericObject* truckHydrant = nullptr;
+    for (auto* n = scene->mObjects.First(); n; n = scene->mObjects.Next(n)) {
+        auto* o = static_cast<EGenericObject*>(n->GetValue());
+        if (!o || !o->mIsHydrant) continue;
+        const float d = std::hypot(o->mPosition.x - street.x, o->mPosition.y - street.y);
+        if (!truckHydrant ||
+            d < std::hypot(truckHydrant->mPosition.x - street.x, truckHydrant->mPosition.y - street.y))
+            truckHydrant = o;
+    }
+    ASSERT_NE(truckHydrant, nullptr);
 
     // Every unit of the four browsers, bought and called in along the street by the fire.
     freeplay->SetMoney(100000000);
@@ -141,9 +157,9 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
             // The air command car up the street beyond the horse-drawn engine: the rows by
             // the house stay as they were before it was sold (the crews get out between them).
             if (unit == u"AirCommandCar") along = 2700.0f, across = 0.0f, inRow = false;
-            const VisVector_cl to = northSouth
-                                        ? VisVector_cl(street.x + across, street.y + along, street.z, 1)
-                                        : VisVector_cl(street.x + along, street.y + across, street.z, 1);
+            VisVector_cl to = northSouth ? VisVector_cl(street.x + across, street.y + along, street.z, 1)
+                                         : VisVector_cl(street.x + along, street.y + across, street.z, 1);
+            if (unit == u"FireTruck") to = StreetBy(truckHydrant->mPosition), inRow = false;
             int before = 0;
             for (auto* n = scene->mVehicles.First(); n; n = scene->mVehicles.Next(n)) ++before;
             // The start stock is called in as it stands: bought once more, the whole
@@ -167,6 +183,11 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
     }
     for (const std::u16string& unit : refused) ADD_FAILURE() << "not bought: " << os::WideToNarrow(unit);
     ASSERT_GT(bought, 0);
+    VisVector_cl lit;
+    ASSERT_NO_FATAL_FAILURE(StartEventOfClass(freeplay, u"EFPRandomFire", fireEvent, lit, true, 20));
+    EFireObject* fire = FindIncidentFire(scene, fireEvent->GetSequenceNumber());
+    ASSERT_NE(fire, nullptr);
+    ASSERT_EQ(fire->mParent, house) << "the fire in the house the units came to";
 
     // The fire truck's crew out, one of them coupling the hose to the nearest hydrant; the
     // ambulance's crew out; the tank engine's roof cannon on the house.
@@ -203,6 +224,16 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
     EXPECT_TRUE(RunUntil(app, 30.0f, [&] {
         return cannon->GetWaterJet() && cannon->GetWaterJet()->IsActive();
     })) << "the cannon sprays the house";
+    // The hydrant nearest the truck.
+    float nearest = 0.0f;
+    EGenericObject* hydrant = nullptr;
+    for (auto* n = scene->mObjects.First(); n; n = scene->mObjects.Next(n)) {
+        auto* o = static_cast<EGenericObject*>(n->GetValue());
+        if (!o || !o->mIsHydrant) continue;
+        const float d = std::hypot(o->mPosition.x - truck->mPosition.x, o->mPosition.y - truck->mPosition.y);
+        if (!hydrant || d < nearest) hydrant = o, nearest = d;
+    }
+    ASSERT_NE(hydrant, nullptr);
     ASSERT_TRUE(Order("EmptyCar", truck, truck));
     ASSERT_TRUE(Order("EmptyCar", ambulance, ambulance));
     EXPECT_TRUE(RunUntil(app, 20.0f, [&] { return truck->GetPassengerCount() == 0; }));
@@ -217,22 +248,13 @@ TEST_F(FreeplaySaveRoundTrip, EveryUnitOnTheMapAtWorkSavesLoadsAndSavesTheSameBy
             if (!hoseman || dx * dx + dy * dy < closest) hoseman = p, closest = dx * dx + dy * dy;
         }
     ASSERT_NE(hoseman, nullptr);
-    EGenericObject* hydrant = nullptr;
-    float nearest = 0.0f;
-    for (auto* n = scene->mObjects.First(); n; n = scene->mObjects.Next(n)) {
-        auto* o = static_cast<EGenericObject*>(n->GetValue());
-        if (!o || !o->mIsHydrant) continue;
-        const float dx = o->mPosition.x - truck->mPosition.x, dy = o->mPosition.y - truck->mPosition.y;
-        if (!hydrant || dx * dx + dy * dy < nearest) hydrant = o, nearest = dx * dx + dy * dy;
-    }
-    ASSERT_NE(hydrant, nullptr);
     EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return hoseman->IsIdle(); }));
     ASSERT_TRUE(Order("GetFirehose", hoseman, truck));
     EXPECT_TRUE(RunUntil(
         app, 30.0f, [&] { return hoseman->IsIdle() && hoseman->mEquipment == int32_t(equipment::kHose); }));
     ASSERT_TRUE(Order("AttachFireHose", hoseman, hydrant));
     ASSERT_TRUE(RunUntil(app, 90.0f, [&] { return hoseman->mHose != nullptr; }))
-        << "the hose coupled: the hydrant " << std::sqrt(nearest) << " from the truck, the firefighter at "
+        << "the hose coupled: the hydrant " << nearest << " from the truck, the firefighter at "
         << hoseman->mPosition.x << " " << hoseman->mPosition.y << ", the hydrant at " << hydrant->mPosition.x
         << " " << hydrant->mPosition.y << (hoseman->IsIdle() ? ", idle" : ", busy");
     ASSERT_NE(cannon->GetCannon(), nullptr);

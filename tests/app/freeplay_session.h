@@ -35,6 +35,7 @@
 #include "re_dodeziz/console/console.h"
 #include "re_dodeziz/path.h"
 #include "re_dodeziz/variable.h"
+#include "tests/app/freeplay_hands.h"
 #include "ui/core/UIEvent.h"
 #include "ui/widgets/UIButton.h"
 
@@ -104,6 +105,14 @@ protected:
         // A game earlier in this process bound the default keys and buttons to its own
         // input manager, which went with it: this game's manager gets them anew.
         Game::ResetInputActionsForTest();
+    }
+    // A test's own seed in place of the fixture's, before the town starts (Q4_FREEPLAY_SEED
+    // still wins).
+    void Reseed(unsigned seed) {
+        if (std::getenv("Q4_FREEPLAY_SEED")) return;
+        mSeed = seed;
+        os::srand(mSeed);
+        fp_seed.SetInt(int(mSeed));
     }
     void TearDown() override {
         Vision::Timer.SetFixedTimeStep(0.0f);
@@ -182,19 +191,42 @@ protected:
 
 public:
     // The unit chosen in its department's browser, bought with the info panel's buy
-    // button and called in with the order button to the point, as the player's clicks
-    // do. The price paid, or -1 (with the failure reported) when a step refused.
+    // button and called in with the order button to the point, all by the player's clicks
+    // (tests/app/freeplay_hands.h). The price paid, or -1 when a step refused (a failure
+    // reported, but for a buy or order button shown disabled, which a player sees greyed).
     // The buy button asks first; the buy and sell dialog's OK buys (a picture of the
-    // question is kept as `shot`). With `seats`, the crew the panel seats is changed as
-    // the player's clicks on the crew buttons change it before the order goes out.
+    // question is kept as `shot`). With `seats`, the crew the panel seats is changed before
+    // the order goes out.
     int32_t BuyAndCallIn(GameApp& app, const char16_t* department, const char16_t* unit,
                          const VisVector_cl& to, const char* shot = nullptr,
                          const std::function<void(CSw3VehicleInfo&)>& seats = {}) {
-        CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(department);
-        EXPECT_NE(browser, nullptr);
-        VehicleListItem* item = browser ? browser->FindUnit(unit) : nullptr;
-        EXPECT_NE(item, nullptr);
-        if (!item || !browser->ChooseVehicle(item->unit) || !app.RunFrame()) return -1;
+        const int32_t price = BuyAndOrder(app, department, unit, shot, seats);
+        if (price < 0) return -1;
+        if (::testing::AssertionResult sent = SendAwaitingTo(to); !sent) {
+            ADD_FAILURE() << "calling in " << BLWString(unit).ToNarrow().GetText() << ": " << sent.message();
+            return -1;
+        }
+        return price;
+    }
+
+    // The same up to the order button: the order waits for its target click.
+    int32_t BuyAndOrder(GameApp& app, const char16_t* department, const char16_t* unit,
+                        const char* shot = nullptr, const std::function<void(CSw3VehicleInfo&)>& seats = {}) {
+        const int32_t price = Buy(app, department, unit, shot);
+        if (price < 0) return -1;
+        if (seats && SW3Interface::VehicleInfo) seats(*SW3Interface::VehicleInfo);
+        return ClickOrderButton(BLWString(unit).ToNarrow().GetText()) ? price : -1;
+    }
+
+    // The unit chosen in its browser and bought, kept at the base: the buy button and the
+    // buy question's OK. The price paid, or -1 as above.
+    int32_t Buy(GameApp& app, const char16_t* department, const char16_t* unit, const char* shot = nullptr) {
+        const std::string name = BLWString(unit).ToNarrow().GetText();
+        VehicleListItem* item = nullptr;
+        if (::testing::AssertionResult chosen = ChooseInBrowser(department, unit, item); !chosen) {
+            ADD_FAILURE() << "choosing " << name << ": " << chosen.message();
+            return -1;
+        }
         CSw3VehicleInfo* info = SW3Interface::VehicleInfo;
         EFreeplay* freeplay = EFreeplay::GetRunning();
         if (!info || !freeplay) return -1;
@@ -202,42 +234,61 @@ public:
         const int32_t price = item->GetBuyPrice();
         const int32_t stock = item->stock;
         UIGeneralButton* buy = info->GetBuyButton();
-        if (buy->IsDisabled()) return -1;
-        buy->Press(0);
-        buy->Release(0);
+        if (!buy || buy->IsDisabled()) return -1;
+        if (::testing::AssertionResult clicked = ClickElement(buy, "the info panel's buy button"); !clicked) {
+            ADD_FAILURE() << "buying " << name << ": " << clicked.message();
+            return -1;
+        }
+        Hands().Settle();
         EXPECT_EQ(item->stock, stock) << "asked, not bought yet";
         CSw3FreeplayBuySell& confirm = CSw3FreeplayBuySell::Instance();
-        EXPECT_TRUE(confirm.IsOpen());
+        EXPECT_TRUE(confirm.IsOpen()) << "the buy question";
         if (!confirm.IsOpen()) return -1;
         Shot(app, shot);
-        confirm.GetOkButton()->Press(0);
-        confirm.GetOkButton()->Release(0);
+        if (::testing::AssertionResult clicked = ClickElement(confirm.GetOkButton(), "the buy question's OK");
+            !clicked) {
+            ADD_FAILURE() << "buying " << name << ": " << clicked.message();
+            return -1;
+        }
+        Hands().Settle();
         EXPECT_FALSE(confirm.IsOpen());
         EXPECT_EQ(item->stock, stock + 1);
         EXPECT_EQ(freeplay->GetMoney(), before - price);
-        if (!app.RunFrame()) return -1;
-        if (seats) seats(*info);
-        UIGeneralButton* order = info->GetOrderButton();
-        if (order->IsDisabled()) return -1;
-        order->Press(0);
-        order->Release(0);
-        if (!sw3::PlaceAwaitingOrdersAt(to)) return -1;
         return price;
     }
 
-    // A unit the base already holds (the start stock), called in without buying another;
-    // false when its order button refuses.
-    bool CallInFromStock(GameApp& app, const char16_t* department, const char16_t* unit,
-                         const VisVector_cl& to) {
+    // A unit the base already holds (the start stock), chosen in its browser and called in
+    // without buying another; false when it is not in stock or its order button refuses.
+    bool CallInFromStock(GameApp&, const char16_t* department, const char16_t* unit, const VisVector_cl& to) {
+        const std::string name = BLWString(unit).ToNarrow().GetText();
         CSw3VehicleBrowser* browser = SW3Interface::FindBrowserFor(department);
-        VehicleListItem* item = browser ? browser->FindUnit(unit) : nullptr;
-        if (!item || item->stock <= 0 || !browser->ChooseVehicle(item->unit) || !app.RunFrame()) return false;
+        VehicleListItem* listed = browser ? browser->FindUnit(unit) : nullptr;
+        if (!listed || listed->stock <= 0) return false;
+        VehicleListItem* item = nullptr;
+        if (::testing::AssertionResult chosen = ChooseInBrowser(department, unit, item); !chosen) {
+            ADD_FAILURE() << "choosing " << name << ": " << chosen.message();
+            return false;
+        }
+        if (!ClickOrderButton(name)) return false;
+        if (::testing::AssertionResult sent = SendAwaitingTo(to); !sent) {
+            ADD_FAILURE() << "calling in " << name << ": " << sent.message();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // The info panel's order button for the unit it shows: the order waits for its target.
+    bool ClickOrderButton(const std::string& name) {
         CSw3VehicleInfo* info = SW3Interface::VehicleInfo;
         UIGeneralButton* order = info ? info->GetOrderButton() : nullptr;
         if (!order || order->IsDisabled()) return false;
-        order->Press(0);
-        order->Release(0);
-        return sw3::PlaceAwaitingOrdersAt(to);
+        if (::testing::AssertionResult clicked = ClickElement(order, "the info panel's order button");
+            !clicked) {
+            ADD_FAILURE() << "calling in " << name << ": " << clicked.message();
+            return false;
+        }
+        return Hands().Frames(2);
     }
 
 protected:
@@ -250,19 +301,80 @@ protected:
     bool mFrameClock;
 };
 
-// The order dispatch a click on the target uses, on the unit alone selected.
-inline bool Order(const char* name, EGenericObject* unit, Actor* target) {
+// The order given as the player gives it (see OrderAt): the unit selected with a click,
+// the order's button or the order click, the target clicked. The target is an object the
+// camera can show; a place on the ground takes the overload with the point.
+inline ::testing::AssertionResult Order(const char* name, EGenericObject* unit, Actor* target) {
+    EGenericObject* object = target ? target->AsGameObject() : nullptr;
+    if (!object) return ::testing::AssertionFailure() << name << ": no object to give it on";
+    return OrderAt(name, unit, object, nullptr);
+}
+inline ::testing::AssertionResult Order(const char* name, EGenericObject* unit, const VisVector_cl& point) {
+    return OrderAt(name, unit, nullptr, &point);
+}
+
+// The hand off the world, on the unit bar: the pointer the clicks left over the world would
+// go on picking there (and setting the order's point).
+inline void HandOffTheWorld() {
+    for (const char* panel : {"Infobar/boxCommands", "Ordermenu/btnFireDept"}) {
+        playerinput::Rect box;
+        if (playerinput::ElementRect(panel, box) &&
+            playerinput::OverInterface(box.CentreX(), box.CentreY())) {
+            Hands().MoveTo(box.CentreX(), box.CentreY());
+            return;
+        }
+    }
+}
+
+// The order handed straight to the dispatch a click on the target uses, on the unit alone
+// selected, without the player's clicks: for a scripted player that keeps a schedule (the
+// soak), not for a test of a player's way. False when the dispatch refuses it.
+inline bool OrderByDispatch(const char* name, EGenericObject* unit, Actor* target, bool handOff = true) {
     EScene* scene = GetScene();
     ECommandManager* commands = ECommandManager::GetInstance();
     ECommand* command = commands ? commands->FindCommand(name) : nullptr;
-    if (!scene || !command || !Game::Current()) return false;
+    if (!scene || !command || !Game::Current() || !unit) return false;
+    if (handOff) {
+        // The hand's move runs a frame, in which the unit or the target may leave the map.
+        const int32_t unitId = unit->GetID();
+        const int32_t targetId = target && target->AsGameObject() ? target->GetID() : -1;
+        HandOffTheWorld();
+        unit = scene->FindObject(unitId);
+        if (!unit || (targetId >= 0 && !(target = scene->FindObject(targetId)))) return false;
+    }
     scene->DeselectAll(false);
     if (!scene->SelectForPlayer(0, unit, false)) return false;
-    // Given as its button gives it: with nothing of the world under the pointer, wherever the
-    // last frame's pointer lay (an order that takes its source itself, like the hose, is
-    // refused when the pointer names one).
+    // With nothing of the world under the pointer, as after a press on a button.
     if (CSw3Actions* bar = SW3Interface::Actions) bar->ForgetCursorObject();
     return Game::Current()->ExecuteCommandOnTarget(command, target, 0);
+}
+
+// The same for an order on a place on the ground (the point the dispatch's click names).
+inline bool OrderByDispatch(const char* name, EGenericObject* unit, const VisVector_cl& point) {
+    Game* game = Game::Current();
+    if (!game) return false;
+    HandOffTheWorld();
+    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({point.x, point.y, point.z, 1}, 0.0);
+    return OrderByDispatch(name, unit, static_cast<Actor*>(nullptr), false);
+}
+
+// The one way around the player's clicks in the tests of a player's way: an order the
+// screen does not let a player give yet (its button hidden under another order, a unit the
+// click does not pick). Each use names the missing click; once the game offers it, the use
+// becomes Order.
+inline bool OrderByDispatchUntilClickable(const char* name, EGenericObject* unit, Actor* target) {
+    return OrderByDispatch(name, unit, target);
+}
+inline bool OrderByDispatchUntilClickable(const char* name, EGenericObject* unit, const VisVector_cl& point) {
+    return OrderByDispatch(name, unit, point);
+}
+
+// The vehicles waiting for their target sent to the point without the click on the street:
+// the point handed to the waiting order as the click hands it, but at the height the point
+// names (a click names the ground's own height). Only where the click's call-in does not do
+// yet what it should (each use says why).
+inline bool CallInByDispatchUntilClickable(const VisVector_cl& to) {
+    return sw3::PlaceAwaitingOrdersAt(to);
 }
 
 // Where the player clicks to send a vehicle to a place: the nearest point of the town's
@@ -307,9 +419,11 @@ inline EGenericObject* HouseNearestTheStart(EFPEvent& event) {
 // back; a fatal failure where the free play has no such event or it does not start.
 // With onAHouse, a fire event's area is narrowed to the house nearest the camera's start
 // for this one start: the town has trees, cars and sheds to burn as well, and a test that
-// puts a house out needs its fire there.
+// puts a house out needs its fire there. A start that draws nothing to light (a fire point
+// of the object that is never switched on) is tried again up to `tries` times, as the
+// scheduler tries again later.
 inline void StartEventOfClass(EFreeplay* freeplay, const char16_t* className, EFPEvent*& event,
-                              VisVector_cl& at, bool onAHouse = false) {
+                              VisVector_cl& at, bool onAHouse = false, int tries = 1) {
     event = FindEventOfClass(freeplay, className);
     ASSERT_NE(event, nullptr) << BLString(className).GetText();
     at = VisVector_cl(0, 0, 0, 1);
@@ -322,7 +436,8 @@ inline void StartEventOfClass(EFreeplay* freeplay, const char16_t* className, EF
         event->mAreaMin = VisVector_cl(p.x - 1.0f, p.y - 1.0f, areaMin.z, 1);
         event->mAreaMax = VisVector_cl(p.x + 1.0f, p.y + 1.0f, areaMax.z, 1);
     }
-    const int started = event->Start(at, focus, false);
+    int started = event->Start(at, focus, false);
+    for (int again = 1; again < tries && started < 2; ++again) started = event->Start(at, focus, false);
     event->mAreaMin = areaMin, event->mAreaMax = areaMax;
     ASSERT_GE(started, 2) << "started, to be announced";
     ASSERT_TRUE(freeplay->TriggerEvent(event, at, focus));

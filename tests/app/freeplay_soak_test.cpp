@@ -74,9 +74,16 @@ namespace {
 using freeplaytest::FindIncidentFire;
 using freeplaytest::IsUnitOf;
 
-// The order dispatch, with each refused order written out while tracing.
-bool SoakOrder(const char* name, EGenericObject* unit, Actor* target) {
-    const bool ok = freeplaytest::Order(name, unit, target);
+// The order handed to the dispatch (or, with a point, on the ground there), with each refused
+// order written out while tracing. The soak is a scripted player on a schedule of game
+// minutes, not a test of a player's way: the player's hands wait in frames (a click is three,
+// the camera's glide and a unit coming to rest on the screen a few each, a hidden unit a
+// camera turn), and at the soak's half-second frames (one second and more with
+// Q4_SOAK_FRAME) each order took ten to forty game seconds, in which the harbour's crane and
+// bridge never came to work. Its vehicles are bought and called in by the clicks.
+bool SoakOrder(const char* name, EGenericObject* unit, Actor* target, const VisVector_cl* point = nullptr) {
+    const bool ok = point ? freeplaytest::OrderByDispatch(name, unit, *point)
+                          : freeplaytest::OrderByDispatch(name, unit, target);
     if (!ok && std::getenv("Q4_SOAK_TRACE")) {
         // Which of the order's gates refused it.
         ECommand* command =
@@ -543,14 +550,13 @@ private:
 
     // A click on the ground with the unit selected: the order's point, then MoveTo.
     bool MoveTo(EGenericObject* unit, const VisVector_cl& to) {
-        Game* game = Game::Current();
-        game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({to.x, to.y, to.z, 1}, 0.0);
-        return SoakOrder("MoveTo", unit, nullptr);
+        return SoakOrder("MoveTo", unit, nullptr, &to);
     }
 
     // The order, unless the job's last one is more recent than the quiet spell.
-    bool OrderOnce(SoakJob& job, const char* name, EGenericObject* unit, Actor* target) {
-        if (mNow - job.orderedAt < kSoakReorder || !SoakOrder(name, unit, target)) return false;
+    bool OrderOnce(SoakJob& job, const char* name, EGenericObject* unit, Actor* target,
+                   const VisVector_cl* point = nullptr) {
+        if (mNow - job.orderedAt < kSoakReorder || !SoakOrder(name, unit, target, point)) return false;
         job.orderedAt = mNow;
         return true;
     }
@@ -682,7 +688,15 @@ private:
             job.waitedForMoney = true;
             return;
         }
-        if (mTest.BuyAndCallIn(mApp, department, unit, job.street) <= 0) return;
+        // The crane's order gets its point without a click, as in the ladder test: sent by a
+        // click on the street (the ground's own height) it parks out of its reach.
+        if (std::u16string(unit) == u"Crane") {
+            if (mTest.BuyAndOrder(mApp, department, unit) <= 0 ||
+                !freeplaytest::CallInByDispatchUntilClickable(job.street))
+                return;
+        } else if (mTest.BuyAndCallIn(mApp, department, unit, job.street) <= 0) {
+            return;
+        }
         job.bought = true;
         job.boughtAt = mNow;
         ++mPendingBuys[prototype];
@@ -1235,10 +1249,7 @@ private:
                 VisVector_cl drop;
                 if (!SoakCraneDropPlace(truck, job.place, drop, job.dropTries))
                     return Stuck(job, "no place to set the load down");
-                Game* game = Game::Current();
-                game->GetPlayer(game->GetCurrentPlayerIndex())
-                    .SetCommandPosition({drop.x, drop.y, drop.z, 1}, 0.0);
-                if (SoakOrder("DropWithCrane", truck, nullptr)) Next(job);
+                if (SoakOrder("DropWithCrane", truck, nullptr, &drop)) Next(job);
                 return;
             }
             case 4:
@@ -1293,10 +1304,7 @@ private:
                 // Laying: the order again only when the layer stopped without a bridge.
                 if (!layer->IsIdle() || layer->HasActions()) return;
                 const VisVector_cl gap = point->GetBox().GetCenter();
-                Game* game = Game::Current();
-                game->GetPlayer(game->GetCurrentPlayerIndex())
-                    .SetCommandPosition({gap.x, gap.y, gap.z, 1}, 0.0);
-                OrderOnce(job, "Install", layer, nullptr);
+                OrderOnce(job, "Install", layer, nullptr, &gap);
                 return;
             }
             default: return;

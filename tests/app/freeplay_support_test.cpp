@@ -80,10 +80,8 @@ TEST_F(FreeplaySupport, TheHoseTruckBringsItsConnectorsAndTheMastLightsAndGoesDa
     Shot(app, "support-04-mast-lit", &mastTruck->mPosition, 900.0f);
     // Sent on with a click on the ground, the lit mast goes dark first, then the truck drives.
     const VisVector_cl on = StreetBy(VisVector_cl(-600, 2000, 0, 1));
-    Game* game = Game::Current();
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({on.x, on.y, on.z, 1}, 0.0);
     const VisVector_cl stood = mastTruck->mPosition;
-    ASSERT_TRUE(Order("MoveTo", mastTruck, nullptr));
+    ASSERT_TRUE(Order("MoveTo", mastTruck, on));
     EXPECT_TRUE(RunUntil(app, 10.0f, [&] { return !rw->AreLightsOn(); }));
     const VisVector_cl moved = mastTruck->mPosition - stood;
     EXPECT_LT(std::sqrt(moved.x * moved.x + moved.y * moved.y), 50.0f) << "dark before it drives";
@@ -207,8 +205,9 @@ TEST_P(FreeplayFireAircraft, SentAtABurningHouseDropsItsWaterOnceAsItFliesOver) 
     ASSERT_TRUE(RunUntil(app, 15.0f, [&] { return (plane = FindSquadVehicle(scene, type)) != nullptr; }));
     auto* lf = dynamic_cast<EVehicleKindLF*>(plane->GetKind());
     ASSERT_NE(lf, nullptr);
-    EXPECT_FLOAT_EQ(lf->GetTarget().x, at.x) << "sent at the point the player clicked";
-    EXPECT_FLOAT_EQ(lf->GetTarget().y, at.y);
+    // The click lands on a whole pixel: within a few units of the point aimed at.
+    EXPECT_NEAR(lf->GetTarget().x, at.x, 10.0f) << "sent at the point the player clicked";
+    EXPECT_NEAR(lf->GetTarget().y, at.y, 10.0f);
     EXPECT_TRUE(RunUntil(app, 120.0f, [&] { return lf->IsSpraying(); }))
         << "the aircraft at " << plane->mPosition.x << " " << plane->mPosition.y;
     Shot(app, "support-08-fire-aircraft-over-the-fire", &plane->mPosition, 2500.0f);
@@ -240,7 +239,10 @@ TEST_F(FreeplaySupport, TheCommandCarSendsTheIdleFirePlaneOverTheHouseThePlayerP
     ASSERT_TRUE(RunUntil(app, 15.0f, [&] { return (car = FindSquadVehicle(scene, 201)) != nullptr; }));
     EXPECT_TRUE(car->HasCommand("SendFirePlane"));
     // No idle aircraft, no order.
-    EXPECT_FALSE(freeplaytest::Order("SendFirePlane", car, car));
+    // The bar keeps the button of "SendFirePlane" hidden even with an idle plane waiting (it
+    // is a targeted order the pointer over the car never offers): the order goes to the
+    // dispatch until the bar shows it.
+    EXPECT_FALSE(freeplaytest::OrderByDispatchUntilClickable("SendFirePlane", car, car));
     // A fire plane waiting on the ground at the edge of the town, as a mission places one (a
     // bought plane flies its run at once and leaves).
     VehicleObject placed =
@@ -252,7 +254,7 @@ TEST_F(FreeplaySupport, TheCommandCarSendsTheIdleFirePlaneOverTheHouseThePlayerP
     ASSERT_NE(lf, nullptr);
     ASSERT_FALSE(plane->HasActions());
 
-    ASSERT_TRUE(freeplaytest::Order("SendFirePlane", car, car));
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("SendFirePlane", car, car));
     EXPECT_FALSE(car->IsCommandEnabled("SendFirePlane")) << "in the pick";
     Game* game = Game::Current();
     game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({at.x, at.y, at.z, 1}, 0.0);
@@ -288,7 +290,8 @@ TEST_F(FreeplaySupport, TheAirCommandCarRaisesItsMastWhileItSendsThePlane) {
     auto animation = [&] {
         return car->mCurrentAnimation ? std::string(car->mCurrentAnimation->mName.GetText()) : std::string();
     };
-    ASSERT_TRUE(Order("SendFirePlane", car, car));
+    // By the dispatch, as above: the bar hides the order's button.
+    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("SendFirePlane", car, car));
     EXPECT_EQ(animation(), "up");
     EXPECT_TRUE(RunUntil(app, 4.0f, [&] { return animation() == "idle"; })) << animation();
     RunUntil(app, 1.0f, [] { return false; });

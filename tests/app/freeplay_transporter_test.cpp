@@ -95,9 +95,7 @@ TEST_F(FreeplayTransporter, ABoughtBridgeLayerLaysItsBridgeOverTheHarbourAtTheMa
 
     // The player points at the water between the quays.
     const VisVector_cl gap = point->GetBox().GetCenter();
-    Game* game = Game::Current();
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({gap.x, gap.y, gap.z, 1}, 0.0);
-    ASSERT_TRUE(Order("Install", layer, nullptr));
+    ASSERT_TRUE(Order("Install", layer, gap));
     EXPECT_TRUE(RunUntil(app, 600.0f, [&] { return point->mInstalled; }))
         << "the bridge layer at " << layer->mPosition.x << " " << layer->mPosition.y << ", to stand at "
         << stand.x << " " << stand.y;
@@ -120,8 +118,10 @@ void FreeplayTransporter::LaunchBoat(GameApp& app, EWaitingPoint*& stage, EVehic
     bool diverSeated = false;
     ASSERT_GT(BuyAndCallIn(app, u"Fire Dept", u"TFMB", freeplaytest::StreetBy(c), "boat-01-buying",
                            [&](CSw3VehicleInfo& info) {
-                               diverSeated = info.RemoveCrewByName(BLWString(u"Firefighter")) &&
-                                             info.AddCrewByName(BLWString(u"Diver"));
+                               ::testing::AssertionResult swapped =
+                                   freeplaytest::SwapCrew(u"Firefighter", u"Diver");
+                               EXPECT_TRUE(swapped) << "a diver for a firefighter";
+                               diverSeated = swapped && info.IsCrewAdded(BLWString(u"Diver"));
                            }),
               0);
     EXPECT_TRUE(diverSeated);
@@ -132,9 +132,7 @@ void FreeplayTransporter::LaunchBoat(GameApp& app, EWaitingPoint*& stage, EVehic
     ASSERT_TRUE(RunUntil(app, 150.0f, [&] { return transporter->IsIdle() && !transporter->IsMoving(); }));
 
     const VisVector_cl water(c.x + 100 * stage->mDirection.x, c.y + 250 * stage->mDirection.y, c.z, 1);
-    Game* game = Game::Current();
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({water.x, water.y, water.z, 1}, 0.0);
-    ASSERT_TRUE(Order("ShipDropWater", transporter, nullptr));
+    ASSERT_TRUE(Order("ShipDropWater", transporter, water));
     EXPECT_TRUE(RunUntil(app, 240.0f, [&] { return !kind->IsLoaded() && !kind->IsLoading(); }))
         << "the transporter at " << transporter->mPosition.x << " " << transporter->mPosition.y << " facing "
         << transporter->mRotation.GetColumn(0).x << " " << transporter->mRotation.GetColumn(0).y << ", state "
@@ -159,7 +157,6 @@ TEST_F(FreeplayTransporter, ABoughtBoatTransporterLaunchesItsBoatAtTheHarbourLan
     EVehicle* transporter = nullptr;
     EVehicle* boat = nullptr;
     ASSERT_NO_FATAL_FAILURE(LaunchBoat(app, stage, transporter, boat));
-    Game* game = Game::Current();
 
     // The crew gets out at the stage.
     ASSERT_TRUE(Order("EmptyCar", transporter, transporter));
@@ -180,8 +177,7 @@ TEST_F(FreeplayTransporter, ABoughtBoatTransporterLaunchesItsBoatAtTheHarbourLan
 
     // The diver goes into the water beside the boat and swims to it.
     const VisVector_cl beside(boat->mPosition.x + 300, boat->mPosition.y, boat->mPosition.z, 1);
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({beside.x, beside.y, beside.z, 1}, 0.0);
-    ASSERT_TRUE(Order("MoveTo", diver, nullptr));
+    ASSERT_TRUE(Order("MoveTo", diver, beside));
     EXPECT_TRUE(RunUntil(app, 60.0f, [&] { return diver->mInDeepWater && diver->IsIdle(); }))
         << "the diver at " << diver->mPosition.x << " " << diver->mPosition.y;
     ASSERT_TRUE(Order("EnterCar", diver, boat));
@@ -231,9 +227,7 @@ TEST_F(FreeplayTransporter, ABoughtFireBoatSailsInOverTheHarbourAndOnWhereItIsSe
 
     const VisVector_cl to(boat->mPosition.x - 400, boat->mPosition.y + 150, boat->mPosition.z, 1);
     ASSERT_EQ(router.GetClassSpeedFactor(kShipClass, to), 1.0f);
-    Game* game = Game::Current();
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({to.x, to.y, to.z, 1}, 0.0);
-    ASSERT_TRUE(Order("MoveTo", boat, nullptr));
+    ASSERT_TRUE(Order("MoveTo", boat, to));
     EXPECT_TRUE(RunUntil(app, 120.0f,
                          [&] {
                              return boat->IsIdle() &&
@@ -276,9 +270,7 @@ TEST_F(FreeplayTransporter, AFireBoatSailsUnderAStreetBridgeIntoTheNextBasinAndA
     constexpr float kBridgeX = 2000, kBridgeHalf = 350;
     ASSERT_GT(boat->mPosition.x, kBridgeX + kBridgeHalf);
     const VisVector_cl west(1000, atStage.y, atStage.z, 1);
-    Game* game = Game::Current();
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({west.x, west.y, west.z, 1}, 0.0);
-    ASSERT_TRUE(Order("MoveTo", boat, nullptr));
+    ASSERT_TRUE(Order("MoveTo", boat, west));
     bool underTheBridge = false;
     EXPECT_TRUE(RunUntil(app, 240.0f,
                          [&] {
@@ -301,8 +293,7 @@ TEST_F(FreeplayTransporter, AFireBoatSailsUnderAStreetBridgeIntoTheNextBasinAndA
     ASSERT_TRUE(
         RunUntil(app, 150.0f, [&] { return car->IsIdle() && !car->IsMoving() && near(car, south, 300.0f); }))
         << "the car at " << car->mPosition.x << " " << car->mPosition.y;
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({north.x, north.y, north.z, 1}, 0.0);
-    ASSERT_TRUE(Order("MoveTo", car, nullptr));
+    ASSERT_TRUE(Order("MoveTo", car, north));
     bool onTheDeck = false;
     EXPECT_TRUE(RunUntil(app, 120.0f,
                          [&] {

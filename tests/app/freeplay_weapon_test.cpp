@@ -22,9 +22,10 @@ using freeplaytest::Order;
 class FreeplayWeapon : public freeplaytest::FreeplayGame {
 protected:
     // The walker the crime draws, and so the escape path he runs, follow the seed: with this
-    // one he comes by the officers at the middle street's ends.
-    // (2 of the 31 seeds from 170 to 200 draw such a runner on today's towns.)
-    FreeplayWeapon() : FreeplayGame("weapon_", 0.25f, 179, true) {}
+    // one he comes by the officers at the middle street's ends (with the pistols drawn by
+    // the bar's button, 5 of the 12 seeds from 180 to 191 draw such a runner; 180 no longer
+    // does).
+    FreeplayWeapon() : FreeplayGame("weapon_", 0.25f, 181, true) {}
     void TearDown() override {
         ESoundPlayer::SetRequestObserver(nullptr);
         FreeplayGame::TearDown();
@@ -94,10 +95,7 @@ TEST_F(FreeplayWeapon, AnOfficerDrawsShootsTheAmokRunnerAndHolsters) {
             EXPECT_EQ(officer->mEquipment, kWeaponTestSign);
 
             // The button of the order on the bar, for him alone selected.
-            scene->DeselectAll(false);
-            ASSERT_TRUE(scene->SelectForPlayer(0, officer, false));
-            bar->UpdateCommands(-1, -1, 0, false);
-            ASSERT_TRUE(bar->SelectCommandByName("DrawWeapon")) << "the bar offers DrawWeapon";
+            ASSERT_TRUE(Order("DrawWeapon", officer, officer)) << "the bar offers DrawWeapon";
             ASSERT_TRUE(RunUntil(app, 5.0f, [&] { return officer->mEquipment == kWeaponTestPistol; }))
                 << "the pistol drawn";
             EXPECT_NE(officer->mEquipmentEntity, nullptr) << "the pistol's model in his hand";
@@ -138,7 +136,11 @@ TEST_F(FreeplayWeapon, AnOfficerDrawsShootsTheAmokRunnerAndHolsters) {
         for (EPerson* o : officers)
             if (std::find(shooting.begin(), shooting.end(), o) == shooting.end() &&
                 WeaponDistance2D(o->mPosition, culprit()->mPosition) < 1200.0f) {
-                EXPECT_TRUE(Order("Shoot", o, culprit())) << "the order is accepted on the armed culprit";
+                // The order click on the running man: at the test's quarter-second frames he
+                // has left the pixel by the frame the pointer comes to rest there, where the
+                // click then offers a move. By the dispatch until the hands lead a runner.
+                EXPECT_TRUE(freeplaytest::OrderByDispatchUntilClickable("Shoot", o, culprit()))
+                    << "the order is accepted on the armed culprit";
                 shooting.push_back(o);
             }
         return culprit()->mLifeState != EPerson::kHealthy;
@@ -152,10 +154,7 @@ TEST_F(FreeplayWeapon, AnOfficerDrawsShootsTheAmokRunnerAndHolsters) {
     // And put away again with the bar's button.
     EPerson* officer = shooting.front();
     ASSERT_TRUE(RunUntil(app, 10.0f, [&] { return officer->IsIdle(); }));
-    scene->DeselectAll(false);
-    ASSERT_TRUE(scene->SelectForPlayer(0, officer, false));
-    bar->UpdateCommands(-1, -1, 0, false);
-    ASSERT_TRUE(bar->SelectCommandByName("HolsterWeapon"));
+    ASSERT_TRUE(Order("HolsterWeapon", officer, officer));
     EXPECT_TRUE(RunUntil(app, 5.0f, [&] { return officer->mEquipment == kWeaponTestSign; }))
         << "the sign back";
 }
