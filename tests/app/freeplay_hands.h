@@ -473,7 +473,8 @@ inline ::testing::AssertionResult OrderAt(const char* name, EGenericObject* unit
                << name << ": the pointer never rested on the target with the order (" << RayText(x, y)
                << " offers " << (armed ? armed->GetName().GetText() : "nothing") << ")";
     };
-    if (button) {
+    // The order's button clicked, then its target when the order waits for one.
+    auto viaButton = [&]() -> ::testing::AssertionResult {
         float bx = 0.0f, by = 0.0f;
         playerinput::ScreenOf(button, bx, by);
         // With the pointer on the bar, the bar lays out the orders anew (those the pointer
@@ -493,13 +494,22 @@ inline ::testing::AssertionResult OrderAt(const char* name, EGenericObject* unit
             return ::testing::AssertionFailure() << name << " waits for its target: " << found.message();
         Trace(std::string("the target of ") + name + ": " + RayText(x, y));
         return pressOnTarget(x, y, playerinput::kLeft);
-    }
+    };
+    if (button) return viaButton();
     // No button: the pointer over the target arms the order that applies there.
     float x = 0.0f, y = 0.0f;
     if (::testing::AssertionResult found = aim(x, y); !found)
         return ::testing::AssertionFailure() << name << " (" << why << ") on its target: " << found.message();
     if (!hands.MoveTo(x, y)) return ::testing::AssertionFailure() << "the game ended";
     if (!hands.Until(8, [&] { return bar->IsArmedCommand(name); })) {
+        // The pointer over the target offered another order: the bar now keeps a button for
+        // the one passed over there, as a player finds it after a look at the target.
+        if (playerinput::ElementRect("Infobar/boxCommands", box)) {
+            if (!hands.MoveTo(box.CentreX(), box.CentreY()))
+                return ::testing::AssertionFailure() << "the game ended";
+            button = CommandButton(name, why);
+            if (button) return viaButton();
+        }
         ECommand* armed = bar->GetArmedCommand();
         return ::testing::AssertionFailure()
                << name << ": " << why << "; the pointer over the target " << RayText(x, y) << " offers "

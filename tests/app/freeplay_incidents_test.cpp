@@ -411,9 +411,9 @@ TEST_F(FreeplayIncidents, AJumpPadBelowTheWindowSavesThePersonThere) {
         << "the pad fetched";
     ASSERT_NE(person(), nullptr);
     EXPECT_EQ(person()->GetContainingHouse(), house) << "he waits at the window meanwhile";
-    // The pointer over the house offers going into it, never the pad (the bar hides the
-    // pad's button): the pad goes down by the dispatch until a click can lay it.
-    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("UseJumppad", firefighter, house));
+    // The pointer over the house offers going into it; the pad's button, shown once the
+    // pointer passed over the house, lays the pad at the click on it.
+    ASSERT_TRUE(freeplaytest::Order("UseJumppad", firefighter, house));
     ASSERT_TRUE(RunUntil(app, 120.0f, [&] { return !person() || !person()->GetContainingHouse(); }))
         << "still at the window";
     ASSERT_NE(person(), nullptr);

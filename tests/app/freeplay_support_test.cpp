@@ -239,10 +239,7 @@ TEST_F(FreeplaySupport, TheCommandCarSendsTheIdleFirePlaneOverTheHouseThePlayerP
     ASSERT_TRUE(RunUntil(app, 15.0f, [&] { return (car = FindSquadVehicle(scene, 201)) != nullptr; }));
     EXPECT_TRUE(car->HasCommand("SendFirePlane"));
     // No idle aircraft, no order.
-    // The bar keeps the button of "SendFirePlane" hidden even with an idle plane waiting (it
-    // is a targeted order the pointer over the car never offers): the order goes to the
-    // dispatch until the bar shows it.
-    EXPECT_FALSE(freeplaytest::OrderByDispatchUntilClickable("SendFirePlane", car, car));
+    EXPECT_FALSE(freeplaytest::Order("SendFirePlane", car, car)) << "sent with no plane waiting";
     // A fire plane waiting on the ground at the edge of the town, as a mission places one (a
     // bought plane flies its run at once and leaves).
     VehicleObject placed =
@@ -254,17 +251,15 @@ TEST_F(FreeplaySupport, TheCommandCarSendsTheIdleFirePlaneOverTheHouseThePlayerP
     ASSERT_NE(lf, nullptr);
     ASSERT_FALSE(plane->HasActions());
 
-    ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("SendFirePlane", car, car));
+    ASSERT_TRUE(freeplaytest::Order("SendFirePlane", car, car));
     EXPECT_FALSE(car->IsCommandEnabled("SendFirePlane")) << "in the pick";
-    Game* game = Game::Current();
-    game->GetPlayer(game->GetCurrentPlayerIndex()).SetCommandPosition({at.x, at.y, at.z, 1}, 0.0);
     // The click on the town that ends the pick, on the car still selected.
-    ECommand* pick = ECommandManager::GetInstance()->FindCommand("PickSendFirePlanePosition");
-    ASSERT_NE(pick, nullptr);
-    ASSERT_TRUE(game->ExecuteCommandOnTarget(pick, nullptr, 0));
+    ASSERT_TRUE(freeplaytest::OrderAt("PickSendFirePlanePosition", car, nullptr, &at));
     EXPECT_TRUE(car->IsCommandEnabled("SendFirePlane")) << "the pick is over";
-    EXPECT_NEAR(lf->GetTarget().x, at.x, 1.0f) << "sent at the picked point";
-    EXPECT_NEAR(lf->GetTarget().y, at.y, 1.0f);
+    // The click aimed at the fire meets whatever stands there first (the burning house's
+    // wall or roof): the plane goes over that point, within the house's reach of the fire.
+    EXPECT_NEAR(lf->GetTarget().x, at.x, 400.0f) << "sent at the picked point";
+    EXPECT_NEAR(lf->GetTarget().y, at.y, 400.0f);
     EXPECT_TRUE(RunUntil(app, 180.0f, [&] { return lf->HasDropped(); }))
         << "the plane at " << plane->mPosition.x << " " << plane->mPosition.y;
     Shot(app, "support-11-sent-by-the-command-car", &plane->mPosition, 2500.0f);
@@ -290,7 +285,10 @@ TEST_F(FreeplaySupport, TheAirCommandCarRaisesItsMastWhileItSendsThePlane) {
     auto animation = [&] {
         return car->mCurrentAnimation ? std::string(car->mCurrentAnimation->mName.GetText()) : std::string();
     };
-    // By the dispatch, as above: the bar hides the order's button.
+    // The player gives the order once the car has come in and stands on the street; a click
+    // on this car selects nobody yet (the pointer's ray meets no entity on it), so the order
+    // goes to the dispatch until it can be clicked.
+    ASSERT_TRUE(RunUntil(app, 60.0f, [&] { return car->IsIdle() && !car->IsMoving(); }));
     ASSERT_TRUE(freeplaytest::OrderByDispatchUntilClickable("SendFirePlane", car, car));
     EXPECT_EQ(animation(), "up");
     EXPECT_TRUE(RunUntil(app, 4.0f, [&] { return animation() == "idle"; })) << animation();
