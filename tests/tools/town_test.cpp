@@ -713,6 +713,13 @@ TEST_F(TownMedia, AJumpPadBelowTheWindowCatchesThePersonThere) {
     int step = 0;
     for (; step < 1500; ++step) {
         Step();
+        // A passer-by on the pad's place as he gets there leaves him standing with the pad
+        // in his hands: the player gives the order again.
+        if (firefighter->mEquipment == int32_t(equipment::kJumppad) &&
+            firefighter->GetActionList()->IsEmpty() && house->mJumppadState == EOpenHouse::kJumppadNone) {
+            ECommandUseJumppad again;
+            if (again.CheckTarget(firefighter, house, 0)) again.Execute(firefighter, house, 0);
+        }
         EPerson* p = Actor::AsPerson(S().FindPerson(id));
         if (!p || !p->GetContainingHouse()) break;
     }
@@ -729,14 +736,42 @@ TEST_F(TownMedia, AJumpPadBelowTheWindowCatchesThePersonThere) {
     SetRunningMission(nullptr);
 }
 
+// The middle crossing's lights: each has a phase of its own with the lane it holds, and
+// over a cycle of the group every one goes green, yellow and red. A second light of a phase
+// is left out of the group, never steps, and shows its first colour all game.
+TEST_P(TownMaps, EveryTrafficLightHasItsOwnPhaseAndStepsThroughItsColours) {
+    ASSERT_TRUE(Load());
+    std::map<std::pair<int32_t, int32_t>, std::string> phases;
+    std::vector<EGenericObject*> lights;
+    float cycle = 0;
+    for (auto* n = S().mObjects.First(); n; n = S().mObjects.Next(n)) {
+        auto* light = dynamic_cast<EGenericObject*>(n->GetValue());
+        if (!light || light->mTrafficGroup <= 0) continue;
+        const std::string name = light->GetNarrowName().GetText();
+        const auto [first, filed] =
+            phases.emplace(std::pair{light->mTrafficGroup, light->mTrafficIndex}, name);
+        EXPECT_TRUE(filed) << name << " shares its phase with " << first->second;
+        EXPECT_TRUE(light->HasTrafficStopArea()) << name << " holds no lane";
+        lights.push_back(light);
+        cycle += light->mTrafficDuration + 1.5f;
+    }
+    ASSERT_GE(lights.size(), 2u) << "the middle crossing has no lights";
+    std::map<EGenericObject*, std::set<int32_t>> seen;
+    EScene::SetGameTimer(TownTestTimer);
+    // A cycle and a little: a car in a stop area keeps its green a moment longer.
+    for (int step = 0; step < int((cycle + 20.0f) * 10.0f); ++step) {
+        Step();
+        for (EGenericObject* light : lights) seen[light].insert(light->mTrafficState);
+    }
+    EScene::SetGameTimer(nullptr);
+    for (EGenericObject* light : lights)
+        EXPECT_EQ(seen[light], (std::set<int32_t>{0, 1, 2})) << light->GetNarrowName().GetText();
+}
+
 // The busy street through the middle crossing: its cars wait at the lights' red one behind
 // the other, four of them nose to tail start the traffic jam there, and the next green
 // lets them drive off, which dissolves it.
 TEST_P(TownMaps, TheBusyStreetQueuesAtTheRedIntoATrafficJam) {
-    // Random numbers of its own, whatever the tests before it drew: with a few draws (4 on
-    // the first map, 10 on the fifth) the queue's head stays at the stop line through the
-    // greens, which is still to be traced.
-    os::srand(1);
     ASSERT_TRUE(Load());
     EFreeplay freeplay;
     SetRunningMission(&freeplay);
