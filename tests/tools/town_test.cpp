@@ -5,6 +5,7 @@
 // by name, and the floor, radar picture and parameter files read through the program's
 // own readers and show the map.
 #include "Game/BaseGameEntity.h"
+#include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/commands/ECommandGetEquipment.h"
 #include "Game/commands/ECommandHouse.h"
@@ -802,6 +803,38 @@ TEST_P(TownMaps, TheBusyStreetQueuesAtTheRedIntoATrafficJam) {
     EXPECT_FALSE(jam.IsRunning()) << "the queue never drove off";
     VisVector_cl front;
     EXPECT_LE(path->FindVehicleQueue(front), 1);
+    SetRunningMission(nullptr);
+}
+
+// A wreck in the busy street's lane on the harbour town, between the bridge and the middle
+// crossing: the cars that come over the bridge wait behind the car ahead of them, but not
+// behind the wreck, which will never move on; they drive round it and on to the crossing.
+TEST_F(TownMedia, TheBusyStreetsCarsDriveRoundAWreckInTheirLane) {
+    mNumber = 5;
+    ASSERT_TRUE(Load());
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    auto* wreck = Actor::AsVehicle(Make("mod:Prototypes/Vehicles/Civil/civilcar01.q4p", -100, 1400));
+    ASSERT_NE(wreck, nullptr);
+    wreck->SetRotation(HeadingRotation(-1.5707963f)); // facing north, as the lane runs
+    wreck->MakeWreck();
+    ASSERT_TRUE(wreck->mWreck);
+    auto* busy = dynamic_cast<EPath*>(S().FindPathByNameA("traffic_car_ns_1"));
+    ASSERT_NE(busy, nullptr);
+    EScene::SetGameTimer(TownTestTimer);
+    int passed = 0, step = 0;
+    for (; step < 900 && passed < 2; ++step) {
+        Step();
+        passed = 0;
+        for (auto* n = S().mVehicles.First(); n; n = S().mVehicles.Next(n))
+            if (EVehicle* car = Actor::AsVehicle(n->GetValue());
+                car && car != wreck && car->mPath == busy && car->mPosition.y < 1000)
+                ++passed;
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_GE(passed, 2) << "the busy street's cars stay behind the wreck";
+    EXPECT_NEAR(wreck->mPosition.y, 1400.0f, 1.0f) << "the wreck stays where it burnt out";
+    std::printf("two of the busy street's cars had driven round the wreck after %d steps\n", step);
     SetRunningMission(nullptr);
 }
 
