@@ -65,7 +65,7 @@ constexpr int kMinute = 240;
 class FreeplayPlayer : public freeplaytest::FreeplayGame {
 protected:
     // The seed of the playthrough.
-    FreeplayPlayer() : FreeplayGame("player_", 0.25f, 34, true) {}
+    FreeplayPlayer() : FreeplayGame("player_", 0.25f, 35, true) {}
 };
 
 // A click on the element at the layout path, or why it could not be clicked.

@@ -5,6 +5,7 @@
 // by name, and the floor, radar picture and parameter files read through the program's
 // own readers and show the map.
 #include "Game/BaseGameEntity.h"
+#include "Game/actions/EActionTurnTo.h"
 #include "Game/actions/equipment/EquipmentKinds.h"
 #include "Game/commands/ECommandGetEquipment.h"
 #include "Game/commands/ECommandHouse.h"
@@ -723,6 +724,13 @@ TEST_F(TownMedia, AJumpPadBelowTheWindowCatchesThePersonThere) {
     int step = 0;
     for (; step < 1500; ++step) {
         Step();
+        // A passer-by on the pad's place as he gets there leaves him standing with the pad
+        // in his hands: the player gives the order again.
+        if (firefighter->mEquipment == int32_t(equipment::kJumppad) &&
+            firefighter->GetActionList()->IsEmpty() && house->mJumppadState == EOpenHouse::kJumppadNone) {
+            ECommandUseJumppad again;
+            if (again.CheckTarget(firefighter, house, 0)) again.Execute(firefighter, house, 0);
+        }
         EPerson* p = Actor::AsPerson(S().FindPerson(id));
         if (!p || !p->GetContainingHouse()) break;
     }
@@ -739,14 +747,42 @@ TEST_F(TownMedia, AJumpPadBelowTheWindowCatchesThePersonThere) {
     SetRunningMission(nullptr);
 }
 
+// The middle crossing's lights: each has a phase of its own with the lane it holds, and
+// over a cycle of the group every one goes green, yellow and red. A second light of a phase
+// is left out of the group, never steps, and shows its first colour all game.
+TEST_P(TownMaps, EveryTrafficLightHasItsOwnPhaseAndStepsThroughItsColours) {
+    ASSERT_TRUE(Load());
+    std::map<std::pair<int32_t, int32_t>, std::string> phases;
+    std::vector<EGenericObject*> lights;
+    float cycle = 0;
+    for (auto* n = S().mObjects.First(); n; n = S().mObjects.Next(n)) {
+        auto* light = dynamic_cast<EGenericObject*>(n->GetValue());
+        if (!light || light->mTrafficGroup <= 0) continue;
+        const std::string name = light->GetNarrowName().GetText();
+        const auto [first, filed] =
+            phases.emplace(std::pair{light->mTrafficGroup, light->mTrafficIndex}, name);
+        EXPECT_TRUE(filed) << name << " shares its phase with " << first->second;
+        EXPECT_TRUE(light->HasTrafficStopArea()) << name << " holds no lane";
+        lights.push_back(light);
+        cycle += light->mTrafficDuration + 1.5f;
+    }
+    ASSERT_GE(lights.size(), 2u) << "the middle crossing has no lights";
+    std::map<EGenericObject*, std::set<int32_t>> seen;
+    EScene::SetGameTimer(TownTestTimer);
+    // A cycle and a little: a car in a stop area keeps its green a moment longer.
+    for (int step = 0; step < int((cycle + 20.0f) * 10.0f); ++step) {
+        Step();
+        for (EGenericObject* light : lights) seen[light].insert(light->mTrafficState);
+    }
+    EScene::SetGameTimer(nullptr);
+    for (EGenericObject* light : lights)
+        EXPECT_EQ(seen[light], (std::set<int32_t>{0, 1, 2})) << light->GetNarrowName().GetText();
+}
+
 // The busy street through the middle crossing: its cars wait at the lights' red one behind
 // the other, four of them nose to tail start the traffic jam there, and the next green
 // lets them drive off, which dissolves it.
 TEST_P(TownMaps, TheBusyStreetQueuesAtTheRedIntoATrafficJam) {
-    // Random numbers of its own, whatever the tests before it drew: with a few draws (4 on
-    // the first map, 10 on the fifth) the queue's head stays at the stop line through the
-    // greens, which is still to be traced.
-    os::srand(1);
     ASSERT_TRUE(Load());
     EFreeplay freeplay;
     SetRunningMission(&freeplay);
@@ -777,6 +813,38 @@ TEST_P(TownMaps, TheBusyStreetQueuesAtTheRedIntoATrafficJam) {
     EXPECT_FALSE(jam.IsRunning()) << "the queue never drove off";
     VisVector_cl front;
     EXPECT_LE(path->FindVehicleQueue(front), 1);
+    SetRunningMission(nullptr);
+}
+
+// A wreck in the busy street's lane on the harbour town, between the bridge and the middle
+// crossing: the cars that come over the bridge wait behind the car ahead of them, but not
+// behind the wreck, which will never move on; they drive round it and on to the crossing.
+TEST_F(TownMedia, TheBusyStreetsCarsDriveRoundAWreckInTheirLane) {
+    mNumber = 5;
+    ASSERT_TRUE(Load());
+    EFreeplay freeplay;
+    SetRunningMission(&freeplay);
+    auto* wreck = Actor::AsVehicle(Make("mod:Prototypes/Vehicles/Civil/civilcar01.q4p", -100, 1400));
+    ASSERT_NE(wreck, nullptr);
+    wreck->SetRotation(HeadingRotation(-1.5707963f)); // facing north, as the lane runs
+    wreck->MakeWreck();
+    ASSERT_TRUE(wreck->mWreck);
+    auto* busy = dynamic_cast<EPath*>(S().FindPathByNameA("traffic_car_ns_1"));
+    ASSERT_NE(busy, nullptr);
+    EScene::SetGameTimer(TownTestTimer);
+    int passed = 0, step = 0;
+    for (; step < 900 && passed < 2; ++step) {
+        Step();
+        passed = 0;
+        for (auto* n = S().mVehicles.First(); n; n = S().mVehicles.Next(n))
+            if (EVehicle* car = Actor::AsVehicle(n->GetValue());
+                car && car != wreck && car->mPath == busy && car->mPosition.y < 1000)
+                ++passed;
+    }
+    EScene::SetGameTimer(nullptr);
+    EXPECT_GE(passed, 2) << "the busy street's cars stay behind the wreck";
+    EXPECT_NEAR(wreck->mPosition.y, 1400.0f, 1.0f) << "the wreck stays where it burnt out";
+    std::printf("two of the busy street's cars had driven round the wreck after %d steps\n", step);
     SetRunningMission(nullptr);
 }
 

@@ -257,18 +257,18 @@ TownLayout MakeTown(const TownPlan& plan) {
         }
     }
     // Traffic lights at the middle crossing, a group of two phases (named "traffic_<group>_
-    // <phase>_<seconds>" as the lights set themselves up): north-south on two corners,
-    // east-west on the other two; the control box they fail and are repaired at
+    // <phase>_<seconds>" as the lights set themselves up), one light to a phase: the group
+    // keeps one light for each phase and steps only that one, so a second light of a phase
+    // would show its first colour all game. Each stands across the crossing from the lane it
+    // holds, facing the cars that wait there: the busy street's on the north-east corner,
+    // the east lane's on the north-west one; the control box they fail and are repaired at
     // ("trafficobj_<group>") on the sidewalk south of the crossing.
     // They stand by the kerb a little back from the corners, off the walkers' paths along
     // the sidewalks' middle and their turns at the corners.
     const float kerb = TownLayout::kStreetHalfWidth + 25, back = TownLayout::kStreetHalfWidth + 220;
     t.props.push_back(
-        {"Prototypes/Objects/Misc/trafficlight01.q4p", kerb, -back, kTownPi / 2, "traffic_1_1_20"});
-    t.props.push_back(
-        {"Prototypes/Objects/Misc/trafficlight01.q4p", -kerb, back, -kTownPi / 2, "traffic_1_1_20"});
-    t.props.push_back({"Prototypes/Objects/Misc/trafficlight01.q4p", back, kerb, kTownPi, "traffic_1_2_60"});
-    t.props.push_back({"Prototypes/Objects/Misc/trafficlight01.q4p", -back, -kerb, 0, "traffic_1_2_60"});
+        {"Prototypes/Objects/Misc/trafficlight01.q4p", kerb, -back, kTownPi / 2, "traffic_1_1_75"});
+    t.props.push_back({"Prototypes/Objects/Misc/trafficlight01.q4p", -back, -kerb, 0, "traffic_1_2_50"});
     t.props.push_back(
         {"Prototypes/Objects/Misc/controlbox01.q4p", kerb, -back - 150, kTownPi, "trafficobj_1"});
     // Where each phase holds its cars at red (a light without its area never changes): the
@@ -276,8 +276,9 @@ TownLayout MakeTown(const TownPlan& plan) {
     // sidewalk to sidewalk so that none drives round it; for the other phase the lane into
     // it from the east, which no traffic of the town drives (the units come in from the
     // west and leave to the east). Each starts as its light sets it, the first phase green.
-    // The second phase's minute of green is the busy street's red, long enough for four or
-    // five of its cars to queue.
+    // The busy street has the long green, in which its queue drives off however long it
+    // grew; the other phase's green is its red, which at a car every twelve seconds holds
+    // four of them or more: a traffic jam.
     {
         const float h = TownLayout::kStreetHalfWidth;
         t.areas.push_back({"traffic_1_1",
@@ -403,7 +404,7 @@ TownLayout MakeTown(const TownPlan& plan) {
     t.spawners.push_back({"traffic_in_south", false, cars, "traffic_car_we_2", -far, 2000, 25, 10});
     // The busy street: a car every twelve seconds up the street through the middle crossing
     // from the south edge, whose red holds a queue long enough for a traffic jam (south of
-    // the crossing, clear of the flat and of the units' way in).
+    // the crossing, clear of the flat and of the units' way in) and whose green lets it go.
     t.paths.push_back({"traffic_car_ns_1", {{0, far}, {0, 2000}, {0, 0}, {0, -2000}, {0, -far}}, false});
     t.spawners.push_back({"traffic_through_middle", false, cars, "traffic_car_ns_1", 0, far, 12, 1});
 

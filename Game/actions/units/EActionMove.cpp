@@ -25,6 +25,7 @@
 #include "Game/state/GameVariables.h"
 #include "Game/vehicles/EVehicle.h"
 #include "Game/vehicles/kinds/EVehicleKind.h"
+#include "platform/os/text.h"
 #include "re_dodeziz/variable.h"
 
 #include <algorithm>
@@ -88,6 +89,21 @@ bool MoveStillThere(const MoveCollidedObject& entry, EGenericObject*& object) {
     if (!object) return true;
     EScene* scene = GetScene();
     return !scene || entry.id < 0 || scene->FindActor(entry.id) == object;
+}
+
+// A vehicle that will not move by itself, which traffic waiting behind would wait for in
+// vain: a wreck, or one that has nothing to do and no path to follow (a parked unit, a car
+// left where its incident stopped it).
+bool MoveStandsForGood(const EGenericObject& other) {
+    const EVehicle* vehicle = other.mType == kActorVehicle ? static_cast<const EVehicle*>(&other) : nullptr;
+    if (!vehicle || vehicle->IsMoving()) return false;
+    return vehicle->mWreck || (!vehicle->mPath && !vehicle->HasActions());
+}
+
+// The train keeps to its rails: it waits for whatever stands on them.
+bool MoveIsTrain(EGenericObject& o) {
+    const BLString& name = o.GetNarrowName();
+    return name.GetLength() >= 5 && os::strnicmp(name.GetText(), "train", 5) == 0;
 }
 
 // The distance one step covers at the speed (the tick factor of the game's step length).
@@ -408,9 +424,16 @@ int32_t EActionMove::Blocked(int32_t c) {
     // A detour is a search; when the owner's last search from this spot found no way, the
     // next one finds none either while the way stays as it is: such a walker or car waits
     // for the way to clear instead (for a while: then it tries a detour again).
-    const bool noWay = (c & (kBlockedByObstacle | kBlockedBySearcher)) &&
+    const bool noWay = (c & (kBlockedByObstacle | kBlockedBySearcher | kBlockedByStandstill)) &&
                        ERouteFinder::Get().FoundNoWayLately(mOwner, mOwner->GetLogicalPosition());
-    if (mCollisionMode == kWaitOnly || (c & kBlockedByMover) || noWay) {
+    // Traffic that waits behind the car ahead rather than drive round it still drives round
+    // a car that will never move on, once nothing else holds it: the lane would stay shut
+    // for good behind a wreck.
+    EVehicle* vehicle = OwnerVehicle();
+    const bool roundStandstill = mCollisionMode == kWaitOnly && c == kBlockedByStandstill &&
+                                 mMapPathId >= 0 && vehicle && vehicle->IsCivilVehicle() &&
+                                 !MoveIsTrain(*vehicle);
+    if ((mCollisionMode == kWaitOnly && !roundStandstill) || (c & kBlockedByMover) || noWay) {
         StopGroundEffect();
         if (!mWaiting) {
             Stop();
@@ -420,7 +443,7 @@ int32_t EActionMove::Blocked(int32_t c) {
         }
         return kActionContinue;
     }
-    if (c & (kBlockedByObstacle | kBlockedBySearcher)) {
+    if (c & (kBlockedByObstacle | kBlockedBySearcher | kBlockedByStandstill)) {
         Stop();
         PlanDetour();
         return kActionFinished;
@@ -532,6 +555,7 @@ int32_t EActionMove::CheckCollision(const VisVector_cl& position, const VisMatri
         if (other && (other->mType == kActorPerson || other->mType == kActorVehicle)) {
             result |= other->IsMoving()              ? kBlockedByMover
                       : other->IsPathFindingActive() ? kBlockedBySearcher
+                      : MoveStandsForGood(*other)    ? kBlockedByStandstill
                                                      : kBlockedByObstacle;
             continue;
         }

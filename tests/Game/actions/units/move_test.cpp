@@ -431,6 +431,69 @@ TEST_F(MoveTest, APersonDetoursAroundAStandingObstacleByPathFinding) {
     EXPECT_NEAR(detour->mTargetPosition.x, 2000.0f, 1e-3f) << "no free node on the way: the route's end";
 }
 
+// Cars on a path where traffic waits behind the car ahead rather than drive round it (a
+// queue at a red light) still drive round a car that will never move on: a wreck, or one
+// left with nothing to do and no path. Whatever else holds them they wait for, as the
+// train waits for whatever stands on its rails and a car's straight move for any car.
+TEST_F(MoveTest, TrafficWaitingInLineDrivesRoundACarThatWillNeverMoveOn) {
+    auto* road = new EPath();
+    road->mID = 70;
+    EPolygon points;
+    points.AddPoint(0, 0, 0, false);
+    points.AddPoint(4000, 0, 0, false);
+    road->SetPoints(points);
+    road->Refresh(true);
+    road->mCollisionMode = EPath::kCollisionStop;
+    ASSERT_EQ(scene->get()->AddActor(road, false), road);
+    struct Row {
+        const char* what;
+        std::function<void(EVehicle& ahead)> make;
+        bool onPath = true, train = false, redLight = false;
+        bool detours;
+    } rows[] = {
+        {"a car waiting in the queue", [&](EVehicle& ahead) { Move(&ahead, VisVector_cl(9000, 0, 0)); }, true,
+         false, false, false},
+        {"a car about to drive on along its path",
+         [&](EVehicle& ahead) { ahead.SetPath(road, true, 0, false); }, true, false, false, false},
+        {"a wreck", [](EVehicle& ahead) { ahead.mWreck = true; }, true, false, false, true},
+        {"a car with nothing to do", [](EVehicle&) {}, true, false, false, true},
+        {"a wreck ahead of the train", [](EVehicle& ahead) { ahead.mWreck = true; }, true, true, false,
+         false},
+        {"a wreck and the red light", [](EVehicle& ahead) { ahead.mWreck = true; }, true, false, true, false},
+        {"a car with nothing to do on a straight move", [](EVehicle&) {}, false, false, false, false},
+    };
+    int32_t id = 50;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        shapes.clear();
+        EVehicle* car = AddVehicle(VProto(0), id++);
+        car->SetSpeed(10.0f);
+        ASSERT_TRUE(car->IsCivilVehicle());
+        if (row.train) car->SetName(u"train");
+        EVehicle* ahead = AddVehicle(VProto(0), id++);
+        row.make(*ahead);
+        Obstacle(ahead);
+        if (row.redLight) Obstacle(nullptr);
+        if (row.onPath)
+            ASSERT_NE(car->PushActionMoveAlongPath(kPushAppend, road, true), nullptr);
+        else
+            ASSERT_NE(Move(car, VisVector_cl(2000, 0, 0)), nullptr);
+        auto* move = static_cast<EActionMove*>(car->GetCurrentAction());
+        ASSERT_EQ(move->mCollisionMode, EActionMove::kWaitOnly);
+        if (row.detours) {
+            EXPECT_EQ(Step(car), kActionFinished);
+            EXPECT_TRUE(car->IsCurrentAction("EActionFindPath")) << "the detour runs next";
+        } else {
+            EXPECT_EQ(Step(car), kActionContinue);
+            EXPECT_TRUE(move->mWaiting);
+        }
+        car->GetActionList()->Clear();
+        ahead->GetActionList()->Clear();
+    }
+    shapes.clear();
+    scene->get()->RemoveActor(road);
+}
+
 // A walker held at one spot whose detour found no way (its search failed, or stopped at its
 // limits) waits there for the way to clear: another detour from the same spot would search
 // in vain again, and such walkers and cars kept the route finder's list full. After the
